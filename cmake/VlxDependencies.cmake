@@ -1,0 +1,36 @@
+# Third-party libraries, each behind one imported target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS xml adv core base)
+add_library(vlx_wx INTERFACE)
+target_compile_definitions(vlx_wx INTERFACE ${wxWidgets_DEFINITIONS}
+                           $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
+target_include_directories(vlx_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_options(vlx_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(vlx_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+pkg_check_modules(PODOFO REQUIRED IMPORTED_TARGET libpodofo)
+add_library(vlx_podofo INTERFACE)
+# PoDoFo's headers warn under C++17 and later: keep them out of our warnings.
+target_include_directories(vlx_podofo SYSTEM INTERFACE ${PODOFO_INCLUDE_DIRS})
+target_link_libraries(vlx_podofo INTERFACE PkgConfig::PODOFO)
+
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+find_package(ZLIB REQUIRED)
+
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY NAMES freeimage REQUIRED)
+add_library(vlx_freeimage INTERFACE)
+target_include_directories(vlx_freeimage SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
+target_link_libraries(vlx_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY NAMES zint REQUIRED)
+add_library(vlx_zint INTERFACE)
+target_include_directories(vlx_zint SYSTEM INTERFACE ${ZINT_INCLUDE_DIR})
+target_link_libraries(vlx_zint INTERFACE ${ZINT_LIBRARY})
+
+find_package(GTest REQUIRED)

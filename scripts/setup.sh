@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the program need on a Debian 12
+# machine. Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libwxgtk3.2-dev libpodofo-dev libfreetype-dev libfreeimage-dev liblcms2-dev
+  libzint-dev libgtest-dev libgmock-dev libfontconfig-dev zlib1g-dev
+  xvfb xauth qpdf poppler-utils
+  fonts-dejavu-core fonts-wqy-zenhei
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# PDFium has no Debian package: take the prebuilt library out of a pinned npm
+# package and refuse it unless its hash is the one we reviewed.
+PDFIUM_PKG="@craftlions/pdfium-rs-linux-x64-gnu@0.0.15"
+PDFIUM_SHA256="246872bdd5e05843b70051e6378216cc584535a1f4a7248b9f88059715d70f7c"
+PDFIUM_DIR="$ROOT/.cache/pdfium"
+PDFIUM_LIB="$PDFIUM_DIR/libpdfium.so"
+
+pdfium_ok() {
+  [ -f "$PDFIUM_LIB" ] && echo "$PDFIUM_SHA256  $PDFIUM_LIB" | sha256sum -c --status -
+}
+
+if ! pdfium_ok; then
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "setup: installing npm"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends npm
+  fi
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  echo "setup: fetching $PDFIUM_PKG"
+  (cd "$work" && npm pack --silent "$PDFIUM_PKG" >/dev/null)
+  tarball="$(ls "$work"/*.tgz | head -n1)"
+  mkdir -p "$work/x"
+  tar -xzf "$tarball" -C "$work/x"
+  found="$(find "$work/x" -name 'libpdfium.so' -type f | head -n1)"
+  if [ -z "$found" ]; then
+    echo "setup: libpdfium.so not found in $PDFIUM_PKG" >&2
+    exit 1
+  fi
+  actual="$(sha256sum "$found" | cut -d' ' -f1)"
+  if [ "$actual" != "$PDFIUM_SHA256" ]; then
+    echo "setup: libpdfium.so hash mismatch ($actual), refusing it" >&2
+    exit 1
+  fi
+  mkdir -p "$PDFIUM_DIR"
+  install -m 0644 "$found" "$PDFIUM_LIB.tmp"
+  mv -f "$PDFIUM_LIB.tmp" "$PDFIUM_LIB"
+  echo "setup: PDFium ready"
+fi

@@ -1,0 +1,3 @@
+#include "DataFile.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(DataFile, wxObject);
