@@ -3,6 +3,12 @@
 function(vlx_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT _sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -13,16 +19,21 @@ function(vlx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
-# One GoogleTest program per test folder, run by CTest as one test.
-function(vlx_folder_tests name)
+# One GoogleTest program per test file, so that a test file builds and runs on
+# its own; CTest runs them side by side.
+function(vlx_folder_tests prefix)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_executable(${name} ${_sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    VLX_RESOURCES_DIR="${VLX_RESOURCES_DIR}"
-    VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
-  vlx_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  foreach(src ${_sources})
+    get_filename_component(_stem ${src} NAME_WE)
+    set(name "${prefix}_${_stem}")
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+      VLX_RESOURCES_DIR="${VLX_RESOURCES_DIR}"
+      VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
+    vlx_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  endforeach()
 endfunction()
