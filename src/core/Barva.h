@@ -1,0 +1,119 @@
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+class DataFile;
+class wxDataInputStream;
+class wxDataOutputStream;
+
+// The four ink components of a colour, each 0 to 1.
+struct CmykValues
+{
+    double c = 0.0;
+    double m = 0.0;
+    double y = 0.0;
+    double k = 0.0;
+};
+
+// Codes of the kind constructor of Barva.
+enum ColourKind
+{
+    ColourKindNone = 1,
+    ColourKindWhite = 2,
+    ColourKindBlack = 4,
+    ColourKindRegistration = 8,
+};
+
+// Looks up a user-visible text by its key (for example "CUSTOM/BLACK"). The
+// text table lives above this library, so the application installs its lookup
+// at start; until then a key stands for its own text.
+using ColourTextLookup = wxString (*)(const wxString& key);
+void SetColourTextLookup(ColourTextLookup lookup);
+
+// A printing-ink colour: C, M, Y, K and a tint, optionally a named separation
+// (a spot ink, or "All" for registration), with the screen colour that
+// previews it. A plain value: copies share nothing.
+class Barva
+{
+public:
+    static constexpr double Tolerance = 0.0001;
+
+    Barva();
+    Barva(double c, double m, double y, double k);
+    Barva(const wxString& name, double tint);
+    Barva(const wxString& name, double c, double m, double y, double k, double tint);
+    explicit Barva(int kind);
+    // A separation as a document names it, with the colour it previews in.
+    Barva(const wxString& name, const wxColour& screen, double tint);
+
+    Barva(const Barva& other);
+    Barva& operator=(const Barva& other);
+    virtual ~Barva() = default;
+
+    bool IsNone() const { return none; }
+    bool IsProcessColour() const;
+    bool IsWhite() const;
+    bool IsBlack() const;
+    bool IsRegistration() const;
+    bool IsCustomColour() const;
+
+    CmykValues GetCMYK() const;
+    double GetBlackComponent() const;
+    wxString GetName() const { return name; }
+    wxString GetSeparationName() const;
+    wxString GetDisplayName(bool asFill) const;
+    wxString& GetDisplayName(wxString& out, bool asFill) const;
+    wxColour GetScreenColour() const;
+    wxColour ComputeScreenColour() const;
+    wxString GetHexRGB() const;
+    unsigned long GetColorRef() const;
+
+    Barva SetTint(double newTint);
+    Barva SetOverprint(bool on);
+    void SetRegistration();
+    void CopyColourValues(const Barva& other);
+    void UpdateScreenColour();
+
+    bool IsSameCMYK(const Barva& other) const;
+    bool IsEqual(const Barva& other) const;
+    bool IsSameAsOverprint(const Barva& other) const;
+    bool IsSameIncludingStyle(const Barva& other) const;
+    bool IsSameSeparation(const Barva& other) const;
+    // The name under which the engine and the marks compare separations.
+    bool IsSameColour(const Barva& other) const { return IsSameSeparation(other); }
+    bool IsSameSpotDefinition(const Barva& other) const;
+
+    void Save(DataFile& file, bool withLegacy) const;
+    bool Load(DataFile& file);
+    void WriteRaw(wxDataOutputStream& out) const;
+    void ReadRaw(wxDataInputStream& in);
+
+    bool overprint = false;
+    int lineStyle = 1;
+    bool inUse = false;
+    bool priority = false;
+    bool defined = false;
+    bool none = false;
+    bool screenValid = false;
+    double c = 0.0;
+    double m = 0.0;
+    double y = 0.0;
+    double k = 0.0;
+    double tint = 1.0;
+    wxString name;
+    wxColour screen;
+    bool rgbDefined = false;
+    bool cmykDefined = false;
+
+private:
+    void InitKind(int kind);
+    void LoadLegacyBlock(DataFile& file);
+};
+
+// (35 red + 100 green + 10 blue) / 145: how bright a colour looks, for picking
+// a colour that stands out against it.
+int GetColourBrightness(const wxColour& colour);
+
+// True when the name is one of "Cyan", "Magenta", "Yellow", "Black" in any case.
+bool IsProcessName(const wxString& name);
