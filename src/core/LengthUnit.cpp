@@ -271,14 +271,12 @@ bool MatchUnitSuffix(const char* text, int position, const char* plainSuffix)
 
 double GetLeftEdgeWithBleed(const PositionBleedEdges& position, const double& minBleed)
 {
-    const double bleed =
-        position.posbleedleft > minBleed ? position.posbleedleft : minBleed;
+    const double bleed = position.posbleedleft > minBleed ? position.posbleedleft : minBleed;
     return position.posleft - bleed;
 }
 
 double GetRightEdgeWithBleed(const PositionBleedEdges& position, const double& minBleed)
 {
-    const double bleed =
-        position.posbleedright > minBleed ? position.posbleedright : minBleed;
+    const double bleed = position.posbleedright > minBleed ? position.posbleedright : minBleed;
     return position.posleft + position.poswidth + bleed;
 }
