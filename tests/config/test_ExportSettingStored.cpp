@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/sstream.h>
+#include <wx/utils.h>
+
+#include "ExportSetting.h"
+#include "UConfig.h"
+#include "UFConfig.h"
+#include "VDataFile.h"
+#include "XDataFile.h"
+#include "test_ExportSettingFields.h"
+
+namespace {
+
+// The file store finds its folders through the application's traits.
+class WxLibrary : public testing::Environment
+{
+public:
+    void SetUp() override { m_init = std::make_unique<wxInitializer>(); ASSERT_TRUE(m_init->IsOk()); }
+    void TearDown() override { m_init.reset(); }
+
+private:
+    std::unique_ptr<wxInitializer> m_init;
+};
+
+testing::Environment* const g_wxLibrary = testing::AddGlobalTestEnvironment(new WxLibrary);
+
+constexpr int Mm = 1;
+constexpr int Pt = 5;
+constexpr int ExportOptionsBlock = 0x80000017;
+
+// A fresh folder that holds this program's settings store and data files;
+// the user's own settings are never opened.
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        const wxString base = wxFileName::CreateTempFileName("vlxexport");
+        wxRemoveFile(base);
+        wxFileName::Mkdir(base, 0700, wxPATH_MKDIR_FULL);
+        m_path = base;
+    }
+    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+    const wxString& Path() const { return m_path; }
+    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
+
+private:
+    wxString m_path;
+};
+
+class ExportSettingConfig : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new TempFolder();
+        // Both the per-user store and the ini files are found from these.
+        wxSetEnv("HOME", s_folder->Path());
+        wxSetEnv("XDG_CONFIG_HOME", s_folder->Path());
+        ForgetConfigStoreDecision();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    void SetUp() override
+    {
+        UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        config.DeleteGroup("/Main");
+        config.DeleteGroup("/Exportsetting");
+    }
+
+    static std::unique_ptr<UConfig> Open() { return std::make_unique<UConfig>(ConfigAppName, ConfigVendorName, wxString()); }
+
+    static TempFolder* s_folder;
+};
+
+TempFolder* ExportSettingConfig::s_folder = nullptr;
+
+TEST_F(ExportSettingConfig, NamedSettingRoundTripsThroughTheStore)
+{
+    const ExportSetting original = MakeDistinctSetting();
+    const wxString key = "/Exportsetting/Press A";
+    ASSERT_TRUE(original.SaveToConfig(*Open(), key, Mm));
+
+    ExportSetting loaded;
+    EXPECT_TRUE(loaded.LoadFromConfig(*Open(), key, Mm));
+    ExpectSameSetting(loaded, original);
+
+    // In points the lengths come back converted.
+    ExportSetting inPoints;
+    ASSERT_TRUE(inPoints.LoadFromConfig(*Open(), key, Pt));
+    EXPECT_NEAR(inPoints.CorShiftXFront, 1.25 * 72 / 25.4, 1e-9);
+    EXPECT_NEAR(inPoints.CorSheetHeight, 500.25 * 72 / 25.4, 1e-9);
+}
+
+TEST_F(ExportSettingConfig, AbsentKey)
+{
+    ExportSetting s = MakeDistinctSetting();
+    EXPECT_FALSE(s.LoadFromConfig(*Open(), "/Exportsetting/None", Mm));
+    ExpectSameSetting(s, MakeDistinctSetting());
+
+    EXPECT_FALSE(s.ResetAndLoadFromConfig(*Open(), "/Exportsetting/None", Mm));
+    ExpectSameSetting(s, ExportSetting());
+}
+
+TEST_F(ExportSettingConfig, CurrentSettingRoundTripAndDelete)
+{
+    const ExportSetting original = MakeDistinctSetting();
+    EXPECT_TRUE(original.SaveCurrent(*Open(), Pt));
+    {
+        auto config = Open();
+        for (const char* key : {"/Main/RotateFront", "/Main/SplitBackText", "/Main/ReverseGroup",
+                                "/Main/CExportSetting"})
+            EXPECT_TRUE(config->HasEntry(key)) << key;
+    }
+
+    ExportSetting loaded;
+    loaded.LoadCurrent(*Open(), Pt);
+    ExpectSameSetting(loaded, original);
+
+    ExportSetting::DeleteStored(*Open());
+    EXPECT_FALSE(Open()->HasEntry("/Main/CExportSetting"));
+    EXPECT_FALSE(Open()->HasEntry("/Main/SplitFrontText"));
+    ExportSetting afterDelete = MakeDistinctSetting();
+    afterDelete.LoadCurrent(*Open(), Pt);
+    ExpectSameSetting(afterDelete, ExportSetting());
+}
+
+TEST_F(ExportSettingConfig, OlderKeysAloneGiveTheSetting)
+{
+    {
+        auto config = Open();
+        config->WriteLong("/Main/RotateFront", 1);
+        config->WriteLong("/Main/RotateBack", 3);
+        config->WriteLong("/Main/RotateFrontK", 1);
+        config->WriteLong("/Main/RotateBackK", 3);
+        config->WriteBool("/Main/Split", true);
+        config->WriteBool("/Main/SplitFrontBack", false);
+        config->WriteBool("/Main/SplitSheets", false);
+        config->WriteLong("/Main/SplitNumber", 6);
+        config->WriteLong("/Main/SplitAdd", 2);
+        config->WriteString("/Main/SplitFrontText", "-F");
+        config->WriteString("/Main/SplitBackText", "-B");
+        config->WriteBool("/Main/ReverseSheet", true);
+        config->WriteBool("/Main/ReverseSide", true);
+        config->WriteBool("/Main/ReverseGroup", true);
+    }
+    ExportSetting expected;
+    expected.RotateFront = expected.RotateFrontK = 1;
+    expected.RotateBack = expected.RotateBackK = 3;
+    expected.Split = true;
+    expected.SplitFrontBack = false;
+    expected.SplitSheets = false;
+    expected.SplitNumber = 6;
+    expected.SplitAdd = 2;
+    expected.SplitFrontText = "-F";
+    expected.SplitBackText = "-B";
+    expected.ReverseSheet = expected.ReverseSide = expected.ReverseGroup = true;
+
+    ExportSetting loaded = MakeDistinctSetting();  // everything else returns to its default
+    loaded.LoadCurrent(*Open(), Mm);
+    ExpectSameSetting(loaded, expected);
+
+    // The settings string, once there, overrides the older keys.
+    ExportSetting newer;
+    newer.RotateFront = 2;
+    newer.SplitFrontText = "_new";
+    ASSERT_TRUE(newer.SaveToConfig(*Open(), "/Main/CExportSetting", Mm));
+    loaded.LoadCurrent(*Open(), Mm);
+    ExpectSameSetting(loaded, newer);
+}
+
+TEST(ExportSettingCopy, CopyReaderCopiesTheOlderKeys)
+{
+    wxStringInputStream sourceText("[Main]\nRotateFront=1\nSplitFrontText=-F\nReverseGroup=1\nOther=7\n");
+    wxStringInputStream targetText("");
+    UConfig source(sourceText);
+    UConfig target(targetText);
+    {
+        UFConfig copier(source.GetStore(), target.GetStoreForWrite());
+        ExportSetting::CopyLegacy(copier);
+    }
+    wxString text;
+    long number = 0;
+    EXPECT_TRUE(target.ReadLong("/Main/RotateFront", &number));
+    EXPECT_EQ(number, 1);
+    EXPECT_TRUE(target.ReadString("/Main/SplitFrontText", &text));
+    EXPECT_EQ(text, "-F");
+    EXPECT_TRUE(target.HasEntry("/Main/ReverseGroup"));
+    EXPECT_FALSE(target.HasEntry("/Main/Other"));
+    EXPECT_FALSE(target.HasEntry("/Main/RotateBack"));
+}
+
+// --- Data files ----------------------------------------------------------------------
+
+class ExportSettingDataFile : public testing::Test
+{
+protected:
+    TempFolder m_folder;
+};
+
+TEST_F(ExportSettingDataFile, BinaryFileHoldsFlatValues)
+{
+    const wxString path = m_folder.File("job.vlx");
+    const ExportSetting original = MakeDistinctSetting();
+    {
+        VDataFile file(path, true);
+        ASSERT_TRUE(file.IsUsable());
+        file.PutUInt(7, 1);
+        original.Save(file, Mm);
+        file.PutUInt(9, 2);
+        ASSERT_TRUE(file.Close());
+    }
+    {
+        VDataFile file(path, false);
+        ASSERT_TRUE(file.IsUsable());
+        EXPECT_FALSE(file.FindTagAnywhere(ExportOptionsBlock, true));
+        file.Rewind();
+        EXPECT_EQ(file.GetIntOr(0, 1), 7);
+        ExportSetting loaded;
+        loaded.Serialize(file, Mm);
+        ExpectSameSetting(loaded, original);
+        // The reading position is behind the setting for what follows it.
+        EXPECT_EQ(file.GetIntOr(0, 2), 9);
+    }
+    {
+        VDataFile file(path, false);
+        ExportSetting inPoints;
+        inPoints.Serialize(file, Pt);
+        EXPECT_NEAR(inPoints.CorShiftYBack, -4.75 * 72 / 25.4, 1e-9);
+        EXPECT_NEAR(inPoints.CorSheetWidth, 700.5 * 72 / 25.4, 1e-9);
+        EXPECT_DOUBLE_EQ(inPoints.CorRotBack, original.CorRotBack);
+    }
+}
+
+TEST_F(ExportSettingDataFile, BinaryFileWithoutSettingGivesDefaults)
+{
+    const wxString path = m_folder.File("plain.vlx");
+    {
+        VDataFile file(path, true);
+        file.PutUInt(7, 1);
+        ASSERT_TRUE(file.Close());
+    }
+    VDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    ExportSetting s = MakeDistinctSetting();
+    s.Serialize(file, Mm);
+    ExpectSameSetting(s, ExportSetting());
+}
+
+TEST_F(ExportSettingDataFile, XmlFileHoldsOneBlock)
+{
+    const wxString path = m_folder.File("job.xml");
+    const ExportSetting original = MakeDistinctSetting();
+    {
+        XDataFile file(path, true);
+        ASSERT_TRUE(file.IsUsable());
+        original.Save(file, Pt);
+        ASSERT_TRUE(file.Close());
+    }
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    EXPECT_TRUE(file.FindTagAnywhere(ExportOptionsBlock, true));
+    file.Rewind();
+    ExportSetting loaded;
+    loaded.Serialize(file, Pt);
+    ExpectSameSetting(loaded, original);
+}
+
+TEST_F(ExportSettingDataFile, XmlFileWithoutBlockLeavesTheSetting)
+{
+    const wxString path = m_folder.File("ticket.xml");
+    {
+        XDataFile file(path, true);
+        file.PutUInt(7, 1);
+        ASSERT_TRUE(file.Close());
+    }
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    ExportSetting s = MakeDistinctSetting();
+    s.Serialize(file, Mm);
+    ExpectSameSetting(s, MakeDistinctSetting());
+}
+
+TEST_F(ExportSettingDataFile, XmlBlockWithFewValuesKeepsTheOthersInTheirUnit)
+{
+    // A hand-written control file: a shift in points and nothing else.
+    const wxString path = m_folder.File("partial.xml");
+    {
+        XDataFile file(path, true);
+        file.PutString(wxString(), ExportOptionsBlock);
+        file.PutDouble(72, 400);
+        file.PutUInt(Pt, 419);
+        file.EndBlock();
+        ASSERT_TRUE(file.Close());
+    }
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    const ExportSetting before = MakeDistinctSetting();
+    ExportSetting s = before;
+    s.Serialize(file, Mm);
+    EXPECT_NEAR(s.CorShiftXFront, 25.4, 1e-9);
+    EXPECT_NEAR(s.CorShiftYFront, before.CorShiftYFront, 1e-9);
+    EXPECT_NEAR(s.CorSheetWidth, before.CorSheetWidth, 1e-9);
+    EXPECT_EQ(s.RotateFront, before.RotateFront);
+    EXPECT_EQ(s.CorName, before.CorName);
+    // The split details are always read afresh, with their defaults.
+    EXPECT_EQ(s.SplitNumber, 1);
+    EXPECT_TRUE(s.SplitSheets);
+    EXPECT_EQ(s.SplitFrontText, "");
+}
+
+}  // namespace
