@@ -116,7 +116,9 @@ Names ResolvePath(const Names& current, const wxString& path)
     wxString rest = path;
     while (!rest.empty())
     {
-        const wxString part = rest.BeforeFirst('/', &rest);
+        wxString after;
+        const wxString part = rest.BeforeFirst('/', &after);
+        rest = after;
         if (part.empty() || part == ".")
             continue;
         if (part == "..")
@@ -279,7 +281,9 @@ bool ParseLine(const wxString& line, Group& root, Group*& current)
         wxString rest = inner;
         while (!rest.empty())
         {
-            const wxString part = rest.BeforeFirst('/', &rest);
+            wxString after;
+            const wxString part = rest.BeforeFirst('/', &after);
+            rest = after;
             size_t pos = 0;
             wxString name;
             if (part.empty() || !Unescape(part, pos, false, name))
