@@ -441,8 +441,9 @@ bool ExportSetting::FromConfigString(const wxString& text, int unit)
     if (text.empty() || text[0] != '"')
         return false;
 
-    // The quoted name, with doubled quotes inside it.
-    CorName.clear();
+    // The quoted name, with doubled quotes inside it. A string rejected here
+    // leaves the whole setting as it was, the name included.
+    wxString name;
     size_t pos = 1;
     bool closed = false;
     while (pos < text.length()) {
@@ -451,7 +452,7 @@ bool ExportSetting::FromConfigString(const wxString& text, int unit)
             if (pos + 1 >= text.length())
                 return false;
             if (text[pos + 1] == '"') {
-                CorName += '"';
+                name += '"';
                 pos += 2;
                 continue;
             }
@@ -459,11 +460,12 @@ bool ExportSetting::FromConfigString(const wxString& text, int unit)
             ++pos;
             break;
         }
-        CorName += c;
+        name += c;
         ++pos;
     }
     if (!closed || text[pos] != ';')
         return false;
+    CorName = name;
 
     std::vector<wxString> fields;  // fields[0] is field 2
     {

@@ -67,6 +67,7 @@ TEST(ExportSettingString, MalformedStartIsRejectedAndKeepsTheValues)
         SCOPED_TRACE(text.utf8_string());
         ExportSetting s = MakeDistinctSetting();
         EXPECT_FALSE(s.FromConfigString(text, Mm));
+        EXPECT_EQ(s.CorName, MakeDistinctSetting().CorName);
         EXPECT_EQ(s.RotateFront, 1);
         EXPECT_TRUE(s.Cor);
         EXPECT_DOUBLE_EQ(s.CorShiftXFront, 1.25);
