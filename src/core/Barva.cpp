@@ -625,6 +625,14 @@ bool Barva::Load(DataFile& file)
         tint = FromFixed(file.GetIntOr(FixedOne, TagTint));
         defined = true;
         file.LeaveBlock();
+        // The older copy written right behind this block is the same colour.
+        // Left in place, a list whose count includes unwritten process colours
+        // would read it as one more entry.
+        file.SavePosition();
+        if (file.NextTagIs(LegacyColourBlockTag))
+            file.LeaveBlock();
+        else
+            file.RestorePosition();
         UpdateScreenColour();
         return true;
     }
