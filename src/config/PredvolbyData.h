@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LanguageList.h"
 #include "Messages.h"
 
 #include <atomic>
