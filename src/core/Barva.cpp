@@ -396,8 +396,9 @@ wxColour Barva::ComputeScreenColour() const
         return GetColourFromCmsCache(*this);
     if (name == wxS("All"))
         return wxColour(0, 0, 0);
-    const auto grey = static_cast<unsigned char>(
-        std::clamp(static_cast<int>((1.0 - GetBlackComponent()) * 255.0), 0, 255));
+    const double level = (1.0 - GetBlackComponent()) * 255.0;
+    const auto grey =
+        static_cast<unsigned char>(std::isnan(level) ? 0.0 : std::clamp(level, 0.0, 255.0));
     return wxColour(grey, grey, grey);
 }
 

@@ -55,6 +55,20 @@ std::mutex g_cacheLock;
 std::unordered_map<uint32_t, std::vector<CacheEntry>> g_cache(100);
 std::size_t g_cacheSize = 0;
 
+// The inks a conversion works with. A component that is not a number (a
+// damaged stream) counts as no ink, so that it converts to something defined
+// and takes one cache entry, not one per conversion.
+CmykValues EffectiveInk(const Barva& colour)
+{
+    CmykValues ink = colour.GetCMYK();
+    for (double* part : {&ink.c, &ink.m, &ink.y, &ink.k})
+    {
+        if (std::isnan(*part))
+            *part = 0.0;
+    }
+    return ink;
+}
+
 bool SameKey(const CmykValues& a, const CmykValues& b)
 {
     return std::fabs(a.c - b.c) < Barva::Tolerance && std::fabs(a.m - b.m) < Barva::Tolerance &&
@@ -198,7 +212,7 @@ uint32_t CmykCacheHash(double c, double m, double y, double k)
 
 wxColour ConvertCmykToScreen(const Barva& colour)
 {
-    const CmykValues ink = colour.GetCMYK();
+    const CmykValues ink = EffectiveInk(colour);
     {
         std::lock_guard<std::mutex> guard(g_cmsLock);
         InitLocked();
@@ -220,7 +234,7 @@ wxColour ConvertCmykToScreen(const Barva& colour)
 
 wxColour GetColourFromCmsCache(const Barva& colour)
 {
-    const CmykValues key = colour.GetCMYK();
+    const CmykValues key = EffectiveInk(colour);
     const uint32_t hash = CmykCacheHash(key.c, key.m, key.y, key.k);
 
     std::lock_guard<std::mutex> guard(g_cacheLock);

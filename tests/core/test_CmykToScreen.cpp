@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -239,4 +240,18 @@ TEST(CmykToScreen, ThreadsShareOneConversionPerInk)
             EXPECT_EQ(seen[t][static_cast<std::size_t>(i)], Rgb(ConvertCmykToScreen(inkOf(ink))));
         }
     }
+}
+
+TEST(CmykToScreen, InksThatAreNotNumbersCountAsNoInk)
+{
+    UsePolynomial();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Barva damaged(0.3, 0.3, 0.3, 0.3);
+    damaged.c = nan;
+    damaged.k = nan;
+    const std::size_t before = CmykCacheSize();
+    const wxColour first = GetColourFromCmsCache(damaged);
+    GetColourFromCmsCache(damaged);
+    EXPECT_EQ(CmykCacheSize(), before + 1);
+    EXPECT_EQ(Rgb(first), Rgb(ConvertCmykToScreen(Barva(0, 0.3, 0.3, 0))));
 }
