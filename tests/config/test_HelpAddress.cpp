@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "HelpAddress.h"
+#include "HostLanguage.h"
+#include "TextTable.h"
+#include "UConfig.h"
+
+namespace {
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        const wxString base = wxFileName::CreateTempFileName("vlxhelp");
+        wxRemoveFile(base);
+        wxFileName::Mkdir(base, 0700, wxPATH_MKDIR_FULL);
+        m_path = base;
+    }
+    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
+    const wxString& Path() const { return m_path; }
+    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
+
+private:
+    wxString m_path;
+};
+
+wxString HelpIn(const TempFolder& folder, const char* code)
+{
+    return folder.File(wxString("Vorlex") + code + ".chm");
+}
+
+void MakeHelpFilesIn(const TempFolder& folder, std::initializer_list<const char*> codes)
+{
+    for (const char* code : codes)
+    {
+        wxFFile file(HelpIn(folder, code), "wb");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_TRUE(file.Write(wxString("help ") + code));
+    }
+}
+
+// The texts are never loaded in this program, so the help lookup may take
+// its folder and language from the settings, which live in a temp folder.
+class HelpFiles : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_init = new wxInitializer();
+        s_home = new TempFolder();
+        wxSetEnv("HOME", s_home->Path());
+        wxSetEnv("XDG_CONFIG_HOME", s_home->Path());
+        ForgetConfigStoreDecision();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
+        delete s_init;
+        s_init = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(IsLanguageLoaded());
+        UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        config.DeleteGroup("/Path");
+        config.DeleteGroup("/Main");
+        SetTextFolder(m_folder.Path());
+    }
+
+    void MakeHelpFiles(std::initializer_list<const char*> codes) { MakeHelpFilesIn(m_folder, codes); }
+    wxString Help(const char* code) const { return HelpIn(m_folder, code); }
+
+    static wxInitializer* s_init;
+    static TempFolder* s_home;
+    TempFolder m_folder;
+};
+
+wxInitializer* HelpFiles::s_init = nullptr;
+TempFolder* HelpFiles::s_home = nullptr;
+
+TEST_F(HelpFiles, ChoosesTheFileOfTheLanguageWithEnglishAsFallback)
+{
+    const struct
+    {
+        std::initializer_list<const char*> present;
+        const char* language;
+        const char* expected; // null: no help file
+    } cases[] = {
+        {{"EN", "DE"}, "DE", "DE"},
+        {{"EN"}, "DE", "EN"},
+        {{"EN", "CZ", "SK"}, "SK", "CZ"}, // Slovak reads the Czech help
+        {{"EN", "SK"}, "SK", "EN"},       // and never a Slovak file
+        {{"EN", "CZ"}, "CZ", "CZ"},
+        {{"EN", "DE"}, "EN", "EN"},
+        {{"DE"}, "FR", nullptr},
+        {{}, "EN", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const TempFolder folder;
+        SetTextFolder(folder.Path());
+        MakeHelpFilesIn(folder, c.present);
+        SetTextLanguage(c.language);
+        EXPECT_EQ(GetHelpFilePath(), c.expected ? HelpIn(folder, c.expected) : wxString()) << c.language;
+    }
+}
+
+TEST_F(HelpFiles, FolderWithTrailingSeparatorFormsTheSamePath)
+{
+    MakeHelpFiles({"EN"});
+    SetTextLanguage("EN");
+    SetTextFolder(m_folder.Path() + wxFileName::GetPathSeparator());
+    EXPECT_EQ(GetHelpFilePath(), Help("EN"));
+}
+
+TEST_F(HelpFiles, BeforeTheTextsAreLoadedTheSettingsNameFolderAndLanguage)
+{
+    MakeHelpFiles({"EN", "DE", "FR"});
+    SetTextFolder("");
+    SetTextLanguage("");
+    {
+        UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        config.WriteString("/Path/Program Path", m_folder.Path());
+        config.WriteString("/Main/Language", "DE");
+    }
+    EXPECT_EQ(GetHelpFilePath(), Help("DE"));
+    EXPECT_EQ(GetTextLanguage(), "DE");
+    EXPECT_EQ(GetTextFolder(), m_folder.Path());
+
+    // Without a stored language the host's language applies.
+    UConfig(ConfigAppName, ConfigVendorName, wxString()).DeleteEntry("/Main/Language");
+    SetHostLanguage("FR");
+    EXPECT_EQ(GetHelpFilePath(), Help("FR"));
+    EXPECT_EQ(GetTextLanguage(), "FR");
+}
+
+TEST_F(HelpFiles, WithoutAStoredProgramPathTheKnownFolderStays)
+{
+    MakeHelpFiles({"EN"});
+    SetTextLanguage("IT");
+    UConfig(ConfigAppName, ConfigVendorName, wxString()).WriteString("/Main/Language", "DE");
+    EXPECT_EQ(GetHelpFilePath(), Help("EN"));
+    EXPECT_EQ(GetTextLanguage(), "IT");
+    EXPECT_EQ(GetTextFolder(), m_folder.Path());
+}
+
+TEST(WebAddress, NationalSiteForCzechAndSlovakOnly)
+{
+    const struct
+    {
+        const char* language;
+        bool national;
+    } cases[] = {{"CZ", true}, {"SK", true}, {"EN", false}, {"DE", false}, {"", false},
+                 {"cz", false}, {"sk", false}};
+
+    SetTextLanguage("CZ");
+    wxString nationalLink;
+    const wxString national = GetWebAddress(&nationalLink);
+    SetTextLanguage("EN");
+    wxString internationalLink;
+    const wxString international = GetWebAddress(&internationalLink);
+
+    EXPECT_NE(national, international);
+    EXPECT_EQ(nationalLink, "https://" + national);
+    EXPECT_EQ(internationalLink, "https://" + international);
+    EXPECT_FALSE(national.Contains("/"));
+    EXPECT_FALSE(international.Contains("/"));
+
+    for (const auto& c : cases)
+    {
+        SetTextLanguage(c.language);
+        wxString link = "untouched";
+        EXPECT_EQ(GetWebAddress(&link), c.national ? national : international) << c.language;
+        EXPECT_EQ(link, c.national ? nationalLink : internationalLink) << c.language;
+        EXPECT_EQ(GetWebAddress(), c.national ? national : international) << c.language;
+    }
+}
+
+} // namespace
