@@ -6,10 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include <wx/init.h>
 #include <wx/string.h>
+
+// Texts in failure messages, not pointers.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str().data() << '"';
+}
 
 // Block and value tags used by the XML data file tests.
 constexpr int TagImpoName = 18;

@@ -1,0 +1,158 @@
+#include "XDataFile.h"
+#include "XDataFileTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Control files arrive in watched folders from anyone; none of these may
+// reach outside the file, exhaust memory or crash the reader.
+namespace {
+
+const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
+
+using UntrustedXmlTest = XmlFileTest;
+
+// The root, depth "common" blocks and a value inside them: depth + 2 levels.
+std::string Nested(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<common>";
+    text += "<imponame>deep</imponame>";
+    for (int i = 0; i < depth; ++i)
+        text += "</common>";
+    return text;
+}
+
+TEST_F(UntrustedXmlTest, EntitiesAndDocumentTypesAreRefused)
+{
+    const std::string secret = "secret-" + std::to_string(getpid());
+    const std::string secretPath = (m_dir / "secret.txt").string();
+    WriteFile("secret.txt", secret);
+    WriteFile("external.dtd", "<!ENTITY leak SYSTEM \"file://" + secretPath + "\">");
+
+    std::string laughs = "<!ENTITY lol0 \"lollollollollollollollollol\">";
+    for (int i = 1; i < 10; ++i)
+    {
+        laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&lol" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+
+    const std::pair<const char*, std::string> files[] = {
+        {"external-entity.xml", "<!DOCTYPE vorlex-radozur [<!ENTITY leak SYSTEM \"file://" + secretPath +
+                                    "\">]><vorlex-radozur><imponame>&leak;</imponame></vorlex-radozur>"},
+        {"external-dtd.xml", "<!DOCTYPE vorlex-radozur SYSTEM \"file://" + (m_dir / "external.dtd").string() +
+                                 "\"><vorlex-radozur><imponame>&leak;</imponame></vorlex-radozur>"},
+        {"laughs-text.xml",
+         "<!DOCTYPE vorlex-radozur [" + laughs + "]><vorlex-radozur><imponame>&lol9;</imponame></vorlex-radozur>"},
+        {"laughs-attribute.xml", "<!DOCTYPE vorlex-radozur [" + laughs +
+                                     "]><vorlex-radozur><imposition value=\"&lol9;\"/></vorlex-radozur>"},
+        {"late-doctype.xml", "<?xml version=\"1.0\"?>\n<!-- note -->\n<!DOCTYPE x><vorlex-radozur/>"},
+    };
+    for (const auto& [name, bytes] : files)
+    {
+        SCOPED_TRACE(name);
+        XDataFile file(WriteFile(name, bytes), false);
+        EXPECT_TRUE(file.HasOpenError());
+        wxString text = wxT("unchanged");
+        file.Rewind();
+        file.GetString(text, TagImpoName);
+        EXPECT_EQ(text, wxT("unchanged"));
+    }
+}
+
+TEST_F(UntrustedXmlTest, NestingIsBoundedBeforeParsing)
+{
+    struct NestingCase
+    {
+        const char* name;
+        std::string body;
+        bool usable;
+    };
+    std::string unclosed;
+    for (int i = 0; i < 300000; ++i)
+        unclosed += "<a>";
+    // Text between the tags may hold quotes and "/>": neither closes anything.
+    std::string disguised;
+    for (int i = 0; i < XDataFile::MaxNesting + 1; ++i)
+        disguised += "<a>\"'/>";
+    // Markup inside comments, CDATA, processing instructions and attribute
+    // values is no nesting.
+    std::string decoys;
+    for (int i = 0; i < XDataFile::MaxNesting + 10; ++i)
+        decoys += "<!-- <a> --><imponame><![CDATA[<b>]]></imponame><?pi <c> ?><x value=\"d>\"/>";
+    const NestingCase cases[] = {
+        {"at-limit.xml", Nested(XDataFile::MaxNesting - 2), true},
+        {"over-limit.xml", Nested(XDataFile::MaxNesting - 1), false},
+        {"unclosed.xml", unclosed, false},
+        {"disguised.xml", disguised, false},
+        {"decoys.xml", decoys, true},
+        {"angle-in-attribute.xml", "<x value=\"<common>\"/>", false},
+    };
+    for (const NestingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XDataFile file(WriteTicket(c.name, c.body), false);
+        EXPECT_EQ(file.IsUsable(), c.usable);
+    }
+
+    XDataFile file(PathOf("decoys.xml"), false);
+    ASSERT_TRUE(file.IsUsable());
+    wxString name;
+    EXPECT_TRUE(file.FindString(name, TagImpoName));
+    EXPECT_EQ(name, wxT("<b>"));
+    XDataFile deep(PathOf("at-limit.xml"), false);
+    EXPECT_TRUE(deep.IsAtCommonBlock());
+}
+
+TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
+{
+    const std::string body = "<vorlex-radozur><imponame>\xA9</imponame></vorlex-radozur>";
+    struct EncodingCase
+    {
+        const char* name;
+        std::string bytes;
+        bool usable;
+    };
+    const EncodingCase cases[] = {
+        {"latin2.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>" + body, true},
+        {"ebcdic.xml", "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + body, false},
+        {"utf16.xml", std::string("\xFF\xFE<\0v\0/\0>\0", 10), false},
+        {"bom.xml", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><vorlex-radozur/>", true},
+    };
+    for (const EncodingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XDataFile file(WriteFile(c.name, c.bytes), false);
+        EXPECT_EQ(file.IsUsable(), c.usable);
+    }
+    XDataFile latin2(PathOf("latin2.xml"), false);
+    wxString name;
+    EXPECT_TRUE(latin2.FindString(name, TagImpoName));
+    EXPECT_EQ(name, wxString::FromUTF8("Š"));
+}
+
+TEST_F(UntrustedXmlTest, OversizedFilesAndSpecialFilesAreRefused)
+{
+    const wxString big = WriteTicket("big.xml", "");
+    std::filesystem::resize_file(m_dir / "big.xml", XDataFile::MaxFileSize + 1);
+    XDataFile oversized(big, false);
+    EXPECT_TRUE(oversized.HasOpenError());
+
+    // A pipe under a ticket's name would block a plain read forever.
+    ASSERT_EQ(mkfifo((m_dir / "pipe.xml").c_str(), 0600), 0);
+    XDataFile pipe(PathOf("pipe.xml"), false);
+    EXPECT_TRUE(pipe.HasOpenError());
+
+    XDataFile folder(wxString::FromUTF8(m_dir.string()), false);
+    EXPECT_TRUE(folder.HasOpenError());
+}
+
+} // namespace
