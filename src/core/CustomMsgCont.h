@@ -1,0 +1,30 @@
+#pragma once
+
+#include "OwningArray.h"
+
+#include <wx/string.h>
+
+// One check message of the check-message table: the severity the user chose
+// (UseDefaultSeverity when the built-in one applies), the built-in severity
+// (1 error, 2 warning, 4 information), its text and its code.
+class CustomMsgCont
+{
+public:
+    static constexpr int UseDefaultSeverity = 8;
+
+    CustomMsgCont() = default;
+    CustomMsgCont(int userSeverity, int defaultSeverity, const wxString& text, int code)
+        : userSeverity(userSeverity), defaultSeverity(defaultSeverity), text(text), code(code)
+    {
+    }
+    CustomMsgCont(const CustomMsgCont&) = default;
+    CustomMsgCont& operator=(const CustomMsgCont&) = default;
+    virtual ~CustomMsgCont() = default;
+
+    int userSeverity = UseDefaultSeverity;
+    int defaultSeverity = 0;
+    wxString text;
+    int code = 0;
+};
+
+using CustomMsgContArray = OwningArray<CustomMsgCont>;

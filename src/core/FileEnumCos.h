@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// For each source file, the page numbers whose content the engine has already
+// placed once. It only grows while the engine lives. Paths compare without
+// regard to letter case. Not locked: the engine's thread owns it.
+class FileEnumCos
+{
+public:
+    FileEnumCos() = default;
+    FileEnumCos(const FileEnumCos&) = default;
+    FileEnumCos& operator=(const FileEnumCos&) = default;
+    virtual ~FileEnumCos() = default;
+
+    // Lists the path when absent, then records the page unless its list holds
+    // it already. Pages keep the order first added.
+    void Add(const wxString& path, int page);
+    // True when the path is listed and its page list holds the page.
+    bool Contains(const wxString& path, int page) const;
+
+    const wxArrayString& GetFiles() const { return files; }
+    // The pages recorded for files[i].
+    const std::vector<int>& GetPages(std::size_t i) const { return pages[i]; }
+
+private:
+    int FindFile(const wxString& path) const;
+
+    wxArrayString files;
+    // Parallel to files.
+    std::vector<std::vector<int>> pages;
+};

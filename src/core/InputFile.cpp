@@ -1,0 +1,28 @@
+#include "InputFile.h"
+
+#include <wx/filename.h>
+
+void PoleInputFile::AddUnique(const InputFile& file)
+{
+    for (InputFile& entry : *this)
+    {
+        if (entry.path.IsSameAs(file.path, false))
+        {
+            if (entry.endAction == InputFile::KeepAction)
+                entry.endAction = file.endAction;
+            return;
+        }
+    }
+    Add(file);
+}
+
+int PoleInputFile::FindByFileName(const wxString& path) const
+{
+    const wxString name = wxFileName(path).GetFullName();
+    for (std::size_t i = 0; i < GetCount(); ++i)
+    {
+        if (wxFileName(Item(i).path).GetFullName().IsSameAs(name, false))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
