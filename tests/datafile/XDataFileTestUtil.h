@@ -24,6 +24,7 @@ constexpr int TagSheetWidth = 48;
 constexpr int TagSheetHeight = 49;
 constexpr int TagBleedLeft = 54;
 constexpr int TagBleedLeftPage = 99;
+constexpr int TagOneSided = 28;
 constexpr int TagGroupNumber = 91;
 constexpr int TagDelete = 515;
 constexpr int TagUnnamed = 6;

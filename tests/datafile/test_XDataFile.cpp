@@ -127,7 +127,7 @@ TEST_F(XDataFileTest, ValuesReadBackAsWritten)
         file.PutInt64(std::numeric_limits<int64_t>::min(), 19);
         file.PutInt64(std::numeric_limits<int64_t>::max(), 20);
         file.PutUInt(0xFFFFFFFFu, 21);
-        file.PutUInt(1, 28);
+        file.PutUInt(1, TagOneSided);
         file.PutInt(3, 30, 2);
         file.PutDouble2(4.5, 38, 1);
         file.EndBlock();
@@ -147,7 +147,7 @@ TEST_F(XDataFileTest, ValuesReadBackAsWritten)
     unsigned all = 0;
     bool oneSided = false;
     file.GetString(readText, TagImpoName).GetDouble(width, TagSheetWidth).GetDouble(height, TagSheetHeight);
-    file.GetInt64(low, 19).GetInt64(high, 20).GetUInt(all, 21).GetBool(oneSided, 28);
+    file.GetInt64(low, 19).GetInt64(high, 20).GetUInt(all, 21).GetBool(oneSided, TagOneSided);
     EXPECT_EQ(readText, text);
     EXPECT_EQ(width, -0.125);
     EXPECT_EQ(height, 210);
@@ -202,6 +202,7 @@ protected:
             file.PutBool(i, BlockImposition).PutDouble(100 + i, TagSheetWidth).EndBlock();
         file.PutString(wxT("B"), BlockPages).PutDouble(200, TagSheetWidth).EndBlock();
         file.BeginBlock(BlockPages).PutDouble(300, TagSheetWidth).EndBlock();
+        file.PutUInt(5, TagOneSided);
     }
 
     wxString m_path;
@@ -294,6 +295,15 @@ TEST_F(XDataFilePositionTest, SavedPositionAndWholeFileLookups)
     file.Rewind();
     EXPECT_TRUE(file.FindUIntAnywhere(group, BlockImposition));
     EXPECT_EQ(group, 0u);
+
+    // A value found from anywhere puts the position at the top level, as in
+    // the binary file: the next search looks among the root's children.
+    unsigned oneSided = 0;
+    ASSERT_TRUE(file.FindValueAnywhere(2, BlockImposition, false));
+    EXPECT_TRUE(file.FindUIntAnywhere(oneSided, TagOneSided));
+    EXPECT_EQ(oneSided, 5u);
+    EXPECT_FALSE(file.IsAtCommonBlock());
+    EXPECT_TRUE(file.EnterTag(BlockCommon, false));
 }
 
 TEST_F(XDataFilePositionTest, AbsentValuesKeepTheCallersValue)
