@@ -537,3 +537,10 @@ void RegisterPreferencesCopyReader()
 {
     SetConfigCopyReader(ConfigCopyStep::Preferences, &CopyPreferences);
 }
+
+namespace
+{
+// Any program that keeps preferences lets the store's one-time migration copy
+// them, without depending on the order of its start-up steps.
+const bool PreferencesCopyReaderRegistered = (RegisterPreferencesCopyReader(), true);
+} // namespace

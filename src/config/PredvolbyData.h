@@ -164,5 +164,7 @@ double DefaultBleedInUnits(int unit);
 
 // Lets the settings store's one-time migration copy the preferences keys:
 // registers a reader that runs PredvolbyData::Load over its copy-mode
-// UFConfig on a temporary record. Call before the first settings handle.
+// UFConfig on a temporary record, keeping the running process-wide values.
+// Done at start-up of every program that links the record; callable again
+// after the reader was removed.
 void RegisterPreferencesCopyReader();

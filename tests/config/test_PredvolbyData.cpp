@@ -537,7 +537,6 @@ TEST_F(Preferences, CopyModeLoadWritesExactlyTheKeysFound)
 
 TEST_F(Preferences, StoreCopyRunsTheLoaderWithoutChangingTheRunningValues)
 {
-    RegisterPreferencesCopyReader();
     auto source = IniFromText("[Main]\nFontSize=12\nDateLang=89\nLanguage=DE\nSnapTo=2\n");
     auto target = IniFromText("");
     FontSize = 9;
@@ -556,7 +555,48 @@ TEST_F(Preferences, StoreCopyRunsTheLoaderWithoutChangingTheRunningValues)
     EXPECT_EQ(FontSize, 9);
     EXPECT_EQ(DateLang, 80);
     EXPECT_EQ(UiLanguageId, 58);
-    SetConfigCopyReader(ConfigCopyStep::Preferences, nullptr);
+}
+
+void FewChecks(std::vector<CheckMessageEntry>& out)
+{
+    out.push_back({30, 2, 0, "thirty"});
+    out.push_back({4, 1, 1, "four"});
+    out.push_back({17, 4, 2, "seventeen"});
+}
+
+TEST(CheckSeverities, TableKeepsCodesInOrderWithBuiltInSeverities)
+{
+    PredvolbyData prefs;
+    EXPECT_EQ(prefs.CustomChecks.GetCount(), 0);
+    SetCheckMessageCatalogue(&FewChecks);
+    prefs.CustomChecks.InitDefaults();
+    ASSERT_EQ(prefs.CustomChecks.GetCount(), 3);
+
+    std::vector<int> codes;
+    std::vector<int> severities;
+    prefs.CustomChecks.GetCustomised(codes, severities);
+    EXPECT_TRUE(codes.empty());
+
+    EXPECT_TRUE(prefs.CustomChecks.SetUserSeverity(30, 4));
+    EXPECT_TRUE(prefs.CustomChecks.SetUserSeverity(4, 2));
+    EXPECT_FALSE(prefs.CustomChecks.SetUserSeverity(5, 2));
+    prefs.CustomChecks.GetCustomised(codes, severities);
+    EXPECT_EQ(codes, (std::vector<int>{4, 30}));
+    EXPECT_EQ(severities, (std::vector<int>{2, 4}));
+
+    CheckMessageEntry entry;
+    ASSERT_TRUE(prefs.CustomChecks.Find(17, entry));
+    EXPECT_EQ(entry.severity, 4);
+    EXPECT_EQ(entry.userSeverity, Messages::BuiltInSeverity);
+    EXPECT_EQ(entry.text, "seventeen");
+    EXPECT_FALSE(prefs.CustomChecks.Find(18, entry));
+
+    prefs.CustomChecks.ResetUserSeverities();
+    codes.clear();
+    severities.clear();
+    prefs.CustomChecks.GetCustomised(codes, severities);
+    EXPECT_TRUE(codes.empty());
+    SetCheckMessageCatalogue(nullptr);
 }
 
 } // namespace
