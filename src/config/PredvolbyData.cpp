@@ -16,6 +16,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <memory>
+#include <type_traits>
 
 std::atomic<int> FontSize{8};
 std::atomic<int> DateLang{-1};
