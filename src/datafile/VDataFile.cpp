@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <type_traits>
 
 #include <sys/stat.h>
@@ -95,6 +96,12 @@ VDataSaveTimes VDataFile::GetSaveTimes()
 wxString VDataFile::SaveMutexName(const wxString& path)
 {
     return (wxString("VorlexRadozurSave") + wxFileName(path).GetName()).Left(260);
+}
+
+int VDataFile::ReplaceLimitMs(const wxString& path)
+{
+    const bool shortWait = SharedFileNames::Get().IsShortWaitName(wxFileName(path).GetFullName());
+    return shortWait ? SaveTimes().shortReplaceMs : SaveTimes().replaceMs;
 }
 
 wxString VDataFile::HeaderLabel()
@@ -292,12 +299,9 @@ bool VDataFile::CloseWritten()
     m_pool.reset();
     m_index = std::vector<uint8_t>();
 
-    const VDataSaveTimes times = GetSaveTimes();
-    const bool shortWait = SharedFileNames::Get().IsShortWaitName(wxFileName(m_path).GetFullName());
     // When the replacement gives up, the new contents stay in the temporary
     // file; the next save of this path removes it.
-    const bool replaced = m_temp->ReplaceWithin(shortWait ? times.shortReplaceMs : times.replaceMs,
-                                                times.retryPauseMs);
+    const bool replaced = m_temp->ReplaceWithin(ReplaceLimitMs(m_path), SaveTimes().retryPauseMs);
     m_temp.reset();
     return replaced;
 }
@@ -669,7 +673,9 @@ int VDataFile::GetPageGroupCount()
 {
     FindTagAnywhere(CommonBlockTag, false);
     unsigned count = 0;
-    if (FindUInt(count, PageGroupListTag) && count != 0)
+    // A damaged file could hold a value that turns negative as an int; a
+    // caller looping over the groups must never get less than one.
+    if (FindUInt(count, PageGroupListTag) && count != 0 && count <= static_cast<unsigned>(INT_MAX))
         return static_cast<int>(count);
     return 1;
 }

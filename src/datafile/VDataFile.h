@@ -49,6 +49,9 @@ public:
     // "VorlexRadozurSave" and the path's file name without folder and
     // extension, cut to 260 characters.
     static wxString SaveMutexName(const wxString& path);
+    // How long Close keeps trying to replace the file at the path: the short
+    // limit for the shared files named in SharedFileNames, else the long one.
+    static int ReplaceLimitMs(const wxString& path);
     // The text stored after the header; no reader interprets it.
     static wxString HeaderLabel();
 
