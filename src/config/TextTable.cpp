@@ -145,6 +145,19 @@ wxString GetTextKey(int index)
     return wxString::FromAscii(kTextKeys[index]);
 }
 
+int FindTextIndex(const wxString& key)
+{
+    EnsureTableBuilt();
+    const auto found = gKeyIndex.find(key);
+    return found == gKeyIndex.end() ? -1 : found->second;
+}
+
+wxString GetTextForKey(const wxString& key)
+{
+    const int index = FindTextIndex(key);
+    return index < 0 ? key : GetText(index);
+}
+
 wxString GetTextLanguage()
 {
     std::lock_guard<std::mutex> lock(gTextLock);

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+class UConfig;
+
 // Every text shown to a user is reached through one table of keyed texts.
 // Code names a text by its constant index (TXT_...); the keys ("MSG/ERROR",
 // "MNU/FILE/NEW", "OK") are used only while language files are read.
@@ -48,6 +50,13 @@ bool HasLanguageText(int index);
 // The key of an entry as the language files spell it; empty outside the table.
 wxString GetTextKey(int index);
 
+// The index of the entry with that key (compared exactly), or -1. For seams
+// through which lower layers name a text by its key.
+int FindTextIndex(const wxString& key);
+
+// The text of the entry with that key; the key itself when no entry has it.
+wxString GetTextForKey(const wxString& key);
+
 // The code the texts were loaded with ("EN", "DE", "CZ", ...), and the folder
 // the language files were read from. The help and web-address lookups may
 // set both before the texts are loaded, from the settings.
@@ -79,3 +88,13 @@ void LoadLanguage(wxString code, wxString folder);
 // Reads one language file into the table, marking the texts it gives with
 // `inLanguage`. False when no regular file is at `path` or it cannot be read.
 bool LoadLanguageFile(const wxString& path, bool inLanguage);
+
+// The interface language stored under "/Main/Language" in the given
+// settings; the host's interface language when none (or an empty one) is
+// stored.
+wxString ReadTextLanguageSetting(const UConfig& config);
+
+// Start of the GUI application: builds the table and loads the language of
+// the settings from `folder`, where the language files lie (the program
+// folder in an installed program). Returns the code it loaded.
+wxString LoadConfiguredLanguage(const wxString& folder);

@@ -247,6 +247,29 @@ TEST_F(TextTableTest, ConcurrentLoadsDoNotMix)
         EXPECT_EQ(GetText(index), expected) << GetTextKey(index);
 }
 
+TEST_F(TextTableTest, TextsCanBeFoundByKey)
+{
+    LoadLanguageFile(m_folder.Write("t.lng", "MNU/VIEW/+=Zoom in\n"), true);
+    struct Case
+    {
+        const char* key;
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"MNU/VIEW/+", TXT_MNU_VIEW_PLUS, "Zoom in"},
+        {"CUSTOM/BLACK", TXT_CUSTOM_BLACK, "CUSTOM/BLACK"},
+        {"custom/black", -1, "custom/black"}, // keys compare exactly
+        {"NOT/A/KEY", -1, "NOT/A/KEY"},
+        {"", -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(FindTextIndex(c.key), c.index) << c.key;
+        EXPECT_EQ(GetTextForKey(c.key), wxString(c.text)) << c.key;
+    }
+}
+
 // The shipped English file is read by every run of the program; a key there
 // that the table does not know is a text that never shows.
 TEST(ShippedEnglishFile, EveryKeyIsATableKey)
