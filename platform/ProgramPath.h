@@ -15,6 +15,5 @@ wxString GetMachineProgramPath(const wxString& appName, const wxString& vendorNa
 
 // Replaces where GetMachineProgramPath looks, so tests can pretend an
 // installation or its absence; null restores the executable's folder.
-using MachineProgramPathSource = wxString (*)(const wxString& appName,
-                                              const wxString& vendorName);
+using MachineProgramPathSource = wxString (*)(const wxString& appName, const wxString& vendorName);
 void SetMachineProgramPathSource(MachineProgramPathSource source);

@@ -255,10 +255,10 @@ void WriteGroup(const Group& group, Names& path, std::string& out)
         out += ToUtf8("[" + GroupPathText(path) + "]\n");
     for (const Group::Entry& entry : group.entries)
     {
-        const wxString value = entry.isNumber ? wxString::Format("%ld", entry.number)
-                                              : Escape(entry.text, false);
-        out += ToUtf8((entry.isNumber ? "n " : "s ") + Escape(entry.name, true) + "=" + value +
-                      "\n");
+        const wxString value =
+            entry.isNumber ? wxString::Format("%ld", entry.number) : Escape(entry.text, false);
+        out +=
+            ToUtf8((entry.isNumber ? "n " : "s ") + Escape(entry.name, true) + "=" + value + "\n");
     }
     for (const auto& sub : group.groups)
     {
@@ -639,12 +639,14 @@ bool RegConfig::DoWriteString(const wxString& key, const wxString& value)
     const Names path = ResolveKey(m_path, key, entryName);
     if (!m_ok || entryName.empty())
         return false;
-    Apply([path, entryName, value](Group& root) {
-        Group::Entry& entry = MakeGroup(root, path).SetEntry(entryName);
-        entry.isNumber = false;
-        entry.number = 0;
-        entry.text = value;
-    });
+    Apply(
+        [path, entryName, value](Group& root)
+        {
+            Group::Entry& entry = MakeGroup(root, path).SetEntry(entryName);
+            entry.isNumber = false;
+            entry.number = 0;
+            entry.text = value;
+        });
     return true;
 }
 
@@ -654,12 +656,14 @@ bool RegConfig::DoWriteLong(const wxString& key, long value)
     const Names path = ResolveKey(m_path, key, entryName);
     if (!m_ok || entryName.empty())
         return false;
-    Apply([path, entryName, value](Group& root) {
-        Group::Entry& entry = MakeGroup(root, path).SetEntry(entryName);
-        entry.isNumber = true;
-        entry.number = value;
-        entry.text.clear();
-    });
+    Apply(
+        [path, entryName, value](Group& root)
+        {
+            Group::Entry& entry = MakeGroup(root, path).SetEntry(entryName);
+            entry.isNumber = true;
+            entry.number = value;
+            entry.text.clear();
+        });
     return true;
 }
 
@@ -680,13 +684,15 @@ bool RegConfig::RenameEntry(const wxString& oldName, const wxString& newName)
     if (clash && clash != group->FindEntry(oldName))
         return false;
     const Names path = m_path;
-    Apply([path, oldName, newName](Group& root) {
-        Group* target = FindGroup(root, path);
-        Group::Entry* entry = target ? target->FindEntry(oldName) : nullptr;
-        Group::Entry* other = target ? target->FindEntry(newName) : nullptr;
-        if (entry && (!other || other == entry))
-            entry->name = newName;
-    });
+    Apply(
+        [path, oldName, newName](Group& root)
+        {
+            Group* target = FindGroup(root, path);
+            Group::Entry* entry = target ? target->FindEntry(oldName) : nullptr;
+            Group::Entry* other = target ? target->FindEntry(newName) : nullptr;
+            if (entry && (!other || other == entry))
+                entry->name = newName;
+        });
     return true;
 }
 
@@ -702,13 +708,15 @@ bool RegConfig::RenameGroup(const wxString& oldName, const wxString& newName)
     if (clash && clash != group->FindGroup(oldName))
         return false;
     const Names path = m_path;
-    Apply([path, oldName, newName](Group& root) {
-        Group* target = FindGroup(root, path);
-        Group* sub = target ? target->FindGroup(oldName) : nullptr;
-        Group* other = target ? target->FindGroup(newName) : nullptr;
-        if (sub && (!other || other == sub))
-            sub->name = newName;
-    });
+    Apply(
+        [path, oldName, newName](Group& root)
+        {
+            Group* target = FindGroup(root, path);
+            Group* sub = target ? target->FindGroup(oldName) : nullptr;
+            Group* other = target ? target->FindGroup(newName) : nullptr;
+            if (sub && (!other || other == sub))
+                sub->name = newName;
+        });
     return true;
 }
 
@@ -719,17 +727,19 @@ bool RegConfig::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
     Group* group = FindGroup(*m_root, path);
     if (!m_ok || !group || entryName.empty() || !group->FindEntry(entryName))
         return false;
-    Apply([path, entryName, deleteGroupIfEmpty](Group& root) {
-        Group* target = FindGroup(root, path);
-        if (!target || !target->RemoveEntry(entryName))
-            return;
-        if (deleteGroupIfEmpty && !path.empty() && target->IsEmpty())
+    Apply(
+        [path, entryName, deleteGroupIfEmpty](Group& root)
         {
-            const Names parentPath(path.begin(), path.end() - 1);
-            if (Group* parent = FindGroup(root, parentPath))
-                parent->RemoveGroup(path.back());
-        }
-    });
+            Group* target = FindGroup(root, path);
+            if (!target || !target->RemoveEntry(entryName))
+                return;
+            if (deleteGroupIfEmpty && !path.empty() && target->IsEmpty())
+            {
+                const Names parentPath(path.begin(), path.end() - 1);
+                if (Group* parent = FindGroup(root, parentPath))
+                    parent->RemoveGroup(path.back());
+            }
+        });
     return true;
 }
 
@@ -738,11 +748,13 @@ bool RegConfig::DeleteGroup(const wxString& key)
     const Names path = key.empty() ? Names() : ResolvePath(m_path, key);
     if (!m_ok || path.empty() || !FindGroup(*m_root, path))
         return false;
-    Apply([path](Group& root) {
-        const Names parentPath(path.begin(), path.end() - 1);
-        if (Group* parent = FindGroup(root, parentPath))
-            parent->RemoveGroup(path.back());
-    });
+    Apply(
+        [path](Group& root)
+        {
+            const Names parentPath(path.begin(), path.end() - 1);
+            if (Group* parent = FindGroup(root, parentPath))
+                parent->RemoveGroup(path.back());
+        });
     return true;
 }
 
@@ -750,10 +762,12 @@ bool RegConfig::DeleteAll()
 {
     if (!m_ok)
         return false;
-    Apply([](Group& root) {
-        root.entries.clear();
-        root.groups.clear();
-    });
+    Apply(
+        [](Group& root)
+        {
+            root.entries.clear();
+            root.groups.clear();
+        });
     return true;
 }
 

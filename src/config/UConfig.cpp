@@ -164,8 +164,7 @@ std::recursive_mutex& GetConfigStoreLock()
     return lock;
 }
 
-UConfig::UConfig(const wxString& appName, const wxString& vendorName,
-                 const wxString& programPath)
+UConfig::UConfig(const wxString& appName, const wxString& vendorName, const wxString& programPath)
 {
     std::lock_guard<std::recursive_mutex> lock(GetConfigStoreLock());
     wxLogNull noLog;
@@ -513,8 +512,8 @@ void CopyConfigGroups(wxConfigBase* source, wxConfigBase* target)
     if (CopyReaderSlot(ConfigCopyStep::HotFolderOptions).load())
         RunCopyReader(ConfigCopyStep::HotFolderOptions, reader);
     else
-        CopyKeysAsText(reader, {"/Main/HotAddInput", "/Main/HotAddLog", "/Main/HotAddParams",
-                                "/Main/HotCreateFolder", "/Main/HotErrorNotify",
-                                "/Main/HotErrorPath", "/Main/HotOutputXML", "/Main/HotParameters",
-                                "/Main/HotRenameOutput"});
+        CopyKeysAsText(reader,
+                       {"/Main/HotAddInput", "/Main/HotAddLog", "/Main/HotAddParams",
+                        "/Main/HotCreateFolder", "/Main/HotErrorNotify", "/Main/HotErrorPath",
+                        "/Main/HotOutputXML", "/Main/HotParameters", "/Main/HotRenameOutput"});
 }

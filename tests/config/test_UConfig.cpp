@@ -82,7 +82,8 @@ std::vector<wxString> EntryNames(const UConfig& config)
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+    for (bool more = config.GetFirstEntry(name, cookie); more;
+         more = config.GetNextEntry(name, cookie))
         names.push_back(name);
     return names;
 }
@@ -113,13 +114,16 @@ protected:
 
         m_iniFile = wxFileConfig::GetLocalFileName(App, wxCONFIG_USE_LOCAL_FILE).ToStdString();
         m_registryFile = GetRegistryFileName(App, Vendor).ToStdString();
-        ASSERT_EQ(m_iniFile.string().rfind(m_root.string(), 0), 0u) << "ini file outside the test folder";
-        ASSERT_EQ(m_registryFile.string().rfind(m_root.string(), 0), 0u) << "store outside the test folder";
+        ASSERT_EQ(m_iniFile.string().rfind(m_root.string(), 0), 0u)
+            << "ini file outside the test folder";
+        ASSERT_EQ(m_registryFile.string().rfind(m_root.string(), 0), 0u)
+            << "store outside the test folder";
 
         g_machinePath.clear();
         SetMachineProgramPathSource(&MachinePath);
-        for (ConfigCopyStep step : {ConfigCopyStep::Preferences, ConfigCopyStep::StorePaths,
-                                    ConfigCopyStep::ExportSetting, ConfigCopyStep::HotFolderOptions})
+        for (ConfigCopyStep step :
+             {ConfigCopyStep::Preferences, ConfigCopyStep::StorePaths,
+              ConfigCopyStep::ExportSetting, ConfigCopyStep::HotFolderOptions})
             SetConfigCopyReader(step, nullptr);
         ForgetConfigStoreDecision();
     }
@@ -398,9 +402,8 @@ TEST_P(HandleTest, InMemoryIniTextRoundTrips)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, HandleTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Registry" : "IniFile";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Registry" : "IniFile"; });
 
 TEST_F(SettingsStoreTest, RegistryStoreIgnoresCaseAndKeepsTheOrderOfWriting)
 {
@@ -428,13 +431,15 @@ TEST_F(SettingsStoreTest, ManyThreadsWriteThroughTheirOwnHandles)
     constexpr int Writes = 8;
     std::vector<std::thread> workers;
     for (int t = 0; t < Threads; ++t)
-        workers.emplace_back([t] {
-            for (int i = 0; i < Writes; ++i)
+        workers.emplace_back(
+            [t]
             {
-                UConfig config(App, Vendor, "");
-                config.WriteLong(wxString::Format("/Threads/t%d_%d", t, i), t * 100 + i);
-            }
-        });
+                for (int i = 0; i < Writes; ++i)
+                {
+                    UConfig config(App, Vendor, "");
+                    config.WriteLong(wxString::Format("/Threads/t%d_%d", t, i), t * 100 + i);
+                }
+            });
     for (std::thread& worker : workers)
         worker.join();
 
@@ -487,7 +492,9 @@ TEST_F(SettingsStoreTest, NewerIniSettingsMoveIntoTheRegistry)
         WriteBytes(m_iniFile, ini);
         SetAge(m_iniFile, c.iniFileAgeDays);
 
-        { UConfig config(App, Vendor, ""); }
+        {
+            UConfig config(App, Vendor, "");
+        }
 
         EXPECT_EQ(RegistryValue("/Colors/Spot"), c.copied ? "0;1;0;0" : "<missing>");
         EXPECT_EQ(RegistryValue("/Query/Overwrite"), c.copied ? "1" : "<missing>");
@@ -505,21 +512,25 @@ TEST_F(SettingsStoreTest, MigrationRunsTheRegisteredReadersInCopyMode)
                               "\nUnit=2\nShowGuides=1\nTitle=Press\n[CustomCheck]\nBleed=3\n");
     static int s_runs = 0;
     s_runs = 0;
-    SetConfigCopyReader(ConfigCopyStep::Preferences, [](UFConfig& reader) {
-        ++s_runs;
-        EXPECT_TRUE(reader.IsCopyMode());
-        long unit = 0;
-        bool guides = false;
-        wxString title;
-        int missing = 5;
-        EXPECT_TRUE(reader.ReadLong("/Main/Unit", &unit));
-        EXPECT_TRUE(reader.ReadBool("/Main/ShowGuides", &guides));
-        EXPECT_TRUE(reader.ReadString("/Main/Title", &title));
-        EXPECT_FALSE(reader.ReadInt("/Main/NotThere", &missing));
-        EXPECT_EQ(missing, 5);
-    });
+    SetConfigCopyReader(ConfigCopyStep::Preferences,
+                        [](UFConfig& reader)
+                        {
+                            ++s_runs;
+                            EXPECT_TRUE(reader.IsCopyMode());
+                            long unit = 0;
+                            bool guides = false;
+                            wxString title;
+                            int missing = 5;
+                            EXPECT_TRUE(reader.ReadLong("/Main/Unit", &unit));
+                            EXPECT_TRUE(reader.ReadBool("/Main/ShowGuides", &guides));
+                            EXPECT_TRUE(reader.ReadString("/Main/Title", &title));
+                            EXPECT_FALSE(reader.ReadInt("/Main/NotThere", &missing));
+                            EXPECT_EQ(missing, 5);
+                        });
 
-    { UConfig config(App, Vendor, ""); }
+    {
+        UConfig config(App, Vendor, "");
+    }
 
     EXPECT_EQ(s_runs, 1);
     RegConfig registry(App, Vendor);
@@ -532,7 +543,9 @@ TEST_F(SettingsStoreTest, MigrationRunsTheRegisteredReadersInCopyMode)
     EXPECT_EQ(registry.Read("/CustomCheck/Bleed", wxString()), "3");
 
     // Only once per process.
-    { UConfig config(App, Vendor, ""); }
+    {
+        UConfig config(App, Vendor, "");
+    }
     EXPECT_EQ(s_runs, 1);
 }
 
@@ -542,7 +555,8 @@ protected:
     void SetUp() override
     {
         SettingsStoreTest::SetUp();
-        m_targetStore = std::make_unique<RegConfig>(wxString((m_root / "target.settings").string()));
+        m_targetStore =
+            std::make_unique<RegConfig>(wxString((m_root / "target.settings").string()));
     }
     // The source is ini text held in memory; the target a registry store.
     void Copy(const std::string& iniText)
@@ -567,7 +581,7 @@ TEST_F(CopyTest, CopiesTheProgramsSettingsAndNothingElse)
          "Emod=1\nFonts=$VLX_TEST_FONTS/extra\nHotAddLog=1\nHotErrorPath=/err\n"
          "Unknown=not copied\n"
          "[Hotfolder]\nInA=line a\nInB=line b\n"
-         "[Tools]\n"                       // empty in the source
+         "[Tools]\n"                        // empty in the source
          "[Other]\nx=not a program group\n" // not one of the program's groups
          "[Windows]\n[Windows/Sub]\ny=only in a subgroup\n");
 
@@ -620,18 +634,24 @@ TEST_F(CopyTest, ModAndEmodAreTakenFromTheSourceWhenPresent)
 TEST_F(CopyTest, RegisteredReadersReplaceTheBuiltInKeyLists)
 {
     RegConfig& target = m_target();
-    SetConfigCopyReader(ConfigCopyStep::StorePaths, [](UFConfig& reader) {
-        wxString value;
-        reader.ReadString("/Main/LastPdfPath", &value);
-    });
-    SetConfigCopyReader(ConfigCopyStep::HotFolderOptions, [](UFConfig& reader) {
-        bool value = false;
-        reader.ReadBool("/Main/HotAddLog", &value);
-    });
-    SetConfigCopyReader(ConfigCopyStep::ExportSetting, [](UFConfig& reader) {
-        int value = 0;
-        reader.ReadInt("/Main/ExportDpi", &value);
-    });
+    SetConfigCopyReader(ConfigCopyStep::StorePaths,
+                        [](UFConfig& reader)
+                        {
+                            wxString value;
+                            reader.ReadString("/Main/LastPdfPath", &value);
+                        });
+    SetConfigCopyReader(ConfigCopyStep::HotFolderOptions,
+                        [](UFConfig& reader)
+                        {
+                            bool value = false;
+                            reader.ReadBool("/Main/HotAddLog", &value);
+                        });
+    SetConfigCopyReader(ConfigCopyStep::ExportSetting,
+                        [](UFConfig& reader)
+                        {
+                            int value = 0;
+                            reader.ReadInt("/Main/ExportDpi", &value);
+                        });
     Copy("[Main]\nLastPdfPath=/pdf\nLastImpoPath=/jobs\nHotAddLog=1\nHotErrorPath=/err\n"
          "ExportDpi=300\n");
     EXPECT_TRUE(target.HasEntry("/Main/LastPdfPath"));

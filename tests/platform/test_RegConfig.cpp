@@ -55,7 +55,8 @@ std::vector<wxString> EntryNames(const wxConfigBase& config)
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+    for (bool more = config.GetFirstEntry(name, cookie); more;
+         more = config.GetNextEntry(name, cookie))
         names.push_back(name);
     return names;
 }
@@ -65,7 +66,8 @@ std::vector<wxString> GroupNames(const wxConfigBase& config)
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = config.GetFirstGroup(name, cookie); more; more = config.GetNextGroup(name, cookie))
+    for (bool more = config.GetFirstGroup(name, cookie); more;
+         more = config.GetNextGroup(name, cookie))
         names.push_back(name);
     return names;
 }
@@ -124,7 +126,8 @@ TEST_F(RegConfigTest, EnumeratesEntriesAndGroupsInTheOrderTheyWereFirstWritten)
     EXPECT_EQ(EntryNames(store), entries) << "after reloading";
     EXPECT_EQ(store.Read("Alpha", wxString()), "rewritten");
     store.SetPath("/");
-    EXPECT_EQ(GroupNames(store), (std::vector<wxString>{"Positions", "Windows", "Colors", "Tools", "A"}));
+    EXPECT_EQ(GroupNames(store),
+              (std::vector<wxString>{"Positions", "Windows", "Colors", "Tools", "A"}));
     EXPECT_EQ(store.GetNumberOfGroups(), 5u);
     EXPECT_EQ(store.GetNumberOfEntries(true), entries.size() + groups.size());
 }
@@ -190,7 +193,8 @@ TEST_F(RegConfigTest, NumbersStoredAsTextReadAsNumbersOnlyWhenWhollyNumeric)
     store.Write("/T/word", "12abc");
     store.Write("/T/number", 5L);
 
-    const std::vector<std::pair<const char*, long>> readable = {{"/T/plain", 42}, {"/T/padded", -7}};
+    const std::vector<std::pair<const char*, long>> readable = {{"/T/plain", 42},
+                                                                {"/T/padded", -7}};
     for (const auto& [key, expected] : readable)
     {
         long value = 0;
@@ -224,7 +228,7 @@ TEST_F(RegConfigTest, KeysResolveAgainstTheCurrentGroup)
         {"/A/B/C", "/rootEntry", "/A/B/C", "3"},
         {"A", "B/./C/leaf", "/A", "1"},
         {"/A/B", "..", "/A", nullptr}, // changes the group
-        {"/", "../../A/top", "", "2"},  // ".." above the root stays at the root
+        {"/", "../../A/top", "", "2"}, // ".." above the root stays at the root
         {"", "rootEntry", "", "3"},
     };
     for (const Case& c : cases)
@@ -419,9 +423,11 @@ TEST_F(RegConfigTest, FileNameFollowsTheUserConfigFolder)
     ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
     EXPECT_EQ(GetRegistryFileName("App", "Vendor"), wxString(xdg + "/Vendor/App.settings"));
     ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    EXPECT_EQ(GetRegistryFileName("App", "Vendor"), wxString(home + "/.config/Vendor/App.settings"));
+    EXPECT_EQ(GetRegistryFileName("App", "Vendor"),
+              wxString(home + "/.config/Vendor/App.settings"));
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(GetRegistryFileName("App", "Vendor"), wxString(home + "/.config/Vendor/App.settings"));
+    EXPECT_EQ(GetRegistryFileName("App", "Vendor"),
+              wxString(home + "/.config/Vendor/App.settings"));
 
     // The vendor folder is made on the first write.
     ::setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
