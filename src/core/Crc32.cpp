@@ -5,6 +5,39 @@
 #include <algorithm>
 #include <limits>
 
+#include <locale.h>
+#include <wctype.h>
+
+namespace
+{
+// A locale object of our own for case mapping; the C library always has
+// "C.UTF-8". Created once, never freed: it outlives every caller.
+locale_t CaseLocale()
+{
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+}
+
+wxString UpperCaseText(const wxString& text)
+{
+    const locale_t locale = CaseLocale();
+    wxString upper;
+    upper.reserve(text.length());
+    for (const wxUniChar c : text)
+    {
+        const auto wide = static_cast<wint_t>(c.GetValue());
+        const wint_t mapped = locale ? towupper_l(wide, locale) : towupper(wide);
+        upper += wxUniChar(static_cast<wxUint32>(mapped));
+    }
+    return upper;
+}
+
+bool IsSameTextNoCase(const wxString& a, const wxString& b)
+{
+    return a.length() == b.length() && UpperCaseText(a) == UpperCaseText(b);
+}
+
 uint32_t Crc32::Compute(const void* data, std::size_t size)
 {
     return Update(0, data, size);
@@ -33,7 +66,7 @@ uint32_t MakeUpperTextKey(const wxString& upperText)
 
 uint32_t MakeTextKey(const wxString& text)
 {
-    return MakeUpperTextKey(text.Upper());
+    return MakeUpperTextKey(UpperCaseText(text));
 }
 
 uint32_t MakeTextIntKey(const wxString& upperText, int number)

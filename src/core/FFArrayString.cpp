@@ -14,9 +14,9 @@ void FFArrayString::Add(const wxString& text)
 
 int FFArrayString::Find(const wxString& text) const
 {
-    const wxString upper = text.Upper();
+    const wxString upper = UpperCaseText(text);
     return m_index.FindItem(MakeUpperTextKey(upper), m_lastHit, [&](uint32_t position) {
-        return position < m_strings.GetCount() && m_strings[position].Upper() == upper;
+        return position < m_strings.GetCount() && UpperCaseText(m_strings[position]) == upper;
     });
 }
 

@@ -1,12 +1,14 @@
 #include "FileEnumCos.h"
 
+#include "Crc32.h"
+
 #include <algorithm>
 
 int FileEnumCos::FindFile(const wxString& path) const
 {
     for (std::size_t i = 0; i < files.GetCount(); ++i)
     {
-        if (files[i].IsSameAs(path, false))
+        if (IsSameTextNoCase(files[i], path))
             return static_cast<int>(i);
     }
     return -1;

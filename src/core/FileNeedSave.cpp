@@ -1,5 +1,7 @@
 #include "FileNeedSave.h"
 
+#include "Crc32.h"
+
 FileNeedSave& FileNeedSave::Get()
 {
     static FileNeedSave list;
@@ -16,7 +18,7 @@ int FileNeedSave::Find(const wxString& path) const
 {
     for (std::size_t i = 0; i < paths.GetCount(); ++i)
     {
-        if (paths[i].IsSameAs(path, false))
+        if (IsSameTextNoCase(paths[i], path))
             return static_cast<int>(i);
     }
     return -1;
