@@ -14,10 +14,11 @@ namespace
 // "C.UTF-8". Created once, never freed: it outlives every caller.
 locale_t CaseLocale()
 {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    static const locale_t locale =
+        newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     return locale;
 }
-}
+} // namespace
 
 wxString UpperCaseText(const wxString& text)
 {

@@ -21,7 +21,8 @@ void FFArrayCustomMsg::RebuildIndex()
     std::vector<IndexEntry> entries;
     entries.reserve(m_items.GetCount());
     for (std::size_t i = 0; i < m_items.GetCount(); ++i)
-        entries.push_back(IndexEntry{static_cast<uint32_t>(i), static_cast<uint32_t>(m_items[i].code)});
+        entries.push_back(
+            IndexEntry{static_cast<uint32_t>(i), static_cast<uint32_t>(m_items[i].code)});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
 
@@ -36,9 +37,11 @@ int FFArrayCustomMsg::FindById(unsigned code) const
 {
     // The item is checked too: a message changed since the last rebuild must
     // not be reported under its old code.
-    return m_index.FindItem(code, m_lastHit, [&](uint32_t position) {
-        return position < m_items.GetCount() && static_cast<uint32_t>(m_items[position].code) == code;
-    });
+    return m_index.FindItem(code, m_lastHit,
+                            [&](uint32_t position) {
+                                return position < m_items.GetCount() &&
+                                       static_cast<uint32_t>(m_items[position].code) == code;
+                            });
 }
 
 void FFArrayCustomMsg::Clear()

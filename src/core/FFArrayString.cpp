@@ -15,9 +15,11 @@ void FFArrayString::Add(const wxString& text)
 int FFArrayString::Find(const wxString& text) const
 {
     const wxString upper = UpperCaseText(text);
-    return m_index.FindItem(MakeUpperTextKey(upper), m_lastHit, [&](uint32_t position) {
-        return position < m_strings.GetCount() && UpperCaseText(m_strings[position]) == upper;
-    });
+    return m_index.FindItem(MakeUpperTextKey(upper), m_lastHit,
+                            [&](uint32_t position) {
+                                return position < m_strings.GetCount() &&
+                                       UpperCaseText(m_strings[position]) == upper;
+                            });
 }
 
 void FFArrayString::RemoveAt(unsigned position)

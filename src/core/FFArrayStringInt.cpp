@@ -14,12 +14,14 @@ void FFArrayStringInt::Add(const wxString& text, int number)
 int FFArrayStringInt::Find(const wxString& text, int number) const
 {
     const wxString upper = UpperCaseText(text);
-    return m_index.FindItem(MakeTextIntKey(upper, number), m_lastHit, [&](uint32_t position) {
-        if (position >= m_items.GetCount())
-            return false;
-        const StringInt& item = m_items[position];
-        return item.number == number && UpperCaseText(item.text) == upper;
-    });
+    return m_index.FindItem(MakeTextIntKey(upper, number), m_lastHit,
+                            [&](uint32_t position)
+                            {
+                                if (position >= m_items.GetCount())
+                                    return false;
+                                const StringInt& item = m_items[position];
+                                return item.number == number && UpperCaseText(item.text) == upper;
+                            });
 }
 
 void FFArrayStringInt::RemoveAt(unsigned position)

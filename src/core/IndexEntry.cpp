@@ -4,9 +4,15 @@
 
 namespace
 {
-bool KeyBelow(const IndexEntry& entry, uint32_t key) { return entry.key < key; }
-bool KeyAbove(uint32_t key, const IndexEntry& entry) { return key < entry.key; }
+bool KeyBelow(const IndexEntry& entry, uint32_t key)
+{
+    return entry.key < key;
 }
+bool KeyAbove(uint32_t key, const IndexEntry& entry)
+{
+    return key < entry.key;
+}
+} // namespace
 
 void IndexEntryArray::InsertSorted(const IndexEntry& entry)
 {

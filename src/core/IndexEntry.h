@@ -34,8 +34,7 @@ public:
     // hit found by the search becomes the new lastHit. The test sees item
     // positions only, so equal keys of different texts (CRC collisions) are
     // told apart by the item itself.
-    template <typename Accepts>
-    int FindItem(uint32_t key, uint32_t& lastHit, Accepts accepts) const
+    template <typename Accepts> int FindItem(uint32_t key, uint32_t& lastHit, Accepts accepts) const
     {
         if (IsEmpty())
             return -1;

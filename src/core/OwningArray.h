@@ -6,8 +6,7 @@
 // A list that owns its records: adding or inserting stores copies, copying
 // the list copies every record, removing a record destroys it. References to
 // records stay valid only until the list next grows or shrinks.
-template <typename T>
-class OwningArray
+template <typename T> class OwningArray
 {
 public:
     std::size_t GetCount() const { return m_items.size(); }

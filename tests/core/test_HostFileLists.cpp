@@ -37,7 +37,7 @@ TEST(FileEnumCos, ContainsNeedsThePathAndThePage)
         bool expected;
     };
     const Case cases[] = {
-        {wxS("/src/a.pdf"), 2, true}, {wxS("/SRC/A.PDF"), 2, true}, {wxS("/src/a.pdf"), 5, false},
+        {wxS("/src/a.pdf"), 2, true}, {wxS("/SRC/A.PDF"), 2, true},  {wxS("/src/a.pdf"), 5, false},
         {wxS("/src/b.pdf"), 5, true}, {wxS("/src/c.pdf"), 2, false}, {wxS("/src/c.pdf"), 0, false},
         {wxS("a.pdf"), 2, false},
     };

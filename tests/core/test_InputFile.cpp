@@ -29,12 +29,13 @@ TEST(PoleInputFile, AddUniqueMergesTheSamePathInAnyCase)
         int resultAction;
     };
     const Case cases[] = {
-        {"same path, stored 0 takes the new action", 0, wxS("/hot/in/A.PDF"), InputFile::DeleteAfterJob, 1,
-         InputFile::DeleteAfterJob},
+        {"same path, stored 0 takes the new action", 0, wxS("/hot/in/A.PDF"),
+         InputFile::DeleteAfterJob, 1, InputFile::DeleteAfterJob},
         {"same path, stored action is kept", InputFile::DeleteAfterJob, wxS("/hot/in/a.pdf"), 0, 1,
          InputFile::DeleteAfterJob},
         {"same path, stored 1 is kept", 1, wxS("/HOT/IN/a.pdf"), InputFile::DeleteAfterJob, 1, 1},
-        {"other folder is another file", 0, wxS("/hot/other/a.pdf"), InputFile::DeleteAfterJob, 2, 0},
+        {"other folder is another file", 0, wxS("/hot/other/a.pdf"), InputFile::DeleteAfterJob, 2,
+         0},
     };
     for (const Case& c : cases)
     {

@@ -39,17 +39,18 @@ TEST(FFArrayColors, StoreTellsWhetherTheColoursAreNews)
     };
     const Step steps[] = {
         {"new key, process colours only", page1, ProcessColours(), false, ""},
-        {"same key, same spot names", StringInt(wxS("/JOBS/A.PDF"), 1), ProcessColours(), false, ""},
-        {"same key, a spot colour more", page1, Colours({Separation(wxS("Cyan")), Separation(wxS("Gold"))}), true,
-         "Gold"},
-        {"same key, same spot again", page1, Colours({Separation(wxS("Cyan")), Separation(wxS("Gold"), 0.5)}), false,
-         "Gold"},
-        {"same key, spot renamed", page1, Colours({Separation(wxS("Cyan")), Separation(wxS("Silver"))}), true,
-         "Silver"},
-        {"new key with a spot colour", StringInt(wxS("/jobs/a.pdf"), 2), Colours({Separation(wxS("Gold"))}), true,
-         "Gold"},
-        {"new key, registration only", StringInt(wxS("/jobs/b.pdf"), 1), Colours({Barva(ColourKindRegistration)}),
-         false, ""},
+        {"same key, same spot names", StringInt(wxS("/JOBS/A.PDF"), 1), ProcessColours(), false,
+         ""},
+        {"same key, a spot colour more", page1,
+         Colours({Separation(wxS("Cyan")), Separation(wxS("Gold"))}), true, "Gold"},
+        {"same key, same spot again", page1,
+         Colours({Separation(wxS("Cyan")), Separation(wxS("Gold"), 0.5)}), false, "Gold"},
+        {"same key, spot renamed", page1,
+         Colours({Separation(wxS("Cyan")), Separation(wxS("Silver"))}), true, "Silver"},
+        {"new key with a spot colour", StringInt(wxS("/jobs/a.pdf"), 2),
+         Colours({Separation(wxS("Gold"))}), true, "Gold"},
+        {"new key, registration only", StringInt(wxS("/jobs/b.pdf"), 1),
+         Colours({Barva(ColourKindRegistration)}), false, ""},
     };
     for (const Step& step : steps)
     {
@@ -59,7 +60,8 @@ TEST(FFArrayColors, StoreTellsWhetherTheColoursAreNews)
         ASSERT_EQ(step.colours.GetCount(), stored.GetCount());
         if (*step.firstSpot != '\0')
         {
-            EXPECT_EQ(wxString(step.firstSpot), stored.GetSeparationNameAt(static_cast<int>(stored.GetCount()) - 1));
+            EXPECT_EQ(wxString(step.firstSpot),
+                      stored.GetSeparationNameAt(static_cast<int>(stored.GetCount()) - 1));
         }
     }
     // Updates replace the list of the known key and add no key.
@@ -110,7 +112,8 @@ TEST(FFArrayColors, ColourStaysRegisteredWithThePageThatFirstBroughtIt)
 TEST(FFArrayColors, RepeatedSeparationInOneListIsRegisteredOnce)
 {
     FFArrayColors cache;
-    cache.StoreColours(StringInt(wxS("a.pdf"), 1), Colours({Separation(wxS("Gold")), Separation(wxS("Gold"), 0.4)}));
+    cache.StoreColours(StringInt(wxS("a.pdf"), 1),
+                       Colours({Separation(wxS("Gold")), Separation(wxS("Gold"), 0.4)}));
     ASSERT_EQ(1u, cache.GetRegister().GetCount());
     EXPECT_DOUBLE_EQ(0.0, cache.GetRegister()[0].colour.k);
 }

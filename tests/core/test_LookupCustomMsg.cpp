@@ -11,8 +11,8 @@ FFArrayCustomMsg Table(const std::vector<int>& codes)
 {
     FFArrayCustomMsg table;
     for (std::size_t i = 0; i < codes.size(); ++i)
-        table.Add(CustomMsgCont(CustomMsgCont::UseDefaultSeverity, 2, wxString::Format(wxS("message %zu"), i),
-                                codes[i]));
+        table.Add(CustomMsgCont(CustomMsgCont::UseDefaultSeverity, 2,
+                                wxString::Format(wxS("message %zu"), i), codes[i]));
     return table;
 }
 

@@ -180,7 +180,8 @@ TEST(FFArrayString, IndexFollowsManyAddsAndRemovals)
         ASSERT_EQ(present, found >= 0) << "step " << step;
         if (found >= 0)
         {
-            ASSERT_TRUE(model[static_cast<std::size_t>(found)].IsSameAs(probe, false)) << "step " << step;
+            ASSERT_TRUE(model[static_cast<std::size_t>(found)].IsSameAs(probe, false))
+                << "step " << step;
         }
     }
     ASSERT_EQ(model.size(), list.GetCount());
@@ -193,7 +194,8 @@ TEST(FFArrayString, InsertIndexEntryKeepsKeysSorted)
     // Entries filed in any order are found by the lookup, which relies on
     // the index being sorted.
     FFArrayString list;
-    for (const wxChar* text : {wxS("delta"), wxS("alpha"), wxS("echo"), wxS("bravo"), wxS("charlie")})
+    for (const wxChar* text :
+         {wxS("delta"), wxS("alpha"), wxS("echo"), wxS("bravo"), wxS("charlie")})
         list.Add(text);
     for (std::size_t i = 0; i < list.GetCount(); ++i)
         EXPECT_EQ(static_cast<int>(i), list.Find(list.Item(i).Upper()));
@@ -251,8 +253,8 @@ TEST(FFArrayStringInt, FindsTextAnyCaseWithExactlyTheNumber)
         int expected;
     };
     const Case cases[] = {
-        {wxS("book.PDF"), 1, 0}, {wxS("BOOK.pdf"), 2, 1}, {wxS("Cover.pdf"), 1, 2},
-        {wxS("book.pdf"), 3, -1}, {wxS("cover.pdf"), 2, -1}, {wxS("missing.pdf"), 1, -1},
+        {wxS("book.PDF"), 1, 0},   {wxS("BOOK.pdf"), 2, 1},   {wxS("Cover.pdf"), 1, 2},
+        {wxS("book.pdf"), 3, -1},  {wxS("cover.pdf"), 2, -1}, {wxS("missing.pdf"), 1, -1},
         {wxS("book.pdf"), -1, -1},
     };
     for (const Case& c : cases)
