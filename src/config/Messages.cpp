@@ -15,24 +15,29 @@ void SetCheckMessageCatalogue(CheckMessageCatalogue catalogue)
 
 void Messages::InitDefaults()
 {
-    std::vector<CheckMessageEntry> entries;
+    std::vector<CustomMsgCont> entries;
     if (CheckMessageCatalogue catalogue = g_catalogue.load())
         catalogue(entries);
-    for (CheckMessageEntry& entry : entries)
-        entry.userSeverity = BuiltInSeverity;
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const CheckMessageEntry& a, const CheckMessageEntry& b) { return a.code < b.code; });
+                     [](const CustomMsgCont& a, const CustomMsgCont& b) { return a.code < b.code; });
 
     std::lock_guard<std::mutex> lock(m_lock);
-    m_entries = std::move(entries);
+    m_entries.Clear();
+    for (CustomMsgCont& entry : entries)
+    {
+        entry.userSeverity = CustomMsgCont::UseDefaultSeverity;
+        m_entries.Add(entry);
+    }
+    m_entries.RebuildIndex();
 }
 
 void Messages::GetCustomised(std::vector<int>& codes, std::vector<int>& severities) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (const CheckMessageEntry& entry : m_entries)
+    for (size_t i = 0; i < m_entries.GetCount(); ++i)
     {
-        if (entry.userSeverity == BuiltInSeverity)
+        const CustomMsgCont& entry = m_entries.Item(i);
+        if (entry.userSeverity == CustomMsgCont::UseDefaultSeverity)
             continue;
         codes.push_back(entry.code);
         severities.push_back(entry.userSeverity);
@@ -42,41 +47,32 @@ void Messages::GetCustomised(std::vector<int>& codes, std::vector<int>& severiti
 bool Messages::SetUserSeverity(int code, int severity)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    const int index = IndexOf(code);
-    if (index < 0)
+    const int position = code < 0 ? -1 : m_entries.FindById(static_cast<unsigned>(code));
+    if (position < 0)
         return false;
-    m_entries[static_cast<size_t>(index)].userSeverity = severity;
+    m_entries.Item(static_cast<size_t>(position)).userSeverity = severity;
     return true;
 }
 
 void Messages::ResetUserSeverities()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (CheckMessageEntry& entry : m_entries)
-        entry.userSeverity = BuiltInSeverity;
+    for (size_t i = 0; i < m_entries.GetCount(); ++i)
+        m_entries.Item(i).userSeverity = CustomMsgCont::UseDefaultSeverity;
 }
 
-bool Messages::Find(int code, CheckMessageEntry& out) const
+bool Messages::Find(int code, CustomMsgCont& out) const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    const int index = IndexOf(code);
-    if (index < 0)
+    const int position = code < 0 ? -1 : m_entries.FindById(static_cast<unsigned>(code));
+    if (position < 0)
         return false;
-    out = m_entries[static_cast<size_t>(index)];
+    out = m_entries.Item(static_cast<size_t>(position));
     return true;
 }
 
 int Messages::GetCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return static_cast<int>(m_entries.size());
-}
-
-int Messages::IndexOf(int code) const
-{
-    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), code,
-                                     [](const CheckMessageEntry& e, int c) { return e.code < c; });
-    if (it == m_entries.end() || it->code != code)
-        return -1;
-    return static_cast<int>(it - m_entries.begin());
+    return static_cast<int>(m_entries.GetCount());
 }

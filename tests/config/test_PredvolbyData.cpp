@@ -557,11 +557,11 @@ TEST_F(Preferences, StoreCopyRunsTheLoaderWithoutChangingTheRunningValues)
     EXPECT_EQ(UiLanguageId, 58);
 }
 
-void FewChecks(std::vector<CheckMessageEntry>& out)
+void FewChecks(std::vector<CustomMsgCont>& out)
 {
-    out.push_back({30, 2, 0, "thirty"});
-    out.push_back({4, 1, 1, "four"});
-    out.push_back({17, 4, 2, "seventeen"});
+    out.emplace_back(0, 2, "thirty", 30);
+    out.emplace_back(1, 1, "four", 4);
+    out.emplace_back(2, 4, "seventeen", 17);
 }
 
 TEST(CheckSeverities, TableKeepsCodesInOrderWithBuiltInSeverities)
@@ -580,14 +580,16 @@ TEST(CheckSeverities, TableKeepsCodesInOrderWithBuiltInSeverities)
     EXPECT_TRUE(prefs.CustomChecks.SetUserSeverity(30, 4));
     EXPECT_TRUE(prefs.CustomChecks.SetUserSeverity(4, 2));
     EXPECT_FALSE(prefs.CustomChecks.SetUserSeverity(5, 2));
+    EXPECT_FALSE(prefs.CustomChecks.SetUserSeverity(31, 2));
+    EXPECT_FALSE(prefs.CustomChecks.SetUserSeverity(-1, 2));
     prefs.CustomChecks.GetCustomised(codes, severities);
     EXPECT_EQ(codes, (std::vector<int>{4, 30}));
     EXPECT_EQ(severities, (std::vector<int>{2, 4}));
 
-    CheckMessageEntry entry;
+    CustomMsgCont entry;
     ASSERT_TRUE(prefs.CustomChecks.Find(17, entry));
-    EXPECT_EQ(entry.severity, 4);
-    EXPECT_EQ(entry.userSeverity, Messages::BuiltInSeverity);
+    EXPECT_EQ(entry.defaultSeverity, 4);
+    EXPECT_EQ(entry.userSeverity, CustomMsgCont::UseDefaultSeverity);
     EXPECT_EQ(entry.text, "seventeen");
     EXPECT_FALSE(prefs.CustomChecks.Find(18, entry));
 
