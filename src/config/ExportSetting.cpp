@@ -639,6 +639,13 @@ void ExportSetting::CopyLegacy(UFConfig& reader)
     scratch.LoadLegacy(reader);
 }
 
+namespace {
+// Any program that keeps export settings lets the store's one-time migration
+// copy their older keys, whatever the order of its start-up steps.
+const bool CopyReaderRegistered =
+    (SetConfigCopyReader(ConfigCopyStep::ExportSetting, &ExportSetting::CopyLegacy), true);
+}  // namespace
+
 void ExportSetting::DeleteStored(UConfig& config)
 {
     const char* const keys[] = {KeyRotateFront,   KeyRotateBack,       KeyRotateFrontK,   KeyRotateBackK,

@@ -200,6 +200,25 @@ TEST(ExportSettingCopy, CopyReaderCopiesTheOlderKeys)
     EXPECT_FALSE(target.HasEntry("/Main/RotateBack"));
 }
 
+TEST(ExportSettingCopy, StoreCopyCarriesTheOlderKeysAndTheString)
+{
+    wxStringInputStream sourceText("[Main]\nSplitBackText=-B\nSplitNumber=5\n");
+    wxStringInputStream targetText("");
+    UConfig source(sourceText);
+    UConfig target(targetText);
+    // Written through the store, which quotes a value that starts with a quote.
+    ASSERT_TRUE(source.WriteString("/Main/CExportSetting", "\"\";1"));
+    CopyConfigGroups(source.GetStore(), target.GetStoreForWrite());
+    wxString text;
+    long number = 0;
+    EXPECT_TRUE(target.ReadString("/Main/SplitBackText", &text));
+    EXPECT_EQ(text, "-B");
+    EXPECT_TRUE(target.ReadLong("/Main/SplitNumber", &number));
+    EXPECT_EQ(number, 5);
+    EXPECT_TRUE(target.ReadString("/Main/CExportSetting", &text));
+    EXPECT_EQ(text, "\"\";1");
+}
+
 // --- Data files ----------------------------------------------------------------------
 
 class ExportSettingDataFile : public testing::Test
