@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// The host's plain page rectangle: four signed 16.16 fixed-point numbers in
+// points, y growing upwards, so a normal box has its top above its bottom.
+struct FixedRect
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The same four values as the imposition model keeps them for host page
+// boxes. The virtual destructor is its only virtual operation.
+class ARect
+{
+public:
+    ARect() = default;
+    ARect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+        : left(left), top(top), right(right), bottom(bottom)
+    {
+    }
+    ARect(const ARect&) = default;
+    ARect& operator=(const ARect&) = default;
+    virtual ~ARect() = default;
+
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
