@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,8 +9,12 @@
 
 #include "DataFile.h"
 
+class HotFolderData;
 class wxXmlDocument;
 class wxXmlNode;
+
+// Page groups of a job, each at most once, in the order first met.
+using PageGroupList = std::vector<int>;
 
 // The XML form of a data file: hot-folder control files (job tickets) and
 // jobs saved under an XML name. Every value and every block is an element
@@ -25,6 +30,8 @@ class wxXmlNode;
 class XDataFile : public DataFile
 {
 public:
+    // Page groups are numbered 0 to 26 (or A to Z).
+    static constexpr int MaxPageGroups = 27;
     // Largest file that is read; control files and XML jobs are far smaller.
     static constexpr size_t MaxFileSize = 64u * 1024u * 1024u;
     // Deepest element nesting that is read. Jobs nest a handful of levels;
@@ -98,33 +105,105 @@ public:
     void RestorePosition() override;
     void SavePosition() override;
 
-    // Hot-folder queries. The control-file answers are not in yet: until
-    // they are, each gives the fixed result the binary file gives, while the
-    // state they will use (flags read at open, page-group count, child
-    // cursor) is already kept here.
+    // Hot-folder queries: a control file (job ticket) tells a hot folder which
+    // input files belong to the job, how their pages fall into page groups and
+    // page lists, how the output and the log are named and what follows the
+    // job. All of them move the position; callers that read further values
+    // call Rewind first. With the error flag or the read-error flag set they
+    // answer with nothing: no entries, false, 30 seconds, unchanged outputs.
     bool HasImpositionSettings() override { return m_hasImpositionSettings; }
     void GetXmlPosition(wxXmlNode*& element, wxXmlNode*& child) override;
     void SetXmlPosition(wxXmlNode* element, wxXmlNode* child) override;
-    int NextPageNumberEntry(wxString& number, wxString& maxNumber) override { return 0; }
-    bool HasIgnorePage() override { return false; }
-    int GetPageNumber(int pageCount, bool& usesLast) override { return 0; }
-    int GetPageGroupCount() override { return static_cast<int>(m_pageGroupCount); }
-    bool IsNotIncrement() override { return true; }
-    bool GetStatic(bool& out) override { return false; }
-    void ResetChild() override { m_child = nullptr; }
-    bool FindChildValue(int tag, wxString& out) override { return false; }
-    bool GetOutputNames(bool isLog, const wxString& inputPath, const wxString& outputFolder,
-                        const wxString& hotFolderName, wxString& outPath, bool& usedTemplate) override
-    {
-        return false;
-    }
-    bool PreserveXmlCheck() override { return false; }
-    int GetInputTimeout() override { return 0; }
-    wxString GetFirstPageFileName() override { return m_firstPageFileName; }
 
+    // Input files. ReadInputFiles adds the accepted input files of the
+    // ticket ("inputfiles"/"file", paths relative to the control file's
+    // folder) to list and recomputes the page-group count and the page-list
+    // flags; true when the ticket itself determines the job's input: it
+    // names input files, or its page lists select pages that all name files.
+    // Open runs it once, so the flags below answer right after opening.
+    bool ReadInputFiles(PoleInputFile& list) override;
+    // Adds the files named by page entries that list does not hold yet;
+    // returns HasPageFileNames.
+    bool ApplyInputFiles(PoleInputFile& list) override;
+    bool HasInputFiles() override { return m_hasInputFiles; }
+    // A page entry walked since the last ReadInputFiles named a file.
+    bool HasPageFileNames() override { return m_hasPageFileNames; }
+    // Since the last ReadInputFiles every page-list walk met a page entry and
+    // every page entry walked named a file.
+    bool PageListFound() override { return m_pageListFound; }
+    // Seconds to wait for the input files; 30 when not given or invalid.
+    // Leaves the position inside "inputfiles".
+    int GetInputTimeout() override;
+    // The file named by the first page entry that named one since open.
+    wxString GetFirstPageFileName() override { return m_firstPageFileName; }
+    // The "preservexml" flag, for a ticket that does not name its input.
+    bool PreserveXmlCheck() override { return m_preserveXml && !m_hasInputFiles; }
+    // The page-group count computed by the last ReadInputFiles: the ticket's
+    // "listofpagesgroups" count or the number of groups its input files and
+    // group numbers use, whichever is larger; 1 to 27.
+    int GetPageGroupCount() override { return static_cast<int>(m_pageGroupCount); }
+
+    // Page lists. NextPageNumberEntry enters the next entry of the current
+    // page list after the child cursor: its index in PageListWords (1 to 6)
+    // with its "number" and "maxpagenumber" attributes trimmed, or 0 with
+    // nothing changed when there is none. The caller leaves each entry with
+    // LeaveBlock before asking for the next.
+    int NextPageNumberEntry(wxString& number, wxString& maxNumber) override;
+    // The current entry has an "ignorepage" flag that does not say 0.
+    bool HasIgnorePage() override;
+    // The page number of the current entry's "numberinpdf"; -1 when it is
+    // missing or does not evaluate (EvaluatePageNumber).
+    int GetPageNumber(int pageCount, bool& usesLast) override;
+    // The current element is a "page" entry with a non-empty "filename";
+    // the position is kept.
+    bool IsPageWithFile() override;
+    // False when the current entry has an "increment" flag that is empty or
+    // says 1.
+    bool IsNotIncrement() override;
+    // False with out unchanged when the current entry has no "static"
+    // element; otherwise out is false only for the text 0.
+    bool GetStatic(bool& out) override;
+    void ResetChild() override { m_child = nullptr; }
+    // The next child after the child cursor (no wrapping) named after tag,
+    // its text trimmed; the child becomes the cursor. When none is left the
+    // cursor becomes none and the result is false.
+    bool FindChildValue(int tag, wxString& out) override;
+
+    // The path of the output PDF (isLog false) or of the log when the ticket
+    // names one: after the input file ("nameaspdf", optionally in a folder of
+    // its own) or from the "filename" template with the tokens
+    // "[INPUTFILENAME]", "[HOTFOLDERNAME]" and "[XMLFILENAME]". outputFolder
+    // is a folder ending with a path separator. usedTemplate tells that the
+    // template gave the name. A template or folder given as an absolute path
+    // is used as it is; a relative one must stay inside the output folder
+    // once its ".." segments are resolved, else no name is given.
+    bool GetOutputNames(bool isLog, const wxString& inputPath, const wxString& outputFolder,
+                        const wxString& hotFolderName, wxString& outPath, bool& usedTemplate) override;
+
+    // Control-file queries that only the XML file has.
+    //
     // The "anyinputname" flag of a control file, read at open: true when the
     // element is present and does not say 0.
     bool AcceptsAnyInputName() const { return m_anyInputName; }
+    // Appends to groups (each group once, in the order first met) the page
+    // groups of the ticket's input files and of its "listofpagesgroups";
+    // when none is named, the groups 0 to count - 1. Returns the count.
+    int CollectPageGroups(PageGroupList& groups);
+    // Copies the ticket's "action" into the hot folder's settings: the kind,
+    // the program or target (relative to the hot folder's folder) and the
+    // parameters. An unknown type, a missing target and a program that is not
+    // an executable file change nothing. False only when the file is in
+    // error. Start the program with BuildActionCommand (ControlFileCommand.h).
+    bool GetAction(HotFolderData& folder);
+    // The split settings of "common"; an output whose element is missing is
+    // left unchanged. Flags are true only for the text 1.
+    void ReadSplitSettings(bool& split, bool& splitSheets, bool& splitFrontBack, wxString& frontSuffix,
+                           wxString& backSuffix, int& splitAdd);
+    // Evaluates a page-number expression: quotes and spaces are removed,
+    // "last" becomes pageCount (usesLast tells it did), "pagesnumber" too,
+    // and the rest is an integer expression. False for an empty or invalid
+    // expression (out then holds whatever the evaluation produced).
+    static bool EvaluatePageNumber(int& out, bool& usesLast, const wxString& text, int pageCount);
 
     // A page group: a number 0 to 26, or one letter A to Z in either case
     // (A is 0). Text is trimmed first. When out ends outside 0 to 26 (also a
@@ -162,11 +241,24 @@ public:
     static bool ParseBoolText(const wxString& text, bool& out);
 
 private:
+    class PageListFiles;
+
     bool CanWrite() const;
     bool CanRead() const;
     bool LoadDocument(const wxString& path);
     void ReadHeaderVersions();
     void ReadControlFileState();
+    wxString ControlFileFolder() const;
+    void ForEachInputFileEntry(const std::function<void(const wxString& path)>& handle);
+    bool AddInputFile(PoleInputFile& list, const wxString& path, PageGroupList& groups);
+    bool ReadEntryGroup(int& group);
+    int CountPageGroups(PageGroupList& groups);
+    void WalkPageLists(const PageGroupList& groups, PoleInputFile* list);
+    bool WalkPageList(PoleInputFile* list, bool& selected, PageListFiles& known);
+    bool GetNameAsPdf(bool isLog, const wxString& inputPath, const wxString& outputFolder, wxString& out);
+    bool GetOutputFileName(bool isLog, wxString& path, const wxString& hotFolderName, const wxString& inputPath);
+    bool EnterRootBlock(const wxString& name);
+    bool FindElementText(const wxString& name, wxString& out);
     void CreateDocument();
     bool SaveDocument();
     void AppendChild(wxXmlNode* element);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <wx/string.h>
+
+// Turning file names that come from outside (control files of hot folders,
+// job files naming their source files, files dropped into a watched folder)
+// into full native paths.
+
+// The path as a full native path. A relative path is made absolute against
+// baseFolder with "." and ".." segments resolved (".." never climbs above the
+// root) and a leading "~" taken as the home folder; an absolute path is only
+// brought into its full native form (doubled separators squeezed).
+wxString MakeAbsolutePath(const wxString& path, const wxString& baseFolder);
+
+// The file a link placed in a watched folder stands for. When the path
+// (taken against currentFolder) is a symbolic link, the full path of its
+// final target, following a chain of links; when a link in the chain cannot
+// be read or the chain loops, the link's own full path. Any other path,
+// existing or not, comes back unchanged.
+wxString ResolveShortcut(const wxString& path, const wxString& currentFolder);
+
+// The path with "." and ".." segments resolved by text alone (the file
+// system is not asked) and doubled separators squeezed. A relative path is
+// first put below baseFolder. ".." at the root stays at the root.
+wxString NormalizePathText(const wxString& path, const wxString& baseFolder);
+
+// True when path, normalised as text, is folder itself or lies below it.
+// Used to keep names built from untrusted templates inside the folder they
+// were meant for.
+bool IsPathWithinFolder(const wxString& path, const wxString& folder);
