@@ -7,7 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 int OpenForLock(const wxString& path)
 {
@@ -31,7 +32,8 @@ FileLock::FileLock(FileLock&& other) noexcept : m_fd(other.m_fd), m_status(other
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         Release();
         m_fd = other.m_fd;
         m_status = other.m_status;
@@ -47,7 +49,8 @@ FileLock FileLock::OpenShared(const wxString& path, int timeoutMs, int retryPaus
     if (fd < 0)
         return FileLock();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    for (;;)
+    {
         if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
             return FileLock(fd, Status::Locked);
         if (std::chrono::steady_clock::now() >= deadline)
@@ -61,7 +64,8 @@ FileLock FileLock::TryExclusive(const wxString& path)
     const int fd = OpenForLock(path);
     if (fd < 0)
         return FileLock();
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
         ::close(fd);
         FileLock busy;
         busy.m_status = Status::Busy;
@@ -72,7 +76,8 @@ FileLock FileLock::TryExclusive(const wxString& path)
 
 void FileLock::Release()
 {
-    if (m_fd >= 0) {
+    if (m_fd >= 0)
+    {
         if (m_status == Status::Locked)
             ::flock(m_fd, LOCK_UN);
         ::close(m_fd);

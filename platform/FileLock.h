@@ -12,9 +12,9 @@ class FileLock
 public:
     enum class Status
     {
-        Locked,   // the lock is held
-        NoFile,   // the file does not exist or cannot be opened
-        Busy,     // another holder keeps the lock
+        Locked, // the lock is held
+        NoFile, // the file does not exist or cannot be opened
+        Busy,   // another holder keeps the lock
     };
 
     FileLock() = default;

@@ -10,7 +10,8 @@
 
 #include <wx/log.h>
 
-namespace {
+namespace
+{
 
 class FdGuard
 {
@@ -31,7 +32,9 @@ private:
 
 bool IsOwnerReadOnlyFile(const char* path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path, &st) != 0)
         return false;
     return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
@@ -52,12 +55,15 @@ bool MakeFileOwnerWritable(const wxString& path)
     FdGuard fd(::open(name.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if ((st.st_mode & S_IWUSR) != 0)
         return true;
-    const mode_t mode = (st.st_mode & 07777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH)) | S_IRUSR | S_IWUSR;
+    const mode_t mode =
+        (st.st_mode & 07777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH)) | S_IRUSR | S_IWUSR;
     return ::fchmod(fd.Get(), mode) == 0;
 }
 
@@ -69,7 +75,8 @@ bool ForceRemoveFile(const wxString& path)
         return true;
     if (errno == ENOENT)
         return false;
-    if (IsOwnerReadOnlyFile(name.data()) && MakeFileOwnerWritable(path) && ::unlink(name.data()) == 0)
+    if (IsOwnerReadOnlyFile(name.data()) && MakeFileOwnerWritable(path) &&
+        ::unlink(name.data()) == 0)
         return true;
     PauseAfterFailure();
     return false;

@@ -11,11 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool IsPrivateFolderOfUser(const char* path, bool repairMode)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return false;
     if ((st.st_mode & 077) == 0)
@@ -29,7 +32,8 @@ uint64_t HashName(const wxScopedCharBuffer& utf8)
 {
     // FNV-1a: stable across runs and builds, which std::hash is not.
     uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < utf8.length(); ++i) {
+    for (size_t i = 0; i < utf8.length(); ++i)
+    {
         h ^= static_cast<unsigned char>(utf8.data()[i]);
         h *= 1099511628211ull;
     }
@@ -76,7 +80,8 @@ NamedMutex::NamedMutex(NamedMutex&& other) noexcept : m_fd(other.m_fd)
 
 NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
+    {
         Unlock();
         m_name.swap(other.m_name);
         m_fd = other.m_fd;
@@ -97,7 +102,8 @@ bool NamedMutex::TryLock()
     const int fd = ::open(path.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
         ::close(fd);
         return false;
     }
@@ -108,7 +114,8 @@ bool NamedMutex::TryLock()
 bool NamedMutex::LockWithin(int timeoutMs, int retryPauseMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    for (;;)
+    {
         if (TryLock())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)

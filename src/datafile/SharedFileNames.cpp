@@ -2,7 +2,8 @@
 
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::mutex& NamesLock()
 {
@@ -32,5 +33,6 @@ void SharedFileNames::Set(const SharedFileNames& names)
 
 bool SharedFileNames::IsShortWaitName(const wxString& fileName) const
 {
-    return fileName == pageSizes || fileName == marks || fileName == custMarks || fileName == newTemplate;
+    return fileName == pageSizes || fileName == marks || fileName == custMarks ||
+           fileName == newTemplate;
 }

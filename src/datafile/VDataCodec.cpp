@@ -4,8 +4,9 @@
 
 void VDataCodec::AppendUInt32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+    out.insert(out.end(), bytes, bytes + 4);
 }
 
 void VDataCodec::AppendInt64(std::vector<uint8_t>& out, int64_t v)
@@ -39,11 +40,16 @@ void VDataCodec::EncodeExtended(double x, uint8_t out[ExtendedSize])
 {
     uint16_t signExp = 0;
     uint64_t significand = 0;
-    if (std::isnan(x)) {
+    if (std::isnan(x))
+    {
         signExp = 0x7FFF;
-    } else if (std::isinf(x)) {
+    }
+    else if (std::isinf(x))
+    {
         signExp = x < 0 ? 0xFFFF : 0x7FFF;
-    } else if (x != 0) {
+    }
+    else if (x != 0)
+    {
         int e = 0;
         const double m = std::frexp(std::fabs(x), &e); // |x| = m * 2^e, m in [0.5, 1)
         // m has at most 53 significant bits, so m * 2^64 is an exact integer
@@ -65,7 +71,8 @@ double VDataCodec::DecodeExtended(const uint8_t in[ExtendedSize])
     const int e = ((in[0] & 0x7F) << 8) | in[1];
     uint32_t hi = 0;
     uint32_t lo = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         hi = (hi << 8) | in[2 + i];
         lo = (lo << 8) | in[6 + i];
     }
@@ -73,26 +80,35 @@ double VDataCodec::DecodeExtended(const uint8_t in[ExtendedSize])
     if (e == 0x7FFF)
         v = HUGE_VAL;
     else if (e != 0 || hi != 0 || lo != 0)
-        v = std::ldexp(static_cast<double>(hi), e - 16414) + std::ldexp(static_cast<double>(lo), e - 16446);
+        v = std::ldexp(static_cast<double>(hi), e - 16414) +
+            std::ldexp(static_cast<double>(lo), e - 16446);
     return negative ? -v : v;
 }
 
-namespace {
+namespace
+{
 
 void AppendCodePoint(std::string& out, uint32_t c)
 {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         c = 0xFFFD;
-    if (c < 0x80) {
+    if (c < 0x80)
+    {
         out += static_cast<char>(c);
-    } else if (c < 0x800) {
+    }
+    else if (c < 0x800)
+    {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
+    }
+    else if (c < 0x10000)
+    {
         out += static_cast<char>(0xE0 | (c >> 12));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    }
+    else
+    {
         out += static_cast<char>(0xF0 | (c >> 18));
         out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -105,16 +121,26 @@ void AppendCodePoint(std::string& out, uint32_t c)
 std::string VDataCodec::EncodeUtf8(const wxString& s)
 {
     std::string out;
+#if wxUSE_UNICODE_WCHAR
+    // The string's own buffer: no converted copy for every value.
+    const wchar_t* w = s.wx_str();
+    const size_t n = s.length();
+#else
     const wxWCharBuffer wide = s.wc_str();
-    const size_t n = wide.length();
-    out.reserve(n);
     const wchar_t* w = wide.data();
-    for (size_t i = 0; i < n && w[i] != 0; ++i) {
+    const size_t n = wide.length();
+#endif
+    out.reserve(n);
+    for (size_t i = 0; i < n && w[i] != 0; ++i)
+    {
         uint32_t c = static_cast<uint32_t>(w[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
+        if constexpr (sizeof(wchar_t) == 2)
+        {
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n)
+            {
                 const uint32_t low = static_cast<uint32_t>(w[i + 1]);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                {
                     c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                     ++i;
                 }
@@ -130,30 +156,40 @@ wxString VDataCodec::DecodeUtf8(const uint8_t* data, size_t length)
     std::wstring out;
     out.reserve(length);
     size_t i = 0;
-    while (i < length) {
+    while (i < length)
+    {
         const uint8_t b = data[i];
         uint32_t c = 0xFFFD;
         size_t need = 0;
         uint32_t min = 0;
-        if (b < 0x80) {
+        if (b < 0x80)
+        {
             c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
+        }
+        else if (b >= 0xC2 && b <= 0xDF)
+        {
             c = b & 0x1F;
             need = 1;
             min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
+        }
+        else if (b >= 0xE0 && b <= 0xEF)
+        {
             c = b & 0x0F;
             need = 2;
             min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
+        }
+        else if (b >= 0xF0 && b <= 0xF4)
+        {
             c = b & 0x07;
             need = 3;
             min = 0x10000;
         }
         size_t used = 1;
-        if (need > 0) {
+        if (need > 0)
+        {
             bool ok = i + need < length; // the continuation bytes are all there
-            for (size_t k = 1; ok && k <= need; ++k) {
+            for (size_t k = 1; ok && k <= need; ++k)
+            {
                 if ((data[i + k] & 0xC0) != 0x80)
                     ok = false;
                 else
@@ -164,8 +200,10 @@ wxString VDataCodec::DecodeUtf8(const uint8_t* data, size_t length)
             else
                 c = 0xFFFD;
         }
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0x10000) {
+        if constexpr (sizeof(wchar_t) == 2)
+        {
+            if (c >= 0x10000)
+            {
                 out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
                 out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
                 i += used;

@@ -19,7 +19,8 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(VDataFile, DataFile);
 
-namespace {
+namespace
+{
 
 // The writing program's version, stored at the start of every file.
 constexpr uint32_t MajorVersion = 2;
@@ -54,9 +55,11 @@ bool ReadAll(int fd, size_t sizeHint, std::vector<uint8_t>& out)
     out.clear();
     out.reserve(sizeHint);
     uint8_t chunk[65536];
-    for (;;) {
+    for (;;)
+    {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -155,24 +158,34 @@ void VDataFile::Open(const wxString& path, bool forWrite)
 
 void VDataFile::OpenForRead(const wxString& path)
 {
-    struct stat st {};
-    if (::stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat st
+    {
+    };
+    if (::stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    {
         m_error = true;
         return;
     }
     std::vector<uint8_t> bytes;
     {
-        const FileLock lock = FileLock::OpenShared(path, SaveTimes().readLockWaitMs, SaveTimes().retryPauseMs);
-        if (!lock.IsOpen()) {
+        const FileLock lock =
+            FileLock::OpenShared(path, SaveTimes().readLockWaitMs, SaveTimes().retryPauseMs);
+        if (!lock.IsOpen())
+        {
             m_error = true;
             return;
         }
-        struct stat opened {};
-        if (::fstat(lock.GetFd(), &opened) == 0 && static_cast<uint64_t>(opened.st_size) > MaxFileSize) {
+        struct stat opened
+        {
+        };
+        if (::fstat(lock.GetFd(), &opened) == 0 &&
+            static_cast<uint64_t>(opened.st_size) > MaxFileSize)
+        {
             m_readError = true;
             return;
         }
-        if (!ReadAll(lock.GetFd(), static_cast<size_t>(opened.st_size), bytes)) {
+        if (!ReadAll(lock.GetFd(), static_cast<size_t>(opened.st_size), bytes))
+        {
             // Grown past the limit while we read, or an I/O error.
             if (bytes.size() > MaxFileSize)
                 m_readError = true;
@@ -188,7 +201,8 @@ void VDataFile::OpenForRead(const wxString& path)
     m_closed = false;
 
     size_t p = 0;
-    if (m_image.ScanBlock(p, VersionTag)) {
+    if (m_image.ScanBlock(p, VersionTag))
+    {
         m_pos = p;
         uint32_t word = 0;
         if (m_image.ReadUInt(m_image.OffsetAt(p - 1), word))
@@ -198,7 +212,8 @@ void VDataFile::OpenForRead(const wxString& path)
 
 bool VDataFile::CheckHeader(const std::vector<uint8_t>& bytes)
 {
-    const auto word = [&](size_t at) -> uint32_t {
+    const auto word = [&](size_t at) -> uint32_t
+    {
         m_readPastEnd = at + 4 > bytes.size();
         return m_readPastEnd ? 0 : VDataCodec::LoadUInt32(bytes.data() + at);
     };
@@ -227,13 +242,15 @@ void VDataFile::OpenForWrite(const wxString& path)
     auto mutex = std::make_unique<NamedMutex>(SaveMutexName(path));
     // Another writer of the same base name is preparing its file; give up
     // after a while rather than hang the caller, and report the failure.
-    if (!mutex->LockWithin(times.saveMutexWaitMs, times.retryPauseMs)) {
+    if (!mutex->LockWithin(times.saveMutexWaitMs, times.retryPauseMs))
+    {
         m_error = true;
         m_lastCloseResult = false;
         return;
     }
     auto temp = std::make_unique<VDataTempFile>(path);
-    if (!temp->Create()) {
+    if (!temp->Create())
+    {
         m_error = true;
         m_lastCloseResult = false;
         return;
@@ -260,7 +277,8 @@ void VDataFile::ReleaseSaveMutex()
 bool VDataFile::Close()
 {
     wxLogNull noLog;
-    if (m_closed) {
+    if (m_closed)
+    {
         ReleaseSaveMutex();
         return m_lastCloseResult;
     }
@@ -276,7 +294,8 @@ bool VDataFile::Close()
 
 bool VDataFile::CloseWritten()
 {
-    const auto fail = [this] {
+    const auto fail = [this]
+    {
         m_temp->Discard();
         m_temp.reset();
         m_pool.reset();
@@ -293,8 +312,8 @@ bool VDataFile::CloseWritten()
         return fail();
     m_pool->PatchUInt(VDataPool::IndexOffsetAt, static_cast<uint32_t>(poolSize));
     m_pool->PatchUInt(VDataPool::FileLengthAt, static_cast<uint32_t>(fileSize));
-    if (!m_temp->Write(m_pool->Bytes().data(), poolSize) || !m_temp->Write(m_index.data(), m_index.size()) ||
-        !m_temp->Finish())
+    if (!m_temp->Write(m_pool->Bytes().data(), poolSize) ||
+        !m_temp->Write(m_index.data(), m_index.size()) || !m_temp->Finish())
         return fail();
     m_pool.reset();
     m_index = std::vector<uint8_t>();
@@ -396,7 +415,8 @@ void VDataFile::SetFileVersion(int version)
 
 void VDataFile::SetSoftwareVersion(int version)
 {
-    m_versionWord = (m_versionWord & FileVersionMask) | (static_cast<uint32_t>(version) & SoftwareVersionMask);
+    m_versionWord =
+        (m_versionWord & FileVersionMask) | (static_cast<uint32_t>(version) & SoftwareVersionMask);
     if (CanWrite())
         m_pool->PatchUInt(m_versionSlot, m_versionWord);
 }
@@ -415,8 +435,7 @@ bool VDataFile::Locate(int tag, uint32_t& offset)
     return true;
 }
 
-template <typename T>
-bool VDataFile::ReadAt(uint32_t offset, T& out)
+template <typename T> bool VDataFile::ReadAt(uint32_t offset, T& out)
 {
     bool ok = false;
     if constexpr (std::is_same_v<T, uint32_t>)
@@ -431,8 +450,7 @@ bool VDataFile::ReadAt(uint32_t offset, T& out)
     return ok;
 }
 
-template <typename T>
-bool VDataFile::FindAs(int tag, T& out)
+template <typename T> bool VDataFile::FindAs(int tag, T& out)
 {
     uint32_t offset = 0;
     if (!Locate(tag, offset))
@@ -620,12 +638,15 @@ bool VDataFile::MatchValue(unsigned value, int tag, bool wholeFile)
         return false;
     bool haveFirst = false;
     size_t first = 0;
-    for (;;) {
-        const bool found = wholeFile ? m_image.ScanWhole(m_pos, tag) : m_image.ScanBlock(m_pos, tag);
+    for (;;)
+    {
+        const bool found =
+            wholeFile ? m_image.ScanWhole(m_pos, tag) : m_image.ScanBlock(m_pos, tag);
         if (!found)
             return false;
         uint32_t v = 0;
-        if (!ReadAt(m_image.OffsetAt(m_pos - 1), v)) {
+        if (!ReadAt(m_image.OffsetAt(m_pos - 1), v))
+        {
             m_readError = true;
             return false;
         }
@@ -634,10 +655,13 @@ bool VDataFile::MatchValue(unsigned value, int tag, bool wholeFile)
         // The next scan starts behind this entry, which for a block is inside
         // it: a current-block match thus finds sibling blocks only in their
         // order. Back at the first mismatch, every entry has been seen.
-        if (!haveFirst) {
+        if (!haveFirst)
+        {
             haveFirst = true;
             first = m_pos;
-        } else if (m_pos == first) {
+        }
+        else if (m_pos == first)
+        {
             return false;
         }
     }

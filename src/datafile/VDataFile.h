@@ -123,7 +123,8 @@ public:
     void ResetChild() override {}
     bool FindChildValue(int tag, wxString& out) override { return false; }
     bool GetOutputNames(bool isLog, const wxString& inputPath, const wxString& outputFolder,
-                        const wxString& hotFolderName, wxString& outPath, bool& usedTemplate) override
+                        const wxString& hotFolderName, wxString& outPath,
+                        bool& usedTemplate) override
     {
         return false;
     }
@@ -153,10 +154,8 @@ private:
     bool Locate(int tag, uint32_t& offset);
 
     // The Find operations: false and out unchanged when absent or unreadable.
-    template <typename T>
-    bool FindAs(int tag, T& out);
-    template <typename T>
-    bool ReadAt(uint32_t offset, T& out);
+    template <typename T> bool FindAs(int tag, T& out);
+    template <typename T> bool ReadAt(uint32_t offset, T& out);
     bool MatchValue(unsigned value, int tag, bool wholeFile);
 
     bool m_forWrite = false;

@@ -57,12 +57,16 @@ bool VDataImage::SkipNested(size_t& pos) const
     // pos is behind a block start; count depth rather than recurse, so that
     // a file of nothing but block starts cannot exhaust the stack.
     uint64_t depth = 1;
-    while (pos < m_entryCount) {
+    while (pos < m_entryCount)
+    {
         const int32_t t = TagAt(pos++);
-        if (t == EndTag) {
+        if (t == EndTag)
+        {
             if (--depth == 0)
                 return true;
-        } else if (t < 0) {
+        }
+        else if (t < 0)
+        {
             ++depth;
         }
     }
@@ -72,9 +76,11 @@ bool VDataImage::SkipNested(size_t& pos) const
 bool VDataImage::ScanBlock(size_t& pos, int32_t tag) const
 {
     size_t p = pos;
-    while (p < m_entryCount) {
+    while (p < m_entryCount)
+    {
         const int32_t t = TagAt(p++);
-        if (t == tag) {
+        if (t == tag)
+        {
             pos = p;
             return true;
         }
@@ -92,9 +98,11 @@ bool VDataImage::ScanWhole(size_t& pos, int32_t tag) const
     if (n == 0)
         return false;
     const size_t start = pos >= n ? 0 : pos;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
+    {
         const size_t entry = (start + i) % n;
-        if (TagAt(entry) == tag) {
+        if (TagAt(entry) == tag)
+        {
             pos = entry + 1;
             return true;
         }
@@ -105,9 +113,11 @@ bool VDataImage::ScanWhole(size_t& pos, int32_t tag) const
 bool VDataImage::LeaveBlock(size_t& pos) const
 {
     size_t p = pos;
-    while (p < m_entryCount) {
+    while (p < m_entryCount)
+    {
         const int32_t t = TagAt(p++);
-        if (t == EndTag) {
+        if (t == EndTag)
+        {
             pos = p;
             return true;
         }

@@ -1,5 +1,8 @@
 #include "VDataPool.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "VDataCodec.h"
 
 VDataPool::VDataPool()
@@ -14,23 +17,33 @@ VDataPool::VDataPool()
 
 uint32_t VDataPool::AddUInt(uint32_t v)
 {
-    const auto [it, added] = m_uints.try_emplace(v, End());
+    bool added = false;
+    const uint32_t offset = m_uints.FindOrInsert(v, End(), added);
     if (added)
         VDataCodec::AppendUInt32(m_bytes, v);
-    return it->second;
+    return offset;
 }
 
 uint32_t VDataPool::AddDouble(double x)
 {
-    // Equality decides, as for the original maps: 0.0 and -0.0 share a slot
-    // (both are stored as zeros) and a NaN, equal to nothing, never does.
-    const auto [it, added] = m_doubles.try_emplace(x, End());
-    if (added) {
+    // Doubles are shared when equal: 0.0 and -0.0 share a slot (both are
+    // stored as zeros) and a NaN, equal to nothing, never does.
+    bool added = true;
+    uint32_t offset = End();
+    if (!std::isnan(x))
+    {
+        const double key = x == 0 ? 0.0 : x;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &key, sizeof bits);
+        offset = m_doubles.FindOrInsert(bits, offset, added);
+    }
+    if (added)
+    {
         uint8_t bytes[VDataCodec::ExtendedSize];
         VDataCodec::EncodeExtended(x, bytes);
         m_bytes.insert(m_bytes.end(), bytes, bytes + VDataCodec::ExtendedSize);
     }
-    return it->second;
+    return offset;
 }
 
 uint32_t VDataPool::AddString(const wxString& s)

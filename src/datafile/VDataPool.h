@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "VDataOffsetMap.h"
+
 // The value pool of a binary data file being written: the header, then every
 // value in order of first appearance. 32-bit values, doubles and strings
 // already in the pool are not stored again; the Add functions return the
@@ -41,7 +43,7 @@ private:
     uint32_t End() const { return static_cast<uint32_t>(m_bytes.size()); }
 
     std::vector<uint8_t> m_bytes;
-    std::unordered_map<uint32_t, uint32_t> m_uints;
-    std::unordered_map<double, uint32_t> m_doubles;
+    VDataOffsetMap<uint32_t> m_uints;
+    VDataOffsetMap<uint64_t> m_doubles; // by bit pattern
     std::unordered_map<std::string, uint32_t> m_strings;
 };

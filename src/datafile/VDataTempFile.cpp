@@ -14,11 +14,14 @@
 #include "FileLock.h"
 #include "ForceRemoveFile.h"
 
-namespace {
+namespace
+{
 
 bool PathExists(const wxString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(path.fn_str(), &st) == 0;
 }
 
@@ -26,7 +29,9 @@ bool PathExists(const wxString& path)
 // ahead of the rename: if the rename then kept failing there would be no file.
 bool IsReadOnlyFile(const wxString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -66,7 +71,8 @@ void VDataTempFile::CloseFd()
 bool VDataTempFile::Create()
 {
     CloseFd();
-    if (PathExists(m_tempPath)) {
+    if (PathExists(m_tempPath))
+    {
         if (IsReadOnlyFile(m_tempPath))
             MakeFileOwnerWritable(m_tempPath);
         ForceRemoveFile(m_tempPath);
@@ -81,9 +87,11 @@ bool VDataTempFile::Write(const uint8_t* data, size_t size)
 {
     if (m_fd < 0)
         return false;
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -128,7 +136,8 @@ bool VDataTempFile::TryReplace()
 bool VDataTempFile::ReplaceWithin(int limitMs, int pauseMs)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (;;) {
+    for (;;)
+    {
         if (TryReplace())
             return true;
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))

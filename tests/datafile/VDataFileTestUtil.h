@@ -36,7 +36,10 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     std::filesystem::path Path(const std::string& name) const { return m_path / name; }
-    wxString WxPath(const std::string& name) const { return wxString::FromUTF8(Path(name).string()); }
+    wxString WxPath(const std::string& name) const
+    {
+        return wxString::FromUTF8(Path(name).string());
+    }
 
 private:
     std::filesystem::path m_path;
@@ -51,7 +54,8 @@ inline Bytes ReadFileBytes(const std::filesystem::path& path)
 inline void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void AppendLE32(Bytes& b, uint32_t v)

@@ -15,11 +15,13 @@
 #include "VDataFile.h"
 #include "VDataFileTestUtil.h"
 
-namespace {
+namespace
+{
 
 constexpr uint32_t B = 0x80000000u;
 
-std::unique_ptr<VDataFile> OpenBytes(const ScratchFolder& dir, const Bytes& bytes, const std::string& name = "in.vlx")
+std::unique_ptr<VDataFile> OpenBytes(const ScratchFolder& dir, const Bytes& bytes,
+                                     const std::string& name = "in.vlx")
 {
     WriteFileBytes(dir.Path(name), bytes);
     return std::make_unique<VDataFile>(dir.WxPath(name), false);
@@ -86,12 +88,12 @@ TEST(VDataFileRead, ExtendedDoublesOutsideWhatWritersProduce)
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -0.0},
-        {{0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 1}, inf},  // significand ignored
+        {{0x7F, 0xFF, 0xC0, 0, 0, 0, 0, 0, 0, 1}, inf}, // significand ignored
         {{0xFF, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0}, -inf},
-        {{0x7F, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0}, inf},  // beyond double range
-        {{0x00, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},  // far below it
+        {{0x7F, 0xFE, 0x80, 0, 0, 0, 0, 0, 0, 0}, inf},                      // beyond double range
+        {{0x00, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},                      // far below it
         {{0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 2.0}, // 64 bits round
-        {{0x40, 0x00, 0x40, 0, 0, 0, 0, 0, 0, 0}, 1.0},  // unnormalised significand
+        {{0x40, 0x00, 0x40, 0, 0, 0, 0, 0, 0, 0}, 1.0}, // unnormalised significand
     };
     ScratchFolder dir;
     FileBuilder b;
@@ -100,7 +102,8 @@ TEST(VDataFileRead, ExtendedDoublesOutsideWhatWritersProduce)
         b.Entry(5, b.Raw(c.bytes));
     auto f = OpenBytes(dir, b.Build());
     ASSERT_TRUE(f->IsUsable());
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         double d = 123;
         ASSERT_TRUE(f->FindDouble(d, 5));
         EXPECT_EQ(d, c.expected);
@@ -134,9 +137,9 @@ TEST(VDataFileRead, SearchesRunForwardWithinTheCurrentBlock)
     EXPECT_FALSE(f->FindUInt(v, 99)); // stops at the end of the block...
     EXPECT_EQ(f->GetPosition(), before);
     EXPECT_TRUE(f->FindTagAnywhere(7, false)); // ...but the whole file holds 7
-    EXPECT_EQ(f->GetIntOr(-1, 7), -1);         // FindTagAnywhere left us behind it, no value follows
-    f->LeaveBlock();                            // out of the nested block
-    f->LeaveBlock();                            // and of the outer one
+    EXPECT_EQ(f->GetIntOr(-1, 7), -1); // FindTagAnywhere left us behind it, no value follows
+    f->LeaveBlock();                   // out of the nested block
+    f->LeaveBlock();                   // and of the outer one
     EXPECT_EQ(f->GetIntOr(-1, 1), 11);
 
     f->Rewind();
@@ -163,9 +166,11 @@ TEST(VDataFileRead, WholeFileSearchVisitsEveryEntryOnceFromAnyPosition)
     // Every tag is unique, so finding entry k-1 puts the position at k.
     const uint32_t tags[] = {8, 9, 210, 10, 11, 20, B + 1, 21, FileBuilder::End, 22};
     const size_t count = std::size(tags);
-    const auto moveTo = [&](size_t k) {
+    const auto moveTo = [&](size_t k)
+    {
         f->Rewind();
-        if (k > 0) {
+        if (k > 0)
+        {
             ASSERT_TRUE(f->FindTagAnywhere(static_cast<int>(tags[k - 1]), false));
         }
         ASSERT_EQ(f->GetPosition(), k);
@@ -177,8 +182,10 @@ TEST(VDataFileRead, WholeFileSearchVisitsEveryEntryOnceFromAnyPosition)
         size_t behind;
     };
     const Wanted wanted[] = {{20, 1, 6}, {21, 2, 8}, {22, 3, 10}, {static_cast<int>(B + 1), 0, 7}};
-    for (size_t start = 0; start <= count; ++start) {
-        for (const Wanted& w : wanted) {
+    for (size_t start = 0; start <= count; ++start)
+    {
+        for (const Wanted& w : wanted)
+        {
             moveTo(start);
             unsigned got = 99;
             EXPECT_TRUE(f->FindUIntAnywhere(got, w.tag)) << start;
@@ -205,7 +212,8 @@ TEST(VDataFileRead, IndexedBlocksAreMatchedInTheirOrder)
 
     // In order, each block is found and read.
     f->Rewind();
-    for (unsigned i = 0; i < 3; ++i) {
+    for (unsigned i = 0; i < 3; ++i)
+    {
         ASSERT_TRUE(f->FindValue(i, B + 6)) << i;
         EXPECT_EQ(f->GetIntOr(-1, 50), static_cast<int>(100 + i));
         f->LeaveBlock();
@@ -216,22 +224,30 @@ TEST(VDataFileRead, IndexedBlocksAreMatchedInTheirOrder)
     // block has fails after one round.
     const std::function<void()> startAt[] = {
         [&] { f->Rewind(); },
-        [&] { f->Rewind(); f->FindTagAnywhere(11, false); },
-        [&] {
+        [&]
+        {
+            f->Rewind();
+            f->FindTagAnywhere(11, false);
+        },
+        [&]
+        {
             f->Rewind();
             f->FindValue(0, B + 6);
             f->LeaveBlock();
             f->FindValue(1, B + 6);
         },
-        [&] {
+        [&]
+        {
             f->FindValueAnywhere(2, B + 6, false);
             f->GetIntOr(-1, 50);
         },
         [&] { f->FindTagAnywhere(60, false); },
     };
     const size_t expectedStart[] = {0, 5, 9, 13, 15};
-    for (size_t s = 0; s < std::size(startAt); ++s) {
-        for (unsigned i = 0; i < 3; ++i) {
+    for (size_t s = 0; s < std::size(startAt); ++s)
+    {
+        for (unsigned i = 0; i < 3; ++i)
+        {
             startAt[s]();
             ASSERT_EQ(f->GetPosition(), expectedStart[s]);
             ASSERT_TRUE(f->FindValueAnywhere(i, B + 6, false)) << s << " " << i;
@@ -269,7 +285,8 @@ TEST(VDataFileRead, AbsentValuesGiveTheBinaryDefaults)
     wxString s = "keep";
     int i = 5;
     int64_t big = 6;
-    f->GetString(s, 307).GetInt(i, 308).GetInt64(big, 309).GetStringInBlock(s, 307, static_cast<int>(B + 4));
+    f->GetString(s, 307).GetInt(i, 308).GetInt64(big, 309).GetStringInBlock(
+        s, 307, static_cast<int>(B + 4));
     EXPECT_EQ(s, "keep");
     EXPECT_EQ(i, 5);
     EXPECT_EQ(big, 6);
@@ -323,7 +340,8 @@ TEST(VDataFileRead, PageGroupCountAndFixedHotFolderAnswers)
         int expected;
     };
     const Case cases[] = {{true, 3, 3}, {true, 0, 1}, {false, 0, 1}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ScratchFolder dir;
         FileBuilder b;
         b.VersionEntries();
@@ -393,7 +411,8 @@ TEST(VDataFileRead, BrokenHeaderOrTrailerIsRefused)
         {"index before the header ends", 8, 19},
         {"index after the trailer", 8, length - 3},
     };
-    for (const Case& c : patches) {
+    for (const Case& c : patches)
+    {
         ScratchFolder dir;
         Bytes bad = good;
         FileBuilder::Patch(bad, c.at, c.value);
@@ -410,8 +429,8 @@ TEST(VDataFileRead, BrokenHeaderOrTrailerIsRefused)
     // the header (no label) or be empty.
     {
         ScratchFolder dir;
-        Bytes bare = {0x41, 0x6B, 0x9E, 0xA3, 7, 0, 0, 0, 20, 0, 0, 0, 13, 0, 0, 0, 24, 0, 0, 0,
-                      0xBE, 0x94, 0x61, 0x5C};
+        Bytes bare = {0x41, 0x6B, 0x9E, 0xA3, 7,  0, 0, 0, 20,   0,    0,    0,
+                      13,   0,    0,    0,    24, 0, 0, 0, 0xBE, 0x94, 0x61, 0x5C};
         auto f = OpenBytes(dir, bare);
         EXPECT_TRUE(f->IsUsable());
         EXPECT_EQ(f->GetFileVersion(), 1); // no tag 11
@@ -426,7 +445,8 @@ TEST(VDataFileRead, BrokenHeaderOrTrailerIsRefused)
         EXPECT_EQ(f->GetFileVersion(), 1);
     }
     // Shorter than any header.
-    for (size_t size : {0, 3, 19, 23}) {
+    for (size_t size : {0, 3, 19, 23})
+    {
         ScratchFolder dir;
         auto f = OpenBytes(dir, Bytes(good.begin(), good.begin() + static_cast<long>(size)));
         EXPECT_TRUE(f->HasError()) << size;
@@ -460,10 +480,10 @@ TEST(VDataFileRead, EntriesPointingOutsideTheFileReadAsAbsent)
     ScratchFolder dir;
     FileBuilder b;
     b.VersionEntries();
-    b.Entry(1, 0xFFFFFFF0u);                // far past the end
-    b.Entry(2, b.RawU32(0xFFFFFFF0u));      // a string claiming 4 GB
+    b.Entry(1, 0xFFFFFFF0u);           // far past the end
+    b.Entry(2, b.RawU32(0xFFFFFFF0u)); // a string claiming 4 GB
     b.U32(3, 33);
-    b.Entry(5, 0xFFFFFFFEu);                // a block value past the end
+    b.Entry(5, 0xFFFFFFFEu); // a block value past the end
     const uint32_t nearEnd = static_cast<uint32_t>(b.Build().size() + 8 - 6);
     b.Entry(4, nearEnd); // six bytes before the end: an int64 or double runs over
     const Bytes file = b.Build();

@@ -18,7 +18,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr int JobBlock = static_cast<int>(0x80000001u);
 constexpr int PageBlock = static_cast<int>(0x80000006u);
@@ -31,7 +32,8 @@ bool SaveJob(const wxString& path, unsigned n)
     f.SetFileVersion(7);
     f.BeginBlock(JobBlock);
     f.PutUInt(n, 1).PutString(wxString('x', n % 97) + wxString::Format("%u", n), 2);
-    for (unsigned page = 0; page < n % 5 + 1; ++page) {
+    for (unsigned page = 0; page < n % 5 + 1; ++page)
+    {
         f.PutBool(static_cast<int>(page), PageBlock);
         f.PutDouble(n + page / 8.0, 3).PutInt64(-static_cast<int64_t>(n) * 1000000007LL, 4);
         f.EndBlock();
@@ -48,9 +50,11 @@ long CheckJob(const wxString& path)
         return -1;
     unsigned n = 0;
     wxString s;
-    if (!f.FindUInt(n, 1) || !f.FindString(s, 2) || s != wxString('x', n % 97) + wxString::Format("%u", n))
+    if (!f.FindUInt(n, 1) || !f.FindString(s, 2) ||
+        s != wxString('x', n % 97) + wxString::Format("%u", n))
         return -1;
-    for (unsigned page = 0; page < n % 5 + 1; ++page) {
+    for (unsigned page = 0; page < n % 5 + 1; ++page)
+    {
         double d = 0;
         int64_t big = 0;
         if (!f.FindValue(page, PageBlock) || !f.FindDouble(d, 3) || d != n + page / 8.0 ||
@@ -172,7 +176,9 @@ TEST_F(VDataFileSave, LeftoverTemporaryFileIsReplacedWithoutFollowingLinks)
     ASSERT_TRUE(SaveJob(path, 32));
     EXPECT_EQ(CheckJob(path), 32);
     EXPECT_EQ(ReadFileBytes(dir.Path("victim")), (Bytes{1, 2, 3}));
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(dir.Path("victim").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0400u);
 
@@ -207,10 +213,12 @@ TEST_F(VDataFileSave, WriterOfTheSameBaseNameIsWaitedForWithinALimit)
     // A writer that finishes in time is waited for.
     times.saveMutexWaitMs = 20000;
     VDataFile::SetSaveTimes(times);
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        other.Unlock();
-    });
+    std::thread release(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            other.Unlock();
+        });
     EXPECT_TRUE(SaveJob(path, 42));
     release.join();
     EXPECT_EQ(CheckJob(path), 42);
@@ -297,20 +305,25 @@ TEST_F(VDataFileSave, ConcurrentWritersAndReadersNeverMeetAPartialFile)
 
     std::vector<std::thread> readers;
     for (int r = 0; r < 2; ++r)
-        readers.emplace_back([&] {
-            while (writing) {
-                if (CheckJob(path) < 0)
-                    ++badReads;
-                ++reads;
-            }
-        });
+        readers.emplace_back(
+            [&]
+            {
+                while (writing)
+                {
+                    if (CheckJob(path) < 0)
+                        ++badReads;
+                    ++reads;
+                }
+            });
     std::vector<std::thread> writers;
     for (unsigned w = 0; w < 4; ++w)
-        writers.emplace_back([&, w] {
-            for (unsigned i = 0; i < 8; ++i)
-                if (!SaveJob(path, 100 * (w + 1) + i))
-                    ++failedSaves;
-        });
+        writers.emplace_back(
+            [&, w]
+            {
+                for (unsigned i = 0; i < 8; ++i)
+                    if (!SaveJob(path, 100 * (w + 1) + i))
+                        ++failedSaves;
+            });
     for (auto& t : writers)
         t.join();
     writing = false;

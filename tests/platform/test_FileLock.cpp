@@ -7,7 +7,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct TempFile
 {

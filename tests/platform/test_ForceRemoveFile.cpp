@@ -10,7 +10,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class Folder
 {
@@ -34,7 +35,9 @@ wxString Wx(const fs::path& p)
 
 unsigned ModeOf(const fs::path& p)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -58,7 +61,8 @@ TEST(ForceRemoveFile, RemovesWhatIsThereAndReportsWhatIsNot)
     const Case cases[] = {
         {"plain file", [](const fs::path& p) { std::ofstream(p) << "x"; }, true, true},
         {"read-only file",
-         [](const fs::path& p) {
+         [](const fs::path& p)
+         {
              std::ofstream(p) << "x";
              ::chmod(p.c_str(), 0444);
          },
@@ -66,7 +70,8 @@ TEST(ForceRemoveFile, RemovesWhatIsThereAndReportsWhatIsNot)
         {"missing", [](const fs::path&) {}, false, true},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, false, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Folder dir;
         const fs::path p = dir / "f";
         c.make(p);
@@ -91,7 +96,8 @@ TEST(ForceRemoveFile, MakingWritableOpensOnlyForTheOwner)
         unsigned after;
     };
     const Case cases[] = {{0444, 0644}, {0400, 0600}, {0000, 0600}, {0555, 0755}, {0644, 0644}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Folder dir;
         const fs::path p = dir / "f";
         std::ofstream(p) << "x";

@@ -15,7 +15,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 wxString UniqueName(const char* what)
 {
@@ -80,10 +81,12 @@ TEST(NamedMutex, LockWithinWaitsForTheHolderOrGivesUp)
     NamedMutex waiter(name);
     EXPECT_FALSE(waiter.LockWithin(30, 5));
 
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        holder.Unlock();
-    });
+    std::thread release(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            holder.Unlock();
+        });
     EXPECT_TRUE(waiter.LockWithin(20000, 5));
     release.join();
 }
@@ -95,7 +98,8 @@ TEST(NamedMutex, ExcludesAnotherProcessUntilItEnds)
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
+    if (child == 0)
+    {
         NamedMutex m(name);
         const char c = m.TryLock() ? 'y' : 'n';
         if (::write(ready[1], &c, 1) != 1)
@@ -129,7 +133,9 @@ TEST(NamedMutex, LockFilesLiveInAPrivateFolderOfTheUser)
         ASSERT_TRUE(m.TryLock());
         const wxString file = NamedMutex::LockFilePath(m.GetName());
         EXPECT_TRUE(file.StartsWith(wxString(pattern) + "/"));
-        struct stat st {};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::stat(file.fn_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_NE(NamedMutex::LockFilePath("Name"), NamedMutex::LockFilePath("name"));
@@ -137,11 +143,14 @@ TEST(NamedMutex, LockFilesLiveInAPrivateFolderOfTheUser)
     }
     const std::string fallback = "/tmp/vlx-" + std::to_string(::getuid());
     const char* unsafeDirs[] = {nullptr, "relative/dir", pattern};
-    for (const char* unsafe : unsafeDirs) {
+    for (const char* unsafe : unsafeDirs)
+    {
         ::chmod(pattern, 0755); // open to others: not private
         RuntimeDirOverride env(unsafe);
         EXPECT_EQ(GetUserRuntimeFolder(), wxString(fallback));
-        struct stat st {};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
