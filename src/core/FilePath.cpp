@@ -109,7 +109,9 @@ wxString MakeAbsolutePath(const wxString& path, const wxString& baseFolder)
     // folder; it reads a last segment "." or ".." as a file name, though, so
     // the dot segments are resolved in text afterwards.
     name.Normalize(wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS, baseFolder);
-    return NormalizePathText(name.GetFullPath(), baseFolder);
+    // A relative base leaves the toolkit's result relative to the process's
+    // current folder.
+    return NormalizePathText(name.GetFullPath(), wxString());
 }
 
 wxString ResolveShortcut(const wxString& path, const wxString& currentFolder)

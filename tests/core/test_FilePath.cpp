@@ -1,0 +1,188 @@
+#include "FilePath.h"
+#include "IsAcceptedInputFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+namespace fs = std::filesystem;
+
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str().data() << '"';
+}
+
+namespace
+{
+
+wxString Wx(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+TEST(FilePath, MakeAbsolutePathResolvesRelativeNamesAgainstTheBase)
+{
+    struct Case
+    {
+        const char* path;
+        const char* base;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a.pdf", "/jobs", "/jobs/a.pdf"},
+        {"a.pdf", "/jobs/", "/jobs/a.pdf"},
+        {"../a.pdf", "/jobs/x", "/jobs/a.pdf"},
+        {"./b/./c/../a.pdf", "/jobs", "/jobs/b/a.pdf"},
+        {"b//a.pdf", "/jobs", "/jobs/b/a.pdf"},
+        // ".." never climbs above the root.
+        {"../../../a.pdf", "/jobs", "/a.pdf"},
+        // A last ".." or "." names a folder.
+        {"sub/..", "/jobs", "/jobs/"},
+        {"..", "/jobs/x", "/jobs/"},
+        {"out/", "/jobs", "/jobs/out/"},
+        // A backslash is an ordinary character of a name here.
+        {"a\\b.pdf", "/jobs", "/jobs/a\\b.pdf"},
+        // An absolute path is only brought into its full form.
+        {"/abs//x.pdf", "/jobs", "/abs/x.pdf"},
+        {"/a/../b.pdf", "/jobs", "/a/../b.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeAbsolutePath(wxString::FromUTF8(c.path), wxString::FromUTF8(c.base)),
+                  wxString::FromUTF8(c.expected))
+            << c.path << " against " << c.base;
+
+    EXPECT_EQ(MakeAbsolutePath(wxT("~/a.pdf"), wxT("/jobs")), wxGetHomeDir() + wxT("/a.pdf"));
+    EXPECT_EQ(MakeAbsolutePath(wxT("a.pdf"), wxT("rel")), wxGetCwd() + wxT("/rel/a.pdf"));
+}
+
+TEST(FilePath, IsPathWithinFolderComparesResolvedText)
+{
+    struct Case
+    {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"/out/a.pdf", "/out", true},
+        {"/out/a.pdf", "/out/", true},
+        {"/out/sub/../a.pdf", "/out", true},
+        {"/out", "/out/", true},
+        {"/out/../a.pdf", "/out", false},
+        {"/outside/a.pdf", "/out", false},
+        {"/a.pdf", "/out", false},
+        {"/anything", "/", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPathWithinFolder(wxString::FromUTF8(c.path), wxString::FromUTF8(c.folder)), c.inside)
+            << c.path << " in " << c.folder;
+}
+
+// A watched folder with files and links in it.
+class LinkFolderTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vlx-path-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = fs::path(pattern);
+        fs::create_directory(m_dir / "sub");
+        Touch("target.pdf");
+        Touch("notes.txt");
+        Touch("page.png");
+        Touch("plain.lnk");
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    void Touch(const std::string& name) const { std::ofstream(m_dir / name) << "x"; }
+
+    void Link(const std::string& name, const fs::path& target) const
+    {
+        fs::create_symlink(target, m_dir / name);
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(LinkFolderTest, LinksStandForTheFilesTheyPointTo)
+{
+    Link("short.lnk", "target.pdf");
+    Link("absolute", m_dir / "target.pdf");
+    Link("chain", "short.lnk");
+    Link("sub/up", "../target.pdf");
+    Link("dangling", "missing.pdf");
+    Link("loop1", "loop2");
+    Link("loop2", "loop1");
+
+    const wxString folder = Wx(m_dir);
+    const wxString target = Wx(m_dir / "target.pdf");
+    struct Case
+    {
+        const char* path;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {"short.lnk", target},
+        {"absolute", target},
+        {"chain", target},
+        {"sub/up", target},
+        {"sub/../short.lnk", target},
+        // The target need not exist; the link still names it.
+        {"dangling", Wx(m_dir / "missing.pdf")},
+        // A loop cannot be resolved: the link's own full path.
+        {"loop1", Wx(m_dir / "loop1")},
+        // Anything that is not a link comes back as it was given.
+        {"plain.lnk", wxT("plain.lnk")},
+        {"nothing.lnk", wxT("nothing.lnk")},
+        {"target.pdf", wxT("target.pdf")},
+        {"", wxT("")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveShortcut(wxString::FromUTF8(c.path), folder), c.expected) << c.path;
+
+    // A full path to a link works without a current folder.
+    EXPECT_EQ(ResolveShortcut(Wx(m_dir / "chain"), wxString()), target);
+}
+
+TEST_F(LinkFolderTest, AcceptedInputFilesArePdfAndImagesByName)
+{
+    Link("scan", "page.png");
+    Link("document.pdf", "notes.txt");
+
+    struct Case
+    {
+        const char* name;
+        bool accepted;
+        bool acceptedWithTmp;
+    };
+    const Case cases[] = {
+        {"a.pdf", true, true},     {"A.PDF", true, true},     {"x.Tif", true, true},   {"x.tiff", true, true},
+        {"x.jpeg", true, true},    {"x.JPG", true, true},     {"x.psd", true, true},   {"x.png", true, true},
+        {"x.gif", true, true},     {"x.pbm", true, true},     {"x.pct", true, true},   {"x.pcx", true, true},
+        {"x.bmp", true, true},     {"x.tmp", false, true},    {"x.txt", false, false}, {"x.xml", false, false},
+        {"pdf", false, false},     {"x.pdf.zip", false, false},
+        // Links are judged by their target, existing or not.
+        {"scan", true, true},      {"document.pdf", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const wxFileName file(Wx(m_dir / c.name));
+        EXPECT_EQ(IsAcceptedInputFile(file, false), c.accepted) << c.name;
+        EXPECT_EQ(IsAcceptedInputFile(file, true), c.acceptedWithTmp) << c.name;
+    }
+}
+
+} // namespace
