@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "InputFile.h"
 #include "VDataFile.h"
 #include "VDataFileTestUtil.h"
 
@@ -362,7 +363,7 @@ TEST(VDataFileRead, PageGroupCountAndFixedHotFolderAnswers)
     wxXmlNode* child = nullptr;
     bool flag = true, usedTemplate = false;
     wxString out = "o";
-    PoleInputFile* noList = nullptr;
+    PoleInputFile list;
     EXPECT_TRUE(f->IsBinary());
     EXPECT_TRUE(f->IsAtCommonBlock());
     EXPECT_FALSE(f->HasImpositionSettings());
@@ -376,9 +377,10 @@ TEST(VDataFileRead, PageGroupCountAndFixedHotFolderAnswers)
     EXPECT_FALSE(f->IsPageWithFile());
     EXPECT_FALSE(f->HasPageFileNames());
     EXPECT_TRUE(f->PageListFound());
-    EXPECT_FALSE(f->ApplyInputFiles(*noList));
+    EXPECT_FALSE(f->ApplyInputFiles(list));
     EXPECT_FALSE(f->HasInputFiles());
-    EXPECT_FALSE(f->ReadInputFiles(*noList));
+    EXPECT_FALSE(f->ReadInputFiles(list));
+    EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_TRUE(f->IsNotIncrement());
     EXPECT_FALSE(f->GetStatic(flag));
     EXPECT_TRUE(flag);
