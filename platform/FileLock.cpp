@@ -1,5 +1,6 @@
 #include "FileLock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -53,6 +54,8 @@ FileLock FileLock::OpenShared(const wxString& path, int timeoutMs, int retryPaus
     {
         if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
             return FileLock(fd, Status::Locked);
+        if (errno != EWOULDBLOCK)
+            return FileLock(fd, Status::NotLockable);
         if (std::chrono::steady_clock::now() >= deadline)
             return FileLock(fd, Status::Busy);
         std::this_thread::sleep_for(std::chrono::milliseconds(retryPauseMs));
@@ -66,10 +69,11 @@ FileLock FileLock::TryExclusive(const wxString& path)
         return FileLock();
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
+        const Status status = errno == EWOULDBLOCK ? Status::Busy : Status::NotLockable;
         ::close(fd);
-        FileLock busy;
-        busy.m_status = Status::Busy;
-        return busy;
+        FileLock failed;
+        failed.m_status = status;
+        return failed;
     }
     return FileLock(fd, Status::Locked);
 }

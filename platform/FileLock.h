@@ -15,6 +15,9 @@ public:
         Locked, // the lock is held
         NoFile, // the file does not exist or cannot be opened
         Busy,   // another holder keeps the lock
+        // The file system refuses locks (some network shares): nobody can
+        // hold one, so there is nothing to wait for.
+        NotLockable,
     };
 
     FileLock() = default;
