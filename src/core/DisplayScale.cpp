@@ -5,7 +5,6 @@
 
 #include <wx/app.h>
 #include <wx/dcscreen.h>
-#include <wx/platinfo.h>
 #include <wx/utils.h>
 
 std::atomic<double> DisplayScaleCache{0.0};
@@ -36,15 +35,13 @@ int DefaultFontSize()
 
 void SystemVersionFromPlatform(int* major, int* minor)
 {
-    if (wxPlatformInfo::Get().GetOperatingSystemId() & wxOS_WINDOWS)
-    {
-        *major = wxPlatformInfo::Get().GetOSMajorVersion();
-        *minor = wxPlatformInfo::Get().GetOSMinorVersion();
-        return;
-    }
+#ifdef __WINDOWS__
+    wxGetOsVersion(major, minor);
+#else
     // Elsewhere the frames are drawn as on current Windows versions.
     *major = 10;
     *minor = 0;
+#endif
 }
 
 std::atomic<ScreenDpiSource> DpiSource{nullptr};
