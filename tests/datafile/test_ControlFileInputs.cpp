@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,9 @@ TEST(ControlFilePageNumbers, ExpressionsWithLastAndPagesNumber)
         {"1/0", 10, false, 0, false},
         {"abc", 10, false, 0, false},
         {"LAST", 10, false, 0, false},
+        // Hostile numbers wrap or fail; nothing traps.
+        {"(0-2147483647-1)/(0-1)", 0, true, std::numeric_limits<int>::min(), false},
+        {"99999999999999999999", 0, false, 0, false},
     };
     for (const Case& c : cases)
     {
@@ -454,6 +458,11 @@ TEST(ControlFilePageNumbers, ExpressionsWithLastAndPagesNumber)
         }
         EXPECT_EQ(usesLast, c.usesLast) << c.text;
     }
+
+    const std::string deep = std::string(100000, '(') + "last" + std::string(100000, ')');
+    int value = 0;
+    bool usesLast = false;
+    EXPECT_FALSE(XDataFile::EvaluatePageNumber(value, usesLast, wxString::FromUTF8(deep), 3));
 }
 
 TEST_F(ControlFileInputsTest, PageNumberOfAnEntry)
