@@ -8,7 +8,7 @@
 inline int RoundToPixel(double value)
 {
     const double rounded = std::floor(value + 0.5);
-    if (!(rounded == rounded))
+    if (std::isnan(rounded))
         return 0;
     if (rounded >= static_cast<double>(INT_MAX))
         return INT_MAX;

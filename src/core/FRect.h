@@ -38,7 +38,7 @@ enum AnchorCode : int
     AnchorLeftCentre2 = 65536
 };
 
-// Tolerances in millimetres, expressed in a unit when a test runs.
+// The tolerance of a clear overlap, 0.4 mm, expressed in the unit.
 double GetClearOverlapTolerance(int unit);
 
 // A rectangle by its top-left corner and size. In sheet coordinates y grows
