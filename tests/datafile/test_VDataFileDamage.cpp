@@ -2,7 +2,9 @@
 // and searched in every way; nothing may crash or read outside the file, and
 // a failed read leaves its output alone.
 
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -125,8 +127,11 @@ TEST(VDataFileDamage, AnyBytesReadSafely)
     {
         bool resealed = false;
         const Bytes bytes = Damage(sound, random, resealed);
-        WriteFileBytes(dir.Path("damaged.vlx"), bytes);
-        VDataFile f(dir.WxPath("damaged.vlx"), false);
+        // A new name each round: truncating a file that was just written makes
+        // some file systems flush it first, which would only cost time here.
+        const std::string name = "damaged" + std::to_string(round) + ".vlx";
+        WriteFileBytes(dir.Path(name), bytes);
+        VDataFile f(dir.WxPath(name), false);
         ASSERT_FALSE(f.HasOpenError());
         if (resealed && bytes.size() >= 24)
         {
@@ -204,6 +209,7 @@ TEST(VDataFileDamage, AnyBytesReadSafely)
             }
         }
         EXPECT_TRUE(f.Close());
+        std::filesystem::remove(dir.Path(name));
     }
     // The damage reached the searches, not only the header checks.
     EXPECT_GT(accepted, 1500);
