@@ -32,9 +32,7 @@ private:
 
 bool IsOwnerReadOnlyFile(const char* path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(path, &st) != 0)
         return false;
     return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
@@ -55,9 +53,7 @@ bool MakeFileOwnerWritable(const wxString& path)
     FdGuard fd(::open(name.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return false;
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if ((st.st_mode & S_IWUSR) != 0)

@@ -16,9 +16,7 @@ namespace
 
 bool IsPrivateFolderOfUser(const char* path, bool repairMode)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return false;
     if ((st.st_mode & 077) == 0)

@@ -158,9 +158,7 @@ void VDataFile::Open(const wxString& path, bool forWrite)
 
 void VDataFile::OpenForRead(const wxString& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
     {
         m_error = true;
@@ -175,9 +173,7 @@ void VDataFile::OpenForRead(const wxString& path)
             m_error = true;
             return;
         }
-        struct stat opened
-        {
-        };
+        struct stat opened = {};
         if (::fstat(lock.GetFd(), &opened) == 0 &&
             static_cast<uint64_t>(opened.st_size) > MaxFileSize)
         {

@@ -19,9 +19,7 @@ namespace
 
 bool PathExists(const wxString& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::lstat(path.fn_str(), &st) == 0;
 }
 
@@ -29,9 +27,7 @@ bool PathExists(const wxString& path)
 // ahead of the rename: if the rename then kept failing there would be no file.
 bool IsReadOnlyFile(const wxString& path)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 

@@ -176,9 +176,7 @@ TEST_F(VDataFileSave, LeftoverTemporaryFileIsReplacedWithoutFollowingLinks)
     ASSERT_TRUE(SaveJob(path, 32));
     EXPECT_EQ(CheckJob(path), 32);
     EXPECT_EQ(ReadFileBytes(dir.Path("victim")), (Bytes{1, 2, 3}));
-    struct stat st
-    {
-    };
+    struct stat st = {};
     ASSERT_EQ(::stat(dir.Path("victim").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0400u);
 

@@ -35,9 +35,7 @@ wxString Wx(const fs::path& p)
 
 unsigned ModeOf(const fs::path& p)
 {
-    struct stat st
-    {
-    };
+    struct stat st = {};
     return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 

@@ -133,9 +133,7 @@ TEST(NamedMutex, LockFilesLiveInAPrivateFolderOfTheUser)
         ASSERT_TRUE(m.TryLock());
         const wxString file = NamedMutex::LockFilePath(m.GetName());
         EXPECT_TRUE(file.StartsWith(wxString(pattern) + "/"));
-        struct stat st
-        {
-        };
+        struct stat st = {};
         ASSERT_EQ(::stat(file.fn_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         EXPECT_NE(NamedMutex::LockFilePath("Name"), NamedMutex::LockFilePath("name"));
@@ -148,9 +146,7 @@ TEST(NamedMutex, LockFilesLiveInAPrivateFolderOfTheUser)
         ::chmod(pattern, 0755); // open to others: not private
         RuntimeDirOverride env(unsafe);
         EXPECT_EQ(GetUserRuntimeFolder(), wxString(fallback));
-        struct stat st
-        {
-        };
+        struct stat st = {};
         ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
