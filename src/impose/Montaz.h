@@ -1,0 +1,285 @@
+#pragma once
+
+#include "AlignMode.h"
+#include "CArchy.h"
+#include "CustomLinked.h"
+#include "FRect.h"
+#include "Guidelines.h"
+#include "Krizky.h"
+#include "Mezery.h"
+#include "MontazView.h"
+#include "ObsazenePozice.h"
+#include "OwningArray.h"
+#include "Pozice.h"
+#include "PromPosPar.h"
+#include "SortedIntArray.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <wx/string.h>
+
+class CProstredi;
+class DataProstredi;
+class wxWindow;
+
+// A working object of the fill that belongs to one imposition only: a copy
+// of the imposition starts without it and makes its own when it needs one.
+template <typename T> class FillWorkObject
+{
+public:
+    FillWorkObject() = default;
+    FillWorkObject(const FillWorkObject&) {}
+    FillWorkObject& operator=(const FillWorkObject& other)
+    {
+        if (this != &other)
+            m_object.reset();
+        return *this;
+    }
+
+    T* Get() const { return m_object.get(); }
+    // The object, created on first use.
+    T& Use()
+    {
+        if (!m_object)
+            m_object = std::make_unique<T>();
+        return *m_object;
+    }
+    void Reset() { m_object.reset(); }
+    // A fresh object in place of the old one.
+    T& Recreate()
+    {
+        m_object = std::make_unique<T>();
+        return *m_object;
+    }
+
+private:
+    std::unique_ptr<T> m_object;
+};
+
+// One imposition: a layout of positions on a press sheet with everything
+// that decides how pages reach the sheet, the sheets filled by the layout
+// pass and the working state the layout pass and the editing code keep
+// between calls.
+//
+// Lengths are in the imposition's unit (`unit`). Members are declared in
+// the order in which they are constructed, copied and destroyed. A copy
+// is deep: positions, gaps, guides, sheets, marks and counters are the
+// copy's own; only `document` and `viewwindow` are shared.
+class Montaz
+{
+public:
+    // Sheet orientation answers of GetSheetOrientation.
+    static constexpr int SheetSquare = 0x20000;
+    static constexpr int SheetLandscape = 0x10000;
+    // Page-assignment key of pages assigned across the whole job.
+    static constexpr int JobWideAssignKey = 100000;
+
+    // A new imposition with its defaults: one position on a 1 x 1 grid,
+    // named after its place in the job, marks in the document's units.
+    Montaz(DataProstredi* document, int id, int orderIndex, wxWindow* viewWindow);
+    Montaz(const Montaz&) = default;
+    Montaz& operator=(const Montaz&) = default;
+    virtual ~Montaz() = default;
+
+    // The position with the index, or a blank record that answers -1 to
+    // every page query when there is none. The blank record is fresh at
+    // every call, whatever a caller wrote into it before.
+    Pozice& GetPosition(unsigned index);
+    const Pozice& GetPosition(unsigned index) const;
+    // Row and column from 1.
+    Pozice& GetPositionAt(unsigned row, unsigned column);
+    const Pozice& GetPositionAt(unsigned row, unsigned column) const;
+    unsigned GetPositionCount() const { return static_cast<unsigned>(positions.GetCount()); }
+
+    const FRect& GetSheetRect() const { return sheetrect; }
+    int GetId() const { return impoid; }
+    wxString GetName() const { return imponame; }
+    // The key of the fill's page counters: JobWideAssignKey when pages run
+    // across the job, else the id.
+    int GetPageAssignKey() const;
+    // The order index when pages run across the job, else 0.
+    int GetJobOrderIndex() const;
+    CProstredi* GetController() const;
+    MontazView& GetView() { return view; }
+    const MontazView& GetView() const { return view; }
+    bool IsOneSided() const { return onesided; }
+    bool IsCutStack() const { return impocutstack; }
+    bool IsAutoSheetSize() const { return autosheetsize; }
+    int GetSubtype() const { return impotype == 1 ? subtype : 0; }
+    // SheetSquare when width equals height exactly, SheetLandscape when the
+    // width is the greater, 0 otherwise.
+    int GetSheetOrientation() const;
+    // Booklet sheets folded together in groups, without a turn in force,
+    // and this imposition takes part in the folding.
+    bool IsFoldedTogetherActive() const;
+
+    // Sheet order defaults and the rules they rest on.
+
+    // The default first page, fill direction and turn for a layout kind.
+    // A kind other than n-up, booklet and calendar leaves firstPage as it
+    // is (before normalising).
+    void ComputeOrderDefaults(int& firstPage, int& fillDirection, int& turn, int kind, int kindSubtype) const;
+    // The first-page code that the mode allows for the kind.
+    int NormalizeFirstPage(int code, int mode, int kind, int kindSubtype) const;
+    // The turn that the grid allows for a requested one.
+    int ResolveWorkTurn(int requested) const;
+    // The turn in force: 1, 2 or 4.
+    int GetWorkTurn() const;
+    bool IsAutoFillActive(int mode) const;
+    // The document's working mode; expert for an imposition without one.
+    int GetDocumentMode() const;
+
+    DataProstredi* document;
+    bool shiftposfreemode = true;
+    AlignMode alignmode;
+    // 0 not yet computed, 1 clip, 2 no clip.
+    int32_t clipstate = 0;
+    bool enablesheetalign = false;
+    bool setbleedbox = true;
+    int32_t lastpagegroup = -1;
+    bool freemode = false;
+    // 2 not yet computed, 0 customised, 1 default.
+    int32_t orderstate = 2;
+    Guidelines guidelines;
+    bool layoutflags[7] = {false, false, false, false, false, false, false};
+    bool repeatfrombegin = false;
+    Pozice defaultposition;
+    bool fillshort = false;
+    FillWorkObject<SortedIntArray> fillnumbers;
+    bool cutstackactive = false;
+    bool foldedpart = false;
+    int32_t cutstackcount = 2;
+    bool recomputeguard = false;
+    bool recomputerunning = false;
+    bool autocutter = false;
+    bool fillstate = false;
+    wxString sheetname;
+    wxString platename;
+    bool plateidentshift = true;
+    bool perfector = false;
+    bool centreonfit = true;
+    double platex = 0.0, platey = 0.0;
+    double platewidth = 0.0, plateheight = 0.0;
+    bool plateassheet = false;
+    double platemarginleft = 0.0, platemarginright = 0.0, platemargintop = 0.0, platemarginbottom = 0.0;
+    bool plate = false;
+    bool foldedtogether = false;
+    int32_t foldedtogethercount = 2;
+    int32_t repeatmode = 0;
+    bool croppages = true;
+    // 0 off, 1 first page, 2 last page of the page group, 3 identbackno.
+    int32_t identback = 0;
+    int32_t identbackno = 0;
+    int32_t sheetrotatenonprint = 2;
+    int32_t sheetorigrot = 0;
+    bool sheetnonprint = false;
+    OwningArray<CustomLinked> linkedmarks;
+    bool kindchanged = false;
+    // 1 work-and-tumble, 2 work-and-turn, 4 none.
+    int32_t workturn = 1;
+    bool impocutstack = false;
+    // Free layout: first and last position of the top row and of the bottom
+    // row (top left, top right, bottom left, bottom right).
+    int32_t cornerpositions[4] = {-1, -1, -1, -1};
+    int32_t filldirection = 0;
+    int32_t firstpage = 4;
+    double lastcolumnwidth = 0.0;
+    double lastrowheight = 0.0;
+    Mezery rowgaptemplate;
+    Mezery columngaptemplate;
+    bool autosheetorientation = false;
+    bool forcebleed = false;
+    int32_t repeatremaining = 0;
+    bool filltoggle = false;
+    int32_t unit = 1;
+    // With impotype 1: 0 booklet, 1 calendar.
+    int32_t subtype = 0;
+    bool autgaps = true;
+    bool layouterror = false;
+    bool marksoutsidemargins = false;
+    int32_t orderindex;
+    bool crossfold = false;
+    CArchy sheets;
+    int32_t currentposition = -1;
+    bool currentpositionback = false;
+    wxWindow* viewwindow;
+    FRect arearect;
+    FRect trimbox;
+    MontazView view;
+    int32_t impoid;
+    int32_t sheetcount = 1;
+    // 1-based.
+    int32_t currentsheet = 1;
+    bool layoutvalid = false;
+    bool emptylayout = false;
+    int32_t pagesum = -1;
+    int32_t losspages = -1;
+    int32_t autofillstate = -1;
+    bool autofillresult = false;
+    wxString imponame;
+    PoziceArray positions;
+    MezeryArray rowgaps;
+    MezeryArray columngaps;
+    Krizky marks;
+    int32_t rowscount = 1;
+    int32_t columnscount = 1;
+    // Origin: the sheet's offset in layout coordinates; size: sheetwidth
+    // and sheetheight.
+    FRect sheetrect;
+    double sheetmarginleft = 0.0, sheetmarginright = 0.0, sheetmargintop = 0.0, sheetmarginbottom = 0.0;
+    double impomarginleft = 0.0, impomarginright = 0.0, impomargintop = 0.0, impomarginbottom = 0.0;
+    double bleedleft = 0.0, bleedright = 0.0, bleedtop = 0.0, bleedbottom = 0.0;
+    bool automargin = true;
+    bool autobleed = true;
+    bool nullmargin = false;
+    int32_t autoassignmaxsheet = -1;
+    bool lockmargins = false, lockbleeds = false, lockgaps = false, lockpositionbleeds = false;
+    bool autoassignlimit = false;
+    bool thicknesscontinue = true;
+    bool fittowindow = true;
+    bool autorowcols = false;
+    bool autofillpos = true;
+    bool autosizepos = true;
+    bool autofurthersheets = true;
+    bool onesided = false;
+    bool bindfrontback = true;
+    bool scale = false;
+    double scaleval = 1.0;
+    double effectivescale = 1.0;
+    bool scalefit = false;
+    bool scalefill = false;
+    bool scalenpfill = false;
+    bool autosheetsize = true;
+    int32_t alignhoriz = 1, alignvert = 1;
+    bool repeat = false;
+    bool repeatfill = false;
+    int32_t repeatcount = 1;
+    bool autoshift = true;
+    bool thicknesscorr = false;
+    bool thicknesstogether = true;
+    bool thicknessapart = false;
+    double thicknesssheet = 0.0;
+    double thicknessfirst = 0.0, thicknesslast = 0.0;
+    bool thicknessscale = false;
+    bool groupssheet = false;
+    PromPosPar prompospar;
+    double minthicknessshift = 0.0;
+    int32_t groupssheetcount = 1;
+    // 0 n-up, 1 booklet or calendar.
+    int32_t impotype = 0;
+    bool autorotatepositions = true;
+    int32_t placedsheets = 0;
+    bool fillflag = false;
+    bool identbackavailable = false;
+    FillWorkObject<ObsazenePozice> occupiedpositions;
+    // 7 none.
+    int32_t ordervariant = 7;
+    std::vector<int32_t> ordervariants;
+    bool variantflags[2] = {false, false};
+    bool skipmarknumbering = false;
+
+private:
+    bool IsCrossfoldBooklet() const { return impotype == 1 && subtype == 0 && crossfold; }
+    Pozice& FreshDefaultPosition();
+};
