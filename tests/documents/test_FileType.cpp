@@ -1,0 +1,64 @@
+#include "FileType.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileTypeTest, TypesByExtension)
+{
+    struct Case
+    {
+        const char* path;
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"", InputFileOther},
+        {"/data/list.Csv", InputFileText},
+        {"/data/list.txt", InputFileText},
+        {"/scans/a.TIFF", InputFileImage},
+        {"/scans/a.jpeg", InputFileImage},
+        {"/scans/a.pCx", InputFileImage},
+        {"/scans/a.jpe", InputFileOther},
+        {"/tmp/job.tmp", InputFilePdf},
+        {"/jobs/book.pdf", InputFilePdf},
+        {"/jobs/book.pdf.zip", InputFileOther},
+        {"/jobs/book", InputFileOther},
+        {"/jobs.pdf/book", InputFileOther},
+        {"/jobs/.pdf", InputFilePdf},
+        {"/jobs/book.", InputFileOther},
+        {"book.PNG", InputFileImage},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const wxString path = wxString::FromUTF8(c.path);
+        EXPECT_EQ(c.type, GetInputFileType(path));
+        EXPECT_EQ(c.type == InputFilePdf, IsPdfFile(path));
+        EXPECT_EQ(c.type == InputFileImage, IsImageFile(path));
+    }
+}
+
+TEST(FileTypeTest, PdfOrImageLeavesOutTemporaryFiles)
+{
+    EXPECT_TRUE(IsPdfOrImageFile(wxT("/a/b.Pdf")));
+    EXPECT_TRUE(IsPdfOrImageFile(wxT("/a/b.gif")));
+    EXPECT_FALSE(IsPdfOrImageFile(wxT("/a/b.tmp")));
+    EXPECT_FALSE(IsPdfOrImageFile(wxT("/a/b.csv")));
+}
+
+TEST(FileTypeTest, ExtensionTests)
+{
+    // Image extensions are matched exactly: callers upper-case first.
+    EXPECT_TRUE(IsImageExtension(wxT("JPG")));
+    EXPECT_FALSE(IsImageExtension(wxT("jpg")));
+    EXPECT_FALSE(IsImageExtension(wxT("JPE")));
+    EXPECT_TRUE(IsInputExtension(wxT("tmp")));
+    EXPECT_TRUE(IsInputExtension(wxT("tiff")));
+    EXPECT_FALSE(IsInputExtension(wxT("csv")));
+    EXPECT_FALSE(IsInputExtension(wxString()));
+    EXPECT_EQ(wxT("gz"), GetFileExtension(wxT("/a.b/c.tar.gz")));
+    EXPECT_EQ(wxString(), GetFileExtension(wxT("/a.b/c")));
+}
+
+TEST(FileTypeTest, ImageFilterIsKeptAsShipped)
+{
+    EXPECT_EQ(wxT("*.jpg;*.tif;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*pcx;*.bmp"), GetImageFileFilter());
+}
