@@ -1,0 +1,50 @@
+#include "TextItem.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<MarkTextTokenLookup> g_tokenLookup{nullptr};
+
+} // namespace
+
+void SetMarkTextTokenLookup(MarkTextTokenLookup lookup)
+{
+    g_tokenLookup.store(lookup);
+}
+
+wxString MarkTextToken(int token)
+{
+    if (MarkTextTokenLookup lookup = g_tokenLookup.load())
+        return lookup(token);
+    switch (token)
+    {
+    case MarkTokenSpanOpen:
+        return wxS("[F:");
+    case MarkTokenSpanClose:
+        return wxS("[/F:");
+    default:
+        return wxString();
+    }
+}
+
+wxString FormatSpanTag(bool open, int id)
+{
+    return wxString::Format(wxS("%s%i]"), MarkTextToken(open ? MarkTokenSpanOpen : MarkTokenSpanClose), id);
+}
+
+TextItem::TextItem(const wxString& text_, int kind_, int value_, const wxString& argument_)
+    : text(text_), argument(argument_), kind(kind_), value(value_)
+{
+}
+
+TextItem::TextItem(bool open, int id)
+    : text(FormatSpanTag(open, id)), kind(open ? MarkTokenSpanOpen : MarkTokenSpanClose), value(id)
+{
+}
+
+void TextItemArray::DoCopy(const TextItemArray& other)
+{
+    for (const TextItem& item : other)
+        Add(item);
+}
