@@ -31,10 +31,12 @@ int64_t ModificationMillis(const struct stat& info)
 void SilencePoDoFo()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        PoDoFo::PdfError::EnableLogging(false);
-        PoDoFo::PdfError::EnableDebug(false);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       PoDoFo::PdfError::EnableLogging(false);
+                       PoDoFo::PdfError::EnableDebug(false);
+                   });
 }
 } // namespace
 

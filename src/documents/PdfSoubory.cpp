@@ -38,8 +38,9 @@ uint32_t PdfSoubory::PathKey(const wxString& path)
 
 std::size_t PdfSoubory::LowerBound(uint32_t key) const
 {
-    const auto at = std::lower_bound(keyIndex.begin(), keyIndex.end(), key,
-                                     [](const SourceFileKey& element, uint32_t k) { return element.key < k; });
+    const auto at =
+        std::lower_bound(keyIndex.begin(), keyIndex.end(), key,
+                         [](const SourceFileKey& element, uint32_t k) { return element.key < k; });
     return static_cast<std::size_t>(at - keyIndex.begin());
 }
 
@@ -60,8 +61,9 @@ void PdfSoubory::InsertKey(uint32_t entryIndex, uint32_t key)
 {
     // Behind the elements of an equal key, so that among paths with one key
     // the older entries stand first.
-    const auto at = std::upper_bound(keyIndex.begin(), keyIndex.end(), key,
-                                     [](uint32_t k, const SourceFileKey& element) { return k < element.key; });
+    const auto at =
+        std::upper_bound(keyIndex.begin(), keyIndex.end(), key,
+                         [](uint32_t k, const SourceFileKey& element) { return k < element.key; });
     keyIndex.insert(at, SourceFileKey{entryIndex, key});
 }
 
@@ -224,7 +226,8 @@ void PdfSoubory::AddOrReplaceFile(const SourceFileInfo& entry)
         AddFile(entry);
 }
 
-void PdfSoubory::SetFile(const wxString& path, int32_t pageCount, uint64_t size, int64_t time, int32_t type)
+void PdfSoubory::SetFile(const wxString& path, int32_t pageCount, uint64_t size, int64_t time,
+                         int32_t type)
 {
     if (path.empty())
         return;
@@ -403,7 +406,8 @@ void PdfSoubory::RemoveDuplicateFiles()
     {
         const SourceFileKey& a = keyIndex[j];
         const SourceFileKey& b = keyIndex[j + 1];
-        if (a.key == b.key && GetAt(static_cast<int>(a.entryIndex)).path == GetAt(static_cast<int>(b.entryIndex)).path)
+        if (a.key == b.key && GetAt(static_cast<int>(a.entryIndex)).path ==
+                                  GetAt(static_cast<int>(b.entryIndex)).path)
         {
             // The entry added later goes; the older one keeps its index.
             RemoveFileAt(static_cast<int>(std::max(a.entryIndex, b.entryIndex)));
@@ -419,7 +423,8 @@ void PdfSoubory::Clear()
     keyIndex.clear();
 }
 
-bool PdfSoubory::FindInFolders(int index, const wxArrayString& folders, bool& same, wxString& foundPath) const
+bool PdfSoubory::FindInFolders(int index, const wxArrayString& folders, bool& same,
+                               wxString& foundPath) const
 {
     same = false;
     if (!IsValidIndex(index))
@@ -451,8 +456,8 @@ bool PdfSoubory::FindInFolders(int index, const wxArrayString& folders, bool& sa
     return false;
 }
 
-bool PdfSoubory::FindMovedFile(int index, const wxArrayString& folders, bool& same, wxString& foundPath,
-                               const wxString& jobFolder) const
+bool PdfSoubory::FindMovedFile(int index, const wxArrayString& folders, bool& same,
+                               wxString& foundPath, const wxString& jobFolder) const
 {
     if (!FindInFolders(index, folders, same, foundPath))
         return false;

@@ -89,7 +89,8 @@ public:
     // path.
     void AddOrReplaceFile(const SourceFileInfo& entry);
     // AddOrReplaceFile of an entry built from the values.
-    void SetFile(const wxString& path, int32_t pageCount, uint64_t size, int64_t time, int32_t type);
+    void SetFile(const wxString& path, int32_t pageCount, uint64_t size, int64_t time,
+                 int32_t type);
     // Records a file that has just been read or counted: takes its stamps
     // from the file system and marks it changed when they differ from the
     // recorded ones. A file that does not exist is neither added nor changed.
@@ -134,7 +135,8 @@ public:
     // in order, empty ones skipped: first a file with the recorded size,
     // then any file of that name. same tells that the file found is the one
     // recorded (same time too, and not held modified in the host).
-    bool FindInFolders(int index, const wxArrayString& folders, bool& same, wxString& foundPath) const;
+    bool FindInFolders(int index, const wxArrayString& folders, bool& same,
+                       wxString& foundPath) const;
     // FindInFolders, then, unless the file found is the same, a file of the
     // recorded size in the job's folder is preferred; it counts as the same
     // file when the entry was recorded by name alone.

@@ -17,8 +17,8 @@ public:
     // Every flag clear and no failed re-read.
     SourceFileInfo(const wxString& path, int32_t pageCount, int64_t modificationTime,
                    uint64_t fileSize, int32_t fileType)
-        : path(path), pageCount(pageCount), modificationTime(modificationTime),
-          fileSize(fileSize), fileType(fileType)
+        : path(path), pageCount(pageCount), modificationTime(modificationTime), fileSize(fileSize),
+          fileType(fileType)
     {
     }
 
