@@ -3,6 +3,7 @@
 #include "HostLanguage.h"
 #include "LanguageList.h"
 #include "NumberText.h"
+#include "StoredPresets.h"
 #include "UConfig.h"
 #include "UFConfig.h"
 #include "VersionText.h"
@@ -96,6 +97,7 @@ void CopyPreferences(UFConfig& reader)
     {
         PredvolbyData scratch;
         scratch.Load(reader);
+        scratch.LoadCustomCheck(reader);
     }
     FontSize = fontSize;
     DateLang = dateLang;
@@ -193,6 +195,7 @@ void PredvolbyData::SetDefaults()
     NewTemplateName.clear();
     AppOpenPdf.clear();
     MExport.clear();
+    PosPresets.clear();
 }
 
 void PredvolbyData::Load(UFConfig& reader)
@@ -298,8 +301,7 @@ void PredvolbyData::Load(UFConfig& reader)
     reader.ReadBool(wxS("AddSuffix"), &AddSuffix);
     reader.ReadBool(wxS("FitTable"), &FitTable);
 
-    // The position-size presets of "/Positions" belong with this load; they
-    // join the record together with their own loader.
+    LoadPositions(reader);
 }
 
 bool PredvolbyData::Save(UConfig& config, int mode, bool modeFlag)
@@ -353,8 +355,7 @@ bool PredvolbyData::Save(UConfig& config, int mode, bool modeFlag)
     ok(config.WriteBool(wxS("AddSuffix"), AddSuffix));
     ok(config.WriteBool(wxS("FitTable"), FitTable));
 
-    // The position-size presets of "/Positions" are written here as well once
-    // the record keeps them.
+    ok(SavePositions(config));
     return ok.Ok();
 }
 
@@ -537,6 +538,7 @@ bool WriteVersionStamp(UConfig& config, const wxString& group)
 void RegisterPreferencesCopyReader()
 {
     SetConfigCopyReader(ConfigCopyStep::Preferences, &CopyPreferences);
+    RegisterStorePathsCopyReader();
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "LanguageList.h"
 #include "Messages.h"
+#include "PosPreset.h"
 
 #include <atomic>
 #include <mutex>
@@ -37,18 +38,45 @@ public:
 
     // Every switch and number to its default, FontSize 8, DateLang -1,
     // Language "EN"; empties the date format, the export folder, the template
-    // name, the PDF program and the measuring corrections. DefMarks, Version,
-    // the hidden controls and the check-message table stay as they are.
+    // name, the PDF program, the measuring corrections and the presets.
+    // DefMarks, Version, the hidden controls and the check-message table stay
+    // as they are.
     void SetDefaults();
 
-    // Reads "/Main". In copy mode every value found is also written, under the
-    // same key, into the reader's target store.
+    // Reads "/Main" and "/Positions". In copy mode every value found is also
+    // written, under the same key, into the reader's target store.
     void Load(UFConfig& reader);
 
-    // Writes "/Main", with the version stamp and the caller's "Mod" and
-    // "Emod". Goes on after a failed write; true only when every write
-    // succeeded.
+    // Writes "/Main" and "/Positions", with the version stamp and the
+    // caller's "Mod" and "Emod". Goes on after a failed write; true only when
+    // every write succeeded.
     bool Save(UConfig& config, int mode, bool modeFlag);
+
+    // Position-size presets, kept in "/Positions": at most 100, added in name
+    // order, loaded in the store's order. LoadPositions replaces the list by
+    // the stored entries, dropping those without a name or a readable height;
+    // SavePositions rewrites the whole group and is true when every write
+    // succeeded.
+    void LoadPositions(UFConfig& reader);
+    bool SavePositions(UConfig& config);
+    int GetPosPresetCount() const;
+    // A copy; an empty preset for an index outside the list.
+    PosPreset GetPosPreset(int index) const;
+    // Inserts after every preset whose name is not greater; nothing when the
+    // list is full.
+    void AddPosPreset(const PosPreset& preset);
+    void ClearPosPresets();
+    // Converts every preset from Units to the new unit, renames those that
+    // carried their automatic name, and makes the new unit the record's Units.
+    void ConvertPosPresetUnits(int newUnit);
+
+    // The user's severities of check messages, kept in "/CustomCheck". The
+    // load rebuilds the check-message table and applies the stored severities
+    // of the codes it knows; the save brings the group in line with the table,
+    // leaving entries whose names are not numbers alone. Neither takes the
+    // preferences lock.
+    void LoadCustomCheck(UFConfig& reader);
+    bool SaveCustomCheck(UConfig& config);
 
     // Re-reads "/Main/DateLang" and "/Main/DateFormat" through a handle of its
     // own, for a process that wants what another part of the program wrote.
@@ -122,6 +150,7 @@ public:
     bool NewTemplate = false;
     // After an export: 1 default program, 2 AppOpenPdf, 4 do not open.
     int OpenPdf = 4;
+    std::vector<PosPreset> PosPresets;
     Messages CustomChecks;
     bool AdvancedFeatures = true;
     // LengthUnit codes 1 to 9; read without the lock by GetUnits and friends.
