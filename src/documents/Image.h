@@ -1,0 +1,141 @@
+#pragma once
+
+#include "FRect.h"
+#include "HostServices.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <FreeImage.h>
+// FreeImage guards its stand-ins for the Windows types with the guard of
+// windows.h, which wx would then take for the real header.
+#undef _WINDOWS_
+
+struct FreeImageDeleter
+{
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using FreeImageBitmap = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
+
+// FreeImage colour types as the image code names them.
+enum ImageColourType : int32_t
+{
+    ImageMinIsWhite = 0,
+    ImageMinIsBlack = 1,
+    ImageRgb = 2,
+    ImagePalette = 3,
+    ImageRgbAlpha = 4,
+    ImageCmyk = 5,
+};
+
+// A raster image opened as a one-page source: its pixel size, resolution and
+// printed size, its PDF colour space and sample layout, the samples and alpha
+// mask for the output PDF, and a clipped, scaled view of it for previews.
+//
+// An Image lives within one engine command. Its constructor takes the image
+// lock and its destructor releases it, so only one thread at a time holds
+// images; that makes the library's message handler and the file name it
+// reports per-image state. The lock is re-entrant on its thread.
+class Image
+{
+public:
+    Image(int unit, int32_t requestorId);
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    virtual ~Image();
+
+    // Loads the file. Callers use four combinations: measuring (false, false,
+    // false), a test load (false, false, true), placing in the output (true,
+    // false, false) and previewing (true, true, false). Measuring reads only
+    // the header where the format allows; a probe reports no library
+    // messages. For the output the result is false when the colour space has
+    // no PDF name.
+    bool Load(const wxString& path, bool forOutput, bool forPreview, bool probe);
+
+    double GetWidth() const { return width; }
+    double GetHeight() const { return height; }
+    int GetUnit() const { return unit; }
+    double GetWidthInPoints() const;
+    double GetHeightInPoints() const;
+    int32_t GetPixelWidth() const { return pixelWidth; }
+    int32_t GetPixelHeight() const { return pixelHeight; }
+    int32_t GetDotsPerMetreX() const { return dotsPerMetreX; }
+    int32_t GetDotsPerMetreY() const { return dotsPerMetreY; }
+    const wxString& GetFileName() const { return fileName; }
+    bool IsJpeg() const { return isJpeg; }
+    bool HasPixels() const;
+    FIBITMAP* GetBitmap() const { return bitmap.get(); }
+
+    // ImageCmyk when the bitmap is tagged CMYK, else FreeImage's colour type;
+    // -1 without a bitmap.
+    int32_t GetColorType() const;
+    // "DeviceCMYK", "DeviceGray", "DeviceRGB", or empty when the colour type
+    // has no PDF colour space.
+    wxString GetColorSpaceName() const;
+    int GetComponentCount() const;
+    // Sets needsConversion when the samples must become 24-bit RGB first.
+    int GetBitsPerComponent(bool& needsConversion) const;
+    // "DCTDecode" for a JPEG file, whose bytes the output embeds unchanged.
+    wxString GetPdfFilterName() const;
+
+    // The samples in PDF order (rows top to bottom, components in the order
+    // of the colour space, 16-bit samples big-endian), or none for a JPEG
+    // whose file is embedded as it is. GetDataSize gives the length.
+    HostBuffer GetPixelData();
+    int32_t GetDataSize() const { return dataSize; }
+    // One alpha byte per pixel of a 32-bit RGB image, rows top to bottom, or
+    // none for any other image.
+    HostBuffer GetAlphaMask(int32_t& size);
+
+    // Rescales with the B-spline filter; nothing to do at the same size.
+    bool Rescale(int targetWidth, int targetHeight);
+    // Grows the image with white by left and top and what remains to the
+    // right and bottom of the target's size; false when it does not fit.
+    bool PadToBitmap(const wxImage& target, int left, int top);
+    // Draws the part of the image under the window into the preview bitmap.
+    // The window is x, y, width and height in points over the image, y being
+    // the distance of its upper edge from the image's lower edge; the scales
+    // are bitmap pixels per point. Parts of the window beyond the image come
+    // out white. True also when nothing is visible.
+    bool RenderToBitmap(wxImage& target, const FRect& window, double scaleX, double scaleY);
+
+    // Reports the image error for this file to the requestor.
+    void ReportLoadError() const;
+    // The library messages received while this image was held, one a line,
+    // for the caller's log.
+    wxString GetLibraryMessages() const;
+
+    // FreeImage's message callback.
+    static void OnImageLibraryMessage(FREE_IMAGE_FORMAT format, const char* message);
+
+private:
+    bool IsCmykTagged() const;
+    int32_t ColourTypeOf(FIBITMAP* dib) const;
+    bool DoLoad(const wxString& path, bool forOutput, bool forPreview, bool probe);
+    void ReadResolution(const wxString& path, FREE_IMAGE_FORMAT format);
+    bool ReplaceBitmap(FIBITMAP* replacement);
+
+    std::unique_lock<std::recursive_mutex> lock;
+    int32_t sourceColorType = -1;
+    bool isJpeg = false;
+    FreeImageBitmap bitmap;
+    double width = -1.0;
+    double height = -1.0;
+    int32_t unit = 0;
+    wxString fileName;
+    int32_t pixelWidth = 0;
+    int32_t pixelHeight = 0;
+    int32_t dataSize = 0;
+    int32_t dotsPerMetreX = 0;
+    int32_t dotsPerMetreY = 0;
+};
+
+// True when the file states its resolution. FreeImage fills in a default of
+// its own for PNG, JPEG and TIFF files that carry none; this tells the two
+// apart by reading the file's own header. Other formats report true.
+bool ImageFileCarriesResolution(const wxString& path, FREE_IMAGE_FORMAT format);
