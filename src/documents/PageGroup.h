@@ -1,0 +1,131 @@
+#pragma once
+
+#include "SkupStranMontaz.h"
+#include "SourcePage.h"
+
+#include <cstdint>
+#include <vector>
+
+// One page group: an ordered list of source pages, shown as one tab of the
+// pages panel. The positions of an imposition name the group by its id and
+// take its pages in order; the sheet filling reads them through the filtered
+// list of the pages that carry the imposition's tag.
+//
+// Lookups never fail: a page index out of range answers the placeholder page
+// (isDefault set), 0 or false. Every change of the pages, their selection,
+// rotation, tags or units sets changeStamp to -1, which tells the page strip
+// to rebuild its view.
+//
+// A plain value: copies share nothing.
+class PageGroup
+{
+public:
+    // The highest number of groups, and one above the highest id.
+    static constexpr int32_t MaxGroups = 30;
+
+    explicit PageGroup(bool isDefault = false);
+
+    // Pages.
+    // The page at the index, or the placeholder.
+    const SourcePage& GetPage(int index) const;
+    // The page at the index for editing; null out of range.
+    SourcePage* GetPageAt(int index);
+    int GetPageCount() const { return static_cast<int>(pages.GetCount()); }
+    // 0 out of range.
+    int32_t GetPageNumberAt(int index) const;
+    // False out of range.
+    bool IsBlankPage(int index) const;
+    // Inserts a copy of the page, given the tag, before the index (a negative
+    // index counts as 0, one past the pages appends); the filter follows.
+    void InsertPage(int32_t tag, SourcePage page, int index);
+    // Deletes every page; the filter is invalidated.
+    void RemoveAllPages();
+
+    // Selection and the current page.
+    // Selects or deselects a page (toggle inverts it); exclusive clears the
+    // others first. Deselecting a page also ends it being current.
+    bool SelectPage(int index, bool value, bool exclusive, bool toggle);
+    // Only that page is current; an index out of range clears all.
+    bool SetCurrentPage(int index);
+    // Returns whether a page was current.
+    bool ClearCurrentPage();
+    // -1 when no page is current.
+    int GetCurrentPageIndex() const;
+    int CountSelectedPages() const;
+
+    // The filter: the pages that carry one tag.
+    // Rebuilds the list of the pages that carry the tag, leaving out the
+    // page at excludeIndex; a tag of -1 keeps the current one.
+    void FilterByTag(int32_t tag, int32_t excludeIndex);
+    void InvalidateFilter() { filterTag = -1; }
+    // The page index at a position of the filtered list, -1 beyond it.
+    int GetFilteredIndex(int32_t tag, int position, int32_t excludeIndex);
+    // The page at a position of the filtered list, or the placeholder with
+    // index -1.
+    const SourcePage& GetFilteredPage(int32_t tag, int position, int& index, int32_t excludeIndex);
+    // How many placements the filtered pages ask for: each page's repeat
+    // count, or the default when the page has none (at least 1).
+    int32_t CountFilteredRepeats(int32_t tag, int32_t defaultRepeat);
+    // Among the pages that carry the tag, the 0-based rank of the page at
+    // the index counted from the first page (or from the last); -1 for an
+    // empty group.
+    int32_t GetTaggedRank(int32_t tag, int index, bool fromEnd) const;
+
+    // Tags.
+    void AddTag(int32_t tag);
+    // The filter is left as it is.
+    void RemoveTag(int32_t tag);
+    // The filter is left as it is.
+    void ClearAllTags();
+    // SourcePage::AssignTagUnlessClaimed on every page.
+    void AssignTagUnlessClaimed(int32_t tag, const SkupStranMontazArray& claims);
+    bool AnyPageHasTag(int32_t tag) const;
+    bool PageHasTag(int32_t tag, int index) const;
+    // The page is assigned to an imposition other than the tag's (the
+    // whole-job tag does not count).
+    bool IsPageUsedElsewhere(int32_t tag, int index) const;
+
+    // Page properties.
+    // Turns the pages to portrait (1), landscape (2) or the orientation of
+    // the first page that is not square (3); 0 does nothing. Blank pages
+    // are never turned.
+    void AutoOrientPages(int32_t mode);
+    // The selected pages (or all) back to rotation 0; true when one was turned.
+    bool ResetRotation(bool selectedOnly);
+    // The selected pages (or all) back to the boxes of their files; true
+    // when one had other boxes.
+    bool ResetPageBoxes(bool selectedOnly);
+    // Rotation, repeat count, boxes and scaling of the selected pages (or
+    // all) back to their defaults; true when anything was set.
+    bool ResetPages(bool selectedOnly);
+    void ConvertUnits(int fromUnit, int toUnit);
+
+    // Set to -1 by every change; the page strip writes its own stamp here.
+    int32_t changeStamp = -1;
+    bool isDefault = false;
+    // Page index left out of the current filter.
+    int32_t excludeIndex = -1;
+    // 0 none, 1 portrait, 2 landscape, 3 automatic.
+    int32_t autoOrientMode = 0;
+    SourcePageArray pages;
+    // Indexes of the pages that carry filterTag, ascending, without excludeIndex.
+    std::vector<int32_t> filtered;
+    // 0 to 29; -1 for a group without id.
+    int32_t groupId = -1;
+    // Pages that carry filterTag, the excluded one included.
+    int32_t taggedCount = 0;
+    // Window id of the page strip that shows the group; 0 none.
+    int32_t panelId = 0;
+    // Command id of the group's tab: 3000 + its rank among the groups by id.
+    int32_t commandId = 0;
+    // Answered for page indexes out of range.
+    SourcePage defaultPage{true};
+    // The tag of the current filter; -1 = no valid filter.
+    int32_t filterTag = -1;
+
+private:
+    bool IsValidIndex(int index) const { return index >= 0 && index < GetPageCount(); }
+    static bool HasTag(const SourcePage& page, int32_t tag);
+    // Runs the action on the selected pages, or on all of them.
+    template <typename Action> bool ForPages(bool selectedOnly, Action action);
+};
