@@ -1,0 +1,390 @@
+#include "Image.h"
+#include "ImageTestFiles.h"
+
+#include "LengthUnit.h"
+#include "TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+
+Rgba Grey(int, int)
+{
+    return Rgba{128, 128, 128, 255};
+}
+
+// A 2 x 1 grey TIFF with no resolution tags, as some scanners write them.
+std::vector<uint8_t> TiffWithoutResolution()
+{
+    std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&](unsigned v) {
+        bytes.push_back(v & 0xFF);
+        bytes.push_back((v >> 8) & 0xFF);
+    };
+    const auto put32 = [&](unsigned v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const unsigned entries[][3] = {{256, 3, 2}, {257, 3, 1},  {258, 3, 8}, {259, 3, 1},
+                                   {262, 3, 1}, {273, 4, 0},  {277, 3, 1}, {278, 3, 1},
+                                   {279, 4, 2}};
+    const unsigned count = sizeof entries / sizeof entries[0];
+    const unsigned dataOffset = 8 + 2 + count * 12 + 4;
+    put16(count);
+    for (const auto& e : entries)
+    {
+        put16(e[0]);
+        put16(e[1]);
+        put32(1);
+        const unsigned value = e[0] == 273 ? dataOffset : e[2];
+        if (e[1] == 3)
+        {
+            put16(value);
+            put16(0);
+        }
+        else
+        {
+            put32(value);
+        }
+    }
+    put32(0);
+    bytes.push_back(0x10);
+    bytes.push_back(0xF0);
+    return bytes;
+}
+
+// Collects what reaches the application's handler of requestor errors.
+class ErrorCollector
+{
+public:
+    ErrorCollector()
+    {
+        SetRequestorErrorHandler([this](int32_t requestor, const wxString& text) {
+            received.emplace_back(requestor, text);
+        });
+    }
+    ~ErrorCollector() { SetRequestorErrorHandler(nullptr); }
+
+    std::vector<std::pair<int32_t, wxString>> received;
+};
+
+} // namespace
+
+using ImageTest = ImageFilesTest;
+
+TEST_F(ImageTest, MeasuresSizeAndResolution)
+{
+    // The JPEG's density unit patched to 0: the header gives only an aspect
+    // ratio, and the library would take 72 dpi for it.
+    const wxString jpeg = WriteRgb("a.jpg", FIF_JPEG, 60, 30, 11811, 11811, Grey);
+    std::vector<uint8_t> aspectOnly = ReadBytes(jpeg);
+    ASSERT_EQ(0, std::memcmp(aspectOnly.data() + 6, "JFIF", 4));
+    aspectOnly[13] = 0;
+    aspectOnly[15] = 1;
+    aspectOnly[17] = 1;
+
+    struct Case
+    {
+        const char* what;
+        wxString path;
+        int32_t pixelWidth;
+        int32_t pixelHeight;
+        int32_t dpmX;
+        int32_t dpmY;
+    };
+    const Case cases[] = {
+        {"PNG at 300 dpi", WriteRgb("a.png", FIF_PNG, 600, 300, 11811, 11811, Grey), 600, 300, 11811, 11811},
+        {"PNG without pHYs", WriteRgb("b.png", FIF_PNG, 600, 300, 0, 0, Grey), 600, 300, 25400, 25400},
+        {"JPEG at 300 dpi", jpeg, 60, 30, 11811, 11811},
+        {"JPEG with an aspect ratio only", WriteBytes("c.jpg", aspectOnly), 60, 30, 25400, 25400},
+        {"TIFF at 300 by 150 dpi", WriteRgb("a.tif", FIF_TIFF, 60, 30, 11811, 5906, Grey), 60, 30, 11811, 5906},
+        {"TIFF without resolution tags", WriteBytes("b.tif", TiffWithoutResolution()), 2, 1, 25400, 25400},
+        {"BMP without resolution", WriteRgb("a.bmp", FIF_BMP, 60, 30, 0, 0, Grey), 60, 30, 25400, 25400},
+        {"BMP with only a horizontal value", WriteRgb("b.bmp", FIF_BMP, 60, 30, 5906, 0, Grey), 60, 30, 5906, 5906},
+        {"GIF keeps the library's 72 dpi", WriteRgb("a.gif", FIF_GIF, 60, 30, 11811, 11811, Grey), 60, 30, 2835, 2835},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Image image(UnitMillimetre, 0);
+        ASSERT_TRUE(image.Load(c.path, false, false, false));
+        EXPECT_EQ(c.pixelWidth, image.GetPixelWidth());
+        EXPECT_EQ(c.pixelHeight, image.GetPixelHeight());
+        EXPECT_EQ(c.dpmX, image.GetDotsPerMetreX());
+        EXPECT_EQ(c.dpmY, image.GetDotsPerMetreY());
+        EXPECT_DOUBLE_EQ(c.pixelWidth * 1000.0 / c.dpmX, image.GetWidth());
+        EXPECT_DOUBLE_EQ(c.pixelHeight * 1000.0 / c.dpmY, image.GetHeight());
+        EXPECT_EQ(c.path, image.GetFileName());
+    }
+}
+
+TEST_F(ImageTest, MeasuringReadsTheHeaderOnly)
+{
+    const wxString png = WriteRgb("a.png", FIF_PNG, 600, 300, 11811, 11811, Grey);
+    Image image(UnitInch, 0);
+    ASSERT_TRUE(image.Load(png, false, false, false));
+    EXPECT_FALSE(image.HasPixels());
+    EXPECT_NEAR(600 * 1000.0 / 11811 / 25.4, image.GetWidth(), 1e-12);
+    EXPECT_NEAR(300 * 1000.0 / 11811 / 25.4, image.GetHeight(), 1e-12);
+    // 600 pixels at 300 dpi are two inches.
+    EXPECT_NEAR(144.0, image.GetWidthInPoints(), 0.01);
+    EXPECT_NEAR(72.0, image.GetHeightInPoints(), 0.01);
+
+    Image inPoints(UnitPoint, 0);
+    ASSERT_TRUE(inPoints.Load(png, false, false, false));
+    EXPECT_DOUBLE_EQ(inPoints.GetWidth(), inPoints.GetWidthInPoints());
+    EXPECT_NEAR(144.0, inPoints.GetWidth(), 0.01);
+}
+
+TEST_F(ImageTest, RgbSamplesComeTopDownInRgbOrder)
+{
+    const wxString png = WriteRgb("a.png", FIF_PNG, 3, 2, 11811, 11811, [](int x, int y) {
+        return Rgba{uint8_t(10 * x + 1), uint8_t(100 + y), uint8_t(200 + x + y), 255};
+    });
+    Image image(UnitMillimetre, 0);
+    ASSERT_TRUE(image.Load(png, true, false, false));
+    EXPECT_EQ(wxT("DeviceRGB"), image.GetColorSpaceName());
+    EXPECT_EQ(3, image.GetComponentCount());
+    bool convert = true;
+    EXPECT_EQ(8, image.GetBitsPerComponent(convert));
+    EXPECT_FALSE(convert);
+    EXPECT_EQ(wxString(), image.GetPdfFilterName());
+
+    const HostBuffer data = image.GetPixelData();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(18, image.GetDataSize());
+    const std::vector<uint8_t> expected = {1, 100, 200, 11, 100, 201, 21, 100, 202,
+                                           1, 101, 201, 11, 101, 202, 21, 101, 203};
+    EXPECT_EQ(expected, std::vector<uint8_t>(data.get(), data.get() + 18));
+    int32_t alphaSize = -1;
+    EXPECT_FALSE(image.GetAlphaMask(alphaSize));
+    EXPECT_EQ(0, alphaSize);
+}
+
+TEST_F(ImageTest, AlphaComesAsItsOwnMask)
+{
+    const wxString png = WriteRgb(
+        "a.png", FIF_PNG, 2, 2, 11811, 11811,
+        [](int x, int y) { return Rgba{uint8_t(x * 255), 0, uint8_t(y * 255), uint8_t(10 + x + 2 * y)}; }, 32);
+    Image image(UnitMillimetre, 0);
+    ASSERT_TRUE(image.Load(png, true, false, false));
+    EXPECT_EQ(ImageRgbAlpha, image.GetColorType());
+    EXPECT_EQ(wxT("DeviceRGB"), image.GetColorSpaceName());
+
+    int32_t size = 0;
+    const HostBuffer alpha = image.GetAlphaMask(size);
+    ASSERT_TRUE(alpha);
+    ASSERT_EQ(4, size);
+    EXPECT_EQ((std::vector<uint8_t>{10, 11, 12, 13}), std::vector<uint8_t>(alpha.get(), alpha.get() + 4));
+
+    const HostBuffer data = image.GetPixelData();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(12, image.GetDataSize());
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 0, 255, 255, 0, 255}),
+              std::vector<uint8_t>(data.get(), data.get() + 12));
+}
+
+TEST_F(ImageTest, CmykTiffKeepsItsInks)
+{
+    const uint8_t inks[4] = {10, 20, 30, 40};
+    const wxString tif = WriteCmyk("a.tif", FIF_TIFF, 3, 2, inks);
+    Image image(UnitMillimetre, 0);
+    ASSERT_TRUE(image.Load(tif, true, false, false));
+    EXPECT_EQ(ImageCmyk, image.GetColorType());
+    EXPECT_EQ(wxT("DeviceCMYK"), image.GetColorSpaceName());
+    EXPECT_EQ(4, image.GetComponentCount());
+    bool convert = true;
+    EXPECT_EQ(8, image.GetBitsPerComponent(convert));
+    EXPECT_FALSE(convert);
+
+    const HostBuffer data = image.GetPixelData();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(24, image.GetDataSize());
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(inks[i % 4], data.get()[i]) << i;
+    // The fourth byte of a CMYK pixel is black, not alpha.
+    int32_t size = 0;
+    EXPECT_FALSE(image.GetAlphaMask(size));
+}
+
+TEST_F(ImageTest, CmykJpegIsDecodedForTheOutputRgbJpegIsNot)
+{
+    const uint8_t inks[4] = {0, 128, 255, 30};
+    const wxString cmyk = WriteCmyk("cmyk.jpg", FIF_JPEG, 16, 8, inks);
+    Image image(UnitMillimetre, 0);
+    ASSERT_TRUE(image.Load(cmyk, true, false, false));
+    EXPECT_TRUE(image.IsJpeg());
+    EXPECT_TRUE(image.HasPixels());
+    EXPECT_EQ(wxT("DeviceCMYK"), image.GetColorSpaceName());
+    EXPECT_EQ(wxT("DCTDecode"), image.GetPdfFilterName());
+    const HostBuffer data = image.GetPixelData();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(16 * 8 * 4, image.GetDataSize());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(inks[i], data.get()[i], 3) << i;
+
+    const wxString rgb = WriteRgb("rgb.jpg", FIF_JPEG, 16, 8, 11811, 11811, Grey);
+    Image plain(UnitMillimetre, 0);
+    ASSERT_TRUE(plain.Load(rgb, true, false, false));
+    EXPECT_FALSE(plain.HasPixels());
+    EXPECT_EQ(wxT("DeviceRGB"), plain.GetColorSpaceName());
+    EXPECT_EQ(wxT("DCTDecode"), plain.GetPdfFilterName());
+    EXPECT_FALSE(plain.GetPixelData());
+
+    // Measuring a CMYK JPEG already tells its colour space.
+    Image measured(UnitMillimetre, 0);
+    ASSERT_TRUE(measured.Load(cmyk, false, false, false));
+    EXPECT_EQ(ImageCmyk, measured.GetColorType());
+}
+
+TEST_F(ImageTest, SixteenBitSamplesAreBigEndian)
+{
+    const FreeImageBitmap dib(FreeImage_AllocateT(FIT_RGB16, 2, 1));
+    ASSERT_TRUE(dib);
+    FIRGB16* pixels = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(dib.get(), 0));
+    pixels[0] = FIRGB16{0x1234, 0x5678, 0x9ABC};
+    pixels[1] = FIRGB16{0xFF00, 0x00FF, 0x0001};
+    const wxString png = Save("deep.png", FIF_PNG, dib.get(), 11811, 11811);
+
+    Image image(UnitMillimetre, 0);
+    ASSERT_TRUE(image.Load(png, true, false, false));
+    bool convert = true;
+    EXPECT_EQ(16, image.GetBitsPerComponent(convert));
+    EXPECT_FALSE(convert);
+    const HostBuffer data = image.GetPixelData();
+    ASSERT_TRUE(data);
+    ASSERT_EQ(12, image.GetDataSize());
+    EXPECT_EQ((std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x01}),
+              std::vector<uint8_t>(data.get(), data.get() + 12));
+}
+
+TEST_F(ImageTest, GreyPaletteAndMinIsWhiteSamples)
+{
+    // Eight-bit grey goes out as it is.
+    const FreeImageBitmap grey(FreeImage_Allocate(2, 2, 8));
+    RGBQUAD* ramp = FreeImage_GetPalette(grey.get());
+    for (int i = 0; i < 256; ++i)
+        ramp[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    FreeImage_GetScanLine(grey.get(), 1)[0] = 7; // top left
+    FreeImage_GetScanLine(grey.get(), 0)[1] = 9; // bottom right
+    const wxString greyPath = Save("grey.png", FIF_PNG, grey.get(), 11811, 11811);
+    {
+        Image image(UnitMillimetre, 0);
+        ASSERT_TRUE(image.Load(greyPath, true, false, false));
+        EXPECT_EQ(wxT("DeviceGray"), image.GetColorSpaceName());
+        EXPECT_EQ(1, image.GetComponentCount());
+        const HostBuffer data = image.GetPixelData();
+        ASSERT_TRUE(data);
+        ASSERT_EQ(4, image.GetDataSize());
+        EXPECT_EQ((std::vector<uint8_t>{7, 0, 0, 9}), std::vector<uint8_t>(data.get(), data.get() + 4));
+    }
+
+    // A palette becomes RGB.
+    const FreeImageBitmap palette(FreeImage_Allocate(2, 1, 8));
+    RGBQUAD* colours = FreeImage_GetPalette(palette.get());
+    colours[0] = RGBQUAD{0, 0, 255, 0}; // red (blue, green, red order)
+    colours[1] = RGBQUAD{255, 0, 0, 0}; // blue
+    FreeImage_GetScanLine(palette.get(), 0)[1] = 1;
+    const wxString palettePath = Save("palette.png", FIF_PNG, palette.get(), 11811, 11811);
+    {
+        Image image(UnitMillimetre, 0);
+        ASSERT_TRUE(image.Load(palettePath, true, false, false));
+        EXPECT_EQ(ImagePalette, image.GetColorType());
+        bool convert = false;
+        EXPECT_EQ(8, image.GetBitsPerComponent(convert));
+        EXPECT_TRUE(convert);
+        const HostBuffer data = image.GetPixelData();
+        ASSERT_TRUE(data);
+        ASSERT_EQ(6, image.GetDataSize());
+        EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 0, 0, 255}), std::vector<uint8_t>(data.get(), data.get() + 6));
+    }
+
+    // One bit with white as 0: PDF grey wants 0 as black.
+    const FreeImageBitmap bilevel(FreeImage_Allocate(8, 1, 1));
+    RGBQUAD* two = FreeImage_GetPalette(bilevel.get());
+    two[0] = RGBQUAD{255, 255, 255, 0};
+    two[1] = RGBQUAD{0, 0, 0, 0};
+    FreeImage_GetScanLine(bilevel.get(), 0)[0] = 0x81;
+    const wxString bilevelPath = Save("bilevel.tif", FIF_TIFF, bilevel.get(), 11811, 11811);
+    {
+        Image image(UnitMillimetre, 0);
+        ASSERT_TRUE(image.Load(bilevelPath, true, false, false));
+        EXPECT_EQ(ImageMinIsWhite, image.GetColorType());
+        bool convert = true;
+        EXPECT_EQ(1, image.GetBitsPerComponent(convert));
+        const HostBuffer data = image.GetPixelData();
+        ASSERT_TRUE(data);
+        ASSERT_EQ(1, image.GetDataSize());
+        EXPECT_EQ(0x7E, data.get()[0]);
+        // Asked twice, the answer stays the same.
+        const HostBuffer again = image.GetPixelData();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(0x7E, again.get()[0]);
+    }
+}
+
+TEST_F(ImageTest, LoadFailuresReachTheRequestor)
+{
+    ErrorCollector errors;
+    const wxString broken = WriteBytes("broken.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                                      'I', 'H', 'D', 'R'});
+    {
+        Image image(UnitMillimetre, 42);
+        EXPECT_FALSE(image.Load(PathOf("missing.png"), false, false, false));
+        EXPECT_FALSE(image.Load(m_folder.string(), false, false, false));
+        EXPECT_FALSE(image.Load(WriteBytes("notes.xyz", {'h', 'i'}), false, false, false));
+        EXPECT_TRUE(errors.received.empty());
+
+        // A probe stays silent.
+        EXPECT_FALSE(image.Load(broken, false, false, true));
+        EXPECT_TRUE(errors.received.empty());
+    }
+    {
+        Image image(UnitMillimetre, 42);
+        EXPECT_FALSE(image.Load(broken, false, false, false));
+        ASSERT_FALSE(errors.received.empty());
+        EXPECT_EQ(42, errors.received[0].first);
+        const wxString& text = errors.received[0].second;
+        EXPECT_TRUE(text.StartsWith(wxT("PNG: "))) << text;
+        EXPECT_TRUE(text.EndsWith(wxT(": ") + broken)) << text;
+        EXPECT_GT(text.length(), wxString(wxT("PNG: : ")).length() + broken.length());
+        EXPECT_NE(wxNOT_FOUND, image.GetLibraryMessages().Find(text));
+    }
+
+    errors.received.clear();
+    {
+        Image image(UnitMillimetre, 7);
+        ASSERT_TRUE(image.Load(WriteRgb("a.png", FIF_PNG, 2, 2, 0, 0, Grey), false, false, true));
+        image.ReportLoadError();
+        ASSERT_EQ(1u, errors.received.size());
+        EXPECT_EQ(7, errors.received[0].first);
+        EXPECT_EQ(GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + PathOf("a.png"), errors.received[0].second);
+    }
+}
+
+TEST_F(ImageTest, TiffLibraryWarningsStayOffTheConsole)
+{
+    const wxString tif = WriteRgb("a.tif", FIF_TIFF, 4, 4, 11811, 11811, Grey);
+    ErrorCollector errors;
+    testing::internal::CaptureStderr();
+    {
+        Image image(UnitMillimetre, 0);
+        EXPECT_TRUE(image.Load(tif, true, false, false));
+        EXPECT_TRUE(image.GetPixelData());
+    }
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(errors.received.empty());
+}
+
+TEST_F(ImageTest, TheImageLockIsReentrantOnItsThread)
+{
+    const wxString png = WriteRgb("a.png", FIF_PNG, 2, 2, 11811, 11811, Grey);
+    Image outer(UnitMillimetre, 1);
+    Image inner(UnitMillimetre, 2);
+    EXPECT_TRUE(inner.Load(png, false, false, false));
+    EXPECT_TRUE(outer.Load(png, false, false, false));
+}
