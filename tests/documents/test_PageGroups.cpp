@@ -458,8 +458,7 @@ TEST_F(EngineSpy, UsedFilesKeepOnlyWhatPagesReferTo)
 {
     PageGroups table(nullptr, 1);
     PdfSoubory& files = table.GetSourceFiles();
-    for (const wxString& path :
-         {wxS("/s/a.pdf"), wxS("/s/b.pdf"), wxS("/s/c.pdf"), wxS("/s/a.pdf")})
+    for (const wxString path : {wxS("/s/a.pdf"), wxS("/s/b.pdf"), wxS("/s/c.pdf"), wxS("/s/a.pdf")})
         files.AddFile(SourceFileInfo(path, 1, 0, 0, 0));
     table.AddGroup(0);
     table.AddGroup(1);
