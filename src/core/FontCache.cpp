@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <wx/dc.h>
+#include <wx/graphics.h>
 
 namespace {
 
@@ -152,6 +153,46 @@ wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCod
     if (!font.IsOk() && !face.empty())
         font = make(wxString());
     return font;
+}
+
+wxFont MakeEmFont(double emPixels, double dpi, int weightCode, int styleCode, const wxString& face)
+{
+    const double points = std::max(emPixels * 72.0 / dpi, 0.01);
+    auto make = [&](const wxString& name) {
+#if wxCHECK_VERSION(3, 1, 2)
+        return wxFont(wxFontInfo(points)
+                          .Family(wxFONTFAMILY_DEFAULT)
+                          .Style(ToWxFontStyle(styleCode))
+                          .Weight(ToWxFontWeight(weightCode))
+                          .FaceName(name));
+#else
+        return wxFont(std::max(1, static_cast<int>(points + 0.5)), wxFONTFAMILY_DEFAULT, ToWxFontStyle(styleCode),
+                      ToWxFontWeight(weightCode), false, name);
+#endif
+    };
+    wxFont font = make(face);
+    if (!font.IsOk() && !face.empty())
+        font = make(wxString());
+    return font;
+}
+
+double FontEmPixels(const wxFont& font, double dpi)
+{
+    if (!font.IsOk())
+        return 0.0;
+#if wxCHECK_VERSION(3, 1, 2)
+    return font.GetFractionalPointSize() * dpi / 72.0;
+#else
+    return font.GetPointSize() * dpi / 72.0;
+#endif
+}
+
+wxGraphicsFont CreateEmGraphicsFont(wxGraphicsContext& context, double emSize, int flags, const wxString& face,
+                                    const wxColour& colour)
+{
+    const wxFont font = MakeEmFont(emSize, GraphicsTextDpi, (flags & 8) != 0 ? 92 : 90, (flags & 1) != 0 ? 93 : 90,
+                                   face);
+    return context.CreateFont(font, colour);
 }
 
 bool FontKey::operator<(const FontKey& other) const

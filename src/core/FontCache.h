@@ -9,6 +9,8 @@
 #include <wx/string.h>
 
 class wxDC;
+class wxGraphicsContext;
+class wxGraphicsFont;
 
 // Fonts are described inside the program by the weight codes 90 normal,
 // 91 light, 92 bold and the style codes 90 normal, 93 italic. These turn
@@ -25,6 +27,18 @@ int FontFlagsOf(const wxFont& font);
 // unusable font. GUI thread only: the toolkit checks face names against its
 // font list.
 wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCode, const wxString& face);
+
+// The toolkit sizes a font given in pixels by its line height, while the
+// program's sizes are em sizes, as the glyph outlines are made. These make
+// a font whose em is the pixel count at the resolution (dots per inch), and
+// read the em of a font back.
+wxFont MakeEmFont(double emPixels, double dpi, int weightCode, int styleCode, const wxString& face);
+double FontEmPixels(const wxFont& font, double dpi);
+// The resolution at which the graphics contexts lay text out.
+constexpr double GraphicsTextDpi = 96.0;
+// A font of the graphics context with the em size in the context's units.
+wxGraphicsFont CreateEmGraphicsFont(wxGraphicsContext& context, double emSize, int flags, const wxString& face,
+                                    const wxColour& colour);
 
 // The identity of a font in the font cache.
 struct FontKey

@@ -162,7 +162,7 @@ MatchedFont MatchFont(const wxString& face, int flags)
         result.weight = FcWeightToOpenType(weight);
     int slant = FC_SLANT_ROMAN;
     if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch)
-        result.slanted = slant != FC_SLANT_ROMAN || result.hasMatrix;
+        result.slanted = slant != FC_SLANT_ROMAN;
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) == FcResultMatch && charset != nullptr)
         result.coverage = GlyphCoverage(charset);

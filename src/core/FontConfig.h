@@ -84,7 +84,8 @@ struct MatchedFont
     double matrix[4] = {1.0, 0.0, 0.0, 1.0}; // xx, xy, yx, yy
     // Families named by the chosen font.
     std::vector<wxString> families;
-    // OpenType weight (100 to 1000) and whether the font slants.
+    // OpenType weight (100 to 1000) and whether the font itself slants (a
+    // slant made up through the matrix does not count).
     int weight = 400;
     bool slanted = false;
     GlyphCoverage coverage;

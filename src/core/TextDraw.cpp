@@ -58,13 +58,6 @@ ContextOnDc MakeContext(wxDC& dc)
     return result;
 }
 
-double FontEmSize(const wxFont& font)
-{
-    const wxSize pixels = font.GetPixelSize();
-    if (pixels.y > 0)
-        return pixels.y;
-    return font.GetPointSize() * 96.0 / 72.0;
-}
 
 } // namespace
 
@@ -127,7 +120,10 @@ void DrawOutlinedText(wxDC& dc, const wxString& text, const double point[2], con
     if (angle != 0.0)
         context.Rotate(-DegreesToRadians(angle));
     wxGraphicsPath path = context.CreatePath();
-    if (AddTextToPath(path, font.GetFaceName(), FontFlagsOf(font), FontEmSize(font), text, 0.0, 0.0))
+    // The outline takes the em of the device context's font, so that it lies
+    // on the text the context draws.
+    const double em = FontEmPixels(font, dc.GetPPI().y > 0 ? dc.GetPPI().y : GraphicsTextDpi);
+    if (AddTextToPath(path, font.GetFaceName(), FontFlagsOf(font), em, text, 0.0, 0.0))
         StrokeTextPath(context, colour.GetScreenColour(), width, path);
     context.PopState();
     target.owned.reset();
@@ -177,8 +173,8 @@ void DrawTextPieceGc(wxGraphicsContext& context, const wxString& text, const dou
     }
     if (!outline)
     {
-        context.SetFont(context.CreateFont(std::max(size, 0.000001), face, ToWxGraphicsFontFlags(flags),
-                                           textColour.GetScreenColour()));
+        context.SetFont(CreateEmGraphicsFont(context, std::max(size, 0.000001), flags, face,
+                                             textColour.GetScreenColour()));
         context.DrawText(shown, x, y);
         context.PopState();
         return;

@@ -119,8 +119,7 @@ void SetTextFont(wxGraphicsContext* context, wxDC* dc, LastFont& lastFont, const
     if (context != nullptr)
     {
         const wxColour textColour = colour != nullptr ? colour->GetScreenColour() : *wxBLACK;
-        context->SetFont(context->CreateFont(std::max(size, SmallestSize), face, ToWxGraphicsFontFlags(flags),
-                                             textColour));
+        context->SetFont(CreateEmGraphicsFont(*context, std::max(size, SmallestSize), flags, face, textColour));
         return;
     }
     if (dc == nullptr)
@@ -258,9 +257,8 @@ void SetMarkFont(wxDC* dc, wxGraphicsContext* context, const CustomMarkFont& mar
     mark.GetFontName(face);
     if (context != nullptr)
     {
-        context->SetFont(context->CreateFont(std::max(mark.height, SmallestSize), face,
-                                             ToWxGraphicsFontFlags(FontFlagsFromCodes(mark.fontWeight, mark.fontStyle)),
-                                             *wxBLACK));
+        context->SetFont(CreateEmGraphicsFont(*context, std::max(mark.height, SmallestSize),
+                                              FontFlagsFromCodes(mark.fontWeight, mark.fontStyle), face, *wxBLACK));
         return;
     }
     if (dc == nullptr)
