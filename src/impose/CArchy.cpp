@@ -10,7 +10,8 @@ constexpr uint32_t Flag = PCstrany::FlagBit;
 // and must pass through untouched.
 int32_t WithFlagOf(int value, int32_t word)
 {
-    return static_cast<int32_t>((static_cast<uint32_t>(value) & ~Flag) | (static_cast<uint32_t>(word) & Flag));
+    return static_cast<int32_t>((static_cast<uint32_t>(value) & ~Flag) |
+                                (static_cast<uint32_t>(word) & Flag));
 }
 
 int ReadNumber(int32_t word)
@@ -50,7 +51,8 @@ void PCstrany::SetPage(bool back, int number, int reference)
     int32_t& numberWord = back ? backpagenumber : frontpagenumber;
     int32_t& referenceWord = back ? backpagereference : frontpagereference;
     numberWord = WithFlagOf(number, numberWord);
-    referenceWord = static_cast<int32_t>(static_cast<uint32_t>(WithFlagOf(reference, referenceWord)) | Flag);
+    referenceWord =
+        static_cast<int32_t>(static_cast<uint32_t>(WithFlagOf(reference, referenceWord)) | Flag);
     (back ? backextra : frontextra) = -1;
 }
 
@@ -197,5 +199,6 @@ bool IsNear(const ARect& a, const ARect& b)
 {
     // In 64 bits: two far-apart 32-bit coordinates overflow when subtracted.
     auto near = [](int32_t p, int32_t q) { return std::llabs(static_cast<long long>(p) - q) < 10; };
-    return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) && near(a.bottom, b.bottom);
+    return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) &&
+           near(a.bottom, b.bottom);
 }

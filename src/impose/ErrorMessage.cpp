@@ -1,7 +1,7 @@
 #include "ErrorMessage.h"
 
-ErrorMessage::ErrorMessage(const wxString& text, int severity, int code, const SortedIntArray* numbers, int extra,
-                           const SortedIntArray* numbers2)
+ErrorMessage::ErrorMessage(const wxString& text, int severity, int code,
+                           const SortedIntArray* numbers, int extra, const SortedIntArray* numbers2)
     : text(text), severity(severity), code(code)
 {
     if (numbers)

@@ -14,8 +14,9 @@ public:
     ErrorMessage() = default;
     // Copies the lists given (none leaves a list empty); extra is added to
     // the first list when it is greater than 0.
-    ErrorMessage(const wxString& text, int severity, int code, const SortedIntArray* numbers = nullptr,
-                 int extra = 0, const SortedIntArray* numbers2 = nullptr);
+    ErrorMessage(const wxString& text, int severity, int code,
+                 const SortedIntArray* numbers = nullptr, int extra = 0,
+                 const SortedIntArray* numbers2 = nullptr);
     ErrorMessage(const ErrorMessage&) = default;
     ErrorMessage& operator=(const ErrorMessage&) = default;
     virtual ~ErrorMessage() = default;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-FRectIndex::FRectIndex(const FRect& rect, const FRect& bleedrect, const FRect& bleeds, const FPoint& size,
-                       bool widthset, bool heightset, int index)
-    : bleedrect(bleedrect), rect(rect), startbleedrect(bleedrect), startrect(rect), bleedleft(bleeds.x),
-      bleedright(bleeds.y), bleedtop(bleeds.width), bleedbottom(bleeds.height), size(size), widthset(widthset),
-      heightset(heightset), index(index)
+FRectIndex::FRectIndex(const FRect& rect, const FRect& bleedrect, const FRect& bleeds,
+                       const FPoint& size, bool widthset, bool heightset, int index)
+    : bleedrect(bleedrect), rect(rect), startbleedrect(bleedrect), startrect(rect),
+      bleedleft(bleeds.x), bleedright(bleeds.y), bleedtop(bleeds.width), bleedbottom(bleeds.height),
+      size(size), widthset(widthset), heightset(heightset), index(index)
 {
     if (this->size.x < 0 && rect.width >= 0)
         this->size.x = rect.width;
@@ -34,9 +34,11 @@ double FRectIndex::GetClearanceDistance(bool horizontal, const FRectIndex& next)
     return next.rect.y - farEdge - 2 * std::max(overhang, next.bleedtop);
 }
 
-bool FRectIndex::GetRequiredPush(bool horizontal, const FRect& r, const FRectIndex& next, double* push) const
+bool FRectIndex::GetRequiredPush(bool horizontal, const FRect& r, const FRectIndex& next,
+                                 double* push) const
 {
-    const double m = horizontal ? std::max(bleedright, next.bleedleft) : std::max(bleedbottom, next.bleedtop);
+    const double m =
+        horizontal ? std::max(bleedright, next.bleedleft) : std::max(bleedbottom, next.bleedtop);
     const double limit = (horizontal ? r.x + r.width : r.y + r.height) + 2 * m;
     const double nearEdge = horizontal ? next.rect.x : next.rect.y;
     if (!(nearEdge < limit))
@@ -51,7 +53,8 @@ double FRectIndex::GetRestoreDistance(bool horizontal, const FRectIndex& next) c
     const double nearEdge = horizontal ? rect.x : rect.y;
     const double nextNear = horizontal ? next.rect.x : next.rect.y;
     const double newSize = horizontal ? size.x : size.y;
-    const double startFar = horizontal ? startrect.x + startrect.width : startrect.y + startrect.height;
+    const double startFar =
+        horizontal ? startrect.x + startrect.width : startrect.y + startrect.height;
     const double nextStartNear = horizontal ? next.startrect.x : next.startrect.y;
     const double h = (nextNear - nearEdge - newSize) - (nextStartNear - startFar);
     if (nearEdge > nextNear - h)
@@ -78,7 +81,8 @@ int FRectIndex::CompareByLeft(const FRectIndex& a, const FRectIndex& b)
 
 int FRectIndex::CompareByRight(const FRectIndex& a, const FRectIndex& b)
 {
-    const int byRight = CompareInUnit(b.bleedrect.x + b.bleedrect.width, a.bleedrect.x + a.bleedrect.width);
+    const int byRight =
+        CompareInUnit(b.bleedrect.x + b.bleedrect.width, a.bleedrect.x + a.bleedrect.width);
     return byRight != 0 ? byRight : CompareInUnit(a.bleedrect.y, b.bleedrect.y);
 }
 

@@ -26,8 +26,8 @@ public:
     // bleeds holds left, right, top and bottom in x, y, width and height. A
     // negative size component is replaced by the rectangle's when that is
     // not negative.
-    FRectIndex(const FRect& rect, const FRect& bleedrect, const FRect& bleeds, const FPoint& size, bool widthset,
-               bool heightset, int index);
+    FRectIndex(const FRect& rect, const FRect& bleedrect, const FRect& bleeds, const FPoint& size,
+               bool widthset, bool heightset, int index);
     FRectIndex(const FRectIndex&) = default;
     FRectIndex& operator=(const FRectIndex&) = default;
     virtual ~FRectIndex() = default;
@@ -40,7 +40,8 @@ public:
     double GetClearanceDistance(bool horizontal, const FRectIndex& next) const;
     // Whether the following record lies closer than the bleeds allow to the
     // rectangle r (this record's new rectangle), and by how much.
-    bool GetRequiredPush(bool horizontal, const FRect& r, const FRectIndex& next, double* push) const;
+    bool GetRequiredPush(bool horizontal, const FRect& r, const FRectIndex& next,
+                         double* push) const;
     // The pull-back that restores the distance the following record had
     // from this record at the start, measured from this record's far edge at
     // its new size; when that would take it before this record's near edge,

@@ -41,9 +41,9 @@ bool IsMultipleOf4(int n)
 } // namespace
 
 Montaz::Montaz(DataProstredi* document, int id, int orderIndex, wxWindow* viewWindow)
-    : document(document), defaultposition(MakeBlankPosition()), orderindex(orderIndex), viewwindow(viewWindow),
-      view(document ? document->GetLengthUnit() : UnitMillimetre), impoid(id),
-      marks(document ? document->GetMainWindow() : nullptr)
+    : document(document), defaultposition(MakeBlankPosition()), orderindex(orderIndex),
+      viewwindow(viewWindow), view(document ? document->GetLengthUnit() : UnitMillimetre),
+      impoid(id), marks(document ? document->GetMainWindow() : nullptr)
 {
     // The marks start in millimetres and points.
     if (document)
@@ -85,16 +85,16 @@ const Pozice& Montaz::GetPosition(unsigned index) const
 
 Pozice& Montaz::GetPositionAt(unsigned row, unsigned column)
 {
-    if (row == 0 || column == 0 || rowscount < 1 || columnscount < 1 || row > static_cast<unsigned>(rowscount) ||
-        column > static_cast<unsigned>(columnscount))
+    if (row == 0 || column == 0 || rowscount < 1 || columnscount < 1 ||
+        row > static_cast<unsigned>(rowscount) || column > static_cast<unsigned>(columnscount))
         return FreshDefaultPosition();
     return GetPosition((row - 1) * static_cast<unsigned>(columnscount) + column - 1);
 }
 
 const Pozice& Montaz::GetPositionAt(unsigned row, unsigned column) const
 {
-    if (row == 0 || column == 0 || rowscount < 1 || columnscount < 1 || row > static_cast<unsigned>(rowscount) ||
-        column > static_cast<unsigned>(columnscount))
+    if (row == 0 || column == 0 || rowscount < 1 || columnscount < 1 ||
+        row > static_cast<unsigned>(rowscount) || column > static_cast<unsigned>(columnscount))
         return GetPosition(GetPositionCount());
     return GetPosition((row - 1) * static_cast<unsigned>(columnscount) + column - 1);
 }
@@ -211,14 +211,16 @@ int Montaz::NormalizeFirstPage(int code, int mode, int kind, int kindSubtype) co
         case 9:
         case 17:
         case 33:
-            if ((!IsEven(columnscount) && (turn == 1 || turn == 4)) || (!IsMultipleOf4(columnscount) && turn == 2))
+            if ((!IsEven(columnscount) && (turn == 1 || turn == 4)) ||
+                (!IsMultipleOf4(columnscount) && turn == 2))
                 return corner;
             return code;
         case 6:
         case 10:
         case 18:
         case 34:
-            if ((!IsMultipleOf4(rowscount) && turn == 1) || (!IsEven(rowscount) && (turn == 2 || turn == 4)))
+            if ((!IsMultipleOf4(rowscount) && turn == 1) ||
+                (!IsEven(rowscount) && (turn == 2 || turn == 4)))
                 return corner;
             return code;
         default:
@@ -233,7 +235,8 @@ int Montaz::NormalizeFirstPage(int code, int mode, int kind, int kindSubtype) co
     return IsCrossfoldBooklet() ? 32 : 5;
 }
 
-void Montaz::ComputeOrderDefaults(int& firstPage, int& fillDirection, int& turn, int kind, int kindSubtype) const
+void Montaz::ComputeOrderDefaults(int& firstPage, int& fillDirection, int& turn, int kind,
+                                  int kindSubtype) const
 {
     // Worked out in locals: the constructor passes the members themselves,
     // and the rules below read the turn stored before this call.

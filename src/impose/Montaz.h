@@ -119,7 +119,8 @@ public:
     // The default first page, fill direction and turn for a layout kind.
     // A kind other than n-up, booklet and calendar leaves firstPage as it
     // is (before normalising).
-    void ComputeOrderDefaults(int& firstPage, int& fillDirection, int& turn, int kind, int kindSubtype) const;
+    void ComputeOrderDefaults(int& firstPage, int& fillDirection, int& turn, int kind,
+                              int kindSubtype) const;
     // The first-page code that the mode allows for the kind.
     int NormalizeFirstPage(int code, int mode, int kind, int kindSubtype) const;
     // The turn that the grid allows for a requested one.
@@ -162,7 +163,8 @@ public:
     double platex = 0.0, platey = 0.0;
     double platewidth = 0.0, plateheight = 0.0;
     bool plateassheet = false;
-    double platemarginleft = 0.0, platemarginright = 0.0, platemargintop = 0.0, platemarginbottom = 0.0;
+    double platemarginleft = 0.0, platemarginright = 0.0, platemargintop = 0.0,
+           platemarginbottom = 0.0;
     bool plate = false;
     bool foldedtogether = false;
     int32_t foldedtogethercount = 2;
@@ -227,7 +229,8 @@ public:
     // Origin: the sheet's offset in layout coordinates; size: sheetwidth
     // and sheetheight.
     FRect sheetrect;
-    double sheetmarginleft = 0.0, sheetmarginright = 0.0, sheetmargintop = 0.0, sheetmarginbottom = 0.0;
+    double sheetmarginleft = 0.0, sheetmarginright = 0.0, sheetmargintop = 0.0,
+           sheetmarginbottom = 0.0;
     double impomarginleft = 0.0, impomarginright = 0.0, impomargintop = 0.0, impomarginbottom = 0.0;
     double bleedleft = 0.0, bleedright = 0.0, bleedtop = 0.0, bleedbottom = 0.0;
     bool automargin = true;

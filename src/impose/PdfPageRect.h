@@ -11,7 +11,10 @@ class PdfPageRect
 {
 public:
     PdfPageRect() = default;
-    PdfPageRect(const FRect& rect, const wxString& filename, int page) : rect(rect), filename(filename), page(page) {}
+    PdfPageRect(const FRect& rect, const wxString& filename, int page)
+        : rect(rect), filename(filename), page(page)
+    {
+    }
     PdfPageRect(const PdfPageRect&) = default;
     PdfPageRect& operator=(const PdfPageRect&) = default;
     virtual ~PdfPageRect() = default;

@@ -265,8 +265,8 @@ void Pozice::GrowBleeds(double left, double right, double top, double bottom)
 
 FRect Pozice::GetBleedRect() const
 {
-    return GrownBy(GetRect(), PositivePart(posbleedleft), PositivePart(posbleedright), PositivePart(posbleedtop),
-                   PositivePart(posbleedbottom));
+    return GrownBy(GetRect(), PositivePart(posbleedleft), PositivePart(posbleedright),
+                   PositivePart(posbleedtop), PositivePart(posbleedbottom));
 }
 
 FRect Pozice::GetBleedRectSigned() const
@@ -277,7 +277,8 @@ FRect Pozice::GetBleedRectSigned() const
 FRect Pozice::GetActiveBleedRect() const
 {
     const FRect b = GetActiveBleeds();
-    return GrownBy(GetRect(), PositivePart(b.x), PositivePart(b.y), PositivePart(b.width), PositivePart(b.height));
+    return GrownBy(GetRect(), PositivePart(b.x), PositivePart(b.y), PositivePart(b.width),
+                   PositivePart(b.height));
 }
 
 FRect Pozice::GetCanvasBleedRect() const
@@ -285,8 +286,8 @@ FRect Pozice::GetCanvasBleedRect() const
     if (posautobleed)
         return GrownBy(GetRect(), PositivePart(autobleedleft), PositivePart(autobleedright),
                        PositivePart(autobleedtop), PositivePart(autobleedbottom));
-    return GrownBy(GetRect(), PositivePart(setbleedleft), PositivePart(setbleedright), PositivePart(setbleedtop),
-                   PositivePart(setbleedbottom));
+    return GrownBy(GetRect(), PositivePart(setbleedleft), PositivePart(setbleedright),
+                   PositivePart(setbleedtop), PositivePart(setbleedbottom));
 }
 
 double Pozice::GetBleedEdgeLeft(double minimum) const
@@ -325,7 +326,8 @@ void Pozice::RotateQuarter(bool swapSize)
         std::swap(poswidth, posheight);
         // The bleeds turn with the page: top takes left, right takes top,
         // bottom takes right, left takes bottom.
-        auto turn = [](double& left, double& right, double& top, double& bottom) {
+        auto turn = [](double& left, double& right, double& top, double& bottom)
+        {
             const double oldLeft = left;
             left = bottom;
             bottom = right;
@@ -365,7 +367,8 @@ void Pozice::RotateQuarterBack(bool swapSize)
     if (swapSize)
     {
         std::swap(poswidth, posheight);
-        auto turn = [](double& left, double& right, double& top, double& bottom) {
+        auto turn = [](double& left, double& right, double& top, double& bottom)
+        {
             const double oldLeft = left;
             left = top;
             top = right;
@@ -423,13 +426,15 @@ int Pozice::GetSideRotation(bool back) const
 
 void Pozice::SetUnits(int fromUnit, int toUnit)
 {
-    for (double* v : {&posleft, &postop, &poswidth, &posheight, &posbleedleft, &posbleedright, &posbleedtop,
-                      &posbleedbottom, &setbleedleft, &setbleedright, &setbleedtop, &setbleedbottom})
+    for (double* v :
+         {&posleft, &postop, &poswidth, &posheight, &posbleedleft, &posbleedright, &posbleedtop,
+          &posbleedbottom, &setbleedleft, &setbleedright, &setbleedtop, &setbleedbottom})
         ConvertUnitInPlace(v, fromUnit, toUnit);
     pickTolerance.store(PickToleranceForUnit(toUnit));
 }
 
-void Pozice::SelectOnHit(bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide, bool clearOther)
+void Pozice::SelectOnHit(bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide,
+                         bool clearOther)
 {
     if (toggle && !keep)
     {
@@ -455,11 +460,12 @@ void Pozice::SelectOnHit(bool keep, bool toggle, bool back, bool bothSides, bool
         (back ? selectedfront : selectedback) = false;
 }
 
-bool Pozice::HitTestPoint(const FPoint& point, bool select, bool keep, bool toggle, bool back, bool bothSides,
-                          bool keepOtherSide)
+bool Pozice::HitTestPoint(const FPoint& point, bool select, bool keep, bool toggle, bool back,
+                          bool bothSides, bool keepOtherSide)
 {
     const FRect r = GetBleedRect();
-    const bool hit = point.x >= r.x && point.x <= r.x + r.width && point.y >= r.y && point.y <= r.y + r.height;
+    const bool hit =
+        point.x >= r.x && point.x <= r.x + r.width && point.y >= r.y && point.y <= r.y + r.height;
     if (!select)
         return hit;
     if (hit)
@@ -469,7 +475,8 @@ bool Pozice::HitTestPoint(const FPoint& point, bool select, bool keep, bool togg
     return hit;
 }
 
-bool Pozice::HitTestRect(const FRect& rect, bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide)
+bool Pozice::HitTestRect(const FRect& rect, bool keep, bool toggle, bool back, bool bothSides,
+                         bool keepOtherSide)
 {
     const FRect r = GetBleedRect();
     // The rectangle may come from a drag in any direction.
@@ -477,7 +484,8 @@ bool Pozice::HitTestRect(const FRect& rect, bool keep, bool toggle, bool back, b
     const double right = std::max(rect.x, rect.x + rect.width);
     const double top = std::min(rect.y, rect.y + rect.height);
     const double bottom = std::max(rect.y, rect.y + rect.height);
-    const bool hit = left <= r.x + r.width && right >= r.x && top <= r.y + r.height && bottom >= r.y;
+    const bool hit =
+        left <= r.x + r.width && right >= r.x && top <= r.y + r.height && bottom >= r.y;
     if (hit)
         SelectOnHit(keep, toggle, back, bothSides, keepOtherSide, false);
     else if (!keep && !toggle)
@@ -488,8 +496,10 @@ bool Pozice::HitTestRect(const FRect& rect, bool keep, bool toggle, bool back, b
 bool Pozice::IsSameAs(const Pozice& other) const
 {
     return posrotback180 == other.posrotback180 && posautobleed == other.posautobleed &&
-           pospagefront == other.pospagefront && pospagefrontgrouppages == other.pospagefrontgrouppages &&
-           pospageback == other.pospageback && pospagebackgrouppages == other.pospagebackgrouppages &&
+           pospagefront == other.pospagefront &&
+           pospagefrontgrouppages == other.pospagefrontgrouppages &&
+           pospageback == other.pospageback &&
+           pospagebackgrouppages == other.pospagebackgrouppages &&
            posfrontfromend == other.posfrontfromend && posbackfromend == other.posbackfromend &&
            GetRect().IsEqual(other.GetRect()) && posbleedleft == other.posbleedleft &&
            posbleedright == other.posbleedright && posbleedtop == other.posbleedtop &&

@@ -101,11 +101,12 @@ public:
     // the current bleeds, edges included; with select, changes the
     // selection as a click does (toggle for a click with the toggle key,
     // keep to add to the selection, bothSides to select front and back).
-    bool HitTestPoint(const FPoint& point, bool select, bool keep, bool toggle, bool back, bool bothSides,
-                      bool keepOtherSide);
+    bool HitTestPoint(const FPoint& point, bool select, bool keep, bool toggle, bool back,
+                      bool bothSides, bool keepOtherSide);
     // Whether the rectangle overlaps (or touches) the grown rectangle; it
     // always changes the selection.
-    bool HitTestRect(const FRect& rect, bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide);
+    bool HitTestRect(const FRect& rect, bool keep, bool toggle, bool back, bool bothSides,
+                     bool keepOtherSide);
 
     // Same layout: pages, groups, from-end flags, rectangle (within the
     // tolerance of CurrentLengthUnit), current bleeds exactly, rotation,
@@ -139,7 +140,8 @@ public:
 private:
     // Applies a click's selection rules after a hit; clearOther is false
     // for the rectangle test, which never clears the other side.
-    void SelectOnHit(bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide, bool clearOther);
+    void SelectOnHit(bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide,
+                     bool clearOther);
 };
 
 // The pick tolerance of the position hit tests: 0.7 point in the unit that

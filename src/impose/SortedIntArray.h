@@ -14,7 +14,10 @@ public:
 
     static int Ascending(int32_t a, int32_t b);
 
-    explicit SortedIntArray(Compare compare = &Ascending) : m_compare(compare ? compare : &Ascending) {}
+    explicit SortedIntArray(Compare compare = &Ascending)
+        : m_compare(compare ? compare : &Ascending)
+    {
+    }
 
     // Inserts the value at its sorted place, found by bisection, behind any
     // equal values already held.

@@ -25,8 +25,8 @@ FRect Bleeds(double left, double right, double top, double bottom)
     return Rect(left, right, top, bottom);
 }
 
-FRectIndex Record(const FRect& rect, const FRect& bleeds, bool widthset = false, bool heightset = false,
-                  FPoint size = FPoint(-1, -1), int index = 0)
+FRectIndex Record(const FRect& rect, const FRect& bleeds, bool widthset = false,
+                  bool heightset = false, FPoint size = FPoint(-1, -1), int index = 0)
 {
     const FRect bleedrect = rect.ExpandedByBleeds(bleeds);
     return FRectIndex(rect, bleedrect, bleeds, size, widthset, heightset, index);
@@ -48,7 +48,8 @@ private:
 
 TEST_F(FRectIndexTest, ConstructionKeepsStartingRectanglesAndFillsMissingSize)
 {
-    const FRectIndex r = Record(Rect(10, 20, 30, 40), Bleeds(1, 2, 3, 4), true, false, FPoint(-1, 50), 6);
+    const FRectIndex r =
+        Record(Rect(10, 20, 30, 40), Bleeds(1, 2, 3, 4), true, false, FPoint(-1, 50), 6);
     EXPECT_DOUBLE_EQ(r.size.x, 30);
     EXPECT_DOUBLE_EQ(r.size.y, 50);
     EXPECT_DOUBLE_EQ(r.bleedrect.x, 9);
@@ -64,7 +65,8 @@ TEST_F(FRectIndexTest, ConstructionKeepsStartingRectanglesAndFillsMissingSize)
     EXPECT_TRUE(r.below.empty());
 
     // A negative size of a negative rectangle stays.
-    const FRectIndex odd(Rect(0, 0, -5, 10), Rect(0, 0, -5, 10), Bleeds(0, 0, 0, 0), FPoint(-2, -3), false, false, 1);
+    const FRectIndex odd(Rect(0, 0, -5, 10), Rect(0, 0, -5, 10), Bleeds(0, 0, 0, 0), FPoint(-2, -3),
+                         false, false, 1);
     EXPECT_DOUBLE_EQ(odd.size.x, -2);
     EXPECT_DOUBLE_EQ(odd.size.y, 10);
 }
@@ -99,7 +101,8 @@ TEST_F(FRectIndexTest, ClearanceTakesTheBleedWhenTheSetSizeMatchesTheRectangle)
     EXPECT_DOUBLE_EQ(otherSize.GetClearanceDistance(true, b), 10 - 2 * 1);
 
     // The height flag decides the vertical form, not the width flag.
-    const FRectIndex vertical(rect, Rect(0, 0, 100, 51), Bleeds(0, 0, 0, 3), FPoint(100, 50), true, false, 0);
+    const FRectIndex vertical(rect, Rect(0, 0, 100, 51), Bleeds(0, 0, 0, 3), FPoint(100, 50), true,
+                              false, 0);
     const FRectIndex below = Record(Rect(0, 60, 10, 10), Bleeds(0, 0, 0, 0));
     EXPECT_DOUBLE_EQ(vertical.GetClearanceDistance(false, below), 10 - 2 * 1);
 }
@@ -131,7 +134,8 @@ TEST_F(FRectIndexTest, RestoreDistance)
     // B started inside A (overlapping by 50) and A shrinks to 20: restoring
     // the old distance would put B before A's near edge, so the distance
     // between the near edges is the answer.
-    const FRectIndex shrunk = Record(Rect(0, 0, 100, 50), Bleeds(0, 0, 0, 0), true, false, FPoint(20, 50));
+    const FRectIndex shrunk =
+        Record(Rect(0, 0, 100, 50), Bleeds(0, 0, 0, 0), true, false, FPoint(20, 50));
     const FRectIndex inside = Record(Rect(50, 0, 20, 50), Bleeds(0, 0, 0, 0));
     EXPECT_DOUBLE_EQ(shrunk.GetRestoreDistance(true, inside), 50);
 
@@ -142,9 +146,8 @@ TEST_F(FRectIndexTest, RestoreDistance)
 
 TEST_F(FRectIndexTest, OrderingsBreakTiesWithinTheTolerance)
 {
-    const auto at = [](double x, double y, double width) {
-        return Record(Rect(x, y, width, 10), Bleeds(0, 0, 0, 0));
-    };
+    const auto at = [](double x, double y, double width)
+    { return Record(Rect(x, y, width, 10), Bleeds(0, 0, 0, 0)); };
     const FRectIndex a = at(10.00005, 5, 10);
     const FRectIndex b = at(10, 7, 10);
     // x within 0.0001 mm: the top edges decide.
@@ -168,7 +171,8 @@ TEST_F(FRectIndexTest, OrderingsBreakTiesWithinTheTolerance)
     std::vector<FRectIndex> records = {at(20, 0, 1), b, a, at(0, 50, 1)};
     CurrentLengthUnit = UnitMillimetre;
     std::sort(records.begin(), records.end(),
-              [](const FRectIndex& l, const FRectIndex& r) { return FRectIndex::CompareByLeft(l, r) < 0; });
+              [](const FRectIndex& l, const FRectIndex& r)
+              { return FRectIndex::CompareByLeft(l, r) < 0; });
     EXPECT_DOUBLE_EQ(records[0].rect.x, 0);
     EXPECT_DOUBLE_EQ(records[1].rect.y, 5);
     EXPECT_DOUBLE_EQ(records[2].rect.y, 7);

@@ -44,7 +44,8 @@ TEST(Mezery, SetValueReportsChangesBeyondTheUnitTolerance)
     for (const Case& c : cases)
     {
         Mezery gap(c.from);
-        EXPECT_EQ(gap.SetValue(c.to, c.unit), c.changed) << c.unit << ": " << c.from << " -> " << c.to;
+        EXPECT_EQ(gap.SetValue(c.to, c.unit), c.changed)
+            << c.unit << ": " << c.from << " -> " << c.to;
         EXPECT_DOUBLE_EQ(gap.value, c.to); // stored either way
     }
 }

@@ -127,8 +127,10 @@ TEST_F(MontazTest, MissingPositionsAnswerTheBlankRecord)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(m.GetPositionAt(c.row, c.column).GetPage(false), c.page) << c.row << "," << c.column;
-        EXPECT_EQ(constant.GetPositionAt(c.row, c.column).GetPage(false), c.page) << c.row << "," << c.column;
+        EXPECT_EQ(m.GetPositionAt(c.row, c.column).GetPage(false), c.page)
+            << c.row << "," << c.column;
+        EXPECT_EQ(constant.GetPositionAt(c.row, c.column).GetPage(false), c.page)
+            << c.row << "," << c.column;
     }
 
     // A grid larger than the positions held.

@@ -97,11 +97,9 @@ TEST(Pozice, SizeNeverSmallerThanInwardBleeds)
         double bleedLeft, bleedRight, requested, expected;
     };
     const Case cases[] = {
-        {-3, -4, 10, 10},
-        {-3, -4, 5, 7},
-        {2, 2, 5, 5},    // outward bleeds do not count
-        {0, 0, -2, 0},   // never below zero
-        {-3, 4, 1, 3},   // only the inward one counts
+        {-3, -4, 10, 10}, {-3, -4, 5, 7}, {2, 2, 5, 5}, // outward bleeds do not count
+        {0, 0, -2, 0},                                  // never below zero
+        {-3, 4, 1, 3},                                  // only the inward one counts
     };
     for (const Case& c : cases)
     {
@@ -109,7 +107,8 @@ TEST(Pozice, SizeNeverSmallerThanInwardBleeds)
         p.posbleedleft = c.bleedLeft;
         p.posbleedright = c.bleedRight;
         p.SetWidth(c.requested);
-        EXPECT_DOUBLE_EQ(p.poswidth, c.expected) << c.bleedLeft << " " << c.bleedRight << " " << c.requested;
+        EXPECT_DOUBLE_EQ(p.poswidth, c.expected)
+            << c.bleedLeft << " " << c.bleedRight << " " << c.requested;
 
         Pozice q;
         q.posbleedtop = c.bleedLeft;
@@ -432,7 +431,8 @@ TEST(Pozice, SetUnitsConvertsGeometryAndSetsPickTolerance)
         EXPECT_DOUBLE_EQ(GetPickTolerance(), t.tolerance) << t.unit;
     }
     // 0.7 point in millimetres, whatever way it is reached.
-    EXPECT_NEAR(PickToleranceForUnit(UnitMillimetre), ConvertUnit(0.7, UnitPoint, UnitMillimetre), 1e-12);
+    EXPECT_NEAR(PickToleranceForUnit(UnitMillimetre), ConvertUnit(0.7, UnitPoint, UnitMillimetre),
+                1e-12);
 }
 
 TEST(Pozice, PointHitIncludesEdgesAndPositiveBleedsOnly)
@@ -444,11 +444,9 @@ TEST(Pozice, PointHitIncludesEdgesAndPositiveBleedsOnly)
         double x, y;
         bool hit;
     } cases[] = {
-        {8, 15, true},    // on the outer edge of the left bleed
-        {7.99, 15, false},
-        {20, 30, true},   // on the bottom edge: a negative bleed counts as 0
-        {20, 30.01, false},
-        {30, 10, true},   // corner
+        {8, 15, true},                      // on the outer edge of the left bleed
+        {7.99, 15, false},  {20, 30, true}, // on the bottom edge: a negative bleed counts as 0
+        {20, 30.01, false}, {30, 10, true}, // corner
         {20, 20, true},
     };
     for (const auto& c : cases)
@@ -459,7 +457,7 @@ TEST(Pozice, PointHitIncludesEdgesAndPositiveBleedsOnly)
 struct SelectionCase
 {
     const char* name;
-    bool front, back;                                 // selection before
+    bool front, back;                                  // selection before
     bool keep, toggle, backSide, bothSides, keepOther; // arguments
     bool hit;
     bool frontAfter, backAfter;
@@ -468,24 +466,28 @@ struct SelectionCase
 TEST(Pozice, PointHitSelectionRules)
 {
     const SelectionCase cases[] = {
-        {"hit selects the side and clears the other", false, true, false, false, false, false, false, true, true,
-         false},
-        {"hit with keep leaves the other side", false, true, true, false, false, false, false, true, true, true},
-        {"hit on both sides selects both", false, false, false, false, false, true, false, true, true, true},
+        {"hit selects the side and clears the other", false, true, false, false, false, false,
+         false, true, true, false},
+        {"hit with keep leaves the other side", false, true, true, false, false, false, false, true,
+         true, true},
+        {"hit on both sides selects both", false, false, false, false, false, true, false, true,
+         true, true},
         {"toggle inverts the side", true, true, false, true, true, false, false, true, true, false},
-        {"toggle on both sides clears when the front is selected", true, false, false, true, false, true, false,
-         true, false, false},
-        {"toggle on both sides clears when the back is selected", false, true, false, true, false, true, false,
-         true, false, false},
-        {"toggle on both sides with keep other side sets both", false, true, false, true, false, true, true, true,
-         true, true},
-        {"toggle on both sides sets both when none is selected", false, false, false, true, false, true, false, true,
-         true, true},
-        {"toggle with keep acts as a plain hit with keep", false, true, true, true, false, false, false, true, true,
-         true},
+        {"toggle on both sides clears when the front is selected", true, false, false, true, false,
+         true, false, true, false, false},
+        {"toggle on both sides clears when the back is selected", false, true, false, true, false,
+         true, false, true, false, false},
+        {"toggle on both sides with keep other side sets both", false, true, false, true, false,
+         true, true, true, true, true},
+        {"toggle on both sides sets both when none is selected", false, false, false, true, false,
+         true, false, true, true, true},
+        {"toggle with keep acts as a plain hit with keep", false, true, true, true, false, false,
+         false, true, true, true},
         {"miss clears both", true, true, false, false, false, false, false, false, false, false},
-        {"miss with keep leaves both", true, true, true, false, false, false, false, false, true, true},
-        {"miss with toggle leaves both", true, false, false, true, false, false, false, false, true, false},
+        {"miss with keep leaves both", true, true, true, false, false, false, false, false, true,
+         true},
+        {"miss with toggle leaves both", true, false, false, true, false, false, false, false, true,
+         false},
     };
     for (const SelectionCase& c : cases)
     {
@@ -493,7 +495,9 @@ TEST(Pozice, PointHitSelectionRules)
         p.selectedfront = c.front;
         p.selectedback = c.back;
         const FPoint point = c.hit ? FPoint(5, 5) : FPoint(50, 50);
-        EXPECT_EQ(p.HitTestPoint(point, true, c.keep, c.toggle, c.backSide, c.bothSides, c.keepOther), c.hit)
+        EXPECT_EQ(
+            p.HitTestPoint(point, true, c.keep, c.toggle, c.backSide, c.bothSides, c.keepOther),
+            c.hit)
             << c.name;
         EXPECT_EQ(p.selectedfront, c.frontAfter) << c.name;
         EXPECT_EQ(p.selectedback, c.backAfter) << c.name;
@@ -511,11 +515,13 @@ TEST(Pozice, PointTestWithoutSelectLeavesSelection)
 TEST(Pozice, RectangleHitNeverClearsTheOtherSide)
 {
     const SelectionCase cases[] = {
-        {"hit sets the side, keeps the other", false, true, false, false, false, false, false, true, true, true},
+        {"hit sets the side, keeps the other", false, true, false, false, false, false, false, true,
+         true, true},
         {"hit on both sides", false, false, false, false, false, true, false, true, true, true},
         {"toggle inverts", true, false, false, true, false, false, false, true, false, false},
         {"miss clears both", true, true, false, false, false, false, false, false, false, false},
-        {"miss with keep leaves both", true, false, true, false, false, false, false, false, true, false},
+        {"miss with keep leaves both", true, false, true, false, false, false, false, false, true,
+         false},
     };
     for (const SelectionCase& c : cases)
     {
@@ -523,7 +529,9 @@ TEST(Pozice, RectangleHitNeverClearsTheOtherSide)
         p.selectedfront = c.front;
         p.selectedback = c.back;
         const FRect rect = c.hit ? FRect(8, 8, 5, 5) : FRect(20, 20, 5, 5);
-        EXPECT_EQ(p.HitTestRect(rect, c.keep, c.toggle, c.backSide, c.bothSides, c.keepOther), c.hit) << c.name;
+        EXPECT_EQ(p.HitTestRect(rect, c.keep, c.toggle, c.backSide, c.bothSides, c.keepOther),
+                  c.hit)
+            << c.name;
         EXPECT_EQ(p.selectedfront, c.frontAfter) << c.name;
         EXPECT_EQ(p.selectedback, c.backAfter) << c.name;
     }
