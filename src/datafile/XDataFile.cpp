@@ -1149,7 +1149,9 @@ public:
     {
         if (!m_list || !m_names.insert(KeyOf(name)).second)
             return;
-        m_list->AddUnique(InputFile(MakeAbsolutePath(name, m_folder), InputFile::KeepAction, InputFile::NoPageGroup));
+        // No entry has this file name, so none has this path either: adding
+        // it uniquely is a plain append.
+        m_list->Add(InputFile(MakeAbsolutePath(name, m_folder), InputFile::KeepAction, InputFile::NoPageGroup));
     }
 
 private:
