@@ -23,8 +23,7 @@ wxString CandidateIn(const wxString& folder, const wxString& fullName)
 
 bool HasFolderPart(const wxString& path)
 {
-    const wxFileName name(path);
-    return !name.GetPath().empty() || name.HasVolume();
+    return path.find_first_of(wxFileName::GetPathSeparators()) != wxString::npos;
 }
 } // namespace
 

@@ -549,7 +549,7 @@ TEST_F(SourceFiles, PrefersTheJobFolderForFilesRecordedByName)
     {
         wxString recorded;
         bool same;
-    } cases[] = {{wxS("x.pdf"), true}, {wxS("/old/x.pdf"), false}};
+    } cases[] = {{wxS("x.pdf"), true}, {wxS("/old/x.pdf"), false}, {wxS("/x.pdf"), false}};
     for (const auto& c : cases)
     {
         PdfSoubory table;
