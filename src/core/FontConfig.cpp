@@ -3,6 +3,7 @@
 #include FT_OUTLINE_H
 #include <fontconfig/fcfreetype.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -163,6 +164,12 @@ MatchedFont MatchFont(const wxString& face, int flags)
     int slant = FC_SLANT_ROMAN;
     if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch)
         result.slanted = slant != FC_SLANT_ROMAN;
+    // fontconfig reports a made-up style as the one asked for; the family
+    // itself lacks it.
+    if (result.embolden)
+        result.weight = std::min(result.weight, 400);
+    if (result.hasMatrix)
+        result.slanted = false;
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) == FcResultMatch && charset != nullptr)
         result.coverage = GlyphCoverage(charset);
