@@ -6,6 +6,7 @@
 
 #include <podofo/podofo.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,38 @@ protected:
         std::ofstream out(path.fn_str().data(), std::ios::binary);
         out << bytes;
         return path;
+    }
+
+    // A one-page PDF protected by a user password that nobody knows; the
+    // offsets of its cross-reference table are worked out as it is built.
+    static std::string EncryptedPdf()
+    {
+        const std::string key(64, 'A');
+        const std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+            "<< /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key + "> /P -4 >>",
+        };
+        std::string pdf = "%PDF-1.4\n";
+        std::vector<std::size_t> offsets;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+        {
+            offsets.push_back(pdf.size());
+            pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+        }
+        const std::size_t xref = pdf.size();
+        pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (const std::size_t offset : offsets)
+        {
+            char line[32];
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+            pdf += line;
+        }
+        pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+               " /Root 1 0 R /Encrypt 4 0 R /ID [<" + key.substr(0, 32) + "> <" +
+               key.substr(0, 32) + ">] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        return pdf;
     }
 
     static std::string ReadBytes(const wxString& path)
@@ -128,6 +161,8 @@ TEST_F(SourceFiles, CountsPagesFromTheFileItself)
     const wxString image = MakeFile("photo.jpg", "not looked at");
     const wxString text = MakeFile("data.CSV", "a;b\n");
     const wxString other = MakeFile("notes.xyz", "x");
+    const wxString noRoot = MakeFile("noroot.pdf", "%PDF-1.4\ntrailer\n<< /Size 1 >>\n%%EOF\n");
+    const wxString locked = MakeFile("locked.pdf", EncryptedPdf());
     fs::create_directories(m_dir / "folder.pdf");
 
     const struct
