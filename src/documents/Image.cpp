@@ -260,7 +260,13 @@ void Image::ReadResolution(const wxString& path, FREE_IMAGE_FORMAT format)
 {
     dotsPerMetreX = 0;
     dotsPerMetreY = 0;
-    if (ImageFileCarriesResolution(path, format))
+    const StatedResolution stated = ReadStatedResolution(path, format);
+    if (stated.dotsPerMetreX > 0)
+    {
+        dotsPerMetreX = stated.dotsPerMetreX;
+        dotsPerMetreY = stated.dotsPerMetreY;
+    }
+    else if (stated.stated)
     {
         dotsPerMetreX = ClampToInt32(FreeImage_GetDotsPerMeterX(bitmap.get()));
         dotsPerMetreY = ClampToInt32(FreeImage_GetDotsPerMeterY(bitmap.get()));

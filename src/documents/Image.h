@@ -135,7 +135,20 @@ private:
     int32_t dotsPerMetreY = 0;
 };
 
-// True when the file states its resolution. FreeImage fills in a default of
-// its own for PNG, JPEG and TIFF files that carry none; this tells the two
-// apart by reading the file's own header. Other formats report true.
-bool ImageFileCarriesResolution(const wxString& path, FREE_IMAGE_FORMAT format);
+// What a file's header says about its resolution, where FreeImage's own
+// reading is not enough: for PNG, JPEG and TIFF files that state none it
+// fills in a default of its own, and of a JPEG it reads only the JFIF header.
+struct StatedResolution
+{
+    // False when the file states no resolution: FreeImage's value is then
+    // only its default.
+    bool stated = true;
+    // Values that FreeImage does not read (the EXIF resolution of a JPEG
+    // without a JFIF density); 0 when FreeImage's values stand.
+    int32_t dotsPerMetreX = 0;
+    int32_t dotsPerMetreY = 0;
+};
+
+// Reads the header of a PNG, JPEG or TIFF file; every other format, and a
+// header that cannot be followed, is left to FreeImage.
+StatedResolution ReadStatedResolution(const wxString& path, FREE_IMAGE_FORMAT format);

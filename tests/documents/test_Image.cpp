@@ -122,6 +122,59 @@ TEST_F(ImageTest, MeasuresSizeAndResolution)
     }
 }
 
+// An EXIF segment stating 300 dpi across and 150 dpi down, in big-endian
+// order, as image editors write it into CMYK JPEGs (which have no JFIF
+// header).
+static std::vector<uint8_t> ExifSegment()
+{
+    std::vector<uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 3};
+    const auto put16 = [&](unsigned v) {
+        tiff.push_back((v >> 8) & 0xFF);
+        tiff.push_back(v & 0xFF);
+    };
+    const auto put32 = [&](unsigned v) {
+        put16(v >> 16);
+        put16(v & 0xFFFF);
+    };
+    const unsigned entries[][4] = {{282, 5, 1, 50}, {283, 5, 1, 58}, {296, 3, 1, 2u << 16}};
+    for (const auto& e : entries)
+    {
+        put16(e[0]);
+        put16(e[1]);
+        put32(e[2]);
+        put32(e[3]);
+    }
+    put32(0);
+    for (unsigned v : {300u, 1u, 150u, 1u})
+        put32(v);
+    std::vector<uint8_t> segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    segment[3] = static_cast<uint8_t>(segment.size() - 2);
+    return segment;
+}
+
+TEST_F(ImageTest, CmykJpegResolutionComesFromExif)
+{
+    const uint8_t inks[4] = {10, 20, 30, 40};
+    const wxString plain = WriteCmyk("plain.jpg", FIF_JPEG, 30, 15, inks);
+    std::vector<uint8_t> bytes = ReadBytes(plain);
+    ASSERT_GT(bytes.size(), 2u);
+    const std::vector<uint8_t> exif = ExifSegment();
+    bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
+    const wxString tagged = WriteBytes("exif.jpg", bytes);
+
+    Image withExif(UnitMillimetre, 0);
+    ASSERT_TRUE(withExif.Load(tagged, false, false, false));
+    EXPECT_EQ(ImageCmyk, withExif.GetColorType());
+    EXPECT_EQ(11811, withExif.GetDotsPerMetreX());
+    EXPECT_EQ(5905, withExif.GetDotsPerMetreY());
+
+    Image without(UnitMillimetre, 0);
+    ASSERT_TRUE(without.Load(plain, false, false, false));
+    EXPECT_EQ(25400, without.GetDotsPerMetreX());
+    EXPECT_EQ(25400, without.GetDotsPerMetreY());
+}
+
 TEST_F(ImageTest, MeasuringReadsTheHeaderOnly)
 {
     const wxString png = WriteRgb("a.png", FIF_PNG, 600, 300, 11811, 11811, Grey);
