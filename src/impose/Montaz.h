@@ -131,6 +131,103 @@ public:
     // The document's working mode; expert for an imposition without one.
     int GetDocumentMode() const;
 
+    // Sheet order codes as the palettes, the numbering and the commands
+    // read and change them.
+
+    // The first page and fill direction of ComputeOrderDefaults; the turn
+    // is left as it is.
+    void ApplyOrderDefaults(int kind, int kindSubtype);
+    // All three defaults for the current kind; the order counts as unknown
+    // again and the auto-cutter goes off.
+    void ResetOrderToDefaults();
+    int GetNormalizedFirstPage() const;
+    int GetNormalizedFirstPage(int mode) const;
+    // A booklet's first page as stored, any other kind's corner.
+    int GetFirstPageCorner() const;
+    // The corner the canvas marks for the first page.
+    int GetDisplayCorner() const;
+    // GetWorkTurn with code in place of workturn.
+    int GetWorkTurnFor(int code) const;
+    // Whether the turn button offers another code than this one.
+    bool HasTurnAlternative(int code) const;
+    // 1, 2 or 4, plus 16 when there is no other choice; 0 and 32 disable
+    // the button. May store the resolved turn.
+    int GetTurnButtonState();
+    // The turn button's action; true when something changed.
+    bool CycleWorkTurn();
+    bool IsAutoFillActiveNow() const;
+    bool IsGridSuitable(int mode) const;
+    // Quick mode refuses to switch automatic filling off.
+    void SetAutoFill(bool on);
+    int GetEffectiveFillDirection() const;
+    int GetEffectiveFillDirectionFor(int mode) const;
+    bool IsRowWiseFill() const;
+    bool IsCrossfoldExpert() const;
+    // Whether only the advanced layout controls can show the order in use;
+    // cached in orderstate.
+    bool NeedsAdvancedOrder();
+
+    // Page slots of the positions.
+
+    // Renumbers when automatic filling is in force, then turns and shifts
+    // the positions to match.
+    void UpdateAutoLayout(int mode);
+    // The page group the numbering writes.
+    int GetStartPageGroup() const;
+    // Gives every position side its slot; false when the layout cannot be
+    // numbered, with the positions left as they were.
+    bool NumberPositions(int group, int mode);
+    // Start cell, steps and spread direction (-1 none) of the walk; may
+    // rewrite firstpage and workturn. False when there is no start.
+    bool GetBookletStart(int& startRow, int& startColumn, int& rowStep, int& columnStep,
+                         int& pairDirection, int mode);
+    // The position a first-page code names, or the blank record when it is
+    // outside the grid or blank.
+    Pozice& GetFirstPagePosition(int code);
+    // The same without the blank test; a variant on a grid one cell wide in
+    // its direction names the corner.
+    Pozice& GetPositionForCode(int code);
+    const Pozice& GetPositionForCode(int code) const;
+    // One spread and, with a turn, its mirror; counter advances by 2 unless
+    // the cell is blank. Pair direction: 0 above, 1 right, 2 below, 3 left.
+    void PlacePagePair(int row, int column, int group, int& counter, int pairDirection, int turn,
+                       bool frontFirst);
+    // Back slots from front slots (or fronts from backs) for a layout that
+    // became two-sided.
+    void DeriveBackPages();
+    bool ArePairsVertical() const;
+    // -1 for a one-sided layout or when no back uses the group.
+    int GetHighestBackSlot(int group) const;
+    // Sets firstpage from where slot 0 lies.
+    void DetectFirstPage();
+    bool HasSameFrontNumbering(const Montaz& other) const;
+
+    // Turning and spreads after numbering.
+
+    // Turns the positions for their spreads and turns and closes the gaps
+    // inside spreads; true when a gap that was not locked became forced.
+    bool ApplyAutoRotation(int mode);
+    // Rotation of both members of every spread and the gap between them;
+    // release first clears user locks on those gaps.
+    bool RotateBookletPairs(bool gapsOnly, bool release);
+    // Gives the page that backs this one on the turned sheet its rotation.
+    void RotateTurnPartner(int index);
+    // Pair direction of the spread partner (0 above, 1 right, 2 below,
+    // 3 left) with its index, or -1.
+    int FindPairPartner(int index, int& partnerIndex) const;
+    // Shift directions of spread members towards their fold.
+    void ApplyAutoShift();
+
+    // Layout state.
+
+    // False marks the layout for recomputation and drops the cached
+    // answers.
+    void SetLayoutValid(bool valid);
+    // The positions of a free layout grouped into rows by their geometry,
+    // top to bottom, each row from left to right; longest is the length of
+    // the longest row.
+    void GetPositionRows(std::vector<std::vector<int>>& rows, int& longest) const;
+
     DataProstredi* document;
     bool shiftposfreemode = true;
     AlignMode alignmode;
