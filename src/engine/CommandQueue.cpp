@@ -1,0 +1,522 @@
+#include "CommandQueue.h"
+
+#include "FileType.h"
+#include "prewBMP.h"
+
+#include <algorithm>
+
+namespace
+{
+std::atomic<CommandQueue*> installedQueue{nullptr};
+
+bool IsExportStep(int32_t code)
+{
+    return code == CmdStartExport || code == CmdAddSheetPage || code == CmdPlacePage || code == CmdSaveOutput ||
+           code == CmdDrawMark;
+}
+
+// Codes that pass a cancelled requestor: the engine must still be able to
+// shut down and the host to quit.
+bool PassesCancel(int32_t code)
+{
+    return code == CmdEngineShutdown || code == CmdQuitHost;
+}
+} // namespace
+
+CommandQueue& GetEngineQueue()
+{
+    static CommandQueue processQueue;
+    CommandQueue* queue = installedQueue.load();
+    return queue ? *queue : processQueue;
+}
+
+void InstallEngineQueue(CommandQueue& queue)
+{
+    installedQueue.store(&queue);
+    SetCommandQueue(&queue);
+}
+
+CommandQueue::~CommandQueue()
+{
+    CommandQueue* self = this;
+    installedQueue.compare_exchange_strong(self, nullptr);
+    if (GetCommandQueue() == this)
+        SetCommandQueue(nullptr);
+    ReleaseWaitingSenders();
+}
+
+void CommandQueue::SetHooks(Hooks newHooks)
+{
+    std::lock_guard<std::mutex> lock(hooksMutex);
+    hooks = std::move(newHooks);
+}
+
+CommandQueue::Hooks CommandQueue::GetHooks() const
+{
+    std::lock_guard<std::mutex> lock(hooksMutex);
+    return hooks;
+}
+
+void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr<CommandData> record, bool wait,
+                                bool showProgress, const wxString& message)
+{
+    if (!record)
+        return;
+    const Hooks h = GetHooks();
+    const std::thread::id gui = guiThread.load();
+    const bool offGuiThread = gui != std::thread::id() && std::this_thread::get_id() != gui;
+    // Without a busy loop to wait in, the GUI thread waits on the condition
+    // like any other sender.
+    const bool syncWait = wait && (mainWindowNotReady.load() || offGuiThread || !h.runBusyLoop);
+    record->syncWait = syncWait;
+
+    uint64_t ticket = 0;
+    {
+        std::lock_guard<std::mutex> sender(senderMutex);
+        std::lock_guard<std::mutex> queueLock(queueMutex);
+        if (IsDropped(requestor, code))
+            return; // the record goes with the unique_ptr; a waiting sender returns at once
+
+        record->wait = wait;
+        if (record->priority == 0 && requestor == InteractiveRequestor)
+            record->priority = 1;
+        record->requestor = requestor;
+
+        if (showProgress && requestor == InteractiveRequestor && h.showProgress &&
+            !(h.isProgressShown && h.isProgressShown()))
+            h.showProgress();
+
+        if (syncWait)
+        {
+            std::lock_guard<std::mutex> waitLock(waitMutex);
+            ticket = ++nextTicket;
+            record->waitTicket = ticket;
+            waitList.push_back(WaitEntry{requestor, ticket, false});
+        }
+        Insert(code, std::move(record));
+    }
+    workAvailable.notify_all();
+
+    if (!wait)
+        return;
+    if (syncWait)
+        WaitSynchronously(ticket);
+    else
+        RunGuiWait(message);
+}
+
+bool CommandQueue::IsDropped(int32_t requestor, int32_t code)
+{
+    if (aborted.load())
+    {
+        const Hooks h = GetHooks();
+        if (h.breakJobReport)
+            h.breakJobReport();
+        if (!PassesCancel(code))
+            return true;
+    }
+    else if (IsCancelledRequestor(requestor))
+    {
+        if (!PassesCancel(code))
+            return true;
+    }
+    // A stopped export lets its finish (2058) and every other code through.
+    if (IsExportStep(code) && (aborted.load() || IsCancelledRequestor(requestor) || IsExportStopped(requestor)))
+        return true;
+    return false;
+}
+
+void CommandQueue::Insert(int32_t code, std::unique_ptr<CommandData> record)
+{
+    const int32_t priority = record->priority;
+    const bool byPriority = priority > 0 && record->requestor == InteractiveRequestor && !nodes.empty();
+    Node node{code, std::move(record)};
+    if (!byPriority)
+    {
+        nodes.push_back(std::move(node));
+        return;
+    }
+    // Walk from the newest towards the oldest; stop behind an interactive
+    // command of at least this priority, and keep an export start behind an
+    // automatic job's queued finish.
+    auto it = nodes.end();
+    while (it != nodes.begin())
+    {
+        --it;
+        const CommandData* other = it->record.get();
+        if (!other)
+            continue;
+        const bool interactive = other->requestor == InteractiveRequestor;
+        if ((interactive && other->priority >= priority) ||
+            (code == CmdStartExport && !interactive && it->code == CmdFinishExport))
+        {
+            nodes.insert(std::next(it), std::move(node));
+            return;
+        }
+    }
+    nodes.push_front(std::move(node));
+}
+
+CommandQueue::Taken CommandQueue::TakeOldest()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    Taken taken;
+    if (nodes.empty())
+        return taken;
+    taken.code = nodes.front().code;
+    taken.record = std::move(nodes.front().record);
+    nodes.pop_front();
+    return taken;
+}
+
+bool CommandQueue::IsEmpty() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return nodes.empty();
+}
+
+size_t CommandQueue::Count() const
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    return nodes.size();
+}
+
+bool CommandQueue::WaitForWork(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(queueMutex);
+    workAvailable.wait_for(lock, timeout, [this] { return !nodes.empty(); });
+    return !nodes.empty();
+}
+
+void CommandQueue::WakeReader()
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    workAvailable.notify_all();
+}
+
+void CommandQueue::ForEach(const std::function<void(int32_t code, const CommandData& record)>& visitor) const
+{
+    std::lock_guard<std::mutex> lock(queueMutex);
+    for (const Node& node : nodes)
+        if (node.record)
+            visitor(node.code, *node.record);
+}
+
+void CommandQueue::InsertAtOldest(int32_t code, std::unique_ptr<CommandData> record)
+{
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        nodes.push_front(Node{code, std::move(record)});
+    }
+    workAvailable.notify_all();
+}
+
+std::vector<CommandQueue::Taken>
+CommandQueue::RemoveIf(const std::function<bool(int32_t code, const CommandData& record)>& match)
+{
+    std::vector<Taken> removed;
+    std::lock_guard<std::mutex> lock(queueMutex);
+    for (auto it = nodes.begin(); it != nodes.end();)
+    {
+        if (it->record && match(it->code, *it->record))
+        {
+            removed.push_back(Taken{it->code, std::move(it->record)});
+            it = nodes.erase(it);
+        }
+        else
+            ++it;
+    }
+    return removed;
+}
+
+bool CommandQueue::IsRequestCancelled(int32_t requestor)
+{
+    if (aborted.load())
+    {
+        const Hooks h = GetHooks();
+        if (h.breakJobReport)
+            h.breakJobReport();
+        return true;
+    }
+    return IsCancelledRequestor(requestor) || IsExportStopped(requestor);
+}
+
+void CommandQueue::SetJobAborted(bool setAborted, bool cancel)
+{
+    if (setAborted)
+        aborted.store(cancel);
+    std::lock_guard<std::mutex> lock(cancelledMutex);
+    auto it = std::find(cancelled.begin(), cancelled.end(), InteractiveRequestor);
+    if (cancel && it == cancelled.end())
+        cancelled.push_back(InteractiveRequestor);
+    else if (!cancel && it != cancelled.end())
+        cancelled.erase(it);
+}
+
+bool CommandQueue::IsCancelledRequestor(int32_t requestor) const
+{
+    std::lock_guard<std::mutex> lock(cancelledMutex);
+    return std::find(cancelled.begin(), cancelled.end(), requestor) != cancelled.end();
+}
+
+void CommandQueue::RemoveCancelledRequestor(int32_t requestor)
+{
+    std::lock_guard<std::mutex> lock(cancelledMutex);
+    auto it = std::find(cancelled.begin(), cancelled.end(), requestor);
+    if (it != cancelled.end())
+        cancelled.erase(it);
+}
+
+void CommandQueue::AddStoppedExport(int32_t requestor)
+{
+    std::lock_guard<std::mutex> lock(stopMutex);
+    for (auto& list : stoppedExports)
+        if (std::find(list.begin(), list.end(), requestor) == list.end())
+            list.push_back(requestor);
+}
+
+void CommandQueue::RemoveStoppedExport(int listIndex, int32_t requestor)
+{
+    if (listIndex < 0 || listIndex > 1)
+        return;
+    std::lock_guard<std::mutex> lock(stopMutex);
+    auto& list = stoppedExports[listIndex];
+    list.erase(std::remove(list.begin(), list.end(), requestor), list.end());
+}
+
+bool CommandQueue::IsExportStopped(int32_t requestor) const
+{
+    std::lock_guard<std::mutex> lock(stopMutex);
+    for (const auto& list : stoppedExports)
+        if (std::find(list.begin(), list.end(), requestor) != list.end())
+            return true;
+    return false;
+}
+
+void CommandQueue::ClearCommandQueue()
+{
+    std::list<Node> dropped;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        dropped.swap(nodes);
+        mainWindowNotReady.store(true);
+    }
+    // Nobody queues before start, but a sender left waiting would wait for
+    // ever.
+    for (const Node& node : dropped)
+        if (node.record && node.record->wait && node.record->syncWait)
+            ReleaseSenderOf(*node.record);
+}
+
+void CommandQueue::DropPreview(CommandData& record)
+{
+    // Nobody will render into the record any more: let its owner stop
+    // waiting for it.
+    if (auto* preview = static_cast<prewBMP*>(record.object))
+        preview->ClearBusy();
+    const Hooks h = GetHooks();
+    if (h.previewDropped)
+        h.previewDropped(record);
+}
+
+void CommandQueue::CancelQueuedCommands(bool shutdown)
+{
+    const Hooks h = GetHooks();
+    if (h.markInterfaceNotReady)
+        h.markInterfaceNotReady();
+    if (shutdown)
+    {
+        shuttingDown.store(true);
+        std::lock_guard<std::mutex> waitLock(waitMutex);
+        waitCondition.notify_all();
+    }
+    SetJobAborted(shutdown, true);
+
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        bool previewDropped = false;
+        bool reportBroken = false;
+        for (auto it = nodes.begin(); it != nodes.end();)
+        {
+            CommandData* record = it->record.get();
+            const int32_t code = it->code;
+            if (!record || code == CmdEngineShutdown || code == CmdQuitHost || code == CmdIdle ||
+                (record->requestor != InteractiveRequestor && !shutdown))
+            {
+                ++it;
+                continue;
+            }
+            if (record->requestor != InteractiveRequestor && !reportBroken && h.isRunningHotFolderJob &&
+                h.isRunningHotFolderJob(record->requestor))
+            {
+                if (h.breakJobReport)
+                    h.breakJobReport();
+                reportBroken = true;
+            }
+            if (code == CmdRenderPreview)
+            {
+                DropPreview(*record);
+                previewDropped = true;
+            }
+            if (record->wait)
+            {
+                if (record->syncWait)
+                    ReleaseSenderOf(*record);
+                else
+                    ExitGuiWait();
+            }
+            if (code == CmdCleanupStoppedExport)
+            {
+                ++it;
+                continue;
+            }
+            it = nodes.erase(it);
+        }
+        if (previewDropped && h.recountPreviews)
+            h.recountPreviews();
+    }
+
+    if (shutdown && h.shutDown)
+        h.shutDown();
+    if (h.continuePreviews)
+        h.continuePreviews();
+    if (h.isProgressShown && h.isProgressShown() && h.closeProgress)
+        h.closeProgress();
+}
+
+size_t CommandQueue::CancelPreviews(const std::function<bool(const CommandData& record)>& match)
+{
+    size_t removed = 0;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        for (auto it = nodes.begin(); it != nodes.end();)
+        {
+            if (it->code == CmdRenderPreview && it->record && match(*it->record))
+            {
+                DropPreview(*it->record);
+                it = nodes.erase(it);
+                ++removed;
+            }
+            else
+                ++it;
+        }
+    }
+    const Hooks h = GetHooks();
+    if (removed > 0 && h.recountPreviews)
+        h.recountPreviews();
+    return removed;
+}
+
+void CommandQueue::CancelPreviewRequestsForFile(const wxString& path)
+{
+    CancelPreviews([&path](const CommandData& record) { return path.empty() || record.path == path; });
+}
+
+void CommandQueue::CancelPreviewRequestsOf(int32_t windowId)
+{
+    CancelPreviews([windowId](const CommandData& record) { return windowId == 0 || record.tag == windowId; });
+}
+
+void CommandQueue::CancelAllPreviewRequests()
+{
+    CancelPreviewRequestsForFile(wxString());
+    const Hooks h = GetHooks();
+    if (h.continuePreviews)
+        h.continuePreviews();
+}
+
+void CommandQueue::CancelCanvasPreviewRequests(uint8_t viewByte)
+{
+    CancelPreviews(
+        [viewByte](const CommandData& record)
+        {
+            return record.tag == CanvasWindowId && record.byteA == viewByte && record.intC == 0 &&
+                   GetInputFileType(record.path) == InputFilePdf;
+        });
+}
+
+void CommandQueue::ReleaseSenderOf(const CommandData& record)
+{
+    if (record.waitTicket != 0)
+    {
+        std::lock_guard<std::mutex> lock(waitMutex);
+        for (WaitEntry& entry : waitList)
+            if (entry.ticket == record.waitTicket)
+                entry.released = true;
+        waitCondition.notify_all();
+        return;
+    }
+    WakeWaitingSender(record.requestor);
+}
+
+void CommandQueue::WakeWaitingSender(const CommandData& command)
+{
+    ReleaseSenderOf(command);
+}
+
+void CommandQueue::WakeWaitingSender(int32_t requestor)
+{
+    std::lock_guard<std::mutex> lock(waitMutex);
+    for (WaitEntry& entry : waitList)
+        if (entry.requestor == requestor && !entry.released)
+        {
+            entry.released = true;
+            break;
+        }
+    waitCondition.notify_all();
+}
+
+void CommandQueue::ReleaseWaitingSenders()
+{
+    std::lock_guard<std::mutex> lock(waitMutex);
+    for (WaitEntry& entry : waitList)
+        entry.released = true;
+    waitCondition.notify_all();
+}
+
+size_t CommandQueue::WaitingSenderCount() const
+{
+    std::lock_guard<std::mutex> lock(waitMutex);
+    return static_cast<size_t>(
+        std::count_if(waitList.begin(), waitList.end(), [](const WaitEntry& e) { return !e.released; }));
+}
+
+void CommandQueue::WaitSynchronously(uint64_t ticket)
+{
+    std::unique_lock<std::mutex> lock(waitMutex);
+    auto entry = [this, ticket]
+    { return std::find_if(waitList.begin(), waitList.end(), [ticket](const WaitEntry& e) { return e.ticket == ticket; }); };
+    waitCondition.wait(lock,
+                       [&]
+                       {
+                           auto it = entry();
+                           return shuttingDown.load() || it == waitList.end() || it->released;
+                       });
+    auto it = entry();
+    if (it != waitList.end())
+        waitList.erase(it);
+}
+
+void CommandQueue::RunGuiWait(const wxString& message)
+{
+    const Hooks h = GetHooks();
+    std::lock_guard<std::recursive_mutex> lock(guiWaitMutex);
+    if (h.isBusyLoopRunning && h.isBusyLoopRunning())
+        return;
+    if (h.runBusyLoop)
+        h.runBusyLoop(message);
+}
+
+void CommandQueue::PassGuiWaitLock()
+{
+    std::lock_guard<std::recursive_mutex> lock(guiWaitMutex);
+}
+
+void CommandQueue::ExitGuiWait()
+{
+    if (mainWindowNotReady.load())
+        return;
+    const Hooks h = GetHooks();
+    if (h.exitBusyLoop)
+        h.exitBusyLoop();
+}
