@@ -8,7 +8,8 @@
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t TrimAbove = 100;
 constexpr std::size_t TrimCount = 80;
@@ -46,7 +47,8 @@ FontRec& LookUp(Cache& cache, const FontKey& key)
         FontRec rec;
         rec.match = std::make_shared<MatchedFont>(MatchFont(key.faceName, key.flags));
         const FcCharSet* set = rec.match->coverage.Get();
-        if (rec.match->found && (set == nullptr || FcCharSetCount(const_cast<FcCharSet*>(set)) == 0))
+        if (rec.match->found &&
+            (set == nullptr || FcCharSetCount(const_cast<FcCharSet*>(set)) == 0))
         {
             if (!cache.libraryTried)
             {
@@ -55,9 +57,11 @@ FontRec& LookUp(Cache& cache, const FontKey& key)
                 if (FT_Init_FreeType(&library) == 0)
                     cache.library.reset(library);
             }
-            rec.match->coverage = ReadFileCoverage(cache.library.get(), rec.match->file, rec.match->index);
+            rec.match->coverage =
+                ReadFileCoverage(cache.library.get(), rec.match->file, rec.match->index);
         }
-        rec.fallbackGlyph = static_cast<wxUint16>(FindFallbackGlyph(rec.match->coverage).GetValue());
+        rec.fallbackGlyph =
+            static_cast<wxUint16>(FindFallbackGlyph(rec.match->coverage).GetValue());
         FontKey stored(key.faceName, key.flags);
         stored.fallbackGlyph = rec.fallbackGlyph;
         it = cache.entries.emplace(stored, rec).first;
@@ -139,12 +143,14 @@ int FontFlagsOf(const wxFont& font)
     return flags;
 }
 
-wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCode, const wxString& face)
+wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCode,
+                     const wxString& face)
 {
     const wxFontWeight weight = ToWxFontWeight(weightCode);
     const wxFontStyle style = ToWxFontStyle(styleCode);
     const int whole = std::max(1, static_cast<int>(size));
-    auto make = [&](const wxString& name) {
+    auto make = [&](const wxString& name)
+    {
         if (pixelHeight)
             return wxFont(wxSize(0, whole), wxFONTFAMILY_DEFAULT, style, weight, false, name);
         return wxFont(whole, wxFONTFAMILY_DEFAULT, style, weight, false, name);
@@ -158,7 +164,8 @@ wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCod
 wxFont MakeEmFont(double emPixels, double dpi, int weightCode, int styleCode, const wxString& face)
 {
     const double points = std::max(emPixels * 72.0 / dpi, 0.01);
-    auto make = [&](const wxString& name) {
+    auto make = [&](const wxString& name)
+    {
 #if wxCHECK_VERSION(3, 1, 2)
         return wxFont(wxFontInfo(points)
                           .Family(wxFONTFAMILY_DEFAULT)
@@ -166,8 +173,8 @@ wxFont MakeEmFont(double emPixels, double dpi, int weightCode, int styleCode, co
                           .Weight(ToWxFontWeight(weightCode))
                           .FaceName(name));
 #else
-        return wxFont(std::max(1, static_cast<int>(points + 0.5)), wxFONTFAMILY_DEFAULT, ToWxFontStyle(styleCode),
-                      ToWxFontWeight(weightCode), false, name);
+        return wxFont(std::max(1, static_cast<int>(points + 0.5)), wxFONTFAMILY_DEFAULT,
+                      ToWxFontStyle(styleCode), ToWxFontWeight(weightCode), false, name);
 #endif
     };
     wxFont font = make(face);
@@ -187,11 +194,11 @@ double FontEmPixels(const wxFont& font, double dpi)
 #endif
 }
 
-wxGraphicsFont CreateEmGraphicsFont(wxGraphicsContext& context, double emSize, int flags, const wxString& face,
-                                    const wxColour& colour)
+wxGraphicsFont CreateEmGraphicsFont(wxGraphicsContext& context, double emSize, int flags,
+                                    const wxString& face, const wxColour& colour)
 {
-    const wxFont font = MakeEmFont(emSize, GraphicsTextDpi, (flags & 8) != 0 ? 92 : 90, (flags & 1) != 0 ? 93 : 90,
-                                   face);
+    const wxFont font = MakeEmFont(emSize, GraphicsTextDpi, (flags & 8) != 0 ? 92 : 90,
+                                   (flags & 1) != 0 ? 93 : 90, face);
     return context.CreateFont(font, colour);
 }
 
@@ -291,15 +298,18 @@ bool FaceHasGlyph(const wxString& face, int flags, int character)
 {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);
-    return LookUp(cache, FontKey(face, flags)).match->coverage.HasChar(static_cast<unsigned>(character));
+    return LookUp(cache, FontKey(face, flags))
+        .match->coverage.HasChar(static_cast<unsigned>(character));
 }
 
 bool FontHasGlyph(const wxFont& font, int character)
 {
-    return FaceHasGlyph(font.IsOk() ? font.GetFaceName() : wxString(), FontFlagsOf(font), character);
+    return FaceHasGlyph(font.IsOk() ? font.GetFaceName() : wxString(), FontFlagsOf(font),
+                        character);
 }
 
-bool GetTextOutline(const wxString& face, int flags, double emSize, const wxString& text, TextOutline& out)
+bool GetTextOutline(const wxString& face, int flags, double emSize, const wxString& text,
+                    TextOutline& out)
 {
     Cache& cache = TheCache();
     std::lock_guard<std::mutex> guard(cache.lock);

@@ -26,7 +26,8 @@ int FontFlagsOf(const wxFont& font);
 // pixelHeight is set. An unknown face gives the default face rather than an
 // unusable font. GUI thread only: the toolkit checks face names against its
 // font list.
-wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCode, const wxString& face);
+wxFont MakeCodedFont(double size, bool pixelHeight, int weightCode, int styleCode,
+                     const wxString& face);
 
 // The toolkit sizes a font given in pixels by its line height, while the
 // program's sizes are em sizes, as the glyph outlines are made. These make
@@ -37,8 +38,8 @@ double FontEmPixels(const wxFont& font, double dpi);
 // The resolution at which the graphics contexts lay text out.
 constexpr double GraphicsTextDpi = 96.0;
 // A font of the graphics context with the em size in the context's units.
-wxGraphicsFont CreateEmGraphicsFont(wxGraphicsContext& context, double emSize, int flags, const wxString& face,
-                                    const wxColour& colour);
+wxGraphicsFont CreateEmGraphicsFont(wxGraphicsContext& context, double emSize, int flags,
+                                    const wxString& face, const wxColour& colour);
 
 // The identity of a font in the font cache.
 struct FontKey
@@ -109,7 +110,8 @@ bool FaceHasGlyph(const wxString& face, int flags, int character);
 
 // The outlines of the text in the face at the em size, top-left at the
 // origin. False when the face's outlines cannot be read.
-bool GetTextOutline(const wxString& face, int flags, double emSize, const wxString& text, TextOutline& out);
+bool GetTextOutline(const wxString& face, int flags, double emSize, const wxString& text,
+                    TextOutline& out);
 // The advance width of the text in the face at the em size, as the outlines
 // lay it out; measuring that needs no toolkit.
 double MeasureOutlineWidth(const wxString& face, int flags, double emSize, const wxString& text);

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 std::once_flag g_fcInit;
 bool g_fcReady = false;
@@ -127,8 +128,10 @@ MatchedFont MatchFont(const wxString& face, int flags)
         const wxScopedCharBuffer name = face.utf8_str();
         FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(name));
     }
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, (flags & 8) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, (flags & 1) != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                        (flags & 8) != 0 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT,
+                        (flags & 1) != 0 ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern) != FcTrue)
         return result;
     FcDefaultSubstitute(pattern.get());
@@ -147,7 +150,8 @@ MatchedFont MatchFont(const wxString& face, int flags)
     if (FcPatternGetBool(match.get(), FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
         result.embolden = embolden == FcTrue;
     FcMatrix* matrix = nullptr;
-    if (FcPatternGetMatrix(match.get(), FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr)
+    if (FcPatternGetMatrix(match.get(), FC_MATRIX, 0, &matrix) == FcResultMatch &&
+        matrix != nullptr)
     {
         result.hasMatrix = true;
         result.matrix[0] = matrix->xx;
@@ -171,7 +175,8 @@ MatchedFont MatchFont(const wxString& face, int flags)
     if (result.hasMatrix)
         result.slanted = false;
     FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) == FcResultMatch && charset != nullptr)
+    if (FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &charset) == FcResultMatch &&
+        charset != nullptr)
         result.coverage = GlyphCoverage(charset);
     result.found = !result.file.empty();
     return result;
@@ -212,7 +217,8 @@ GlyphCoverage ReadFileCoverage(FT_Library library, const wxString& file, int ind
     return GlyphCoverage(set.get());
 }
 
-bool BuildTextOutline(FT_Face face, const MatchedFont& match, double emSize, const wxString& text, TextOutline& out)
+bool BuildTextOutline(FT_Face face, const MatchedFont& match, double emSize, const wxString& text,
+                      TextOutline& out)
 {
     if (face == nullptr || !FT_IS_SCALABLE(face) || face->units_per_EM == 0)
         return false;
@@ -232,7 +238,8 @@ bool BuildTextOutline(FT_Face face, const MatchedFont& match, double emSize, con
     double pen = out.advance;
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
     {
-        const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(static_cast<wxUniChar>(*it).GetValue()));
+        const FT_UInt glyph =
+            FT_Get_Char_Index(face, static_cast<FT_ULong>(static_cast<wxUniChar>(*it).GetValue()));
         if (glyph == 0)
         {
             previous = 0;
@@ -245,7 +252,8 @@ bool BuildTextOutline(FT_Face face, const MatchedFont& match, double emSize, con
                 pen += delta.x * scale;
         }
         previous = glyph;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) !=
+            0)
             continue;
         FT_GlyphSlot slot = face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE)

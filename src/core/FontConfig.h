@@ -135,4 +135,5 @@ struct TextOutline
 // Lays the text out glyph by glyph (with the face's kerning) at the em size
 // and appends the outlines; characters without a glyph advance by nothing.
 // False when the face has no scalable outlines.
-bool BuildTextOutline(FT_Face face, const MatchedFont& match, double emSize, const wxString& text, TextOutline& out);
+bool BuildTextOutline(FT_Face face, const MatchedFont& match, double emSize, const wxString& text,
+                      TextOutline& out);

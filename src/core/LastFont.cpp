@@ -3,8 +3,8 @@
 bool LastFont::Matches(const wxString& face, int style_, int weight_, double size_, bool byScale,
                        const wxGraphicsContext* context_, const wxDC* dc_, double* scale)
 {
-    if (faceName.empty() || face != faceName || style_ != style || weight_ != weight || context_ != context ||
-        dc_ != dc)
+    if (faceName.empty() || face != faceName || style_ != style || weight_ != weight ||
+        context_ != context || dc_ != dc)
         return false;
     if (context != nullptr)
         return size_ == size;

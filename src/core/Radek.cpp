@@ -1,6 +1,7 @@
 #include "Radek.h"
 
-namespace {
+namespace
+{
 
 constexpr wxChar WrappedTextMark = 0x0001;
 

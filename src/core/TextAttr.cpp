@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int ListBlockTag = static_cast<int>(0x8000001Au);
 constexpr int RecordBlockTag = static_cast<int>(0x8000001Bu);
@@ -46,7 +47,8 @@ void MakeNoColour(Barva& colour)
 
 int FontFlagsFromCodes(int weight, int style)
 {
-    return (weight == FontWeightBold ? FontFlagBold : 0) | (style == FontStyleItalic ? FontFlagItalic : 0);
+    return (weight == FontWeightBold ? FontFlagBold : 0) |
+           (style == FontStyleItalic ? FontFlagItalic : 0);
 }
 
 TextAttr::TextAttr(const Barva& colour_, int id_, const Barva& colour2_)
@@ -57,11 +59,13 @@ TextAttr::TextAttr(const Barva& colour_, int id_, const Barva& colour2_)
 TextAttr::TextAttr(int id_, bool firstSetActive_) : firstSetActive(firstSetActive_), id(id_) {}
 
 TextAttr::TextAttr(const Barva& colour_, const Barva& outlineColour_, const double& outlineWidth_,
-                   const wxString& faceName_, const int& weight_, const int& style_, const double& size_)
-    : colour(colour_), outlineColour(outlineColour_), colour2(colour_), outlineColour2(outlineColour_),
-      hasColour(true), hasOutline(true), faceName(faceName_), faceName2(faceName_), weight(weight_),
-      weight2(weight_), hasWeight(true), hasStyle(true), hasSize(true), hasFace(true), style(style_),
-      style2(style_), size(size_), outlineWidth(outlineWidth_), size2(size_), outlineWidth2(outlineWidth_)
+                   const wxString& faceName_, const int& weight_, const int& style_,
+                   const double& size_)
+    : colour(colour_), outlineColour(outlineColour_), colour2(colour_),
+      outlineColour2(outlineColour_), hasColour(true), hasOutline(true), faceName(faceName_),
+      faceName2(faceName_), weight(weight_), weight2(weight_), hasWeight(true), hasStyle(true),
+      hasSize(true), hasFace(true), style(style_), style2(style_), size(size_),
+      outlineWidth(outlineWidth_), size2(size_), outlineWidth2(outlineWidth_)
 {
 }
 
@@ -197,7 +201,8 @@ void TextAttr::SetSize(double first, double second)
     hasSize = true;
 }
 
-void TextAttr::SetOutline(const Barva& first, double width, const Barva& second, double width2, bool keepColour)
+void TextAttr::SetOutline(const Barva& first, double width, const Barva& second, double width2,
+                          bool keepColour)
 {
     outlineColour = first;
     outlineColour2 = second;
@@ -212,8 +217,9 @@ void TextAttr::SetOutline(const Barva& first, double width, const Barva& second,
 
 bool TextAttr::HasSameSpecified(const TextAttr& other) const
 {
-    return hasColour == other.hasColour && hasOutline == other.hasOutline && hasFace == other.hasFace &&
-           hasSize == other.hasSize && hasWeight == other.hasWeight && hasStyle == other.hasStyle;
+    return hasColour == other.hasColour && hasOutline == other.hasOutline &&
+           hasFace == other.hasFace && hasSize == other.hasSize && hasWeight == other.hasWeight &&
+           hasStyle == other.hasStyle;
 }
 
 bool TextAttr::IsFaceEqual(const TextAttr& other) const
@@ -252,16 +258,17 @@ bool TextAttr::IsEqual(const TextAttr& other) const
         return false;
     if (hasColour && !GetColour().IsSameAsOverprint(other.GetColour()))
         return false;
-    return IsFaceEqual(other) && IsWeightEqual(other) && IsStyleEqual(other) && IsSizeEqual(other) &&
-           IsOutlineEqual(other);
+    return IsFaceEqual(other) && IsWeightEqual(other) && IsStyleEqual(other) &&
+           IsSizeEqual(other) && IsOutlineEqual(other);
 }
 
 bool TextAttr::Matches(const TextAttr& other) const
 {
     if (hasColour && !(other.hasColour && GetColour().IsSameAsOverprint(other.GetColour())))
         return false;
-    if (hasOutline && !(other.hasOutline && GetOutlineColour().IsSameAsOverprint(other.GetOutlineColour()) &&
-                        Near(GetOutlineWidth(), other.GetOutlineWidth())))
+    if (hasOutline &&
+        !(other.hasOutline && GetOutlineColour().IsSameAsOverprint(other.GetOutlineColour()) &&
+          Near(GetOutlineWidth(), other.GetOutlineWidth())))
         return false;
     if (hasFace && !(other.hasFace && GetFaceName() == other.GetFaceName()))
         return false;
@@ -302,8 +309,8 @@ void TextAttr::TakeKind(const TextAttr& other, int kind)
         hasColour = true;
         break;
     case KindOutline:
-        SetOutline(other.GetOutlineColour(), other.GetOutlineWidth(), other.outlineColour2, other.outlineWidth2,
-                   false);
+        SetOutline(other.GetOutlineColour(), other.GetOutlineWidth(), other.outlineColour2,
+                   other.outlineWidth2, false);
         break;
     case KindFace:
         SetFaceName(other.GetFaceName(), other.faceName2);
@@ -410,10 +417,12 @@ void TextAttr::SetChange(const TextAttr& oldAttr, const TextAttr& newAttr)
     {
         const double oldWidth = oldAttr.FirstOutlineWidth();
         const double newWidth = newAttr.FirstOutlineWidth();
-        if (oldAttr.outlineColour.IsSameAsOverprint(newAttr.outlineColour) && std::fabs(oldWidth - newWidth) < Tolerance)
+        if (oldAttr.outlineColour.IsSameAsOverprint(newAttr.outlineColour) &&
+            std::fabs(oldWidth - newWidth) < Tolerance)
             hasOutline = false;
         else
-            SetOutline(newAttr.outlineColour, newAttr.outlineWidth, oldAttr.outlineColour, oldAttr.outlineWidth, false);
+            SetOutline(newAttr.outlineColour, newAttr.outlineWidth, oldAttr.outlineColour,
+                       oldAttr.outlineWidth, false);
     }
     if (oldAttr.hasFace && newAttr.hasFace)
     {

@@ -61,14 +61,17 @@ public:
     // Nothing specified.
     TextAttr(int id, bool firstSetActive);
     // Every kind specified; both value sets alike.
-    TextAttr(const Barva& colour, const Barva& outlineColour, const double& outlineWidth, const wxString& faceName,
-             const int& weight, const int& style, const double& size);
+    TextAttr(const Barva& colour, const Barva& outlineColour, const double& outlineWidth,
+             const wxString& faceName, const int& weight, const int& style, const double& size);
     // The stream form written by Write.
     explicit TextAttr(wxDataInputStream& in);
     virtual ~TextAttr() = default;
 
     const Barva& GetColour() const { return firstSetActive ? colour : colour2; }
-    const Barva& GetOutlineColour() const { return firstSetActive ? outlineColour : outlineColour2; }
+    const Barva& GetOutlineColour() const
+    {
+        return firstSetActive ? outlineColour : outlineColour2;
+    }
     // 0 whenever the active outline colour is no colour.
     double GetOutlineWidth() const;
     const wxString& GetFaceName() const { return firstSetActive ? faceName : faceName2; }
@@ -93,7 +96,8 @@ public:
     void SetSize(double first, double second);
     // A width of exactly 0 makes that set's colour no colour unless
     // keepColour is set.
-    void SetOutline(const Barva& first, double width, const Barva& second, double width2, bool keepColour);
+    void SetOutline(const Barva& first, double width, const Barva& second, double width2,
+                    bool keepColour);
 
     bool HasSameSpecified(const TextAttr& other) const;
     bool IsFaceEqual(const TextAttr& other) const;

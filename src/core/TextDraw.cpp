@@ -10,15 +10,16 @@
 #include <memory>
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
-#include <wx/dcclient.h>
 #include <wx/graphics.h>
 #if wxUSE_PRINTING_ARCHITECTURE
 #include <wx/dcprint.h>
 #endif
 
-namespace {
+namespace
+{
 
 // Right-aligned text on a graphics context is drawn a few characters at a
 // time, each piece placed at the measured width of those before it, so that
@@ -58,11 +59,10 @@ ContextOnDc MakeContext(wxDC& dc)
     return result;
 }
 
-
 } // namespace
 
-bool AddTextToPath(wxGraphicsPath& path, const wxString& face, int flags, double emSize, const wxString& text, double x,
-                   double y)
+bool AddTextToPath(wxGraphicsPath& path, const wxString& face, int flags, double emSize,
+                   const wxString& text, double x, double y)
 {
     TextOutline outline;
     if (!GetTextOutline(face, flags, emSize, text, outline))
@@ -81,8 +81,8 @@ bool AddTextToPath(wxGraphicsPath& path, const wxString& face, int flags, double
             path.AddQuadCurveToPoint(x + step.x[0], y + step.y[0], x + step.x[1], y + step.y[1]);
             break;
         case OutlineStep::Cubic:
-            path.AddCurveToPoint(x + step.x[0], y + step.y[0], x + step.x[1], y + step.y[1], x + step.x[2],
-                                 y + step.y[2]);
+            path.AddCurveToPoint(x + step.x[0], y + step.y[0], x + step.x[1], y + step.y[1],
+                                 x + step.x[2], y + step.y[2]);
             break;
         case OutlineStep::Close:
             path.CloseSubpath();
@@ -92,11 +92,13 @@ bool AddTextToPath(wxGraphicsPath& path, const wxString& face, int flags, double
     return true;
 }
 
-void StrokeTextPath(wxGraphicsContext& context, const wxColour& colour, double width, const wxGraphicsPath& path)
+void StrokeTextPath(wxGraphicsContext& context, const wxColour& colour, double width,
+                    const wxGraphicsPath& path)
 {
     const wxColour opaque(colour.Red(), colour.Green(), colour.Blue(), wxALPHA_OPAQUE);
 #if wxCHECK_VERSION(3, 1, 1)
-    context.SetPen(context.CreatePen(wxGraphicsPenInfo(opaque, width).Join(wxJOIN_MITER).Cap(wxCAP_BUTT)));
+    context.SetPen(
+        context.CreatePen(wxGraphicsPenInfo(opaque, width).Join(wxJOIN_MITER).Cap(wxCAP_BUTT)));
 #else
     wxPen pen(opaque, std::max(1, static_cast<int>(Round(width))));
     pen.SetJoin(wxJOIN_MITER);
@@ -107,8 +109,8 @@ void StrokeTextPath(wxGraphicsContext& context, const wxColour& colour, double w
     context.SetPen(wxNullGraphicsPen);
 }
 
-void DrawOutlinedText(wxDC& dc, const wxString& text, const double point[2], const double& angle, int width,
-                      const Barva& colour)
+void DrawOutlinedText(wxDC& dc, const wxString& text, const double point[2], const double& angle,
+                      int width, const Barva& colour)
 {
     const wxFont font = dc.GetFont();
     ContextOnDc target = MakeContext(dc);
@@ -130,9 +132,9 @@ void DrawOutlinedText(wxDC& dc, const wxString& text, const double point[2], con
     dc.SetPen(*wxTRANSPARENT_PEN);
 }
 
-void DrawTextPieceDc(wxDC& dc, const wxString& text, const double point[2], const double& angle, int outlineWidth,
-                     const Barva& outlineColour, bool outlineFirst, const Barva& textColour, const wxString& face,
-                     int flags)
+void DrawTextPieceDc(wxDC& dc, const wxString& text, const double point[2], const double& angle,
+                     int outlineWidth, const Barva& outlineColour, bool outlineFirst,
+                     const Barva& textColour, const wxString& face, int flags)
 {
     wxString shown = text;
     ReplaceMissingGlyphs(shown, face, flags);
@@ -150,9 +152,10 @@ void DrawTextPieceDc(wxDC& dc, const wxString& text, const double point[2], cons
         dc.DrawRotatedText(shown, x, y, angle);
 }
 
-void DrawTextPieceGc(wxGraphicsContext& context, const wxString& text, const double point[2], const double& angle,
-                     double outlineWidth, const Barva& outlineColour, bool outlineFirst, const Barva& textColour,
-                     int flags, const wxString& face, double size)
+void DrawTextPieceGc(wxGraphicsContext& context, const wxString& text, const double point[2],
+                     const double& angle, double outlineWidth, const Barva& outlineColour,
+                     bool outlineFirst, const Barva& textColour, int flags, const wxString& face,
+                     double size)
 {
     const bool fill = !textColour.IsNone();
     const bool outline = outlineWidth > 0.0 && !outlineColour.IsNone();
@@ -205,10 +208,11 @@ void DrawTextPieceGc(wxGraphicsContext& context, const wxString& text, const dou
     context.PopState();
 }
 
-void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* context, wxDC* dc, LastFont& lastFont,
-                  const RadekArray& lines, TextAttrArray& runs, double angle, bool flip, const FRect& box,
-                  bool clockwise, int alignment, double boxWidth, int flags, double size, const wxString& face,
-                  const Barva& textColour, int outlineWidth, const Barva& outlineColour, bool outlineFirst)
+void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* context, wxDC* dc,
+                  LastFont& lastFont, const RadekArray& lines, TextAttrArray& runs, double angle,
+                  bool flip, const FRect& box, bool clockwise, int alignment, double boxWidth,
+                  int flags, double size, const wxString& face, const Barva& textColour,
+                  int outlineWidth, const Barva& outlineColour, bool outlineFirst)
 {
     if (lines.IsEmpty() || (lines.GetCount() == 1 && lines[0].text.empty()))
         return;
@@ -235,15 +239,16 @@ void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
         matrix = wxMatrix(origin, turn, clockwise, boxWidth);
     }
 
-    ApplyRunFont(mark, requestor, context, dc, lastFont, runs.GetAt(0), currentFace, currentSize, weight, style,
-                 currentFlags, nullptr, &colour, &outline, &outlineW, false);
+    ApplyRunFont(mark, requestor, context, dc, lastFont, runs.GetAt(0), currentFace, currentSize,
+                 weight, style, currentFlags, nullptr, &colour, &outline, &outlineW, false);
     if (context != nullptr)
     {
         wxMatrix2D m;
         wxPoint2DDouble shift;
         matrix.Get(&m, &shift);
         context->PushState();
-        context->ConcatTransform(context->CreateMatrix(m.m_11, m.m_12, m.m_21, m.m_22, shift.m_x, shift.m_y));
+        context->ConcatTransform(
+            context->CreateMatrix(m.m_11, m.m_12, m.m_21, m.m_22, shift.m_x, shift.m_y));
     }
     const double drawAngle = clockwise ? -turn : turn;
 
@@ -253,13 +258,15 @@ void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
     int position = 0;
     double top = 0.0;
 
-    auto applyRunsAt = [&](int at) {
+    auto applyRunsAt = [&](int at)
+    {
         while (nextStart >= 0 && nextStart == at)
         {
             if (const TextAttr* run = runs.GetAt(nextRun))
             {
-                ApplyRunFont(mark, requestor, context, dc, lastFont, run, currentFace, currentSize, weight, style,
-                             currentFlags, nullptr, &colour, &outline, &outlineW, false);
+                ApplyRunFont(mark, requestor, context, dc, lastFont, run, currentFace, currentSize,
+                             weight, style, currentFlags, nullptr, &colour, &outline, &outlineW,
+                             false);
                 current = run;
             }
             else
@@ -289,7 +296,8 @@ void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
                 end = std::min(length, i + (nextStart - position));
             if (context != nullptr && alignment == 2)
                 end = std::min(end, i + RightAlignedPieceLength);
-            const wxString piece = line.text.Mid(static_cast<size_t>(i), static_cast<size_t>(end - i));
+            const wxString piece =
+                line.text.Mid(static_cast<size_t>(i), static_cast<size_t>(end - i));
 
             double point[2] = {origin.x + offset + advance, origin.y + top};
             if (current != nullptr)
@@ -297,8 +305,8 @@ void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
 
             if (context != nullptr)
             {
-                DrawTextPieceGc(*context, piece, point, 0.0, outlineW, outline, outlineFirst, colour, currentFlags,
-                                currentFace, currentSize);
+                DrawTextPieceGc(*context, piece, point, 0.0, outlineW, outline, outlineFirst,
+                                colour, currentFlags, currentFace, currentSize);
                 wxDouble width = 0.0;
                 wxDouble height = 0.0;
                 context->GetTextExtent(piece, &width, &height);
@@ -308,8 +316,8 @@ void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
             {
                 const FPoint turned = matrix.TransformPoint(FPoint(point[0], point[1]));
                 const double at[2] = {turned.x, turned.y};
-                DrawTextPieceDc(*dc, piece, at, drawAngle, static_cast<int>(Round(outlineW)), outline, outlineFirst,
-                                colour, currentFace, currentFlags);
+                DrawTextPieceDc(*dc, piece, at, drawAngle, static_cast<int>(Round(outlineW)),
+                                outline, outlineFirst, colour, currentFace, currentFlags);
                 wxCoord width = 0;
                 wxCoord height = 0;
                 dc->GetTextExtent(piece, &width, &height);
@@ -328,7 +336,8 @@ void DrawMarkText(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
         context->PopState();
 }
 
-void DrawTextAt(wxDC& dc, const wxString& text, const wxColour& colour, const wxPoint& point, const wxFont& font)
+void DrawTextAt(wxDC& dc, const wxString& text, const wxColour& colour, const wxPoint& point,
+                const wxFont& font)
 {
     dc.SetTextForeground(colour);
     dc.SetBackgroundMode(wxTRANSPARENT);

@@ -2,7 +2,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 std::atomic<MarkTextTokenLookup> g_tokenLookup{nullptr};
 
@@ -30,7 +31,8 @@ wxString MarkTextToken(int token)
 
 wxString FormatSpanTag(bool open, int id)
 {
-    return wxString::Format(wxS("%s%i]"), MarkTextToken(open ? MarkTokenSpanOpen : MarkTokenSpanClose), id);
+    return wxString::Format(wxS("%s%i]"),
+                            MarkTextToken(open ? MarkTokenSpanOpen : MarkTokenSpanClose), id);
 }
 
 TextItem::TextItem(const wxString& text_, int kind_, int value_, const wxString& argument_)

@@ -10,7 +10,8 @@
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
-namespace {
+namespace
+{
 
 constexpr double MeasureHeight = 1000.0;
 constexpr double SmallestSize = 0.000001;
@@ -48,18 +49,21 @@ void ResolveMarkFont(unsigned requestor, CustomMarkFont& mark, CurrentFont& font
     font.flags = FontFlagsFromCodes(font.weight, font.style);
 }
 
-void ApplyRun(unsigned requestor, wxDC* dc, wxGraphicsContext* context, LastFont& lastFont, CustomMarkFont& mark,
-              const TextAttr* run, CurrentFont& font)
+void ApplyRun(unsigned requestor, wxDC* dc, wxGraphicsContext* context, LastFont& lastFont,
+              CustomMarkFont& mark, const TextAttr* run, CurrentFont& font)
 {
-    ApplyRunFont(&mark, static_cast<int>(requestor), context, dc, lastFont, run, font.face, font.size, font.weight,
-                 font.style, font.flags, nullptr, nullptr, nullptr, nullptr, true);
+    ApplyRunFont(&mark, static_cast<int>(requestor), context, dc, lastFont, run, font.face,
+                 font.size, font.weight, font.style, font.flags, nullptr, nullptr, nullptr, nullptr,
+                 true);
 }
 
 // The width a break at index i leaves on the line: the text before a space,
 // or up to and including an ideograph, which stays on the line.
-double BreakWidth(wxDC* dc, wxGraphicsContext* context, double size, const wxString& segment, int i, bool isSpace)
+double BreakWidth(wxDC* dc, wxGraphicsContext* context, double size, const wxString& segment, int i,
+                  bool isSpace)
 {
-    return MeasureTextWidth(dc, context, size, segment.Left(static_cast<size_t>(isSpace ? i : i + 1)));
+    return MeasureTextWidth(dc, context, size,
+                            segment.Left(static_cast<size_t>(isSpace ? i : i + 1)));
 }
 
 } // namespace
@@ -99,15 +103,18 @@ bool ResolveInstalledFontStyle(unsigned requestor, int& style, int& weight, cons
     const MatchedFont match = MatchFont(face, FontFlagsFromCodes(weight, style));
     if (!match.found)
         return false;
-    weight = match.weight <= 300 ? FontWeightLight : (match.weight < 600 ? FontWeightNormal : FontWeightBold);
+    weight = match.weight <= 300 ? FontWeightLight
+                                 : (match.weight < 600 ? FontWeightNormal : FontWeightBold);
     style = match.slanted ? FontStyleItalic : FontStyleNormal;
     return true;
 }
 
-void SetTextFont(wxGraphicsContext* context, wxDC* dc, LastFont& lastFont, const wxString& face, double size,
-                 int weight, int style, int flags, double* metric, const Barva* colour, bool byScale)
+void SetTextFont(wxGraphicsContext* context, wxDC* dc, LastFont& lastFont, const wxString& face,
+                 double size, int weight, int style, int flags, double* metric, const Barva* colour,
+                 bool byScale)
 {
-    if (colour == nullptr && lastFont.Matches(face, style, weight, size, byScale, context, dc, nullptr))
+    if (colour == nullptr &&
+        lastFont.Matches(face, style, weight, size, byScale, context, dc, nullptr))
         return;
     lastFont.faceName = face;
     lastFont.style = style;
@@ -119,7 +126,8 @@ void SetTextFont(wxGraphicsContext* context, wxDC* dc, LastFont& lastFont, const
     if (context != nullptr)
     {
         const wxColour textColour = colour != nullptr ? colour->GetScreenColour() : *wxBLACK;
-        context->SetFont(CreateEmGraphicsFont(*context, std::max(size, SmallestSize), flags, face, textColour));
+        context->SetFont(
+            CreateEmGraphicsFont(*context, std::max(size, SmallestSize), flags, face, textColour));
         return;
     }
     if (dc == nullptr)
@@ -132,9 +140,10 @@ void SetTextFont(wxGraphicsContext* context, wxDC* dc, LastFont& lastFont, const
         dc->SetTextForeground(colour->GetScreenColour());
 }
 
-void ApplyRunFont(CustomMarkFont* mark, int requestor, wxGraphicsContext* context, wxDC* dc, LastFont& lastFont,
-                  const TextAttr* run, wxString& face, double& size, int& weight, int& style, int& flags,
-                  double* metric, Barva* textColour, Barva* outlineColour, double* outlineWidth, bool byScale)
+void ApplyRunFont(CustomMarkFont* mark, int requestor, wxGraphicsContext* context, wxDC* dc,
+                  LastFont& lastFont, const TextAttr* run, wxString& face, double& size,
+                  int& weight, int& style, int& flags, double* metric, Barva* textColour,
+                  Barva* outlineColour, double* outlineWidth, bool byScale)
 {
     if (run != nullptr)
     {
@@ -172,7 +181,8 @@ void ApplyRunFont(CustomMarkFont* mark, int requestor, wxGraphicsContext* contex
         weight = font.weight;
         flags = font.flags;
     }
-    SetTextFont(context, dc, lastFont, face, size, weight, style, flags, metric, textColour, byScale);
+    SetTextFont(context, dc, lastFont, face, size, weight, style, flags, metric, textColour,
+                byScale);
 }
 
 bool IsBreakChar(wxUniChar ch, bool* isSpace)
@@ -193,7 +203,8 @@ bool IsBreakChar(wxUniChar ch, bool* isSpace)
     return false;
 }
 
-bool FindBreakChar(const wxString& text, bool forward, int& position, bool& isSpace, bool atLineStart)
+bool FindBreakChar(const wxString& text, bool forward, int& position, bool& isSpace,
+                   bool atLineStart)
 {
     const int length = static_cast<int>(text.length());
     int i = position;
@@ -234,7 +245,8 @@ double MeasureTextWidth(wxDC* dc, wxGraphicsContext* context, double size, const
     return width * size / MeasureHeight;
 }
 
-double MeasureMarkLine(wxDC* dc, wxGraphicsContext* context, const CustomMarkFont& mark, const wxString& text)
+double MeasureMarkLine(wxDC* dc, wxGraphicsContext* context, const CustomMarkFont& mark,
+                       const wxString& text)
 {
     if (context != nullptr)
     {
@@ -258,7 +270,8 @@ void SetMarkFont(wxDC* dc, wxGraphicsContext* context, const CustomMarkFont& mar
     if (context != nullptr)
     {
         context->SetFont(CreateEmGraphicsFont(*context, std::max(mark.height, SmallestSize),
-                                              FontFlagsFromCodes(mark.fontWeight, mark.fontStyle), face, *wxBLACK));
+                                              FontFlagsFromCodes(mark.fontWeight, mark.fontStyle),
+                                              face, *wxBLACK));
         return;
     }
     if (dc == nullptr)
@@ -270,8 +283,8 @@ void SetMarkFont(wxDC* dc, wxGraphicsContext* context, const CustomMarkFont& mar
         dc->SetFont(font);
 }
 
-int FindLineBreak(wxDC* dc, wxGraphicsContext* context, const wxString& segment, double size, double available,
-                  double& width, bool& isSpace, bool atLineStart)
+int FindLineBreak(wxDC* dc, wxGraphicsContext* context, const wxString& segment, double size,
+                  double available, double& width, bool& isSpace, bool atLineStart)
 {
     const int n = static_cast<int>(segment.length());
     const double whole = MeasureTextWidth(dc, context, size, segment);
@@ -342,7 +355,8 @@ bool MarkWrapsText(const CustomMarkFont& mark)
 }
 
 void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, RadekArray& lines,
-                    LastFont& lastFont, CustomMarkFont& mark, double maxWidth, double* widest, TextAttrArray& runs)
+                    LastFont& lastFont, CustomMarkFont& mark, double maxWidth, double* widest,
+                    TextAttrArray& runs)
 {
     if (!MarkWrapsText(mark))
         return;
@@ -364,15 +378,16 @@ void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, Ra
     if (setFont)
     {
         ResolveMarkFont(requestor, mark, font);
-        SetTextFont(context, dc, lastFont, font.face, font.size, font.weight, font.style, font.flags, nullptr,
-                    nullptr, true);
+        SetTextFont(context, dc, lastFont, font.face, font.size, font.weight, font.style,
+                    font.flags, nullptr, nullptr, true);
     }
 
     std::size_t nextRun = 1;
     int nextStart = runs.GetIdAt(nextRun);
     int scan = 0;
 
-    auto applyRunsAtScan = [&] {
+    auto applyRunsAtScan = [&]
+    {
         while (nextStart >= 0 && nextStart == scan)
         {
             const TextAttr* run = runs.GetAt(nextRun);
@@ -396,7 +411,8 @@ void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, Ra
 
         // Ends the line at index k: a space gives way to the line break, an
         // ideograph stays and the break is an added character.
-        auto cut = [&](int k) {
+        auto cut = [&](int k)
+        {
             const wxString full = lines[li].text;
             bool space = true;
             IsBreakChar(full[static_cast<size_t>(k)], &space);
@@ -421,7 +437,8 @@ void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, Ra
             if (nextStart > scan)
                 segmentEnd = std::min(length, t + (nextStart - scan));
             const int segmentLength = segmentEnd - t;
-            const wxString segment = text.Mid(static_cast<size_t>(t), static_cast<size_t>(segmentLength));
+            const wxString segment =
+                text.Mid(static_cast<size_t>(t), static_cast<size_t>(segmentLength));
 
             if (forced >= 0 && forced < t + segmentLength)
             {
@@ -445,7 +462,8 @@ void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, Ra
 
             double prefix = 0.0;
             bool isSpace = false;
-            const int b = FindLineBreak(dc, context, segment, font.size, maxWidth - w, prefix, isSpace, t == 0);
+            const int b = FindLineBreak(dc, context, segment, font.size, maxWidth - w, prefix,
+                                        isSpace, t == 0);
             if (b >= 0 && w + prefix <= maxWidth)
             {
                 cut(t + b);
@@ -464,8 +482,8 @@ void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, Ra
                 if (FindBreakChar(text, false, f, space, t == 0))
                 {
                     font = lineFont;
-                    SetTextFont(context, dc, lastFont, font.face, font.size, font.weight, font.style, font.flags,
-                                nullptr, nullptr, true);
+                    SetTextFont(context, dc, lastFont, font.face, font.size, font.weight,
+                                font.style, font.flags, nullptr, nullptr, true);
                     scan = lineStart;
                     nextRun = savedNextRun;
                     nextStart = savedNextStart;
@@ -507,8 +525,9 @@ void BreakMarkLines(unsigned requestor, wxDC* dc, wxGraphicsContext* context, Ra
     }
 }
 
-void WrapMarkText(unsigned requestor, wxDC* dc, wxGraphicsContext* context, LastFont& lastFont, wxString& text,
-                  RadekArray& lines, CustomMarkFont& mark, double maxWidth, double* widest, TextAttrArray& runs)
+void WrapMarkText(unsigned requestor, wxDC* dc, wxGraphicsContext* context, LastFont& lastFont,
+                  wxString& text, RadekArray& lines, CustomMarkFont& mark, double maxWidth,
+                  double* widest, TextAttrArray& runs)
 {
     lines.AddLines(text);
     if (MarkWrapsText(mark))

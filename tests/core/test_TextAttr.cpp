@@ -13,7 +13,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 class TextAttrTest : public testing::Test
 {
@@ -21,7 +22,8 @@ protected:
     void SetUp() override
     {
         // Screen colours from the built-in conversion: no profile needed.
-        SetCmykProfileFolder(wxFileName(wxFileName::GetTempDir(), wxS("no-such-vlx-profile-folder")).GetFullPath());
+        SetCmykProfileFolder(
+            wxFileName(wxFileName::GetTempDir(), wxS("no-such-vlx-profile-folder")).GetFullPath());
         FreeCmykTransform();
     }
 
@@ -30,8 +32,8 @@ protected:
     const Barva green{wxS("Green ink"), 1.0, 0.0, 1.0, 0.0, 1.0};
 };
 
-TextAttr FullAttr(const Barva& colour, const Barva& outline, double width, const wxString& face, int weight,
-                  int style, double size)
+TextAttr FullAttr(const Barva& colour, const Barva& outline, double width, const wxString& face,
+                  int weight, int style, double size)
 {
     return TextAttr(colour, outline, width, face, weight, style, size);
 }
@@ -54,7 +56,8 @@ TEST_F(TextAttrTest, ConstructorsSpecifyTheirKinds)
     EXPECT_EQ(empty.id, 4);
     EXPECT_FALSE(empty.firstSetActive);
 
-    const TextAttr full = FullAttr(red, blue, 0.5, wxS("DejaVu Sans"), FontWeightBold, FontStyleItalic, 12.0);
+    const TextAttr full =
+        FullAttr(red, blue, 0.5, wxS("DejaVu Sans"), FontWeightBold, FontStyleItalic, 12.0);
     EXPECT_EQ(full.GetSpecifiedKinds(), (std::vector<int>{1, 2, 4, 8, 16, 32}));
     EXPECT_EQ(full.faceName2, wxS("DejaVu Sans"));
     EXPECT_EQ(full.weight2, FontWeightBold);
@@ -110,7 +113,8 @@ TEST_F(TextAttrTest, SizesCompareWithinTolerance)
         double b;
         bool equal;
     };
-    const Case cases[] = {{10.00005, 10.0, true}, {10.0002, 10.0, false}, {10.0, 10.0, true}, {9.9998, 10.0, false}};
+    const Case cases[] = {
+        {10.00005, 10.0, true}, {10.0002, 10.0, false}, {10.0, 10.0, true}, {9.9998, 10.0, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.a);
@@ -160,7 +164,8 @@ TEST_F(TextAttrTest, EqualityNeedsTheSameKindsAndValues)
 TEST_F(TextAttrTest, MatchesLooksOnlyAtOwnKinds)
 {
     const TextAttr nothing(1, true);
-    const TextAttr full = FullAttr(red, blue, 1.0, wxS("Face"), FontWeightBold, FontStyleItalic, 12.0);
+    const TextAttr full =
+        FullAttr(red, blue, 1.0, wxS("Face"), FontWeightBold, FontStyleItalic, 12.0);
     EXPECT_TRUE(nothing.Matches(full));
     EXPECT_TRUE(nothing.Matches(TextAttr(2, false)));
 
@@ -185,7 +190,8 @@ TEST_F(TextAttrTest, ApplyTakesActiveValuesAndOuterSet)
     format.SetFaceName(wxS("Span"), wxS("Outside"));
     format.SetOutline(red, 2.0, blue, 1.0, false);
 
-    TextAttr target = FullAttr(green, green, 0.5, wxS("Base"), FontWeightNormal, FontStyleNormal, 10.0);
+    TextAttr target =
+        FullAttr(green, green, 0.5, wxS("Base"), FontWeightNormal, FontStyleNormal, 10.0);
     target.Apply(format);
     // The format's second set is active: its values become the first set.
     EXPECT_DOUBLE_EQ(target.size, 8.0);
@@ -207,7 +213,8 @@ TEST_F(TextAttrTest, ApplyTakesActiveValuesAndOuterSet)
 TEST_F(TextAttrTest, SpanKeepsAndRestoresOuterValues)
 {
     // What the evaluator does at an opening and a closing tag.
-    TextAttr current = FullAttr(red, red, 0.0, wxS("Base"), FontWeightNormal, FontStyleNormal, 10.0);
+    TextAttr current =
+        FullAttr(red, red, 0.0, wxS("Base"), FontWeightNormal, FontStyleNormal, 10.0);
     TextAttr format(1, true);
     format.SetSize(24.0, 24.0);
     format.SetWeight(FontWeightBold, FontWeightBold);
@@ -235,12 +242,15 @@ TEST_F(TextAttrTest, UnspecifyAndSetChange)
     EXPECT_TRUE(attr.faceName.empty());
     EXPECT_TRUE(attr.faceName2.empty());
 
-    const TextAttr before = FullAttr(red, blue, 1.0, wxS("Face"), FontWeightBold, FontStyleItalic, 12.0);
-    const TextAttr after = FullAttr(red, blue, 1.00005, wxS("Other"), FontWeightNormal, FontStyleItalic, 12.00005);
+    const TextAttr before =
+        FullAttr(red, blue, 1.0, wxS("Face"), FontWeightBold, FontStyleItalic, 12.0);
+    const TextAttr after =
+        FullAttr(red, blue, 1.00005, wxS("Other"), FontWeightNormal, FontStyleItalic, 12.00005);
     TextAttr change = FullAttr(green, green, 3.0, wxS("Stale"), 0, 0, 1.0);
     change.SetChange(before, after);
     // Kept kinds drop out; changed ones hold new then old.
-    EXPECT_EQ(change.GetSpecifiedKinds(), (std::vector<int>{TextAttr::KindFace, TextAttr::KindWeight}));
+    EXPECT_EQ(change.GetSpecifiedKinds(),
+              (std::vector<int>{TextAttr::KindFace, TextAttr::KindWeight}));
     EXPECT_EQ(change.faceName, wxS("Other"));
     EXPECT_EQ(change.faceName2, wxS("Face"));
     EXPECT_EQ(change.weight, FontWeightNormal);
@@ -274,7 +284,8 @@ TEST_F(TextAttrTest, ReplaceFaceNameAndConvertSizes)
 
 TEST_F(TextAttrTest, StreamFormRoundTrips)
 {
-    TextAttr written = FullAttr(red, blue, 1.5, wxS("DejaVu Sans"), FontWeightBold, FontStyleItalic, 11.0);
+    TextAttr written =
+        FullAttr(red, blue, 1.5, wxS("DejaVu Sans"), FontWeightBold, FontStyleItalic, 11.0);
     written.id = 42;
     written.ascent = 7.25;
     written.firstSetActive = false;
@@ -399,7 +410,9 @@ TEST(TextItemTest, SpanTagsAndCopies)
     EXPECT_TRUE(open.argument.empty());
     EXPECT_EQ(TextItem(false, 5).kind, MarkTokenSpanClose);
 
-    SetMarkTextTokenLookup([](int token) { return token == MarkTokenSpanOpen ? wxString(wxS("<")) : wxString(wxS("</")); });
+    SetMarkTextTokenLookup(
+        [](int token)
+        { return token == MarkTokenSpanOpen ? wxString(wxS("<")) : wxString(wxS("</")); });
     EXPECT_EQ(FormatSpanTag(false, 1), wxS("</1]"));
     SetMarkTextTokenLookup(nullptr);
 

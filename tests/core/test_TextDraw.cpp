@@ -12,7 +12,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const wxString Face = wxS("DejaVu Sans");
 constexpr double Size = 40.0;
@@ -58,15 +59,15 @@ double LineWidth(Canvas& canvas, Target target, const wxString& text)
     if (target == Target::Context)
     {
         std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(canvas.Dc()));
-        SetTextFont(context.get(), &canvas.Dc(), font, Face, Size, FontWeightNormal, FontStyleNormal, 0, nullptr,
-                    nullptr, false);
+        SetTextFont(context.get(), &canvas.Dc(), font, Face, Size, FontWeightNormal,
+                    FontStyleNormal, 0, nullptr, nullptr, false);
         wxDouble width = 0.0;
         wxDouble height = 0.0;
         context->GetTextExtent(text, &width, &height);
         return width;
     }
-    SetTextFont(nullptr, &canvas.Dc(), font, Face, Size, FontWeightNormal, FontStyleNormal, 0, nullptr, nullptr,
-                false);
+    SetTextFont(nullptr, &canvas.Dc(), font, Face, Size, FontWeightNormal, FontStyleNormal, 0,
+                nullptr, nullptr, false);
     return canvas.Dc().GetTextExtent(text).x;
 }
 
@@ -83,15 +84,17 @@ wxImage Draw(Target target, TextRequest request, int width = 400, int height = 4
     if (target == Target::Context)
     {
         std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(canvas.Dc()));
-        DrawMarkText(nullptr, 0, context.get(), &canvas.Dc(), lastFont, request.lines, request.runs, request.angle,
-                     request.flip, request.box, request.clockwise, request.alignment, request.boxWidth, 0, Size, Face,
-                     request.textColour, request.outlineWidth, request.outlineColour, request.outlineFirst);
+        DrawMarkText(nullptr, 0, context.get(), &canvas.Dc(), lastFont, request.lines, request.runs,
+                     request.angle, request.flip, request.box, request.clockwise, request.alignment,
+                     request.boxWidth, 0, Size, Face, request.textColour, request.outlineWidth,
+                     request.outlineColour, request.outlineFirst);
     }
     else
     {
-        DrawMarkText(nullptr, 0, nullptr, &canvas.Dc(), lastFont, request.lines, request.runs, request.angle,
-                     request.flip, request.box, request.clockwise, request.alignment, request.boxWidth, 0, Size, Face,
-                     request.textColour, request.outlineWidth, request.outlineColour, request.outlineFirst);
+        DrawMarkText(nullptr, 0, nullptr, &canvas.Dc(), lastFont, request.lines, request.runs,
+                     request.angle, request.flip, request.box, request.clockwise, request.alignment,
+                     request.boxWidth, 0, Size, Face, request.textColour, request.outlineWidth,
+                     request.outlineColour, request.outlineFirst);
     }
     return canvas.Image();
 }
@@ -135,12 +138,15 @@ TEST(TextDraw, RotationTurnsTheInkAboutTheBoxPosition)
         // Sheet coordinates: y grows downwards, so a clockwise quarter turn
         // maps (dx, dy) to (-dy, dx).
         const Case cases[] = {
-            {"90 clockwise", 90.0, true, false, wxRect(wxPoint(200 - bottom, 200 + left), wxPoint(200 - top, 200 + right))},
+            {"90 clockwise", 90.0, true, false,
+             wxRect(wxPoint(200 - bottom, 200 + left), wxPoint(200 - top, 200 + right))},
             {"90 counter-clockwise", 90.0, false, false,
              wxRect(wxPoint(200 + top, 200 - right), wxPoint(200 + bottom, 200 - left))},
-            {"180", 180.0, true, false, wxRect(wxPoint(200 - right, 200 - bottom), wxPoint(200 - left, 200 - top))},
+            {"180", 180.0, true, false,
+             wxRect(wxPoint(200 - right, 200 - bottom), wxPoint(200 - left, 200 - top))},
             // Turned over about the box's bottom-left corner (200, 300).
-            {"flipped", 0.0, true, true, wxRect(wxPoint(200 - right, 300 - bottom), wxPoint(200 - left, 300 - top))},
+            {"flipped", 0.0, true, true,
+             wxRect(wxPoint(200 - right, 300 - bottom), wxPoint(200 - left, 300 - top))},
         };
         for (const Case& c : cases)
         {
@@ -195,7 +201,8 @@ TEST(TextDraw, OutlineAndFillOrder)
     for (Target target : Targets)
     {
         SCOPED_TRACE(TargetName(target));
-        auto draw = [&](const Barva& fill, int width, bool outlineFirst) {
+        auto draw = [&](const Barva& fill, int width, bool outlineFirst)
+        {
             TextRequest request;
             request.text = wxS("HOH");
             request.box = FRect(40.0, 100.0, 0.0, 0.0);
@@ -206,7 +213,8 @@ TEST(TextDraw, OutlineAndFillOrder)
             const wxImage image = Draw(target, request);
             return std::make_pair(CountPixels(image, IsReddish), CountPixels(image, IsBluish));
         };
-        auto inkOf = [&](const Barva& fill, int width) {
+        auto inkOf = [&](const Barva& fill, int width)
+        {
             TextRequest request;
             request.text = wxS("HOH");
             request.box = FRect(40.0, 100.0, 0.0, 0.0);
@@ -343,20 +351,23 @@ TEST(TextDraw, MissingGlyphsDrawAsTheFallbackGlyph)
     for (Target target : Targets)
     {
         SCOPED_TRACE(TargetName(target));
-        auto draw = [&](const wxString& text) {
+        auto draw = [&](const wxString& text)
+        {
             Canvas canvas(200, 100);
             const double point[2] = {20.0, 20.0};
             if (target == Target::Context)
             {
                 std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(canvas.Dc()));
-                DrawTextPieceGc(*context, text, point, 0.0, 0.0, Barva(ColourKindNone), false, black, 0, Face, Size);
+                DrawTextPieceGc(*context, text, point, 0.0, 0.0, Barva(ColourKindNone), false,
+                                black, 0, Face, Size);
             }
             else
             {
                 LastFont font;
-                SetTextFont(nullptr, &canvas.Dc(), font, Face, Size, FontWeightNormal, FontStyleNormal, 0, nullptr,
-                            nullptr, false);
-                DrawTextPieceDc(canvas.Dc(), text, point, 0.0, 0, Barva(ColourKindNone), false, black, Face, 0);
+                SetTextFont(nullptr, &canvas.Dc(), font, Face, Size, FontWeightNormal,
+                            FontStyleNormal, 0, nullptr, nullptr, false);
+                DrawTextPieceDc(canvas.Dc(), text, point, 0.0, 0, Barva(ColourKindNone), false,
+                                black, Face, 0);
             }
             return canvas.Image();
         };

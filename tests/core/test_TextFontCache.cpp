@@ -7,16 +7,17 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 wxString Utf8(const char* text)
 {
     return wxString::FromUTF8(text);
 }
 
-const char* const Ideograph = "\xE4\xB8\xAD";     // U+4E2D
-const char* const SquaredTimes = "\xE2\x8A\xA0";  // U+22A0
-const char* const WhiteSquare = "\xE2\x96\xA1";   // U+25A1
+const char* const Ideograph = "\xE4\xB8\xAD";    // U+4E2D
+const char* const SquaredTimes = "\xE2\x8A\xA0"; // U+22A0
+const char* const WhiteSquare = "\xE2\x96\xA1";  // U+25A1
 
 class FontCacheTest : public testing::Test
 {
@@ -39,7 +40,8 @@ TEST_F(FontCacheTest, MissingGlyphsBecomeTheFacesFallback)
     const wxString ideograph = Utf8(Ideograph);
     const Case cases[] = {
         {"DejaVu Sans", 0, wxS("Plain text, 12%"), wxS("Plain text, 12%")},
-        {"DejaVu Sans", 0, wxS("A") + ideograph + wxS("B"), wxS("A") + Utf8(SquaredTimes) + wxS("B")},
+        {"DejaVu Sans", 0, wxS("A") + ideograph + wxS("B"),
+         wxS("A") + Utf8(SquaredTimes) + wxS("B")},
         {"DejaVu Sans", FontFlagBold | FontFlagItalic, ideograph, Utf8(SquaredTimes)},
         // The CJK face has the ideograph but not U+22A0, whose place its
         // own first candidate, U+25A1, takes.
@@ -95,7 +97,8 @@ TEST_F(FontCacheTest, CachedFontsCarryTheirFallback)
     EXPECT_FALSE(FontHasGlyph(font, 0x4E2D));
 
     Canvas canvas(10, 10);
-    canvas.Dc().SetFont(MakeCodedFont(12.0, false, FontWeightNormal, FontStyleNormal, wxS("WenQuanYi Zen Hei")));
+    canvas.Dc().SetFont(
+        MakeCodedFont(12.0, false, FontWeightNormal, FontStyleNormal, wxS("WenQuanYi Zen Hei")));
     EXPECT_EQ(FindFallbackGlyph(canvas.Dc()).GetValue(), 0x25A1u);
 
     // An unknown face still gives a usable font.
@@ -168,12 +171,14 @@ TEST_F(FontCacheTest, OutlinesMatchTheToolkitsText)
 
     // The advance agrees with the toolkit's own measure at the same em.
     Canvas canvas(10, 10);
-    canvas.Dc().SetFont(MakeEmFont(50.0, canvas.Dc().GetPPI().y, FontWeightNormal, FontStyleNormal, face));
+    canvas.Dc().SetFont(
+        MakeEmFont(50.0, canvas.Dc().GetPPI().y, FontWeightNormal, FontStyleNormal, face));
     const double toolkit = canvas.Dc().GetTextExtent(wxS("Hello world")).x;
     EXPECT_NEAR(MeasureOutlineWidth(face, 0, 50.0, wxS("Hello world")), toolkit, 3.0);
 
     // Bold outlines are wider; an empty text has no width.
-    EXPECT_GT(MeasureOutlineWidth(face, FontFlagBold, 50.0, wxS("Hello")), MeasureOutlineWidth(face, 0, 50.0, wxS("Hello")));
+    EXPECT_GT(MeasureOutlineWidth(face, FontFlagBold, 50.0, wxS("Hello")),
+              MeasureOutlineWidth(face, 0, 50.0, wxS("Hello")));
     EXPECT_DOUBLE_EQ(MeasureOutlineWidth(face, 0, 50.0, wxString()), 0.0);
 }
 
@@ -196,29 +201,34 @@ TEST_F(FontCacheTest, WorkerThreadsMeasureAndTestGlyphsAtOnce)
     std::vector<std::thread> workers;
     for (int t = 0; t < 6; ++t)
     {
-        workers.emplace_back([&, t] {
-            for (int i = 0; i < 150; ++i)
+        workers.emplace_back(
+            [&, t]
             {
-                const std::size_t f = static_cast<std::size_t>(i + t) % 3;
-                wxString text = mixed;
-                ReplaceMissingGlyphs(text, faces[f], 0);
-                if (text != expectedText[f])
-                    ++failures;
-                if (MeasureOutlineWidth(faces[f], 0, 24.0, wxS("Measure me")) != expectedWidth[f])
-                    ++failures;
-                // Unknown faces fill the cache past its limit, so that the
-                // trimming below really drops entries others look up.
-                wxString scratch = wxS("q");
-                ReplaceMissingGlyphs(scratch, wxString::Format(wxS("Busy%d-%d"), t, i), 0);
-                if (scratch != wxS("q"))
-                    ++failures;
-            }
-        });
+                for (int i = 0; i < 150; ++i)
+                {
+                    const std::size_t f = static_cast<std::size_t>(i + t) % 3;
+                    wxString text = mixed;
+                    ReplaceMissingGlyphs(text, faces[f], 0);
+                    if (text != expectedText[f])
+                        ++failures;
+                    if (MeasureOutlineWidth(faces[f], 0, 24.0, wxS("Measure me")) !=
+                        expectedWidth[f])
+                        ++failures;
+                    // Unknown faces fill the cache past its limit, so that the
+                    // trimming below really drops entries others look up.
+                    wxString scratch = wxS("q");
+                    ReplaceMissingGlyphs(scratch, wxString::Format(wxS("Busy%d-%d"), t, i), 0);
+                    if (scratch != wxS("q"))
+                        ++failures;
+                }
+            });
     }
-    std::thread trimmer([&] {
-        while (!stop.load())
-            TrimFontCache();
-    });
+    std::thread trimmer(
+        [&]
+        {
+            while (!stop.load())
+                TrimFontCache();
+        });
     for (std::thread& worker : workers)
         worker.join();
     stop.store(true);

@@ -34,7 +34,8 @@ public:
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
         ASSERT_TRUE(wxTheApp->CallOnInit());
         // Screen colours from the built-in conversion, without a profile.
-        SetCmykProfileFolder(wxFileName(wxFileName::GetTempDir(), wxS("no-such-vlx-profile-folder")).GetFullPath());
+        SetCmykProfileFolder(
+            wxFileName(wxFileName::GetTempDir(), wxS("no-such-vlx-profile-folder")).GetFullPath());
         FreeCmykTransform();
     }
     void TearDown() override
@@ -74,7 +75,8 @@ private:
 // The brightness below which a pixel counts as ink.
 inline bool IsInk(const wxImage& image, int x, int y)
 {
-    const int brightness = (35 * image.GetRed(x, y) + 100 * image.GetGreen(x, y) + 10 * image.GetBlue(x, y)) / 145;
+    const int brightness =
+        (35 * image.GetRed(x, y) + 100 * image.GetGreen(x, y) + 10 * image.GetBlue(x, y)) / 145;
     return brightness < 240;
 }
 
@@ -99,8 +101,8 @@ inline wxRect InkBounds(const wxImage& image)
     return wxRect(left, top, right - left + 1, bottom - top + 1);
 }
 
-inline int CountPixels(const wxImage& image, const std::function<bool(int r, int g, int b)>& test, int fromX = 0,
-                       int toX = -1)
+inline int CountPixels(const wxImage& image, const std::function<bool(int r, int g, int b)>& test,
+                       int fromX = 0, int toX = -1)
 {
     if (toX < 0)
         toX = image.GetWidth();

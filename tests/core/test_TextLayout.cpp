@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const wxString Latin = wxS("DejaVu Sans");
 const wxString Cjk = wxS("WenQuanYi Zen Hei");
@@ -31,7 +32,8 @@ protected:
     double Width(const wxString& text, double size, const wxString& face = Latin)
     {
         LastFont font;
-        SetTextFont(nullptr, Dc(), font, face, size, FontWeightNormal, FontStyleNormal, 0, nullptr, nullptr, true);
+        SetTextFont(nullptr, Dc(), font, face, size, FontWeightNormal, FontStyleNormal, 0, nullptr,
+                    nullptr, true);
         return MeasureTextWidth(Dc(), nullptr, size, text);
     }
 
@@ -44,7 +46,8 @@ protected:
         return run;
     }
 
-    std::vector<wxString> Wrap(wxString& text, double maxWidth, TextAttrArray& runs, double* widest = nullptr)
+    std::vector<wxString> Wrap(wxString& text, double maxWidth, TextAttrArray& runs,
+                               double* widest = nullptr)
     {
         RadekArray lines;
         LastFont lastFont;
@@ -79,7 +82,7 @@ TEST(TextLayoutBreaks, BreakCharactersAndTheirWalk)
         {"ab cd", true, 0, true, true, 2, true},
         {"ab cd", true, 3, true, false, 0, false},
         {"ab cd", false, 4, true, true, 2, true},
-        {"ab\xE2\x80\x83x", true, 0, false, true, 2, true}, // U+2003 em space
+        {"ab\xE2\x80\x83x", true, 0, false, true, 2, true},  // U+2003 em space
         {"ab\xE2\x80\x8B", true, 0, false, false, 0, false}, // U+200B is no break character here
         {"ab\xE4\xB8\xAD", true, 0, false, true, 2, false},  // an ideograph
         {" ab", false, 2, true, false, 0, false},            // index 0 backwards at a line start
@@ -92,7 +95,8 @@ TEST(TextLayoutBreaks, BreakCharactersAndTheirWalk)
         SCOPED_TRACE(c.text);
         int position = c.from;
         bool isSpace = !c.isSpace;
-        const bool found = FindBreakChar(wxString::FromUTF8(c.text), c.forward, position, isSpace, c.atLineStart);
+        const bool found =
+            FindBreakChar(wxString::FromUTF8(c.text), c.forward, position, isSpace, c.atLineStart);
         EXPECT_EQ(found, c.found);
         if (found)
         {
@@ -155,7 +159,8 @@ TEST_F(TextLayoutTest, WordsBreakAtTheSpace)
     runs.Add(colourAtBeta);
     const double alpha = Width(wxS("alpha"), 10.0);
     double widest = 0.0;
-    EXPECT_EQ(Wrap(text, alpha + Width(wxS(" b"), 10.0) / 2.0, runs, &widest), (Lines{wxS("alpha"), wxS("beta")}));
+    EXPECT_EQ(Wrap(text, alpha + Width(wxS(" b"), 10.0) / 2.0, runs, &widest),
+              (Lines{wxS("alpha"), wxS("beta")}));
     EXPECT_EQ(text, wxS("alpha\nbeta") + wxString(WrappedMark));
     // The line feed takes the place of the space: positions stay.
     EXPECT_EQ(runs.GetIdAt(1), 6);
@@ -164,14 +169,16 @@ TEST_F(TextLayoutTest, WordsBreakAtTheSpace)
 
     // Wrapping the wrapped text again changes nothing.
     wxString again = text;
-    EXPECT_EQ(Wrap(again, alpha + Width(wxS(" b"), 10.0) / 2.0, runs), (Lines{wxS("alpha"), wxS("beta")}));
+    EXPECT_EQ(Wrap(again, alpha + Width(wxS(" b"), 10.0) / 2.0, runs),
+              (Lines{wxS("alpha"), wxS("beta")}));
     EXPECT_EQ(again, text);
 }
 
 TEST_F(TextLayoutTest, IdeographsStayOnTheirLine)
 {
     m_mark.fontName = Cjk;
-    const wxString text = wxString::FromUTF8("\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD");
+    const wxString text = wxString::FromUTF8(
+        "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD");
     TextAttrArray runs;
     runs.Add(SizeRun(0, 10.0, Cjk));
     runs.Add(TextAttr(Barva(ColourKindBlack), 4, Barva(ColourKindBlack)));
@@ -260,13 +267,15 @@ TEST_F(TextLayoutTest, UnknownFacesFallBackToTheMarksFont)
     };
     static std::vector<Call> calls;
     calls.clear();
-    SetFontStyleResolver([](unsigned, int& style, int& weight, const wxString& face) {
-        calls.push_back({face, style, weight});
-        if (face != Latin)
-            return false;
-        weight = FontWeightBold;
-        return true;
-    });
+    SetFontStyleResolver(
+        [](unsigned, int& style, int& weight, const wxString& face)
+        {
+            calls.push_back({face, style, weight});
+            if (face != Latin)
+                return false;
+            weight = FontWeightBold;
+            return true;
+        });
     m_mark.fontName = wxS("@") + Latin;
     m_mark.fontWeight = FontWeightLight;
     m_mark.fontStyle = FontStyleItalic;
@@ -301,10 +310,12 @@ TEST_F(TextLayoutTest, InstalledFontsResolveTheirVariants)
     const Case cases[] = {
         {Latin, FontWeightBold, FontStyleNormal, true, FontWeightBold, FontStyleNormal},
         {Latin, FontWeightNormal, FontStyleItalic, true, FontWeightNormal, FontStyleItalic},
-        {wxS("dejavu serif"), FontWeightBold, FontStyleItalic, true, FontWeightBold, FontStyleItalic},
+        {wxS("dejavu serif"), FontWeightBold, FontStyleItalic, true, FontWeightBold,
+         FontStyleItalic},
         // The CJK face has no bold or italic of its own.
         {Cjk, FontWeightBold, FontStyleItalic, true, FontWeightNormal, FontStyleNormal},
-        {wxS("No Such Face Anywhere"), FontWeightBold, FontStyleNormal, false, FontWeightBold, FontStyleNormal},
+        {wxS("No Such Face Anywhere"), FontWeightBold, FontStyleNormal, false, FontWeightBold,
+         FontStyleNormal},
         {wxString(), FontWeightBold, FontStyleNormal, false, FontWeightBold, FontStyleNormal},
     };
     for (const Case& c : cases)
@@ -321,11 +332,13 @@ TEST_F(TextLayoutTest, InstalledFontsResolveTheirVariants)
 TEST_F(TextLayoutTest, MeasuringScalesTheFixedHeightFont)
 {
     LastFont font;
-    SetTextFont(nullptr, Dc(), font, Latin, 10.0, FontWeightNormal, FontStyleNormal, 0, nullptr, nullptr, true);
+    SetTextFont(nullptr, Dc(), font, Latin, 10.0, FontWeightNormal, FontStyleNormal, 0, nullptr,
+                nullptr, true);
     const wxFont set = Dc()->GetFont();
     const double ten = MeasureTextWidth(Dc(), nullptr, 10.0, wxS("Hello"));
     // Another size needs no new font: the extents scale.
-    SetTextFont(nullptr, Dc(), font, Latin, 20.0, FontWeightNormal, FontStyleNormal, 0, nullptr, nullptr, true);
+    SetTextFont(nullptr, Dc(), font, Latin, 20.0, FontWeightNormal, FontStyleNormal, 0, nullptr,
+                nullptr, true);
     EXPECT_TRUE(Dc()->GetFont() == set);
     EXPECT_NEAR(MeasureTextWidth(Dc(), nullptr, 20.0, wxS("Hello")), 2.0 * ten, 1e-9);
     EXPECT_DOUBLE_EQ(MeasureTextWidth(Dc(), nullptr, 10.0, wxString()), 0.0);
@@ -334,8 +347,8 @@ TEST_F(TextLayoutTest, MeasuringScalesTheFixedHeightFont)
     // A context measures in its own font, at the em size.
     std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(m_canvas.Dc()));
     LastFont contextFont;
-    SetTextFont(context.get(), Dc(), contextFont, Latin, 30.0, FontWeightNormal, FontStyleNormal, 0, nullptr, nullptr,
-                true);
+    SetTextFont(context.get(), Dc(), contextFont, Latin, 30.0, FontWeightNormal, FontStyleNormal, 0,
+                nullptr, nullptr, true);
     EXPECT_NEAR(MeasureTextWidth(Dc(), context.get(), 30.0, wxS("Hello")),
                 MeasureOutlineWidth(Latin, 0, 30.0, wxS("Hello")), 2.0);
 }

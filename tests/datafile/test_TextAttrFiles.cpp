@@ -10,7 +10,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int ListBlock = static_cast<int>(0x8000001Au);
 constexpr int RecordBlock = static_cast<int>(0x8000001Bu);
@@ -39,11 +40,13 @@ class TextAttrFiles : public testing::Test
 protected:
     void SetUp() override
     {
-        SetCmykProfileFolder(wxFileName(wxString::FromUTF8(VLX_RESOURCES_DIR), wxS("icc")).GetFullPath());
+        SetCmykProfileFolder(
+            wxFileName(wxString::FromUTF8(VLX_RESOURCES_DIR), wxS("icc")).GetFullPath());
         FreeCmykTransform();
     }
 
-    std::unique_ptr<DataFile> WriteAndReopen(const std::function<void(DataFile&)>& fill, bool xml = false)
+    std::unique_ptr<DataFile> WriteAndReopen(const std::function<void(DataFile&)>& fill,
+                                             bool xml = false)
     {
         const wxString path = m_folder.File(xml ? wxS("formats.xml") : wxS("formats.vlx"));
         {
@@ -96,12 +99,14 @@ TextAttrArray SampleFormats()
 TEST_F(TextAttrFiles, FormatsRoundTripThroughBinaryFile)
 {
     const TextAttrArray written = SampleFormats();
-    std::unique_ptr<DataFile> in = WriteAndReopen([&](DataFile& out) {
-        out.BeginBlock(ParentBlock);
-        written.Save(out);
-        out.PutUInt(77, 3);
-        out.EndBlock();
-    });
+    std::unique_ptr<DataFile> in = WriteAndReopen(
+        [&](DataFile& out)
+        {
+            out.BeginBlock(ParentBlock);
+            written.Save(out);
+            out.PutUInt(77, 3);
+            out.EndBlock();
+        });
 
     ASSERT_TRUE(in->EnterTag(ParentBlock, false));
     TextAttrArray read;
@@ -153,21 +158,23 @@ TEST_F(TextAttrFiles, RecordsUseTheirTags)
 TEST_F(TextAttrFiles, MissingValuesKeepThePreviousRecords)
 {
     // The second record lacks its face and size: it takes them from the first.
-    std::unique_ptr<DataFile> in = WriteAndReopen([](DataFile& out) {
-        out.PutUInt(0, ListBlock);
-        out.PutUInt(2, 543);
-        out.PutUInt(0, RecordBlock);
-        out.PutUInt(1, 556);
-        out.PutUInt(1, 546);
-        out.PutUInt(1, 547);
-        out.PutString(wxS("First face"), 552);
-        out.PutDouble(18.0, 553);
-        out.EndBlock();
-        out.PutUInt(0, RecordBlock);
-        out.PutUInt(2, 556);
-        out.EndBlock();
-        out.EndBlock();
-    });
+    std::unique_ptr<DataFile> in = WriteAndReopen(
+        [](DataFile& out)
+        {
+            out.PutUInt(0, ListBlock);
+            out.PutUInt(2, 543);
+            out.PutUInt(0, RecordBlock);
+            out.PutUInt(1, 556);
+            out.PutUInt(1, 546);
+            out.PutUInt(1, 547);
+            out.PutString(wxS("First face"), 552);
+            out.PutDouble(18.0, 553);
+            out.EndBlock();
+            out.PutUInt(0, RecordBlock);
+            out.PutUInt(2, 556);
+            out.EndBlock();
+            out.EndBlock();
+        });
     TextAttrArray read;
     ASSERT_TRUE(read.Load(*in));
     ASSERT_EQ(read.GetCount(), 2u);
@@ -187,7 +194,8 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
     };
     const Case cases[] = {
         {"colour announced but missing",
-         [](DataFile& out) {
+         [](DataFile& out)
+         {
              out.PutUInt(0, ListBlock);
              out.PutUInt(3, 543);
              TextAttr plain(1, true);
@@ -202,7 +210,8 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
          },
          1},
         {"fewer records than counted",
-         [](DataFile& out) {
+         [](DataFile& out)
+         {
              out.PutUInt(0, ListBlock);
              out.PutUInt(5, 543);
              TextAttr(1, true).Save(out);
@@ -211,7 +220,8 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
          },
          2},
         {"count of zero",
-         [](DataFile& out) {
+         [](DataFile& out)
+         {
              out.PutUInt(0, ListBlock);
              out.PutUInt(0, 543);
              TextAttr(1, true).Save(out);
@@ -222,12 +232,14 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<DataFile> in = WriteAndReopen([&](DataFile& out) {
-            out.BeginBlock(ParentBlock);
-            c.fill(out);
-            out.PutUInt(55, 3);
-            out.EndBlock();
-        });
+        std::unique_ptr<DataFile> in = WriteAndReopen(
+            [&](DataFile& out)
+            {
+                out.BeginBlock(ParentBlock);
+                c.fill(out);
+                out.PutUInt(55, 3);
+                out.EndBlock();
+            });
         ASSERT_TRUE(in->EnterTag(ParentBlock, false));
         TextAttrArray read;
         EXPECT_FALSE(read.Load(*in));
@@ -241,10 +253,12 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
 
 TEST_F(TextAttrFiles, EmptyListWritesNothing)
 {
-    std::unique_ptr<DataFile> in = WriteAndReopen([](DataFile& out) {
-        TextAttrArray().Save(out);
-        out.PutUInt(1, 3);
-    });
+    std::unique_ptr<DataFile> in = WriteAndReopen(
+        [](DataFile& out)
+        {
+            TextAttrArray().Save(out);
+            out.PutUInt(1, 3);
+        });
     EXPECT_FALSE(in->EnterTag(ListBlock, true));
     in->Rewind();
     TextAttrArray read;
@@ -259,7 +273,8 @@ TEST_F(TextAttrFiles, XmlFilesCarryNoFormats)
     // The format blocks have no XML element name, so an XML job leaves
     // them out whole and loading finds none.
     std::unique_ptr<DataFile> in = WriteAndReopen(
-        [](DataFile& out) {
+        [](DataFile& out)
+        {
             out.BeginBlock(ParentBlock);
             SampleFormats().Save(out);
             out.PutUInt(12, 2);
