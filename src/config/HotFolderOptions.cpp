@@ -1,0 +1,187 @@
+#include "HotFolderOptions.h"
+
+#include "UConfig.h"
+#include "UFConfig.h"
+
+#include <limits>
+
+namespace
+{
+const wxString KeyErrorPath = "/Main/HotErrorPath";
+const wxString KeyOutputXml = "/Main/HotOutputXML";
+const wxString KeyRenameOutput = "/Main/HotRenameOutput";
+const wxString KeyErrorNotify = "/Main/HotErrorNotify";
+const wxString KeyAddParams = "/Main/HotAddParams";
+const wxString KeyAddInput = "/Main/HotAddInput";
+const wxString KeyAddLog = "/Main/HotAddLog";
+const wxString KeyParameters = "/Main/HotParameters";
+const wxString KeyCreateFolder = "/Main/HotCreateFolder";
+
+std::atomic<bool> g_suspended{false};
+
+// A whole token as a decimal number that fits 64 bits.
+bool ParseWholeNumber(const wxString& token, int64_t& out)
+{
+    long long value = 0;
+    if (token.empty() || !token.ToLongLong(&value, 10))
+        return false;
+    out = value;
+    return true;
+}
+
+// The leading decimal number of a token (blanks skipped, the rest ignored);
+// 0 without digits or out of the int range.
+int LeadingNumber(const wxString& token)
+{
+    size_t i = 0;
+    while (i < token.length() && (token[i] == ' ' || token[i] == '\t'))
+        ++i;
+    size_t end = i;
+    if (end < token.length() && (token[end] == '-' || token[end] == '+'))
+        ++end;
+    const size_t digits = end;
+    while (end < token.length() && token[end] >= '0' && token[end] <= '9')
+        ++end;
+    if (end == digits)
+        return 0;
+    long long value = 0;
+    if (!token.Mid(i, end - i).ToLongLong(&value, 10) || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
+}
+} // namespace
+
+HotFolderOptions& GetHotFolderOptions()
+{
+    static HotFolderOptions options;
+    return options;
+}
+
+void ReadHotFolderOptions(UFConfig& reader, HotFolderOptions& options, bool* createFolder)
+{
+    reader.ReadString(KeyErrorPath, &options.errorPath);
+    long xml = 0;
+    if (reader.ReadLong(KeyOutputXml, &xml))
+    {
+        if (xml <= 0)
+            options.xmlLog = false;
+        else
+        {
+            options.xmlLog = true;
+            options.xmlLogNamedLog = xml == 3;
+        }
+    }
+    reader.ReadBool(KeyRenameOutput, &options.renameOutput);
+    reader.ReadBool(KeyErrorNotify, &options.errorNotify);
+    reader.ReadBool(KeyAddParams, &options.addParams);
+    reader.ReadBool(KeyAddInput, &options.addInput);
+    reader.ReadBool(KeyAddLog, &options.addLog);
+    reader.ReadString(KeyParameters, &options.parameters);
+    bool create = createFolder ? *createFolder : true;
+    if (reader.ReadBool(KeyCreateFolder, &create) && createFolder)
+        *createFolder = create;
+}
+
+bool WriteHotFolderOptions(UConfig& config, const HotFolderOptions& options, bool withCreateFolder,
+                           bool createFolder)
+{
+    const long xml = !options.xmlLog ? 0 : (options.xmlLogNamedLog ? 3 : 1);
+    bool ok = true;
+    ok &= config.WriteString(KeyErrorPath, options.errorPath);
+    ok &= config.WriteLong(KeyOutputXml, xml);
+    ok &= config.WriteBool(KeyRenameOutput, options.renameOutput);
+    ok &= config.WriteBool(KeyErrorNotify, options.errorNotify);
+    ok &= config.WriteBool(KeyAddParams, options.addParams);
+    ok &= config.WriteBool(KeyAddInput, options.addInput);
+    ok &= config.WriteBool(KeyAddLog, options.addLog);
+    ok &= config.WriteString(KeyParameters, options.parameters);
+    if (withCreateFolder)
+        ok &= config.WriteBool(KeyCreateFolder, createFolder);
+    return ok;
+}
+
+void DeleteHotFolderOptions(UConfig& config)
+{
+    for (const wxString* key : {&KeyErrorPath, &KeyOutputXml, &KeyRenameOutput, &KeyErrorNotify,
+                                &KeyAddParams, &KeyAddInput, &KeyAddLog, &KeyParameters,
+                                &KeyCreateFolder})
+        config.DeleteEntry(*key, true);
+}
+
+void ParseHotFolderLine(const wxString& line, HotFolderLine& fields)
+{
+    fields = HotFolderLine();
+    const int firstComma = line.Find(',');
+    fields.active = line.Left(firstComma == wxNOT_FOUND ? line.length() : firstComma) == "1";
+    if (firstComma == wxNOT_FOUND)
+        return;
+    wxString rest = line.Mid(firstComma + 1);
+    fields.outputAction = LeadingNumber(rest.BeforeFirst(','));
+    if (rest.Find(',') == wxNOT_FOUND)
+        return;
+    rest = rest.AfterFirst(',');
+    fields.inputAction = LeadingNumber(rest.BeforeFirst(','));
+    if (rest.Find(',') == wxNOT_FOUND)
+        return;
+    rest = rest.AfterFirst(',');
+    const int open = rest.Find('"');
+    if (open == wxNOT_FOUND)
+        return;
+    const wxString afterOpen = rest.Mid(open + 1);
+    const int close = afterOpen.Find('"');
+    if (close == wxNOT_FOUND)
+        return;
+    fields.actionTarget = afterOpen.Left(close);
+    rest = afterOpen.Mid(close + 1);
+    if (rest.empty())
+        return;
+
+    // Each later field follows the next comma.
+    auto next = [&rest](int64_t& value) {
+        const int comma = rest.Find(',');
+        if (comma == wxNOT_FOUND)
+        {
+            rest.clear();
+            return false;
+        }
+        rest = rest.Mid(comma + 1);
+        const wxString token = rest.BeforeFirst(',');
+        return ParseWholeNumber(token, value);
+    };
+    auto asBool = [&next](bool& field) {
+        int64_t v = 0;
+        if (next(v))
+            field = v != 0;
+    };
+    auto asInt = [&next](int& field) {
+        int64_t v = 0;
+        if (next(v) && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            field = static_cast<int>(v);
+    };
+    asBool(fields.createLog);
+    asBool(fields.logOnImpositionError);
+    asBool(fields.copyLog);
+    asBool(fields.xmlControl);
+    asInt(fields.variableData);
+    int64_t time = 0;
+    if (next(time))
+        fields.templateTime = time;
+    asInt(fields.position);
+    asBool(fields.preflightErrorsFatal);
+}
+
+void SuspendHotFolders()
+{
+    g_suspended.store(true);
+}
+
+void ResumeHotFolders()
+{
+    g_suspended.store(false);
+}
+
+bool AreHotFoldersSuspended()
+{
+    return g_suspended.load();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <wx/string.h>
+
+class UConfig;
+class UFConfig;
+
+// The program-wide options of the hot folders, kept under "/Main": what is
+// done when a job fails and how job reports are written. The hot-folder
+// processing reads them; the settings backup saves, restores and resets them.
+struct HotFolderOptions
+{
+    wxString errorPath;          // "/Main/HotErrorPath": the error-notification program
+    bool xmlLog = false;         // "/Main/HotOutputXML" above 0
+    bool xmlLogNamedLog = false; // "/Main/HotOutputXML" exactly 3
+    bool renameOutput = true;    // "/Main/HotRenameOutput"
+    bool errorNotify = false;    // "/Main/HotErrorNotify"
+    bool addParams = false;      // "/Main/HotAddParams"
+    bool addInput = false;       // "/Main/HotAddInput"
+    bool addLog = false;         // "/Main/HotAddLog"
+    wxString parameters;         // "/Main/HotParameters"
+};
+
+// The one record of the process. GUI thread only.
+HotFolderOptions& GetHotFolderOptions();
+
+// Reads the option keys into the record and "/Main/HotCreateFolder" into
+// createFolder (when not null); absent keys leave their values unchanged.
+// Over a copy-mode reader every key found is copied too.
+void ReadHotFolderOptions(UFConfig& reader, HotFolderOptions& options, bool* createFolder);
+// Writes the option keys from the record, and "/Main/HotCreateFolder" when
+// withCreateFolder is set. True when every write succeeded.
+bool WriteHotFolderOptions(UConfig& config, const HotFolderOptions& options, bool withCreateFolder,
+                           bool createFolder);
+// Deletes the nine keys.
+void DeleteHotFolderOptions(UConfig& config);
+
+// The fields of one line of the hot-folder list ("/Hotfolder": the entry's
+// name is the folder, its value this line).
+struct HotFolderLine
+{
+    bool active = false;
+    int outputAction = 0;
+    int inputAction = 0;
+    wxString actionTarget;
+    bool createLog = true;
+    bool logOnImpositionError = false;
+    bool copyLog = false;
+    bool xmlControl = false;
+    int variableData = 2;
+    int64_t templateTime = 0;
+    int position = -1; // place in the list; -1 when unset
+    bool preflightErrorsFatal = false;
+};
+
+// Splits a list line; fields that are missing or do not read keep the
+// defaults above.
+void ParseHotFolderLine(const wxString& line, HotFolderLine& fields);
+
+// While set, the hot-folder scan does nothing.
+void SuspendHotFolders();
+void ResumeHotFolders();
+bool AreHotFoldersSuspended();

@@ -1,0 +1,392 @@
+#include "TemplateRestore.h"
+
+#include "BackupArchive.h"
+#include "BackupController.h"
+#include "BackupFiles.h"
+#include "MessageText.h"
+#include "TextTable.h"
+#include "UConfig.h"
+#include "UFConfig.h"
+
+#include <algorithm>
+#include <set>
+#include <wx/filename.h>
+
+namespace
+{
+const wxString TemplatesGroup = "/Templates";
+
+bool ParseOrder(const wxString& key, long& order)
+{
+    const wxString number = key.BeforeFirst(';');
+    return !number.empty() && number.ToLong(&order, 10);
+}
+
+std::vector<wxString> EntryNames(UConfig& config)
+{
+    std::vector<wxString> names;
+    wxString name;
+    long cookie = 0;
+    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+        names.push_back(name);
+    return names;
+}
+
+// The folder of a file path, without a trailing separator.
+wxString FolderOf(const wxString& path)
+{
+    return wxFileName(path).GetPath();
+}
+
+// The last directory of a folder path ("/a/b/" and "/a/b" give "b"); empty
+// for the root.
+wxString LastDirectory(const wxString& folder)
+{
+    const wxFileName dir = wxFileName::DirName(WithTrailingSeparator(folder));
+    return dir.GetDirCount() > 0 ? dir.GetDirs().Last() : wxString();
+}
+
+void AddOnce(std::vector<wxString>& list, const wxString& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+} // namespace
+
+wxString TemplateRef::GetPath() const
+{
+    if (value.empty() || value[0] != '"')
+        return wxString();
+    return value.Mid(1).BeforeFirst('"');
+}
+
+void TemplateRef::SetPath(const wxString& path)
+{
+    if (value.empty() || value[0] != '"')
+        return;
+    const wxString afterOpen = value.Mid(1);
+    const int close = afterOpen.Find('"');
+    const wxString rest = close == wxNOT_FOUND ? wxString() : afterOpen.Mid(close + 1);
+    value = "\"" + path + "\"" + rest;
+}
+
+void ReadTemplateList(UConfig& config, std::vector<TemplateRef>& list)
+{
+    if (!config.HasGroup(TemplatesGroup))
+        return;
+    config.SetPath(TemplatesGroup);
+    const std::vector<wxString> keys = EntryNames(config);
+    for (long order = 0;; ++order)
+    {
+        bool found = false;
+        for (const wxString& key : keys)
+        {
+            long number = 0;
+            if (!ParseOrder(key, number))
+                return;
+            if (number != order)
+                continue;
+            TemplateRef entry;
+            if (config.ReadString(key, &entry.value))
+            {
+                entry.order = static_cast<int>(order);
+                entry.name = key.AfterFirst(';');
+                list.push_back(entry);
+            }
+            found = true;
+            break;
+        }
+        if (!found)
+            return;
+    }
+}
+
+bool WriteTemplateList(UConfig& config, const std::vector<TemplateRef>& list)
+{
+    config.DeleteGroup(TemplatesGroup);
+    if (list.empty())
+        return true;
+    config.SetPath(TemplatesGroup);
+    bool ok = true;
+    for (const TemplateRef& entry : list)
+        ok &= config.WriteString(wxString::Format("%i;%s", entry.order, entry.name), entry.value);
+    return ok;
+}
+
+bool AskForFolder(BackupController& controller, wxString& folder, const wxString& defaultFolder,
+                  const wxString& message, const wxString& folderMessage)
+{
+    folder.clear();
+    while (true)
+    {
+        const int answer =
+            controller.ShowMessage(message, GetText(TXT_MSG_QUERY),
+                                   BackupButtonYes | BackupButtonNo | BackupButtonCancel);
+        if (answer == BackupButtonCancel)
+            return false;
+        if (answer == BackupButtonYes)
+            return true;
+        if (answer != BackupButtonNo)
+            continue;
+        const wxString chosen = controller.ChooseFolder(folderMessage, defaultFolder);
+        if (!chosen.empty())
+        {
+            folder = WithTrailingSeparator(chosen);
+            return true;
+        }
+    }
+}
+
+TemplateRestore::TemplateRestore(BackupController& controller, const BackupArchiveReader& archive)
+    : m_controller(controller), m_archive(archive)
+{
+}
+
+// --- Templates -----------------------------------------------------------------
+
+bool TemplateRestore::PrepareTemplates(bool* error)
+{
+    const BackupArchiveEntry* entry = m_archive.Find(BackupEntry::Templates);
+    if (!entry)
+        return true;
+    auto store = OpenEntryStore(*entry);
+    if (!store)
+    {
+        *error = true;
+        return true;
+    }
+    ReadTemplateList(*store, m_templates);
+    if (m_templates.empty())
+        return true;
+
+    std::vector<wxString> folders;
+    for (const TemplateRef& entry : m_templates)
+        if (!entry.GetPath().empty())
+            AddOnce(folders, FolderOf(entry.GetPath()));
+    wxString message = GetText(TXT_BACKUP_TEMPLATESLOCATION);
+    InsertListIntoMessage(message, folders);
+    wxString chosen;
+    if (!AskForFolder(m_controller, chosen, wxString(), message,
+                      GetText(TXT_BACKUP_SELECTLOCATIONTMPL)))
+        return false;
+
+    for (TemplateRef& entry : m_templates)
+    {
+        const wxString path = entry.GetPath();
+        if (!chosen.empty() && !path.empty())
+        {
+            entry.SetPath(chosen + wxFileName(path).GetFullName());
+            m_templateFolders.push_back(chosen);
+        }
+        else
+            m_templateFolders.push_back(FolderOf(path));
+    }
+    m_haveTemplates = true;
+    return true;
+}
+
+void TemplateRestore::ApplyTemplates(bool* error)
+{
+    if (!m_haveTemplates)
+        return;
+    {
+        auto live = OpenLiveSettings();
+        if (!WriteTemplateList(*live, m_templates))
+            *error = true;
+    }
+    std::vector<bool> found(m_templates.size(), false);
+    for (const BackupArchiveEntry& entry : m_archive.GetEntries())
+    {
+        for (size_t j = 0; j < m_templates.size(); ++j)
+        {
+            if (entry.name != TemplateEntryName(static_cast<int>(j)))
+                continue;
+            if (!ExtractEntryToFile(m_controller, m_templateFolders[j], m_templates[j].GetPath(),
+                                    entry))
+                *error = true;
+            found[j] = true;
+            break;
+        }
+    }
+    wxString missing;
+    for (size_t j = 0; j < m_templates.size(); ++j)
+    {
+        if (found[j])
+            continue;
+        if (!missing.empty())
+            missing += ", ";
+        missing += m_templates[j].GetPath();
+    }
+    if (std::find(found.begin(), found.end(), false) != found.end())
+        m_controller.ShowMessage(FormatMsgStr(GetText(TXT_BACKUP_MISSING), missing),
+                                 GetText(TXT_MSG_WARNING), BackupButtonOk);
+}
+
+// --- Hot folders ---------------------------------------------------------------
+
+bool TemplateRestore::PrepareHotFolders(bool* error)
+{
+    const BackupArchiveEntry* entry = m_archive.Find(BackupEntry::HotFolders);
+    if (!entry)
+        return true;
+    auto store = OpenEntryStore(*entry);
+    if (!store)
+    {
+        *error = true;
+        return true;
+    }
+    m_hotOptions = GetHotFolderOptions();
+    m_createFolder = true;
+    {
+        UFConfig reader(store.get());
+        ReadHotFolderOptions(reader, m_hotOptions, &m_createFolder);
+    }
+    if (!store->HasGroup("/HotFolder"))
+        return true;
+    store->SetPath("/HotFolder");
+    const std::vector<wxString> keys = EntryNames(*store);
+    if (keys.empty())
+        return true;
+
+    std::vector<wxString> parents;
+    for (const wxString& key : keys)
+    {
+        wxString value;
+        if (!store->ReadString(key, &value))
+            continue;
+        wxFileName dir = wxFileName::DirName(WithTrailingSeparator(key));
+        if (dir.GetDirCount() > 0)
+            dir.RemoveLastDir();
+        AddOnce(parents, dir.GetPath());
+    }
+    wxString message = GetText(TXT_BACKUP_HOTFOLDERSLOCATION);
+    InsertListIntoMessage(message, parents);
+    wxString newParent;
+    if (!AskForFolder(m_controller, newParent, wxString(), message,
+                      GetText(TXT_BACKUP_SELECTLOCATIONHOT)))
+        return false;
+
+    store->SetPath("/HotFolderTemplates");
+    if (store->HasEntry(BackupEntry::ErrorPath))
+    {
+        if (!store->ReadString(BackupEntry::ErrorPath, &m_errorProgram))
+        {
+            *error = true;
+            return false;
+        }
+        if (!m_errorProgram.empty())
+        {
+            const wxString errorMessage =
+                FormatMsgStr(GetText(TXT_BACKUP_HOTERRORFILELOCATION), m_errorProgram);
+            wxString folder;
+            if (!AskForFolder(m_controller, folder, FolderOf(m_errorProgram), errorMessage,
+                              GetText(TXT_BACKUP_SELECTHOTERRFILELOCATION)))
+                return false;
+            if (!folder.empty())
+                m_errorProgram = folder + wxFileName(m_errorProgram).GetFullName();
+        }
+    }
+
+    store->SetPath("/HotFolder");
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        wxString value;
+        if (!store->ReadString(keys[k], &value))
+            continue;
+        wxString key = keys[k];
+        const wxString last = LastDirectory(key);
+        if (!newParent.empty() && !last.empty())
+            key = newParent + last + "/";
+        HotFolderLine line;
+        ParseHotFolderLine(value, line);
+        m_hotFolders.emplace_back(key, value, line.position == -1 ? static_cast<int>(k) : line.position);
+    }
+    std::stable_sort(m_hotFolders.begin(), m_hotFolders.end(),
+                     [](const StringCont& a, const StringCont& b) {
+                         return CompareStringContByOrder(&a, &b) < 0;
+                     });
+
+    // The folders the user was shown or chose: the only places that files
+    // named in the archive may be written to.
+    store->SetPath("/HotFolderTemplates");
+    for (const wxString& name : EntryNames(*store))
+    {
+        wxString value;
+        if (name.empty() || !store->ReadString(name, &value))
+            continue;
+        Target target;
+        target.entryName = name;
+        if (name == BackupEntry::ErrorPath)
+        {
+            target.path = m_errorProgram;
+            target.allowedFolder = FolderOf(m_errorProgram);
+        }
+        else if (!newParent.empty())
+        {
+            const wxFileName file(value);
+            target.path = newParent + file.GetName() + "/template/" + file.GetFullName();
+            target.allowedFolder = newParent;
+        }
+        else
+        {
+            target.path = value;
+            for (const wxString& parent : parents)
+                if (IsBelowFolder(parent, value))
+                    target.allowedFolder = parent;
+        }
+        if (!target.path.empty())
+            m_hotTargets.push_back(target);
+    }
+    m_haveHotFolders = true;
+    return true;
+}
+
+void TemplateRestore::ApplyHotFolders(bool* error)
+{
+    if (!m_haveHotFolders)
+        return;
+    GetHotFolderOptions() = m_hotOptions;
+    {
+        auto live = OpenLiveSettings();
+        if (!WriteHotFolderOptions(*live, m_hotOptions, true, m_createFolder))
+            *error = true;
+        live->DeleteGroup("/Hotfolder");
+        live->SetPath("/Hotfolder");
+        for (const StringCont& folder : m_hotFolders)
+            if (!live->WriteString(folder.name, folder.value))
+                *error = true;
+    }
+    for (const BackupArchiveEntry& entry : m_archive.GetEntries())
+    {
+        const auto target = std::find_if(m_hotTargets.begin(), m_hotTargets.end(),
+                                         [&entry](const Target& t) { return t.entryName == entry.name; });
+        if (target == m_hotTargets.end())
+            continue;
+        if (!ExtractEntryToFile(m_controller, target->allowedFolder, target->path, entry))
+        {
+            *error = true;
+            continue;
+        }
+        if (entry.name == BackupEntry::ErrorPath)
+        {
+            auto live = OpenLiveSettings();
+            if (!live->WriteString("/Main/HotErrorPath", target->path))
+                *error = true;
+            continue;
+        }
+        // The template lies in <hot folder>/template/; the folder's output
+        // and waiting folders go beside that.
+        wxFileName templateFolder = wxFileName::DirName(FolderOf(target->path) + "/");
+        if (templateFolder.GetDirCount() < 2)
+            continue;
+        templateFolder.RemoveLastDir();
+        const wxString hotFolder = templateFolder.GetPath();
+        const wxString name = LastDirectory(hotFolder);
+        const wxString allowed = IsBelowFolder(target->allowedFolder, hotFolder) ? hotFolder
+                                                                                 : wxString();
+        if (allowed.empty())
+            continue;
+        MakeFolderBelow(allowed, hotFolder + "/out-" + name);
+        MakeFolderBelow(allowed, hotFolder + "/m-in-" + name);
+    }
+}
