@@ -1,0 +1,260 @@
+#include "CommandExecutor.h"
+#include "CommandQueue.h"
+#include "EngineReply.h"
+#include "EngineThread.h"
+#include "PdfFunc.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class RecordingEngine : public PdfFunc
+{
+public:
+    explicit RecordingEngine(std::atomic<int>& counter) : closings(counter) {}
+    void CloseAllDocuments() override { ++closings; }
+
+private:
+    std::atomic<int>& closings;
+};
+
+// An engine thread over its own queue, installed as the engine's queue, with
+// the replies it posts collected.
+class EngineThreadFixture : public ::testing::Test
+{
+protected:
+    EngineThreadFixture()
+    {
+        InstallEngineQueue(queue);
+        SetEngineReplyHandler(
+            [this](const EngineReply& reply)
+            {
+                std::lock_guard<std::mutex> lock(repliesMutex);
+                replies.push_back(reply);
+            });
+    }
+
+    ~EngineThreadFixture() override
+    {
+        engine.Stop();
+        SetEngineReplyHandler(nullptr);
+        for (int32_t code : {CmdCountPages, CmdCheckPageList, CmdReadPageBoxesOfFiles})
+            SetCommandHandler(code, nullptr, false, false);
+    }
+
+    std::vector<EngineReply> Replies()
+    {
+        std::lock_guard<std::mutex> lock(repliesMutex);
+        return replies;
+    }
+
+    CommandQueue queue;
+    std::atomic<int> closings{0};
+    EngineThread engine{queue, [this] { return std::make_unique<RecordingEngine>(closings); }};
+    std::mutex repliesMutex;
+    std::vector<EngineReply> replies;
+};
+
+// Answers a page count: writes 10 + page into the int that data1 points to.
+void CountPagesHandler(PdfFunc&, CommandData& command)
+{
+    *static_cast<int*>(command.data1) = 10 + command.page;
+    PostCommandResult(command, ReplyCommandDone, 10 + command.page, false, wxString(), nullptr);
+}
+} // namespace
+
+TEST_F(EngineThreadFixture, WaitingSendersOnManyThreadsReturnWithTheirOwnAnswer)
+{
+    SetCommandHandler(CmdCountPages, &CountPagesHandler, false, false);
+    engine.Start();
+
+    constexpr int Senders = 8;
+    std::vector<int> answers(Senders, -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Senders; ++i)
+        threads.emplace_back(
+            [&answers, i]
+            {
+                for (int round = 0; round < 5; ++round)
+                {
+                    auto record = std::make_unique<CommandData>();
+                    record->page = i * 100 + round;
+                    record->data1 = &answers[i];
+                    QueueCommand(200 + i, CmdCountPages, std::move(record), true, false);
+                    // The command has run when the waiting call returns.
+                    EXPECT_EQ(answers[i], 10 + i * 100 + round);
+                }
+            });
+    for (std::thread& t : threads)
+        t.join();
+    // Synchronous senders are woken, not answered by events.
+    EXPECT_TRUE(Replies().empty());
+}
+
+TEST_F(EngineThreadFixture, CommandsRunInOrderOnTheEngineThreadAndAnswerByEvent)
+{
+    std::vector<int32_t> order;
+    std::thread::id ranOn;
+    SetCommandHandler(
+        CmdCheckPageList,
+        [&](PdfFunc&, CommandData& command)
+        {
+            order.push_back(command.tag);
+            ranOn = std::this_thread::get_id();
+            PostCommandResult(command, ReplyCommandDone, command.tag, false, "checked", nullptr);
+        },
+        false, false);
+    for (int i = 0; i < 30; ++i)
+    {
+        auto record = std::make_unique<CommandData>();
+        record->tag = i;
+        QueueCommand(9, CmdCheckPageList, std::move(record), false, false);
+    }
+    engine.Start();
+    // A waiting command of the same requestor runs after all of them.
+    int answer = 0;
+    auto last = std::make_unique<CommandData>();
+    last->tag = 30;
+    SetCommandHandler(CmdCountPages, &CountPagesHandler, false, false);
+    last->data1 = &answer;
+    last->page = 1;
+    QueueCommand(9, CmdCountPages, std::move(last), true, false);
+    EXPECT_EQ(answer, 11);
+
+    std::vector<int32_t> expected;
+    for (int i = 0; i < 30; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(order, expected);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    const std::vector<EngineReply> got = Replies();
+    ASSERT_EQ(got.size(), 30u);
+    EXPECT_EQ(got[4].id, ReplyCommandDone);
+    EXPECT_EQ(got[4].longValue, 4);
+    EXPECT_EQ(got[4].intValue, 9);
+    EXPECT_EQ(got[4].text, "checked");
+}
+
+TEST_F(EngineThreadFixture, GuiSenderWaitsInTheBusyLoopUntilTheReplyEndsIt)
+{
+    std::mutex loopMutex;
+    std::condition_variable loopCondition;
+    bool exitRequested = false;
+    int loopsRun = 0;
+    CommandQueue::Hooks hooks;
+    hooks.runBusyLoop = [&](const wxString&)
+    {
+        ++loopsRun;
+        std::unique_lock<std::mutex> lock(loopMutex);
+        loopCondition.wait(lock, [&] { return exitRequested; });
+        exitRequested = false;
+    };
+    hooks.exitBusyLoop = [&]
+    {
+        std::lock_guard<std::mutex> lock(loopMutex);
+        exitRequested = true;
+        loopCondition.notify_all();
+    };
+    queue.SetHooks(hooks);
+    queue.SetGuiThread(std::this_thread::get_id());
+    queue.SetMainWindowReady(true);
+    // What the GUI's reply handling does for the interactive user: reply
+    // 2205 or 2247 ends the busy loop.
+    SetEngineReplyHandler(
+        [this](const EngineReply& reply)
+        {
+            {
+                std::lock_guard<std::mutex> lock(repliesMutex);
+                replies.push_back(reply);
+            }
+            if (reply.intValue == 0 && (reply.id == ReplyCommandDone || reply.id == ReplyCommandFailed))
+                queue.ExitGuiWait();
+        });
+    SetCommandHandler(CmdCountPages, &CountPagesHandler, false, false);
+    engine.Start();
+
+    int answer = 0;
+    auto record = std::make_unique<CommandData>();
+    record->page = 5;
+    record->data1 = &answer;
+    QueueCommand(0, CmdCountPages, std::move(record), true, false, "MSG/VERIFYPAGES");
+    EXPECT_EQ(answer, 15);
+    EXPECT_EQ(loopsRun, 1);
+
+    // A command without a handler still ends the wait, through 2247.
+    QueueCommand(0, CmdReadPageBoxesOfFiles, std::make_unique<CommandData>(), true, false);
+    EXPECT_EQ(loopsRun, 2);
+    const std::vector<EngineReply> got = Replies();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].id, ReplyCommandDone);
+    EXPECT_EQ(got[1].id, ReplyCommandFailed);
+}
+
+TEST_F(EngineThreadFixture, FailedOrUnhandledCommandsReleaseTheirSenders)
+{
+    SetCommandHandler(
+        CmdCountPages, [](PdfFunc&, CommandData&) { throw std::runtime_error("broken"); }, false, false);
+    engine.Start();
+
+    QueueCommand(55, CmdCountPages, std::make_unique<CommandData>(), true, false);
+    QueueCommand(55, CmdReadPageBoxesOfFiles, std::make_unique<CommandData>(), true, false);
+
+    const std::vector<EngineReply> got = Replies();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, ReplyEngineMessage);
+    EXPECT_EQ(got[0].intValue, 55);
+    EXPECT_EQ(got[0].text, "Unknown error");
+    EXPECT_EQ(queue.WaitingSenderCount(), 0u);
+}
+
+TEST_F(EngineThreadFixture, ShutDownCommandClosesTheEnginesDocuments)
+{
+    engine.Start();
+    QueueCommand(0, CmdEngineShutdown, std::make_unique<CommandData>(), false, false);
+    // A waiting command queued behind it has run once the call returns.
+    QueueCommand(3, CmdReadPageBoxesOfFiles, std::make_unique<CommandData>(), true, false);
+    EXPECT_GE(closings.load(), 1);
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+TEST(ExecuteCommandTest, CountsOnlyCountedCodesAndIgnoresUnknownOnes)
+{
+    PdfFunc engine;
+    struct Case
+    {
+        int32_t code;
+        int added;
+    };
+    const Case cases[] = {{CmdCountPages, 0}, {CmdIdle, 0}, {CmdCheckSourcePages, 1}, {9999, 0}, {CmdLoadSourceFiles, 1}};
+    for (const Case& c : cases)
+    {
+        int count = 0;
+        EXPECT_TRUE(ExecuteCommand(engine, c.code, std::make_unique<CommandData>(), count)) << c.code;
+        EXPECT_EQ(count, c.added) << c.code;
+    }
+}
+
+TEST(ExecuteCommandTest, AFailedExportCommandReportsAnExportFailure)
+{
+    std::vector<EngineReply> replies;
+    SetEngineReplyHandler([&](const EngineReply& reply) { replies.push_back(reply); });
+    SetCommandHandler(
+        CmdPlacePage, [](PdfFunc&, CommandData&) { throw std::runtime_error("no page"); }, true, true);
+    PdfFunc engine;
+    int count = 0;
+    auto record = std::make_unique<CommandData>();
+    record->requestor = 8;
+    EXPECT_FALSE(ExecuteCommand(engine, CmdPlacePage, std::move(record), count));
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].text, "Error creating PDF: 2056");
+    EXPECT_EQ(replies[0].longValue, 1);
+    SetCommandHandler(CmdPlacePage, nullptr, true, true);
+    SetEngineReplyHandler(nullptr);
+}
