@@ -523,7 +523,7 @@ void BackupArchive::WriteHotFolders(wxZipOutputStream& zip, WriteResult& result)
     {
         if (folders[i].empty())
             continue;
-        const wxString folder = WithTrailingSeparator(folders[i]);
+        const wxString folder = WithTrailingSeparator(HotFolderPathFromKey(folders[i]));
         const wxFileName dir = wxFileName::DirName(folder);
         if (dir.GetDirCount() == 0)
             continue;

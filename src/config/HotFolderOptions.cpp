@@ -109,6 +109,20 @@ void DeleteHotFolderOptions(UConfig& config)
         config.DeleteEntry(*key, true);
 }
 
+wxString HotFolderKeyFromPath(const wxString& path)
+{
+    wxString key = path;
+    key.Replace("/", "\\");
+    return key;
+}
+
+wxString HotFolderPathFromKey(const wxString& key)
+{
+    wxString path = key;
+    path.Replace("\\", "/");
+    return path;
+}
+
 void ParseHotFolderLine(const wxString& line, HotFolderLine& fields)
 {
     fields = HotFolderLine();

@@ -55,6 +55,12 @@ struct HotFolderLine
     bool preflightErrorsFatal = false;
 };
 
+// The settings store separates groups with "/", so a hot folder's path cannot
+// be an entry name as it is: in "/Hotfolder" every "/" of the path is kept as
+// a backslash, which is no separator here.
+wxString HotFolderKeyFromPath(const wxString& path);
+wxString HotFolderPathFromKey(const wxString& key);
+
 // Splits a list line; fields that are missing or do not read keep the
 // defaults above.
 void ParseHotFolderLine(const wxString& line, HotFolderLine& fields);

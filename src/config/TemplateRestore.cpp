@@ -254,7 +254,7 @@ bool TemplateRestore::PrepareHotFolders(bool* error)
         wxString value;
         if (!store->ReadString(key, &value))
             continue;
-        wxFileName dir = wxFileName::DirName(WithTrailingSeparator(key));
+        wxFileName dir = wxFileName::DirName(WithTrailingSeparator(HotFolderPathFromKey(key)));
         if (dir.GetDirCount() > 0)
             dir.RemoveLastDir();
         AddOnce(parents, dir.GetPath());
@@ -294,9 +294,9 @@ bool TemplateRestore::PrepareHotFolders(bool* error)
         if (!store->ReadString(keys[k], &value))
             continue;
         wxString key = keys[k];
-        const wxString last = LastDirectory(key);
+        const wxString last = LastDirectory(HotFolderPathFromKey(key));
         if (!newParent.empty() && !last.empty())
-            key = newParent + last + "/";
+            key = HotFolderKeyFromPath(newParent + last + "/");
         HotFolderLine line;
         ParseHotFolderLine(value, line);
         m_hotFolders.emplace_back(key, value, line.position == -1 ? static_cast<int>(k) : line.position);
