@@ -13,6 +13,8 @@ public:
     // endAction: the control file asks for the file to be deleted after the job.
     static constexpr int DeleteAfterJob = 2;
     static constexpr int NoPageGroup = -1;
+    // pageGroup: the file feeds every page group.
+    static constexpr int AllPageGroups = -2;
 
     InputFile() = default;
     InputFile(const wxString& path, int endAction, int pageGroup)
@@ -25,8 +27,11 @@ public:
 
     wxString path;
     int endAction = KeepAction;
-    // -1 for none, else 0 to 26.
+    // -1 for none (the file then feeds group 0), -2 for every group, else
+    // 0 to 26.
     int pageGroup = NoPageGroup;
+    // The file's pages once counted; 0 while unknown.
+    int pageCount = 0;
 };
 
 // The input files of a hot-folder job; stores copies.
