@@ -142,6 +142,9 @@ void Guidelines::Draw(wxDC& dc, const MontazView& view, bool back, double sheetW
 {
     const int mask = back ? Guideline::Back : Guideline::Front;
     const double s = view.scale;
+    // A view that has not been laid out yet shows no sheet to draw on.
+    if (!(s > 0.0))
+        return;
     const int frontTop = frontArea.y;
     const int frontBottom = frontArea.y + frontArea.height - 1;
     const wxRect& sideArea = back ? backArea : frontArea;

@@ -276,4 +276,10 @@ TEST_F(GuideDrawing, SelectedGuideIsDrawnLastInItsOwnColour)
     list.RemoveAt(-1);
     DrawPass(list, false);
     EXPECT_TRUE(IsNear(Pixel(image, 40, 50), GetScreenColourEntry(24).lineColour));
+
+    // A view without a scale draws nothing, rather than every guide on the
+    // sheet's left edge.
+    list.Add(-10, false);
+    view.scale = 0.0;
+    EXPECT_EQ(DrawPass(list, false), wxRect());
 }
