@@ -1,0 +1,303 @@
+#include "test_BackupSupport.h"
+
+#include "HotFolderOptions.h"
+#include "MessageText.h"
+#include "TemplateRestore.h"
+#include "TextTable.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+
+using namespace backup_test;
+::testing::Environment* const g_wx =
+    ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
+
+TEST(InsertListIntoMessage, BreaksLinesByTheMessageWidth)
+{
+    struct Case
+    {
+        wxString message;
+        std::vector<wxString> items;
+        wxString expected;
+    };
+    const wxString longItem(50, 'x');
+    const wxString wide(150, 'W');
+    const Case cases[] = {
+        {"No placeholder", {"a", "b"}, "No placeholder"},
+        // On the first line: every item after the first starts a line.
+        {"Folders: %1", {"/a", "/b", "/c"}, "Folders: /a, \n/b, \n/c"},
+        // After a line feed, under a wide line: breaks only where 120
+        // characters would be passed.
+        {wide + "\n%1",
+         {longItem, longItem, longItem},
+         wide + "\n" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, "
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, \n"
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"Folders\n%1 and %1", {"/a", "/b"}, "Folders\n/a, /b and /a, /b"},
+    };
+    for (const Case& c : cases)
+    {
+        wxString message = c.message;
+        InsertListIntoMessage(message, c.items);
+        EXPECT_EQ(message, c.expected) << c.message;
+    }
+}
+
+TEST(ParseHotFolderLine, ReadsTheFieldsAndKeepsDefaultsForTheRest)
+{
+    struct Case
+    {
+        const char* line;
+        bool active;
+        int outputAction;
+        wxString target;
+        int variableData;
+        int position;
+        bool createLog;
+    };
+    const Case cases[] = {
+        {"1,2,0,\"/out\",0,1,0,1,3,1700000000,7,1", true, 2, "/out", 3, 7, false},
+        {"0,3,1,\"x\"", false, 3, "x", 2, -1, true},
+        {"1,0,0,\"\",1,0,0,0,2,0,-1,0", true, 0, "", 2, -1, true},
+        {"1,0,0,\"a\",1,0,0,0,2,0,bad,0", true, 0, "a", 2, -1, true},
+        {"1,0,0,no quotes,0,0,0,0,9,0,4", true, 0, "", 2, -1, true},
+    };
+    for (const Case& c : cases)
+    {
+        HotFolderLine line;
+        ParseHotFolderLine(c.line, line);
+        EXPECT_EQ(line.active, c.active) << c.line;
+        EXPECT_EQ(line.outputAction, c.outputAction) << c.line;
+        EXPECT_EQ(line.actionTarget, c.target) << c.line;
+        EXPECT_EQ(line.variableData, c.variableData) << c.line;
+        EXPECT_EQ(line.position, c.position) << c.line;
+        EXPECT_EQ(line.createLog, c.createLog) << c.line;
+    }
+}
+
+class FolderRestore : public BackupTest
+{
+protected:
+    void TearDown() override
+    {
+        GetHotFolderOptions() = HotFolderOptions();
+        BackupTest::TearDown();
+    }
+
+    BackupArchive::RestoreResult Restore(const BackupParts& parts, bool* error)
+    {
+        BackupArchive archive(Controller());
+        return archive.Restore(Path(Archive()), parts, error);
+    }
+
+    static std::string TemplateValue(const wxString& path)
+    {
+        return ("\"" + path + "\";3;0;1;0;0;0;0;").ToStdString();
+    }
+
+    // Templates in two folders: t1 and t2 in a, t3 in b.
+    void WriteTemplateArchive(bool withSecondFile = true)
+    {
+        const wxString a = Path(m_root / "a");
+        const wxString b = Path(m_root / "b");
+        std::vector<std::pair<std::string, std::string>> entries = {
+            {"Templates.ini", IniText("/Templates", {{"0;One", TemplateValue(a + "/t1.vlx")},
+                                                    {"1;Two", TemplateValue(a + "/t2.vlx")},
+                                                    {"2;Three", TemplateValue(b + "/t3.vlx")}})},
+            {"TP0.vlx", "first"},
+            {"TP2.vlx", "third"}};
+        if (withSecondFile)
+            entries.push_back({"TP1.vlx", "second"});
+        WriteZip(Archive(), entries);
+    }
+
+    std::vector<TemplateRef> StoredTemplates()
+    {
+        auto live = Open();
+        std::vector<TemplateRef> list;
+        ReadTemplateList(*live, list);
+        return list;
+    }
+};
+
+TEST_F(FolderRestore, KeepingTheFoldersRestoresEveryTemplateWhereItWas)
+{
+    WriteTemplateArchive();
+    Controller().answers = {BackupButtonYes};
+    bool error = false;
+    EXPECT_EQ(Restore(Only({PartTemplates}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ReadFile(m_root / "a" / "t1.vlx"), "first");
+    EXPECT_EQ(ReadFile(m_root / "a" / "t2.vlx"), "second");
+    EXPECT_EQ(ReadFile(m_root / "b" / "t3.vlx"), "third");
+    const std::vector<TemplateRef> list = StoredTemplates();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2].name, "Three");
+    EXPECT_EQ(list[2].GetPath(), Path(m_root / "b" / "t3.vlx"));
+    EXPECT_TRUE(list[2].value.EndsWith(";3;0;1;0;0;0;0;"));
+    // One question, no missing-file message.
+    EXPECT_EQ(Controller().messages.size(), 1u);
+}
+
+TEST_F(FolderRestore, ChoosingAFolderMovesTheTemplatesInListAndOnDisk)
+{
+    WriteTemplateArchive();
+    const fs::path moved = m_root / "moved";
+    Controller().answers = {BackupButtonNo, BackupButtonNo};
+    // The first folder dialog is cancelled: the question comes again.
+    Controller().folders = {wxString(), Path(moved)};
+    bool error = false;
+    EXPECT_EQ(Restore(Only({PartTemplates}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ReadFile(moved / "t1.vlx"), "first");
+    EXPECT_EQ(ReadFile(moved / "t3.vlx"), "third");
+    EXPECT_FALSE(fs::exists(m_root / "a"));
+    const std::vector<TemplateRef> list = StoredTemplates();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].GetPath(), Path(moved / "t1.vlx"));
+    EXPECT_EQ(list[2].GetPath(), Path(moved / "t3.vlx"));
+}
+
+TEST_F(FolderRestore, CancellingChangesNothing)
+{
+    WriteGroup("/Templates", {{"0;Mine", TemplateValue("/mine.vlx")}});
+    WriteTemplateArchive();
+    Controller().answers = {BackupButtonCancel};
+    bool error = false;
+    EXPECT_EQ(Restore(All(), &error), BackupArchive::RestoreResult::Cancelled);
+    EXPECT_EQ(ReadGroup("/Templates"), (Entries{{"0;Mine", TemplateValue("/mine.vlx")}}));
+    EXPECT_FALSE(fs::exists(m_root / "a"));
+}
+
+TEST_F(FolderRestore, MissingTemplateFilesAreReportedTogether)
+{
+    WriteTemplateArchive(false);
+    Controller().answers = {BackupButtonYes, BackupButtonOk};
+    bool error = false;
+    Restore(Only({PartTemplates}), &error);
+    ASSERT_EQ(Controller().messages.size(), 2u);
+    EXPECT_EQ(Controller().messages[1],
+              FormatMsgStr(GetText(TXT_BACKUP_MISSING), Path(m_root / "a" / "t2.vlx")));
+    EXPECT_EQ(StoredTemplates().size(), 3u);
+}
+
+TEST_F(FolderRestore, AnArchiveWithoutTemplatesAsksNothing)
+{
+    WriteZip(Archive(), {{"Templates.ini", "[Templates]\n"}});
+    bool error = false;
+    EXPECT_EQ(Restore(Only({PartTemplates}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_TRUE(Controller().messages.empty());
+}
+
+class HotFolderRestore : public FolderRestore
+{
+protected:
+    // Three hot folders below "old" with list positions 2, 0 and 1, their
+    // template files and an error program.
+    void WriteHotArchive(bool notify)
+    {
+        const wxString old = Path(m_root / "old");
+        const wxString key[3] = {HotFolderKeyFromPath(old + "/Flyer/"), HotFolderKeyFromPath(old + "/Card/"),
+                                 HotFolderKeyFromPath(old + "/Book/")};
+        auto store = IniStore("");
+        store->WriteString("/Main/HotErrorPath", Path(m_root / "prog" / "notify.sh"));
+        store->WriteBool("/Main/HotErrorNotify", notify);
+        store->WriteLong("/Main/HotOutputXML", 3);
+        store->WriteBool("/Main/HotCreateFolder", false);
+        store->SetPath("/HotFolder");
+        store->WriteString(key[0], "1,0,0,\"\",1,0,0,0,2,0,2,0");
+        store->WriteString(key[1], "1,0,0,\"\",1,0,0,0,2,0,0,0");
+        store->WriteString(key[2], "1,0,0,\"\",1,0,0,0,2,0,1,0");
+        store->SetPath("/HotFolderTemplates");
+        store->WriteString("ErrorPath", Path(m_root / "prog" / "notify.sh"));
+        store->WriteString("T0.vlx", old + "/Flyer/template/Flyer.vlx");
+        store->WriteString("T1.vlx", old + "/Card/template/Card.vlx");
+        wxStringOutputStream text;
+        store->SaveToStream(text);
+        WriteZip(Archive(), {{"Hotfolders.ini", text.GetString().ToStdString()},
+                             {"T0.vlx", "flyer"},
+                             {"T1.vlx", "card"},
+                             {"ErrorPath", "#!/bin/sh\n"}});
+    }
+
+    std::vector<wxString> StoredFolderPaths()
+    {
+        std::vector<wxString> paths;
+        for (const auto& [key, value] : ReadGroup("/Hotfolder"))
+            paths.push_back(HotFolderPathFromKey(key));
+        return paths;
+    }
+};
+
+TEST_F(HotFolderRestore, ANewParentMovesFoldersTemplatesAndCreatesTheirFolders)
+{
+    WriteHotArchive(true);
+    const fs::path next = m_root / "new";
+    // Hot folders: No, then the new parent; error program: keep.
+    Controller().answers = {BackupButtonNo, BackupButtonYes};
+    Controller().folders = {Path(next)};
+    bool error = false;
+    EXPECT_EQ(Restore(Only({PartHotFolders}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+    const wxString parent = Path(next);
+    // Written back in list order 0, 1, 2.
+    EXPECT_EQ(StoredFolderPaths(),
+              (std::vector<wxString>{parent + "/Card/", parent + "/Book/", parent + "/Flyer/"}));
+    EXPECT_EQ(ReadFile(next / "Flyer" / "template" / "Flyer.vlx"), "flyer");
+    EXPECT_EQ(ReadFile(next / "Card" / "template" / "Card.vlx"), "card");
+    EXPECT_TRUE(fs::is_directory(next / "Flyer" / "out-Flyer"));
+    EXPECT_TRUE(fs::is_directory(next / "Flyer" / "m-in-Flyer"));
+    EXPECT_FALSE(fs::exists(next / "Book"));
+
+    EXPECT_EQ(ReadFile(m_root / "prog" / "notify.sh"), "#!/bin/sh\n");
+    // A restored program is not made runnable.
+    struct stat info{};
+    ASSERT_EQ(::stat((m_root / "prog" / "notify.sh").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0111, 0u);
+
+    auto live = Open();
+    wxString errorPath;
+    long xml = 0;
+    bool create = true;
+    EXPECT_TRUE(live->ReadString("/Main/HotErrorPath", &errorPath));
+    EXPECT_EQ(errorPath, Path(m_root / "prog" / "notify.sh"));
+    EXPECT_TRUE(live->ReadLong("/Main/HotOutputXML", &xml));
+    EXPECT_EQ(xml, 3);
+    EXPECT_TRUE(live->ReadBool("/Main/HotCreateFolder", &create));
+    EXPECT_FALSE(create);
+    EXPECT_TRUE(GetHotFolderOptions().xmlLogNamedLog);
+}
+
+TEST_F(HotFolderRestore, TheErrorProgramCanMoveOnItsOwn)
+{
+    WriteHotArchive(true);
+    Controller().answers = {BackupButtonYes, BackupButtonNo};
+    Controller().folders = {Path(m_root / "tools")};
+    bool error = false;
+    EXPECT_EQ(Restore(Only({PartHotFolders}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ReadFile(m_root / "tools" / "notify.sh"), "#!/bin/sh\n");
+    EXPECT_EQ(Controller().folderDefaults.back(), Path(m_root / "prog"));
+    EXPECT_EQ(ReadFile(m_root / "old" / "Flyer" / "template" / "Flyer.vlx"), "flyer");
+    auto live = Open();
+    wxString errorPath;
+    live->ReadString("/Main/HotErrorPath", &errorPath);
+    EXPECT_EQ(errorPath, Path(m_root / "tools" / "notify.sh"));
+}
+
+TEST_F(HotFolderRestore, CancellingTheErrorProgramQuestionChangesNothing)
+{
+    WriteGroup("/Hotfolder", {{HotFolderKeyFromPath("/mine/"), "1,0,0,\"\""}});
+    WriteHotArchive(true);
+    Controller().answers = {BackupButtonYes, BackupButtonCancel};
+    bool error = false;
+    EXPECT_EQ(Restore(All(), &error), BackupArchive::RestoreResult::Cancelled);
+    EXPECT_EQ(StoredFolderPaths(), (std::vector<wxString>{"/mine/"}));
+    EXPECT_FALSE(GetHotFolderOptions().xmlLog);
+    EXPECT_FALSE(fs::exists(m_root / "old"));
+    EXPECT_FALSE(fs::exists(m_root / "prog"));
+}
+
+} // namespace
