@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class PageGroups;
+class PdfSoubory;
+
+// The engine requests that checking the source files sends. The engine sits
+// above this library: at start it installs its handlers, each of which queues
+// its command for the requestor and waits for it on the host's thread. Until
+// it does (a test, a tool without the host) the requests fall back to what
+// can be done here without the host, as each function says.
+struct SourceCheckEngineHooks
+{
+    // Fill the page count of every entry of the table, -1 for a file that is
+    // missing or cannot be counted.
+    std::function<void(int32_t requestor, PdfSoubory& table)> countSourcePages;
+    // Whether every page's boxes still agree with its file.
+    std::function<bool(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value)>
+        comparePages;
+    // Read every page's boxes and colours again; pages that cannot be read
+    // any more leave their groups.
+    std::function<void(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value)>
+        rereadPages;
+    // Read again the pages of the files whose entries are marked for
+    // re-reading; false when that failed.
+    std::function<bool(int32_t requestor, PageGroups& groups, const wxArrayString& unreadable,
+                       int value)>
+        rereadChangedFiles;
+    // The interface busy state around a file dialog: false when another
+    // operation holds it.
+    std::function<bool(bool)> beginBusy;
+    std::function<void()> endBusy;
+};
+
+// Installs the handlers (empty ones fall back); any thread may send requests
+// afterwards.
+void SetSourceCheckEngineHooks(SourceCheckEngineHooks hooks);
+
+// Counts the pages of every file of the table; the sender waits. Without the
+// engine the files are counted with PoDoFo (images count 1, a missing or
+// unreadable file -1).
+void QueueCountSourcePages(int32_t requestor, PdfSoubory& table);
+
+// True when every page's boxes still agree with its file. Without the engine
+// nothing can be compared and the pages count as agreeing.
+bool QueueComparePages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value);
+
+// Re-reads the boxes and colours of every page. Without the engine nothing
+// is read.
+void QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value);
+
+// Re-reads the pages of the files marked for re-reading. Without the engine
+// nothing is re-read, which is reported as a failure.
+bool QueueRereadChangedFiles(int32_t requestor, PageGroups& groups,
+                             const wxArrayString& unreadable, int value);
+
+// The interface busy state. Without the engine nobody else can hold it.
+bool BeginBusy(bool showCursor);
+void EndBusy();
