@@ -2,9 +2,18 @@
 
 #include "FPoint.h"
 #include "FRect.h"
+#include "FSides.h"
 #include "OwningArray.h"
 
 #include <cstdint>
+
+class MontazView;
+class PageGroups;
+struct PagePlacement;
+class PCstrany;
+class SourcePage;
+class wxDC;
+struct PositionDrawOptions;
 
 // One cell of an imposition: the rectangle on the sheet (document unit,
 // y down) that one source page occupies, its bleeds, the page's rotation
@@ -113,6 +122,42 @@ public:
     // shift and alignment. Set and automatic bleeds, selection and display
     // flags do not count.
     bool IsSameAs(const Pozice& other) const;
+
+    // Page placement inside the position (PozicePlacement.cpp; PagePlacement.h
+    // holds the result and option records).
+
+    // Where and how the page lands in the rectangle that result.trimRect
+    // holds on entry (the position rectangle for every caller so far):
+    // scaled by the mode, turned by the side's rotation, aligned, tested for
+    // oversize and moved or stretched by the thickness shift. The oversize
+    // flag of result is only ever set, never cleared.
+    void ComputePlacement(const SourcePage& page, double shift, bool shiftByScaling, int scaleMode,
+                          bool bleedAware, double scaleValue, bool back, bool cropToBleed,
+                          PagePlacement& result) const;
+    // Exports one side: queues the place-on-sheet command for the page at
+    // pageIndex of the side's page group. False, with nothing queued, for a
+    // missing or inserted blank page.
+    bool PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin, const PageGroups& groups,
+                      int pageIndex, bool back, double shift, bool shiftByScaling, int scaleMode,
+                      bool bleedAware, double scaleValue, double mirrorExtent, bool cropToBleed) const;
+    // How far the placed page's content reaches beyond the position
+    // rectangle on each side (never below 0); all 0 for a missing page.
+    FSides GetPageOverhang(bool back, const PageGroups& groups, int pageIndex, double shift,
+                           int scaleMode, bool bleedAware, double scaleValue, bool cropToBleed) const;
+    // Draws one side of the position on the canvas.
+    void Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, const PositionDrawOptions& options) const;
+    // Draw with the page and page number that the sheet entry gives for the
+    // side; the shift stays the caller's (GetPlacementShift).
+    void DrawOnSheet(wxDC& dc, const MontazView& view, const PageGroups& groups, const PCstrany& entry,
+                     PositionDrawOptions options) const;
+    // Cuts the label strip off the side of area that is at the top of the
+    // page as the side shows it: thickness inward, plus a third of the
+    // positive bleed of that side outward. Returns the strip; area keeps
+    // the rest.
+    FRect SplitLabelStrip(FRect& area, double thickness, bool back) const;
+    // The side of the position (0 top, 1 right, 2 bottom, 3 left) at which
+    // the top of the page of that side lies.
+    int GetPageTopSide(bool back) const;
 
     double autobleedleft, autobleedright, autobleedtop, autobleedbottom;
     bool setbleedactive;
