@@ -14,7 +14,8 @@
 
 std::atomic<bool> ShowsTwoSheetViews{false};
 
-namespace {
+namespace
+{
 
 constexpr int LabelInset = 3;
 constexpr int WideLabelInset = 6;
@@ -33,7 +34,10 @@ struct LabelQueues
     // Indexed by CanvasLabelKind, then front (0) or back (1).
     CanvasLabelArray lists[3][2];
 
-    CanvasLabelArray& Of(CanvasLabelKind kind, bool back) { return lists[static_cast<int>(kind)][back ? 1 : 0]; }
+    CanvasLabelArray& Of(CanvasLabelKind kind, bool back)
+    {
+        return lists[static_cast<int>(kind)][back ? 1 : 0];
+    }
 };
 
 LabelQueues& Queues()
@@ -162,8 +166,8 @@ wxRect LabelBox(int orientation, const wxPoint& at, int w, int h)
     }
 }
 
-void DrawQueue(wxDC& dc, CanvasLabelKind kind, const wxFont& font, const ZBarva& entry, const wxRect& frontView,
-               const wxRect& backView)
+void DrawQueue(wxDC& dc, CanvasLabelKind kind, const wxFont& font, const ZBarva& entry,
+               const wxRect& frontView, const wxRect& backView)
 {
     LabelQueues& queues = Queues();
     if (!ShowsTwoSheetViews.load())
@@ -243,7 +247,8 @@ void CanvasLabelArray::Draw(wxDC& dc, const wxFont& font, const ZBarva& labelsEn
         groupFont.SetPointSize(startSize);
         groupFont.SetWeight(first.bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
         const CanvasLabel& widest = m_labels.Item(longest);
-        const bool fits = FitLabelFont(dc, groupFont, widest.text, widest.orientation, widest.rectangle);
+        const bool fits =
+            FitLabelFont(dc, groupFont, widest.text, widest.orientation, widest.rectangle);
 
         for (auto it = group.rbegin(); it != group.rend(); ++it)
         {
@@ -251,10 +256,11 @@ void CanvasLabelArray::Draw(wxDC& dc, const wxFont& font, const ZBarva& labelsEn
             {
                 const CanvasLabel& label = m_labels.Item(*it);
                 const wxSize extent = dc.GetTextExtent(label.text);
-                const wxPoint at = GetLabelPosition(label.orientation, extent.x, extent.y, label.rectangle);
+                const wxPoint at =
+                    GetLabelPosition(label.orientation, extent.x, extent.y, label.rectangle);
                 if (label.opacity > 0 && backgrounds)
-                    FillLabelBox(dc, LabelBox(label.orientation, at, extent.x, extent.y), label.opacity,
-                                 labelsEntry.fillColour);
+                    FillLabelBox(dc, LabelBox(label.orientation, at, extent.x, extent.y),
+                                 label.opacity, labelsEntry.fillColour);
                 dc.DrawRotatedText(label.text, at.x + 1, at.y, label.orientation * 90.0);
             }
             // Removing from the back keeps the earlier indices of the group valid.
@@ -263,8 +269,8 @@ void CanvasLabelArray::Draw(wxDC& dc, const wxFont& font, const ZBarva& labelsEn
     }
 }
 
-void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle, int opacity,
-                     int pointSize, int weightCode, bool mirrored)
+void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle,
+                     int opacity, int pointSize, int weightCode, bool mirrored)
 {
     const wxFontWeight weight = weightCode == 91   ? wxFONTWEIGHT_LIGHT
                                 : weightCode == 92 ? wxFONTWEIGHT_BOLD
@@ -308,8 +314,8 @@ void AddTopLabel(int orientation, const wxRect& rect, bool back)
     QueueLabel(CanvasLabelKind::Top, label, back, LabelInset);
 }
 
-void AddNumberLabel(const wxString& text, int orientation, const wxRect& rect, int opacity, bool bold, bool back,
-                    bool wideInset)
+void AddNumberLabel(const wxString& text, int orientation, const wxRect& rect, int opacity,
+                    bool bold, bool back, bool wideInset)
 {
     if (!LabelsEnabled(GetScreenColourEntry(LabelsColourEntry)))
         return;
@@ -349,12 +355,14 @@ void DrawCanvasLabels(wxDC& dc, const wxRect& frontView, const wxRect& backView)
     dc.SetTextForeground(entry.lineColour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
-    DrawQueue(dc, CanvasLabelKind::Top, GuiFont(TopLabelPoints, wxFONTWEIGHT_BOLD), entry, frontView, backView);
+    DrawQueue(dc, CanvasLabelKind::Top, GuiFont(TopLabelPoints, wxFONTWEIGHT_BOLD), entry,
+              frontView, backView);
     if (!enabled)
         return;
-    DrawQueue(dc, CanvasLabelKind::Number, GuiFont(NumberLabelPoints, wxFONTWEIGHT_BOLD), entry, frontView,
-              backView);
-    DrawQueue(dc, CanvasLabelKind::Info, GuiFont(InfoLabelPoints, wxFONTWEIGHT_NORMAL), entry, frontView, backView);
+    DrawQueue(dc, CanvasLabelKind::Number, GuiFont(NumberLabelPoints, wxFONTWEIGHT_BOLD), entry,
+              frontView, backView);
+    DrawQueue(dc, CanvasLabelKind::Info, GuiFont(InfoLabelPoints, wxFONTWEIGHT_NORMAL), entry,
+              frontView, backView);
 }
 
 void ClearCanvasLabels()
@@ -371,7 +379,8 @@ CanvasLabelArray GetCanvasLabels(CanvasLabelKind kind, bool back)
     return Queues().Of(kind, back);
 }
 
-bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& bitmap, bool horizontal)
+bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& bitmap,
+                  bool horizontal)
 {
     out = wxRect();
     if (!bitmap.IsOk())
@@ -401,7 +410,8 @@ bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& b
         for (int x = 0; x < image.GetWidth(); ++x)
         {
             const int brightness =
-                (35 * image.GetRed(x, y) + 100 * image.GetGreen(x, y) + 10 * image.GetBlue(x, y)) / 145;
+                (35 * image.GetRed(x, y) + 100 * image.GetGreen(x, y) + 10 * image.GetBlue(x, y)) /
+                145;
             if (brightness >= 240)
                 continue;
             left = std::min(left, x);

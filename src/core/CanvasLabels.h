@@ -65,7 +65,8 @@ private:
 // Lowers the font's point size until the text fits the rectangle across its
 // orientation (width less a 4-pixel margin along the text). False when even
 // size 1 does not fit. The font is left set on the device context.
-bool FitLabelFont(wxDC& dc, wxFont& font, const wxString& text, int orientation, const wxRect& rect);
+bool FitLabelFont(wxDC& dc, wxFont& font, const wxString& text, int orientation,
+                  const wxRect& rect);
 
 // The origin of text of extent (w, h) centred in rect at the orientation.
 wxPoint GetLabelPosition(int orientation, int w, int h, const wxRect& rect);
@@ -79,8 +80,8 @@ constexpr int LabelsColourEntry = 31;
 // GUI's normal font with the weight code (91 light, 92 bold, else normal).
 // With mirrored, rectangle is first moved left by its width (the caller's
 // rectangle changes). Nothing is drawn when no size fits.
-void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle, int opacity,
-                     int pointSize, int weightCode, bool mirrored);
+void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle,
+                     int opacity, int pointSize, int weightCode, bool mirrored);
 
 // Set by the sheet preview at the start of each paint: the front and the back
 // sheet views are shown side by side.
@@ -94,9 +95,10 @@ void SetLabelTextLookup(LabelTextLookup lookup);
 
 // Queueing. back places the label on the mirrored back view.
 void AddTopLabel(int orientation, const wxRect& rect, bool back);
-void AddNumberLabel(const wxString& text, int orientation, const wxRect& rect, int opacity, bool bold, bool back,
-                    bool wideInset);
-void AddInfoLabel(const wxString& text, int orientation, const wxRect& rect, int opacity, bool back);
+void AddNumberLabel(const wxString& text, int orientation, const wxRect& rect, int opacity,
+                    bool bold, bool back, bool wideInset);
+void AddInfoLabel(const wxString& text, int orientation, const wxRect& rect, int opacity,
+                  bool back);
 
 // Draws and empties the queues: top labels, then number and information
 // labels when the labels entry enables them. With two views each side's list
@@ -135,4 +137,5 @@ DigitInk GetDigitInk();
 // (35 red + 100 green + 10 blue) / 145. The device context's font is used;
 // the bitmap is selected out again. False, with out empty, when no pixel is
 // dark or the bitmap is not usable.
-bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& bitmap, bool horizontal);
+bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& bitmap,
+                  bool horizontal);

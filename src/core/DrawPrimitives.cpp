@@ -18,7 +18,8 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-namespace {
+namespace
+{
 
 const wxColour DarkGrey(51, 51, 51);
 
@@ -54,7 +55,8 @@ void ApplyMatrix(wxGraphicsContext& gc, const wxMatrix& m)
     wxMatrix2D linear;
     wxPoint2DDouble shift;
     m.Get(&linear, &shift);
-    gc.ConcatTransform(gc.CreateMatrix(linear.m_11, linear.m_12, linear.m_21, linear.m_22, shift.m_x, shift.m_y));
+    gc.ConcatTransform(
+        gc.CreateMatrix(linear.m_11, linear.m_12, linear.m_21, linear.m_22, shift.m_x, shift.m_y));
 }
 
 // A graphics context uses the pen only when it draws something.
@@ -69,7 +71,8 @@ void SetContextPen(wxGraphicsContext& gc, const wxPen& pen)
 // The two passes of a styled shape. The first draws the outline, filled at
 // once unless the line goes behind the fill; the second paints the fill over
 // the inner half of the line.
-template <typename DrawFn> void PaintShape(wxDC& dc, const ShapeStyle& style, const wxPen& pen, DrawFn draw)
+template <typename DrawFn>
+void PaintShape(wxDC& dc, const ShapeStyle& style, const wxPen& pen, DrawFn draw)
 {
     const bool fillFirst = style.filled && !style.lineBehind;
     dc.SetPen(pen);
@@ -84,7 +87,8 @@ template <typename DrawFn> void PaintShape(wxDC& dc, const ShapeStyle& style, co
 }
 
 template <typename DrawFn>
-void PaintShapeInContext(wxGraphicsContext& gc, const ShapeStyle& style, const wxPen& pen, DrawFn draw)
+void PaintShapeInContext(wxGraphicsContext& gc, const ShapeStyle& style, const wxPen& pen,
+                         DrawFn draw)
 {
     const bool fillFirst = style.filled && !style.lineBehind;
     SetContextPen(gc, pen);
@@ -166,7 +170,8 @@ struct CrossPlacement
     int textPos;
 };
 
-CrossPlacement PlaceAcross(int start, int span, int boxHeight, int textHeight, int b, int c, bool plain)
+CrossPlacement PlaceAcross(int start, int span, int boxHeight, int textHeight, int b, int c,
+                           bool plain)
 {
     const int one = ScaledSize(Px1);
     if (boxHeight <= span)
@@ -185,8 +190,8 @@ CrossPlacement PlaceAcross(int start, int span, int boxHeight, int textHeight, i
     return {span, pos};
 }
 
-void DrawRulerLabelBody(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal, int boxHeight,
-                        int textHeight, int b, int c, bool plain, bool shrinkBox)
+void DrawRulerLabelBody(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal,
+                        int boxHeight, int textHeight, int b, int c, bool plain, bool shrinkBox)
 {
     const int pad = ScaledSize(Px2);
     const int textWidth = dc.GetTextExtent(text).x;
@@ -197,13 +202,15 @@ void DrawRulerLabelBody(wxDC& dc, const wxString& text, const wxRect& tick, bool
     wxPoint textAt;
     if (horizontal)
     {
-        const CrossPlacement across = PlaceAcross(tick.y, tick.height, boxHeight, textHeight, b, c, plain);
+        const CrossPlacement across =
+            PlaceAcross(tick.y, tick.height, boxHeight, textHeight, b, c, plain);
         box = wxRect(tick.x - half - pad, tick.y, length, across.boxSize);
         textAt = wxPoint(tick.x - half, across.textPos);
     }
     else
     {
-        const CrossPlacement across = PlaceAcross(tick.x, tick.width, boxHeight, textHeight, b, c, plain);
+        const CrossPlacement across =
+            PlaceAcross(tick.x, tick.width, boxHeight, textHeight, b, c, plain);
         box = wxRect(tick.x, tick.y - half - pad, across.boxSize, length);
         textAt = wxPoint(across.textPos, tick.y + half + 1);
     }
@@ -260,8 +267,8 @@ wxPen MakeShapePen(const ShapeStyle& style)
     return pen;
 }
 
-void DrawStyledRect(wxDC& dc, const ShapeStyle& style, const wxRect& rect, bool mirror, bool rotated, double angle,
-                    const FRect& realRect)
+void DrawStyledRect(wxDC& dc, const ShapeStyle& style, const wxRect& rect, bool mirror,
+                    bool rotated, double angle, const FRect& realRect)
 {
     wxPen pen = MakeShapePen(style);
     pen.SetJoin(wxJOIN_MITER);
@@ -277,26 +284,30 @@ void DrawStyledRect(wxDC& dc, const ShapeStyle& style, const wxRect& rect, bool 
     if (!gc)
         return;
     ApplyMatrix(*gc.Get(), wxMatrix(FPoint(realRect.x, realRect.y), angle, mirror, realRect.width));
-    PaintShapeInContext(*gc.Get(), style, pen,
-                        [&] { gc->DrawRectangle(realRect.x, realRect.y, realRect.width, realRect.height); });
+    PaintShapeInContext(
+        *gc.Get(), style, pen,
+        [&] { gc->DrawRectangle(realRect.x, realRect.y, realRect.width, realRect.height); });
 }
 
 void DrawStyledCircle(wxDC& dc, const ShapeStyle& style, const wxPoint& centre, int radius)
 {
     const wxPen pen = MakeShapePen(style);
     PaintShape(dc, style, pen,
-               [&] { dc.DrawEllipse(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius); });
+               [&]
+               { dc.DrawEllipse(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius); });
 }
 
-void DrawRotatedEllipse(wxDC& dc, const ShapeStyle& style, const FRect& markRect, const FPoint& topLeft, double width,
-                        double height, bool mirror, double angle)
+void DrawRotatedEllipse(wxDC& dc, const ShapeStyle& style, const FRect& markRect,
+                        const FPoint& topLeft, double width, double height, bool mirror,
+                        double angle)
 {
     const wxPen pen = MakeShapePen(style);
     DcGraphics gc(dc);
     if (!gc)
         return;
     ApplyMatrix(*gc.Get(), wxMatrix(FPoint(markRect.x, markRect.y), angle, mirror, markRect.width));
-    PaintShapeInContext(*gc.Get(), style, pen, [&] { gc->DrawEllipse(topLeft.x, topLeft.y, width, height); });
+    PaintShapeInContext(*gc.Get(), style, pen,
+                        [&] { gc->DrawEllipse(topLeft.x, topLeft.y, width, height); });
 }
 
 void DrawStyledVLine(wxDC& dc, const ShapeStyle& style, const wxPoint& start, int length)
@@ -311,8 +322,8 @@ void DrawStyledHLine(wxDC& dc, const ShapeStyle& style, const wxPoint& start, in
     dc.DrawLine(start.x, start.y, start.x + length, start.y);
 }
 
-void DrawRotatedLine(wxDC& dc, const ShapeStyle& style, const FPoint& start, double length, double angle,
-                     bool mirror)
+void DrawRotatedLine(wxDC& dc, const ShapeStyle& style, const FPoint& start, double length,
+                     double angle, bool mirror)
 {
     const wxPen pen = MakeShapePen(style);
     DcGraphics gc(dc);
@@ -323,7 +334,8 @@ void DrawRotatedLine(wxDC& dc, const ShapeStyle& style, const FPoint& start, dou
     gc->StrokeLine(start.x, start.y, start.x + length, start.y);
 }
 
-void DrawStyledPolyline(wxDC& dc, const wxColour& colour, int width, int count, const wxPoint* points)
+void DrawStyledPolyline(wxDC& dc, const wxColour& colour, int width, int count,
+                        const wxPoint* points)
 {
     if (count < 2 || points == nullptr)
         return;
@@ -341,7 +353,8 @@ void FillPolygon(wxDC& dc, const wxColour& fillColour, int count, const wxPoint*
     dc.DrawPolygon(count, points);
 }
 
-void DrawUiBox(wxDC& dc, const wxRect& rect, int kind, bool shiftLeft, bool noFill, bool noOutline, bool translucent)
+void DrawUiBox(wxDC& dc, const wxRect& rect, int kind, bool shiftLeft, bool noFill, bool noOutline,
+               bool translucent)
 {
     if (!ZobrBarvy::IsValidIndex(kind))
         return;
@@ -488,7 +501,8 @@ void DrawGuideLine(wxDC& dc, int position, int from, int to, bool horizontal, bo
         dc.DrawLine(position, from, position, to);
 }
 
-namespace {
+namespace
+{
 
 // Insets along one axis by t on each side; a span below 2t collapses to its
 // middle.
@@ -612,7 +626,8 @@ void DrawArrowShape(wxDC& dc, int direction, int x, int y, const wxRect& rect)
     int h = ScaledSize(Px7);
     int D = ScaledSize(Px7);
     int W = ScaledSize(Px3);
-    const auto scaleAll = [&](double f) {
+    const auto scaleAll = [&](double f)
+    {
         L = static_cast<int>(L * f);
         h = static_cast<int>(h * f);
         D = static_cast<int>(D * f);
@@ -689,8 +704,9 @@ void DrawEdgeArrow(wxDC& dc, int direction, const wxRect& rect, bool mirror)
     DrawArrowShape(dc, direction, anchor.x, anchor.y, r);
 }
 
-void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal, int boxHeight,
-                    int textHeight, int b, int c, const wxColour& colour, bool highlight)
+void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal,
+                    int boxHeight, int textHeight, int b, int c, const wxColour& colour,
+                    bool highlight)
 {
     if (highlight)
     {
@@ -704,8 +720,8 @@ void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool hor
                        highlight && IsHighDensityDisplay());
 }
 
-void DrawRulerLabelPlain(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal, int boxHeight,
-                         int textHeight, int b, int c)
+void DrawRulerLabelPlain(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal,
+                         int boxHeight, int textHeight, int b, int c)
 {
     dc.SetPen(*wxTRANSPARENT_PEN);
     DrawRulerLabelBody(dc, text, tick, horizontal, boxHeight, textHeight, b, c, true, false);
@@ -808,8 +824,9 @@ wxBitmap GetSelectionStipple(bool main)
     return Checkerboard(wxColour(185, 93, 93), wxColour(201, 201, 201), cell);
 }
 
-wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, int mask, bool mirror, bool main,
-                           bool turned, double angle, FRect* out, const FRect* in, double mirrorWidth)
+wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, int mask, bool mirror,
+                           bool main, bool turned, double angle, FRect* out, const FRect* in,
+                           double mirrorWidth)
 {
     const bool rotated = turned || angle != 0.0;
     const int s = SelectionHandleSize();
@@ -829,7 +846,8 @@ wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, in
     const wxBrush stipple(GetSelectionStipple(main));
     const double lead = s / 2;
     const double trail = s - lead;
-    const auto bands = [&](const FRect& f) {
+    const auto bands = [&](const FRect& f)
+    {
         const double innerHeight = std::max(0.0, f.height - s);
         return std::array<FRect, 4>{FRect(f.x - lead, f.y - lead, f.width + s, s),
                                     FRect(f.x - lead, f.y + f.height - lead, f.width + s, s),
@@ -884,7 +902,8 @@ wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, in
             }
             else
             {
-                wxMatrix(FPoint(source.x, source.y), angle, false, source.width).TransformRect(turnedMark, source);
+                wxMatrix(FPoint(source.x, source.y), angle, false, source.width)
+                    .TransformRect(turnedMark, source);
                 const FPoint at = turnedMark.GetCorner(leftmost);
                 out->x = at.x;
                 out->y = at.y;

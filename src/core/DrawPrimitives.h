@@ -64,23 +64,25 @@ wxPen MakeShapePen(const ShapeStyle& style);
 // its width when mirrored. Rotated, it is drawn at realRect through a graphics
 // context turned by angle degrees about realRect's top-left corner (with
 // mirror, about its right end; see wxMatrix).
-void DrawStyledRect(wxDC& dc, const ShapeStyle& style, const wxRect& rect, bool mirror, bool rotated, double angle,
-                    const FRect& realRect);
+void DrawStyledRect(wxDC& dc, const ShapeStyle& style, const wxRect& rect, bool mirror,
+                    bool rotated, double angle, const FRect& realRect);
 // A circle about the centre.
 void DrawStyledCircle(wxDC& dc, const ShapeStyle& style, const wxPoint& centre, int radius);
 // An ellipse at topLeft with the given size, turned with the mark whose
 // rectangle is markRect; always through a graphics context.
-void DrawRotatedEllipse(wxDC& dc, const ShapeStyle& style, const FRect& markRect, const FPoint& topLeft, double width,
-                        double height, bool mirror, double angle);
+void DrawRotatedEllipse(wxDC& dc, const ShapeStyle& style, const FRect& markRect,
+                        const FPoint& topLeft, double width, double height, bool mirror,
+                        double angle);
 // From start to start + (0, length), or to start + (length, 0).
 void DrawStyledVLine(wxDC& dc, const ShapeStyle& style, const wxPoint& start, int length);
 void DrawStyledHLine(wxDC& dc, const ShapeStyle& style, const wxPoint& start, int length);
 // From start along x for the length, turned about start by angle degrees;
 // always through a graphics context.
-void DrawRotatedLine(wxDC& dc, const ShapeStyle& style, const FPoint& start, double length, double angle,
-                     bool mirror);
+void DrawRotatedLine(wxDC& dc, const ShapeStyle& style, const FPoint& start, double length,
+                     double angle, bool mirror);
 // An open polyline in a solid pen; no fill.
-void DrawStyledPolyline(wxDC& dc, const wxColour& colour, int width, int count, const wxPoint* points);
+void DrawStyledPolyline(wxDC& dc, const wxColour& colour, int width, int count,
+                        const wxPoint* points);
 // A filled polygon without outline.
 void FillPolygon(wxDC& dc, const wxColour& fillColour, int count, const wxPoint* points);
 
@@ -123,11 +125,12 @@ void DrawEdgeArrow(wxDC& dc, int direction, const wxRect& rect, bool mirror);
 
 // A ruler number at a tick. boxHeight and textHeight are the ruler's label
 // box and text heights; b and c are its offsets (negative when unknown).
-void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal, int boxHeight,
-                    int textHeight, int b, int c, const wxColour& colour, bool highlight);
+void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal,
+                    int boxHeight, int textHeight, int b, int c, const wxColour& colour,
+                    bool highlight);
 // The same with a transparent pen; brush and text colour are the caller's.
-void DrawRulerLabelPlain(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal, int boxHeight,
-                         int textHeight, int b, int c);
+void DrawRulerLabelPlain(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal,
+                         int boxHeight, int textHeight, int b, int c);
 
 // Handle flags of a selection frame: two rings naming the same eight
 // positions clockwise from the top-left corner. Only the first ring is drawn.
@@ -168,5 +171,6 @@ wxBitmap GetSelectionStipple(bool main);
 // receives in (or keeps its own rectangle) with its position moved to the
 // corner of the mark that is leftmost on the screen, in the mark's own
 // coordinates; mirrorWidth is the width the mirrored side is measured in.
-wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, int mask, bool mirror, bool main,
-                           bool turned, double angle, FRect* out, const FRect* in, double mirrorWidth);
+wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, int mask, bool mirror,
+                           bool main, bool turned, double angle, FRect* out, const FRect* in,
+                           double mirrorWidth);

@@ -2,7 +2,8 @@
 
 #include <iterator>
 
-namespace {
+namespace
+{
 
 // Pens keep a pointer to their dashes, so these live as long as the process.
 const wxDash DashShort[] = {3, 2};

@@ -7,12 +7,12 @@
 enum LineStyle : int
 {
     LineStyleSolid = 1,
-    LineStyleDash = 2,        // 3 on, 2 off
-    LineStyleLongDash = 3,    // 6 on, 6 off
-    LineStyleSparseDash = 4,  // 3 on, 4 off
-    LineStyleDots = 5,        // round dots two widths apart
-    LineStyleSparseDots = 6,  // round dots four widths apart
-    LineStyleDashDot = 7,     // 3 on, 2 off, 1 on, 2 off
+    LineStyleDash = 2,       // 3 on, 2 off
+    LineStyleLongDash = 3,   // 6 on, 6 off
+    LineStyleSparseDash = 4, // 3 on, 4 off
+    LineStyleDots = 5,       // round dots two widths apart
+    LineStyleSparseDots = 6, // round dots four widths apart
+    LineStyleDashDot = 7,    // 3 on, 2 off, 1 on, 2 off
 };
 
 // Gives the pen the dashes and caps of the line style. Caps are butt except

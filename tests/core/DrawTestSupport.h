@@ -12,19 +12,20 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/image.h>
 #include <wx/debug.h>
+#include <wx/image.h>
 #include <wx/init.h>
 
-namespace drawtest {
+namespace drawtest
+{
 
 // A toolkit assertion fails the test instead of opening a dialog.
 inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                          const wxString& msg)
 {
     ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "toolkit assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
-        << msg.utf8_str().data();
+        << "toolkit assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data()
+        << " " << msg.utf8_str().data();
 }
 
 class WxGuiEnvironment : public testing::Environment
@@ -63,7 +64,8 @@ inline void UseDisplay(int dpi, double displayScale = 1.0)
 class Canvas
 {
 public:
-    Canvas(int width, int height, const wxColour& background = *wxWHITE) : m_bitmap(width, height, 24)
+    Canvas(int width, int height, const wxColour& background = *wxWHITE)
+        : m_bitmap(width, height, 24)
     {
         m_dc.SelectObject(m_bitmap);
         m_dc.SetBackground(wxBrush(background));
@@ -99,13 +101,15 @@ inline bool IsWhite(const wxColour& c)
 
 inline bool IsNear(const wxColour& a, const wxColour& b, int tolerance = 8)
 {
-    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+    return std::abs(a.Red() - b.Red()) <= tolerance &&
+           std::abs(a.Green() - b.Green()) <= tolerance &&
            std::abs(a.Blue() - b.Blue()) <= tolerance;
 }
 
 // The bounding box of the pixels that differ from the background; empty
 // when none do.
-inline wxRect InkBox(const wxImage& image, const wxRect& area, const wxColour& background = *wxWHITE)
+inline wxRect InkBox(const wxImage& image, const wxRect& area,
+                     const wxColour& background = *wxWHITE)
 {
     int left = area.GetRight() + 1;
     int top = area.GetBottom() + 1;
@@ -125,7 +129,8 @@ inline wxRect InkBox(const wxImage& image, const wxRect& area, const wxColour& b
     return wxRect(left, top, right - left + 1, bottom - top + 1);
 }
 
-inline int CountNear(const wxImage& image, const wxRect& area, const wxColour& colour, int tolerance = 8)
+inline int CountNear(const wxImage& image, const wxRect& area, const wxColour& colour,
+                     int tolerance = 8)
 {
     int count = 0;
     for (int y = area.y; y <= area.GetBottom(); ++y)

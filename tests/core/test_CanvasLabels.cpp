@@ -8,7 +8,8 @@
 
 using namespace drawtest;
 
-namespace {
+namespace
+{
 
 wxString TestText(const wxString& key)
 {
@@ -87,16 +88,17 @@ TEST_F(CanvasLabels, QueueingInsetsFlipsAndSortsBySide)
          wxRect(10, 20, 30, 100), false, false, 3, wxRect(10, 23, 30, 94)},
         {"front number label, even orientation stays", false, CanvasLabelKind::Number, false, 2,
          wxRect(10, 20, 30, 100), false, false, 2, wxRect(13, 20, 24, 100)},
-        {"back label with one view goes to the front list unturned", false, CanvasLabelKind::Info, true, 1,
-         wxRect(100, 0, 40, 20), false, false, 1, wxRect(60, 3, 40, 14)},
+        {"back label with one view goes to the front list unturned", false, CanvasLabelKind::Info,
+         true, 1, wxRect(100, 0, 40, 20), false, false, 1, wxRect(60, 3, 40, 14)},
         {"back label with two views goes to the back list", true, CanvasLabelKind::Info, true, 1,
          wxRect(100, 0, 40, 20), false, true, 1, wxRect(60, 3, 40, 14)},
         {"narrow wide-inset number label keeps no width", false, CanvasLabelKind::Number, false, 0,
          wxRect(40, 5, 10, 20), true, false, 0, wxRect(45, 5, 0, 20)},
         {"negative height becomes 0 about its middle", false, CanvasLabelKind::Number, false, 0,
          wxRect(0, 10, 20, -6), false, false, 0, wxRect(3, 7, 14, 0)},
-        {"odd orientation insets along y and zeroes a negative width", false, CanvasLabelKind::Number, false, 3,
-         wxRect(30, 0, -8, 4), false, false, 1, wxRect(26, 2, 0, 0)},
+        {"odd orientation insets along y and zeroes a negative width", false,
+         CanvasLabelKind::Number, false, 3, wxRect(30, 0, -8, 4), false, false, 1,
+         wxRect(26, 2, 0, 0)},
     };
     for (const Case& c : cases)
     {
@@ -230,7 +232,8 @@ TEST_F(CanvasLabels, GroupSharesTheSizeThatFitsItsLongestText)
     EXPECT_EQ(grouped.height, longest.height);
     EXPECT_LE(longest.width, 56);
     EXPECT_GT(alone.height, grouped.height);
-    EXPECT_EQ(GetCanvasLabels(CanvasLabelKind::Number, false).GetCount(), 0u) << "drawn labels leave the queue";
+    EXPECT_EQ(GetCanvasLabels(CanvasLabelKind::Number, false).GetCount(), 0u)
+        << "drawn labels leave the queue";
 }
 
 TEST_F(CanvasLabels, TurnedLabelsStandInTheirRectangles)
@@ -309,16 +312,19 @@ TEST_F(CanvasLabels, QueuesStayWholeUnderConcurrentUse)
     constexpr int PerThread = 300;
     std::vector<std::thread> workers;
     for (int t = 0; t < Threads; ++t)
-        workers.emplace_back([] {
-            for (int i = 0; i < PerThread; ++i)
+        workers.emplace_back(
+            []
             {
-                AddInfoLabel(wxS("x"), 0, wxRect(0, 0, 20, 20), 0, false);
-                (void)GetCanvasLabels(CanvasLabelKind::Info, false).GetCount();
-            }
-        });
+                for (int i = 0; i < PerThread; ++i)
+                {
+                    AddInfoLabel(wxS("x"), 0, wxRect(0, 0, 20, 20), 0, false);
+                    (void)GetCanvasLabels(CanvasLabelKind::Info, false).GetCount();
+                }
+            });
     for (std::thread& worker : workers)
         worker.join();
-    EXPECT_EQ(GetCanvasLabels(CanvasLabelKind::Info, false).GetCount(), static_cast<std::size_t>(Threads * PerThread));
+    EXPECT_EQ(GetCanvasLabels(CanvasLabelKind::Info, false).GetCount(),
+              static_cast<std::size_t>(Threads * PerThread));
 }
 
 TEST_F(CanvasLabels, DigitInkIsMeasuredOnce)

@@ -6,7 +6,8 @@
 
 using namespace drawtest;
 
-namespace {
+namespace
+{
 
 const wxColour DarkGrey(51, 51, 51);
 
@@ -86,7 +87,8 @@ TEST_F(DrawInterface, UiBoxOutlines)
         DrawUiBox(canvas.dc(), wxRect(10, 10, 40, 40), c.kind, false, false, false, false);
         const wxImage image = canvas.Image();
         const wxColour line = GetScreenColourEntry(c.kind).lineColour;
-        EXPECT_EQ(CountNear(image, wxRect(0, 30, 30, 1), line, 30), c.width) << "left edge across row 30";
+        EXPECT_EQ(CountNear(image, wxRect(0, 30, 30, 1), line, 30), c.width)
+            << "left edge across row 30";
         if (c.kind == 2)
         {
             EXPECT_TRUE(IsWhite(Pixel(image, 30, 30)));
@@ -221,7 +223,8 @@ TEST_F(DrawInterface, SelectCheckSquareIsEvenAndCentred)
     const wxImage a = drawn.Image();
     const wxImage b = expected.Image();
     EXPECT_EQ(InkBox(a, wxRect(0, 0, 40, 40)), InkBox(b, wxRect(0, 0, 40, 40)));
-    EXPECT_EQ(CountNear(a, wxRect(0, 0, 40, 40), DarkGrey, 40), CountNear(b, wxRect(0, 0, 40, 40), DarkGrey, 40));
+    EXPECT_EQ(CountNear(a, wxRect(0, 0, 40, 40), DarkGrey, 40),
+              CountNear(b, wxRect(0, 0, 40, 40), DarkGrey, 40));
 
     // An odd rectangle width puts the square one pixel further right.
     Canvas odd(41, 40);
@@ -391,7 +394,8 @@ TEST_F(DrawInterface, RulerLabelBoxAndText)
     Canvas plain(100, 30);
     plain.dc().SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
     plain.dc().SetBrush(*wxTRANSPARENT_BRUSH);
-    DrawRulerLabel(plain.dc(), wxS("10"), wxRect(50, 0, 1, 20), true, 12, 10, -1, -1, *wxBLUE, false);
+    DrawRulerLabel(plain.dc(), wxS("10"), wxRect(50, 0, 1, 20), true, 12, 10, -1, -1, *wxBLUE,
+                   false);
     EXPECT_TRUE(IsWhite(Pixel(plain.Image(), expectedBox.x + 2, 3)));
 }
 

@@ -6,7 +6,8 @@
 
 using namespace drawtest;
 
-namespace {
+namespace
+{
 
 const wxColour DarkGrey(51, 51, 51);
 const wxColour MainRed(255, 0, 0);
@@ -30,18 +31,15 @@ TEST(HandleFlags, RotateHandleFlag)
         int expected;
     };
     const Case cases[] = {
-        {1, -90.0, 4},       // a quarter turn clockwise moves two places on
-        {1, 30.0, 128},      // a = 330, n = 7
-        {1, 0.0, 1},
-        {1, 22.4, 1},        // rounds to no step
-        {1, -22.5, 2},       // exactly half a step rounds up
-        {128, -45.0, 1},     // the first ring wraps
-        {65536, -45.0, 512}, // the second ring wraps within itself
-        {512, -90.0, 2048},
-        {8, 720.0, 8},       // whole turns
-        {1, -450.0, 4},
-        {256, 90.0, 256},    // not a handle
-        {3, 90.0, 3},        // not a single flag
+        {1, -90.0, 4},                         // a quarter turn clockwise moves two places on
+        {1, 30.0, 128},                        // a = 330, n = 7
+        {1, 0.0, 1},         {1, 22.4, 1},     // rounds to no step
+        {1, -22.5, 2},                         // exactly half a step rounds up
+        {128, -45.0, 1},                       // the first ring wraps
+        {65536, -45.0, 512},                   // the second ring wraps within itself
+        {512, -90.0, 2048},  {8, 720.0, 8},    // whole turns
+        {1, -450.0, 4},      {256, 90.0, 256}, // not a handle
+        {3, 90.0, 3},                          // not a single flag
     };
     for (const Case& c : cases)
     {
@@ -55,7 +53,7 @@ TEST(HandleFlags, RotateHandleFlag)
 
 TEST(HandleFlags, MirrorSideFlags)
 {
-    const std::pair<int, int> swaps[] = {{1, 4},       {2, 32},      {8, 128},     {16, 64},
+    const std::pair<int, int> swaps[] = {{1, 4},      {2, 32},       {8, 128},     {16, 64},
                                          {512, 2048}, {4096, 65536}, {8192, 32768}};
     for (const auto& [a, b] : swaps)
     {
@@ -136,8 +134,8 @@ TEST_F(DrawSelection, FrameSurroundsTheMarkWithHandles)
     Canvas canvas(120, 100);
     const FRect mark(30, 30, 40, 20);
     const wxPoint topLeft = DrawSelectionFrame(canvas.dc(), FPoint(30, 30), mark,
-                                               HandleTopLeft | HandleBottomRight | 512, false, true, false, 0.0,
-                                               nullptr, nullptr, 0.0);
+                                               HandleTopLeft | HandleBottomRight | 512, false, true,
+                                               false, 0.0, nullptr, nullptr, 0.0);
     EXPECT_EQ(topLeft, wxPoint(26, 26));
     const wxImage image = canvas.Image();
 
@@ -158,8 +156,8 @@ TEST_F(DrawSelection, FrameSurroundsTheMarkWithHandles)
 TEST_F(DrawSelection, OtherSelectionsUseTheDimmerArtwork)
 {
     Canvas canvas(120, 100);
-    DrawSelectionFrame(canvas.dc(), FPoint(30, 30), FRect(30, 30, 40, 20), 0, false, false, false, 0.0, nullptr,
-                       nullptr, 0.0);
+    DrawSelectionFrame(canvas.dc(), FPoint(30, 30), FRect(30, 30, 40, 20), 0, false, false, false,
+                       0.0, nullptr, nullptr, 0.0);
     const wxImage image = canvas.Image();
     EXPECT_GT(CountNear(image, wxRect(0, 0, 120, 100), OtherRed, 10), 20);
     EXPECT_EQ(CountNear(image, wxRect(0, 0, 120, 100), MainRed, 10), 0);
@@ -171,8 +169,8 @@ TEST_F(DrawSelection, MirroredFrameAndOutRectangle)
     Canvas canvas(120, 100);
     const FRect in(5, 6, 40, 20);
     FRect out;
-    const wxPoint topLeft = DrawSelectionFrame(canvas.dc(), FPoint(70, 30), FRect(70, 30, 40, 20), 0, true, true,
-                                               false, 0.0, &out, &in, 200.0);
+    const wxPoint topLeft = DrawSelectionFrame(canvas.dc(), FPoint(70, 30), FRect(70, 30, 40, 20),
+                                               0, true, true, false, 0.0, &out, &in, 200.0);
     EXPECT_EQ(topLeft, wxPoint(26, 26)) << "moved left by the width";
     EXPECT_DOUBLE_EQ(out.x, 45.0) << "the right edge of the in rectangle";
     EXPECT_DOUBLE_EQ(out.y, 6.0);
@@ -189,8 +187,9 @@ TEST_F(DrawSelection, TurnedFrameReportsItsLeftmostCorner)
     Canvas canvas(200, 200);
     const FRect in(10, 20, 40, 20);
     FRect out;
-    const wxPoint corner = DrawSelectionFrame(canvas.dc(), FPoint(100, 100), FRect(100, 100, 40, 20),
-                                              HandleTopLeft, false, true, false, 90.0, &out, &in, 0.0);
+    const wxPoint corner =
+        DrawSelectionFrame(canvas.dc(), FPoint(100, 100), FRect(100, 100, 40, 20), HandleTopLeft,
+                           false, true, false, 90.0, &out, &in, 0.0);
     EXPECT_EQ(corner, wxPoint(96, 56));
     // Corner 2 of the in rectangle turned the same way about its own corner.
     EXPECT_NEAR(out.x, 10.0, 1e-9);

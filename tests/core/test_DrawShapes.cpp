@@ -6,7 +6,8 @@
 
 using namespace drawtest;
 
-namespace {
+namespace
+{
 
 const wxColour Red(255, 0, 0);
 const wxColour Black(0, 0, 0);
@@ -44,7 +45,8 @@ TEST_F(DrawShapes, LineBehindLetsTheFillCoverTheInnerHalfOfTheLine)
     {
         SCOPED_TRACE(c.lineBehind);
         Canvas canvas(80, 80);
-        DrawStyledRect(canvas.dc(), Outlined(6, true, c.lineBehind), rect, false, false, 0.0, FRect());
+        DrawStyledRect(canvas.dc(), Outlined(6, true, c.lineBehind), rect, false, false, 0.0,
+                       FRect());
         const wxImage image = canvas.Image();
         EXPECT_TRUE(IsNear(Pixel(image, 40, 18), Black)) << "outer half of the top edge";
         EXPECT_TRUE(IsNear(Pixel(image, 40, 21), c.justInside)) << "inner half of the top edge";
@@ -56,7 +58,8 @@ TEST_F(DrawShapes, LineBehindLetsTheFillCoverTheInnerHalfOfTheLine)
 TEST_F(DrawShapes, WidthZeroWithFillAndLineBehindDrawsOnlyTheFill)
 {
     Canvas canvas(80, 80);
-    DrawStyledRect(canvas.dc(), Outlined(0, true, true), wxRect(20, 20, 40, 30), false, false, 0.0, FRect());
+    DrawStyledRect(canvas.dc(), Outlined(0, true, true), wxRect(20, 20, 40, 30), false, false, 0.0,
+                   FRect());
     const wxImage image = canvas.Image();
     EXPECT_EQ(CountNear(image, wxRect(0, 0, 80, 80), Black, 60), 0);
     EXPECT_EQ(InkBox(image, wxRect(0, 0, 80, 80)), wxRect(20, 20, 40, 30));
@@ -65,7 +68,8 @@ TEST_F(DrawShapes, WidthZeroWithFillAndLineBehindDrawsOnlyTheFill)
 TEST_F(DrawShapes, OutlineOnlyLeavesTheInsideAlone)
 {
     Canvas canvas(80, 80);
-    DrawStyledRect(canvas.dc(), Outlined(2, false, false), wxRect(20, 20, 40, 30), false, false, 0.0, FRect());
+    DrawStyledRect(canvas.dc(), Outlined(2, false, false), wxRect(20, 20, 40, 30), false, false,
+                   0.0, FRect());
     const wxImage image = canvas.Image();
     EXPECT_TRUE(IsWhite(Pixel(image, 40, 35)));
     EXPECT_TRUE(IsNear(Pixel(image, 20, 35), Black, 60));
@@ -74,7 +78,8 @@ TEST_F(DrawShapes, OutlineOnlyLeavesTheInsideAlone)
 TEST_F(DrawShapes, MirroredRectangleEndsAtItsX)
 {
     Canvas canvas(120, 60);
-    DrawStyledRect(canvas.dc(), Outlined(0, true, false), wxRect(80, 10, 40, 20), true, false, 0.0, FRect());
+    DrawStyledRect(canvas.dc(), Outlined(0, true, false), wxRect(80, 10, 40, 20), true, false, 0.0,
+                   FRect());
     EXPECT_EQ(InkBox(canvas.Image(), wxRect(0, 0, 120, 60)), wxRect(40, 10, 40, 20));
 }
 
@@ -121,7 +126,8 @@ TEST_F(DrawShapes, RotatedEllipseAndLineFollowTheMark)
     // the origin.
     const FRect mark(50, 50, 40, 10);
     Canvas canvas(120, 120);
-    DrawRotatedEllipse(canvas.dc(), Outlined(0, true, false), mark, FPoint(50, 50), 40, 10, false, 90.0);
+    DrawRotatedEllipse(canvas.dc(), Outlined(0, true, false), mark, FPoint(50, 50), 40, 10, false,
+                       90.0);
     const wxRect ellipse = InkBox(canvas.Image(), wxRect(0, 0, 120, 120));
     EXPECT_NEAR(ellipse.x, 50, 1);
     EXPECT_NEAR(ellipse.y, 10, 1);

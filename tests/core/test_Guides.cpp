@@ -11,7 +11,8 @@
 
 using namespace drawtest;
 
-namespace {
+namespace
+{
 
 std::vector<double> Positions(const Guidelines& list)
 {
@@ -147,11 +148,11 @@ TEST(Guides, HitTestReachesLessThanTheHitDistance)
         int expected;
     };
     const Case cases[] = {
-        {FPoint(15, 99), 0},     // on the first
-        {FPoint(18.999, 0), 0},  // both within reach: the earlier wins
-        {FPoint(19, 0), 1},      // exactly the distance from the first: no hit there
-        {FPoint(21, 0), -1},     // exactly the distance from the second
-        {FPoint(200, 33.5), 2},  // horizontal: y counts, the origin's y is 0
+        {FPoint(15, 99), 0},    // on the first
+        {FPoint(18.999, 0), 0}, // both within reach: the earlier wins
+        {FPoint(19, 0), 1},     // exactly the distance from the first: no hit there
+        {FPoint(21, 0), -1},    // exactly the distance from the second
+        {FPoint(200, 33.5), 2}, // horizontal: y counts, the origin's y is 0
         {FPoint(200, 34), -1},
     };
     for (const Case& c : cases)
@@ -178,7 +179,8 @@ TEST(Guides, SetUnits)
     EXPECT_DOUBLE_EQ(list.guides[1].position, -0.4);
 }
 
-namespace {
+namespace
+{
 
 // A view at scale 1 with its sheet at (10, 10): the front area is
 // (10, 10, 100, 80), the back area (130, 10, 100, 80) beyond a gap of 20.

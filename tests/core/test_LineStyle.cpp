@@ -7,7 +7,8 @@
 
 using namespace drawtest;
 
-namespace {
+namespace
+{
 
 std::vector<int> DashesOf(const wxPen& pen)
 {

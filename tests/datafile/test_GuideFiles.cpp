@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Any block of the imposition serves as the parent the guides are written in.
 constexpr int ParentBlock = static_cast<int>(0x80000002u);
@@ -30,7 +31,6 @@ public:
 private:
     wxString m_path;
 };
-
 
 class GuideFiles : public testing::Test
 {
@@ -96,7 +96,8 @@ TEST_F(GuideFiles, RoundTripSortsAndKeepsSides)
     written.SetSides(0, 2);
     written.SetSides(2, 1);
 
-    std::unique_ptr<DataFile> in = WriteAndReopen([&](DataFile& out) { EXPECT_TRUE(written.Save(out)); });
+    std::unique_ptr<DataFile> in =
+        WriteAndReopen([&](DataFile& out) { EXPECT_TRUE(written.Save(out)); });
     Guidelines read;
     read.Add(999, true);
     read.selected = 0;
@@ -110,10 +111,12 @@ TEST_F(GuideFiles, RoundTripSortsAndKeepsSides)
 
 TEST_F(GuideFiles, EmptyListWritesNothing)
 {
-    std::unique_ptr<DataFile> in = WriteAndReopen([](DataFile& out) {
-        EXPECT_TRUE(Guidelines().Save(out));
-        out.PutUInt(7, 900);
-    });
+    std::unique_ptr<DataFile> in = WriteAndReopen(
+        [](DataFile& out)
+        {
+            EXPECT_TRUE(Guidelines().Save(out));
+            out.PutUInt(7, 900);
+        });
     EXPECT_LT(in->GetFileVersion(), 15) << "the version is not raised";
     Guidelines read;
     read.Add(5, false);
@@ -126,22 +129,24 @@ TEST_F(GuideFiles, EmptyListWritesNothing)
 
 TEST_F(GuideFiles, UnknownKindLoadsVerticalAndTheSortMarkIsDropped)
 {
-    std::unique_ptr<DataFile> in = WriteAndReopen([](DataFile& out) {
-        out.BeginBlock(GuidesBlockTag);
-        const struct
+    std::unique_ptr<DataFile> in = WriteAndReopen(
+        [](DataFile& out)
         {
-            unsigned kind;
-            unsigned sides;
-            double position;
-        } raw[] = {{4, 1, 30}, {7, 3, 10}, {0, 2u | (1u << 27), 20}, {8, 3, 40}};
-        for (const auto& g : raw)
-        {
-            out.PutUInt(g.kind, GuideKindTag);
-            out.PutUInt(g.sides, GuideSidesTag);
-            out.PutDouble(g.position, GuidePositionTag);
-        }
-        out.EndBlock();
-    });
+            out.BeginBlock(GuidesBlockTag);
+            const struct
+            {
+                unsigned kind;
+                unsigned sides;
+                double position;
+            } raw[] = {{4, 1, 30}, {7, 3, 10}, {0, 2u | (1u << 27), 20}, {8, 3, 40}};
+            for (const auto& g : raw)
+            {
+                out.PutUInt(g.kind, GuideKindTag);
+                out.PutUInt(g.sides, GuideSidesTag);
+                out.PutDouble(g.position, GuidePositionTag);
+            }
+            out.EndBlock();
+        });
     Guidelines read;
     ASSERT_TRUE(read.Load(*in));
     ExpectContents(read, {{10, false, 3}, {20, false, 2}, {30, true, 1}, {40, false, 3}});
