@@ -3,8 +3,34 @@
 #include "SkupStranMontaz.h"
 #include "SourcePage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class DataFile;
+class PageAssignmentJob;
+class PoleInputFile;
+class TrimFormulaList;
+
+// What the page readers of a job data file are given besides the file: the
+// binary reader uses the id maps, the XML reader the input files and the
+// formula list; both the units and the job's impositions.
+struct PageGroupLoadArgs
+{
+    // The group's number in the file.
+    int groupNumber = 0;
+    int documentUnit = 1;
+    int fileUnit = 1;
+    const PageAssignmentJob* impositions = nullptr;
+    // Binary form: the imposition ids as the file has them and the ids the
+    // same impositions carry in the job, position by position.
+    std::vector<int32_t> fileIds;
+    std::vector<int32_t> jobIds;
+    // XML form.
+    int jobThreadId = 0;
+    const PoleInputFile* inputFiles = nullptr;
+    TrimFormulaList* formulas = nullptr;
+};
 
 // One page group: an ordered list of source pages, shown as one tab of the
 // pages panel. The positions of an imposition name the group by its id and
@@ -22,6 +48,8 @@ class PageGroup
 public:
     // The highest number of groups, and one above the highest id.
     static constexpr int32_t MaxGroups = 30;
+    // The most pages a group read from a data file or control file holds.
+    static constexpr int32_t MaxListedPages = 500000;
 
     explicit PageGroup(bool isDefault = false);
 
@@ -84,6 +112,35 @@ public:
     // The page is assigned to an imposition other than the tag's (the
     // whole-job tag does not count).
     bool IsPageUsedElsewhere(int32_t tag, int index) const;
+
+    // Job data files.
+    // Writes the group's block: its id, orientation mode and pages.
+    void Save(DataFile& file, const PageAssignmentJob& impositions) const;
+    // Reads the pages of the group numbered groupNumber in the file, the
+    // binary or the XML reader by the file's kind; unless keep is set the
+    // group's pages are deleted first. False when the group could not be
+    // read; pages read before a failure stay.
+    bool LoadPages(DataFile& file, const PageGroupLoadArgs& args, bool keep);
+    // The binary reader.
+    bool LoadBinary(DataFile& file, int groupNumber, bool keepPages, const std::vector<int32_t>& fileIds,
+                    const std::vector<int32_t>& jobIds, int documentUnit, int fileUnit,
+                    const PageAssignmentJob* impositions);
+    // The XML reader: the group's page list, or when the control file has
+    // none, every page of the group's input files. A source file named by
+    // the list that cannot be opened fails the load and is reported to the
+    // job (jobThreadId) as well.
+    bool LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages, int documentUnit, int fileUnit,
+                 const PoleInputFile* inputFiles, const PageAssignmentJob* impositions, TrimFormulaList* formulas);
+    // A page number within the input file at index count turned into the
+    // number counted over all input files of the group: base plus the pages
+    // of the group's files before that index. base itself when skip is set
+    // or there is no list.
+    int32_t CountInputPagesBefore(int32_t base, bool skip, const PoleInputFile* inputFiles, std::size_t count) const;
+    // Deletes the last page with its formulas (when a list is given) and
+    // sets endReached.
+    void RemoveLastPage(bool& endReached, TrimFormulaList* formulas);
+    // The same without touching endReached.
+    void DropLastPage(TrimFormulaList* formulas);
 
     // Page properties.
     // Turns the pages to portrait (1), landscape (2) or the orientation of

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 class Barvy;
+class TrimFormulaList;
 class wxWindow;
 
 // The page groups of a group table, in creation order; each group is held
@@ -134,6 +135,11 @@ public:
     bool AnyBoxesDiffer() const;
     // Merges the spot colours of every page into the list.
     void CollectSpotColours(Barvy& colours) const;
+    // Applies the trim and bleed formulas of a job read from a control file,
+    // record by record, to the pages they name, once the pages have their
+    // boxes. Records of missing groups or pages and formulas that do not
+    // evaluate change nothing.
+    void ApplyTrimFormulas(const TrimFormulaList& formulas, int formulaUnit);
 
     // Source files.
     // Keeps in the table only the files that pages refer to, once each.
