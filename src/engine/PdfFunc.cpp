@@ -239,10 +239,12 @@ PoDoFo::PdfMemDocument* PdfFunc::LoadWithPoDoFo(const wxString& path, int32_t re
         document.reset();
         wxString detail;
         const PoDoFo::EPdfError code = error.GetError();
-        // A document that needs a password counts as secured as well as one
-        // whose encryption this build cannot read.
-        if ((code == PoDoFo::ePdfError_NotCompiled && IsEncryptionError(error)) ||
-            code == PoDoFo::ePdfError_InvalidPassword)
+        // How PoDoFo fails on an encrypted document depends on its build (a
+        // feature left out, an engine that does not start): the texts along
+        // its call stack tell. A document that needs a password is secured
+        // too.
+        if (IsEncryptionError(error) || code == PoDoFo::ePdfError_InvalidPassword ||
+            code == PoDoFo::ePdfError_InvalidEncryptionDict)
             detail = "\n" + GetTextForKey("MSG/SECURPDF");
         else if (const char* message = PoDoFo::PdfError::ErrorMessage(code))
             detail = ": " + wxString::FromUTF8(message);
