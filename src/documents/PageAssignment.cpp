@@ -386,8 +386,14 @@ bool PageGroup::LoadBinary(DataFile& file, int groupNumber, bool keepPages, cons
     changeStamp = -1;
     for (unsigned i = 0; i < count; ++i)
     {
+        // A missing page block is skipped; the search for it must not leave
+        // the reading position inside the block of a later page.
+        file.SavePosition();
         if (!file.FindValue(i, PageTags::PageBlock))
+        {
+            file.RestorePosition();
             continue;
+        }
         pages.Add(SourcePage(wxString(), 0));
         const int index = GetPageCount() - 1;
         SourcePage& page = pages[static_cast<std::size_t>(index)];
