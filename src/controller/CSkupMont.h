@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Barvy.h"
+#include "ExportSetting.h"
+#include "FFArrayColors.h"
+#include "PdfSoubory.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+class DataProstredi;
+class Montaz;
+class wxWindow;
+
+// The impositions of a job in storage order. Each is held on its own, so
+// its address stays valid while others come and go; a copy copies every
+// imposition.
+class MontazList
+{
+public:
+    MontazList();
+    MontazList(const MontazList& other);
+    MontazList& operator=(const MontazList& other);
+    ~MontazList();
+
+    std::size_t size() const { return items.size(); }
+    bool empty() const { return items.empty(); }
+    Montaz& operator[](std::size_t i) const { return *items[i]; }
+    Montaz* Add(std::unique_ptr<Montaz> imposition);
+    void Erase(std::size_t i);
+    void Clear() { items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Montaz>> items;
+};
+
+// The job: the ordered set of impositions that the main window shows as
+// tabs, with what belongs to the job as a whole: its own export setting,
+// the colours in use, the cache of colours of PDF pages used by marks, the
+// PDF files that marks use, its names and a few job-wide options.
+//
+// One job belongs to each document record, which creates and deletes it.
+// Impositions are stored in the order they were added (storage index);
+// each carries its tab index (order number), and the tab order maps tab
+// indexes back to storage indexes. The job owns its impositions; their
+// addresses stay valid until they are removed.
+//
+// A copy is deep: the impositions are copied one by one and share nothing
+// with the source. Like the source it points at the source's owner; the
+// document that takes the copy points it at itself with SetOwner.
+class CSkupMont
+{
+public:
+    explicit CSkupMont(DataProstredi* owner);
+    CSkupMont(const CSkupMont& other);
+    // Replaces every member, the impositions by copies of the other's.
+    CSkupMont& operator=(const CSkupMont& other);
+    virtual ~CSkupMont();
+
+    DataProstredi* GetOwner() const { return owner; }
+    // The job and every imposition in it now belong to the document.
+    void SetOwner(DataProstredi* document);
+
+    // Impositions.
+    unsigned GetCount() const { return static_cast<unsigned>(impositions.size()); }
+    // By storage index; null out of range.
+    Montaz* GetMontaz(int index) const;
+    // The first imposition with the id in storage order; null when none.
+    Montaz* FindMontaz(int id) const;
+    // The current imposition; never null. A job without impositions answers
+    // a default imposition that it keeps aside and does not count.
+    Montaz* GetCurrentMontaz();
+    // The same, but null where GetCurrentMontaz falls back.
+    Montaz* FindCurrentMontaz() const;
+    // Takes an imposition read from a job file: appended in storage order,
+    // owned by this job's document. The caller rebuilds the tab order.
+    Montaz* AppendMontaz(std::unique_ptr<Montaz> imposition);
+    // Deletes every imposition; current id and tab 0.
+    void RemoveAllMontaz();
+
+    // Gives every imposition a tab: an order number within the count owns
+    // its tab (the later one in storage order when two share it); the
+    // others take the highest free numbers.
+    void RebuildOrder();
+
+    // Job-wide operations.
+
+    // Every imposition is laid out again at the next recompute.
+    void InvalidateLayouts();
+    // Adapts the job to the work mode: quick and standard keep only the
+    // current imposition and end filling across the job.
+    void ApplyMode(int newMode, int oldMode);
+    // Rebuilds the list of colours in use; answers the number of
+    // impositions.
+    int CollectMarkColours();
+    // clear empties the colour list; otherwise (unless keep) every listed
+    // colour forgets its in-use, priority and none flags. Unless keep, the
+    // separations of the document's pages are merged in with priority.
+    void ResetColourList(bool clear, bool keep);
+
+    // Seconds since 1970 when the job was made new or its settings read;
+    // -1 unknown.
+    int32_t jobtime = -1;
+    // Entry k: the storage index of the imposition shown as tab k.
+    std::vector<int32_t> taborder;
+    // Fill options read instead of the impositions' own while pages run
+    // across the job.
+    bool fillflaga = false;
+    bool fillflagb = false;
+    ExportSetting exportsetting;
+    // Colours of PDF pages used by marks.
+    FFArrayColors pagecolours;
+    // The colours in use.
+    Barvy colours;
+    // The page-group mode common to all page groups, 0 when they differ.
+    uint32_t groupmode = 0;
+    // The job's file name was given by the user.
+    bool hasfilename = false;
+    // Where the save dialog starts; not saved.
+    wxString savehint;
+    wxString templatename;
+    // Base of default file names; the first input PDF's name when empty.
+    wxString basename;
+    bool limitbleed = true;
+    // 5 mm in the owner's length unit until the preferences give another.
+    double bleedlimit;
+    // The PDF files that marks use.
+    PdfSoubory markfiles;
+    // The user chose to go on without missing mark files.
+    bool skipmissingmarkfiles = false;
+    int32_t currentid = 0;
+    // Tab index of the current imposition.
+    int32_t currenttab = 0;
+    // The canvas handed to every imposition the job makes; may be null.
+    wxWindow* view = nullptr;
+    DataProstredi* owner;
+
+    MontazList impositions;
+
+private:
+    // Answered by GetCurrentMontaz for a job without impositions; made on
+    // first need and reset to defaults at every such answer, so earlier
+    // answers stay valid pointers. Each job keeps its own: copies start
+    // without one.
+    struct Spare
+    {
+        Spare() = default;
+        Spare(const Spare&) {}
+        Spare& operator=(const Spare&) { return *this; }
+        std::unique_ptr<Montaz> imposition;
+    };
+    Spare spare;
+};
