@@ -58,9 +58,10 @@ int GetOutputRotation(int sideRotation, int pageRotation, bool back)
     return NormalisedTurn(NormalisedTurn(sideRotation) + own);
 }
 
-void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin, const SourcePage& page,
-                       const FPoint& origin, const FPoint& pageRectPosition, double scaleX, double scaleY,
-                       int rotation, const FRect& clip, const FRect& media, bool cropToBleed)
+void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
+                       const SourcePage& page, const FPoint& origin, const FPoint& pageRectPosition,
+                       double scaleX, double scaleY, int rotation, const FRect& clip,
+                       const FRect& media, bool cropToBleed)
 {
     auto command = std::make_unique<CommandData>();
     command->path = page.GetFileName();
@@ -75,7 +76,8 @@ void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin, c
     command->angle = 90.0 * turns;
     command->pageBox = page.GetRotation();
     command->unit = unit;
-    const CommandRect clipRect = RectRelativeTo(CommandRect{clip.x, clip.y, clip.width, clip.height}, sheet);
+    const CommandRect clipRect =
+        RectRelativeTo(CommandRect{clip.x, clip.y, clip.width, clip.height}, sheet);
     command->rect2 = clipRect;
     command->rect4 = clipRect;
     command->rect3 = CommandRect{media.x, media.y, media.width, media.height};

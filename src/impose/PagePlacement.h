@@ -78,9 +78,10 @@ int GetOutputRotation(int sideRotation, int pageRotation, bool back);
 // page's own rotation, rect2 and rect4 = the clip, rect3 = the media
 // rectangle, flagA = cropToBleed. A stopped export's commands are dropped
 // by the queue.
-void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin, const SourcePage& page,
-                       const FPoint& origin, const FPoint& pageRectPosition, double scaleX, double scaleY,
-                       int rotation, const FRect& clip, const FRect& media, bool cropToBleed);
+void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
+                       const SourcePage& page, const FPoint& origin, const FPoint& pageRectPosition,
+                       double scaleX, double scaleY, int rotation, const FRect& clip,
+                       const FRect& media, bool cropToBleed);
 
 // What the canvas asks of the thumbnail cache for one placed page: the
 // preview of the page into pageRect (window pixels), turned by rotation,

@@ -135,21 +135,26 @@ public:
                           bool bleedAware, double scaleValue, bool back, bool cropToBleed,
                           PagePlacement& result) const;
     // Exports one side: queues the place-on-sheet command for the page at
-    // pageIndex of the side's page group. False, with nothing queued, for a
-    // missing or inserted blank page.
-    bool PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin, const PageGroups& groups,
-                      int pageIndex, bool back, double shift, bool shiftByScaling, int scaleMode,
-                      bool bleedAware, double scaleValue, double mirrorExtent, bool cropToBleed) const;
+    // pageIndex of the side's page group. False, with nothing queued, when
+    // the side has no page there (blank position, no group, index out of
+    // range). An inserted blank page is still queued; without a file the
+    // engine places nothing for it.
+    bool PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
+                      const PageGroups& groups, int pageIndex, bool back, double shift,
+                      bool shiftByScaling, int scaleMode, bool bleedAware, double scaleValue,
+                      double mirrorExtent, bool cropToBleed) const;
     // How far the placed page's content reaches beyond the position
     // rectangle on each side (never below 0); all 0 for a missing page.
     FSides GetPageOverhang(bool back, const PageGroups& groups, int pageIndex, double shift,
-                           int scaleMode, bool bleedAware, double scaleValue, bool cropToBleed) const;
+                           int scaleMode, bool bleedAware, double scaleValue,
+                           bool cropToBleed) const;
     // Draws one side of the position on the canvas.
-    void Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, const PositionDrawOptions& options) const;
+    void Draw(wxDC& dc, const MontazView& view, const PageGroups& groups,
+              const PositionDrawOptions& options) const;
     // Draw with the page and page number that the sheet entry gives for the
     // side; the shift stays the caller's (GetPlacementShift).
-    void DrawOnSheet(wxDC& dc, const MontazView& view, const PageGroups& groups, const PCstrany& entry,
-                     PositionDrawOptions options) const;
+    void DrawOnSheet(wxDC& dc, const MontazView& view, const PageGroups& groups,
+                     const PCstrany& entry, PositionDrawOptions options) const;
     // Cuts the label strip off the side of area that is at the top of the
     // page as the side shows it: thickness inward, plus a third of the
     // positive bleed of that side outward. Returns the strip; area keeps

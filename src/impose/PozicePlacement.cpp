@@ -1,8 +1,8 @@
 #include "Pozice.h"
 
 #include "CArchy.h"
-#include "DrawPrimitives.h"
 #include "CanvasLabels.h"
+#include "DrawPrimitives.h"
 #include "MessageText.h"
 #include "MontazView.h"
 #include "PageGroups.h"
@@ -109,7 +109,8 @@ double AlignedStart(int alignment, bool bleedAware, const AlignAxis& a)
 
 FRect GrownBy(const FRect& r, const FSides& s)
 {
-    return FRect{r.x - s.left, r.y - s.top, r.width + s.left + s.right, r.height + s.top + s.bottom};
+    return FRect{r.x - s.left, r.y - s.top, r.width + s.left + s.right,
+                 r.height + s.top + s.bottom};
 }
 
 // Stretches one axis of a rectangle by factor about anchor.
@@ -136,30 +137,32 @@ wxRect Normalised(const wxRect& screen, bool mirrored)
 
 } // namespace
 
-void Pozice::ComputePlacement(const SourcePage& page, double shift, bool shiftByScaling, int scaleMode,
-                              bool bleedAware, double scaleValue, bool back, bool cropToBleed,
-                              PagePlacement& result) const
+void Pozice::ComputePlacement(const SourcePage& page, double shift, bool shiftByScaling,
+                              int scaleMode, bool bleedAware, double scaleValue, bool back,
+                              bool cropToBleed, PagePlacement& result) const
 {
     const FRect position = result.trimRect;
     const int rotation = NormalisedTurn(GetSideRotation(back));
     const bool quarter = rotation % 2 != 0;
 
-    const FPoint target = quarter ? FPoint(position.height, position.width) : FPoint(position.width, position.height);
+    const FPoint target =
+        quarter ? FPoint(position.height, position.width) : FPoint(position.width, position.height);
     const FSides bleeds(posbleedleft, posbleedright, posbleedtop, posbleedbottom);
     FSides pageSides;
     double sx = 1.0;
     double sy = 1.0;
-    const FPoint size = page.ComputePlacement(scaleMode, scaleValue, target, SidesInPageOrientation(bleeds, rotation, back),
+    const FPoint size = page.ComputePlacement(scaleMode, scaleValue, target,
+                                              SidesInPageOrientation(bleeds, rotation, back),
                                               bleedAware, pageSides, sx, sy, cropToBleed);
     FPoint placed = size.Rotated(rotation);
     const FSides m = RotateSideValues(pageSides, rotation, back);
 
     const double left = AlignedStart(posalignhoriz, bleedAware,
-                                     AlignAxis{position.x, position.width, placed.x, bleeds.left, bleeds.right,
-                                               m.left, m.right});
+                                     AlignAxis{position.x, position.width, placed.x, bleeds.left,
+                                               bleeds.right, m.left, m.right});
     const double top = AlignedStart(posalignvert, bleedAware,
-                                    AlignAxis{position.y, position.height, placed.y, bleeds.top, bleeds.bottom,
-                                              m.top, m.bottom});
+                                    AlignAxis{position.y, position.height, placed.y, bleeds.top,
+                                              bleeds.bottom, m.top, m.bottom});
 
     FRect trim{left, top, std::max(0.0, placed.x), std::max(0.0, placed.y)};
     FRect content = GrownBy(trim, m);
@@ -231,9 +234,10 @@ void Pozice::ComputePlacement(const SourcePage& page, double shift, bool shiftBy
     result.margins = m;
 }
 
-bool Pozice::PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin, const PageGroups& groups,
-                          int pageIndex, bool back, double shift, bool shiftByScaling, int scaleMode,
-                          bool bleedAware, double scaleValue, double mirrorExtent, bool cropToBleed) const
+bool Pozice::PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
+                          const PageGroups& groups, int pageIndex, bool back, double shift,
+                          bool shiftByScaling, int scaleMode, bool bleedAware, double scaleValue,
+                          double mirrorExtent, bool cropToBleed) const
 {
     const int group = GetPageGroup(back);
     if (group < 0 || pageIndex < 0)
@@ -243,7 +247,8 @@ bool Pozice::PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin
         return false;
 
     PagePlacement placement(GetRect());
-    ComputePlacement(page, shift, shiftByScaling, scaleMode, bleedAware, scaleValue, back, cropToBleed, placement);
+    ComputePlacement(page, shift, shiftByScaling, scaleMode, bleedAware, scaleValue, back,
+                     cropToBleed, placement);
 
     FRect clip = placement.contentRect;
     clip.ClipTo(bleedrect, unit);
@@ -279,16 +284,18 @@ bool Pozice::PlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin
 
     const FRect trim = page.GetPageRect();
     const FSides sides = page.GetBoxMargins(cropToBleed);
-    const FRect media{trim.x - sides.left, trim.y + sides.top, trim.width + sides.left + sides.right,
+    const FRect media{trim.x - sides.left, trim.y + sides.top,
+                      trim.width + sides.left + sides.right,
                       trim.height + sides.top + sides.bottom};
 
-    QueuePlaceOnSheet(requestor, unit, sheetOrigin, page, origin, FPoint(trim.x, trim.y), placement.scaleX,
-                      placement.scaleY, rotation, clip, media, cropToBleed);
+    QueuePlaceOnSheet(requestor, unit, sheetOrigin, page, origin, FPoint(trim.x, trim.y),
+                      placement.scaleX, placement.scaleY, rotation, clip, media, cropToBleed);
     return true;
 }
 
-FSides Pozice::GetPageOverhang(bool back, const PageGroups& groups, int pageIndex, double shift, int scaleMode,
-                               bool bleedAware, double scaleValue, bool cropToBleed) const
+FSides Pozice::GetPageOverhang(bool back, const PageGroups& groups, int pageIndex, double shift,
+                               int scaleMode, bool bleedAware, double scaleValue,
+                               bool cropToBleed) const
 {
     const int group = GetPageGroup(back);
     if (group < 0 || pageIndex < 0)
@@ -299,7 +306,8 @@ FSides Pozice::GetPageOverhang(bool back, const PageGroups& groups, int pageInde
 
     const FRect position = GetRect();
     PagePlacement placement(position);
-    ComputePlacement(page, shift, false, scaleMode, bleedAware, scaleValue, back, cropToBleed, placement);
+    ComputePlacement(page, shift, false, scaleMode, bleedAware, scaleValue, back, cropToBleed,
+                     placement);
     const FRect& c = placement.contentRect;
     return FSides(std::max(0.0, position.x - c.x),
                   std::max(0.0, (c.x + c.width) - (position.x + position.width)),
@@ -310,7 +318,8 @@ FSides Pozice::GetPageOverhang(bool back, const PageGroups& groups, int pageInde
 int Pozice::GetPageTopSide(bool back) const
 {
     // Follow the page's top edge the way its margins are turned.
-    const FSides turned = RotateSideValues(FSides(0, 0, 1, 0), NormalisedTurn(GetSideRotation(back)), back);
+    const FSides turned =
+        RotateSideValues(FSides(0, 0, 1, 0), NormalisedTurn(GetSideRotation(back)), back);
     if (turned.right != 0)
         return 1;
     if (turned.bottom != 0)
@@ -373,7 +382,8 @@ FRect Pozice::SplitLabelStrip(FRect& area, double thickness, bool back) const
     return strip;
 }
 
-void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, const PositionDrawOptions& options) const
+void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups,
+                  const PositionDrawOptions& options) const
 {
     if (IsPositionDrawingSuspended())
         return;
@@ -443,8 +453,8 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, co
 
         const PlacementOptions& p = options.placement;
         PagePlacement placement(GetRect());
-        ComputePlacement(*page, options.shift, p.shiftByScaling, p.scaleMode, p.bleedAware, p.scaleValue, back,
-                         p.cropToBleed, placement);
+        ComputePlacement(*page, options.shift, p.shiftByScaling, p.scaleMode, p.bleedAware,
+                         p.scaleValue, back, p.cropToBleed, placement);
         FRect trim = placement.trimRect;
         FRect content = placement.contentRect;
         if (options.freeLayout)
@@ -453,7 +463,8 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, co
             content = content.Intersection(bleedrect);
         }
 
-        int frame = selected ? 10 : (placement.oversize != 0 ? 15 : (options.showThumbnails ? 20 : 5));
+        int frame =
+            selected ? 10 : (placement.oversize != 0 ? 15 : (options.showThumbnails ? 20 : 5));
         if (current)
             frame = 19;
         if (dropTarget)
@@ -461,7 +472,8 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, co
 
         if (bleedScreen != positionScreen)
             DrawUiBox(dc, bleedScreen, 22, mirrored, false, false, false);
-        DrawUiBox(dc, toScreen(content), options.showThumbnails ? 21 : 8, mirrored, false, false, false);
+        DrawUiBox(dc, toScreen(content), options.showThumbnails ? 21 : 8, mirrored, false, false,
+                  false);
         const wxRect trimScreen = toScreen(trim);
         const PagePreviewDrawer drawer = GetPagePreviewDrawer();
         if (options.showThumbnails && drawer != nullptr && !page->blank)
@@ -474,12 +486,15 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, co
                 turn = (turn + 2) % 4;
             request.rotation = turn;
             request.mirror = mirrored;
-            const wxRect visible =
-                options.visibleArea.IsEmpty() ? request.pageRect : options.visibleArea.Intersect(request.pageRect);
+            const wxRect visible = options.visibleArea.IsEmpty()
+                                       ? request.pageRect
+                                       : options.visibleArea.Intersect(request.pageRect);
             request.renderRect = request.pageRect;
-            const double pixels = static_cast<double>(request.pageRect.width) * request.pageRect.height;
+            const double pixels =
+                static_cast<double>(request.pageRect.width) * request.pageRect.height;
             if (pixels * 3 > LargePreviewBytes)
-                request.renderRect = wxRect(visible).Inflate(PreviewRenderMargin).Intersect(request.pageRect);
+                request.renderRect =
+                    wxRect(visible).Inflate(PreviewRenderMargin).Intersect(request.pageRect);
             if (!visible.IsEmpty())
             {
                 wxDCClipper clipper(dc, visible);
@@ -497,7 +512,8 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, co
         // Arrow codes: 1 left, 2 right, 3 up, 4 down.
         static const int arrows[] = {0, 2, 1, 4, 3};
         const double side = std::min(area.width, area.height) / 3;
-        const FRect box{area.x + (area.width - side) / 2, area.y + (area.height - side) / 2, side, side};
+        const FRect box{area.x + (area.width - side) / 2, area.y + (area.height - side) / 2, side,
+                        side};
         DrawEdgeArrow(dc, arrows[posshift], toScreen(box), mirrored);
     }
 
@@ -515,8 +531,8 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups, co
     }
 }
 
-void Pozice::DrawOnSheet(wxDC& dc, const MontazView& view, const PageGroups& groups, const PCstrany& entry,
-                         PositionDrawOptions options) const
+void Pozice::DrawOnSheet(wxDC& dc, const MontazView& view, const PageGroups& groups,
+                         const PCstrany& entry, PositionDrawOptions options) const
 {
     options.pageIndex = entry.GetPageReference(options.back);
     options.pageNumber = entry.GetPageNumber(options.back);

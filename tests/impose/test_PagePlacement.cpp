@@ -24,13 +24,14 @@ int32_t Fixed(double points)
 // A page whose trim box of width x height lies inside its media box by the
 // margins, with its own bleed widths.
 SourcePage MakePage(double width, double height, const FSides& margins = FSides(),
-                    const FSides& bleed = FSides(), const wxString& file = wxS("/jobs/a.pdf"), int32_t number = 3)
+                    const FSides& bleed = FSides(), const wxString& file = wxS("/jobs/a.pdf"),
+                    int32_t number = 3)
 {
     const double mediaWidth = margins.left + width + margins.right;
     const double mediaHeight = margins.bottom + height + margins.top;
     const ARect media(0, Fixed(mediaHeight), Fixed(mediaWidth), 0);
-    const ARect trim(Fixed(margins.left), Fixed(margins.bottom + height), Fixed(margins.left + width),
-                     Fixed(margins.bottom));
+    const ARect trim(Fixed(margins.left), Fixed(margins.bottom + height),
+                     Fixed(margins.left + width), Fixed(margins.bottom));
     const FRect trimRect(margins.left, margins.bottom + height, width, height);
     return SourcePage(file, number, -1, trimRect, trim, ARect(), media, bleed, Barvy(),
                       FRect(0, mediaHeight, mediaWidth, mediaHeight), 0, UnitPoint);
@@ -59,17 +60,19 @@ void SetBleeds(Pozice& p, const FSides& b)
 
 std::string Describe(const FRect& r)
 {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-           std::to_string(r.height) + ")";
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
+           ", " + std::to_string(r.height) + ")";
 }
 
 ::testing::AssertionResult RectNear(const FRect& expected, const FRect& actual)
 {
     const double e = 1e-9;
     if (std::abs(expected.x - actual.x) < e && std::abs(expected.y - actual.y) < e &&
-        std::abs(expected.width - actual.width) < e && std::abs(expected.height - actual.height) < e)
+        std::abs(expected.width - actual.width) < e &&
+        std::abs(expected.height - actual.height) < e)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected " << Describe(expected) << ", got " << Describe(actual);
+    return ::testing::AssertionFailure()
+           << "expected " << Describe(expected) << ", got " << Describe(actual);
 }
 
 ::testing::AssertionResult RectNear(const CommandRect& expected, const CommandRect& actual)
@@ -85,12 +88,13 @@ protected:
     void SetUp() override { Pozice().SetUnits(UnitPoint, UnitPoint); }
     void TearDown() override { Pozice().SetUnits(UnitMillimetre, UnitMillimetre); }
 
-    static PagePlacement Place(const Pozice& p, const SourcePage& page, int mode = 0, double value = 1.0,
-                               bool bleedAware = false, bool back = false, bool cropToBleed = false,
-                               double shift = 0.0, bool stretch = false)
+    static PagePlacement Place(const Pozice& p, const SourcePage& page, int mode = 0,
+                               double value = 1.0, bool bleedAware = false, bool back = false,
+                               bool cropToBleed = false, double shift = 0.0, bool stretch = false)
     {
         PagePlacement result(p.GetRect());
-        p.ComputePlacement(page, shift, stretch, mode, bleedAware, value, back, cropToBleed, result);
+        p.ComputePlacement(page, shift, stretch, mode, bleedAware, value, back, cropToBleed,
+                           result);
         return result;
     }
 };
@@ -110,13 +114,18 @@ TEST_F(PagePlacementTest, ScalingModesSizeThePageForItsPosition)
         int32_t oversize;
     };
     const Case cases[] = {
-        {"imposition factor off", ScaleByImposition, 1.0, 0, 100, 100, 1, 1, FRect(50, 0, 100, 100), 0},
-        {"fit keeps proportions inside", ScaleFit, 1.0, 0, 100, 100, 1, 1, FRect(50, 0, 100, 100), 0},
-        {"fill keeps proportions over all", ScaleFill, 1.0, 0, 100, 100, 2, 2, FRect(0, -50, 200, 200), PageOversize},
+        {"imposition factor off", ScaleByImposition, 1.0, 0, 100, 100, 1, 1, FRect(50, 0, 100, 100),
+         0},
+        {"fit keeps proportions inside", ScaleFit, 1.0, 0, 100, 100, 1, 1, FRect(50, 0, 100, 100),
+         0},
+        {"fill keeps proportions over all", ScaleFill, 1.0, 0, 100, 100, 2, 2,
+         FRect(0, -50, 200, 200), PageOversize},
         {"fixed factor", ScaleFixed, 0.5, 0, 100, 100, 0.5, 0.5, FRect(75, 25, 50, 50), 0},
-        {"fill without proportions", ScaleStretch, 1.0, 0, 100, 100, 2, 1, FRect(0, 0, 200, 100), 0},
+        {"fill without proportions", ScaleStretch, 1.0, 0, 100, 100, 2, 1, FRect(0, 0, 200, 100),
+         0},
         // A quarter turn fits the page to the position's exchanged sides.
-        {"fill without proportions turned", ScaleStretch, 1.0, 1, 40, 20, 2.5, 10, FRect(0, 0, 200, 100), 0},
+        {"fill without proportions turned", ScaleStretch, 1.0, 1, 40, 20, 2.5, 10,
+         FRect(0, 0, 200, 100), 0},
     };
     for (const Case& c : cases)
     {
@@ -152,36 +161,39 @@ TEST_F(PagePlacementTest, AlignmentPlacesTheTrimBox)
         {"centre overhangs evenly", small, 100, 50, FSides(), 1, 1, false, FSides(), 5, 25},
         {"left and top", small, 100, 50, FSides(), 0, 0, false, FSides(), 10, 20},
         {"right and bottom", small, 100, 50, FSides(), 2, 2, false, FSides(), 0, 30},
-        {"bleeds ignored unless bleed-aware", small, 100, 50, FSides(1, 1, 1, 1), 0, 0, false, FSides(3, 3, 3, 3), 10,
-         20},
-        {"left: content reaches the bleed edge", small, 100, 50, FSides(1, 1, 1, 1), 0, 0, true, FSides(3, 3, 3, 3), 8,
-         18},
-        {"left: content wider than the bleed", small, 100, 50, FSides(5, 5, 5, 5), 0, 0, true, FSides(3, 3, 3, 3), 10,
-         20},
+        {"bleeds ignored unless bleed-aware", small, 100, 50, FSides(1, 1, 1, 1), 0, 0, false,
+         FSides(3, 3, 3, 3), 10, 20},
+        {"left: content reaches the bleed edge", small, 100, 50, FSides(1, 1, 1, 1), 0, 0, true,
+         FSides(3, 3, 3, 3), 8, 18},
+        {"left: content wider than the bleed", small, 100, 50, FSides(5, 5, 5, 5), 0, 0, true,
+         FSides(3, 3, 3, 3), 10, 20},
         {"left: inward bleed", small, 100, 50, FSides(), 0, 0, true, FSides(-2, 0, -2, 0), 12, 22},
-        {"right: content reaches the bleed edge", small, 100, 50, FSides(1, 1, 1, 1), 2, 2, true, FSides(3, 3, 3, 3),
-         2, 32},
+        {"right: content reaches the bleed edge", small, 100, 50, FSides(1, 1, 1, 1), 2, 2, true,
+         FSides(3, 3, 3, 3), 2, 32},
         {"right: inward bleed", small, 100, 50, FSides(), 2, 2, true, FSides(0, -2, 0, -2), -2, 28},
-        {"centre in the inner rectangle", square, 90, 50, FSides(), 1, 1, true, FSides(-5, 0, 0, 0), 7.5, 25},
+        {"centre in the inner rectangle", square, 90, 50, FSides(), 1, 1, true, FSides(-5, 0, 0, 0),
+         7.5, 25},
         // Larger than the inner rectangle: the content is pushed towards the
         // bleed edge it falls short of, but the trim box keeps covering the
         // inner rectangle.
-        {"content right edge on the bleed edge", square, 102, 50, FSides(0, 3, 0, 0), 1, 1, true, FSides(3, 3, 0, 0),
-         -2, 25},
-        {"pushed back to cover the inner rectangle", square, 101, 50, FSides(0, 4, 0, 0), 1, 1, true,
-         FSides(3, 3, 0, 0), -1, 25},
-        {"content too wide: left edge on the bleed edge", square, 104, 50, FSides(0, 10, 0, 0), 1, 1, true,
-         FSides(3, 3, 0, 0), -3, 25},
-        {"content short on the right", square, 104, 50, FSides(5, 0, 0, 0), 1, 1, true, FSides(3, 3, 0, 0), -1, 25},
-        {"content within both bleed edges stays centred", square, 104, 50, FSides(1, 1, 0, 0), 1, 1, true,
+        {"content right edge on the bleed edge", square, 102, 50, FSides(0, 3, 0, 0), 1, 1, true,
          FSides(3, 3, 0, 0), -2, 25},
+        {"pushed back to cover the inner rectangle", square, 101, 50, FSides(0, 4, 0, 0), 1, 1,
+         true, FSides(3, 3, 0, 0), -1, 25},
+        {"content too wide: left edge on the bleed edge", square, 104, 50, FSides(0, 10, 0, 0), 1,
+         1, true, FSides(3, 3, 0, 0), -3, 25},
+        {"content short on the right", square, 104, 50, FSides(5, 0, 0, 0), 1, 1, true,
+         FSides(3, 3, 0, 0), -1, 25},
+        {"content within both bleed edges stays centred", square, 104, 50, FSides(1, 1, 0, 0), 1, 1,
+         true, FSides(3, 3, 0, 0), -2, 25},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Pozice p = MakePosition(c.position, c.horiz, c.vert);
         SetBleeds(p, c.bleeds);
-        const PagePlacement r = Place(p, MakePage(c.pageWidth, c.pageHeight, c.margins), 0, 1.0, c.bleedAware);
+        const PagePlacement r =
+            Place(p, MakePage(c.pageWidth, c.pageHeight, c.margins), 0, 1.0, c.bleedAware);
         EXPECT_DOUBLE_EQ(c.x, r.trimRect.x);
         EXPECT_DOUBLE_EQ(c.y, r.trimRect.y);
         EXPECT_DOUBLE_EQ(c.x, r.origin.x);
@@ -216,8 +228,10 @@ TEST_F(PagePlacementTest, RotationTurnsSizeAndMargins)
         // origin is the trim box's right edge.
         {"back, upright", 0, true, false, FRect(10, 20, 40, 20), FSides(2, 1, 3, 4), 50},
         {"back, quarter turn", 1, true, false, FRect(10, 20, 20, 40), FSides(4, 3, 2, 1), 30},
-        {"back turned a further half", 0, true, true, FRect(10, 20, 40, 20), FSides(1, 2, 4, 3), 50},
-        {"front ignores the back's half turn", 0, false, true, FRect(10, 20, 40, 20), FSides(1, 2, 3, 4), 10},
+        {"back turned a further half", 0, true, true, FRect(10, 20, 40, 20), FSides(1, 2, 4, 3),
+         50},
+        {"front ignores the back's half turn", 0, false, true, FRect(10, 20, 40, 20),
+         FSides(1, 2, 3, 4), 10},
     };
     for (const Case& c : cases)
     {
@@ -227,7 +241,8 @@ TEST_F(PagePlacementTest, RotationTurnsSizeAndMargins)
         p.posalignhoriz = 0;
         p.posalignvert = 0;
         p.posrotback180 = c.backHalfTurn;
-        const PagePlacement r = Place(p, MakePage(40, 20, FSides(1, 2, 3, 4)), 0, 1.0, false, c.back);
+        const PagePlacement r =
+            Place(p, MakePage(40, 20, FSides(1, 2, 3, 4)), 0, 1.0, false, c.back);
         EXPECT_TRUE(RectNear(c.trim, r.trimRect));
         EXPECT_DOUBLE_EQ(c.margins.left, r.margins.left);
         EXPECT_DOUBLE_EQ(c.margins.right, r.margins.right);
@@ -321,20 +336,21 @@ TEST_F(PagePlacementTest, ThicknessShiftMovesOrStretches)
         {"moved left", 2, 2, false, 0, FRect(-2, 0, 100, 50), FRect(-3, -1, 102, 52), -2, 0, 1, 1},
         {"moved down", 3, 2, false, 0, FRect(0, 2, 100, 50), FRect(-1, 1, 102, 52), 0, 2, 1, 1},
         {"moved up", 4, 2, false, 0, FRect(0, -2, 100, 50), FRect(-1, -3, 102, 52), 0, -2, 1, 1},
-        {"stretched right about the left edge", 1, 2, true, 0, FRect(0, 0, 102, 50), FRect(-1.02, -1, 104.04, 52), 0,
-         0, 1.02, 1},
-        {"stretched left about the right edge", 2, 2, true, 0, FRect(-2, 0, 102, 50), FRect(-3.02, -1, 104.04, 52),
-         -2, 0, 1.02, 1},
-        {"stretched down about the top edge", 3, 5, true, 0, FRect(0, 0, 100, 55), FRect(-1, -1.1, 102, 57.2), 0, 0,
-         1, 1.1},
-        {"stretched up about the bottom edge", 4, 5, true, 0, FRect(0, -5, 100, 55), FRect(-1, -6.1, 102, 57.2), 0,
-         -5, 1, 1.1},
+        {"stretched right about the left edge", 1, 2, true, 0, FRect(0, 0, 102, 50),
+         FRect(-1.02, -1, 104.04, 52), 0, 0, 1.02, 1},
+        {"stretched left about the right edge", 2, 2, true, 0, FRect(-2, 0, 102, 50),
+         FRect(-3.02, -1, 104.04, 52), -2, 0, 1.02, 1},
+        {"stretched down about the top edge", 3, 5, true, 0, FRect(0, 0, 100, 55),
+         FRect(-1, -1.1, 102, 57.2), 0, 0, 1, 1.1},
+        {"stretched up about the bottom edge", 4, 5, true, 0, FRect(0, -5, 100, 55),
+         FRect(-1, -6.1, 102, 57.2), 0, -5, 1, 1.1},
         // Turned, the position's x runs along the page's y.
-        {"stretched across a turned page", 1, 2, true, 1, FRect(0, 0, 102, 50), FRect(-1.02, -1, 104.04, 52), 0, 0, 1,
-         1.02},
+        {"stretched across a turned page", 1, 2, true, 1, FRect(0, 0, 102, 50),
+         FRect(-1.02, -1, 104.04, 52), 0, 0, 1, 1.02},
         // A shift larger than the position leaves the sizes at 0 and the
         // page's factors alone.
-        {"stretched below nothing", 1, -150, true, 0, FRect(0, 0, 0, 50), FRect(0.5, -1, 0, 52), 0, 0, 1, 1},
+        {"stretched below nothing", 1, -150, true, 0, FRect(0, 0, 0, 50), FRect(0.5, -1, 0, 52), 0,
+         0, 1, 1},
     };
     for (const Case& c : cases)
     {
@@ -344,8 +360,8 @@ TEST_F(PagePlacementTest, ThicknessShiftMovesOrStretches)
         p.posalignhoriz = 0;
         p.posalignvert = 0;
         p.posshift = c.direction;
-        const SourcePage page =
-            c.rotation % 2 ? MakePage(50, 100, FSides(1, 1, 1, 1)) : MakePage(100, 50, FSides(1, 1, 1, 1));
+        const SourcePage page = c.rotation % 2 ? MakePage(50, 100, FSides(1, 1, 1, 1))
+                                               : MakePage(100, 50, FSides(1, 1, 1, 1));
         const PagePlacement r = Place(p, page, 0, 1.0, false, false, false, c.shift, c.stretch);
         EXPECT_TRUE(RectNear(c.trim, r.trimRect));
         EXPECT_TRUE(RectNear(c.content, r.contentRect));
@@ -364,7 +380,8 @@ protected:
         groups.AddGroup(0);
         // A 40 x 20 trim box 4, 5, 6 and 7 inside its media box, with 3 of
         // bleed on every side.
-        SourcePage page = MakePage(40, 20, FSides(4, 5, 6, 7), FSides(3, 3, 3, 3), wxS("/jobs/book.pdf"), 9);
+        SourcePage page =
+            MakePage(40, 20, FSides(4, 5, 6, 7), FSides(3, 3, 3, 3), wxS("/jobs/book.pdf"), 9);
         groups.FindGroup(0).InsertPage(-1, page, 0);
         page.rotation = 1;
         groups.FindGroup(0).InsertPage(-1, page, 1);
@@ -415,8 +432,8 @@ TEST_F(PlaceOnSheetTest, QueuesThePageWithItsOriginRotationAndClip)
         p.posalignvert = 0;
         p.pospagebackgrouppages = 0;
         p.UpdateBleedRect();
-        ASSERT_TRUE(p.PlaceOnSheet(7, UnitPoint, FPoint(5, 6), groups, c.pageIndex, c.back, 0, false, 0, false, 1.0,
-                                   200, true));
+        ASSERT_TRUE(p.PlaceOnSheet(7, UnitPoint, FPoint(5, 6), groups, c.pageIndex, c.back, 0,
+                                   false, 0, false, 1.0, 200, true));
         ASSERT_EQ(1u, sink.Count());
         const RecordingCommandSink::Entry& e = sink.Entries()[0];
         EXPECT_EQ(CmdPlacePage, e.code);
@@ -444,8 +461,10 @@ TEST_F(PlaceOnSheetTest, MediaRectFollowsCropToBleedAndScalesTravel)
 {
     Pozice p = MakePosition(FRect(0, 0, 80, 40));
     p.UpdateBleedRect();
-    ASSERT_TRUE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, ScaleFit, false, 1.0, 0, true));
-    ASSERT_TRUE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, ScaleFixed, false, 0.5, 0, false));
+    ASSERT_TRUE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, ScaleFit, false,
+                               1.0, 0, true));
+    ASSERT_TRUE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, ScaleFixed,
+                               false, 0.5, 0, false));
     ASSERT_EQ(2u, sink.Count());
 
     const CommandData& cropped = *sink.Entries()[0].record;
@@ -463,16 +482,21 @@ TEST_F(PlaceOnSheetTest, MediaRectFollowsCropToBleedAndScalesTravel)
 TEST_F(PlaceOnSheetTest, MissingPagesAreNotPlaced)
 {
     Pozice p = MakePosition(FRect(0, 0, 40, 20));
-    EXPECT_FALSE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 5, false, 0, false, 0, false, 1.0, 0, true));
-    EXPECT_FALSE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, -1, false, 0, false, 0, false, 1.0, 0, true));
+    EXPECT_FALSE(
+        p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 5, false, 0, false, 0, false, 1.0, 0, true));
+    EXPECT_FALSE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, -1, false, 0, false, 0, false, 1.0,
+                                0, true));
     // No page group on the back.
-    EXPECT_FALSE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, true, 0, false, 0, false, 1.0, 0, true));
+    EXPECT_FALSE(
+        p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, true, 0, false, 0, false, 1.0, 0, true));
     // A group that does not exist answers the fallback group's placeholder.
     p.pospagefrontgrouppages = 4;
-    EXPECT_FALSE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, 0, false, 1.0, 0, true));
+    EXPECT_FALSE(
+        p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, 0, false, 1.0, 0, true));
     p.pospagefrontgrouppages = 0;
     p.blank = true;
-    EXPECT_FALSE(p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, 0, false, 1.0, 0, true));
+    EXPECT_FALSE(
+        p.PlaceOnSheet(0, UnitPoint, FPoint(), groups, 0, false, 0, false, 0, false, 1.0, 0, true));
     EXPECT_EQ(0u, sink.Count());
 
     EXPECT_EQ(0.0, p.GetPageOverhang(false, groups, 0, 0, 0, false, 1.0, true).left);
