@@ -72,7 +72,8 @@ std::vector<wxString> EntryNames(UConfig& config)
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+    for (bool more = config.GetFirstEntry(name, cookie); more;
+         more = config.GetNextEntry(name, cookie))
         names.push_back(name);
     return names;
 }
@@ -178,10 +179,10 @@ void InsertListIntoMessage(wxString& message, const std::vector<wxString>& items
 bool IsBackupEntryName(const wxString& name)
 {
     static const std::set<wxString> names = {
-        BackupEntry::Description, BackupEntry::Settings,    BackupEntry::NewTemplate,
+        BackupEntry::Description, BackupEntry::Settings,       BackupEntry::NewTemplate,
         BackupEntry::Templates,   BackupEntry::ExportSettings, BackupEntry::Marks,
-        BackupEntry::CustomMarks, BackupEntry::PageSizes,   BackupEntry::Windows,
-        BackupEntry::Tools,       BackupEntry::HotFolders,  BackupEntry::ErrorPath};
+        BackupEntry::CustomMarks, BackupEntry::PageSizes,      BackupEntry::Windows,
+        BackupEntry::Tools,       BackupEntry::HotFolders,     BackupEntry::ErrorPath};
     return names.count(name) > 0 || IsNumberedName(name, "TP") || IsNumberedName(name, "T");
 }
 
@@ -363,7 +364,8 @@ BackupArchive::WriteResult BackupArchive::Write(const wxString& path, const Back
             WriteTemplates(zip, result);
         if (parts[PartExportSettings])
             WriteExportSettings(zip, result);
-        if (parts[PartMarks] && !AddFileToArchive(data + files.marks, BackupEntry::Marks, zip, false))
+        if (parts[PartMarks] &&
+            !AddFileToArchive(data + files.marks, BackupEntry::Marks, zip, false))
             result.error = true;
         if (parts[PartCustomObjects] &&
             !AddFileToArchive(data + files.custMarks, BackupEntry::CustomMarks, zip, false))
@@ -388,7 +390,8 @@ BackupArchive::WriteResult BackupArchive::Write(const wxString& path, const Back
 void BackupArchive::WriteDescription(wxZipOutputStream& zip, WriteResult& result)
 {
     auto store = NewMemoryStore();
-    if (!WriteVersionStamp(*store, "/Main") || !PutStoreEntry(zip, BackupEntry::Description, *store))
+    if (!WriteVersionStamp(*store, "/Main") ||
+        !PutStoreEntry(zip, BackupEntry::Description, *store))
         result.error = true;
 }
 

@@ -25,9 +25,8 @@ namespace
 {
 // Check-box ids by part index.
 constexpr int PartIds[BackupPartCount] = {
-    ID_BACKUP_WINDOWS,       ID_BACKUP_PROGRAMSETTING, ID_BACKUP_CUSTOMOBJECTS,
-    ID_BACKUP_MARKS,         ID_BACKUP_HOTFOLDERS,     ID_BACKUP_PAGESIZES,
-    ID_BACKUP_EXPORTSETTING, ID_BACKUP_TEMPLATES};
+    ID_BACKUP_WINDOWS,    ID_BACKUP_PROGRAMSETTING, ID_BACKUP_CUSTOMOBJECTS, ID_BACKUP_MARKS,
+    ID_BACKUP_HOTFOLDERS, ID_BACKUP_PAGESIZES,      ID_BACKUP_EXPORTSETTING, ID_BACKUP_TEMPLATES};
 
 // The check boxes from top to bottom, with their texts.
 struct PartBoxLayout
@@ -36,10 +35,14 @@ struct PartBoxLayout
     TextIndex text;
 };
 constexpr PartBoxLayout PartBoxes[BackupPartCount] = {
-    {PartProgramSettings, TXT_BACKUP_PROGRAMSETTING}, {PartWindows, TXT_BACKUP_WINDOWS},
-    {PartPageSizes, TXT_BACKUP_PAGESIZES},            {PartMarks, TXT_BACKUP_MARKS},
-    {PartCustomObjects, TXT_BACKUP_CUSTOMOBJECTS},    {PartExportSettings, TXT_BACKUP_EXPORTSETTING},
-    {PartTemplates, TXT_BACKUP_TEMPLATES},            {PartHotFolders, TXT_BACKUP_HOTFOLDERS}};
+    {PartProgramSettings, TXT_BACKUP_PROGRAMSETTING},
+    {PartWindows, TXT_BACKUP_WINDOWS},
+    {PartPageSizes, TXT_BACKUP_PAGESIZES},
+    {PartMarks, TXT_BACKUP_MARKS},
+    {PartCustomObjects, TXT_BACKUP_CUSTOMOBJECTS},
+    {PartExportSettings, TXT_BACKUP_EXPORTSETTING},
+    {PartTemplates, TXT_BACKUP_TEMPLATES},
+    {PartHotFolders, TXT_BACKUP_HOTFOLDERS}};
 
 constexpr int HelpTopic = 25;
 
@@ -92,9 +95,9 @@ wxBEGIN_EVENT_TABLE(wxBackup, wxDialog)
     EVT_UPDATE_UI(wxID_OK, wxBackup::OnUpdateUI)
     EVT_HELP(wxID_ANY, wxBackup::OnHelp)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-wxBackup::wxBackup(wxWindow* parent, BackupController* controller)
+    wxBackup::wxBackup(wxWindow* parent, BackupController* controller)
     : wxDialog(parent, ID_BACKUP_DIALOG, GetText(TXT_BACKUP_TITLE), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_controller(controller)
@@ -152,9 +155,10 @@ wxBackup::wxBackup(wxWindow* parent, BackupController* controller)
     Fit();
 
     RegisterWindow(this);
-    for (wxWindow* window : {static_cast<wxWindow*>(m_modeBackup), static_cast<wxWindow*>(m_modeRestore),
-                             static_cast<wxWindow*>(m_modeReset), static_cast<wxWindow*>(m_load),
-                             static_cast<wxWindow*>(m_description), static_cast<wxWindow*>(m_all)})
+    for (wxWindow* window :
+         {static_cast<wxWindow*>(m_modeBackup), static_cast<wxWindow*>(m_modeRestore),
+          static_cast<wxWindow*>(m_modeReset), static_cast<wxWindow*>(m_load),
+          static_cast<wxWindow*>(m_description), static_cast<wxWindow*>(m_all)})
         RegisterWindow(window);
     for (wxCheckBox* box : m_parts)
         RegisterWindow(box);
@@ -177,9 +181,10 @@ wxBackup::wxBackup(wxWindow* parent, BackupController* controller)
 
 wxBackup::~wxBackup()
 {
-    for (wxWindow* window : {static_cast<wxWindow*>(m_modeBackup), static_cast<wxWindow*>(m_modeRestore),
-                             static_cast<wxWindow*>(m_modeReset), static_cast<wxWindow*>(m_load),
-                             static_cast<wxWindow*>(m_description), static_cast<wxWindow*>(m_all)})
+    for (wxWindow* window :
+         {static_cast<wxWindow*>(m_modeBackup), static_cast<wxWindow*>(m_modeRestore),
+          static_cast<wxWindow*>(m_modeReset), static_cast<wxWindow*>(m_load),
+          static_cast<wxWindow*>(m_description), static_cast<wxWindow*>(m_all)})
         UnregisterWindow(window);
     for (wxCheckBox* box : m_parts)
         UnregisterWindow(box);

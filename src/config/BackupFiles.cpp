@@ -169,7 +169,9 @@ bool WriteFileBelow(const wxString& allowedFolder, const wxString& target, const
         return false;
 
     const std::string name = Native(names.back());
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     if (::fstatat(folder.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(existing.st_mode))
         return false; // a link, a folder or a device: never written through

@@ -103,9 +103,9 @@ bool WriteHotFolderOptions(UConfig& config, const HotFolderOptions& options, boo
 
 void DeleteHotFolderOptions(UConfig& config)
 {
-    for (const wxString* key : {&KeyErrorPath, &KeyOutputXml, &KeyRenameOutput, &KeyErrorNotify,
-                                &KeyAddParams, &KeyAddInput, &KeyAddLog, &KeyParameters,
-                                &KeyCreateFolder})
+    for (const wxString* key :
+         {&KeyErrorPath, &KeyOutputXml, &KeyRenameOutput, &KeyErrorNotify, &KeyAddParams,
+          &KeyAddInput, &KeyAddLog, &KeyParameters, &KeyCreateFolder})
         config.DeleteEntry(*key, true);
 }
 
@@ -152,7 +152,8 @@ void ParseHotFolderLine(const wxString& line, HotFolderLine& fields)
         return;
 
     // Each later field follows the next comma.
-    auto next = [&rest](int64_t& value) {
+    auto next = [&rest](int64_t& value)
+    {
         const int comma = rest.Find(',');
         if (comma == wxNOT_FOUND)
         {
@@ -163,12 +164,14 @@ void ParseHotFolderLine(const wxString& line, HotFolderLine& fields)
         const wxString token = rest.BeforeFirst(',');
         return ParseWholeNumber(token, value);
     };
-    auto asBool = [&next](bool& field) {
+    auto asBool = [&next](bool& field)
+    {
         int64_t v = 0;
         if (next(v))
             field = v != 0;
     };
-    auto asInt = [&next](int& field) {
+    auto asInt = [&next](int& field)
+    {
         int64_t v = 0;
         if (next(v) && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
             field = static_cast<int>(v);

@@ -82,8 +82,8 @@ void ResetSettings(BackupController& controller, const BackupParts& parts)
         if (config->HasGroup("/Tools"))
         {
             config->SetPath("/Tools");
-            for (const char* key :
-                 {"tbfile", "tbfileQuick", "tbmain", "tbmainQuick", "tbpal", "tbpalQuick", "tbtools"})
+            for (const char* key : {"tbfile", "tbfileQuick", "tbmain", "tbmainQuick", "tbpal",
+                                    "tbpalQuick", "tbtools"})
                 if (config->HasEntry(key))
                     config->DeleteEntry(key, true);
             config->SetPath("/");

@@ -27,7 +27,8 @@ std::vector<wxString> EntryNames(UConfig& config)
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+    for (bool more = config.GetFirstEntry(name, cookie); more;
+         more = config.GetNextEntry(name, cookie))
         names.push_back(name);
     return names;
 }
@@ -119,9 +120,8 @@ bool AskForFolder(BackupController& controller, wxString& folder, const wxString
     folder.clear();
     while (true)
     {
-        const int answer =
-            controller.ShowMessage(message, GetText(TXT_MSG_QUERY),
-                                   BackupButtonYes | BackupButtonNo | BackupButtonCancel);
+        const int answer = controller.ShowMessage(
+            message, GetText(TXT_MSG_QUERY), BackupButtonYes | BackupButtonNo | BackupButtonCancel);
         if (answer == BackupButtonCancel)
             return false;
         if (answer == BackupButtonYes)
@@ -299,12 +299,12 @@ bool TemplateRestore::PrepareHotFolders(bool* error)
             key = HotFolderKeyFromPath(newParent + last + "/");
         HotFolderLine line;
         ParseHotFolderLine(value, line);
-        m_hotFolders.emplace_back(key, value, line.position == -1 ? static_cast<int>(k) : line.position);
+        m_hotFolders.emplace_back(key, value,
+                                  line.position == -1 ? static_cast<int>(k) : line.position);
     }
     std::stable_sort(m_hotFolders.begin(), m_hotFolders.end(),
-                     [](const StringCont& a, const StringCont& b) {
-                         return CompareStringContByOrder(&a, &b) < 0;
-                     });
+                     [](const StringCont& a, const StringCont& b)
+                     { return CompareStringContByOrder(&a, &b) < 0; });
 
     // The folders the user was shown or chose: the only places that files
     // named in the archive may be written to.
@@ -358,8 +358,9 @@ void TemplateRestore::ApplyHotFolders(bool* error)
     }
     for (const BackupArchiveEntry& entry : m_archive.GetEntries())
     {
-        const auto target = std::find_if(m_hotTargets.begin(), m_hotTargets.end(),
-                                         [&entry](const Target& t) { return t.entryName == entry.name; });
+        const auto target =
+            std::find_if(m_hotTargets.begin(), m_hotTargets.end(),
+                         [&entry](const Target& t) { return t.entryName == entry.name; });
         if (target == m_hotTargets.end())
             continue;
         if (!ExtractEntryToFile(m_controller, target->allowedFolder, target->path, entry))
@@ -382,8 +383,8 @@ void TemplateRestore::ApplyHotFolders(bool* error)
         templateFolder.RemoveLastDir();
         const wxString hotFolder = templateFolder.GetPath();
         const wxString name = LastDirectory(hotFolder);
-        const wxString allowed = IsBelowFolder(target->allowedFolder, hotFolder) ? hotFolder
-                                                                                 : wxString();
+        const wxString allowed =
+            IsBelowFolder(target->allowedFolder, hotFolder) ? hotFolder : wxString();
         if (allowed.empty())
             continue;
         MakeFolderBelow(allowed, hotFolder + "/out-" + name);

@@ -42,7 +42,8 @@ TEST_F(BackupWrite, WindowsOnlyHoldsDescriptionWindowsAndTools)
     EXPECT_TRUE(parsed.ParseISOCombined(date, 'T')) << date;
 
     auto windows = IniStore(zip.data.at("Windows.ini"));
-    EXPECT_EQ(GroupOf(*windows, "/Windows"), (Entries{{"main", "10,20,300,400"}, {"pages", "1,2,3,4"}}));
+    EXPECT_EQ(GroupOf(*windows, "/Windows"),
+              (Entries{{"main", "10,20,300,400"}, {"pages", "1,2,3,4"}}));
     auto tools = IniStore(zip.data.at("Tools.ini"));
     Entries copied = GroupOf(*tools, "/Tools");
     std::sort(copied.begin(), copied.end());
@@ -88,8 +89,9 @@ TEST_F(BackupWrite, NamedExportSettingsAreRenumberedInStoreOrder)
     a.CorName = "first";
     b.CorName = "second";
     c.CorName = "third";
-    WriteGroup("/Exportsetting", {{"A", a.ToConfigString(1)}, {"B", b.ToConfigString(1)},
-                                  {"C", c.ToConfigString(1)}});
+    WriteGroup(
+        "/Exportsetting",
+        {{"A", a.ToConfigString(1)}, {"B", b.ToConfigString(1)}, {"C", c.ToConfigString(1)}});
     EXPECT_FALSE(Write(Only({PartExportSettings})).error);
     const ZipContents zip = ReadZip(Archive());
     auto store = IniStore(zip.data.at("ExpSetting.ini"));
@@ -132,7 +134,8 @@ TEST_F(BackupWrite, MissingTemplateKeepsTheOtherIndices)
     EXPECT_TRUE(result.missingTemplate);
     EXPECT_FALSE(result.error);
     const ZipContents zip = ReadZip(Archive());
-    EXPECT_EQ(zip.names, (std::vector<std::string>{"Description.ini", "Templates.ini", "TP0.vlx", "TP2.vlx"}));
+    EXPECT_EQ(zip.names,
+              (std::vector<std::string>{"Description.ini", "Templates.ini", "TP0.vlx", "TP2.vlx"}));
     EXPECT_EQ(zip.data.at("TP2.vlx"), "three");
     auto store = IniStore(zip.data.at("Templates.ini"));
     std::vector<TemplateRef> listed;
@@ -192,7 +195,8 @@ protected:
     {
         BackupArchive archive(Controller());
         bool error = false;
-        EXPECT_EQ(archive.Restore(Path(Archive()), parts, &error), BackupArchive::RestoreResult::Done);
+        EXPECT_EQ(archive.Restore(Path(Archive()), parts, &error),
+                  BackupArchive::RestoreResult::Done);
         return error;
     }
     static std::string Ini(const std::string& text) { return text; }
@@ -273,7 +277,9 @@ TEST_F(BackupRestore, FilesAreWrittenWithTheEntryTimeOverReadOnlyTargets)
     fs::permissions(m_data / "Marks.vlx", fs::perms::owner_read);
     EXPECT_FALSE(Restore(Only({PartMarks})));
     EXPECT_EQ(ReadFile(m_data / "Marks.vlx"), "new marks");
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((m_data / "Marks.vlx").c_str(), &info), 0);
     EXPECT_NEAR(static_cast<double>(info.st_mtime), 1600000000.0, 2.0);
 }
@@ -293,7 +299,8 @@ TEST_F(BackupRestore, ExportSettingsAreReplacedAndRenumbered)
     mine.CorName = "mine";
     theirs.CorName = "theirs";
     WriteGroup("/Exportsetting", {{"x", mine.ToConfigString(1)}, {"y", mine.ToConfigString(1)}});
-    WriteZip(Archive(), {{"ExpSetting.ini", IniText("/Exportsetting", {{"5", theirs.ToConfigString(1)}})}});
+    WriteZip(Archive(),
+             {{"ExpSetting.ini", IniText("/Exportsetting", {{"5", theirs.ToConfigString(1)}})}});
     EXPECT_FALSE(Restore(Only({PartExportSettings})));
     const Entries stored = ReadGroup("/Exportsetting");
     ASSERT_EQ(stored.size(), 1u);
@@ -348,8 +355,7 @@ TEST_F(BackupRestore, ContentsNameThePartsAndTheDate)
     BackupParts expected{};
     expected[PartProgramSettings] = expected[PartExportSettings] = expected[PartHotFolders] = true;
     EXPECT_EQ(contents.parts, expected);
-    EXPECT_EQ(contents.date,
-              wxDateTime(15, wxDateTime::Mar, 2024, 10, 20, 30).Format("%x %X"));
+    EXPECT_EQ(contents.date, wxDateTime(15, wxDateTime::Mar, 2024, 10, 20, 30).Format("%x %X"));
 }
 
 // --- Names and messages --------------------------------------------------------
@@ -359,14 +365,15 @@ TEST(BackupNames, NumberedEntriesAndTheDefaultArchiveName)
     EXPECT_EQ(TemplateEntryName(0), "TP0.vlx");
     EXPECT_EQ(TemplateEntryName(12), "TP12.vlx");
     EXPECT_EQ(HotFolderEntryName(3), "T3.vlx");
-    EXPECT_EQ(DefaultBackupFileName(wxDateTime(15, wxDateTime::Mar, 2024)), "VorlexSettings_24-03-15");
+    EXPECT_EQ(DefaultBackupFileName(wxDateTime(15, wxDateTime::Mar, 2024)),
+              "VorlexSettings_24-03-15");
     struct Case
     {
         const char* name;
         bool read;
     };
-    const Case cases[] = {{"Setting.ini", true}, {"setting.ini", false}, {"TP7.vlx", true},
-                          {"T0.vlx", true},      {"TPx.vlx", false},     {"T.vlx", false},
+    const Case cases[] = {{"Setting.ini", true},   {"setting.ini", false}, {"TP7.vlx", true},
+                          {"T0.vlx", true},        {"TPx.vlx", false},     {"T.vlx", false},
                           {"../Marks.vlx", false}, {"/etc/passwd", false}, {"ErrorPath", true}};
     for (const Case& c : cases)
         EXPECT_EQ(IsBackupEntryName(c.name), c.read) << c.name;

@@ -49,9 +49,9 @@ public:
 };
 ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-constexpr int PartBoxIds[] = {ID_BACKUP_PROGRAMSETTING, ID_BACKUP_WINDOWS,  ID_BACKUP_PAGESIZES,
-                              ID_BACKUP_MARKS,          ID_BACKUP_CUSTOMOBJECTS, ID_BACKUP_EXPORTSETTING,
-                              ID_BACKUP_TEMPLATES,      ID_BACKUP_HOTFOLDERS};
+constexpr int PartBoxIds[] = {
+    ID_BACKUP_PROGRAMSETTING, ID_BACKUP_WINDOWS,       ID_BACKUP_PAGESIZES, ID_BACKUP_MARKS,
+    ID_BACKUP_CUSTOMOBJECTS,  ID_BACKUP_EXPORTSETTING, ID_BACKUP_TEMPLATES, ID_BACKUP_HOTFOLDERS};
 
 class BackupDialog : public BackupTest
 {
@@ -112,13 +112,17 @@ protected:
                 ids.push_back(id);
         return ids;
     }
-    bool AllChecked(wxBackup& dialog) { return Control<wxCheckBox>(dialog, ID_BACKUP_ALL)->GetValue(); }
+    bool AllChecked(wxBackup& dialog)
+    {
+        return Control<wxCheckBox>(dialog, ID_BACKUP_ALL)->GetValue();
+    }
     bool AllEnabled(wxBackup& dialog) { return dialog.FindWindow(ID_BACKUP_ALL)->IsEnabled(); }
     bool OkEnabled(wxBackup& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); }
 
     void MakeWindowsArchive()
     {
-        WriteZip(Archive(), {{"Windows.ini", "[Windows]\nmain=1,2,3,4\n"}, {"Tools.ini", "[Tools]\n"}});
+        WriteZip(Archive(),
+                 {{"Windows.ini", "[Windows]\nmain=1,2,3,4\n"}, {"Tools.ini", "[Tools]\n"}});
     }
 
     void LoadArchive(wxBackup& dialog)
@@ -150,9 +154,9 @@ TEST_F(BackupDialog, BackUpModeOffersWhatExists)
     WriteGroup("/Hotfolder", {{HotFolderKeyFromPath("/hot/"), "1,0,0,\"\""}});
     wxBackup second(nullptr, &Controller());
     second.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_EQ(Enabled(second), (std::vector<int>{ID_BACKUP_PROGRAMSETTING, ID_BACKUP_WINDOWS,
-                                                 ID_BACKUP_MARKS, ID_BACKUP_TEMPLATES,
-                                                 ID_BACKUP_HOTFOLDERS}));
+    EXPECT_EQ(Enabled(second),
+              (std::vector<int>{ID_BACKUP_PROGRAMSETTING, ID_BACKUP_WINDOWS, ID_BACKUP_MARKS,
+                                ID_BACKUP_TEMPLATES, ID_BACKUP_HOTFOLDERS}));
 }
 
 TEST_F(BackupDialog, RestoreModeOffersWhatTheArchiveHolds)
@@ -174,8 +178,8 @@ TEST_F(BackupDialog, RestoreModeOffersWhatTheArchiveHolds)
     auto* description = Control<wxStaticText>(dialog, ID_BACKUP_DESCRIPTION);
     EXPECT_TRUE(description->IsShown());
     // No "Description.ini": the date is empty.
-    EXPECT_EQ(description->GetLabel(),
-              FormatMsgStr3(GetText(TXT_BACKUP_FILEDESCRIPTION), Path(Archive()), wxString(), wxString()));
+    EXPECT_EQ(description->GetLabel(), FormatMsgStr3(GetText(TXT_BACKUP_FILEDESCRIPTION),
+                                                     Path(Archive()), wxString(), wxString()));
 
     // Back to backing up: boxes disabled in restore mode stay unchecked.
     ChooseMode(dialog, ID_BACKUP_MODE_BACKUP);

@@ -2,8 +2,8 @@
 
 #include "BackupFiles.h"
 #include "MessageText.h"
-#include "TextTable.h"
 #include "TemplateRestore.h"
+#include "TextTable.h"
 
 #include <random>
 #include <sys/stat.h>
@@ -25,7 +25,8 @@ protected:
     {
         BackupArchive archive(Controller());
         bool error = false;
-        EXPECT_EQ(archive.Restore(Path(Archive()), parts, &error), BackupArchive::RestoreResult::Done);
+        EXPECT_EQ(archive.Restore(Path(Archive()), parts, &error),
+                  BackupArchive::RestoreResult::Done);
         return error;
     }
 
@@ -74,21 +75,20 @@ TEST_F(HostileArchive, ALinkAtTheTargetIsNotFollowed)
     EXPECT_TRUE(fs::is_symlink(m_data / "Marks.vlx"));
     // The failure is reported with the path.
     ASSERT_EQ(Controller().messages.size(), 1u);
-    EXPECT_EQ(Controller().messages[0], FormatMsgStr(GetText(TXT_BACKUP_FILERESTOREERROR),
-                                                     Path(m_data / "Marks.vlx")));
+    EXPECT_EQ(Controller().messages[0],
+              FormatMsgStr(GetText(TXT_BACKUP_FILERESTOREERROR), Path(m_data / "Marks.vlx")));
 }
 
 TEST_F(HostileArchive, TemplatePathsWithDotDotOrRelativeAreRefused)
 {
     const wxString inside = Path(m_root / "tpl");
-    WriteZip(Archive(),
-             {{"Templates.ini",
-               IniText("/Templates", {{"0;Up", "\"" + inside + "/../../escape.vlx\";0;"},
-                                      {"1;Relative", "\"relative/t.vlx\";0;"},
-                                      {"2;Fine", "\"" + inside + "/fine.vlx\";0;"}})},
-              {"TP0.vlx", "up"},
-              {"TP1.vlx", "relative"},
-              {"TP2.vlx", "fine"}});
+    WriteZip(Archive(), {{"Templates.ini",
+                          IniText("/Templates", {{"0;Up", "\"" + inside + "/../../escape.vlx\";0;"},
+                                                 {"1;Relative", "\"relative/t.vlx\";0;"},
+                                                 {"2;Fine", "\"" + inside + "/fine.vlx\";0;"}})},
+                         {"TP0.vlx", "up"},
+                         {"TP1.vlx", "relative"},
+                         {"TP2.vlx", "fine"}});
     Controller().answers = {BackupButtonYes};
     EXPECT_TRUE(Restore(Only({PartTemplates})));
     EXPECT_EQ(ReadFile(m_root / "tpl" / "fine.vlx"), "fine");
@@ -143,14 +143,19 @@ TEST_F(HostileArchive, AnEntryBeyondTheSizeLimitIsRefused)
 TEST_F(HostileArchive, RestoredFilesAndFoldersGetNormalPermissions)
 {
     const mode_t previous = ::umask(022);
-    WriteZip(Archive(), {{"Templates.ini", IniText("/Templates", {{"0;T", "\"" + Path(m_root / "t" / "deep" / "x.vlx") + "\";0;"}})},
-                         {"TP0.vlx", "x"}});
+    WriteZip(
+        Archive(),
+        {{"Templates.ini",
+          IniText("/Templates", {{"0;T", "\"" + Path(m_root / "t" / "deep" / "x.vlx") + "\";0;"}})},
+         {"TP0.vlx", "x"}});
     Controller().answers = {BackupButtonNo};
     Controller().folders = {Path(m_root / "made" / "below")};
     const bool error = Restore(Only({PartTemplates}));
     ::umask(previous);
     EXPECT_FALSE(error);
-    struct stat file{}, folder{};
+    struct stat file
+    {
+    }, folder{};
     ASSERT_EQ(::stat((m_root / "made" / "below" / "x.vlx").c_str(), &file), 0);
     ASSERT_EQ(::stat((m_root / "made" / "below").c_str(), &folder), 0);
     EXPECT_EQ(file.st_mode & 07777, 0644u);
@@ -166,9 +171,9 @@ TEST(BackupFiles, PathsMustBePlainAndBelowTheFolder)
         bool below;
     };
     const Case cases[] = {
-        {"/a/b", "/a/b/c", true},     {"/a/b/", "/a/b/c/d", true}, {"/a/b", "/a/bc", false},
-        {"/a/b", "/a/b", false},      {"/a/b", "/a/b/../c", false}, {"/a/b", "/a/b/./c", false},
-        {"a/b", "a/b/c", false},      {"/a/b", "/a/b//c", false},  {"/", "/x", true},
+        {"/a/b", "/a/b/c", true},        {"/a/b/", "/a/b/c/d", true},  {"/a/b", "/a/bc", false},
+        {"/a/b", "/a/b", false},         {"/a/b", "/a/b/../c", false}, {"/a/b", "/a/b/./c", false},
+        {"a/b", "a/b/c", false},         {"/a/b", "/a/b//c", false},   {"/", "/x", true},
         {"/a/../b", "/a/../b/c", false},
     };
     for (const Case& c : cases)

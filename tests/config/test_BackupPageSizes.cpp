@@ -73,7 +73,8 @@ TEST_F(PageSizes, AvailabilityFollowsTheStoreThenThePresetFile)
 
 TEST_F(PageSizes, TheFileFormRestoresIntoAStoreThatHasTheGroups)
 {
-    WriteFile(PresetFile(), "[Page Sizes]\nA4=210x297\nA3=297x420\n[Printing Plates]\nP1=500x700\n");
+    WriteFile(PresetFile(),
+              "[Page Sizes]\nA4=210x297\nA3=297x420\n[Printing Plates]\nP1=500x700\n");
     WriteArchive();
     EXPECT_EQ(ReadZip(Archive()).data.at("PageSize.ini"), ReadFile(PresetFile()));
 

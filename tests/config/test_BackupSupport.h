@@ -59,7 +59,10 @@ public:
         *rect = found->second;
         return true;
     }
-    void SetPanelPlacement(const wxString& name, const wxRect& rect) override { rects[name] = rect; }
+    void SetPanelPlacement(const wxString& name, const wxRect& rect) override
+    {
+        rects[name] = rect;
+    }
     void CancelStateSave() override { ++stateSaveCancelled; }
     void CancelLastStateSave() override { ++lastSaveCancelled; }
     void DisableToolbarSave() override { ++toolbarSaveDisabled; }
@@ -77,7 +80,8 @@ public:
         answers.pop_front();
         return answer;
     }
-    wxString ChooseFile(const wxString&, const wxString& defaultName, const wxString&, bool) override
+    wxString ChooseFile(const wxString&, const wxString& defaultName, const wxString&,
+                        bool) override
     {
         defaultNames.push_back(defaultName);
         return Next(files);
@@ -152,7 +156,8 @@ inline std::string ReadFile(const fs::path& path)
 }
 
 // Writes a zip archive with the entries in the order given.
-inline void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+inline void WriteZip(const fs::path& path,
+                     const std::vector<std::pair<std::string, std::string>>& entries)
 {
     wxFFileOutputStream file(path.string(), "wb");
     wxZipOutputStream zip(file);
@@ -228,7 +233,8 @@ inline std::vector<std::pair<wxString, wxString>> GroupOf(UConfig& config, const
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+    for (bool more = config.GetFirstEntry(name, cookie); more;
+         more = config.GetNextEntry(name, cookie))
         names.push_back(name);
     for (const wxString& entry : names)
     {

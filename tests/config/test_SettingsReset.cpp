@@ -18,8 +18,13 @@ protected:
         BackupTest::SetUp();
         for (const char* file : {"Marks.vlx", "CustMarks.vlx", "Last.vlx", "NewTemplate.vlx"})
             WriteFile(m_data / file, "data");
-        WriteGroup("/Main", {{"Mod", "4"}, {"Emod", "1"}, {"Fonts", "f"}, {"LastImpoPath", "/jobs/"},
-                             {"CExportSetting", "x"}, {"HotErrorPath", "/p"}, {"Other", "kept"}});
+        WriteGroup("/Main", {{"Mod", "4"},
+                             {"Emod", "1"},
+                             {"Fonts", "f"},
+                             {"LastImpoPath", "/jobs/"},
+                             {"CExportSetting", "x"},
+                             {"HotErrorPath", "/p"},
+                             {"Other", "kept"}});
         WriteGroup("/Shortcuts", {{"0", "1,0,65,2"}});
         WriteGroup("/Colors", {{"1", "rgb(1, 2, 3)"}});
         WriteGroup("/Query", {{"7", "4"}});

@@ -32,9 +32,10 @@ TEST(InsertListIntoMessage, BreaksLinesByTheMessageWidth)
         // characters would be passed.
         {wide + "\n%1",
          {longItem, longItem, longItem},
-         wide + "\n" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, "
-         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, \n"
-         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+         wide + "\n"
+                "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, "
+                "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, \n"
+                "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
         {"Folders\n%1 and %1", {"/a", "/b"}, "Folders\n/a, /b and /a, /b"},
     };
     for (const Case& c : cases)
@@ -104,8 +105,8 @@ protected:
         const wxString b = Path(m_root / "b");
         std::vector<std::pair<std::string, std::string>> entries = {
             {"Templates.ini", IniText("/Templates", {{"0;One", TemplateValue(a + "/t1.vlx")},
-                                                    {"1;Two", TemplateValue(a + "/t2.vlx")},
-                                                    {"2;Three", TemplateValue(b + "/t3.vlx")}})},
+                                                     {"1;Two", TemplateValue(a + "/t2.vlx")},
+                                                     {"2;Three", TemplateValue(b + "/t3.vlx")}})},
             {"TP0.vlx", "first"},
             {"TP2.vlx", "third"}};
         if (withSecondFile)
@@ -199,7 +200,8 @@ protected:
     void WriteHotArchive(bool notify)
     {
         const wxString old = Path(m_root / "old");
-        const wxString key[3] = {HotFolderKeyFromPath(old + "/Flyer/"), HotFolderKeyFromPath(old + "/Card/"),
+        const wxString key[3] = {HotFolderKeyFromPath(old + "/Flyer/"),
+                                 HotFolderKeyFromPath(old + "/Card/"),
                                  HotFolderKeyFromPath(old + "/Book/")};
         auto store = IniStore("");
         store->WriteString("/Main/HotErrorPath", Path(m_root / "prog" / "notify.sh"));
@@ -253,7 +255,9 @@ TEST_F(HotFolderRestore, ANewParentMovesFoldersTemplatesAndCreatesTheirFolders)
 
     EXPECT_EQ(ReadFile(m_root / "prog" / "notify.sh"), "#!/bin/sh\n");
     // A restored program is not made runnable.
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((m_root / "prog" / "notify.sh").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0111, 0u);
 
