@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <wx/event.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
 namespace
 {
 class RecordingEngine : public PdfFunc
@@ -257,4 +261,56 @@ TEST(ExecuteCommandTest, AFailedExportCommandReportsAnExportFailure)
     EXPECT_EQ(replies[0].longValue, 1);
     SetCommandHandler(CmdPlacePage, nullptr, true, true);
     SetEngineReplyHandler(nullptr);
+}
+
+TEST(EngineReplyTest, RepliesReachAnEventHandlerAsThreadEvents)
+{
+    struct Received
+    {
+        int id;
+        int intValue;
+        long longValue;
+        wxString text;
+        void* payload;
+    };
+    // Queued events need an application object.
+    wxInitializer toolkit;
+    ASSERT_TRUE(toolkit.IsOk());
+    std::vector<Received> received;
+    wxEvtHandler handler;
+    handler.Bind(wxEVT_THREAD,
+                 [&received](wxThreadEvent& event)
+                 {
+                     received.push_back(
+                         {event.GetId(), event.GetInt(), event.GetExtraLong(), event.GetString(), event.GetPayload<void*>()});
+                 });
+    PostEngineRepliesTo(&handler);
+
+    int payload = 0;
+    CommandData saved;
+    saved.requestor = 6;
+    PostCommandResult(saved, ReplyOutputSaved, 123, true, wxString(), nullptr);
+    CommandData boxes;
+    boxes.requestor = 0;
+    PostCommandResult(boxes, ReplyPageBoxes, 9, false, "file.pdf", &payload);
+    PostEngineMessage(6, "careful", false, false);
+    std::thread([] { PostEngineMessage(7, "from another thread", true); }).join();
+    wxTheApp->ProcessPendingEvents();
+    PostEngineRepliesTo(nullptr);
+
+    EXPECT_TRUE(saved.done);
+    EXPECT_TRUE(boxes.done);
+    ASSERT_EQ(received.size(), 4u);
+    // The save and finish replies carry the failure flag, not the value.
+    EXPECT_EQ(received[0].id, ReplyOutputSaved);
+    EXPECT_EQ(received[0].intValue, 6);
+    EXPECT_EQ(received[0].longValue, 1);
+    EXPECT_EQ(received[1].id, ReplyPageBoxes);
+    EXPECT_EQ(received[1].longValue, 9);
+    EXPECT_EQ(received[1].text, "file.pdf");
+    EXPECT_EQ(received[1].payload, &payload);
+    EXPECT_EQ(received[2].id, ReplyEngineMessageHidden);
+    EXPECT_EQ(received[3].id, ReplyEngineMessage);
+    EXPECT_EQ(received[3].intValue, 7);
+    EXPECT_EQ(received[3].longValue, 1);
 }
