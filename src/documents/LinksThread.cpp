@@ -177,8 +177,7 @@ wxThread::ExitCode LinksThread::Entry()
     {
         {
             std::unique_lock<std::mutex> lock(LinksMutex);
-            LinksCondition.wait(lock,
-                                [] { return LinksRequestPosted.load() || LinksStop.load(); });
+            LinksCondition.wait(lock, [] { return LinksRequestPosted.load() || LinksStop.load(); });
         }
 
         std::unique_ptr<LinksSnapshot> snapshot;

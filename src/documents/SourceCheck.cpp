@@ -322,8 +322,7 @@ private:
         bool ok = false;
         if (IsInteractive(requestor))
         {
-            const wxString wildcard =
-                GetText(TXT_OPEN_PDF) + wxS("|*.pdf;") + GetImageFileFilter();
+            const wxString wildcard = GetText(TXT_OPEN_PDF) + wxS("|*.pdf;") + GetImageFileFilter();
             if (!BeginBusy(true))
             {
                 StopWith(SourceCheckStop);
@@ -543,8 +542,8 @@ int32_t CheckSourceFiles(PageGroups& groups, int32_t requestor, int value, bool 
     int32_t result = 0;
     if (!skipResolve)
     {
-        result = ResolveSourceFiles(groups, requestor, canCancel, offerLessCancel, canSkip,
-                                    folders, noAsk, value, jobFolder);
+        result = ResolveSourceFiles(groups, requestor, canCancel, offerLessCancel, canSkip, folders,
+                                    noAsk, value, jobFolder);
         if ((result & SourceCheckStop) != 0)
         {
             groups.pagesLoaded = false;
@@ -564,8 +563,8 @@ int32_t CheckSourceFiles(PageGroups& groups, int32_t requestor, int value, bool 
                 message.showCheckBox = true;
                 message.buttons = SourceCheckYes | (canCancel ? SourceCheckCancel : 0) |
                                   (canSkip ? SourceCheckNo : 0);
-                message.message = GetText(groups.AnyBoxesDiffer() ? TXT_MSG_PDFCHANGE
-                                                                  : TXT_MSG_PDFCHANGESIZE);
+                message.message =
+                    GetText(groups.AnyBoxesDiffer() ? TXT_MSG_PDFCHANGE : TXT_MSG_PDFCHANGESIZE);
                 message.title = GetText(TXT_MSG_PDFCHANGETITLE);
                 answer = Conversation(groups, requestor).Ask(message, SourceCheckYes);
             }
@@ -617,8 +616,7 @@ bool ScanChangedFiles(PageGroups& groups, wxArrayString& unreadable)
         {
             // unchanged
         }
-        else if (GetFileExtension(entry.path).Upper() == wxS("TMP") ||
-                 IsModifiedInHost(entry.path))
+        else if (GetFileExtension(entry.path).Upper() == wxS("TMP") || IsModifiedInHost(entry.path))
         {
             // temporary files and documents the host is editing are not read
         }

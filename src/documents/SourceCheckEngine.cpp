@@ -60,8 +60,8 @@ void QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, 
         hooks.rereadPages(requestor, groups, table, value);
 }
 
-bool QueueRereadChangedFiles(int32_t requestor, PageGroups& groups,
-                             const wxArrayString& unreadable, int value)
+bool QueueRereadChangedFiles(int32_t requestor, PageGroups& groups, const wxArrayString& unreadable,
+                             int value)
 {
     const SourceCheckEngineHooks hooks = CurrentHooks();
     return hooks.rereadChangedFiles ? hooks.rereadChangedFiles(requestor, groups, unreadable, value)

@@ -56,8 +56,8 @@ void QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, 
 
 // Re-reads the pages of the files marked for re-reading. Without the engine
 // nothing is re-read, which is reported as a failure.
-bool QueueRereadChangedFiles(int32_t requestor, PageGroups& groups,
-                             const wxArrayString& unreadable, int value);
+bool QueueRereadChangedFiles(int32_t requestor, PageGroups& groups, const wxArrayString& unreadable,
+                             int value);
 
 // The interface busy state. Without the engine nobody else can hold it.
 bool BeginBusy(bool showCursor);

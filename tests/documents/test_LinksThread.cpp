@@ -4,8 +4,8 @@
 #include "LinksThread.h"
 
 #include <chrono>
-#include <fstream>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -23,8 +23,7 @@ public:
     void SetUp() override { ASSERT_TRUE(wxInitialize()); }
     void TearDown() override { wxUninitialize(); }
 };
-::testing::Environment* const toolkit =
-    ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+::testing::Environment* const toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 // Counts shared by a fake and its copies, which the check thread uses.
 struct Calls
@@ -254,7 +253,7 @@ TEST_F(LinksCheck, FileStatesAndDataFiles)
     struct Case
     {
         const char* name;
-        int pagesNow;          // 0: the file is gone
+        int pagesNow; // 0: the file is gone
         bool heldInHost;
         std::vector<LinkedDataFile> dataFiles;
         int32_t expected;

@@ -111,15 +111,14 @@ TEST_F(SourceCheckTest, ReplaceAllAnswersEveryLaterCandidate)
     const wxString otherB = MakePdf("other/b.pdf", 2, 2000);
 
     seen.answers = {SourceCheckExtra};
-    const int32_t result = CheckSourceFiles(groups, User, 1, true, true, true,
-                                            Folders({PathOf("other")}), false, 0, wxString(), false);
+    const int32_t result = CheckSourceFiles(
+        groups, User, 1, true, true, true, Folders({PathOf("other")}), false, 0, wxString(), false);
 
     ASSERT_EQ(seen.messages.size(), 1u);
     const SourceCheckMessage& asked = seen.messages[0];
     EXPECT_NE(asked.message.Find(a), wxNOT_FOUND);
     EXPECT_NE(asked.message.Find(otherA), wxNOT_FOUND);
-    EXPECT_EQ(asked.buttons,
-              SourceCheckYes | SourceCheckExtra | SourceCheckCancel | SourceCheckNo);
+    EXPECT_EQ(asked.buttons, SourceCheckYes | SourceCheckExtra | SourceCheckCancel | SourceCheckNo);
     EXPECT_EQ(asked.extraLabel, wxS("Replace all"));
     EXPECT_EQ(asked.messageId, 6);
     EXPECT_EQ(FilesOf(groups.FindGroup(0)), (std::vector<wxString>{otherA, otherB}));
@@ -233,8 +232,8 @@ TEST_F(SourceCheckTest, FewerPagesDropThePagesBeyondFromEveryGroup)
         MakePdf("a.pdf", 3);
 
         seen.answers = {c.answer};
-        const int32_t result = CheckSourceFiles(groups, c.requestor, 1, true, true, true, {},
-                                                false, c.noAsk, wxString(), false);
+        const int32_t result = CheckSourceFiles(groups, c.requestor, 1, true, true, true, {}, false,
+                                                c.noAsk, wxString(), false);
         EXPECT_EQ(result, c.expected);
         if (c.requestor == User && c.noAsk == 0)
         {
@@ -281,7 +280,8 @@ TEST_F(SourceCheckTest, NewPagesGoRightAfterTheLastKnownPageWithItsTags)
     EXPECT_EQ(result, SourceCheckChanged);
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_EQ(seen.messages[0].message,
-              wxS("The file ") + a + wxS(" has more pages than before. Do you want to add the new pages?"));
+              wxS("The file ") + a +
+                  wxS(" has more pages than before. Do you want to add the new pages?"));
     EXPECT_EQ(seen.messages[0].messageId, 7);
     ASSERT_EQ(seen.loads.size(), 1u);
     EXPECT_EQ(seen.loads[0].firstPage, 2);
@@ -342,7 +342,8 @@ TEST_F(SourceCheckTest, SkippingTheSearchOnlyRereads)
     Record(groups, a, 1);
     seen.boxesAgree = false;
 
-    EXPECT_EQ(CheckSourceFiles(groups, User, 1, true, true, true, {}, true, 0, wxString(), true), 0);
+    EXPECT_EQ(CheckSourceFiles(groups, User, 1, true, true, true, {}, true, 0, wxString(), true),
+              0);
     EXPECT_EQ(seen.counts + seen.compares, 0);
     EXPECT_EQ(seen.rereads, 1);
     EXPECT_TRUE(seen.messages.empty());

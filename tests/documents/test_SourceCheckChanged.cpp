@@ -19,8 +19,7 @@ protected:
 
     // The file recorded with pageCount pages at an old time, so that it
     // counts as changed now.
-    wxString Changed(PageGroups& groups, const std::string& name, int pages,
-                     int32_t recordedCount)
+    wxString Changed(PageGroups& groups, const std::string& name, int pages, int32_t recordedCount)
     {
         const wxString path = MakePdf(name, pages);
         AddPages(groups, 0, path, 1, 1);

@@ -70,7 +70,8 @@ protected:
             if (c == '/')
                 c = '_';
         }
-        dir = fs::temp_directory_path() / ("vlx_srccheck_" + std::to_string(::getpid()) + "_" + name);
+        dir =
+            fs::temp_directory_path() / ("vlx_srccheck_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         InstallStandIns();
@@ -110,9 +111,10 @@ protected:
                 seen.chosenFiles.pop_front();
                 return true;
             });
-        SetJobReportEntryHandler([this](int32_t code, int32_t requestor, const wxString& text,
-                                        const wxString&)
-                                 { seen.reports.push_back({code, requestor, text}); });
+        SetJobReportEntryHandler(
+            [this](int32_t code, int32_t requestor, const wxString& text, const wxString&) {
+                seen.reports.push_back({code, requestor, text});
+            });
 
         SourceCheckEngineHooks hooks;
         // The engine's count is what PoDoFo reads.
