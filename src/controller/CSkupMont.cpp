@@ -39,8 +39,7 @@ void MontazList::Erase(std::size_t i)
 }
 
 CSkupMont::CSkupMont(DataProstredi* owner)
-    : bleedlimit(ConvertUnit(5.0, UnitMillimetre,
-                             owner ? owner->GetLengthUnit() : UnitMillimetre)),
+    : bleedlimit(ConvertUnit(5.0, UnitMillimetre, owner ? owner->GetLengthUnit() : UnitMillimetre)),
       owner(owner)
 {
     impositions.Add(std::make_unique<Montaz>(owner, 0, 0, view));

@@ -32,8 +32,8 @@ DocumentData::~DocumentData() = default;
 
 std::unique_ptr<DataProstredi> DocumentData::Clone() const
 {
-    auto clone = std::make_unique<DocumentData>(lengthunit, widthunit, controller,
-                                                GetControllerServices());
+    auto clone =
+        std::make_unique<DocumentData>(lengthunit, widthunit, controller, GetControllerServices());
     *clone->ownpagegroups = *ownpagegroups;
     *clone->ownjob = *ownjob;
     // The copies still name this record as their owner.

@@ -34,7 +34,8 @@ public:
     virtual void UpdateToolbars(int flags) = 0;
     // The undo action text of an imposition command.
     virtual wxString GetUndoText(int command) const = 0;
-    virtual void GetDocumentTitle(wxString& out, bool plain, int variant, bool withoutMark) const = 0;
+    virtual void GetDocumentTitle(wxString& out, bool plain, int variant,
+                                  bool withoutMark) const = 0;
     virtual void GetPathOfKind(wxString& out, int kind) const = 0;
     // Stops the main window's delayed apply of a text typed in a mark
     // palette, when it is pending.

@@ -51,9 +51,11 @@ TEST(CSkupMont, NewJobHoldsOneCurrentImpositionOfItsOwner)
 
 TEST(CSkupMont, BleedLimitIsFiveMillimetresInTheOwnersUnit)
 {
-    const std::pair<int, double> cases[] = {
-        {UnitMillimetre, 5}, {UnitCentimetre, 0.5}, {UnitInch, 0.1968503937007874},
-        {UnitPoint, 5 / 0.3527777777777778}, {UnitFactor, 5}};
+    const std::pair<int, double> cases[] = {{UnitMillimetre, 5},
+                                            {UnitCentimetre, 0.5},
+                                            {UnitInch, 0.1968503937007874},
+                                            {UnitPoint, 5 / 0.3527777777777778},
+                                            {UnitFactor, 5}};
     for (const auto& [unit, limit] : cases)
     {
         DataProstredi document(unit, UnitPoint, nullptr);
@@ -116,14 +118,12 @@ TEST(CSkupMont, CurrentImpositionFallsBackInOrder)
         bool matchingTabs;
         int32_t currenttab;
         int32_t currentid;
-        int expectedId;   // of GetCurrentMontaz
-        int foundId;      // of FindCurrentMontaz, -1 for null
+        int expectedId; // of GetCurrentMontaz
+        int foundId;    // of FindCurrentMontaz, -1 for null
     };
     const Case cases[] = {
-        {"tab order decides", true, 2, 4, 7, 7},
-        {"tab beyond the tabs", true, 3, 4, 0, -1},
-        {"negative tab", true, -1, 4, 0, -1},
-        {"tabs out of step use the id", false, 0, 4, 4, 4},
+        {"tab order decides", true, 2, 4, 7, 7}, {"tab beyond the tabs", true, 3, 4, 0, -1},
+        {"negative tab", true, -1, 4, 0, -1},    {"tabs out of step use the id", false, 0, 4, 4, 4},
         {"unknown id", false, 0, 5, 0, -1},
     };
     for (const Case& c : cases)

@@ -59,8 +59,9 @@ protected:
         recomputes.clear();
         commands.clear();
         ImpositionWork work;
-        work.recompute = [](Montaz& m, bool full, bool second)
-        { recomputes.push_back({&m, full, second}); };
+        work.recompute = [](Montaz& m, bool full, bool second) {
+            recomputes.push_back({&m, full, second});
+        };
         work.executeCommand = [](Montaz& m, int command, int value)
         {
             commands.push_back({&m, command, value});
@@ -76,8 +77,8 @@ protected:
         CSkupMont& job = document.GetOwnSkupMont();
         for (const int id : ids)
         {
-            auto m = std::make_unique<Montaz>(&document, id, static_cast<int>(job.GetCount()),
-                                              nullptr);
+            auto m =
+                std::make_unique<Montaz>(&document, id, static_cast<int>(job.GetCount()), nullptr);
             m->imponame = wxString::Format("Impo %d", id);
             job.AppendMontaz(std::move(m));
         }
@@ -304,8 +305,9 @@ TEST_F(DocumentDataTest, SlowLayoutSwitchRunsTheCommandOnKnownImpositions)
         document.MarkKeyChanged(id, true);
 
     document.DisableAutoLayoutForMarked(true);
-    EXPECT_EQ(commands, (std::vector<WorkCall>{{job.FindMontaz(12), DataProstredi::AutoLayoutCommand, 0},
-                                               {job.FindMontaz(5), DataProstredi::AutoLayoutCommand, 0}}));
+    EXPECT_EQ(commands,
+              (std::vector<WorkCall>{{job.FindMontaz(12), DataProstredi::AutoLayoutCommand, 0},
+                                     {job.FindMontaz(5), DataProstredi::AutoLayoutCommand, 0}}));
     EXPECT_EQ(controller.calls, (std::vector<wxString>{"refresh:1", "undo:text6553"}));
 
     // Only impositions that report no change: no refresh, no step.

@@ -33,7 +33,10 @@ public:
     {
         calls.push_back(wxString::Format("changed:%d", clearSearch));
     }
-    void UpdateToolbars(int flags) override { calls.push_back(wxString::Format("toolbars:%d", flags)); }
+    void UpdateToolbars(int flags) override
+    {
+        calls.push_back(wxString::Format("toolbars:%d", flags));
+    }
     wxString GetUndoText(int command) const override { return wxString::Format("text%d", command); }
     void GetDocumentTitle(wxString& out, bool, int variant, bool) const override
     {
@@ -89,8 +92,8 @@ TEST(DataProstredi, AttachedRecordCallsItsControllerAndDetachedNever)
     };
 
     EXPECT_EQ(exercise(document), "Job3");
-    EXPECT_EQ(controller.calls, (std::vector<wxString>{"undo:Rotate", "refresh:10001", "toolbars:0",
-                                                       "cancel-edit"}));
+    EXPECT_EQ(controller.calls,
+              (std::vector<wxString>{"undo:Rotate", "refresh:10001", "toolbars:0", "cancel-edit"}));
     EXPECT_EQ(document.GetDocumentFolder(), "/jobs");
 
     controller.calls.clear();
