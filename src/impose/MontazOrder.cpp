@@ -170,7 +170,12 @@ bool Montaz::CycleWorkTurn()
     {
         if (turnsAlways && workturn != 1 && workturn != 2)
         {
+            // An unknown code turned nothing; work-and-turn does, so the
+            // layout is stale from here on.
             workturn = 2;
+            if (document)
+                document->PushUndo(wxString());
+            SetLayoutValid(false);
             return true;
         }
         return false;

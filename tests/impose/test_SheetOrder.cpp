@@ -262,6 +262,7 @@ TEST(SheetOrder, TurnButtonCycles)
             impo.m.layoutvalid = true;
             EXPECT_TRUE(impo.m.CycleWorkTurn());
             EXPECT_EQ(impo.m.workturn, expected);
+            EXPECT_FALSE(impo.m.layoutvalid);
         }
     }
 
