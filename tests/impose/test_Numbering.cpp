@@ -87,6 +87,12 @@ TEST(Numbering, CalendarLeavesCountFromBothEnds)
 {
     const GridCase cases[] = {
         {"4", Kind::Calendar, 2, 3, false, Expert, 4, 0, 4, 0, "0/0* 1/1* 2/2* | 3/3* 4/4* 5/5*"},
+        {"4 columns", Kind::Calendar, 2, 3, false, Expert, 4, 1, 4, 0,
+         "0/0* 2/2* 4/4* | 1/1* 3/3* 5/5*"},
+        {"8 columns", Kind::Calendar, 2, 3, false, Expert, 8, 1, 4, 0,
+         "4/4* 2/2* 0/0* | 5/5* 3/3* 1/1*"},
+        {"16", Kind::Calendar, 2, 3, false, Expert, 16, 0, 4, 0, "3/3* 4/4* 5/5* | 0/0* 1/1* 2/2*"},
+        {"32", Kind::Calendar, 2, 3, false, Expert, 32, 0, 4, 0, "5/5* 4/4* 3/3* | 2/2* 1/1* 0/0*"},
         {"8", Kind::Calendar, 2, 3, false, Expert, 8, 0, 4, 0, "2/2* 1/1* 0/0* | 5/5* 4/4* 3/3*"},
         {"16 columns", Kind::Calendar, 2, 3, false, Expert, 16, 1, 4, 0,
          "1/1* 3/3* 5/5* | 0/0* 2/2* 4/4*"},
@@ -146,6 +152,11 @@ TEST(Numbering, TwoSidedBookletSpreads)
          "6*/7* 6/7 4*/5* 4/5 | 2*/3* 2/3 0*/1* 0/1"},
         {"32 on its side", Kind::Booklet, 2, 4, false, Expert, 32, 0, 4, 1,
          "6*/7* 4*/5* 2*/3* 0*/1* | 6/7 4/5 2/3 0/1"},
+        {"4 upright columns", Kind::Booklet, 4, 4, false, Expert, 4, 1, 4, 0,
+         "0/1 4/5 8/9 12/13 | 0*/1* 4*/5* 8*/9* 12*/13* | 2/3 6/7 10/11 14/15 | "
+         "2*/3* 6*/7* 10*/11* 14*/15*"},
+        {"32 upright columns", Kind::Booklet, 2, 4, false, Expert, 32, 1, 4, 0,
+         "6*/7* 6/7 2*/3* 2/3 | 4*/5* 4/5 0*/1* 0/1"},
         // Odd column count: a spread cannot start beside the corner.
         {"5 on three columns", Kind::Booklet, 2, 3, false, Expert, 5, 0, 4, 0,
          "0/1 2/3 4/5 | 0*/1* 2*/3* 4*/5*"},
@@ -166,6 +177,8 @@ TEST(Numbering, OneSidedBookletTurnsItsBacks)
         {"turn 32", Kind::Booklet, 2, 4, true, Expert, 32, 0, 2, 0, "3 3* 2* 2 | 1 1* 0* 0"},
         {"tumble 32", Kind::Booklet, 4, 4, true, Expert, 32, 0, 1, 0,
          "3* 3 1* 1 | 7* 7 5* 5 | 6* 6 4* 4 | 2* 2 0* 0"},
+        {"tumble 32 columns", Kind::Booklet, 4, 4, true, Expert, 32, 1, 1, 0,
+         "5* 5 1* 1 | 7* 7 3* 3 | 6* 6 2* 2 | 4* 4 0* 0"},
         {"turn 4", Kind::Booklet, 4, 4, true, Expert, 4, 0, 2, 0,
          "0 0* 1* 1 | 2 2* 3* 3 | 4 4* 5* 5 | 6 6* 7* 7"},
         {"tumble 4", Kind::Booklet, 2, 2, true, Expert, 4, 0, 1, 0, "0 0* | 1 1*"},
