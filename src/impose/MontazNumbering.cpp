@@ -533,21 +533,33 @@ bool Montaz::GetBookletStart(int& startRow, int& startColumn, int& rowStep, int&
     return true;
 }
 
+// Row and column of the position a code names; a variant on a grid one cell
+// wide in its direction names the corner itself. False for a code outside
+// the table.
+static bool CellForCode(int code, int rows, int columns, int& row, int& column)
+{
+    if (!CellOfCode(code, rows, columns, row, column))
+        return false;
+    if (row < 1 || row > rows || column < 1 || column > columns)
+        CellOfCode(CornerOf(code), rows, columns, row, column);
+    return true;
+}
+
 Pozice& Montaz::GetPositionForCode(int code)
 {
-    return const_cast<Pozice&>(static_cast<const Montaz&>(*this).GetPositionForCode(code));
+    int row = 0;
+    int column = 0;
+    if (!CellForCode(code, rowscount, columnscount, row, column))
+        return GetPosition(GetPositionCount());
+    return GetPositionAt(static_cast<unsigned>(row), static_cast<unsigned>(column));
 }
 
 const Pozice& Montaz::GetPositionForCode(int code) const
 {
     int row = 0;
     int column = 0;
-    if (!CellOfCode(code, rowscount, columnscount, row, column))
+    if (!CellForCode(code, rowscount, columnscount, row, column))
         return GetPosition(GetPositionCount());
-    // On a grid one cell wide in the variant's direction the variant's cell
-    // is the corner itself.
-    if (row < 1 || row > rowscount || column < 1 || column > columnscount)
-        CellOfCode(CornerOf(code), rowscount, columnscount, row, column);
     return GetPositionAt(static_cast<unsigned>(row), static_cast<unsigned>(column));
 }
 
