@@ -3,6 +3,7 @@
 #include "AlignMode.h"
 #include "CArchy.h"
 #include "CustomLinked.h"
+#include "FSides.h"
 #include "FRect.h"
 #include "Guidelines.h"
 #include "Krizky.h"
@@ -227,6 +228,48 @@ public:
     // top to bottom, each row from left to right; longest is the length of
     // the longest row.
     void GetPositionRows(std::vector<std::vector<int>>& rows, int& longest) const;
+
+    // State queries of the commands and toolbars, and the setters that go
+    // with them (MontazState.cpp).
+
+    // Union of the position rectangles and the area around it; answers the
+    // area's height.
+    double ComputeTrimBox();
+    FPoint GetTrimBoxSize() const;
+    // The back mirrors the box across the sheet.
+    FRect GetTrimBoxRect(bool back) const;
+    bool IsThicknessCorrectionOn() const;
+    int GetSheetCount() const { return sheetcount; }
+    FPoint GetFitArea() const;
+    FPoint GetPlateSize() const;
+    // Left, right, top, bottom.
+    FSides GetPlateMargins() const;
+    // Check-box states: 0 off, 1 on, 2 mixed.
+    int GetAutoBleedState() const;
+    int GetSelectedAutoBleedState() const;
+    // 0 locked, 1 unlocked, 2 mixed.
+    int GetGapLockState() const;
+    bool IsShiftInFreeMode() const { return shiftposfreemode; }
+    bool IsCutStackApplicable() const;
+    int GetCutStackColumns() const;
+    int GetCutStackRows() const;
+    // Position sides (fronts, and backs of a two-sided layout) that take
+    // pages of the group from the start or, for booklets, from the end.
+    int CountGroupSides(int groupId, bool fromEnd) const;
+    void SetAllPositionsSelected(bool value, bool allImpositions, bool recompute);
+    // side: 0 top, 1 right, 2 bottom, 3 left.
+    void SetBleedOnSelected(int side, double value);
+    wxString GetMarksTextValue(int code) const;
+    bool SetMarksTextValue(int code, const wxString& text);
+
+    // The thickness chain across the job (ThicknessChain.cpp).
+
+    bool SetThicknessModes(bool apart, bool together, bool scale);
+    bool SyncThicknessChain(bool force);
+    void RelayoutThicknessChain(bool all);
+    void RecomputeWithoutAutomatics();
+    void UpdateBleedRects();
+    double GetChainMinThicknessLast() const;
 
     DataProstredi* document;
     bool shiftposfreemode = true;
