@@ -29,6 +29,7 @@ function(vlx_folder_tests prefix)
     set(name "${prefix}_${_stem}")
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
     target_compile_definitions(${name} PRIVATE
       VLX_RESOURCES_DIR="${VLX_RESOURCES_DIR}"
       VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")

@@ -11,25 +11,9 @@
 #include "TextTable.h"
 #include "UConfig.h"
 
+#include "TempFolder.h"
+
 namespace {
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const wxString base = wxFileName::CreateTempFileName("vlxaccel");
-        wxRemoveFile(base);
-        wxFileName::Mkdir(base, 0700, wxPATH_MKDIR_FULL);
-        m_path = base;
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    const wxString& Path() const { return m_path; }
-    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
-
-private:
-    wxString m_path;
-};
 
 struct Key
 {

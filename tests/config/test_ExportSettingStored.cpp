@@ -16,6 +16,8 @@
 #include "XDataFile.h"
 #include "test_ExportSettingFields.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 // The file store finds its folders through the application's traits.
@@ -37,24 +39,6 @@ constexpr int ExportOptionsBlock = 0x80000017;
 
 // A fresh folder that holds this program's settings store and data files;
 // the user's own settings are never opened.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const wxString base = wxFileName::CreateTempFileName("vlxexport");
-        wxRemoveFile(base);
-        wxFileName::Mkdir(base, 0700, wxPATH_MKDIR_FULL);
-        m_path = base;
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    const wxString& Path() const { return m_path; }
-    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
-
-private:
-    wxString m_path;
-};
-
 class ExportSettingConfig : public testing::Test
 {
 protected:

@@ -16,27 +16,12 @@
 #include "UFConfig.h"
 #include "VersionText.h"
 
+#include "TempFolder.h"
+
 namespace {
 
 // A fresh folder that holds this program's settings store; the user's own
 // settings are never opened.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        const wxString base = wxFileName::CreateTempFileName("vlxprefs");
-        wxRemoveFile(base);
-        wxFileName::Mkdir(base, 0700, wxPATH_MKDIR_FULL);
-        m_path = base;
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    const wxString& Path() const { return m_path; }
-
-private:
-    wxString m_path;
-};
-
 std::unique_ptr<wxFileConfig> IniFromText(const wxString& text)
 {
     wxStringInputStream in(text);

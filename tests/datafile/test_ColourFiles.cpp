@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace {
 
 constexpr int ColourBlock = static_cast<int>(0x80000018u);
@@ -25,22 +27,6 @@ enum class Kind
 {
     Binary,
     Xml
-};
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        m_path = wxFileName::CreateTempFileName(wxS("vlxcolours"));
-        wxRemoveFile(m_path);
-        wxFileName::Mkdir(m_path);
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
-
-private:
-    wxString m_path;
 };
 
 std::unique_ptr<DataFile> OpenFile(Kind kind, const wxString& path, bool forWrite)

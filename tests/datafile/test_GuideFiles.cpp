@@ -10,27 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "TempFolder.h"
+
 namespace
 {
 
 // Any block of the imposition serves as the parent the guides are written in.
 constexpr int ParentBlock = static_cast<int>(0x80000002u);
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        m_path = wxFileName::CreateTempFileName(wxS("vlxguides"));
-        wxRemoveFile(m_path);
-        wxFileName::Mkdir(m_path);
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
-
-private:
-    wxString m_path;
-};
 
 class GuideFiles : public testing::Test
 {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "TempFolder.h"
+
 namespace
 {
 
@@ -18,22 +20,6 @@ constexpr int RecordBlock = static_cast<int>(0x8000001Bu);
 constexpr int ColourBlock = static_cast<int>(0x80000018u);
 // Any named block of a job serves as the parent the formats are saved in.
 constexpr int ParentBlock = static_cast<int>(0x80000001u);
-
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        m_path = wxFileName::CreateTempFileName(wxS("vlxtextattr"));
-        wxRemoveFile(m_path);
-        wxFileName::Mkdir(m_path);
-    }
-    ~TempFolder() { wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE); }
-    wxString File(const wxString& name) const { return wxFileName(m_path, name).GetFullPath(); }
-
-private:
-    wxString m_path;
-};
 
 class TextAttrFiles : public testing::Test
 {
