@@ -217,7 +217,7 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
                 page.SetTag(true, TagAllImpositions);
                 for (int k = 0; impositions && k < impositions->GetImpositionCount(); ++k)
                     page.SetTag(true, impositions->GetImpositionId(k));
-                pages.Add(page);
+                AppendPage(pages, page);
             }
         }
     }
@@ -310,9 +310,10 @@ bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int
 
 XmlPageListReader::XmlPageListReader(DataFile& file, PageGroup& group, int jobThreadId, int32_t pageLimit,
                                      int fileUnit, const PoleInputFile* inputFiles,
-                                     const PageAssignmentJob* impositions, TrimFormulaList* formulas)
+                                     const PageAssignmentJob* impositions, TrimFormulaList* formulas,
+                                     const PageListBounds& bounds)
     : m_file(file), m_group(group), m_jobThreadId(jobThreadId), m_pageLimit(pageLimit), m_fileUnit(fileUnit),
-      m_inputFiles(inputFiles), m_impositions(impositions), m_formulas(formulas)
+      m_inputFiles(inputFiles), m_impositions(impositions), m_formulas(formulas), m_bounds(bounds)
 {
     int64_t total = 0;
     if (inputFiles)
@@ -330,7 +331,7 @@ bool XmlPageListReader::Read()
 
 bool XmlPageListReader::Step()
 {
-    if (!m_stopped && ++m_steps > MaxPageListSteps)
+    if (!m_stopped && ++m_steps > m_bounds.maxSteps)
         GiveUp(m_file.GetFileName());
     return !m_stopped;
 }
@@ -360,7 +361,7 @@ int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text) const
 void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeatHasFront, bool& repeatHasBack,
                                      int depth)
 {
-    if (depth > MaxPageListDepth)
+    if (depth > m_bounds.maxDepth)
     {
         GiveUp(m_file.GetFileName());
         return;
@@ -407,7 +408,7 @@ void XmlPageListReader::ReadPageList(bool inRepeat, bool counted, int32_t limit,
 {
     if (m_stopped)
         return;
-    if (depth > MaxPageListDepth)
+    if (depth > m_bounds.maxDepth)
     {
         GiveUp(m_file.GetFileName());
         return;
@@ -465,7 +466,7 @@ void XmlPageListReader::ReadPageList(bool inRepeat, bool counted, int32_t limit,
 
 void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
 {
-    m_group.pages.Add(SourcePage(wxString(), ClampToInt32(m_nextNumber)));
+    AppendPage(m_group.pages, SourcePage(wxString(), ClampToInt32(m_nextNumber)));
     const int index = m_group.GetPageCount() - 1;
     SourcePage& page = m_group.pages[static_cast<std::size_t>(index)];
 
@@ -579,7 +580,7 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
     }
     m_file.LeaveBlock();
 
-    if (m_group.GetPageCount() > PageGroup::MaxListedPages)
+    if (m_group.GetPageCount() > m_bounds.maxPages)
     {
         m_group.DropLastPage(m_formulas);
         GiveUp(m_file.GetFileName());

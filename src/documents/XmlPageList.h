@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageGroup.h"
 #include "PdfSoubory.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 class DataFile;
 class InputFile;
 class PageAssignmentJob;
-class PageGroup;
 class PoleInputFile;
 class TrimFormulaList;
 
@@ -25,7 +25,7 @@ class TrimFormulaList;
 // Control files come from outside, so the reader is bounded: blocks nest at
 // most MaxPageListDepth deep, a group holds at most
 // PageGroup::MaxListedPages pages, and at most MaxPageListSteps entries are
-// visited, however the repetitions are written.
+// visited, however the repetitions are written (PageListBounds).
 
 // Asks the engine to count the pages of every file of the table (the
 // engine's count command): afterwards every entry holds its page count, -1
@@ -61,6 +61,16 @@ inline constexpr int MaxPageListDepth = 64;
 // one group's page list may visit.
 inline constexpr int64_t MaxPageListSteps = 5000000;
 
+// The bounds a page-list reader keeps to; PageGroup::LoadXml reads with the
+// defaults.
+struct PageListBounds
+{
+    int maxDepth = MaxPageListDepth;
+    int64_t maxSteps = MaxPageListSteps;
+    // Pages the group may hold at the end.
+    int32_t maxPages = PageGroup::MaxListedPages;
+};
+
 // Reads one group's page list: the state of one PageGroup::LoadXml call.
 class XmlPageListReader
 {
@@ -68,7 +78,7 @@ public:
     // The data file stands in the group's "pages" block.
     XmlPageListReader(DataFile& file, PageGroup& group, int jobThreadId, int32_t pageLimit, int fileUnit,
                       const PoleInputFile* inputFiles, const PageAssignmentJob* impositions,
-                      TrimFormulaList* formulas);
+                      TrimFormulaList* formulas, const PageListBounds& bounds = PageListBounds());
     XmlPageListReader(const XmlPageListReader&) = delete;
     XmlPageListReader& operator=(const XmlPageListReader&) = delete;
 
@@ -116,6 +126,7 @@ private:
     const PoleInputFile* m_inputFiles;
     const PageAssignmentJob* m_impositions;
     TrimFormulaList* m_formulas;
+    PageListBounds m_bounds;
     // The files named by pages, counted once each.
     PdfSoubory m_table;
     int32_t m_available = 0;

@@ -1,0 +1,421 @@
+// Page lists of hot-folder control files becoming page groups: pages counted
+// from the front and the back, files of their own, repeats that meet in the
+// middle, reversals, restarts, and lists written to harm.
+
+#include "HostServices.h"
+#include "InputFile.h"
+#include "PageAssignment.h"
+#include "PageAssignmentJob.h"
+#include "PageGroup.h"
+#include "PageListTestFiles.h"
+#include "TextTable.h"
+#include "TrimFormula.h"
+#include "XDataFile.h"
+#include "XmlPageList.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/filename.h>
+
+using namespace pagelist_test;
+
+namespace
+{
+
+constexpr int Mm = 1;
+constexpr int JobThread = 17;
+
+class TextsEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wxInitialize());
+        LoadLanguage("EN", wxFileName(wxString::FromUTF8(VLX_RESOURCES_DIR), "lng").GetFullPath());
+    }
+    void TearDown() override { wxUninitialize(); }
+};
+
+[[maybe_unused]] testing::Environment* const textsEnvironment =
+    testing::AddGlobalTestEnvironment(new TextsEnvironment);
+
+struct Outcome
+{
+    bool loaded = false;
+    // "a:1" for page 1 of a.pdf, "blank" for a blank page.
+    std::vector<std::string> pages;
+};
+
+class XmlPageLists : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetRequestorErrorHandler([this](int32_t requestor, const wxString& text) {
+            m_errors.emplace_back(requestor, text.utf8_string());
+        });
+        for (auto [name, count] : {std::pair{"a", 3}, {"b", 5}, {"eight", 8}, {"seven", 7}, {"ten", 10}})
+            m_files[name] = MakePlainPdf(m_folder.Path(std::string(name) + ".pdf"), count);
+    }
+    void TearDown() override { SetRequestorErrorHandler(nullptr); }
+
+    void AddInput(const std::string& name, int pageCount, int group = InputFile::NoPageGroup)
+    {
+        InputFile entry(m_files[name], InputFile::KeepAction, group);
+        entry.pageCount = pageCount;
+        m_inputs.Add(entry);
+    }
+
+    // Reads group groupId of a control file whose "pages" block of group 0
+    // holds the list.
+    Outcome Read(const std::string& list, const std::string& pagesNumber = "", int groupId = 0)
+    {
+        const std::string count = pagesNumber.empty() ? "" : "<pagesnumber>" + pagesNumber + "</pagesnumber>";
+        return ReadTicket("<pages value=\"0\">" + count + list + "</pages>", groupId);
+    }
+
+    Outcome ReadTicket(const std::string& body, int groupId = 0)
+    {
+        const wxString path =
+            m_folder.Write("ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur>" + body + "</vorlex-radozur>");
+        XDataFile file(path, false);
+        EXPECT_TRUE(file.IsUsable());
+        m_group = PageGroup();
+        m_group.groupId = groupId;
+        m_formulas.Clear();
+        Outcome outcome;
+        outcome.loaded = m_group.LoadXml(file, JobThread, groupId, false, Mm, Mm, &m_inputs, &m_job, &m_formulas);
+        for (int i = 0; i < m_group.GetPageCount(); ++i)
+        {
+            const SourcePage& page = m_group.GetPage(i);
+            outcome.pages.push_back(page.blank ? std::string("blank")
+                                               : wxFileName(page.fileName).GetName().utf8_string() + ":" +
+                                                     std::to_string(page.pageNumber));
+        }
+        return outcome;
+    }
+
+    ScratchFolder m_folder;
+    std::map<std::string, wxString> m_files;
+    PoleInputFile m_inputs;
+    PageAssignmentJobTable m_job;
+    PageGroup m_group;
+    TrimFormulaList m_formulas;
+    std::vector<std::pair<int32_t, std::string>> m_errors;
+};
+
+using Pages = std::vector<std::string>;
+
+const std::string Page(const std::string& number, const std::string& extra = "")
+{
+    return "<page><numberinpdf>" + number + "</numberinpdf>" + extra + "</page>";
+}
+
+} // namespace
+
+TEST_F(XmlPageLists, PagesOfTheInputFiles)
+{
+    AddInput("a", 3);
+    AddInput("b", 5);
+    struct Case
+    {
+        const char* name;
+        std::string list;
+        Pages expected;
+    };
+    const std::vector<Case> cases = {
+        {"global number 4 is page 1 of the second file", Page("4"), {"b:1"}},
+        {"counted from the end", Page("last") + Page("last-1"), {"b:5", "b:4"}},
+        {"an expression", Page("(2*3)%4+pagesnumber-7"), {"a:3"}},
+        {"pages without a number follow on", Page("2") + "<page/><page/>", {"a:2", "a:3", "b:1"}},
+        {"beyond the input", Page("9") + Page("1"), {"a:1"}},
+        {"restart", Page("3") + "<page/><restart/><page/>", {"a:3", "b:1", "a:1"}},
+        {"ignored pages still count", "<page/><page><ignorepage/></page><page/>", {"a:1", "a:3"}},
+        {"ignorepage 0 keeps the page", "<page><ignorepage>0</ignorepage></page>", {"a:1"}},
+        {"blank pages", "<page/><page><empty>1</empty></page><page/>", {"a:1", "blank", "a:2"}},
+        {"a page without increment leaves the next number", "<page><increment/></page><page/>", {"a:1", "a:1"}},
+        {"setpagenumber hides nothing", "<page/><setpagenumber><page/></setpagenumber><page/>", {"a:1", "a:2"}},
+        {"pages of a file of their own", "<page><filename>ten.pdf</filename><numberinpdf>last</numberinpdf></page>"
+                                         "<page><filename>ten.pdf</filename></page><page/>",
+         {"ten:10", "ten:1", "a:2"}},
+        {"a static page is found in the input files", Page("4", "<static>1</static>") + "<page/>", {"b:1", "a:1"}},
+        {"pagesnumber limits the input", Page("4") + Page("3"), {"a:3"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Read(c.list, std::string(c.name) == "pagesnumber limits the input" ? "3" : "");
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_EQ(outcome.pages, c.expected);
+    }
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(XmlPageLists, RepeatsWalkForwardAndBackUntilTheyMeet)
+{
+    struct Case
+    {
+        const char* name;
+        const char* input;
+        std::string list;
+        Pages expected;
+    };
+    const std::vector<Case> cases = {
+        {"even count meets in the middle", "eight", "<repeatpages>" + Page("1") + Page("last") + "</repeatpages>",
+         {"eight:1", "eight:8", "eight:2", "eight:7", "eight:3", "eight:6", "eight:4", "eight:5"}},
+        {"odd count drops the back page past the middle", "seven",
+         "<repeatpages>" + Page("1") + Page("last") + "</repeatpages>",
+         {"seven:1", "seven:7", "seven:2", "seven:6", "seven:3", "seven:5", "seven:4"}},
+        {"a counted block", "eight", "<repeatpages number=\"2\">" + Page("1") + Page("2") + "</repeatpages>",
+         {"eight:1", "eight:2", "eight:3", "eight:4"}},
+        {"an open block stops at the end of the input", "a", "<repeatpages><page/></repeatpages>",
+         {"a:1", "a:2", "a:3"}},
+        {"maxpagenumber", "eight", "<repeatpages maxpagenumber=\"3\">" + Page("1") + "</repeatpages>",
+         {"eight:1", "eight:2", "eight:3"}},
+        {"a page of its own file stays fixed", "a",
+         "<repeatpages number=\"3\">" + Page("1") + "<page><filename>ten.pdf</filename><numberinpdf>last</numberinpdf>"
+             "</page></repeatpages>",
+         {"a:1", "ten:10", "a:2", "ten:10", "a:3", "ten:10"}},
+        {"a block of fixed pages runs once", "a",
+         "<repeatpages number=\"1000\"><page><filename>ten.pdf</filename><numberinpdf>2</numberinpdf></page>"
+         "</repeatpages>",
+         {"ten:2"}},
+        {"the offset is kept after repeatpagesx", "eight",
+         "<repeatpages number=\"1\"><repeatpagesx number=\"2\">" + Page("1") + "</repeatpagesx>" + Page("1") +
+             "</repeatpages>",
+         {"eight:1", "eight:2", "eight:1"}},
+        {"and moves on after repeatpages", "eight",
+         "<repeatpages number=\"1\"><repeatpages number=\"2\">" + Page("1") + "</repeatpages>" + Page("1") +
+             "</repeatpages>",
+         {"eight:1", "eight:2", "eight:2"}},
+        {"counted from the end of a named count", "eight",
+         "<repeatpages number=\"last/4\">" + Page("1") + "</repeatpages>", {"eight:1", "eight:2"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_inputs.Clear();
+        AddInput(c.input, c.input == std::string("a") ? 3 : (c.input == std::string("seven") ? 7 : 8));
+        const Outcome outcome = Read(c.list);
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_EQ(outcome.pages, c.expected);
+    }
+}
+
+TEST_F(XmlPageLists, ReversedBlocksTakeTheirFormulasAlong)
+{
+    AddInput("eight", 8);
+    const Outcome outcome = Read("<reversepages>" + Page("1", "<trimleft>trimleft+1</trimleft>") + Page("2") +
+                                 Page("3", "<bleedtop>2</bleedtop>") + Page("4", "<trimtop>7</trimtop>") +
+                                 "</reversepages>" + Page("5", "<trimright>3</trimright>"));
+    EXPECT_EQ(outcome.pages, (Pages{"eight:4", "eight:3", "eight:2", "eight:1", "eight:5"}));
+    ASSERT_EQ(m_formulas.GetCount(), 4u);
+    ASSERT_NE(m_formulas.Find(0, 3), nullptr);
+    EXPECT_EQ(m_formulas.Find(0, 3)->trimLeft, "trimleft+1");
+    ASSERT_NE(m_formulas.Find(0, 0), nullptr);
+    EXPECT_EQ(m_formulas.Find(0, 0)->trimTop, "7");
+    ASSERT_NE(m_formulas.Find(0, 1), nullptr);
+    EXPECT_EQ(m_formulas.Find(0, 1)->bleedTop, "2");
+    EXPECT_EQ(m_formulas.Find(0, 2), nullptr);
+    EXPECT_EQ(m_formulas.Find(0, 4)->trimRight, "3");
+}
+
+TEST_F(XmlPageLists, RemovedPagesLeaveNoFormulas)
+{
+    AddInput("a", 3);
+    // The second page has too many assignments: it goes, and its formula
+    // must not stay behind for the page read after it at the same index.
+    const Outcome outcome =
+        Read(Page("1") + Page("2", "<trimleft>6</trimleft><forimpositioncount>101</forimpositioncount>") + Page("3"));
+    EXPECT_EQ(outcome.pages, (Pages{"a:1", "a:3"}));
+    EXPECT_TRUE(m_formulas.IsEmpty());
+}
+
+TEST_F(XmlPageLists, PageLimitOfTheGroup)
+{
+    AddInput("a", 3);
+    EXPECT_FALSE(Read(Page("1"), "500001").loaded);
+    const Outcome open = Read("<repeatpages><page/></repeatpages>", "500000");
+    EXPECT_TRUE(open.loaded);
+    EXPECT_EQ(open.pages.size(), 3u);
+    EXPECT_FALSE(Read(Page("1"), "-1").loaded);
+}
+
+TEST_F(XmlPageLists, WithoutAListEveryInputPageOfTheGroup)
+{
+    m_job.Add(3, "Cover", 0);
+    m_job.Add(9, "Body", 1);
+    AddInput("a", 3);
+    AddInput("b", 5, 1);
+    AddInput("seven", 2, InputFile::AllPageGroups);
+    for (int group : {0, 1})
+    {
+        SCOPED_TRACE(group);
+        const Outcome outcome = ReadTicket("<pages value=\"2\">" + Page("1") + "</pages>", group);
+        EXPECT_TRUE(outcome.loaded);
+        const Pages expected = group == 0 ? Pages{"a:1", "a:2", "a:3", "seven:1", "seven:2"}
+                                          : Pages{"b:1", "b:2", "b:3", "b:4", "b:5", "seven:1", "seven:2"};
+        EXPECT_EQ(outcome.pages, expected);
+        EXPECT_EQ(m_group.GetPage(0).tags, (std::vector<int32_t>{TagAllImpositions, 3, 9}));
+    }
+
+    // Without input files there is nothing to take the pages from.
+    XDataFile file(m_folder.Write("empty.xml", "<?xml version=\"1.0\"?><vorlex-radozur/>"), false);
+    PageGroup group;
+    group.groupId = 0;
+    EXPECT_FALSE(group.LoadXml(file, JobThread, 0, false, Mm, Mm, nullptr, &m_job, nullptr));
+}
+
+TEST_F(XmlPageLists, FilesThatCannotBeReadFailTheJob)
+{
+    AddInput("a", 3);
+    m_folder.Write("broken.pdf", "%PDF-1.4\nnot really\n");
+    for (const char* name : {"missing.pdf", "broken.pdf"})
+    {
+        SCOPED_TRACE(name);
+        m_errors.clear();
+        const Outcome outcome = Read("<page/><repeatpages><page><filename>" + std::string(name) +
+                                     "</filename></page></repeatpages><page/>");
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_EQ(outcome.pages, (Pages{"a:1"}));
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_EQ(m_errors[0].first, JobThread);
+        EXPECT_EQ(m_errors[0].second, "The file " + m_folder.Path(name).utf8_string() + " could not be read.");
+    }
+
+    // An input file of the group that cannot be counted is no better.
+    m_inputs.Clear();
+    InputFile gone(m_folder.Path("gone.pdf"), InputFile::KeepAction, InputFile::NoPageGroup);
+    m_inputs.Add(gone);
+    m_errors.clear();
+    EXPECT_FALSE(ReadTicket("").loaded);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+TEST_F(XmlPageLists, DeepNestingFailsTheJob)
+{
+    AddInput("a", 3);
+    std::string deep = Page("1");
+    for (int i = 0; i < 200; ++i)
+        deep = "<repeatpages number=\"2\">" + deep + "</repeatpages>";
+    const Outcome outcome = Read(deep);
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_TRUE(outcome.pages.empty());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].second, "The file " + m_folder.Path("ticket.xml").utf8_string() + " could not be read.");
+}
+
+// The bounds are those of PageGroup::LoadXml made small, so that lists
+// written to run for ever show quickly where they are stopped.
+TEST_F(XmlPageLists, HostileListsAreBounded)
+{
+    AddInput("a", 3);
+    PageListBounds bounds;
+    bounds.maxDepth = 6;
+    bounds.maxSteps = 20000;
+    bounds.maxPages = 1000;
+
+    std::string nested = Page("1");
+    for (int i = 0; i < 6; ++i)
+        nested = "<reversepages>" + nested + "</reversepages>";
+    struct Case
+    {
+        const char* name;
+        std::string list;
+        bool read;
+        std::size_t pages;
+    };
+    const std::vector<Case> cases = {
+        {"nesting within the bound", nested, true, 1},
+        {"nesting beyond it", "<repeatpages number=\"1\">" + nested + "</repeatpages>", false, 0},
+        // A page that never moves on, repeated a billion times: the group
+        // stops at its page limit.
+        {"a billion repeats", "<repeatpages number=\"1000000000\"><page><increment/></page></repeatpages>", false,
+         1000},
+        // Pages read and dropped again add nothing; the work is bounded all
+        // the same.
+        {"a billion dropped pages",
+         "<repeatpages number=\"1000000000\"><page><increment/><ignorepage/></page></repeatpages>", false, 0},
+        {"a billion empty passes",
+         "<repeatpages number=\"1000000000\"><repeatpages number=\"0\"><page/></repeatpages></repeatpages>", false,
+         0},
+        {"a long list of pages", std::string(30000, ' ') + [] {
+             std::string pages;
+             for (int i = 0; i < 25000; ++i)
+                 pages += "<page><numberinpdf>1</numberinpdf><static>1</static></page>";
+             return pages;
+         }(),
+         false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_errors.clear();
+        const wxString path =
+            m_folder.Write("hostile.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\">" + c.list +
+                                              "</pages></vorlex-radozur>");
+        XDataFile file(path, false);
+        ASSERT_TRUE(file.IsUsable());
+        ASSERT_TRUE(file.FindValueAnywhere(0, PageTags::GroupBlock, true));
+        PageGroup group;
+        group.groupId = 0;
+        XmlPageListReader reader(file, group, JobThread, PageGroup::MaxListedPages, Mm, &m_inputs, &m_job,
+                                 &m_formulas, bounds);
+        EXPECT_EQ(reader.Read(), c.read);
+        EXPECT_EQ(static_cast<std::size_t>(group.GetPageCount()), c.pages);
+        EXPECT_EQ(m_errors.size(), c.read ? 0u : 1u);
+    }
+}
+
+TEST(InputFilePages, GlobalNumbersAndLookups)
+{
+    PoleInputFile inputs;
+    for (auto [path, count, group] : {std::tuple{"x.pdf", 3, -1}, {"y.pdf", 4, 1}, {"z.pdf", 5, -2}})
+    {
+        InputFile entry(path, InputFile::KeepAction, group);
+        entry.pageCount = count;
+        inputs.Add(entry);
+    }
+    PageGroup group0;
+    group0.groupId = 0;
+    PageGroup group1;
+    group1.groupId = 1;
+    EXPECT_EQ(group0.CountInputPagesBefore(2, false, &inputs, 2), 5); // x only; y is group 1's
+    EXPECT_EQ(group1.CountInputPagesBefore(2, false, &inputs, 2), 6);
+    EXPECT_EQ(group1.CountInputPagesBefore(2, false, &inputs, 3), 11);
+    EXPECT_EQ(group1.CountInputPagesBefore(2, true, &inputs, 3), 2);
+    EXPECT_EQ(group1.CountInputPagesBefore(2, false, nullptr, 3), 2);
+
+    struct Case
+    {
+        int32_t group;
+        int32_t number;
+        bool found;
+        const char* file;
+        int32_t within;
+        unsigned index;
+    };
+    for (const Case& c : {Case{0, 3, true, "x.pdf", 3, 0}, Case{0, 4, true, "z.pdf", 1, 2},
+                          Case{1, 4, true, "y.pdf", 4, 1}, Case{1, 9, true, "z.pdf", 5, 2},
+                          Case{1, 10, false, "", 0, 0}, Case{0, 0, false, "x.pdf", 0, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.group << "/" << c.number);
+        int32_t number = c.number;
+        wxString name;
+        int32_t count = 0;
+        unsigned index = 0;
+        EXPECT_EQ(FindInputFileForPage(number, name, count, &inputs, index, c.group), c.found);
+        if (c.found)
+        {
+            EXPECT_EQ(name, c.file);
+            EXPECT_EQ(number, c.within);
+            EXPECT_EQ(index, c.index);
+        }
+    }
+}
