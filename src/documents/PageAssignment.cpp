@@ -92,7 +92,8 @@ private:
     bool m_nameLeft = true;
 };
 
-bool ReadXmlAssignments(DataFile& file, std::vector<int32_t>& tags, const PageAssignmentJob* impositions)
+bool ReadXmlAssignments(DataFile& file, std::vector<int32_t>& tags,
+                        const PageAssignmentJob* impositions)
 {
     const int count = impositions ? impositions->GetImpositionCount() : 0;
     wxString text;
@@ -146,8 +147,8 @@ bool ReadXmlAssignments(DataFile& file, std::vector<int32_t>& tags, const PageAs
     return true;
 }
 
-bool ReadBinaryAssignments(DataFile& file, std::vector<int32_t>& tags, const std::vector<int32_t>* fileIds,
-                           const std::vector<int32_t>* jobIds)
+bool ReadBinaryAssignments(DataFile& file, std::vector<int32_t>& tags,
+                           const std::vector<int32_t>* fileIds, const std::vector<int32_t>* jobIds)
 {
     static const std::vector<int32_t> none;
     const std::vector<int32_t>& from = fileIds ? *fileIds : none;
@@ -185,7 +186,8 @@ void SourcePage::Save(DataFile& file, const PageAssignmentJob& impositions) cons
     file.PutString(fileName, PageTags::FileName);
     file.PutUInt(AsUnsigned(pageNumber), PageTags::PageNumber);
     file.PutUInt(blank ? 1 : 0, PageTags::Blank);
-    file.PutUInt(AsUnsigned(scaleMode == ScaleStretch ? ScaleFill : scaleMode), PageTags::ScaleMode);
+    file.PutUInt(AsUnsigned(scaleMode == ScaleStretch ? ScaleFill : scaleMode),
+                 PageTags::ScaleMode);
     file.PutUInt(scaleMode == ScaleStretch ? 1 : 0, PageTags::Stretch);
     file.PutDouble(scale, PageTags::Scale);
     file.PutUInt(AsUnsigned(repeatCount), PageTags::RepeatCount);
@@ -256,9 +258,10 @@ void SourcePage::Save(DataFile& file, const PageAssignmentJob& impositions) cons
     }
 }
 
-bool SourcePage::Load(DataFile& file, const std::vector<int32_t>* fileIds, const std::vector<int32_t>* jobIds,
-                      int unit, const PageAssignmentJob* impositions, TrimFormulaList* formulas, int32_t groupId,
-                      int32_t pageIndex)
+bool SourcePage::Load(DataFile& file, const std::vector<int32_t>* fileIds,
+                      const std::vector<int32_t>* jobIds, int unit,
+                      const PageAssignmentJob* impositions, TrimFormulaList* formulas,
+                      int32_t groupId, int32_t pageIndex)
 {
     const bool binary = file.IsBinary();
     if (binary)
@@ -370,9 +373,9 @@ void PageGroup::Save(DataFile& file, const PageAssignmentJob& impositions) const
     file.EndBlock();
 }
 
-bool PageGroup::LoadBinary(DataFile& file, int groupNumber, bool keepPages, const std::vector<int32_t>& fileIds,
-                           const std::vector<int32_t>& jobIds, int documentUnit, int fileUnit,
-                           const PageAssignmentJob* impositions)
+bool PageGroup::LoadBinary(DataFile& file, int groupNumber, bool keepPages,
+                           const std::vector<int32_t>& fileIds, const std::vector<int32_t>& jobIds,
+                           int documentUnit, int fileUnit, const PageAssignmentJob* impositions)
 {
     if (!keepPages)
         RemoveAllPages();

@@ -10,10 +10,12 @@
 // an element name (the page boxes) are written to the binary form only.
 namespace PageTags
 {
-inline constexpr int GroupBlock = static_cast<int>(0x80000005u); // "pages", opened with the group id
-inline constexpr int PageBlock = static_cast<int>(0x80000006u);  // "page", opened with the page index
-inline constexpr int PageCount = 90;                             // "pagesnumber"
-inline constexpr int AutoOrientation = 252;                      // "autorotation"
+inline constexpr int GroupBlock =
+    static_cast<int>(0x80000005u); // "pages", opened with the group id
+inline constexpr int PageBlock =
+    static_cast<int>(0x80000006u);          // "page", opened with the page index
+inline constexpr int PageCount = 90;        // "pagesnumber"
+inline constexpr int AutoOrientation = 252; // "autorotation"
 
 inline constexpr int FileName = 92;     // "filename"
 inline constexpr int PageNumber = 93;   // "numberinpdf"

@@ -41,11 +41,20 @@ public:
         int32_t orderIndex = 0;
     };
 
-    void Add(int32_t id, const wxString& name, int32_t orderIndex) { entries.push_back({id, name, orderIndex}); }
+    void Add(int32_t id, const wxString& name, int32_t orderIndex)
+    {
+        entries.push_back({id, name, orderIndex});
+    }
 
     int GetImpositionCount() const override { return static_cast<int>(entries.size()); }
-    int32_t GetImpositionId(int index) const override { return entries[static_cast<std::size_t>(index)].id; }
-    wxString GetImpositionName(int index) const override { return entries[static_cast<std::size_t>(index)].name; }
+    int32_t GetImpositionId(int index) const override
+    {
+        return entries[static_cast<std::size_t>(index)].id;
+    }
+    wxString GetImpositionName(int index) const override
+    {
+        return entries[static_cast<std::size_t>(index)].name;
+    }
     int32_t GetImpositionOrderIndex(int index) const override
     {
         return entries[static_cast<std::size_t>(index)].orderIndex;

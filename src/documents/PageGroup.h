@@ -122,20 +122,22 @@ public:
     // read; pages read before a failure stay.
     bool LoadPages(DataFile& file, const PageGroupLoadArgs& args, bool keep);
     // The binary reader.
-    bool LoadBinary(DataFile& file, int groupNumber, bool keepPages, const std::vector<int32_t>& fileIds,
-                    const std::vector<int32_t>& jobIds, int documentUnit, int fileUnit,
-                    const PageAssignmentJob* impositions);
+    bool LoadBinary(DataFile& file, int groupNumber, bool keepPages,
+                    const std::vector<int32_t>& fileIds, const std::vector<int32_t>& jobIds,
+                    int documentUnit, int fileUnit, const PageAssignmentJob* impositions);
     // The XML reader: the group's page list, or when the control file has
     // none, every page of the group's input files. A source file named by
     // the list that cannot be opened fails the load and is reported to the
     // job (jobThreadId) as well.
-    bool LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages, int documentUnit, int fileUnit,
-                 const PoleInputFile* inputFiles, const PageAssignmentJob* impositions, TrimFormulaList* formulas);
+    bool LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages, int documentUnit,
+                 int fileUnit, const PoleInputFile* inputFiles,
+                 const PageAssignmentJob* impositions, TrimFormulaList* formulas);
     // A page number within the input file at index count turned into the
     // number counted over all input files of the group: base plus the pages
     // of the group's files before that index. base itself when skip is set
     // or there is no list.
-    int32_t CountInputPagesBefore(int32_t base, bool skip, const PoleInputFile* inputFiles, std::size_t count) const;
+    int32_t CountInputPagesBefore(int32_t base, bool skip, const PoleInputFile* inputFiles,
+                                  std::size_t count) const;
     // Deletes the last page with its formulas (when a list is given) and
     // sets endReached.
     void RemoveLastPage(bool& endReached, TrimFormulaList* formulas);

@@ -140,17 +140,19 @@ public:
     // ReadPageEntry, names impositions by name or job order, and collects
     // its trim and bleed texts as formulas when a list is given. False when
     // the entry lists more than MaxPageAssignments assignments.
-    bool Load(DataFile& file, const std::vector<int32_t>* fileIds, const std::vector<int32_t>* jobIds, int unit,
-              const PageAssignmentJob* impositions, TrimFormulaList* formulas, int32_t groupId, int32_t pageIndex);
+    bool Load(DataFile& file, const std::vector<int32_t>* fileIds,
+              const std::vector<int32_t>* jobIds, int unit, const PageAssignmentJob* impositions,
+              TrimFormulaList* formulas, int32_t groupId, int32_t pageIndex);
     // The file and number of a "page" entry of an XML page list. The page's
     // file is its own "filename" (against the control file's folder) or
     // the input file that holds the page; fixed pages keep their number in
     // every repetition; fromBack tells a number counted from the end. False
     // when the page cannot be resolved; a file of its own that cannot be
     // opened then leaves fileCount below 0.
-    bool ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int64_t offset, int32_t& increment,
-                       bool& hasFile, int32_t& fileCount, int32_t available, int32_t pageLimit, bool& fromBack,
-                       const PoleInputFile* inputFiles, unsigned& fileIndex, int32_t groupId, PdfSoubory& table);
+    bool ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int64_t offset,
+                       int32_t& increment, bool& hasFile, int32_t& fileCount, int32_t available,
+                       int32_t pageLimit, bool& fromBack, const PoleInputFile* inputFiles,
+                       unsigned& fileIndex, int32_t groupId, PdfSoubory& table);
 
     // The factors that bring the page into a target of that size, gaps
     // holding the room before and after horizontally (left, right) and

@@ -56,7 +56,8 @@ int CompareTrimFormulaKeys(const StranaTrim& a, const StranaTrim& b)
     // Group ids are compared as signed numbers, as the ids of the groups
     // are; page indexes never reach a million, so the weighted sum orders
     // by group first.
-    const int64_t groups = static_cast<int64_t>(static_cast<int32_t>(a.groupId)) - static_cast<int32_t>(b.groupId);
+    const int64_t groups =
+        static_cast<int64_t>(static_cast<int32_t>(a.groupId)) - static_cast<int32_t>(b.groupId);
     const int64_t pages = static_cast<int64_t>(a.pageIndex) - b.pageIndex;
     const int64_t order = groups * 1000000 + pages;
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
@@ -84,10 +85,10 @@ TrimFormulaList& TrimFormulaList::operator=(const TrimFormulaList& other)
 std::size_t TrimFormulaList::LowerBound(int32_t groupId, int32_t pageIndex) const
 {
     const StranaTrim key(groupId, pageIndex);
-    const auto it = std::lower_bound(m_records.begin(), m_records.end(), key,
-                                     [](const std::unique_ptr<StranaTrim>& record, const StranaTrim& k) {
-                                         return CompareTrimFormulaKeys(*record, k) < 0;
-                                     });
+    const auto it =
+        std::lower_bound(m_records.begin(), m_records.end(), key,
+                         [](const std::unique_ptr<StranaTrim>& record, const StranaTrim& k)
+                         { return CompareTrimFormulaKeys(*record, k) < 0; });
     return static_cast<std::size_t>(it - m_records.begin());
 }
 
@@ -99,13 +100,15 @@ void TrimFormulaList::Insert(const StranaTrim& record)
         *m_records[at] = record;
         return;
     }
-    m_records.insert(m_records.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<StranaTrim>(record));
+    m_records.insert(m_records.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::make_unique<StranaTrim>(record));
 }
 
 const StranaTrim* TrimFormulaList::Find(int32_t groupId, int32_t pageIndex) const
 {
     const std::size_t at = LowerBound(groupId, pageIndex);
-    if (at < m_records.size() && CompareTrimFormulaKeys(*m_records[at], StranaTrim(groupId, pageIndex)) == 0)
+    if (at < m_records.size() &&
+        CompareTrimFormulaKeys(*m_records[at], StranaTrim(groupId, pageIndex)) == 0)
         return m_records[at].get();
     return nullptr;
 }
@@ -113,7 +116,8 @@ const StranaTrim* TrimFormulaList::Find(int32_t groupId, int32_t pageIndex) cons
 bool TrimFormulaList::Remove(int32_t groupId, int32_t pageIndex)
 {
     const std::size_t at = LowerBound(groupId, pageIndex);
-    if (at >= m_records.size() || CompareTrimFormulaKeys(*m_records[at], StranaTrim(groupId, pageIndex)) != 0)
+    if (at >= m_records.size() ||
+        CompareTrimFormulaKeys(*m_records[at], StranaTrim(groupId, pageIndex)) != 0)
         return false;
     m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(at));
     return true;
@@ -155,8 +159,8 @@ void TrimCont::SetBleeds(const FSides& bleeds)
     bleedBottom = FormatValue(bleeds.bottom);
 }
 
-bool EvaluateTrimFormula(double& out, const wxString& formula, const TrimCont& values, int documentUnit,
-                         int formulaUnit)
+bool EvaluateTrimFormula(double& out, const wxString& formula, const TrimCont& values,
+                         int documentUnit, int formulaUnit)
 {
     wxString text = formula;
     const std::pair<const wxChar*, const wxString*> variables[] = {
@@ -244,8 +248,8 @@ TrimCont PageVariables(const SourcePage& page, int documentUnit, int formulaUnit
                                  inFormulaUnit(margins.top), inFormulaUnit(margins.bottom)));
     values.trimWidth = TrimCont::FormatValue(inFormulaUnit(page.GetPageRect().width));
     values.trimHeight = TrimCont::FormatValue(inFormulaUnit(page.GetPageRect().height));
-    values.SetBleeds(FSides(inFormulaUnit(bleeds.left), inFormulaUnit(bleeds.right), inFormulaUnit(bleeds.top),
-                            inFormulaUnit(bleeds.bottom)));
+    values.SetBleeds(FSides(inFormulaUnit(bleeds.left), inFormulaUnit(bleeds.right),
+                            inFormulaUnit(bleeds.top), inFormulaUnit(bleeds.bottom)));
     return values;
 }
 

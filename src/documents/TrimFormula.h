@@ -121,5 +121,5 @@ public:
 // Replaces every variable of the formula by its value (names exact, in
 // lower case), evaluates the result as lengths in formulaUnit and converts it
 // to documentUnit. False, out untouched, when the formula does not evaluate.
-bool EvaluateTrimFormula(double& out, const wxString& formula, const TrimCont& values, int documentUnit,
-                         int formulaUnit);
+bool EvaluateTrimFormula(double& out, const wxString& formula, const TrimCont& values,
+                         int documentUnit, int formulaUnit);

@@ -79,7 +79,8 @@ void QueueCountSourcePages(int requestor, PdfSoubory& table)
 
 bool InputFileBelongsToGroup(const InputFile& file, int32_t groupId)
 {
-    return file.pageGroup == groupId || (file.pageGroup == InputFile::NoPageGroup && groupId == 0) ||
+    return file.pageGroup == groupId ||
+           (file.pageGroup == InputFile::NoPageGroup && groupId == 0) ||
            file.pageGroup == InputFile::AllPageGroups;
 }
 
@@ -161,9 +162,9 @@ void PageGroup::RemoveLastPage(bool& endReached, TrimFormulaList* formulas)
     DropLastPage(formulas);
 }
 
-bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages, int documentUnit,
-                        int fileUnit, const PoleInputFile* inputFiles, const PageAssignmentJob* impositions,
-                        TrimFormulaList* formulas)
+bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages,
+                        int documentUnit, int fileUnit, const PoleInputFile* inputFiles,
+                        const PageAssignmentJob* impositions, TrimFormulaList* formulas)
 {
     if (!keepPages)
         RemoveAllPages();
@@ -185,7 +186,8 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
         // The list is read from the block's first entry, wherever the values
         // above stood among them.
         file.ResetChild();
-        XmlPageListReader reader(file, *this, jobThreadId, pageLimit, fileUnit, inputFiles, impositions, formulas);
+        XmlPageListReader reader(file, *this, jobThreadId, pageLimit, fileUnit, inputFiles,
+                                 impositions, formulas);
         ok = reader.Read();
         file.LeaveBlock();
     }
@@ -203,11 +205,12 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
                 continue;
             const int32_t count = entry.pageCount > 0
                                       ? entry.pageCount
-                                      : GetInputFilePageCount(jobThreadId, entry.path, table, inputFiles,
-                                                              static_cast<unsigned>(i));
+                                      : GetInputFilePageCount(jobThreadId, entry.path, table,
+                                                              inputFiles, static_cast<unsigned>(i));
             if (count < 0 || static_cast<int64_t>(GetPageCount()) + count > MaxListedPages)
             {
-                PostRequestorError(jobThreadId, FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), entry.path));
+                PostRequestorError(jobThreadId,
+                                   FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), entry.path));
                 ok = false;
                 break;
             }
@@ -235,18 +238,19 @@ bool PageGroup::LoadPages(DataFile& file, const PageGroupLoadArgs& args, bool ke
         RemoveAllPages();
     changeStamp = -1;
     if (file.IsBinary())
-        return LoadBinary(file, args.groupNumber, true, args.fileIds, args.jobIds, args.documentUnit, args.fileUnit,
-                          args.impositions);
-    return LoadXml(file, args.jobThreadId, args.groupNumber, true, args.documentUnit, args.fileUnit, args.inputFiles,
-                   args.impositions, args.formulas);
+        return LoadBinary(file, args.groupNumber, true, args.fileIds, args.jobIds,
+                          args.documentUnit, args.fileUnit, args.impositions);
+    return LoadXml(file, args.jobThreadId, args.groupNumber, true, args.documentUnit, args.fileUnit,
+                   args.inputFiles, args.impositions, args.formulas);
 }
 
 // ---------------------------------------------------------------------------
 // One page entry
 
-bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int64_t offset, int32_t& increment,
-                               bool& hasFile, int32_t& fileCount, int32_t available, int32_t pageLimit,
-                               bool& fromBack, const PoleInputFile* inputFiles, unsigned& fileIndex,
+bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int64_t offset,
+                               int32_t& increment, bool& hasFile, int32_t& fileCount,
+                               int32_t available, int32_t pageLimit, bool& fromBack,
+                               const PoleInputFile* inputFiles, unsigned& fileIndex,
                                int32_t groupId, PdfSoubory& table)
 {
     wxString name;
@@ -270,7 +274,8 @@ bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int
         increment = ClampToInt32(pageNumber - offset);
         if (hasFile)
             return pageNumber > 0 && pageNumber <= fileCount;
-        return FindInputFileForPage(pageNumber, fileName, fileCount, inputFiles, fileIndex, groupId);
+        return FindInputFileForPage(pageNumber, fileName, fileCount, inputFiles, fileIndex,
+                                    groupId);
     }
 
     bool isStatic = true;
@@ -284,7 +289,8 @@ bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int
         // A fixed page without a file of its own is a page of the input
         // files, found by its number like any other; left without a file it
         // could never be placed.
-        return FindInputFileForPage(pageNumber, fileName, fileCount, inputFiles, fileIndex, groupId);
+        return FindInputFileForPage(pageNumber, fileName, fileCount, inputFiles, fileIndex,
+                                    groupId);
     }
 
     const int64_t number = fromBack ? n - offset : n + offset;
@@ -308,12 +314,14 @@ bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int
 // ---------------------------------------------------------------------------
 // The reader
 
-XmlPageListReader::XmlPageListReader(DataFile& file, PageGroup& group, int jobThreadId, int32_t pageLimit,
-                                     int fileUnit, const PoleInputFile* inputFiles,
-                                     const PageAssignmentJob* impositions, TrimFormulaList* formulas,
-                                     const PageListBounds& bounds)
-    : m_file(file), m_group(group), m_jobThreadId(jobThreadId), m_pageLimit(pageLimit), m_fileUnit(fileUnit),
-      m_inputFiles(inputFiles), m_impositions(impositions), m_formulas(formulas), m_bounds(bounds)
+XmlPageListReader::XmlPageListReader(DataFile& file, PageGroup& group, int jobThreadId,
+                                     int32_t pageLimit, int fileUnit,
+                                     const PoleInputFile* inputFiles,
+                                     const PageAssignmentJob* impositions,
+                                     TrimFormulaList* formulas, const PageListBounds& bounds)
+    : m_file(file), m_group(group), m_jobThreadId(jobThreadId), m_pageLimit(pageLimit),
+      m_fileUnit(fileUnit), m_inputFiles(inputFiles), m_impositions(impositions),
+      m_formulas(formulas), m_bounds(bounds)
 {
     int64_t total = 0;
     if (inputFiles)
@@ -358,8 +366,8 @@ int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text) const
     return value;
 }
 
-void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeatHasFront, bool& repeatHasBack,
-                                     int depth)
+void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeatHasFront,
+                                     bool& repeatHasBack, int depth)
 {
     if (depth > m_bounds.maxDepth)
     {
@@ -383,7 +391,8 @@ void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeat
             const int n = m_file.GetPageNumber(ScanLastNumber, fromBack);
             bool isStatic = true;
             const bool hasStatic = m_file.GetStatic(isStatic);
-            const bool fixed = n >= 1 && !name.Strip(wxString::both).empty() && (!hasStatic || isStatic);
+            const bool fixed =
+                n >= 1 && !name.Strip(wxString::both).empty() && (!hasStatic || isStatic);
             if (!fixed)
                 (fromBack ? hasBack : hasFront) = true;
             break;
@@ -441,7 +450,8 @@ void XmlPageListReader::ReadPageList(bool inRepeat, bool counted, int32_t limit,
             break;
         case EntryRepeat:
         case EntryRepeatKeepOffset:
-            ReadRepeat(kind == EntryRepeatKeepOffset, number, maxNumber, inRepeat, counted, limit, depth);
+            ReadRepeat(kind == EntryRepeatKeepOffset, number, maxNumber, inRepeat, counted, limit,
+                       depth);
             break;
         case EntryReverse:
             ReadReverse(inRepeat, counted, limit, depth);
@@ -483,8 +493,9 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
         page.pageNumber = 1;
         page.fileName.clear();
     }
-    else if (!page.ReadPageEntry(m_file, m_jobThreadId, fixed, m_offset, increment, hasFile, fileCount, m_available,
-                                 m_pageLimit, fromBack, m_inputFiles, fileIndex, m_group.groupId, m_table))
+    else if (!page.ReadPageEntry(m_file, m_jobThreadId, fixed, m_offset, increment, hasFile,
+                                 fileCount, m_available, m_pageLimit, fromBack, m_inputFiles,
+                                 fileIndex, m_group.groupId, m_table))
     {
         const wxString name = page.fileName;
         m_group.RemoveLastPage(m_endReached, m_formulas);
@@ -494,7 +505,8 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
         return;
     }
 
-    const int64_t g = m_group.CountInputPagesBefore(page.pageNumber, hasFile || !m_inputFiles, m_inputFiles, fileIndex);
+    const int64_t g = m_group.CountInputPagesBefore(page.pageNumber, hasFile || !m_inputFiles,
+                                                    m_inputFiles, fileIndex);
     if (fixed)
         increment = -1;
     else
@@ -510,7 +522,8 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
             increment = -1;
     }
 
-    if (!page.Load(m_file, nullptr, nullptr, m_fileUnit, m_impositions, m_formulas, m_group.groupId, index))
+    if (!page.Load(m_file, nullptr, nullptr, m_fileUnit, m_impositions, m_formulas, m_group.groupId,
+                   index))
     {
         m_nextNumber = g + 1;
         // The page goes, and with it the formulas it brought: they would
@@ -574,7 +587,8 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
             {
                 if (ignore)
                     m_group.DropLastPage(m_formulas);
-                m_frontDone = (level.middle > 0 && g == level.middle) || (hasFile && g == fileCount) || g == limit;
+                m_frontDone = (level.middle > 0 && g == level.middle) ||
+                              (hasFile && g == fileCount) || g == limit;
             }
         }
     }
@@ -587,8 +601,9 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
     }
 }
 
-void XmlPageListReader::ReadRepeat(bool keepOffset, const wxString& number, const wxString& maxNumber, bool inRepeat,
-                                   bool counted, int32_t limit, int depth)
+void XmlPageListReader::ReadRepeat(bool keepOffset, const wxString& number,
+                                   const wxString& maxNumber, bool inRepeat, bool counted,
+                                   int32_t limit, int depth)
 {
     wxXmlNode* block = nullptr;
     wxXmlNode* child = nullptr;
@@ -660,7 +675,8 @@ void XmlPageListReader::ReadReverse(bool inRepeat, bool counted, int32_t limit, 
     if (count - first > 1)
     {
         for (int i = first, j = count - 1; i < j; ++i, --j)
-            std::swap(m_group.pages[static_cast<std::size_t>(i)], m_group.pages[static_cast<std::size_t>(j)]);
+            std::swap(m_group.pages[static_cast<std::size_t>(i)],
+                      m_group.pages[static_cast<std::size_t>(j)]);
         if (m_formulas)
         {
             // The formulas move with their pages: take the block's records

@@ -76,9 +76,10 @@ class XmlPageListReader
 {
 public:
     // The data file stands in the group's "pages" block.
-    XmlPageListReader(DataFile& file, PageGroup& group, int jobThreadId, int32_t pageLimit, int fileUnit,
-                      const PoleInputFile* inputFiles, const PageAssignmentJob* impositions,
-                      TrimFormulaList* formulas, const PageListBounds& bounds = PageListBounds());
+    XmlPageListReader(DataFile& file, PageGroup& group, int jobThreadId, int32_t pageLimit,
+                      int fileUnit, const PoleInputFile* inputFiles,
+                      const PageAssignmentJob* impositions, TrimFormulaList* formulas,
+                      const PageListBounds& bounds = PageListBounds());
     XmlPageListReader(const XmlPageListReader&) = delete;
     XmlPageListReader& operator=(const XmlPageListReader&) = delete;
 
@@ -92,7 +93,8 @@ public:
     // The pre-scan of a level: whether it holds pages counted from the front
     // or the back that move with the repetitions; those inside repeat blocks
     // go to the repeat flags.
-    void ScanPageList(bool& hasFront, bool& hasBack, bool& repeatHasFront, bool& repeatHasBack, int depth);
+    void ScanPageList(bool& hasFront, bool& hasBack, bool& repeatHasFront, bool& repeatHasBack,
+                      int depth);
 
 private:
     // What one call of ReadPageList keeps for itself.
@@ -107,8 +109,8 @@ private:
     };
 
     void ReadPage(Level& level, bool inRepeat, int32_t limit);
-    void ReadRepeat(bool keepOffset, const wxString& number, const wxString& maxNumber, bool inRepeat,
-                    bool counted, int32_t limit, int depth);
+    void ReadRepeat(bool keepOffset, const wxString& number, const wxString& maxNumber,
+                    bool inRepeat, bool counted, int32_t limit, int depth);
     void ReadReverse(bool inRepeat, bool counted, int32_t limit, int depth);
     // A repetition count or maximum: -1 when absent or invalid, and when it
     // counts from the end of an input without pages.

@@ -47,7 +47,8 @@ class ScratchFolder
 public:
     ScratchFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlx-pagelist-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vlx-pagelist-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
         m_path = pattern;
@@ -60,7 +61,10 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    wxString Path(const std::string& name) const { return wxString::FromUTF8((m_path / name).string()); }
+    wxString Path(const std::string& name) const
+    {
+        return wxString::FromUTF8((m_path / name).string());
+    }
 
     wxString Write(const std::string& name, const std::string& bytes) const
     {
@@ -106,10 +110,12 @@ inline wxString MakePdf(const wxString& path, const std::vector<PageBoxes>& page
 }
 
 // A PDF of count pages of one size in points.
-inline wxString MakePlainPdf(const wxString& path, int count, double width = 300, double height = 400)
+inline wxString MakePlainPdf(const wxString& path, int count, double width = 300,
+                             double height = 400)
 {
-    return MakePdf(path, std::vector<PageBoxes>(static_cast<std::size_t>(count),
-                                                PageBoxes{PoDoFo::PdfRect(0, 0, width, height), {}, {}}));
+    return MakePdf(path,
+                   std::vector<PageBoxes>(static_cast<std::size_t>(count),
+                                          PageBoxes{PoDoFo::PdfRect(0, 0, width, height), {}, {}}));
 }
 
 inline int32_t Fixed(double points)
@@ -140,12 +146,12 @@ inline SourcePage PageFromPdf(const wxString& path, int pageNumber, int unit)
 
     const ARect trimFixed = FixedBox(trim);
     const ARect mediaFixed = FixedBox(media);
-    const ARect bleedFixed(Fixed(std::max(0.0, trim.GetLeft() - bleed.GetLeft())),
-                           Fixed(std::max(0.0, bleed.GetBottom() + bleed.GetHeight() - trim.GetBottom() -
-                                                   trim.GetHeight())),
-                           Fixed(std::max(0.0, bleed.GetLeft() + bleed.GetWidth() - trim.GetLeft() -
-                                                   trim.GetWidth())),
-                           Fixed(std::max(0.0, trim.GetBottom() - bleed.GetBottom())));
+    const ARect bleedFixed(
+        Fixed(std::max(0.0, trim.GetLeft() - bleed.GetLeft())),
+        Fixed(std::max(0.0, bleed.GetBottom() + bleed.GetHeight() - trim.GetBottom() -
+                                trim.GetHeight())),
+        Fixed(std::max(0.0, bleed.GetLeft() + bleed.GetWidth() - trim.GetLeft() - trim.GetWidth())),
+        Fixed(std::max(0.0, trim.GetBottom() - bleed.GetBottom())));
     FRect trimRect;
     FRect::FromFixedRect(trimRect, trimFixed, unit);
     FRect crop;

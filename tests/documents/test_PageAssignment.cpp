@@ -26,7 +26,8 @@ using namespace pagelist_test;
 namespace
 {
 
-[[maybe_unused]] testing::Environment* const wxEnvironment = testing::AddGlobalTestEnvironment(new WxEnvironment);
+[[maybe_unused]] testing::Environment* const wxEnvironment =
+    testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 constexpr int Mm = 1;
 constexpr int Cm = 2;
@@ -97,7 +98,8 @@ protected:
         return group;
     }
 
-    template <typename File> wxString Write(const std::string& name, const std::function<void(DataFile&)>& fill)
+    template <typename File>
+    wxString Write(const std::string& name, const std::function<void(DataFile&)>& fill)
     {
         const wxString path = m_folder.Path(name);
         File file(path, true);
@@ -158,13 +160,15 @@ TEST_F(PageAssignmentFiles, BinaryRoundTripKeepsEveryValue)
 {
     const PageGroup written = EditedGroup();
     const PageAssignmentJobTable job = TwoImpositions();
-    const wxString path = Write<VDataFile>("job.vlx", [&](DataFile& file) {
-        PageGroup other;
-        other.groupId = 2;
-        other.pages.Add(SourcePage(m_pdf, 2));
-        other.Save(file, job);
-        written.Save(file, job);
-    });
+    const wxString path = Write<VDataFile>("job.vlx",
+                                           [&](DataFile& file)
+                                           {
+                                               PageGroup other;
+                                               other.groupId = 2;
+                                               other.pages.Add(SourcePage(m_pdf, 2));
+                                               other.Save(file, job);
+                                               written.Save(file, job);
+                                           });
 
     PageGroup read;
     read.pages.Add(SourcePage("stale.pdf", 9));
@@ -208,8 +212,8 @@ TEST_F(PageAssignmentFiles, BinaryRoundTripKeepsEveryValue)
 TEST_F(PageAssignmentFiles, BinaryPagesComeInTheDocumentUnit)
 {
     const PageGroup written = EditedGroup();
-    const wxString path =
-        Write<VDataFile>("job.vlx", [&](DataFile& file) { written.Save(file, PageAssignmentJobTable()); });
+    const wxString path = Write<VDataFile>("job.vlx", [&](DataFile& file)
+                                           { written.Save(file, PageAssignmentJobTable()); });
     PageGroup read;
     ASSERT_TRUE(LoadBinary(path, read, 4, {}, {}, Cm));
     const SourcePage& page = read.GetPage(1);
@@ -229,7 +233,11 @@ TEST_F(PageAssignmentFiles, BinaryAssignmentsMapFileIdsToJobIds)
         std::vector<int32_t> expected;
     };
     const std::vector<Case> cases = {
-        {"mapped, all kept, unknown dropped", {9, TagAllImpositions, 7}, {5, 9}, {1, 2}, {2, TagAllImpositions}},
+        {"mapped, all kept, unknown dropped",
+         {9, TagAllImpositions, 7},
+         {5, 9},
+         {1, 2},
+         {2, TagAllImpositions}},
         {"first occurrence", {5}, {5, 5}, {1, 2}, {1}},
         {"no maps", {9, TagAllImpositions, 7}, {}, {}, {TagAllImpositions}},
         {"only job ids", {9, TagAllImpositions}, {}, {4, 6}, {4, 4}},
@@ -238,14 +246,16 @@ TEST_F(PageAssignmentFiles, BinaryAssignmentsMapFileIdsToJobIds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const wxString path = Write<VDataFile>("tags.vlx", [&](DataFile& file) {
-            PageGroup group;
-            group.groupId = 4;
-            SourcePage page(m_pdf, 1);
-            page.tags = c.stored;
-            group.pages.Add(page);
-            group.Save(file, PageAssignmentJobTable());
-        });
+        const wxString path = Write<VDataFile>("tags.vlx",
+                                               [&](DataFile& file)
+                                               {
+                                                   PageGroup group;
+                                                   group.groupId = 4;
+                                                   SourcePage page(m_pdf, 1);
+                                                   page.tags = c.stored;
+                                                   group.pages.Add(page);
+                                                   group.Save(file, PageAssignmentJobTable());
+                                               });
         PageGroup read;
         ASSERT_TRUE(LoadBinary(path, read, 4, c.fileIds, c.jobIds));
         EXPECT_EQ(read.GetPage(0).tags, c.expected);
@@ -261,8 +271,10 @@ TEST_F(PageAssignmentFiles, BinaryGroupBlockLimits)
         bool loads;
         int pages;
     };
-    const auto pageWithTags = [this](std::size_t count) {
-        return [this, count](DataFile& file) {
+    const auto pageWithTags = [this](std::size_t count)
+    {
+        return [this, count](DataFile& file)
+        {
             PageGroup group;
             group.groupId = 4;
             group.pages.Add(SourcePage(m_pdf, 1));
@@ -272,8 +284,10 @@ TEST_F(PageAssignmentFiles, BinaryGroupBlockLimits)
             group.Save(file, PageAssignmentJobTable());
         };
     };
-    const auto announced = [](unsigned count, std::vector<int> present) {
-        return [count, present](DataFile& file) {
+    const auto announced = [](unsigned count, std::vector<int> present)
+    {
+        return [count, present](DataFile& file)
+        {
             file.PutBool(4, PageTags::GroupBlock);
             file.PutUInt(count, PageTags::PageCount);
             for (int i : present)
@@ -292,8 +306,10 @@ TEST_F(PageAssignmentFiles, BinaryGroupBlockLimits)
         {"missing page blocks are skipped", announced(4, {0, 2, 3}), true, 3},
         {"500000 pages announced", announced(500000, {0}), true, 1},
         {"500001 pages announced", announced(500001, {0}), false, 0},
-        {"no page count", [](DataFile& file) { file.PutBool(4, PageTags::GroupBlock).EndBlock(); }, false, 0},
-        {"another group only", [](DataFile& file) { file.PutBool(5, PageTags::GroupBlock).EndBlock(); }, false, 0},
+        {"no page count", [](DataFile& file) { file.PutBool(4, PageTags::GroupBlock).EndBlock(); },
+         false, 0},
+        {"another group only",
+         [](DataFile& file) { file.PutBool(5, PageTags::GroupBlock).EndBlock(); }, false, 0},
     };
     for (const Case& c : cases)
     {
@@ -312,8 +328,8 @@ TEST_F(PageAssignmentFiles, BinaryGroupBlockLimits)
 TEST_F(PageAssignmentFiles, KeepAppendsToThePagesOfTheGroup)
 {
     const PageGroup written = EditedGroup();
-    const wxString path =
-        Write<VDataFile>("job.vlx", [&](DataFile& file) { written.Save(file, PageAssignmentJobTable()); });
+    const wxString path = Write<VDataFile>("job.vlx", [&](DataFile& file)
+                                           { written.Save(file, PageAssignmentJobTable()); });
     VDataFile file(path, false);
     PageGroup read;
     read.groupId = 4;
@@ -333,7 +349,8 @@ TEST_F(PageAssignmentFiles, XmlRoundTripRestoresTrimOfTurnedPages)
 {
     const PageGroup written = EditedGroup();
     const PageAssignmentJobTable job = TwoImpositions();
-    const wxString path = Write<XDataFile>("job.xml", [&](DataFile& file) { written.Save(file, job); });
+    const wxString path =
+        Write<XDataFile>("job.xml", [&](DataFile& file) { written.Save(file, job); });
     const std::string xml = ReadText(path);
     EXPECT_NE(xml.find("<forimposition>Body</forimposition>"), std::string::npos);
     EXPECT_NE(xml.find("<forimposition>AUTOASSIGNMENT_ALL</forimposition>"), std::string::npos);
@@ -395,8 +412,8 @@ TEST_F(PageAssignmentFiles, XmlRoundTripRestoresTrimOfTurnedPages)
 TEST_F(PageAssignmentFiles, XmlWithoutImpositionsWritesOnlyTheCount)
 {
     const PageGroup written = EditedGroup();
-    const wxString path =
-        Write<XDataFile>("job.xml", [&](DataFile& file) { written.Save(file, PageAssignmentJobTable()); });
+    const wxString path = Write<XDataFile>("job.xml", [&](DataFile& file)
+                                           { written.Save(file, PageAssignmentJobTable()); });
     const std::string xml = ReadText(path);
     EXPECT_NE(xml.find("<forimpositioncount>2</forimpositioncount>"), std::string::npos);
     EXPECT_EQ(xml.find("<forimposition>"), std::string::npos);
@@ -421,7 +438,10 @@ TEST_F(PageAssignmentFiles, XmlAssignmentsByNameOrderOrAll)
         {"by name, both of that name", "<forimposition>Body</forimposition>", {7, 8}, 1},
         {"by place in the job order", "<forimpositionorder>0</forimpositionorder>", {7}, 1},
         {"all", "<forimposition>AUTOASSIGNMENT_ALL</forimposition>", {TagAllImpositions}, 1},
-        {"all as an order", "<forimpositionorder>AUTOASSIGNMENT_ALL</forimpositionorder>", {TagAllImpositions}, 1},
+        {"all as an order",
+         "<forimpositionorder>AUTOASSIGNMENT_ALL</forimpositionorder>",
+         {TagAllImpositions},
+         1},
         {"names without a count",
          "<forimpositioncount>0</forimpositioncount><forimposition>Cover</forimposition>"
          "<forimposition>Body</forimposition>",
@@ -446,14 +466,18 @@ TEST_F(PageAssignmentFiles, XmlAssignmentsByNameOrderOrAll)
          "<forimposition></forimposition><forimposition>Cover</forimposition>",
          {},
          1},
-        {"101 assignments: the page is dropped", "<forimpositioncount>101</forimpositioncount>", {}, 0},
+        {"101 assignments: the page is dropped",
+         "<forimpositioncount>101</forimpositioncount>",
+         {},
+         0},
         {"a negative count is too many", "<forimpositioncount>-1</forimpositioncount>", {}, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const wxString path = m_folder.Write(
-            "ticket.xml", std::string("<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\"><page><empty>1</empty>") +
+            "ticket.xml", std::string("<?xml version=\"1.0\"?><vorlex-radozur><pages "
+                                      "value=\"0\"><page><empty>1</empty>") +
                               c.assignment + "</page></pages></vorlex-radozur>");
         XDataFile file(path, false);
         ASSERT_TRUE(file.IsUsable());

@@ -16,7 +16,8 @@ using namespace pagelist_test;
 namespace
 {
 
-[[maybe_unused]] testing::Environment* const wxEnvironment = testing::AddGlobalTestEnvironment(new WxEnvironment);
+[[maybe_unused]] testing::Environment* const wxEnvironment =
+    testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 constexpr int Mm = 1;
 constexpr int Inch = 3;
@@ -86,35 +87,43 @@ TEST_F(TrimFormulas, MoveTrimEdgesFromTheMediaBox)
         {"left alone", 0, [](StranaTrim& r) { r.trimLeft = "trimleft+3"; }, 3, 297, 207, 297},
         {"right alone", 0, [](StranaTrim& r) { r.trimRight = "mediawidth-200"; }, 0, 297, 200, 297},
         {"left and right", 0,
-         [](StranaTrim& r) {
+         [](StranaTrim& r)
+         {
              r.trimLeft = "trimleft+3";
              r.trimRight = "mediawidth-200";
          },
          3, 297, 197, 297},
         // The right formula sees the left margin from before the record.
         {"values from before the record", 0,
-         [](StranaTrim& r) {
+         [](StranaTrim& r)
+         {
              r.trimLeft = "trimleft+3";
              r.trimRight = "trimleft";
          },
          3, 297, 207, 297},
-        {"right beyond the media box", 0, [](StranaTrim& r) { r.trimRight = "mediawidth+10"; }, 0, 297, -10, 297},
-        {"top beyond the media box", 0, [](StranaTrim& r) { r.trimTop = "mediaheight+5"; }, 0, -5, 210, 0},
+        {"right beyond the media box", 0, [](StranaTrim& r) { r.trimRight = "mediawidth+10"; }, 0,
+         297, -10, 297},
+        {"top beyond the media box", 0, [](StranaTrim& r) { r.trimTop = "mediaheight+5"; }, 0, -5,
+         210, 0},
         {"top and bottom", 0,
-         [](StranaTrim& r) {
+         [](StranaTrim& r)
+         {
              r.trimTop = "5";
              r.trimBottom = "trimbottom+4";
          },
          0, 292, 210, 288},
-        {"other letter case is no variable", 0, [](StranaTrim& r) { r.trimLeft = "TrimLeft+3"; }, 0, 297, 210, 297},
+        {"other letter case is no variable", 0, [](StranaTrim& r) { r.trimLeft = "TrimLeft+3"; }, 0,
+         297, 210, 297},
         {"no expression", 0, [](StranaTrim& r) { r.trimLeft = "3+q"; }, 0, 297, 210, 297},
         {"margins of an inner trim", 1,
-         [](StranaTrim& r) {
+         [](StranaTrim& r)
+         {
              r.trimLeft = "trimleft*2";
              r.trimBottom = "trimheight/2-trimbottom";
          },
          20, 307, 200, 168.5},
-        {"sizes of the trim", 1, [](StranaTrim& r) { r.trimRight = "mediawidth-trimwidth"; }, 10, 307, 200, 297},
+        {"sizes of the trim", 1, [](StranaTrim& r) { r.trimRight = "mediawidth-trimwidth"; }, 10,
+         307, 200, 297},
     };
     for (const Case& c : cases)
     {
@@ -131,12 +140,14 @@ TEST_F(TrimFormulas, MoveTrimEdgesFromTheMediaBox)
 
 TEST_F(TrimFormulas, BleedsTakeTheValueAsItComes)
 {
-    PageGroups groups = Apply(Record(1, [](StranaTrim& r) {
-        r.bleedLeft = "-2";
-        r.bleedRight = "bleedright+1";
-        r.bleedTop = "trimtop-bleedtop";
-        r.bleedBottom = "bogus";
-    }));
+    PageGroups groups = Apply(Record(1,
+                                     [](StranaTrim& r)
+                                     {
+                                         r.bleedLeft = "-2";
+                                         r.bleedRight = "bleedright+1";
+                                         r.bleedTop = "trimtop-bleedtop";
+                                         r.bleedBottom = "bogus";
+                                     }));
     const SourcePage& page = groups.GetPage(0, 1);
     EXPECT_NEAR(page.bleed.left, -2, 1e-3);
     EXPECT_NEAR(page.bleed.right, 4, 1e-3);
@@ -153,7 +164,8 @@ TEST_F(TrimFormulas, FormulaUnitDiffersFromTheDocumentUnit)
     // The variables are handed to the formula in inches and the result comes
     // back in millimetres: 10 mm + 1 inch.
     PageGroups groups = Apply(Record(1,
-                                     [](StranaTrim& r) {
+                                     [](StranaTrim& r)
+                                     {
                                          r.bleedLeft = "1";
                                          r.trimLeft = "trimleft+1";
                                      }),

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,10 +57,10 @@ class XmlPageLists : public testing::Test
 protected:
     void SetUp() override
     {
-        SetRequestorErrorHandler([this](int32_t requestor, const wxString& text) {
-            m_errors.emplace_back(requestor, text.utf8_string());
-        });
-        for (auto [name, count] : {std::pair{"a", 3}, {"b", 5}, {"eight", 8}, {"seven", 7}, {"ten", 10}})
+        SetRequestorErrorHandler([this](int32_t requestor, const wxString& text)
+                                 { m_errors.emplace_back(requestor, text.utf8_string()); });
+        for (auto [name, count] :
+             {std::pair{"a", 3}, {"b", 5}, {"eight", 8}, {"seven", 7}, {"ten", 10}})
             m_files[name] = MakePlainPdf(m_folder.Path(std::string(name) + ".pdf"), count);
     }
     void TearDown() override { SetRequestorErrorHandler(nullptr); }
@@ -76,27 +76,29 @@ protected:
     // holds the list.
     Outcome Read(const std::string& list, const std::string& pagesNumber = "", int groupId = 0)
     {
-        const std::string count = pagesNumber.empty() ? "" : "<pagesnumber>" + pagesNumber + "</pagesnumber>";
+        const std::string count =
+            pagesNumber.empty() ? "" : "<pagesnumber>" + pagesNumber + "</pagesnumber>";
         return ReadTicket("<pages value=\"0\">" + count + list + "</pages>", groupId);
     }
 
     Outcome ReadTicket(const std::string& body, int groupId = 0)
     {
-        const wxString path =
-            m_folder.Write("ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur>" + body + "</vorlex-radozur>");
+        const wxString path = m_folder.Write(
+            "ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur>" + body + "</vorlex-radozur>");
         XDataFile file(path, false);
         EXPECT_TRUE(file.IsUsable());
         m_group = PageGroup();
         m_group.groupId = groupId;
         m_formulas.Clear();
         Outcome outcome;
-        outcome.loaded = m_group.LoadXml(file, JobThread, groupId, false, Mm, Mm, &m_inputs, &m_job, &m_formulas);
+        outcome.loaded = m_group.LoadXml(file, JobThread, groupId, false, Mm, Mm, &m_inputs, &m_job,
+                                         &m_formulas);
         for (int i = 0; i < m_group.GetPageCount(); ++i)
         {
             const SourcePage& page = m_group.GetPage(i);
             outcome.pages.push_back(page.blank ? std::string("blank")
-                                               : wxFileName(page.fileName).GetName().utf8_string() + ":" +
-                                                     std::to_string(page.pageNumber));
+                                               : wxFileName(page.fileName).GetName().utf8_string() +
+                                                     ":" + std::to_string(page.pageNumber));
         }
         return outcome;
     }
@@ -139,18 +141,26 @@ TEST_F(XmlPageLists, PagesOfTheInputFiles)
         {"ignored pages still count", "<page/><page><ignorepage/></page><page/>", {"a:1", "a:3"}},
         {"ignorepage 0 keeps the page", "<page><ignorepage>0</ignorepage></page>", {"a:1"}},
         {"blank pages", "<page/><page><empty>1</empty></page><page/>", {"a:1", "blank", "a:2"}},
-        {"a page without increment leaves the next number", "<page><increment/></page><page/>", {"a:1", "a:1"}},
-        {"setpagenumber hides nothing", "<page/><setpagenumber><page/></setpagenumber><page/>", {"a:1", "a:2"}},
-        {"pages of a file of their own", "<page><filename>ten.pdf</filename><numberinpdf>last</numberinpdf></page>"
-                                         "<page><filename>ten.pdf</filename></page><page/>",
+        {"a page without increment leaves the next number",
+         "<page><increment/></page><page/>",
+         {"a:1", "a:1"}},
+        {"setpagenumber hides nothing",
+         "<page/><setpagenumber><page/></setpagenumber><page/>",
+         {"a:1", "a:2"}},
+        {"pages of a file of their own",
+         "<page><filename>ten.pdf</filename><numberinpdf>last</numberinpdf></page>"
+         "<page><filename>ten.pdf</filename></page><page/>",
          {"ten:10", "ten:1", "a:2"}},
-        {"a static page is found in the input files", Page("4", "<static>1</static>") + "<page/>", {"b:1", "a:1"}},
+        {"a static page is found in the input files",
+         Page("4", "<static>1</static>") + "<page/>",
+         {"b:1", "a:1"}},
         {"pagesnumber limits the input", Page("4") + Page("3"), {"a:3"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const Outcome outcome = Read(c.list, std::string(c.name) == "pagesnumber limits the input" ? "3" : "");
+        const Outcome outcome =
+            Read(c.list, std::string(c.name) == "pagesnumber limits the input" ? "3" : "");
         EXPECT_TRUE(outcome.loaded);
         EXPECT_EQ(outcome.pages, c.expected);
     }
@@ -167,41 +177,59 @@ TEST_F(XmlPageLists, RepeatsWalkForwardAndBackUntilTheyMeet)
         Pages expected;
     };
     const std::vector<Case> cases = {
-        {"even count meets in the middle", "eight", "<repeatpages>" + Page("1") + Page("last") + "</repeatpages>",
+        {"even count meets in the middle",
+         "eight",
+         "<repeatpages>" + Page("1") + Page("last") + "</repeatpages>",
          {"eight:1", "eight:8", "eight:2", "eight:7", "eight:3", "eight:6", "eight:4", "eight:5"}},
-        {"odd count drops the back page past the middle", "seven",
+        {"odd count drops the back page past the middle",
+         "seven",
          "<repeatpages>" + Page("1") + Page("last") + "</repeatpages>",
          {"seven:1", "seven:7", "seven:2", "seven:6", "seven:3", "seven:5", "seven:4"}},
-        {"a counted block", "eight", "<repeatpages number=\"2\">" + Page("1") + Page("2") + "</repeatpages>",
+        {"a counted block",
+         "eight",
+         "<repeatpages number=\"2\">" + Page("1") + Page("2") + "</repeatpages>",
          {"eight:1", "eight:2", "eight:3", "eight:4"}},
-        {"an open block stops at the end of the input", "a", "<repeatpages><page/></repeatpages>",
+        {"an open block stops at the end of the input",
+         "a",
+         "<repeatpages><page/></repeatpages>",
          {"a:1", "a:2", "a:3"}},
-        {"maxpagenumber", "eight", "<repeatpages maxpagenumber=\"3\">" + Page("1") + "</repeatpages>",
+        {"maxpagenumber",
+         "eight",
+         "<repeatpages maxpagenumber=\"3\">" + Page("1") + "</repeatpages>",
          {"eight:1", "eight:2", "eight:3"}},
-        {"a page of its own file stays fixed", "a",
-         "<repeatpages number=\"3\">" + Page("1") + "<page><filename>ten.pdf</filename><numberinpdf>last</numberinpdf>"
+        {"a page of its own file stays fixed",
+         "a",
+         "<repeatpages number=\"3\">" + Page("1") +
+             "<page><filename>ten.pdf</filename><numberinpdf>last</numberinpdf>"
              "</page></repeatpages>",
          {"a:1", "ten:10", "a:2", "ten:10", "a:3", "ten:10"}},
-        {"a block of fixed pages runs once", "a",
-         "<repeatpages number=\"1000\"><page><filename>ten.pdf</filename><numberinpdf>2</numberinpdf></page>"
+        {"a block of fixed pages runs once",
+         "a",
+         "<repeatpages "
+         "number=\"1000\"><page><filename>ten.pdf</filename><numberinpdf>2</numberinpdf></page>"
          "</repeatpages>",
          {"ten:2"}},
-        {"the offset is kept after repeatpagesx", "eight",
-         "<repeatpages number=\"1\"><repeatpagesx number=\"2\">" + Page("1") + "</repeatpagesx>" + Page("1") +
-             "</repeatpages>",
+        {"the offset is kept after repeatpagesx",
+         "eight",
+         "<repeatpages number=\"1\"><repeatpagesx number=\"2\">" + Page("1") + "</repeatpagesx>" +
+             Page("1") + "</repeatpages>",
          {"eight:1", "eight:2", "eight:1"}},
-        {"and moves on after repeatpages", "eight",
-         "<repeatpages number=\"1\"><repeatpages number=\"2\">" + Page("1") + "</repeatpages>" + Page("1") +
-             "</repeatpages>",
+        {"and moves on after repeatpages",
+         "eight",
+         "<repeatpages number=\"1\"><repeatpages number=\"2\">" + Page("1") + "</repeatpages>" +
+             Page("1") + "</repeatpages>",
          {"eight:1", "eight:2", "eight:2"}},
-        {"counted from the end of a named count", "eight",
-         "<repeatpages number=\"last/4\">" + Page("1") + "</repeatpages>", {"eight:1", "eight:2"}},
+        {"counted from the end of a named count",
+         "eight",
+         "<repeatpages number=\"last/4\">" + Page("1") + "</repeatpages>",
+         {"eight:1", "eight:2"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         m_inputs.Clear();
-        AddInput(c.input, c.input == std::string("a") ? 3 : (c.input == std::string("seven") ? 7 : 8));
+        AddInput(c.input,
+                 c.input == std::string("a") ? 3 : (c.input == std::string("seven") ? 7 : 8));
         const Outcome outcome = Read(c.list);
         EXPECT_TRUE(outcome.loaded);
         EXPECT_EQ(outcome.pages, c.expected);
@@ -211,9 +239,10 @@ TEST_F(XmlPageLists, RepeatsWalkForwardAndBackUntilTheyMeet)
 TEST_F(XmlPageLists, ReversedBlocksTakeTheirFormulasAlong)
 {
     AddInput("eight", 8);
-    const Outcome outcome = Read("<reversepages>" + Page("1", "<trimleft>trimleft+1</trimleft>") + Page("2") +
-                                 Page("3", "<bleedtop>2</bleedtop>") + Page("4", "<trimtop>7</trimtop>") +
-                                 "</reversepages>" + Page("5", "<trimright>3</trimright>"));
+    const Outcome outcome =
+        Read("<reversepages>" + Page("1", "<trimleft>trimleft+1</trimleft>") + Page("2") +
+             Page("3", "<bleedtop>2</bleedtop>") + Page("4", "<trimtop>7</trimtop>") +
+             "</reversepages>" + Page("5", "<trimright>3</trimright>"));
     EXPECT_EQ(outcome.pages, (Pages{"eight:4", "eight:3", "eight:2", "eight:1", "eight:5"}));
     ASSERT_EQ(m_formulas.GetCount(), 4u);
     ASSERT_NE(m_formulas.Find(0, 3), nullptr);
@@ -232,7 +261,9 @@ TEST_F(XmlPageLists, RemovedPagesLeaveNoFormulas)
     // The second page has too many assignments: it goes, and its formula
     // must not stay behind for the page read after it at the same index.
     const Outcome outcome =
-        Read(Page("1") + Page("2", "<trimleft>6</trimleft><forimpositioncount>101</forimpositioncount>") + Page("3"));
+        Read(Page("1") +
+             Page("2", "<trimleft>6</trimleft><forimpositioncount>101</forimpositioncount>") +
+             Page("3"));
     EXPECT_EQ(outcome.pages, (Pages{"a:1", "a:3"}));
     EXPECT_TRUE(m_formulas.IsEmpty());
 }
@@ -259,8 +290,9 @@ TEST_F(XmlPageLists, WithoutAListEveryInputPageOfTheGroup)
         SCOPED_TRACE(group);
         const Outcome outcome = ReadTicket("<pages value=\"2\">" + Page("1") + "</pages>", group);
         EXPECT_TRUE(outcome.loaded);
-        const Pages expected = group == 0 ? Pages{"a:1", "a:2", "a:3", "seven:1", "seven:2"}
-                                          : Pages{"b:1", "b:2", "b:3", "b:4", "b:5", "seven:1", "seven:2"};
+        const Pages expected = group == 0
+                                   ? Pages{"a:1", "a:2", "a:3", "seven:1", "seven:2"}
+                                   : Pages{"b:1", "b:2", "b:3", "b:4", "b:5", "seven:1", "seven:2"};
         EXPECT_EQ(outcome.pages, expected);
         EXPECT_EQ(m_group.GetPage(0).tags, (std::vector<int32_t>{TagAllImpositions, 3, 9}));
     }
@@ -286,7 +318,8 @@ TEST_F(XmlPageLists, FilesThatCannotBeReadFailTheJob)
         EXPECT_EQ(outcome.pages, (Pages{"a:1"}));
         ASSERT_EQ(m_errors.size(), 1u);
         EXPECT_EQ(m_errors[0].first, JobThread);
-        EXPECT_EQ(m_errors[0].second, "The file " + m_folder.Path(name).utf8_string() + " could not be read.");
+        EXPECT_EQ(m_errors[0].second,
+                  "The file " + m_folder.Path(name).utf8_string() + " could not be read.");
     }
 
     // An input file of the group that cannot be counted is no better.
@@ -308,7 +341,8 @@ TEST_F(XmlPageLists, DeepNestingFailsTheJob)
     EXPECT_FALSE(outcome.loaded);
     EXPECT_TRUE(outcome.pages.empty());
     ASSERT_EQ(m_errors.size(), 1u);
-    EXPECT_EQ(m_errors[0].second, "The file " + m_folder.Path("ticket.xml").utf8_string() + " could not be read.");
+    EXPECT_EQ(m_errors[0].second,
+              "The file " + m_folder.Path("ticket.xml").utf8_string() + " could not be read.");
 }
 
 // The bounds are those of PageGroup::LoadXml made small, so that lists
@@ -336,37 +370,42 @@ TEST_F(XmlPageLists, HostileListsAreBounded)
         {"nesting beyond it", "<repeatpages number=\"1\">" + nested + "</repeatpages>", false, 0},
         // A page that never moves on, repeated a billion times: the group
         // stops at its page limit.
-        {"a billion repeats", "<repeatpages number=\"1000000000\"><page><increment/></page></repeatpages>", false,
-         1000},
+        {"a billion repeats",
+         "<repeatpages number=\"1000000000\"><page><increment/></page></repeatpages>", false, 1000},
         // Pages read and dropped again add nothing; the work is bounded all
         // the same.
         {"a billion dropped pages",
-         "<repeatpages number=\"1000000000\"><page><increment/><ignorepage/></page></repeatpages>", false, 0},
+         "<repeatpages number=\"1000000000\"><page><increment/><ignorepage/></page></repeatpages>",
+         false, 0},
         {"a billion empty passes",
-         "<repeatpages number=\"1000000000\"><repeatpages number=\"0\"><page/></repeatpages></repeatpages>", false,
-         0},
-        {"a long list of pages", std::string(30000, ' ') + [] {
-             std::string pages;
-             for (int i = 0; i < 25000; ++i)
-                 pages += "<page><numberinpdf>1</numberinpdf><static>1</static></page>";
-             return pages;
-         }(),
+         "<repeatpages number=\"1000000000\"><repeatpages "
+         "number=\"0\"><page/></repeatpages></repeatpages>",
+         false, 0},
+        {"a long list of pages",
+         std::string(30000, ' ') +
+             []
+             {
+                 std::string pages;
+                 for (int i = 0; i < 25000; ++i)
+                     pages += "<page><numberinpdf>1</numberinpdf><static>1</static></page>";
+                 return pages;
+             }(),
          false, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         m_errors.clear();
-        const wxString path =
-            m_folder.Write("hostile.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\">" + c.list +
-                                              "</pages></vorlex-radozur>");
+        const wxString path = m_folder.Write(
+            "hostile.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\">" + c.list +
+                               "</pages></vorlex-radozur>");
         XDataFile file(path, false);
         ASSERT_TRUE(file.IsUsable());
         ASSERT_TRUE(file.FindValueAnywhere(0, PageTags::GroupBlock, true));
         PageGroup group;
         group.groupId = 0;
-        XmlPageListReader reader(file, group, JobThread, PageGroup::MaxListedPages, Mm, &m_inputs, &m_job,
-                                 &m_formulas, bounds);
+        XmlPageListReader reader(file, group, JobThread, PageGroup::MaxListedPages, Mm, &m_inputs,
+                                 &m_job, &m_formulas, bounds);
         EXPECT_EQ(reader.Read(), c.read);
         EXPECT_EQ(static_cast<std::size_t>(group.GetPageCount()), c.pages);
         EXPECT_EQ(m_errors.size(), c.read ? 0u : 1u);
@@ -376,7 +415,8 @@ TEST_F(XmlPageLists, HostileListsAreBounded)
 TEST(InputFilePages, GlobalNumbersAndLookups)
 {
     PoleInputFile inputs;
-    for (auto [path, count, group] : {std::tuple{"x.pdf", 3, -1}, {"y.pdf", 4, 1}, {"z.pdf", 5, -2}})
+    for (auto [path, count, group] :
+         {std::tuple{"x.pdf", 3, -1}, {"y.pdf", 4, 1}, {"z.pdf", 5, -2}})
     {
         InputFile entry(path, InputFile::KeepAction, group);
         entry.pageCount = count;
