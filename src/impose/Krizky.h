@@ -20,7 +20,34 @@ public:
     // Converts every line width to the unit and stores it.
     void SetLineWidthUnits(int unit);
 
+    // Every setting equal.
+    bool IsSameAs(const Krizky& other) const;
+    // Whether the switches read as the quick (1) or standard (2) mode
+    // leaves them; true while the marks are off and for other modes.
+    bool FitsWorkingMode(int mode) const;
+    // Sets the switches the way the quick or standard mode requires.
+    void ApplyWorkingMode(int mode);
+
     wxWindow* owner;
     int units = 1;
     int unitslinewidth = 5;
+
+    // Switches, each with the tag that the marks block saves it under.
+    bool showmarks = false;       // 121
+    bool trimmarks = false;       // 122
+    bool bleedmarks = false;      // 123
+    bool regmarks = false;        // 124
+    bool infotext = false;        // 125
+    bool innermarks = false;      // 127
+    bool centremarks = false;     // 128
+    bool colourbar = false;       // 129
+    bool greybar = false;         // 130
+    bool colourstrip = false;     // 131
+    bool centreline = false;      // 132
+    bool markoption133 = true;    // 133
+    bool markoption134 = true;    // 134
+    bool markoption142 = true;    // 142
+    bool custompdfmarks = false;  // 268
+    bool cutmarks = false;        // 273
+    bool showcustommarks = false; // custom marks are shown with showmarks
 };

@@ -271,6 +271,43 @@ public:
     void UpdateBleedRects();
     double GetChainMinThicknessLast() const;
 
+    // Small operations called by name (MontazUtil.cpp).
+
+    void SetName(const wxString& name) { imponame = name; }
+    Krizky& GetKrizky() { return marks; }
+    const Krizky& GetKrizky() const { return marks; }
+    bool IsGroupsSheet() const { return groupssheet; }
+    // Whether the sheet must be drawn with the pages clipped: always with
+    // croppages clear, never for a grid, and for a free layout when the
+    // bleed rectangles of two positions overlap (cached in clipstate).
+    bool MustClipPages();
+    // Row and column from 0; nothing outside the grid.
+    void SetRowHeight(int row, double height);
+    void SetColumnWidth(int column, double width);
+    // Same settings and layout, as the undo restore needs to find the
+    // imposition that a step changed. Doubles are compared exactly.
+    bool IsEqual(const Montaz& other) const;
+    // n-up only: a first row or column numbered in sequence from the first
+    // page sets cutstackcount to its length.
+    void UpdateAutoCutStackCount();
+
+    // Working modes (WorkingMode.cpp).
+
+    // Whether the quick (1) or standard (2) mode can show this imposition
+    // without losing a setting; true for any other mode.
+    bool FitsWorkingMode(int mode) const;
+    // Resets what the mode does not offer; previousMode is the mode the
+    // document leaves.
+    void ApplyWorkingModeRestrictions(int mode, int previousMode);
+    // outTurn: the turn in force, or the other turn under which other's
+    // automatic order matched. other is renumbered and rotated for the
+    // mode; true when every position has the same front page and rotation
+    // in both.
+    bool MatchesAutoOrder(Montaz& other, int* outTurn, int mode) const;
+    // Rebuilds a free layout as a grid: rows from the geometry, short rows
+    // padded with copies of their last position, gaps from the templates.
+    void ArrangePositionsInGrid();
+
     DataProstredi* document;
     bool shiftposfreemode = true;
     AlignMode alignmode;
