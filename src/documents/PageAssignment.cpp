@@ -363,7 +363,15 @@ void PageGroup::Save(DataFile& file, const PageAssignmentJob& impositions) const
 {
     file.PutBool(groupId, PageTags::GroupBlock);
     file.PutUInt(AsUnsigned(autoOrientMode), PageTags::AutoOrientation);
-    file.PutUInt(static_cast<unsigned>(pages.GetCount()), PageTags::PageCount);
+    // The XML reader takes this value as the highest page number a page may
+    // have, not as the number of pages: a group of one page that is page 5
+    // of its file must still read back.
+    uint32_t count = static_cast<uint32_t>(pages.GetCount());
+    if (!file.IsBinary())
+        for (std::size_t i = 0; i < pages.GetCount(); ++i)
+            if (!pages[i].blank && pages[i].pageNumber > 0)
+                count = std::max(count, static_cast<uint32_t>(pages[i].pageNumber));
+    file.PutUInt(count, PageTags::PageCount);
     for (std::size_t i = 0; i < pages.GetCount(); ++i)
     {
         file.PutBool(static_cast<int>(i), PageTags::PageBlock);

@@ -409,6 +409,21 @@ TEST_F(PageAssignmentFiles, XmlRoundTripRestoresTrimOfTurnedPages)
     }
 }
 
+TEST_F(PageAssignmentFiles, XmlGroupSmallerThanItsPageNumbers)
+{
+    PageGroup written;
+    written.groupId = 0;
+    written.pages.Add(SourcePage(m_pdf, 2));
+    const wxString path = Write<XDataFile>("job.xml", [&](DataFile& file)
+                                           { written.Save(file, PageAssignmentJobTable()); });
+    XDataFile file(path, false);
+    PageGroup read;
+    read.groupId = 0;
+    ASSERT_TRUE(read.LoadXml(file, 0, 0, false, Mm, Mm, nullptr, nullptr, nullptr));
+    ASSERT_EQ(read.GetPageCount(), 1);
+    EXPECT_EQ(read.GetPage(0).pageNumber, 2);
+}
+
 TEST_F(PageAssignmentFiles, XmlWithoutImpositionsWritesOnlyTheCount)
 {
     const PageGroup written = EditedGroup();
