@@ -363,14 +363,18 @@ void PageGroup::Save(DataFile& file, const PageAssignmentJob& impositions) const
 {
     file.PutBool(groupId, PageTags::GroupBlock);
     file.PutUInt(AsUnsigned(autoOrientMode), PageTags::AutoOrientation);
-    // The XML reader takes this value as the highest page number a page may
-    // have, not as the number of pages: a group of one page that is page 5
-    // of its file must still read back.
     uint32_t count = static_cast<uint32_t>(pages.GetCount());
     if (!file.IsBinary())
+    {
+        // The XML reader takes this value as the highest page number a page
+        // may have, not as the number of pages: a group of one page that is
+        // page 5 of its file must still read back. Above MaxListedPages the
+        // reader refuses the whole group; at it the count is open.
         for (std::size_t i = 0; i < pages.GetCount(); ++i)
             if (!pages[i].blank && pages[i].pageNumber > 0)
                 count = std::max(count, static_cast<uint32_t>(pages[i].pageNumber));
+        count = std::min(count, static_cast<uint32_t>(MaxListedPages));
+    }
     file.PutUInt(count, PageTags::PageCount);
     for (std::size_t i = 0; i < pages.GetCount(); ++i)
     {
