@@ -86,6 +86,20 @@ public:
     // others take the highest free numbers.
     void RebuildOrder();
 
+    // Job order and the thickness chain (CSkupMontNavigation.cpp).
+
+    // The impositions in job order (the order of the tabs).
+    std::vector<Montaz*> GetJobOrder() const;
+    // The previous imposition when the one with the id continues its
+    // thickness chain, else null.
+    Montaz* GetThicknessPredecessor(int id) const;
+    // The next imposition when it continues the chain of the one with the
+    // id, else null.
+    Montaz* GetThicknessSuccessor(int id) const;
+    // The head of the chain that holds the imposition with the id; null when
+    // there is none or its correction is not in force.
+    Montaz* GetThicknessChainHead(int id) const;
+
     // Job-wide operations.
 
     // Every imposition is laid out again at the next recompute.
@@ -154,3 +168,7 @@ private:
     };
     Spare spare;
 };
+
+// Lets the impositions of every document find their job's order
+// (SetJobOrderLookup); called once at start.
+void InstallJobNavigation();
