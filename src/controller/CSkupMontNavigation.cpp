@@ -1,0 +1,53 @@
+#include "CSkupMont.h"
+
+#include "DataProstredi.h"
+#include "JobNavigation.h"
+#include "Montaz.h"
+#include "ThicknessChain.h"
+
+namespace
+{
+std::vector<Montaz*> JobOrderOfDocument(const DataProstredi* document)
+{
+    const CSkupMont* const job = document ? document->GetSkupMont() : nullptr;
+    return job ? job->GetJobOrder() : std::vector<Montaz*>();
+}
+} // namespace
+
+void InstallJobNavigation() { SetJobOrderLookup(&JobOrderOfDocument); }
+
+std::vector<Montaz*> CSkupMont::GetJobOrder() const
+{
+    std::vector<Montaz*> order;
+    order.reserve(impositions.size());
+    if (taborder.size() == impositions.size())
+    {
+        for (const int32_t index : taborder)
+        {
+            if (Montaz* const imposition = GetMontaz(index))
+                order.push_back(imposition);
+        }
+        if (order.size() == impositions.size())
+            return order;
+        order.clear();
+    }
+    // A tab order out of step with the list: storage order is the best guess.
+    for (std::size_t i = 0; i < impositions.size(); ++i)
+        order.push_back(&impositions[i]);
+    return order;
+}
+
+Montaz* CSkupMont::GetThicknessPredecessor(int id) const
+{
+    return FindThicknessPredecessor(GetJobOrder(), FindMontaz(id));
+}
+
+Montaz* CSkupMont::GetThicknessSuccessor(int id) const
+{
+    return FindThicknessSuccessor(GetJobOrder(), FindMontaz(id));
+}
+
+Montaz* CSkupMont::GetThicknessChainHead(int id) const
+{
+    return FindThicknessChainHead(GetJobOrder(), FindMontaz(id));
+}
