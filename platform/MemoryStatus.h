@@ -1,0 +1,12 @@
+#pragma once
+
+// The machine's memory state as the Windows memory-status calls gave it:
+// the process working set and the physical memory still available.
+
+#include <cstdint>
+
+// Resident size of this process in KiB; false when it cannot be read.
+bool GetProcessWorkingSetKiB(int64_t& kib);
+// Available physical memory in bytes (MemAvailable, else MemFree); false
+// when it cannot be read.
+bool GetAvailablePhysicalBytes(int64_t& bytes);
