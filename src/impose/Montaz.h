@@ -193,6 +193,21 @@ public:
     // the cell is blank. Pair direction: 0 above, 1 right, 2 below, 3 left.
     void PlacePagePair(int row, int column, int group, int& counter, int pairDirection, int turn,
                        bool frontFirst);
+    // One place in a fold order: an even slot base, and whether the inner
+    // order runs backwards there.
+    struct FoldEntry
+    {
+        int value;
+        bool reversed;
+    };
+    // Numbers a cross-fold booklet by its fold orders; false when the grid
+    // or the fill direction cannot be folded, with the positions left as
+    // they were.
+    bool NumberCrossfold(int group, int mode);
+    // The fold order of count panels; first selects the order along the
+    // spreads, otherwise the order across them.
+    void GetFoldOrder(std::vector<FoldEntry>& list, int count, bool odd, bool first,
+                      int mode) const;
     // Back slots from front slots (or fronts from backs) for a layout that
     // became two-sided.
     void DeriveBackPages();

@@ -234,10 +234,10 @@ int Montaz::GetStartPageGroup() const
 bool Montaz::NumberPositions(int group, int mode)
 {
     const bool booklet = impotype == 1 && subtype == 0;
-    // Cross-fold booklets follow their fold-order tables, which this
-    // numbering does not know; a free layout has no folds at all.
+    // Cross-fold booklets follow their fold orders; a free layout has no
+    // folds at all.
     if (booklet && crossfold)
-        return false;
+        return freemode ? false : NumberCrossfold(group, mode);
 
     std::vector<std::vector<int>> freeRows;
     if (freemode)
