@@ -169,27 +169,30 @@ void CSkupMont::InvalidateLayouts()
         impositions[i].SetLayoutValid(false);
 }
 
-void CSkupMont::ApplyMode(int newMode, int /*oldMode*/)
+void CSkupMont::ApplyMode(int newMode, int oldMode)
 {
     const bool simple =
         newMode == DataProstredi::ModeQuick || newMode == DataProstredi::ModeStandard;
-    if (!simple || impositions.empty())
-        return;
-
-    // The simple modes work on one imposition: the one the user sees.
-    const Montaz* const keep = GetCurrentMontaz();
-    for (std::size_t i = impositions.size(); i-- > 0;)
+    if (simple && !impositions.empty())
     {
-        if (&impositions[i] != keep)
-            impositions.Erase(i);
+        // The simple modes work on one imposition: the one the user sees.
+        const Montaz* const keep = GetCurrentMontaz();
+        for (std::size_t i = impositions.size(); i-- > 0;)
+        {
+            if (&impositions[i] != keep)
+                impositions.Erase(i);
+        }
+        Montaz& only = impositions[0];
+        only.orderindex = 0;
+        currentid = only.GetId();
+        currenttab = 0;
+        RebuildOrder();
+        if (owner)
+            owner->autofill = false;
     }
-    Montaz& only = impositions[0];
-    only.orderindex = 0;
-    currentid = only.GetId();
-    currenttab = 0;
-    RebuildOrder();
-    if (owner)
-        owner->autofill = false;
+    // Each imposition drops what the new mode does not offer.
+    for (std::size_t i = 0; i < impositions.size(); ++i)
+        impositions[i].ApplyWorkingModeRestrictions(newMode, oldMode);
 }
 
 void CSkupMont::ResetColourList(bool clear, bool keep)
