@@ -41,7 +41,8 @@ bool GetProcessWorkingSetKiB(int64_t& kib)
 bool GetAvailablePhysicalBytes(int64_t& bytes)
 {
     int64_t kib = 0;
-    if (!ReadKiBField("/proc/meminfo", "MemAvailable", kib) && !ReadKiBField("/proc/meminfo", "MemFree", kib))
+    if (!ReadKiBField("/proc/meminfo", "MemAvailable", kib) &&
+        !ReadKiBField("/proc/meminfo", "MemFree", kib))
         return false;
     bytes = kib * 1024;
     return true;

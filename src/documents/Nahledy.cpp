@@ -149,20 +149,21 @@ void Nahledy::RecountBitmapBytes()
 
 std::unique_ptr<prewBMPEntry> Nahledy::NewWaitingEntry(const ThumbnailQuery& q, int32_t generation)
 {
-    return std::make_unique<prewBMPEntry>(++lastEntryId, q.fileName, q.pageNumber, q.scaleX, q.scaleY, q.pageRect,
-                                          q.rotation, generation, q.viewerId, q.mirror, q.fitBox, q.fitMode,
-                                          q.pdfium);
+    return std::make_unique<prewBMPEntry>(++lastEntryId, q.fileName, q.pageNumber, q.scaleX,
+                                          q.scaleY, q.pageRect, q.rotation, generation, q.viewerId,
+                                          q.mirror, q.fitBox, q.fitMode, q.pdfium);
 }
 
-int32_t Nahledy::RequestWaiting(const ThumbnailQuery& q, ThumbnailAnswer& answer, int32_t generation)
+int32_t Nahledy::RequestWaiting(const ThumbnailQuery& q, ThumbnailAnswer& answer,
+                                int32_t generation)
 {
     std::unique_ptr<prewBMPEntry> entry = NewWaitingEntry(q, generation);
     if (!entry->hasBitmap)
         return PreviewFailed;
     prewBMPEntry* raw = entry.get();
     AddBitmap(std::move(entry));
-    return MakeRenderRequestLocked(raw, answer.request, q.pageNumber, q.fileName, q.pageRotation, q.rotation,
-                                   q.viewerId, q.scaleX, q.scaleY, q.pageRect);
+    return MakeRenderRequestLocked(raw, answer.request, q.pageNumber, q.fileName, q.pageRotation,
+                                   q.rotation, q.viewerId, q.scaleX, q.scaleY, q.pageRect);
 }
 
 int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
@@ -199,10 +200,11 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
             {
                 prewBMPEntry& e = *bitmaps[i];
                 double overlap = 0.0;
-                const int32_t r = e.mirror == q.mirror
-                                      ? e.Match(q.fileName, q.pageNumber, q.scaleX, q.scaleY, q.visibleRect,
-                                                q.rotation, overlap, g, q.viewerId, q.fitBox, q.fitMode)
-                                      : 0;
+                const int32_t r =
+                    e.mirror == q.mirror
+                        ? e.Match(q.fileName, q.pageNumber, q.scaleX, q.scaleY, q.visibleRect,
+                                  q.rotation, overlap, g, q.viewerId, q.fitBox, q.fitMode)
+                        : 0;
                 if (r & PreviewPending)
                 {
                     pendingSeen = true;
@@ -216,7 +218,8 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
                 if (r & PreviewReady)
                 {
                     const bool entryPdfium = (r & PreviewNotPdfium) == 0;
-                    if (!isPdf || entryPdfium == q.pdfium || (entryPdfium && !q.pdfium && q.acceptPdfium))
+                    if (!isPdf || entryPdfium == q.pdfium ||
+                        (entryPdfium && !q.pdfium && q.acceptPdfium))
                     {
                         e.TakeBitmap(answer.primary, answer.primaryRect, g, q.viewerId);
                         return PreviewReady;
@@ -254,8 +257,8 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
             const ptrdiff_t secondary = partial >= 0 ? partial : partialProvisional;
             if (secondary >= 0)
             {
-                bitmaps[static_cast<size_t>(secondary)]->TakeBitmap(answer.secondary, answer.secondaryRect, g,
-                                                                    q.viewerId);
+                bitmaps[static_cast<size_t>(secondary)]->TakeBitmap(
+                    answer.secondary, answer.secondaryRect, g, q.viewerId);
                 flags |= PreviewPartial;
             }
             if (failedSeen)
@@ -268,8 +271,8 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
             prewImg* imageMismatch = nullptr;
             for (const auto& image : images)
             {
-                const int32_t m = image->Match(q.fileName, q.pageNumber, q.scaleX, q.scaleY, q.visibleRect,
-                                               q.fitBox, q.fitMode, q.rotation);
+                const int32_t m = image->Match(q.fileName, q.pageNumber, q.scaleX, q.scaleY,
+                                               q.visibleRect, q.fitBox, q.fitMode, q.rotation);
                 if (m == 0)
                     continue;
                 if (image->HasValidImage())
@@ -290,15 +293,16 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
 
             auto addReady = [&](const wxImage& bitmap, bool pdfium)
             {
-                AddBitmap(std::make_unique<prewBMPEntry>(++lastEntryId, bitmap, q.fileName, q.pageNumber, q.scaleX,
-                                                         q.scaleY, answer.primaryRect, q.rotation, g, q.viewerId,
-                                                         q.mirror, q.fitBox, q.fitMode, pdfium));
+                AddBitmap(std::make_unique<prewBMPEntry>(
+                    ++lastEntryId, bitmap, q.fileName, q.pageNumber, q.scaleX, q.scaleY,
+                    answer.primaryRect, q.rotation, g, q.viewerId, q.mirror, q.fitBox, q.fitMode,
+                    pdfium));
             };
 
             if (taken)
             {
-                taken->MakeBitmap(answer.primary, answer.primaryRect, q.scaleX, q.scaleY, q.rotation, g, q.viewerId,
-                                  q.mirror);
+                taken->MakeBitmap(answer.primary, answer.primaryRect, q.scaleX, q.scaleY,
+                                  q.rotation, g, q.viewerId, q.mirror);
                 if (IsValidImage(answer.primary))
                 {
                     addReady(answer.primary, taken->pdfium);
@@ -313,14 +317,14 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
             {
                 if (!pendingSeen && !animating)
                     RequestWaiting(q, answer, g);
-                bitmaps[static_cast<size_t>(mismatch)]->TakeBitmap(answer.primary, answer.primaryRect, g,
-                                                                   q.viewerId);
+                bitmaps[static_cast<size_t>(mismatch)]->TakeBitmap(
+                    answer.primary, answer.primaryRect, g, q.viewerId);
                 return flags | PreviewReady;
             }
             if (imageMismatch)
             {
-                imageMismatch->MakeBitmap(answer.primary, answer.primaryRect, q.scaleX, q.scaleY, q.rotation, g,
-                                          q.viewerId, q.mirror);
+                imageMismatch->MakeBitmap(answer.primary, answer.primaryRect, q.scaleX, q.scaleY,
+                                          q.rotation, g, q.viewerId, q.mirror);
                 if (!IsValidImage(answer.primary))
                     return PreviewFailed;
                 addReady(answer.primary, imageMismatch->pdfium);
@@ -341,8 +345,9 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
                 if (!found)
                     return flags;
                 auto provisional = std::make_unique<prewBMPEntry>(
-                    ++lastEntryId, answer.primary, q.fileName, q.pageNumber, q.scaleX, q.scaleY, answer.primaryRect,
-                    q.rotation, g, q.viewerId, q.mirror, q.fitBox, q.fitMode, false);
+                    ++lastEntryId, answer.primary, q.fileName, q.pageNumber, q.scaleX, q.scaleY,
+                    answer.primaryRect, q.rotation, g, q.viewerId, q.mirror, q.fitBox, q.fitMode,
+                    false);
                 provisional->provisional = true;
                 AddBitmap(std::move(provisional));
                 return flags | PreviewReady;
@@ -358,14 +363,16 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
             {
                 auto provisional = std::make_unique<prewBMPEntry>(
                     waitingEntry->id, answer.primary, q.fileName, q.pageNumber, q.scaleX, q.scaleY,
-                    answer.primaryRect, q.rotation, g, q.viewerId, q.mirror, q.fitBox, q.fitMode, false);
+                    answer.primaryRect, q.rotation, g, q.viewerId, q.mirror, q.fitBox, q.fitMode,
+                    false);
                 provisional->requestedRect = q.pageRect;
                 provisional->provisional = true;
                 AddBitmap(std::move(provisional));
                 flags |= PreviewProvisional;
             }
-            if (MakeRenderRequestLocked(waitingEntry, answer.request, q.pageNumber, q.fileName, q.pageRotation,
-                                        q.rotation, q.viewerId, q.scaleX, q.scaleY, q.pageRect) == PreviewFailed)
+            if (MakeRenderRequestLocked(waitingEntry, answer.request, q.pageNumber, q.fileName,
+                                        q.pageRotation, q.rotation, q.viewerId, q.scaleX, q.scaleY,
+                                        q.pageRect) == PreviewFailed)
                 return PreviewFailed;
             return flags | PreviewPending;
         }();
@@ -374,14 +381,15 @@ int32_t Nahledy::Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer)
     return result;
 }
 
-bool Nahledy::FindBestImage(wxImage& bitmap, CommandRect& rect, const ThumbnailQuery& q, int32_t generation)
+bool Nahledy::FindBestImage(wxImage& bitmap, CommandRect& rect, const ThumbnailQuery& q,
+                            int32_t generation)
 {
     prewImg* best = nullptr;
     double bestScore = 0.0;
     for (const auto& image : images)
     {
-        const double score = image->Score(q.fileName, q.pageNumber, q.scaleX, q.scaleY, q.visibleRect, q.fitBox,
-                                          q.fitMode, q.rotation);
+        const double score = image->Score(q.fileName, q.pageNumber, q.scaleX, q.scaleY,
+                                          q.visibleRect, q.fitBox, q.fitMode, q.rotation);
         if (score > bestScore)
         {
             bestScore = score;
@@ -391,30 +399,33 @@ bool Nahledy::FindBestImage(wxImage& bitmap, CommandRect& rect, const ThumbnailQ
     if (!best)
         return false;
     if (q.fitMode)
-        best->MakeFittedBitmap(bitmap, rect, q.fitBox, q.scaleX, q.rotation, generation, q.viewerId, q.mirror);
+        best->MakeFittedBitmap(bitmap, rect, q.fitBox, q.scaleX, q.rotation, generation, q.viewerId,
+                               q.mirror);
     else
-        best->MakeBitmap(bitmap, rect, q.scaleX, q.scaleY, q.rotation, generation, q.viewerId, q.mirror);
+        best->MakeBitmap(bitmap, rect, q.scaleX, q.scaleY, q.rotation, generation, q.viewerId,
+                         q.mirror);
     return true;
 }
 
-int32_t Nahledy::MakeRenderRequest(prewBMPEntry* entry, std::unique_ptr<CommandData>& request, int32_t pageNumber,
-                                   const wxString& fileName, int32_t pageRotation, int32_t rotation,
-                                   int32_t viewerId, double scaleX, double scaleY, const CommandRect& pageRect)
+int32_t Nahledy::MakeRenderRequest(prewBMPEntry* entry, std::unique_ptr<CommandData>& request,
+                                   int32_t pageNumber, const wxString& fileName,
+                                   int32_t pageRotation, int32_t rotation, int32_t viewerId,
+                                   double scaleX, double scaleY, const CommandRect& pageRect)
 {
     int32_t result = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
-        result = MakeRenderRequestLocked(entry, request, pageNumber, fileName, pageRotation, rotation, viewerId,
-                                         scaleX, scaleY, pageRect);
+        result = MakeRenderRequestLocked(entry, request, pageNumber, fileName, pageRotation,
+                                         rotation, viewerId, scaleX, scaleY, pageRect);
     }
     StartActivityIfRequested();
     return result;
 }
 
 int32_t Nahledy::MakeRenderRequestLocked(prewBMPEntry* entry, std::unique_ptr<CommandData>& request,
-                                         int32_t pageNumber, const wxString& fileName, int32_t pageRotation,
-                                         int32_t rotation, int32_t viewerId, double scaleX, double scaleY,
-                                         const CommandRect& pageRect)
+                                         int32_t pageNumber, const wxString& fileName,
+                                         int32_t pageRotation, int32_t rotation, int32_t viewerId,
+                                         double scaleX, double scaleY, const CommandRect& pageRect)
 {
     if (!entry)
         return PreviewFailed;
@@ -541,7 +552,8 @@ void Nahledy::OnRenderDone(int32_t entryId, bool success)
         if (h.breakJobReport)
             h.breakJobReport();
     }
-    else if (!(h.areInteractiveRequestsCancelled && h.areInteractiveRequestsCancelled()) && h.postRedraw)
+    else if (!(h.areInteractiveRequestsCancelled && h.areInteractiveRequestsCancelled()) &&
+             h.postRedraw)
         h.postRedraw();
 }
 
@@ -617,7 +629,8 @@ void Nahledy::PurgeIfNeeded(int32_t windowId)
     bool removed = false;
     {
         std::lock_guard<std::recursive_mutex> guard(lock);
-        if (pendingCount > 0 || bitmapBytes > BitmapLimit || imageBytes > ImageLimit || images.size() > MaxImages)
+        if (pendingCount > 0 || bitmapBytes > BitmapLimit || imageBytes > ImageLimit ||
+            images.size() > MaxImages)
         {
             removed = DropUnusedBitmapsLocked();
             const Hooks h = GetHooks();
@@ -627,7 +640,8 @@ void Nahledy::PurgeIfNeeded(int32_t windowId)
             if (h.readMemory)
                 known = h.readMemory(workingSetKiB, available);
             else
-                known = GetProcessWorkingSetKiB(workingSetKiB) && GetAvailablePhysicalBytes(available);
+                known =
+                    GetProcessWorkingSetKiB(workingSetKiB) && GetAvailablePhysicalBytes(available);
             TrimImagesLocked(ChooseImageLimit(known, workingSetKiB, available));
         }
         EndPaint(windowId);
@@ -756,7 +770,8 @@ void Nahledy::DropIdleViewers()
         return false;
     };
     viewerTable.erase(std::remove_if(viewerTable.begin(), viewerTable.end(),
-                                     [&](const Viewer& row) { return !IsActive(row.id) && !used(row.id); }),
+                                     [&](const Viewer& row)
+                                     { return !IsActive(row.id) && !used(row.id); }),
                       viewerTable.end());
 }
 
@@ -895,7 +910,8 @@ void Nahledy::RecountPending()
         pendingCount = count;
     }
     const Hooks h = GetHooks();
-    if (count == 0 && h.isPreviewActivityPlaying && h.isPreviewActivityPlaying() && h.stopPreviewActivity)
+    if (count == 0 && h.isPreviewActivityPlaying && h.isPreviewActivityPlaying() &&
+        h.stopPreviewActivity)
         h.stopPreviewActivity();
 }
 

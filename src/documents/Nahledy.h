@@ -71,7 +71,8 @@ public:
         // Takes the queued preview renders that match out of the engine
         // queue, clearing their entries' busy marks. Never called with the
         // cache's lock held.
-        std::function<void(const std::function<bool(const CommandData& record)>& match)> cancelQueuedRenders;
+        std::function<void(const std::function<bool(const CommandData& record)>& match)>
+            cancelQueuedRenders;
         // The main window's preview-activity animation.
         std::function<void()> startPreviewActivity;
         std::function<void()> stopPreviewActivity;
@@ -95,9 +96,10 @@ public:
     void SetHooks(Hooks hooks);
 
     int32_t Lookup(const ThumbnailQuery& query, ThumbnailAnswer& answer);
-    int32_t MakeRenderRequest(prewBMPEntry* entry, std::unique_ptr<CommandData>& request, int32_t pageNumber,
-                              const wxString& fileName, int32_t pageRotation, int32_t rotation, int32_t viewerId,
-                              double scaleX, double scaleY, const CommandRect& pageRect);
+    int32_t MakeRenderRequest(prewBMPEntry* entry, std::unique_ptr<CommandData>& request,
+                              int32_t pageNumber, const wxString& fileName, int32_t pageRotation,
+                              int32_t rotation, int32_t viewerId, double scaleX, double scaleY,
+                              const CommandRect& pageRect);
     void OnRenderDone(int32_t entryId, bool success);
     int32_t FindFinishedEntry(int32_t entryId);
     wxString GetEntryFileName(int32_t index);
@@ -152,7 +154,8 @@ private:
     void WaitWhileBusy(prewBMPEntry& entry);
     void AddImageFromBitmap(const prewBMPEntry& entry);
     void RemoveImageAt(size_t index);
-    bool FindBestImage(wxImage& bitmap, CommandRect& rect, const ThumbnailQuery& q, int32_t generation);
+    bool FindBestImage(wxImage& bitmap, CommandRect& rect, const ThumbnailQuery& q,
+                       int32_t generation);
     void ApplyOrientation(prewBMPEntry& entry);
     void NoteRenderOutcome(const prewBMPEntry& entry, std::vector<wxString>& forget);
     int32_t RequestWaiting(const ThumbnailQuery& q, ThumbnailAnswer& answer, int32_t generation);
@@ -168,9 +171,9 @@ private:
     // cache's lock must not be held.
     void CancelQueued(const std::function<bool(const CommandData& record)>& match);
     int32_t MakeRenderRequestLocked(prewBMPEntry* entry, std::unique_ptr<CommandData>& request,
-                                    int32_t pageNumber, const wxString& fileName, int32_t pageRotation,
-                                    int32_t rotation, int32_t viewerId, double scaleX, double scaleY,
-                                    const CommandRect& pageRect);
+                                    int32_t pageNumber, const wxString& fileName,
+                                    int32_t pageRotation, int32_t rotation, int32_t viewerId,
+                                    double scaleX, double scaleY, const CommandRect& pageRect);
     std::unique_ptr<prewBMPEntry> NewWaitingEntry(const ThumbnailQuery& q, int32_t generation);
     void RecountBitmapBytes();
     // Starts the activity animation when a render was requested under the

@@ -15,13 +15,25 @@ constexpr double WholePageByteLimit = 40000000.0;
 // the toolkit's image code uses for sizes.
 constexpr int64_t MaxBitmapBytes = 0x7fffffff;
 
-double Bottom(const CommandRect& r) { return r.y - r.height; }
+double Bottom(const CommandRect& r)
+{
+    return r.y - r.height;
+}
 
-int32_t RoundToInt(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+int32_t RoundToInt(double v)
+{
+    return static_cast<int32_t>(std::floor(v + 0.5));
+}
 
-bool SameScale(double a, double b) { return std::fabs(a - b) < ScaleTolerance; }
+bool SameScale(double a, double b)
+{
+    return std::fabs(a - b) < ScaleTolerance;
+}
 
-bool SameParity(int32_t a, int32_t b) { return ((a % 2) + 2) % 2 == ((b % 2) + 2) % 2; }
+bool SameParity(int32_t a, int32_t b)
+{
+    return ((a % 2) + 2) % 2 == ((b % 2) + 2) % 2;
+}
 
 CommandRect ScaleRect(const CommandRect& r, double factor)
 {
@@ -61,7 +73,8 @@ double OverlapArea(const CommandRect& a, const CommandRect& b, double slack)
 
 bool FitBoxesEqual(const PreviewFitBox& a, const PreviewFitBox& b)
 {
-    return std::fabs(a.width - b.width) <= EdgeAllowance && std::fabs(a.height - b.height) <= EdgeAllowance;
+    return std::fabs(a.width - b.width) <= EdgeAllowance &&
+           std::fabs(a.height - b.height) <= EdgeAllowance;
 }
 
 bool IsValidImage(const wxImage& image)
@@ -130,11 +143,13 @@ void PreviewViewerUses::Remove(int32_t viewerId)
         }
 }
 
-prewBMPEntry::prewBMPEntry(int32_t entryId, const wxString& name, int32_t page, double sx, double sy,
-                           const CommandRect& pageRect, int32_t rotationCode, int32_t generation, int32_t viewerId,
-                           bool mirrored, const PreviewFitBox& box, bool fit, bool usePdfium)
-    : pdfium(usePdfium), mirror(mirrored), fileName(name), id(entryId), fitBox(box), fitMode(fit), pageNumber(page),
-      rotation(rotationCode), requestedRect(pageRect), resultRect(pageRect), scaleX(sx), scaleY(sy), pending(true)
+prewBMPEntry::prewBMPEntry(int32_t entryId, const wxString& name, int32_t page, double sx,
+                           double sy, const CommandRect& pageRect, int32_t rotationCode,
+                           int32_t generation, int32_t viewerId, bool mirrored,
+                           const PreviewFitBox& box, bool fit, bool usePdfium)
+    : pdfium(usePdfium), mirror(mirrored), fileName(name), id(entryId), fitBox(box), fitMode(fit),
+      pageNumber(page), rotation(rotationCode), requestedRect(pageRect), resultRect(pageRect),
+      scaleX(sx), scaleY(sy), pending(true)
 {
     uses.MarkUsed(generation, viewerId);
     const double w = std::max(1.0, std::floor(pageRect.width * sx + 0.5));
@@ -149,11 +164,13 @@ prewBMPEntry::prewBMPEntry(int32_t entryId, const wxString& name, int32_t page, 
     }
 }
 
-prewBMPEntry::prewBMPEntry(int32_t entryId, const wxImage& image, const wxString& name, int32_t page, double sx,
-                           double sy, const CommandRect& rect, int32_t rotationCode, int32_t generation,
-                           int32_t viewerId, bool mirrored, const PreviewFitBox& box, bool fit, bool usePdfium)
-    : pdfium(usePdfium), mirror(mirrored), fileName(name), id(entryId), fitBox(box), fitMode(fit), pageNumber(page),
-      rotation(rotationCode), requestedRect(rect), resultRect(rect), scaleX(sx), scaleY(sy), hasBitmap(true)
+prewBMPEntry::prewBMPEntry(int32_t entryId, const wxImage& image, const wxString& name,
+                           int32_t page, double sx, double sy, const CommandRect& rect,
+                           int32_t rotationCode, int32_t generation, int32_t viewerId,
+                           bool mirrored, const PreviewFitBox& box, bool fit, bool usePdfium)
+    : pdfium(usePdfium), mirror(mirrored), fileName(name), id(entryId), fitBox(box), fitMode(fit),
+      pageNumber(page), rotation(rotationCode), requestedRect(rect), resultRect(rect), scaleX(sx),
+      scaleY(sy), hasBitmap(true)
 {
     bitmap = image;
     uses.MarkUsed(generation, viewerId);
@@ -205,12 +222,14 @@ void prewBMPEntry::TakeRenderResult()
     }
 }
 
-int32_t prewBMPEntry::Match(const wxString& name, int32_t page, double sx, double sy, const CommandRect& visible,
-                            int32_t rotationCode, double& overlap, int32_t generation, int32_t viewerId,
-                            const PreviewFitBox& box, bool fit)
+int32_t prewBMPEntry::Match(const wxString& name, int32_t page, double sx, double sy,
+                            const CommandRect& visible, int32_t rotationCode, double& overlap,
+                            int32_t generation, int32_t viewerId, const PreviewFitBox& box,
+                            bool fit)
 {
-    if (name != fileName || page != pageNumber || !SameScale(scaleX, sx) || !SameScale(scaleY, sy) ||
-        rotationCode != rotation || fit != fitMode || (fitMode && !FitBoxesEqual(fitBox, box)))
+    if (name != fileName || page != pageNumber || !SameScale(scaleX, sx) ||
+        !SameScale(scaleY, sy) || rotationCode != rotation || fit != fitMode ||
+        (fitMode && !FitBoxesEqual(fitBox, box)))
         return 0;
     const int32_t width = BitmapWidth();
     const double slack = (BitmapValid() && width > 1) ? requestedRect.width / width : 0.0;
@@ -233,7 +252,8 @@ int32_t prewBMPEntry::Match(const wxString& name, int32_t page, double sx, doubl
     return PreviewPartial | (provisional ? PreviewProvisional : 0) | notPdfium;
 }
 
-void prewBMPEntry::TakeBitmap(wxImage& bitmapOut, CommandRect& rectOut, int32_t generation, int32_t viewerId)
+void prewBMPEntry::TakeBitmap(wxImage& bitmapOut, CommandRect& rectOut, int32_t generation,
+                              int32_t viewerId)
 {
     MarkUsed(generation, viewerId);
     rectOut = resultRect;
@@ -257,11 +277,12 @@ bool prewBMPEntry::ReleaseViewer(int32_t viewerId, int32_t currentGeneration, bo
 }
 
 prewImg::prewImg(const prewBMPEntry& source)
-    : pdfium(source.IsUsable() && source.pdfium), fitBox(source.fitBox), pageExtentX(source.pageExtentX),
-      pageExtentY(source.pageExtentY), fitMode(source.fitMode), resultRect(source.resultRect),
-      requestedRect(source.requestedRect), fitOffset(source.fitOffset),
-      scaleX(source.scaleX == 0.0 ? 1.0 : source.scaleX), scaleY(source.scaleY), fileName(source.fileName),
-      pageNumber(source.pageNumber), rotation(source.rotation), uses(source.Uses())
+    : pdfium(source.IsUsable() && source.pdfium), fitBox(source.fitBox),
+      pageExtentX(source.pageExtentX), pageExtentY(source.pageExtentY), fitMode(source.fitMode),
+      resultRect(source.resultRect), requestedRect(source.requestedRect),
+      fitOffset(source.fitOffset), scaleX(source.scaleX == 0.0 ? 1.0 : source.scaleX),
+      scaleY(source.scaleY), fileName(source.fileName), pageNumber(source.pageNumber),
+      rotation(source.rotation), uses(source.Uses())
 {
     if (source.IsUsable())
     {
@@ -272,14 +293,17 @@ prewImg::prewImg(const prewBMPEntry& source)
 
 int32_t prewImg::CoversAt(double sx, double sy, const CommandRect& visible) const
 {
-    const double slack = (IsValidImage(image) && image.GetWidth() > 1) ? requestedRect.width / image.GetWidth() : 0.0;
+    const double slack = (IsValidImage(image) && image.GetWidth() > 1)
+                             ? requestedRect.width / image.GetWidth()
+                             : 0.0;
     if (!ContainsWithSlack(requestedRect, visible, slack))
         return 0;
     return (SameScale(scaleX, sx) && SameScale(scaleY, sy)) ? 4 : 2;
 }
 
-int32_t prewImg::Match(const wxString& name, int32_t page, double sx, double sy, const CommandRect& visible,
-                       const PreviewFitBox& box, bool fit, int32_t rotationCode) const
+int32_t prewImg::Match(const wxString& name, int32_t page, double sx, double sy,
+                       const CommandRect& visible, const PreviewFitBox& box, bool fit,
+                       int32_t rotationCode) const
 {
     if (name != fileName || page != pageNumber || fit != fitMode)
         return 0;
@@ -298,7 +322,8 @@ int32_t prewImg::Match(const wxString& name, int32_t page, double sx, double sy,
     return pdfium ? PreviewReady : (PreviewReady | PreviewNotPdfium);
 }
 
-bool prewImg::FitFactors(const PreviewFitBox& requestBox, int32_t requestRotation, double& k, double& m) const
+bool prewImg::FitFactors(const PreviewFitBox& requestBox, int32_t requestRotation, double& k,
+                         double& m) const
 {
     double fx = requestBox.width;
     double fy = requestBox.height;
@@ -315,8 +340,9 @@ bool prewImg::FitFactors(const PreviewFitBox& requestBox, int32_t requestRotatio
     return true;
 }
 
-double prewImg::Score(const wxString& name, int32_t page, double sx, double sy, const CommandRect& visible,
-                      const PreviewFitBox& box, bool fit, int32_t rotationCode) const
+double prewImg::Score(const wxString& name, int32_t page, double sx, double sy,
+                      const CommandRect& visible, const PreviewFitBox& box, bool fit,
+                      int32_t rotationCode) const
 {
     if (name != fileName || page != pageNumber || !IsValidImage(image) || fit != fitMode)
         return 0.0;
@@ -372,8 +398,8 @@ wxImage prewImg::CutPixels(const CommandRect& rect, double factorX, double facto
     return image.GetSubImage(wxRect(left, top, width, height));
 }
 
-void prewImg::MakeBitmap(wxImage& bitmapOut, CommandRect& rect, double sx, double sy, int32_t rotationCode,
-                         int32_t generation, int32_t viewerId, bool mirror)
+void prewImg::MakeBitmap(wxImage& bitmapOut, CommandRect& rect, double sx, double sy,
+                         int32_t rotationCode, int32_t generation, int32_t viewerId, bool mirror)
 {
     MarkUsed(generation, viewerId);
     if (!HasValidImage())
@@ -397,15 +423,17 @@ void prewImg::MakeBitmap(wxImage& bitmapOut, CommandRect& rect, double sx, doubl
             rect.height = 1.0;
     }
     if (!SameScale(sx, scaleX) || !SameScale(sy, scaleY))
-        source = source.Scale(std::max(1, static_cast<int>(rect.width * sx)),
-                              std::max(1, static_cast<int>(rect.height * sy)), wxIMAGE_QUALITY_NORMAL);
+        source =
+            source.Scale(std::max(1, static_cast<int>(rect.width * sx)),
+                         std::max(1, static_cast<int>(rect.height * sy)), wxIMAGE_QUALITY_NORMAL);
     bitmapOut = TransformImage(source, rotationCode, mirror);
     if (fitMode)
         rect.y -= fitOffset;
 }
 
-void prewImg::MakeFittedBitmap(wxImage& bitmapOut, CommandRect& rect, const PreviewFitBox& box, double scale,
-                               int32_t rotationCode, int32_t generation, int32_t viewerId, bool mirror)
+void prewImg::MakeFittedBitmap(wxImage& bitmapOut, CommandRect& rect, const PreviewFitBox& box,
+                               double scale, int32_t rotationCode, int32_t generation,
+                               int32_t viewerId, bool mirror)
 {
     MarkUsed(generation, viewerId);
     bitmapOut = wxImage();
@@ -438,7 +466,8 @@ void prewImg::MakeFittedBitmap(wxImage& bitmapOut, CommandRect& rect, const Prev
         return;
     }
     source = source.Scale(std::max(1, static_cast<int>(r.width * scale * k / m)),
-                          std::max(1, static_cast<int>(r.height * scale * k / m)), wxIMAGE_QUALITY_NORMAL);
+                          std::max(1, static_cast<int>(r.height * scale * k / m)),
+                          wxIMAGE_QUALITY_NORMAL);
     bitmapOut = TransformImage(source, rotationCode, mirror);
     rect = ScaleRect(r, k / m);
     rect.y -= k * fitOffset / m;

@@ -72,18 +72,20 @@ class prewBMPEntry : public prewBMP
 {
 public:
     // A waiting entry whose bitmap the engine will fill.
-    prewBMPEntry(int32_t id, const wxString& fileName, int32_t pageNumber, double scaleX, double scaleY,
-                 const CommandRect& pageRect, int32_t rotation, int32_t generation, int32_t viewerId, bool mirror,
-                 const PreviewFitBox& fitBox, bool fitMode, bool pdfium);
+    prewBMPEntry(int32_t id, const wxString& fileName, int32_t pageNumber, double scaleX,
+                 double scaleY, const CommandRect& pageRect, int32_t rotation, int32_t generation,
+                 int32_t viewerId, bool mirror, const PreviewFitBox& fitBox, bool fitMode,
+                 bool pdfium);
     // A ready entry sharing the given pixels.
-    prewBMPEntry(int32_t id, const wxImage& bitmap, const wxString& fileName, int32_t pageNumber, double scaleX,
-                 double scaleY, const CommandRect& rect, int32_t rotation, int32_t generation, int32_t viewerId,
-                 bool mirror, const PreviewFitBox& fitBox, bool fitMode, bool pdfium);
+    prewBMPEntry(int32_t id, const wxImage& bitmap, const wxString& fileName, int32_t pageNumber,
+                 double scaleX, double scaleY, const CommandRect& rect, int32_t rotation,
+                 int32_t generation, int32_t viewerId, bool mirror, const PreviewFitBox& fitBox,
+                 bool fitMode, bool pdfium);
     virtual ~prewBMPEntry() = default;
 
     int32_t Match(const wxString& fileName, int32_t pageNumber, double scaleX, double scaleY,
-                  const CommandRect& visible, int32_t rotation, double& overlap, int32_t generation, int32_t viewerId,
-                  const PreviewFitBox& fitBox, bool fitMode);
+                  const CommandRect& visible, int32_t rotation, double& overlap, int32_t generation,
+                  int32_t viewerId, const PreviewFitBox& fitBox, bool fitMode);
     void TakeBitmap(wxImage& bitmapOut, CommandRect& rectOut, int32_t generation, int32_t viewerId);
     void MarkUsed(int32_t generation, int32_t viewerId) { uses.MarkUsed(generation, viewerId); }
     bool ReleaseViewer(int32_t viewerId, int32_t currentGeneration, bool gone);
@@ -140,14 +142,17 @@ public:
     virtual ~prewImg() = default;
 
     int32_t Match(const wxString& fileName, int32_t pageNumber, double scaleX, double scaleY,
-                  const CommandRect& visible, const PreviewFitBox& fitBox, bool fitMode, int32_t rotation) const;
+                  const CommandRect& visible, const PreviewFitBox& fitBox, bool fitMode,
+                  int32_t rotation) const;
     int32_t CoversAt(double scaleX, double scaleY, const CommandRect& visible) const;
     double Score(const wxString& fileName, int32_t pageNumber, double scaleX, double scaleY,
-                 const CommandRect& visible, const PreviewFitBox& fitBox, bool fitMode, int32_t rotation) const;
-    void MakeBitmap(wxImage& bitmapOut, CommandRect& rect, double scaleX, double scaleY, int32_t rotation,
-                    int32_t generation, int32_t viewerId, bool mirror);
-    void MakeFittedBitmap(wxImage& bitmapOut, CommandRect& rect, const PreviewFitBox& fitBox, double scale,
-                          int32_t rotation, int32_t generation, int32_t viewerId, bool mirror);
+                 const CommandRect& visible, const PreviewFitBox& fitBox, bool fitMode,
+                 int32_t rotation) const;
+    void MakeBitmap(wxImage& bitmapOut, CommandRect& rect, double scaleX, double scaleY,
+                    int32_t rotation, int32_t generation, int32_t viewerId, bool mirror);
+    void MakeFittedBitmap(wxImage& bitmapOut, CommandRect& rect, const PreviewFitBox& fitBox,
+                          double scale, int32_t rotation, int32_t generation, int32_t viewerId,
+                          bool mirror);
     void MarkUsed(int32_t generation, int32_t viewerId) { uses.MarkUsed(generation, viewerId); }
     bool ReleaseOlder(int32_t viewerId, int32_t generation);
     bool RemoveViewers(const std::vector<int32_t>& ids);
@@ -175,7 +180,8 @@ public:
 private:
     // The fit factors of a request (k) and of this image (m); false when the
     // page extent is empty.
-    bool FitFactors(const PreviewFitBox& requestBox, int32_t requestRotation, double& k, double& m) const;
+    bool FitFactors(const PreviewFitBox& requestBox, int32_t requestRotation, double& k,
+                    double& m) const;
     // Cuts the pixel rectangle of R from the image, clamped to it.
     wxImage CutPixels(const CommandRect& rect, double factorX, double factorY) const;
 

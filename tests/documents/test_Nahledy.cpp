@@ -137,7 +137,8 @@ TEST_F(CacheTest, NewZoomShowsProvisionalBitmapUntilItsRenderArrives)
     EXPECT_EQ(cache.BitmapCount(), 3u);
     Render(*a.request, 50);
     cache.OnRenderDone(a.request->id, true);
-    EXPECT_EQ(cache.BitmapCount(), 2u) << "the reply removes the provisional entry with the same id";
+    EXPECT_EQ(cache.BitmapCount(), 2u)
+        << "the reply removes the provisional entry with the same id";
     ThumbnailAnswer b;
     EXPECT_EQ(cache.Lookup(Query("a.pdf", 2.0), b), PreviewReady);
     EXPECT_EQ(b.primary.GetRed(0, 0), 50);
@@ -164,7 +165,8 @@ TEST_F(CacheTest, NothingIsRequestedWhileTheInterfaceAnimates)
 
 TEST_F(CacheTest, FailedPageStaysFailedUntilItsFileChanges)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vlx_thumbnail_failed";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / "vlx_thumbnail_failed";
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "broken.pdf";
     std::filesystem::remove(file);
@@ -225,10 +227,17 @@ TEST_F(CacheTest, SharedBitmapLeavesWhenNoViewerUsedItInItsLastTwoPaints)
 {
     RenderPage(Query("a.pdf", 1.0, Strip));
     ThumbnailAnswer canvasAnswer;
-    EXPECT_EQ(cache.Lookup(Query("a.pdf", 1.0, Canvas), canvasAnswer), PreviewReady) << "one entry for both";
+    EXPECT_EQ(cache.Lookup(Query("a.pdf", 1.0, Canvas), canvasAnswer), PreviewReady)
+        << "one entry for both";
     EXPECT_EQ(cache.BitmapCount(), 1u);
 
-    auto paintWithout = [&] { cache.BeginPaint(Strip); cache.EndPaint(Strip); cache.BeginPaint(Canvas); cache.EndPaint(Canvas); };
+    auto paintWithout = [&]
+    {
+        cache.BeginPaint(Strip);
+        cache.EndPaint(Strip);
+        cache.BeginPaint(Canvas);
+        cache.EndPaint(Canvas);
+    };
     paintWithout();
     cache.DropUnusedBitmaps();
     EXPECT_EQ(cache.BitmapCount(), 1u);

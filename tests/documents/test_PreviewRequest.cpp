@@ -15,7 +15,8 @@ const PreviewFitBox NoFit;
 // A waiting entry at one pixel per point, made ready as a reply would.
 std::unique_ptr<prewBMPEntry> ReadyEntry(bool pdfium = true)
 {
-    auto entry = std::make_unique<prewBMPEntry>(1, File, 1, 1.0, 1.0, Page, 0, 0, 7, false, NoFit, false, pdfium);
+    auto entry = std::make_unique<prewBMPEntry>(1, File, 1, 1.0, 1.0, Page, 0, 0, 7, false, NoFit,
+                                                false, pdfium);
     entry->pending = false;
     return entry;
 }
@@ -33,7 +34,8 @@ wxImage Gradient(int width, int height)
 prewImg ImageAtScale(double scale, bool pdfium = true)
 {
     const int size = static_cast<int>(100 * scale);
-    prewBMPEntry source(1, Gradient(size, size), File, 1, scale, scale, Page, 0, 0, 7, false, NoFit, false, pdfium);
+    prewBMPEntry source(1, Gradient(size, size), File, 1, scale, scale, Page, 0, 0, 7, false, NoFit,
+                        false, pdfium);
     return prewImg(source);
 }
 } // namespace
@@ -49,16 +51,17 @@ TEST(PreviewRectangles, ContainmentAllowsSlackAndOverlapIsClamped)
 
 TEST(PreviewBitmapEntry, WaitingEntryGetsBitmapOfRoundedSize)
 {
-    prewBMPEntry entry(3, File, 2, 1.004, 0.5, CommandRect{0, 10, 10.6, 0.4}, 1, 4, 9, true, NoFit, false, true);
+    prewBMPEntry entry(3, File, 2, 1.004, 0.5, CommandRect{0, 10, 10.6, 0.4}, 1, 4, 9, true, NoFit,
+                       false, true);
     EXPECT_TRUE(entry.pending);
     EXPECT_TRUE(entry.hasBitmap);
-    EXPECT_EQ(entry.bitmap.GetWidth(), 11);  // floor(10.6 * 1.004 + 0.5)
-    EXPECT_EQ(entry.bitmap.GetHeight(), 1);  // never below one pixel
+    EXPECT_EQ(entry.bitmap.GetWidth(), 11); // floor(10.6 * 1.004 + 0.5)
+    EXPECT_EQ(entry.bitmap.GetHeight(), 1); // never below one pixel
     EXPECT_EQ(entry.Uses().Viewers(), std::vector<int32_t>{9});
     EXPECT_EQ(entry.Bytes(), 33);
 
-    prewBMPEntry huge(4, File, 1, 1000.0, 1000.0, CommandRect{0, 1000, 1000, 1000}, 0, 0, 9, false, NoFit, false,
-                      true);
+    prewBMPEntry huge(4, File, 1, 1000.0, 1000.0, CommandRect{0, 1000, 1000, 1000}, 0, 0, 9, false,
+                      NoFit, false, true);
     EXPECT_FALSE(huge.hasBitmap);
     EXPECT_EQ(huge.Bytes(), 0);
 }
@@ -79,8 +82,10 @@ TEST(PreviewBitmapEntry, MatchFlagsByState)
     const CommandRect outside{300, 50, 10, 10};
     const Case cases[] = {
         {"ready", false, true, false, true, inside, PreviewReady, true},
-        {"ready within one pixel of slack", false, true, false, true, withinOnePixel, PreviewReady, true},
-        {"ready, other renderer", false, true, false, false, inside, PreviewReady | PreviewNotPdfium, true},
+        {"ready within one pixel of slack", false, true, false, true, withinOnePixel, PreviewReady,
+         true},
+        {"ready, other renderer", false, true, false, false, inside,
+         PreviewReady | PreviewNotPdfium, true},
         {"waiting", true, true, false, true, inside, PreviewPending, true},
         {"provisional", false, true, true, true, inside, PreviewProvisional, true},
         {"failed", false, false, false, true, inside, PreviewFailed | PreviewNotPdfium, true},
@@ -100,7 +105,8 @@ TEST(PreviewBitmapEntry, MatchFlagsByState)
         entry.hasBitmap = c.hasBitmap;
         entry.provisional = c.provisional;
         double overlap = -1.0;
-        EXPECT_EQ(entry.Match(File, 1, 1.0, 1.0, c.visible, 0, overlap, 5, 8, NoFit, false), c.expected);
+        EXPECT_EQ(entry.Match(File, 1, 1.0, 1.0, c.visible, 0, overlap, 5, 8, NoFit, false),
+                  c.expected);
         EXPECT_EQ(entry.Uses().Has(8), c.marksUsed);
         EXPECT_GE(overlap, 0.0);
     }
@@ -115,20 +121,25 @@ TEST(PreviewBitmapEntry, MatchNeedsTheWholeRequestKey)
     EXPECT_EQ(entry.Match("A.pdf", 1, 1.0, 1.0, inside, 0, overlap, 0, 7, NoFit, false), 0);
     EXPECT_EQ(entry.Match(File, 2, 1.0, 1.0, inside, 0, overlap, 0, 7, NoFit, false), 0);
     EXPECT_EQ(entry.Match(File, 1, 1.001, 1.0, inside, 0, overlap, 0, 7, NoFit, false), 0);
-    EXPECT_EQ(entry.Match(File, 1, 1.00005, 1.0, inside, 0, overlap, 0, 7, NoFit, false), PreviewReady);
+    EXPECT_EQ(entry.Match(File, 1, 1.00005, 1.0, inside, 0, overlap, 0, 7, NoFit, false),
+              PreviewReady);
     EXPECT_EQ(entry.Match(File, 1, 1.0, 1.0, inside, 1, overlap, 0, 7, NoFit, false), 0);
     EXPECT_EQ(entry.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, NoFit, true), 0);
 
-    prewBMPEntry fitted(1, Gradient(10, 10), File, 1, 1.0, 1.0, Page, 0, 0, 7, false, PreviewFitBox{50, 80}, true,
-                        true);
-    EXPECT_EQ(fitted.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, PreviewFitBox{50.0004, 80}, true),
-              PreviewReady);
-    EXPECT_EQ(fitted.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, PreviewFitBox{50.01, 80}, true), 0);
+    prewBMPEntry fitted(1, Gradient(10, 10), File, 1, 1.0, 1.0, Page, 0, 0, 7, false,
+                        PreviewFitBox{50, 80}, true, true);
+    EXPECT_EQ(
+        fitted.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, PreviewFitBox{50.0004, 80}, true),
+        PreviewReady);
+    EXPECT_EQ(
+        fitted.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, PreviewFitBox{50.01, 80}, true),
+        0);
 }
 
 TEST(PreviewBitmapEntry, TakeBitmapSharesPixelsAndKeepsRequestedTopInFitMode)
 {
-    prewBMPEntry entry(1, Gradient(4, 4), File, 1, 1.0, 1.0, Page, 0, 0, 7, false, PreviewFitBox{10, 10}, true, true);
+    prewBMPEntry entry(1, Gradient(4, 4), File, 1, 1.0, 1.0, Page, 0, 0, 7, false,
+                       PreviewFitBox{10, 10}, true, true);
     entry.resultRect = CommandRect{1, 50, 20, 30};
     wxImage out;
     CommandRect rect;
@@ -168,7 +179,8 @@ TEST(PreviewBitmapEntry, BusyEntryIsJudgedBySizeItWasCreatedWith)
 
 TEST(PreviewImage, BuiltFromBitmapEntry)
 {
-    prewBMPEntry usable(1, Gradient(10, 10), File, 3, 0.0, 0.1, Page, 2, 6, 7, true, NoFit, false, true);
+    prewBMPEntry usable(1, Gradient(10, 10), File, 3, 0.0, 0.1, Page, 2, 6, 7, true, NoFit, false,
+                        true);
     usable.MarkUsed(2, 8);
     prewImg image(usable);
     EXPECT_TRUE(image.hasImage);
@@ -182,7 +194,8 @@ TEST(PreviewImage, BuiltFromBitmapEntry)
     prewImg empty(usable);
     EXPECT_FALSE(empty.hasImage);
     EXPECT_FALSE(empty.pdfium);
-    EXPECT_EQ(empty.Match(File, 3, 1.0, 0.1, CommandRect{0, 100, 10, 10}, NoFit, false, 0), PreviewFailed);
+    EXPECT_EQ(empty.Match(File, 3, 1.0, 0.1, CommandRect{0, 100, 10, 10}, NoFit, false, 0),
+              PreviewFailed);
     EXPECT_EQ(empty.Score(File, 3, 1.0, 0.1, CommandRect{0, 100, 10, 10}, NoFit, false, 0), 0.0);
 }
 
@@ -195,7 +208,8 @@ TEST(PreviewImage, MatchAndCoverage)
     EXPECT_EQ(pdfium.CoversAt(1.0, 1.0, inside), 2);
     EXPECT_EQ(pdfium.CoversAt(2.0, 2.0, CommandRect{50, 50, 100, 100}), 0);
     EXPECT_EQ(pdfium.Match(File, 1, 2.0, 2.0, inside, NoFit, false, 0), PreviewReady);
-    EXPECT_EQ(host.Match(File, 1, 2.0, 2.0, inside, NoFit, false, 0), PreviewReady | PreviewNotPdfium);
+    EXPECT_EQ(host.Match(File, 1, 2.0, 2.0, inside, NoFit, false, 0),
+              PreviewReady | PreviewNotPdfium);
     EXPECT_EQ(pdfium.Match(File, 1, 1.0, 1.0, inside, NoFit, false, 0), 0);
     EXPECT_EQ(pdfium.Match("A.PDF", 1, 2.0, 2.0, inside, NoFit, false, 0), 0);
 }
@@ -212,27 +226,34 @@ TEST(PreviewImage, ScoreFavoursNearestResolution)
     {
         SCOPED_TRACE(c.imageScale);
         prewImg image = ImageAtScale(c.imageScale);
-        EXPECT_NEAR(image.Score(File, 1, c.requestScale, c.requestScale, inside, NoFit, false, 0), c.expected, 1e-9);
+        EXPECT_NEAR(image.Score(File, 1, c.requestScale, c.requestScale, inside, NoFit, false, 0),
+                    c.expected, 1e-9);
     }
-    EXPECT_EQ(ImageAtScale(1.0).Score(File, 1, 1.0, 1.0, CommandRect{50, 50, 100, 100}, NoFit, false, 0), 0.0);
+    EXPECT_EQ(
+        ImageAtScale(1.0).Score(File, 1, 1.0, 1.0, CommandRect{50, 50, 100, 100}, NoFit, false, 0),
+        0.0);
 }
 
 TEST(PreviewImage, FitBoxesTurnWithRotationParity)
 {
-    prewBMPEntry source(1, Gradient(50, 80), File, 1, 1.0, 1.0, CommandRect{0, 80, 50, 80}, 0, 0, 7, false,
-                        PreviewFitBox{50, 80}, true, true);
+    prewBMPEntry source(1, Gradient(50, 80), File, 1, 1.0, 1.0, CommandRect{0, 80, 50, 80}, 0, 0, 7,
+                        false, PreviewFitBox{50, 80}, true, true);
     source.pageExtentX = 50;
     source.pageExtentY = 80;
     prewImg image(source);
     const CommandRect visible{0, 80, 50, 80};
-    EXPECT_EQ(image.Match(File, 1, 1.0, 1.0, visible, PreviewFitBox{80, 50}, true, 1), PreviewReady);
+    EXPECT_EQ(image.Match(File, 1, 1.0, 1.0, visible, PreviewFitBox{80, 50}, true, 1),
+              PreviewReady);
     EXPECT_EQ(image.Match(File, 1, 1.0, 1.0, visible, PreviewFitBox{80, 50}, true, 2), 0);
-    EXPECT_EQ(image.Match(File, 1, 1.0, 1.0, visible, PreviewFitBox{50, 80}, true, 2), PreviewReady);
+    EXPECT_EQ(image.Match(File, 1, 1.0, 1.0, visible, PreviewFitBox{50, 80}, true, 2),
+              PreviewReady);
     // Same frame at half the pixel scale: the image has twice what is needed.
-    EXPECT_NEAR(image.Score(File, 1, 0.5, 0.5, CommandRect{0, 80, 25, 40}, PreviewFitBox{50, 80}, true, 0), 0.5,
-                1e-9);
-    EXPECT_NEAR(image.Score(File, 1, 0.5, 0.5, CommandRect{0, 80, 40, 25}, PreviewFitBox{80, 50}, true, 3), 0.5,
-                1e-9);
+    EXPECT_NEAR(
+        image.Score(File, 1, 0.5, 0.5, CommandRect{0, 80, 25, 40}, PreviewFitBox{50, 80}, true, 0),
+        0.5, 1e-9);
+    EXPECT_NEAR(
+        image.Score(File, 1, 0.5, 0.5, CommandRect{0, 80, 40, 25}, PreviewFitBox{80, 50}, true, 3),
+        0.5, 1e-9);
     source.pageExtentX = 0;
     prewImg degenerate(source);
     EXPECT_EQ(degenerate.Score(File, 1, 1.0, 1.0, visible, PreviewFitBox{50, 80}, true, 0), 0.0);
@@ -256,7 +277,7 @@ TEST(PreviewImage, TransformMirrorsFirstThenTurns)
         int redX, redY;
     };
     const Case cases[] = {
-        {0, false, 2, 1, 0, 0}, {0, true, 2, 1, 1, 0}, {1, false, 1, 2, 0, 0},
+        {0, false, 2, 1, 0, 0}, {0, true, 2, 1, 1, 0},  {1, false, 1, 2, 0, 0},
         {1, true, 1, 2, 0, 1},  {2, false, 2, 1, 1, 0}, {3, false, 1, 2, 0, 1},
         {7, false, 2, 1, 0, 0},
     };
