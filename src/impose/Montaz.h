@@ -233,6 +233,12 @@ public:
     int FindPairPartner(int index, int& partnerIndex) const;
     // Shift directions of spread members towards their fold.
     void ApplyAutoShift();
+    // The fill directions that number a cross-fold booklet differently, in
+    // ordervariants; ordervariant names the earlier direction the current
+    // one numbers like (7 for none).
+    void FindOrderVariants();
+    // The fill direction the fill-order button moves to after direction.
+    int GetNextFillDirection(int direction) const;
 
     // Layout state.
 

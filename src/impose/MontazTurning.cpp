@@ -1,5 +1,10 @@
 #include "Montaz.h"
 
+#include "DataProstredi.h"
+
+#include <algorithm>
+#include <memory>
+
 namespace
 {
 constexpr int PartnerAbove = 0;
@@ -223,4 +228,61 @@ void Montaz::ApplyAutoShift()
         positions[i].SetShift(shifts[direction][0]);
         positions[static_cast<std::size_t>(partner)].SetShift(shifts[direction][1]);
     }
+}
+
+void Montaz::FindOrderVariants()
+{
+    ordervariants.clear();
+    if (!IsCrossfoldBooklet() || !autofillpos || GetDocumentMode() != DataProstredi::ModeExpert ||
+        !IsGridSuitable(4))
+        return;
+
+    const int mode = GetDocumentMode();
+    const Pozice& firstPosition = GetPosition(0);
+    const int group = firstPosition.blank ? -1 : firstPosition.pospagefrontgrouppages;
+    // Each direction is tried on a copy, so that this imposition keeps its
+    // numbering whatever the outcome.
+    std::vector<std::unique_ptr<Montaz>> numbered;
+    for (int direction = 0; direction <= 6; ++direction)
+    {
+        auto copy = std::make_unique<Montaz>(*this);
+        copy->filldirection = direction;
+        if (!copy->NumberPositions(group, mode))
+            continue;
+        ordervariants.push_back(direction);
+        numbered.push_back(std::move(copy));
+    }
+    if (std::find(ordervariants.begin(), ordervariants.end(), filldirection) == ordervariants.end())
+        filldirection = 0;
+
+    ordervariant = 7;
+    for (std::size_t r = 0; r < numbered.size(); ++r)
+    {
+        if (!numbered[r])
+            continue;
+        for (std::size_t q = r + 1; q < numbered.size(); ++q)
+        {
+            if (!numbered[q] || !numbered[r]->HasSameFrontNumbering(*numbered[q]))
+                continue;
+            const int duplicate = numbered[q]->filldirection;
+            ordervariants.erase(std::remove(ordervariants.begin(), ordervariants.end(), duplicate),
+                                ordervariants.end());
+            if (duplicate == filldirection)
+                ordervariant = numbered[r]->filldirection;
+            numbered[q].reset();
+        }
+    }
+}
+
+int Montaz::GetNextFillDirection(int direction) const
+{
+    if (!IsCrossfoldBooklet())
+        return direction == 0 ? 1 : 0;
+    if (std::find(ordervariants.begin(), ordervariants.end(), direction) == ordervariants.end() &&
+        ordervariant != 7)
+        direction = ordervariant;
+    for (int listed : ordervariants)
+        if (listed > direction)
+            return listed;
+    return ordervariants.empty() ? 7 : ordervariants.front();
 }
