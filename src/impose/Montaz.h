@@ -239,6 +239,9 @@ public:
     void FindOrderVariants();
     // The fill direction the fill-order button moves to after direction.
     int GetNextFillDirection(int direction) const;
+    // What the fill-order button shows: for an expert booklet the chosen
+    // order's place among the variants, -1 when none is listed.
+    int GetShownFillDirection() const;
 
     // Layout state.
 

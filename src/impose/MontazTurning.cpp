@@ -286,3 +286,20 @@ int Montaz::GetNextFillDirection(int direction) const
             return listed;
     return ordervariants.empty() ? 7 : ordervariants.front();
 }
+
+int Montaz::GetShownFillDirection() const
+{
+    if (GetDocumentMode() != DataProstredi::ModeExpert || !(impotype == 1 && subtype == 0))
+        return filldirection;
+    if (variantflags[0])
+        return variantflags[1] ? 1 : 0;
+    if (!crossfold)
+        return filldirection;
+    auto placeOf = [this](int direction)
+    {
+        const auto found = std::find(ordervariants.begin(), ordervariants.end(), direction);
+        return found == ordervariants.end() ? -1 : static_cast<int>(found - ordervariants.begin());
+    };
+    const int place = placeOf(filldirection);
+    return place >= 0 ? place : placeOf(ordervariant);
+}

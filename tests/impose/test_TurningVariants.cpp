@@ -96,3 +96,30 @@ TEST(OrderVariants, NextFillDirectionStepsThroughTheVariants)
     EXPECT_EQ(nup.m.GetNextFillDirection(1), 0);
     EXPECT_EQ(nup.m.GetNextFillDirection(5), 0);
 }
+
+TEST(OrderVariants, ShownFillDirectionIsThePlaceAmongTheVariants)
+{
+    CrossFoldImpo impo(4, 4);
+    impo.m.ordervariants = {0, 1, 2, 5};
+    struct Case
+    {
+        int fill, variant, shown;
+    };
+    const Case cases[] = {{5, 7, 3}, {2, 7, 2}, {6, 2, 2}, {3, 0, 0}, {4, 7, -1}};
+    for (const Case& c : cases)
+    {
+        impo.m.filldirection = c.fill;
+        impo.m.ordervariant = c.variant;
+        EXPECT_EQ(impo.m.GetShownFillDirection(), c.shown) << "fill " << c.fill;
+    }
+    // An order chosen by the corner's rotation shows that order instead.
+    impo.m.variantflags[0] = true;
+    impo.m.variantflags[1] = true;
+    EXPECT_EQ(impo.m.GetShownFillDirection(), 1);
+
+    // Outside expert mode the stored direction shows.
+    CrossFoldImpo standard(4, 4, Standard);
+    standard.m.filldirection = 5;
+    standard.m.ordervariants = {0, 5};
+    EXPECT_EQ(standard.m.GetShownFillDirection(), 5);
+}
