@@ -242,6 +242,9 @@ public:
     // What the fill-order button shows: for an expert booklet the chosen
     // order's place among the variants, -1 when none is listed.
     int GetShownFillDirection() const;
+    // Order defaults and the first-page corner's orientation for a layout
+    // that has just become a booklet (0) or a calendar (1).
+    void ApplyKindOrientation(int kindSubtype);
 
     // Layout state.
 

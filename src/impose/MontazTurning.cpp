@@ -303,3 +303,45 @@ int Montaz::GetShownFillDirection() const
     const int place = placeOf(filldirection);
     return place >= 0 ? place : placeOf(ordervariant);
 }
+
+void Montaz::ApplyKindOrientation(int kindSubtype)
+{
+    int unusedTurn = workturn;
+    ComputeOrderDefaults(firstpage, filldirection, unusedTurn, 1, kindSubtype);
+    if (!IsAutoFillActive(GetDocumentMode()))
+        return;
+    const unsigned rows = static_cast<unsigned>(std::max(rowscount, 0));
+    const unsigned columns = static_cast<unsigned>(std::max(columnscount, 0));
+    const int code = GetNormalizedFirstPage();
+    unsigned row = 0;
+    unsigned column = 0;
+    int neighbourStep = 0;
+    int rotation = 0;
+    switch (code)
+    {
+    case 4:
+        row = 1, column = 1, neighbourStep = 1, rotation = 2;
+        break;
+    case 8:
+        row = 1, column = columns, neighbourStep = -1, rotation = 3;
+        break;
+    case 16:
+        row = rows, column = 1, neighbourStep = 1, rotation = 1;
+        break;
+    case 32:
+        row = rows, column = columns, neighbourStep = -1, rotation = 0;
+        break;
+    default:
+        return;
+    }
+    if (kindSubtype == 0 && crossfold)
+    {
+        // The fold starts in the corner, turned so that its spine faces in.
+        GetPositionAt(row, column).SetRotation(rotation);
+        return;
+    }
+    GetPositionAt(row, column).SetRotation(0);
+    Pozice& neighbour = GetPositionAt(row, column + static_cast<unsigned>(neighbourStep));
+    if (!neighbour.blank)
+        neighbour.SetRotation(0);
+}

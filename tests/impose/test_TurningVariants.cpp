@@ -123,3 +123,40 @@ TEST(OrderVariants, ShownFillDirectionIsThePlaceAmongTheVariants)
     standard.m.ordervariants = {0, 5};
     EXPECT_EQ(standard.m.GetShownFillDirection(), 5);
 }
+
+TEST(KindOrientation, FirstPageCornerIsTurnedForTheNewKind)
+{
+    // A cross-fold booklet starts at the bottom right corner, upright.
+    CrossFoldImpo fold(4, 4);
+    for (Pozice& p : fold.m.positions)
+        p.SetRotation(1);
+    fold.m.ApplyKindOrientation(0);
+    EXPECT_EQ(fold.m.firstpage, 32);
+    for (unsigned i = 0; i < fold.m.GetPositionCount(); ++i)
+        EXPECT_EQ(fold.m.GetPosition(i).posrotation, i == 15 ? 0 : 1) << "position " << i;
+
+    // Automatic filling off: only the defaults change.
+    CrossFoldImpo manual(4, 4);
+    manual.m.autofillpos = false;
+    manual.m.firstpage = 4;
+    for (Pozice& p : manual.m.positions)
+        p.SetRotation(1);
+    manual.m.ApplyKindOrientation(0);
+    for (const Pozice& p : manual.m.positions)
+        EXPECT_EQ(p.posrotation, 1);
+}
+
+TEST(KindOrientation, PlainBookletTurnsTheCornerSpreadUpright)
+{
+    // One-sided with work-and-turn the booklet starts at the bottom right
+    // corner; that spread is set upright, the rest is left alone.
+    Impo impo(Kind::Booklet, 2, 4, true, Expert);
+    impo.m.workturn = 2;
+    for (Pozice& p : impo.m.positions)
+        p.SetRotation(3);
+    impo.m.ApplyKindOrientation(0);
+    EXPECT_EQ(impo.m.firstpage, 32);
+    const int expected[] = {3, 3, 3, 3, 3, 3, 0, 0};
+    for (unsigned i = 0; i < impo.m.GetPositionCount(); ++i)
+        EXPECT_EQ(impo.m.GetPosition(i).posrotation, expected[i]) << "position " << i;
+}
