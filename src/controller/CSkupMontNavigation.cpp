@@ -22,10 +22,14 @@ std::vector<Montaz*> CSkupMont::GetJobOrder() const
     order.reserve(impositions.size());
     if (taborder.size() == impositions.size())
     {
+        std::vector<bool> listed(impositions.size(), false);
         for (const int32_t index : taborder)
         {
-            if (Montaz* const imposition = GetMontaz(index))
-                order.push_back(imposition);
+            Montaz* const imposition = GetMontaz(index);
+            if (!imposition || listed[static_cast<std::size_t>(index)])
+                break;
+            listed[static_cast<std::size_t>(index)] = true;
+            order.push_back(imposition);
         }
         if (order.size() == impositions.size())
             return order;

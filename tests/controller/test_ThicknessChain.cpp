@@ -52,6 +52,14 @@ TEST_F(ThicknessChainTest, JobOrderFollowsTheTabs)
     for (const Montaz* m : job().GetJobOrder())
         ids.push_back(m->GetId());
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4}));
+
+    // A tab order that names one imposition twice is not trusted: every
+    // imposition still appears once, in storage order.
+    job().taborder = {0, 0, 1, 2};
+    ids.clear();
+    for (const Montaz* m : job().GetJobOrder())
+        ids.push_back(m->GetId());
+    EXPECT_EQ(ids, (std::vector<int>{4, 3, 2, 1}));
 }
 
 TEST_F(ThicknessChainTest, NeighboursAndHeadsOfChains)
