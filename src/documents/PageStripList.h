@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 class PageGroup;
+class wxDC;
 class PdfSoubory;
 class SourcePage;
 
@@ -142,6 +143,10 @@ public:
     bool ExpandWhereSelected(const PageGroup& group, int32_t key);
     // Expands or collapses every header. Always true.
     bool SetAllExpanded(bool expand, const PageGroup& group, int32_t key);
+
+    // Draws the rows that meet the area's vertical extent (with one row
+    // above and one below), each as wide as the area.
+    void Paint(wxDC& dc, const wxRect& area);
 
     // Height of the list's virtual area in pixels.
     int32_t GetHeight() const;
