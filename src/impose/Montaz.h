@@ -114,6 +114,14 @@ public:
     // Booklet sheets folded together in groups, without a turn in force,
     // and this imposition takes part in the folding.
     bool IsFoldedTogetherActive() const;
+    // The document's page groups as the tabs and page strips know them.
+    // Window id of the page strip of the group with that tab command id; 0
+    // when there is none or the document has no page groups.
+    int GetPageGroupWindowId(int commandId) const;
+    // Tab command id of the group with that id; 0 when there is none.
+    int GetPageGroupCommandId(int groupId) const;
+    // Id of the group whose tab has that command id; -1 when there is none.
+    int GetPageGroupIdByCommand(int commandId) const;
 
     // Sheet order defaults and the rules they rest on.
 

@@ -326,3 +326,33 @@ TEST_F(DocumentDataTest, ImpositionNameByIdIsEmptyForAnUnknownId)
 }
 
 } // namespace
+
+TEST_F(DocumentDataTest, ImpositionFindsPageGroupsByTheirTabCommands)
+{
+    DocumentData document(UnitMillimetre, UnitPoint, nullptr, &controller);
+    PageGroups& groups = document.GetOwnPageGroups();
+    groups.AddGroup(4);
+    groups.AddGroup(2);
+    groups.RenumberGroups();
+    groups.SetGroupPanelId(6100, 4);
+    const Montaz& imposition = *document.GetOwnSkupMont().GetMontaz(0);
+
+    const int commandOfFour = imposition.GetPageGroupCommandId(4);
+    const int commandOfTwo = imposition.GetPageGroupCommandId(2);
+    EXPECT_NE(commandOfFour, 0);
+    EXPECT_NE(commandOfTwo, 0);
+    EXPECT_NE(commandOfFour, commandOfTwo);
+    EXPECT_EQ(imposition.GetPageGroupIdByCommand(commandOfFour), 4);
+    EXPECT_EQ(imposition.GetPageGroupIdByCommand(commandOfTwo), 2);
+    EXPECT_EQ(imposition.GetPageGroupWindowId(commandOfFour), 6100);
+    EXPECT_EQ(imposition.GetPageGroupWindowId(commandOfTwo), 0);
+
+    // Unknown ids and commands, and an imposition without a document.
+    EXPECT_EQ(imposition.GetPageGroupCommandId(17), 0);
+    EXPECT_EQ(imposition.GetPageGroupIdByCommand(1), -1);
+    EXPECT_EQ(imposition.GetPageGroupWindowId(1), 0);
+    const Montaz loose(nullptr, 1, 0, nullptr);
+    EXPECT_EQ(loose.GetPageGroupCommandId(4), 0);
+    EXPECT_EQ(loose.GetPageGroupIdByCommand(commandOfFour), -1);
+    EXPECT_EQ(loose.GetPageGroupWindowId(commandOfFour), 0);
+}
