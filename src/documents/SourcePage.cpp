@@ -363,7 +363,8 @@ SourcePageArray& SourcePageArray::operator=(const SourcePageArray& other)
 
 void SourcePageArray::Add(const SourcePage& page, std::size_t n)
 {
-    m_pages.reserve(m_pages.size() + n);
+    // No exact reserve here: pages are mostly added one at a time, and an
+    // exact reserve per call would defeat the vector's geometric growth.
     for (std::size_t i = 0; i < n; ++i)
         m_pages.push_back(std::make_unique<SourcePage>(page));
 }
