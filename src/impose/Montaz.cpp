@@ -1,3 +1,4 @@
+#include "FirstPageCode.h"
 #include "Montaz.h"
 
 #include "DataProstredi.h"
@@ -12,21 +13,6 @@ Pozice MakeBlankPosition()
     p.Init();
     p.blank = true;
     return p;
-}
-
-// The corner a first-page code belongs to; codes outside the table are
-// returned as they are.
-int CornerOf(int code)
-{
-    if (code >= 4 && code <= 6)
-        return 4;
-    if (code >= 8 && code <= 10)
-        return 8;
-    if (code >= 16 && code <= 18)
-        return 16;
-    if (code >= 32 && code <= 34)
-        return 32;
-    return code;
 }
 
 bool IsEven(int n)

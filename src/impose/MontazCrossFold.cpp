@@ -1,3 +1,4 @@
+#include "FirstPageCode.h"
 #include "Montaz.h"
 
 #include "DataProstredi.h"
@@ -45,18 +46,6 @@ const FoldStart* FindFoldStart(int code)
         if (start.code == code)
             return &start;
     return nullptr;
-}
-
-// The start moves one cell along the row (variants 5, 9, 17, 33) or down
-// the column (6, 10, 18, 34) from its corner.
-bool IsRowVariant(int code)
-{
-    return code == 5 || code == 9 || code == 17 || code == 33;
-}
-
-bool IsColumnVariant(int code)
-{
-    return code == 6 || code == 10 || code == 18 || code == 34;
 }
 
 // Corners: 4 top left, 8 top right, 16 bottom left, 32 bottom right.

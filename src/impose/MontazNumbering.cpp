@@ -1,3 +1,4 @@
+#include "FirstPageCode.h"
 #include "Montaz.h"
 
 #include "DataProstredi.h"
@@ -22,29 +23,6 @@ bool IsEven(int n)
 bool IsMultipleOf4(int n)
 {
     return n % 4 == 0;
-}
-
-bool IsRowVariant(int code)
-{
-    return code == 5 || code == 9 || code == 17 || code == 33;
-}
-
-bool IsColumnVariant(int code)
-{
-    return code == 6 || code == 10 || code == 18 || code == 34;
-}
-
-int CornerOf(int code)
-{
-    if (code >= 4 && code <= 6)
-        return 4;
-    if (code >= 8 && code <= 10)
-        return 8;
-    if (code >= 16 && code <= 18)
-        return 16;
-    if (code >= 32 && code <= 34)
-        return 32;
-    return code;
 }
 
 // Row and column of the cell a first-page code names; false for a code

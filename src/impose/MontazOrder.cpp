@@ -1,3 +1,4 @@
+#include "FirstPageCode.h"
 #include "Montaz.h"
 
 #include "DataProstredi.h"
@@ -7,26 +8,6 @@
 
 namespace
 {
-
-// The corner a first-page code belongs to; codes outside the table are
-// returned as they are.
-int CornerOf(int code)
-{
-    if (code >= 4 && code <= 6)
-        return 4;
-    if (code >= 8 && code <= 10)
-        return 8;
-    if (code >= 16 && code <= 18)
-        return 16;
-    if (code >= 32 && code <= 34)
-        return 32;
-    return code;
-}
-
-bool IsPlainCorner(int code)
-{
-    return code == 4 || code == 8 || code == 16 || code == 32;
-}
 
 bool IsEven(int n)
 {
