@@ -558,6 +558,13 @@ protected:
         m_targetStore =
             std::make_unique<RegConfig>(wxString((m_root / "target.settings").string()));
     }
+    // The store writes itself back when destroyed: that must happen before the
+    // test folder is removed, or the folder comes back and stays behind.
+    void TearDown() override
+    {
+        m_targetStore.reset();
+        SettingsStoreTest::TearDown();
+    }
     // The source is ini text held in memory; the target a registry store.
     void Copy(const std::string& iniText)
     {
