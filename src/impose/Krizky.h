@@ -28,6 +28,10 @@ public:
     // Sets the switches the way the quick or standard mode requires.
     void ApplyWorkingMode(int mode);
 
+    // The marks block of a job data file (KrizkyFile.cpp).
+
+    // Custom marks and their variable data.
+
     wxWindow* owner;
     int units = 1;
     int unitslinewidth = 5;

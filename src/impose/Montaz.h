@@ -343,6 +343,16 @@ public:
     // padded with copies of their last position, gaps from the templates.
     void ArrangePositionsInGrid();
 
+    // Reading and writing the imposition in a job data file (MontazFile.cpp).
+
+    // Values that mark texts show, stepping offsets and sheet colours
+    // (MontazMarkValues.cpp).
+
+    // Identical back and the sheet values the drawing and the export read
+    // (MontazIdentBack.cpp).
+
+    // Stepping the page order from the layout palette (MontazPageOrder.cpp).
+
     DataProstredi* document;
     bool shiftposfreemode = true;
     AlignMode alignmode;
