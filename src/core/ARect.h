@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 // The host's plain page rectangle: four signed 16.16 fixed-point numbers in
 // points, y growing upwards, so a normal box has its top above its bottom.
@@ -31,3 +32,13 @@ public:
     int32_t right = 0;
     int32_t bottom = 0;
 };
+
+// Two host page boxes are near when every coordinate differs by less than
+// 10 fixed-point units (10/65536 point).
+inline bool IsNear(const ARect& a, const ARect& b)
+{
+    // In 64 bits: two far-apart 32-bit coordinates overflow when subtracted.
+    auto near = [](int32_t p, int32_t q) { return std::llabs(static_cast<long long>(p) - q) < 10; };
+    return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) &&
+           near(a.bottom, b.bottom);
+}

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -47,16 +46,6 @@ constexpr int TagFileSize = 202;
 constexpr int TagFileType = 253;
 constexpr int TagScale = 96;
 constexpr int TagPageFieldName = 521;
-
-// Boxes within 10/65536 point count as the same box.
-bool IsNearBox(const ARect& a, const ARect& b)
-{
-    const auto near = [](int32_t p, int32_t q) {
-        return std::llabs(static_cast<long long>(p) - static_cast<long long>(q)) < 10;
-    };
-    return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) &&
-           near(a.bottom, b.bottom);
-}
 
 void PutFixed(DataFile& file, int32_t value, int tag)
 {
@@ -106,7 +95,7 @@ bool CPdfPage::IsEqual(const CPdfPage& other) const
         std::fabs(bleeds.top - other.bleeds.top) >= 1e-4 ||
         std::fabs(bleeds.bottom - other.bleeds.bottom) >= 1e-4)
         return false;
-    if (!IsNearBox(trimBox, other.trimBox) || !IsNearBox(mediaBox, other.mediaBox))
+    if (!IsNear(trimBox, other.trimBox) || !IsNear(mediaBox, other.mediaBox))
         return false;
     if (!contentBox.IsEqual(other.contentBox))
         return false;

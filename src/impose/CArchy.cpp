@@ -1,6 +1,5 @@
 #include "CArchy.h"
 
-#include <cstdlib>
 
 namespace
 {
@@ -193,12 +192,4 @@ int CArchy::GetLastGroupNumber() const
         if (it->GetGroupIndex() >= 0)
             return 1 + it->GetGroupIndex();
     return 1 + sheets.back().GetGroupIndex();
-}
-
-bool IsNear(const ARect& a, const ARect& b)
-{
-    // In 64 bits: two far-apart 32-bit coordinates overflow when subtracted.
-    auto near = [](int32_t p, int32_t q) { return std::llabs(static_cast<long long>(p) - q) < 10; };
-    return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) &&
-           near(a.bottom, b.bottom);
 }

@@ -115,7 +115,3 @@ public:
     std::vector<PoziceStrany> sheets;
     int32_t positioncount = 0;
 };
-
-// Two host page boxes are near when every coordinate differs by less than
-// 10 fixed-point units (10/65536 point).
-bool IsNear(const ARect& a, const ARect& b);
