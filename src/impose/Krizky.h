@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
+#include <wx/string.h>
+
+class DataFile;
 class wxWindow;
 
 // The printer's-marks settings of an imposition. Lengths are kept in the
@@ -29,6 +34,22 @@ public:
     void ApplyWorkingMode(int mode);
 
     // The marks block of a job data file (KrizkyFile.cpp).
+
+    // Writes the marks block (0x8000000C) under blockName; positionCount
+    // and legacyColours are for the custom marks and the colours.
+    void Save(DataFile& file, const wxString& blockName, int positionCount, bool legacyColours);
+    // The block of an imposition in a job file: named "marks".
+    void SaveToJob(DataFile& file, int positionCount);
+    void Save(DataFile& file, int positionCount) { SaveToJob(file, positionCount); }
+    // Reads the next marks block, its name into blockName; false when there
+    // is none (nothing changes then). Values are stored in the file's units
+    // (default lengthUnit and lineUnit) and converted to those two.
+    // threadId is 0 when a main window exists, else the calling thread's id.
+    bool Load(int32_t threadId, wxWindow* parent, bool flag, DataFile& file, wxString& blockName,
+              bool loadRecords, int lengthUnit, int lineUnit, bool quiet, bool keepFont,
+              bool* allMarksRead, int* counter);
+    bool LoadFromJob(int32_t threadId, wxWindow* parent, DataFile& file, int lengthUnit,
+                     int lineUnit, bool keepFont, bool* allMarksRead, int* counter);
 
     // Custom marks and their variable data.
 

@@ -21,6 +21,7 @@
 #include <wx/string.h>
 
 class CProstredi;
+class DataFile;
 class DataProstredi;
 class wxWindow;
 
@@ -344,6 +345,35 @@ public:
     void ArrangePositionsInGrid();
 
     // Reading and writing the imposition in a job data file (MontazFile.cpp).
+
+    // Tags 17 and 18 into the open imposition block, then the layout block
+    // with one block per position.
+    void SaveLayout(DataFile& file) const;
+    // The settings block with one block per position and the guides.
+    void SaveParams(DataFile& file) const;
+    // Everything of one imposition from the imposition block the file is
+    // positioned on; lengths end in fileUnit. marksFlag and reportError go
+    // to the marks reader, which may clear *reportError when it reported a
+    // failure itself.
+    bool Load(DataFile& file, int fileUnit, int fileLineUnit, bool marksFlag, bool* reportError);
+    bool LoadLayout(DataFile& file);
+    bool LoadParams(DataFile& file);
+    bool LoadMarks(DataFile& file, int fileUnit, int fileLineUnit, bool marksFlag,
+                   bool* reportError);
+    // After a binary load: automatic filling goes off when the stored pages
+    // are not what it would give.
+    void VerifyAutoFill();
+    // Converts every length (the marks' too with withMarks) and stores the
+    // new unit.
+    void SetUnits(int fromUnit, int toUnit, bool withMarks);
+    // Resizes the grid to rows x columns positions, new ones copied from the
+    // last row and column (or from templ); false, changing nothing, beyond
+    // 1000 rows, 1000 columns or 2000 positions.
+    bool SetGridSize(unsigned rows, unsigned columns, bool warn, Montaz* templ);
+    // One gap from 0; the facing bleeds that are not automatic follow it.
+    // Ignored in free layout and outside the grid.
+    void SetColumnGap(int index, double value);
+    void SetRowGap(int index, double value);
 
     // Values that mark texts show, stepping offsets and sheet colours
     // (MontazMarkValues.cpp).

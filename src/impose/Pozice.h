@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class DataFile;
 class MontazView;
 class PageGroups;
 struct PagePlacement;
@@ -122,6 +123,14 @@ public:
     // shift and alignment. Set and automatic bleeds, selection and display
     // flags do not count.
     bool IsSameAs(const Pozice& other) const;
+
+    // The content of the position's two blocks of a job data file; the
+    // caller opens and closes the blocks (PoziceFile.cpp). The loaders
+    // answer false for a shift code above 5 or an alignment code above 2.
+    void SaveLayout(DataFile& file) const;
+    void SaveParams(DataFile& file) const;
+    bool LoadLayout(DataFile& file);
+    bool LoadParams(DataFile& file);
 
     // Page placement inside the position (PozicePlacement.cpp; PagePlacement.h
     // holds the result and option records).
