@@ -1,10 +1,15 @@
 #pragma once
 
+#include "CustomMarks.h"
+#include "ImportFile.h"
+
 #include <cstdint>
 
 #include <wx/string.h>
 
 class DataFile;
+class Barvy;
+class Montaz;
 class wxWindow;
 
 // The printer's-marks settings of an imposition. Lengths are kept in the
@@ -53,6 +58,27 @@ public:
 
     // Custom marks and their variable data.
 
+    // Custom marks are drawn while both the marks switch and the
+    // custom-marks switch are on.
+    bool AreCustomMarksShown() const { return showmarks && showcustommarks; }
+    CustomMarks& GetCustomMarks() { return custommarks; }
+    const CustomMarks& GetCustomMarks() const { return custommarks; }
+    ImportFile& GetImportFile() { return importfile; }
+    const ImportFile& GetImportFile() const { return importfile; }
+    // A shown custom mark whose content changes from sheet to sheet is
+    // placed on the position.
+    bool PositionHasVariableMark(int position) const;
+    // Adds the colours of the marks drawn on one sheet side. sideFlags: 1
+    // front, 2 back, 8 first sheet, 16 last sheet, and with grouped the
+    // sheet's group bits 32 and 64.
+    void CollectColours(Barvy& colours, int sideFlags, int sheet, bool back, bool grouped,
+                        const Montaz* imposition, bool marksFlag) const;
+    // The custom marks and the variable-data settings are the same.
+    bool IsSameCustomMarks(const Krizky& other) const;
+
+    // The custom marks and their variable-data file.
+    CustomMarks custommarks;
+    ImportFile importfile;
     wxWindow* owner;
     int units = 1;
     int unitslinewidth = 5;

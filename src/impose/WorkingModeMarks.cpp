@@ -18,7 +18,7 @@ auto Switches(const Krizky& k)
 bool Krizky::IsSameAs(const Krizky& other) const
 {
     return units == other.units && unitslinewidth == other.unitslinewidth &&
-           Switches(*this) == Switches(other);
+           Switches(*this) == Switches(other) && IsSameCustomMarks(other);
 }
 
 bool Krizky::FitsWorkingMode(int mode) const
