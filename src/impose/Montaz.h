@@ -20,7 +20,10 @@
 #include <vector>
 #include <wx/string.h>
 
+class Barvy;
 class CProstredi;
+class CustomMark;
+class ImportFile;
 class DataFile;
 class DataProstredi;
 class wxWindow;
@@ -378,10 +381,97 @@ public:
     // Values that mark texts show, stepping offsets and sheet colours
     // (MontazMarkValues.cpp).
 
+    // Sheets count from 1. Numbers run on across the job order until an
+    // imposition whose marks restart them; perSheet clear counts sides.
+    int GetSheetNumberInJob(int sheet, bool back, bool perSheet) const;
+    // The sheets (or sides) of the run between two restarts that holds
+    // this imposition.
+    int GetTotalSheets(bool perSheet) const;
+    // Sheet groups of the whole job.
+    int GetTotalGroups() const;
+    int GetGroupsOfImposition() const;
+    // The place of the sheet in its sheet group, and the group's size;
+    // groups continue across impositions while pages run across the job.
+    int GetSheetNumberInGroup(int sheet) const;
+    int GetSheetsInGroup(int sheet) const;
+    // "WIDTHXHEIGHT" filled with the two sizes; rounded to the unit's
+    // shown precision or with up to six decimals.
+    wxString FormatSize(double width, double height, bool withUnit, bool rounded,
+                        bool userSuffix) const;
+    wxString FormatTrimBoxSize(bool withUnit, bool rounded, bool userSuffix) const;
+    // Empty for a position that does not exist.
+    wxString FormatPositionSize(int position) const;
+    // The distinct position sizes in order of first use, joined with ", ".
+    wxString FormatPositionSizes() const;
+    // The offset of a stepping mark on a sheet. Null pointers take the
+    // current position and side, the position's rotation and its page
+    // parity.
+    void GetMarkStepOffset(int sheet, const int* position, const bool* back, const int* rotation,
+                           const bool* oddPage, const CustomMark& mark, double& dx,
+                           double& dy) const;
+    // Adds the colours used on one sheet side.
+    void CollectSheetColours(Barvy& out, int sheet, bool back, bool marksFlag) const;
+    ImportFile& GetImportFile() { return marks.GetImportFile(); }
+    const ImportFile& GetImportFile() const { return marks.GetImportFile(); }
+    // True unless shown custom marks still need a sheet after this one.
+    bool ValidateVariableMarks(int sheet);
+    // False when two positions with a sheet-varying custom mark take the
+    // same page.
+    bool HasUniqueMarkedPages() const;
+    // The marks restart sheet or group numbering.
+    bool RestartsSheetNumbers() const;
+    bool RestartsGroupNumbers() const;
+
     // Identical back and the sheet values the drawing and the export read
     // (MontazIdentBack.cpp).
 
+    // The identical-back settings are the first imposition's in job order
+    // while pages run across the job; setting them sets both.
+    bool IsIdentBackAvailable() const;
+    bool IsIdentBackOn() const;
+    // 0 while the layout allows no identical back.
+    int GetIdentBack() const;
+    void SetIdentBack(int mode);
+    int GetIdentBackNo() const;
+    void SetIdentBackNo(int page);
+    // The page index printed on every back, or -1.
+    int GetIdentBackPage(int groupId) const;
+    // Picks the mode that names the page; nothing for a page outside the
+    // group.
+    void SetIdentBackFromPage(int groupId, int page);
+    // Writes the identical-back page into the backs of every sheet for the
+    // positions that take pages of the group.
+    void ApplyIdentBack(int groupId);
+    FRect GetTrimBoxWithBleeds(bool back) const;
+    FPoint GetSheetOrigin(bool back) const;
+    // The non-printable margins as stored.
+    FSides GetSheetMargins() const;
+    // The margins in force for the side and the current orientation.
+    FSides GetNonPrintMargins(bool back) const;
+    // A position side of another group holds a page on the first sheet.
+    bool HasPagesOfOtherGroups(int groupId) const;
+    // The largest (or with fromEnd the smallest) page reference of the
+    // group's sides on the last sheet; -1 (or 100000000) when none.
+    int GetLastSheetPageLimit(int groupId, bool fromEnd) const;
+
     // Stepping the page order from the layout palette (MontazPageOrder.cpp).
+
+    // Whether the fill-order button shows one of the two orders that the
+    // first-page corner's rotation chooses, and which (variantflags).
+    void UpdateVariantFlags();
+    // Turns the position on the first-page corner a quarter turn; false,
+    // turning nothing, when the first page is not on a corner.
+    bool RotateFirstPageCorner(bool clockwise);
+    // The same; a first page beside a corner first moves to the corner the
+    // canvas shows for it.
+    void RotateFirstPageCornerOrDisplay(bool clockwise);
+    // Numbers copy with its following fill directions until one numbers
+    // differently from this imposition; then this one takes that direction.
+    bool TryFillDirections(Montaz& copy, bool advanceFirst);
+    // Moves to the next order that numbers the sheet differently.
+    bool NextPageOrder();
+    // The layout palette's next-page-order action, with its undo step.
+    bool StepPageOrder();
 
     DataProstredi* document;
     bool shiftposfreemode = true;
