@@ -8,12 +8,15 @@
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "SharedColourList.h"
+#include "TempFolder.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include <wx/ffile.h>
 
 namespace
 {
@@ -610,6 +613,92 @@ TEST_F(MarkValuesTest, MarksSettingsCopyAndCompareTheirCustomMarksDeeply)
     EXPECT_FALSE(other.IsSameAs(original));
     other = original;
     EXPECT_TRUE(other.IsSameAs(original));
+}
+
+TEST(CustomMarkTest, TheTextAndTheSettingsDecideWhetherAMarkVariesPerSheet)
+{
+    struct Case
+    {
+        int kind;
+        const char* text;
+        uint32_t showOn;
+        int pdfSource;
+        int numberStep;
+        bool varies;
+    } cases[] = {
+        {CustomMark::KindText, "Plain", 7, 0, 1, false},
+        {CustomMark::KindText, "Sheet [SHEETNR]", 7, 0, 1, true},
+        // Varying content shows on every sheet whatever its sheet flags.
+        {CustomMark::KindText, "Sheet [SHEETNR]", 1 | 8, 0, 1, true},
+        {CustomMark::KindNumber, "", 7, 0, 1, true},
+        {CustomMark::KindNumber, "", 7, 0, 0, false},
+        {CustomMark::KindNumber, "", 1 | 8, 0, 1, false},
+        {CustomMark::KindPdf, "", 7, 2, 1, true},
+        {CustomMark::KindPdf, "", 7, -2, 1, true},
+        {CustomMark::KindPdf, "", 7, 0, 1, false},
+        // Only text marks read their text.
+        {CustomMark::KindRectangle, "[SHEETNR]", 7, 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.text << " " << c.showOn);
+        CustomMark mark(c.kind);
+        mark.SetText(wxString(c.text));
+        mark.showOn = c.showOn;
+        mark.pdfSource = c.pdfSource;
+        mark.numberStep = c.numberStep;
+        EXPECT_EQ(mark.VariesPerSheet(), c.varies);
+    }
+
+    CustomMark page(CustomMark::KindRectangle);
+    page.pdfPageNumber = -3;
+    EXPECT_TRUE(page.IsVariable());
+
+    CustomMark both = TextMark("[SHEETNRRESET] of [GROUPNRRESET]");
+    EXPECT_TRUE(both.restartsSheetNumbers);
+    EXPECT_TRUE(both.restartsGroupNumbers);
+    both.kind = CustomMark::KindNumber;
+    both.UpdateTextFlags();
+    EXPECT_FALSE(both.restartsSheetNumbers);
+}
+
+TEST(ImportFileTest, TheDataFileKeepsItsStampAndItsRecordsToItself)
+{
+    TempFolder folder;
+    const wxString path = folder.File(wxS("data.csv"));
+    {
+        wxFFile out(path, "wb");
+        ASSERT_TRUE(out.IsOpened());
+        ASSERT_TRUE(out.Write(wxString("name\nAnn\nBob\n")));
+    }
+    ImportFile data;
+    data.SetFileName(path);
+    EXPECT_EQ(data.GetFileSize(), 13);
+    EXPECT_GT(data.GetFileTime(), 0);
+    data.SetFieldNames({wxS("name")});
+    data.AddRecord({wxS("Ann")});
+    data.AddRecord({wxS("Bob"), wxS("extra")});
+    EXPECT_EQ(data.GetValue(1, 2), wxS("extra"));
+    EXPECT_EQ(data.GetValue(0, 2), wxString());
+    EXPECT_EQ(data.GetValue(0, 0), wxString());
+    EXPECT_EQ(data.GetValue(2, 1), wxString());
+
+    ImportFile copy(data);
+    EXPECT_TRUE(copy.IsSameAs(data));
+    EXPECT_EQ(copy.GetFileSize(), 13);
+    EXPECT_EQ(copy.GetRecordCount(), 0);
+    EXPECT_EQ(copy.GetState(), 0);
+    copy.CopyRecords(data);
+    EXPECT_EQ(copy.GetRecordCount(), 2);
+    EXPECT_EQ(copy.GetValue(0, 1), wxS("Ann"));
+    EXPECT_EQ(copy.GetFieldNames(), data.GetFieldNames());
+    EXPECT_EQ(copy.GetState(), 1);
+
+    ImportFile missing;
+    missing.SetFileName(folder.File(wxS("none.csv")));
+    EXPECT_EQ(missing.GetFileSize(), -1);
+    EXPECT_EQ(missing.GetFileTime(), -1);
+    EXPECT_FALSE(missing.IsSameAs(data));
 }
 
 } // namespace
