@@ -152,9 +152,9 @@ bool CustomMark::IsSequenceDone(const ImportFile& data, int sheet) const
 
 bool CustomMark::IsEqual(const CustomMark& other) const
 {
-    return std::tie(kind, lengthUnit, lineUnit, text, alignOnBooklet, rotateFlags, showOn,
-                    stepping, stepX, stepY, stepMode, pdfSource, pdfPageNumber, secondText,
-                    numberFrom, numberTo, numberStep, numberPerSheet) ==
+    return std::tie(kind, lengthUnit, lineUnit, text, alignOnBooklet, rotateFlags, showOn, stepping,
+                    stepX, stepY, stepMode, pdfSource, pdfPageNumber, secondText, numberFrom,
+                    numberTo, numberStep, numberPerSheet) ==
                std::tie(other.kind, other.lengthUnit, other.lineUnit, other.text,
                         other.alignOnBooklet, other.rotateFlags, other.showOn, other.stepping,
                         other.stepX, other.stepY, other.stepMode, other.pdfSource,

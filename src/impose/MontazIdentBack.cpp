@@ -184,18 +184,17 @@ FPoint Montaz::GetSheetOrigin(bool back) const
         origin = FPoint(plateRect.x, plateRect.y);
         if (back)
         {
-            const double extent = std::max(sheetrect.x + sheetrect.width,
-                                           arearect.x + arearect.width);
+            const double extent =
+                std::max(sheetrect.x + sheetrect.width, arearect.x + arearect.width);
             origin.x = extent - (plateRect.x + plateRect.width);
         }
         return origin;
     }
     if (back)
     {
-        const double extentRight =
-            services.getExtentRight
-                ? services.getExtentRight(*this)
-                : std::max(sheetrect.x + sheetrect.width, arearect.x + arearect.width);
+        const double extentRight = services.getExtentRight ? services.getExtentRight(*this)
+                                                           : std::max(sheetrect.x + sheetrect.width,
+                                                                      arearect.x + arearect.width);
         origin.x = extentRight - sheetrect.width - sheetrect.x;
     }
     return origin;
@@ -235,8 +234,7 @@ bool Montaz::HasPagesOfOtherGroups(int groupId) const
         for (int side = 0; side < (onesided ? 1 : 2); ++side)
         {
             const bool back = side == 1;
-            if (SideGroup(p, back) != groupId &&
-                sheets.GetPage(1, static_cast<int>(i), back) >= 0)
+            if (SideGroup(p, back) != groupId && sheets.GetPage(1, static_cast<int>(i), back) >= 0)
                 return true;
         }
     }

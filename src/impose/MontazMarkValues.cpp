@@ -277,8 +277,8 @@ int GroupNumberAfter(const std::vector<Montaz*>& order, const DataProstredi* doc
 int GetGroupNumber(const DataProstredi* document, const Montaz* imposition, int sheet,
                    bool ignoreResets)
 {
-    return GroupNumberAfter(imposition ? PrecedingOf(*imposition) : GetJobOrder(document),
-                            document, imposition, sheet, ignoreResets);
+    return GroupNumberAfter(imposition ? PrecedingOf(*imposition) : GetJobOrder(document), document,
+                            imposition, sheet, ignoreResets);
 }
 
 bool Montaz::RestartsSheetNumbers() const
@@ -462,9 +462,11 @@ wxString Montaz::FormatPositionSizes() const
     for (unsigned i = 0; i < GetPositionCount(); ++i)
     {
         const FPoint size = GetPosition(i).GetSize();
-        const bool known = std::any_of(sizes.begin(), sizes.end(), [&](const FPoint& s) {
-            return std::fabs(s.x - size.x) < tolerance && std::fabs(s.y - size.y) < tolerance;
-        });
+        const bool known = std::any_of(sizes.begin(), sizes.end(),
+                                       [&](const FPoint& s) {
+                                           return std::fabs(s.x - size.x) < tolerance &&
+                                                  std::fabs(s.y - size.y) < tolerance;
+                                       });
         if (known)
             continue;
         sizes.push_back(size);

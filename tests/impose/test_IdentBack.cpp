@@ -41,10 +41,9 @@ protected:
         SetJobOrderLookup(&OrderOf);
         renumbered.clear();
         MarkValueServices services;
-        services.updatePositionMarks = [](Montaz&, int sheet, int position, int count,
-                                          int reference) {
-            renumbered.emplace_back(sheet, position, count, reference);
-        };
+        services.updatePositionMarks =
+            [](Montaz&, int sheet, int position, int count, int reference)
+        { renumbered.emplace_back(sheet, position, count, reference); };
         SetMarkValueServices(services);
     }
     ~IdentBackTest() override
@@ -145,8 +144,8 @@ TEST_F(IdentBackTest, APickedPageChoosesTheMode)
     {
         int group, page, mode, number;
     } cases[] = {
-        {0, 0, 1, 9}, {0, 7, 2, 9}, {0, 3, 3, 3}, {0, 8, 0, 9}, {0, -2, 0, 9}, {1, 0, 1, 9},
-        {5, 0, 1, 9}, {5, 2, 0, 9},
+        {0, 0, 1, 9},  {0, 7, 2, 9}, {0, 3, 3, 3}, {0, 8, 0, 9},
+        {0, -2, 0, 9}, {1, 0, 1, 9}, {5, 0, 1, 9}, {5, 2, 0, 9},
     };
     for (const Case& c : cases)
     {
@@ -349,8 +348,8 @@ TEST_F(IdentBackTest, NonPrintableMarginsFollowTheOrientation)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " rot " << c.origRot
-                                        << "/" << c.rotateNonPrint << " back " << c.back);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " rot " << c.origRot << "/"
+                                        << c.rotateNonPrint << " back " << c.back);
         m.sheetrect = FRect(0, 0, c.width, c.height);
         m.sheetorigrot = c.origRot;
         m.sheetrotatenonprint = c.rotateNonPrint;

@@ -268,7 +268,8 @@ TEST_F(MarkValuesTest, PositionSizesNearerThanAPointCountOnce)
 {
     Montaz& m = Add(1);
     m.positions.Clear();
-    auto addPosition = [&m](double width, double height) {
+    auto addPosition = [&m](double width, double height)
+    {
         Pozice p;
         p.poswidth = width;
         p.posheight = height;
@@ -318,7 +319,7 @@ TEST_F(StepOffsetTest, AStepPerSheetTurnsWithThePosition)
         bool turnedBack;
         double dx, dy;
     } cases[] = {
-        {0, false, false, 15, 0}, {1, false, false, 0, 15}, {2, false, false, -15, 0},
+        {0, false, false, 15, 0},  {1, false, false, 0, 15}, {2, false, false, -15, 0},
         {3, false, false, 0, -15}, {1, true, true, 0, -15},  {1, true, false, 0, 15},
     };
     for (const Case& c : cases)
@@ -401,7 +402,8 @@ TEST_F(StepOffsetTest, ALinkedMarkContinuesFromTheImpositionWhereItStarts)
     // A job's own resolution replaces the walk through the job order.
     MarkValueServices services;
     services.resolveLinkedMark = [](Montaz& imposition, const CustomMark& mark,
-                                    const CustomMark** source) -> Montaz* {
+                                    const CustomMark** source) -> Montaz*
+    {
         *source = &mark;
         return &imposition;
     };
