@@ -7,6 +7,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "MontazFileServices.h"
+#include "SheetOrder.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
 
@@ -734,6 +735,25 @@ TEST_F(MontazFileTest, MissingValuesTakeTheirDefaults)
     EXPECT_TRUE(read.crossfold);
 }
 
+TEST_F(MontazFileTest, LoadSwitchesToTheFileUnit)
+{
+    DataProstredi document(UnitCentimetre, UnitPoint, nullptr);
+    const Fill layout = GridLayout(1, 1, [](DataFile&) {});
+    const Fill params = [](DataFile& f) { f.PutDouble(300, 48); };
+    const wxString path = Write<VDataFile>(
+        wxS("units.vlx"), [&](DataFile& f) { WriteRawImposition(f, 16, layout, params); });
+
+    Montaz read(&document, 1, 0, nullptr);
+    ASSERT_EQ(read.unit, UnitCentimetre);
+    read.sheetmarginleft = 1.5; // not in the file: converted, not replaced
+    read.sheetrect.width = 50;
+    ASSERT_TRUE(Read<VDataFile>(path, read));
+    EXPECT_EQ(read.unit, UnitMillimetre);
+    EXPECT_DOUBLE_EQ(read.sheetmarginleft, 15);
+    EXPECT_EQ(read.sheetrect.width, 300);
+    EXPECT_EQ(read.GetKrizky().units, UnitMillimetre);
+}
+
 TEST_F(MontazFileTest, MissingBlocksFailOnlyBinaryLoads)
 {
     struct Case
@@ -887,6 +907,59 @@ TEST_F(MontazFileTest, BinaryFileWithoutCrossFoldTakesThePreference)
         ASSERT_TRUE(Read<VDataFile>(path, read));
         EXPECT_EQ(read.crossfold, preference);
     }
+    SetMontazFileServices(MontazFileServices());
+}
+
+bool advancedShown = false;
+int advancedSwitches = 0;
+bool IsAdvancedShown(const CProstredi*)
+{
+    return advancedShown;
+}
+void SwitchAdvancedOn(CProstredi*)
+{
+    ++advancedSwitches;
+}
+
+TEST_F(MontazFileTest, LoadShowsTheAdvancedOrderControlsWhenTheOrderNeedsThem)
+{
+    MontazFileServices services;
+    services.showAdvancedLayout = &SwitchAdvancedOn;
+    SetMontazFileServices(services);
+    SheetOrderServices order;
+    order.isShowAdvanced = &IsAdvancedShown;
+    SetSheetOrderServices(order);
+    int controllerStandIn = 0;
+    DataProstredi document(UnitMillimetre, UnitPoint,
+                           reinterpret_cast<CProstredi*>(&controllerStandIn));
+
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool autocutter; // only the advanced controls show it
+        bool alreadyShown;
+        int switches;
+    };
+    const Case cases[] = {
+        {"expert order with the controls hidden", DataProstredi::ModeExpert, true, false, 1},
+        {"controls already shown", DataProstredi::ModeExpert, true, true, 0},
+        {"default order", DataProstredi::ModeExpert, false, false, 0},
+        {"standard mode has no advanced order", DataProstredi::ModeStandard, true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.mode = c.mode;
+        Montaz written(&document, 1, 0, nullptr);
+        written.autocutter = c.autocutter;
+        advancedShown = c.alreadyShown;
+        advancedSwitches = 0;
+        Montaz read(&document, 1, 0, nullptr);
+        ASSERT_TRUE(RoundTrip<VDataFile>(written, read, nullptr));
+        EXPECT_EQ(advancedSwitches, c.switches);
+    }
+    SetSheetOrderServices(SheetOrderServices());
     SetMontazFileServices(MontazFileServices());
 }
 
