@@ -2,6 +2,8 @@
 
 #include "FRect.h"
 
+#include <wx/string.h>
+
 class CustomMark;
 class DataProstredi;
 class Montaz;
@@ -51,3 +53,11 @@ int GetGroupNumber(const DataProstredi* document, const Montaz* imposition, int 
 // circle).
 Montaz* ResolveLinkedMarkInJob(Montaz& imposition, const CustomMark& mark,
                                const CustomMark** source);
+
+// Expands the bracket tokens of a mark text whose values come from the
+// imposition and its job ("[SHEETNR]", "[TOTALSHEETS]", "[GROUPNR]",
+// "[SHEETTRIM]", "[PAGETRIM]", "[IMPONAME]" and their twins) for one sheet
+// side; position is the position the mark is drawn on, or -1 for a mark on
+// the sheet or the trim box. Other tokens stay as written.
+wxString EvaluateMarkText(const wxString& text, const Montaz& imposition, int sheet, bool back,
+                          int position);

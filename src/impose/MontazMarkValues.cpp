@@ -687,3 +687,84 @@ bool Montaz::HasUniqueMarkedPages() const
     }
     return true;
 }
+
+namespace
+{
+
+wxString NumberText(int value)
+{
+    return wxString::Format("%i", value);
+}
+
+// The value of one token (without its brackets); false for a token that
+// the imposition does not fill.
+bool ImpositionTokenValue(const wxString& token, const Montaz& m, int sheet, bool back,
+                          int position, wxString& value)
+{
+    if (token == "SHEETNR" || token == "SHEETNRRESET")
+        value = NumberText(m.GetSheetNumberInJob(sheet, back, true));
+    else if (token == "SHEETNRBACKNEXT" || token == "SHEETNRBACKNEXTRESET")
+        value = NumberText(m.GetSheetNumberInJob(sheet, back, false));
+    else if (token == "TOTALSHEETS")
+        value = NumberText(m.GetTotalSheets(true));
+    else if (token == "TOTALSHEETSBACKNEXT")
+        value = NumberText(m.GetTotalSheets(false));
+    else if (token == "GROUPNR" || token == "GROUPNRRESET")
+    {
+        const int group = GetGroupNumber(m.document, &m, sheet, false);
+        value = group < 0 ? wxString("-") : NumberText(group);
+    }
+    else if (token == "TOTALGROUP")
+        value = NumberText(m.GetTotalGroups());
+    else if (token == "TOTALGROUPCURRENT")
+        value = NumberText(m.GetGroupsOfImposition());
+    else if (token == "SHEETNRINGROUP")
+        value = NumberText(m.GetSheetNumberInGroup(sheet));
+    else if (token == "TOTALSHEETINGROUP")
+        value = NumberText(m.GetSheetsInGroup(sheet));
+    else if (token == "SHEETTRIM")
+        value = m.FormatTrimBoxSize(true, true, false);
+    else if (token == "SHEETTRIMX")
+        value = m.FormatTrimBoxSize(true, false, false);
+    else if (token == "PAGETRIM")
+        value = position >= 0 ? m.FormatPositionSize(position) : m.FormatPositionSizes();
+    else if (token == "IMPONAME")
+        value = m.GetName();
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+wxString EvaluateMarkText(const wxString& text, const Montaz& imposition, int sheet, bool back,
+                          int position)
+{
+    wxString result;
+    size_t done = 0;
+    for (;;)
+    {
+        const size_t open = text.find('[', done);
+        const size_t close = open == wxString::npos ? wxString::npos : text.find(']', open);
+        if (close == wxString::npos)
+            break;
+        // A bracket inside an unknown token may start a known one.
+        const size_t inner = text.find('[', open + 1);
+        if (inner != wxString::npos && inner < close)
+        {
+            result += text.substr(done, inner - done);
+            done = inner;
+            continue;
+        }
+        wxString value;
+        const wxString token = text.substr(open + 1, close - open - 1);
+        result += text.substr(done, open - done);
+        if (ImpositionTokenValue(token, imposition, sheet, back, position, value))
+            result += value;
+        else
+            result += text.substr(open, close - open + 1);
+        done = close + 1;
+    }
+    result += text.substr(done);
+    return result;
+}

@@ -703,4 +703,38 @@ TEST(ImportFileTest, TheDataFileKeepsItsStampAndItsRecordsToItself)
     EXPECT_FALSE(missing.IsSameAs(data));
 }
 
+TEST_F(MarkValuesTest, MarkTextsShowTheValuesOfTheImpositionAndItsJob)
+{
+    Add(3);
+    Montaz& second = Add(2);
+    second.SetName(wxS("Cover"));
+    EXPECT_EQ(EvaluateMarkText(wxS("Sheet [SHEETNR]/[TOTALSHEETS], side "
+                                   "[SHEETNRBACKNEXT]/[TOTALSHEETSBACKNEXT] of [IMPONAME]"),
+                               second, 2, true, -1),
+              wxS("Sheet 5/5, side 10/10 of Cover"));
+    // Unknown tokens and stray brackets stay as written.
+    EXPECT_EQ(EvaluateMarkText(wxS("[DATE] [[SHEETNRRESET]] [GROUPNR"), second, 1, false, -1),
+              wxS("[DATE] [4] [GROUPNR"));
+    EXPECT_EQ(
+        EvaluateMarkText(wxS("[GROUPNR] [TOTALGROUP] [TOTALGROUPCURRENT]"), second, 1, false, -1),
+        wxS("2 2 1"));
+
+    second.positions.Clear();
+    Pozice a;
+    a.poswidth = 210;
+    a.posheight = 297;
+    second.positions.Add(a);
+    a.poswidth = 148;
+    a.posheight = 210;
+    second.positions.Add(a);
+    EXPECT_EQ(EvaluateMarkText(wxS("[PAGETRIM]"), second, 1, false, 1), wxS("148 x 210 mm"));
+    EXPECT_EQ(EvaluateMarkText(wxS("[PAGETRIM]"), second, 1, false, -1),
+              wxS("210 x 297 mm, 148 x 210 mm"));
+
+    // An empty imposition's sheet without a group has no group number.
+    Montaz& empty = Add(0);
+    empty.emptylayout = true;
+    EXPECT_EQ(EvaluateMarkText(wxS("Group [GROUPNR]"), empty, 1, false, -1), wxS("Group -"));
+}
+
 } // namespace
