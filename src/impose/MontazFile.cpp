@@ -271,8 +271,7 @@ void Montaz::SaveParams(DataFile& file) const
 // ---------------------------------------------------------------------------
 // Reading
 
-bool Montaz::Load(DataFile& file, int fileUnit, int fileLineUnit, bool marksFlag,
-                  bool* reportError)
+bool Montaz::Load(DataFile& file, int fileUnit, int fileLineUnit, bool marksFlag, bool* reportError)
 {
     lastpagegroup = -1;
     const bool binary = file.IsBinary();
@@ -615,8 +614,8 @@ void Montaz::VerifyAutoFill()
     const auto differs = [&](unsigned i, bool back)
     {
         const Pozice& stored = GetPosition(i);
-        const Pozice& automatic = i < scratch.GetPositionCount() ? scratch.GetPosition(i)
-                                                                 : scratch.defaultposition;
+        const Pozice& automatic =
+            i < scratch.GetPositionCount() ? scratch.GetPosition(i) : scratch.defaultposition;
         if (stored.GetPage(back) != automatic.GetPage(back) ||
             stored.GetPageGroup(back) != automatic.GetPageGroup(back))
             return true;
@@ -639,8 +638,8 @@ void Montaz::VerifyAutoFill()
                 autorotatepositions = false;
                 return;
             }
-            const Pozice& automatic = i < scratch.GetPositionCount() ? scratch.GetPosition(i)
-                                                                     : scratch.defaultposition;
+            const Pozice& automatic =
+                i < scratch.GetPositionCount() ? scratch.GetPosition(i) : scratch.defaultposition;
             if (positions[i].posrotation != automatic.posrotation)
                 autorotatepositions = false;
         }

@@ -173,7 +173,8 @@ void Montaz::SetColumnGap(int index, double value)
         if (left < GetPositionCount())
         {
             Pozice& p = positions[left];
-            FollowGap(p, p.posbleedright, p.setbleedright, bleedright, value, old, forcebleed, unit);
+            FollowGap(p, p.posbleedright, p.setbleedright, bleedright, value, old, forcebleed,
+                      unit);
         }
     }
 }

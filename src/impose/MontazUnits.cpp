@@ -8,22 +8,22 @@ void Montaz::SetUnits(int fromUnit, int toUnit, bool withMarks)
         return;
     const auto convert = [&](double& value) { ConvertUnitInPlace(&value, fromUnit, toUnit); };
 
-    for (double* v : {&sheetrect.x, &sheetrect.y, &sheetrect.width, &sheetrect.height,
-                      &sheetmarginleft, &sheetmarginright, &sheetmargintop, &sheetmarginbottom,
-                      &impomarginleft, &impomarginright, &impomargintop, &impomarginbottom,
-                      &bleedleft, &bleedright, &bleedtop, &bleedbottom, &platex, &platey,
-                      &platewidth, &plateheight, &platemarginleft, &platemarginright,
-                      &platemargintop, &platemarginbottom, &thicknesssheet, &thicknessfirst,
-                      &thicknesslast, &minthicknessshift, &lastcolumnwidth, &lastrowheight,
-                      &arearect.x, &arearect.y, &arearect.width, &arearect.height, &trimbox.x,
-                      &trimbox.y, &trimbox.width, &trimbox.height})
+    for (double* v : {&sheetrect.x,     &sheetrect.y,      &sheetrect.width, &sheetrect.height,
+                      &sheetmarginleft, &sheetmarginright, &sheetmargintop,  &sheetmarginbottom,
+                      &impomarginleft,  &impomarginright,  &impomargintop,   &impomarginbottom,
+                      &bleedleft,       &bleedright,       &bleedtop,        &bleedbottom,
+                      &platex,          &platey,           &platewidth,      &plateheight,
+                      &platemarginleft, &platemarginright, &platemargintop,  &platemarginbottom,
+                      &thicknesssheet,  &thicknessfirst,   &thicknesslast,   &minthicknessshift,
+                      &lastcolumnwidth, &lastrowheight,    &arearect.x,      &arearect.y,
+                      &arearect.width,  &arearect.height,  &trimbox.x,       &trimbox.y,
+                      &trimbox.width,   &trimbox.height})
         convert(*v);
 
     for (Pozice& p : positions)
     {
         p.SetUnits(fromUnit, toUnit);
-        for (double* v :
-             {&p.autobleedleft, &p.autobleedright, &p.autobleedtop, &p.autobleedbottom})
+        for (double* v : {&p.autobleedleft, &p.autobleedright, &p.autobleedtop, &p.autobleedbottom})
             convert(*v);
         p.UpdateBleedRect();
     }

@@ -418,14 +418,13 @@ TEST_F(MontazFileTest, WrittenVersionFollowsTheFeatures)
         SCOPED_TRACE(c.name);
         Montaz m(nullptr, 1, 0, nullptr);
         c.change(m);
-        const wxString layoutOnly = Write<VDataFile>(
-            wxS("layout.vlx"),
-            [&](DataFile& file)
-            {
-                file.PutBool(0, ImpositionBlock);
-                m.SaveLayout(file);
-                file.EndBlock();
-            });
+        const wxString layoutOnly = Write<VDataFile>(wxS("layout.vlx"),
+                                                     [&](DataFile& file)
+                                                     {
+                                                         file.PutBool(0, ImpositionBlock);
+                                                         m.SaveLayout(file);
+                                                         file.EndBlock();
+                                                     });
         EXPECT_EQ(VDataFile(layoutOnly, false).GetFileVersion(), c.layoutVersion);
         const wxString whole =
             Write<VDataFile>(wxS("whole.vlx"), [&](DataFile& file) { SaveImposition(file, m); });
@@ -581,9 +580,8 @@ TEST_F(MontazFileTest, GridLimits)
         bool loads;
     };
     const Case cases[] = {
-        {0, 1, false}, {1, 0, false},     {1001, 1, false}, {1, 1001, false},
-        {1000, 1, true}, {40, 50, true}, {41, 50, false},  {1000, 3, false},
-        {0xFFFFFFFFu, 1, false},
+        {0, 1, false},  {1, 0, false},   {1001, 1, false}, {1, 1001, false},        {1000, 1, true},
+        {40, 50, true}, {41, 50, false}, {1000, 3, false}, {0xFFFFFFFFu, 1, false},
     };
     for (const Case& c : cases)
     {
@@ -596,8 +594,9 @@ TEST_F(MontazFileTest, GridLimits)
         };
         // No position blocks: the XML file loads without them, and the
         // binary one would fail on the first missing one.
-        const wxString path = Write<XDataFile>(
-            wxS("grid.xml"), [&](DataFile& f) { WriteRawImposition(f, 16, layout, [](DataFile&) {}); });
+        const wxString path =
+            Write<XDataFile>(wxS("grid.xml"), [&](DataFile& f)
+                             { WriteRawImposition(f, 16, layout, [](DataFile&) {}); });
         Montaz read(nullptr, 1, 0, nullptr);
         EXPECT_EQ(Read<XDataFile>(path, read), c.loads);
         if (c.loads)
@@ -626,8 +625,9 @@ TEST_F(MontazFileTest, FreeLayoutPositionCountIsBounded)
             f.PutUInt(1, 528);
             f.PutUInt(c.stored, 529);
         };
-        const wxString path = Write<XDataFile>(
-            wxS("free.xml"), [&](DataFile& f) { WriteRawImposition(f, 16, layout, [](DataFile&) {}); });
+        const wxString path =
+            Write<XDataFile>(wxS("free.xml"), [&](DataFile& f)
+                             { WriteRawImposition(f, 16, layout, [](DataFile&) {}); });
         Montaz read(nullptr, 1, 0, nullptr);
         ASSERT_TRUE(Read<XDataFile>(path, read));
         EXPECT_EQ(read.GetPositionCount(), c.expected);
@@ -662,12 +662,14 @@ TEST_F(MontazFileTest, DamagedPositionCodesFailTheLoad)
             f.PutUInt(1, 19);
             f.PutUInt(1, 20);
             f.PutUInt(0, 25);
-            PositionBlock(f, PositionLayoutBlock, 0, [&](DataFile& p)
+            PositionBlock(f, PositionLayoutBlock, 0,
+                          [&](DataFile& p)
                           { c.layoutBlock ? p.PutUInt(c.value, c.tag) : p.PutUInt(0, 30); });
         };
         const Fill params = [&](DataFile& f)
         {
-            PositionBlock(f, PositionParamsBlock, 0, [&](DataFile& p)
+            PositionBlock(f, PositionParamsBlock, 0,
+                          [&](DataFile& p)
                           { c.layoutBlock ? p.PutDouble(1, 38) : p.PutUInt(c.value, c.tag); });
         };
         for (const bool binary : {true, false})
@@ -694,7 +696,7 @@ TEST_F(MontazFileTest, MissingValuesTakeTheirDefaults)
     };
     const Fill params = [](DataFile& f)
     {
-        f.PutDouble(-5, 48); // a negative sheet is none
+        f.PutDouble(-5, 48);  // a negative sheet is none
         f.PutDouble(-7, 481); // a negative plate size is ignored
         PositionBlock(f, PositionParamsBlock, 0,
                       [](DataFile& p)
@@ -707,8 +709,8 @@ TEST_F(MontazFileTest, MissingValuesTakeTheirDefaults)
                           p.PutDouble(9, 531); // only the right set bleed
                       });
     };
-    const wxString path = Write<VDataFile>(
-        wxS("sparse.vlx"), [&](DataFile& f) { WriteRawImposition(f, 16, layout, params); });
+    const wxString path = Write<VDataFile>(wxS("sparse.vlx"), [&](DataFile& f)
+                                           { WriteRawImposition(f, 16, layout, params); });
 
     Montaz read(nullptr, 1, 0, nullptr);
     read.platewidth = 300;
@@ -740,8 +742,8 @@ TEST_F(MontazFileTest, LoadSwitchesToTheFileUnit)
     DataProstredi document(UnitCentimetre, UnitPoint, nullptr);
     const Fill layout = GridLayout(1, 1, [](DataFile&) {});
     const Fill params = [](DataFile& f) { f.PutDouble(300, 48); };
-    const wxString path = Write<VDataFile>(
-        wxS("units.vlx"), [&](DataFile& f) { WriteRawImposition(f, 16, layout, params); });
+    const wxString path = Write<VDataFile>(wxS("units.vlx"), [&](DataFile& f)
+                                           { WriteRawImposition(f, 16, layout, params); });
 
     Montaz read(&document, 1, 0, nullptr);
     ASSERT_EQ(read.unit, UnitCentimetre);
@@ -848,24 +850,23 @@ TEST_F(MontazFileTest, AutomaticLocksAreSavedAsUnlocked)
 
 TEST_F(MontazFileTest, XmlCommonSizesAndGapsApplyToTheWholeGrid)
 {
-    const wxString path = Write<XDataFile>(
-        wxS("common.xml"),
-        [](DataFile& f)
-        {
-            WriteRawImposition(
-                f, 16,
-                [](DataFile& l)
-                {
-                    l.PutUInt(2, 19);
-                    l.PutUInt(3, 20);
-                    l.PutUInt(0, 25);
-                },
-                [](DataFile& p)
-                {
-                    p.PutDouble(55, 498);
-                    p.PutDouble(7, 500);
-                });
-        });
+    const wxString path = Write<XDataFile>(wxS("common.xml"),
+                                           [](DataFile& f)
+                                           {
+                                               WriteRawImposition(
+                                                   f, 16,
+                                                   [](DataFile& l)
+                                                   {
+                                                       l.PutUInt(2, 19);
+                                                       l.PutUInt(3, 20);
+                                                       l.PutUInt(0, 25);
+                                                   },
+                                                   [](DataFile& p)
+                                                   {
+                                                       p.PutDouble(55, 498);
+                                                       p.PutDouble(7, 500);
+                                                   });
+                                           });
     Montaz read(nullptr, 1, 0, nullptr);
     ASSERT_TRUE(Read<XDataFile>(path, read));
     ASSERT_EQ(read.GetPositionCount(), 6u);
@@ -897,8 +898,9 @@ TEST_F(MontazFileTest, BinaryFileWithoutCrossFoldTakesThePreference)
                            reinterpret_cast<CProstredi*>(&controllerStandIn));
 
     const Fill layout = GridLayout(1, 1, [](DataFile&) {});
-    const wxString path = Write<VDataFile>(
-        wxS("cross.vlx"), [&](DataFile& f) { WriteRawImposition(f, 16, layout, [](DataFile&) {}); });
+    const wxString path =
+        Write<VDataFile>(wxS("cross.vlx"),
+                         [&](DataFile& f) { WriteRawImposition(f, 16, layout, [](DataFile&) {}); });
     for (const bool preference : {true, false})
     {
         crossPreference = preference;
@@ -984,21 +986,21 @@ TEST(MarksFileTest, SwitchesRoundTripAndGroupsNeedTheMarksOn)
     VDataFile in(path, false);
     EXPECT_EQ(in.GetFileVersion(), 4);
     Krizky first;
-    ASSERT_TRUE(first.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr,
-                                  nullptr));
+    ASSERT_TRUE(
+        first.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr, nullptr));
     EXPECT_TRUE(first.IsSameAs(shown));
     Krizky second;
     second.cutmarks = second.custompdfmarks = true;
-    ASSERT_TRUE(second.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr,
-                                   nullptr));
+    ASSERT_TRUE(
+        second.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr, nullptr));
     EXPECT_FALSE(second.cutmarks);
     EXPECT_FALSE(second.custompdfmarks);
     EXPECT_TRUE(second.centreline);
 
     Krizky none;
     none.trimmarks = true;
-    EXPECT_FALSE(none.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr,
-                                  nullptr));
+    EXPECT_FALSE(
+        none.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr, nullptr));
     EXPECT_TRUE(none.trimmarks);
 }
 
