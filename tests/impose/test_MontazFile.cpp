@@ -1075,6 +1075,52 @@ TEST(MontazGridTest, SizeLimitsAndNewCells)
     }
 }
 
+int positionErrors = 0;
+void CountPositionError(CProstredi*)
+{
+    ++positionErrors;
+}
+int windowStandIn = 0;
+wxWindow* StandInWindow(const CProstredi*)
+{
+    return reinterpret_cast<wxWindow*>(&windowStandIn);
+}
+
+TEST(MontazGridTest, RefusedSizeWarnsOnlyWhenAskedAndSomeoneCanSeeIt)
+{
+    MontazFileServices services;
+    services.showPositionError = &CountPositionError;
+    SetMontazFileServices(services);
+    int controllerStandIn = 0;
+    DataProstredi document(UnitMillimetre, UnitPoint,
+                           reinterpret_cast<CProstredi*>(&controllerStandIn));
+    struct Case
+    {
+        const char* name;
+        unsigned rows;
+        bool warn;
+        bool window;
+        int errors;
+    };
+    const Case cases[] = {
+        {"refused with warning", 1001, true, true, 1},
+        {"refused quietly", 1001, false, true, 0},
+        {"headless job", 1001, true, false, 0},
+        {"accepted", 10, true, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetControllerWindowLookup(c.window ? &StandInWindow : nullptr);
+        Montaz m(&document, 1, 0, nullptr);
+        positionErrors = 0;
+        EXPECT_EQ(m.SetGridSize(c.rows, 1, c.warn, nullptr), c.rows <= 1000);
+        EXPECT_EQ(positionErrors, c.errors);
+    }
+    SetControllerWindowLookup(nullptr);
+    SetMontazFileServices(MontazFileServices());
+}
+
 TEST(MontazGridTest, FacingBleedsFollowARowGap)
 {
     struct Case
