@@ -12,12 +12,14 @@
 #include "XDataFile.h"
 
 #include <gtest/gtest.h>
+#include <wx/xml/xml.h>
 
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 
@@ -329,6 +331,139 @@ TEST_F(MontazFileTest, XmlFileKeepsEverySettingButTheBinaryOnes)
     read.GetKrizky() = written.GetKrizky();
     EXPECT_TRUE(read.IsEqual(written));
     ExpectSameBeyondIsEqual(read, written);
+}
+
+// Element names of the children of an element, in document order.
+std::vector<std::string> ChildNames(const wxXmlNode* element)
+{
+    std::vector<std::string> names;
+    for (const wxXmlNode* child = element ? element->GetChildren() : nullptr; child;
+         child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            names.push_back(child->GetName().ToStdString());
+    return names;
+}
+
+const wxXmlNode* FindChild(const wxXmlNode* element, const char* name)
+{
+    for (const wxXmlNode* child = element ? element->GetChildren() : nullptr; child;
+         child = child->GetNext())
+        if (child->GetName() == name)
+            return child;
+    return nullptr;
+}
+
+TEST_F(MontazFileTest, XmlElementsComeInTheFormatsOrder)
+{
+    // Readers search forward from the last value read, so the order of the
+    // writer is part of the format.
+    Montaz m(nullptr, 1, 0, nullptr);
+    ASSERT_TRUE(m.SetGridSize(1, 2, false, nullptr));
+    const wxString path =
+        Write<XDataFile>(wxS("order.xml"), [&](DataFile& file) { SaveImposition(file, m); });
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(path));
+    const wxXmlNode* imposition = FindChild(document.GetRoot(), "imposition");
+    ASSERT_NE(imposition, nullptr);
+    EXPECT_EQ(ChildNames(imposition),
+              (std::vector<std::string>{"impoid", "imponame", "impolayout", "impoparam"}));
+
+    const wxXmlNode* layout = FindChild(imposition, "impolayout");
+    EXPECT_EQ(ChildNames(layout),
+              (std::vector<std::string>{
+                  "freemode",    "posnumberfreemode", "rowscount",          "columnscount",
+                  "impotype",    "impocutstack",      "autoassignmaxsheet", "autoassignlimit",
+                  "autorowcols", "autofillpos",       "autosizepos",        "autofurthersheets",
+                  "onesided",    "bindfrontback",     "crossfold",          "subtype",
+                  "autgaps",     "forcebleed",        "identback",          "identbackno",
+                  "croppages",   "firstpage",         "filldirection",      "workturn",
+                  "groupssheet", "groupssheetcount",  "foldedtogether",     "foldedtogethercount",
+                  "autocutter",  "setbleedbox",       "positionlayout",     "positionlayout"}));
+    EXPECT_EQ(
+        ChildNames(FindChild(layout, "positionlayout")),
+        (std::vector<std::string>{"pospagefront", "pospagefrontgrouppages", "pospageback",
+                                  "pospagebackgrouppages", "posfrontfromend", "posbackfromend",
+                                  "posrotation", "posrotback180", "posshift", "posautobleed"}));
+
+    const wxXmlNode* params = FindChild(imposition, "impoparam");
+    EXPECT_EQ(ChildNames(params), (std::vector<std::string>{"sheetwidth",
+                                                            "sheetheight",
+                                                            "impomarginleft",
+                                                            "impomarginright",
+                                                            "impomargintop",
+                                                            "impomarginbottom",
+                                                            "sheetname",
+                                                            "plate",
+                                                            "platewidth",
+                                                            "plateheight",
+                                                            "platemarginleft",
+                                                            "platemarginright",
+                                                            "platemargintop",
+                                                            "platemarginbottom",
+                                                            "platex",
+                                                            "platey",
+                                                            "plateidentshift",
+                                                            "perfector",
+                                                            "platename",
+                                                            "plateassheet",
+                                                            "bleedleft",
+                                                            "bleedright",
+                                                            "bleedtop",
+                                                            "bleedbottom",
+                                                            "alignhoriz",
+                                                            "alignvert",
+                                                            "enablesheetalign",
+                                                            "repeat",
+                                                            "repeatfill",
+                                                            "repeatcount",
+                                                            "repeatfrombegin",
+                                                            "thicknesscorr",
+                                                            "thicknesstogether",
+                                                            "thicknessapart",
+                                                            "thicknesssheet",
+                                                            "thicknessfirst",
+                                                            "thicknesslast",
+                                                            "thicknessscale",
+                                                            "groupssheet",
+                                                            "groupssheetcount",
+                                                            "thicknesscontinue",
+                                                            "scaleval",
+                                                            "scalefit",
+                                                            "scalefill",
+                                                            "scalenpfill",
+                                                            "autosheetsize",
+                                                            "scale",
+                                                            "automargin",
+                                                            "nullmargin",
+                                                            "autobleed",
+                                                            "autoshift",
+                                                            "autosheetorientation",
+                                                            "shiftposfreemode",
+                                                            "rowscount",
+                                                            "columnscount",
+                                                            "lastcolumnwidth",
+                                                            "lastrowheight",
+                                                            "lastcolumngap",
+                                                            "lastcolumngaplock",
+                                                            "lastrowgap",
+                                                            "lastrowgaplock",
+                                                            "columngap",
+                                                            "columngaplock",
+                                                            "positionparam",
+                                                            "positionparam",
+                                                            "sheetmarginleft",
+                                                            "sheetmarginright",
+                                                            "sheetmargintop",
+                                                            "sheetmarginbottom",
+                                                            "sheetrotatenonprint",
+                                                            "sheetorigrot",
+                                                            "sheetnonprint",
+                                                            "repeatmode"}));
+    EXPECT_EQ(ChildNames(FindChild(params, "positionparam")),
+              (std::vector<std::string>{
+                  "posleft", "postop", "poswidth", "posheight", "posbleedleft", "posbleedright",
+                  "posbleedtop", "posbleedbottom", "posalignhoriz", "posalignvert", "setbleedleft",
+                  "setbleedright", "setbleedtop", "setbleedbottom", "setbleedactive"}));
 }
 
 TEST_F(MontazFileTest, FreeLayoutRoundTrip)
