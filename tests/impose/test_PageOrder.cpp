@@ -294,6 +294,19 @@ TEST(NextPageOrder, CrossFoldBookletStepsThroughItsDistinctOrders)
     EXPECT_EQ(impo.m.filldirection, 1);
 }
 
+TEST(NextPageOrder, CrossFoldWithoutListedOrdersKeepsAValidDirection)
+{
+    // Before the layout pass has listed the orders there is no direction to
+    // step to; the corner's turn still gives another order.
+    Booklet impo(4, 4, false, Expert, 32, true);
+    impo.m.filldirection = 5;
+    impo.m.UpdateAutoLayout(Expert);
+    ASSERT_TRUE(impo.m.ordervariants.empty());
+    EXPECT_TRUE(impo.m.NextPageOrder());
+    EXPECT_EQ(impo.m.filldirection, 5);
+    EXPECT_EQ(impo.At(4, 4).posrotation, 1);
+}
+
 TEST(NextPageOrder, CrossFoldCornerOnItsSideFoldsTheSpreadsDownTheColumns)
 {
     // Outside expert mode there is one fold order; a quarter turn of the
