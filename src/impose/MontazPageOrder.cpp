@@ -1,16 +1,12 @@
 #include "FirstPageCode.h"
 #include "Montaz.h"
-#include "PageOrderServices.h"
+#include "MontazStateServices.h"
 
 #include "DataProstredi.h"
 #include "TextTable.h"
 
-#include <atomic>
-
 namespace
 {
-std::atomic<void (*)(Montaz&)> recomputeHook{nullptr};
-
 bool IsEven(int n)
 {
     return n % 2 == 0;
@@ -30,11 +26,6 @@ int RotationAt(const Montaz& impo, int row, int column)
         .posrotation;
 }
 } // namespace
-
-void SetPageOrderServices(const PageOrderServices& services)
-{
-    recomputeHook.store(services.recompute);
-}
 
 void Montaz::UpdateVariantFlags()
 {
@@ -209,8 +200,7 @@ bool Montaz::StepPageOrder()
     if (freemode && IsAutoFillActive(GetDocumentMode()))
     {
         SetLayoutValid(false);
-        if (const auto recompute = recomputeHook.load())
-            recompute(*this);
+        RecomputeThroughFitting(*this);
         UpdateAutoCutStackCount();
     }
     SetLayoutValid(false);

@@ -330,9 +330,7 @@ void Montaz::SetAllPositionsSelected(bool value, bool allImpositions, bool recom
     }
     if (!recompute)
         return;
-    if (const auto services = CurrentServices(); services.recompute)
-        services.recompute(*this);
-    else
+    if (!RecomputeThroughFitting(*this))
         SetLayoutValid(false);
 }
 
@@ -415,4 +413,13 @@ bool Montaz::SetMarksTextValue(int code, const wxString& text)
     default:
         return false;
     }
+}
+
+bool RecomputeThroughFitting(Montaz& imposition)
+{
+    const auto recompute = CurrentServices().recompute;
+    if (!recompute)
+        return false;
+    recompute(imposition);
+    return true;
 }

@@ -43,6 +43,10 @@ struct MontazStateServices
 // them.
 void SetMontazStateServices(const MontazStateServices& services);
 
+// Runs the fitting's recompute on the imposition; false, doing nothing, when
+// the fitting has not handed it down.
+bool RecomputeThroughFitting(Montaz& imposition);
+
 // How the warning for a limited value reaches the sound and the controls.
 struct LimitedValueWarningServices
 {

@@ -1,6 +1,6 @@
 #include "test_NumberingSupport.h"
 
-#include "PageOrderServices.h"
+#include "MontazStateServices.h"
 #include "TextTable.h"
 
 using namespace numbering_test;
@@ -333,7 +333,7 @@ protected:
         ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     }
 
-    void TearDown() override { SetPageOrderServices(PageOrderServices()); }
+    void TearDown() override { SetMontazStateServices(MontazStateServices()); }
 
     FakeServices services;
 };
@@ -374,13 +374,13 @@ TEST_F(StepPageOrderTest, FreeLayoutIsRecomputedAndItsCutStackFollows)
 {
     static int recomputes = 0;
     recomputes = 0;
-    PageOrderServices hooks;
+    MontazStateServices hooks;
     hooks.recompute = [](Montaz& m)
     {
         ++recomputes;
         m.NumberPositions(0, m.GetDocumentMode());
     };
-    SetPageOrderServices(hooks);
+    SetMontazStateServices(hooks);
 
     // Two rows of three positions placed freely.
     Impo impo(Kind::NUp, 2, 3, false, Expert, &services);
