@@ -336,8 +336,9 @@ bool Montaz::LoadLayout(DataFile& file)
             ArrangePositionsInGrid();
             freemode = false;
         }
-        unsigned rows = 1;
-        unsigned columns = 1;
+        // A control file that does not name the grid keeps the one it has.
+        unsigned rows = static_cast<unsigned>(rowscount);
+        unsigned columns = static_cast<unsigned>(columnscount);
         file.GetUIntDef(rows, 1, 19);
         file.GetUIntDef(columns, 1, 20);
         if (rows < 1 || rows > MaxGridSide || columns < 1 || columns > MaxGridSide)

@@ -1017,6 +1017,34 @@ TEST_F(MontazFileTest, XmlCommonSizesAndGapsApplyToTheWholeGrid)
     EXPECT_EQ(read.rowgaps[0].value, 0) << "no common row gap given";
 }
 
+TEST_F(MontazFileTest, XmlFileWithoutGridSizeKeepsTheGrid)
+{
+    const Fill write = [](DataFile& f)
+    {
+        WriteRawImposition(
+            f, 16,
+            [](DataFile& l)
+            {
+                l.PutUInt(1, 28);
+                PositionBlock(l, PositionLayoutBlock, 0, [](DataFile&) {});
+            },
+            [](DataFile&) {});
+    };
+    Montaz xml(nullptr, 1, 0, nullptr);
+    ASSERT_TRUE(xml.SetGridSize(2, 3, false, nullptr));
+    ASSERT_TRUE(Read<XDataFile>(Write<XDataFile>(wxS("nogrid.xml"), write), xml));
+    EXPECT_EQ(xml.rowscount, 2);
+    EXPECT_EQ(xml.columnscount, 3);
+    EXPECT_EQ(xml.GetPositionCount(), 6u);
+    EXPECT_TRUE(xml.onesided);
+
+    Montaz binary(nullptr, 1, 0, nullptr);
+    ASSERT_TRUE(binary.SetGridSize(2, 3, false, nullptr));
+    ASSERT_TRUE(Read<VDataFile>(Write<VDataFile>(wxS("nogrid.vlx"), write), binary));
+    EXPECT_EQ(binary.rowscount, 1) << "a binary file without the grid has one row";
+    EXPECT_EQ(binary.columnscount, 1);
+}
+
 bool crossPreference = false;
 bool CrossOfController(const CProstredi*)
 {
