@@ -1,6 +1,7 @@
 #include "wxMatrix.h"
 
 #include "FRotRect.h"
+#include "QuarterTurns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ wxMatrix::wxMatrix(int rotationDegrees, const FRect& box)
     // A page may carry 360, 450 or -90; they name the same quarter turns.
     int quarterTurns = -1;
     if (rotationDegrees % 90 == 0)
-        quarterTurns = ((rotationDegrees / 90) % 4 + 4) % 4;
+        quarterTurns = NormalizeQuarterTurns(rotationDegrees / 90);
     SetPageRotation(quarterTurns, box);
 }
 

@@ -1,6 +1,7 @@
 #include "SourcePage.h"
 
 #include "LengthUnit.h"
+#include "QuarterTurns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +158,7 @@ bool SourcePage::SetTrimSide(int side, double distance, int unit)
 
     FRect& t = trimRect;
     const FRect& m = mediaRect;
-    switch (((side - rotation) % 4 + 4) % 4)
+    switch (NormalizeQuarterTurns(side - rotation))
     {
     case PageSideTop:
     {

@@ -2,6 +2,7 @@
 
 #include "CommandSink.h"
 #include "Montaz.h"
+#include "QuarterTurns.h"
 #include "SourcePage.h"
 
 #include <atomic>
@@ -12,11 +13,6 @@ namespace
 // Installed once at start by the thumbnail cache; read by the GUI thread.
 std::atomic<PagePreviewDrawer> previewDrawer{nullptr};
 std::atomic<bool> drawingSuspended{false};
-
-int NormalisedTurn(int rotation)
-{
-    return ((rotation % 4) + 4) % 4;
-}
 } // namespace
 
 PlacementOptions GetPlacementOptions(const Montaz& montaz)
@@ -51,11 +47,11 @@ double GetPlacementShift(const Montaz& montaz, int sheet, int position)
 
 int GetOutputRotation(int sideRotation, int pageRotation, bool back)
 {
-    int own = NormalisedTurn(pageRotation);
+    int own = NormalizeQuarterTurns(pageRotation);
     // Seen from behind, a page's own clockwise turn runs counter-clockwise.
     if (back && own % 2 != 0)
         own = 4 - own;
-    return NormalisedTurn(NormalisedTurn(sideRotation) + own);
+    return NormalizeQuarterTurns(NormalizeQuarterTurns(sideRotation) + own);
 }
 
 void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
@@ -71,7 +67,7 @@ void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
     command->rect1 = CommandRect{pageRectPosition.x, pageRectPosition.y, 0.0, 0.0};
     command->values[0] = scaleX;
     command->values[1] = scaleY;
-    const int turns = NormalisedTurn(rotation);
+    const int turns = NormalizeQuarterTurns(rotation);
     command->quarterTurns = turns;
     command->angle = 90.0 * turns;
     command->pageBox = page.GetRotation();

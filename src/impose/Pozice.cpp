@@ -1,6 +1,7 @@
 #include "Pozice.h"
 
 #include "LengthUnit.h"
+#include "QuarterTurns.h"
 
 #include <algorithm>
 #include <atomic>
@@ -404,12 +405,12 @@ void Pozice::RotateQuarterBack(bool swapSize)
 
 void Pozice::SetRotation(int rotation)
 {
-    const int target = ((rotation % 4) + 4) % 4;
+    const int target = NormalizeQuarterTurns(rotation);
     // A stored rotation outside 0..3 (a damaged file) is first brought into
     // range by the steps themselves; four steps always arrive.
     for (int step = 0; step < 8 && posrotation != target; ++step)
     {
-        const int ahead = ((target - posrotation) % 4 + 4) % 4;
+        const int ahead = NormalizeQuarterTurns(target - posrotation);
         if (ahead == 3 && posrotation >= 0 && posrotation <= 3)
             RotateQuarterBack(false);
         else

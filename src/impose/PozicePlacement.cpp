@@ -7,6 +7,7 @@
 #include "MontazView.h"
 #include "PageGroups.h"
 #include "PagePlacement.h"
+#include "QuarterTurns.h"
 #include "SourcePage.h"
 #include "TextTable.h"
 
@@ -22,10 +23,6 @@ double InwardPart(double value)
     return value < 0 ? -value : 0.0;
 }
 
-int NormalisedTurn(int rotation)
-{
-    return ((rotation % 4) + 4) % 4;
-}
 
 // The inverse of RotateSideValues (code, mirror): from the position's sides
 // back to the sides of the page in its own orientation.
@@ -142,7 +139,7 @@ void Pozice::ComputePlacement(const SourcePage& page, double shift, bool shiftBy
                               bool cropToBleed, PagePlacement& result) const
 {
     const FRect position = result.trimRect;
-    const int rotation = NormalisedTurn(GetSideRotation(back));
+    const int rotation = NormalizeQuarterTurns(GetSideRotation(back));
     const bool quarter = rotation % 2 != 0;
 
     const FPoint target =
@@ -319,7 +316,7 @@ int Pozice::GetPageTopSide(bool back) const
 {
     // Follow the page's top edge the way its margins are turned.
     const FSides turned =
-        RotateSideValues(FSides(0, 0, 1, 0), NormalisedTurn(GetSideRotation(back)), back);
+        RotateSideValues(FSides(0, 0, 1, 0), NormalizeQuarterTurns(GetSideRotation(back)), back);
     if (turned.right != 0)
         return 1;
     if (turned.bottom != 0)
