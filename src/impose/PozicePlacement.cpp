@@ -23,7 +23,6 @@ double InwardPart(double value)
     return value < 0 ? -value : 0.0;
 }
 
-
 // The inverse of RotateSideValues (code, mirror): from the position's sides
 // back to the sides of the page in its own orientation.
 FSides SidesInPageOrientation(const FSides& sides, int code, bool mirror)
