@@ -527,8 +527,9 @@ bool Montaz::LoadParams(DataFile& file)
     if (binary && version < 16 && GetPositionCount() > 0)
     {
         const int highest = HighestPageReference(positions, onesided);
+        // Widened: a damaged file may hold the largest page reference there is.
         if (highest > 1)
-            thicknesssheet /= (highest + 1) / 2;
+            thicknesssheet /= static_cast<double>((static_cast<int64_t>(highest) + 1) / 2);
     }
 
     ReadFlagKept(file, groupssheet, 69);

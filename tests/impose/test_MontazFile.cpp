@@ -689,6 +689,26 @@ TEST_F(MontazFileTest, OlderVersionsAreBroughtUpToDate)
     }
 }
 
+// The divisor of an old file's stack thickness comes from a page reference
+// that a damaged file may hold at the top of its range.
+TEST_F(MontazFileTest, OldStackThicknessWithTheHighestPageReference)
+{
+    const Fill layout = [](DataFile& f)
+    {
+        f.PutUInt(1, 19);
+        f.PutUInt(1, 20);
+        f.PutUInt(0, 25);
+        PositionBlock(f, PositionLayoutBlock, 0, [](DataFile& p) { p.PutUInt(0x7FFFFFFFu, 30); });
+    };
+    const Fill params = [](DataFile& f) { f.PutDouble(0.8, 66); };
+    const wxString path = Write<VDataFile>(
+        wxS("huge.vlx"), [&](DataFile& f) { WriteRawImposition(f, 15, layout, params); });
+    Montaz read(nullptr, 1, 0, nullptr);
+    ASSERT_TRUE(Read<VDataFile>(path, read));
+    ASSERT_EQ(read.positions[0].pospagefront, 0x7FFFFFFF);
+    EXPECT_DOUBLE_EQ(read.thicknesssheet, 0.8 / 1073741824.0);
+}
+
 TEST_F(MontazFileTest, OldCutStackKindLoadsAsNupWithCutStack)
 {
     const Fill layout = GridLayout(1, 2,
