@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -79,9 +80,12 @@ int32_t NormalisedFileRotation(int32_t turns)
     return ((turns % 4) + 4) % 4;
 }
 
-// The crop box is kept at the precision the host gives it.
+// The crop box is kept at the precision the host gives it. A value beyond
+// that range only comes from a damaged file and would turn infinite.
 double Single(double value)
 {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return 0.0;
     return static_cast<double>(static_cast<float>(value));
 }
 } // namespace
@@ -280,10 +284,10 @@ bool CPdfPage::Load(DataFile& file, const wxString& name)
     GetFixed(file, read.trimBox.top, TagTrimTop);
     GetFixed(file, read.trimBox.bottom, TagTrimBottom);
 
-    read.cropBox.x = FiniteOr(file.GetDoubleOr(0.0, TagCropX), 0.0);
-    read.cropBox.y = FiniteOr(file.GetDoubleOr(0.0, TagCropY), 0.0);
-    read.cropBox.width = NonNegative(file.GetDoubleOr(0.0, TagCropWidth));
-    read.cropBox.height = NonNegative(file.GetDoubleOr(0.0, TagCropHeight));
+    read.cropBox.x = Single(file.GetDoubleOr(0.0, TagCropX));
+    read.cropBox.y = Single(file.GetDoubleOr(0.0, TagCropY));
+    read.cropBox.width = NonNegative(Single(file.GetDoubleOr(0.0, TagCropWidth)));
+    read.cropBox.height = NonNegative(Single(file.GetDoubleOr(0.0, TagCropHeight)));
 
     read.fileRotation = NormalisedFileRotation(file.GetIntOr(-1, TagFileRotation));
 

@@ -380,6 +380,43 @@ TEST_F(PdfPageFiles, OutOfRangeValuesAreBroughtIntoRange)
     EXPECT_EQ(page.scale, 1.0);
 }
 
+TEST_F(PdfPageFiles, CropBoxKeepsSinglePrecision)
+{
+    // Whether the engine read the page or a job file held it, the crop box
+    // holds the same single-precision values; one beyond that range comes
+    // from a damaged source and must not turn infinite.
+    const auto single = [](double v) { return static_cast<double>(static_cast<float>(v)); };
+    const wxString path = WriteMarks<VDataFile>(wxS("crop.vlx"), [](DataFile& file) {
+        file.PutString2(wxS("strip"), CPdfPage::BlockTag);
+        file.PutDouble(0.1, 263);
+        file.PutDouble(1e300, 264);
+        file.PutDouble(612.3456789, 265);
+        file.PutDouble(-1e300, 266);
+        file.EndBlock();
+    });
+    VDataFile file(path, false);
+    ASSERT_TRUE(EnterMarks(file));
+    CPdfPage loaded;
+    ASSERT_TRUE(loaded.Load(file, wxS("strip")));
+
+    PdfPageBoxes boxes;
+    boxes.cropBox.x = 0.1;
+    boxes.cropBox.y = 1e300;
+    boxes.cropBox.width = 612.3456789;
+    boxes.cropBox.height = -1e300;
+    CPdfPage read;
+    read.SetPageBoxes(boxes, Mm);
+
+    for (const CPdfPage* page : {&loaded, &read})
+    {
+        SCOPED_TRACE(page == &loaded ? "loaded" : "read");
+        EXPECT_EQ(page->cropBox.x, single(0.1));
+        EXPECT_EQ(page->cropBox.y, 0.0);
+        EXPECT_EQ(page->cropBox.width, single(612.3456789));
+        EXPECT_EQ(page->cropBox.height, 0.0);
+    }
+}
+
 TEST_F(PdfPageFiles, DamagedFilesLoadNothing)
 {
     const wxString good = WriteMarks<VDataFile>(wxS("good.vlx"), [](DataFile& file) {
