@@ -158,18 +158,18 @@ double SizeTolerance(int unit)
     }
 }
 
-void CollectPageColours(const Pozice& position, Barvy& colours, const PageGroups& groups,
-                        int pageIndex, bool back)
+} // namespace
+
+void Pozice::CollectPageColours(Barvy& colours, const PageGroups& groups, int pageIndex,
+                                bool back) const
 {
-    const SourcePage& page = groups.GetPage(position.GetPageGroup(back), pageIndex);
+    const SourcePage& page = groups.GetPage(GetPageGroup(back), pageIndex);
     // The placeholder stands for a page the groups do not have.
     if (page.isDefault)
         return;
     for (std::size_t i = 0; i < page.colours.GetCount(); ++i)
         colours.AddOrUpdate(page.colours.Item(static_cast<int>(i)), true, false);
 }
-
-} // namespace
 
 void SetMarkValueServices(const MarkValueServices& services)
 {
@@ -627,7 +627,7 @@ void Montaz::CollectSheetColours(Barvy& out, int sheet, bool back, bool marksFla
         for (unsigned i = 0; i < GetPositionCount(); ++i)
         {
             const int reference = sheets.GetPage(sheet, static_cast<int>(i), back);
-            CollectPageColours(GetPosition(i), out, *groups, reference, back);
+            GetPosition(i).CollectPageColours(out, *groups, reference, back);
         }
     }
 

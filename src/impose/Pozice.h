@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class Barvy;
 class DataFile;
 class MontazView;
 class PageGroups;
@@ -123,6 +124,12 @@ public:
     // shift and alignment. Set and automatic bleeds, selection and display
     // flags do not count.
     bool IsSameAs(const Pozice& other) const;
+
+    // Adds every colour of the page at that index of the side's page group
+    // to the list, with priority and without force; nothing for a page the
+    // groups do not have (MontazMarkValues.cpp).
+    void CollectPageColours(Barvy& colours, const PageGroups& groups, int pageIndex,
+                            bool back) const;
 
     // The content of the position's two blocks of a job data file; the
     // caller opens and closes the blocks (PoziceFile.cpp). The loaders

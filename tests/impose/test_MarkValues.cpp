@@ -502,6 +502,41 @@ TEST_F(MarkValuesTest, SheetColoursJoinTheSharedListThePagesAndTheMarksOfThatSid
     EXPECT_GE(firstBack.FindByName("Silver"), 0);
 }
 
+TEST_F(MarkValuesTest, APositionAddsTheColoursOfThePageOnThatSide)
+{
+    document.groups->AddGroup(0);
+    document.groups->AddGroup(1);
+    SourcePage gold(wxS("a.pdf"), 1);
+    gold.colours.AddOrUpdate(Barva("Gold", 1.0), false, true);
+    document.groups->FindGroup(0).InsertPage(-1, gold, 0);
+    SourcePage blue(wxS("b.pdf"), 1);
+    blue.colours.AddOrUpdate(Barva("Blue", 1.0), false, true);
+    document.groups->FindGroup(1).InsertPage(-1, blue, 0);
+
+    Pozice p;
+    p.pospagefrontgrouppages = 0;
+    p.pospagebackgrouppages = 1;
+
+    Barvy front;
+    p.CollectPageColours(front, *document.groups, 0, false);
+    ASSERT_GE(front.FindByName("Gold"), 0);
+    EXPECT_TRUE(front.Item(front.FindByName("Gold")).priority);
+    EXPECT_LT(front.FindByName("Blue"), 0);
+
+    Barvy back;
+    p.CollectPageColours(back, *document.groups, 0, true);
+    EXPECT_GE(back.FindByName("Blue"), 0);
+    EXPECT_LT(back.FindByName("Gold"), 0);
+
+    // A page the group does not have brings nothing.
+    for (int missing : {-1, 1})
+    {
+        Barvy none;
+        p.CollectPageColours(none, *document.groups, missing, false);
+        EXPECT_EQ(none.GetCount(), 0u);
+    }
+}
+
 TEST_F(MarkValuesTest, VariableMarksAreValidUntilTheirDataRunsOut)
 {
     Montaz& m = Add(1);
