@@ -152,14 +152,14 @@ bool CustomMark::IsSequenceDone(const ImportFile& data, int sheet) const
 
 bool CustomMark::IsEqual(const CustomMark& other) const
 {
-    return std::tie(kind, lengthUnit, lineUnit, text, alignOnBooklet, rotateFlags, showOn, stepping,
-                    stepX, stepY, stepMode, pdfSource, pdfPageNumber, secondText, numberFrom,
-                    numberTo, numberStep, numberPerSheet) ==
+    return std::tie(kind, lengthUnit, lineUnit, text, alignOnBooklet, rotateFlags, linkImposition,
+                    linkMark, showOn, stepping, stepX, stepY, stepMode, pdfSource, pdfPageNumber,
+                    secondText, numberFrom, numberTo, numberStep, numberPerSheet) ==
                std::tie(other.kind, other.lengthUnit, other.lineUnit, other.text,
-                        other.alignOnBooklet, other.rotateFlags, other.showOn, other.stepping,
-                        other.stepX, other.stepY, other.stepMode, other.pdfSource,
-                        other.pdfPageNumber, other.secondText, other.numberFrom, other.numberTo,
-                        other.numberStep, other.numberPerSheet) &&
+                        other.alignOnBooklet, other.rotateFlags, other.linkImposition,
+                        other.linkMark, other.showOn, other.stepping, other.stepX, other.stepY,
+                        other.stepMode, other.pdfSource, other.pdfPageNumber, other.secondText,
+                        other.numberFrom, other.numberTo, other.numberStep, other.numberPerSheet) &&
            fillColour.IsSameIncludingStyle(other.fillColour) &&
            outlineColour.IsSameIncludingStyle(other.outlineColour) &&
            positions.IsEqual(other.positions);

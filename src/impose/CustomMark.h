@@ -101,7 +101,8 @@ public:
     // after this one.
     bool IsSequenceDone(const ImportFile& data, int sheet) const;
 
-    // Same settings; identity and runtime state do not count.
+    // Same settings, the link to another mark included; the mark's own id
+    // and runtime state do not count.
     bool IsEqual(const CustomMark& other) const;
 
     int32_t kind;

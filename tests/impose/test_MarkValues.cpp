@@ -650,6 +650,18 @@ TEST_F(MarkValuesTest, MarksSettingsCopyAndCompareTheirCustomMarksDeeply)
     EXPECT_FALSE(other.IsSameAs(original));
     other = original;
     EXPECT_TRUE(other.IsSameAs(original));
+
+    // Where a mark continues from is one of its settings; its own id is not.
+    other.GetCustomMarks().GetMark(0)->id = 40;
+    EXPECT_TRUE(other.IsSameAs(original));
+    for (int field : {0, 1})
+    {
+        SCOPED_TRACE(field);
+        other = original;
+        CustomMark& mark = *other.GetCustomMarks().GetMark(0);
+        (field == 0 ? mark.linkImposition : mark.linkMark) = 3;
+        EXPECT_FALSE(other.IsSameAs(original));
+    }
 }
 
 TEST(CustomMarkTest, TheTextAndTheSettingsDecideWhetherAMarkVariesPerSheet)
