@@ -81,7 +81,9 @@ int32_t NormalisedFileRotation(int32_t turns)
 }
 
 // The crop box is kept at the precision the host gives it. A value beyond
-// that range only comes from a damaged file and would turn infinite.
+// that range only comes from a damaged file and would turn infinite. (The
+// test also keeps GCC 12's vectoriser from dropping the narrowing when two
+// neighbouring values are narrowed together.)
 double Single(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
