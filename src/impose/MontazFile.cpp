@@ -301,7 +301,8 @@ bool Montaz::LoadLayout(DataFile& file)
     if (!file.EnterTag(LayoutBlock, false))
         return !binary;
 
-    bool freeLayout = false;
+    // A control file that does not name the layout kind keeps the one it has.
+    bool freeLayout = freemode;
     file.GetBoolDef(freeLayout, false, 528);
 
     if (freeLayout)

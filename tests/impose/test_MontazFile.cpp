@@ -1065,6 +1065,49 @@ TEST_F(MontazFileTest, XmlFileWithoutGridSizeKeepsTheGrid)
     EXPECT_EQ(binary.columnscount, 1);
 }
 
+TEST_F(MontazFileTest, XmlFileWithoutFreeModeKeepsTheFreeLayout)
+{
+    const Fill write = [](DataFile& f)
+    {
+        WriteRawImposition(
+            f, 16,
+            [](DataFile& l)
+            {
+                l.PutUInt(1, 28);
+                PositionBlock(l, PositionLayoutBlock, 0, [](DataFile&) {});
+            },
+            [](DataFile&) {});
+    };
+    const auto freeLayout = []
+    {
+        Montaz m(nullptr, 1, 0, nullptr);
+        m.freemode = true;
+        m.positions.Clear();
+        for (int i = 0; i < 3; ++i)
+        {
+            Pozice p;
+            p.posleft = 40.0 * i;
+            p.postop = 7.0 * i;
+            p.poswidth = 30;
+            p.posheight = 20;
+            m.positions.Add(p);
+        }
+        return m;
+    };
+
+    Montaz xml = freeLayout();
+    ASSERT_TRUE(Read<XDataFile>(Write<XDataFile>(wxS("nofree.xml"), write), xml));
+    EXPECT_TRUE(xml.freemode);
+    ASSERT_EQ(xml.GetPositionCount(), 3u);
+    EXPECT_EQ(xml.positions[2].posleft, 80);
+    EXPECT_EQ(xml.positions[2].postop, 14);
+    EXPECT_TRUE(xml.onesided);
+
+    Montaz binary = freeLayout();
+    ASSERT_TRUE(Read<VDataFile>(Write<VDataFile>(wxS("nofree.vlx"), write), binary));
+    EXPECT_FALSE(binary.freemode) << "a binary file without the flag holds a grid";
+}
+
 bool crossPreference = false;
 bool CrossOfController(const CProstredi*)
 {
