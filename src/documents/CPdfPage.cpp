@@ -7,6 +7,7 @@
 #include "HostServices.h"
 #include "LengthUnit.h"
 #include "PdfSoubory.h"
+#include "QuarterTurns.h"
 #include "TextTable.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ int32_t NormalisedFileRotation(int32_t turns)
 {
     if (turns == -1)
         return -1;
-    return ((turns % 4) + 4) % 4;
+    return NormalizeQuarterTurns(turns);
 }
 
 // The crop box is kept at the precision the host gives it. A value beyond
@@ -203,7 +204,7 @@ void CPdfPage::SetPageBoxes(const PdfPageBoxes& boxes, int unit)
     cropBox.width = NonNegative(Single(boxes.cropBox.width));
     cropBox.height = NonNegative(Single(boxes.cropBox.height));
     // Quarter turns, so that a -90 entry cannot read as "not read".
-    fileRotation = ((boxes.rotationDegrees / 90) % 4 + 4) % 4;
+    fileRotation = NormalizeQuarterTurns(boxes.rotationDegrees / 90);
     rotation = 0;
     colours = Barvy();
     for (const Barva& colour : boxes.colours.entries)

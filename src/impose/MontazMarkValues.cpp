@@ -8,6 +8,7 @@
 #include "MessageText.h"
 #include "NumberText.h"
 #include "PageGroups.h"
+#include "QuarterTurns.h"
 #include "SharedColourList.h"
 #include "TextTable.h"
 
@@ -563,7 +564,7 @@ void Montaz::GetMarkStepOffset(int sheet, const int* position, const bool* back,
         const Pozice& p = GetPosition(static_cast<unsigned>(index));
         turn = p.posrotation + (onBack && p.posrotback180 ? 2 : 0);
     }
-    turn = ((turn % 4) + 4) % 4;
+    turn = NormalizeQuarterTurns(turn);
 
     if ((mark.rotateFlags & (CustomMark::RotateRight | CustomMark::RotateLeft)) != 0)
     {
