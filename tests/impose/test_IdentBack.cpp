@@ -1,4 +1,5 @@
 #include "DataProstredi.h"
+#include "JobDocumentFixture.h"
 #include "JobNavigation.h"
 #include "LengthUnit.h"
 #include "MarkValueServices.h"
@@ -14,21 +15,6 @@
 namespace
 {
 
-class JobDocument : public DataProstredi
-{
-public:
-    JobDocument() : DataProstredi(UnitMillimetre, UnitPoint, nullptr) {}
-    PageGroups* GetPageGroups() const override { return groups.get(); }
-
-    std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitMillimetre);
-    std::vector<Montaz*> order;
-};
-
-std::vector<Montaz*> OrderOf(const DataProstredi* document)
-{
-    return static_cast<const JobDocument*>(document)->order;
-}
-
 // What the layout pass was asked to renumber: sheet, position, sheet
 // count, back page reference.
 std::vector<std::tuple<int, int, int, int>> renumbered;
@@ -38,7 +24,7 @@ class IdentBackTest : public ::testing::Test
 protected:
     IdentBackTest()
     {
-        SetJobOrderLookup(&OrderOf);
+        SetJobOrderLookup(&JobDocument::OrderOf);
         renumbered.clear();
         MarkValueServices services;
         services.updatePositionMarks =

@@ -2,6 +2,7 @@
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "ImportFile.h"
+#include "JobDocumentFixture.h"
 #include "JobNavigation.h"
 #include "LengthUnit.h"
 #include "MarkValueServices.h"
@@ -20,22 +21,6 @@
 
 namespace
 {
-
-// A document with page groups and a job whose order the test sets.
-class JobDocument : public DataProstredi
-{
-public:
-    JobDocument() : DataProstredi(UnitMillimetre, UnitPoint, nullptr) {}
-    PageGroups* GetPageGroups() const override { return groups.get(); }
-
-    std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitMillimetre);
-    std::vector<Montaz*> order;
-};
-
-std::vector<Montaz*> OrderOf(const DataProstredi* document)
-{
-    return static_cast<const JobDocument*>(document)->order;
-}
 
 // Gives the imposition count sheets of its positions; groups lists the
 // 0-based group index of each sheet (none when empty) and sets the first
@@ -72,7 +57,7 @@ protected:
         ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     }
 
-    MarkValuesTest() { SetJobOrderLookup(&OrderOf); }
+    MarkValuesTest() { SetJobOrderLookup(&JobDocument::OrderOf); }
     ~MarkValuesTest() override
     {
         SetJobOrderLookup(nullptr);
