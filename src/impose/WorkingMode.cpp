@@ -11,11 +11,11 @@ constexpr int ModeQuick = DataProstredi::ModeQuick;
 constexpr int ModeStandard = DataProstredi::ModeStandard;
 constexpr int ModeExpert = DataProstredi::ModeExpert;
 
-// The number of stacks that a cut-stack layout cuts in force: 1 without
-// cut stack.
+// The number of stacks the auto-cutter cuts: 1 while it is off, whatever
+// kind of layout holds the pages.
 int CutStackCountInForce(const Montaz& m)
 {
-    return m.impocutstack ? m.cutstackcount : 1;
+    return m.autocutter ? m.cutstackcount : 1;
 }
 
 // Thickness correction with at least one of its modes chosen.

@@ -58,13 +58,27 @@ TEST_F(WorkingModeTest, SettingsBeyondTheModeBlockIt)
     const Case cases[] = {
         {"plate", [](Montaz& m) { m.plate = true; }, false, false},
         {"pages not cropped", [](Montaz& m) { m.croppages = false; }, false, false},
-        {"cut stack",
+        {"auto-cutter cutting two stacks",
+         [](Montaz& m)
+         {
+             m.autocutter = true;
+             m.cutstackcount = 2;
+         },
+         false, false},
+        {"auto-cutter cutting one stack",
+         [](Montaz& m)
+         {
+             m.autocutter = true;
+             m.cutstackcount = 1;
+         },
+         true, true},
+        {"cut-stack layout without the auto-cutter",
          [](Montaz& m)
          {
              m.impocutstack = true;
              m.cutstackcount = 2;
          },
-         false, false},
+         true, true},
         {"left alignment", [](Montaz& m) { m.positions[1].posalignhoriz = 0; }, false, true},
         {"back turned a half", [](Montaz& m) { m.positions[0].posrotback180 = true; }, false, true},
         {"set bleeds", [](Montaz& m) { m.positions[2].posautobleed = false; }, false, true},
