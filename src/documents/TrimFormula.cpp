@@ -5,6 +5,7 @@
 #include "PageGroups.h"
 
 #include <algorithm>
+#include <cmath>
 
 StranaTrim::StranaTrim(int32_t groupId, int32_t pageIndex)
     : groupId(static_cast<uint32_t>(groupId)), pageIndex(pageIndex)
@@ -178,6 +179,10 @@ bool EvaluateTrimFormula(double& out, const wxString& formula, const TrimCont& v
     if (!EvaluateExpression(&result, text, formulaUnit))
         return false;
     ConvertUnitInPlace(&result, formulaUnit, documentUnit);
+    // Products of long operands overflow to infinity, and their differences
+    // to NaN; neither is a length that a trim edge or a bleed could take.
+    if (!std::isfinite(result))
+        return false;
     out = result;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace pagelist_test;
@@ -224,6 +225,40 @@ TEST(TrimFormulaEvaluation, VariablesStandForTheirValues)
         EXPECT_EQ(EvaluateTrimFormula(out, c.formula, values, Mm, Mm), c.evaluates);
         EXPECT_NEAR(out, c.evaluates ? c.value : 12345, 1e-9);
     }
+}
+
+// A control file can write operands of a hundred digits; their products are
+// no lengths, and a page must keep its trim and bleed rather than take them.
+TEST_F(TrimFormulas, ValuesBeyondAnyLengthDoNotEvaluate)
+{
+    const std::string big = "1" + std::string(110, '0');
+    const std::string infinite = big + "*" + big + "*" + big;
+    const std::vector<std::string> formulas = {infinite, "-" + infinite,
+                                               infinite + "-" + infinite};
+    for (const std::string& formula : formulas)
+    {
+        SCOPED_TRACE(formula.substr(0, 20));
+        double out = 12345;
+        EXPECT_FALSE(EvaluateTrimFormula(out, wxString(formula), TrimCont(), Mm, Mm));
+        EXPECT_EQ(out, 12345);
+
+        PageGroups groups = Apply(Record(1,
+                                         [&](StranaTrim& r)
+                                         {
+                                             r.trimLeft = formula;
+                                             r.trimBottom = formula;
+                                             r.bleedTop = formula;
+                                         }));
+        const SourcePage& page = groups.GetPage(0, 1);
+        EXPECT_NEAR(page.trimRect.x, 10, 1e-3);
+        EXPECT_NEAR(page.trimRect.width, 210, 1e-3);
+        EXPECT_NEAR(page.trimRect.height, 297, 1e-3);
+        EXPECT_NEAR(page.bleed.top, 3, 1e-3);
+    }
+    // Long operands that stay finite are still numbers.
+    double out = 0;
+    EXPECT_TRUE(EvaluateTrimFormula(out, wxString(big + "/" + big), TrimCont(), Mm, Mm));
+    EXPECT_NEAR(out, 1, 1e-9);
 }
 
 TEST(TrimFormulaList, KeepsOneRecordPerKeyInKeyOrder)
