@@ -192,7 +192,8 @@ bool Montaz::NumberCrossfold(int group, int mode)
     const int d = GetEffectiveFillDirection();
 
     // The extra signatures fold only 4 by 4, 4 by 8 and 8 by 4 grids.
-    if (d == 5 || (d == 6 && IsCrossfoldExpert()))
+    const bool extraSignature = d == 5 || (d == 6 && IsCrossfoldExpert());
+    if (extraSignature)
     {
         const bool foldable = workColumns <= 8 && workRows <= 8 && IsMultipleOf4(workColumns) &&
                               IsMultipleOf4(workRows) && !(workColumns == 8 && workRows == 8);
@@ -396,7 +397,10 @@ bool Montaz::NumberCrossfold(int group, int mode)
                 Partner(pairDirection, row, column, memberRow, memberColumn);
                 direction = (pairDirection + 2) % 4;
             }
-            if (s < 0)
+            // The extra signatures hold exactly the pages of the working
+            // grid; a slot beyond them (vertical spreads of a tumbled sheet
+            // measure the whole sheet) would repeat pages of the signature.
+            if (s < 0 || (extraSignature && s + 2 > workRows * workColumns))
             {
                 result = false;
                 break;

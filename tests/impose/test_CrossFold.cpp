@@ -185,6 +185,35 @@ TEST(CrossFold, WorkAndTurnCountsHalfTheColumns)
         EXPECT_EQ(n, 2);
 }
 
+TEST(CrossFold, ExtraSignatureWithSlotsBeyondTheWorkingGridFails)
+{
+    // Eight by eight tumbled is four by eight working: 32 pages. With the
+    // spreads down the columns the fill-5 fold would reach slot 47 and give
+    // pages twice, so the numbering fails and leaves the positions alone.
+    CrossFoldImpo impo(8, 8, true);
+    impo.m.filldirection = 5;
+    impo.m.workturn = 1;
+    ASSERT_EQ(impo.m.GetWorkTurn(), 1);
+    impo.m.GetPositionForCode(32).SetRotation(1);
+    const std::string before = GridText(impo.m);
+    EXPECT_FALSE(impo.m.NumberPositions(3, Expert));
+    EXPECT_EQ(GridText(impo.m), before);
+
+    // Upright, the spreads run along the rows and the fold fits the sheet.
+    impo.m.GetPositionForCode(32).SetRotation(0);
+    ASSERT_TRUE(impo.m.NumberPositions(3, Expert));
+    std::vector<int> seen(32, 0);
+    for (unsigned i = 0; i < impo.m.GetPositionCount(); ++i)
+    {
+        const int slot = impo.m.GetPosition(i).pospagefront;
+        ASSERT_GE(slot, 0);
+        ASSERT_LT(slot, 32);
+        ++seen[static_cast<std::size_t>(slot)];
+    }
+    for (int n : seen)
+        EXPECT_EQ(n, 2);
+}
+
 TEST(CrossFold, FoldOrders)
 {
     struct OrderCase
