@@ -686,10 +686,13 @@ void XmlPageListReader::ReadReverse(bool inRepeat, bool counted, int32_t limit, 
                 if (const StranaTrim* record = m_formulas->Find(m_group.groupId, i))
                     moved.push_back(*record);
             m_formulas->RemoveFrom(m_group.groupId, first);
-            for (StranaTrim& record : moved)
+            // Last record first: the mirrored indexes then rise, and each
+            // record goes in behind the one before it instead of in front of
+            // all of them, which made long reversed blocks quadratic.
+            for (auto record = moved.rbegin(); record != moved.rend(); ++record)
             {
-                record.pageIndex = first + (count - 1 - record.pageIndex);
-                m_formulas->Insert(record);
+                record->pageIndex = first + (count - 1 - record->pageIndex);
+                m_formulas->Insert(*record);
             }
         }
         m_group.filterTag = -1;
