@@ -79,6 +79,8 @@ public:
     static constexpr int SheetLandscape = 0x10000;
     // Page-assignment key of pages assigned across the whole job.
     static constexpr int JobWideAssignKey = 100000;
+    // Most positions an imposition holds.
+    static constexpr unsigned MaxPositionCount = 2000;
 
     // A new imposition with its defaults: one position on a 1 x 1 grid,
     // named after its place in the job, marks in the document's units.
@@ -345,6 +347,7 @@ public:
     bool MatchesAutoOrder(Montaz& other, int* outTurn, int mode) const;
     // Rebuilds a free layout as a grid: rows from the geometry, short rows
     // padded with copies of their last position, gaps from the templates.
+    // Rows that would take the grid past MaxPositionCount are left out.
     void ArrangePositionsInGrid();
 
     // Reading and writing the imposition in a job data file (MontazFile.cpp).

@@ -20,7 +20,6 @@ constexpr int ParamsBlock = static_cast<int>(0x8000000Au);
 constexpr int PositionParamsBlock = static_cast<int>(0x80000003u);
 
 constexpr unsigned MaxGridSide = 1000;
-constexpr unsigned MaxPositions = 2000;
 
 unsigned Flag(bool value)
 {
@@ -312,7 +311,7 @@ bool Montaz::LoadLayout(DataFile& file)
         file.GetUInt(count, 529);
         // An imposition never has fewer than one position, and a damaged
         // count must not make thousands of them.
-        count = std::clamp(count, 1u, MaxPositions);
+        count = std::clamp(count, 1u, MaxPositionCount);
         while (count > GetPositionCount())
         {
             Pozice added = GetPositionCount() > 0 ? positions[GetPositionCount() - 1] : Pozice();

@@ -10,7 +10,6 @@
 namespace
 {
 constexpr unsigned MaxGridSide = 1000;
-constexpr uint64_t MaxPositions = 2000;
 
 // The gap a grid gets when it grows: a copy of its last gap, or for a
 // first gap the template when the user locked it, else an automatic 0.
@@ -72,7 +71,7 @@ void FollowGap(Pozice& p, double& bleed, double& setBleed, double impositionBlee
 bool Montaz::SetGridSize(unsigned rows, unsigned columns, bool warn, Montaz* templ)
 {
     if (rows < 1 || columns < 1 || rows > MaxGridSide || columns > MaxGridSide ||
-        static_cast<uint64_t>(rows) * columns > MaxPositions)
+        static_cast<uint64_t>(rows) * columns > MaxPositionCount)
     {
         if (warn)
             ShowPositionError(document);

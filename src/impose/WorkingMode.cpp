@@ -81,6 +81,14 @@ void Montaz::ArrangePositionsInGrid()
     if (rows.empty() || longest < 1)
         return;
 
+    // Padding short rows can multiply the positions of an odd free layout
+    // (a staircase of n positions gives about n * n / 4); the lowest rows go
+    // rather than the imposition growing past what a grid may hold.
+    const std::size_t rowLimit =
+        std::max<std::size_t>(1, MaxPositionCount / static_cast<unsigned>(longest));
+    if (rows.size() > rowLimit)
+        rows.resize(rowLimit);
+
     PoziceArray grid;
     for (const std::vector<int>& row : rows)
     {

@@ -233,6 +233,44 @@ TEST_F(WorkingModeTest, QuickModeTurnsAFreeLayoutIntoAFittingGrid)
     EXPECT_TRUE(m.FitsWorkingMode(1));
 }
 
+TEST_F(WorkingModeTest, ArrangingAStaircaseStaysWithinThePositionLimit)
+{
+    // A top row of 100 positions and 100 rows of one position below it:
+    // padded to a full grid that would be 101 x 100 positions.
+    Montaz m(&document, 1, 0, nullptr);
+    m.freemode = true;
+    m.positions.Clear();
+    for (int c = 0; c < 100; ++c)
+    {
+        Pozice p;
+        p.posleft = c * 20.0;
+        p.postop = 0.0;
+        p.poswidth = 10.0;
+        p.posheight = 10.0;
+        m.positions.Add(p);
+    }
+    for (int r = 1; r <= 100; ++r)
+    {
+        Pozice p;
+        p.posleft = 0.0;
+        p.postop = r * 20.0;
+        p.poswidth = 10.0;
+        p.posheight = 10.0;
+        m.positions.Add(p);
+    }
+
+    m.ArrangePositionsInGrid();
+
+    EXPECT_EQ(m.columnscount, 100);
+    EXPECT_EQ(m.rowscount, 20) << "the lowest rows are left out";
+    EXPECT_EQ(m.GetPositionCount(), 2000u);
+    EXPECT_EQ(m.rowgaps.GetCount(), 19u);
+    EXPECT_EQ(m.columngaps.GetCount(), 99u);
+    // The top row comes first, whole.
+    EXPECT_EQ(m.positions[99].GetLeft(), 99 * 20.0);
+    EXPECT_EQ(m.positions[100].postop, 20.0);
+}
+
 TEST_F(WorkingModeTest, ExpertModeResetsTheFillDirectionOnlyWhenComingFromASimpleMode)
 {
     struct Case
