@@ -189,7 +189,9 @@ int32_t PageGroup::CountFilteredRepeats(int32_t tag, int32_t defaultRepeat)
 {
     if (tag != filterTag)
         FilterByTag(tag, excludeIndex);
-    int32_t sum = 0;
+    // Repeat counts come from control files: the sum stops at the largest
+    // count rather than overflowing.
+    int64_t sum = 0;
     for (const int32_t index : filtered)
     {
         const int32_t repeat = GetPage(index).repeatCount;
@@ -197,8 +199,10 @@ int32_t PageGroup::CountFilteredRepeats(int32_t tag, int32_t defaultRepeat)
             sum += repeat;
         else
             sum += defaultRepeat > 1 ? defaultRepeat : 1;
+        if (sum >= INT32_MAX)
+            return INT32_MAX;
     }
-    return sum;
+    return static_cast<int32_t>(sum);
 }
 
 int32_t PageGroup::GetTaggedRank(int32_t tag, int index, bool fromEnd) const

@@ -92,7 +92,8 @@ public:
     // index -1.
     const SourcePage& GetFilteredPage(int32_t tag, int position, int& index, int32_t excludeIndex);
     // How many placements the filtered pages ask for: each page's repeat
-    // count, or the default when the page has none (at least 1).
+    // count, or the default when the page has none (at least 1); at most
+    // INT32_MAX.
     int32_t CountFilteredRepeats(int32_t tag, int32_t defaultRepeat);
     // Among the pages that carry the tag, the 0-based rank of the page at
     // the index counted from the first page (or from the last); -1 for an

@@ -205,6 +205,11 @@ TEST(PageGroup, RepeatsRanksAndUseElsewhere)
     EXPECT_EQ(group.CountFilteredRepeats(Tag, 3), 8);
     EXPECT_EQ(group.CountFilteredRepeats(Tag, 0), 4);
     EXPECT_EQ(group.CountFilteredRepeats(99, 3), 0);
+    group.GetPageAt(0)->repeatCount = INT32_MAX - 1;
+    group.GetPageAt(2)->repeatCount = INT32_MAX - 1;
+    EXPECT_EQ(group.CountFilteredRepeats(Tag, 3), INT32_MAX) << "no overflow";
+    group.GetPageAt(0)->repeatCount = 0;
+    group.GetPageAt(2)->repeatCount = 0;
 
     group.GetPageAt(1)->SetTag(false, Tag);
     EXPECT_EQ(group.GetTaggedRank(Tag, 2, false), 1);
