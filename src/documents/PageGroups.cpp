@@ -327,9 +327,9 @@ void PageGroups::AutoOrientAll(bool force)
         for (int p = 0; p < first.GetPageCount(); ++p)
         {
             SourcePage& page = *first.GetPageAt(p);
-            if (page.blank)
-                continue;
-            if (page.rotation != 0)
+            // A blank page is never turned, but it can still be the page
+            // that decides the orientation.
+            if (!page.blank && page.rotation != 0)
             {
                 page.rotation = 0;
                 first.changeStamp = -1;

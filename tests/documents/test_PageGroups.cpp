@@ -408,6 +408,47 @@ TEST(PageGroups, WorkingModesLeaveOneGroupZero)
     }
 }
 
+TEST(PageGroups, ForcedOrientationStraightensPagesUpToTheDecidingOne)
+{
+    PageGroups table(nullptr, 1);
+    table.AddGroup(0);
+    table.AddGroup(1);
+    // A square page turned, then a portrait page turned to landscape, then
+    // one more turned page behind the deciding one.
+    PageGroup& first = table.FindGroup(0);
+    SourcePage square = MakePage(wxS("/a.pdf"), 1, 100, 100);
+    square.rotation = 2;
+    first.pages.Add(square);
+    SourcePage portrait = MakePage(wxS("/a.pdf"), 2, 100, 200);
+    portrait.rotation = 1;
+    first.pages.Add(portrait);
+    SourcePage later = MakePage(wxS("/a.pdf"), 3, 100, 200);
+    later.rotation = 2;
+    first.pages.Add(later);
+    table.FindGroup(1).pages.Add(MakePage(wxS("/b.pdf"), 1, 300, 100));
+
+    table.AutoOrientAll(true);
+    // Judged unturned, the portrait page asks for portrait; the page behind
+    // it is left out of the walk and, already upright, keeps its half turn.
+    EXPECT_EQ(table.GetPage(0, 0).rotation, 0);
+    EXPECT_EQ(table.GetPage(0, 1).rotation, 0);
+    EXPECT_EQ(table.GetPage(0, 2).rotation, 2);
+    EXPECT_EQ(table.GetPage(1, 0).rotation, 0);
+    EXPECT_EQ(table.FindGroup(1).autoOrientMode, 3);
+
+    // A blank landscape page in front decides, so the walk ends there and
+    // the turned portrait page behind it keeps its landscape turn.
+    PageGroups blankFirst(nullptr, 1);
+    blankFirst.AddGroup(0);
+    SourcePage blank = MakePage(wxString(), 0, 200, 100);
+    blank.blank = true;
+    blankFirst.FindGroup(0).pages.Add(blank);
+    blankFirst.FindGroup(0).pages.Add(portrait);
+    blankFirst.AutoOrientAll(true);
+    EXPECT_EQ(blankFirst.GetPage(0, 0).rotation, 0);
+    EXPECT_EQ(blankFirst.GetPage(0, 1).rotation, 1);
+}
+
 TEST(PageGroups, JobWideTagsAndPageSearchByFile)
 {
     PageGroups table(nullptr, 1);
