@@ -255,7 +255,9 @@ bool SourcePage::SetTag(bool add, int32_t tag)
     }
     if (found == tags.end())
         return false;
-    tags.erase(found);
+    // Lists read from job files may name an imposition twice; the page
+    // must not stay assigned through the second entry.
+    tags.erase(std::remove(found, tags.end(), tag), tags.end());
     return true;
 }
 

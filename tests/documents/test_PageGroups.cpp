@@ -460,6 +460,8 @@ TEST(PageGroups, JobWideTagsAndPageSearchByFile)
     table.TagAllPages(TagAllImpositions);
     EXPECT_TRUE(table.HasAllImpositionsTag());
     EXPECT_EQ(table.CountTaggedPages(0, TagAllImpositions), 2);
+    // As a job file may list it: the same assignment twice.
+    table.FindGroup(1).GetPageAt(0)->tags.push_back(TagAllImpositions);
     table.UntagAllPages(TagAllImpositions);
     EXPECT_FALSE(table.HasAllImpositionsTag());
     EXPECT_EQ(table.CountTaggedPages(0, TagAllImpositions), 0);

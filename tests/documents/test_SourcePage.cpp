@@ -244,6 +244,11 @@ TEST(SourcePageTest, TagsAreKeptOnce)
     EXPECT_FALSE(page.SetTag(false, 9));
     EXPECT_TRUE(page.SetTag(false, 5));
     EXPECT_EQ(std::vector<int32_t>{7}, page.GetTags());
+
+    // A job file may list an imposition twice: removing it removes both.
+    page.tags = {7, 9, 7};
+    EXPECT_TRUE(page.SetTag(false, 7));
+    EXPECT_EQ(std::vector<int32_t>{9}, page.GetTags());
 }
 
 TEST(SourcePageTest, AssignsUnlessAnEarlierImpositionClaimsThePage)
@@ -264,6 +269,7 @@ TEST(SourcePageTest, AssignsUnlessAnEarlierImpositionClaimsThePage)
         {"claim by an imposition without the page", {2}, 4, {{1, 3}}, true, {2, 4}},
         {"claimed and carried: taken away", {1, 4}, 4, {{1, 3}}, true, {1}},
         {"claimed, not carried", {1}, 4, {{1, 3}}, false, {1}},
+        {"claimed and carried twice: taken away", {4, 1, 4}, 4, {{1, 3}}, true, {1}},
         {"every imposition ignores claims", {1}, TagAllImpositions, {{1, 3}}, true, {1, TagAllImpositions}},
     };
     for (const Case& c : cases)
