@@ -1331,7 +1331,9 @@ int XDataFile::CountPageGroups(PageGroupList& groups)
         int64_t read = 0;
         for (const wxXmlNode* node = m_current->GetChildren(); node; node = node->GetNext())
         {
-            if (count >= 0 && read >= count)
+            // Only -1, a missing count, reads every number; any other
+            // negative count reads none.
+            if (count != -1 && read >= count)
                 break;
             if (!IsElement(node, XmlElementName(TagGroupNumber)))
                 continue;

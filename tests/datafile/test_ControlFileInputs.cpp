@@ -204,6 +204,10 @@ TEST_F(ControlFileInputsTest, PageGroupCountAndTheGroupsOfAJob)
          groupList(" value=\"x\"", "<groupnumber>a</groupnumber><groupnumber>1</groupnumber>"
                                    "<groupnumber>2</groupnumber><groupnumber>2</groupnumber>"),
          3, {0, 1, 2}},
+        {"a count of -1 reads every number as a missing count does",
+         groupList(" value=\"-1\"", "<groupnumber>c</groupnumber><groupnumber>d</groupnumber>"), 2, {2, 3}},
+        {"any other negative count reads no number",
+         groupList(" value=\"-2\"", "<groupnumber>c</groupnumber><groupnumber>d</groupnumber>"), 1, {0}},
         {"invalid numbers are skipped but counted",
          groupList(" value=\"2\"", "<groupnumber>99</groupnumber><groupnumber>c</groupnumber>"
                                    "<groupnumber>d</groupnumber>"),
