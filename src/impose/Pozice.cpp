@@ -321,7 +321,9 @@ void Pozice::MoveSelected(const FPoint& offset)
 
 void Pozice::RotateQuarter(bool swapSize)
 {
-    posrotation = (posrotation + 1) % 4;
+    // Normalised first: a damaged file may store any number, and the sum
+    // must neither overflow nor keep a negative remainder.
+    posrotation = (NormalizeQuarterTurns(posrotation) + 1) % 4;
     if (swapSize)
     {
         std::swap(poswidth, posheight);
@@ -364,7 +366,7 @@ void Pozice::RotateQuarter(bool swapSize)
 
 void Pozice::RotateQuarterBack(bool swapSize)
 {
-    posrotation = (posrotation + 3) % 4;
+    posrotation = (NormalizeQuarterTurns(posrotation) + 3) % 4;
     if (swapSize)
     {
         std::swap(poswidth, posheight);
@@ -410,7 +412,7 @@ void Pozice::SetRotation(int rotation)
     // range by the steps themselves; four steps always arrive.
     for (int step = 0; step < 8 && posrotation != target; ++step)
     {
-        const int ahead = NormalizeQuarterTurns(target - posrotation);
+        const int ahead = NormalizeQuarterTurns(target - NormalizeQuarterTurns(posrotation));
         if (ahead == 3 && posrotation >= 0 && posrotation <= 3)
             RotateQuarterBack(false);
         else
@@ -421,7 +423,7 @@ void Pozice::SetRotation(int rotation)
 int Pozice::GetSideRotation(bool back) const
 {
     if (back && posrotback180)
-        return (posrotation + 2) % 4;
+        return (NormalizeQuarterTurns(posrotation) + 2) % 4;
     return posrotation;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -396,6 +398,41 @@ TEST(Pozice, BackSideRotationTurnsAFurtherHalf)
     p.posrotback180 = true;
     EXPECT_EQ(p.GetSideRotation(false), 3);
     EXPECT_EQ(p.GetSideRotation(true), 1);
+}
+
+TEST(Pozice, StoredRotationOutOfRangeTurnsIntoRange)
+{
+    // A damaged file may store any rotation; the turned values are still
+    // quarter turns 0..3, congruent to the stored value.
+    struct Case
+    {
+        int stored, back180, clockwise, anticlockwise;
+    };
+    const Case cases[] = {
+        {-4, 2, 1, 3},
+        {-2, 0, 3, 1},
+        {9, 3, 2, 0},
+        {std::numeric_limits<int>::max(), 1, 0, 2},
+        {std::numeric_limits<int>::min(), 2, 1, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        Pozice p;
+        p.posrotation = c.stored;
+        p.posrotback180 = true;
+        EXPECT_EQ(p.GetSideRotation(true), c.back180);
+
+        Pozice turned = p;
+        turned.RotateQuarter(false);
+        EXPECT_EQ(turned.posrotation, c.clockwise);
+        turned = p;
+        turned.RotateQuarterBack(false);
+        EXPECT_EQ(turned.posrotation, c.anticlockwise);
+        turned = p;
+        turned.SetRotation(1);
+        EXPECT_EQ(turned.posrotation, 1);
+    }
 }
 
 TEST(Pozice, SetUnitsConvertsGeometryAndSetsPickTolerance)
