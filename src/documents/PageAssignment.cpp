@@ -409,7 +409,7 @@ bool PageGroup::LoadBinary(DataFile& file, int groupNumber, bool keepPages,
             file.RestorePosition();
             continue;
         }
-        AppendPage(pages, SourcePage(wxString(), 0));
+        pages.Add(SourcePage(wxString(), 0));
         const int index = GetPageCount() - 1;
         SourcePage& page = pages[static_cast<std::size_t>(index)];
         if (!page.Load(file, &fileIds, &jobIds, fileUnit, impositions, nullptr, groupId, index))

@@ -69,12 +69,3 @@ inline constexpr const char* AutoAssignmentAllText = "AUTOASSIGNMENT_ALL";
 
 // More assignments than this in one page entry mark the entry as damaged.
 inline constexpr unsigned MaxPageAssignments = 100;
-
-// Appends a copy of the page at the end of the array. Readers append pages
-// one by one, up to hundreds of thousands of them; inserting at the end lets
-// the array grow by doubling, where SourcePageArray::Add would reserve the
-// exact size again for every page.
-inline void AppendPage(SourcePageArray& pages, const SourcePage& page)
-{
-    pages.Insert(page, pages.GetCount());
-}

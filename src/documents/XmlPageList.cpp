@@ -220,7 +220,7 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
                 page.SetTag(true, TagAllImpositions);
                 for (int k = 0; impositions && k < impositions->GetImpositionCount(); ++k)
                     page.SetTag(true, impositions->GetImpositionId(k));
-                AppendPage(pages, page);
+                pages.Add(page);
             }
         }
     }
@@ -476,7 +476,7 @@ void XmlPageListReader::ReadPageList(bool inRepeat, bool counted, int32_t limit,
 
 void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
 {
-    AppendPage(m_group.pages, SourcePage(wxString(), ClampToInt32(m_nextNumber)));
+    m_group.pages.Add(SourcePage(wxString(), ClampToInt32(m_nextNumber)));
     const int index = m_group.GetPageCount() - 1;
     SourcePage& page = m_group.pages[static_cast<std::size_t>(index)];
 
