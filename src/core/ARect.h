@@ -27,18 +27,20 @@ public:
     ARect& operator=(const ARect&) = default;
     virtual ~ARect() = default;
 
+    // Two host page boxes are near when every coordinate differs by less
+    // than 10 fixed-point units (10/65536 point).
+    bool IsNear(const ARect& other) const
+    {
+        // In 64 bits: two far-apart 32-bit coordinates overflow when
+        // subtracted.
+        auto near = [](int32_t p, int32_t q)
+        { return std::llabs(static_cast<long long>(p) - q) < 10; };
+        return near(left, other.left) && near(top, other.top) && near(right, other.right) &&
+               near(bottom, other.bottom);
+    }
+
     int32_t left = 0;
     int32_t top = 0;
     int32_t right = 0;
     int32_t bottom = 0;
 };
-
-// Two host page boxes are near when every coordinate differs by less than
-// 10 fixed-point units (10/65536 point).
-inline bool IsNear(const ARect& a, const ARect& b)
-{
-    // In 64 bits: two far-apart 32-bit coordinates overflow when subtracted.
-    auto near = [](int32_t p, int32_t q) { return std::llabs(static_cast<long long>(p) - q) < 10; };
-    return near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) &&
-           near(a.bottom, b.bottom);
-}

@@ -102,7 +102,7 @@ bool CPdfPage::IsEqual(const CPdfPage& other) const
         std::fabs(bleeds.top - other.bleeds.top) >= 1e-4 ||
         std::fabs(bleeds.bottom - other.bleeds.bottom) >= 1e-4)
         return false;
-    if (!IsNear(trimBox, other.trimBox) || !IsNear(mediaBox, other.mediaBox))
+    if (!trimBox.IsNear(other.trimBox) || !mediaBox.IsNear(other.mediaBox))
         return false;
     if (!contentBox.IsEqual(other.contentBox))
         return false;

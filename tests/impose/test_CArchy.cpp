@@ -257,8 +257,8 @@ TEST(ARect, NearWithinTenFixedPointUnits)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(IsNear(base, c.other), c.near) << c.other.left << " " << c.other.right;
-        EXPECT_EQ(IsNear(c.other, base), c.near);
+        EXPECT_EQ(base.IsNear(c.other), c.near) << c.other.left << " " << c.other.right;
+        EXPECT_EQ(c.other.IsNear(base), c.near);
     }
 }
 
