@@ -111,6 +111,7 @@ public:
     bool FitVirtualSize(ViewCanvas& canvas, bool thaw);
     // Remembers the sheet point at the centre of the window.
     void RememberCentre(ViewCanvas& canvas, const FPoint& sheetSize, bool frontOnly);
+    const FPoint& GetRememberedCentre() const { return centre; }
     // Caps the zoom at 100 pixels per millimetre.
     void ClampZoom();
     // The ruler step for 10 pixels (14 on a high-density display), as 1, 2

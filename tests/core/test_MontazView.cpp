@@ -461,8 +461,8 @@ TEST_F(ZoomTest, ZoomingInKeepsThePointUnderTheMouse)
     // The remembered centre is the sheet point at the middle of the window.
     FPoint middle;
     view.ToSheetPointAny(middle, wxPoint(400 + canvas.viewStart.x, 300 + canvas.viewStart.y), 200, false);
-    EXPECT_DOUBLE_EQ(view.centre.x, middle.x);
-    EXPECT_DOUBLE_EQ(view.centre.y, middle.y);
+    EXPECT_DOUBLE_EQ(view.GetRememberedCentre().x, middle.x);
+    EXPECT_DOUBLE_EQ(view.GetRememberedCentre().y, middle.y);
     EXPECT_FALSE(view.centreOnBack);
 
     // A point on the back side stays under the mouse on the back side.
