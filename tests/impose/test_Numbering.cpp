@@ -370,6 +370,38 @@ TEST(Numbering, PositionRowsFromGeometry)
     }
 }
 
+TEST(Numbering, GridThatDoesNotMatchItsPositions)
+{
+    // A damaged record: cells beyond the positions act as blank, positions
+    // beyond the grid keep what they have, and nothing is added.
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        int rows, columns;
+        int positionCount;
+        int firstPage;
+        const char* expected; // in position order
+    } cases[] = {
+        {"n-up, fewer positions", Kind::NUp, 2, 3, 4, 4, "0/1 2/3 4/5 6/7"},
+        {"n-up, more positions", Kind::NUp, 2, 2, 6, 4, "0/1 2/3 4/5 6/7 99/99 99/99"},
+        {"booklet, fewer positions", Kind::Booklet, 2, 4, 6, 5, "0*/1* 0/1 2*/3* 2/3 4*/5* 4/5"},
+        // The missing leaves still take their places in the calendar.
+        {"calendar, fewer positions", Kind::Calendar, 2, 3, 4, 32, "5/5* 4/4* 3/3* 2/2*"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Impo impo(c.kind, 1, c.positionCount, false, Expert);
+        impo.m.rowscount = c.rows;
+        impo.m.columnscount = c.columns;
+        impo.m.firstpage = c.firstPage;
+        ASSERT_TRUE(impo.m.NumberPositions(0, Expert));
+        EXPECT_EQ(ListText(impo.m), c.expected);
+        EXPECT_EQ(impo.m.GetPositionCount(), static_cast<unsigned>(c.positionCount));
+    }
+}
+
 TEST(Numbering, PairPlacementWithBackFirst)
 {
     Impo impo(Kind::Booklet, 1, 2, false, Expert);
