@@ -159,7 +159,9 @@ wxString Trimmed(wxString text)
 // declarations are refused outright: data files never need one, and without
 // them no entity can be declared, expanded or fetched. Markup is scanned
 // byte by byte, which is exact for the ASCII-compatible encodings accepted
-// here; any NUL byte (UTF-16, UTF-32 or binary data) refuses the file.
+// here; any NUL byte (UTF-16, UTF-32 or binary data) refuses the file. The
+// bounds on markup length, attributes, nodes and text pieces keep the
+// parser's time and memory in proportion (see XDataFile.h).
 class UntrustedXmlCheck
 {
 public:
@@ -168,13 +170,25 @@ public:
         if (data.find('\0') != std::string::npos || !HasAcceptedEncoding(data))
             return false;
         int depth = 0;
+        size_t nodes = 0;
+        uint64_t textCost = 0;
+        size_t textFrom = 0;
         size_t at = 0;
         while ((at = data.find('<', at)) != std::string::npos)
         {
+            if (!AddTextCost(data, textFrom, at, textCost))
+                return false;
+            const size_t markup = at;
             if (data.compare(at, 4, "<!--") == 0)
                 at = SkipPast(data, at + 4, "-->");
             else if (data.compare(at, 9, "<![CDATA[") == 0)
+            {
+                // The content of a section reaches the parser's text handler
+                // in pieces like any other text.
                 at = SkipPast(data, at + 9, "]]>");
+                if (at == std::string::npos || !AddTextCost(data, markup + 9, at - 3, textCost))
+                    return false;
+            }
             else if (data.compare(at, 2, "<?") == 0)
                 at = SkipPast(data, at + 2, "?>");
             else if (data.compare(at, 2, "<!") == 0)
@@ -182,22 +196,30 @@ public:
             else
             {
                 const bool closing = data.compare(at, 2, "</") == 0;
-                const size_t end = TagEnd(data, at + 1);
-                if (end == std::string::npos)
+                int attributes = 0;
+                const size_t end = TagEnd(data, at + 1, attributes);
+                if (end == std::string::npos || attributes > XDataFile::MaxAttributes)
                     return false;
                 if (closing)
                 {
                     if (--depth < 0)
                         return false;
                 }
-                else if (data[end - 1] != '/' && ++depth > maxNesting)
-                    return false;
+                else
+                {
+                    if (data[end - 1] != '/' && ++depth > maxNesting)
+                        return false;
+                    nodes += 1 + static_cast<size_t>(attributes);
+                    if (nodes > XDataFile::MaxNodes)
+                        return false;
+                }
                 at = end + 1;
             }
-            if (at == std::string::npos)
+            if (at == std::string::npos || at - markup > XDataFile::MaxMarkupLength)
                 return false;
+            textFrom = at;
         }
-        return true;
+        return AddTextCost(data, textFrom, data.size(), textCost);
     }
 
 private:
@@ -207,8 +229,9 @@ private:
         return found == std::string::npos ? found : found + std::char_traits<char>::length(terminator);
     }
 
-    // The closing '>' of a tag; quoted attribute values may hold '>'.
-    static size_t TagEnd(const std::string& data, size_t from)
+    // The closing '>' of a tag; quoted attribute values may hold '>'. Every
+    // quoted value is counted as an attribute.
+    static size_t TagEnd(const std::string& data, size_t from, int& attributes)
     {
         char quote = 0;
         for (size_t i = from; i < data.size(); ++i)
@@ -222,11 +245,30 @@ private:
                     quote = 0;
             }
             else if (c == '"' || c == '\'')
+            {
                 quote = c;
+                ++attributes;
+            }
             else if (c == '>')
                 return i;
         }
         return std::string::npos;
+    }
+
+    // Adds the cost of the text in [from, to): its length times the pieces
+    // in which the parser hands it on (one per line break and reference,
+    // and one per short stretch of a long line); false once the total is
+    // beyond the bound.
+    static bool AddTextCost(const std::string& data, size_t from, size_t to, uint64_t& cost)
+    {
+        if (to <= from)
+            return true;
+        uint64_t pieces = 1 + (to - from) / 128;
+        for (size_t i = from; i < to; ++i)
+            if (data[i] == '\n' || data[i] == '\r' || data[i] == '&')
+                ++pieces;
+        cost += static_cast<uint64_t>(to - from) * pieces;
+        return cost <= XDataFile::MaxTextCost;
     }
 
     // No declared encoding (UTF-8), or one whose first 128 codes are ASCII.

@@ -37,6 +37,19 @@ public:
     // Deepest element nesting that is read. Jobs nest a handful of levels;
     // the limit keeps recursive tree code far from the end of any stack.
     static constexpr int MaxNesting = 512;
+    // The toolkit's parser takes time that grows with the square of a
+    // single tag, comment, processing instruction or CDATA section, of the
+    // attributes of one element and of the pieces (lines, character
+    // references) of one text, and memory many times the file's size for
+    // its nodes. These bounds keep a file within the size limit from
+    // costing minutes or gigabytes; files this program writes stay far
+    // below all of them.
+    static constexpr size_t MaxMarkupLength = 16u * 1024u;
+    static constexpr int MaxAttributes = 32;
+    // Elements and attributes together.
+    static constexpr size_t MaxNodes = 1000000u;
+    // The sum over all texts of their length times their pieces.
+    static constexpr uint64_t MaxTextCost = 64u * 1024u * 1024u;
     // The text of "fileid" in files this class writes.
     static constexpr int FileId = 500;
 

@@ -112,6 +112,57 @@ TEST_F(UntrustedXmlTest, NestingIsBoundedBeforeParsing)
     EXPECT_TRUE(deep.IsAtCommonBlock());
 }
 
+// Shapes on which the parser's time or memory runs far ahead of the file's
+// size; each is refused before parsing beyond its bound and read within it.
+TEST_F(UntrustedXmlTest, CostlyShapesAreBoundedBeforeParsing)
+{
+    const auto repeat = [](const std::string& piece, size_t count) {
+        std::string text;
+        text.reserve(piece.size() * count);
+        for (size_t i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const auto attributes = [&](int count) {
+        std::string tag = "<imposition";
+        for (int i = 0; i < count; ++i)
+            tag += " a" + std::to_string(i) + "=\"\"";
+        return tag + "/>";
+    };
+    const size_t markup = XDataFile::MaxMarkupLength;
+    struct CostCase
+    {
+        const char* name;
+        std::string body;
+        bool usable;
+    };
+    const CostCase cases[] = {
+        {"long-comment.xml", "<!--" + std::string(markup, 'x') + "-->", false},
+        {"comment.xml", "<!--" + std::string(markup - 8, 'x') + "-->", true},
+        {"long-attribute.xml", "<imposition value=\"" + std::string(markup, '1') + "\"/>", false},
+        {"long-instruction.xml", "<?pi " + std::string(markup, 'x') + "?>", false},
+        {"many-attributes.xml", attributes(XDataFile::MaxAttributes + 1), false},
+        {"attributes.xml", attributes(XDataFile::MaxAttributes), true},
+        {"many-elements.xml", repeat("<a/>", XDataFile::MaxNodes), false},
+        {"many-line-breaks.xml", "<imponame>x" + std::string(10000, '\n') + "</imponame>", false},
+        {"many-references.xml", "<imponame>" + repeat("&amp;", 4000) + "</imponame>", false},
+        {"long-text.xml", "<imponame>" + std::string(100000, 'x') + "</imponame>", false},
+        {"long-cdata.xml", "<imponame><![CDATA[x" + std::string(10000, '\n') + "]]></imponame>", false},
+        {"text.xml", "<imponame>" + repeat("line &amp; line\n", 1000) + "</imponame>", true},
+    };
+    for (const CostCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XDataFile file(WriteTicket(c.name, c.body), false);
+        EXPECT_EQ(file.IsUsable(), c.usable);
+    }
+
+    XDataFile text(PathOf("text.xml"), false);
+    wxString name;
+    EXPECT_TRUE(text.FindString(name, TagImpoName));
+    EXPECT_EQ(name, wxString(repeat("line & line\n", 1000)));
+}
+
 TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
 {
     const std::string body = "<vorlex-radozur><imponame>\xA9</imponame></vorlex-radozur>";
