@@ -1290,8 +1290,11 @@ bool XDataFile::AddInputFile(PoleInputFile& list, const wxString& path, PageGrou
     int endAction = InputFile::KeepAction;
     wxString text;
     int number = 0;
+    // Whoever can drop a ticket into the watched folder may have files read
+    // from anywhere, but not deleted outside the ticket's own folder.
     if (FindElementText(XmlElementName(TagDelete), text) &&
-        (text == wxT("1") || (ParseInt32Text(text, number) && number == 1)))
+        (text == wxT("1") || (ParseInt32Text(text, number) && number == 1)) &&
+        IsPathWithinFolder(path, ControlFileFolder()))
         endAction = InputFile::DeleteAfterJob;
 
     int group = InputFile::NoPageGroup;

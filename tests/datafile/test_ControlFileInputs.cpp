@@ -180,6 +180,32 @@ TEST_F(ControlFileInputsTest, DeletionAndPageGroupOfEachEntry)
     }
 }
 
+// A ticket comes from anyone who can drop a file into the watched folder: it
+// may have files read from anywhere, but deleted only in its own folder.
+TEST_F(ControlFileInputsTest, DeletionOnlyForFilesInTheTicketsFolder)
+{
+    const std::string elsewhere = (m_dir.parent_path() / "elsewhere.pdf").string();
+    const std::pair<std::string, int> cases[] = {
+        {"a.pdf", InputFile::DeleteAfterJob},
+        {"sub/b.pdf", InputFile::DeleteAfterJob},
+        {m_dir.string() + "/c.pdf", InputFile::DeleteAfterJob},
+        {"../up.pdf", InputFile::KeepAction},
+        {"sub/../../up.pdf", InputFile::KeepAction},
+        {elsewhere, InputFile::KeepAction},
+    };
+    for (const auto& [name, endAction] : cases)
+    {
+        SCOPED_TRACE(name);
+        XDataFile file(WriteTicket("ticket.xml", "<inputfiles>" + FileEntry(name, "<delete>1</delete>") +
+                                                     "</inputfiles>"),
+                       false);
+        PoleInputFile list;
+        ASSERT_TRUE(file.ReadInputFiles(list));
+        ASSERT_EQ(list.GetCount(), 1u);
+        EXPECT_EQ(list.GetAt(0).endAction, endAction);
+    }
+}
+
 TEST_F(ControlFileInputsTest, PageGroupCountAndTheGroupsOfAJob)
 {
     struct Case
