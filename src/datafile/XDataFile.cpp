@@ -258,16 +258,23 @@ private:
     // Adds the cost of the text in [from, to): its length times the pieces
     // in which the parser hands it on (one per line break and reference,
     // and one per short stretch of a long line); false once the total is
-    // beyond the bound.
+    // beyond the bound. Blank text costs nothing: the parser drops its
+    // pieces one by one, and indentation must not count against a file.
     static bool AddTextCost(const std::string& data, size_t from, size_t to, uint64_t& cost)
     {
         if (to <= from)
             return true;
         uint64_t pieces = 1 + (to - from) / 128;
+        bool blank = true;
         for (size_t i = from; i < to; ++i)
-            if (data[i] == '\n' || data[i] == '\r' || data[i] == '&')
+        {
+            const char c = data[i];
+            if (c == '\n' || c == '\r' || c == '&')
                 ++pieces;
-        cost += static_cast<uint64_t>(to - from) * pieces;
+            blank = blank && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+        }
+        if (!blank)
+            cost += static_cast<uint64_t>(to - from) * pieces;
         return cost <= XDataFile::MaxTextCost;
     }
 

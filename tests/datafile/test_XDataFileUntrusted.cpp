@@ -149,6 +149,7 @@ TEST_F(UntrustedXmlTest, CostlyShapesAreBoundedBeforeParsing)
         {"long-text.xml", "<imponame>" + std::string(100000, 'x') + "</imponame>", false},
         {"long-cdata.xml", "<imponame><![CDATA[x" + std::string(10000, '\n') + "]]></imponame>", false},
         {"text.xml", "<imponame>" + repeat("line &amp; line\n", 1000) + "</imponame>", true},
+        {"blank-lines.xml", "<common>" + std::string(1000000, '\n') + "</common>", true},
     };
     for (const CostCase& c : cases)
     {
