@@ -234,6 +234,10 @@ void ApplyUnitSeparator()
     separators.inForce = separators.shared;
     if (CurrentSuffixes().load() != &InitialSuffixes())
         return;
+    // A blank in place of a blank changes nothing: the suffixes keep their
+    // blanks, so a later, real separator still replaces them.
+    if (separators.inForce == " ")
+        return;
     SuffixTable& separated = SeparatedSuffixes();
     separated = InitialSuffixes();
     for (wxString& suffix : separated)

@@ -204,6 +204,12 @@ TEST(LengthUnit, SeparatorReplacesBlanksOfDisplaySuffixesOnce)
     EXPECT_TRUE(GetUnitSuffix(-1).empty());
     EXPECT_EQ(" ", GetUnitSeparatorInForce());
 
+    // A window whose font has no narrow space keeps the blank; the suffixes
+    // still carry blanks that a later choice replaces.
+    ApplyUnitSeparator();
+    EXPECT_EQ(" ", GetUnitSeparatorInForce());
+    EXPECT_EQ(" inch", GetUnitSuffix(UnitInch));
+
     const wxString thinSpace(wxUniChar(0x2009));
     SetSharedUnitSeparator(thinSpace);
     // Choosing the shared separator alone puts nothing in force.
