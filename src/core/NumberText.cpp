@@ -147,8 +147,9 @@ double ApplyDoubleOperator(char op, double a, double b, bool& ok)
             ok = false;
             return a;
         }
-        // fmod is exact and keeps the sign of a, like the integer remainder.
-        return std::fmod(ra, rb);
+        // fmod is exact and keeps the sign of a, like the integer remainder;
+        // a zero remainder is a plain zero, as an integer one is, not -0.
+        return std::fmod(ra, rb) + 0.0;
     }
     default:
         ok = false;

@@ -141,6 +141,8 @@ TEST(NumberText, ParseLengthTextConvertsUnitsAndRewritesText)
         {"1 000", UnitMillimetre, false, true, 1000, "1000.0000000000"},
         {"50 %", UnitPercent, false, true, 50, "50.0000000000"},
         {"-3", UnitMillimetre, false, true, -3, "-3.0000000000"},
+        // A remainder of zero is written without a sign.
+        {"(0-6)%3", UnitMillimetre, true, true, 0, "0.0000000000"},
         {"2*3mm", UnitMillimetre, false, true, 6, "6.0000000000"},
         // Failures leave the text cleaned.
         {"2in", UnitMillimetre, false, false, 0, "2in"},
