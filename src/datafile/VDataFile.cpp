@@ -275,6 +275,9 @@ bool VDataFile::Close()
     wxLogNull noLog;
     if (m_closed)
     {
+        // A save that could not start, or failed, keeps answering false, also
+        // to a repeated call: a caller that checks only this result must not
+        // take a lost save for a written file.
         ReleaseSaveMutex();
         return m_lastCloseResult;
     }
