@@ -3,6 +3,7 @@
 #include "FPoint.h"
 #include "FRect.h"
 #include "FSides.h"
+#include "LengthUnit.h"
 #include "OwningArray.h"
 
 #include <cstdint>
@@ -54,6 +55,16 @@ public:
     double GetHeight() const { return posheight; }
     double GetLeft() const { return posleft; }
     double GetTop() const { return postop; }
+    // The left and right edges moved outwards by the side's bleed, at least
+    // minBleed, as the snapping of dragged objects needs them.
+    double GetLeftEdgeWithBleed(const double& minBleed) const
+    {
+        return ::GetLeftEdgeWithBleed(BleedEdges(), minBleed);
+    }
+    double GetRightEdgeWithBleed(const double& minBleed) const
+    {
+        return ::GetRightEdgeWithBleed(BleedEdges(), minBleed);
+    }
     // True when the value differs from the old one (exact comparison).
     bool SetLeft(double value);
     bool SetTop(double value);
@@ -204,6 +215,10 @@ public:
     bool droptarget, droptargetback;
 
 private:
+    PositionBleedEdges BleedEdges() const
+    {
+        return PositionBleedEdges{posleft, poswidth, posbleedleft, posbleedright};
+    }
     // Applies a click's selection rules after a hit; clearOther is false
     // for the rectangle test, which never clears the other side.
     void SelectOnHit(bool keep, bool toggle, bool back, bool bothSides, bool keepOtherSide,

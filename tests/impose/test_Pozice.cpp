@@ -92,6 +92,21 @@ TEST(Pozice, CopyPageSideMovesReferenceGroupFromEndAndSelection)
     EXPECT_TRUE(source.posfrontfromend);
 }
 
+TEST(Pozice, EdgesWithBleedTakeTheLargerOfBleedAndMinimum)
+{
+    Pozice p;
+    p.posleft = 10;
+    p.poswidth = 100;
+    p.posbleedleft = 3;
+    p.posbleedright = 1;
+    EXPECT_DOUBLE_EQ(p.GetLeftEdgeWithBleed(2), 7);
+    EXPECT_DOUBLE_EQ(p.GetRightEdgeWithBleed(2), 112);
+    p.posbleedleft = 1;
+    p.posbleedright = 4;
+    EXPECT_DOUBLE_EQ(p.GetLeftEdgeWithBleed(2), 8);
+    EXPECT_DOUBLE_EQ(p.GetRightEdgeWithBleed(2), 114);
+}
+
 TEST(Pozice, SizeNeverSmallerThanInwardBleeds)
 {
     struct Case
