@@ -180,6 +180,25 @@ bool Image::Load(const wxString& path, bool forOutput, bool forPreview, bool pro
     }
 }
 
+namespace
+{
+// A damaged header can announce a bitmap of tens of gigabytes, which the
+// decoder would try to allocate. Where the format can be read without its
+// pixels, a bitmap larger than the pixel data that can be handed on is
+// refused before it is decoded.
+bool FitsDecodeLimit(FREE_IMAGE_FORMAT format, const char* name)
+{
+    if (!FreeImage_FIFSupportsNoPixels(format))
+        return true;
+    const FreeImageBitmap header(FreeImage_Load(format, name, FIF_LOAD_NOPIXELS));
+    if (!header)
+        return false;
+    const uint64_t bytes = static_cast<uint64_t>(FreeImage_GetWidth(header.get())) *
+                           FreeImage_GetHeight(header.get()) * FreeImage_GetBPP(header.get()) / 8;
+    return bytes <= static_cast<uint64_t>(INT32_MAX);
+}
+} // namespace
+
 bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool probe)
 {
     const wxCharBuffer name = path.fn_str();
@@ -190,6 +209,8 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(name.data());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        return false;
+    if ((forOutput || forPreview) && !FitsDecodeLimit(format, name.data()))
         return false;
 
     int flags = 0;

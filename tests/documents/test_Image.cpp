@@ -193,6 +193,50 @@ TEST_F(ImageTest, MeasuringReadsTheHeaderOnly)
     EXPECT_NEAR(144.0, inPoints.GetWidth(), 0.01);
 }
 
+// A BMP whose header announces 30000 x 30000 pixels of 24 bits (2.7 GB)
+// and holds no pixels: a damaged file, not one to decode.
+std::vector<uint8_t> HugeBmpHeader()
+{
+    std::vector<uint8_t> bytes;
+    const auto put = [&](uint32_t v, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    bytes.push_back('B');
+    bytes.push_back('M');
+    put(54 + 16, 4); // file size
+    put(0, 4);
+    put(54, 4); // pixel offset
+    put(40, 4); // info header size
+    put(30000, 4);
+    put(30000, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4); // no compression
+    put(0, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int i = 0; i < 16; ++i)
+        bytes.push_back(0x7F);
+    return bytes;
+}
+
+TEST_F(ImageTest, HeadersAnnouncingHugeBitmapsAreNotDecoded)
+{
+    const wxString bmp = WriteBytes("huge.bmp", HugeBmpHeader());
+    Image measured(UnitPoint, 0);
+    EXPECT_TRUE(measured.Load(bmp, false, false, false)) << "measuring reads the header only";
+    EXPECT_EQ(measured.GetPixelWidth(), 30000);
+    for (const bool preview : {false, true})
+    {
+        Image image(UnitPoint, 0);
+        EXPECT_FALSE(image.Load(bmp, !preview, preview, false)) << preview;
+        EXPECT_FALSE(image.HasPixels());
+    }
+}
+
 TEST_F(ImageTest, RgbSamplesComeTopDownInRgbOrder)
 {
     const wxString png = WriteRgb("a.png", FIF_PNG, 3, 2, 11811, 11811, [](int x, int y) {
