@@ -3,6 +3,7 @@
 #include "Accel.h"
 #include "BackupController.h"
 #include "BackupFiles.h"
+#include "EntryNames.h"
 #include "ExportSetting.h"
 #include "HotFolderOptions.h"
 #include "MessageText.h"
@@ -64,18 +65,6 @@ bool IsNumberedName(const wxString& name, const wxString& prefix)
         if (c < '0' || c > '9')
             return false;
     return true;
-}
-
-// The entry names of the archive's "/Exportsetting" group, enumerated first.
-std::vector<wxString> EntryNames(UConfig& config)
-{
-    std::vector<wxString> names;
-    wxString name;
-    long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more;
-         more = config.GetNextEntry(name, cookie))
-        names.push_back(name);
-    return names;
 }
 } // namespace
 

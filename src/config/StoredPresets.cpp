@@ -1,5 +1,6 @@
 #include "StoredPresets.h"
 
+#include "EntryNames.h"
 #include "LengthUnit.h"
 #include "LocaleLock.h"
 #include "MessageText.h"
@@ -38,19 +39,6 @@ constexpr size_t MaxPosPresets = 100;
 // The answer to "MSG/LAYOUTERROR" must be asked afresh in every session.
 constexpr long LayoutErrorMessageId = 47;
 constexpr int UseDefaultSeverity = CustomMsgCont::UseDefaultSeverity;
-
-// Entry names of the current group, taken before anything is read, so that
-// reading (which in copy mode also writes) never disturbs the enumeration.
-template <typename Handle> std::vector<wxString> EntryNames(const Handle& handle)
-{
-    std::vector<wxString> names;
-    wxString name;
-    long cookie = 0;
-    for (bool more = handle.GetFirstEntry(name, cookie); more;
-         more = handle.GetNextEntry(name, cookie))
-        names.push_back(name);
-    return names;
-}
 
 // A whole decimal number that fits an int.
 bool ReadWholeInt(const wxString& text, int& value)

@@ -3,6 +3,7 @@
 #include "BackupArchive.h"
 #include "BackupController.h"
 #include "BackupFiles.h"
+#include "EntryNames.h"
 #include "MessageText.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -20,17 +21,6 @@ bool ParseOrder(const wxString& key, long& order)
 {
     const wxString number = key.BeforeFirst(';');
     return !number.empty() && number.ToLong(&order, 10);
-}
-
-std::vector<wxString> EntryNames(UConfig& config)
-{
-    std::vector<wxString> names;
-    wxString name;
-    long cookie = 0;
-    for (bool more = config.GetFirstEntry(name, cookie); more;
-         more = config.GetNextEntry(name, cookie))
-        names.push_back(name);
-    return names;
 }
 
 // The folder of a file path, without a trailing separator.
