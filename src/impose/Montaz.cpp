@@ -172,12 +172,7 @@ int Montaz::ResolveWorkTurn(int requested) const
 
 int Montaz::GetWorkTurn() const
 {
-    if (!onesided || freemode || !IsAutoFillActive(GetDocumentMode()))
-        return 4;
-    if (workturn == 0)
-        return 4;
-    const int resolved = ResolveWorkTurn(workturn);
-    return (resolved == 1 || resolved == 2) ? resolved : 4;
+    return GetWorkTurnFor(workturn);
 }
 
 int Montaz::NormalizeFirstPage(int code, int mode, int kind, int kindSubtype) const

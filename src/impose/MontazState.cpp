@@ -37,20 +37,10 @@ bool IsMarksTextCode(int code)
 }
 
 // The same rectangle with a negative width or height turned positive by
-// moving its origin.
-FRect Normalised(FRect r)
+// moving its origin (the four-value constructor normalises).
+FRect Normalised(const FRect& r)
 {
-    if (r.width < 0.0)
-    {
-        r.x += r.width;
-        r.width = -r.width;
-    }
-    if (r.height < 0.0)
-    {
-        r.y += r.height;
-        r.height = -r.height;
-    }
-    return r;
+    return FRect(r.x, r.y, r.width, r.height);
 }
 } // namespace
 
