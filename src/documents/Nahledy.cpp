@@ -16,6 +16,20 @@ constexpr double MillimetresPerPoint = 0.3527777777777778;
 constexpr auto BusyPoll = std::chrono::milliseconds(20);
 constexpr auto UnloadWait = std::chrono::milliseconds(3000);
 constexpr int64_t BusyWorkingSetKiB = 4000000;
+
+// The file's size and modification time; both 0 when it cannot be read.
+void ReadSizeAndTime(const wxString& path, int64_t& size, int64_t& time)
+{
+    uint64_t bytes = 0;
+    int32_t type = 0;
+    time = 0;
+    if (!GetFileStamp(path, bytes, time, type))
+    {
+        bytes = 0;
+        time = 0;
+    }
+    size = static_cast<int64_t>(bytes);
+}
 } // namespace
 
 int64_t ChooseImageLimit(bool known, int64_t workingSetKiB, int64_t availableBytes)
@@ -519,16 +533,7 @@ void Nahledy::OnRenderDone(int32_t entryId, bool success)
             if (!success || !IsValidImage(e.bitmap))
             {
                 e.hasBitmap = false;
-                uint64_t size = 0;
-                int64_t time = 0;
-                int32_t type = 0;
-                if (!GetFileStamp(e.fileName, size, time, type))
-                {
-                    size = 0;
-                    time = 0;
-                }
-                e.fileSize = static_cast<int64_t>(size);
-                e.fileTime = time;
+                ReadSizeAndTime(e.fileName, e.fileSize, e.fileTime);
             }
             else
             {
@@ -843,15 +848,10 @@ bool Nahledy::ForgetFailedLocked(bool skipHostModified, bool force, const wxStri
             continue;
         if (!force && !e.hasBitmap)
         {
-            uint64_t size = 0;
+            int64_t size = 0;
             int64_t time = 0;
-            int32_t type = 0;
-            if (!GetFileStamp(e.fileName, size, time, type))
-            {
-                size = 0;
-                time = 0;
-            }
-            if (static_cast<int64_t>(size) == e.fileSize && time == e.fileTime)
+            ReadSizeAndTime(e.fileName, size, time);
+            if (size == e.fileSize && time == e.fileTime)
                 continue;
         }
         removed = removed || !e.fitMode;
