@@ -8,9 +8,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev libpodofo-dev libfreetype-dev libfreeimage-dev liblcms2-dev
-  libzint-dev libgtest-dev libgmock-dev libfontconfig-dev zlib1g-dev
-  xvfb xauth qpdf poppler-utils
-  fonts-dejavu-core fonts-wqy-zenhei
+  libzint-dev libgtest-dev libgmock-dev libfontconfig-dev zlib1g-dev libexpat1-dev
+  xvfb xauth qpdf poppler-utils zbar-tools locales
+  fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei
 )
 
 SUDO=""
@@ -26,6 +26,25 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Tests of decimal-comma number texts need locales that write a comma; a
+# minimal Debian has none generated.
+WANTED_LOCALES=(de_DE.UTF-8 cs_CZ.UTF-8)
+have_locales="$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')"
+regen=0
+for l in "${WANTED_LOCALES[@]}"; do
+  norm="$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')"
+  if ! grep -qx "$norm" <<<"$have_locales"; then
+    if ! grep -qx "$l UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+    regen=1
+  fi
+done
+if [ "$regen" -eq 1 ]; then
+  echo "setup: generating locales ${WANTED_LOCALES[*]}"
+  $SUDO locale-gen >/dev/null
 fi
 
 # PDFium has no Debian package: take the prebuilt library out of a pinned npm
