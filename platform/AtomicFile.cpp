@@ -1,0 +1,251 @@
+#include "AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The process's file mode creation mask, read without changing it: umask()
+// can only be queried by setting it, which races with other threads creating
+// files.
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.compare(0, 6, "Umask:") == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+    }
+    return 022;
+}
+
+std::string RandomSuffix()
+{
+    static std::atomic<unsigned> counter{0};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::mt19937 engine(device() ^ (static_cast<unsigned>(::getpid()) << 8) ^ counter.fetch_add(1));
+    std::uniform_int_distribution<int> pick(0, sizeof(letters) - 2);
+    std::string suffix(8, 'x');
+    for (char& c : suffix)
+        c = letters[pick(engine)];
+    return suffix;
+}
+
+// The permissions the target has now, when it is a regular file to keep them
+// from (a link counts by what it points at).
+bool TargetMode(const std::string& target, mode_t& mode)
+{
+    struct stat st = {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    mode = st.st_mode & 0777;
+    return true;
+}
+
+int OpenExclusive(const std::string& path, mode_t mode)
+{
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const std::string& target, mode_t newFileMode, bool keepTargetMode)
+    : m_target(target), m_keepTargetMode(keepTargetMode)
+{
+    Open(newFileMode);
+}
+
+AtomicFile::AtomicFile(const std::string& target, const std::string& tempPath, mode_t newFileMode,
+                       bool keepTargetMode)
+    : m_target(target), m_tempPath(tempPath), m_keepTargetMode(keepTargetMode)
+{
+    Open(newFileMode);
+}
+
+AtomicFile::~AtomicFile()
+{
+    CloseFd();
+    if (!m_committed && !m_keepTemp && !m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+}
+
+void AtomicFile::Open(mode_t newFileMode)
+{
+    // Created with the permissions it will end with (the mask narrows them
+    // further), so that contents meant for the owner alone are never readable
+    // by others while they are written.
+    mode_t mode = newFileMode & 0777;
+    mode_t kept = 0;
+    if (m_keepTargetMode && TargetMode(m_target, kept))
+        mode = kept;
+    m_newFileMode = newFileMode & 0777;
+
+    if (!m_tempPath.empty())
+    {
+        m_fd = OpenExclusive(m_tempPath, mode);
+        if (m_fd < 0)
+        {
+            const int err = errno;
+            const std::string path = m_tempPath;
+            m_tempPath.clear(); // not ours: never remove it
+            Fail("cannot create the temporary file " + path, err);
+        }
+        return;
+    }
+    const std::string prefix = FolderOf(m_target) + "/." + NameOf(m_target) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const std::string path = prefix + RandomSuffix() + ".tmp";
+        m_fd = OpenExclusive(path, mode);
+        if (m_fd >= 0)
+        {
+            m_tempPath = path;
+            return;
+        }
+        if (errno != EEXIST)
+        {
+            Fail("cannot create a temporary file beside " + m_target, errno);
+            return;
+        }
+    }
+    Fail("cannot find a free temporary name beside " + m_target, EEXIST);
+}
+
+bool AtomicFile::Fail(const std::string& what, int err)
+{
+    m_error = what + ": " + std::strerror(err);
+    return false;
+}
+
+void AtomicFile::CloseFd()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool AtomicFile::Write(const void* data, size_t size)
+{
+    if (m_fd < 0 || m_spoiled)
+        return Fail("cannot write " + m_target, EBADF);
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t n = ::write(m_fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            m_spoiled = true;
+            return Fail("cannot write " + m_tempPath, n < 0 ? errno : EIO);
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFile::SyncAndClose()
+{
+    if (m_synced)
+        return true;
+    if (m_fd < 0 || m_spoiled)
+    {
+        m_spoiled = true;
+        return m_error.empty() ? Fail("nothing to commit for " + m_target, EBADF) : false;
+    }
+    mode_t mode = m_newFileMode & ~CurrentUmask();
+    if (m_keepTargetMode)
+        TargetMode(m_target, mode);
+    // A file system without permissions refuses the change; the file keeps
+    // the permissions it was created with then.
+    if (::fchmod(m_fd, mode) != 0 && errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+    {
+        m_spoiled = true;
+        return Fail("cannot set the permissions of " + m_tempPath, errno);
+    }
+    if (::fsync(m_fd) != 0)
+    {
+        m_spoiled = true;
+        return Fail("cannot sync " + m_tempPath, errno);
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+    {
+        m_spoiled = true;
+        return Fail("cannot close " + m_tempPath, errno);
+    }
+    m_synced = true;
+    return true;
+}
+
+bool AtomicFile::Commit()
+{
+    if (m_committed)
+        return true;
+    if (!SyncAndClose())
+        return false;
+    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+        return Fail("cannot rename " + m_tempPath + " to " + m_target, errno);
+    m_committed = true;
+
+    // The new file is in place now; without this sync a power loss could
+    // still bring the old name back. A file system that cannot sync folders
+    // (EINVAL) gives no more durability than it has.
+    const std::string folder = FolderOf(m_target);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return Fail("cannot open the folder " + folder + " to sync it", errno);
+    const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(dirFd);
+    return synced || Fail("cannot sync the folder " + folder, err);
+}
+
+void AtomicFile::KeepTemporaryFile()
+{
+    CloseFd();
+    m_keepTemp = true;
+}
+
+bool WriteFileAtomically(const std::string& target, const void* data, size_t size, mode_t newFileMode,
+                         bool keepTargetMode, std::string* error)
+{
+    AtomicFile file(target, newFileMode, keepTargetMode);
+    const bool done = file.IsOpen() && file.Write(data, size) && file.Commit();
+    if (!done && error)
+        *error = file.Error();
+    return done;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <sys/types.h>
+
+// Replaces a file so that a crash or a kill at any moment leaves either the
+// old file or the new one at the target, never a part of either.
+//
+// The new contents go into a temporary file beside the target (created with
+// O_CREAT|O_EXCL|O_NOFOLLOW under a unique name, so nothing planted there is
+// ever written through), which the caller writes through Write() or Fd().
+// Commit() syncs it, gives it its permissions, renames it over the target and
+// syncs the folder so that the rename itself survives a power loss. The
+// destructor removes a temporary file that was not committed.
+//
+// Permissions: with keepTargetMode an existing target's permissions carry
+// over unchanged (a 0600 file stays 0600); otherwise, and for a new target,
+// the file gets newFileMode narrowed by the process's file mode creation mask.
+class AtomicFile
+{
+public:
+    explicit AtomicFile(const std::string& target, mode_t newFileMode = 0644, bool keepTargetMode = true);
+    // For callers whose temporary file has a fixed name (other programs look
+    // for it, or a later save clears a leftover): the name must be free, it is
+    // never taken over.
+    AtomicFile(const std::string& target, const std::string& tempPath, mode_t newFileMode, bool keepTargetMode);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor of the temporary file while it is being written, or -1.
+    int Fd() const { return m_fd; }
+    const std::string& TempPath() const { return m_tempPath; }
+    const std::string& TargetPath() const { return m_target; }
+    // The reason of the last failure, for the log; empty when none.
+    const std::string& Error() const { return m_error; }
+
+    // Writes everything (partial writes and interruptions are resumed). A
+    // failed write spoils the file: Commit() then refuses to put it in place.
+    bool Write(const void* data, size_t size);
+    // Syncs, sets the permissions, renames over the target and syncs the
+    // folder. A failed rename may be retried by calling Commit() again (the
+    // contents are synced once); any other failure is final. False after the
+    // rename only when the folder could not be synced: IsCommitted() is then
+    // true and the new file is in place but may not survive a power loss.
+    bool Commit();
+    bool IsCommitted() const { return m_committed; }
+    // Leaves the temporary file on disk when this object goes (for a caller
+    // that keeps completed contents for a later attempt); closes it first.
+    void KeepTemporaryFile();
+
+private:
+    void Open(mode_t newFileMode);
+    bool Fail(const std::string& what, int err);
+    bool SyncAndClose();
+    void CloseFd();
+
+    std::string m_target;
+    std::string m_tempPath;
+    std::string m_error;
+    int m_fd = -1;
+    mode_t m_newFileMode = 0644;
+    bool m_keepTargetMode = true;
+    bool m_spoiled = false;   // a write or a sync failed: never commit
+    bool m_synced = false;    // contents synced and descriptor closed
+    bool m_committed = false;
+    bool m_keepTemp = false;
+};
+
+// Replaces `target` with `size` bytes at `data` in one go. On failure the
+// old file stays, no temporary file is left and `error` (when given) tells why.
+bool WriteFileAtomically(const std::string& target, const void* data, size_t size, mode_t newFileMode = 0644,
+                         bool keepTargetMode = true, std::string* error = nullptr);

@@ -1,0 +1,349 @@
+// Replacing a file: what lies at the target and beside it after a success, after
+// a failure at each step and after a kill; the permissions the new file gets.
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class Folder
+{
+public:
+    Folder()
+    {
+        char pattern[] = "/tmp/vlxatomic-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+    }
+    ~Folder() { fs::remove_all(m_path); }
+    std::string operator/(const char* name) const { return (m_path / name).string(); }
+    // Every name in the folder, to see that no temporary file stayed behind.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat st = {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+using Names = std::vector<std::string>;
+
+TEST(AtomicFile, ReplacesTheTargetAndLeavesNothingBeside)
+{
+    Folder dir;
+    const std::string target = dir / "settings.ini";
+    WriteAll(target, "old contents");
+
+    AtomicFile file(target);
+    ASSERT_TRUE(file.IsOpen()) << file.Error();
+    EXPECT_NE(file.TempPath(), target);
+    EXPECT_EQ(fs::path(file.TempPath()).parent_path(), fs::path(target).parent_path());
+    ASSERT_TRUE(file.Write("new ", 4));
+    ASSERT_TRUE(file.Write("contents", 8));
+    // Until the commit the target keeps its old contents.
+    EXPECT_EQ(ReadAll(target), "old contents");
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    EXPECT_TRUE(file.IsCommitted());
+    EXPECT_EQ(ReadAll(target), "new contents");
+    EXPECT_EQ(dir.Names(), Names{"settings.ini"});
+
+    std::string error = "untouched";
+    ASSERT_TRUE(WriteFileAtomically(target, "third", 5, 0644, true, &error));
+    EXPECT_EQ(ReadAll(target), "third");
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(dir.Names(), Names{"settings.ini"});
+}
+
+TEST(AtomicFile, PermissionsOfNewAndKeptTargets)
+{
+    struct Case
+    {
+        const char* what;
+        int existingMode;  // -1: no target yet
+        mode_t newFileMode;
+        bool keepTargetMode;
+        mode_t mask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new file, mask narrows", -1, 0644, true, 022, 0644},
+        {"new file, group-only mask", -1, 0666, true, 027, 0640},
+        {"new private file", -1, 0600, true, 022, 0600},
+        {"kept private target", 0600, 0644, true, 022, 0600},
+        {"kept wide target ignores the mask", 0666, 0644, true, 077, 0666},
+        {"kept read-only target", 0444, 0644, true, 022, 0444},
+        {"target mode not kept", 0600, 0644, false, 022, 0644},
+        {"target mode not kept, mask applies", 0666, 0666, false, 077, 0600},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        const std::string target = dir / "file";
+        if (c.existingMode >= 0)
+        {
+            WriteAll(target, "old");
+            ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.existingMode)), 0);
+        }
+        UmaskScope mask(c.mask);
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(target, "new", 3, c.newFileMode, c.keepTargetMode, &error)) << error;
+        EXPECT_EQ(ReadAll(target), "new");
+        EXPECT_EQ(ModeOf(target), c.expected);
+    }
+}
+
+TEST(AtomicFile, PrivateContentsAreNeverReadableByOthersWhileWritten)
+{
+    Folder dir;
+    const std::string target = dir / "store";
+    WriteAll(target, "secret");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    UmaskScope mask(0);
+    AtomicFile file(target, 0644, true);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(ModeOf(file.TempPath()) & 077, 0u);
+}
+
+TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporaryFile)
+{
+    Folder dir;
+    const std::string target = dir / "job";
+    WriteAll(target, "old");
+
+    // The folder does not exist: nothing can be created.
+    {
+        AtomicFile file(dir / "missing/job");
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.Error().empty());
+        EXPECT_FALSE(file.Write("x", 1));
+        EXPECT_FALSE(file.Commit());
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(dir / "missing/job", "x", 1, 0644, true, &error));
+        EXPECT_FALSE(error.empty());
+    }
+
+    // The rename fails: the target is a folder with contents.
+    {
+        const std::string folderTarget = dir / "folder";
+        fs::create_directory(folderTarget);
+        WriteAll(folderTarget + "/inside", "kept");
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(folderTarget, "new", 3, 0644, true, &error));
+        EXPECT_NE(error.find("rename"), std::string::npos) << error;
+        EXPECT_EQ(ReadAll(folderTarget + "/inside"), "kept");
+        fs::remove_all(folderTarget);
+    }
+
+    // Nothing was written through the descriptor a caller abandoned.
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Write("half", 4));
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(dir.Names(), Names{"job"});
+}
+
+TEST(AtomicFile, AFailedWriteIsNeverCommitted)
+{
+    Folder dir;
+    const std::string target = dir / "job";
+    WriteAll(target, "old");
+
+    // A file size limit makes the kernel cut the write short, then refuse it,
+    // as a full disk would.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit oldLimit = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    struct rlimit small = oldLimit;
+    small.rlim_cur = 10;
+
+    AtomicFile file(target);
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string big(100, 'n');
+    const bool written = file.Write(big.data(), big.size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(file.Error().empty());
+    // Later writes that would fit cannot mend the gap.
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(file.IsCommitted());
+    EXPECT_EQ(ReadAll(target), "old");
+}
+
+TEST(AtomicFile, ARenameThatFailedCanBeRetried)
+{
+    Folder dir;
+    const std::string target = dir / "job";
+    fs::create_directory(target);
+    WriteAll(target + "/inside", "x");
+
+    AtomicFile file(target);
+    ASSERT_TRUE(file.Write("new", 3));
+    EXPECT_FALSE(file.Commit());
+    EXPECT_FALSE(file.IsCommitted());
+    EXPECT_TRUE(fs::exists(file.TempPath()));
+
+    fs::remove_all(target);
+    ASSERT_TRUE(file.Commit()) << file.Error();
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(dir.Names(), Names{"job"});
+}
+
+TEST(AtomicFile, AFixedTemporaryNameIsNeverTakenOver)
+{
+    Folder dir;
+    const std::string target = dir / "job";
+    const std::string temp = dir / "job~";
+    const std::string victim = dir / "victim";
+    WriteAll(target, "old");
+    WriteAll(victim, "victim");
+
+    struct Planted
+    {
+        const char* what;
+        bool link;
+    };
+    for (const Planted& p : {Planted{"a link", true}, Planted{"a file", false}})
+    {
+        SCOPED_TRACE(p.what);
+        if (p.link)
+            fs::create_symlink(victim, temp);
+        else
+            WriteAll(temp, "leftover");
+        {
+            AtomicFile file(target, temp, 0644, true);
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_FALSE(file.Error().empty());
+            EXPECT_FALSE(file.Commit());
+        }
+        // Neither the planted name nor what it points at is touched.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(temp)));
+        EXPECT_EQ(ReadAll(victim), "victim");
+        EXPECT_EQ(ReadAll(target), "old");
+        fs::remove(temp);
+    }
+
+    {
+        AtomicFile file(target, temp, 0644, true);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_EQ(file.TempPath(), temp);
+        ASSERT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Commit());
+    }
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+}
+
+TEST(AtomicFile, AKeptTemporaryFileStaysWithItsContents)
+{
+    Folder dir;
+    const std::string target = dir / "job";
+    WriteAll(target, "old");
+    std::string tempPath;
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(file.Write("complete", 8));
+        tempPath = file.TempPath();
+        file.KeepTemporaryFile();
+    }
+    EXPECT_EQ(ReadAll(tempPath), "complete");
+    EXPECT_EQ(ReadAll(target), "old");
+}
+
+// A process killed while it writes, or just after the commit, leaves a whole
+// file at the target: the old one or the new one.
+TEST(AtomicFile, AKillLeavesTheOldFileOrTheNewOne)
+{
+    for (const bool killAfterCommit : {false, true})
+    {
+        SCOPED_TRACE(killAfterCommit ? "after the commit" : "while writing");
+        Folder dir;
+        const std::string target = dir / "job";
+        WriteAll(target, "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            AtomicFile file(target);
+            bool ok = file.Write("new ", 4);
+            if (killAfterCommit)
+                ok = ok && file.Write("whole", 5) && file.Commit();
+            const char state = ok ? 'y' : 'n';
+            (void)!::write(ready[1], &state, 1);
+            ::pause(); // killed here, the destructor never runs
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(::read(ready[0], &state, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(state, 'y');
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ReadAll(target), killAfterCommit ? "new whole" : "old");
+    }
+}
+
+} // namespace
