@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -110,17 +113,6 @@ size_t DigitAndPointRun(const char* text)
     return n;
 }
 
-// Text of "(inner)" without its first and last characters; the last one is
-// dropped whatever it is, so "(1+2" reads as "1+".
-char* InsideParentheses(char* text)
-{
-    const size_t length = std::strlen(text);
-    if (length <= 1)
-        return text + length;
-    text[length - 1] = '\0';
-    return text + 1;
-}
-
 double ApplyDoubleOperator(char op, double a, double b, bool& ok)
 {
     switch (op)
@@ -195,53 +187,137 @@ int ApplyIntOperator(char op, int a, int b, bool& ok)
     }
 }
 
-double EvaluateTermAt(char* text, int level, bool& ok, int unit, int depth)
+// Where the evaluators split their text. FindSplit walks the whole text for
+// every call, and an expression calls it once per nesting level: a long text
+// nested deeply cost its depth times its length. The index answers the same
+// question for any part of the text in logarithmic time. A part always ends
+// at a position of the original text; the operator at i stands outside
+// parentheses of the part [begin, end) exactly when the ")" minus "(" counts
+// of the text from i on and from end on are equal.
+class SplitIndex
+{
+public:
+    explicit SplitIndex(const char* text)
+    {
+        const int length = static_cast<int>(std::strlen(text));
+        m_suffixDepth.assign(static_cast<std::size_t>(length) + 1, 0);
+        for (int i = length - 1; i >= 0; --i)
+        {
+            const char c = text[i];
+            m_suffixDepth[static_cast<std::size_t>(i)] =
+                m_suffixDepth[static_cast<std::size_t>(i) + 1] + (c == ')' ? 1 : (c == '(' ? -1 : 0));
+            const int opLevel = OperatorLevel(c);
+            if (opLevel != 0)
+                m_operators[opLevel - 1].emplace_back(m_suffixDepth[static_cast<std::size_t>(i)], i);
+        }
+        for (auto& list : m_operators)
+            std::sort(list.begin(), list.end());
+    }
+
+    // FindSplit on the part [begin, end) of the text.
+    int Find(int begin, int end, int level) const
+    {
+        const int depth = m_suffixDepth[static_cast<std::size_t>(end)];
+        bool sawOperator = false;
+        for (int opLevel = 1; opLevel <= 2; ++opLevel)
+        {
+            const int p = Rightmost(m_operators[opLevel - 1], depth, begin, end);
+            if (p < 0)
+                continue;
+            if (opLevel == level)
+                return p;
+            sawOperator = true;
+        }
+        return sawOperator ? -1 : -2;
+    }
+
+private:
+    // The last operator of the list at that depth within [begin, end), -1 for
+    // none. The list is ordered by depth, then position.
+    static int Rightmost(const std::vector<std::pair<int, int>>& list, int depth, int begin,
+                         int end)
+    {
+        auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(depth, end));
+        if (it == list.begin())
+            return -1;
+        --it;
+        return it->first == depth && it->second >= begin ? it->second : -1;
+    }
+
+    std::vector<int> m_suffixDepth;
+    // Per operator level: (depth, position) of every operator.
+    std::vector<std::pair<int, int>> m_operators[2];
+};
+
+// The part of the text [begin, end) always has its terminating zero at end:
+// the evaluators cut the text in place as they go, right part first.
+
+// The part inside "(...)": the first and the last character dropped,
+// whatever the last one is.
+int InsideParentheses(char* text, int begin, int& end)
+{
+    if (end - begin <= 1)
+        return end;
+    --end;
+    text[end] = '\0';
+    return begin + 1;
+}
+
+double EvaluateTermAt(char* text, const SplitIndex& index, int begin, int end, int level, bool& ok,
+                      int unit, int depth)
 {
     if (depth > MaxEvaluationDepth)
     {
         ok = false;
         return 0.0;
     }
-    const int p = FindSplit(text, level);
+    const int p = index.Find(begin, end, level);
     if (p == -1)
-        return EvaluateTermAt(text, level + 1, ok, unit, depth + 1);
+        return EvaluateTermAt(text, index, begin, end, level + 1, ok, unit, depth + 1);
     if (p == -2)
     {
-        if (text[0] == '(')
-            return EvaluateTermAt(InsideParentheses(text), 0, ok, unit, depth + 1);
+        if (text[begin] == '(')
+        {
+            const int inner = InsideParentheses(text, begin, end);
+            return EvaluateTermAt(text, index, inner, end, 0, ok, unit, depth + 1);
+        }
         double value = 0.0;
-        ok = ReadNumberWithUnit(text, unit, &value) && ok;
+        ok = ReadNumberWithUnit(text + begin, unit, &value) && ok;
         return value;
     }
     const char op = text[p];
-    const double right = EvaluateTermAt(text + p + 1, level + 1, ok, unit, depth + 1);
+    const double right = EvaluateTermAt(text, index, p + 1, end, level + 1, ok, unit, depth + 1);
     text[p] = '\0';
-    const double left = EvaluateTermAt(text, level, ok, unit, depth + 1);
+    const double left = EvaluateTermAt(text, index, begin, p, level, ok, unit, depth + 1);
     return ApplyDoubleOperator(op, left, right, ok);
 }
 
-int EvaluateIntTermAt(char* text, int level, bool& ok, int depth)
+int EvaluateIntTermAt(char* text, const SplitIndex& index, int begin, int end, int level, bool& ok,
+                      int depth)
 {
     if (depth > MaxEvaluationDepth)
     {
         ok = false;
         return 0;
     }
-    const int p = FindSplit(text, level);
+    const int p = index.Find(begin, end, level);
     if (p == -1)
-        return EvaluateIntTermAt(text, level + 1, ok, depth + 1);
+        return EvaluateIntTermAt(text, index, begin, end, level + 1, ok, depth + 1);
     if (p == -2)
     {
-        if (text[0] == '(')
-            return EvaluateIntTermAt(InsideParentheses(text), 0, ok, depth + 1);
+        if (text[begin] == '(')
+        {
+            const int inner = InsideParentheses(text, begin, end);
+            return EvaluateIntTermAt(text, index, inner, end, 0, ok, depth + 1);
+        }
         int value = 0;
-        ok = ReadIntNumber(text, &value) && ok;
+        ok = ReadIntNumber(text + begin, &value) && ok;
         return value;
     }
     const char op = text[p];
-    const int right = EvaluateIntTermAt(text + p + 1, level + 1, ok, depth + 1);
+    const int right = EvaluateIntTermAt(text, index, p + 1, end, level + 1, ok, depth + 1);
     text[p] = '\0';
-    const int left = EvaluateIntTermAt(text, level, ok, depth + 1);
+    const int left = EvaluateIntTermAt(text, index, begin, p, level, ok, depth + 1);
     return ApplyIntOperator(op, left, right, ok);
 }
 
@@ -407,7 +483,8 @@ double EvaluateTerm(char* text, int level, bool& ok, int unit)
         ok = false;
         return 0.0;
     }
-    return EvaluateTermAt(text, level, ok, unit, 0);
+    const SplitIndex index(text);
+    return EvaluateTermAt(text, index, 0, static_cast<int>(std::strlen(text)), level, ok, unit, 0);
 }
 
 int EvaluateIntTerm(char* text, int level, bool& ok)
@@ -417,7 +494,8 @@ int EvaluateIntTerm(char* text, int level, bool& ok)
         ok = false;
         return 0;
     }
-    return EvaluateIntTermAt(text, level, ok, 0);
+    const SplitIndex index(text);
+    return EvaluateIntTermAt(text, index, 0, static_cast<int>(std::strlen(text)), level, ok, 0);
 }
 
 int FindSplitOperator(const char* text, int level)

@@ -271,6 +271,60 @@ TEST(NumberText, DeepOrLongExpressionsStayBounded)
     EXPECT_FALSE(EvaluateExpression(&value, std::string(112, '1'), UnitMillimetre));
 }
 
+// Control files may carry long page-number expressions nested deeply; they
+// evaluate in one walk as well as short ones do, and with the same results.
+TEST(NumberText, LongExpressionsNestedDeeplyEvaluate)
+{
+    // 2^14 ones summed pairwise, some 64 KB of text, inside 900 parentheses.
+    std::string tree = "1";
+    for (int i = 0; i < 14; ++i)
+        tree = "(" + tree + "+" + tree + ")";
+    const std::string deep = std::string(900, '(') + tree + std::string(900, ')');
+    int whole = 0;
+    EXPECT_TRUE(EvaluateIntExpression(&whole, deep));
+    EXPECT_EQ(16384, whole);
+    double value = 0;
+    EXPECT_TRUE(EvaluateExpression(&value, deep + "*2-1", UnitMillimetre));
+    EXPECT_DOUBLE_EQ(32767, value);
+
+    // The nesting bound stays where it was.
+    const std::string tooDeep = std::string(1001, '(') + "1" + std::string(1001, ')');
+    EXPECT_FALSE(EvaluateIntExpression(&whole, tooDeep));
+    const std::string justDeepEnough = std::string(1000, '(') + "1" + std::string(1000, ')');
+    EXPECT_TRUE(EvaluateIntExpression(&whole, justDeepEnough));
+    EXPECT_EQ(1, whole);
+}
+
+// Texts that are not quite well formed read as the walk from the right
+// reads them.
+TEST(NumberText, IntegerExpressionsOfOddShape)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        // The last character of a parenthesised text is dropped whatever it is.
+        {"(1+2)3", true, 1},
+        {"(2", true, 0},
+        // A "(" without its ")" hides the operators on its right.
+        {"3)+(4", true, 3},
+        {"2*-3", true, -3},
+        {"(1)+(2)*3", true, 7},
+        {"((2+3)*(1+1))%4-(0-5)", true, 7},
+        {"8/2/2", true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        int value = -99;
+        EXPECT_EQ(c.ok, EvaluateIntExpression(&value, c.text));
+        EXPECT_EQ(c.value, value);
+    }
+}
+
 TEST(NumberText, IntegerExpressionsNeverTrap)
 {
     struct Case
