@@ -119,6 +119,20 @@ private:
     int32_t requestor;
 };
 
+// Tells the user or the job that the pages keep the boxes they had: they
+// could be neither compared with their files nor read again. The pages stay,
+// and the answer is that of an update that did not happen.
+int32_t ReportPagesNotUpdated(PageGroups& groups, int32_t requestor)
+{
+    wxString names;
+    for (const SourceFileInfo& entry : groups.sourceFiles.GetFiles())
+        names += (names.empty() ? wxString() : wxString(wxS(", "))) + entry.path;
+    Conversation(groups, requestor)
+        .Notify(ReadErrorMessageId, FormatMsgStr(GetText(TXT_MSG_UPDATEERROR), names),
+                GetText(TXT_MSG_ERROR));
+    return SourceCheckDeclined;
+}
+
 // One run of ResolveSourceFiles. The file loop runs twice: the first pass
 // only collects the candidates for missing files, which are then counted in
 // one engine request; the second pass acts.
@@ -552,7 +566,11 @@ int32_t CheckSourceFiles(PageGroups& groups, int32_t requestor, int value, bool 
         if ((result & SourceCheckDeclined) != 0)
             return result;
 
-        if (!QueueComparePages(requestor, groups, groups.sourceFiles, value))
+        const PageComparison comparison =
+            QueueComparePages(requestor, groups, groups.sourceFiles, value);
+        if (comparison == PageComparison::NotCompared)
+            return result | ReportPagesNotUpdated(groups, requestor);
+        if (comparison == PageComparison::Differ)
         {
             int answer = SourceCheckYes;
             // Automatic jobs take the files' present boxes, as noAsk does.
@@ -587,7 +605,8 @@ int32_t CheckSourceFiles(PageGroups& groups, int32_t requestor, int value, bool 
         }
     }
 
-    QueueRereadPages(requestor, groups, groups.sourceFiles, value);
+    if (!QueueRereadPages(requestor, groups, groups.sourceFiles, value))
+        return result | ReportPagesNotUpdated(groups, requestor);
     return result;
 }
 

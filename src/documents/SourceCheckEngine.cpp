@@ -47,17 +47,23 @@ void QueueCountSourcePages(int32_t requestor, PdfSoubory& table)
         table.SetPageCountAt(CountPagesWithPoDoFo(table.GetAt(i).path), i);
 }
 
-bool QueueComparePages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value)
+PageComparison QueueComparePages(int32_t requestor, PageGroups& groups, PdfSoubory& table,
+                                 int value)
 {
     const SourceCheckEngineHooks hooks = CurrentHooks();
-    return hooks.comparePages ? hooks.comparePages(requestor, groups, table, value) : true;
+    if (!hooks.comparePages)
+        return PageComparison::NotCompared;
+    return hooks.comparePages(requestor, groups, table, value) ? PageComparison::Agree
+                                                               : PageComparison::Differ;
 }
 
-void QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value)
+bool QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value)
 {
     const SourceCheckEngineHooks hooks = CurrentHooks();
-    if (hooks.rereadPages)
-        hooks.rereadPages(requestor, groups, table, value);
+    if (!hooks.rereadPages)
+        return false;
+    hooks.rereadPages(requestor, groups, table, value);
+    return true;
 }
 
 bool QueueRereadChangedFiles(int32_t requestor, PageGroups& groups, const wxArrayString& unreadable,

@@ -9,11 +9,12 @@
 class PageGroups;
 class PdfSoubory;
 
-// The engine requests that checking the source files sends. The engine sits
-// above this library: at start it installs its handlers, each of which queues
-// its command for the requestor and waits for it on the host's thread. Until
-// it does (a test, a tool without the host) the requests fall back to what
-// can be done here without the host, as each function says.
+// The engine requests that checking the source files and reading the page
+// lists of control files send. The engine sits above this library: at start
+// it installs its handlers, each of which queues its command for the
+// requestor and waits for it on the host's thread. Until it does (a test, a
+// tool without the host) the requests fall back to what can be done here
+// without the host, as each function says.
 struct SourceCheckEngineHooks
 {
     // Fill the page count of every entry of the table, -1 for a file that is
@@ -43,16 +44,25 @@ void SetSourceCheckEngineHooks(SourceCheckEngineHooks hooks);
 
 // Counts the pages of every file of the table; the sender waits. Without the
 // engine the files are counted with PoDoFo (images count 1, a missing or
-// unreadable file -1).
+// unreadable file -1). This is the one page-count request of the library:
+// the source check and the page lists both send it.
 void QueueCountSourcePages(int32_t requestor, PdfSoubory& table);
 
-// True when every page's boxes still agree with its file. Without the engine
-// nothing can be compared and the pages count as agreeing.
-bool QueueComparePages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value);
+// What the comparison of the pages' boxes with their files found.
+enum class PageComparison
+{
+    Agree,
+    Differ,
+    // Nothing could be compared (no engine): the pages are not known to
+    // agree, and the caller has to say so.
+    NotCompared,
+};
+PageComparison QueueComparePages(int32_t requestor, PageGroups& groups, PdfSoubory& table,
+                                 int value);
 
-// Re-reads the boxes and colours of every page. Without the engine nothing
-// is read.
-void QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value);
+// Re-reads the boxes and colours of every page. False when nothing could be
+// read: without the engine.
+bool QueueRereadPages(int32_t requestor, PageGroups& groups, PdfSoubory& table, int value);
 
 // Re-reads the pages of the files marked for re-reading. Without the engine
 // nothing is re-read, which is reported as a failure.

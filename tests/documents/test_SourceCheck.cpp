@@ -3,6 +3,8 @@
 #include "HostServices.h"
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -347,6 +349,59 @@ TEST_F(SourceCheckTest, SkippingTheSearchOnlyRereads)
     EXPECT_EQ(seen.counts + seen.compares, 0);
     EXPECT_EQ(seen.rereads, 1);
     EXPECT_TRUE(seen.messages.empty());
+}
+
+// Without the engine nothing can be compared or read again: the check must
+// say so instead of passing the old boxes off as current.
+TEST_F(SourceCheckTest, WithoutTheEngineThePagesAreNotPassedAsCurrent)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t requestor;
+        bool skipResolve;
+    };
+    const Case cases[] = {
+        {"user, full check", User, false},
+        {"user, re-read only", User, true},
+        {"automatic job, full check", HotFolderJob, false},
+        {"automatic job, re-read only", HotFolderJob, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetSourceCheckEngineHooks({});
+        seen = Recorded();
+        std::vector<std::pair<int32_t, wxString>> jobErrors;
+        SetRequestorErrorHandler([&jobErrors](int32_t requestor, const wxString& text)
+                                 { jobErrors.emplace_back(requestor, text); });
+        PageGroups groups(nullptr, 1);
+        const wxString a = MakePdf("a.pdf", 2);
+        AddPages(groups, 0, a, 1, 2);
+        Record(groups, a, 2);
+
+        const int32_t result = CheckSourceFiles(groups, c.requestor, 1, true, true, true, {}, true,
+                                                0, wxString(), c.skipResolve);
+        SetRequestorErrorHandler(nullptr);
+
+        EXPECT_EQ(result, SourceCheckDeclined);
+        EXPECT_EQ(groups.FindGroup(0).GetPageCount(), 2);
+        const wxString expected = wxS("The pages of the file ") + a + wxS(" could not be updated.");
+        if (c.requestor == User)
+        {
+            ASSERT_EQ(seen.messages.size(), 1u);
+            EXPECT_EQ(seen.messages[0].message, expected);
+            EXPECT_EQ(seen.messages[0].title, GetText(TXT_MSG_ERROR));
+            EXPECT_TRUE(jobErrors.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(seen.messages.empty());
+            ASSERT_EQ(jobErrors.size(), 1u);
+            EXPECT_EQ(jobErrors[0].first, HotFolderJob);
+            EXPECT_EQ(jobErrors[0].second, expected);
+        }
+    }
 }
 
 TEST_F(SourceCheckTest, AChosenFileThatCannotBeReadStopsTheCheck)
