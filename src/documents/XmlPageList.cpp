@@ -2,13 +2,13 @@
 
 #include "DataFile.h"
 #include "FilePath.h"
-#include "FileStamp.h"
 #include "HostServices.h"
 #include "InputFile.h"
 #include "MessageText.h"
 #include "PageAssignment.h"
 #include "PageAssignmentJob.h"
 #include "PageGroup.h"
+#include "SourceCheckEngine.h"
 #include "SourcePage.h"
 #include "TextTable.h"
 #include "TrimFormula.h"
@@ -40,13 +40,6 @@ enum PageListEntry : int
 // its number alone.
 constexpr int ScanLastNumber = 500001;
 
-// Installed once at start on the GUI thread, before any job is read.
-CountSourcePagesHandler& CountHandler()
-{
-    static CountSourcePagesHandler handler;
-    return handler;
-}
-
 int32_t ClampToInt32(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -59,23 +52,6 @@ wxString FolderOf(const wxString& path)
 }
 
 } // namespace
-
-void SetCountSourcePagesHandler(CountSourcePagesHandler handler)
-{
-    CountHandler() = std::move(handler);
-}
-
-void QueueCountSourcePages(int requestor, PdfSoubory& table)
-{
-    if (CountHandler())
-    {
-        CountHandler()(requestor, table);
-        return;
-    }
-    for (int i = 0; i < table.GetCount(); ++i)
-        if (table.GetPageCountAt(i) == 0)
-            table.SetPageCountAt(CountPagesWithPoDoFo(table.GetFileName(i)), i);
-}
 
 bool InputFileBelongsToGroup(const InputFile& file, int32_t groupId)
 {
@@ -120,9 +96,13 @@ int32_t GetInputFilePageCount(int jobThreadId, const wxString& fileName, PdfSoub
     int index = table.FindFile(fileName);
     if (index < 0)
     {
-        table.UpdateFile(fileName, 0, false);
-        if (table.FindFile(fileName) >= 0)
-            QueueCountSourcePages(jobThreadId, table);
+        // Only the new file is counted; those in the table already are.
+        PdfSoubory named;
+        named.UpdateFile(fileName, 0, false);
+        if (named.FindFile(fileName) < 0)
+            return -1;
+        QueueCountSourcePages(jobThreadId, named);
+        table.MergeFrom(named);
         index = table.FindFile(fileName);
     }
     return index < 0 ? -1 : table.GetPageCountAt(index);
@@ -507,9 +487,11 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
 
     const int64_t g = m_group.CountInputPagesBefore(page.pageNumber, hasFile || !m_inputFiles,
                                                     m_inputFiles, fileIndex);
-    if (fixed)
-        increment = -1;
-    else
+    // Whether the page moves the numbering on. That is the page's own
+    // switch, never a value of the increment: after a restart the computed
+    // increment of a page can be any number, -1 included.
+    bool counting = !fixed;
+    if (!fixed)
     {
         if (fromBack)
         {
@@ -519,7 +501,7 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
         else if (m_firstFrontPage == 0 || g < m_firstFrontPage)
             m_firstFrontPage = g;
         if (!m_file.IsNotIncrement())
-            increment = -1;
+            counting = false;
     }
 
     if (!page.Load(m_file, nullptr, nullptr, m_fileUnit, m_impositions, m_formulas, m_group.groupId,
@@ -541,7 +523,7 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
     }
     else
     {
-        if (increment != -1)
+        if (counting)
         {
             m_nextNumber = g + 1;
             level.highestIncrement = std::max(level.highestIncrement, increment);

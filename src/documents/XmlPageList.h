@@ -27,15 +27,6 @@ class TrimFormulaList;
 // PageGroup::MaxListedPages pages, and at most MaxPageListSteps entries are
 // visited, however the repetitions are written (PageListBounds).
 
-// Asks the engine to count the pages of every file of the table (the
-// engine's count command): afterwards every entry holds its page count, -1
-// when the file cannot be read. requestor is the job's id (0 interactive).
-using CountSourcePagesHandler = std::function<void(int requestor, PdfSoubory& table)>;
-// The engine installs its handler at start. Without one (a tool or test
-// without the host) the files are counted here, with PoDoFo.
-void SetCountSourcePagesHandler(CountSourcePagesHandler handler);
-void QueueCountSourcePages(int requestor, PdfSoubory& table);
-
 // The input file feeds the group: its group reference is the group's id, -1
 // while the group id is 0, or -2 (every group).
 bool InputFileBelongsToGroup(const InputFile& file, int32_t groupId);
@@ -51,7 +42,8 @@ bool FindInputFileForPage(int32_t& pageNumber, wxString& fileName, int32_t& file
 // The page count of a file named by a page list: the count of the input file
 // at fileIndex when that entry is the file (exact path) and has one, else
 // the count in the job's temporary table, which counts the file through the
-// engine the first time it is named. -1 when the file cannot be read.
+// engine (QueueCountSourcePages) the first time it is named. -1 when the file
+// cannot be read.
 int32_t GetInputFilePageCount(int jobThreadId, const wxString& fileName, PdfSoubory& table,
                               const PoleInputFile* inputFiles, unsigned fileIndex);
 

@@ -8,6 +8,7 @@
 #include "PageAssignmentJob.h"
 #include "PageGroup.h"
 #include "PageListTestFiles.h"
+#include "SourceCheckEngine.h"
 #include "TextTable.h"
 #include "TrimFormula.h"
 #include "XDataFile.h"
@@ -219,6 +220,16 @@ TEST_F(XmlPageLists, RepeatsWalkForwardAndBackUntilTheyMeet)
          "<repeatpages number=\"1\"><repeatpages number=\"2\">" + Page("1") + "</repeatpages>" +
              Page("1") + "</repeatpages>",
          {"eight:1", "eight:2", "eight:2"}},
+        // The numbering starts over in every repetition; the page before the
+        // restart must not be taken again for the one after it.
+        {"a restart at the end of a counted block",
+         "eight",
+         "<repeatpages number=\"2\"><page/><page/><page/><restart/></repeatpages>",
+         {"eight:1", "eight:2", "eight:3", "eight:1", "eight:2", "eight:3"}},
+        {"a restart after two pages",
+         "eight",
+         "<repeatpages number=\"2\"><page/><page/><restart/></repeatpages>",
+         {"eight:1", "eight:2", "eight:1", "eight:2"}},
         {"counted from the end of a named count",
          "eight",
          "<repeatpages number=\"last/4\">" + Page("1") + "</repeatpages>",
@@ -234,6 +245,34 @@ TEST_F(XmlPageLists, RepeatsWalkForwardAndBackUntilTheyMeet)
         EXPECT_TRUE(outcome.loaded);
         EXPECT_EQ(outcome.pages, c.expected);
     }
+}
+
+// Page lists count the files they name through the same engine request as
+// the source check, once per file and load.
+TEST_F(XmlPageLists, NamedFilesAreCountedByTheEngine)
+{
+    AddInput("a", 3);
+    std::vector<std::pair<int32_t, wxString>> counted;
+    SourceCheckEngineHooks hooks;
+    hooks.countSourcePages = [&counted](int32_t requestor, PdfSoubory& table)
+    {
+        for (int i = 0; i < table.GetCount(); ++i)
+        {
+            counted.emplace_back(requestor, table.GetAt(i).path);
+            // The engine's answer, not the file's: the list must use it.
+            table.SetPageCountAt(4, i);
+        }
+    };
+    SetSourceCheckEngineHooks(hooks);
+    const Outcome outcome = Read("<repeatpages number=\"3\"><page/><page><filename>ten.pdf</filename>"
+                                 "<numberinpdf>last</numberinpdf></page></repeatpages>");
+    SetSourceCheckEngineHooks({});
+
+    EXPECT_TRUE(outcome.loaded);
+    EXPECT_EQ(outcome.pages, (Pages{"a:1", "ten:4", "a:2", "ten:4", "a:3", "ten:4"}));
+    ASSERT_EQ(counted.size(), 1u);
+    EXPECT_EQ(counted[0].first, JobThread);
+    EXPECT_EQ(counted[0].second, m_files["ten"]);
 }
 
 TEST_F(XmlPageLists, ReversedBlocksTakeTheirFormulasAlong)
