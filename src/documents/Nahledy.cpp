@@ -113,16 +113,25 @@ void Nahledy::AddBitmap(std::unique_ptr<prewBMPEntry> entry)
 
 void Nahledy::WaitWhileBusy(prewBMPEntry& entry)
 {
-    // The renderer writes a busy entry without this lock, so it finishes
-    // on its own. An entry that is busy while the engine runs nothing was
-    // taken out of the queue without its mark being cleared.
+    // The renderer writes a busy entry without this lock and clears the mark
+    // after its last write, so the wait ends when the render does.
+    while (entry.IsBusy())
+        std::this_thread::sleep_for(BusyPoll);
+}
+
+void Nahledy::ReleaseBusy(prewBMPEntry& entry)
+{
+    // The entry's queued render was just taken out of the queue. A mark
+    // still set belongs to a render in progress, or to a request that never
+    // reached the queue; only an engine known to be idle tells the second
+    // apart, so without that word the cache waits.
     const Hooks h = GetHooks();
     while (entry.IsBusy())
     {
-        if (h.isEngineExecuting && h.isEngineExecuting())
-            std::this_thread::sleep_for(BusyPoll);
-        else
+        if (h.isEngineExecuting && !h.isEngineExecuting())
             entry.ClearBusy();
+        else
+            std::this_thread::sleep_for(BusyPoll);
     }
 }
 
@@ -876,7 +885,7 @@ void Nahledy::CancelAll()
         images.clear();
         for (size_t i = bitmaps.size(); i-- > 0;)
         {
-            WaitWhileBusy(*bitmaps[i]);
+            ReleaseBusy(*bitmaps[i]);
             bitmaps.pop_back();
         }
         viewerTable.clear();

@@ -65,7 +65,8 @@ public:
         std::function<bool(int32_t windowId)> windowExists;
         // The interface animation runs: no render is requested.
         std::function<bool()> isInterfaceAnimating;
-        // The engine is executing a command.
+        // The engine is executing a command. Without it the cache never
+        // clears a busy mark itself: it waits for the renderer.
         std::function<bool()> isEngineExecuting;
         std::function<bool(const wxString& path)> isModifiedInHost;
         // Takes the queued preview renders that match out of the engine
@@ -151,7 +152,11 @@ private:
     bool Animating();
     void AddBitmap(std::unique_ptr<prewBMPEntry> entry);
     void RemoveBitmapAt(size_t index, bool wait);
+    // Waits in steps until the renderer has cleared the entry's busy mark.
     void WaitWhileBusy(prewBMPEntry& entry);
+    // The same after a cancel of the entry's queued render, but clears the
+    // mark itself while the engine is known to execute nothing.
+    void ReleaseBusy(prewBMPEntry& entry);
     void AddImageFromBitmap(const prewBMPEntry& entry);
     void RemoveImageAt(size_t index);
     bool FindBestImage(wxImage& bitmap, CommandRect& rect, const ThumbnailQuery& q,

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -55,6 +56,9 @@ struct CacheTest : testing::Test
         hooks.startPreviewActivity = [this] { activity = true; };
         hooks.stopPreviewActivity = [this] { activity = false; };
         hooks.isPreviewActivityPlaying = [this] { return activity; };
+        // No engine runs here: a request that was never queued is not being
+        // rendered, so a cancel of everything may release its entry.
+        hooks.isEngineExecuting = [] { return false; };
         cache.SetHooks(hooks);
     }
 
@@ -317,10 +321,13 @@ TEST(NahledyThreads, RendererAndCancelsRaceNothing)
     Nahledy cache;
     std::mutex queueMutex;
     std::condition_variable queued;
+    std::condition_variable rendered;
     std::deque<std::unique_ptr<CommandData>> queue;
     std::atomic<bool> executing{false};
-    std::atomic<bool> stop{false};
-    std::atomic<int> replies{0};
+    // Under queueMutex.
+    bool stop = false;
+    int renders = 0;
+    int cancelled = 0;
 
     Nahledy::Hooks hooks;
     hooks.isEngineExecuting = [&] { return executing.load(); };
@@ -332,6 +339,7 @@ TEST(NahledyThreads, RendererAndCancelsRaceNothing)
             {
                 static_cast<prewBMP*>((*it)->object)->ClearBusy();
                 cache.DropRequestEntries(**it);
+                ++cancelled;
                 it = queue.erase(it);
             }
             else
@@ -355,10 +363,33 @@ TEST(NahledyThreads, RendererAndCancelsRaceNothing)
                     executing = true;
                 }
                 Render(*command);
+                std::lock_guard<std::mutex> guard(queueMutex);
                 executing = false;
-                replies.fetch_add(1);
+                ++renders;
+                rendered.notify_all();
             }
         });
+
+    int handedOut = 0;
+    auto ask = [&](const ThumbnailQuery& q)
+    {
+        ThumbnailAnswer a;
+        cache.Lookup(q, a);
+        if (!a.request)
+            return;
+        ++handedOut;
+        std::lock_guard<std::mutex> guard(queueMutex);
+        queue.push_back(std::move(a.request));
+        queued.notify_one();
+    };
+
+    // One render completes before the cancels start, so the renderer's side
+    // of the race is always run.
+    ask(Query("c.pdf"));
+    {
+        std::unique_lock<std::mutex> guard(queueMutex);
+        rendered.wait(guard, [&] { return renders > 0; });
+    }
 
     for (int round = 0; round < 30; ++round)
     {
@@ -366,14 +397,7 @@ TEST(NahledyThreads, RendererAndCancelsRaceNothing)
         {
             ThumbnailQuery q = Query(round % 2 ? "a.pdf" : "b.pdf", 0.2 + 0.05 * round);
             q.pageNumber = page;
-            ThumbnailAnswer a;
-            cache.Lookup(q, a);
-            if (a.request)
-            {
-                std::lock_guard<std::mutex> guard(queueMutex);
-                queue.push_back(std::move(a.request));
-                queued.notify_one();
-            }
+            ask(q);
         }
         cache.BeginPaint(Strip);
         cache.PurgeIfNeeded(Strip);
@@ -391,5 +415,63 @@ TEST(NahledyThreads, RendererAndCancelsRaceNothing)
     renderer.join();
     EXPECT_EQ(cache.BitmapCount(), 0u);
     EXPECT_EQ(cache.PendingCount(), 0);
-    EXPECT_GT(replies.load(), 0);
+    EXPECT_GT(handedOut, 30);
+    EXPECT_EQ(renders + cancelled, handedOut) << "every request is rendered or cancelled, none is lost";
+}
+
+// Without word from the engine whether it runs, the cache cannot tell a
+// render in progress from one that never started: it waits for the
+// renderer, which alone clears the busy mark, before it frees the entry.
+TEST(NahledyThreads, EntryBeingRenderedOutlivesItsRemoval)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Nahledy&)> remove;
+    };
+    const Case cases[] = {
+        {"file removed", [](Nahledy& cache) { cache.RemoveFile("a.pdf"); }},
+        {"everything cancelled", [](Nahledy& cache) { cache.CancelAll(); }},
+    };
+    for (const Case& c : cases)
+    {
+        Nahledy cache;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool removalStarted = false;
+        Nahledy::Hooks hooks;
+        // The render is executing, so nothing of it is left in the queue;
+        // the cancel tells the renderer that the removal has begun.
+        hooks.cancelQueuedRenders = [&](const std::function<bool(const CommandData&)>&)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            removalStarted = true;
+            changed.notify_all();
+        };
+        cache.SetHooks(hooks);
+
+        ThumbnailAnswer a;
+        ASSERT_EQ(cache.Lookup(Query("a.pdf"), a), PreviewPending) << c.name;
+        ASSERT_TRUE(a.request) << c.name;
+        auto* record = static_cast<prewBMP*>(a.request->object);
+
+        bool busyWhenDone = false;
+        std::thread renderer(
+            [&]
+            {
+                {
+                    std::unique_lock<std::mutex> guard(mutex);
+                    changed.wait(guard, [&] { return removalStarted; });
+                }
+                wxImage picture(record->bitmap.GetWidth(), record->bitmap.GetHeight());
+                record->bitmap = picture;
+                busyWhenDone = record->IsBusy();
+                record->ClearBusy();
+            });
+        c.remove(cache);
+        renderer.join();
+        EXPECT_TRUE(busyWhenDone) << c.name << ": only the renderer clears its mark";
+        EXPECT_EQ(cache.BitmapCount(), 0u) << c.name;
+        EXPECT_EQ(cache.PendingCount(), 0) << c.name;
+    }
 }
