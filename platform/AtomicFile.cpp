@@ -176,7 +176,7 @@ bool AtomicFile::Write(const void* data, size_t size)
     return true;
 }
 
-bool AtomicFile::SyncAndClose()
+bool AtomicFile::Finish()
 {
     if (m_synced)
         return true;
@@ -215,7 +215,7 @@ bool AtomicFile::Commit()
 {
     if (m_committed)
         return true;
-    if (!SyncAndClose())
+    if (!Finish())
         return false;
     if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         return Fail("cannot rename " + m_tempPath + " to " + m_target, errno);

@@ -47,6 +47,10 @@ public:
     // rename only when the folder could not be synced: IsCommitted() is then
     // true and the new file is in place but may not survive a power loss.
     bool Commit();
+    // The first half of Commit() on its own: sets the permissions, syncs and
+    // closes the temporary file, for a caller that must know the contents are
+    // safe before it starts waiting for its turn to rename.
+    bool Finish();
     bool IsCommitted() const { return m_committed; }
     // Leaves the temporary file on disk when this object goes (for a caller
     // that keeps completed contents for a later attempt); closes it first.
@@ -55,7 +59,6 @@ public:
 private:
     void Open(mode_t newFileMode);
     bool Fail(const std::string& what, int err);
-    bool SyncAndClose();
     void CloseFd();
 
     std::string m_target;

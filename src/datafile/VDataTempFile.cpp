@@ -1,16 +1,11 @@
 #include "VDataTempFile.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <wx/filename.h>
-
+#include "AtomicFile.h"
 #include "FileLock.h"
 #include "ForceRemoveFile.h"
 
@@ -31,20 +26,6 @@ bool IsReadOnlyFile(const wxString& path)
     return ::lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-// Makes the rename itself durable; a file system that cannot sync folders
-// (EINVAL) has nothing to do here.
-void SyncFolderOf(const wxString& path)
-{
-    wxString folder = wxFileName(path).GetPath();
-    if (folder.empty())
-        folder = ".";
-    const int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 VDataTempFile::VDataTempFile(const wxString& targetPath)
@@ -52,81 +33,55 @@ VDataTempFile::VDataTempFile(const wxString& targetPath)
 {
 }
 
-VDataTempFile::~VDataTempFile()
-{
-    CloseFd();
-}
+VDataTempFile::~VDataTempFile() = default;
 
-void VDataTempFile::CloseFd()
+bool VDataTempFile::IsOpen() const
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    return m_file && m_file->IsOpen();
 }
 
 bool VDataTempFile::Create()
 {
-    CloseFd();
+    m_file.reset();
     if (PathExists(m_tempPath))
     {
         if (IsReadOnlyFile(m_tempPath))
             MakeFileOwnerWritable(m_tempPath);
         ForceRemoveFile(m_tempPath);
     }
-    // O_EXCL with O_CREAT refuses any existing name, links included: what we
-    // write goes only into a file we made ourselves.
-    m_fd = ::open(m_tempPath.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    return m_fd >= 0;
+    // The name must be free now: what we write goes only into a file we made
+    // ourselves, never through a link or into a file somebody else opened.
+    m_file = std::make_unique<AtomicFile>(std::string(m_targetPath.fn_str()), std::string(m_tempPath.fn_str()),
+                                          0666, true);
+    return m_file->IsOpen();
 }
 
 bool VDataTempFile::Write(const uint8_t* data, size_t size)
 {
-    if (m_fd < 0)
-        return false;
-    while (size > 0)
-    {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return m_file && m_file->Write(data, size);
 }
 
 bool VDataTempFile::Finish()
 {
-    if (m_fd < 0)
-        return false;
-    const bool synced = ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
-    return synced && closed;
+    return m_file && m_file->Finish();
 }
 
 void VDataTempFile::Discard()
 {
-    CloseFd();
-    ForceRemoveFile(m_tempPath);
+    // An uncommitted temporary file goes with its owner.
+    m_file.reset();
 }
 
 bool VDataTempFile::TryReplace()
 {
+    if (!m_file)
+        return false;
     // Held across the rename: a reader that opened the old file finishes
     // loading it first, and one that comes later opens the new file.
     const FileLock lock = FileLock::TryExclusive(m_targetPath);
     if (lock.GetStatus() == FileLock::Status::Busy)
         return false;
-    if (::rename(m_tempPath.fn_str(), m_targetPath.fn_str()) != 0)
-        return false;
-    SyncFolderOf(m_targetPath);
-    return true;
+    return m_file->Commit() || m_file->IsCommitted();
 }
 
 bool VDataTempFile::ReplaceWithin(int limitMs, int pauseMs)
@@ -137,7 +92,12 @@ bool VDataTempFile::ReplaceWithin(int limitMs, int pauseMs)
         if (TryReplace())
             return true;
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
+        {
+            // The completed contents stay for the next save of this path.
+            if (m_file)
+                m_file->KeepTemporaryFile();
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
 }

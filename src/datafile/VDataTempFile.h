@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <wx/string.h>
+
+class AtomicFile;
 
 // The temporary file ("<path>~") that receives a data file's new contents,
 // and its replacement of the file at the path. The new contents reach the
@@ -24,10 +27,11 @@ public:
     // writable for its owner) and creates a new one. Never follows a symbolic
     // link at the temporary path.
     bool Create();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const;
     // Writes everything or fails.
     bool Write(const uint8_t* data, size_t size);
-    // Syncs the contents to disk and closes the file.
+    // Syncs the contents to disk and closes the file; the permissions are
+    // those of the file it replaces (new files: the usual ones).
     bool Finish();
     // Closes the file if open and removes it.
     void Discard();
@@ -39,9 +43,7 @@ public:
     bool ReplaceWithin(int limitMs, int pauseMs);
 
 private:
-    void CloseFd();
-
     wxString m_targetPath;
     wxString m_tempPath;
-    int m_fd = -1;
+    std::unique_ptr<AtomicFile> m_file;
 };

@@ -186,6 +186,28 @@ TEST_F(VDataFileSave, LeftoverTemporaryFileIsReplacedWithoutFollowingLinks)
     EXPECT_EQ(CheckJob(path), 33);
 }
 
+TEST_F(VDataFileSave, SavedFileKeepsThePermissionsOfTheFileItReplaces)
+{
+    const wxString path = dir.WxPath("job.vlx");
+    const auto modeOf = [&]
+    {
+        struct stat st = {};
+        EXPECT_EQ(::stat(dir.Path("job.vlx").c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(SaveJob(path, 61));
+    EXPECT_EQ(modeOf(), 0644u); // a new file: the usual permissions under the mask
+    for (const mode_t mode : {0600u, 0640u, 0444u})
+    {
+        ::chmod(dir.Path("job.vlx").c_str(), mode);
+        ASSERT_TRUE(SaveJob(path, 62));
+        EXPECT_EQ(CheckJob(path), 62);
+        EXPECT_EQ(modeOf(), mode);
+    }
+    ::umask(oldMask);
+}
+
 TEST_F(VDataFileSave, WriterOfTheSameBaseNameIsWaitedForWithinALimit)
 {
     fs::create_directory(dir.Path("other"));
