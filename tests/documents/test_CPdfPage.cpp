@@ -13,6 +13,7 @@
 #include "VDataFile.h"
 #include "XDataFile.h"
 
+#include "RecordingCommandSink.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/filefn.h>
 #include <wx/init.h>
 
 namespace

@@ -1,6 +1,8 @@
 #include "CommandData.h"
 #include "CommandSink.h"
 
+#include "RecordingCommandSink.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -7,6 +7,8 @@
 #include "Pozice.h"
 #include "SourcePage.h"
 
+#include "RecordingCommandSink.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
