@@ -8,6 +8,8 @@
 #include "RegConfig.h"
 #include "UConfig.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,9 +45,7 @@ class SettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vlxstored-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_folder.FsPath();
         Save("HOME", m_home);
         Save("XDG_CONFIG_HOME", m_xdg);
         ::setenv("HOME", m_root.c_str(), 1);
@@ -66,8 +66,6 @@ protected:
         ForgetConfigStoreDecision();
         Restore("HOME", m_home);
         Restore("XDG_CONFIG_HOME", m_xdg);
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     static std::unique_ptr<UConfig> Open()
@@ -109,6 +107,7 @@ protected:
         return entries;
     }
 
+    TempFolder m_folder{"vlxstored"};
     fs::path m_root;
 
 private:

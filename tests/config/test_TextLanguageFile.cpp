@@ -1,5 +1,6 @@
 #include "LanguageFile.h"
-#include "test_TextFiles.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,8 @@ TEST(LanguageFileLoad, FailsOnlyWhenThereIsNoFileToRead)
     LanguageFile file;
     file.Parse(wxS("K1=Left from before"));
 
-    EXPECT_FALSE(file.Load(folder.PathOf("missing.lng")));
-    EXPECT_FALSE(file.Load(folder.FolderWithoutSeparator())); // a folder is no file
+    EXPECT_FALSE(file.Load(folder.File("missing.lng")));
+    EXPECT_FALSE(file.Load(folder.Path())); // a folder is no file
 
     EXPECT_TRUE(file.Load(folder.Write("empty.lng", "")));
     EXPECT_TRUE(file.GetLines().empty());

@@ -1,6 +1,7 @@
 #include "LanguageFile.h"
 #include "TextTable.h"
-#include "test_TextFiles.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ TEST_F(TextTableTest, SlovakReadsCzechBeneathIt)
     m_folder.Write("VorlexCZ.lng", "CANCEL=Zrušit\nYES=Ano\nNO=Ne\n");
     m_folder.Write("VorlexSK.lng", "YES=Áno\nNO=Nie\n");
 
-    LoadLanguage(wxS("SK"), m_folder.FolderWithoutSeparator());
+    LoadLanguage(wxS("SK"), m_folder.Path());
 
     EXPECT_EQ(GetText(TXT_OK), wxS("OK"));
     EXPECT_FALSE(HasLanguageText(TXT_OK));
@@ -127,7 +128,7 @@ TEST_F(TextTableTest, SlovakReadsCzechBeneathIt)
     EXPECT_EQ(GetText(TXT_NO), wxS("Nie"));
 
     // The folder is kept as given, without the separator added for reading.
-    EXPECT_EQ(GetTextFolder(), m_folder.FolderWithoutSeparator());
+    EXPECT_EQ(GetTextFolder(), m_folder.Path());
 }
 
 TEST_F(TextTableTest, EnglishReadsOnlyTheEnglishFile)
@@ -178,8 +179,8 @@ TEST_F(TextTableTest, LoadLanguageFileReportsWhetherItRead)
     EXPECT_TRUE(LoadLanguageFile(m_folder.Write("none.lng", "NOT/A/KEY=x\n"), false));
     EXPECT_EQ(GetText(TXT_OK), wxS("Fine again"));
 
-    EXPECT_FALSE(LoadLanguageFile(m_folder.PathOf("missing.lng"), true));
-    EXPECT_FALSE(LoadLanguageFile(m_folder.FolderWithoutSeparator(), true));
+    EXPECT_FALSE(LoadLanguageFile(m_folder.File("missing.lng"), true));
+    EXPECT_FALSE(LoadLanguageFile(m_folder.Path(), true));
     EXPECT_EQ(GetText(TXT_OK), wxS("Fine again"));
 }
 

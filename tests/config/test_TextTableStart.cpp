@@ -1,7 +1,8 @@
 #include "HostLanguage.h"
 #include "TextTable.h"
 #include "UConfig.h"
-#include "test_TextFiles.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ protected:
     {
         s_init = std::make_unique<wxInitializer>();
         s_home = std::make_unique<TempFolder>();
-        wxSetEnv("HOME", s_home->FolderWithoutSeparator());
-        wxSetEnv("XDG_CONFIG_HOME", s_home->FolderWithoutSeparator());
+        wxSetEnv("HOME", s_home->Path());
+        wxSetEnv("XDG_CONFIG_HOME", s_home->Path());
         ForgetConfigStoreDecision();
     }
     static void TearDownTestSuite()

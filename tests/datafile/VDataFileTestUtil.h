@@ -4,8 +4,9 @@
 // and a builder that lays out a data file byte by byte, independently of the
 // writer under test.
 
+#include "TempFolder.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -17,32 +18,18 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// The test folder under the names these tests use.
 class ScratchFolder
 {
 public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlxtest-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::filesystem::path Path(const std::string& name) const { return m_path / name; }
+    std::filesystem::path Path(const std::string& name) const { return m_folder.FsFile(name); }
     wxString WxPath(const std::string& name) const
     {
         return wxString::FromUTF8(Path(name).string());
     }
 
 private:
-    std::filesystem::path m_path;
+    TempFolder m_folder;
 };
 
 inline Bytes ReadFileBytes(const std::filesystem::path& path)

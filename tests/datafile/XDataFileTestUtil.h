@@ -1,8 +1,9 @@
 #pragma once
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,26 +49,11 @@ public:
 class XmlFileTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlx-xml-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    wxString PathOf(const std::string& name) const { return wxString::FromUTF8((m_dir / name).string()); }
+    wxString PathOf(const std::string& name) const { return m_folder.File(wxString::FromUTF8(name)); }
 
     wxString WriteFile(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream out(m_dir / name, std::ios::binary);
-        out << bytes;
-        return PathOf(name);
+        return m_folder.Write(name, bytes);
     }
 
     // A control file with the given elements under the root.
@@ -83,5 +69,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path m_dir;
+    TempFolder m_folder{"vlx-xml"};
+    const std::filesystem::path m_dir = m_folder.FsPath();
 };

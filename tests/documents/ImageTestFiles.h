@@ -5,6 +5,8 @@
 
 #include "Image.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,18 +28,6 @@ struct Rgba
 class ImageFilesTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlx-images-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
     wxString PathOf(const std::string& name) const { return wxString::FromUTF8((m_folder / name).string()); }
 
     // A 24- or 32-bit image whose pixel at (x, y), y counted from the top,
@@ -110,5 +100,6 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path m_folder;
+    TempFolder m_temp{"vlx-images"};
+    const std::filesystem::path m_folder = m_temp.FsPath();
 };

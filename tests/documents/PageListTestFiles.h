@@ -10,6 +10,8 @@
 #include "FSides.h"
 #include "SourcePage.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <podofo/podofo.h>
@@ -42,39 +44,19 @@ inline double MmToPt(double mm)
     return mm / 0.3527777777777778;
 }
 
+// The test folder under the names these tests use.
 class ScratchFolder
 {
 public:
-    ScratchFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vlx-pagelist-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    wxString Path(const std::string& name) const
-    {
-        return wxString::FromUTF8((m_path / name).string());
-    }
+    wxString Path(const std::string& name) const { return m_folder.File(wxString::FromUTF8(name)); }
 
     wxString Write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream out(m_path / name, std::ios::binary);
-        out << bytes;
-        return Path(name);
+        return m_folder.Write(name, bytes);
     }
 
 private:
-    std::filesystem::path m_path;
+    TempFolder m_folder{"vlx-pagelist"};
 };
 
 // A page's boxes in points as PDF rectangles (left, bottom, width, height).

@@ -12,6 +12,8 @@
 #include "SourceCheckEngine.h"
 #include "TextTable.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <podofo/podofo.h>
@@ -61,21 +63,7 @@ protected:
         LoadLanguage(wxS("EN"), wxString::FromUTF8(VLX_RESOURCES_DIR) + wxS("/lng"));
     }
 
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-        {
-            if (c == '/')
-                c = '_';
-        }
-        dir =
-            fs::temp_directory_path() / ("vlx_srccheck_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        InstallStandIns();
-    }
+    void SetUp() override { InstallStandIns(); }
 
     void TearDown() override
     {
@@ -84,8 +72,6 @@ protected:
         SetJobReportEntryHandler({});
         SetSourceCheckEngineHooks({});
         SetLoadSourceFilesHandler({});
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     void InstallStandIns()
@@ -235,7 +221,8 @@ protected:
         return numbers;
     }
 
-    fs::path dir;
+    TempFolder tempFolder{"vlx_srccheck"};
+    const fs::path dir = tempFolder.FsPath();
     Recorded seen;
 };
 } // namespace source_check_test
