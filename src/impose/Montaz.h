@@ -27,6 +27,8 @@ class ImportFile;
 class DataFile;
 class DataProstredi;
 class wxWindow;
+class BufferStrany;
+class SkupArchu;
 
 // A working object of the fill that belongs to one imposition only: a copy
 // of the imposition starts without it and makes its own when it needs one.
@@ -475,6 +477,104 @@ public:
     bool NextPageOrder();
     // The layout palette's next-page-order action, with its undo step.
     bool StepPageOrder();
+
+    // Sheet filling: repeat and the derived layout flags (MontazFillFlags.cpp).
+
+    // The job's first imposition holds the repeat settings while pages run
+    // across the job.
+    bool IsJobRepeat() const;
+    bool IsRepeatAvailable() const;
+    bool GetRepeat() const;
+    // False, storing nothing, while repeat is not available.
+    bool SetRepeat(bool on);
+    bool IsRepeatFromBegin() const;
+    // Whether repeat fill may be used.
+    bool IsRepeatAllowed() const;
+    bool IsRepeatFillOn() const;
+    int GetRepeatCopies() const;
+    int GetEffectiveRepeatCount() const;
+    int GetRepeatCount(int groupId) const;
+    bool HasBooklet() const;
+    bool IsBookletBalanced() const { return foldedpart; }
+    bool AreSheetsDifferent() const;
+    bool IsRepeatPassPending() const;
+    void SetRepeatPassPending(bool on);
+    int GetRepeatPassesLeft() const;
+    void SetRepeatPassesLeft(int passes);
+    void DecRepeatPassesLeft();
+    int GetRepeatMode() const;
+    void SetRepeatMode(int mode);
+
+    // Sheet filling: page numbers of the positions and the sheet flags
+    // (MontazFillQueries.cpp).
+
+    // Show-on flags of a sheet side: 1 front, 2 back, 8 first sheet, 16
+    // last sheet, 32 and 64 first and last sheet of a sheet group.
+    int GetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor, bool back) const;
+    bool IsOddPageAt(int position, bool back) const;
+    int GetPageRotationAt(int position, bool back, int fallback) const;
+    void CollectPositionsOfNumber(int sheet, int number, int groupId, bool fromEnd,
+                                  std::vector<int>& fronts, std::vector<int>& backs) const;
+    // Writes the buffer's head page into the positions of the number.
+    void StorePagesAtNumber(int sheet, int number, int groupId, bool back, bool bufferBack,
+                            bool fromEnd, BufferStrany& buffer, bool write, bool keepLast);
+    bool HasPositionWithNumber(int number, int groupId, bool back, bool fromEnd) const;
+    bool IsNumberOpen(int number, int groupId, bool& back, bool fromEnd, int sheet) const;
+    int CountDistinctNumbers(int groupId, bool fromEnd) const;
+    int CountNumberedSides(int groupId, bool fromEnd) const;
+    int CountDistinctNumbersOnSide(int groupId, bool fromEnd, bool back, bool countAll) const;
+
+    // Sheet filling: bounds and clearing (MontazFillBounds.cpp).
+
+    void ClearSheetPages();
+    // Every imposition of the job while pages run across it; -1 all groups.
+    void ClearGroupPages(int groupId);
+    void ClearGroupPagesOfImposition(int groupId);
+    bool HasPageGroup(int groupId) const;
+    int GetHighestGroupPage(int groupId, bool fromEnd) const;
+    // The most sheets the layout pass may give the imposition for a group:
+    // 10000 to 1000000.
+    int GetSheetBound(int groupId) const;
+
+    // Sheet filling: one sheet side (MontazFillPlace.cpp).
+
+    int PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId, int sheet,
+                          bool fromEnd, int firstNumber, BufferStrany& buffer,
+                          int& entriesPlaced, bool repeatAttempt, bool& restartRequest,
+                          bool& restarted, int sheetCount, double& offset, int& pairs);
+    bool IsPositionGroupTaken(int sheet, int positionGroup, bool fromStart) const;
+    bool IsSheetSideTaken(const SkupArchu& cursor, int sheet, int positionGroup) const;
+    int GetPositionGroupCount(bool fromStart) const;
+    // Copies of the page to lay; plain leaves repeat fill out.
+    int GetPageRepeatCount(int groupId, int number, bool fromEnd, bool back, bool plain) const;
+    int GetPageRepeatCountSimple(int groupId, int number, bool fromEnd, bool back) const;
+    // 2 for a one-sided cut stack of a booklet, or of an n-up layout that
+    // turns; else 1.
+    int GetStackFactor() const;
+
+    // Sheet filling: the sheet-count estimate (MontazFillEstimate.cpp).
+
+    int CountSheets(int groupId, BufferStrany& buffer, int limit, bool simple);
+    // With write the pages are laid as they are simulated.
+    int SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNumber,
+                          BufferStrany& buffer, bool simple, bool write = false);
+
+    // Sheet filling: layout page numbers and thickness (MontazFillNumbers.cpp).
+
+    void NumberSheetPositions(const std::vector<int>& sheetsUsed);
+    // Sets the sheet count from the entry and numbers the sides of the group
+    // from the counters, which run on over impositions.
+    void NumberGroupPositions(int groupId, int sheetsUsed, int& fromStartCounter,
+                              int& fromEndCounter);
+    void SetLayoutPageNumber(int sheet, int position, bool back, int number);
+    // Answers the last member of the chain it worked on.
+    Montaz* FinishThicknessApart();
+
+    // Sheet filling of data files older than version 12 (MontazFillLegacy.cpp).
+
+    bool HasSameSheetPages(const Montaz& other) const;
+    int PlaceCutStackLegacy(int groupId, int sheet, int numberIndex, bool& twoNumbers,
+                            int nextSequence, BufferStrany& buffer);
 
     DataProstredi* document;
     bool shiftposfreemode = true;

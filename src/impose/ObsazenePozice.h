@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class PoziceArray;
+
 // Which positions of an imposition show which page numbers of the page
 // group being laid out; the fill builds it before it fills a group.
 
@@ -43,6 +45,12 @@ public:
     SkupinaPozic1Montaz& operator=(const SkupinaPozic1Montaz&) = default;
     virtual ~SkupinaPozic1Montaz() = default;
 
+    // Appends empty entries up to the number, then the position side to
+    // the number's entry.
+    void AddPosition(int position, int number, bool back, bool fromEnd);
+    // The entry of the number, or null.
+    const PoziceJedneStrany* Find(int number) const;
+
     // Indexed by page number less firstNumber.
     OwningArray<PoziceJedneStrany> numbers;
     int32_t firstNumber = 0;
@@ -59,8 +67,32 @@ public:
     ObsazenePozice& operator=(const ObsazenePozice&) = default;
     virtual ~ObsazenePozice() = default;
 
+    // Records the sides of the positions that show the page group: one
+    // position group per run of stacks (one in all when not a cut stack),
+    // and for booklets and calendars (kind 1) the from-end sides apart.
+    // Every position group then covers sheetCount sheets.
+    void Build(const PoziceArray& positions, int group, bool oneSided, int kind, int stackCount,
+               bool cutStack, bool folded, int sheetCount);
+    void SetSheetCounts(int count);
+    int GetGroupCount(bool fromStart) const;
+    // Moves one sheet to a later position group (back from where a shrink
+    // took it); true when something changed.
+    bool GrowLaterGroup();
+    // Takes one sheet from the last position group that has one; true when
+    // something changed.
+    bool ShrinkLaterGroup();
+    // Adds the side to run runIndex of the list, appending empty runs.
+    void AddPosition(int position, int number, bool back, bool fromEnd, int runIndex);
+    // The position group, or null.
+    const SkupinaPozic1Montaz* GetGroup(int index, bool fromStart) const;
+    SkupinaPozic1Montaz* GetGroup(int index, bool fromStart);
+
     OwningArray<SkupinaPozic1Montaz> fromStart;
     // The from-end positions of a booklet; empty for other kinds.
     OwningArray<SkupinaPozic1Montaz> fromEndGroups;
     int32_t stacks = 1;
+
+private:
+    void BuildList(const PoziceArray& positions, int group, bool oneSided, int kind,
+                   bool cutStack, bool fromEnd);
 };

@@ -1,0 +1,904 @@
+#include "LayoutPass.h"
+
+#include "BufferStrany.h"
+#include "DataProstredi.h"
+#include "JobNavigation.h"
+#include "MessageText.h"
+#include "Montaz.h"
+#include "MontazFillSupport.h"
+#include "PageGroups.h"
+#include "SkupArchu.h"
+#include "SourceCheckDialogs.h"
+#include "TextTable.h"
+#include "ThicknessChain.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace fill_support;
+
+namespace
+{
+
+// Message id of the sheet-count overrun box and the report entry kind.
+constexpr int TooManySheetsMessageId = 47;
+constexpr int TooManySheetsReportKind = 26;
+
+bool IsJobWide(DataProstredi* document)
+{
+    return document && document->IsAutoFill() && GetJobOrder(document).size() > 1;
+}
+
+// The impositions a pass works on, in job order.
+std::vector<Montaz*> Concerned(DataProstredi* document, Montaz* imposition)
+{
+    if (IsJobWide(document))
+        return GetJobOrder(document);
+    return {imposition};
+}
+
+std::vector<int> GroupIds(DataProstredi* document)
+{
+    std::vector<int> ids;
+    if (PageGroups* groups = document ? document->GetPageGroups() : nullptr)
+        for (int i = 0; i < groups->GetGroupCount(); ++i)
+            ids.push_back(groups->GetGroupId(i));
+    return ids;
+}
+
+void SetUpBuffer(BufferStrany& buffer, Montaz& imposition, int groupId)
+{
+    if (!imposition.IsIdentBackOn())
+        return;
+    PageGroups* groups = GroupsOf(imposition);
+    const int pageCount = groups ? groups->GetGroupPageCount(groupId) : 0;
+    buffer.SetIdentBack(imposition.GetIdentBack(), pageCount, imposition.GetIdentBackNo());
+}
+
+bool Contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+int CountOf(const FillRecords& records, std::size_t k)
+{
+    return k < records.counts.counts.size() ? records.counts.counts[k] : 0;
+}
+
+// The page copies of the filtered group, each page at least once; odd sums
+// are raised by one so that both sides of a sheet count.
+int CountGroupCopies(Montaz& imposition, int groupId)
+{
+    PageGroups* groups = GroupsOf(imposition);
+    if (!groups || !groups->HasGroup(groupId))
+        return 0;
+    const int sum = groups->FindGroup(groupId).CountFilteredRepeats(imposition.GetPageAssignKey(), 1);
+    return sum % 2 != 0 ? sum + 1 : sum;
+}
+
+} // namespace
+
+void DeriveLayoutFlags(DataProstredi* document, Montaz* imposition)
+{
+    if (!imposition)
+        return;
+    Montaz& m = *imposition;
+    const std::vector<Montaz*> order = GetJobOrder(document);
+    const bool autoMode = document && document->IsAutoFill() && !order.empty();
+    Montaz* first = autoMode ? order.front() : nullptr;
+    const std::vector<Montaz*> all = autoMode ? order : std::vector<Montaz*>{imposition};
+    const std::vector<int> ids = GroupIds(document);
+
+    m.cutstackactive = m.IsCutStackApplicable();
+    if (m.cutstackactive && m.autocutter && m.IsAutoFillActive(m.GetDocumentMode()) && !m.freemode)
+        m.cutstackcount = m.IsRowWiseFill() ? m.GetCutStackColumns() : m.GetCutStackRows();
+
+    for (Montaz* each : all)
+    {
+        each->foldedpart = true;
+        for (const int g : ids)
+        {
+            std::set<int> fromEnd;
+            std::set<int> fromStart;
+            for (const Pozice& p : each->positions)
+            {
+                for (int pass = 0; pass < (each->onesided ? 1 : 2); ++pass)
+                {
+                    const bool back = pass == 1;
+                    if (SideGroup(p, back) != g || SideNumber(p, back) < 0)
+                        continue;
+                    (SideFromEnd(*each, p, back) ? fromEnd : fromStart).insert(SideNumber(p, back));
+                }
+            }
+            if (fromEnd.size() != fromStart.size())
+                each->foldedpart = false;
+        }
+    }
+
+    bool anyBooklet = false;
+    bool anyCutStack = false;
+    for (const Montaz* each : all)
+    {
+        anyBooklet |= each->impotype == 1;
+        anyCutStack |= each->impocutstack;
+    }
+
+    Montaz& holder = first ? *first : m;
+    if (first)
+        first->layoutflags[FlagJobRepeat] = first->repeatfrombegin || anyBooklet || anyCutStack;
+    else
+        m.layoutflags[FlagJobRepeat] = false;
+
+    bool unbalanced = false;
+    for (const int g : ids)
+    {
+        for (const Montaz* each : all)
+        {
+            if (each->impotype != 1 ||
+                each->CountDistinctNumbers(g, true) != each->CountDistinctNumbers(g, false))
+                unbalanced = true;
+        }
+    }
+    holder.layoutflags[FlagGroupBalance] = !unbalanced;
+
+    if (first)
+    {
+        bool available = true;
+        for (const Montaz* each : all)
+            if (each->impotype == 1 && unbalanced)
+                available = false;
+        first->layoutflags[FlagRepeatAvailable] = available;
+    }
+    else
+        m.layoutflags[FlagRepeatAvailable] = m.impotype == 1 ? !unbalanced : true;
+
+    holder.layoutflags[FlagSheetsDiffer] = !unbalanced && holder.GetRepeatCopies() > 1;
+    holder.layoutflags[FlagRepeatFromBeginForced] =
+        first ? (first->repeatfrombegin || anyBooklet)
+              : (m.layoutflags[FlagSheetsDiffer] || m.repeatfrombegin);
+    holder.layoutflags[FlagHasBooklet] = first ? anyBooklet : m.impotype == 1;
+
+    if (first)
+    {
+        bool available = false;
+        for (const Montaz* each : all)
+        {
+            if (each->impotype == 1)
+            {
+                available = false;
+                break;
+            }
+            available |= !each->onesided;
+        }
+        first->identbackavailable = available;
+    }
+    else
+        m.identbackavailable = m.impotype != 1 && !m.onesided;
+}
+
+void EstimateSheetCounts(DataProstredi* document, Montaz* imposition, int groupId, Odhady& out,
+                         bool simple)
+{
+    out.counts.clear();
+    if (!imposition)
+        return;
+    BufferStrany buffer(groupId);
+    SetUpBuffer(buffer, *imposition, groupId);
+    const auto extend = [](Montaz& m, int count) {
+        if (m.sheets.GetSheetCount() < count)
+            m.sheets.SetSheetCount(count);
+    };
+    if (!IsJobWide(document))
+    {
+        const int n = imposition->CountSheets(groupId, buffer,
+                                              imposition->autofurthersheets ? -1 : 1, simple);
+        out.counts.push_back(n);
+        extend(*imposition, n);
+        return;
+    }
+    const std::vector<Montaz*> order = GetJobOrder(document);
+    std::vector<int> limits(order.size(), -1);
+    out.counts.assign(order.size(), 0);
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        Montaz& m = *order[k];
+        if (!m.autoassignlimit)
+            continue;
+        limits[k] = m.autoassignmaxsheet;
+        if (limits[k] < 1)
+            limits[k] = 0;
+        else
+            out.counts[k] =
+                m.CountSheets(groupId, buffer, m.autofurthersheets ? limits[k] : 1, simple);
+        out.counts[k] = std::min(out.counts[k], limits[k]);
+        extend(m, out.counts[k]);
+    }
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        Montaz& m = *order[k];
+        if (limits[k] >= 0)
+            continue;
+        out.counts[k] = m.CountSheets(groupId, buffer, m.autofurthersheets ? -1 : 1, simple);
+        extend(m, out.counts[k]);
+    }
+}
+
+Montaz* FindFirstImpositionWithSheets(DataProstredi* document, const Odhady& counts)
+{
+    if (!IsJobWide(document))
+        return nullptr;
+    const std::vector<Montaz*> order = GetJobOrder(document);
+    for (std::size_t k = 0; k < order.size() && k < counts.counts.size(); ++k)
+        if (counts.counts[k] >= 1)
+            return order[k];
+    return nullptr;
+}
+
+int CountPagesLeft(DataProstredi* /*document*/, PageGroups& groups, int key, BufferStrany& buffer)
+{
+    if (buffer.finished)
+        return 0;
+    // Every page still in the group joins the queue, up to the first blank.
+    const int pageCount = groups.GetGroupPageCount(buffer.groupId);
+    for (int added = 0; added <= pageCount; ++added)
+    {
+        bool back = false;
+        buffer.AddPage(groups, key, buffer.maxNumber + 1, back, true);
+        if (buffer.frontQueue.back().page < 0)
+            break;
+    }
+    int64_t left = 0;
+    for (const bool back : {false, true})
+    {
+        for (const BufferStrany::Entry& entry : buffer.Queue(back))
+        {
+            if (entry.page < 0 || entry.count == 0)
+                continue;
+            if (entry.count > 0)
+                left += entry.count;
+            else
+            {
+                const int own = groups.GetPage(buffer.groupId, entry.page).repeatCount;
+                left += own > 0 ? own : 1;
+            }
+        }
+    }
+    return static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+}
+
+int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRecords& records,
+               SkupArchu& cursor, bool /*final*/)
+{
+    PageGroups* groups = document ? document->GetPageGroups() : nullptr;
+    if (!imposition || !groups)
+        return 3;
+    const bool jobWide = IsJobWide(document);
+    const std::vector<Montaz*> list = Concerned(document, imposition);
+    const std::size_t K = list.size();
+    records.counts.counts.resize(K, 0);
+    records.needed.counts.resize(K, 0);
+    ++records.attempts;
+
+    BufferStrany buffer(groupId);
+    SetUpBuffer(buffer, *imposition, groupId);
+
+    double offset = 0.0;
+    int pairs = 0;
+    const std::size_t g = groupId >= 0 ? static_cast<std::size_t>(groupId) : 0;
+    if (jobWide)
+    {
+        for (Montaz* m : list)
+        {
+            if (groupId >= 0 && m->prompospar.GetCount() > g)
+            {
+                m->prompospar.entries[g].paircount = 0;
+                m->prompospar.entries[g].offset = 0.0;
+            }
+        }
+    }
+    else if (Montaz* predecessor = FindThicknessPredecessor(GetJobOrder(document), imposition))
+    {
+        if (groupId >= 0 && predecessor->prompospar.GetCount() > g)
+        {
+            offset = predecessor->prompospar.entries[g].offset;
+            pairs = predecessor->prompospar.entries[g].paircount;
+        }
+    }
+
+    std::vector<int> lastUsed(K, 0);
+    std::vector<int> highest(K, -1);
+    std::vector<int> lowest(K, 1000000);
+    bool repeatAttempt = false;
+    for (Montaz* m : list)
+    {
+        m->fillshort = false;
+        m->placedsheets = 0;
+        const int repeatCount = m->GetRepeatCount(groupId);
+        const int passes = m->IsRepeatFromBegin() ? repeatCount : 1;
+        m->SetRepeatPassesLeft(passes <= 1 ? 0 : passes);
+        repeatAttempt |= repeatCount > 1 && m->IsRepeatFromBegin();
+        if (groupId >= 0)
+            m->prompospar.ResetCounter(g);
+    }
+    cursor.Reset();
+
+    int forward = 3;
+    int backward = 3;
+    bool incomplete = false;
+    bool restartRequest = false;
+    bool restarted = false;
+    int entriesPlaced = 0;
+    const auto recordGroupNumber = [&cursor](Montaz& m, int sheet) {
+        PoziceStrany* s = m.sheets.GetSheet(sheet);
+        const int number = cursor.GetSheetGroupNumber();
+        if (s && (number > s->backgroup || number < 0))
+            s->backgroup = number;
+    };
+
+    for (std::size_t k = 0; k < K && !incomplete; ++k)
+    {
+        Montaz& m = *list[k];
+        const int count = CountOf(records, k);
+        ObsazenePozice* occupied = m.occupiedpositions.Get();
+        if (!occupied || count <= 0)
+            continue;
+        for (int pg = 0; pg < occupied->GetGroupCount(true) && !incomplete; ++pg)
+        {
+            const int sheetsOfGroup = std::min(count, occupied->GetGroup(pg, true)->sheetCount);
+            for (int sheet = 1; sheet <= sheetsOfGroup; ++sheet)
+            {
+                cursor.MoveTo(&m, sheet);
+                if (ArchSkup* current = cursor.GetCurrentGroup())
+                    current->touched = true;
+                recordGroupNumber(m, sheet);
+                highest[k] = std::max(highest[k], pg);
+                m.fillshort = false;
+                const int r = m.PlacePagesOnSheet(cursor, pg, groupId, sheet, false,
+                                                  buffer.maxNumber + 1, buffer, entriesPlaced,
+                                                  repeatAttempt, restartRequest, restarted, count,
+                                                  offset, pairs);
+                if (r != 3)
+                    forward = r;
+                if (r != 3 && r != 4)
+                    lastUsed[k] = std::max(lastUsed[k], sheet);
+                if (m.emptylayout)
+                    m.emptylayout = r == 3 || (r == 4 && sheet == 1);
+                if (r == 0 || r == 3 || r == 4)
+                {
+                    incomplete = true;
+                    m.fillshort = true;
+                    break;
+                }
+            }
+        }
+        if (incomplete || m.impotype != 1 || occupied->GetGroupCount(false) == 0)
+            continue;
+
+        // The pages counted from the end come back from the last sheet.
+        buffer.swapSides = !buffer.swapSides;
+        for (int pg = occupied->GetGroupCount(false) - 1; pg >= 0; --pg)
+        {
+            const int sheetsOfGroup = std::min(count, occupied->GetGroup(pg, false)->sheetCount);
+            for (int sheet = sheetsOfGroup; sheet >= 1; --sheet)
+            {
+                cursor.MoveTo(&m, sheet);
+                recordGroupNumber(m, sheet);
+                lowest[k] = std::min(lowest[k], pg);
+                m.fillshort = false;
+                const int r = m.PlacePagesOnSheet(cursor, pg, groupId, sheet, true,
+                                                  buffer.maxNumber + 1, buffer, entriesPlaced,
+                                                  repeatAttempt, restartRequest, restarted, count,
+                                                  offset, pairs);
+                backward = r;
+                if (r == 0 || r == 1)
+                    forward = r;
+                if (r == 0 || r == 3)
+                    m.fillshort = true;
+                if (r != 3 && r != 4)
+                    lastUsed[k] = std::max(lastUsed[k], sheet);
+                if (m.emptylayout)
+                    m.emptylayout = r == 3 || r == 4;
+                // Sheets still to come back to after the pages ended.
+                if (sheet > 1 && (r == 0 || r == 1 || r == 4))
+                    incomplete = true;
+            }
+        }
+        buffer.swapSides = !buffer.swapSides;
+        if (incomplete)
+            m.fillshort = true;
+    }
+
+    if (incomplete)
+    {
+        for (std::size_t k = 0; k < K; ++k)
+            if (list[k]->fillshort && !Contains(records.shortList, static_cast<int>(k)))
+                records.shortList.push_back(static_cast<int>(k));
+    }
+
+    // Sheets a fill did not reach are given back.
+    if (!((forward == 2 && backward == 3) || backward == 2))
+    {
+        for (std::size_t k = 0; k < K; ++k)
+        {
+            int& count = records.counts.counts[k];
+            const int used = lastUsed[k];
+            const int needed = records.needed.counts[k];
+            if (used >= 0 && used < count)
+            {
+                if (!Contains(records.shortList, static_cast<int>(k)))
+                    records.shortList.push_back(static_cast<int>(k));
+                if (used >= needed)
+                    count = used;
+                else if (needed < count)
+                    count = needed;
+            }
+        }
+    }
+
+    const int key = imposition->GetPageAssignKey();
+    records.pagesLaid = buffer.takenCount;
+    int64_t left = CountPagesLeft(document, *groups, key, buffer);
+    const int passesLeft = imposition->GetRepeatPassesLeft();
+    if (passesLeft > 1 && groups->HasGroup(groupId))
+        left += static_cast<int64_t>(passesLeft - 1) *
+                groups->FindGroup(groupId).CountFilteredRepeats(key, 1);
+    records.pagesLeft = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+
+    if (incomplete)
+        return 0;
+    if (forward == 3 && backward == 3)
+        return 3;
+    if ((forward == 2 && backward == 3) || backward == 2)
+        return 2;
+    if ((forward == 1 && backward == 3) || backward == 1)
+    {
+        // Each imposition that kept sheets must have reached its own
+        // position groups; comparing with the job's largest count would
+        // fail every job-wide fill that used all its pages.
+        for (std::size_t k = 0; k < K; ++k)
+        {
+            const ObsazenePozice* occupied = list[k]->occupiedpositions.Get();
+            if (!occupied || CountOf(records, k) <= 0 || occupied->GetGroupCount(true) == 0)
+                continue;
+            if (highest[k] + 1 < occupied->GetGroupCount(true))
+                return 0;
+            if (list[k]->impotype == 1 && occupied->GetGroupCount(false) > 0 && lowest[k] > 0)
+                return 0;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+int FillPageGroup(DataProstredi* document, Montaz* imposition, int groupId, FillRecords& records,
+                  bool retry, bool legacyFill)
+{
+    if (legacyFill)
+        return FillLegacy(document, imposition, groupId, records);
+    if (!imposition)
+        return 3;
+    const std::vector<Montaz*> list = Concerned(document, imposition);
+    records.counts.counts.resize(list.size(), 0);
+    SkupArchu cursor;
+    if (imposition->AreSheetsDifferent())
+        cursor.pagesTotal = cursor.pagesLeft = CountGroupCopies(*imposition, groupId);
+    cursor.Init(document, imposition, &records.counts.counts);
+
+    for (std::size_t k = 0; k < list.size(); ++k)
+    {
+        Montaz& m = *list[k];
+        const int count = CountOf(records, k);
+        if (ObsazenePozice* occupied = m.occupiedpositions.Get())
+            occupied->SetSheetCounts(count);
+        else
+        {
+            const bool folded = IsJobWide(document)
+                                    ? (m.foldedtogether && m.impotype == 1 &&
+                                       (m.GetWorkTurn() & 3) == 0 && m.IsBookletBalanced())
+                                    : m.IsFoldedTogetherActive();
+            m.occupiedpositions.Use().Build(m.positions, groupId, m.onesided, m.impotype,
+                                            m.GetStackFactor() * m.cutstackcount, m.impocutstack,
+                                            folded, count);
+        }
+    }
+
+    // The booklet cut stack whose position groups may trade sheets.
+    const auto cutStackBooklet = [&]() -> Montaz* {
+        for (std::size_t k = list.size(); k-- > 0;)
+        {
+            Montaz* m = list[k];
+            if (CountOf(records, k) > 0 && m->impocutstack && m->impotype == 1)
+                return m;
+            if (!IsJobWide(document))
+                break;
+        }
+        return nullptr;
+    };
+
+    bool grown = false;
+    bool shrunk = false;
+    int result = 3;
+    const int limit = 2 * static_cast<int>(list.size()) + 50;
+    for (int round = 0;; ++round)
+    {
+        result = FillSheets(document, imposition, groupId, records, cursor, shrunk);
+        if (!retry || round > limit)
+            break;
+        if (result == 2)
+        {
+            Montaz* m = cutStackBooklet();
+            if (!m || !m->occupiedpositions.Get() || !m->occupiedpositions.Get()->GrowLaterGroup())
+                return 2;
+            m->ClearGroupPages(groupId);
+            grown = true;
+            continue;
+        }
+        if (result == 0)
+        {
+            if (grown)
+                return 1;
+            Montaz* m = cutStackBooklet();
+            if (!m || !m->occupiedpositions.Get() ||
+                !m->occupiedpositions.Get()->ShrinkLaterGroup())
+                return 0;
+            m->ClearGroupPages(groupId);
+            shrunk = true;
+            continue;
+        }
+        break;
+    }
+    if (result == 1 && shrunk)
+        return 0;
+    if (result == 0 && grown)
+        return 1;
+    return result;
+}
+
+bool AddSheetForGroup(DataProstredi* document, Montaz* imposition, int groupId,
+                      FillRecords& records, int& chosen, bool allowShort)
+{
+    const bool jobWide = IsJobWide(document);
+    const std::vector<Montaz*> list = Concerned(document, imposition);
+    for (std::size_t k = 0; k < list.size(); ++k)
+    {
+        Montaz& m = *list[k];
+        int& count = records.counts.counts[k];
+        const int bound = k < records.bounds.size() ? records.bounds[k] : 10000;
+        if (Contains(records.shortList, static_cast<int>(k)) || (m.fillshort && !allowShort) ||
+            count >= bound)
+            continue;
+        const bool underLimit = !jobWide || !m.autoassignlimit || count < m.autoassignmaxsheet;
+        const bool qualifies = m.autofurthersheets ? (underLimit && m.HasPageGroup(groupId))
+                                                   : count == 0;
+        if (!qualifies)
+            continue;
+        ++count;
+        if (m.sheets.GetSheetCount() < count)
+            m.sheets.SetSheetCount(count);
+        chosen = static_cast<int>(k);
+        return true;
+    }
+    return false;
+}
+
+bool RemoveSheetForGroup(DataProstredi* document, Montaz* imposition, FillRecords& records,
+                         bool legacyFill)
+{
+    const bool jobWide = IsJobWide(document);
+    const std::vector<Montaz*> list = Concerned(document, imposition);
+    const auto tryRemove = [&](bool unlimitedOnly) {
+        for (std::size_t k = list.size(); k-- > 0;)
+        {
+            Montaz& m = *list[k];
+            int& count = records.counts.counts[k];
+            if (!m.autofurthersheets || (unlimitedOnly && m.autoassignlimit))
+                continue;
+            if (legacyFill && Contains(records.needed.counts, static_cast<int>(k)))
+                continue;
+            const int floor = m.emptylayout ? 0 : 1;
+            const int needed = legacyFill || k >= records.needed.counts.size()
+                                   ? 0
+                                   : records.needed.counts[k];
+            if (count > floor && count > needed)
+            {
+                --count;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (jobWide && tryRemove(true))
+        return true;
+    return tryRemove(false);
+}
+
+namespace
+{
+
+// Marks the first and last sheet of each run of sheets with one group
+// number; the walk carries on over the impositions in job order.
+struct SheetGroupMarker
+{
+    PoziceStrany* previous = nullptr;
+    int previousGroup = -1;
+    bool first = true;
+
+    void Mark(Montaz& m, int sheetsUsed)
+    {
+        for (int sheet = 1; sheet <= sheetsUsed; ++sheet)
+        {
+            PoziceStrany* s = m.sheets.GetSheet(sheet);
+            if (!s)
+                continue;
+            const int number = std::max(0, s->GetGroupIndex());
+            s->backgroup = s->GetGroupIndex();
+            if (first)
+            {
+                s->flags |= 0x20;
+                first = false;
+            }
+            else if (previous)
+            {
+                if (number != previousGroup)
+                {
+                    previous->flags |= 0x40;
+                    s->flags |= 0x20;
+                }
+                else
+                {
+                    previous->flags &= ~0x40;
+                    s->flags &= ~0x20;
+                }
+            }
+            previous = s;
+            previousGroup = number;
+        }
+    }
+
+    void Finish()
+    {
+        if (previous)
+            previous->flags |= 0x40;
+    }
+};
+
+void ReportTooManySheets(DataProstredi* document)
+{
+    const wxString text = GetText(TXT_MSG_LAYOUTERROR) + wxS(" ") +
+                          FormatMsgInt(GetText(TXT_MSG_TOOMANYSHEETS), 1000000);
+    if (document && document->HasControllerWindow())
+    {
+        SourceCheckMessage message;
+        message.parent = document->GetMainWindow();
+        message.messageId = TooManySheetsMessageId;
+        message.showCheckBox = true;
+        message.buttons = SourceCheckOk;
+        message.message = text;
+        message.title = GetText(TXT_MSG_ERROR);
+        ShowSourceCheckMessage(message);
+        return;
+    }
+    // An automatic job: the entry goes to the job that the document belongs
+    // to, whichever thread lays it out.
+    AddJobReportEntry(TooManySheetsReportKind, document ? document->GetRequestorId() : 0, text,
+                      wxString());
+}
+
+void ResetThickness(Montaz& m, std::size_t groupRecords)
+{
+    m.prompospar.SetGroupCount(m.IsThicknessCorrectionOn() ? groupRecords : 0);
+    m.minthicknessshift = ThicknessNoValue;
+    m.thicknesslast = ThicknessNoValue;
+    m.prompospar.maxchainvalue = 0;
+}
+
+} // namespace
+
+int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, bool single)
+{
+    if (!imposition)
+        return 0;
+    if (single && imposition->layoutvalid)
+        return imposition->sheetcount;
+    const bool jobWide = IsJobWide(document);
+    const std::vector<Montaz*> list = Concerned(document, imposition);
+    const std::size_t K = list.size();
+    const std::vector<int> ids = GroupIds(document);
+    std::size_t groupRecords = 0;
+    for (const int id : ids)
+        groupRecords = std::max(groupRecords, static_cast<std::size_t>(std::max(id, 0)) + 1);
+
+    bool bookletCutStack = false;
+    std::vector<int> sheetsUsed;
+    for (Montaz* m : list)
+    {
+        m->layouterror = false;
+        bookletCutStack |= m->impotype == 1 && m->impocutstack;
+        m->sheets.ResetAll(static_cast<int>(m->GetPositionCount()));
+        m->ClearSheetPages();
+        m->emptylayout = true;
+        m->fillstate = false;
+        m->occupiedpositions.Reset();
+        sheetsUsed.push_back(0);
+        if (jobWide)
+            ResetThickness(*m, groupRecords);
+    }
+    if (!jobWide)
+    {
+        const std::vector<Montaz*> order = GetJobOrder(document);
+        if (!FindThicknessPredecessor(order, imposition))
+        {
+            std::vector<Montaz*> chain = GetThicknessChain(order, imposition);
+            if (chain.empty())
+                chain.push_back(imposition);
+            for (Montaz* member : chain)
+                ResetThickness(*member, groupRecords);
+        }
+        else
+            imposition->prompospar.SetGroupCount(
+                imposition->IsThicknessCorrectionOn() ? groupRecords : 0);
+    }
+
+    DeriveLayoutFlags(document, imposition);
+
+    std::vector<Odhady> estimates(ids.size());
+    std::vector<int> bounds(K, 0);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        if (ids[i] < 0)
+            continue;
+        EstimateSheetCounts(document, imposition, ids[i], estimates[i], legacyFill);
+        for (std::size_t k = 0; k < K; ++k)
+            bounds[k] = std::max(bounds[k], list[k]->GetSheetBound(ids[i]));
+    }
+
+    int64_t lost = 0;
+    int64_t laid = 0;
+    bool lostKnown = true;
+    SheetGroupMarker marker;
+    const int attemptLimit = 2 * static_cast<int>(K) + 50;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        const int g = ids[i];
+        if (g < 0)
+            continue;
+        FillRecords records;
+        records.counts = estimates[i];
+        records.counts.counts.resize(K, 0);
+        records.needed.counts.assign(legacyFill ? 0 : K, 0);
+        records.bounds = bounds;
+
+        int result = FillPageGroup(document, imposition, g, records, false, legacyFill);
+        if (result == 4)
+            result = 3;
+
+        bool removed = false;
+        Odhady beforeRemoval = records.counts;
+        while (result == 0 || result == 3 || result == 4)
+        {
+            beforeRemoval = records.counts;
+            if (!RemoveSheetForGroup(document, imposition, records, legacyFill))
+                break;
+            imposition->ClearGroupPages(g);
+            result = FillPageGroup(document, imposition, g, records, false, legacyFill);
+            removed = true;
+            if (records.attempts > attemptLimit)
+                break;
+        }
+        if (removed && bookletCutStack && result == 2)
+        {
+            records.counts = beforeRemoval;
+            imposition->ClearGroupPages(g);
+            result = FillPageGroup(document, imposition, g, records, true, legacyFill);
+        }
+        records.attempts = 0;
+        if (removed)
+            records.shortList.clear();
+        Odhady lastFilled = records.counts;
+        FillRecords lastFilledRecords = records;
+
+        std::vector<std::vector<int32_t>> tried;
+        int lastChosen = -1;
+        int lastPlaced = 0;
+        int stalled = 0;
+        Odhady progressState = records.counts;
+        int guard = 0;
+        while (result == 2)
+        {
+            int chosen = -1;
+            if (!AddSheetForGroup(document, imposition, g, records, chosen, legacyFill))
+                break;
+            Montaz& m = *list[static_cast<std::size_t>(chosen)];
+            if (chosen == lastChosen && m.placedsheets <= lastPlaced)
+            {
+                if (stalled > 10)
+                {
+                    m.layouterror = true;
+                    records.counts = progressState;
+                    imposition->ClearGroupPages(g);
+                    result = FillPageGroup(document, imposition, g, records, true, legacyFill);
+                    lastFilled = records.counts;
+                    lastFilledRecords = records;
+                    break;
+                }
+                ++stalled;
+            }
+            else
+            {
+                lastChosen = chosen;
+                lastPlaced = m.placedsheets;
+                progressState = records.counts;
+                stalled = 0;
+            }
+            if (std::find(tried.begin(), tried.end(), records.counts.counts) == tried.end())
+            {
+                tried.push_back(records.counts.counts);
+                imposition->ClearGroupPages(g);
+                result = FillPageGroup(document, imposition, g, records, false, legacyFill);
+                lastFilled = records.counts;
+                lastFilledRecords = records;
+            }
+            if (records.attempts > attemptLimit || ++guard > 1000000)
+                break;
+        }
+        records.counts = lastFilled;
+
+        for (std::size_t k = 0; k < K; ++k)
+        {
+            Montaz& m = *list[k];
+            sheetsUsed[k] = std::max(sheetsUsed[k], records.counts.counts[k]);
+            if (!m.emptylayout)
+                marker.Mark(m, records.counts.counts[k]);
+            m.occupiedpositions.Reset();
+        }
+        if (lastFilledRecords.pagesLeft < 0 || !lostKnown)
+            lostKnown = false;
+        else
+            lost += lastFilledRecords.pagesLeft;
+        laid += lastFilledRecords.pagesLaid;
+
+        for (Montaz* m : list)
+        {
+            m->thicknesslast = std::min(m->thicknesslast, m->minthicknessshift);
+            if (g >= 0 && m->prompospar.GetCount() > static_cast<std::size_t>(g))
+                m->prompospar.maxchainvalue = std::max(
+                    m->prompospar.maxchainvalue,
+                    m->prompospar.entries[static_cast<std::size_t>(g)].chainvalue);
+        }
+    }
+    marker.Finish();
+
+    if (jobWide)
+    {
+        for (Montaz* m = list.front(); m;)
+        {
+            Montaz* last = m->FinishThicknessApart();
+            const auto it = std::find(list.begin(), list.end(), last);
+            m = (it == list.end() || it + 1 == list.end()) ? nullptr : *(it + 1);
+        }
+    }
+    else
+        imposition->FinishThicknessApart();
+
+    const int lostTotal = lostKnown ? static_cast<int>(std::min<int64_t>(lost, INT32_MAX)) : -1;
+    const int laidTotal = static_cast<int>(std::min<int64_t>(laid, INT32_MAX));
+    bool tooMany = false;
+    for (std::size_t k = 0; k < K; ++k)
+    {
+        Montaz& m = *list[k];
+        m.losspages = lostTotal;
+        m.pagesum = laidTotal;
+        m.occupiedpositions.Reset();
+        if (jobWide)
+            m.sheetcount = sheetsUsed[k];
+        tooMany |= bounds[k] < sheetsUsed[k];
+    }
+    imposition->NumberSheetPositions(sheetsUsed);
+    if (tooMany)
+        ReportTooManySheets(document);
+
+    for (const int g : ids)
+        for (Montaz* m : list)
+            m->ApplyIdentBack(g);
+    return jobWide ? imposition->sheetcount : sheetsUsed[0];
+}

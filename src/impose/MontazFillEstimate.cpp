@@ -1,0 +1,126 @@
+#include "Montaz.h"
+
+#include "BufferStrany.h"
+#include "MontazFillSupport.h"
+#include "PageGroups.h"
+
+using namespace fill_support;
+
+int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNumber,
+                              BufferStrany& buffer, bool simple, bool write)
+{
+    PageGroups* groups = GroupsOf(*this);
+    buffer.lastAddedToBack = false;
+    const int highest = GetHighestGroupPage(groupId, fromEnd);
+    if (highest < 0 || !groups)
+        return 3;
+    const int key = GetPageAssignKey();
+    const bool identBack = IsIdentBackOn();
+    bool laid = false;
+    bool anyReal = false;
+    bool laidSide[2] = {false, false};
+    bool metBlank[2] = {false, false};
+    for (int i = 0; i <= highest; ++i)
+    {
+        const int number = fromEnd ? highest - i : i;
+        bool back = false;
+        if (!IsNumberOpen(number, groupId, back, fromEnd, sheet))
+            continue;
+        if (sheet <= 0)
+        {
+            if (back && onesided)
+                return (simple && identBack) ? 2 : 4;
+            if (back && identBack)
+                return 2;
+            return buffer.IsPageAvailable(*groups, key, firstNumber + i, back, onesided) ? 2 : 4;
+        }
+        laid = true;
+        laidSide[back ? 1 : 0] = true;
+        bool queue = back;
+        buffer.AddPage(*groups, key, firstNumber + i, queue, onesided);
+        const auto& target = buffer.Queue(queue);
+        if (!target.empty() && target.front().count != 0)
+            anyReal = true;
+        else
+            metBlank[back ? 1 : 0] = true;
+        if (!buffer.HasHeadCount(back, onesided))
+        {
+            const int head = buffer.PeekHeadNumber(back, onesided);
+            buffer.SetHeadCount(simple ? GetPageRepeatCountSimple(groupId, head, fromEnd, back)
+                                       : GetPageRepeatCount(groupId, head, fromEnd, back, false),
+                                back, onesided);
+        }
+        if (write)
+            StorePagesAtNumber(sheet, number, groupId, back, back, fromEnd, buffer, true, false);
+        buffer.TakeHead(back, onesided);
+    }
+    if (!laid)
+        return 3;
+    if (!anyReal)
+        return 4;
+    if ((metBlank[0] || !laidSide[0]) && (metBlank[1] || !laidSide[1] || onesided))
+        return 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const bool back = pass == 0;
+        if (back && onesided)
+            continue;
+        for (int w = 0; w <= highest; ++w)
+        {
+            if (!HasPositionWithNumber(w, groupId, back, fromEnd))
+                continue;
+            if (!buffer.IsExhausted(onesided))
+                return 2;
+            return buffer.IsPageAvailable(*groups, key, buffer.maxNumber + w + 1, false, onesided)
+                       ? 2
+                       : 1;
+        }
+    }
+    return 2;
+}
+
+int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simple)
+{
+    // A damaged job may ask for more pages than any press run: the bound
+    // keeps the simulation finite.
+    const int bound = GetSheetBound(groupId);
+    int n = 1;
+    for (;; ++n)
+    {
+        if (limit >= 0 && n > limit)
+        {
+            n = limit;
+            break;
+        }
+        if (n > bound)
+        {
+            n = bound;
+            break;
+        }
+        const int front = SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
+        if (impotype == 1)
+        {
+            const int back = SimulateSheetSide(groupId, n, true, buffer.maxNumber + 1, buffer, simple);
+            if (front == 3 && back == 3)
+            {
+                n = 0;
+                break;
+            }
+            if ((front == 3 && back == 2) || (back == 3 && front == 2) || (front == 2 && back == 2))
+                continue;
+            if (front == 4 && back == 4)
+                --n;
+            break;
+        }
+        if (front == 2)
+            continue;
+        if (front == 3)
+            n = 0;
+        else if (front == 4)
+            --n;
+        break;
+    }
+    if (limit >= 0 && n > limit)
+        n = limit;
+    return n < 0 ? 0 : n;
+}

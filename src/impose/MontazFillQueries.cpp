@@ -1,0 +1,180 @@
+#include "Montaz.h"
+
+#include "BufferStrany.h"
+#include "MontazFillSupport.h"
+#include "SkupArchu.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace fill_support;
+
+int Montaz::GetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor, bool back) const
+{
+    int flags = 0;
+    if (sheet == 1)
+        flags |= 8;
+    if (sheet == lastSheet || lastSheet == 0)
+        flags |= 16;
+    if (groupssheet)
+    {
+        if (cursor)
+            flags |= cursor->GetSheetGroupFlags(sheet, this);
+        else if (groupssheetcount > 0)
+        {
+            if ((sheet - 1) % groupssheetcount == 0)
+                flags |= 32;
+            if (sheet % groupssheetcount == 0)
+                flags |= 64;
+        }
+    }
+    return flags + (back ? 2 : 1);
+}
+
+bool Montaz::IsOddPageAt(int position, bool back) const
+{
+    if (impotype != 1 || subtype != 0 || position < 0 ||
+        static_cast<unsigned>(position) >= GetPositionCount())
+        return false;
+    const Pozice& p = positions[static_cast<std::size_t>(position)];
+    const int number = SideNumber(p, back);
+    if (number < 0)
+        return false;
+    const bool fromEnd = back ? p.posbackfromend : p.posfrontfromend;
+    const bool odd = (number % 2) != 0;
+    return (back ? 1 : 0) == (fromEnd ? 1 : 0) ? odd : !odd;
+}
+
+int Montaz::GetPageRotationAt(int position, bool back, int fallback) const
+{
+    if (position < 0 || static_cast<unsigned>(position) >= GetPositionCount())
+        return fallback;
+    return positions[static_cast<std::size_t>(position)].GetSideRotation(back);
+}
+
+void Montaz::CollectPositionsOfNumber(int sheet, int number, int groupId, bool fromEnd,
+                                      std::vector<int>& fronts, std::vector<int>& backs) const
+{
+    if (onesided)
+        return;
+    for (unsigned i = 0; i < GetPositionCount(); ++i)
+    {
+        const Pozice& p = positions[i];
+        if (SideMatches(*this, p, false, groupId, number, fromEnd) &&
+            sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(false))
+            backs.push_back(SideNumber(p, true));
+    }
+    for (unsigned i = 0; i < GetPositionCount(); ++i)
+    {
+        const Pozice& p = positions[i];
+        if (SideMatches(*this, p, true, groupId, number, fromEnd) &&
+            sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(true))
+        {
+            const int front = SideNumber(p, false);
+            if (std::find(backs.begin(), backs.end(), front) == backs.end())
+                fronts.push_back(front);
+        }
+    }
+}
+
+void Montaz::StorePagesAtNumber(int sheet, int number, int groupId, bool back, bool bufferBack,
+                                bool fromEnd, BufferStrany& buffer, bool write, bool keepLast)
+{
+    const int head = buffer.GetHeadNumber(bufferBack, onesided, keepLast);
+    bool reused = false;
+    const int page = buffer.GetHeadPage(bufferBack, onesided, keepLast, reused);
+    if (reused)
+        fillstate = true;
+    const bool skip = IsIdentBackOn() && page == GetIdentBackPage(groupId);
+    for (int pass = 0; pass < (onesided ? 1 : 2); ++pass)
+    {
+        const bool side = pass == 0 ? back : !back;
+        for (unsigned i = 0; i < GetPositionCount(); ++i)
+        {
+            if (!SideMatches(*this, positions[i], side, groupId, number, fromEnd))
+                continue;
+            if (write && !skip)
+                sheets.SetPage(sheet, static_cast<int>(i), side, head, page);
+        }
+    }
+}
+
+bool Montaz::HasPositionWithNumber(int number, int groupId, bool back, bool fromEnd) const
+{
+    if (back && onesided)
+        return false;
+    for (const Pozice& p : positions)
+        if (SideMatches(*this, p, back, groupId, number, fromEnd))
+            return true;
+    return false;
+}
+
+bool Montaz::IsNumberOpen(int number, int groupId, bool& back, bool fromEnd, int sheet) const
+{
+    bool open = false;
+    for (int pass = 0; pass < (onesided ? 1 : 2) && !open; ++pass)
+    {
+        const bool side = pass == 1;
+        for (unsigned i = 0; i < GetPositionCount() && !open; ++i)
+        {
+            if (!SideMatches(*this, positions[i], side, groupId, number, fromEnd))
+                continue;
+            back = side;
+            const PoziceStrany* s = sheets.GetSheet(sheet);
+            if (sheet <= 0 || !s || i >= s->entries.size() ||
+                s->entries[i].GetPageNumber(side) < 0)
+                open = true;
+        }
+    }
+    return open;
+}
+
+namespace
+{
+
+void CollectNumbers(const Montaz& m, int groupId, bool fromEnd, bool front, bool back,
+                    std::multiset<int>& out)
+{
+    for (const Pozice& p : m.positions)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const bool side = pass == 1;
+            if ((side && (!back || m.onesided)) || (!side && !front))
+                continue;
+            if (SideGroup(p, side) == groupId && SideNumber(p, side) >= 0 &&
+                SideFromEnd(m, p, side) == (m.impotype == 1 && fromEnd))
+                out.insert(SideNumber(p, side));
+        }
+    }
+}
+
+int CountDistinct(const std::multiset<int>& numbers)
+{
+    return static_cast<int>(std::set<int>(numbers.begin(), numbers.end()).size());
+}
+
+} // namespace
+
+int Montaz::CountDistinctNumbers(int groupId, bool fromEnd) const
+{
+    std::multiset<int> numbers;
+    CollectNumbers(*this, groupId, fromEnd, true, true, numbers);
+    return CountDistinct(numbers);
+}
+
+int Montaz::CountNumberedSides(int groupId, bool fromEnd) const
+{
+    std::multiset<int> numbers;
+    CollectNumbers(*this, groupId, fromEnd, true, true, numbers);
+    return static_cast<int>(numbers.size());
+}
+
+int Montaz::CountDistinctNumbersOnSide(int groupId, bool fromEnd, bool back, bool countAll) const
+{
+    if (back && onesided)
+        return 0;
+    std::multiset<int> numbers;
+    CollectNumbers(*this, groupId, fromEnd, !back, back, numbers);
+    return countAll ? static_cast<int>(numbers.size()) : CountDistinct(numbers);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DataProstredi.h"
+#include "JobNavigation.h"
+#include "Montaz.h"
+#include "Pozice.h"
+
+#include <vector>
+
+class PageGroups;
+
+// Small lookups the sheet fill shares between its files.
+namespace fill_support
+{
+
+// Indexes of the derived layout flags in Montaz::layoutflags.
+enum LayoutFlag
+{
+    FlagJobRepeat = 0,
+    FlagGroupBalance = 1,
+    FlagRepeatAvailable = 2,
+    FlagSheetsDiffer = 3,
+    FlagRepeatFromBeginForced = 4,
+    FlagHasBooklet = 5,
+};
+
+inline bool IsAutoAssign(const Montaz& m)
+{
+    return m.document && m.document->IsAutoFill();
+}
+
+// The job's first imposition while pages run across the job, else null.
+inline Montaz* JobFirst(const Montaz& m)
+{
+    if (!IsAutoAssign(m))
+        return nullptr;
+    const std::vector<Montaz*> order = GetJobOrder(m.document);
+    return order.empty() ? nullptr : order.front();
+}
+
+// The imposition that answers the job-level flags.
+inline const Montaz& FlagHolder(const Montaz& m)
+{
+    const Montaz* first = JobFirst(m);
+    return first ? *first : m;
+}
+
+inline PageGroups* GroupsOf(const Montaz& m)
+{
+    return m.document ? m.document->GetPageGroups() : nullptr;
+}
+
+inline int SideGroup(const Pozice& p, bool back)
+{
+    if (p.blank)
+        return -1;
+    return back ? p.pospagebackgrouppages : p.pospagefrontgrouppages;
+}
+
+inline int SideNumber(const Pozice& p, bool back)
+{
+    if (p.blank)
+        return -1;
+    return back ? p.pospageback : p.pospagefront;
+}
+
+// The from-end flag as the fill reads it: only booklets and calendars have
+// one.
+inline bool SideFromEnd(const Montaz& m, const Pozice& p, bool back)
+{
+    return m.impotype == 1 && (back ? p.posbackfromend : p.posfrontfromend);
+}
+
+// The side shows the number of the group with the from-end flag asked for.
+inline bool SideMatches(const Montaz& m, const Pozice& p, bool back, int groupId, int number,
+                        bool fromEnd)
+{
+    return SideGroup(p, back) == groupId && SideNumber(p, back) == number &&
+           SideFromEnd(m, p, back) == (m.impotype == 1 && fromEnd);
+}
+
+} // namespace fill_support

@@ -1,0 +1,288 @@
+#include "BufferStrany.h"
+#include "LayoutPass.h"
+#include "SheetFillFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Rows = std::vector<std::string>;
+
+// The left leaf of a 2-up booklet takes pages counted from the end, the
+// right leaf pages from the start; the back of a leaf lies behind its front.
+void BookletTwoUp(Montaz& m)
+{
+    SheetFillTest::Side(m, 0, false, 0, true);
+    SheetFillTest::Side(m, 0, true, 1, true);
+    SheetFillTest::Side(m, 1, false, 0);
+    SheetFillTest::Side(m, 1, true, 1);
+}
+
+// A 2 x 2 grid numbered along the rows on the front only.
+void FourUp(Montaz& m)
+{
+    for (int i = 0; i < 4; ++i)
+        SheetFillTest::Side(m, i, false, i);
+}
+
+class LayoutTables : public SheetFillTest
+{
+protected:
+    // Lays the imposition out, then checks that the estimate, run on the
+    // cleared sheets as the pass runs it, gives the same sheet count.
+    int LayOut(Montaz& m, bool legacy = false)
+    {
+        const int count = LayoutSheets(&document, &m, legacy, false);
+        const Rows table = Table(m);
+        m.ClearSheetPages();
+        Odhady estimate;
+        EstimateSheetCounts(&document, &m, 0, estimate, legacy);
+        EXPECT_EQ(estimate.counts, std::vector<int32_t>{count}) << "estimate";
+        LayoutSheets(&document, &m, legacy, false);
+        EXPECT_EQ(Table(m), table);
+        return count;
+    }
+};
+
+TEST_F(LayoutTables, BookletOfEightPagesNestsTwoSheets)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    BookletTwoUp(m);
+    Pages(8, m.GetId());
+    EXPECT_EQ(LayOut(m), 2);
+    // Outer sheet: 8 | 1 on the front, 7 behind 8 and 2 behind 1.
+    EXPECT_EQ(Table(m), (Rows{"7/6 0/1", "5/4 2/3"}));
+    EXPECT_EQ(m.losspages, 0);
+    EXPECT_EQ(m.pagesum, 8);
+}
+
+TEST_F(LayoutTables, BookletOfSevenPagesLeavesTheBackCoverBlank)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    BookletTwoUp(m);
+    Pages(7, m.GetId());
+    EXPECT_EQ(LayOut(m), 2);
+    EXPECT_EQ(Table(m), (Rows{"-/6 0/1", "5/4 2/3"}));
+    EXPECT_EQ(m.losspages, 0);
+    EXPECT_EQ(m.pagesum, 7);
+}
+
+TEST_F(LayoutTables, OneSidedFourUpOfTwelveAndFourteenPages)
+{
+    Montaz& twelve = Add(2, 2, 0, true);
+    FourUp(twelve);
+    Pages(12, twelve.GetId());
+    EXPECT_EQ(LayOut(twelve), 3);
+    EXPECT_EQ(Table(twelve), (Rows{"0 1 2 3", "4 5 6 7", "8 9 10 11"}));
+    EXPECT_EQ(twelve.losspages, 0);
+
+    for (int i = 12; i < 14; ++i)
+        document.groups->FindGroup(0).InsertPage(twelve.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    EXPECT_EQ(LayOut(twelve), 4);
+    EXPECT_EQ(Table(twelve), (Rows{"0 1 2 3", "4 5 6 7", "8 9 10 11", "12 13 - -"}));
+    EXPECT_EQ(twelve.losspages, 0);
+    EXPECT_EQ(twelve.pagesum, 14);
+}
+
+TEST_F(LayoutTables, CalendarTakesItsBacksFromTheEnd)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    m.subtype = 1;
+    Side(m, 0, false, 0);
+    Side(m, 0, true, 0, true);
+    Side(m, 1, false, 1);
+    Side(m, 1, true, 1, true);
+    Pages(8, m.GetId());
+    EXPECT_EQ(LayOut(m), 2);
+    EXPECT_EQ(Table(m), (Rows{"0/7 1/6", "2/5 3/4"}));
+}
+
+TEST_F(LayoutTables, CutStackRunsEachStackDownTheSheets)
+{
+    // Cut across the middle and stacked: the top row carries pages 1 to 6,
+    // the bottom row 7 to 12.
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    m.impocutstack = true;
+    m.cutstackcount = 2;
+    Pages(12, m.GetId());
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 10 11"}));
+
+    // Ten pages: the short stack is the last one.
+    document.groups->FindGroup(0).RemoveAllPages();
+    for (int i = 0; i < 10; ++i)
+        document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 - -"}));
+    EXPECT_EQ(m.losspages, 0);
+}
+
+TEST_F(LayoutTables, RepeatLaysEachPageItsCopies)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    m.repeat = true;
+    m.repeatcount = 2;
+    Pages(4, m.GetId());
+    // Page 2 asks for three copies of its own.
+    document.groups->FindGroup(0).pages[1].repeatCount = 3;
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 0 1 1", "1 2 2 3", "3 - - -"}));
+    EXPECT_EQ(m.pagesum, 9);
+    EXPECT_EQ(m.losspages, 0);
+}
+
+TEST_F(LayoutTables, IdenticalBackPrintsTheFirstPageBehindEveryFront)
+{
+    Montaz& m = Add(1, 2, 0, false);
+    Side(m, 0, false, 0);
+    Side(m, 0, true, 1);
+    Side(m, 1, false, 2);
+    Side(m, 1, true, 3);
+    m.SetIdentBack(1);
+    Pages(5, m.GetId());
+    EXPECT_EQ(LayOut(m), 2);
+    EXPECT_EQ(Table(m), (Rows{"1/0 2/0", "3/0 4/0"}));
+
+    // Four pages: three fronts, the last front stays empty.
+    document.groups->FindGroup(0).RemoveAllPages();
+    for (int i = 0; i < 4; ++i)
+        document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    EXPECT_EQ(LayOut(m), 2);
+    EXPECT_EQ(Table(m), (Rows{"1/0 2/0", "3/0 -/0"}));
+}
+
+TEST_F(LayoutTables, CreepShiftsEachInnerSheetOneSheetThicknessInwards)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    BookletTwoUp(m);
+    m.thicknesscorr = true;
+    m.thicknesstogether = true;
+    m.thicknesssheet = 0.1;
+    m.positions[0].posshift = 1;
+    m.positions[1].posshift = 2;
+    Pages(12, m.GetId());
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"11/10 0/1", "9/8 2/3", "7/6 4/5"}));
+    const double expected[3] = {0.0, -0.1, -0.2};
+    for (int sheet = 1; sheet <= 3; ++sheet)
+    {
+        EXPECT_NEAR(m.sheets.GetShift(sheet, 0), expected[sheet - 1], 1e-12) << sheet;
+        EXPECT_NEAR(m.sheets.GetShift(sheet, 1), expected[sheet - 1], 1e-12) << sheet;
+    }
+    EXPECT_NEAR(m.thicknesslast, -0.2, 1e-12);
+}
+
+TEST_F(LayoutTables, JobWideFillRunsOnIntoTheNextImposition)
+{
+    document.autofill = true;
+    Montaz& first = Add(2, 2, 0, true);
+    FourUp(first);
+    first.autoassignlimit = true;
+    first.autoassignmaxsheet = 2;
+    Montaz& second = Add(1, 2, 0, true);
+    Side(second, 0, false, 0);
+    Side(second, 1, false, 1);
+    Pages(11, Montaz::JobWideAssignKey);
+    EXPECT_EQ(LayoutSheets(&document, &first, false, false), 2);
+    EXPECT_EQ(first.sheetcount, 2);
+    EXPECT_EQ(second.sheetcount, 2);
+    EXPECT_EQ(Table(first), (Rows{"0 1 2 3", "4 5 6 7"}));
+    EXPECT_EQ(Table(second), (Rows{"8 9", "10 -"}));
+    EXPECT_EQ(second.losspages, 0);
+    EXPECT_EQ(second.pagesum, 11);
+
+    first.ClearSheetPages();
+    second.ClearSheetPages();
+    Odhady estimate;
+    EstimateSheetCounts(&document, &first, 0, estimate, false);
+    EXPECT_EQ(estimate.counts, (std::vector<int32_t>{2, 2}));
+}
+
+TEST_F(LayoutTables, JobWideFillThatUsesEveryPageIsComplete)
+{
+    document.autofill = true;
+    Montaz& first = Add(2, 2, 0, true);
+    FourUp(first);
+    Montaz& second = Add(1, 2, 0, true);
+    Side(second, 0, false, 0);
+    Side(second, 1, false, 1);
+    Pages(12, Montaz::JobWideAssignKey);
+    for (Montaz* m : {&first, &second})
+    {
+        m->sheets.ResetAll(static_cast<int>(m->GetPositionCount()));
+        m->sheets.SetSheetCount(2);
+    }
+    DeriveLayoutFlags(&document, &first);
+    FillRecords records;
+    records.counts.counts = {2, 2};
+    records.needed.counts = {0, 0};
+    records.bounds = {10000, 10000};
+    EXPECT_EQ(FillPageGroup(&document, &first, 0, records, false, false), 1);
+    EXPECT_EQ(records.pagesLeft, 0);
+    EXPECT_EQ(records.pagesLaid, 12);
+    EXPECT_EQ(Table(second), (Rows{"8 9", "10 11"}));
+}
+
+TEST_F(LayoutTables, JobWideRepeatKeepsAPagesOwnCopyCount)
+{
+    document.autofill = true;
+    Montaz& first = Add(2, 2, 0, true);
+    FourUp(first);
+    first.repeat = true;
+    first.repeatcount = 2;
+    first.repeatfrombegin = true;
+    Pages(3, Montaz::JobWideAssignKey);
+    document.groups->FindGroup(0).pages[0].repeatCount = 3;
+    DeriveLayoutFlags(&document, &first);
+    ASSERT_TRUE(first.IsJobRepeat());
+    ASSERT_FALSE(first.IsRepeatFillOn());
+    EXPECT_EQ(first.GetPageRepeatCount(0, 0, false, false, false), 3);
+    EXPECT_EQ(first.GetPageRepeatCount(0, 1, false, false, false), 2);
+}
+
+TEST_F(LayoutTables, LegacyFillStacksEachNumberOfACutStackOnItsOwn)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    m.impocutstack = true;
+    m.cutstackcount = 2;
+    Pages(12, m.GetId());
+    EXPECT_EQ(LayoutSheets(&document, &m, true, false), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 3 6 9", "1 4 7 10", "2 5 8 11"}));
+}
+
+TEST_F(LayoutTables, LegacyFillMatchesTheCurrentFillOfBookletsAndNUp)
+{
+    Montaz& booklet = Add(1, 2, 1, false);
+    BookletTwoUp(booklet);
+    Pages(7, booklet.GetId());
+    EXPECT_EQ(LayOut(booklet, true), 2);
+    EXPECT_EQ(Table(booklet), (Rows{"-/6 0/1", "5/4 2/3"}));
+    Montaz copy = booklet;
+    LayoutSheets(&document, &booklet, false, false);
+    EXPECT_TRUE(booklet.HasSameSheetPages(copy));
+}
+
+TEST_F(LayoutTables, SheetsThatDifferOnlyOnABackAreTheSameForOneSidedLayouts)
+{
+    Montaz& m = Add(1, 2, 0, false);
+    Side(m, 0, false, 0);
+    Side(m, 0, true, 1);
+    Side(m, 1, false, 2);
+    Side(m, 1, true, 3);
+    Pages(8, m.GetId());
+    LayoutSheets(&document, &m, false, false);
+    Montaz other = m;
+    EXPECT_TRUE(m.HasSameSheetPages(other));
+    other.sheets.SetPage(1, 1, true, 3, 7);
+    EXPECT_FALSE(m.HasSameSheetPages(other));
+    m.onesided = true;
+    EXPECT_TRUE(m.HasSameSheetPages(other));
+    other.sheets.SetPage(2, 0, false, 4, 0);
+    EXPECT_FALSE(m.HasSameSheetPages(other));
+}
+
+} // namespace
