@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -148,11 +149,15 @@ public:
     // the input file that holds the page; fixed pages keep their number in
     // every repetition; fromBack tells a number counted from the end. False
     // when the page cannot be resolved; a file of its own that cannot be
-    // opened then leaves fileCount below 0.
+    // opened then leaves fileCount below 0. pageNumberOf gives the entry's
+    // number for the count that "last" stands for (the reader remembers it
+    // for the load); without it the file evaluates the number.
+    using PageNumberLookup = std::function<int32_t(int32_t pageCount, bool& fromBack)>;
     bool ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int64_t offset,
                        int32_t& increment, bool& hasFile, int32_t& fileCount, int32_t available,
                        int32_t pageLimit, bool& fromBack, const PoleInputFile* inputFiles,
-                       unsigned& fileIndex, int32_t groupId, PdfSoubory& table);
+                       unsigned& fileIndex, int32_t groupId, PdfSoubory& table,
+                       const PageNumberLookup& pageNumberOf = nullptr);
 
     // The factors that bring the page into a target of that size, gaps
     // holding the room before and after horizontally (left, right) and

@@ -231,7 +231,8 @@ bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int
                                int32_t& increment, bool& hasFile, int32_t& fileCount,
                                int32_t available, int32_t pageLimit, bool& fromBack,
                                const PoleInputFile* inputFiles, unsigned& fileIndex,
-                               int32_t groupId, PdfSoubory& table)
+                               int32_t groupId, PdfSoubory& table,
+                               const PageNumberLookup& pageNumberOf)
 {
     wxString name;
     file.FindStringQuiet(name, PageTags::FileName, true);
@@ -247,7 +248,9 @@ bool SourcePage::ReadPageEntry(DataFile& file, int jobThreadId, bool& fixed, int
     }
 
     fixed = false;
-    const int32_t n = file.GetPageNumber(hasFile ? fileCount : available, fromBack);
+    const int32_t count = hasFile ? fileCount : available;
+    const int32_t n =
+        pageNumberOf ? pageNumberOf(count, fromBack) : file.GetPageNumber(count, fromBack);
     if (n < 1)
     {
         // No number: the page takes the next one.
@@ -346,6 +349,25 @@ int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text) const
     return value;
 }
 
+int32_t XmlPageListReader::PageNumberOf(const wxXmlNode* element, int32_t pageCount, bool& fromBack)
+{
+    if (element == nullptr)
+        return m_file.GetPageNumber(pageCount, fromBack);
+    RememberedNumbers& remembered = m_pageNumbers[element];
+    for (const auto& [count, n] : remembered.numbers)
+    {
+        if (count == pageCount)
+        {
+            fromBack = remembered.fromBack;
+            return n;
+        }
+    }
+    const int32_t n = m_file.GetPageNumber(pageCount, fromBack);
+    remembered.fromBack = fromBack;
+    remembered.numbers.emplace_back(pageCount, n);
+    return n;
+}
+
 void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeatHasFront,
                                      bool& repeatHasBack, int depth)
 {
@@ -365,14 +387,21 @@ void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeat
         {
         case EntryPage:
         {
+            wxXmlNode* page = nullptr;
+            wxXmlNode* child = nullptr;
+            m_file.GetXmlPosition(page, child);
             wxString name;
             m_file.FindStringQuiet(name, PageTags::FileName, true);
+            const bool named = !name.Strip(wxString::both).empty();
+            // Only a page of its own file needs its number here, and its
+            // count is not known yet. Of any other page only the direction
+            // matters, which is the same for every count: it is evaluated
+            // for the count its reading will use, and then only once.
             bool fromBack = false;
-            const int n = m_file.GetPageNumber(ScanLastNumber, fromBack);
+            const int n = PageNumberOf(page, named ? ScanLastNumber : m_available, fromBack);
             bool isStatic = true;
             const bool hasStatic = m_file.GetStatic(isStatic);
-            const bool fixed =
-                n >= 1 && !name.Strip(wxString::both).empty() && (!hasStatic || isStatic);
+            const bool fixed = n >= 1 && named && (!hasStatic || isStatic);
             if (!fixed)
                 (fromBack ? hasBack : hasFront) = true;
             break;
@@ -456,6 +485,9 @@ void XmlPageListReader::ReadPageList(bool inRepeat, bool counted, int32_t limit,
 
 void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
 {
+    wxXmlNode* element = nullptr;
+    wxXmlNode* child = nullptr;
+    m_file.GetXmlPosition(element, child);
     m_group.pages.Add(SourcePage(wxString(), ClampToInt32(m_nextNumber)));
     const int index = m_group.GetPageCount() - 1;
     SourcePage& page = m_group.pages[static_cast<std::size_t>(index)];
@@ -475,7 +507,9 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
     }
     else if (!page.ReadPageEntry(m_file, m_jobThreadId, fixed, m_offset, increment, hasFile,
                                  fileCount, m_available, m_pageLimit, fromBack, m_inputFiles,
-                                 fileIndex, m_group.groupId, m_table))
+                                 fileIndex, m_group.groupId, m_table,
+                                 [this, element](int32_t count, bool& fromBack)
+                                 { return PageNumberOf(element, count, fromBack); }))
     {
         const wxString name = page.fileName;
         m_group.RemoveLastPage(m_endReached, m_formulas);
@@ -596,8 +630,16 @@ void XmlPageListReader::ReadRepeat(bool keepOffset, const wxString& number,
     if (m_stopped)
         return;
 
-    const int32_t count = EvaluateBlockNumber(number);
-    const int32_t maximum = EvaluateBlockNumber(maxNumber);
+    // A nested block runs again in every repetition around it; its numbers
+    // stay the same throughout the load.
+    auto known = m_blockNumbers.find(block);
+    if (known == m_blockNumbers.end() || block == nullptr)
+        known = m_blockNumbers
+                    .insert_or_assign(block, std::make_pair(EvaluateBlockNumber(number),
+                                                            EvaluateBlockNumber(maxNumber)))
+                    .first;
+    const int32_t count = known->second.first;
+    const int32_t maximum = known->second.second;
     const int32_t blockLimit = maximum > 0 ? maximum : limit;
 
     const int64_t outerSpan = m_span;

@@ -4,7 +4,9 @@
 #include "PdfSoubory.h"
 
 #include <cstdint>
-#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -13,6 +15,7 @@ class InputFile;
 class PageAssignmentJob;
 class PoleInputFile;
 class TrimFormulaList;
+class wxXmlNode;
 
 // Page lists of XML control files. A hot-folder job names its input files
 // and may say, per page group, which of their pages go into the group and in
@@ -107,6 +110,10 @@ private:
     // A repetition count or maximum: -1 when absent or invalid, and when it
     // counts from the end of an input without pages.
     int32_t EvaluateBlockNumber(const wxString& text) const;
+    // The number of the page entry element for that page count, evaluated
+    // once per load: a control file may give long expressions and repeat
+    // them thousands of times.
+    int32_t PageNumberOf(const wxXmlNode* element, int32_t pageCount, bool& fromBack);
     // Counts one visited entry; false once the list has to be given up.
     bool Step();
     // Gives the list up and tells the job which file was to blame.
@@ -126,6 +133,16 @@ private:
     int32_t m_available = 0;
     int64_t m_steps = 0;
     bool m_stopped = false;
+
+    // Page numbers and repetition counts already evaluated, by element.
+    struct RememberedNumbers
+    {
+        bool fromBack = false;
+        // (page count, number)
+        std::vector<std::pair<int32_t, int32_t>> numbers;
+    };
+    std::unordered_map<const wxXmlNode*, RememberedNumbers> m_pageNumbers;
+    std::unordered_map<const wxXmlNode*, std::pair<int32_t, int32_t>> m_blockNumbers;
 
     // The state shared by every level.
     int64_t m_nextNumber = 1;

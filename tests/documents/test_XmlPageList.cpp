@@ -264,8 +264,9 @@ TEST_F(XmlPageLists, NamedFilesAreCountedByTheEngine)
         }
     };
     SetSourceCheckEngineHooks(hooks);
-    const Outcome outcome = Read("<repeatpages number=\"3\"><page/><page><filename>ten.pdf</filename>"
-                                 "<numberinpdf>last</numberinpdf></page></repeatpages>");
+    const Outcome outcome =
+        Read("<repeatpages number=\"3\"><page/><page><filename>ten.pdf</filename>"
+             "<numberinpdf>last</numberinpdf></page></repeatpages>");
     SetSourceCheckEngineHooks({});
 
     EXPECT_TRUE(outcome.loaded);
@@ -273,6 +274,82 @@ TEST_F(XmlPageLists, NamedFilesAreCountedByTheEngine)
     ASSERT_EQ(counted.size(), 1u);
     EXPECT_EQ(counted[0].first, JobThread);
     EXPECT_EQ(counted[0].second, m_files["ten"]);
+}
+
+// A data file that counts how often a page's number is evaluated.
+class CountingDataFile : public XDataFile
+{
+public:
+    using XDataFile::XDataFile;
+    int GetPageNumber(int pageCount, bool& usesLast) override
+    {
+        ++evaluations;
+        return XDataFile::GetPageNumber(pageCount, usesLast);
+    }
+    int evaluations = 0;
+};
+
+// A page's number is the same in every repetition for the same page count:
+// it is evaluated once per count and load, however often the list repeats.
+TEST_F(XmlPageLists, PageNumbersAreEvaluatedOncePerLoad)
+{
+    AddInput("eight", 8);
+    const std::string pageOfTen =
+        "<page><filename>ten.pdf</filename><numberinpdf>last-1</numberinpdf>"
+        "<static>1</static></page>";
+    const wxString path =
+        m_folder.Write("ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\">"
+                                     "<repeatpages>" +
+                                         Page("1") + Page("last") + pageOfTen +
+                                         "</repeatpages></pages></vorlex-radozur>");
+    CountingDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    PageGroup group;
+    group.groupId = 0;
+    ASSERT_TRUE(group.LoadXml(file, JobThread, 0, false, Mm, Mm, &m_inputs, &m_job, &m_formulas));
+
+    std::vector<std::string> pages;
+    for (int i = 0; i < group.GetPageCount(); ++i)
+        pages.push_back(wxFileName(group.GetPage(i).fileName).GetName().utf8_string() + ":" +
+                        std::to_string(group.GetPage(i).pageNumber));
+    EXPECT_EQ(pages, (Pages{"eight:1", "eight:8", "ten:9", "eight:2", "eight:7", "ten:9", "eight:3",
+                            "eight:6", "ten:9", "eight:4", "eight:5", "ten:9"}));
+    // The two pages of the input against its 8 pages; the page of ten.pdf
+    // against the unknown count of the pre-scan and against its 10 pages.
+    EXPECT_EQ(file.evaluations, 4);
+}
+
+// A ticket with long, deeply nested page numbers, repeated over a long
+// input: the booklet order comes out, and each number was evaluated once.
+TEST_F(XmlPageLists, LongNumbersOverALongInput)
+{
+    // Some 16 KB summing to 0, inside 400 parentheses.
+    std::string zero = "0";
+    for (int i = 0; i < 12; ++i)
+        zero = "(" + zero + "+" + zero + ")";
+    zero = std::string(400, '(') + zero + std::string(400, ')');
+    InputFile entry(m_files["eight"], InputFile::KeepAction, InputFile::NoPageGroup);
+    entry.pageCount = 3000;
+    m_inputs.Add(entry);
+
+    const wxString path = m_folder.Write(
+        "ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\"><repeatpages>" +
+                          Page("1+" + zero) + Page("last-" + zero) +
+                          "</repeatpages></pages></vorlex-radozur>");
+    CountingDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    PageGroup group;
+    group.groupId = 0;
+    ASSERT_TRUE(group.LoadXml(file, JobThread, 0, false, Mm, Mm, &m_inputs, &m_job, &m_formulas));
+
+    ASSERT_EQ(group.GetPageCount(), 3000);
+    for (int i = 0; i < 3000; ++i)
+    {
+        // Front pages 1, 2, 3 ... alternate with back pages 3000, 2999 ...
+        const int32_t expected = i % 2 == 0 ? i / 2 + 1 : 3000 - i / 2;
+        ASSERT_EQ(group.GetPage(i).pageNumber, expected) << "at " << i;
+    }
+    EXPECT_EQ(file.evaluations, 2);
 }
 
 TEST_F(XmlPageLists, ReversedBlocksTakeTheirFormulasAlong)
