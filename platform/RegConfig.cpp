@@ -1,9 +1,12 @@
 #include "RegConfig.h"
 
+#include "AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <unordered_map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,29 +25,49 @@ struct RegConfig::Group
     };
 
     wxString name;
+    // In the order of first writing, for enumeration; found through the
+    // indexes below, keyed by the name in lower case, so that a group with
+    // very many names loads in time proportional to its size.
     std::vector<Entry> entries;
     std::vector<std::unique_ptr<Group>> groups;
+    std::unordered_map<std::wstring, size_t> entryIndex;
+    std::unordered_map<std::wstring, size_t> groupIndex;
+
+    static std::wstring Key(const wxString& anyCase) { return anyCase.Lower().ToStdWstring(); }
+
+    static const size_t* Find(const std::unordered_map<std::wstring, size_t>& index, const wxString& key)
+    {
+        const auto found = index.find(Key(key));
+        return found == index.end() ? nullptr : &found->second;
+    }
+
+    // Removes a name's slot from an index and closes the gap it leaves in the
+    // positions of the later names.
+    static void Unindex(std::unordered_map<std::wstring, size_t>& index, const wxString& key, size_t at)
+    {
+        index.erase(Key(key));
+        for (auto& item : index)
+            if (item.second > at)
+                --item.second;
+    }
 
     Entry* FindEntry(const wxString& entryName)
     {
-        for (Entry& entry : entries)
-            if (entry.name.IsSameAs(entryName, false))
-                return &entry;
-        return nullptr;
+        const size_t* at = Find(entryIndex, entryName);
+        return at ? &entries[*at] : nullptr;
     }
 
     Group* FindGroup(const wxString& groupName)
     {
-        for (const auto& group : groups)
-            if (group->name.IsSameAs(groupName, false))
-                return group.get();
-        return nullptr;
+        const size_t* at = Find(groupIndex, groupName);
+        return at ? groups[*at].get() : nullptr;
     }
 
     Group& SubGroup(const wxString& groupName)
     {
         if (Group* found = FindGroup(groupName))
             return *found;
+        groupIndex.emplace(Key(groupName), groups.size());
         groups.push_back(std::make_unique<Group>());
         groups.back()->name = groupName;
         return *groups.back();
@@ -54,30 +77,67 @@ struct RegConfig::Group
     {
         if (Entry* found = FindEntry(entryName))
             return *found;
+        entryIndex.emplace(Key(entryName), entries.size());
         entries.push_back(Entry{entryName, false, 0, wxString()});
         return entries.back();
     }
 
     bool RemoveEntry(const wxString& entryName)
     {
-        for (auto it = entries.begin(); it != entries.end(); ++it)
-            if (it->name.IsSameAs(entryName, false))
-            {
-                entries.erase(it);
-                return true;
-            }
-        return false;
+        const size_t* found = Find(entryIndex, entryName);
+        if (!found)
+            return false;
+        const size_t at = *found;
+        Unindex(entryIndex, entryName, at);
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
     }
 
     bool RemoveGroup(const wxString& groupName)
     {
-        for (auto it = groups.begin(); it != groups.end(); ++it)
-            if ((*it)->name.IsSameAs(groupName, false))
-            {
-                groups.erase(it);
-                return true;
-            }
-        return false;
+        const size_t* found = Find(groupIndex, groupName);
+        if (!found)
+            return false;
+        const size_t at = *found;
+        Unindex(groupIndex, groupName, at);
+        groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
+
+    // Gives a name a new spelling; false when the new name is another's.
+    bool RenameEntry(const wxString& oldName, const wxString& newName)
+    {
+        return Rename(entryIndex, oldName, newName, [this](size_t at) -> wxString& { return entries[at].name; });
+    }
+
+    bool RenameGroup(const wxString& oldName, const wxString& newName)
+    {
+        return Rename(groupIndex, oldName, newName, [this](size_t at) -> wxString& { return groups[at]->name; });
+    }
+
+    template <class NameAt>
+    static bool Rename(std::unordered_map<std::wstring, size_t>& index, const wxString& oldName,
+                       const wxString& newName, NameAt nameAt)
+    {
+        const size_t* found = Find(index, oldName);
+        if (!found)
+            return false;
+        const size_t at = *found;
+        const size_t* other = Find(index, newName);
+        if (other && *other != at)
+            return false;
+        index.erase(Key(oldName));
+        index.emplace(Key(newName), at);
+        nameAt(at) = newName;
+        return true;
+    }
+
+    void Clear()
+    {
+        entries.clear();
+        groups.clear();
+        entryIndex.clear();
+        groupIndex.clear();
     }
 
     bool IsEmpty() const { return entries.empty() && groups.empty(); }
@@ -288,6 +348,13 @@ bool ParseLine(const wxString& line, Group& root, Group*& current)
             wxString name;
             if (part.empty() || !Unescape(part, pos, false, name))
                 return false;
+            if (path.size() == RegConfig::MaxGroupDepth)
+            {
+                // Entries below a group too deep to keep go nowhere: in the
+                // group above they would be taken for that group's own.
+                current = nullptr;
+                return false;
+            }
             path.push_back(name);
         }
         if (path.empty())
@@ -295,7 +362,7 @@ bool ParseLine(const wxString& line, Group& root, Group*& current)
         current = &MakeGroup(root, path);
         return true;
     }
-    if (line.length() < 2 || line[1] != ' ' || (line[0] != 's' && line[0] != 'n'))
+    if (!current || line.length() < 2 || line[1] != ' ' || (line[0] != 's' && line[0] != 'n'))
         return false;
     size_t pos = 2;
     wxString name;
@@ -379,48 +446,15 @@ size_t ParseText(const std::string& text, Group& root)
     return malformed;
 }
 
-bool WriteAll(int fd, const std::string& data)
+// The settings are the user's own: the file is readable by its owner only.
+bool ReplaceFileAtomically(const wxString& fileName, const std::string& data)
 {
-    size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t put = ::write(fd, data.data() + done, data.size() - done);
-        if (put < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
+    return WriteFileAtomically(std::string(fileName.fn_str()), data.data(), data.size(), 0600, false);
 }
 
-// Writes data to a new file beside fileName and renames it over fileName, so
-// that readers see either the old or the new file, never a part of one.
-bool ReplaceFileAtomically(const wxString& fileName, const std::string& data, int folderFd)
+bool CopyFileAside(const wxString& fileName, const std::string& data)
 {
-    std::string tempName = std::string(fileName.fn_str()) + ".XXXXXX";
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(tempName.c_str(), fileName.fn_str()) == 0;
-    if (!ok)
-    {
-        ::unlink(tempName.c_str());
-        return false;
-    }
-    if (folderFd >= 0)
-        ::fsync(folderFd);
-    return true;
-}
-
-bool CopyFileAside(const wxString& fileName, const std::string& data, int folderFd)
-{
-    return ReplaceFileAtomically(fileName + ".damaged", data, folderFd);
+    return ReplaceFileAtomically(fileName + ".damaged", data);
 }
 
 // Holds an exclusive lock on the folder of the settings file, which
@@ -452,7 +486,6 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     bool IsLocked() const { return m_locked; }
-    int GetFd() const { return m_fd; }
 
 private:
     int m_fd = -1;
@@ -637,7 +670,7 @@ bool RegConfig::DoWriteString(const wxString& key, const wxString& value)
 {
     wxString entryName;
     const Names path = ResolveKey(m_path, key, entryName);
-    if (!m_ok || entryName.empty())
+    if (!m_ok || entryName.empty() || path.size() > MaxGroupDepth)
         return false;
     Apply(
         [path, entryName, value](Group& root)
@@ -654,7 +687,7 @@ bool RegConfig::DoWriteLong(const wxString& key, long value)
 {
     wxString entryName;
     const Names path = ResolveKey(m_path, key, entryName);
-    if (!m_ok || entryName.empty())
+    if (!m_ok || entryName.empty() || path.size() > MaxGroupDepth)
         return false;
     Apply(
         [path, entryName, value](Group& root)
@@ -687,11 +720,8 @@ bool RegConfig::RenameEntry(const wxString& oldName, const wxString& newName)
     Apply(
         [path, oldName, newName](Group& root)
         {
-            Group* target = FindGroup(root, path);
-            Group::Entry* entry = target ? target->FindEntry(oldName) : nullptr;
-            Group::Entry* other = target ? target->FindEntry(newName) : nullptr;
-            if (entry && (!other || other == entry))
-                entry->name = newName;
+            if (Group* target = FindGroup(root, path))
+                target->RenameEntry(oldName, newName);
         });
     return true;
 }
@@ -711,11 +741,8 @@ bool RegConfig::RenameGroup(const wxString& oldName, const wxString& newName)
     Apply(
         [path, oldName, newName](Group& root)
         {
-            Group* target = FindGroup(root, path);
-            Group* sub = target ? target->FindGroup(oldName) : nullptr;
-            Group* other = target ? target->FindGroup(newName) : nullptr;
-            if (sub && (!other || other == sub))
-                sub->name = newName;
+            if (Group* target = FindGroup(root, path))
+                target->RenameGroup(oldName, newName);
         });
     return true;
 }
@@ -765,8 +792,7 @@ bool RegConfig::DeleteAll()
     Apply(
         [](Group& root)
         {
-            root.entries.clear();
-            root.groups.clear();
+            root.Clear();
         });
     return true;
 }
@@ -796,7 +822,7 @@ bool RegConfig::Flush(bool /*currentOnly*/)
         return false;
     auto fresh = std::make_unique<Group>();
     const size_t malformed = ParseText(onDisk, *fresh);
-    if (malformed > 0 && !CopyFileAside(m_fileName, onDisk, lock.GetFd()))
+    if (malformed > 0 && !CopyFileAside(m_fileName, onDisk))
         return false;
     for (const Change& change : m_changes)
         change(*fresh);
@@ -805,7 +831,7 @@ bool RegConfig::Flush(bool /*currentOnly*/)
                        "order they were first written.\n";
     Names path;
     WriteGroup(*fresh, path, text);
-    if (!ReplaceFileAtomically(m_fileName, text, lock.GetFd()))
+    if (!ReplaceFileAtomically(m_fileName, text))
         return false;
 
     m_root = std::move(fresh);

@@ -22,7 +22,8 @@
 // read and puts the result in place atomically, so changes that another
 // process made in between are kept and a crash never leaves a half-written
 // file. A file that cannot be read at all leaves the object not ok (IsOk);
-// such an object never writes. A file with malformed lines loads what it can;
+// such an object never writes. A file with malformed lines (group paths
+// deeper than MaxGroupDepth among them) loads what it can;
 // before it is replaced, a copy of it is kept beside it with the suffix
 // ".damaged".
 class RegConfig : public wxConfigBase
@@ -37,6 +38,10 @@ public:
 
     RegConfig(const RegConfig&) = delete;
     RegConfig& operator=(const RegConfig&) = delete;
+
+    // Group paths deeper than this are refused when written and taken as
+    // damage when read (the registry stops at a depth of 512 too).
+    static constexpr size_t MaxGroupDepth = 512;
 
     bool IsOk() const { return m_ok; }
     const wxString& GetFileName() const { return m_fileName; }

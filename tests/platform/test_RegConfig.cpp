@@ -396,6 +396,105 @@ TEST_F(RegConfigTest, MalformedFileLoadsWhatItCanAndIsKeptAside)
     EXPECT_EQ(reloaded.Read("/Main/New", wxString()), "1");
 }
 
+std::string DeepGroupHeader(size_t depth)
+{
+    std::string header = "[";
+    for (size_t level = 0; level < depth; ++level)
+        header += level == 0 ? "d" : "/d";
+    return header + "]\n";
+}
+
+wxString DeepKey(size_t depth)
+{
+    wxString key;
+    for (size_t level = 0; level < depth; ++level)
+        key += "/d";
+    return key + "/Entry";
+}
+
+// Group paths too deep for any real use are damage: their lines are set aside
+// with the damaged copy and never reach the tree, whose writing and freeing
+// follow its depth.
+TEST_F(RegConfigTest, GroupPathsDeeperThanTheLimitAreDamage)
+{
+    const std::string damaged = "s Top=1\n"s + DeepGroupHeader(20000) + "s Deep=lost\n"
+                                "n DeepToo=2\n"
+                                "[Main]\n"
+                                "s Good=yes\n";
+    WriteBytes(m_folder / "store.settings", damaged);
+    {
+        RegConfig store(FileName());
+        EXPECT_TRUE(store.IsOk());
+        EXPECT_EQ(store.GetMalformedLineCount(), 3u) << "the header and the two entries below it";
+        EXPECT_EQ(store.Read("/Top", wxString()), "1");
+        EXPECT_EQ(store.Read("/Main/Good", wxString()), "yes");
+        EXPECT_FALSE(store.HasGroup("/d"));
+        EXPECT_FALSE(store.HasEntry("/Deep"));
+        EXPECT_FALSE(store.HasEntry("/Main/Deep"));
+        EXPECT_FALSE(store.Write(DeepKey(20000), "refused"));
+        EXPECT_FALSE(store.Write(DeepKey(RegConfig::MaxGroupDepth + 1), "refused"));
+        ASSERT_TRUE(store.Write(DeepKey(RegConfig::MaxGroupDepth), "deepest"));
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(ReadBytes(m_folder / "store.settings.damaged"), damaged);
+    RegConfig reloaded(FileName());
+    EXPECT_EQ(reloaded.GetMalformedLineCount(), 0u);
+    EXPECT_EQ(reloaded.Read(DeepKey(RegConfig::MaxGroupDepth), wxString()), "deepest");
+    EXPECT_EQ(reloaded.Read("/Main/Good", wxString()), "yes");
+    EXPECT_FALSE(reloaded.HasEntry("/Deep"));
+}
+
+// A group with very many names loads and saves in time proportional to its
+// size, names still matching without regard to case.
+TEST_F(RegConfigTest, BigGroupsLoadAndMatchNamesWithoutCase)
+{
+    const int count = 50000;
+    std::string text = "[Big]\n";
+    for (int i = 0; i < count; ++i)
+        text += "n Name" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "[Many]\n";
+    for (int i = 0; i < count / 10; ++i)
+        text += "[Many/Sub" + std::to_string(i) + "]\ns v=" + std::to_string(i) + "\n";
+    // Names that differ in case only are one name: the later value wins.
+    text += "[BIG]\nn NAME7=-7\n";
+    WriteBytes(m_folder / "store.settings", text);
+    {
+        RegConfig store(FileName());
+        EXPECT_EQ(store.GetMalformedLineCount(), 0u);
+        store.SetPath("/big");
+        EXPECT_EQ(store.GetNumberOfEntries(), static_cast<size_t>(count));
+        EXPECT_EQ(store.Read("name0", 0L), 0L);
+        EXPECT_EQ(store.Read("NAME49999", 0L), 49999L);
+        EXPECT_EQ(store.Read("Name7", 0L), -7L);
+        EXPECT_FALSE(store.HasEntry("Name50000"));
+        store.SetPath("/MANY");
+        EXPECT_EQ(store.GetNumberOfGroups(), static_cast<size_t>(count / 10));
+        EXPECT_EQ(store.Read("sub4999/V", wxString()), "4999");
+
+        // Deleting and renaming in the middle keeps every other name found.
+        store.SetPath("/Big");
+        ASSERT_TRUE(store.DeleteEntry("NAME100"));
+        ASSERT_TRUE(store.RenameEntry("name101", "Renamed"));
+        EXPECT_FALSE(store.RenameEntry("Renamed", "NAME102")) << "clashes with an existing name";
+        ASSERT_TRUE(store.Write("name102", 1020L));
+        ASSERT_TRUE(store.Flush());
+    }
+    RegConfig store(FileName());
+    store.SetPath("/Big");
+    EXPECT_EQ(store.GetNumberOfEntries(), static_cast<size_t>(count - 1));
+    EXPECT_FALSE(store.HasEntry("Name100"));
+    EXPECT_FALSE(store.HasEntry("Name101"));
+    EXPECT_EQ(store.Read("RENAMED", 0L), 101L);
+    EXPECT_EQ(store.Read("Name102", 0L), 1020L);
+    EXPECT_EQ(store.Read("Name103", 0L), 103L);
+    EXPECT_EQ(store.Read("Name49999", 0L), 49999L);
+    const std::vector<wxString> names = EntryNames(store);
+    ASSERT_EQ(names.size(), static_cast<size_t>(count - 1));
+    EXPECT_EQ(names[99], "Name99");
+    EXPECT_EQ(names[100], "Renamed") << "a renamed entry keeps its place";
+    EXPECT_EQ(names[101], "Name102");
+}
+
 TEST_F(RegConfigTest, UnreadableFileIsNeverReplaced)
 {
     // A folder where the file should be cannot be read as one.
