@@ -191,7 +191,17 @@ bool BackupArchiveReader::Open(const wxString& path)
     {
         std::unique_ptr<wxZipEntry> header(zip.GetNextEntry());
         if (!header)
+        {
+            // Only a clean end of the archive ends the list: an archive cut
+            // short, without its directory, or not an archive at all is one
+            // this restore cannot read.
+            if (zip.GetLastError() != wxSTREAM_EOF)
+            {
+                m_entries.clear();
+                return false;
+            }
             break;
+        }
         const wxString name = header->GetInternalName();
         if (header->IsDir() || !IsBackupEntryName(name) || !seen.insert(name).second)
             continue;

@@ -89,7 +89,9 @@ struct BackupArchiveEntry
 class BackupArchiveReader
 {
 public:
-    // False when the file cannot be opened.
+    // False, with no entries, when the file cannot be opened or is not an
+    // archive that reads to its end (cut short, without its directory, or
+    // no archive at all).
     bool Open(const wxString& path);
     const std::vector<BackupArchiveEntry>& GetEntries() const { return m_entries; }
     // The entry of that exact name, or null.

@@ -4,6 +4,7 @@
 #include "TemplateRestore.h"
 #include "UFConfig.h"
 
+#include <random>
 #include <sys/stat.h>
 
 namespace
@@ -342,6 +343,64 @@ TEST_F(BackupRestore, NotAnArchiveIsReadAsEmpty)
     bool error = false;
     EXPECT_EQ(archive.Restore(Path(m_root / "missing.zip"), All(), &error),
               BackupArchive::RestoreResult::Unreadable);
+}
+
+// An archive that cannot be read to its end is not a backup to restore from:
+// nothing is changed and the restore says it could not read the archive.
+TEST_F(BackupRestore, ACutOrForeignArchiveRestoresNothingAndSaysSo)
+{
+    const std::string windows = "[Windows]\nmain=5,6,7,8\n";
+    // Bytes that do not compress, so that the entry is long in the archive.
+    std::string marks = "new marks ";
+    std::mt19937 random(7);
+    for (int i = 0; i < 4000; ++i)
+        marks += static_cast<char>(random() & 0xFF);
+    WriteZip(Archive(), {{"Windows.ini", windows}, {"Marks.vlx", marks}});
+    const std::string whole = ReadFile(Archive());
+    const std::string localHeader("PK\x03\x04", 4);
+    const size_t secondEntry = whole.find(localHeader, 4);
+    const size_t central = whole.find("PK\x01\x02");
+    ASSERT_NE(secondEntry, std::string::npos);
+    ASSERT_NE(central, std::string::npos);
+    ASSERT_GT(central, secondEntry + 3000);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut inside the second entry", whole.substr(0, secondEntry + 2000)},
+        {"cut inside the first entry", whole.substr(0, 40)},
+        {"without its central directory", whole.substr(0, central)},
+        {"cut inside the end record", whole.substr(0, whole.size() - 6)},
+        {"not an archive", "this is not a zip file"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteGroup("/Windows", {{"old", "1,1,1,1"}});
+        WriteFile(m_data / "Marks.vlx", "old marks");
+        WriteFile(Archive(), c.bytes);
+
+        BackupArchive archive(Controller());
+        bool error = false;
+        EXPECT_EQ(archive.Restore(Path(Archive()), All(), &error),
+                  BackupArchive::RestoreResult::Unreadable);
+        EXPECT_EQ(ReadGroup("/Windows"), (Entries{{"old", "1,1,1,1"}}));
+        EXPECT_EQ(ReadFile(m_data / "Marks.vlx"), "old marks");
+        EXPECT_FALSE(ReadBackupArchiveContents(Path(Archive())).Any());
+    }
+
+    // The whole archive restores.
+    WriteFile(Archive(), whole);
+    BackupArchive archive(Controller());
+    bool error = false;
+    EXPECT_EQ(archive.Restore(Path(Archive()), All(), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(ReadFile(m_data / "Marks.vlx"), marks);
+    EXPECT_EQ(ReadGroup("/Windows"), (Entries{{"main", "5,6,7,8"}}));
 }
 
 TEST_F(BackupRestore, ContentsNameThePartsAndTheDate)
