@@ -1,0 +1,413 @@
+#include "MarkSide.h"
+
+#include "CArchy.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "MontazView.h"
+#include "Pozice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dc.h>
+
+int GetSheetSideFlags(const Montaz& imposition, int sheet, bool back)
+{
+    int flags = back ? 2 : 1;
+    if (sheet <= 1)
+        flags |= 8;
+    if (sheet >= imposition.GetSheetCount())
+        flags |= 16;
+    if (imposition.IsGroupsSheet())
+        if (const PoziceStrany* record = imposition.sheets.GetSheet(sheet))
+            flags |= record->flags & (32 | 64);
+    return flags;
+}
+
+MarkSide::MarkSide(Krizky& marks, MarkDrawContext context, Montaz* imposition)
+    : marks(marks), context(std::move(context)), imposition(imposition)
+{
+}
+
+bool MarkSide::Shown(int id) const
+{
+    return marks.IsShownOnSide(id, sideFlags, hasGroups, !applyRules);
+}
+
+double MarkSide::Mm(double millimetres) const
+{
+    return ConvertUnit(millimetres, UnitMillimetre, marks.units);
+}
+
+const Pozice& MarkSide::Position(unsigned index) const
+{
+    return static_cast<const Montaz*>(imposition)->GetPosition(index);
+}
+
+FRect MarkSide::PositionRect(unsigned index) const
+{
+    return Position(index).GetRect();
+}
+
+unsigned MarkSide::PositionCount() const
+{
+    return imposition->GetPositionCount();
+}
+
+void MarkSide::HorizontalMark(double y, double x, double length, double lineWidth,
+                              const Barva& colour, bool whiteMargin, const FRect& clip) const
+{
+    const double start = context.back ? x + length : x;
+    DrawHorizontalMarkLine(context, FPoint(start, y), length, lineWidth, colour, whiteMargin,
+                           clip);
+}
+
+void MarkSide::VerticalMark(double x, double y, double length, double lineWidth,
+                            const Barva& colour, bool whiteMargin, const FRect& clip) const
+{
+    DrawVerticalMarkLine(context, FPoint(x, y), length, lineWidth, colour, whiteMargin, clip);
+}
+
+void MarkSide::ClipTo(const FRect& rect) const
+{
+    if (!context.OnScreen())
+        return;
+    wxRect window;
+    context.view->ToScreenRect(window, rect, context.back, context.mirrorWidth);
+    if (context.back)
+        window.x -= window.width;
+    context.dc->DestroyClippingRegion();
+    context.dc->SetClippingRegion(window);
+}
+
+void MarkSide::ClipToArea() const
+{
+    ClipTo(area);
+}
+
+void MarkSide::Unclip() const
+{
+    if (context.OnScreen())
+        context.dc->DestroyClippingRegion();
+}
+
+// Crop marks.
+
+namespace
+{
+struct Line
+{
+    double width;
+    Barva colour;
+    bool white;
+};
+
+Line LineOf(const Krizky& marks, int kind, double width)
+{
+    return Line{width, *marks.GetMarkColour(kind), marks.GetWhiteMargin(kind)};
+}
+
+void RaiseAll(MarginRecord* record, double value)
+{
+    if (record == nullptr)
+        return;
+    record->RaiseLeft(value);
+    record->RaiseRight(value);
+    record->RaiseTop(value);
+    record->RaiseBottom(value);
+}
+
+bool DrawnBefore(std::vector<double>& drawn, double value, double tolerance)
+{
+    for (double d : drawn)
+        if (std::fabs(d - value) < tolerance)
+            return true;
+    drawn.push_back(value);
+    return false;
+}
+
+// Shortens a segment from start of the length on the axis wherever it
+// would enter the range another position reserves.
+void ShortenAgainst(double& start, double& length, double lo, double hi)
+{
+    if (start + length <= lo || start >= hi)
+        return;
+    if (start < lo)
+        length = std::min(length, lo - start);
+    else if (start + length < hi)
+        length = 0.0;
+    else
+    {
+        length -= hi - start;
+        start = hi;
+    }
+}
+
+struct Reserved
+{
+    double left, right, top, bottom;
+};
+
+// The crop marks around freely placed positions: eight segments each,
+// shortened where they would run into another position's bleed or crop
+// distance.
+void DrawFreeInsideCropMarks(MarkSide& side, double L, double D, const Line& line)
+{
+    const unsigned count = side.PositionCount();
+    std::vector<Reserved> reserved(count);
+    for (unsigned j = 0; j < count; ++j)
+    {
+        const FRect r = side.PositionRect(j);
+        const FRect b = side.Position(j).GetBleeds();
+        reserved[j] = Reserved{r.x - std::max(b.x, D), r.x + r.width + std::max(b.y, D),
+                               r.y - std::max(b.width, D), r.y + r.height + std::max(b.height, D)};
+    }
+    const double minimum = side.Mm(0.1);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const FRect p = side.PositionRect(i);
+        struct Segment
+        {
+            bool vertical;
+            double at, start;
+        };
+        const Segment segments[] = {
+            {true, p.x, p.y - D - L},         {true, p.x, p.y + p.height + D},
+            {true, p.x + p.width, p.y - D - L}, {true, p.x + p.width, p.y + p.height + D},
+            {false, p.y, p.x - D - L},        {false, p.y, p.x + p.width + D},
+            {false, p.y + p.height, p.x - D - L}, {false, p.y + p.height, p.x + p.width + D},
+        };
+        for (const Segment& s : segments)
+        {
+            double start = s.start;
+            double length = L;
+            for (unsigned j = 0; j < count && length > 0.0; ++j)
+            {
+                if (j == i)
+                    continue;
+                const Reserved& r = reserved[j];
+                if (s.vertical)
+                {
+                    if (s.at >= r.left && s.at <= r.right)
+                        ShortenAgainst(start, length, r.top, r.bottom);
+                }
+                else if (s.at >= r.top && s.at <= r.bottom)
+                    ShortenAgainst(start, length, r.left, r.right);
+                if (length <= minimum)
+                    length = 0.0;
+            }
+            if (length <= minimum)
+                continue;
+            if (s.vertical)
+                side.VerticalMark(s.at, start, length, line.width, line.colour, line.white);
+            else
+                side.HorizontalMark(s.at, start, length, line.width, line.colour, line.white);
+        }
+    }
+}
+
+void DrawGridInsideCropMarks(MarkSide& side, double L, double D, const Line& line)
+{
+    const unsigned rows = side.rows;
+    const unsigned columns = side.columns;
+    const FRect& A = side.area;
+    for (unsigned i = 0; i < columns; ++i)
+        for (unsigned j = 0; j < rows; ++j)
+        {
+            const FRect p = side.PositionRect(i + j * columns);
+            const double left =
+                i == 0 ? A.x
+                       : (side.PositionRect(i - 1 + j * columns).GetEnd(true) + p.x) / 2;
+            const double right = i == columns - 1
+                                     ? A.x + A.width
+                                     : (p.x + p.width + side.PositionRect(i + 1 + j * columns).x) / 2;
+            const double top =
+                j == 0 ? A.y : (side.PositionRect(i + (j - 1) * columns).GetEnd(false) + p.y) / 2;
+            const double bottom =
+                j == rows - 1 ? A.y + A.height
+                              : (p.y + p.height + side.PositionRect(i + (j + 1) * columns).y) / 2;
+            const FRect cell(left, top, right - left, bottom - top);
+            side.ClipTo(cell);
+            const FRect clip = side.context.pdf ? cell : FRect();
+            if (j > 0 && top < p.y - D)
+            {
+                side.VerticalMark(p.x, p.y - D - L, L, line.width, line.colour, line.white, clip);
+                side.VerticalMark(p.x + p.width, p.y - D - L, L, line.width, line.colour,
+                                  line.white, clip);
+            }
+            if (j + 1 < rows && p.y + p.height + D < bottom)
+            {
+                side.VerticalMark(p.x, p.y + p.height + D, L, line.width, line.colour, line.white,
+                                  clip);
+                side.VerticalMark(p.x + p.width, p.y + p.height + D, L, line.width, line.colour,
+                                  line.white, clip);
+            }
+            if (i > 0 && left < p.x - D)
+            {
+                side.HorizontalMark(p.y, p.x - D - L, L, line.width, line.colour, line.white,
+                                    clip);
+                side.HorizontalMark(p.y + p.height, p.x - D - L, L, line.width, line.colour,
+                                    line.white, clip);
+            }
+            if (i + 1 < columns && p.x + p.width + D < right)
+            {
+                side.HorizontalMark(p.y, p.x + p.width + D, L, line.width, line.colour,
+                                    line.white, clip);
+                side.HorizontalMark(p.y + p.height, p.x + p.width + D, L, line.width, line.colour,
+                                    line.white, clip);
+            }
+            side.ClipToArea();
+        }
+}
+} // namespace
+
+void DrawCropMarks(MarkSide& side)
+{
+    Krizky& marks = side.marks;
+    if (!marks.trimon || !side.Shown(MarkKindTrim))
+        return;
+    Param param;
+    marks.GetMarkParam(param, 3821, side.area);
+    const double L = param.length;
+    const double D = param.dist;
+    RaiseAll(side.trimMargins, L + D);
+    if (!side.Drawing())
+        return;
+    const Line line = LineOf(marks, MarkKindTrim, param.width);
+    const FRect& T = side.trim;
+    auto outerHorizontal = [&](double y)
+    {
+        side.HorizontalMark(y, T.x - D - L, L, line.width, line.colour, line.white);
+        side.HorizontalMark(y, T.x + T.width + D, L, line.width, line.colour, line.white);
+    };
+    auto outerVertical = [&](double x)
+    {
+        side.VerticalMark(x, T.y - D - L, L, line.width, line.colour, line.white);
+        side.VerticalMark(x, T.y + T.height + D, L, line.width, line.colour, line.white);
+    };
+    const double tolerance = side.Mm(0.1);
+
+    if (side.freeLayout)
+    {
+        if (marks.triminside)
+        {
+            DrawFreeInsideCropMarks(side, L, D, line);
+            return;
+        }
+        std::vector<double> drawnY;
+        std::vector<double> drawnX;
+        const unsigned count = side.PositionCount();
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const FRect p = side.PositionRect(i);
+            for (double y : {p.y, p.y + p.height})
+                if (!DrawnBefore(drawnY, y, tolerance))
+                    outerHorizontal(y);
+        }
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const FRect p = side.PositionRect(i);
+            for (double x : {p.x, p.x + p.width})
+                if (!DrawnBefore(drawnX, x, tolerance))
+                    outerVertical(x);
+        }
+        return;
+    }
+
+    double previous = side.PositionRect(0).y - 10;
+    for (unsigned r = 0; r < side.rows; ++r)
+    {
+        const FRect p = side.PositionRect(r * side.columns);
+        for (double y : {p.y, p.y + p.height})
+            if (std::fabs(previous - y) > tolerance)
+            {
+                outerHorizontal(y);
+                previous = y;
+            }
+    }
+    previous = side.PositionRect(0).x - 10;
+    for (unsigned c = 0; c < side.columns; ++c)
+    {
+        const FRect p = side.PositionRect(c);
+        for (double x : {p.x, p.x + p.width})
+            if (std::fabs(previous - x) > tolerance)
+            {
+                outerVertical(x);
+                previous = x;
+            }
+    }
+    if (marks.triminside)
+        DrawGridInsideCropMarks(side, L, D, line);
+}
+
+void DrawBleedMarks(MarkSide& side)
+{
+    Krizky& marks = side.marks;
+    if (!marks.bleedon || !side.Shown(MarkKindBleed))
+        return;
+    Param param;
+    marks.GetMarkParam(param, 3822, side.area);
+    const double L = param.length;
+    const double O = side.Mm(1.0);
+    Param crop;
+    marks.GetMarkParam(crop, 3821, side.area);
+    const double cropDistance = crop.dist;
+
+    // Left, right, top, bottom.
+    const double own[4] = {marks.bleeddistleft, marks.bleeddistright, marks.bleeddisttop,
+                           marks.bleeddistbottom};
+    const double given[4] = {side.bleeds.left, side.bleeds.right, side.bleeds.top,
+                             side.bleeds.bottom};
+    double B[4];
+    double Ds[4];
+    for (int s = 0; s < 4; ++s)
+    {
+        B[s] = marks.bleedbybleed ? given[s] : own[s];
+        Ds[s] = B[s];
+        if (marks.trimon && cropDistance > B[s])
+            Ds[s] = cropDistance;
+        if (Ds[s] < 0.0)
+            Ds[s] = 0.0;
+    }
+
+    auto raise = [](MarginRecord* record, int s, double value)
+    {
+        if (record == nullptr)
+            return;
+        switch (s)
+        {
+        case 0: record->RaiseLeft(value); break;
+        case 1: record->RaiseRight(value); break;
+        case 2: record->RaiseTop(value); break;
+        default: record->RaiseBottom(value); break;
+        }
+    };
+    for (int s = 0; s < 4; ++s)
+    {
+        if (!marks.bleedbybleed)
+        {
+            raise(side.trimMargins, s, Ds[s] + O + L);
+            continue;
+        }
+        raise(side.outerMargins, s, O + L);
+        if (!marks.trimon || cropDistance < B[s])
+            raise(side.bleedMargins, s, B[s]);
+        else
+            raise(side.outerMargins, s, Ds[s] + O + L);
+    }
+    if (!side.Drawing())
+        return;
+
+    const Line line = LineOf(marks, MarkKindBleed, param.width);
+    const FRect& T = side.trim;
+    for (double y : {T.y - B[2], T.y + T.height + B[3]})
+    {
+        side.HorizontalMark(y, T.x - Ds[0] - L - O, L, line.width, line.colour, line.white);
+        side.HorizontalMark(y, T.x + T.width + Ds[1] + O, L, line.width, line.colour, line.white);
+    }
+    for (double x : {T.x - B[0], T.x + T.width + B[1]})
+    {
+        side.VerticalMark(x, T.y - Ds[2] - L - O, L, line.width, line.colour, line.white);
+        side.VerticalMark(x, T.y + T.height + Ds[3] + O, L, line.width, line.colour, line.white);
+    }
+}

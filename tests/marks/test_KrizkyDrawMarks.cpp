@@ -1,0 +1,587 @@
+#include "Krizky.h"
+
+#include "../core/DrawTestSupport.h"
+#include "DataProstredi.h"
+#include "LengthUnit.h"
+#include "MarkCommands.h"
+#include "MarkGroups.h"
+#include "Montaz.h"
+#include "MontazView.h"
+#include "RecordingCommandSink.h"
+#include "TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+// The printer's marks of a sheet side, placed on a grid of pages whose
+// trim box is worked out by hand. Lengths are millimetres, line widths
+// points; the common triple is 0.2 pt, 5 mm long, 3 mm from the trim box.
+namespace
+{
+
+class MarksEnvironment : public drawtest::WxGuiEnvironment
+{
+public:
+    void SetUp() override
+    {
+        drawtest::WxGuiEnvironment::SetUp();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+};
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new MarksEnvironment);
+
+// A grid of rows x columns pages, width x height each, without gaps, its
+// top-left page at (30, 40), with 20 mm of imposition margin around it.
+struct Layout
+{
+    unsigned rows;
+    unsigned columns;
+    double width;
+    double height;
+};
+
+// Portrait: 2 x 2 pages of 100 x 150, trim box (30, 40, 200, 300) on a
+// sheet of 260 x 380. Landscape: 1 x 3 pages of 90 x 60, trim box
+// (30, 40, 270, 60) on a sheet of 330 x 140.
+const Layout Portrait{2, 2, 100, 150};
+const Layout Landscape{1, 3, 90, 60};
+
+class DrawMarksTest : public ::testing::Test
+{
+protected:
+    void Build(const Layout& layout)
+    {
+        montaz = std::make_unique<Montaz>(&document, 1, 0, nullptr);
+        Montaz& m = *montaz;
+        m.rowscount = static_cast<int>(layout.rows);
+        m.columnscount = static_cast<int>(layout.columns);
+        m.positions.Clear();
+        for (unsigned r = 0; r < layout.rows; ++r)
+            for (unsigned c = 0; c < layout.columns; ++c)
+            {
+                Pozice p;
+                p.posleft = 30 + c * layout.width;
+                p.postop = 40 + r * layout.height;
+                p.poswidth = layout.width;
+                p.posheight = layout.height;
+                m.positions.Add(p);
+            }
+        m.impomarginleft = m.impomarginright = m.impomargintop = m.impomarginbottom = 20;
+        m.ComputeTrimBox();
+        const FRect trim = m.GetTrimBoxRect(false);
+        m.sheetrect = FRect(0, 0, trim.x + trim.width + 30, trim.y + trim.height + 40);
+        rows = layout.rows;
+        columns = layout.columns;
+    }
+
+    Krizky& Marks() { return montaz->GetKrizky(); }
+    FRect Area() const { return montaz->arearect; }
+    double SheetWidth() const { return montaz->sheetrect.width; }
+
+    // Output of one side; the commands land in the sink.
+    void Output(bool back, int sheet = 1, const MarginRecord& bleeds = MarginRecord(),
+                bool collect = true)
+    {
+        wxBitmap bitmap(4, 4);
+        wxMemoryDC dc(bitmap);
+        MarginRecord t, b, o;
+        Marks().DrawMarks(InteractiveRequestor, montaz.get(), &dc, nullptr, back, false, Area(),
+                          bleeds, rows, columns, wxS("Job"), sheet, true, t, b, o, SheetWidth(),
+                          true, montaz->sheetrect, collect);
+    }
+
+    // Measuring: no device context, no show-on rules.
+    void Measure(const MarginRecord& bleeds = MarginRecord())
+    {
+        trimMargins = bleedMargins = outerMargins = MarginRecord();
+        Marks().DrawMarks(InteractiveRequestor, montaz.get(), nullptr, nullptr, false, false,
+                          Area(), bleeds, rows, columns, wxString(), 1, false, trimMargins,
+                          bleedMargins, outerMargins, SheetWidth(), false, montaz->sheetrect,
+                          false);
+    }
+
+    // The draw-mark commands of one shape, as (x, y) of their points.
+    std::vector<std::pair<double, double>> Points(int shape)
+    {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& e : sink.Entries())
+            if (e.code == CmdDrawMark && e.record->kind == shape)
+                out.emplace_back(e.record->point.x, e.record->point.y);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    static std::vector<std::pair<double, double>> Sorted(std::vector<std::pair<double, double>> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    DataProstredi document{UnitMillimetre, UnitPoint, nullptr};
+    std::unique_ptr<Montaz> montaz;
+    unsigned rows = 1;
+    unsigned columns = 1;
+    RecordingCommandSink sink;
+    ScopedCommandQueue queue{&sink};
+    MarginRecord trimMargins, bleedMargins, outerMargins;
+};
+
+void ExpectPoints(const std::vector<std::pair<double, double>>& expected,
+                  const std::vector<std::pair<double, double>>& actual)
+{
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_NEAR(expected[i].first, actual[i].first, 1e-9) << i;
+        EXPECT_NEAR(expected[i].second, actual[i].second, 1e-9) << i;
+    }
+}
+
+TEST_F(DrawMarksTest, CropMarksSitAtTheirLengthPlusDistanceInBothOrientations)
+{
+    struct Case
+    {
+        Layout layout;
+        std::vector<double> ys; // row edges, touching rows once
+        std::vector<double> xs;
+        double right;           // trim box right and bottom
+        double bottom;
+    };
+    const Case cases[] = {
+        {Portrait, {40, 190, 340}, {30, 130, 230}, 230, 340},
+        {Landscape, {40, 100}, {30, 120, 210, 300}, 300, 100},
+    };
+    for (const Case& c : cases)
+    {
+        Build(c.layout);
+        Marks().markson = true;
+        Marks().trimon = true;
+        sink.Entries().clear();
+        Output(false);
+        // Horizontal marks from 30 - 3 - 5 = 22 and right + 3, centred.
+        std::vector<std::pair<double, double>> horizontal;
+        for (double y : c.ys)
+        {
+            horizontal.emplace_back(24.5, y);
+            horizontal.emplace_back(c.right + 5.5, y);
+        }
+        std::vector<std::pair<double, double>> vertical;
+        for (double x : c.xs)
+        {
+            vertical.emplace_back(x, 34.5);
+            vertical.emplace_back(x, c.bottom + 5.5);
+        }
+        ExpectPoints(Sorted(horizontal), Points(MarkShapeHorizontalLine));
+        ExpectPoints(Sorted(vertical), Points(MarkShapeVerticalLine));
+
+        // The back mirrors across the sheet: the left mark at 22..27 shows
+        // at W - 27 .. W - 22.
+        sink.Entries().clear();
+        Output(true);
+        const double W = SheetWidth();
+        const auto back = Points(MarkShapeHorizontalLine);
+        ASSERT_FALSE(back.empty());
+        EXPECT_TRUE(std::any_of(back.begin(), back.end(),
+                                [&](const auto& p) { return std::abs(p.first - (W - 24.5)) < 1e-9; }));
+        EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&](const auto& p)
+                                { return std::abs(p.first - (W - c.right - 5.5)) < 1e-9; }));
+    }
+}
+
+TEST_F(DrawMarksTest, MeasuringIgnoresShowOnRulesButDrawingKeepsThem)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.trimon = true;
+    k.trimcommon = false;
+    k.trimlength = 6;
+    k.trimdist = 4;
+    k.trimshowon = 2 | 4; // the back of every sheet
+    Measure();
+    EXPECT_DOUBLE_EQ(10.0, trimMargins.left);
+    EXPECT_DOUBLE_EQ(10.0, trimMargins.right);
+    EXPECT_DOUBLE_EQ(10.0, trimMargins.top);
+    EXPECT_DOUBLE_EQ(10.0, trimMargins.bottom);
+    Output(false);
+    EXPECT_TRUE(Points(MarkShapeHorizontalLine).empty());
+    Output(true);
+    EXPECT_FALSE(Points(MarkShapeHorizontalLine).empty());
+
+    // With the master switch off nothing is measured or drawn.
+    k.markson = false;
+    sink.Entries().clear();
+    Measure();
+    EXPECT_DOUBLE_EQ(0.0, trimMargins.left);
+    Output(true);
+    EXPECT_TRUE(sink.Entries().empty());
+}
+
+TEST_F(DrawMarksTest, BleedMarksStartOutsideTheBleedAndTheCropDistance)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.bleedon = true;
+    k.trimon = true;
+    k.trimcommon = false;
+    MarginRecord bleeds;
+    bleeds.left = bleeds.right = bleeds.top = bleeds.bottom = 5;
+    struct Case
+    {
+        double cropDistance;
+        double leftCentre;   // of the left mark on the top bleed edge
+        double outer;        // outer margin measured
+        double bleedMargin;
+    };
+    // Distance 3 < bleed 5: from 30 - 5 - 5 - 1 = 19, so it ends 6 outside
+    // the trim box. Distance 8: from 30 - 8 - 5 - 1 = 16, ending 9 outside.
+    const Case cases[] = {{3, 21.5, 6, 5}, {8, 18.5, 14, 0}};
+    for (const Case& c : cases)
+    {
+        k.trimdist = c.cropDistance;
+        sink.Entries().clear();
+        Output(false, 1, bleeds);
+        std::vector<std::pair<double, double>> onBleedEdge;
+        for (const auto& p : Points(MarkShapeHorizontalLine))
+            if (std::abs(p.second - 35.0) < 1e-9)
+                onBleedEdge.push_back(p);
+        // The bleed mark on the left of y = 35 (the crop marks lie on 40).
+        ASSERT_EQ(2u, onBleedEdge.size());
+        EXPECT_NEAR(c.leftCentre, onBleedEdge.front().first, 1e-9);
+        Measure(bleeds);
+        EXPECT_DOUBLE_EQ(c.outer, outerMargins.left);
+        EXPECT_DOUBLE_EQ(c.bleedMargin, bleedMargins.left);
+    }
+}
+
+TEST_F(DrawMarksTest, RegistrationTargetsSitAtTheSheetCentresAndNearTheEdges)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.regon = true;
+    k.regsheetedge = false;
+    k.regsheetcentre = true;
+    Output(false);
+    // 5 mm targets 3 mm outside the trim box (30, 40, 200, 300), centred
+    // on its middle lines x = 130 and y = 190.
+    ExpectPoints({{24.5, 190}, {130, 34.5}, {130, 345.5}, {235.5, 190}},
+                 Points(MarkShapeRegistration1));
+    sink.Entries().clear();
+    Output(true);
+    ExpectPoints({{260 - 235.5, 190}, {260 - 130, 34.5}, {260 - 130, 345.5}, {260 - 24.5, 190}},
+                 Points(MarkShapeRegistration1));
+
+    sink.Entries().clear();
+    k.regsheetcentre = false;
+    k.regsheetedge = true;
+    k.regshape = 3;
+    Output(false);
+    // 10 mm in from each corner of the trim box.
+    ExpectPoints({{24.5, 50}, {24.5, 330}, {40, 34.5}, {40, 345.5}, {220, 34.5}, {220, 345.5},
+                  {235.5, 50}, {235.5, 330}},
+                 Points(MarkShapeRegistration3));
+    Measure();
+    EXPECT_DOUBLE_EQ(8.0, trimMargins.top);
+}
+
+TEST_F(DrawMarksTest, CentreMarksLinesAndInMarksFollowTheGaps)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.centreon = true;
+    k.centrelineon = true;
+    k.inon = true;
+    k.inpageedge = true;
+    k.inpagecentre = true;
+    Output(false);
+    // Centre marks at the sheet centre (own triple 0.2, 5, 3) and the
+    // centre lines through the gaps, 5 mm short of the area (10, 20, 240,
+    // 340) at both ends: both centred on (130, 190).
+    const auto horizontal = Points(MarkShapeHorizontalLine);
+    ExpectPoints({{24.5, 190}, {130, 190}, {235.5, 190}}, horizontal);
+    const auto vertical = Points(MarkShapeVerticalLine);
+    ExpectPoints({{130, 34.5}, {130, 190}, {130, 345.5}}, vertical);
+    for (const auto& e : sink.Entries())
+        if (e.record->kind <= MarkShapeVerticalLine && e.record->point.x == 130 &&
+            e.record->point.y == 190)
+        {
+            EXPECT_DOUBLE_EQ(1.0, e.record->values[1]);
+            EXPECT_DOUBLE_EQ(e.record->kind == 0 ? 230.0 : 330.0, e.record->values[0]);
+        }
+    // In-marks in the gaps: the crossing, and the middle of each edge.
+    ExpectPoints({{80, 190}, {130, 115}, {130, 190}, {130, 265}, {180, 190}},
+                 Points(MarkShapeRegistration1));
+}
+
+TEST_F(DrawMarksTest, OneRowGetsNoRowGapMarksOrHorizontalCentreLines)
+{
+    Build(Landscape);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.centreon = true;
+    k.centresheet = false;
+    k.centregaps = true;
+    k.centrelineon = true;
+    Output(false);
+    EXPECT_TRUE(Points(MarkShapeHorizontalLine).empty());
+    // Column gaps at 120 and 210: two centre marks each and one line each.
+    EXPECT_EQ(6u, Points(MarkShapeVerticalLine).size());
+    Measure();
+    EXPECT_DOUBLE_EQ(0.0, trimMargins.left);
+    EXPECT_DOUBLE_EQ(8.0, trimMargins.top);
+}
+
+TEST_F(DrawMarksTest, FreePositionsShortenCropMarksAtTheirNeighbours)
+{
+    Build(Portrait);
+    Montaz& m = *montaz;
+    m.freemode = true;
+    m.positions.Clear();
+    Pozice a;
+    a.posleft = 30;
+    a.postop = 40;
+    a.poswidth = 100;
+    a.posheight = 150;
+    Pozice b = a;
+    b.posleft = 134; // 4 apart: a's marks towards b would run into b's 3 mm
+    m.positions.Add(a);
+    m.positions.Add(b);
+    m.ComputeTrimBox();
+    Krizky& k = m.GetKrizky();
+    k.markson = true;
+    k.trimon = true;
+    k.triminside = true;
+    Output(false);
+    // Eight segments around each page; the four that face the other page
+    // across the 4 mm gap vanish.
+    const auto horizontal = Points(MarkShapeHorizontalLine);
+    ExpectPoints({{24.5, 40}, {24.5, 190}, {239.5, 40}, {239.5, 190}}, horizontal);
+    EXPECT_EQ(8u, Points(MarkShapeVerticalLine).size());
+}
+
+TEST_F(DrawMarksTest, BarsDrawElevenPatchesAndAreCentredOnAllEleven)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.graybaron = true;
+    EXPECT_EQ(11, k.GetPatchCount(MarkGroupGreyBar, Area()));
+    EXPECT_DOUBLE_EQ(55.0, k.GetGroupLength(MarkGroupGreyBar, Area()));
+    Output(false);
+    // Left side of area (10, 20, 240, 340): centred on its quarter point
+    // 20 + 85 = 105, so from 105 - 27.5 = 77.5; 10 mm from the trim box.
+    const auto patches = Points(MarkShapeRectFilled);
+    ASSERT_EQ(11u, patches.size());
+    for (int i = 0; i < 11; ++i)
+    {
+        EXPECT_NEAR(15.0, patches[i].first, 1e-9);
+        EXPECT_NEAR(77.5 + 5 * i, patches[i].second, 1e-9);
+    }
+    const auto& first = *sink.Entries().front().record;
+    EXPECT_TRUE(first.colour2->IsRegistration());
+    EXPECT_DOUBLE_EQ(0.0, first.colour2->tint);
+    EXPECT_DOUBLE_EQ(1.0, sink.Entries().back().record->colour2->tint);
+    Measure();
+    EXPECT_DOUBLE_EQ(15.0, trimMargins.left);
+}
+
+TEST_F(DrawMarksTest, BarDistanceIsPulledInByTheAreaAndPushedOutByBleeds)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.graybaron = true;
+    // 3 mm beside the trim box: 10 becomes 3 - 5 = -2, then the minimum 2,
+    // then the common distance 3. Measuring asks for the room the bar
+    // wants, 10 + 5.
+    montaz->impomarginleft = 3;
+    montaz->ComputeTrimBox();
+    Output(false);
+    ASSERT_FALSE(Points(MarkShapeRectFilled).empty());
+    EXPECT_NEAR(30 - 3 - 5, Points(MarkShapeRectFilled).front().first, 1e-9);
+    Measure();
+    EXPECT_DOUBLE_EQ(15.0, trimMargins.left);
+
+    // Bleeds of 12 push the bar out to 12; booked as bleed and outer.
+    montaz->impomarginleft = 20;
+    montaz->ComputeTrimBox();
+    MarginRecord bleeds;
+    bleeds.left = 12;
+    Measure(bleeds);
+    EXPECT_DOUBLE_EQ(0.0, trimMargins.left);
+    EXPECT_DOUBLE_EQ(12.0, bleedMargins.left);
+    EXPECT_DOUBLE_EQ(5.0, outerMargins.left);
+}
+
+TEST_F(DrawMarksTest, InfoTextNumbersSheetsAndSides)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.infoshowname = false;
+    k.infoshowdate = false;
+    k.infoshowtext = false;
+    k.infonumberfrom = true;
+    k.infofirstnumber = 101;
+    struct Case
+    {
+        bool equal;
+        bool back;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, false, "Sheet 105"},
+        {false, true, "Sheet 106"},
+        {true, false, "Sheet 103 front"},
+        {true, true, "Sheet 103 back"},
+    };
+    for (const Case& c : cases)
+    {
+        k.infosidesequal = c.equal;
+        wxString text;
+        k.BuildInfoText(text, wxS("Job"), 3, c.back, false, montaz.get());
+        EXPECT_EQ(wxString::FromUTF8(c.text), text);
+    }
+    k.infoshownumber = false;
+    k.infoshowname = true;
+    k.infoshowtext = true;
+    k.infotext = wxS("Proof");
+    wxString text;
+    k.BuildInfoText(text, wxS("Job"), 1, false, false, montaz.get());
+    EXPECT_EQ(wxS("Job - Proof"), text);
+}
+
+TEST_F(DrawMarksTest, InfoTextDrawsAgainAfterMeasuring)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.infoon = true;
+    k.infoshowdate = false;
+    k.infoshowcolors = false;
+    Measure();
+    EXPECT_GT(trimMargins.top, 5.0);
+    EXPECT_FALSE(k.drawguard);
+    Output(false);
+    const auto texts = Points(MarkShapeText);
+    ASSERT_EQ(1u, texts.size());
+    // On the top side 10 mm plus the registration size from the left.
+    EXPECT_NEAR(30 + 10 + 5, texts[0].first, 1e-9);
+    EXPECT_LT(texts[0].second, 35.0);
+    const auto& text = *sink.Entries().front().record;
+    EXPECT_EQ(wxS("Job - Sheet 1 front"), text.path);
+}
+
+TEST_F(DrawMarksTest, MissingInfoFontIsReportedWithoutChangingTheSettings)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.infoon = true;
+    k.trimon = true;
+    k.infofont = wxS("No Such Face Anywhere");
+    k.infofontcache = wxFont();
+    Output(false);
+    EXPECT_TRUE(k.infoon);
+    EXPECT_TRUE(k.infofontmissing);
+    EXPECT_TRUE(Points(MarkShapeText).empty());
+    EXPECT_FALSE(Points(MarkShapeHorizontalLine).empty());
+    EXPECT_FALSE(k.drawguard);
+}
+
+TEST_F(DrawMarksTest, InkNamesFollowTheTextEachInItsOwnInk)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.infoon = true;
+    k.infoshowdate = false;
+    k.infoshowname = false;
+    k.infoshownumber = false;
+    k.infotext = wxS("Proof");
+    Output(false, 1, MarginRecord(), false);
+    ASSERT_EQ(1u, Points(MarkShapeText).size());
+    const CommandData& d = *sink.Entries().front().record;
+    // Without the sheet's colours: the four process inks.
+    EXPECT_EQ(wxS("Proof - CyanMagentaYellowBlack"), d.path);
+    const auto* runs = dynamic_cast<const MarkTextRuns*>(d.drawData.get());
+    ASSERT_NE(nullptr, runs);
+    ASSERT_EQ(6u, runs->runs.GetCount());
+    EXPECT_EQ(0, runs->runs[0].id);
+    EXPECT_EQ(8, runs->runs[1].id);
+    EXPECT_DOUBLE_EQ(1.0, runs->runs[1].GetColour().c);
+    EXPECT_EQ(12, runs->runs[2].id);
+    EXPECT_EQ(30, runs->runs[5].id);
+}
+
+TEST_F(DrawMarksTest, CutMarkSitsAtItsCornerAndOnTheBackOnlyWhenAsked)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.cutmarkon = true;
+    Output(false);
+    // Rectangle 5 x 20, 8 and 30 from the top-left sheet corner.
+    ExpectPoints({{8, 30}}, Points(MarkShapeRectFilled));
+    sink.Entries().clear();
+    Output(true);
+    EXPECT_TRUE(sink.Entries().empty());
+    k.cutmarkonback = true;
+    k.cutmarktype = 1;
+    k.cutmarkcorner = 3;
+    Output(true);
+    // Angle: arms of 5, as thick as they are long; at the bottom right,
+    // mirrored on the back: 260 - 5 - (260 - 8 - 5) = 8.
+    ASSERT_EQ(1u, Points(MarkShapeCutMark).size());
+    const CommandData& d = *sink.Entries().front().record;
+    EXPECT_NEAR(8.0, d.point.x, 1e-9);
+    EXPECT_NEAR(380 - 30 - 5, d.point.y, 1e-9);
+    EXPECT_DOUBLE_EQ(5.0, d.values[0]);
+    EXPECT_DOUBLE_EQ(5.0, d.values[1]);
+    Measure();
+    EXPECT_DOUBLE_EQ(0.0, trimMargins.left);
+}
+
+TEST_F(DrawMarksTest, CanvasShowsCropMarksAndTargetsOnBothSides)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.trimon = true;
+    k.regon = true;
+    k.regsheetedge = false;
+    k.regsheetcentre = true;
+    k.commonwhitemargin = false;
+    // One pixel a millimetre; the back begins 20 pixels right of the
+    // front's mirror width of 260: sheet x maps to 540 - x.
+    MontazView view(UnitMillimetre);
+    view.scale = 1.0;
+    view.gap = 20;
+    drawtest::Canvas canvas(560, 400);
+    for (bool back : {false, true})
+        k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, back,
+                      false, FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260,
+                      false, false, montaz->sheetrect);
+    const wxImage image = canvas.Image();
+    auto dark = [&](int x, int y) { return !drawtest::IsWhite(drawtest::Pixel(image, x, y)); };
+    // Front: the left crop mark of the top edge covers x 22..26 at y 40.
+    EXPECT_TRUE(dark(23, 40));
+    EXPECT_TRUE(dark(26, 40));
+    EXPECT_FALSE(dark(28, 40));
+    // Back: mirrored to 540 - 27 .. 540 - 22.
+    EXPECT_TRUE(dark(514, 40));
+    EXPECT_FALSE(dark(511, 40));
+    // The target's cross at the sheet centre line, left of the trim box.
+    EXPECT_TRUE(dark(24, 190));
+    EXPECT_TRUE(dark(540 - 24, 190));
+    EXPECT_FALSE(dark(150, 100));
+}
+
+} // namespace
