@@ -1,0 +1,232 @@
+#include "BufferStrany.h"
+#include "LayoutPass.h"
+#include "SheetFillFixture.h"
+#include "SkupArchu.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+
+using Queries = SheetFillTest;
+
+TEST_F(Queries, SheetMarkFlags)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    struct Case
+    {
+        int sheet, last, groupCount;
+        bool grouped;
+        int front;
+    } cases[] = {
+        {1, 1, 1, false, 25}, {1, 3, 1, false, 9},   {3, 3, 1, false, 17}, {2, 0, 1, false, 17},
+        {3, 5, 2, true, 33},  {4, 5, 2, true, 65},   {5, 5, 2, true, 49},  {1, 5, 2, true, 41},
+    };
+    for (const Case& c : cases)
+    {
+        m.groupssheet = c.grouped;
+        m.groupssheetcount = c.groupCount;
+        EXPECT_EQ(m.GetSheetMarkFlags(c.sheet, c.last, nullptr, false), c.front) << c.sheet;
+        EXPECT_EQ(m.GetSheetMarkFlags(c.sheet, c.last, nullptr, true), c.front + 1) << c.sheet;
+    }
+}
+
+TEST_F(Queries, SheetGroupsOfGroupedSheets)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    m.groupssheet = true;
+    m.groupssheetcount = 3;
+    std::vector<int32_t> counts = {7};
+    SkupArchu cursor;
+    cursor.Init(&document, &m, &counts);
+    ASSERT_EQ(cursor.GetGroupCount(), 3);
+    EXPECT_EQ(cursor.GetGroup(2).startSheet, 7);
+    EXPECT_EQ(cursor.GetGroup(2).endSheet, 7);
+    const int expected[8] = {0, 32, 0, 64, 32, 0, 64, 96};
+    for (int sheet = 1; sheet <= 7; ++sheet)
+        EXPECT_EQ(cursor.GetSheetGroupFlags(sheet, &m), expected[sheet]) << sheet;
+    EXPECT_EQ(m.GetSheetMarkFlags(4, 7, &cursor, false), 33);
+}
+
+TEST_F(Queries, CutStackBeginsItsOwnSheetGroupAcrossTheJob)
+{
+    document.autofill = true;
+    Montaz& first = Add(1, 1, 0, true);
+    Montaz& cut = Add(1, 1, 0, true);
+    cut.impocutstack = true;
+    Montaz& third = Add(1, 1, 0, true);
+    std::vector<int32_t> counts = {2, 2, 2};
+    SkupArchu cursor;
+    cursor.Init(&document, &first, &counts);
+    ASSERT_EQ(cursor.GetGroupCount(), 3);
+    EXPECT_TRUE(cursor.GetGroup(1).startsCutStack);
+    EXPECT_TRUE(cursor.GetGroup(1).closed);
+    const Montaz* places[3] = {&first, &cut, &third};
+    const int numbers[3] = {0, 0, 1};
+    for (int i = 0; i < 3; ++i)
+    {
+        cursor.MoveTo(places[i], 2);
+        EXPECT_EQ(cursor.GetSheetGroupNumber(), numbers[i]) << i;
+    }
+}
+
+TEST_F(Queries, PageNumbersOfThePositions)
+{
+    Montaz& m = Add(2, 2, 0, false);
+    for (int i = 0; i < 4; ++i)
+    {
+        Side(m, i, false, 2 * i);
+        Side(m, i, true, 2 * i + 1);
+    }
+    EXPECT_EQ(m.CountDistinctNumbers(0, false), 8);
+    EXPECT_EQ(m.CountNumberedSides(0, false), 8);
+    EXPECT_EQ(m.GetHighestGroupPage(0, false), 7);
+    EXPECT_EQ(m.GetHighestGroupPage(5, false), -1);
+    Side(m, 1, false, 0);
+    EXPECT_EQ(m.CountDistinctNumbers(0, false), 7);
+    EXPECT_EQ(m.CountNumberedSides(0, false), 8);
+    EXPECT_EQ(m.CountDistinctNumbersOnSide(0, false, false, false), 3);
+    EXPECT_EQ(m.CountDistinctNumbersOnSide(0, false, false, true), 4);
+    EXPECT_TRUE(m.HasPositionWithNumber(7, 0, true, false));
+    m.onesided = true;
+    EXPECT_FALSE(m.HasPositionWithNumber(7, 0, true, false));
+    EXPECT_EQ(m.CountDistinctNumbersOnSide(0, false, true, false), 0);
+}
+
+TEST_F(Queries, OddPagesOfABooklet)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    Side(m, 0, false, 4, false);
+    Side(m, 1, false, 4, true);
+    Side(m, 0, true, 3, false);
+    EXPECT_FALSE(m.IsOddPageAt(0, false));
+    EXPECT_TRUE(m.IsOddPageAt(1, false));
+    EXPECT_FALSE(m.IsOddPageAt(0, true));
+    EXPECT_FALSE(m.IsOddPageAt(5, false));
+    m.subtype = 1;
+    EXPECT_FALSE(m.IsOddPageAt(1, false));
+}
+
+TEST_F(Queries, ClearingOneGroupLeavesTheOthers)
+{
+    Montaz& m = Add(1, 2, 0, true);
+    Side(m, 0, false, 0);
+    Side(m, 1, false, 0);
+    m.positions[1].pospagefrontgrouppages = 1;
+    m.sheets.ResetAll(2);
+    m.sheets.SetSheetCount(1);
+    m.sheets.SetPage(1, 0, false, 0, 3);
+    m.sheets.SetPage(1, 1, false, 0, 4);
+    m.ClearGroupPages(0);
+    EXPECT_EQ(m.sheets.GetPage(1, 0, false), -1);
+    EXPECT_EQ(m.sheets.GetPage(1, 1, false), 4);
+    m.ClearGroupPages(-1);
+    EXPECT_EQ(m.sheets.GetPage(1, 1, false), -1);
+}
+
+TEST_F(Queries, PagesLeftCountEveryCopy)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Pages(3, m.GetId());
+    document.groups->FindGroup(0).pages[2].repeatCount = 3;
+    BufferStrany buffer(0);
+    bool back = false;
+    buffer.AddPage(*document.groups, m.GetId(), 0, back, true);
+    buffer.SetHeadCount(1, false, true);
+    buffer.TakeHead(false, true);
+    EXPECT_EQ(CountPagesLeft(&document, *document.groups, m.GetId(), buffer), 4);
+    buffer.finished = true;
+    EXPECT_EQ(CountPagesLeft(&document, *document.groups, m.GetId(), buffer), 0);
+}
+
+TEST_F(Queries, SheetBoundStaysWithinItsLimits)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    Pages(3, m.GetId());
+    EXPECT_EQ(m.GetSheetBound(0), 10000);
+    document.groups->FindGroup(0).pages[0].repeatCount = 200000;
+    EXPECT_EQ(m.GetSheetBound(0), 4 * 200002 + 24);
+    document.groups->FindGroup(0).pages[1].repeatCount = INT_MAX;
+    EXPECT_EQ(m.GetSheetBound(0), 1000000);
+}
+
+TEST_F(Queries, EstimateEndsAtTheSheetBoundOfADamagedJob)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    Pages(1, m.GetId());
+    document.groups->FindGroup(0).pages[0].repeatCount = INT_MAX;
+    DeriveLayoutFlags(&document, &m);
+    BufferStrany buffer(0);
+    EXPECT_EQ(m.CountSheets(0, buffer, -1, false), 1000000);
+}
+
+TEST_F(Queries, EstimateLimits)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    Pages(5, m.GetId());
+    DeriveLayoutFlags(&document, &m);
+    struct Case
+    {
+        int limit;
+        int sheets;
+    } cases[] = {{-1, 5}, {0, 0}, {1, 1}, {3, 3}, {9, 5}};
+    for (const Case& c : cases)
+    {
+        BufferStrany buffer(0);
+        EXPECT_EQ(m.CountSheets(0, buffer, c.limit, false), c.sheets) << c.limit;
+    }
+    m.autofurthersheets = false;
+    Odhady estimate;
+    EstimateSheetCounts(&document, &m, 0, estimate, false);
+    EXPECT_EQ(estimate.counts, std::vector<int32_t>{1});
+
+    // A booklet without pages of the group on its positions gets none.
+    Montaz& booklet = Add(1, 2, 1, false);
+    BufferStrany buffer(0);
+    EXPECT_EQ(booklet.CountSheets(0, buffer, -1, false), 0);
+}
+
+TEST_F(Queries, DerivedFlagsOfBookletsAndRepeat)
+{
+    Montaz& booklet = Add(1, 2, 1, false);
+    Side(booklet, 0, false, 0, true);
+    Side(booklet, 0, true, 1, true);
+    Side(booklet, 1, false, 0);
+    Side(booklet, 1, true, 1);
+    Pages(4, booklet.GetId());
+    booklet.repeat = true;
+    booklet.repeatcount = 2;
+    DeriveLayoutFlags(&document, &booklet);
+    EXPECT_TRUE(booklet.IsBookletBalanced());
+    EXPECT_TRUE(booklet.IsRepeatAvailable());
+    EXPECT_TRUE(booklet.AreSheetsDifferent());
+    EXPECT_TRUE(booklet.IsRepeatFromBegin());
+    EXPECT_FALSE(booklet.IsIdentBackAvailable());
+
+    Side(booklet, 0, true, -1, true);
+    DeriveLayoutFlags(&document, &booklet);
+    EXPECT_FALSE(booklet.IsBookletBalanced());
+    EXPECT_FALSE(booklet.IsRepeatAvailable());
+    EXPECT_FALSE(booklet.SetRepeat(false));
+    EXPECT_TRUE(booklet.repeat);
+
+    Montaz& nup = Add(1, 3, 0, false);
+    Side(nup, 0, false, 0);
+    Side(nup, 1, false, 1);
+    Side(nup, 2, false, 1);
+    Side(nup, 0, true, 2);
+    nup.repeat = true;
+    nup.repeatfill = true;
+    DeriveLayoutFlags(&document, &nup);
+    EXPECT_FALSE(nup.AreSheetsDifferent());
+    EXPECT_TRUE(nup.IsRepeatFillOn());
+    EXPECT_EQ(nup.GetRepeatCount(0), 2);
+    EXPECT_TRUE(nup.IsIdentBackAvailable());
+}
+
+} // namespace
