@@ -16,6 +16,13 @@ add_library(vlx_podofo INTERFACE)
 target_include_directories(vlx_podofo SYSTEM INTERFACE ${PODOFO_INCLUDE_DIRS})
 target_link_libraries(vlx_podofo INTERFACE PkgConfig::PODOFO)
 
+# The XML parser that wxWidgets itself parses with; XML data files from
+# outside are checked and read with it directly.
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+add_library(vlx_expat INTERFACE)
+target_include_directories(vlx_expat SYSTEM INTERFACE ${EXPAT_INCLUDE_DIRS})
+target_link_libraries(vlx_expat INTERFACE PkgConfig::EXPAT)
+
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)

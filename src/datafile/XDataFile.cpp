@@ -26,6 +26,7 @@
 #include "IsAcceptedInputFile.h"
 #include "IsXmlFile.h"
 #include "NumberText.h"
+#include "XmlDocumentFile.h"
 #include "XmlElementNames.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(XDataFile, DataFile);
@@ -153,235 +154,6 @@ wxString Trimmed(wxString text)
     return text;
 }
 
-// Whether bytes handed in from outside may go to the XML parser. The toolkit
-// builds and frees its element tree recursively, also when it gives up on a
-// broken file, so nesting is bounded here before any parsing. Document type
-// declarations are refused outright: data files never need one, and without
-// them no entity can be declared, expanded or fetched. Markup is scanned
-// byte by byte, which is exact for the ASCII-compatible encodings accepted
-// here; any NUL byte (UTF-16, UTF-32 or binary data) refuses the file. The
-// bounds on markup length, attributes, nodes and text pieces keep the
-// parser's time and memory in proportion (see XDataFile.h).
-class UntrustedXmlCheck
-{
-public:
-    static bool Passes(const std::string& data, int maxNesting)
-    {
-        if (data.find('\0') != std::string::npos || !HasAcceptedEncoding(data))
-            return false;
-        int depth = 0;
-        size_t nodes = 0;
-        uint64_t textCost = 0;
-        size_t textFrom = 0;
-        size_t at = 0;
-        while ((at = data.find('<', at)) != std::string::npos)
-        {
-            if (!AddTextCost(data, textFrom, at, textCost))
-                return false;
-            const size_t markup = at;
-            if (data.compare(at, 4, "<!--") == 0)
-                at = SkipPast(data, at + 4, "-->");
-            else if (data.compare(at, 9, "<![CDATA[") == 0)
-            {
-                // The content of a section reaches the parser's text handler
-                // in pieces like any other text.
-                at = SkipPast(data, at + 9, "]]>");
-                if (at == std::string::npos || !AddTextCost(data, markup + 9, at - 3, textCost))
-                    return false;
-            }
-            else if (data.compare(at, 2, "<?") == 0)
-                at = SkipPast(data, at + 2, "?>");
-            else if (data.compare(at, 2, "<!") == 0)
-                return false;
-            else
-            {
-                const bool closing = data.compare(at, 2, "</") == 0;
-                int attributes = 0;
-                const size_t end = TagEnd(data, at + 1, attributes);
-                if (end == std::string::npos || attributes > XDataFile::MaxAttributes)
-                    return false;
-                if (closing)
-                {
-                    if (--depth < 0)
-                        return false;
-                }
-                else
-                {
-                    if (data[end - 1] != '/' && ++depth > maxNesting)
-                        return false;
-                    nodes += 1 + static_cast<size_t>(attributes);
-                    if (nodes > XDataFile::MaxNodes)
-                        return false;
-                }
-                at = end + 1;
-            }
-            if (at == std::string::npos || at - markup > XDataFile::MaxMarkupLength)
-                return false;
-            textFrom = at;
-        }
-        return AddTextCost(data, textFrom, data.size(), textCost);
-    }
-
-private:
-    static size_t SkipPast(const std::string& data, size_t from, const char* terminator)
-    {
-        const size_t found = data.find(terminator, from);
-        return found == std::string::npos ? found : found + std::char_traits<char>::length(terminator);
-    }
-
-    // The closing '>' of a tag; quoted attribute values may hold '>'. Every
-    // quoted value is counted as an attribute.
-    static size_t TagEnd(const std::string& data, size_t from, int& attributes)
-    {
-        char quote = 0;
-        for (size_t i = from; i < data.size(); ++i)
-        {
-            const char c = data[i];
-            if (c == '<')
-                return std::string::npos;
-            if (quote)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-                ++attributes;
-            }
-            else if (c == '>')
-                return i;
-        }
-        return std::string::npos;
-    }
-
-    // Adds the cost of the text in [from, to): its length times the pieces
-    // in which the parser hands it on (one per line break and reference,
-    // and one per short stretch of a long line); false once the total is
-    // beyond the bound. Blank text costs nothing: the parser drops its
-    // pieces one by one, and indentation must not count against a file.
-    static bool AddTextCost(const std::string& data, size_t from, size_t to, uint64_t& cost)
-    {
-        if (to <= from)
-            return true;
-        uint64_t pieces = 1 + (to - from) / 128;
-        bool blank = true;
-        for (size_t i = from; i < to; ++i)
-        {
-            const char c = data[i];
-            if (c == '\n' || c == '\r' || c == '&')
-                ++pieces;
-            blank = blank && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-        }
-        if (!blank)
-            cost += static_cast<uint64_t>(to - from) * pieces;
-        return cost <= XDataFile::MaxTextCost;
-    }
-
-    // No declared encoding (UTF-8), or one whose first 128 codes are ASCII.
-    static bool HasAcceptedEncoding(const std::string& data)
-    {
-        size_t start = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        if (data.compare(start, 5, "<?xml") != 0)
-            return true;
-        const size_t end = data.find("?>", start);
-        if (end == std::string::npos)
-            return false;
-        const std::string declaration = data.substr(start, end - start);
-        size_t at = declaration.find("encoding");
-        if (at == std::string::npos)
-            return true;
-        at = declaration.find_first_of("\"'", at);
-        if (at == std::string::npos)
-            return false;
-        const size_t close = declaration.find(declaration[at], at + 1);
-        if (close == std::string::npos)
-            return false;
-        std::string name = declaration.substr(at + 1, close - at - 1);
-        for (char& c : name)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        return name == "UTF-8" || name == "UTF8" || name == "US-ASCII" || name == "ASCII" ||
-               name.rfind("ISO-8859-", 0) == 0 || name.rfind("WINDOWS-125", 0) == 0;
-    }
-};
-
-bool ReadWholeFile(const wxString& path, size_t limit, std::string& out)
-{
-    const std::string name(static_cast<const char*>(path.fn_str()));
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= limit;
-    out.clear();
-    char buffer[64 * 1024];
-    while (ok)
-    {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ok = false;
-        else if (got == 0)
-            break;
-        else if (out.size() + static_cast<size_t>(got) > limit)
-            ok = false;
-        else
-            out.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return ok;
-}
-
-// Puts data in place of the file at path only once it is completely on disk:
-// a failure at any point leaves the old file as it was. The new file keeps
-// the permissions of the one it replaces.
-bool ReplaceFileContents(const wxString& path, const void* data, size_t size)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string target(static_cast<const char*>(path.fn_str()));
-    if (target.empty())
-        return false;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        (void)::fchmod(fd, old.st_mode & 07777);
-
-    bool ok = true;
-    const char* from = static_cast<const char*>(data);
-    size_t left = size;
-    while (ok && left > 0)
-    {
-        const ssize_t written = ::write(fd, from, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            ok = false;
-        else
-        {
-            from += written;
-            left -= static_cast<size_t>(written);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
 } // namespace
 
 XDataFile::XDataFile() = default;
@@ -418,6 +190,7 @@ void XDataFile::Open(const wxString& path, bool forWrite)
     m_current = m_child = m_savedCurrent = m_savedChild = m_lastWritten = nullptr;
     m_fileVersionText = m_softwareVersionText = nullptr;
     m_blockStack.clear();
+    m_errorText.clear();
 
     if (forWrite)
     {
@@ -434,6 +207,8 @@ void XDataFile::Open(const wxString& path, bool forWrite)
     m_child = nullptr;
     if (!m_current || m_current->GetName() != XmlRootName)
     {
+        m_errorText = wxString::Format(wxT("The root element is \"%s\", not \"%s\""),
+                                       m_current ? m_current->GetName() : wxString(), XmlRootName);
         m_error = true;
         return;
     }
@@ -446,15 +221,8 @@ void XDataFile::Open(const wxString& path, bool forWrite)
 
 bool XDataFile::LoadDocument(const wxString& path)
 {
-    std::string data;
-    if (!ReadWholeFile(path, MaxFileSize, data) || !UntrustedXmlCheck::Passes(data, MaxNesting))
-        return false;
-    wxMemoryInputStream stream(data.data(), data.size());
-    auto document = std::make_unique<wxXmlDocument>();
-    if (!document->Load(stream, wxT("UTF-8"), wxXMLDOC_NONE) || !document->GetRoot())
-        return false;
-    m_document = std::move(document);
-    return true;
+    m_document = XmlDocumentFile::Read(path, m_errorText);
+    return m_document != nullptr;
 }
 
 void XDataFile::ReadHeaderVersions()
@@ -530,13 +298,7 @@ bool XDataFile::Close()
 
 bool XDataFile::SaveDocument()
 {
-    if (!m_document || !m_document->GetRoot())
-        return false;
-    wxMemoryOutputStream stream;
-    if (!m_document->Save(stream, 2))
-        return false;
-    const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
-    return ReplaceFileContents(m_path, buffer->GetBufferStart(), stream.GetLength());
+    return m_document && XmlDocumentFile::Write(*m_document, m_path, m_errorText);
 }
 
 // ---------------------------------------------------------------------------

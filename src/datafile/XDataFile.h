@@ -26,30 +26,13 @@ using PageGroupList = std::vector<int>;
 // leaves the caller's variable as it was, and searches wrap round so that the
 // order of elements rarely matters. Files from outside are refused before
 // parsing when they could harm the process (a document type declaration,
-// absurd nesting, an oversized file); such a file simply has the error flag.
+// absurd nesting, an oversized file, see XmlInputGuard); such a file has the
+// error flag, and ErrorText tells why.
 class XDataFile : public DataFile
 {
 public:
     // Page groups are numbered 0 to 26 (or A to Z).
     static constexpr int MaxPageGroups = 27;
-    // Largest file that is read; control files and XML jobs are far smaller.
-    static constexpr size_t MaxFileSize = 64u * 1024u * 1024u;
-    // Deepest element nesting that is read. Jobs nest a handful of levels;
-    // the limit keeps recursive tree code far from the end of any stack.
-    static constexpr int MaxNesting = 512;
-    // The toolkit's parser takes time that grows with the square of a
-    // single tag, comment, processing instruction or CDATA section, of the
-    // attributes of one element and of the pieces (lines, character
-    // references) of one text, and memory many times the file's size for
-    // its nodes. These bounds keep a file within the size limit from
-    // costing minutes or gigabytes; files this program writes stay far
-    // below all of them.
-    static constexpr size_t MaxMarkupLength = 16u * 1024u;
-    static constexpr int MaxAttributes = 32;
-    // Elements and attributes together.
-    static constexpr size_t MaxNodes = 1000000u;
-    // The sum over all texts of their length times their pieces.
-    static constexpr uint64_t MaxTextCost = 64u * 1024u * 1024u;
     // The text of "fileid" in files this class writes.
     static constexpr int FileId = 500;
 
@@ -64,6 +47,9 @@ public:
     static void SetVersionTextSource(VersionTextSource source);
 
     void Open(const wxString& path, bool forWrite) override;
+    // Why the file could not be opened, or why Close could not save it, in
+    // words for the user or the log; empty when nothing failed.
+    const wxString& ErrorText() const { return m_errorText; }
     bool IsAtCommonBlock() override;
     void Rewind() override;
 
@@ -305,6 +291,7 @@ private:
     // Writing only: the last child of the current element, so that appending
     // does not walk every sibling.
     wxXmlNode* m_lastWritten = nullptr;
+    wxString m_errorText;
 
     wxDECLARE_DYNAMIC_CLASS(XDataFile);
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -492,18 +493,27 @@ TEST_F(XDataFileTest, TicketWithoutImpositionSettings)
 
 TEST_F(XDataFileTest, UnreadableFilesSetTheErrorFlagAndAnswerNothing)
 {
-    const std::pair<const char*, std::string> files[] = {
-        {"wrongroot.xml", "<?xml version=\"1.0\"?><other><common><sheetwidth>3</sheetwidth></common></other>"},
-        {"truncated.xml", "<vorlex-radozur><common><sheetwidth>3</sheetwidth>"},
-        {"empty.xml", ""},
-        {"binary.xml", std::string("VLX\0\x01\x02", 6)},
+    // Each refusal says why, so that the caller can show or log it.
+    struct Unreadable
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
     };
-    for (const auto& [name, bytes] : files)
+    const Unreadable files[] = {
+        {"wrongroot.xml", "<?xml version=\"1.0\"?><other><common><sheetwidth>3</sheetwidth></common></other>",
+         "\"vorlex-radozur\""},
+        {"truncated.xml", "<vorlex-radozur>\n<common><sheetwidth>3</sheetwidth>", "line 2"},
+        {"empty.xml", "", "line 1"},
+        {"binary.xml", std::string("VLX\0\x01\x02", 6), "line 1"},
+    };
+    for (const auto& [name, bytes, reason] : files)
     {
         SCOPED_TRACE(name);
         const wxString path = WriteFile(name, bytes);
         XDataFile file(path, false);
         EXPECT_TRUE(file.HasOpenError());
+        EXPECT_NE(file.ErrorText().Find(wxString::FromUTF8(reason)), wxNOT_FOUND) << file.ErrorText();
         EXPECT_FALSE(file.IsUsable());
         double width = 42;
         file.Rewind();
@@ -519,7 +529,63 @@ TEST_F(XDataFileTest, UnreadableFilesSetTheErrorFlagAndAnswerNothing)
 
     XDataFile missing(PathOf("missing.xml"), false);
     EXPECT_TRUE(missing.HasOpenError());
+    EXPECT_FALSE(missing.ErrorText().empty());
     EXPECT_FALSE(std::filesystem::exists(m_dir / "missing.xml"));
+
+    XDataFile good(WriteTicket("good.xml", ""), false);
+    EXPECT_TRUE(good.IsUsable());
+    EXPECT_TRUE(good.ErrorText().empty());
+}
+
+// Whatever the program saves it opens again, however long its texts: a name
+// or text of 100,000 characters, texts of a thousand lines each, a long
+// index attribute.
+TEST_F(XDataFileTest, LargeTextsReadBackAfterSaving)
+{
+    wxString single;
+    for (int i = 0; i < 100000; ++i)
+        single += wxUniChar(i % 7 == 0 ? 0x17D : wxT('a') + i % 26);
+    std::vector<wxString> multiline(10);
+    for (size_t t = 0; t < multiline.size(); ++t)
+        for (int line = 0; line < 1000; ++line)
+            multiline[t] << wxT("text ") << t << wxT(" line ") << line << wxT(" <&>\n");
+    const wxString longIndex(20000, wxT('7'));
+
+    const wxString path = PathOf("large.xml");
+    {
+        XDataFile file(path, true);
+        file.PutString(single, TagImpoName);
+        for (const wxString& text : multiline)
+            file.BeginBlock(BlockPages).PutString(text, TagImpoName).EndBlock();
+        file.PutString2(longIndex, BlockPage).EndBlock();
+        ASSERT_TRUE(file.Close());
+    }
+    ASSERT_GT(std::filesystem::file_size(m_dir / "large.xml"), 400000u);
+
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable()) << file.ErrorText();
+    file.Rewind();
+    wxString text;
+    EXPECT_TRUE(file.FindString(text, TagImpoName));
+    EXPECT_TRUE(text == single);
+    file.Rewind();
+    for (size_t t = 0; t < multiline.size(); ++t)
+    {
+        SCOPED_TRACE(t);
+        ASSERT_TRUE(file.EnterTag(BlockPages, false));
+        text.clear();
+        EXPECT_TRUE(file.FindString(text, TagImpoName));
+        EXPECT_TRUE(text == multiline[t]) << text.length() << " " << multiline[t].length();
+        file.LeaveBlock();
+    }
+    file.Rewind();
+    text.clear();
+    EXPECT_TRUE(file.FindTagAnywhere(BlockPage, false));
+    wxXmlNode* element = nullptr;
+    wxXmlNode* child = nullptr;
+    file.GetXmlPosition(element, child);
+    ASSERT_NE(element, nullptr);
+    EXPECT_TRUE(element->GetAttribute(wxT("value")) == longIndex);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "XDataFile.h"
 #include "XDataFileTestUtil.h"
+#include "XmlInputGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,15 @@ namespace {
 const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
 
 using UntrustedXmlTest = XmlFileTest;
+
+// Whether the reason a file was refused for names what was wrong.
+testing::AssertionResult Says(const XDataFile& file, const char* words)
+{
+    if (file.ErrorText().Lower().Find(wxString::FromUTF8(words)) != wxNOT_FOUND)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "reason \"" << file.ErrorText().utf8_str().data()
+                                       << "\" does not say \"" << words << "\"";
+}
 
 // The root, depth "common" blocks and a value inside them: depth + 2 levels.
 std::string Nested(int depth)
@@ -61,6 +71,7 @@ TEST_F(UntrustedXmlTest, EntitiesAndDocumentTypesAreRefused)
         SCOPED_TRACE(name);
         XDataFile file(WriteFile(name, bytes), false);
         EXPECT_TRUE(file.HasOpenError());
+        EXPECT_TRUE(Says(file, "document type"));
         wxString text = wxT("unchanged");
         file.Rewind();
         file.GetString(text, TagImpoName);
@@ -75,32 +86,34 @@ TEST_F(UntrustedXmlTest, NestingIsBoundedBeforeParsing)
         const char* name;
         std::string body;
         bool usable;
+        const char* reason;
     };
     std::string unclosed;
     for (int i = 0; i < 300000; ++i)
         unclosed += "<a>";
     // Text between the tags may hold quotes and "/>": neither closes anything.
     std::string disguised;
-    for (int i = 0; i < XDataFile::MaxNesting + 1; ++i)
+    for (int i = 0; i < XmlInputGuard::MaxNesting + 1; ++i)
         disguised += "<a>\"'/>";
     // Markup inside comments, CDATA, processing instructions and attribute
     // values is no nesting.
     std::string decoys;
-    for (int i = 0; i < XDataFile::MaxNesting + 10; ++i)
+    for (int i = 0; i < XmlInputGuard::MaxNesting + 10; ++i)
         decoys += "<!-- <a> --><imponame><![CDATA[<b>]]></imponame><?pi <c> ?><x value=\"d>\"/>";
     const NestingCase cases[] = {
-        {"at-limit.xml", Nested(XDataFile::MaxNesting - 2), true},
-        {"over-limit.xml", Nested(XDataFile::MaxNesting - 1), false},
-        {"unclosed.xml", unclosed, false},
-        {"disguised.xml", disguised, false},
-        {"decoys.xml", decoys, true},
-        {"angle-in-attribute.xml", "<x value=\"<common>\"/>", false},
+        {"at-limit.xml", Nested(XmlInputGuard::MaxNesting - 2), true, ""},
+        {"over-limit.xml", Nested(XmlInputGuard::MaxNesting - 1), false, "nest"},
+        {"unclosed.xml", unclosed, false, "nest"},
+        {"disguised.xml", disguised, false, "nest"},
+        {"decoys.xml", decoys, true, ""},
+        {"angle-in-attribute.xml", "<x value=\"<common>\"/>", false, "line 2"},
     };
     for (const NestingCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         XDataFile file(WriteTicket(c.name, c.body), false);
         EXPECT_EQ(file.IsUsable(), c.usable);
+        EXPECT_TRUE(Says(file, c.reason));
     }
 
     XDataFile file(PathOf("decoys.xml"), false);
@@ -112,8 +125,10 @@ TEST_F(UntrustedXmlTest, NestingIsBoundedBeforeParsing)
     EXPECT_TRUE(deep.IsAtCommonBlock());
 }
 
-// Shapes on which the parser's time or memory runs far ahead of the file's
-// size; each is refused before parsing beyond its bound and read within it.
+// Shapes on which a parser's time or memory could run far ahead of the
+// file's size are refused beyond their bound and read within it. Texts and
+// attribute values are what the program itself writes (names, paths, mark
+// texts): they are bounded only by the size of the file.
 TEST_F(UntrustedXmlTest, CostlyShapesAreBoundedBeforeParsing)
 {
     const auto repeat = [](const std::string& piece, size_t count) {
@@ -129,39 +144,64 @@ TEST_F(UntrustedXmlTest, CostlyShapesAreBoundedBeforeParsing)
             tag += " a" + std::to_string(i) + "=\"\"";
         return tag + "/>";
     };
-    const size_t markup = XDataFile::MaxMarkupLength;
+    const size_t markup = XmlInputGuard::MaxMarkupLength;
     struct CostCase
     {
         const char* name;
         std::string body;
         bool usable;
+        const char* reason;
     };
     const CostCase cases[] = {
-        {"long-comment.xml", "<!--" + std::string(markup, 'x') + "-->", false},
-        {"comment.xml", "<!--" + std::string(markup - 8, 'x') + "-->", true},
-        {"long-attribute.xml", "<imposition value=\"" + std::string(markup, '1') + "\"/>", false},
-        {"long-instruction.xml", "<?pi " + std::string(markup, 'x') + "?>", false},
-        {"many-attributes.xml", attributes(XDataFile::MaxAttributes + 1), false},
-        {"attributes.xml", attributes(XDataFile::MaxAttributes), true},
-        {"many-elements.xml", repeat("<a/>", XDataFile::MaxNodes), false},
-        {"many-line-breaks.xml", "<imponame>x" + std::string(10000, '\n') + "</imponame>", false},
-        {"many-references.xml", "<imponame>" + repeat("&amp;", 4000) + "</imponame>", false},
-        {"long-text.xml", "<imponame>" + std::string(100000, 'x') + "</imponame>", false},
-        {"long-cdata.xml", "<imponame><![CDATA[x" + std::string(10000, '\n') + "]]></imponame>", false},
-        {"text.xml", "<imponame>" + repeat("line &amp; line\n", 1000) + "</imponame>", true},
-        {"blank-lines.xml", "<common>" + std::string(1000000, '\n') + "</common>", true},
+        {"long-comment.xml", "<!--" + std::string(markup, 'x') + "-->", false, "comment"},
+        {"comment.xml", "<!--" + std::string(markup - 8, 'x') + "-->", true, ""},
+        {"long-instruction.xml", "<?pi " + std::string(markup, 'x') + "?>", false, "instruction"},
+        {"long-cdata.xml", "<imponame><![CDATA[" + std::string(markup, 'x') + "]]></imponame>", false, "cdata"},
+        {"long-name.xml", "<a" + std::string(markup, 'x') + "/>", false, "name"},
+        {"long-end-tag.xml", "<a></a" + std::string(markup, ' ') + ">", false, "tag"},
+        {"many-attributes.xml", attributes(XmlInputGuard::MaxAttributes + 1), false, "attributes"},
+        {"attributes.xml", attributes(XmlInputGuard::MaxAttributes), true, ""},
+        {"many-elements.xml", repeat("<a/>", XmlInputGuard::MaxNodes), false, "elements"},
+        {"long-attribute.xml", "<imposition value=\"" + std::string(100000, '1') + "\"/>", true, ""},
+        {"many-line-breaks.xml", "<imponame>x" + std::string(100000, '\n') + "</imponame>", true, ""},
+        {"many-references.xml", "<imponame>" + repeat("&amp;", 40000) + "</imponame>", true, ""},
+        {"long-text.xml", "<imponame>" + std::string(1000000, 'x') + "</imponame>", true, ""},
+        {"cdata.xml", "<imponame><![CDATA[x" + std::string(10000, '\n') + "]]></imponame>", true, ""},
+        {"text.xml", "<imponame>" + repeat("line &amp; line\n", 1000) + "</imponame>", true, ""},
+        {"blank-lines.xml", "<common>" + std::string(1000000, '\n') + "</common>", true, ""},
     };
     for (const CostCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         XDataFile file(WriteTicket(c.name, c.body), false);
         EXPECT_EQ(file.IsUsable(), c.usable);
+        EXPECT_TRUE(Says(file, c.reason));
     }
 
     XDataFile text(PathOf("text.xml"), false);
     wxString name;
     EXPECT_TRUE(text.FindString(name, TagImpoName));
     EXPECT_EQ(name, wxString(repeat("line & line\n", 1000)));
+    XDataFile references(PathOf("many-references.xml"), false);
+    EXPECT_TRUE(references.FindString(name, TagImpoName));
+    EXPECT_EQ(name, wxString(40000, wxT('&')));
+    XDataFile breaks(PathOf("many-line-breaks.xml"), false);
+    EXPECT_TRUE(breaks.FindString(name, TagImpoName));
+    EXPECT_EQ(name, wxT("x") + wxString(100000, wxT('\n')));
+}
+
+// The texts of a file, once decoded, are bounded like the file itself: a
+// one-byte encoding doubles every byte above 127 on its way to UTF-8.
+TEST(XmlInputGuardTest, DecodedTextIsBoundedByTheFileSizeLimit)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><vorlex-radozur><imponame>";
+    const std::string tail = "</imponame></vorlex-radozur>";
+    const size_t fill = XmlInputGuard::MaxTextSize / 2 + 1;
+    wxString why;
+    EXPECT_FALSE(XmlInputGuard::Check(head + std::string(fill, '\xE9') + tail, why));
+    EXPECT_NE(why.Find(wxT("texts")), wxNOT_FOUND) << why;
+    EXPECT_TRUE(XmlInputGuard::Check(head + std::string(fill, 'e') + tail, why)) << why;
+    EXPECT_TRUE(why.empty());
 }
 
 TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
@@ -176,6 +216,7 @@ TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
     const EncodingCase cases[] = {
         {"latin2.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>" + body, true},
         {"ebcdic.xml", "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + body, false},
+        {"unknown.xml", "<?xml version=\"1.0\" encoding=\"x-none\"?>" + body, false},
         {"utf16.xml", std::string("\xFF\xFE<\0v\0/\0>\0", 10), false},
         {"bom.xml", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><vorlex-radozur/>", true},
     };
@@ -185,6 +226,8 @@ TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
         XDataFile file(WriteFile(c.name, c.bytes), false);
         EXPECT_EQ(file.IsUsable(), c.usable);
     }
+    XDataFile ebcdic(PathOf("ebcdic.xml"), false);
+    EXPECT_TRUE(Says(ebcdic, "encoding"));
     XDataFile latin2(PathOf("latin2.xml"), false);
     wxString name;
     EXPECT_TRUE(latin2.FindString(name, TagImpoName));
@@ -194,17 +237,24 @@ TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
 TEST_F(UntrustedXmlTest, OversizedFilesAndSpecialFilesAreRefused)
 {
     const wxString big = WriteTicket("big.xml", "");
-    std::filesystem::resize_file(m_dir / "big.xml", XDataFile::MaxFileSize + 1);
+    std::filesystem::resize_file(m_dir / "big.xml", XmlInputGuard::MaxFileSize + 1);
     XDataFile oversized(big, false);
     EXPECT_TRUE(oversized.HasOpenError());
+    EXPECT_TRUE(Says(oversized, "64 mib"));
 
     // A pipe under a ticket's name would block a plain read forever.
     ASSERT_EQ(mkfifo((m_dir / "pipe.xml").c_str(), 0600), 0);
     XDataFile pipe(PathOf("pipe.xml"), false);
     EXPECT_TRUE(pipe.HasOpenError());
+    EXPECT_TRUE(Says(pipe, "not a regular file"));
 
     XDataFile folder(wxString::FromUTF8(m_dir.string()), false);
     EXPECT_TRUE(folder.HasOpenError());
+    EXPECT_TRUE(Says(folder, "not a regular file"));
+
+    XDataFile missing(PathOf("missing.xml"), false);
+    EXPECT_TRUE(missing.HasOpenError());
+    EXPECT_TRUE(Says(missing, "no such file"));
 }
 
 } // namespace
