@@ -756,6 +756,7 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
     int64_t laid = 0;
     bool lostKnown = true;
     SheetGroupMarker marker;
+    bool overrun = false;
     const int attemptLimit = 2 * static_cast<int>(K) + 50;
     for (std::size_t i = 0; i < ids.size(); ++i)
     {
@@ -842,6 +843,11 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
                 break;
         }
         records.counts = lastFilled;
+        // Pages left over although an imposition has all the sheets its
+        // bound allows: the job asks for more than any press run.
+        if (result == 2)
+            for (std::size_t k = 0; k < K; ++k)
+                overrun |= records.counts.counts[k] >= bounds[k];
 
         for (std::size_t k = 0; k < K; ++k)
         {
@@ -882,7 +888,7 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
 
     const int lostTotal = lostKnown ? static_cast<int>(std::min<int64_t>(lost, INT32_MAX)) : -1;
     const int laidTotal = static_cast<int>(std::min<int64_t>(laid, INT32_MAX));
-    bool tooMany = false;
+    bool tooMany = overrun;
     for (std::size_t k = 0; k < K; ++k)
     {
         Montaz& m = *list[k];

@@ -2,7 +2,11 @@
 #include "LayoutPass.h"
 #include "SheetFillFixture.h"
 
+#include "SourceCheckDialogs.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace
 {
@@ -283,6 +287,37 @@ TEST_F(LayoutTables, SheetsThatDifferOnlyOnABackAreTheSameForOneSidedLayouts)
     EXPECT_TRUE(m.HasSameSheetPages(other));
     other.sheets.SetPage(2, 0, false, 4, 0);
     EXPECT_FALSE(m.HasSameSheetPages(other));
+}
+
+} // namespace
+
+namespace
+{
+
+struct ReportEntry
+{
+    int code;
+    int requestor;
+    wxString text;
+};
+
+std::vector<ReportEntry> reported;
+
+TEST_F(LayoutTables, DamagedJobEndsAtTheSheetBoundWithAReportEntry)
+{
+    reported.clear();
+    SetJobReportEntryHandler([](int32_t code, int32_t requestor, const wxString& text,
+                                const wxString&) { reported.push_back({code, requestor, text}); });
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    Pages(1, m.GetId());
+    document.groups->FindGroup(0).pages[0].repeatCount = INT_MAX;
+    EXPECT_EQ(LayoutSheets(&document, &m, false, false), 1000000);
+    SetJobReportEntryHandler(nullptr);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].code, 26);
+    EXPECT_EQ(reported[0].requestor, 0);
+    EXPECT_GT(m.losspages, 0);
 }
 
 } // namespace
