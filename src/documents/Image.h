@@ -117,7 +117,7 @@ private:
     bool IsCmykTagged() const;
     int32_t ColourTypeOf(FIBITMAP* dib) const;
     bool DoLoad(const wxString& path, bool forOutput, bool forPreview, bool probe);
-    void ReadResolution(const wxString& path, FREE_IMAGE_FORMAT format);
+    void ReadResolution(const char* name, FREE_IMAGE_FORMAT format);
     bool ReplaceBitmap(FIBITMAP* replacement);
 
     std::unique_lock<std::recursive_mutex> lock;
@@ -135,20 +135,15 @@ private:
     int32_t dotsPerMetreY = 0;
 };
 
-// What a file's header says about its resolution, where FreeImage's own
-// reading is not enough: for PNG, JPEG and TIFF files that state none it
-// fills in a default of its own, and of a JPEG it reads only the JFIF header.
-struct StatedResolution
+// A resolution in dots per metre; 0 for an axis that has none.
+struct ImageDotsPerMetre
 {
-    // False when the file states no resolution: FreeImage's value is then
-    // only its default.
-    bool stated = true;
-    // Values that FreeImage does not read (the EXIF resolution of a JPEG
-    // without a JFIF density); 0 when FreeImage's values stand.
-    int32_t dotsPerMetreX = 0;
-    int32_t dotsPerMetreY = 0;
+    int32_t x = 0;
+    int32_t y = 0;
 };
 
-// Reads the header of a PNG, JPEG or TIFF file; every other format, and a
-// header that cannot be followed, is left to FreeImage.
-StatedResolution ReadStatedResolution(const wxString& path, FREE_IMAGE_FORMAT format);
+// The resolution a file states, as FreeImage read it with the bitmap (its
+// header, or its EXIF resolution where FreeImage applies none); 0 where the
+// file states none and FreeImage's value would only be its own default. A GIF
+// keeps FreeImage's value.
+ImageDotsPerMetre ReadStatedResolution(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, const char* name);
