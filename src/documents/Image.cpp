@@ -28,12 +28,46 @@ struct ImageState
     int32_t requestorId = 0;
     bool suppressMessages = false;
     wxString messages;
+    // The library messages about one file, reported as one entry when the
+    // load (or the image) is done: a damaged file can make the library
+    // repeat one error for every row, hundreds of thousands of times.
+    unsigned long pendingCount = 0;
+    wxString pendingFirst;
+    wxString pendingFile;
 };
 
 ImageState& State()
 {
     static ImageState state;
     return state;
+}
+
+// How many messages of one file go into the log in full.
+constexpr unsigned long LoggedMessagesPerFile = 5;
+
+wxString WithFileName(const wxString& text, const wxString& file)
+{
+    return file.empty() ? text : text + wxT(": ") + file;
+}
+
+// Reports the gathered messages as one entry: the first message, how many
+// followed it, and the file.
+void ReportPendingMessages()
+{
+    ImageState& state = State();
+    if (state.pendingCount == 0)
+        return;
+    wxString entry = state.pendingFirst;
+    if (state.pendingCount > 1)
+    {
+        entry += wxString::Format(wxT(" (+%lu)"), state.pendingCount - 1);
+        state.messages += WithFileName(entry, state.pendingFile) + wxT("\n");
+    }
+    entry = WithFileName(entry, state.pendingFile);
+    state.pendingCount = 0;
+    state.pendingFirst.clear();
+    state.pendingFile.clear();
+    PostRequestorError(state.requestorId, entry);
 }
 
 // libtiff's handlers, resolved by name: FreeImage keeps the TIFF library
@@ -153,6 +187,7 @@ Image::Image(int unit, int32_t requestorId) : lock(State().lock), unit(unit)
 
 Image::~Image()
 {
+    ReportPendingMessages();
     ImageState& state = State();
     state.suppressMessages = false;
     state.currentFile.clear();
@@ -163,21 +198,25 @@ bool Image::Load(const wxString& path, bool forOutput, bool forPreview, bool pro
 {
     if (!wxFileName::FileExists(path))
         return false;
+    ReportPendingMessages();
     ImageState& state = State();
     if (probe)
         state.suppressMessages = true;
     state.currentFile = path;
     fileName = path;
+    bool loaded = false;
     try
     {
-        return DoLoad(path, forOutput, forPreview, probe);
+        loaded = DoLoad(path, forOutput, forPreview, probe);
     }
     catch (...)
     {
         state.suppressMessages = false;
         bitmap.reset();
-        return false;
+        loaded = false;
     }
+    ReportPendingMessages();
+    return loaded;
 }
 
 namespace
@@ -268,7 +307,7 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
 
     pixelWidth = ClampToInt32(FreeImage_GetWidth(bitmap.get()));
     pixelHeight = ClampToInt32(FreeImage_GetHeight(bitmap.get()));
-    ReadResolution(path, format);
+    ReadResolution(name.data(), format);
     width = MillimetresToUnit(pixelWidth * 1000.0 / dotsPerMetreX, unit);
     height = MillimetresToUnit(pixelHeight * 1000.0 / dotsPerMetreY, unit);
 
@@ -277,21 +316,11 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
     return !GetColorSpaceName().empty();
 }
 
-void Image::ReadResolution(const wxString& path, FREE_IMAGE_FORMAT format)
+void Image::ReadResolution(const char* name, FREE_IMAGE_FORMAT format)
 {
-    dotsPerMetreX = 0;
-    dotsPerMetreY = 0;
-    const StatedResolution stated = ReadStatedResolution(path, format);
-    if (stated.dotsPerMetreX > 0)
-    {
-        dotsPerMetreX = stated.dotsPerMetreX;
-        dotsPerMetreY = stated.dotsPerMetreY;
-    }
-    else if (stated.stated)
-    {
-        dotsPerMetreX = ClampToInt32(FreeImage_GetDotsPerMeterX(bitmap.get()));
-        dotsPerMetreY = ClampToInt32(FreeImage_GetDotsPerMeterY(bitmap.get()));
-    }
+    const ImageDotsPerMetre stated = ReadStatedResolution(bitmap.get(), format, name);
+    dotsPerMetreX = stated.x;
+    dotsPerMetreY = stated.y;
     if (dotsPerMetreX < 1)
         dotsPerMetreX = 25400;
     if (dotsPerMetreY < 1)
@@ -683,9 +712,8 @@ bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, 
 
 void Image::ReportLoadError() const
 {
-    wxString text = GetTextForKey(wxT("MSG/IMAGEERROR"));
-    if (!fileName.empty())
-        text += wxT(": ") + fileName;
+    ReportPendingMessages();
+    const wxString text = WithFileName(GetTextForKey(wxT("MSG/IMAGEERROR")), fileName);
     ImageState& state = State();
     state.messages += text + wxT("\n");
     PostRequestorError(state.requestorId, text);
@@ -708,8 +736,14 @@ void Image::OnImageLibraryMessage(FREE_IMAGE_FORMAT format, const char* message)
     const char* formatName = format != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF(format) : nullptr;
     if (formatName != nullptr)
         text = wxString::Format(wxT("%s%s%s"), FromLibraryText(formatName), wxT(": "), text);
-    if (!state.currentFile.empty())
-        text += wxT(": ") + state.currentFile;
-    state.messages += text + wxT("\n");
-    PostRequestorError(state.requestorId, text);
+    if (state.pendingCount != 0 && state.pendingFile != state.currentFile)
+        ReportPendingMessages();
+    ++state.pendingCount;
+    if (state.pendingCount == 1)
+    {
+        state.pendingFirst = text;
+        state.pendingFile = state.currentFile;
+    }
+    if (state.pendingCount <= LoggedMessagesPerFile)
+        state.messages += WithFileName(text, state.currentFile) + wxT("\n");
 }

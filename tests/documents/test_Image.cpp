@@ -122,10 +122,10 @@ TEST_F(ImageTest, MeasuresSizeAndResolution)
     }
 }
 
-// An EXIF segment stating 300 dpi across and 150 dpi down, in big-endian
-// order, as image editors write it into CMYK JPEGs (which have no JFIF
-// header).
-static std::vector<uint8_t> ExifSegment()
+// An EXIF segment stating a resolution across and down in the given unit
+// (2 inches, 3 centimetres), in big-endian order, as image editors write it
+// into CMYK JPEGs (which have no JFIF header).
+static std::vector<uint8_t> ExifSegment(unsigned across, unsigned down, unsigned unit)
 {
     std::vector<uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 3};
     const auto put16 = [&](unsigned v) {
@@ -136,7 +136,7 @@ static std::vector<uint8_t> ExifSegment()
         put16(v >> 16);
         put16(v & 0xFFFF);
     };
-    const unsigned entries[][4] = {{282, 5, 1, 50}, {283, 5, 1, 58}, {296, 3, 1, 2u << 16}};
+    const unsigned entries[][4] = {{282, 5, 1, 50}, {283, 5, 1, 58}, {296, 3, 1, unit << 16}};
     for (const auto& e : entries)
     {
         put16(e[0]);
@@ -145,7 +145,7 @@ static std::vector<uint8_t> ExifSegment()
         put32(e[3]);
     }
     put32(0);
-    for (unsigned v : {300u, 1u, 150u, 1u})
+    for (unsigned v : {across, 1u, down, 1u})
         put32(v);
     std::vector<uint8_t> segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
     segment.insert(segment.end(), tiff.begin(), tiff.end());
@@ -157,22 +157,38 @@ TEST_F(ImageTest, CmykJpegResolutionComesFromExif)
 {
     const uint8_t inks[4] = {10, 20, 30, 40};
     const wxString plain = WriteCmyk("plain.jpg", FIF_JPEG, 30, 15, inks);
-    std::vector<uint8_t> bytes = ReadBytes(plain);
+    const std::vector<uint8_t> bytes = ReadBytes(plain);
     ASSERT_GT(bytes.size(), 2u);
-    const std::vector<uint8_t> exif = ExifSegment();
-    bytes.insert(bytes.begin() + 2, exif.begin(), exif.end());
-    const wxString tagged = WriteBytes("exif.jpg", bytes);
+    const auto withSegment = [&](const std::string& name, const std::vector<uint8_t>& segment) {
+        std::vector<uint8_t> tagged = bytes;
+        tagged.insert(tagged.begin() + 2, segment.begin(), segment.end());
+        return WriteBytes(name, tagged);
+    };
 
-    Image withExif(UnitMillimetre, 0);
-    ASSERT_TRUE(withExif.Load(tagged, false, false, false));
-    EXPECT_EQ(ImageCmyk, withExif.GetColorType());
-    EXPECT_EQ(11811, withExif.GetDotsPerMetreX());
-    EXPECT_EQ(5905, withExif.GetDotsPerMetreY());
-
-    Image without(UnitMillimetre, 0);
-    ASSERT_TRUE(without.Load(plain, false, false, false));
-    EXPECT_EQ(25400, without.GetDotsPerMetreX());
-    EXPECT_EQ(25400, without.GetDotsPerMetreY());
+    // 300 dpi: 300 x 1000 / 25.4 = 11811.02; 150 dpi: 5905.51. 100 dots per
+    // centimetre are 254 dpi, 10000 dots per metre.
+    struct Case
+    {
+        const char* what;
+        wxString path;
+        int32_t dpmX;
+        int32_t dpmY;
+    };
+    const Case cases[] = {
+        {"EXIF in inches", withSegment("inches.jpg", ExifSegment(300, 150, 2)), 11811, 5905},
+        {"EXIF in centimetres", withSegment("cm.jpg", ExifSegment(100, 100, 3)), 10000, 10000},
+        {"EXIF in no unit", withSegment("none.jpg", ExifSegment(300, 150, 1)), 25400, 25400},
+        {"no EXIF", plain, 25400, 25400},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Image image(UnitMillimetre, 0);
+        ASSERT_TRUE(image.Load(c.path, false, false, false));
+        EXPECT_EQ(ImageCmyk, image.GetColorType());
+        EXPECT_EQ(c.dpmX, image.GetDotsPerMetreX());
+        EXPECT_EQ(c.dpmY, image.GetDotsPerMetreY());
+    }
 }
 
 TEST_F(ImageTest, MeasuringReadsTheHeaderOnly)
@@ -461,6 +477,120 @@ TEST_F(ImageTest, LoadFailuresReachTheRequestor)
         EXPECT_EQ(7, errors.received[0].first);
         EXPECT_EQ(GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + PathOf("a.png"), errors.received[0].second);
     }
+}
+
+// An 8192 x 2000 grey TIFF whose single strip of 16 MB holds 4 bytes: the
+// TIFF library reads it in chunks of one row and reports every row it cannot
+// read, 2000 errors for one file of 126 bytes.
+std::vector<uint8_t> TiffWithMissingRows()
+{
+    std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&](unsigned v) {
+        bytes.push_back(v & 0xFF);
+        bytes.push_back((v >> 8) & 0xFF);
+    };
+    const auto put32 = [&](unsigned v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const unsigned rows = 2000;
+    const unsigned entries[][3] = {{256, 3, 8192}, {257, 4, rows}, {258, 3, 8},         {259, 3, 1},
+                                   {262, 3, 1},    {273, 4, 0},    {277, 3, 1},         {278, 4, rows},
+                                   {279, 4, 8192 * rows}};
+    const unsigned count = sizeof entries / sizeof entries[0];
+    const unsigned dataOffset = 8 + 2 + count * 12 + 4;
+    put16(count);
+    for (const auto& e : entries)
+    {
+        put16(e[0]);
+        put16(e[1]);
+        put32(1);
+        const unsigned value = e[0] == 273 ? dataOffset : e[2];
+        if (e[1] == 3)
+        {
+            put16(value);
+            put16(0);
+        }
+        else
+        {
+            put32(value);
+        }
+    }
+    put32(0);
+    put32(0);
+    return bytes;
+}
+
+// The number in the trailing "(+N)" of an entry before its path, or -1.
+long FurtherMessages(const wxString& entry, const wxString& path)
+{
+    const wxString tail = wxT(": ") + path;
+    if (!entry.EndsWith(tail))
+        return -1;
+    const wxString head = entry.Left(entry.length() - tail.length());
+    const size_t open = head.rfind(wxT(" (+"));
+    long count = -1;
+    if (open == wxString::npos || !head.EndsWith(wxT(")")) ||
+        !head.Mid(open + 3, head.length() - open - 4).ToLong(&count))
+        return -1;
+    return count;
+}
+
+TEST_F(ImageTest, ARepeatedLibraryErrorBecomesOneEntryWithItsCount)
+{
+    const wxString tif = WriteBytes("rows.tif", TiffWithMissingRows());
+    ErrorCollector errors;
+    wxString log;
+    for (const bool forPreview : {false, true})
+    {
+        SCOPED_TRACE(forPreview);
+        errors.received.clear();
+        Image image(UnitMillimetre, 9);
+        image.Load(tif, true, forPreview, false);
+        log = image.GetLibraryMessages();
+        ASSERT_EQ(1u, errors.received.size());
+        EXPECT_EQ(9, errors.received[0].first);
+        const wxString& entry = errors.received[0].second;
+        EXPECT_TRUE(entry.StartsWith(wxT("TIFF: "))) << entry;
+        // Every one of the 2000 rows failed, each one message.
+        EXPECT_GE(FurtherMessages(entry, tif), 1999) << entry;
+        // The log keeps the first few messages and the summary, not all.
+        EXPECT_LT(log.length(), 4000u) << log;
+        EXPECT_NE(wxNOT_FOUND, log.Find(entry));
+    }
+}
+
+TEST_F(ImageTest, MessagesAreCountedPerFile)
+{
+    ErrorCollector errors;
+    const wxString png = WriteRgb("a.png", FIF_PNG, 2, 2, 0, 0, Grey);
+    {
+        Image image(UnitMillimetre, 3);
+        ASSERT_TRUE(image.Load(png, false, false, false));
+        EXPECT_TRUE(errors.received.empty());
+        // Messages after the load (conversions for the output) are gathered
+        // the same way and reported when the image is done.
+        for (int i = 0; i < 100000; ++i)
+            Image::OnImageLibraryMessage(FIF_PNG, "Out of memory");
+        Image::OnImageLibraryMessage(FIF_PNG, "Another");
+        EXPECT_TRUE(errors.received.empty());
+        EXPECT_LT(image.GetLibraryMessages().length(), 1000u);
+    }
+    ASSERT_EQ(1u, errors.received.size());
+    EXPECT_EQ(3, errors.received[0].first);
+    EXPECT_EQ(wxT("PNG: Out of memory (+100000): ") + png, errors.received[0].second);
+
+    // A single message stays as it was; the next file starts its own count.
+    errors.received.clear();
+    {
+        Image image(UnitMillimetre, 4);
+        ASSERT_TRUE(image.Load(png, false, false, false));
+        Image::OnImageLibraryMessage(FIF_PNG, "Once");
+        image.ReportLoadError();
+    }
+    ASSERT_EQ(2u, errors.received.size());
+    EXPECT_EQ(wxT("PNG: Once: ") + png, errors.received[0].second);
+    EXPECT_EQ(GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + png, errors.received[1].second);
 }
 
 TEST_F(ImageTest, TiffLibraryWarningsStayOffTheConsole)
