@@ -73,5 +73,5 @@ bool IsInputExtension(const wxString& extension)
 
 wxString GetImageFileFilter()
 {
-    return wxT("*.jpg;*.tif;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*pcx;*.bmp");
+    return wxT("*.jpg;*.tif;*.tiff;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*.pcx;*.bmp");
 }

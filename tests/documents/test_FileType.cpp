@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <wx/arrstr.h>
+#include <wx/filefn.h>
+
 TEST(FileTypeTest, TypesByExtension)
 {
     struct Case
@@ -58,7 +63,27 @@ TEST(FileTypeTest, ExtensionTests)
     EXPECT_EQ(wxString(), GetFileExtension(wxT("/a.b/c")));
 }
 
-TEST(FileTypeTest, ImageFilterIsKeptAsShipped)
+TEST(FileTypeTest, ImageFilterOffersEveryAcceptedImage)
 {
-    EXPECT_EQ(wxT("*.jpg;*.tif;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*pcx;*.bmp"), GetImageFileFilter());
+    const wxString filter = GetImageFileFilter();
+    const wxArrayString patterns = wxSplit(filter, wxT(';'), wxT('\0'));
+    for (const wxString& pattern : patterns)
+    {
+        SCOPED_TRACE(std::string(pattern.utf8_str()));
+        // A pattern without its dot would also offer "xpcx" files.
+        ASSERT_TRUE(pattern.StartsWith(wxT("*.")));
+        EXPECT_TRUE(IsImageExtension(pattern.Mid(2).Upper()));
+    }
+    const char* const accepted[] = {"a.jpg", "a.jpeg", "a.tif", "a.tiff", "a.psd", "a.png",
+                                    "a.gif", "a.pbm",  "a.pct", "a.pcx",  "a.bmp"};
+    for (const char* name : accepted)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(IsImageFile(name));
+        bool offered = false;
+        for (const wxString& pattern : patterns)
+            offered = offered || wxMatchWild(pattern, name);
+        EXPECT_TRUE(offered);
+    }
+    EXPECT_EQ(11u, patterns.size());
 }
