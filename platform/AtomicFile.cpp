@@ -60,20 +60,20 @@ std::string RandomSuffix()
 
 // The permissions the target has now, when it is a regular file to keep them
 // from (a link counts by what it points at).
-bool TargetMode(const std::string& target, mode_t& mode)
+bool TargetMode(int folderFd, const std::string& target, mode_t& mode)
 {
     struct stat st = {};
-    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstatat(folderFd, target.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
         return false;
     mode = st.st_mode & 0777;
     return true;
 }
 
-int OpenExclusive(const std::string& path, mode_t mode)
+int OpenExclusive(int folderFd, const std::string& path, mode_t mode)
 {
     int fd;
     do
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        fd = ::openat(folderFd, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -81,15 +81,32 @@ int OpenExclusive(const std::string& path, mode_t mode)
 } // namespace
 
 AtomicFile::AtomicFile(const std::string& target, mode_t newFileMode, bool keepTargetMode)
-    : m_target(target), m_keepTargetMode(keepTargetMode)
+    : m_folderFd(AT_FDCWD), m_target(target), m_keepTargetMode(keepTargetMode)
 {
     Open(newFileMode);
 }
 
 AtomicFile::AtomicFile(const std::string& target, const std::string& tempPath, mode_t newFileMode,
                        bool keepTargetMode)
-    : m_target(target), m_tempPath(tempPath), m_keepTargetMode(keepTargetMode)
+    : m_folderFd(AT_FDCWD), m_target(target), m_tempPath(tempPath), m_keepTargetMode(keepTargetMode)
 {
+    Open(newFileMode);
+}
+
+AtomicFile::AtomicFile(int folderFd, const std::string& name, mode_t newFileMode, bool keepTargetMode)
+    : m_target(name), m_keepTargetMode(keepTargetMode)
+{
+    m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (m_folderFd < 0)
+    {
+        Fail("cannot use the folder of " + name, errno);
+        return;
+    }
+    if (name.empty() || name.find('/') != std::string::npos)
+    {
+        Fail("not a name within a folder: " + name, EINVAL);
+        return;
+    }
     Open(newFileMode);
 }
 
@@ -97,7 +114,9 @@ AtomicFile::~AtomicFile()
 {
     CloseFd();
     if (!m_committed && !m_keepTemp && !m_tempPath.empty())
-        ::unlink(m_tempPath.c_str());
+        ::unlinkat(m_folderFd, m_tempPath.c_str(), 0);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 void AtomicFile::Open(mode_t newFileMode)
@@ -107,13 +126,13 @@ void AtomicFile::Open(mode_t newFileMode)
     // by others while they are written.
     mode_t mode = newFileMode & 0777;
     mode_t kept = 0;
-    if (m_keepTargetMode && TargetMode(m_target, kept))
+    if (m_keepTargetMode && TargetMode(m_folderFd, m_target, kept))
         mode = kept;
     m_newFileMode = newFileMode & 0777;
 
     if (!m_tempPath.empty())
     {
-        m_fd = OpenExclusive(m_tempPath, mode);
+        m_fd = OpenExclusive(m_folderFd, m_tempPath, mode);
         if (m_fd < 0)
         {
             const int err = errno;
@@ -123,11 +142,12 @@ void AtomicFile::Open(mode_t newFileMode)
         }
         return;
     }
-    const std::string prefix = FolderOf(m_target) + "/." + NameOf(m_target) + ".";
+    const std::string folder = m_folderFd == AT_FDCWD ? FolderOf(m_target) + "/" : std::string();
+    const std::string prefix = folder + "." + NameOf(m_target) + ".";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const std::string path = prefix + RandomSuffix() + ".tmp";
-        m_fd = OpenExclusive(path, mode);
+        m_fd = OpenExclusive(m_folderFd, path, mode);
         if (m_fd >= 0)
         {
             m_tempPath = path;
@@ -187,7 +207,7 @@ bool AtomicFile::Finish()
     }
     mode_t mode = m_newFileMode & ~CurrentUmask();
     if (m_keepTargetMode)
-        TargetMode(m_target, mode);
+        TargetMode(m_folderFd, m_target, mode);
     // A file system without permissions refuses the change; the file keeps
     // the permissions it was created with then.
     if (::fchmod(m_fd, mode) != 0 && errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
@@ -217,9 +237,11 @@ bool AtomicFile::Commit()
         return true;
     if (!Finish())
         return false;
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+    if (::renameat(m_folderFd, m_tempPath.c_str(), m_folderFd, m_target.c_str()) != 0)
         return Fail("cannot rename " + m_tempPath + " to " + m_target, errno);
     m_committed = true;
+    if (m_folderFd != AT_FDCWD)
+        return ::fsync(m_folderFd) == 0 || errno == EINVAL || Fail("cannot sync the folder of " + m_target, errno);
 
     // The new file is in place now; without this sync a power loss could
     // still bring the old name back. A file system that cannot sync folders

@@ -26,6 +26,11 @@ public:
     // for it, or a later save clears a leftover): the name must be free, it is
     // never taken over.
     AtomicFile(const std::string& target, const std::string& tempPath, mode_t newFileMode, bool keepTargetMode);
+    // The target `name` (no folders) in the open folder `folderFd`, for a
+    // caller that reached the folder without following links; the paths
+    // this object answers are then relative to that folder. The descriptor
+    // is duplicated, the caller keeps its own.
+    AtomicFile(int folderFd, const std::string& name, mode_t newFileMode = 0644, bool keepTargetMode = true);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -61,6 +66,7 @@ private:
     bool Fail(const std::string& what, int err);
     void CloseFd();
 
+    int m_folderFd = -1; // AT_FDCWD with paths, else an owned folder
     std::string m_target;
     std::string m_tempPath;
     std::string m_error;

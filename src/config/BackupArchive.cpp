@@ -1,6 +1,7 @@
 #include "BackupArchive.h"
 
 #include "Accel.h"
+#include "AtomicFile.h"
 #include "BackupController.h"
 #include "BackupFiles.h"
 #include "EntryNames.h"
@@ -20,6 +21,8 @@
 #include "UFConfig.h"
 
 #include <set>
+#include <string>
+#include <unistd.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -341,13 +344,17 @@ BackupArchive::WriteResult BackupArchive::Write(const wxString& path, const Back
     WriteResult result;
     // Written beside the target and renamed over it at the end, so a failed
     // backup never replaces an archive that was there.
-    wxTempFileOutputStream file(path);
-    if (!file.IsOk())
+    AtomicFile target(std::string(path.fn_str()), 0666, true);
+    // The stream closes its own descriptor; the helper keeps the original.
+    const int fd = target.IsOpen() ? ::dup(target.Fd()) : -1;
+    if (fd < 0)
     {
         result.error = true;
         return result;
     }
+    bool written = false;
     {
+        wxFileOutputStream file(fd);
         wxZipOutputStream zip(file, -1, wxConvLocal);
         const wxString data = UserDataPath();
         const SharedFileNames files = SharedFileNames::Get();
@@ -375,14 +382,11 @@ BackupArchive::WriteResult BackupArchive::Write(const wxString& path, const Back
             WriteWindows(zip, result);
         if (parts[PartHotFolders])
             WriteHotFolders(zip, result);
-        if (!zip.Close())
-            result.error = true;
+        // An archive without its directory would read as no archive at all.
+        written = zip.Close() && file.IsOk();
     }
-    if (!file.IsOk() || !file.Commit())
-    {
-        file.Discard();
+    if (!written || !target.Commit())
         result.error = true;
-    }
     return result;
 }
 

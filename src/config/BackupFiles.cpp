@@ -1,6 +1,7 @@
 #include "BackupFiles.h"
 
-#include <atomic>
+#include "AtomicFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -105,30 +106,6 @@ int OpenAllowedFolder(const wxString& folder, bool create)
     return ::open(Native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-std::string TemporaryName(const std::string& name)
-{
-    static std::atomic<unsigned> counter{0};
-    return "." + name + ".restore-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter.fetch_add(1));
-}
 } // namespace
 
 bool IsPlainAbsolutePath(const wxString& path)
@@ -176,26 +153,20 @@ bool WriteFileBelow(const wxString& allowedFolder, const wxString& target, const
         !S_ISREG(existing.st_mode))
         return false; // a link, a folder or a device: never written through
 
-    const std::string temporary = TemporaryName(name);
-    Fd file(::openat(folder.Get(), temporary.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.Get() < 0)
+    // A restored file replaces the one there whole and durably: a restore cut
+    // short by a crash leaves each file either as it was or as restored.
+    AtomicFile file(folder.Get(), name, 0666, true);
+    if (!file.IsOpen() || !file.Write(data, size))
         return false;
-    bool ok = WriteAll(file.Get(), data, size);
-    if (ok && time.IsValid())
+    if (time.IsValid())
     {
         struct timespec times[2];
         times[0].tv_sec = times[1].tv_sec = time.GetTicks();
         times[0].tv_nsec = times[1].tv_nsec = 0;
-        ok = ::futimens(file.Get(), times) == 0;
+        if (::futimens(file.Fd(), times) != 0)
+            return false;
     }
-    if (::close(file.Release()) != 0)
-        ok = false;
-    if (ok)
-        ok = ::renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) == 0;
-    if (!ok)
-        ::unlinkat(folder.Get(), temporary.c_str(), 0);
-    return ok;
+    return file.Commit();
 }
 
 bool MakeFolderBelow(const wxString& allowedFolder, const wxString& folder)

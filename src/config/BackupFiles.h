@@ -12,10 +12,12 @@
 //   - below the allowed folder no symbolic link is followed, neither for a
 //     folder on the way nor for the file itself, and a link found there
 //     refuses the write;
-//   - folders and files are created with the user's normal permissions (the
-//     process umask applies), never with wider ones;
-//   - the file is written to a temporary name beside it and renamed into
-//     place, so a failed write leaves the file that was there.
+//   - folders and new files are created with the user's normal permissions
+//     (the process umask applies), never with wider ones; a replaced file
+//     keeps the permissions it had;
+//   - the file is written to a temporary name beside it, synced and renamed
+//     into place (AtomicFile), so a failed write or a crash leaves the file
+//     that was there.
 
 // True when the path is absolute and no component is empty, "." or "..".
 bool IsPlainAbsolutePath(const wxString& path);

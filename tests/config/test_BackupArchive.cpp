@@ -283,6 +283,7 @@ TEST_F(BackupRestore, FilesAreWrittenWithTheEntryTimeOverReadOnlyTargets)
     };
     ASSERT_EQ(::stat((m_data / "Marks.vlx").c_str(), &info), 0);
     EXPECT_NEAR(static_cast<double>(info.st_mtime), 1600000000.0, 2.0);
+    EXPECT_EQ(info.st_mode & 0777, 0400u) << "the replaced file's permissions stay";
 }
 
 TEST_F(BackupRestore, AMissingUserDataFolderIsCreated)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -305,6 +306,45 @@ TEST(AtomicFile, AKeptTemporaryFileStaysWithItsContents)
     }
     EXPECT_EQ(ReadAll(tempPath), "complete");
     EXPECT_EQ(ReadAll(target), "old");
+}
+
+TEST(AtomicFile, WithinAnOpenFolder)
+{
+    Folder dir;
+    fs::create_directory(dir / "sub");
+    const std::string target = dir / "sub/file";
+    WriteAll(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const int folder = ::open((dir / "sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    {
+        AtomicFile file(folder, "file");
+        ASSERT_TRUE(file.IsOpen()) << file.Error();
+        EXPECT_EQ(file.TempPath().find('/'), std::string::npos);
+        ASSERT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Commit()) << file.Error();
+    }
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(ModeOf(target), 0640u);
+
+    // Only a name within the folder; a folder in its place is not replaced.
+    EXPECT_FALSE(AtomicFile(folder, "../escape").IsOpen());
+    EXPECT_FALSE(AtomicFile(folder, "").IsOpen());
+    fs::create_directory(dir / "sub/taken");
+    WriteAll(dir / "sub/taken/inside", "kept");
+    {
+        AtomicFile file(folder, "taken");
+        ASSERT_TRUE(file.Write("x", 1));
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(ReadAll(dir / "sub/taken/inside"), "kept");
+    ::close(folder);
+    EXPECT_FALSE(fs::exists(dir / "escape"));
+    fs::remove_all(dir / "sub/taken");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "sub"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, Names{"file"});
 }
 
 // A process killed while it writes, or just after the commit, leaves a whole
