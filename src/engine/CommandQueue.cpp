@@ -70,30 +70,50 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
     const bool syncWait = wait && (mainWindowNotReady.load() || offGuiThread || !h.runBusyLoop);
     record->syncWait = syncWait;
 
+    // The progress dialog opens before the command can run, and outside the
+    // queue's locks, since opening it may itself send engine work. A command
+    // that is dropped on arrival opens nothing.
+    bool breakReport = false;
+    if (showProgress && requestor == InteractiveRequestor && h.showProgress && !IsDropped(requestor, code, breakReport) &&
+        !(h.isProgressShown && h.isProgressShown()))
+        h.showProgress();
+    breakReport = false;
+
     uint64_t ticket = 0;
+    bool dropped = false;
     {
         std::lock_guard<std::mutex> sender(senderMutex);
         std::lock_guard<std::mutex> queueLock(queueMutex);
-        if (IsDropped(requestor, code))
-            return; // the record goes with the unique_ptr; a waiting sender returns at once
-
-        record->wait = wait;
-        if (record->priority == 0 && requestor == InteractiveRequestor)
-            record->priority = 1;
-        record->requestor = requestor;
-
-        if (showProgress && requestor == InteractiveRequestor && h.showProgress &&
-            !(h.isProgressShown && h.isProgressShown()))
-            h.showProgress();
-
-        if (syncWait)
+        dropped = IsDropped(requestor, code, breakReport);
+        if (!dropped)
         {
-            std::lock_guard<std::mutex> waitLock(waitMutex);
-            ticket = ++nextTicket;
-            record->waitTicket = ticket;
-            waitList.push_back(WaitEntry{requestor, ticket, false});
+            record->wait = wait;
+            if (record->priority == 0 && requestor == InteractiveRequestor)
+                record->priority = 1;
+            record->requestor = requestor;
+            if (syncWait)
+            {
+                std::lock_guard<std::mutex> waitLock(waitMutex);
+                ticket = ++nextTicket;
+                record->waitTicket = ticket;
+                waitList.push_back(WaitEntry{requestor, ticket, false});
+            }
+            Insert(code, std::move(record));
         }
-        Insert(code, std::move(record));
+    }
+    if (breakReport && h.breakJobReport)
+        h.breakJobReport();
+    if (dropped)
+    {
+        // A dropped render never reaches the engine: its preview record is
+        // handed back as by a cancel. A waiting sender returns at once.
+        if (code == CmdRenderPreview)
+        {
+            ClearPreviewBusy(*record);
+            if (h.previewDropped)
+                h.previewDropped(*record);
+        }
+        return;
     }
     workAvailable.notify_all();
 
@@ -105,13 +125,13 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
         RunGuiWait(message);
 }
 
-bool CommandQueue::IsDropped(int32_t requestor, int32_t code)
+bool CommandQueue::IsDropped(int32_t requestor, int32_t code, bool& breakReport) const
 {
     if (aborted.load())
     {
-        const Hooks h = GetHooks();
-        if (h.breakJobReport)
-            h.breakJobReport();
+        // Whoever sees the abort closes the job's report; the caller does,
+        // once no lock of the queue is held.
+        breakReport = true;
         if (!PassesCancel(code))
             return true;
     }
@@ -304,19 +324,22 @@ void CommandQueue::ClearCommandQueue()
     // Nobody queues before start, but a sender left waiting would wait for
     // ever.
     for (const Node& node : dropped)
-        if (node.record && node.record->wait && node.record->syncWait)
+    {
+        if (!node.record)
+            continue;
+        if (node.code == CmdRenderPreview)
+            ClearPreviewBusy(*node.record);
+        if (node.record->wait && node.record->syncWait)
             ReleaseSenderOf(*node.record);
+    }
 }
 
-void CommandQueue::DropPreview(CommandData& record)
+void CommandQueue::ClearPreviewBusy(CommandData& record)
 {
     // Nobody will render into the record any more: let its owner stop
     // waiting for it.
     if (auto* preview = static_cast<prewBMP*>(record.object))
         preview->ClearBusy();
-    const Hooks h = GetHooks();
-    if (h.previewDropped)
-        h.previewDropped(record);
 }
 
 void CommandQueue::CancelQueuedCommands(bool shutdown)
@@ -332,10 +355,13 @@ void CommandQueue::CancelQueuedCommands(bool shutdown)
     }
     SetJobAborted(shutdown, true);
 
+    // What the walk decides is told to the hooks once the queue lock is
+    // released: a hook may queue work of its own.
+    std::vector<Node> removed;
+    std::vector<int32_t> automaticRequestors;
+    int guiWaitsEnded = 0;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
-        bool previewDropped = false;
-        bool reportBroken = false;
         for (auto it = nodes.begin(); it != nodes.end();)
         {
             CommandData* record = it->record.get();
@@ -346,35 +372,47 @@ void CommandQueue::CancelQueuedCommands(bool shutdown)
                 ++it;
                 continue;
             }
-            if (record->requestor != InteractiveRequestor && !reportBroken && h.isRunningHotFolderJob &&
-                h.isRunningHotFolderJob(record->requestor))
-            {
-                if (h.breakJobReport)
-                    h.breakJobReport();
-                reportBroken = true;
-            }
+            if (record->requestor != InteractiveRequestor)
+                automaticRequestors.push_back(record->requestor);
             if (code == CmdRenderPreview)
-            {
-                DropPreview(*record);
-                previewDropped = true;
-            }
+                ClearPreviewBusy(*record);
             if (record->wait)
             {
                 if (record->syncWait)
                     ReleaseSenderOf(*record);
                 else
-                    ExitGuiWait();
+                    ++guiWaitsEnded;
             }
             if (code == CmdCleanupStoppedExport)
             {
                 ++it;
                 continue;
             }
+            removed.push_back(std::move(*it));
             it = nodes.erase(it);
         }
-        if (previewDropped && h.recountPreviews)
-            h.recountPreviews();
     }
+
+    if (h.isRunningHotFolderJob && h.breakJobReport)
+        for (int32_t requestor : automaticRequestors)
+            if (h.isRunningHotFolderJob(requestor))
+            {
+                h.breakJobReport();
+                break;
+            }
+    for (int i = 0; i < guiWaitsEnded; ++i)
+        ExitGuiWait();
+    bool previewDropped = false;
+    for (Node& node : removed)
+        if (node.code == CmdRenderPreview)
+        {
+            if (h.previewDropped)
+                h.previewDropped(*node.record);
+            previewDropped = true;
+        }
+    if (previewDropped && h.recountPreviews)
+        h.recountPreviews();
+    removed.clear();
 
     if (shutdown && h.shutDown)
         h.shutDown();
@@ -386,27 +424,29 @@ void CommandQueue::CancelQueuedCommands(bool shutdown)
 
 size_t CommandQueue::CancelPreviews(const std::function<bool(const CommandData& record)>& match)
 {
-    size_t removed = 0;
+    std::vector<Node> removed;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         for (auto it = nodes.begin(); it != nodes.end();)
         {
             if (it->code == CmdRenderPreview && it->record && match(*it->record))
             {
-                DropPreview(*it->record);
+                ClearPreviewBusy(*it->record);
+                removed.push_back(std::move(*it));
                 it = nodes.erase(it);
-                ++removed;
             }
             else
                 ++it;
         }
     }
     const Hooks h = GetHooks();
-    if (removed > 0 && h.recountPreviews)
+    for (Node& node : removed)
+        if (h.previewDropped)
+            h.previewDropped(*node.record);
+    if (!removed.empty() && h.recountPreviews)
         h.recountPreviews();
-    return removed;
+    return removed.size();
 }
-
 void CommandQueue::CancelPreviewRequestsForFile(const wxString& path)
 {
     CancelPreviews([&path](const CommandData& record) { return path.empty() || record.path == path; });

@@ -23,8 +23,9 @@
 // oldest command, one at a time.
 //
 // Lock order: sender lock, queue lock, wait-list lock. The stop lock and the
-// cancelled-list lock are leaves. No hook is called with the wait-list lock
-// held.
+// cancelled-list lock are leaves. No hook is called while the queue holds
+// one of these, so a hook may queue commands; only the GUI wait lock stays
+// held while the busy loop runs, and it is re-entrant.
 class CommandQueue : public CommandSink
 {
 public:
@@ -47,9 +48,9 @@ public:
         std::function<void()> closeProgress;
         // The canvas should stop redrawing: the interface is going away.
         std::function<void()> markInterfaceNotReady;
-        // A queued preview render was dropped (its record is deleted after
-        // the call), the cache should recount its pending requests, and it
-        // may go on with the requests it still has.
+        // A preview render was dropped, on arrival or from the queue (its
+        // record is deleted after the call), the cache should recount its
+        // pending requests, and it may go on with the requests it still has.
         std::function<void(CommandData& record)> previewDropped;
         std::function<void()> recountPreviews;
         std::function<void()> continuePreviews;
@@ -158,13 +159,15 @@ private:
         bool released = false;
     };
 
-    bool IsDropped(int32_t requestor, int32_t code);
+    // Whether the command is dropped on arrival; breakReport is set when the
+    // running job's report is to be closed as broken off.
+    bool IsDropped(int32_t requestor, int32_t code, bool& breakReport) const;
     void Insert(int32_t code, std::unique_ptr<CommandData> record);
     void ReleaseSenderOf(const CommandData& record);
     void WaitSynchronously(uint64_t ticket);
     void RunGuiWait(const wxString& message);
     size_t CancelPreviews(const std::function<bool(const CommandData& record)>& match);
-    void DropPreview(CommandData& record);
+    static void ClearPreviewBusy(CommandData& record);
     Hooks GetHooks() const;
 
     mutable std::mutex hooksMutex;

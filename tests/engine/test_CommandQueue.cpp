@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +57,27 @@ void WaitUntil(const std::function<bool()>& condition)
 void Send(CommandQueue& queue, int32_t requestor, int32_t code, int32_t tag, int32_t priority = 0)
 {
     queue.QueueCommand(requestor, code, Record(tag, priority), false, false, wxString());
+}
+
+// Runs the call on a thread of its own. A call that deadlocks cannot be
+// joined or failed from here: after a generous limit the program stops with
+// the case named. A call that completes is not timed.
+void RunGuarded(const std::string& name, const std::function<void()>& call)
+{
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread worker(
+        [&]
+        {
+            call();
+            finished.set_value();
+        });
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "deadlock: %s\n", name.c_str());
+        std::abort();
+    }
+    worker.join();
 }
 } // namespace
 
@@ -431,4 +458,142 @@ TEST(CommandQueueTest, InstalledQueueReceivesSeamCommands)
     // A destroyed queue takes itself out of the seam.
     EXPECT_EQ(GetCommandQueue(), nullptr);
     QueueCommand(3, CmdCountPages, Record(1), false, false);
+}
+
+// The windows and the job reports may send engine work from inside a hook
+// (a progress dialog that asks for a page count, a cache that re-requests a
+// dropped preview): no hook runs while the queue holds a lock of its own.
+TEST(CommandQueueTest, HooksMayQueueCommands)
+{
+    constexpr int32_t FollowUp = 900;
+    struct Case
+    {
+        const char* name;
+        std::function<void(CommandQueue::Hooks& hooks, const std::function<void()>& queueFollowUp)> hook;
+        std::function<void(CommandQueue& queue, prewBMP& preview)> trigger;
+    };
+    auto queueRender = [](CommandQueue& queue, prewBMP& preview)
+    {
+        auto record = Record(3);
+        record->object = &preview;
+        queue.QueueCommand(0, CmdRenderPreview, std::move(record), false, false, wxString());
+    };
+    const Case cases[] = {
+        {"progress dialog opens",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f)
+         {
+             h.isProgressShown = [] { return false; };
+             h.showProgress = f;
+         },
+         [](CommandQueue& q, prewBMP&) { q.QueueCommand(0, CmdLoadSourceFiles, Record(1), false, true, wxString()); }},
+        {"aborted job's report breaks",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f) { h.breakJobReport = f; },
+         [](CommandQueue& q, prewBMP&)
+         {
+             q.SetJobAborted(true, true);
+             Send(q, 9, CmdCountPages, 1);
+         }},
+        {"preview cancel hands back a render",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f) { h.previewDropped = [f](CommandData&) { f(); }; },
+         [queueRender](CommandQueue& q, prewBMP& p)
+         {
+             queueRender(q, p);
+             q.CancelPreviewRequestsForFile(wxString());
+         }},
+        {"preview cancel recounts",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f) { h.recountPreviews = f; },
+         [queueRender](CommandQueue& q, prewBMP& p)
+         {
+             queueRender(q, p);
+             q.CancelPreviewRequestsOf(0);
+         }},
+        {"queue cancel hands back a render",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f) { h.previewDropped = [f](CommandData&) { f(); }; },
+         [queueRender](CommandQueue& q, prewBMP& p)
+         {
+             queueRender(q, p);
+             q.CancelQueuedCommands(false);
+         }},
+        {"queue cancel recounts",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f) { h.recountPreviews = f; },
+         [queueRender](CommandQueue& q, prewBMP& p)
+         {
+             queueRender(q, p);
+             q.CancelQueuedCommands(false);
+         }},
+        {"shut-down breaks the hot-folder job's report",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f)
+         {
+             h.isRunningHotFolderJob = [](int32_t requestor) { return requestor == 44; };
+             h.breakJobReport = f;
+         },
+         [](CommandQueue& q, prewBMP&)
+         {
+             Send(q, 44, CmdPlacePage, 1);
+             q.CancelQueuedCommands(true);
+         }},
+        {"queue cancel ends the GUI wait",
+         [](CommandQueue::Hooks& h, const std::function<void()>& f)
+         {
+             h.runBusyLoop = [](const wxString&) {};
+             h.exitBusyLoop = f;
+         },
+         [](CommandQueue& q, prewBMP&)
+         {
+             q.SetGuiThread(std::this_thread::get_id());
+             q.SetMainWindowReady(true);
+             q.QueueCommand(0, CmdCountPages, Record(1), true, false, wxString());
+             q.CancelQueuedCommands(false);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        CommandQueue queue;
+        prewBMP preview;
+        preview.MarkBusy();
+        int followUps = 0;
+        // An automatic job's quit passes every cancel, so the follow-up
+        // stays queued whatever the trigger cancelled; queued once only,
+        // as the hook may be called again from its own command.
+        auto queueFollowUp = [&]
+        {
+            if (followUps++ == 0)
+                Send(queue, 5, CmdQuitHost, FollowUp);
+        };
+        CommandQueue::Hooks hooks;
+        c.hook(hooks, queueFollowUp);
+        queue.SetHooks(hooks);
+
+        RunGuarded(c.name, [&] { c.trigger(queue, preview); });
+        const std::vector<int32_t> tags = Tags(queue);
+        EXPECT_NE(std::find(tags.begin(), tags.end(), FollowUp), tags.end()) << c.name;
+        EXPECT_GE(followUps, 1) << c.name;
+    }
+}
+
+// A render that the queue drops on arrival (its requestor was cancelled)
+// never reaches the engine: its entry is released as by a cancel, or the
+// cache would wait for it for ever.
+TEST(CommandQueueTest, DroppedPreviewIsHandedBack)
+{
+    CommandQueue queue;
+    int dropped = 0;
+    CommandQueue::Hooks hooks;
+    hooks.previewDropped = [&](CommandData& record)
+    {
+        EXPECT_EQ(record.id, 31);
+        ++dropped;
+    };
+    queue.SetHooks(hooks);
+    queue.SetJobAborted(false, true);
+
+    prewBMP preview;
+    preview.MarkBusy();
+    auto record = Record(1);
+    record->id = 31;
+    record->object = &preview;
+    queue.QueueCommand(0, CmdRenderPreview, std::move(record), false, false, wxString());
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_FALSE(preview.IsBusy());
+    EXPECT_EQ(dropped, 1);
 }
