@@ -584,4 +584,187 @@ TEST_F(DrawMarksTest, CanvasShowsCropMarksAndTargetsOnBothSides)
     EXPECT_FALSE(dark(150, 100));
 }
 
+TEST_F(DrawMarksTest, SpotStripOnASheetWithoutSpotsShowsEmptyPatchesThatFitItsLength)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.stripon = true;
+    k.stripkind = 4;
+    // Top side of area (10, 20, 240, 340): 240 - 10 = 230 long, so 46
+    // patches of 5 from (240 - 230) / 2 + 10 = 15, 10 above the trim box.
+    EXPECT_EQ(46, k.GetPatchCount(MarkGroupStrip, Area()));
+    Output(false);
+    const auto patches = Points(MarkShapeRectFilled);
+    ASSERT_EQ(46u, patches.size());
+    EXPECT_NEAR(15.0, patches.front().first, 1e-9);
+    EXPECT_NEAR(15.0 + 45 * 5, patches.back().first, 1e-9);
+    EXPECT_NEAR(25.0, patches.front().second, 1e-9);
+    for (const auto& e : sink.Entries())
+        EXPECT_TRUE(e.record->colour2->IsNone());
+
+    // On the canvas a none patch is a dotted outline shrunk by 0.5 mm.
+    MontazView view(UnitMillimetre);
+    view.scale = 4.0;
+    drawtest::Canvas canvas(1100, 200);
+    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false,
+                  false, montaz->sheetrect);
+    const wxImage image = canvas.Image();
+    // The first patch covers pixels 60..79 x 100..119; its middle stays
+    // empty, its outline shrunk to 61..78 is drawn.
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 70, 110)));
+    const wxRect ink = drawtest::InkBox(image, wxRect(58, 98, 22, 24));
+    EXPECT_GE(ink.x, 60);
+    EXPECT_LE(ink.x, 62);
+    EXPECT_GE(ink.GetRight(), 77);
+}
+
+TEST_F(DrawMarksTest, CanvasInfoTextOnTheLeftReadsUpwardsFromNearTheLowerCorner)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.infoon = true;
+    k.infocommon = false;
+    k.infoside = 0;
+    k.infoshowdate = false;
+    k.infoshowcolors = false;
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(560, 800);
+    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260, false,
+                  false, montaz->sheetrect);
+    const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 560, 800));
+    ASSERT_FALSE(ink.IsEmpty());
+    // Left of the trim box less 5 mm (x 25 mm = 50 px), starting 10 mm
+    // plus the 5 mm target above its lower corner (y 325 mm = 650 px) and
+    // running upwards, taller than wide.
+    EXPECT_LE(ink.GetRight(), 51);
+    EXPECT_GE(ink.x, 30);
+    EXPECT_LE(ink.GetBottom(), 651);
+    EXPECT_GE(ink.GetBottom(), 630);
+    EXPECT_GT(ink.height, 3 * ink.width);
+}
+
+TEST_F(DrawMarksTest, CanvasAngleCutMarkWithThickArmsIsAFilledSquare)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.cutmarkon = true;
+    k.cutmarktype = 1;
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(560, 800);
+    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false,
+                  false, montaz->sheetrect);
+    // At (8, 30) mm with arms 5 long and 5 thick: 16..26 x 60..70 pixels.
+    const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 200, 200));
+    EXPECT_NEAR(16, ink.x, 1);
+    EXPECT_NEAR(60, ink.y, 1);
+    EXPECT_NEAR(10, ink.width, 1);
+    EXPECT_NEAR(10, ink.height, 1);
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(canvas.Image(), 24, 68)));
+}
+
+TEST_F(DrawMarksTest, StripPageIsPlacedTurnedOnTheSideAndMirroredOnTheBack)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.stripon = true;
+    k.stripkind = 3;
+    k.stripside = 0;
+    k.strippage.filePath = wxS("strip.pdf");
+    k.strippage.pageNumber = 2;
+    k.strippage.contentBox = FRect(0, 0, 100, 8);
+    // Left side: 100 along it and 8 across; centred on the area's height
+    // (20 + (340 - 100) / 2 = 140), 10 from the trim box: x = 30 - 10 - 8.
+    Output(false);
+    ASSERT_EQ(1u, sink.Entries().size());
+    const CommandData& front = *sink.Entries()[0].record;
+    EXPECT_EQ(CmdPlacePage, sink.Entries()[0].code);
+    EXPECT_EQ(wxS("strip.pdf"), front.path);
+    EXPECT_EQ(1, front.page);
+    // The left side turns the page by code 3, anchored at its bottom-left.
+    EXPECT_EQ(3, front.quarterTurns);
+    EXPECT_DOUBLE_EQ(270.0, front.angle);
+    EXPECT_NEAR(12.0, front.point.x, 1e-9);
+    EXPECT_NEAR(240.0, front.point.y, 1e-9);
+    EXPECT_NEAR(12.0, front.rect2.x, 1e-9);
+    sink.Entries().clear();
+    Output(true);
+    ASSERT_EQ(1u, sink.Entries().size());
+    const CommandData& back = *sink.Entries()[0].record;
+    EXPECT_EQ(1, back.quarterTurns);
+    EXPECT_NEAR(260 - 12.0, back.point.x, 1e-9);
+    EXPECT_NEAR(140.0, back.point.y, 1e-9);
+    EXPECT_NEAR(260 - 12.0 - 8.0, back.rect2.x, 1e-9);
+}
+
+TEST_F(DrawMarksTest, InMarkIsMaskedWhereANeighbourLiesAndLeftOutWhenCovered)
+{
+    Build(Portrait);
+    Montaz& m = *montaz;
+    m.freemode = true;
+    m.positions.Clear();
+    Pozice a;
+    a.posleft = 30;
+    a.postop = 40;
+    a.poswidth = 50;
+    a.posheight = 50;
+    Pozice b = a;
+    b.posleft = 100;
+    b.postop = 100;
+    m.positions.Add(a);
+    m.positions.Add(b);
+    Krizky& k = m.GetKrizky();
+    Param param(0.2, 5, 3);
+    Barva colour(ColourKindBlack);
+    TrimMarkCont cont;
+    cont.montaz = &m;
+    cont.param = &param;
+    cont.pdf = true;
+    cont.colour = &colour;
+    cont.mirrorWidth = 260;
+    // b keeps 3 mm around it: 97..153 both ways.
+    k.DrawInMark(FPoint(95, 95), 0, cont);   // overlaps it by 3 x 3
+    k.DrawInMark(FPoint(110, 110), 0, cont); // lies on it: left out
+    k.DrawInMark(FPoint(10, 10), 0, cont);   // clear of it
+    ASSERT_EQ(2u, sink.Entries().size());
+    const auto* masked = dynamic_cast<const MarkClipChain*>(sink.Entries()[0].record->drawData.get());
+    ASSERT_NE(nullptr, masked);
+    ASSERT_EQ(2u, masked->nodes.size());
+    EXPECT_NEAR(95.0, masked->nodes[0].rect.x, 1e-9);
+    EXPECT_NEAR(5.0, masked->nodes[0].rect.width, 1e-9);
+    EXPECT_NEAR(97.0, masked->nodes[1].rect.x, 1e-9);
+    EXPECT_NEAR(97.0, masked->nodes[1].rect.y, 1e-9);
+    EXPECT_NEAR(3.0, masked->nodes[1].rect.width, 1e-9);
+    EXPECT_NEAR(3.0, masked->nodes[1].rect.height, 1e-9);
+    const auto* clear = dynamic_cast<const MarkClipChain*>(sink.Entries()[1].record->drawData.get());
+    ASSERT_NE(nullptr, clear);
+    EXPECT_EQ(1u, clear->nodes.size());
+}
+
+TEST_F(DrawMarksTest, FreeInMarksReserveRoomOnlyWhereTheyShow)
+{
+    Build(Portrait);
+    montaz->freemode = true;
+    Krizky& k = Marks();
+    k.markson = true;
+    k.inon = true;
+    k.incommon = false;
+    k.insize = 4;
+    k.indist = 2;
+    k.inshowon = 1 | 4;
+    Measure();
+    EXPECT_DOUBLE_EQ(6.0, trimMargins.left);
+    k.inshowon = 2 | 4;
+    Measure();
+    EXPECT_DOUBLE_EQ(0.0, trimMargins.left);
+}
+
 } // namespace
