@@ -242,6 +242,10 @@ public:
 private:
     class PageListFiles;
 
+    // The blocks whose presence tells that a file holds imposition settings.
+    static constexpr int BlockCommon = static_cast<int>(BlockTagBit | 0x01u);
+    static constexpr int BlockImposition = static_cast<int>(BlockTagBit | 0x02u);
+
     bool CanWrite() const;
     bool CanRead() const;
     bool LoadDocument(const wxString& path);
