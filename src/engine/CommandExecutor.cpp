@@ -71,21 +71,34 @@ bool IsCountedCommand(int32_t code)
 
 bool ExecuteCommand(PdfFunc& engine, int32_t code, std::unique_ptr<CommandData> command, int& count)
 {
-    if (!command || !IsKnownCode(code) || code == CmdIdle)
+    if (!command)
         return true;
     // The toolkit's own log windows must not pop up from the engine thread.
     wxLogNull quiet;
     command->done = false;
-    const HandlerEntry entry = EntryOf(code);
-    bool failed = false;
-    try
+    if (code == CmdIdle)
     {
-        if (entry.run)
-            entry.run(engine, *command);
+        // Nothing to run, so the command is done as it stands.
+        ReleaseUnansweredSender(*command);
+        return true;
     }
-    catch (...)
+    // A code that nothing runs fails like a handler that threw: the work
+    // asked for was not done.
+    const HandlerEntry entry = IsKnownCode(code) ? EntryOf(code) : HandlerEntry{};
+    bool failed = !entry.run;
+    if (!failed)
     {
-        failed = true;
+        try
+        {
+            entry.run(engine, *command);
+        }
+        catch (...)
+        {
+            failed = true;
+        }
+    }
+    if (failed)
+    {
         if (entry.exportCommand)
             PostEngineMessage(command->requestor, wxString::Format("%s%i", "Error creating PDF: ", code), true);
         else

@@ -22,7 +22,9 @@ void SetCommandHandler(int32_t code, CommandHandler handler, bool counted, bool 
 bool IsCountedCommand(int32_t code);
 
 // Executes the command and deletes its record; adds one to count for a
-// counted code. A sender that still waits when the handler is done (the
-// handler did not answer, threw, or the code has no handler) is released.
+// counted code. A handler that throws, and a code without a handler, fail
+// the command: the user gets the failure's message. The empty command
+// (2079) succeeds by doing nothing. A sender that still waits when the
+// command is over (the handler did not answer, or it failed) is released.
 // False when an export command failed, which ends or retries the export.
 bool ExecuteCommand(PdfFunc& engine, int32_t code, std::unique_ptr<CommandData> command, int& count);

@@ -191,13 +191,15 @@ TEST_F(EngineThreadFixture, GuiSenderWaitsInTheBusyLoopUntilTheReplyEndsIt)
     EXPECT_EQ(answer, 15);
     EXPECT_EQ(loopsRun, 1);
 
-    // A command without a handler still ends the wait, through 2247.
+    // A command without a handler fails and still ends the wait, through
+    // 2247.
     QueueCommand(0, CmdReadPageBoxesOfFiles, std::make_unique<CommandData>(), true, false);
     EXPECT_EQ(loopsRun, 2);
     const std::vector<EngineReply> got = Replies();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].id, ReplyCommandDone);
-    EXPECT_EQ(got[1].id, ReplyCommandFailed);
+    EXPECT_EQ(got[1].id, ReplyEngineMessage);
+    EXPECT_EQ(got[2].id, ReplyCommandFailed);
 }
 
 TEST_F(EngineThreadFixture, FailedOrUnhandledCommandsReleaseTheirSenders)
@@ -210,10 +212,13 @@ TEST_F(EngineThreadFixture, FailedOrUnhandledCommandsReleaseTheirSenders)
     QueueCommand(55, CmdReadPageBoxesOfFiles, std::make_unique<CommandData>(), true, false);
 
     const std::vector<EngineReply> got = Replies();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].id, ReplyEngineMessage);
-    EXPECT_EQ(got[0].intValue, 55);
-    EXPECT_EQ(got[0].text, "Unknown error");
+    ASSERT_EQ(got.size(), 2u);
+    for (const EngineReply& reply : got)
+    {
+        EXPECT_EQ(reply.id, ReplyEngineMessage);
+        EXPECT_EQ(reply.intValue, 55);
+        EXPECT_EQ(reply.text, "Unknown error");
+    }
     EXPECT_EQ(queue.WaitingSenderCount(), 0u);
 }
 
@@ -227,7 +232,7 @@ TEST_F(EngineThreadFixture, ShutDownCommandClosesTheEnginesDocuments)
     EXPECT_TRUE(queue.IsEmpty());
 }
 
-TEST(ExecuteCommandTest, CountsOnlyCountedCodesAndIgnoresUnknownOnes)
+TEST(ExecuteCommandTest, CountsOnlyCountedCodes)
 {
     PdfFunc engine;
     struct Case
@@ -242,6 +247,69 @@ TEST(ExecuteCommandTest, CountsOnlyCountedCodesAndIgnoresUnknownOnes)
         EXPECT_TRUE(ExecuteCommand(engine, c.code, std::make_unique<CommandData>(), count)) << c.code;
         EXPECT_EQ(count, c.added) << c.code;
     }
+}
+
+// A code that nothing runs is work not done: it fails as a command that
+// threw, with the failure's message, and its waiting sender learns of it.
+// Only the empty command succeeds by doing nothing.
+TEST(ExecuteCommandTest, CodesWithoutAHandlerFail)
+{
+    struct Expected
+    {
+        int32_t id;
+        long longValue;
+        int32_t intValue;
+        const char* text;
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t code;
+        int32_t requestor;
+        bool wait;
+        bool result;
+        std::vector<Expected> replies;
+    };
+    const Case cases[] = {
+        {"empty command", CmdIdle, 0, false, true, {}},
+        {"empty command with a waiting sender", CmdIdle, 0, true, true, {{ReplyCommandFailed, 0, 0, ""}}},
+        {"command without a handler", CmdCountPages, 6, false, true, {{ReplyEngineMessage, 0, 6, "Unknown error"}}},
+        {"waited-for command without a handler",
+         CmdReadPageBoxesOfFiles,
+         0,
+         true,
+         true,
+         {{ReplyEngineMessage, 0, 0, "Unknown error"}, {ReplyCommandFailed, 0, 0, ""}}},
+        {"export command without a handler",
+         CmdPlacePage,
+         8,
+         false,
+         false,
+         {{ReplyEngineMessage, 1, 8, "Error creating PDF: 2056"}}},
+        {"code outside the family", 9999, 0, true, true,
+         {{ReplyEngineMessage, 0, 0, "Unknown error"}, {ReplyCommandFailed, 0, 0, ""}}},
+    };
+    std::vector<EngineReply> replies;
+    SetEngineReplyHandler([&](const EngineReply& reply) { replies.push_back(reply); });
+    PdfFunc engine;
+    for (const Case& c : cases)
+    {
+        replies.clear();
+        auto record = std::make_unique<CommandData>();
+        record->requestor = c.requestor;
+        record->wait = c.wait;
+        int count = 0;
+        EXPECT_EQ(ExecuteCommand(engine, c.code, std::move(record), count), c.result) << c.name;
+        ASSERT_EQ(replies.size(), c.replies.size()) << c.name;
+        for (size_t i = 0; i < replies.size(); ++i)
+        {
+            EXPECT_EQ(replies[i].id, c.replies[i].id) << c.name << " reply " << i;
+            EXPECT_EQ(replies[i].longValue, c.replies[i].longValue) << c.name << " reply " << i;
+            EXPECT_EQ(replies[i].intValue, c.replies[i].intValue) << c.name << " reply " << i;
+            EXPECT_EQ(replies[i].text, c.replies[i].text) << c.name << " reply " << i;
+        }
+    }
+    SetEngineReplyHandler(nullptr);
 }
 
 TEST(ExecuteCommandTest, AFailedExportCommandReportsAnExportFailure)
