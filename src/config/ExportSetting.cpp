@@ -115,6 +115,58 @@ wxString QuoteName(const wxString& name)
     return out;
 }
 
+// A suffix that would split into more fields, or read as quoted, is quoted;
+// every other one is written as it is, as it always was.
+wxString QuoteSuffix(const wxString& suffix)
+{
+    if (suffix.Find(';') == wxNOT_FOUND && !suffix.StartsWith("\""))
+        return suffix;
+    return QuoteName(suffix);
+}
+
+// Splits the fields after the name at ";". A field that starts with a double
+// quote and is well quoted (doubled quotes inside, ";" or the end after the
+// closing one) is taken unquoted; any other field up to the next ";".
+std::vector<wxString> SplitFields(const wxString& text, size_t start)
+{
+    std::vector<wxString> fields;
+    for (;;) {
+        if (start < text.length() && text[start] == '"') {
+            wxString value;
+            size_t pos = start + 1;
+            bool closed = false;
+            while (pos < text.length()) {
+                if (text[pos] == '"') {
+                    if (pos + 1 < text.length() && text[pos + 1] == '"') {
+                        value += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++pos;
+                    break;
+                }
+                value += text[pos];
+                ++pos;
+            }
+            if (closed && (pos == text.length() || text[pos] == ';')) {
+                fields.push_back(value);
+                if (pos == text.length())
+                    return fields;
+                start = pos + 1;
+                continue;
+            }
+        }
+        const size_t end = text.find(';', start);
+        if (end == wxString::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // Tolerance of 5 mm expressed in the unit.
 double SheetSizeTolerance(int unit)
 {
@@ -431,13 +483,20 @@ wxString ExportSetting::ToConfigString(int unit) const
       << ';' << FormatStored(CorSheetHeight) << ';' << b(AutoRot) << ';' << b(AutoRotPortrait) << ';'
       << b(AutoRotRevBack) << ';' << b(CorValidBack);
     s << ';' << b(Split) << ';' << b(SplitFrontBack) << ';' << b(ReverseSheet) << ';' << b(ReverseSide) << ';'
-      << b(SplitSheets) << ';' << i(SplitNumber) << ';' << SplitFrontText << ';' << SplitBackText << ';'
-      << i(SplitAdd) << ';' << b(ReverseGroup);
+      << b(SplitSheets) << ';' << i(SplitNumber) << ';' << QuoteSuffix(SplitFrontText) << ';'
+      << QuoteSuffix(SplitBackText) << ';' << i(SplitAdd) << ';' << b(ReverseGroup);
     return s;
 }
 
 bool ExportSetting::FromConfigString(const wxString& text, int unit)
 {
+    bool suffixesGuessed = false;
+    return ParseConfigString(text, unit, suffixesGuessed);
+}
+
+bool ExportSetting::ParseConfigString(const wxString& text, int unit, bool& suffixesGuessed)
+{
+    suffixesGuessed = false;
     if (text.empty() || text[0] != '"')
         return false;
 
@@ -467,27 +526,16 @@ bool ExportSetting::FromConfigString(const wxString& text, int unit)
         return false;
     CorName = name;
 
-    std::vector<wxString> fields;  // fields[0] is field 2
-    {
-        size_t start = pos + 1;
-        for (;;) {
-            const size_t end = text.find(';', start);
-            if (end == wxString::npos) {
-                fields.push_back(text.substr(start));
-                break;
-            }
-            fields.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-    }
+    std::vector<wxString> fields = SplitFields(text, pos + 1);  // fields[0] is field 2
 
-    // A suffix holding ";" is written verbatim and splits into more pieces
-    // than the string has fields. The last two fields are still the last two,
-    // so they are taken from the end, and the pieces between belong to the
-    // suffixes: the first to the front, the rest to the back.
+    // Older strings wrote a suffix holding ";" verbatim, which splits into
+    // more pieces than the string has fields. The last two fields are still
+    // the last two, so they are taken from the end, and the pieces between
+    // belong to the suffixes: the first to the front, the rest to the back.
     constexpr size_t FieldCount = 38;  // after the name
     wxString front, back, splitAdd, reverseGroup;
     if (fields.size() > FieldCount) {
+        suffixesGuessed = true;
         reverseGroup = fields.back();
         splitAdd = fields[fields.size() - 2];
         front = fields[34];
@@ -630,7 +678,21 @@ void ExportSetting::LoadCurrent(UConfig& config, int unit)
         UFConfig reader(&config);
         LoadLegacy(reader);
     }
-    LoadFromConfig(config, KeyCurrentString, unit);
+    const wxString front = SplitFrontText;
+    const wxString back = SplitBackText;
+    wxString text;
+    if (!config.ReadString(KeyCurrentString, &text))
+        return;
+    bool suffixesGuessed = false;
+    if (!ParseConfigString(text, unit, suffixesGuessed) || !suffixesGuessed)
+        return;
+    // Where an older string left it to a guess where the front suffix ends,
+    // the separate keys written beside it hold both suffixes whole; they are
+    // taken when they make up the same text.
+    if (front + ';' + back == SplitFrontText + ';' + SplitBackText) {
+        SplitFrontText = front;
+        SplitBackText = back;
+    }
 }
 
 void ExportSetting::CopyLegacy(UFConfig& reader)

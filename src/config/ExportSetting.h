@@ -54,7 +54,9 @@ public:
     void SyncRotations();
 
     // The settings string: one line of 39 fields, the lengths in the given
-    // unit (recorded in the string itself).
+    // unit (recorded in the string itself). A suffix holding ";" (or
+    // starting with a double quote) is quoted as the name is; others are
+    // written as they are.
     wxString ToConfigString(int unit) const;
     bool FromConfigString(const wxString& text, int unit);
 
@@ -116,6 +118,9 @@ public:
 
 private:
     int AutoTurn() const;
+    // suffixesGuessed: the string is of the older kind whose suffixes held
+    // ";" unquoted, and where the front suffix ends was guessed.
+    bool ParseConfigString(const wxString& text, int unit, bool& suffixesGuessed);
 };
 
 // Parity of a quarter-turn count: the remainder of truncating division, so a

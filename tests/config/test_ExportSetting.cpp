@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <wx/datstrm.h>
@@ -133,6 +134,45 @@ TEST(ExportSettingString, SemicolonInSuffixDoesNotShiftTheLastFields)
     EXPECT_EQ(loaded.SplitBackText, "_b;ack;");
     EXPECT_EQ(loaded.SplitAdd, 4);
     EXPECT_TRUE(loaded.ReverseGroup);
+}
+
+TEST(ExportSettingString, SuffixesComeBackAsWritten)
+{
+    // The tail of the string after field 35 (SplitNumber 1): the two
+    // suffixes, SplitAdd 4 and ReverseGroup 1. Suffixes that could not be
+    // told apart are quoted as the name is; all others stay verbatim.
+    struct Case
+    {
+        const char* front;
+        const char* back;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"_f", "_b", ";1;_f;_b;4;1"},
+        {"_f;ront", "_b", ";1;\"_f;ront\";_b;4;1"},
+        {"_f", ";_b;", ";1;_f;\";_b;\";4;1"},
+        {"\"q", "a\"b", ";1;\"\"\"q\";a\"b;4;1"},
+        {"", ";", ";1;;\";\";4;1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.front) + " | " + c.back);
+        ExportSetting original;
+        original.Split = true;
+        original.SplitFrontText = c.front;
+        original.SplitBackText = c.back;
+        original.SplitAdd = 4;
+        original.ReverseGroup = true;
+        const wxString text = original.ToConfigString(Mm);
+        EXPECT_TRUE(text.EndsWith(c.tail)) << text;
+
+        ExportSetting loaded;
+        ASSERT_TRUE(loaded.FromConfigString(text, Mm));
+        EXPECT_EQ(loaded.SplitFrontText, c.front);
+        EXPECT_EQ(loaded.SplitBackText, c.back);
+        EXPECT_EQ(loaded.SplitAdd, 4);
+        EXPECT_TRUE(loaded.ReverseGroup);
+    }
 }
 
 // --- Comparisons and correction tests ---------------------------------------------

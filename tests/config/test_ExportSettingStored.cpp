@@ -163,6 +163,34 @@ TEST_F(ExportSettingConfig, OlderKeysAloneGiveTheSetting)
     ExpectSameSetting(loaded, newer);
 }
 
+TEST_F(ExportSettingConfig, OlderStringWithSemicolonKeepsTheSeparateSuffixes)
+{
+    // Written before suffixes were quoted: "_f;ront" and "_b" verbatim, so
+    // the string alone cannot tell where the front suffix ends. The separate
+    // keys written beside it hold both suffixes whole.
+    const wxString older =
+        "\"\";0;0;0;0;0;0;0;0;0;0;0;1;1;1;1;0;0;0;0;1;0;0;0;0;0;1;0;0;1;1;0;0;1;1;_f;ront;_b;1;0";
+    {
+        auto config = Open();
+        config->WriteString("/Main/SplitFrontText", "_f;ront");
+        config->WriteString("/Main/SplitBackText", "_b");
+        config->WriteString("/Main/CExportSetting", older);
+    }
+    ExportSetting loaded;
+    loaded.LoadCurrent(*Open(), Mm);
+    EXPECT_TRUE(loaded.Split);
+    EXPECT_EQ(loaded.SplitFrontText, "_f;ront");
+    EXPECT_EQ(loaded.SplitBackText, "_b");
+    EXPECT_EQ(loaded.SplitAdd, 1);
+
+    // Saved again, the setting reads back whole from the string alone.
+    ASSERT_TRUE(loaded.SaveCurrent(*Open(), Mm));
+    ExportSetting again;
+    ASSERT_TRUE(again.LoadFromConfig(*Open(), "/Main/CExportSetting", Mm));
+    EXPECT_EQ(again.SplitFrontText, "_f;ront");
+    EXPECT_EQ(again.SplitBackText, "_b");
+}
+
 TEST(ExportSettingCopy, CopyReaderCopiesTheOlderKeys)
 {
     wxStringInputStream sourceText("[Main]\nRotateFront=1\nSplitFrontText=-F\nReverseGroup=1\nOther=7\n");
