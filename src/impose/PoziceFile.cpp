@@ -12,6 +12,7 @@ unsigned Flag(bool value)
 // Codes the placement understands: 0..5 shift directions, 0..2 alignments.
 constexpr unsigned LastShiftCode = 5;
 constexpr unsigned LastAlignmentCode = 2;
+constexpr int32_t CentreAlignmentCode = 1;
 } // namespace
 
 void Pozice::SaveLayout(DataFile& file) const
@@ -92,14 +93,17 @@ bool Pozice::LoadParams(DataFile& file)
     setbleedbottom = posbleedbottom;
     posalignhoriz = file.GetIntOr(posalignhoriz, 46);
     posalignvert = file.GetIntOr(posalignvert, 47);
+    // The placement centres a page for a vertical code it does not know;
+    // the position takes that meaning instead of costing the job its load.
+    if (static_cast<unsigned>(posalignvert) > LastAlignmentCode)
+        posalignvert = CentreAlignmentCode;
     file.GetDouble(setbleedleft, 530);
     file.GetDouble(setbleedright, 531);
     file.GetDouble(setbleedtop, 532);
     file.GetDouble(setbleedbottom, 533);
     file.GetBoolDef(setbleedactive, false, 539);
     UpdateBleedRect();
-    // The placement knows three alignments on each axis; the writer never
+    // The placement knows three horizontal alignments; the writer never
     // stores another code, so any other value is a damaged file.
-    return static_cast<unsigned>(posalignhoriz) <= LastAlignmentCode &&
-           static_cast<unsigned>(posalignvert) <= LastAlignmentCode;
+    return static_cast<unsigned>(posalignhoriz) <= LastAlignmentCode;
 }

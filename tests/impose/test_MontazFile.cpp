@@ -789,6 +789,9 @@ TEST_F(MontazFileTest, FreeLayoutPositionCountIsBounded)
     }
 }
 
+// A damaged shift or horizontal alignment code fails the load; a vertical
+// alignment code the placement does not know centres the page, as the
+// placement does for it, so the job still loads.
 TEST_F(MontazFileTest, DamagedPositionCodesFailTheLoad)
 {
     struct Case
@@ -798,16 +801,19 @@ TEST_F(MontazFileTest, DamagedPositionCodesFailTheLoad)
         unsigned value;
         bool layoutBlock;
         bool loads;
+        int alignVert;
     };
     const Case cases[] = {
-        {"posshift 5", 37, 5, true, true},
-        {"posshift 6", 37, 6, true, false},
-        {"posshift -1", 37, 0xFFFFFFFFu, true, false},
-        {"posalignhoriz 2", 46, 2, false, true},
-        {"posalignhoriz 3", 46, 3, false, false},
-        {"posalignvert 2", 47, 2, false, true},
-        {"posalignvert 7", 47, 7, false, false},
-        {"posalignvert -1", 47, 0xFFFFFFFFu, false, false},
+        {"posshift 5", 37, 5, true, true, 1},
+        {"posshift 6", 37, 6, true, false, 1},
+        {"posshift -1", 37, 0xFFFFFFFFu, true, false, 1},
+        {"posalignhoriz 2", 46, 2, false, true, 1},
+        {"posalignhoriz 3", 46, 3, false, false, 1},
+        {"posalignvert 0", 47, 0, false, true, 0},
+        {"posalignvert 2", 47, 2, false, true, 2},
+        {"posalignvert 3", 47, 3, false, true, 1},
+        {"posalignvert 7", 47, 7, false, true, 1},
+        {"posalignvert -1", 47, 0xFFFFFFFFu, false, true, 1},
     };
     for (const Case& c : cases)
     {
@@ -836,6 +842,8 @@ TEST_F(MontazFileTest, DamagedPositionCodesFailTheLoad)
                 binary ? Read<VDataFile>(Write<VDataFile>(wxS("pos.vlx"), write), read)
                        : Read<XDataFile>(Write<XDataFile>(wxS("pos.xml"), write), read);
             EXPECT_EQ(loaded, c.loads);
+            if (loaded)
+                EXPECT_EQ(read.GetPosition(0).posalignvert, c.alignVert);
         }
     }
 }
