@@ -138,4 +138,11 @@ public:
     Barva fillColour;
     Barva outlineColour;
     CMPozice positions;
+    // Set by the layout pass: the mark numbers booklet pages, and it counts
+    // within a sheet group.
+    bool bookletFlag = false;
+    bool onGroupFlag = false;
+    // The sheet-filling pass's cached state of the front and the back side.
+    bool frontCacheFlag = false;
+    bool backCacheFlag = false;
 };

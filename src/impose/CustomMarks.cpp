@@ -1,6 +1,7 @@
 #include "CustomMarks.h"
 
 #include "ImportFile.h"
+#include "LengthUnit.h"
 
 CustomMark* CustomMarks::GetMark(int index)
 {
@@ -108,4 +109,25 @@ bool CustomMarks::IsEqual(const CustomMarks& other) const
             return false;
     }
     return true;
+}
+
+void CustomMarks::SetUnits(int unit)
+{
+    if (unit == 0)
+        return;
+    for (std::size_t i = 0; i < marks.GetCount(); ++i)
+    {
+        CustomMark& mark = marks[i];
+        ConvertUnitInPlace(&mark.stepX, mark.lengthUnit, unit);
+        ConvertUnitInPlace(&mark.stepY, mark.lengthUnit, unit);
+        mark.lengthUnit = unit;
+    }
+}
+
+void CustomMarks::SetLineUnits(int unit)
+{
+    if (unit == 0)
+        return;
+    for (std::size_t i = 0; i < marks.GetCount(); ++i)
+        marks[i].lineUnit = unit;
 }

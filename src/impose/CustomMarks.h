@@ -44,6 +44,10 @@ public:
     // Same count and, index by index, equal marks.
     bool IsEqual(const CustomMarks& other) const;
 
+    // Convert every mark's lengths (line widths) to the unit and store it.
+    void SetUnits(int unit);
+    void SetLineUnits(int unit);
+
 private:
     void UpdateTokenFlags();
 

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+class DataFile;
+
 // The variable-data file of an imposition's custom marks: where the data
 // file lies, how its fields are split, the size and last-write time the
 // file had when its path was set, and the records read from it.
@@ -47,7 +49,19 @@ public:
     // Same settings; the records do not count.
     bool IsSameAs(const ImportFile& other) const;
 
+    // The settings as the block 0x80000013 of a data file, beside the
+    // marks of an imposition. The stamp of the file is written only while
+    // the file exists.
+    void Save(DataFile& file) const;
+    // Reads the next such block when there is one (else nothing changes),
+    // notes the file's current stamp and drops the records read so far.
+    // This reader keeps no loader of its own: loadRecords asks the owner to
+    // read them again when it next needs them.
+    void LoadSettings(DataFile& file, bool loadRecords);
+
     wxString filename;
+    // Where files named by the data are looked for first.
+    wxString defaultdir;
     wxChar fielddelimiter = wxT(',');
     wxChar textqualifier = wxT('"');
     bool firstrownames = true;

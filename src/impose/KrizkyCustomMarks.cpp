@@ -2,42 +2,300 @@
 
 #include "Barvy.h"
 
-bool Krizky::PositionHasVariableMark(int position) const
+#include <wx/filename.h>
+
+namespace
 {
-    if (!AreCustomMarksShown())
-        return false;
-    for (int i = 0; i < custommarks.GetCount(); ++i)
+
+constexpr int PrinterMarkKinds[] = {MarkKindTrim,           MarkKindCentre,
+                                    MarkKindBleed,          MarkKindReg,
+                                    MarkKindIn,             MarkKindCentreLine,
+                                    MarkKindCentreLineVert, MarkKindCentreLineHor,
+                                    MarkKindInfo,           MarkKindCutMark};
+
+bool IsSpot(const Barva& colour)
+{
+    return !colour.IsNone() && !colour.IsProcessColour();
+}
+
+bool HasFill(int kind)
+{
+    return (kind & (CustomMark::KindRectangle | CustomMark::KindEllipse | CustomMark::KindSide |
+                    CustomMark::KindNumber | CustomMark::KindText | CustomMark::KindBarcode)) != 0;
+}
+
+bool HasOutline(int kind)
+{
+    return (kind & (CustomMark::KindRectangle | CustomMark::KindEllipse | CustomMark::KindLine |
+                    CustomMark::KindCross | CustomMark::KindBarcode)) != 0;
+}
+
+// Number marks count even when limited to the first or last sheet.
+bool ChangesPerSheet(const CustomMark& mark)
+{
+    return mark.kind == CustomMark::KindNumber || mark.VariesPerSheet();
+}
+
+void AddPageColours(Barvy& list, const CPdfPage& page, bool merge)
+{
+    for (std::size_t i = 0; i < page.colours.GetCount(); ++i)
     {
-        const CustomMark& mark = *custommarks.GetMark(i);
-        if (mark.positions.IsOnPositions() && mark.positions.IsOnPosition(position) &&
-            mark.VariesPerSheet())
+        if (merge)
+            list.MergeSeparation(page.colours.Item(static_cast<int>(i)), true);
+        else
+            list.AddOrUpdate(page.colours.Item(static_cast<int>(i)), true, false);
+    }
+}
+
+bool IsAcceptedInputFile(const wxString& path)
+{
+    const wxString ext = wxFileName(path).GetExt().Upper();
+    static const char* const accepted[] = {"PDF", "JPG", "JPEG", "TIF", "TIFF", "PNG",
+                                           "BMP", "GIF", "PSD", "EPS"};
+    for (const char* e : accepted)
+    {
+        if (ext == e)
             return true;
     }
     return false;
 }
 
-// The side and the first, last and group bits of sideFlags already say
-// which sheet side is drawn; the sheet number, the imposition and the
-// marks flag matter to the printer's own marks, which bring no colours of
-// their own here.
-void Krizky::CollectColours(Barvy& colours, int sideFlags, int /*sheet*/, bool /*back*/,
-                            bool grouped, const Montaz* /*imposition*/, bool /*marksFlag*/) const
+wxString WithSeparator(const wxString& folder)
 {
-    if (!AreCustomMarksShown())
+    if (folder.empty() || wxFileName::IsPathSeparator(folder.Last()))
+        return folder;
+    return folder + wxFileName::GetPathSeparator();
+}
+
+} // namespace
+
+bool Krizky::HasPerSheetCustomMarks() const
+{
+    if (!IsCustomMarksOn())
+        return false;
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        if (custommarks.GetMark(i)->VariesPerSheet())
+            return true;
+    }
+    return false;
+}
+
+bool Krizky::HasPerSheetMarksOnSheet() const
+{
+    if (!IsCustomMarksOn())
+        return false;
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        const CustomMark& mark = *custommarks.GetMark(i);
+        if (!mark.positions.IsOnPositions() && ChangesPerSheet(mark))
+            return true;
+    }
+    return false;
+}
+
+bool Krizky::HasMarkOnPosition(int position) const
+{
+    if (!IsCustomMarksOn())
+        return false;
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        const CustomMark& mark = *custommarks.GetMark(i);
+        if (mark.positions.IsOnPositions() && ChangesPerSheet(mark) &&
+            mark.positions.IsOnPosition(position))
+            return true;
+    }
+    return false;
+}
+
+bool Krizky::HasSpotColourMarks() const
+{
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        const CustomMark& mark = *custommarks.GetMark(i);
+        if ((HasFill(mark.kind) && IsSpot(mark.fillColour)) ||
+            (HasOutline(mark.kind) && IsSpot(mark.outlineColour)))
+            return true;
+    }
+    return false;
+}
+
+bool Krizky::HasVariableMarks(bool pdfOnly, bool onlyWhenShown) const
+{
+    if (onlyWhenShown && !IsCustomMarksOn())
+        return false;
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        const CustomMark& mark = *custommarks.GetMark(i);
+        if (mark.IsVariable() && (!pdfOnly || mark.kind == CustomMark::KindPdf))
+            return true;
+    }
+    return false;
+}
+
+bool Krizky::HasOuterMarks() const
+{
+    return markson && (bleedon || colorbaron || graybaron || stripon || infoon);
+}
+
+bool Krizky::ClearMarkCacheFlags(int mask)
+{
+    const int count = custommarks.GetCount();
+    for (int i = 0; i < count; ++i)
+    {
+        CustomMark& mark = *custommarks.GetMark(i);
+        if ((mask & 1) != 0)
+            mark.frontCacheFlag = false;
+        if ((mask & 2) != 0)
+            mark.backCacheFlag = false;
+    }
+    if (count > 0)
+        custommarks.MarkChanged();
+    return count > 0;
+}
+
+Barva MapToJobColour(const Barva& colour, const Barvy& jobColours)
+{
+    if (colour.IsNone() || colour.IsProcessColour())
+        return colour;
+    const int found = jobColours.FindByName(colour.GetName());
+    if (found < 0)
+        return colour;
+    Barva mapped = jobColours.Item(found);
+    return mapped.SetTint(colour.tint);
+}
+
+void Krizky::MapMarkColours(const Barvy& jobColours, Montaz* /*montaz*/)
+{
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        CustomMark& mark = *custommarks.GetMark(i);
+        auto map = [&](Barva& colour, bool keepOverprint) {
+            if (!IsSpot(colour) || jobColours.FindByName(colour.GetName()) < 0)
+                return;
+            const bool overprint = colour.overprint;
+            colour = MapToJobColour(colour, jobColours);
+            if (colour.IsNone())
+            {
+                colour.defined = true;
+                colour.UpdateScreenColour();
+            }
+            else if (keepOverprint)
+                colour.overprint = overprint;
+        };
+        if (HasFill(mark.kind))
+            map(mark.fillColour, true);
+        if (HasOutline(mark.kind) || mark.kind == CustomMark::KindNumber ||
+            mark.kind == CustomMark::KindText)
+            map(mark.outlineColour, false);
+    }
+    Barva* colours[] = {&commoncolor,     &trimcolor,     &centrecolor,
+                        &bleedcolor,      &regcolor,      &incolor,
+                        &centrelinecolor, &infotextcolor, &cutmarkcolor};
+    for (Barva* colour : colours)
+        *colour = MapToJobColour(*colour, jobColours);
+}
+
+void Krizky::CollectColours(Barvy& list) const
+{
+    AddPageColours(list, custompage, true);
+    for (int kind : PrinterMarkKinds)
+        list.MergeSeparation(*GetMarkColour(kind), false);
+    for (int i = 0; i < custommarks.GetCount(); ++i)
+    {
+        const CustomMark& mark = *custommarks.GetMark(i);
+        if (HasFill(mark.kind))
+            list.MergeSeparation(mark.fillColour, false);
+        if (HasOutline(mark.kind))
+            list.MergeSeparation(mark.outlineColour, false);
+    }
+}
+
+void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int /*sheet*/, bool /*back*/,
+                                 bool groups, const Montaz* /*montaz*/, bool /*wait*/) const
+{
+    if (!markson)
+        return;
+    AddPageColours(list, custompage, false);
+    for (int kind : PrinterMarkKinds)
+    {
+        if (IsShownOnSide(kind, sideFlags, groups, false))
+            list.AddOrUpdate(*GetMarkColour(kind), false, false);
+    }
+    if (!custmarkson)
         return;
     for (int i = 0; i < custommarks.GetCount(); ++i)
     {
         const CustomMark& mark = *custommarks.GetMark(i);
-        if (!mark.IsShownOnSheet(static_cast<uint32_t>(sideFlags), grouped))
+        if (!mark.IsShownOnSheet(static_cast<uint32_t>(sideFlags), groups))
             continue;
-        if (!mark.fillColour.IsNone())
-            colours.AddOrUpdate(mark.fillColour, false, false);
-        if (!mark.outlineColour.IsNone())
-            colours.AddOrUpdate(mark.outlineColour, false, false);
+        if (HasFill(mark.kind) && !mark.fillColour.IsNone())
+            list.AddOrUpdate(mark.fillColour, mark.fillColour.priority, false);
+        if (HasOutline(mark.kind) && !mark.outlineColour.IsNone())
+            list.AddOrUpdate(mark.outlineColour, mark.outlineColour.priority, false);
     }
 }
 
-bool Krizky::IsSameCustomMarks(const Krizky& other) const
+bool Krizky::FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const
 {
-    return custommarks.IsEqual(other.custommarks) && importfile.IsSameAs(other.importfile);
+    if (custompage.colours.FindByName(name) < 0)
+        return false;
+    pathOut = custompage.GetFilePath();
+    pageOut = custompage.GetPageNumber();
+    return true;
+}
+
+bool LocateDataFile(wxString& path, const ImportFile& importSettings)
+{
+    if (!IsAcceptedInputFile(path))
+        return false;
+    const wxFileName given(path);
+    if (given.IsAbsolute())
+        return wxFileName::FileExists(path);
+
+    const wxString relativeFolders = given.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+    const wxString name = given.GetFullName();
+    const wxString defaultDir = WithSeparator(importSettings.defaultdir);
+    const wxString dataDir =
+        WithSeparator(wxFileName(importSettings.GetFileName()).GetPath());
+    wxArrayString candidates;
+    if (!defaultDir.empty())
+    {
+        if (!relativeFolders.empty())
+            candidates.Add(defaultDir + relativeFolders + name);
+        candidates.Add(defaultDir + name);
+    }
+    if (!dataDir.empty())
+    {
+        if (!relativeFolders.empty())
+            candidates.Add(dataDir + relativeFolders + name);
+        candidates.Add(dataDir + name);
+    }
+    for (const wxString& candidate : candidates)
+    {
+        if (wxFileName::FileExists(candidate))
+        {
+            wxFileName full(candidate);
+            full.MakeAbsolute();
+            path = full.GetFullPath();
+            return true;
+        }
+    }
+    return false;
+}
+
+void LinkSteppingMarks(CustomMarks& newMarks, const CustomMarks& sourceMarks,
+                       int sourceImpositionId)
+{
+    const int count = std::min(newMarks.GetCount(), sourceMarks.GetCount());
+    for (int i = 0; i < count; ++i)
+    {
+        CustomMark& mark = *newMarks.GetMark(i);
+        const CustomMark& source = *sourceMarks.GetMark(i);
+        if (mark.IsStepping() && source.IsStepping())
+        {
+            mark.linkImposition = sourceImpositionId;
+            mark.linkMark = source.id;
+        }
+    }
 }

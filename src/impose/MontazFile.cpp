@@ -599,8 +599,7 @@ bool Montaz::LoadMarks(DataFile& file, int fileUnit, int fileLineUnit, bool mark
                        bool* reportError)
 {
     const int32_t thread = document ? document->GetRequestorId() : 0;
-    wxWindow* const parent = document ? document->GetMainWindow() : nullptr;
-    return marks.LoadFromJob(thread, parent, file, fileUnit, fileLineUnit, marksFlag, reportError,
+    return marks.LoadFromJob(thread, document, file, fileUnit, fileLineUnit, marksFlag, reportError,
                              nullptr);
 }
 

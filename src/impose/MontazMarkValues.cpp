@@ -643,12 +643,12 @@ void Montaz::CollectSheetColours(Barvy& out, int sheet, bool back, bool marksFla
         if (s)
             sideFlags |= s->flags & (FirstOfGroup | LastOfGroup);
     }
-    marks.CollectColours(out, sideFlags, sheet, back, groupssheet, this, marksFlag);
+    marks.CollectSheetColours(out, sideFlags, sheet, back, groupssheet, this, marksFlag);
 }
 
 bool Montaz::ValidateVariableMarks(int sheet)
 {
-    if (!marks.AreCustomMarksShown())
+    if (!marks.IsCustomMarksOn())
         return true;
     return marks.GetCustomMarks().ValidateVariableMarks(marks.GetImportFile(), sheet,
                                                         impotype == 1);
@@ -677,7 +677,7 @@ bool Montaz::HasUniqueMarkedPages() const
                 const int32_t page = back ? p.pospageback : p.pospagefront;
                 const int32_t pageGroup = back ? p.pospagebackgrouppages : p.pospagefrontgrouppages;
                 if (p.blank || pageGroup != groupId || page < 0 ||
-                    !marks.PositionHasVariableMark(static_cast<int>(i)))
+                    !marks.HasMarkOnPosition(static_cast<int>(i)))
                     continue;
                 const bool fromEnd = back ? p.posbackfromend : p.posfrontfromend;
                 const int32_t value = page | (impotype == 1 && fromEnd ? FromEndBit : 0);

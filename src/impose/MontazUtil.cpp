@@ -134,7 +134,7 @@ bool Montaz::IsEqual(const Montaz& o) const
             return false;
     }
 
-    if (!marks.IsSameAs(o.marks))
+    if (!marks.IsEqual(o.marks) || !marks.GetImportFile().IsSameAs(o.marks.GetImportFile()))
         return false;
 
     if (rowscount != o.rowscount || columnscount != o.columnscount ||

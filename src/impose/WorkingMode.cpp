@@ -153,12 +153,12 @@ bool Montaz::FitsWorkingMode(int mode) const
             if (!positions[i].posautobleed)
                 return false;
         }
-        return marks.FitsWorkingMode(ModeQuick);
+        return marks.FitsInterfaceMode(ModeQuick);
     }
 
     if (ThicknessCorrectionInForce(*this))
         return false;
-    return marks.FitsWorkingMode(ModeStandard);
+    return marks.FitsInterfaceMode(ModeStandard);
 }
 
 void Montaz::ApplyWorkingModeRestrictions(int mode, int previousMode)

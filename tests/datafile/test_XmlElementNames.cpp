@@ -66,7 +66,7 @@ TEST(XmlElementNamesTest, NamesMapBothWays)
         for (int other : tags)
             EXPECT_EQ(DataFile::IsBlockTag(other), DataFile::IsBlockTag(tag)) << names[index];
     }
-    EXPECT_EQ(named, 222);
+    EXPECT_EQ(named, 341);
     const std::set<wxString> pairs = {"bleedleft", "bleedright", "bleedtop",    "bleedbottom",
                                       "alignhoriz", "alignvert",  "repeat",      "repeatcount",
                                       "scaleval",   "autorotation", "filename"};

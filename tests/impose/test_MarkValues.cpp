@@ -461,8 +461,8 @@ TEST_F(MarkValuesTest, SheetColoursJoinTheSharedListThePagesAndTheMarksOfThatSid
     mark.showOn = CustomMark::ShowBack | CustomMark::ShowEverySheet;
     mark.fillColour = Barva("Silver", 1.0);
     m.GetKrizky().GetCustomMarks().AddMark(mark);
-    m.GetKrizky().showmarks = true;
-    m.GetKrizky().showcustommarks = true;
+    m.GetKrizky().markson = true;
+    m.GetKrizky().custmarkson = true;
 
     Barvy front;
     m.CollectSheetColours(front, 1, false, true);
@@ -533,8 +533,8 @@ TEST_F(MarkValuesTest, VariableMarksAreValidUntilTheirDataRunsOut)
 
     // Hidden custom marks never hold up the filling.
     EXPECT_TRUE(m.ValidateVariableMarks(1));
-    marks.showmarks = true;
-    marks.showcustommarks = true;
+    marks.markson = true;
+    marks.custmarkson = true;
     EXPECT_FALSE(m.ValidateVariableMarks(1));
     EXPECT_FALSE(m.ValidateVariableMarks(2));
     EXPECT_TRUE(m.ValidateVariableMarks(3));
@@ -565,8 +565,8 @@ TEST_F(MarkValuesTest, UniqueMarkedPagesFindsAPageTakenTwice)
     CustomMark mark = TextMark("[SHEETNR]");
     mark.positions.SetOnPositions(true);
     Krizky& marks = m.GetKrizky();
-    marks.showmarks = true;
-    marks.showcustommarks = true;
+    marks.markson = true;
+    marks.custmarkson = true;
     EXPECT_TRUE(m.HasUniqueMarkedPages());
     CustomMark onSheet = mark;
     onSheet.positions.SetOnSheet();
@@ -619,33 +619,36 @@ TEST_F(MarkValuesTest, MarksSettingsCopyAndCompareTheirCustomMarksDeeply)
     original.GetImportFile().AddRecord({wxS("x")});
 
     Krizky copy(original);
-    EXPECT_TRUE(copy.IsSameAs(original));
+    EXPECT_TRUE(copy.IsEqual(original));
     EXPECT_TRUE(copy.GetCustomMarks().RestartsSheetNumbers());
     // The records stay with the reader that read them.
     EXPECT_EQ(copy.GetImportFile().GetRecordCount(), 0);
 
     copy.GetCustomMarks().GetMark(0)->SetText(wxS("plain"));
     copy.GetCustomMarks().MarkChanged();
-    EXPECT_FALSE(copy.IsSameAs(original));
+    EXPECT_FALSE(copy.IsEqual(original));
     EXPECT_EQ(original.GetCustomMarks().GetMark(0)->text, wxS("[SHEETNRRESET]"));
     EXPECT_FALSE(copy.GetCustomMarks().RestartsSheetNumbers());
 
     Krizky other(original);
+    // The data file is compared with the imposition, not with the marks.
     other.GetImportFile().filename = wxS("other.csv");
-    EXPECT_FALSE(other.IsSameAs(original));
+    EXPECT_TRUE(other.IsEqual(original));
+    EXPECT_FALSE(other.GetImportFile().IsSameAs(original.GetImportFile()));
     other = original;
-    EXPECT_TRUE(other.IsSameAs(original));
+    EXPECT_TRUE(other.GetImportFile().IsSameAs(original.GetImportFile()));
+    EXPECT_TRUE(other.IsEqual(original));
 
     // Where a mark continues from is one of its settings; its own id is not.
     other.GetCustomMarks().GetMark(0)->id = 40;
-    EXPECT_TRUE(other.IsSameAs(original));
+    EXPECT_TRUE(other.IsEqual(original));
     for (int field : {0, 1})
     {
         SCOPED_TRACE(field);
         other = original;
         CustomMark& mark = *other.GetCustomMarks().GetMark(0);
         (field == 0 ? mark.linkImposition : mark.linkMark) = 3;
-        EXPECT_FALSE(other.IsSameAs(original));
+        EXPECT_FALSE(other.IsEqual(original));
     }
 }
 

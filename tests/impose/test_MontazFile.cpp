@@ -227,12 +227,12 @@ Montaz RichImposition()
     m.guidelines.Add(30, false);
 
     Krizky& marks = m.GetKrizky();
-    marks.showmarks = true;
-    marks.trimmarks = true;
-    marks.cutmarks = true;
-    marks.custompdfmarks = true;
-    marks.markoption134 = false;
-    marks.showcustommarks = true;
+    marks.markson = true;
+    marks.trimon = true;
+    marks.cutmarkon = true;
+    marks.custpdfon = true;
+    marks.trimcommon = false;
+    marks.custmarkson = true;
     return m;
 }
 
@@ -312,9 +312,6 @@ TEST_F(MontazFileTest, XmlFileKeepsEverySettingButTheBinaryOnes)
     read.lockmargins = read.lockbleeds = read.lockgaps = read.lockpositionbleeds = false;
     read.cutstackcount = 9;
     read.guidelines.Add(99, true);
-    Krizky ownMarks = read.GetKrizky();
-    ownMarks.regmarks = true;
-    read.GetKrizky() = ownMarks;
 
     const wxString path =
         Write<XDataFile>(wxS("job.xml"), [&](DataFile& file) { SaveImposition(file, written); });
@@ -325,10 +322,10 @@ TEST_F(MontazFileTest, XmlFileKeepsEverySettingButTheBinaryOnes)
     EXPECT_FALSE(read.lockmargins || read.lockbleeds || read.lockgaps || read.lockpositionbleeds);
     EXPECT_EQ(read.cutstackcount, 9);
     EXPECT_EQ(read.guidelines.GetCount(), 0u) << "the guides are cleared, none are read";
-    EXPECT_TRUE(read.GetKrizky().IsSameAs(ownMarks));
-    EXPECT_EQ(ReadText(path).find("\"marks\""), std::string::npos);
-
-    read.GetKrizky() = written.GetKrizky();
+    // The marks' switches and sizes are elements of their own; the written
+    // marks keep the default colours, which the XML file leaves out.
+    EXPECT_NE(ReadText(path).find("<marks value=\"marks\">"), std::string::npos);
+    EXPECT_TRUE(read.GetKrizky().IsEqual(written.GetKrizky()));
     EXPECT_TRUE(read.IsEqual(written));
     ExpectSameBeyondIsEqual(read, written);
 }
@@ -366,7 +363,8 @@ TEST_F(MontazFileTest, XmlElementsComeInTheFormatsOrder)
     const wxXmlNode* imposition = FindChild(document.GetRoot(), "imposition");
     ASSERT_NE(imposition, nullptr);
     EXPECT_EQ(ChildNames(imposition),
-              (std::vector<std::string>{"impoid", "imponame", "impolayout", "impoparam"}));
+              (std::vector<std::string>{"impoid", "imponame", "impolayout", "impoparam",
+                                        "datafile", "marks"}));
 
     const wxXmlNode* layout = FindChild(imposition, "impolayout");
     EXPECT_EQ(ChildNames(layout),
@@ -582,8 +580,10 @@ void WriteRawImposition(DataFile& file, int version, const Fill& layout, const F
     file.BeginBlock(ParamsBlock);
     params(file);
     file.EndBlock();
+    // A marks block as old files have it: today's writer would raise the
+    // file's version with its colour blocks.
     if (withMarks)
-        Krizky().Save(file, 1);
+        file.PutString2(wxS("marks"), static_cast<int>(0x8000000Cu)).EndBlock();
     file.EndBlock();
 }
 
@@ -1199,18 +1199,22 @@ TEST_F(MontazFileTest, LoadShowsTheAdvancedOrderControlsWhenTheOrderNeedsThem)
     SetMontazFileServices(MontazFileServices());
 }
 
-TEST(MarksFileTest, SwitchesRoundTripAndGroupsNeedTheMarksOn)
+// Kinds chosen while the marks as a whole are off are remembered for the
+// next time the marks go on, so a save and load keeps them.
+TEST(MarksFileTest, SwitchesRoundTripAlsoWhileTheMarksAreOff)
 {
     TempFolder folder;
     const wxString path = folder.File(wxS("marks.vlx"));
     Krizky shown;
-    shown.showmarks = true;
-    shown.cutmarks = true;
-    shown.custompdfmarks = true;
-    shown.centreline = true;
-    shown.markoption142 = false;
+    shown.markson = true;
+    shown.cutmarkon = true;
+    shown.custpdfon = true;
+    shown.centrelineon = true;
+    shown.stripon = true;
+    shown.stripkind = 3;
+    shown.infocommon = false;
     Krizky hidden = shown;
-    hidden.showmarks = false;
+    hidden.markson = false;
     {
         VDataFile out(path, true);
         shown.Save(out, 4);
@@ -1218,24 +1222,25 @@ TEST(MarksFileTest, SwitchesRoundTripAndGroupsNeedTheMarksOn)
         ASSERT_TRUE(out.Close());
     }
     VDataFile in(path, false);
-    EXPECT_EQ(in.GetFileVersion(), 4);
     Krizky first;
     ASSERT_TRUE(
         first.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr, nullptr));
-    EXPECT_TRUE(first.IsSameAs(shown));
+    EXPECT_TRUE(first.IsEqual(shown));
     Krizky second;
-    second.cutmarks = second.custompdfmarks = true;
     ASSERT_TRUE(
         second.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr, nullptr));
-    EXPECT_FALSE(second.cutmarks);
-    EXPECT_FALSE(second.custompdfmarks);
-    EXPECT_TRUE(second.centreline);
+    EXPECT_FALSE(second.markson);
+    EXPECT_TRUE(second.cutmarkon);
+    EXPECT_TRUE(second.custpdfon);
+    EXPECT_TRUE(second.centrelineon);
+    EXPECT_EQ(second.stripkind, 3);
+    EXPECT_TRUE(second.IsEqual(hidden));
 
     Krizky none;
-    none.trimmarks = true;
+    none.trimon = true;
     EXPECT_FALSE(
         none.LoadFromJob(0, nullptr, in, UnitMillimetre, UnitPoint, false, nullptr, nullptr));
-    EXPECT_TRUE(none.trimmarks);
+    EXPECT_TRUE(none.trimon);
 }
 
 TEST(MontazUnitsTest, EveryLengthConverts)

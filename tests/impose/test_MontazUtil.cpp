@@ -172,7 +172,7 @@ TEST_F(MontazUtilTest, IsEqualIgnoresOnlyTheUnlistedMembers)
         {"row gap value", [](Montaz& m) { m.rowgaps[0].value = 3.5; }, false},
         {"column gap lock", [](Montaz& m) { m.columngaps[0].locked = true; }, false},
         {"position page", [](Montaz& m) { m.positions[3].pospagefront = 7; }, false},
-        {"marks switch", [](Montaz& m) { m.marks.cutmarks = true; }, false},
+        {"marks switch", [](Montaz& m) { m.marks.cutmarkon = true; }, false},
         {"enablesheetalign", [](Montaz& m) { m.enablesheetalign = true; }, false},
         {"identbackavailable", [](Montaz& m) { m.identbackavailable = true; }, false},
     };

@@ -107,22 +107,22 @@ TEST_F(WorkingModeTest, SettingsBeyondTheModeBlockIt)
         {"inner marks",
          [](Montaz& m)
          {
-             m.marks.showmarks = true;
-             m.marks.innermarks = true;
+             m.marks.markson = true;
+             m.marks.inon = true;
          },
          false, false},
         {"cut marks",
          [](Montaz& m)
          {
-             m.marks.showmarks = true;
-             m.marks.cutmarks = true;
+             m.marks.markson = true;
+             m.marks.cutmarkon = true;
          },
          false, true},
         {"marks off hide their switches",
          [](Montaz& m)
          {
-             m.marks.showmarks = false;
-             m.marks.innermarks = true;
+             m.marks.markson = false;
+             m.marks.inon = true;
          },
          true, true},
         {"pages out of the automatic order",
@@ -155,9 +155,9 @@ TEST_F(WorkingModeTest, StandardModeClearsOnlyWhatItDoesNotOffer)
     m.foldedtogether = true;
     m.croppages = false;
     m.automargin = false;
-    m.marks.showmarks = true;
-    m.marks.innermarks = m.marks.colourstrip = m.marks.centreline = m.marks.custompdfmarks = true;
-    m.marks.cutmarks = m.marks.bleedmarks = true;
+    m.marks.markson = true;
+    m.marks.inon = m.marks.stripon = m.marks.centrelineon = m.marks.custpdfon = true;
+    m.marks.cutmarkon = m.marks.bleedon = true;
     m.clipstate = 1;
 
     m.ApplyWorkingModeRestrictions(2, 4);
@@ -177,11 +177,11 @@ TEST_F(WorkingModeTest, StandardModeClearsOnlyWhatItDoesNotOffer)
     EXPECT_TRUE(m.croppages);
     EXPECT_FALSE(m.layoutvalid);
     EXPECT_EQ(m.clipstate, 0);
-    EXPECT_FALSE(m.marks.innermarks || m.marks.colourstrip || m.marks.centreline ||
-                 m.marks.custompdfmarks);
-    EXPECT_TRUE(m.marks.cutmarks && m.marks.bleedmarks);
-    EXPECT_TRUE(m.marks.FitsWorkingMode(2));
-    EXPECT_FALSE(m.marks.FitsWorkingMode(1));
+    EXPECT_FALSE(m.marks.inon || m.marks.stripon || m.marks.centrelineon ||
+                 m.marks.custpdfon);
+    EXPECT_TRUE(m.marks.cutmarkon && m.marks.bleedon);
+    EXPECT_TRUE(m.marks.FitsInterfaceMode(2));
+    EXPECT_FALSE(m.marks.FitsInterfaceMode(1));
 }
 
 TEST_F(WorkingModeTest, QuickModeTurnsAFreeLayoutIntoAFittingGrid)
@@ -199,9 +199,9 @@ TEST_F(WorkingModeTest, QuickModeTurnsAFreeLayoutIntoAFittingGrid)
     m.automargin = false;
     m.nullmargin = true;
     m.alignhoriz = 0;
-    m.marks.showmarks = true;
-    m.marks.cutmarks = true;
-    m.marks.markoption133 = false;
+    m.marks.markson = true;
+    m.marks.cutmarkon = true;
+    m.marks.regcommon = false;
     ASSERT_FALSE(m.FitsWorkingMode(1));
 
     m.ApplyWorkingModeRestrictions(1, 4);
@@ -226,8 +226,8 @@ TEST_F(WorkingModeTest, QuickModeTurnsAFreeLayoutIntoAFittingGrid)
     EXPECT_TRUE(m.automargin);
     EXPECT_FALSE(m.nullmargin);
     EXPECT_EQ(m.alignhoriz, 1);
-    EXPECT_FALSE(m.marks.cutmarks);
-    EXPECT_TRUE(m.marks.markoption133);
+    EXPECT_FALSE(m.marks.cutmarkon);
+    EXPECT_TRUE(m.marks.regcommon);
 
     m.UpdateAutoLayout(1);
     EXPECT_TRUE(m.FitsWorkingMode(1));
