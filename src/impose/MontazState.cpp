@@ -50,6 +50,21 @@ void SetMontazStateServices(const MontazStateServices& services)
     stateServices = services;
 }
 
+MontazStateServices GetMontazStateServices()
+{
+    return CurrentServices();
+}
+
+bool MeasureMarksThroughServices(Montaz& imposition, double trim[4], double bleed[4],
+                                 double outer[4])
+{
+    const MontazStateServices services = CurrentServices();
+    if (!services.measureMarks)
+        return false;
+    services.measureMarks(imposition, trim, bleed, outer);
+    return true;
+}
+
 void SetLimitedValueWarningServices(const LimitedValueWarningServices& services)
 {
     std::lock_guard<std::mutex> guard(servicesLock);

@@ -37,11 +37,25 @@ struct MontazStateServices
     // The position bleed setter of the editing code: limits the value by the
     // neighbouring gaps and answers whether it had to.
     bool (*setPositionBleed)(Montaz& imposition, int position, int side, double value) = nullptr;
+    // Krizky::DrawMarks in measuring mode: raises trim, bleed and outer
+    // (each left, right, top, bottom) to the room the printer's marks need
+    // around the trim box of the imposition.
+    void (*measureMarks)(Montaz& imposition, double trim[4], double bleed[4],
+                         double outer[4]) = nullptr;
 };
 
 // Replaces every entry point at once; a default-constructed record removes
 // them.
 void SetMontazStateServices(const MontazStateServices& services);
+// The entry points in force, so that one subsystem can add its own without
+// dropping another's.
+MontazStateServices GetMontazStateServices();
+
+// Raises the three records (left, right, top, bottom) to the room the
+// printer's marks need; false, changing nothing, while the marks library
+// has not handed its measuring down.
+bool MeasureMarksThroughServices(Montaz& imposition, double trim[4], double bleed[4],
+                                 double outer[4]);
 
 // Runs the fitting's recompute on the imposition; false, doing nothing, when
 // the fitting has not handed it down.

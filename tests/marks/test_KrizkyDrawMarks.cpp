@@ -5,7 +5,9 @@
 #include "LengthUnit.h"
 #include "MarkCommands.h"
 #include "MarkGroups.h"
+#include "MarksServices.h"
 #include "Montaz.h"
+#include "MontazStateServices.h"
 #include "MontazView.h"
 #include "RecordingCommandSink.h"
 #include "TextTable.h"
@@ -765,6 +767,32 @@ TEST_F(DrawMarksTest, FreeInMarksReserveRoomOnlyWhereTheyShow)
     k.inshowon = 2 | 4;
     Measure();
     EXPECT_DOUBLE_EQ(0.0, trimMargins.left);
+}
+
+TEST_F(DrawMarksTest, TheImpositionMeasuresItsMarksThroughTheInstalledService)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.trimon = true;
+    k.bleedon = true;
+    montaz->bleedleft = montaz->bleedright = montaz->bleedtop = montaz->bleedbottom = 5;
+    double trim[4] = {0, 0, 0, 0};
+    double bleed[4] = {0, 0, 0, 0};
+    double outer[4] = {0, 0, 0, 0};
+    SetMontazStateServices(MontazStateServices());
+    EXPECT_FALSE(MeasureMarksThroughServices(*montaz, trim, bleed, outer));
+    InstallMarksServices();
+    ASSERT_TRUE(MeasureMarksThroughServices(*montaz, trim, bleed, outer));
+    SetMontazStateServices(MontazStateServices());
+    for (int side = 0; side < 4; ++side)
+    {
+        // Crop marks 5 + 3 from the trim box; bleed marks behind the 5 mm
+        // bleed, 1 + 5 beyond it.
+        EXPECT_DOUBLE_EQ(8.0, trim[side]) << side;
+        EXPECT_DOUBLE_EQ(5.0, bleed[side]) << side;
+        EXPECT_DOUBLE_EQ(6.0, outer[side]) << side;
+    }
 }
 
 } // namespace
