@@ -1,6 +1,9 @@
 #include "XDataFile.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <map>
 #include <set>
 #include <string>
@@ -57,6 +60,48 @@ bool IsStartableProgram(const wxString& path)
     const std::string name(static_cast<const char*>(path.fn_str()));
     return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(name.c_str(), X_OK) == 0;
+}
+
+// Whether the file at path may be deleted on a ticket's word: it is no
+// symbolic link, and with every link on its way resolved it lies below the
+// real folder of the ticket. A path that cannot be resolved is refused too.
+// Otherwise why tells the reason.
+bool MayDeleteInput(const wxString& path, const wxString& ticketFolder, wxString& why)
+{
+    namespace fs = std::filesystem;
+    const fs::path input(static_cast<const char*>(path.fn_str()));
+    const wxString quoted = wxT("\"") + path + wxT("\"");
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(input, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+    {
+        why = wxString::Format(wxT("The input file %s is not deleted: it cannot be examined (%s)."), quoted,
+                               wxString::FromUTF8(error.message()));
+        return false;
+    }
+    if (fs::is_symlink(status))
+    {
+        why = wxString::Format(wxT("The input file %s is not deleted: it is a symbolic link."), quoted);
+        return false;
+    }
+    const fs::path folder = fs::canonical(fs::path(static_cast<const char*>(ticketFolder.fn_str())), error);
+    fs::path real;
+    if (!error)
+        real = fs::weakly_canonical(input, error);
+    if (error)
+    {
+        why = wxString::Format(wxT("The input file %s is not deleted: its real path cannot be found (%s)."),
+                               quoted, wxString::FromUTF8(error.message()));
+        return false;
+    }
+    const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+    if (inFolder != folder.end() || inPath == real.end())
+    {
+        why = wxString::Format(wxT("The input file %s is not deleted: it lies outside the folder of the control file."),
+                               quoted);
+        return false;
+    }
+    return true;
 }
 
 int ActionKindOf(wxString type)
@@ -218,9 +263,14 @@ bool XDataFile::AddInputFile(PoleInputFile& list, const wxString& path, PageGrou
     // Whoever can drop a ticket into the watched folder may have files read
     // from anywhere, but not deleted outside the ticket's own folder.
     if (FindElementText(XmlElementName(TagDelete), text) &&
-        (text == wxT("1") || (ParseInt32Text(text, number) && number == 1)) &&
-        IsPathWithinFolder(path, ControlFileFolder()))
-        endAction = InputFile::DeleteAfterJob;
+        (text == wxT("1") || (ParseInt32Text(text, number) && number == 1)))
+    {
+        wxString refusal;
+        if (MayDeleteInput(path, ControlFileFolder(), refusal))
+            endAction = InputFile::DeleteAfterJob;
+        else
+            m_deletionRefusals.push_back(refusal);
+    }
 
     int group = InputFile::NoPageGroup;
     if (ReadEntryGroup(group))
@@ -231,6 +281,7 @@ bool XDataFile::AddInputFile(PoleInputFile& list, const wxString& path, PageGrou
 
 bool XDataFile::ReadInputFiles(PoleInputFile& list)
 {
+    m_deletionRefusals.clear();
     if (!IsUsable())
         return false;
     PageGroupList groups;

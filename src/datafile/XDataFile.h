@@ -124,6 +124,12 @@ public:
     // Adds the files named by page entries that list does not hold yet;
     // returns HasPageFileNames.
     bool ApplyInputFiles(PoleInputFile& list) override;
+    // The deletions that the last ReadInputFiles refused, one text for each
+    // input file whose "delete" was not granted, for the caller to write
+    // into the job report. Deletion is granted only for a file that is no
+    // symbolic link and that lies, once every link on its way is resolved,
+    // in the control file's real folder or below it.
+    const std::vector<wxString>& DeletionRefusals() const { return m_deletionRefusals; }
     bool HasInputFiles() override { return m_hasInputFiles; }
     // A page entry walked since the last ReadInputFiles named a file.
     bool HasPageFileNames() override { return m_hasPageFileNames; }
@@ -296,6 +302,7 @@ private:
     // does not walk every sibling.
     wxXmlNode* m_lastWritten = nullptr;
     wxString m_errorText;
+    std::vector<wxString> m_deletionRefusals;
 
     wxDECLARE_DYNAMIC_CLASS(XDataFile);
 };

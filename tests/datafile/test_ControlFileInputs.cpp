@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/xml/xml.h>
 
 // Control files as an operator or another program writes them: which input
@@ -204,6 +207,69 @@ TEST_F(ControlFileInputsTest, DeletionOnlyForFilesInTheTicketsFolder)
         ASSERT_EQ(list.GetCount(), 1u);
         EXPECT_EQ(list.GetAt(0).endAction, endAction);
     }
+}
+
+// Deletion goes by where a path really leads: a symbolic link is never
+// deleted, nor anything reached through one that lies outside the ticket's
+// real folder. Each refused deletion is told to the caller for the job
+// report; the file itself stays an input of the job.
+TEST_F(ControlFileInputsTest, DeletionRefusedForLinksAndWhatLiesOutsideTheRealFolder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir / "hot" / "sub");
+    fs::create_directories(m_dir / "outside");
+    std::ofstream(m_dir / "hot" / "real.pdf") << "%PDF";
+    std::ofstream(m_dir / "hot" / "sub" / "deep.pdf") << "%PDF";
+    std::ofstream(m_dir / "outside" / "victim.pdf") << "%PDF";
+    fs::create_symlink(m_dir / "outside" / "victim.pdf", m_dir / "hot" / "link.pdf");
+    fs::create_symlink("real.pdf", m_dir / "hot" / "inner-link.pdf");
+    fs::create_symlink(m_dir / "outside", m_dir / "hot" / "away");
+    fs::create_symlink(m_dir / "hot", m_dir / "hot-link");
+
+    struct Case
+    {
+        const char* ticketFolder;
+        std::string input;
+        int endAction;
+    };
+    const Case cases[] = {
+        {"hot", "real.pdf", InputFile::DeleteAfterJob},
+        {"hot", "sub/deep.pdf", InputFile::DeleteAfterJob},
+        {"hot", "not-yet-there.pdf", InputFile::DeleteAfterJob},
+        {"hot", "link.pdf", InputFile::KeepAction},
+        {"hot", "inner-link.pdf", InputFile::KeepAction},
+        {"hot", "away/victim.pdf", InputFile::KeepAction},
+        {"hot", "away/not-yet-there.pdf", InputFile::KeepAction},
+        {"hot", "../outside/victim.pdf", InputFile::KeepAction},
+        {"hot", (m_dir / "outside" / "victim.pdf").string(), InputFile::KeepAction},
+        // A ticket opened through a linked folder: its real folder is the
+        // one that counts, and its own files lie in it.
+        {"hot-link", "real.pdf", InputFile::DeleteAfterJob},
+        {"hot-link", (m_dir / "hot" / "sub" / "deep.pdf").string(), InputFile::DeleteAfterJob},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ticketFolder) + " " + c.input);
+        const wxString ticket = WriteFile(
+            "hot/ticket.xml", "<vorlex-radozur><inputfiles>" + FileEntry(c.input, "<delete>1</delete>") +
+                                  "</inputfiles></vorlex-radozur>");
+        XDataFile file(wxString::FromUTF8((m_dir / c.ticketFolder / "ticket.xml").string()), false);
+        ASSERT_TRUE(file.IsUsable());
+        PoleInputFile list;
+        ASSERT_TRUE(file.ReadInputFiles(list));
+        ASSERT_EQ(list.GetCount(), 1u);
+        EXPECT_EQ(list.GetAt(0).endAction, c.endAction);
+        // One text per refused entry, also after a second reading.
+        if (c.endAction == InputFile::KeepAction)
+        {
+            ASSERT_EQ(file.DeletionRefusals().size(), 1u);
+            const wxString name = wxFileName(wxString::FromUTF8(c.input)).GetFullName();
+            EXPECT_NE(file.DeletionRefusals()[0].Find(name), wxNOT_FOUND) << file.DeletionRefusals()[0];
+        }
+        else
+            EXPECT_TRUE(file.DeletionRefusals().empty());
+    }
+    EXPECT_TRUE(fs::exists(m_dir / "outside" / "victim.pdf"));
 }
 
 TEST_F(ControlFileInputsTest, PageGroupCountAndTheGroupsOfAJob)
