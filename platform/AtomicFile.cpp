@@ -73,7 +73,8 @@ int OpenExclusive(int folderFd, const std::string& path, mode_t mode)
 {
     int fd;
     do
-        fd = ::openat(folderFd, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        fd = ::openat(folderFd, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -93,7 +94,8 @@ AtomicFile::AtomicFile(const std::string& target, const std::string& tempPath, m
     Open(newFileMode);
 }
 
-AtomicFile::AtomicFile(int folderFd, const std::string& name, mode_t newFileMode, bool keepTargetMode)
+AtomicFile::AtomicFile(int folderFd, const std::string& name, mode_t newFileMode,
+                       bool keepTargetMode)
     : m_target(name), m_keepTargetMode(keepTargetMode)
 {
     m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
@@ -178,7 +180,11 @@ void AtomicFile::CloseFd()
 bool AtomicFile::Write(const void* data, size_t size)
 {
     if (m_fd < 0 || m_spoiled)
-        return Fail("cannot write " + m_target, EBADF);
+    {
+        // The first failure is the one worth telling.
+        m_spoiled = true;
+        return m_error.empty() ? Fail("cannot write " + m_target, EBADF) : false;
+    }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0)
     {
@@ -241,7 +247,8 @@ bool AtomicFile::Commit()
         return Fail("cannot rename " + m_tempPath + " to " + m_target, errno);
     m_committed = true;
     if (m_folderFd != AT_FDCWD)
-        return ::fsync(m_folderFd) == 0 || errno == EINVAL || Fail("cannot sync the folder of " + m_target, errno);
+        return ::fsync(m_folderFd) == 0 || errno == EINVAL ||
+               Fail("cannot sync the folder of " + m_target, errno);
 
     // The new file is in place now; without this sync a power loss could
     // still bring the old name back. A file system that cannot sync folders
@@ -262,8 +269,8 @@ void AtomicFile::KeepTemporaryFile()
     m_keepTemp = true;
 }
 
-bool WriteFileAtomically(const std::string& target, const void* data, size_t size, mode_t newFileMode,
-                         bool keepTargetMode, std::string* error)
+bool WriteFileAtomically(const std::string& target, const void* data, size_t size,
+                         mode_t newFileMode, bool keepTargetMode, std::string* error)
 {
     AtomicFile file(target, newFileMode, keepTargetMode);
     const bool done = file.IsOpen() && file.Write(data, size) && file.Commit();

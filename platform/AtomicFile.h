@@ -21,16 +21,19 @@
 class AtomicFile
 {
 public:
-    explicit AtomicFile(const std::string& target, mode_t newFileMode = 0644, bool keepTargetMode = true);
+    explicit AtomicFile(const std::string& target, mode_t newFileMode = 0644,
+                        bool keepTargetMode = true);
     // For callers whose temporary file has a fixed name (other programs look
     // for it, or a later save clears a leftover): the name must be free, it is
     // never taken over.
-    AtomicFile(const std::string& target, const std::string& tempPath, mode_t newFileMode, bool keepTargetMode);
+    AtomicFile(const std::string& target, const std::string& tempPath, mode_t newFileMode,
+               bool keepTargetMode);
     // The target `name` (no folders) in the open folder `folderFd`, for a
     // caller that reached the folder without following links; the paths
     // this object answers are then relative to that folder. The descriptor
     // is duplicated, the caller keeps its own.
-    AtomicFile(int folderFd, const std::string& name, mode_t newFileMode = 0644, bool keepTargetMode = true);
+    AtomicFile(int folderFd, const std::string& name, mode_t newFileMode = 0644,
+               bool keepTargetMode = true);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -73,13 +76,14 @@ private:
     int m_fd = -1;
     mode_t m_newFileMode = 0644;
     bool m_keepTargetMode = true;
-    bool m_spoiled = false;   // a write or a sync failed: never commit
-    bool m_synced = false;    // contents synced and descriptor closed
+    bool m_spoiled = false; // a write or a sync failed: never commit
+    bool m_synced = false;  // contents synced and descriptor closed
     bool m_committed = false;
     bool m_keepTemp = false;
 };
 
 // Replaces `target` with `size` bytes at `data` in one go. On failure the
 // old file stays, no temporary file is left and `error` (when given) tells why.
-bool WriteFileAtomically(const std::string& target, const void* data, size_t size, mode_t newFileMode = 0644,
-                         bool keepTargetMode = true, std::string* error = nullptr);
+bool WriteFileAtomically(const std::string& target, const void* data, size_t size,
+                         mode_t newFileMode = 0644, bool keepTargetMode = true,
+                         std::string* error = nullptr);

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <unordered_map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <wx/base64.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -35,7 +35,8 @@ struct RegConfig::Group
 
     static std::wstring Key(const wxString& anyCase) { return anyCase.Lower().ToStdWstring(); }
 
-    static const size_t* Find(const std::unordered_map<std::wstring, size_t>& index, const wxString& key)
+    static const size_t* Find(const std::unordered_map<std::wstring, size_t>& index,
+                              const wxString& key)
     {
         const auto found = index.find(Key(key));
         return found == index.end() ? nullptr : &found->second;
@@ -43,7 +44,8 @@ struct RegConfig::Group
 
     // Removes a name's slot from an index and closes the gap it leaves in the
     // positions of the later names.
-    static void Unindex(std::unordered_map<std::wstring, size_t>& index, const wxString& key, size_t at)
+    static void Unindex(std::unordered_map<std::wstring, size_t>& index, const wxString& key,
+                        size_t at)
     {
         index.erase(Key(key));
         for (auto& item : index)
@@ -107,12 +109,14 @@ struct RegConfig::Group
     // Gives a name a new spelling; false when the new name is another's.
     bool RenameEntry(const wxString& oldName, const wxString& newName)
     {
-        return Rename(entryIndex, oldName, newName, [this](size_t at) -> wxString& { return entries[at].name; });
+        return Rename(entryIndex, oldName, newName,
+                      [this](size_t at) -> wxString& { return entries[at].name; });
     }
 
     bool RenameGroup(const wxString& oldName, const wxString& newName)
     {
-        return Rename(groupIndex, oldName, newName, [this](size_t at) -> wxString& { return groups[at]->name; });
+        return Rename(groupIndex, oldName, newName,
+                      [this](size_t at) -> wxString& { return groups[at]->name; });
     }
 
     template <class NameAt>
@@ -449,7 +453,8 @@ size_t ParseText(const std::string& text, Group& root)
 // The settings are the user's own: the file is readable by its owner only.
 bool ReplaceFileAtomically(const wxString& fileName, const std::string& data)
 {
-    return WriteFileAtomically(std::string(fileName.fn_str()), data.data(), data.size(), 0600, false);
+    return WriteFileAtomically(std::string(fileName.fn_str()), data.data(), data.size(), 0600,
+                               false);
 }
 
 bool CopyFileAside(const wxString& fileName, const std::string& data)
@@ -789,11 +794,7 @@ bool RegConfig::DeleteAll()
 {
     if (!m_ok)
         return false;
-    Apply(
-        [](Group& root)
-        {
-            root.Clear();
-        });
+    Apply([](Group& root) { root.Clear(); });
     return true;
 }
 

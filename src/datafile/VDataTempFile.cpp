@@ -51,8 +51,8 @@ bool VDataTempFile::Create()
     }
     // The name must be free now: what we write goes only into a file we made
     // ourselves, never through a link or into a file somebody else opened.
-    m_file = std::make_unique<AtomicFile>(std::string(m_targetPath.fn_str()), std::string(m_tempPath.fn_str()),
-                                          0666, true);
+    m_file = std::make_unique<AtomicFile>(std::string(m_targetPath.fn_str()),
+                                          std::string(m_tempPath.fn_str()), 0666, true);
     return m_file->IsOpen();
 }
 

@@ -108,7 +108,7 @@ TEST(AtomicFile, PermissionsOfNewAndKeptTargets)
     struct Case
     {
         const char* what;
-        int existingMode;  // -1: no target yet
+        int existingMode; // -1: no target yet
         mode_t newFileMode;
         bool keepTargetMode;
         mode_t mask;
@@ -136,7 +136,8 @@ TEST(AtomicFile, PermissionsOfNewAndKeptTargets)
         }
         UmaskScope mask(c.mask);
         std::string error;
-        ASSERT_TRUE(WriteFileAtomically(target, "new", 3, c.newFileMode, c.keepTargetMode, &error)) << error;
+        ASSERT_TRUE(WriteFileAtomically(target, "new", 3, c.newFileMode, c.keepTargetMode, &error))
+            << error;
         EXPECT_EQ(ReadAll(target), "new");
         EXPECT_EQ(ModeOf(target), c.expected);
     }

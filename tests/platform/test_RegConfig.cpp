@@ -417,7 +417,8 @@ wxString DeepKey(size_t depth)
 // follow its depth.
 TEST_F(RegConfigTest, GroupPathsDeeperThanTheLimitAreDamage)
 {
-    const std::string damaged = "s Top=1\n"s + DeepGroupHeader(20000) + "s Deep=lost\n"
+    const std::string damaged = "s Top=1\n"s + DeepGroupHeader(20000) +
+                                "s Deep=lost\n"
                                 "n DeepToo=2\n"
                                 "[Main]\n"
                                 "s Good=yes\n";
