@@ -1,6 +1,7 @@
 #include "MarkGroups.h"
 
 #include "Barvy.h"
+#include "FontConfig.h"
 #include "LengthUnit.h"
 #include "MarkFonts.h"
 #include "MarkSide.h"
@@ -15,6 +16,7 @@
 
 #include <wx/datetime.h>
 #include <wx/dc.h>
+#include <wx/thread.h>
 
 namespace
 {
@@ -332,7 +334,17 @@ void Krizky::DrawMarkGroup(MarkSide& side, int kind, const wxString& baseText, i
             H = P;
         const double scale = context.view != nullptr ? context.view->scale : 0.0;
         pixelSize = static_cast<int>(std::floor(textSize * scale + 0.5));
-        if (!infofontcache.IsOk())
+        if (!infofontcache.IsOk() && !wxThread::IsMain())
+        {
+            // A worker's output needs the face, not a toolkit font, and
+            // toolkit fonts are made on the GUI thread only.
+            if (!IsFaceInstalled(face))
+            {
+                infofontmissing = true;
+                return;
+            }
+        }
+        else if (!infofontcache.IsOk())
         {
             drawresult = true;
             if (!BuildInfoFont(context.requestor))

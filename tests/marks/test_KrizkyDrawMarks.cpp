@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 // The printer's marks of a sheet side, placed on a grid of pages whose
@@ -793,6 +794,35 @@ TEST_F(DrawMarksTest, TheImpositionMeasuresItsMarksThroughTheInstalledService)
         EXPECT_DOUBLE_EQ(5.0, bleed[side]) << side;
         EXPECT_DOUBLE_EQ(6.0, outer[side]) << side;
     }
+}
+
+TEST_F(DrawMarksTest, WorkerOutputSetsTheInfoTextWithoutAToolkitFont)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.infoon = true;
+    k.infoshowdate = false;
+    k.infoshowcolors = false;
+    k.infofontcache = wxFont();
+    // An export worker draws its own copy; joining hands its commands over.
+    Krizky copy(k);
+    std::thread worker(
+        [&]
+        {
+            MarginRecord t, b, o;
+            // Output only asks that a device context is given; none is
+            // touched, and toolkit objects belong to the GUI thread.
+            int marker = 0;
+            copy.DrawMarks(InteractiveRequestor, montaz.get(), reinterpret_cast<wxDC*>(&marker),
+                           nullptr, false, false, Area(), MarginRecord(), rows, columns,
+                           wxS("Job"), 1, true, t, b, o, SheetWidth(), true, montaz->sheetrect,
+                           false);
+        });
+    worker.join();
+    ASSERT_EQ(1u, Points(MarkShapeText).size());
+    EXPECT_FALSE(copy.infofontcache.IsOk());
+    EXPECT_FALSE(copy.infofontmissing);
 }
 
 } // namespace
