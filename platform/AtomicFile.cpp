@@ -145,7 +145,9 @@ void AtomicFile::Open(mode_t newFileMode)
         return;
     }
     const std::string folder = m_folderFd == AT_FDCWD ? FolderOf(m_target) + "/" : std::string();
-    const std::string prefix = folder + "." + NameOf(m_target) + ".";
+    // A target whose name is near the length limit still gets a temporary
+    // name that fits: only the start of its name goes into it.
+    const std::string prefix = folder + "." + NameOf(m_target).substr(0, 200) + ".";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const std::string path = prefix + RandomSuffix() + ".tmp";

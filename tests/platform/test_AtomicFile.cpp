@@ -96,6 +96,12 @@ TEST(AtomicFile, ReplacesTheTargetAndLeavesNothingBeside)
     EXPECT_EQ(ReadAll(target), "new contents");
     EXPECT_EQ(dir.Names(), Names{"settings.ini"});
 
+    // A name as long as a name may be.
+    const std::string longName = dir / std::string(255, 'n').c_str();
+    ASSERT_TRUE(WriteFileAtomically(longName, "long", 4));
+    EXPECT_EQ(ReadAll(longName), "long");
+    fs::remove(longName);
+
     std::string error = "untouched";
     ASSERT_TRUE(WriteFileAtomically(target, "third", 5, 0644, true, &error));
     EXPECT_EQ(ReadAll(target), "third");
