@@ -1,6 +1,5 @@
 #include "XmlDocumentFile.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include "AtomicFile.h"
 #include "ExpatParser.h"
 #include "XmlInputGuard.h"
 
@@ -189,54 +189,6 @@ private:
     wxString m_encoding;
 };
 
-// Puts data in place of the file at path only once it is completely on disk:
-// a failure at any point leaves the old file as it was. The new file keeps
-// the permissions of the one it replaces.
-bool ReplaceFileContents(const wxString& path, const void* data, size_t size)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string target(static_cast<const char*>(path.fn_str()));
-    if (target.empty())
-        return false;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temp = target + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        (void)::fchmod(fd, old.st_mode & 07777);
-
-    bool ok = true;
-    const char* from = static_cast<const char*>(data);
-    size_t left = size;
-    while (ok && left > 0)
-    {
-        const ssize_t written = ::write(fd, from, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            ok = false;
-        else
-        {
-            from += written;
-            left -= static_cast<size_t>(written);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
 } // namespace
 
 std::unique_ptr<wxXmlDocument> XmlDocumentFile::Read(const wxString& path, wxString& why)
@@ -296,8 +248,12 @@ bool XmlDocumentFile::Write(const wxXmlDocument& document, const wxString& path,
         return false;
     }
     const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
-    if (ReplaceFileContents(path, buffer->GetBufferStart(), stream.GetLength()))
+    // A new file gets the permissions any file the user creates gets; a file
+    // that is replaced keeps its own.
+    std::string error;
+    if (WriteFileAtomically(std::string(path.fn_str()), buffer->GetBufferStart(), stream.GetLength(), 0666, true,
+                            &error))
         return true;
-    why = wxT("The file cannot be replaced");
+    why = wxString::FromUTF8(error);
     return false;
 }

@@ -17,7 +17,8 @@ class wxXmlDocument;
 // elements, CDATA sections, comments and processing instructions.
 //
 // Write puts the document, indented by two spaces a level, in place of the
-// file only once it is completely on disk.
+// file only once it is completely on disk, and syncs the folder so that the
+// new file survives a power loss (AtomicFile).
 class XmlDocumentFile
 {
 public:

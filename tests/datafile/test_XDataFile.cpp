@@ -647,13 +647,16 @@ TEST_F(XDataFileTest, SavingReplacesTheOldFileWholeAndKeepsItsPermissions)
     // temporary file behind.
     std::filesystem::create_directory(m_dir / "folder.xml");
     std::ofstream(m_dir / "folder.xml" / "inside") << "x";
+    // A failed save tells the system's reason.
     {
         XDataFile file(PathOf("folder.xml"), true);
         file.PutString(wxT("lost"), TagImpoName);
         EXPECT_FALSE(file.Close());
+        EXPECT_NE(file.ErrorText().Find(wxT("directory")), wxNOT_FOUND) << file.ErrorText();
     }
     XDataFile nowhere(PathOf("no-such-folder/job.xml"), true);
     EXPECT_FALSE(nowhere.Close());
+    EXPECT_NE(nowhere.ErrorText().Find(wxT("No such file or directory")), wxNOT_FOUND) << nowhere.ErrorText();
 
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir))
