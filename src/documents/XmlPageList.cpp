@@ -306,18 +306,47 @@ XmlPageListReader::XmlPageListReader(DataFile& file, PageGroup& group, int jobTh
       m_fileUnit(fileUnit), m_inputFiles(inputFiles), m_impositions(impositions),
       m_formulas(formulas), m_bounds(bounds)
 {
-    int64_t total = 0;
-    if (inputFiles)
-        for (std::size_t i = 0; i < inputFiles->GetCount(); ++i)
-            if (InputFileBelongsToGroup(inputFiles->GetAt(i), group.groupId))
-                total += std::max(0, inputFiles->GetAt(i).pageCount);
-    m_available = ClampToInt32(std::min<int64_t>(total, pageLimit));
 }
 
 bool XmlPageListReader::Read()
 {
+    if (!CountInputFiles())
+        return false;
+    int64_t total = 0;
+    if (m_inputFiles)
+        for (std::size_t i = 0; i < m_inputFiles->GetCount(); ++i)
+            if (InputFileBelongsToGroup(m_inputFiles->GetAt(i), m_group.groupId))
+                total += std::max(0, m_inputFiles->GetAt(i).pageCount);
+    m_available = ClampToInt32(std::min<int64_t>(total, m_pageLimit));
+
     ReadPageList(false, false, m_pageLimit, 0);
     return !m_stopped;
+}
+
+bool XmlPageListReader::CountInputFiles()
+{
+    if (!m_inputFiles)
+        return true;
+    for (std::size_t i = 0; i < m_inputFiles->GetCount(); ++i)
+    {
+        const InputFile& entry = m_inputFiles->GetAt(i);
+        if (!InputFileBelongsToGroup(entry, m_group.groupId) || entry.pageCount > 0)
+            continue;
+        const int32_t count = GetInputFilePageCount(m_jobThreadId, entry.path, m_table,
+                                                    m_inputFiles, static_cast<unsigned>(i));
+        if (count < 0)
+        {
+            GiveUp(entry.path);
+            return false;
+        }
+        if (m_inputFiles != &m_countedInputs)
+        {
+            m_countedInputs = *m_inputFiles;
+            m_inputFiles = &m_countedInputs;
+        }
+        m_countedInputs.GetAt(i).pageCount = count;
+    }
+    return true;
 }
 
 bool XmlPageListReader::Step()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputFile.h"
 #include "PageGroup.h"
 #include "PdfSoubory.h"
 
@@ -13,7 +14,6 @@
 class DataFile;
 class InputFile;
 class PageAssignmentJob;
-class PoleInputFile;
 class TrimFormulaList;
 class wxXmlNode;
 
@@ -79,8 +79,9 @@ public:
     XmlPageListReader& operator=(const XmlPageListReader&) = delete;
 
     // Appends the pages of the block's list to the group. False when the
-    // list had to be given up: a file it names cannot be read, or it goes
-    // beyond the bounds above. The job has then been told why.
+    // list had to be given up: an input file of the group or a file the list
+    // names cannot be read, or the list goes beyond the bounds above. The job
+    // has then been told why.
     bool Read();
 
     // One level of the list: the entries of the current element.
@@ -114,6 +115,9 @@ private:
     // once per load: a control file may give long expressions and repeat
     // them thousands of times.
     int32_t PageNumberOf(const wxXmlNode* element, int32_t pageCount, bool& fromBack);
+    // Counts the group's input files that are not counted yet, as the load
+    // without a list does; false, the job told, when one cannot be read.
+    bool CountInputFiles();
     // Counts one visited entry; false once the list has to be given up.
     bool Step();
     // Gives the list up and tells the job which file was to blame.
@@ -128,6 +132,9 @@ private:
     const PageAssignmentJob* m_impositions;
     TrimFormulaList* m_formulas;
     PageListBounds m_bounds;
+    // The input files with their counts when some had to be counted here;
+    // m_inputFiles then points to it.
+    PoleInputFile m_countedInputs;
     // The files named by pages, counted once each.
     PdfSoubory m_table;
     int32_t m_available = 0;

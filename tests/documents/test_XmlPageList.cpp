@@ -447,6 +447,31 @@ TEST_F(XmlPageLists, FilesThatCannotBeReadFailTheJob)
     EXPECT_EQ(m_errors.size(), 1u);
 }
 
+// The page list reads the input files of its group as the load without a
+// list does: a file not counted yet is counted, one that cannot be read
+// fails the job instead of leaving a list that silently lacks its pages.
+TEST_F(XmlPageLists, InputFilesOfTheListAreCountedOrFailTheJob)
+{
+    AddInput("a", 0);
+    AddInput("b", 5);
+    const Outcome counted = Read("<page/><page/>" + Page("4"));
+    EXPECT_TRUE(counted.loaded);
+    EXPECT_EQ(counted.pages, (Pages{"a:1", "a:2", "b:1"}));
+    EXPECT_TRUE(m_errors.empty());
+
+    m_inputs.Clear();
+    InputFile gone(m_folder.Path("gone.pdf"), InputFile::KeepAction, InputFile::NoPageGroup);
+    m_inputs.Add(gone);
+    AddInput("a", 3);
+    const Outcome failed = Read("<page/>");
+    EXPECT_FALSE(failed.loaded);
+    EXPECT_TRUE(failed.pages.empty());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].first, JobThread);
+    EXPECT_EQ(m_errors[0].second,
+              "The file " + m_folder.Path("gone.pdf").utf8_string() + " could not be read.");
+}
+
 TEST_F(XmlPageLists, DeepNestingFailsTheJob)
 {
     AddInput("a", 3);
