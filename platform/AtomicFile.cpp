@@ -104,7 +104,7 @@ AtomicFile::AtomicFile(int folderFd, const std::string& name, mode_t newFileMode
         Fail("cannot use the folder of " + name, errno);
         return;
     }
-    if (name.empty() || name.find('/') != std::string::npos)
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
     {
         Fail("not a name within a folder: " + name, EINVAL);
         return;

@@ -336,7 +336,8 @@ TEST(AtomicFile, WithinAnOpenFolder)
 
     // Only a name within the folder; a folder in its place is not replaced.
     EXPECT_FALSE(AtomicFile(folder, "../escape").IsOpen());
-    EXPECT_FALSE(AtomicFile(folder, "").IsOpen());
+    for (const char* name : {"", ".", ".."})
+        EXPECT_FALSE(AtomicFile(folder, name).IsOpen()) << name;
     fs::create_directory(dir / "sub/taken");
     WriteAll(dir / "sub/taken/inside", "kept");
     {
