@@ -47,8 +47,11 @@ public:
                 wxString::Format(wxT("Elements nest deeper than %i levels"), XmlInputGuard::MaxNesting));
         int count = 0;
         for (const XML_Char** attribute = attributes; *attribute; attribute += 2, ++count)
-            if (!self->CheckMarkup(std::strlen(*attribute), wxT("An attribute name")))
+        {
+            if (!self->CheckMarkup(std::strlen(attribute[0]), wxT("An attribute name")) ||
+                !self->AddText(std::strlen(attribute[1])))
                 return;
+        }
         if (count > XmlInputGuard::MaxAttributes)
             return self->Refuse(
                 wxString::Format(wxT("An element has more than %i attributes"), XmlInputGuard::MaxAttributes));
@@ -68,13 +71,19 @@ public:
             self->CheckMarkup(self->CurrentLength(), wxT("An end tag"));
     }
 
+    bool AddText(size_t length)
+    {
+        m_textSize += length;
+        if (m_textSize <= XmlInputGuard::MaxTextSize)
+            return true;
+        Refuse(wxString::Format(wxT("The texts and attribute values of the file take more than %zu MiB"),
+                                XmlInputGuard::MaxTextSize / (1024 * 1024)));
+        return false;
+    }
+
     static void XMLCALL Text(void* data, const XML_Char*, int length)
     {
-        auto* self = static_cast<Measure*>(data);
-        self->m_textSize += static_cast<size_t>(length);
-        if (self->m_textSize > XmlInputGuard::MaxTextSize)
-            self->Refuse(wxString::Format(wxT("The texts of the file take more than %zu MiB"),
-                                          XmlInputGuard::MaxTextSize / (1024 * 1024)));
+        static_cast<Measure*>(data)->AddText(static_cast<size_t>(length));
     }
 
     static void XMLCALL Comment(void* data, const XML_Char*)

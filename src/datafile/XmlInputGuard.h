@@ -15,9 +15,9 @@
 // along it), elements and attributes (each costs a node of a few hundred
 // bytes), attributes of one element, the markup that the program never
 // writes (comments, processing instructions, CDATA sections, names) and the
-// decoded size of all texts. Texts and attribute values are what the program
-// itself writes, so only the size of the file bounds them: whatever the
-// program saves passes.
+// decoded size of all texts and attribute values. Texts and attribute values
+// hold what the program itself writes (names, paths, mark texts), so only
+// the size of the file bounds them.
 class XmlInputGuard
 {
 public:
@@ -32,8 +32,8 @@ public:
     static constexpr int MaxAttributes = 32;
     // Elements and attributes together.
     static constexpr size_t MaxNodes = 1000000u;
-    // All texts and CDATA sections, decoded to UTF-8: a one-byte encoding
-    // may double the bytes of the file.
+    // All texts, CDATA sections and attribute values, decoded to UTF-8: a
+    // one-byte encoding may double the bytes of the file.
     static constexpr size_t MaxTextSize = MaxFileSize;
 
     // True when the bytes may be parsed into a document; otherwise false and

@@ -202,6 +202,12 @@ TEST(XmlInputGuardTest, DecodedTextIsBoundedByTheFileSizeLimit)
     EXPECT_NE(why.Find(wxT("texts")), wxNOT_FOUND) << why;
     EXPECT_TRUE(XmlInputGuard::Check(head + std::string(fill, 'e') + tail, why)) << why;
     EXPECT_TRUE(why.empty());
+    // Attribute values count with the texts.
+    const std::string attribute = "<imposition value=\"" + std::string(fill / 2 + 1, '\xE9') + "\"/>";
+    EXPECT_FALSE(XmlInputGuard::Check(head + std::string(fill / 2 + 1, '\xE9') + "</imponame>" + attribute +
+                                          "</vorlex-radozur>",
+                                      why));
+    EXPECT_NE(why.Find(wxT("attribute values")), wxNOT_FOUND) << why;
 }
 
 TEST_F(UntrustedXmlTest, OnlyAsciiCompatibleEncodingsAreRead)
