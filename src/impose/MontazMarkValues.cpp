@@ -478,6 +478,28 @@ wxString Montaz::FormatPositionSizes() const
     return text;
 }
 
+namespace
+{
+// Whether the page at a position side of a booklet sheet is odd.
+bool HoldsOddBookletPage(const Montaz& m, int sheet, int position, bool back)
+{
+    const Pozice& p = m.GetPosition(static_cast<unsigned>(position));
+    const int slot = p.GetPage(back);
+    if (p.blank || slot < 0)
+        return false;
+    // The page the sheet holds there, by its sequence number in the run:
+    // number 0 is page 1.
+    const int sequence = m.sheets.GetPageNumber(sheet, position, back);
+    if (sequence >= 0)
+        return sequence % 2 == 0;
+    // Before the pages are placed the slot tells: slot k from the start is
+    // page k + 1, slot k from the end of a booklet (whose page count is a
+    // multiple of four) is an even page for even k.
+    const bool fromEnd = back ? p.posbackfromend : p.posfrontfromend;
+    return (slot % 2 == 0) != fromEnd;
+}
+} // namespace
+
 void Montaz::GetMarkStepOffset(int sheet, const int* position, const bool* back,
                                const int* rotation, const bool* oddPage, const CustomMark& mark,
                                double& dx, double& dy) const
@@ -598,10 +620,7 @@ void Montaz::GetMarkStepOffset(int sheet, const int* position, const bool* back,
             odd = Services().isOddPageAt(*this, index, onBack);
         else if (index >= 0)
         {
-            // Slot 0 holds page 1.
-            const Pozice& p = GetPosition(static_cast<unsigned>(index));
-            const int slot = p.GetPage(onBack);
-            odd = !p.blank && slot >= 0 && slot % 2 == 0;
+            odd = HoldsOddBookletPage(*this, sheet, index, onBack);
         }
         if (odd)
         {

@@ -444,6 +444,66 @@ TEST_F(StepOffsetTest, OddBookletPagesMirrorTheStep)
     EXPECT_DOUBLE_EQ(dx, -10);
 }
 
+// A 16-page booklet, two pages a side: sheet 3's front spread is page 12
+// (slot 0 from the end) beside page 5 (slot 0 from the start). Two sheets
+// before it, the step is 2 x (5, 2) = (10, 4); the odd page 5 mirrors it
+// across, the even page 12 keeps it.
+TEST_F(StepOffsetTest, TheTwoPagesOfABookletSpreadMirrorTheStep)
+{
+    Montaz& m = Add(4);
+    m.impotype = 1;
+    m.subtype = 0;
+    m.autofillpos = false;
+    m.positions.Clear();
+    m.positions.Add(Pozice(), 2);
+    m.positions[0].pospagefront = 0;
+    m.positions[0].posfrontfromend = true;
+    m.positions[1].pospagefront = 0;
+    m.positions[1].posfrontfromend = false;
+    SetSheets(m, 4);
+    CustomMark mark = SteppingMark(5, 2, 0);
+    mark.positions.SetOnPositions(true);
+    mark.alignOnBooklet = true;
+    const bool front = false;
+
+    struct Case
+    {
+        const char* what;
+        int position;
+        int sequence; // of the page on sheet 3, -1 for none placed yet
+        double dx;
+    };
+    const Case cases[] = {
+        {"page 12, from the end", 0, 11, 10},
+        {"page 5, from the start", 1, 4, -10},
+        // Before the layout pass the slot tells: from the start, slot 0 is
+        // the first page of the run (odd); from the end, the last (even).
+        {"slot 0 from the end", 0, -1, 10},
+        {"slot 0 from the start", 1, -1, -10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetSheets(m, 4);
+        if (c.sequence >= 0)
+            m.sheets.SetPage(3, c.position, false, c.sequence, c.sequence);
+        double dx = 0, dy = 0;
+        m.GetMarkStepOffset(3, &c.position, &front, nullptr, nullptr, mark, dx, dy);
+        EXPECT_DOUBLE_EQ(dx, c.dx);
+        EXPECT_DOUBLE_EQ(dy, 4);
+    }
+
+    // The page the sheet holds decides over the slot: a one-sided booklet
+    // gives slot 0 from the start page 2 on its second sheet.
+    SetSheets(m, 4);
+    m.sheets.SetPage(2, 1, false, 1, 1);
+    const int position = 1;
+    double dx = 0, dy = 0;
+    m.GetMarkStepOffset(2, &position, &front, nullptr, nullptr, mark, dx, dy);
+    EXPECT_DOUBLE_EQ(dx, 5);
+    EXPECT_DOUBLE_EQ(dy, 2);
+}
+
 TEST_F(MarkValuesTest, SheetColoursJoinTheSharedListThePagesAndTheMarksOfThatSide)
 {
     Barvy shared;
