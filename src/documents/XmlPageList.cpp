@@ -365,17 +365,24 @@ void XmlPageListReader::GiveUp(const wxString& fileName)
     PostRequestorError(m_jobThreadId, FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), fileName));
 }
 
-int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text) const
+int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text)
 {
     if (text.empty())
         return -1;
     int value = -1;
     bool usesLast = false;
     if (!XDataFile::EvaluatePageNumber(value, usesLast, text, m_available))
+    {
+        // A count the ticket gives but that means nothing would otherwise
+        // read as no count at all, which repeats until the input runs out.
+        GiveUp(m_file.GetFileName());
         return -1;
+    }
     if (usesLast && m_available == 0)
         return -1;
-    return value;
+    // -1 stands for a block without a count; a count that comes out below
+    // zero ("last-4" of three pages) repeats nothing, as 0 does.
+    return std::max(value, 0);
 }
 
 int32_t XmlPageListReader::PageNumberOf(const wxXmlNode* element, int32_t pageCount, bool& fromBack)
@@ -667,6 +674,8 @@ void XmlPageListReader::ReadRepeat(bool keepOffset, const wxString& number,
                     .insert_or_assign(block, std::make_pair(EvaluateBlockNumber(number),
                                                             EvaluateBlockNumber(maxNumber)))
                     .first;
+    if (m_stopped)
+        return;
     const int32_t count = known->second.first;
     const int32_t maximum = known->second.second;
     const int32_t blockLimit = maximum > 0 ? maximum : limit;

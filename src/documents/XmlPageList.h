@@ -108,9 +108,10 @@ private:
     void ReadRepeat(bool keepOffset, const wxString& number, const wxString& maxNumber,
                     bool inRepeat, bool counted, int32_t limit, int depth);
     void ReadReverse(bool inRepeat, bool counted, int32_t limit, int depth);
-    // A repetition count or maximum: -1 when absent or invalid, and when it
-    // counts from the end of an input without pages.
-    int32_t EvaluateBlockNumber(const wxString& text) const;
+    // A repetition count or maximum: -1 when absent, and when it counts from
+    // the end of an input without pages; 0 for one below 0. A text that does
+    // not evaluate gives the list up.
+    int32_t EvaluateBlockNumber(const wxString& text);
     // The number of the page entry element for that page count, evaluated
     // once per load: a control file may give long expressions and repeat
     // them thousands of times.

@@ -472,6 +472,57 @@ TEST_F(XmlPageLists, InputFilesOfTheListAreCountedOrFailTheJob)
               "The file " + m_folder.Path("gone.pdf").utf8_string() + " could not be read.");
 }
 
+// A repetition count that is written but cannot be evaluated fails the job;
+// one that evaluates to a negative number repeats nothing, -1 included,
+// which must not be taken for a block without a count.
+TEST_F(XmlPageLists, RepetitionCountsThatAreNoCounts)
+{
+    AddInput("a", 3);
+    struct Case
+    {
+        const char* name;
+        std::string list;
+        bool loaded;
+        Pages expected;
+    };
+    const std::vector<Case> cases = {
+        {"a count that is no number",
+         "<repeatpages number=\"two\"><page/></repeatpages>",
+         false,
+         {}},
+        {"a maximum that is no number",
+         "<repeatpages number=\"2\" maxpagenumber=\"x\"><page/></repeatpages>",
+         false,
+         {}},
+        {"a count of -1",
+         "<repeatpages number=\"1-2\"><page/></repeatpages><page/>",
+         true,
+         {"a:1"}},
+        {"a count below the input",
+         "<repeatpages number=\"last-4\"><page/></repeatpages>",
+         true,
+         {}},
+        {"a maximum of -1 is no maximum",
+         "<repeatpages maxpagenumber=\"0-1\"><page/></repeatpages>",
+         true,
+         {"a:1", "a:2", "a:3"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_errors.clear();
+        const Outcome outcome = Read(c.list);
+        EXPECT_EQ(outcome.loaded, c.loaded);
+        EXPECT_EQ(outcome.pages, c.expected);
+        const std::vector<std::pair<int32_t, std::string>> expectedErrors =
+            c.loaded ? std::vector<std::pair<int32_t, std::string>>{}
+                     : std::vector<std::pair<int32_t, std::string>>{
+                           {JobThread, "The file " + m_folder.Path("ticket.xml").utf8_string() +
+                                           " could not be read."}};
+        EXPECT_EQ(m_errors, expectedErrors);
+    }
+}
+
 TEST_F(XmlPageLists, DeepNestingFailsTheJob)
 {
     AddInput("a", 3);
