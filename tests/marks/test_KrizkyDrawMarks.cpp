@@ -480,6 +480,15 @@ TEST_F(DrawMarksTest, InfoTextDrawsAgainAfterMeasuring)
     EXPECT_LT(texts[0].second, 35.0);
     const auto& text = *sink.Entries().front().record;
     EXPECT_EQ(wxS("Job - Sheet 1 front"), text.path);
+    EXPECT_EQ(0, text.intA);
+
+    // The back starts 15 mm in from the other corner, 230 - 15, and is
+    // sent mirrored: 260 - 215 = 45.
+    sink.Entries().clear();
+    Output(true);
+    ASSERT_EQ(1u, Points(MarkShapeText).size());
+    EXPECT_NEAR(45.0, Points(MarkShapeText)[0].first, 1e-9);
+    EXPECT_EQ(wxS("Job - Sheet 1 back"), sink.Entries().front().record->path);
 }
 
 TEST_F(DrawMarksTest, MissingInfoFontIsReportedWithoutChangingTheSettings)
@@ -823,6 +832,37 @@ TEST_F(DrawMarksTest, WorkerOutputSetsTheInfoTextWithoutAToolkitFont)
     ASSERT_EQ(1u, Points(MarkShapeText).size());
     EXPECT_FALSE(copy.infofontcache.IsOk());
     EXPECT_FALSE(copy.infofontmissing);
+}
+
+TEST_F(DrawMarksTest, CanvasStripPagePreviewIsAskedOfTheEngine)
+{
+    Build(Portrait);
+    Krizky& k = Marks();
+    k.markson = true;
+    k.stripon = true;
+    k.stripkind = 3;
+    k.strippage.filePath = wxS("strip.pdf");
+    k.strippage.contentBox = FRect(0, 0, 100, 8);
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(600, 800);
+    // Without previews a grey placeholder; with them a render request.
+    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false,
+                  false, montaz->sheetrect);
+    EXPECT_TRUE(sink.Entries().empty());
+    // Top side: x from (240 - 100) / 2 + 10 = 80, y = 40 - 10 - 8 = 22 mm.
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(canvas.Image(), 2 * 80 + 4, 2 * 22 + 4)));
+    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, true,
+                  false, montaz->sheetrect);
+    ASSERT_EQ(1u, sink.Entries().size());
+    EXPECT_EQ(CmdRenderPreview, sink.Entries()[0].code);
+    const CommandRect& window = sink.Entries()[0].record->rect1;
+    EXPECT_DOUBLE_EQ(160.0, window.x);
+    EXPECT_DOUBLE_EQ(44.0, window.y);
+    EXPECT_DOUBLE_EQ(200.0, window.width);
+    EXPECT_DOUBLE_EQ(16.0, window.height);
 }
 
 } // namespace

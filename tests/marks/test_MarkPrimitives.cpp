@@ -338,4 +338,21 @@ TEST(SubtractRectFromList, CutsLaterRectanglesBackToWhatLiesOutside)
     }
 }
 
+TEST(MarkLineOutput, AngledLineIsSentFromItsMirroredStartUnlessHidden)
+{
+    RecordingCommandSink sink;
+    ScopedCommandQueue queue(&sink);
+    MarkDrawContext context = PdfContext(true, 300);
+    context.origin = FPoint();
+    DrawAngledLineMark(context, FPoint(40, 50), 30.0, 12, 0.5, BlackInk(), false, true);
+    DrawAngledLineMark(context, FPoint(40, 50), 30.0, 12, 0.5, BlackInk(), false, false);
+    ASSERT_EQ(1u, sink.Entries().size());
+    const CommandData& d = *sink.Entries()[0].record;
+    EXPECT_EQ(26, d.kind);
+    EXPECT_DOUBLE_EQ(260.0, d.point.x);
+    EXPECT_DOUBLE_EQ(50.0, d.point.y);
+    EXPECT_DOUBLE_EQ(12.0, d.values[0]);
+    EXPECT_DOUBLE_EQ(30.0, d.angle);
+}
+
 } // namespace
