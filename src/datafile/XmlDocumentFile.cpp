@@ -77,10 +77,7 @@ bool ReadWholeFile(const wxString& path, size_t limit, std::string& out, wxStrin
 class TreeBuilder
 {
 public:
-    explicit TreeBuilder(XML_Parser parser)
-        : m_parser(parser), m_document(new wxXmlNode(wxXML_DOCUMENT_NODE, wxString())), m_parent(m_document.get())
-    {
-    }
+    TreeBuilder() : m_document(new wxXmlNode(wxXML_DOCUMENT_NODE, wxString())), m_parent(m_document.get()) {}
 
     std::unique_ptr<wxXmlNode> TakeDocumentNode() { return std::move(m_document); }
     const wxString& Version() const { return m_version; }
@@ -179,7 +176,6 @@ private:
         m_last = node;
     }
 
-    XML_Parser m_parser;
     std::unique_ptr<wxXmlNode> m_document;
     wxXmlNode* m_parent;
     wxXmlNode* m_last = nullptr;
@@ -209,7 +205,7 @@ std::unique_ptr<wxXmlDocument> XmlDocumentFile::Parse(const std::string& bytes, 
         return nullptr;
     }
     XML_Parser p = parser.get();
-    TreeBuilder builder(p);
+    TreeBuilder builder;
     XML_SetUserData(p, &builder);
     XML_SetElementHandler(p, &TreeBuilder::StartElement, &TreeBuilder::EndElement);
     XML_SetCharacterDataHandler(p, &TreeBuilder::Text);
