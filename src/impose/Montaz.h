@@ -113,6 +113,8 @@ public:
     MontazView& GetView() { return view; }
     const MontazView& GetView() const { return view; }
     bool IsOneSided() const { return onesided; }
+    // Positions are placed freely rather than in a grid.
+    bool IsFreeLayout() const { return freemode; }
     bool IsCutStack() const { return impocutstack; }
     bool IsAutoSheetSize() const { return autosheetsize; }
     int GetSubtype() const { return impotype == 1 ? subtype : 0; }

@@ -2,6 +2,7 @@
 
 #include "CommandData.h"
 #include "Krizky.h"
+#include "KrizkyCommands.h"
 #include "Montaz.h"
 #include "MontazStateServices.h"
 
@@ -45,5 +46,8 @@ void InstallMarksServices()
 {
     MontazStateServices services = GetMontazStateServices();
     services.measureMarks = &MeasureInto;
+    services.executeMarksCommand = &ExecuteMarksCommand;
+    services.getMarksText = &GetMarksText;
+    services.setMarksText = &SetMarksText;
     SetMontazStateServices(services);
 }
