@@ -3,10 +3,10 @@
 #include "LengthUnit.h"
 #include "LocaleLock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -205,10 +205,12 @@ public:
         {
             const char c = text[i];
             m_suffixDepth[static_cast<std::size_t>(i)] =
-                m_suffixDepth[static_cast<std::size_t>(i) + 1] + (c == ')' ? 1 : (c == '(' ? -1 : 0));
+                m_suffixDepth[static_cast<std::size_t>(i) + 1] +
+                (c == ')' ? 1 : (c == '(' ? -1 : 0));
             const int opLevel = OperatorLevel(c);
             if (opLevel != 0)
-                m_operators[opLevel - 1].emplace_back(m_suffixDepth[static_cast<std::size_t>(i)], i);
+                m_operators[opLevel - 1].emplace_back(m_suffixDepth[static_cast<std::size_t>(i)],
+                                                      i);
         }
         for (auto& list : m_operators)
             std::sort(list.begin(), list.end());
