@@ -97,8 +97,8 @@ bool MayDeleteInput(const wxString& path, const wxString& ticketFolder, wxString
     const auto [inFolder, inPath] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
     if (inFolder != folder.end() || inPath == real.end())
     {
-        why = wxString::Format(wxT("The input file %s is not deleted: it lies outside the folder of the control file."),
-                               quoted);
+        why = wxString::Format(
+            wxT("The input file %s is not deleted: it lies outside the folder of the control file."), quoted);
         return false;
     }
     return true;
