@@ -152,7 +152,11 @@ void DeriveLayoutFlags(DataProstredi* document, Montaz* imposition)
     else
         m.layoutflags[FlagRepeatAvailable] = m.impotype == 1 ? !unbalanced : true;
 
-    holder.layoutflags[FlagSheetsDiffer] = !unbalanced && holder.GetRepeatCopies() > 1;
+    bool perSheetMarks = false;
+    for (const Montaz* each : all)
+        perSheetMarks |= each->GetKrizky().HasPerSheetCustomMarks();
+    holder.layoutflags[FlagSheetsDiffer] =
+        !unbalanced && (holder.GetRepeatCopies() > 1 || perSheetMarks);
     holder.layoutflags[FlagRepeatFromBeginForced] =
         first ? (first->repeatfrombegin || anyBooklet)
               : (m.layoutflags[FlagSheetsDiffer] || m.repeatfrombegin);
@@ -342,6 +346,7 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         ObsazenePozice* occupied = m.occupiedpositions.Get();
         if (!occupied || count <= 0)
             continue;
+        const bool bookletMarks = m.impotype == 1 && m.GetKrizky().HasBookletPageMarks();
         for (int pg = 0; pg < occupied->GetGroupCount(true) && !incomplete; ++pg)
         {
             const int sheetsOfGroup = std::min(count, occupied->GetGroup(pg, true)->sheetCount);
@@ -363,7 +368,9 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                     lastUsed[k] = std::max(lastUsed[k], sheet);
                 if (m.emptylayout)
                     m.emptylayout = r == 3 || (r == 4 && sheet == 1);
-                if (r == 0 || r == 3 || r == 4)
+                // Numbering marks placed on a booklet's pages go on over
+                // blank sides.
+                if ((r == 0 || r == 3 || r == 4) && !bookletMarks)
                 {
                     incomplete = true;
                     m.fillshort = true;
