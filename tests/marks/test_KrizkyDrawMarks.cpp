@@ -865,4 +865,37 @@ TEST_F(DrawMarksTest, CanvasStripPagePreviewIsAskedOfTheEngine)
     EXPECT_DOUBLE_EQ(16.0, window.height);
 }
 
+TEST_F(DrawMarksTest, CropMarksInsideAGridStopAtTheMiddleOfTheGaps)
+{
+    Build(Layout{1, 2, 100, 150});
+    // A 20 mm gap: the second page moves from 130 to 150.
+    montaz->positions[1].posleft = 150;
+    montaz->ComputeTrimBox();
+    Krizky& k = Marks();
+    k.markson = true;
+    k.trimon = true;
+    k.triminside = true;
+    Output(false);
+    // Outer marks at 22 and 253; inside ones from 133 and from 142, each
+    // kept to its page's half of the gap (which ends at 140).
+    ExpectPoints({{24.5, 40}, {24.5, 190}, {135.5, 40}, {135.5, 190}, {144.5, 40}, {144.5, 190},
+                  {255.5, 40}, {255.5, 190}},
+                 Points(MarkShapeHorizontalLine));
+    EXPECT_EQ(8u, Points(MarkShapeVerticalLine).size());
+    for (const auto& e : sink.Entries())
+        if (e.record->kind == MarkShapeHorizontalLine && e.record->point.x == 135.5)
+        {
+            EXPECT_DOUBLE_EQ(10.0, e.record->rect2.x);
+            EXPECT_DOUBLE_EQ(130.0, e.record->rect2.width);
+        }
+
+    // A single page gets only the outer marks.
+    Build(Layout{1, 1, 100, 150});
+    Marks().markson = Marks().trimon = Marks().triminside = true;
+    sink.Entries().clear();
+    Output(false);
+    EXPECT_EQ(4u, Points(MarkShapeHorizontalLine).size());
+    EXPECT_EQ(4u, Points(MarkShapeVerticalLine).size());
+}
+
 } // namespace
