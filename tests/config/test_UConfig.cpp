@@ -4,6 +4,8 @@
 
 #include "ProgramPath.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -103,9 +105,7 @@ class SettingsStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "uconfig-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_folder.FsPath();
         fs::create_directories(m_root / "home");
         SaveEnv("HOME", m_savedHome, m_hadHome);
         SaveEnv("XDG_CONFIG_HOME", m_savedXdg, m_hadXdg);
@@ -134,8 +134,6 @@ protected:
         SetMachineProgramPathSource(nullptr);
         RestoreEnv("HOME", m_savedHome, m_hadHome);
         RestoreEnv("XDG_CONFIG_HOME", m_savedXdg, m_hadXdg);
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     // A per-user store that already knows the program folder: the registry is
@@ -155,6 +153,7 @@ protected:
         return registry.Read(key, wxString("<missing>"));
     }
 
+    TempFolder m_folder{"uconfig"};
     fs::path m_root;
     fs::path m_iniFile;
     fs::path m_registryFile;

@@ -1,6 +1,8 @@
 #include "FilePath.h"
 #include "IsAcceptedInputFile.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,20 +93,11 @@ class LinkFolderTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vlx-path-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = fs::path(pattern);
         fs::create_directory(m_dir / "sub");
         Touch("target.pdf");
         Touch("notes.txt");
         Touch("page.png");
         Touch("plain.lnk");
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
     void Touch(const std::string& name) const { std::ofstream(m_dir / name) << "x"; }
@@ -114,7 +107,8 @@ protected:
         fs::create_symlink(target, m_dir / name);
     }
 
-    fs::path m_dir;
+    TempFolder m_folder{"vlx-path"};
+    const fs::path m_dir = m_folder.FsPath();
 };
 
 TEST_F(LinkFolderTest, LinksStandForTheFilesTheyPointTo)

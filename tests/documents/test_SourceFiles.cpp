@@ -2,6 +2,8 @@
 #include "HostModifiedList.h"
 #include "PdfSoubory.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <podofo/podofo.h>
@@ -26,20 +28,7 @@ namespace fs = std::filesystem;
 class SourceFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("vlx_sourcefiles_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        ClearModifiedInHost();
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
+    void TearDown() override { ClearModifiedInHost(); }
 
     wxString PathOf(const std::string& name) const
     {
@@ -123,7 +112,8 @@ protected:
         return entry;
     }
 
-    fs::path m_dir;
+    TempFolder m_folder{"vlx_sourcefiles"};
+    const fs::path m_dir = m_folder.FsPath();
 };
 
 // A table of entries with the given paths, each one page, no stamps.
