@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -318,6 +319,79 @@ TEST_F(LayoutTables, DamagedJobEndsAtTheSheetBoundWithAReportEntry)
     EXPECT_EQ(reported[0].code, 26);
     EXPECT_EQ(reported[0].requestor, 0);
     EXPECT_GT(m.losspages, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Two 2-up booklets side by side, cut apart and the right one gathered
+// inside the left one.
+TEST_F(LayoutTables, CutStackBookletNestsTheSecondStackInsideTheFirst)
+{
+    Montaz& m = Add(1, 4, 1, false);
+    for (int stack = 0; stack < 2; ++stack)
+    {
+        Side(m, 2 * stack, false, 2 * stack, true);
+        Side(m, 2 * stack, true, 2 * stack + 1, true);
+        Side(m, 2 * stack + 1, false, 2 * stack);
+        Side(m, 2 * stack + 1, true, 2 * stack + 1);
+    }
+    m.impocutstack = true;
+    m.cutstackcount = 1;
+    Pages(16, m.GetId());
+    EXPECT_EQ(LayOut(m), 2);
+    EXPECT_EQ(Table(m), (Rows{"15/14 0/1 11/10 4/5", "13/12 2/3 9/8 6/7"}));
+
+    // Fourteen pages go through the retry of the position groups: every
+    // page is laid once on the same two sheets.
+    document.groups->FindGroup(0).RemoveAllPages();
+    for (int i = 0; i < 14; ++i)
+        document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    EXPECT_EQ(LayoutSheets(&document, &m, false, false), 2);
+    std::vector<int> laid;
+    for (int sheet = 1; sheet <= 2; ++sheet)
+        for (int position = 0; position < 4; ++position)
+            for (const bool back : {false, true})
+                if (m.sheets.GetPage(sheet, position, back) >= 0)
+                    laid.push_back(m.sheets.GetPage(sheet, position, back));
+    std::sort(laid.begin(), laid.end());
+    std::vector<int> all(14);
+    for (int i = 0; i < 14; ++i)
+        all[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(laid, all);
+    EXPECT_EQ(m.losspages, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(LayoutTables, SheetGroupBoundsAndLayoutPageNumbers)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    m.groupssheet = true;
+    m.groupssheetcount = 2;
+    Pages(16, m.GetId());
+    EXPECT_EQ(LayOut(m), 4);
+    const int expected[5] = {0, 0x20, 0x40, 0x20, 0x40};
+    for (int sheet = 1; sheet <= 4; ++sheet)
+        EXPECT_EQ(m.sheets.GetSheet(sheet)->flags & 0x60, expected[sheet]) << sheet;
+    EXPECT_EQ(m.sheets.GetSheet(3)->GetGroupIndex(), 1);
+    // The layout page number counts on over the sheets.
+    EXPECT_EQ(m.sheets.GetEntry(3, 2).frontextra, 10);
+}
+
+TEST_F(LayoutTables, LegacyFillOfAnNUpLayout)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    Pages(14, m.GetId());
+    EXPECT_EQ(LayOut(m, true), 4);
+    EXPECT_EQ(Table(m), (Rows{"0 1 2 3", "4 5 6 7", "8 9 10 11", "12 13 - -"}));
 }
 
 } // namespace
