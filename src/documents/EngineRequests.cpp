@@ -28,10 +28,12 @@ void SetStopPreviewJobsHandler(StopPreviewJobsHandler handler)
     StopHandler() = std::move(handler);
 }
 
-void QueueLoadSourceFiles(const LoadSourceFilesRequest& request)
+bool QueueLoadSourceFiles(const LoadSourceFilesRequest& request)
 {
-    if (LoadHandler())
-        LoadHandler()(request);
+    if (!LoadHandler())
+        return false;
+    LoadHandler()(request);
+    return true;
 }
 
 bool StopPreviewJobs(bool skipHostModified, bool force)

@@ -12,7 +12,7 @@ class PdfSoubory;
 
 // Requests the input documents send to the PDF engine. The engine lives above
 // this library and installs its handlers at start; until it does (a test, a
-// tool without the host) the requests do nothing.
+// tool without the host) the requests do nothing, as each function says.
 
 // Read the pages of files into a page group (the engine's load command).
 struct LoadSourceFilesRequest
@@ -40,8 +40,10 @@ void SetLoadSourceFilesHandler(LoadSourceFilesHandler handler);
 void SetStopPreviewJobsHandler(StopPreviewJobsHandler handler);
 
 // Reads the pages of the files into the group before insertIndex (appends for
-// -1) and records the files in the table; the sender waits.
-void QueueLoadSourceFiles(const LoadSourceFilesRequest& request);
+// -1) and records the files in the table; the sender waits. False when
+// nothing could be read: without the engine. The engine reports its own
+// read errors (PageGroups::pagesLoaded).
+bool QueueLoadSourceFiles(const LoadSourceFilesRequest& request);
 
 // Drops the queued preview renders, whose files or page indexes may be gone;
 // false when nothing was dropped.

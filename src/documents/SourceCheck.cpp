@@ -442,8 +442,15 @@ private:
         request.table = &files;
         request.firstPage = knownCount;
         request.insertIndex = index + 1;
-        QueueLoadSourceFiles(request);
+        const bool sent = QueueLoadSourceFiles(request);
         files.ClearStampsAt(i);
+        if (!sent)
+        {
+            talk.Notify(ReadErrorMessageId, FormatMsgStr(GetText(TXT_MSG_UPDATEERROR), path),
+                        GetText(TXT_MSG_ERROR));
+            result |= SourceCheckDeclined;
+            return;
+        }
 
         if (groups.pagesLoaded)
         {

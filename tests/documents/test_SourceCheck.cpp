@@ -296,6 +296,31 @@ TEST_F(SourceCheckTest, NewPagesGoRightAfterTheLastKnownPageWithItsTags)
     EXPECT_FALSE(groups.sourceFiles.IsFileCurrent(a));
 }
 
+// Without the engine's load the new pages cannot be added; the check must
+// not answer that they were.
+TEST_F(SourceCheckTest, NewPagesThatCannotBeLoadedAreReported)
+{
+    SetLoadSourceFilesHandler({});
+    PageGroups groups(nullptr, 1);
+    const wxString a = MakePdf("a.pdf", 2);
+    AddPages(groups, 0, a, 1, 2);
+    Record(groups, a, 2);
+    MakePdf("a.pdf", 4);
+
+    seen.answers = {SourceCheckYes};
+    const int32_t result =
+        CheckSourceFiles(groups, User, 1, true, true, true, {}, false, 0, wxString(), false);
+
+    EXPECT_EQ(result, SourceCheckDeclined);
+    ASSERT_EQ(seen.messages.size(), 2u);
+    EXPECT_EQ(seen.messages[0].messageId, 7);
+    EXPECT_EQ(seen.messages[1].message,
+              wxS("The pages of the file ") + a + wxS(" could not be updated."));
+    EXPECT_EQ(NumbersOf(groups.FindGroup(0)), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(seen.compares + seen.rereads, 0);
+    EXPECT_FALSE(groups.sourceFiles.IsFileCurrent(a));
+}
+
 TEST_F(SourceCheckTest, ChangedBoxesAreReadAgainOnlyWhenWanted)
 {
     struct Case
