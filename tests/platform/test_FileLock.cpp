@@ -5,6 +5,8 @@
 
 #include "FileLock.h"
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -12,18 +14,12 @@ namespace
 
 struct TempFile
 {
-    TempFile()
-    {
-        char pattern[] = "/tmp/vlxlock-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        path = folder / "data.vlx";
-        std::ofstream(path) << "data";
-    }
-    ~TempFile() { fs::remove_all(folder); }
+    TempFile() { std::ofstream(path) << "data"; }
     wxString Path() const { return wxString::FromUTF8(path.string()); }
 
-    fs::path folder;
-    fs::path path;
+    TempFolder temp{"vlxlock"};
+    const fs::path folder = temp.FsPath();
+    const fs::path path = temp.FsFile("data.vlx");
 };
 
 } // namespace

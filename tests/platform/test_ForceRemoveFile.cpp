@@ -8,6 +8,8 @@
 
 #include "ForceRemoveFile.h"
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -16,16 +18,10 @@ namespace
 class Folder
 {
 public:
-    Folder()
-    {
-        char pattern[] = "/tmp/vlxrm-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    fs::path operator/(const char* name) const { return m_path / name; }
+    fs::path operator/(const char* name) const { return m_folder.FsFile(name); }
 
 private:
-    fs::path m_path;
+    TempFolder m_folder{"vlxrm"};
 };
 
 wxString Wx(const fs::path& p)
