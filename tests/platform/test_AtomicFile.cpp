@@ -179,6 +179,15 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporaryFile)
         EXPECT_FALSE(error.empty());
     }
 
+    // A folder that takes no new files, whoever asks (the test may run as
+    // the superuser, for whom permissions refuse nothing).
+    {
+        AtomicFile file("/proc/self/vlx-atomic-target");
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.Error().empty());
+        EXPECT_FALSE(file.Commit());
+    }
+
     // The rename fails: the target is a folder with contents.
     {
         const std::string folderTarget = dir / "folder";
