@@ -13,6 +13,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <unistd.h>
@@ -177,9 +178,13 @@ void SetTransparency(const PdfiumLibrary& pdfium, FPDF_BITMAP onWhite, FPDF_BITM
     }
 }
 
+// A picture of the size; a size the machine cannot hold fails the preview
+// like any other lack of memory.
 wxImage NewImage(int width, int height)
 {
     wxImage image(width, height, false);
+    if (!image.IsOk())
+        throw std::bad_alloc();
     return image;
 }
 } // namespace
@@ -225,14 +230,22 @@ wxString PdfFunc::GetPdfiumError() const
     return pdfium ? pdfium->GetError() : wxString();
 }
 
-PoDoFo::PdfMemDocument* PdfFunc::LoadWithPoDoFo(const wxString& path, int32_t requestor)
+void PoDoFoDocumentDeleter::operator()(PoDoFo::PdfMemDocument* document) const
+{
+    if (engine)
+        engine->DeleteObject(document);
+    else
+        delete document;
+}
+
+PoDoFoDocument PdfFunc::LoadWithPoDoFo(const wxString& path, int32_t requestor)
 {
     SilencePoDoFo();
-    auto document = std::make_unique<PoDoFo::PdfMemDocument>();
+    PoDoFoDocument document(new PoDoFo::PdfMemDocument(), PoDoFoDocumentDeleter{this});
     try
     {
         document->Load(static_cast<const char*>(path.fn_str()));
-        return document.release();
+        return document;
     }
     catch (const PoDoFo::PdfError& error)
     {
@@ -249,7 +262,7 @@ PoDoFo::PdfMemDocument* PdfFunc::LoadWithPoDoFo(const wxString& path, int32_t re
         else if (const char* message = PoDoFo::PdfError::ErrorMessage(code))
             detail = ": " + wxString::FromUTF8(message);
         PostEngineMessage(requestor, GetTextForKey("MSG/READERROR") + ": " + path + detail, true);
-        return nullptr;
+        return PoDoFoDocument(nullptr, PoDoFoDocumentDeleter{this});
     }
 }
 
@@ -267,7 +280,17 @@ void PdfFunc::RunPreview(CommandData& command)
     else if (GetInputFileType(command.path) == InputFilePdf)
         RenderPreview(command);
     else if (command.page < 1 && record)
-        command.boolA = PreviewImage(command, *record);
+    {
+        try
+        {
+            command.boolA = PreviewImage(command, *record);
+        }
+        catch (...)
+        {
+            command.boolA = false;
+            PostPreviewError(command.requestor);
+        }
+    }
 
     if (record)
         record->ClearBusy();
@@ -418,25 +441,22 @@ bool PdfFunc::RenderPdfPage(CommandData& command, prewBMP& record)
     // What PDFium does not give is read with PoDoFo, loaded anew each time.
     auto fromPoDoFo = [&](const auto& read) -> bool
     {
-        PoDoFo::PdfMemDocument* podofo = LoadWithPoDoFo(path, requestor);
+        const PoDoFoDocument podofo = LoadWithPoDoFo(path, requestor);
         if (!podofo)
             return false;
-        bool found = false;
         try
         {
             if (command.page >= 0 && command.page < podofo->GetPageCount())
                 if (PoDoFo::PdfPage* podofoPage = podofo->GetPage(command.page))
                 {
                     read(*podofoPage);
-                    found = true;
+                    return true;
                 }
         }
         catch (const PoDoFo::PdfError&)
         {
-            found = false;
         }
-        DeleteObject(podofo);
-        return found;
+        return false;
     };
 
     // 3. Crop box.

@@ -14,6 +14,16 @@ class PdfError;
 class PdfMemDocument;
 } // namespace PoDoFo
 
+class PdfFunc;
+
+// Gives a PoDoFo document back to the engine that loaded it.
+struct PoDoFoDocumentDeleter
+{
+    PdfFunc* engine = nullptr;
+    void operator()(PoDoFo::PdfMemDocument* document) const;
+};
+using PoDoFoDocument = std::unique_ptr<PoDoFo::PdfMemDocument, PoDoFoDocumentDeleter>;
+
 // The PDF engine. Every operation runs on the engine's thread, reached only
 // through queued commands. This holds the previews and the PoDoFo loader;
 // the host-backed engine derives from it and overrides what it does itself.
@@ -35,9 +45,10 @@ public:
     // the result (a picture was produced) goes to the command's boolA.
     virtual void RenderPreview(CommandData& command);
 
-    // A new PoDoFo document loaded from the path, owned by the caller, or
-    // null after a read-error message for the requestor.
-    virtual PoDoFo::PdfMemDocument* LoadWithPoDoFo(const wxString& path, int32_t requestor);
+    // A new PoDoFo document loaded from the path, or null after a
+    // read-error message for the requestor. It goes back to this engine's
+    // DeleteObject when the caller lets it go, on every path out.
+    virtual PoDoFoDocument LoadWithPoDoFo(const wxString& path, int32_t requestor);
     // Deletes what LoadWithPoDoFo returned; null is ignored.
     virtual void DeleteObject(PoDoFo::PdfMemDocument* object);
 

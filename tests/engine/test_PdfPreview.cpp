@@ -291,6 +291,48 @@ TEST_F(PreviewFixture, FitModeWithNothingVisibleGivesOnePixel)
     EXPECT_EQ(record.bitmap.GetHeight(), 1);
 }
 
+// A bitmap far beyond what the machine can hold: the preview fails like any
+// other, the record keeps its bitmap, and no invalid picture is drawn into.
+TEST_F(PreviewFixture, BitmapThatCannotBeAllocatedIsAFailedPreview)
+{
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage picture(20, 10);
+    picture.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_INCHES);
+    picture.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 72);
+    picture.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 72);
+    ASSERT_TRUE(picture.SaveFile(wxString::FromUTF8((folder / "small.png").string()), wxBITMAP_TYPE_PNG));
+
+    static int toolkitAsserts = 0;
+    const wxAssertHandler_t previous = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++toolkitAsserts; });
+    // In fit mode the bitmap's size follows the scale: 10^6 pixels per
+    // point makes it some 10^8 by 5 * 10^7 pixels for both files.
+    for (const char* file : {"corner.pdf", "small.png"})
+    {
+        replies.clear();
+        toolkitAsserts = 0;
+        auto command = Command(file, {0, 0, 100, 50}, 2, 2, 1.0e6);
+        record.bitmap.SetRGB(wxRect(0, 0, 2, 2), 255, 0, 0);
+        command->flagB = true;
+        command->unit = UnitPoint;
+        command->rect2 = CommandRect{0, 0, 100, 100};
+        engine.RunPreview(*command);
+        EXPECT_FALSE(command->boolA) << file;
+        EXPECT_FALSE(record.IsBusy()) << file;
+        ASSERT_TRUE(record.bitmap.IsOk()) << file;
+        EXPECT_EQ(record.bitmap.GetWidth(), 2) << file;
+        EXPECT_EQ(record.bitmap.GetRed(1, 1), 255) << file;
+        EXPECT_EQ(toolkitAsserts, 0) << file;
+        const std::vector<EngineReply> messages = Messages();
+        ASSERT_EQ(messages.size(), 1u) << file;
+        EXPECT_EQ(messages[0].text, GetTextForKey("MSG/PREVIEWERROR")) << file;
+        ASSERT_FALSE(replies.empty()) << file;
+        EXPECT_EQ(replies.back().id, ReplyPreviewDone) << file;
+        EXPECT_EQ(replies.back().intValue, 0) << file;
+    }
+    wxSetAssertHandler(previous);
+}
+
 TEST_F(PreviewFixture, FailuresLeaveTheBitmapAndReleaseTheRecord)
 {
     struct Case
@@ -447,10 +489,10 @@ TEST(PoDoFoLoadingTest, LoadsGoodFilesAndReportsBadOnes)
     std::ofstream(root / "bad.pdf") << "garbage";
 
     PdfFunc engine;
-    PoDoFo::PdfMemDocument* good = engine.LoadWithPoDoFo(wxString::FromUTF8((root / "good.pdf").string()), 3);
+    PoDoFoDocument good = engine.LoadWithPoDoFo(wxString::FromUTF8((root / "good.pdf").string()), 3);
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->GetPageCount(), 1);
-    engine.DeleteObject(good);
+    good.reset();
     engine.DeleteObject(nullptr);
     EXPECT_TRUE(replies.empty());
 
@@ -508,12 +550,11 @@ TEST(PoDoFoLoadingTest, EncryptedFileIsReportedAsSecured)
     std::ofstream(path, std::ios::binary) << EncryptedPdf();
 
     PdfFunc engine;
-    PoDoFo::PdfMemDocument* document = engine.LoadWithPoDoFo(wxString::FromUTF8(path.string()), 0);
+    const PoDoFoDocument document = engine.LoadWithPoDoFo(wxString::FromUTF8(path.string()), 0);
     if (document)
     {
         // A build that reads this encryption opens the file as any other.
         EXPECT_EQ(document->GetPageCount(), 1);
-        engine.DeleteObject(document);
         EXPECT_TRUE(replies.empty());
     }
     else
