@@ -459,6 +459,15 @@ TEST_F(DrawMarksTest, InfoTextNumbersSheetsAndSides)
     wxString text;
     k.BuildInfoText(text, wxS("Job"), 1, false, false, montaz.get());
     EXPECT_EQ(wxS("Job - Proof"), text);
+
+    // The date alone, in the preferences' format, with no separator
+    // before it.
+    k.infoshowtext = false;
+    k.infoshowdate = true;
+    SetInfoDateFormatSource([](const Montaz*) { return wxString(wxS("[%Y]")); });
+    k.BuildInfoText(text, wxString(), 1, false, false, montaz.get());
+    SetInfoDateFormatSource(nullptr);
+    EXPECT_EQ(wxDateTime::Now().Format(wxS("[%Y]")), text);
 }
 
 TEST_F(DrawMarksTest, InfoTextDrawsAgainAfterMeasuring)
