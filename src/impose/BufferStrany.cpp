@@ -18,6 +18,7 @@ void BufferStrany::Restart(int32_t group)
 {
     swapSides = false;
     lastAddedToBack = false;
+    takenBeforeRestart += takenCount;
     takenCount = 0;
     frontQueue.clear();
     backQueue.clear();

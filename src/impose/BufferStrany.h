@@ -36,6 +36,7 @@ public:
     virtual ~BufferStrany() = default;
 
     // Starts the pages again from the beginning; the identical back stays.
+    // The copies taken so far move to takenBeforeRestart.
     void Restart(int32_t group);
     // Sets the identical back: mode 1 first page, 2 last page of a group of
     // pageCount pages, 3 the given page.
@@ -81,6 +82,9 @@ public:
     int32_t groupId = -1;
     int32_t maxNumber = -1;
     int32_t takenCount = 0;
+    // Copies taken before the last restart, so that a fill that repeats the
+    // pages from the beginning still counts every copy it laid.
+    int32_t takenBeforeRestart = 0;
     bool swapSides = false;
     bool lastAddedToBack = true;
 

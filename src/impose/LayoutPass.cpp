@@ -443,7 +443,7 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
     }
 
     const int key = imposition->GetPageAssignKey();
-    records.pagesLaid = buffer.takenCount;
+    records.pagesLaid = buffer.takenBeforeRestart + buffer.takenCount;
     int64_t left = CountPagesLeft(document, *groups, key, buffer);
     const int passesLeft = imposition->GetRepeatPassesLeft();
     if (passesLeft > 1 && groups->HasGroup(groupId))

@@ -395,3 +395,22 @@ TEST_F(LayoutTables, LegacyFillOfAnNUpLayout)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LayoutTables, RepeatFromTheBeginningLaysTheWholeSetAgain)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    m.repeat = true;
+    m.repeatcount = 2;
+    m.repeatfrombegin = true;
+    Pages(6, m.GetId());
+    EXPECT_EQ(LayoutSheets(&document, &m, false, false), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 1 2 3", "4 5 0 1", "2 3 4 5"}));
+    EXPECT_EQ(m.pagesum, 12);
+    EXPECT_EQ(m.losspages, 0);
+}
+
+} // namespace
