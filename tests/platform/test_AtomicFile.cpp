@@ -18,6 +18,8 @@
 
 #include "AtomicFile.h"
 
+#include "TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace
@@ -26,25 +28,19 @@ namespace
 class Folder
 {
 public:
-    Folder()
-    {
-        char pattern[] = "/tmp/vlxatomic-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    std::string operator/(const char* name) const { return (m_path / name).string(); }
+    std::string operator/(const char* name) const { return m_temp.FsFile(name).string(); }
     // Every name in the folder, to see that no temporary file stayed behind.
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path))
+        for (const auto& entry : fs::directory_iterator(m_temp.FsPath()))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    fs::path m_path;
+    TempFolder m_temp{"vlxatomic"};
 };
 
 std::string ReadAll(const std::string& path)
