@@ -230,3 +230,31 @@ TEST_F(Queries, DerivedFlagsOfBookletsAndRepeat)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Queries, JobOfABookletAndAnNUpLayoutRepeatsAsOne)
+{
+    document.autofill = true;
+    Montaz& booklet = Add(1, 2, 1, false);
+    Side(booklet, 0, false, 0, true);
+    Side(booklet, 1, false, 0);
+    Montaz& nup = Add(1, 2, 0, false);
+    Side(nup, 0, false, 0);
+    Side(nup, 0, true, 1);
+    Pages(4, Montaz::JobWideAssignKey);
+    booklet.repeat = true;
+    nup.repeat = false;
+    nup.identback = 1;
+    DeriveLayoutFlags(&document, &nup);
+    EXPECT_TRUE(nup.IsJobRepeat());
+    EXPECT_TRUE(nup.HasBooklet());
+    // The n-up layout unbalances the group, so the booklet allows no repeat.
+    EXPECT_FALSE(nup.IsRepeatAvailable());
+    EXPECT_FALSE(nup.GetRepeat());
+    EXPECT_FALSE(nup.IsIdentBackAvailable());
+    EXPECT_FALSE(nup.IsIdentBackOn());
+}
+
+} // namespace
