@@ -117,7 +117,8 @@ public:
     void RemoveFile(const wxString& fileName);
     bool ForgetFailed(bool skipHostModified, bool force, const wxString& fileName);
     void CancelAll();
-    // Called by the engine queue's preview cancels with the queue's lock held.
+    // Forgets the entries of a queued render that the engine queue dropped
+    // or cancelled. May be called with the queue's lock held.
     void DropRequestEntries(const CommandData& request);
     void RecountPending();
 
@@ -186,8 +187,9 @@ private:
     void StartActivityIfRequested();
 
     // Lock order: the engine queue's lock before this one. The cache never
-    // calls into the queue (or the windows) while it holds its lock; the
-    // queue's cancels call DropRequestEntries while they hold theirs.
+    // calls into the queue (or the windows) while it holds its lock; a
+    // cancel of queued renders may call DropRequestEntries while it holds
+    // the queue's.
     std::recursive_mutex lock;
     std::mutex hooksMutex;
     Hooks hooks;
