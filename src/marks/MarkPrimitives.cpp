@@ -225,6 +225,51 @@ void DrawEllipseOnDC(const MarkDrawContext& context, const FPoint& centre, doubl
     DrawRotatedEllipse(*context.dc, style, box, box.GetPosition(), pw, ph, false, 0.0);
 }
 
+void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner,
+                     double width, double height, double lineWidth, bool fill,
+                     const Barva& outline, const Barva& fillColour, int quarterTurns, bool split)
+{
+    if (outline.IsNone() && fillColour.IsNone())
+        return;
+    if (context.pdf)
+    {
+        const MarkCommandBase base = context.CommandBase();
+        const double x = context.OutputX(corner.x);
+        const bool outlined = !outline.IsNone();
+        if (split && fill && outlined && !fillColour.IsNone())
+        {
+            QueueDrawEllipse(base, x, corner.y, width, height, lineWidth, 0.0, outline,
+                             Barva(ColourKindNone), false, true);
+            QueueDrawEllipse(base, x, corner.y, width, height, lineWidth, 0.0,
+                             Barva(ColourKindNone), fillColour, true, false);
+            return;
+        }
+        QueueDrawEllipse(base, x, corner.y, width, height, lineWidth, 0.0, outline, fillColour,
+                         fill, outlined);
+        return;
+    }
+    if (!context.OnScreen())
+        return;
+    // The box turns about its corner with the quarter turns.
+    FRect box(corner.x, corner.y, width, height);
+    switch (((quarterTurns % 4) + 4) % 4)
+    {
+    case 1:
+        box = FRect(corner.x - height, corner.y, height, width);
+        break;
+    case 2:
+        box = FRect(corner.x - width, corner.y - height, width, height);
+        break;
+    case 3:
+        box = FRect(corner.x, corner.y - width, height, width);
+        break;
+    default:
+        break;
+    }
+    const FPoint centre(box.x + box.width / 2, box.y + box.height / 2);
+    DrawEllipseOnDC(context, centre, box.width, box.height, lineWidth, fill, outline, fillColour);
+}
+
 void DrawRegistrationMark(const MarkDrawContext& context, int shape, const FPoint& corner,
                           double p, double q, int orientation, double lineWidth,
                           const Barva& colour, bool whiteMargin, bool draw, const FRect* clipBox,

@@ -92,6 +92,15 @@ void DrawEllipseOnDC(const MarkDrawContext& context, const FPoint& centre, doubl
                      double height, double lineWidth, bool fill, const Barva& outline,
                      const Barva& fillColour);
 
+// An ellipse in the box of width x height at the corner, moved around the
+// corner by the quarter turns on the canvas; output sends shape 5 (outline
+// only), 4 (fill and outline) or 6 (fill only), the outline and the fill
+// apart with split and both colours. Nothing when both colours are none.
+// The turn of a custom mark by its own angle comes with the custom marks.
+void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner,
+                     double width, double height, double lineWidth, bool fill,
+                     const Barva& outline, const Barva& fillColour, int quarterTurns, bool split);
+
 // A colour patch. On the canvas the back side shows the front's layout
 // shifted beside it, not mirrored; in output the rectangle is sent as it is,
 // turned by 180 degrees on the back side. Always draws: a none outline has

@@ -355,4 +355,47 @@ TEST(MarkLineOutput, AngledLineIsSentFromItsMirroredStartUnlessHidden)
     EXPECT_DOUBLE_EQ(30.0, d.angle);
 }
 
+TEST(EllipseOutput, ShapeFollowsFillAndOutlineAndSplitSendsThemApart)
+{
+    RecordingCommandSink sink;
+    ScopedCommandQueue queue(&sink);
+    MarkDrawContext context = PdfContext(true, 300);
+    context.origin = FPoint();
+    const Barva none(ColourKindNone);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, false, BlackInk(), none, 0, false);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, BlackInk(), BlackInk(), 0,
+                    false);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, none, BlackInk(), 0, false);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, BlackInk(), BlackInk(), 0,
+                    true);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, none, none, 0, true);
+    ASSERT_EQ(5u, sink.Entries().size());
+    const int shapes[] = {5, 4, 6, 5, 6};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(shapes[i], sink.Entries()[i].record->kind) << i;
+        EXPECT_DOUBLE_EQ(260.0, sink.Entries()[i].record->point.x) << i;
+    }
+    EXPECT_TRUE(sink.Entries()[3].record->colour2->IsNone());
+    EXPECT_TRUE(sink.Entries()[4].record->colour1->IsNone());
+}
+
+TEST(MarkScreen, EllipseTurnsAboutItsCorner)
+{
+    const MontazView view = View(1, 0, 0, 0);
+    drawtest::Canvas canvas(200, 200);
+    MarkDrawContext context;
+    context.dc = &canvas.dc();
+    context.view = &view;
+    // 40 wide, 20 high at (100, 50), turned once: 20 wide, 40 high, left
+    // of the corner.
+    DrawEllipseMark(context, FPoint(100, 50), 40, 20, 1.0, true, BlackInk(), BlackInk(),
+                    1, false);
+    const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 200, 200));
+    EXPECT_NEAR(80, ink.x, 1);
+    EXPECT_NEAR(50, ink.y, 1);
+    EXPECT_NEAR(20, ink.width, 2);
+    EXPECT_NEAR(40, ink.height, 2);
+}
+
 } // namespace
