@@ -416,7 +416,8 @@ TEST(NahledyThreads, RendererAndCancelsRaceNothing)
     EXPECT_EQ(cache.BitmapCount(), 0u);
     EXPECT_EQ(cache.PendingCount(), 0);
     EXPECT_GT(handedOut, 30);
-    EXPECT_EQ(renders + cancelled, handedOut) << "every request is rendered or cancelled, none is lost";
+    EXPECT_EQ(renders + cancelled, handedOut)
+        << "every request is rendered or cancelled, none is lost";
 }
 
 // Without word from the engine whether it runs, the cache cannot tell a
