@@ -71,9 +71,11 @@ bool ReadWholeFile(const wxString& path, size_t limit, std::string& out, wxStrin
 
 // Builds the toolkit's node tree from expat's events. Texts are collected
 // whole and made into one node, so that a long text costs its length once.
-// Like the toolkit's reader, a text whose first pieces (expat hands on a text
-// line by line) are only whitespace loses those pieces: the indentation
-// between elements makes no nodes.
+// The whole content of an element without other children is its value and
+// is kept exactly, blanks and line breaks included. Between other children
+// (elements, comments, CDATA), whitespace is indentation: as in the
+// toolkit's reader, the whitespace-only pieces (expat hands on a text line by
+// line) that begin such a text make no node.
 class TreeBuilder
 {
 public:
@@ -98,6 +100,8 @@ public:
     static void XMLCALL EndElement(void* data, const XML_Char*)
     {
         auto* self = static_cast<TreeBuilder*>(data);
+        if (!self->m_last)
+            self->m_leadingBlanks = 0;
         self->FlushText();
         self->m_last = self->m_parent;
         self->m_parent = self->m_parent->GetParent();
@@ -106,8 +110,8 @@ public:
     static void XMLCALL Text(void* data, const XML_Char* text, int length)
     {
         auto* self = static_cast<TreeBuilder*>(data);
-        if (self->m_text.empty() && !self->m_inCData && IsBlank(text, length))
-            return;
+        if (self->m_leadingBlanks == self->m_text.size() && !self->m_inCData && IsBlank(text, length))
+            self->m_leadingBlanks += static_cast<size_t>(length);
         self->m_text.append(text, static_cast<size_t>(length));
     }
 
@@ -123,6 +127,7 @@ public:
         auto* self = static_cast<TreeBuilder*>(data);
         self->Append(new wxXmlNode(wxXML_CDATA_SECTION_NODE, wxT("cdata"), wxString::FromUTF8(self->m_text)));
         self->m_text.clear();
+        self->m_leadingBlanks = 0;
         self->m_inCData = false;
     }
 
@@ -158,12 +163,14 @@ private:
         return true;
     }
 
+    // The text collected since the last node, without its leading
+    // whitespace-only pieces unless the caller has cleared their count.
     void FlushText()
     {
-        if (m_text.empty())
-            return;
-        Append(new wxXmlNode(wxXML_TEXT_NODE, wxT("text"), wxString::FromUTF8(m_text)));
+        if (m_text.size() > m_leadingBlanks)
+            Append(new wxXmlNode(wxXML_TEXT_NODE, wxT("text"), wxString::FromUTF8(m_text.substr(m_leadingBlanks))));
         m_text.clear();
+        m_leadingBlanks = 0;
     }
 
     // After the last child appended, without walking the siblings.
@@ -180,6 +187,8 @@ private:
     wxXmlNode* m_parent;
     wxXmlNode* m_last = nullptr;
     std::string m_text;
+    // Bytes at the start of m_text that came in whitespace-only pieces.
+    size_t m_leadingBlanks = 0;
     bool m_inCData = false;
     wxString m_version;
     wxString m_encoding;

@@ -14,7 +14,9 @@ class wxXmlDocument;
 // document is built by expat directly, in time and memory proportional to
 // the file, with the node layout of the toolkit's own reader: elements with
 // their attributes in order, texts without the whitespace-only pieces between
-// elements, CDATA sections, comments and processing instructions.
+// elements, CDATA sections, comments and processing instructions. Unlike that
+// reader, the text that is an element's only content is kept exactly, even
+// when it is only blanks or begins with empty lines: it is a value.
 //
 // Write puts the document, indented by two spaces a level, in place of the
 // file only once it is completely on disk, and syncs the folder so that the

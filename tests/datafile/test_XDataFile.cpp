@@ -161,6 +161,57 @@ TEST_F(XDataFileTest, ValuesReadBackAsWritten)
     EXPECT_EQ(file.GetDoubleAtOr(0, 38, 1), 4.5);
 }
 
+// Blanks and line breaks are part of a value: a separator of one space or a
+// text that starts with an empty line must survive saving and reopening,
+// next to the indentation the writer puts between elements.
+TEST_F(XDataFileTest, BlankAndLineBreakTextsReadBackAsWritten)
+{
+    const wxString texts[] = {
+        wxT(" "),   wxT("  "),    wxT("\t"),          wxT("\n"),       wxT("\nA"), wxT("A\n"),
+        wxT("\n\nA\n\n"), wxT(" A "), wxT(""),        wxT(" \t\n "),   wxT("a\r\nb"), wxT("\r"),
+        wxT("\r\n"), wxT("A\n  B\n"),
+    };
+    const wxString path = PathOf("blanks.xml");
+    {
+        XDataFile file(path, true);
+        file.BeginBlock(BlockCommon);
+        for (const wxString& text : texts)
+        {
+            // Each value once at the first level of a block and once deeper,
+            // after an element and before the end of a block.
+            file.PutString(text, TagImpoName);
+            file.PutString2(text, BlockPages).PutString(text, TagImpoName).EndBlock();
+        }
+        file.EndBlock();
+        ASSERT_TRUE(file.Close());
+    }
+
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    ASSERT_TRUE(file.IsAtCommonBlock());
+    wxXmlNode* common = nullptr;
+    wxXmlNode* unused = nullptr;
+    file.GetXmlPosition(common, unused);
+    for (const wxString& text : texts)
+    {
+        SCOPED_TRACE(std::string(text.utf8_str()));
+        wxString value = wxT("unset");
+        EXPECT_TRUE(file.FindString(value, TagImpoName));
+        EXPECT_EQ(value, text);
+        ASSERT_TRUE(file.EnterTag(BlockPages, false));
+        wxXmlNode* block = nullptr;
+        file.GetXmlPosition(block, unused);
+        EXPECT_EQ(block->GetAttribute(wxT("value")), text);
+        value = wxT("unset");
+        EXPECT_TRUE(file.FindString(value, TagImpoName));
+        EXPECT_EQ(value, text);
+        file.LeaveBlock();
+        wxXmlNode* at = nullptr;
+        file.GetXmlPosition(at, unused);
+        ASSERT_EQ(at, common);
+    }
+}
+
 TEST_F(XDataFileTest, ControlCharactersAreDroppedSoTheFileStaysReadable)
 {
     const wxString path = PathOf("control.xml");

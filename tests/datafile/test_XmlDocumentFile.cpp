@@ -54,9 +54,13 @@ TEST(XmlDocumentFileTest, NodeLayoutOfAParsedDocument)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"<r>\n  <a y=\"2\" x=\"1\">t</a>\n  <b/>\n</r>\n", "E(r)[E(a y=2 x=1)[T't'] E(b)[]]"},
-        // Whitespace-only pieces before any other text make no node; once a
-        // text has begun, its line breaks and spaces belong to it.
-        {"<r><a>\n  45\n</a><b>  </b></r>", "E(r)[E(a)[T'  45\n'] E(b)[]]"},
+        // The only content of an element is its value, blanks and all.
+        {"<r><a>\n  45\n</a><b>  </b><c>\n</c><d></d></r>", "E(r)[E(a)[T'\n  45\n'] E(b)[T'  '] E(c)[T'\n'] E(d)[]]"},
+        // Among other children, whitespace-only pieces before any other text
+        // are indentation and make no node; once a text has begun, its line
+        // breaks and spaces belong to it.
+        {"<r>\n  <a/>\n\n  t\n  <b/>\n</r>", "E(r)[E(a)[] T'  t\n  ' E(b)[]]"},
+        {"<r><a>\n  <!--c-->\n</a></r>", "E(r)[E(a)[#'c']]"},
         {"<r>a<!--c-->b<?p d?>e</r>", "E(r)[T'a' #'c' T'b' ?p'd' T'e']"},
         {"<r> <![CDATA[ <x> ]]> y</r>", "E(r)[C' <x> ' T' y']"},
         {"<r>&lt;&#x41;&amp;\r\nz</r>", "E(r)[T'<A&\nz']"},
