@@ -188,7 +188,11 @@ bool XDataFile::FindElementText(const wxString& name, wxString& out)
 {
     if (!MoveToElement(name, false, true))
         return false;
+    // A ticket written by hand may hold an element's end on a line of its
+    // own: blanks alone name no file, type or folder.
     out = GetChildContent();
+    if (IsBlankText(out))
+        out.clear();
     return true;
 }
 

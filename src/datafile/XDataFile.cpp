@@ -350,8 +350,10 @@ bool XDataFile::GetBoolElement(const wxString& name, bool defTrue)
     bool result = false;
     if (MoveToElement(name, false, true))
     {
+        // Blanks alone, as a flag written by hand across lines, say no more
+        // than an empty element.
         const wxXmlNode* first = m_child->GetChildren();
-        if (!first)
+        if (!first || IsBlankText(first->GetContent()))
             result = true;
         else if (defTrue)
             result = first->GetContent() != wxT("0");

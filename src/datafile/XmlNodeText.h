@@ -26,6 +26,15 @@ inline wxString Trimmed(wxString text)
     return text;
 }
 
+// True for a text of only spaces, tabs and line breaks, and for no text.
+inline bool IsBlankText(const wxString& text)
+{
+    for (wxUniChar c : text)
+        if (c != wxT(' ') && c != wxT('\t') && c != wxT('\n') && c != wxT('\r'))
+            return false;
+    return true;
+}
+
 inline wxString IntText(int value)
 {
     return wxString::Format(wxT("%i"), value);

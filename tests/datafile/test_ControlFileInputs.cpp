@@ -102,6 +102,10 @@ TEST_F(ControlFileInputsTest, InputFilesInTheirOrderRelativeToTheTicket)
          FileEntry("a.pdf") + "<file><delete>1</delete></file>" + "<file><filename></filename></file>" +
              FileEntry("b.pdf"),
          {"a.pdf", "b.pdf"}},
+        {"a name of only blanks is no name",
+         "\n  <file>\n    <filename>\n    </filename>\n  </file>\n  <file><filename> </filename></file>\n" +
+             FileEntry("b.pdf"),
+         {"b.pdf"}},
         {"unnumbered entries fill the places values leave, each once",
          "<file value=\"1\"><filename>one.pdf</filename></file>" + FileEntry("first.pdf") +
              FileEntry("second.pdf"),
@@ -349,6 +353,8 @@ TEST_F(ControlFileInputsTest, PageListsDecideWhetherTheTicketNamesItsInput)
         {"a page without a file", "<pages value=\"0\">" + named("p1.pdf") + page("<numberinpdf>2</numberinpdf>") +
                                       "</pages>",
          false, true, false, "p1.pdf", false},
+        {"a page whose file name is blank has no file",
+         "<pages value=\"0\">" + named("p1.pdf") + named("\n  ") + "</pages>", false, true, false, "p1.pdf", false},
         {"no page lists", "<preservexml/>", false, false, false, "", true},
         {"preservexml 0", "<preservexml>0</preservexml>", false, false, false, "", false},
         {"ignored pages count for nothing",

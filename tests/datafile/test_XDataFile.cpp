@@ -480,6 +480,8 @@ TEST_F(XDataFileTest, FlagElementsOfAControlFile)
         {"<anyinputname/>", true},
         {"<anyinputname>0</anyinputname>", false},
         {"<anyinputname>no</anyinputname>", true},
+        // Blanks alone say nothing, as an empty element.
+        {"<anyinputname>\n  </anyinputname>", true},
     };
     for (const FlagCase& c : cases)
     {
@@ -489,7 +491,7 @@ TEST_F(XDataFileTest, FlagElementsOfAControlFile)
         EXPECT_EQ(file.AcceptsAnyInputName(), c.anyInputName);
     }
 
-    XDataFile file(WriteTicket("flags.xml", "<common><sheetwidth>4</sheetwidth><a/><b>0</b><c>1</c><d>yes</d></common>"),
+    XDataFile file(WriteTicket("flags.xml", "<common><sheetwidth>4</sheetwidth><a/><b>0</b><c>1</c><d>yes</d><e> </e></common>"),
                    false);
     ASSERT_TRUE(file.IsAtCommonBlock());
     EXPECT_EQ(file.GetDoubleOr(0, TagSheetWidth), 4);
@@ -501,7 +503,8 @@ TEST_F(XDataFileTest, FlagElementsOfAControlFile)
     };
     const BoolElementCase elements[] = {
         {"a", true, true}, {"a", false, true},  {"b", true, false}, {"b", false, false}, {"c", false, true},
-        {"d", true, true}, {"d", false, false}, {"z", true, false}, {"z", false, false},
+        {"d", true, true}, {"d", false, false}, {"e", true, true},  {"e", false, true},  {"z", true, false},
+        {"z", false, false},
     };
     for (const BoolElementCase& e : elements)
         EXPECT_EQ(file.GetBoolElement(e.name, e.defTrue), e.expected) << e.name << " " << e.defTrue;
