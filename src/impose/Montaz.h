@@ -269,6 +269,46 @@ public:
     // False marks the layout for recomputation and drops the cached
     // answers.
     void SetLayoutValid(bool valid);
+
+    // The content on the sheet and the sheet's origin (MontazValidity.cpp).
+
+    // Places the content by alignhoriz and alignvert within the sheet (less
+    // its non-printable margins with sheetnonprint); answers the content
+    // height.
+    double AlignOnSheet();
+    // Moves the positions so that the content starts at (x, y); in a grid a
+    // negative coordinate moves the sheet origin instead. Answers the
+    // content height.
+    double MoveContentTo(double x, double y);
+    void CopySheetRect(FRect& out) const { out = sheetrect; }
+    double GetSheetX() const { return sheetrect.x; }
+    double GetSheetY() const { return sheetrect.y; }
+    // Every imposition of the job counts as laid out again.
+    void MarkJobLayoutsValid();
+
+    // The row and column gaps and their locks (MontazGaps.cpp). Rows and
+    // columns count from 1: the gap above row 2 is the first.
+
+    // -1 in a free layout and for a row without a gap above it.
+    double GetRowGap(unsigned row) const;
+    double GetColumnGap(unsigned column) const;
+    // SetRowGap, then the gap is the user's lock; nothing outside the grid.
+    void SetRowGapLocked(unsigned row, double value);
+    void SetColumnGapLocked(unsigned column, double value);
+    // On unlocks every gap and both templates and drops nullmargin; off
+    // locks them for the user. Marks the layout for recomputation.
+    void SetAutoSpacing(bool on);
+    // Unlocks every gap; the templates stay.
+    void UnlockAllGaps();
+    // Gaps locked by the booklet logic become automatic again.
+    void ReleaseAutoLocks();
+
+    // Automatic bleeds (MontazBleeds.cpp).
+
+    // Takes the bleeds of automatic positions from their pages at the scale,
+    // lets automatic gaps grow to hold them and locked gaps cut them, and
+    // trims the bleeds of overlapping or close positions of a free layout.
+    void ComputeBleeds(double scale);
     // The positions of a free layout grouped into rows by their geometry,
     // top to bottom, each row from left to right; longest is the length of
     // the longest row.
@@ -661,6 +701,11 @@ public:
     // 1-based.
     int32_t currentsheet = 1;
     bool layoutvalid = false;
+    // Which alignment the content was placed by; -1 after every
+    // invalidation.
+    int32_t alignindex = -1;
+    // Distinct positions of the grid; -1 until counted.
+    int32_t uniquepositions = -1;
     bool emptylayout = false;
     int32_t pagesum = -1;
     int32_t losspages = -1;
@@ -732,4 +777,9 @@ public:
 private:
     bool IsCrossfoldBooklet() const { return impotype == 1 && subtype == 0 && crossfold; }
     Pozice& FreshDefaultPosition();
+    // The steps of ComputeBleeds (MontazBleeds.cpp).
+    void BleedsFromPages(double scale);
+    void FitGridBleeds();
+    void TrimFreeNeighbours();
+    void FitFreeImpositionBleeds();
 };

@@ -5,17 +5,6 @@
 #include <algorithm>
 #include <list>
 
-void Montaz::SetLayoutValid(bool valid)
-{
-    layoutvalid = valid;
-    if (valid)
-        return;
-    // Every answer cached from the old layout is asked again.
-    clipstate = 0;
-    autofillstate = -1;
-    orderstate = 2;
-}
-
 void Montaz::GetPositionRows(std::vector<std::vector<int>>& rows, int& longest) const
 {
     rows.clear();
