@@ -776,6 +776,8 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
         records.needed.counts.assign(legacyFill ? 0 : K, 0);
         records.bounds = bounds;
 
+        for (Montaz* m : list)
+            m->MarkBookletPageMarks(g);
         int result = FillPageGroup(document, imposition, g, records, false, legacyFill);
         if (result == 4)
             result = 3;

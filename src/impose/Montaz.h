@@ -554,6 +554,9 @@ public:
     // last sheet, 32 and 64 first and last sheet of a sheet group.
     int GetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor, bool back) const;
     bool IsOddPageAt(int position, bool back) const;
+    // Tells the numbering and variable custom marks whether they number
+    // the pages of a booklet and sit on positions that show the group.
+    void MarkBookletPageMarks(int groupId);
     int GetPageRotationAt(int position, bool back, int fallback) const;
     void CollectPositionsOfNumber(int sheet, int number, int groupId, bool fromEnd,
                                   std::vector<int>& fronts, std::vector<int>& backs) const;

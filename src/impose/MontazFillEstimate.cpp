@@ -83,6 +83,7 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
 {
     // A damaged job may ask for more pages than any press run: the bound
     // keeps the simulation finite.
+    MarkBookletPageMarks(groupId);
     const int bound = GetSheetBound(groupId);
     int n = 1;
     for (;; ++n)

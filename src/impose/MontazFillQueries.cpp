@@ -45,6 +45,37 @@ bool Montaz::IsOddPageAt(int position, bool back) const
     return (back ? 1 : 0) == (fromEnd ? 1 : 0) ? odd : !odd;
 }
 
+void Montaz::MarkBookletPageMarks(int groupId)
+{
+    if (!marks.IsCustomMarksOn())
+        return;
+    CustomMarks& list = marks.GetCustomMarks();
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        CustomMark& mark = *list.GetMark(i);
+        if (mark.kind != CustomMark::KindNumber && !mark.IsVariable())
+            continue;
+        mark.bookletFlag = impotype == 1;
+        mark.onGroupFlag = false;
+        for (unsigned p = 0; p < GetPositionCount() && !mark.onGroupFlag; ++p)
+        {
+            const Pozice& position = positions[p];
+            for (int pass = 0; pass < (onesided ? 1 : 2); ++pass)
+            {
+                const bool back = pass == 1;
+                const uint32_t sideMask = (back ? CustomMark::ShowBack : CustomMark::ShowFront) |
+                                          CustomMark::ShowEverySheet;
+                if (SideGroup(position, back) == groupId && SideNumber(position, back) >= 0 &&
+                    mark.positions.IsOnPositions() &&
+                    mark.positions.IsOnPosition(static_cast<int>(p)) &&
+                    mark.IsShownOnSheet(sideMask, groupssheet))
+                    mark.onGroupFlag = true;
+            }
+        }
+    }
+    list.MarkChanged();
+}
+
 int Montaz::GetPageRotationAt(int position, bool back, int fallback) const
 {
     if (position < 0 || static_cast<unsigned>(position) >= GetPositionCount())

@@ -258,3 +258,38 @@ TEST_F(Queries, JobOfABookletAndAnNUpLayoutRepeatsAsOne)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Queries, NumberMarksLearnWhetherTheyNumberABooklet)
+{
+    Montaz& booklet = Add(1, 2, 1, false);
+    Side(booklet, 0, false, 0, true);
+    Side(booklet, 1, false, 0);
+    booklet.marks.markson = true;
+    booklet.marks.custmarkson = true;
+    CustomMark number(CustomMark::KindNumber);
+    number.positions.SetOnPositions(true);
+    booklet.marks.GetCustomMarks().AddMark(number);
+    CustomMark onSheet(CustomMark::KindNumber);
+    booklet.marks.GetCustomMarks().AddMark(onSheet);
+    Pages(2, booklet.GetId());
+
+    booklet.MarkBookletPageMarks(0);
+    EXPECT_TRUE(booklet.marks.GetCustomMarks().GetMark(0)->bookletFlag);
+    EXPECT_TRUE(booklet.marks.GetCustomMarks().GetMark(0)->onGroupFlag);
+    EXPECT_FALSE(booklet.marks.GetCustomMarks().GetMark(1)->onGroupFlag);
+    EXPECT_TRUE(booklet.GetKrizky().HasBookletPageMarks());
+
+    // No position shows group 3.
+    booklet.MarkBookletPageMarks(3);
+    EXPECT_FALSE(booklet.GetKrizky().HasBookletPageMarks());
+
+    booklet.impotype = 0;
+    booklet.MarkBookletPageMarks(0);
+    EXPECT_FALSE(booklet.marks.GetCustomMarks().GetMark(0)->bookletFlag);
+    EXPECT_FALSE(booklet.GetKrizky().HasBookletPageMarks());
+}
+
+} // namespace
