@@ -35,7 +35,7 @@ const KindFields KindTable[] = {
      &Krizky::regwhitemargin, &Krizky::regcommon},
     {MarkKindIn, 6707, 6620, 6638, &Krizky::inon, &Krizky::inshowon, &Krizky::incolor,
      &Krizky::inwhitemargin, &Krizky::incommon},
-    {MarkKindCentreLine, 0, 6624, 6639, nullptr, nullptr, &Krizky::centrelinecolor,
+    {MarkKindCentreLine, 0, 6624, 6639, &Krizky::centrelineon, nullptr, &Krizky::centrelinecolor,
      &Krizky::centrelinewhitemargin, &Krizky::centrelinecommon},
     {MarkKindCentreLineVert, 6708, 0, 0, &Krizky::centrelineon, &Krizky::centrelinevertshowon,
      nullptr, nullptr, nullptr},

@@ -20,6 +20,7 @@ class DataFile;
 class DataProstredi;
 class Montaz;
 class MarkSide;
+class TextAttrArray;
 class MontazView;
 class wxDC;
 class wxWindow;
@@ -167,8 +168,8 @@ public:
 
     // The effective show-on flags.
     int GetShowOn(int id) const;
-    // False while the marks are off; else the kind's switch; true for ids
-    // that are no kind.
+    // False while the marks are off; else the kind's switch (the three
+    // centre-line ids answer centrelineon); true for ids that are no kind.
     bool IsMarkKindOn(int id) const;
     // Whether the kind is drawn on a sheet side (flags of
     // Montaz::GetSheetSideFlags); always when rulesOff.
@@ -303,6 +304,36 @@ public:
     // A mark around the position index with its corner at the point,
     // masked where other positions lie under it.
     void DrawInMark(const FPoint& corner, int index, TrimMarkCont& cont);
+    // A horizontal mark at y (a vertical one at x) starting at the
+    // parameter's distance, of its length and line width; on the back side
+    // the start moves by the length before mirroring.
+    void DrawHorizontalMarkAt(const MarkSide& side, double y, const Param& param,
+                              const Barva& colour, bool whiteMargin,
+                              const FRect& clip = FRect()) const;
+    void DrawVerticalMarkAt(const MarkSide& side, double x, const Param& param,
+                            const Barva& colour, bool whiteMargin,
+                            const FRect& clip = FRect()) const;
+    // The same unless a coordinate within the tolerance was drawn before;
+    // true, with the coordinate added to drawn, when it was drawn.
+    bool DrawHorizontalMarkOnce(const MarkSide& side, double y, std::vector<double>& drawn,
+                                double tolerance, const Param& param, const Barva& colour,
+                                bool whiteMargin) const;
+    bool DrawVerticalMarkOnce(const MarkSide& side, double x, std::vector<double>& drawn,
+                              double tolerance, const Param& param, const Barva& colour,
+                              bool whiteMargin) const;
+    // A colour patch of a bar or strip, shown unmirrored beside the front on
+    // the back side; a mirrored rectangle.
+    void DrawPatch(const MarkSide& side, const FRect& rect, const Barva& outline,
+                   const Barva& fill, double outlineWidth, bool withOutline) const;
+    void DrawRectMark(const MarkSide& side, const FRect& rect, const Barva& outline,
+                      const Barva& fill, double outlineWidth, bool withOutline) const;
+    // One line of the information text at the point, turned by the rotation
+    // code, its runs in their own colours; size in points for output, in
+    // pixels on the canvas.
+    void DrawInfoTextAt(const MarkSide& side, const wxFont& font, const wxString& text,
+                        const Barva& colour, int code, const FPoint& point,
+                        const wxString& face, double size, int style, int weight,
+                        TextAttrArray& formats) const;
 
     // Custom marks and their variable data.
     CustomMarks& GetCustomMarks() { return custommarks; }

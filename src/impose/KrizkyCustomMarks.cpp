@@ -1,17 +1,19 @@
 #include "Krizky.h"
 
 #include "Barvy.h"
+#include "FileType.h"
 
 #include <wx/filename.h>
 
 namespace
 {
 
-constexpr int PrinterMarkKinds[] = {MarkKindTrim,           MarkKindCentre,
-                                    MarkKindBleed,          MarkKindReg,
-                                    MarkKindIn,             MarkKindCentreLine,
-                                    MarkKindCentreLineVert, MarkKindCentreLineHor,
-                                    MarkKindInfo,           MarkKindCutMark};
+// The kinds with a colour of their own; the centre lines' colour is that of
+// MarkKindCentreLine, their show-on words those of the vertical and the
+// horizontal line.
+constexpr int PrinterMarkKinds[] = {MarkKindTrim, MarkKindCentre,     MarkKindBleed,
+                                    MarkKindReg,  MarkKindIn,         MarkKindCentreLine,
+                                    MarkKindInfo, MarkKindCutMark};
 
 bool IsSpot(const Barva& colour)
 {
@@ -45,19 +47,6 @@ void AddPageColours(Barvy& list, const CPdfPage& page, bool merge)
         else
             list.AddOrUpdate(page.colours.Item(static_cast<int>(i)), true, false);
     }
-}
-
-bool IsAcceptedInputFile(const wxString& path)
-{
-    const wxString ext = wxFileName(path).GetExt().Upper();
-    static const char* const accepted[] = {"PDF", "JPG", "JPEG", "TIF", "TIFF", "PNG",
-                                           "BMP", "GIF", "PSD", "EPS"};
-    for (const char* e : accepted)
-    {
-        if (ext == e)
-            return true;
-    }
-    return false;
 }
 
 wxString WithSeparator(const wxString& folder)
@@ -219,7 +208,12 @@ void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int /*sheet*/, bool
     AddPageColours(list, custompage, false);
     for (int kind : PrinterMarkKinds)
     {
-        if (IsShownOnSide(kind, sideFlags, groups, false))
+        const bool shown =
+            kind == MarkKindCentreLine
+                ? IsShownOnSide(MarkKindCentreLineVert, sideFlags, groups, false) ||
+                      IsShownOnSide(MarkKindCentreLineHor, sideFlags, groups, false)
+                : IsShownOnSide(kind, sideFlags, groups, false);
+        if (shown)
             list.AddOrUpdate(*GetMarkColour(kind), false, false);
     }
     if (!custmarkson)
@@ -247,7 +241,7 @@ bool Krizky::FindPdfPageWithColour(const wxString& name, wxString& pathOut, int&
 
 bool LocateDataFile(wxString& path, const ImportFile& importSettings)
 {
-    if (!IsAcceptedInputFile(path))
+    if (!IsPdfOrImageFile(path))
         return false;
     const wxFileName given(path);
     if (given.IsAbsolute())

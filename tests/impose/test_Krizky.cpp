@@ -449,6 +449,20 @@ TEST(KrizkyQueriesTest, SheetColoursFollowTheKindsShowOnFlags)
     Barvy all;
     k.CollectColours(all);
     EXPECT_GE(all.FindByName(wxS("Gold")), 0);
+
+    // Centre lines bring their own colour where either line shows.
+    Krizky lines;
+    lines.markson = true;
+    lines.centrelinecolor = Barva(wxS("Silver"), 1.0);
+    for (bool on : {false, true})
+    {
+        lines.centrelineon = on;
+        lines.centrelinevertshowon = 2 + 4;
+        lines.centrelinehorshowon = 1 + 4;
+        Barvy front;
+        lines.CollectSheetColours(front, 1, 1, false, false, nullptr, false);
+        EXPECT_EQ(front.FindByName(wxS("Silver")) >= 0, on);
+    }
 }
 
 class LocateDataFileTest : public testing::Test
