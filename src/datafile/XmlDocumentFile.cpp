@@ -100,6 +100,7 @@ public:
     static void XMLCALL EndElement(void* data, const XML_Char*)
     {
         auto* self = static_cast<TreeBuilder*>(data);
+        // Nothing but the text inside: all of it is the value.
         if (!self->m_last)
             self->m_leadingBlanks = 0;
         self->FlushText();
@@ -168,7 +169,8 @@ private:
     void FlushText()
     {
         if (m_text.size() > m_leadingBlanks)
-            Append(new wxXmlNode(wxXML_TEXT_NODE, wxT("text"), wxString::FromUTF8(m_text.substr(m_leadingBlanks))));
+            Append(new wxXmlNode(wxXML_TEXT_NODE, wxT("text"),
+                                 wxString::FromUTF8(m_text.data() + m_leadingBlanks, m_text.size() - m_leadingBlanks)));
         m_text.clear();
         m_leadingBlanks = 0;
     }
