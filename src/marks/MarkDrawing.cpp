@@ -15,10 +15,10 @@
 #include <wx/scrolwin.h>
 #include <wx/window.h>
 
-void DrawInfoTextAt(const Krizky& marks, const MarkSide& side, const wxFont& font,
-                    const wxString& text, const Barva& colour, int code, const FPoint& point,
-                    const wxString& face, double size, int style, int weight,
-                    TextAttrArray& formats)
+void Krizky::DrawInfoTextAt(const MarkSide& side, const wxFont& font, const wxString& text,
+                            const Barva& colour, int code, const FPoint& point,
+                            const wxString& face, double size, int style, int weight,
+                            TextAttrArray& formats) const
 {
     if (text.empty())
         return;
@@ -158,8 +158,8 @@ void DrawStripPage(const Krizky& marks, const MarkSide& side, const FRect& rect,
         return;
     if (!marks.drawpreview)
     {
-        DrawMarkRect(context, rect, Barva(ColourKindNone), Barva(0.0, 0.0, 0.0, 0.3), 0.0, false,
-                     false);
+        marks.DrawRectMark(side, rect, Barva(ColourKindNone), Barva(0.0, 0.0, 0.0, 0.3), 0.0,
+                           false);
         return;
     }
     wxRect window;
@@ -218,8 +218,7 @@ void Krizky::DrawCutMark(const MarkSide& side)
     const Barva colour = *GetMarkColour(MarkKindCutMark);
     if (!angle)
     {
-        DrawMarkRect(context, FRect(at.x, at.y, w, t), Barva(ColourKindNone), colour, 0.0, false,
-                     false);
+        DrawRectMark(side, FRect(at.x, at.y, w, t), Barva(ColourKindNone), colour, 0.0, false);
         return;
     }
     if (context.pdf)

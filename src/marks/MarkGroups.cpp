@@ -452,15 +452,15 @@ void Krizky::DrawMarkGroup(MarkSide& side, int kind, const wxString& baseText, i
             outline.lineStyle = 5;
             const double width = ConvertUnit(0.5, UnitMillimetre, unitslinewidth);
             if (sideways)
-                DrawMarkRect(context, shrunk, outline, Barva(ColourKindNone), width, true, false);
+                DrawRectMark(side, shrunk, outline, Barva(ColourKindNone), width, true);
             else
-                DrawMarkPatch(context, shrunk, outline, Barva(ColourKindNone), width, true);
+                DrawPatch(side, shrunk, outline, Barva(ColourKindNone), width, true);
             return;
         }
         if (sideways)
-            DrawMarkRect(context, square, Barva(ColourKindNone), colour, 0.0, false, false);
+            DrawRectMark(side, square, Barva(ColourKindNone), colour, 0.0, false);
         else
-            DrawMarkPatch(context, square, Barva(ColourKindNone), colour, 0.0, false);
+            DrawPatch(side, square, Barva(ColourKindNone), colour, 0.0, false);
     };
 
     if (kind == MarkGroupGreyBar || kind == MarkGroupColourBar)
@@ -528,6 +528,6 @@ void Krizky::DrawMarkGroup(MarkSide& side, int kind, const wxString& baseText, i
             formats.Add(TextAttr(colour, static_cast<int>(text.length()), colour));
     }
     const double size = context.pdf ? static_cast<double>(infofontsize) : pixelSize;
-    DrawInfoTextAt(*this, side, infofontcache, text, colour, code, rect.GetPosition(), face, size,
+    DrawInfoTextAt(side, infofontcache, text, colour, code, rect.GetPosition(), face, size,
                    infofontstyle, infofontweight, formats);
 }

@@ -41,14 +41,6 @@ void GetStripColours(const Montaz& imposition, int sheet, bool back, bool includ
 using InfoDateFormatSource = wxString (*)(const Montaz* imposition);
 void SetInfoDateFormatSource(InfoDateFormatSource source);
 
-// One line of the information text at the point, turned by the rotation
-// code (quarter turns anticlockwise), its runs in their own colours. size:
-// points in output, pixels on the canvas.
-void DrawInfoTextAt(const Krizky& marks, const MarkSide& side, const wxFont& font,
-                    const wxString& text, const Barva& colour, int code, const FPoint& point,
-                    const wxString& face, double size, int style, int weight,
-                    TextAttrArray& formats);
-
 // The strip made of a PDF page: placed in output, a grey placeholder or a
 // rendered preview on the canvas.
 void DrawStripPage(const Krizky& marks, const MarkSide& side, const FRect& rect, int code);

@@ -57,15 +57,73 @@ unsigned MarkSide::PositionCount() const
 void MarkSide::HorizontalMark(double y, double x, double length, double lineWidth,
                               const Barva& colour, bool whiteMargin, const FRect& clip) const
 {
-    const double start = context.back ? x + length : x;
-    DrawHorizontalMarkLine(context, FPoint(start, y), length, lineWidth, colour, whiteMargin,
-                           clip);
+    marks.DrawHorizontalMarkAt(*this, y, Param(lineWidth, length, x), colour, whiteMargin, clip);
 }
 
 void MarkSide::VerticalMark(double x, double y, double length, double lineWidth,
                             const Barva& colour, bool whiteMargin, const FRect& clip) const
 {
-    DrawVerticalMarkLine(context, FPoint(x, y), length, lineWidth, colour, whiteMargin, clip);
+    marks.DrawVerticalMarkAt(*this, x, Param(lineWidth, length, y), colour, whiteMargin, clip);
+}
+
+void Krizky::DrawHorizontalMarkAt(const MarkSide& side, double y, const Param& param,
+                                  const Barva& colour, bool whiteMargin, const FRect& clip) const
+{
+    const double start = side.context.back ? param.dist + param.length : param.dist;
+    DrawHorizontalMarkLine(side.context, FPoint(start, y), param.length, param.width, colour,
+                           whiteMargin, clip);
+}
+
+void Krizky::DrawVerticalMarkAt(const MarkSide& side, double x, const Param& param,
+                                const Barva& colour, bool whiteMargin, const FRect& clip) const
+{
+    DrawVerticalMarkLine(side.context, FPoint(x, param.dist), param.length, param.width, colour,
+                         whiteMargin, clip);
+}
+
+namespace
+{
+bool DrawnBefore(const std::vector<double>& drawn, double value, double tolerance)
+{
+    for (double d : drawn)
+        if (std::fabs(d - value) < tolerance)
+            return true;
+    return false;
+}
+} // namespace
+
+bool Krizky::DrawHorizontalMarkOnce(const MarkSide& side, double y, std::vector<double>& drawn,
+                                    double tolerance, const Param& param, const Barva& colour,
+                                    bool whiteMargin) const
+{
+    if (DrawnBefore(drawn, y, tolerance))
+        return false;
+    DrawHorizontalMarkAt(side, y, param, colour, whiteMargin);
+    drawn.push_back(y);
+    return true;
+}
+
+bool Krizky::DrawVerticalMarkOnce(const MarkSide& side, double x, std::vector<double>& drawn,
+                                  double tolerance, const Param& param, const Barva& colour,
+                                  bool whiteMargin) const
+{
+    if (DrawnBefore(drawn, x, tolerance))
+        return false;
+    DrawVerticalMarkAt(side, x, param, colour, whiteMargin);
+    drawn.push_back(x);
+    return true;
+}
+
+void Krizky::DrawPatch(const MarkSide& side, const FRect& rect, const Barva& outline,
+                       const Barva& fill, double outlineWidth, bool withOutline) const
+{
+    DrawMarkPatch(side.context, rect, outline, fill, outlineWidth, withOutline);
+}
+
+void Krizky::DrawRectMark(const MarkSide& side, const FRect& rect, const Barva& outline,
+                          const Barva& fill, double outlineWidth, bool withOutline) const
+{
+    DrawMarkRect(side.context, rect, outline, fill, outlineWidth, withOutline, false);
 }
 
 void MarkSide::ClipTo(const FRect& rect) const
@@ -115,15 +173,6 @@ void RaiseAll(MarginRecord* record, double value)
     record->RaiseRight(value);
     record->RaiseTop(value);
     record->RaiseBottom(value);
-}
-
-bool DrawnBefore(std::vector<double>& drawn, double value, double tolerance)
-{
-    for (double d : drawn)
-        if (std::fabs(d - value) < tolerance)
-            return true;
-    drawn.push_back(value);
-    return false;
 }
 
 // Shortens a segment from start of the length on the axis wherever it
@@ -297,19 +346,25 @@ void DrawCropMarks(MarkSide& side)
         std::vector<double> drawnY;
         std::vector<double> drawnX;
         const unsigned count = side.PositionCount();
+        const Param left(line.width, L, T.x - D - L);
+        const Param right(line.width, L, T.x + T.width + D);
+        const Param top(line.width, L, T.y - D - L);
+        const Param bottom(line.width, L, T.y + T.height + D);
         for (unsigned i = 0; i < count; ++i)
         {
             const FRect p = side.PositionRect(i);
             for (double y : {p.y, p.y + p.height})
-                if (!DrawnBefore(drawnY, y, tolerance))
-                    outerHorizontal(y);
+                if (marks.DrawHorizontalMarkOnce(side, y, drawnY, tolerance, left, line.colour,
+                                                 line.white))
+                    marks.DrawHorizontalMarkAt(side, y, right, line.colour, line.white);
         }
         for (unsigned i = 0; i < count; ++i)
         {
             const FRect p = side.PositionRect(i);
             for (double x : {p.x, p.x + p.width})
-                if (!DrawnBefore(drawnX, x, tolerance))
-                    outerVertical(x);
+                if (marks.DrawVerticalMarkOnce(side, x, drawnX, tolerance, top, line.colour,
+                                               line.white))
+                    marks.DrawVerticalMarkAt(side, x, bottom, line.colour, line.white);
         }
         return;
     }
