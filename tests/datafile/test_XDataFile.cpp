@@ -542,6 +542,47 @@ TEST_F(XDataFileTest, TicketWithoutImpositionSettings)
     EXPECT_EQ(file.GetPageGroupCount(), 1);
 }
 
+// A ticket typed by hand: indented with tabs and spaces, blank lines between
+// elements, Windows line ends, a value on lines of its own.
+TEST_F(XDataFileTest, IndentationOfAHandWrittenTicketIsNoContent)
+{
+    const wxString path = WriteFile("hand.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                                "<vorlex-radozur>\r\n"
+                                                "\r\n"
+                                                "\t<!-- written by hand -->\r\n"
+                                                "\t<anyinputname/>\r\n"
+                                                "\r\n"
+                                                "  <common>\r\n"
+                                                "    <sheetwidth>\r\n"
+                                                "      210\r\n"
+                                                "    </sheetwidth>\r\n"
+                                                "\r\n"
+                                                "    <imponame>Job A</imponame>\r\n"
+                                                "  </common>\r\n"
+                                                "  <imposition value=\"1\">\r\n"
+                                                "    <sheetwidth>300</sheetwidth>\r\n"
+                                                "  </imposition>\r\n"
+                                                "</vorlex-radozur>\r\n");
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    EXPECT_TRUE(file.AcceptsAnyInputName());
+    ASSERT_TRUE(file.IsAtCommonBlock());
+
+    wxXmlNode* common = nullptr;
+    wxXmlNode* unused = nullptr;
+    file.GetXmlPosition(common, unused);
+    for (const wxXmlNode* block : {common, common->GetParent()})
+        for (const wxXmlNode* node = block->GetChildren(); node; node = node->GetNext())
+            EXPECT_NE(node->GetType(), wxXML_TEXT_NODE) << block->GetName() << ": '" << node->GetContent() << "'";
+
+    EXPECT_EQ(file.GetDoubleOr(0, TagSheetWidth), 210);
+    wxString name;
+    EXPECT_TRUE(file.FindString(name, TagImpoName));
+    EXPECT_EQ(name, wxT("Job A"));
+    ASSERT_TRUE(file.FindValueAnywhere(1, BlockImposition, false));
+    EXPECT_EQ(file.GetDoubleOr(0, TagSheetWidth), 300);
+}
+
 // ---------------------------------------------------------------------------
 // Failures
 
