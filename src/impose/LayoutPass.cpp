@@ -347,6 +347,11 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         if (!occupied || count <= 0)
             continue;
         const bool bookletMarks = m.impotype == 1 && m.GetKrizky().HasBookletPageMarks();
+        // Across a job every imposition starts a pass of its own on its
+        // first sheet, where the creep starts again.
+        if (jobWide)
+            if (PoziceStrany* first = m.sheets.GetSheet(1))
+                first->flags |= 0x20;
         for (int pg = 0; pg < occupied->GetGroupCount(true) && !incomplete; ++pg)
         {
             const int sheetsOfGroup = std::min(count, occupied->GetGroup(pg, true)->sheetCount);

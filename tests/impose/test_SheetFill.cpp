@@ -414,3 +414,34 @@ TEST_F(LayoutTables, RepeatFromTheBeginningLaysTheWholeSetAgain)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LayoutTables, JobWideBookletsEachStartTheirCreepAgain)
+{
+    document.autofill = true;
+    Montaz& first = Add(1, 2, 1, false);
+    Montaz& second = Add(1, 2, 1, false);
+    for (Montaz* m : {&first, &second})
+    {
+        BookletTwoUp(*m);
+        m->autoassignlimit = true;
+        m->autoassignmaxsheet = 2;
+        m->thicknesscorr = true;
+        m->thicknesssheet = 0.1;
+        m->positions[0].posshift = 1;
+        m->positions[1].posshift = 1;
+    }
+    Pages(16, Montaz::JobWideAssignKey);
+    LayoutSheets(&document, &first, false, false);
+    EXPECT_EQ(Table(first), (Rows{"7/6 0/1", "5/4 2/3"}));
+    EXPECT_EQ(Table(second), (Rows{"15/14 8/9", "13/12 10/11"}));
+    for (Montaz* m : {&first, &second})
+    {
+        EXPECT_NEAR(m->sheets.GetShift(1, 1), 0.0, 1e-12);
+        EXPECT_NEAR(m->sheets.GetShift(2, 0), -0.1, 1e-12);
+    }
+}
+
+} // namespace
