@@ -437,19 +437,24 @@ TEST_F(DrawMarksTest, InfoTextNumbersSheetsAndSides)
     {
         bool equal;
         bool back;
+        bool oneSided;
         const char* text;
     };
+    // Sheet 3 numbered from 101: sides count apart unless numbered equal;
+    // a one-sided sheet has no sides to tell.
     const Case cases[] = {
-        {false, false, "Sheet 105"},
-        {false, true, "Sheet 106"},
-        {true, false, "Sheet 103 front"},
-        {true, true, "Sheet 103 back"},
+        {false, false, false, "Sheet 105"},
+        {false, true, false, "Sheet 106"},
+        {true, false, false, "Sheet 103 front"},
+        {true, true, false, "Sheet 103 back"},
+        {true, false, true, "Sheet 103"},
+        {false, false, true, "Sheet 103"},
     };
     for (const Case& c : cases)
     {
         k.infosidesequal = c.equal;
         wxString text;
-        k.BuildInfoText(text, wxS("Job"), 3, c.back, false, montaz.get());
+        k.BuildInfoText(text, wxS("Job"), 3, c.back, c.oneSided, montaz.get());
         EXPECT_EQ(wxString::FromUTF8(c.text), text);
     }
     k.infoshownumber = false;
