@@ -621,6 +621,29 @@ public:
     int PlaceCutStackLegacy(int groupId, int sheet, int numberIndex, bool& twoNumbers,
                             int nextSequence, BufferStrany& buffer);
 
+    // Free layout: resizing positions and moving the others out of the way
+    // (MontazFreeShift.cpp). Nothing moves but the resized positions unless
+    // the layout is free and shiftposfreemode is on.
+
+    // sizes runs parallel to indexes; a width or height of 0 or less leaves
+    // that dimension alone.
+    void ResizeFreePositions(const std::vector<int>& indexes, const std::vector<FPoint>& sizes);
+    // One size for every listed position, only the dimensions asked for.
+    void SetFreePositionsSize(const std::vector<int>& indexes, const FPoint& size, bool setWidth,
+                              bool setHeight);
+    // Moves the positions apart for the size changes that the automatic
+    // position size made; previous holds the positions as they were.
+    void ShiftAfterAutoSize(const PoziceArray& previous);
+    // Pushes the positions that lie in the way of a block moved or inserted
+    // at block (old: where it was, or where it is inserted) by at most shift
+    // along the axis; backward pushes to the left.
+    void MakeRoom(const FRect& block, const FRect& old, bool horizontal, const FPoint& shift,
+                  bool backward, const FSides& bleeds);
+    // The automatic bleeds the position would get at that size: the largest
+    // overhang of its pages over every sheet and side.
+    FSides GetAutoBleedsForSize(int position, const FPoint& size, bool widthGiven,
+                                bool heightGiven) const;
+
     DataProstredi* document;
     bool shiftposfreemode = true;
     AlignMode alignmode;
