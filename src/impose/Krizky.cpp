@@ -52,7 +52,8 @@ const KindFields* FindKind(int id)
     for (const KindFields& k : KindTable)
     {
         if (id == k.kind || (k.showOnId != 0 && id == k.showOnId) ||
-            (k.colourId != 0 && id == k.colourId) || (k.whiteMarginId != 0 && id == k.whiteMarginId))
+            (k.colourId != 0 && id == k.colourId) ||
+            (k.whiteMarginId != 0 && id == k.whiteMarginId))
             return &k;
     }
     return nullptr;
@@ -73,14 +74,13 @@ bool IsCommonShowOnValue(int value)
 auto PlainSettings(const Krizky& k)
 {
     return std::tie(k.markson, k.regon, k.trimon, k.bleedon, k.inon, k.centreon, k.colorbaron,
-                    k.graybaron, k.stripon, k.centrelineon, k.infoon, k.custpdfon,
-                    k.custpdfcorner, k.custpdfmirror, k.cutmarkon, k.cutmarkcorner,
-                    k.cutmarkblack, k.cutmarktype, k.bleedbybleed, k.regshape, k.inshape,
-                    k.infoshowname, k.regsheetcentre, k.regpagecentre, k.regsheetedge,
-                    k.inpagecentre, k.inpageedge, k.colorbarside, k.graybarside, k.stripside,
-                    k.infoside, k.stripkind, k.centrelinevert, k.centrelinevertfront,
-                    k.centrelinevertback, k.centrelinehor, k.centrelinehorfront,
-                    k.centrelinehorback);
+                    k.graybaron, k.stripon, k.centrelineon, k.infoon, k.custpdfon, k.custpdfcorner,
+                    k.custpdfmirror, k.cutmarkon, k.cutmarkcorner, k.cutmarkblack, k.cutmarktype,
+                    k.bleedbybleed, k.regshape, k.inshape, k.infoshowname, k.regsheetcentre,
+                    k.regpagecentre, k.regsheetedge, k.inpagecentre, k.inpageedge, k.colorbarside,
+                    k.graybarside, k.stripside, k.infoside, k.stripkind, k.centrelinevert,
+                    k.centrelinevertfront, k.centrelinevertback, k.centrelinehor,
+                    k.centrelinehorfront, k.centrelinehorback);
 }
 
 auto InfoSettings(const Krizky& k)
@@ -93,23 +93,22 @@ auto InfoSettings(const Krizky& k)
 
 auto MarginsAndShowOn(const Krizky& k)
 {
-    return std::tie(k.commonwhitemargin, k.trimwhitemargin, k.centrewhitemargin,
-                    k.bleedwhitemargin, k.regwhitemargin, k.inwhitemargin,
-                    k.centrelinewhitemargin, k.commonshowon, k.trimshowon, k.centreshowon,
-                    k.bleedshowon, k.regshowon, k.inshowon, k.centrelinevertshowon,
-                    k.centrelinehorshowon, k.infoshowon);
+    return std::tie(k.commonwhitemargin, k.trimwhitemargin, k.centrewhitemargin, k.bleedwhitemargin,
+                    k.regwhitemargin, k.inwhitemargin, k.centrelinewhitemargin, k.commonshowon,
+                    k.trimshowon, k.centreshowon, k.bleedshowon, k.regshowon, k.inshowon,
+                    k.centrelinevertshowon, k.centrelinehorshowon, k.infoshowon);
 }
 
 // The 23 lengths (length unit) and the 7 line widths (line-width unit).
 double Krizky::*const LengthFields[] = {
-    &Krizky::cutmarkheight,  &Krizky::cutmarkdistx,    &Krizky::cutmarkdisty,
-    &Krizky::custpdfdistx,   &Krizky::custpdfdisty,    &Krizky::cutmarkwidth,
-    &Krizky::commonlength,   &Krizky::commondist,      &Krizky::regsize,
-    &Krizky::regdist,        &Krizky::trimlength,      &Krizky::trimdist,
-    &Krizky::bleedlength,    &Krizky::bleeddist,       &Krizky::bleeddistleft,
-    &Krizky::bleeddisttop,   &Krizky::bleeddistbottom, &Krizky::bleeddistright,
-    &Krizky::insize,         &Krizky::indist,          &Krizky::centrelength,
-    &Krizky::centredist,     &Krizky::centrelinedist};
+    &Krizky::cutmarkheight, &Krizky::cutmarkdistx,    &Krizky::cutmarkdisty,
+    &Krizky::custpdfdistx,  &Krizky::custpdfdisty,    &Krizky::cutmarkwidth,
+    &Krizky::commonlength,  &Krizky::commondist,      &Krizky::regsize,
+    &Krizky::regdist,       &Krizky::trimlength,      &Krizky::trimdist,
+    &Krizky::bleedlength,   &Krizky::bleeddist,       &Krizky::bleeddistleft,
+    &Krizky::bleeddisttop,  &Krizky::bleeddistbottom, &Krizky::bleeddistright,
+    &Krizky::insize,        &Krizky::indist,          &Krizky::centrelength,
+    &Krizky::centredist,    &Krizky::centrelinedist};
 double Krizky::*const LineWidthFields[] = {
     &Krizky::commonwidth, &Krizky::regwidth,    &Krizky::trimwidth,      &Krizky::bleedwidth,
     &Krizky::inwidth,     &Krizky::centrewidth, &Krizky::centrelinewidth};
@@ -218,18 +217,16 @@ bool Krizky::IsEqual(const Krizky& o) const
     }
     if (!custompage.IsEqual(o.custompage) || !strippage.IsEqual(o.strippage))
         return false;
-    const Barva Krizky::*colours[] = {&Krizky::commoncolor,     &Krizky::trimcolor,
-                                       &Krizky::centrecolor,     &Krizky::bleedcolor,
-                                       &Krizky::regcolor,        &Krizky::incolor,
-                                       &Krizky::centrelinecolor, &Krizky::infotextcolor,
-                                       &Krizky::cutmarkcolor};
+    const Barva Krizky::*colours[] = {
+        &Krizky::commoncolor,     &Krizky::trimcolor,     &Krizky::centrecolor,
+        &Krizky::bleedcolor,      &Krizky::regcolor,      &Krizky::incolor,
+        &Krizky::centrelinecolor, &Krizky::infotextcolor, &Krizky::cutmarkcolor};
     for (const Barva Krizky::*colour : colours)
     {
         if (!(this->*colour).IsEqual(o.*colour))
             return false;
     }
-    return custmarkson == o.custmarkson && layer == o.layer &&
-           custommarks.IsEqual(o.custommarks);
+    return custmarkson == o.custmarkson && layer == o.layer && custommarks.IsEqual(o.custommarks);
 }
 
 bool Krizky::IsEquivalent(const Krizky& o) const
@@ -240,7 +237,8 @@ bool Krizky::IsEquivalent(const Krizky& o) const
     Param theirs;
     const FRect none;
     // The effective values of one kind in both records.
-    auto sameKind = [&](int kindId, int paramId, bool withParam) {
+    auto sameKind = [&](int kindId, int paramId, bool withParam)
+    {
         if (!GetMarkColour(kindId)->IsEqual(*o.GetMarkColour(kindId)) ||
             GetWhiteMargin(kindId) != o.GetWhiteMargin(kindId) ||
             GetShowOn(kindId) != o.GetShowOn(kindId))
@@ -250,8 +248,7 @@ bool Krizky::IsEquivalent(const Krizky& o) const
         GetMarkParam(mine, paramId, none);
         o.GetMarkParam(theirs, paramId, none);
         return SameLength(mine.width, theirs.width, w) &&
-               SameLength(mine.length, theirs.length, u) &&
-               SameLength(mine.dist, theirs.dist, u);
+               SameLength(mine.length, theirs.length, u) && SameLength(mine.dist, theirs.dist, u);
     };
 
     if (markson != o.markson)
@@ -264,10 +261,9 @@ bool Krizky::IsEquivalent(const Krizky& o) const
 
     if (regon != o.regon)
         return false;
-    if (regon &&
-        (regshape != o.regshape || regsheetcentre != o.regsheetcentre ||
-         regpagecentre != o.regpagecentre || regsheetedge != o.regsheetedge ||
-         !sameKind(MarkKindReg, 3823, true)))
+    if (regon && (regshape != o.regshape || regsheetcentre != o.regsheetcentre ||
+                  regpagecentre != o.regpagecentre || regsheetedge != o.regsheetedge ||
+                  !sameKind(MarkKindReg, 3823, true)))
         return false;
 
     if (trimon != o.trimon)
@@ -286,11 +282,11 @@ bool Krizky::IsEquivalent(const Krizky& o) const
             return false;
         if (bleedbybleed != o.bleedbybleed)
             return false;
-        if (!bleedbybleed &&
-            (!SameLength(bleeddistleft, o.bleeddistleft, u) ||
-             !sameKind(MarkKindBleed, 3822, false) || !SameLength(bleeddisttop, o.bleeddisttop, u) ||
-             !SameLength(bleeddistbottom, o.bleeddistbottom, u) ||
-             !SameLength(bleeddistright, o.bleeddistright, u)))
+        if (!bleedbybleed && (!SameLength(bleeddistleft, o.bleeddistleft, u) ||
+                              !sameKind(MarkKindBleed, 3822, false) ||
+                              !SameLength(bleeddisttop, o.bleeddisttop, u) ||
+                              !SameLength(bleeddistbottom, o.bleeddistbottom, u) ||
+                              !SameLength(bleeddistright, o.bleeddistright, u)))
             return false;
     }
 
@@ -313,8 +309,8 @@ bool Krizky::IsEquivalent(const Krizky& o) const
 
     if (stripon != o.stripon)
         return false;
-    if (stripon && (stripside != o.stripside || !strippage.IsEqual(o.strippage) ||
-                    stripkind != o.stripkind))
+    if (stripon &&
+        (stripside != o.stripside || !strippage.IsEqual(o.strippage) || stripkind != o.stripkind))
         return false;
 
     if (custpdfon != o.custpdfon)
@@ -327,14 +323,13 @@ bool Krizky::IsEquivalent(const Krizky& o) const
 
     if (cutmarkon != o.cutmarkon)
         return false;
-    if (cutmarkon &&
-        (cutmarkcorner != o.cutmarkcorner || cutmarkblack != o.cutmarkblack ||
-         cutmarktype != o.cutmarktype ||
-         !GetMarkColour(MarkKindCutMark)->IsEqual(*o.GetMarkColour(MarkKindCutMark)) ||
-         !SameLength(cutmarkwidth, o.cutmarkwidth, u) ||
-         !SameLength(cutmarkheight, o.cutmarkheight, u) ||
-         !SameLength(cutmarkdistx, o.cutmarkdistx, u) ||
-         !SameLength(cutmarkdisty, o.cutmarkdisty, u)))
+    if (cutmarkon && (cutmarkcorner != o.cutmarkcorner || cutmarkblack != o.cutmarkblack ||
+                      cutmarktype != o.cutmarktype ||
+                      !GetMarkColour(MarkKindCutMark)->IsEqual(*o.GetMarkColour(MarkKindCutMark)) ||
+                      !SameLength(cutmarkwidth, o.cutmarkwidth, u) ||
+                      !SameLength(cutmarkheight, o.cutmarkheight, u) ||
+                      !SameLength(cutmarkdistx, o.cutmarkdistx, u) ||
+                      !SameLength(cutmarkdisty, o.cutmarkdisty, u)))
         return false;
 
     if (centrelineon != o.centrelineon)
@@ -369,9 +364,8 @@ bool Krizky::IsEquivalent(const Krizky& o) const
 
 bool Krizky::HasActiveMarks() const
 {
-    return markson && (regon || trimon || bleedon || inon || centreon || colorbaron ||
-                       graybaron || stripon || centrelineon || infoon || custpdfon ||
-                       cutmarkon || custmarkson);
+    return markson && (regon || trimon || bleedon || inon || centreon || colorbaron || graybaron ||
+                       stripon || centrelineon || infoon || custpdfon || cutmarkon || custmarkson);
 }
 
 bool Krizky::HasBookletPageMarks() const
@@ -396,8 +390,7 @@ bool Krizky::FitsInterfaceMode(int mode) const
             return true;
         if (bleedon || inon || centreon || colorbaron || graybaron || stripon)
             return false;
-        return !centrelineon && regcommon && trimcommon && infocommon && !custpdfon &&
-               !cutmarkon;
+        return !centrelineon && regcommon && trimcommon && infocommon && !custpdfon && !cutmarkon;
     }
     if (mode == 2)
         return !(markson && (inon || stripon || centrelineon || custpdfon));
@@ -483,7 +476,8 @@ bool Krizky::GetWhiteMargin(int id) const
 
 Param& Krizky::GetMarkParam(Param& out, int id, const FRect& area) const
 {
-    auto triple = [&](bool common, double width, double length, double dist) {
+    auto triple = [&](bool common, double width, double length, double dist)
+    {
         if (common)
             out = Param(commonwidth, commonlength, commondist);
         else

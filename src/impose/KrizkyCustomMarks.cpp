@@ -11,8 +11,8 @@ namespace
 // The kinds with a colour of their own; the centre lines' colour is that of
 // MarkKindCentreLine, their show-on words those of the vertical and the
 // horizontal line.
-constexpr int PrinterMarkKinds[] = {MarkKindTrim, MarkKindCentre,     MarkKindBleed,
-                                    MarkKindReg,  MarkKindIn,         MarkKindCentreLine,
+constexpr int PrinterMarkKinds[] = {MarkKindTrim, MarkKindCentre, MarkKindBleed,
+                                    MarkKindReg,  MarkKindIn,     MarkKindCentreLine,
                                     MarkKindInfo, MarkKindCutMark};
 
 bool IsSpot(const Barva& colour)
@@ -159,7 +159,8 @@ void Krizky::MapMarkColours(const Barvy& jobColours, Montaz* /*montaz*/)
     for (int i = 0; i < custommarks.GetCount(); ++i)
     {
         CustomMark& mark = *custommarks.GetMark(i);
-        auto map = [&](Barva& colour, bool keepOverprint) {
+        auto map = [&](Barva& colour, bool keepOverprint)
+        {
             if (!IsSpot(colour) || jobColours.FindByName(colour.GetName()) < 0)
                 return;
             const bool overprint = colour.overprint;
@@ -178,9 +179,8 @@ void Krizky::MapMarkColours(const Barvy& jobColours, Montaz* /*montaz*/)
             mark.kind == CustomMark::KindText)
             map(mark.outlineColour, false);
     }
-    Barva* colours[] = {&commoncolor,     &trimcolor,     &centrecolor,
-                        &bleedcolor,      &regcolor,      &incolor,
-                        &centrelinecolor, &infotextcolor, &cutmarkcolor};
+    Barva* colours[] = {&commoncolor, &trimcolor,       &centrecolor,   &bleedcolor,  &regcolor,
+                        &incolor,     &centrelinecolor, &infotextcolor, &cutmarkcolor};
     for (Barva* colour : colours)
         *colour = MapToJobColour(*colour, jobColours);
 }
@@ -208,11 +208,10 @@ void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int /*sheet*/, bool
     AddPageColours(list, custompage, false);
     for (int kind : PrinterMarkKinds)
     {
-        const bool shown =
-            kind == MarkKindCentreLine
-                ? IsShownOnSide(MarkKindCentreLineVert, sideFlags, groups, false) ||
-                      IsShownOnSide(MarkKindCentreLineHor, sideFlags, groups, false)
-                : IsShownOnSide(kind, sideFlags, groups, false);
+        const bool shown = kind == MarkKindCentreLine
+                               ? IsShownOnSide(MarkKindCentreLineVert, sideFlags, groups, false) ||
+                                     IsShownOnSide(MarkKindCentreLineHor, sideFlags, groups, false)
+                               : IsShownOnSide(kind, sideFlags, groups, false);
         if (shown)
             list.AddOrUpdate(*GetMarkColour(kind), false, false);
     }
@@ -250,8 +249,7 @@ bool LocateDataFile(wxString& path, const ImportFile& importSettings)
     const wxString relativeFolders = given.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     const wxString name = given.GetFullName();
     const wxString defaultDir = WithSeparator(importSettings.defaultdir);
-    const wxString dataDir =
-        WithSeparator(wxFileName(importSettings.GetFileName()).GetPath());
+    const wxString dataDir = WithSeparator(wxFileName(importSettings.GetFileName()).GetPath());
     wxArrayString candidates;
     if (!defaultDir.empty())
     {

@@ -245,8 +245,8 @@ void Krizky::SaveToJob(DataFile& file, int positionCount)
 }
 
 bool Krizky::Load(int32_t /*threadId*/, DataProstredi* /*data*/, bool /*flag*/, DataFile& file,
-                  wxString& blockName, bool loadRecords, int lengthUnit, int lineUnit,
-                  bool quiet, bool keepFont, bool* /*allMarksRead*/, int* /*counter*/)
+                  wxString& blockName, bool loadRecords, int lengthUnit, int lineUnit, bool quiet,
+                  bool keepFont, bool* /*allMarksRead*/, int* /*counter*/)
 {
     datafile.LoadSettings(file, loadRecords);
     if (!file.FindStringQuiet(blockName, MarksBlock, quiet))
@@ -376,8 +376,7 @@ bool Krizky::Load(int32_t /*threadId*/, DataProstredi* /*data*/, bool /*flag*/, 
     unitslinewidth = lineUnit;
     ReadNumber(file, unitslinewidth, LineWidthUnitsTag);
 
-    commonwhitemargin = trimwhitemargin = bleedwhitemargin = regwhitemargin = inwhitemargin =
-        true;
+    commonwhitemargin = trimwhitemargin = bleedwhitemargin = regwhitemargin = inwhitemargin = true;
     centrewhitemargin = centrelinewhitemargin = false;
     ReadFlag(file, commonwhitemargin, 462);
     ReadFlag(file, trimwhitemargin, 463);

@@ -2,10 +2,10 @@
 // to the marks settings, the state it reports as checked and the values of
 // the palette fields.
 
+#include "KrizkyCommands.h"
 #include "DataProstredi.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
-#include "KrizkyCommands.h"
 #include "Montaz.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ struct Placement
 };
 
 const Placement Placements[] = {
-    {6571, 3823, &Krizky::regpagecentre}, {6572, 3823, &Krizky::regsheetedge},
+    {6571, 3823, &Krizky::regpagecentre},  {6572, 3823, &Krizky::regsheetedge},
     {6573, 3823, &Krizky::regsheetcentre}, {6575, 3826, &Krizky::inpageedge},
     {6576, 3826, &Krizky::inpagecentre},   {6587, 3830, &Krizky::centrelinevert},
     {6588, 3830, &Krizky::centrelinehor},  {6590, 3825, &Krizky::centresheet},
@@ -79,22 +79,36 @@ struct FlagId
 };
 
 const FlagId Flags[] = {
-    {6577, &Krizky::bleedbybleed},      {6581, &Krizky::infoshowdate},
-    {6582, &Krizky::infoshowcolors},    {6583, &Krizky::infoshownumber},
-    {6584, &Krizky::infonumberfrom},    {6585, &Krizky::infoshowtext},
-    {6586, &Krizky::infoshowname},      {6595, &Krizky::custpdfmirror},
-    {6596, &Krizky::cutmarkonback},     {6597, &Krizky::triminside},
-    {6633, &Krizky::commonwhitemargin}, {6634, &Krizky::trimwhitemargin},
-    {6635, &Krizky::centrewhitemargin}, {6636, &Krizky::bleedwhitemargin},
-    {6637, &Krizky::regwhitemargin},    {6638, &Krizky::inwhitemargin},
+    {6577, &Krizky::bleedbybleed},
+    {6581, &Krizky::infoshowdate},
+    {6582, &Krizky::infoshowcolors},
+    {6583, &Krizky::infoshownumber},
+    {6584, &Krizky::infonumberfrom},
+    {6585, &Krizky::infoshowtext},
+    {6586, &Krizky::infoshowname},
+    {6595, &Krizky::custpdfmirror},
+    {6596, &Krizky::cutmarkonback},
+    {6597, &Krizky::triminside},
+    {6633, &Krizky::commonwhitemargin},
+    {6634, &Krizky::trimwhitemargin},
+    {6635, &Krizky::centrewhitemargin},
+    {6636, &Krizky::bleedwhitemargin},
+    {6637, &Krizky::regwhitemargin},
+    {6638, &Krizky::inwhitemargin},
     {6639, &Krizky::centrelinewhitemargin},
     {7127, &Krizky::bleeddistlinked},
-    {7138, &Krizky::trimcommon},        {7139, &Krizky::centrecommon},
-    {7140, &Krizky::regcommon},         {7141, &Krizky::incommon},
-    {7142, &Krizky::bleedcommon},       {7143, &Krizky::stripcommon},
-    {7144, &Krizky::colorbarcommon},    {7145, &Krizky::graybarcommon},
-    {7146, &Krizky::infocommon},        {7147, &Krizky::cutmarkcommon},
-    {7148, &Krizky::custpdfcommon},     {7149, &Krizky::centrelinecommon},
+    {7138, &Krizky::trimcommon},
+    {7139, &Krizky::centrecommon},
+    {7140, &Krizky::regcommon},
+    {7141, &Krizky::incommon},
+    {7142, &Krizky::bleedcommon},
+    {7143, &Krizky::stripcommon},
+    {7144, &Krizky::colorbarcommon},
+    {7145, &Krizky::graybarcommon},
+    {7146, &Krizky::infocommon},
+    {7147, &Krizky::cutmarkcommon},
+    {7148, &Krizky::custpdfcommon},
+    {7149, &Krizky::centrelinecommon},
 };
 
 const FlagId* FindFlag(int id)
@@ -117,10 +131,10 @@ struct RadioGroup
 };
 
 const RadioGroup Radios[] = {
-    {6893, 4, 0, &Krizky::colorbarside}, {6897, 4, 0, &Krizky::graybarside},
-    {6901, 4, 0, &Krizky::infoside},     {6905, 4, 0, &Krizky::stripside},
-    {6911, 3, 1, &Krizky::inshape},      {6915, 3, 1, &Krizky::regshape},
-    {6918, 5, 1, &Krizky::stripkind},    {6925, 4, 0, &Krizky::cutmarkcorner},
+    {6893, 4, 0, &Krizky::colorbarside},  {6897, 4, 0, &Krizky::graybarside},
+    {6901, 4, 0, &Krizky::infoside},      {6905, 4, 0, &Krizky::stripside},
+    {6911, 3, 1, &Krizky::inshape},       {6915, 3, 1, &Krizky::regshape},
+    {6918, 5, 1, &Krizky::stripkind},     {6925, 4, 0, &Krizky::cutmarkcorner},
     {6931, 4, 0, &Krizky::custpdfcorner},
 };
 
@@ -159,21 +173,21 @@ struct DoubleField
 };
 
 const DoubleField Doubles[] = {
-    {6784, &Krizky::trimdist},        {6785, &Krizky::trimlength},
-    {6786, &Krizky::centredist},      {6787, &Krizky::centrelength},
-    {6788, &Krizky::regsize},         {6789, &Krizky::regdist},
-    {6790, &Krizky::indist},          {6791, &Krizky::insize},
-    {6792, &Krizky::bleeddist},       {6793, &Krizky::bleedlength},
-    {6794, &Krizky::bleeddisttop},    {6795, &Krizky::bleeddistbottom},
-    {6796, &Krizky::bleeddistleft},   {6797, &Krizky::bleeddistright},
-    {6798, &Krizky::commondist},      {6799, &Krizky::commonlength},
-    {6800, &Krizky::centrelinedist},  {6801, &Krizky::cutmarkwidth},
-    {6802, &Krizky::cutmarkheight},   {6803, &Krizky::cutmarkdistx},
-    {6804, &Krizky::cutmarkdisty},    {6805, &Krizky::custpdfdistx},
-    {6806, &Krizky::custpdfdisty},    {6818, &Krizky::trimwidth},
-    {6819, &Krizky::centrewidth},     {6820, &Krizky::regwidth},
-    {6821, &Krizky::inwidth},         {6822, &Krizky::bleedwidth},
-    {6823, &Krizky::commonwidth},     {6824, &Krizky::centrelinewidth},
+    {6784, &Krizky::trimdist},       {6785, &Krizky::trimlength},
+    {6786, &Krizky::centredist},     {6787, &Krizky::centrelength},
+    {6788, &Krizky::regsize},        {6789, &Krizky::regdist},
+    {6790, &Krizky::indist},         {6791, &Krizky::insize},
+    {6792, &Krizky::bleeddist},      {6793, &Krizky::bleedlength},
+    {6794, &Krizky::bleeddisttop},   {6795, &Krizky::bleeddistbottom},
+    {6796, &Krizky::bleeddistleft},  {6797, &Krizky::bleeddistright},
+    {6798, &Krizky::commondist},     {6799, &Krizky::commonlength},
+    {6800, &Krizky::centrelinedist}, {6801, &Krizky::cutmarkwidth},
+    {6802, &Krizky::cutmarkheight},  {6803, &Krizky::cutmarkdistx},
+    {6804, &Krizky::cutmarkdisty},   {6805, &Krizky::custpdfdistx},
+    {6806, &Krizky::custpdfdisty},   {6818, &Krizky::trimwidth},
+    {6819, &Krizky::centrewidth},    {6820, &Krizky::regwidth},
+    {6821, &Krizky::inwidth},        {6822, &Krizky::bleedwidth},
+    {6823, &Krizky::commonwidth},    {6824, &Krizky::centrelinewidth},
 };
 
 const DoubleField* FindDouble(int id)
@@ -249,9 +263,10 @@ int32_t RequestorOf(const Montaz* imposition)
 
 bool Krizky::IsMarksCommand(int id)
 {
-    return id == 3820 || FindKindSwitch(id) || FindPlacement(id) || FindFlag(id) ||
-           FindRadio(id) || (id >= 6598 && id <= 6599) ||
-           (id >= FirstKindColourId && id <= LastKindColourId && (id - FirstKindColourId) % 4 != 3) ||
+    return id == 3820 || FindKindSwitch(id) || FindPlacement(id) || FindFlag(id) || FindRadio(id) ||
+           (id >= 6598 && id <= 6599) ||
+           (id >= FirstKindColourId && id <= LastKindColourId &&
+            (id - FirstKindColourId) % 4 != 3) ||
            (id >= 6909 && id <= 6910) || id == 6914 || id == 6923 || id == 6924 || id == 6929 ||
            id == 6930 || id == 6936;
 }
@@ -528,8 +543,7 @@ bool Krizky::SetMarkCustomColour(const Barva& colour, int slot)
     return true;
 }
 
-double Krizky::GetDoubleValue(int id, bool* valid, DataProstredi* /*document*/,
-                              int /*extra*/) const
+double Krizky::GetDoubleValue(int id, bool* valid, DataProstredi* /*document*/, int /*extra*/) const
 {
     const DoubleField* field = FindDouble(id);
     const bool known = field || id == FirstNumberId;

@@ -21,8 +21,8 @@ TEST(KrizkyTest, FreshRecordDrawsEveryKindInTheCommonSettings)
     const Krizky k;
     EXPECT_FALSE(k.HasActiveMarks());
     EXPECT_FALSE(k.markson || k.trimon || k.cutmarkon || k.custpdfon || k.custmarkson);
-    for (const Barva* own : {&k.trimcolor, &k.centrecolor, &k.bleedcolor, &k.regcolor, &k.incolor,
-                             &k.infotextcolor})
+    for (const Barva* own :
+         {&k.trimcolor, &k.centrecolor, &k.bleedcolor, &k.regcolor, &k.incolor, &k.infotextcolor})
         EXPECT_TRUE(own->IsNone());
     EXPECT_TRUE(k.centrelinecolor.IsBlack());
     EXPECT_TRUE(k.cutmarkcolor.IsBlack());
@@ -157,8 +157,8 @@ TEST(KrizkyTest, InterfaceModes)
         {"marks off, everything remembered", false,
          [](Krizky& k) { k.inon = k.stripon = k.centrelineon = k.custpdfon = true; }, true, true},
         {"crop marks in common settings", true, [](Krizky& k) { k.trimon = true; }, true, true},
-        {"crop marks with their own settings", true, [](Krizky& k) { k.trimcommon = false; },
-         false, true},
+        {"crop marks with their own settings", true, [](Krizky& k) { k.trimcommon = false; }, false,
+         true},
         {"bleed marks", true, [](Krizky& k) { k.bleedon = true; }, false, true},
         {"cut mark", true, [](Krizky& k) { k.cutmarkon = true; }, false, true},
         {"marks around positions", true, [](Krizky& k) { k.inon = true; }, false, false},
@@ -232,9 +232,8 @@ TEST(KrizkyKindsTest, ShownOnSideByFlags)
         {1 + 4, 1, false, true},       // front, every sheet
         {1 + 4, 2, false, false},      // not on the back
         {3 + 16, 1 + 8, false, false}, // last sheet only, this is the first
-        {3 + 16, 2 + 16, false, true},
-        {1 + 32, 1, false, true},      // no sheet groups: every sheet
-        {1 + 32, 1, true, false},      // groups: only the group's first sheet
+        {3 + 16, 2 + 16, false, true}, {1 + 32, 1, false, true}, // no sheet groups: every sheet
+        {1 + 32, 1, true, false}, // groups: only the group's first sheet
         {1 + 32, 1 + 32, true, true},
     };
     for (const Case& c : cases)
@@ -344,7 +343,7 @@ TEST(KrizkyQueriesTest, OuterMarks)
     k.markson = true;
     EXPECT_FALSE(k.HasOuterMarks());
     for (bool Krizky::*kind : {&Krizky::bleedon, &Krizky::colorbaron, &Krizky::graybaron,
-                                &Krizky::stripon, &Krizky::infoon})
+                               &Krizky::stripon, &Krizky::infoon})
     {
         Krizky outer(k);
         outer.*kind = true;
@@ -427,11 +426,10 @@ TEST(KrizkyQueriesTest, SheetColoursFollowTheKindsShowOnFlags)
         bool gold;
     };
     const Case cases[] = {
-        {3 + 16, 1, false, false},      // last sheet only, a middle sheet
-        {3 + 16, 1 + 16, false, true},  // the last sheet
-        {3 + 32, 1, false, true},       // first of a group, no groups
-        {3 + 32, 1, true, false},
-        {1 + 4, 2, false, false},       // front only, the back
+        {3 + 16, 1, false, false},                               // last sheet only, a middle sheet
+        {3 + 16, 1 + 16, false, true},                           // the last sheet
+        {3 + 32, 1, false, true},                                // first of a group, no groups
+        {3 + 32, 1, true, false},      {1 + 4, 2, false, false}, // front only, the back
     };
     for (const Case& c : cases)
     {

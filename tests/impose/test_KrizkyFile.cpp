@@ -167,8 +167,8 @@ protected:
         if (version)
             *version = file.GetFileVersion();
         wxString blockName;
-        const bool found = k.Load(0, nullptr, true, file, blockName, false, lengthUnit,
-                                  lineUnit, false, true, nullptr, nullptr);
+        const bool found = k.Load(0, nullptr, true, file, blockName, false, lengthUnit, lineUnit,
+                                  false, true, nullptr, nullptr);
         if (name)
             *name = blockName;
         return found;
@@ -209,10 +209,12 @@ TEST_F(KrizkyFileTest, XmlFileKeepsEverySettingButColoursAndPages)
     written.custpdfon = true;
     // The XML file is as new as its writer says; the job writer says so
     // before the first imposition.
-    const wxString path = Write<XDataFile>([&](DataFile& f) {
-        f.SetFileVersion(18);
-        written.SaveToJob(f, 2);
-    });
+    const wxString path = Write<XDataFile>(
+        [&](DataFile& f)
+        {
+            f.SetFileVersion(18);
+            written.SaveToJob(f, 2);
+        });
     Krizky read;
     wxString name;
     ASSERT_TRUE(Read<XDataFile>(path, read, UnitMillimetre, UnitPoint, &name));
@@ -241,10 +243,12 @@ TEST_F(KrizkyFileTest, MissingBlockChangesNothing)
 // A block holding only its name: what a reader assumes for every entry.
 TEST_F(KrizkyFileTest, MissingEntriesTakeTheirReadingDefaults)
 {
-    const wxString path = Write<VDataFile>([](DataFile& f) {
-        f.SetFileVersion(12);
-        f.PutString2(wxS("marks"), MarksBlock).EndBlock();
-    });
+    const wxString path = Write<VDataFile>(
+        [](DataFile& f)
+        {
+            f.SetFileVersion(12);
+            f.PutString2(wxS("marks"), MarksBlock).EndBlock();
+        });
     Krizky read;
     // Kept as they are.
     read.trimwidth = 0.9;
@@ -272,9 +276,9 @@ TEST_F(KrizkyFileTest, MissingEntriesTakeTheirReadingDefaults)
     // The kinds follow the common flags, also the centre lines, whose
     // constructor default is 7.
     EXPECT_EQ(read.commonshowon, 7);
-    for (int value : {read.trimshowon, read.centreshowon, read.bleedshowon, read.regshowon,
-                      read.inshowon, read.centrelinevertshowon, read.centrelinehorshowon,
-                      read.infoshowon})
+    for (int value :
+         {read.trimshowon, read.centreshowon, read.bleedshowon, read.regshowon, read.inshowon,
+          read.centrelinevertshowon, read.centrelinehorshowon, read.infoshowon})
         EXPECT_EQ(value, 256);
     EXPECT_TRUE(read.commonwhitemargin);
     EXPECT_FALSE(read.centrewhitemargin);
@@ -290,30 +294,32 @@ TEST_F(KrizkyFileTest, MissingEntriesTakeTheirReadingDefaults)
 // A block of version 11 written entry by entry as such a writer did.
 TEST_F(KrizkyFileTest, BlockOlderThanVersion12IsBroughtUpToDate)
 {
-    const wxString path = Write<VDataFile>([](DataFile& f) {
-        f.SetFileVersion(11);
-        f.PutString2(wxS("marks"), MarksBlock);
-        f.PutUInt(1, 121);  // marks on
-        f.PutUInt(1, 126);  // common colour black
-        f.PutUInt(1, 128);  // centre marks on
-        f.PutUInt(1, 132);  // centre lines on
-        f.PutUInt(1, 137);  // centre marks use the common settings
-        f.PutUInt(1, 141);  // centre lines use the common settings
-        f.PutDouble(6.0, 143);
-        f.PutDouble(0.3, 144);
-        f.PutDouble(2.0, 145);
-        f.PutDouble(9.0, 161);
-        f.PutDouble(0.9, 162);
-        f.PutDouble(8.0, 163);
-        f.PutUInt(1, 175);  // vertical line on the front
-        f.PutUInt(0, 176);  // not on the back
-        f.PutUInt(0, 178);
-        f.PutUInt(1, 179);
-        f.PutUInt(1, 462);  // common white margin
-        f.PutUInt(1, 464);  // centre marks white margin
-        f.PutUInt(1, 468);  // centre lines white margin
-        f.EndBlock();
-    });
+    const wxString path = Write<VDataFile>(
+        [](DataFile& f)
+        {
+            f.SetFileVersion(11);
+            f.PutString2(wxS("marks"), MarksBlock);
+            f.PutUInt(1, 121); // marks on
+            f.PutUInt(1, 126); // common colour black
+            f.PutUInt(1, 128); // centre marks on
+            f.PutUInt(1, 132); // centre lines on
+            f.PutUInt(1, 137); // centre marks use the common settings
+            f.PutUInt(1, 141); // centre lines use the common settings
+            f.PutDouble(6.0, 143);
+            f.PutDouble(0.3, 144);
+            f.PutDouble(2.0, 145);
+            f.PutDouble(9.0, 161);
+            f.PutDouble(0.9, 162);
+            f.PutDouble(8.0, 163);
+            f.PutUInt(1, 175); // vertical line on the front
+            f.PutUInt(0, 176); // not on the back
+            f.PutUInt(0, 178);
+            f.PutUInt(1, 179);
+            f.PutUInt(1, 462); // common white margin
+            f.PutUInt(1, 464); // centre marks white margin
+            f.PutUInt(1, 468); // centre lines white margin
+            f.EndBlock();
+        });
     Krizky read;
     read.cutmarkblack = false;
     int version = 0;
@@ -340,18 +346,20 @@ TEST_F(KrizkyFileTest, BlockOlderThanVersion12IsBroughtUpToDate)
 
 TEST_F(KrizkyFileTest, Version12BlockIsTakenAsItStands)
 {
-    const wxString path = Write<VDataFile>([](DataFile& f) {
-        f.SetFileVersion(12);
-        f.PutString2(wxS("marks"), MarksBlock);
-        f.PutUInt(1, 121);
-        f.PutUInt(1, 132);
-        f.PutUInt(1, 141);
-        f.PutUInt(1, 175);
-        f.PutUInt(0, 176);
-        f.PutUInt(1, 462);
-        f.PutUInt(1, 468);
-        f.EndBlock();
-    });
+    const wxString path = Write<VDataFile>(
+        [](DataFile& f)
+        {
+            f.SetFileVersion(12);
+            f.PutString2(wxS("marks"), MarksBlock);
+            f.PutUInt(1, 121);
+            f.PutUInt(1, 132);
+            f.PutUInt(1, 141);
+            f.PutUInt(1, 175);
+            f.PutUInt(0, 176);
+            f.PutUInt(1, 462);
+            f.PutUInt(1, 468);
+            f.EndBlock();
+        });
     Krizky read;
     ASSERT_TRUE(Read<VDataFile>(path, read));
     EXPECT_TRUE(read.centrelinewhitemargin);
@@ -361,15 +369,17 @@ TEST_F(KrizkyFileTest, Version12BlockIsTakenAsItStands)
 
 TEST_F(KrizkyFileTest, CustomStripWithoutItsPageFallsBackToTheFirstKind)
 {
-    const wxString path = Write<VDataFile>([](DataFile& f) {
-        f.SetFileVersion(14);
-        f.PutString2(wxS("marks"), MarksBlock);
-        f.PutUInt(1, 121);
-        f.PutUInt(1, 131);
-        f.PutUInt(3, 172);
-        f.PutUInt(1, 268);
-        f.EndBlock();
-    });
+    const wxString path = Write<VDataFile>(
+        [](DataFile& f)
+        {
+            f.SetFileVersion(14);
+            f.PutString2(wxS("marks"), MarksBlock);
+            f.PutUInt(1, 121);
+            f.PutUInt(1, 131);
+            f.PutUInt(3, 172);
+            f.PutUInt(1, 268);
+            f.EndBlock();
+        });
     Krizky read;
     ASSERT_TRUE(Read<VDataFile>(path, read));
     EXPECT_EQ(read.stripkind, 1);
@@ -422,10 +432,8 @@ TEST_F(KrizkyFileTest, RequiredVersionFollowsTheStripKind)
     };
     // The colour blocks need 13; the two newest strip kinds need 14.
     const Case cases[] = {
-        {"strip kind 4 shown", true, true, 4, 14},
-        {"strip kind 5 shown", true, true, 5, 14},
-        {"strip off", true, false, 4, 13},
-        {"marks off", false, true, 5, 13},
+        {"strip kind 4 shown", true, true, 4, 14}, {"strip kind 5 shown", true, true, 5, 14},
+        {"strip off", true, false, 4, 13},         {"marks off", false, true, 5, 13},
         {"older kind", true, true, 2, 13},
     };
     for (const Case& c : cases)

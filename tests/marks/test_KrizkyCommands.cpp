@@ -86,12 +86,12 @@ TEST_F(KrizkyCommandsTest, RadioIdsSelectTheirValue)
         int value;
     };
     const Case cases[] = {
-        {6893, &Krizky::colorbarside, 0}, {6896, &Krizky::colorbarside, 3},
-        {6898, &Krizky::graybarside, 1},  {6901, &Krizky::infoside, 0},
-        {6904, &Krizky::infoside, 3},     {6906, &Krizky::stripside, 1},
-        {6912, &Krizky::inshape, 2},      {6913, &Krizky::inshape, 3},
-        {6917, &Krizky::regshape, 3},     {6920, &Krizky::stripkind, 3},
-        {6922, &Krizky::stripkind, 5},    {6927, &Krizky::cutmarkcorner, 2},
+        {6893, &Krizky::colorbarside, 0},  {6896, &Krizky::colorbarside, 3},
+        {6898, &Krizky::graybarside, 1},   {6901, &Krizky::infoside, 0},
+        {6904, &Krizky::infoside, 3},      {6906, &Krizky::stripside, 1},
+        {6912, &Krizky::inshape, 2},       {6913, &Krizky::inshape, 3},
+        {6917, &Krizky::regshape, 3},      {6920, &Krizky::stripkind, 3},
+        {6922, &Krizky::stripkind, 5},     {6927, &Krizky::cutmarkcorner, 2},
         {6928, &Krizky::cutmarkcorner, 3}, {6931, &Krizky::custpdfcorner, 0},
         {6933, &Krizky::custpdfcorner, 2},
     };
@@ -116,7 +116,8 @@ TEST_F(KrizkyCommandsTest, InformationTextColourChoicesAndSides)
         bool cmyk;
         bool onlySpot;
     };
-    for (const Case& c : {Case{6910, true, false}, Case{6914, false, true}, Case{6909, false, false}})
+    for (const Case& c :
+         {Case{6910, true, false}, Case{6914, false, true}, Case{6909, false, false}})
     {
         SCOPED_TRACE(c.id);
         marks.infocmyk = !c.cmyk;
@@ -257,12 +258,12 @@ TEST_F(KrizkyCommandsTest, EveryKindSwitchPairActsOnItsKind)
         bool Krizky::*on;
     };
     const Case cases[] = {
-        {3821, 6566, &Krizky::trimon},     {3822, 6567, &Krizky::bleedon},
-        {3823, 6568, &Krizky::regon},      {3824, 6569, &Krizky::infoon},
-        {3825, 6570, &Krizky::centreon},   {3826, 6574, &Krizky::inon},
-        {3827, 6578, &Krizky::colorbaron}, {3828, 6579, &Krizky::graybaron},
-        {3829, 6580, &Krizky::stripon},    {3830, 6589, &Krizky::centrelineon},
-        {3831, 6593, &Krizky::cutmarkon},  {3832, 6594, &Krizky::custpdfon},
+        {3821, 6566, &Krizky::trimon},      {3822, 6567, &Krizky::bleedon},
+        {3823, 6568, &Krizky::regon},       {3824, 6569, &Krizky::infoon},
+        {3825, 6570, &Krizky::centreon},    {3826, 6574, &Krizky::inon},
+        {3827, 6578, &Krizky::colorbaron},  {3828, 6579, &Krizky::graybaron},
+        {3829, 6580, &Krizky::stripon},     {3830, 6589, &Krizky::centrelineon},
+        {3831, 6593, &Krizky::cutmarkon},   {3832, 6594, &Krizky::custpdfon},
         {3833, 3833, &Krizky::custmarkson},
     };
     for (const Case& c : cases)
@@ -348,8 +349,7 @@ TEST_F(KrizkyCommandsTest, CutMarkShapesUseMillimetresInTheUnit)
         {UnitCentimetre, 0.5, 0.04, 0.6, 2},
         {UnitInch, 0.1968503937007874, 0.015748031496062995, 0.2362204724409449,
          0.7874015748031497},
-        {UnitPoint, 14.173228346456693, 1.1338582677165354, 17.00787401574803,
-         56.69291338582677},
+        {UnitPoint, 14.173228346456693, 1.1338582677165354, 17.00787401574803, 56.69291338582677},
     };
     for (const Case& c : cases)
     {
@@ -405,19 +405,19 @@ TEST_F(KrizkyCommandsTest, DoubleValuesReadAndWriteTheirFields)
         double Krizky::*field;
     };
     const Case cases[] = {
-        {6784, &Krizky::trimdist},       {6785, &Krizky::trimlength},
-        {6786, &Krizky::centredist},     {6787, &Krizky::centrelength},
-        {6788, &Krizky::regsize},        {6789, &Krizky::regdist},
-        {6790, &Krizky::indist},         {6791, &Krizky::insize},
-        {6792, &Krizky::bleeddist},      {6793, &Krizky::bleedlength},
+        {6784, &Krizky::trimdist},        {6785, &Krizky::trimlength},
+        {6786, &Krizky::centredist},      {6787, &Krizky::centrelength},
+        {6788, &Krizky::regsize},         {6789, &Krizky::regdist},
+        {6790, &Krizky::indist},          {6791, &Krizky::insize},
+        {6792, &Krizky::bleeddist},       {6793, &Krizky::bleedlength},
         {6795, &Krizky::bleeddistbottom}, {6796, &Krizky::bleeddistleft},
-        {6797, &Krizky::bleeddistright}, {6798, &Krizky::commondist},
-        {6799, &Krizky::commonlength},   {6800, &Krizky::centrelinedist},
-        {6803, &Krizky::cutmarkdistx},   {6804, &Krizky::cutmarkdisty},
-        {6805, &Krizky::custpdfdistx},   {6806, &Krizky::custpdfdisty},
-        {6818, &Krizky::trimwidth},      {6819, &Krizky::centrewidth},
-        {6820, &Krizky::regwidth},       {6821, &Krizky::inwidth},
-        {6822, &Krizky::bleedwidth},     {6823, &Krizky::commonwidth},
+        {6797, &Krizky::bleeddistright},  {6798, &Krizky::commondist},
+        {6799, &Krizky::commonlength},    {6800, &Krizky::centrelinedist},
+        {6803, &Krizky::cutmarkdistx},    {6804, &Krizky::cutmarkdisty},
+        {6805, &Krizky::custpdfdistx},    {6806, &Krizky::custpdfdisty},
+        {6818, &Krizky::trimwidth},       {6819, &Krizky::centrewidth},
+        {6820, &Krizky::regwidth},        {6821, &Krizky::inwidth},
+        {6822, &Krizky::bleedwidth},      {6823, &Krizky::commonwidth},
         {6824, &Krizky::centrelinewidth},
     };
     for (const Case& c : cases)
