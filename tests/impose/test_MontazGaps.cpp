@@ -14,9 +14,8 @@ namespace
 std::string Locks(const Montaz& m)
 {
     std::string text;
-    const auto add = [&text](const Mezery& gap) {
-        text += gap.locked ? (gap.autoLocked ? "A" : "U") : (gap.autoLocked ? "?" : "-");
-    };
+    const auto add = [&text](const Mezery& gap)
+    { text += gap.locked ? (gap.autoLocked ? "A" : "U") : (gap.autoLocked ? "?" : "-"); };
     for (const Mezery& gap : m.rowgaps)
         add(gap);
     text += "|";
@@ -141,7 +140,8 @@ TEST_F(GapModelTest, AutomaticSpacingInvalidatesTheWholeJobWhenPagesRunAcrossIt)
 
 TEST_F(GapModelTest, UnlockingAndReleasingTheBookletsLocks)
 {
-    const auto lockAll = [this] {
+    const auto lockAll = [this]
+    {
         m.rowgaps[0].SetLock(true);
         m.rowgaps[1].locked = m.rowgaps[1].autoLocked = true;
         m.columngaps[0].locked = m.columngaps[0].autoLocked = true;
