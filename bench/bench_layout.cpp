@@ -35,7 +35,8 @@ void SetSide(Montaz& m, int position, bool back, int number, bool fromEnd)
     (back ? p.posbackfromend : p.posfrontfromend) = fromEnd;
 }
 
-std::unique_ptr<Montaz> Grid(BenchDocument& document, int rows, int columns, int kind, bool oneSided)
+std::unique_ptr<Montaz> Grid(BenchDocument& document, int rows, int columns, int kind,
+                             bool oneSided)
 {
     auto m = std::make_unique<Montaz>(&document, 1, 0, nullptr);
     m->impotype = kind;
@@ -88,7 +89,8 @@ int main()
         SetSide(*booklet, 2 * spread + 1, true, 2 * spread + 1, false);
     }
     for (int i = 0; i < PageCount; ++i)
-        document.groups->FindGroup(0).InsertPage(booklet->GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+        document.groups->FindGroup(0).InsertPage(booklet->GetId(), SourcePage(wxS("a.pdf"), i + 1),
+                                                 i);
 
     int sheets = 0;
     const double bookletMs = TimeLayout(document, *booklet, sheets);

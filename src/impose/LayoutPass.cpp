@@ -72,7 +72,8 @@ int CountGroupCopies(Montaz& imposition, int groupId)
     PageGroups* groups = GroupsOf(imposition);
     if (!groups || !groups->HasGroup(groupId))
         return 0;
-    const int sum = groups->FindGroup(groupId).CountFilteredRepeats(imposition.GetPageAssignKey(), 1);
+    const int sum =
+        groups->FindGroup(groupId).CountFilteredRepeats(imposition.GetPageAssignKey(), 1);
     return sum % 2 != 0 ? sum + 1 : sum;
 }
 
@@ -188,7 +189,8 @@ void EstimateSheetCounts(DataProstredi* document, Montaz* imposition, int groupI
         return;
     BufferStrany buffer(groupId);
     SetUpBuffer(buffer, *imposition, groupId);
-    const auto extend = [](Montaz& m, int count) {
+    const auto extend = [](Montaz& m, int count)
+    {
         if (m.sheets.GetSheetCount() < count)
             m.sheets.SetSheetCount(count);
     };
@@ -332,7 +334,8 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
     bool restartRequest = false;
     bool restarted = false;
     int entriesPlaced = 0;
-    const auto recordGroupNumber = [&cursor](Montaz& m, int sheet) {
+    const auto recordGroupNumber = [&cursor](Montaz& m, int sheet)
+    {
         PoziceStrany* s = m.sheets.GetSheet(sheet);
         const int number = cursor.GetSheetGroupNumber();
         if (s && (number > s->backgroup || number < 0))
@@ -363,10 +366,9 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                 recordGroupNumber(m, sheet);
                 highest[k] = std::max(highest[k], pg);
                 m.fillshort = false;
-                const int r = m.PlacePagesOnSheet(cursor, pg, groupId, sheet, false,
-                                                  buffer.maxNumber + 1, buffer, entriesPlaced,
-                                                  repeatAttempt, restartRequest, restarted, count,
-                                                  offset, pairs);
+                const int r = m.PlacePagesOnSheet(
+                    cursor, pg, groupId, sheet, false, buffer.maxNumber + 1, buffer, entriesPlaced,
+                    repeatAttempt, restartRequest, restarted, count, offset, pairs);
                 if (r != 3)
                     forward = r;
                 if (r != 3 && r != 4)
@@ -397,10 +399,9 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                 recordGroupNumber(m, sheet);
                 lowest[k] = std::min(lowest[k], pg);
                 m.fillshort = false;
-                const int r = m.PlacePagesOnSheet(cursor, pg, groupId, sheet, true,
-                                                  buffer.maxNumber + 1, buffer, entriesPlaced,
-                                                  repeatAttempt, restartRequest, restarted, count,
-                                                  offset, pairs);
+                const int r = m.PlacePagesOnSheet(
+                    cursor, pg, groupId, sheet, true, buffer.maxNumber + 1, buffer, entriesPlaced,
+                    repeatAttempt, restartRequest, restarted, count, offset, pairs);
                 backward = r;
                 if (r == 0 || r == 1)
                     forward = r;
@@ -515,7 +516,8 @@ int FillPageGroup(DataProstredi* document, Montaz* imposition, int groupId, Fill
     }
 
     // The booklet cut stack whose position groups may trade sheets.
-    const auto cutStackBooklet = [&]() -> Montaz* {
+    const auto cutStackBooklet = [&]() -> Montaz*
+    {
         for (std::size_t k = list.size(); k-- > 0;)
         {
             Montaz* m = list[k];
@@ -580,8 +582,8 @@ bool AddSheetForGroup(DataProstredi* document, Montaz* imposition, int groupId,
             count >= bound)
             continue;
         const bool underLimit = !jobWide || !m.autoassignlimit || count < m.autoassignmaxsheet;
-        const bool qualifies = m.autofurthersheets ? (underLimit && m.HasPageGroup(groupId))
-                                                   : count == 0;
+        const bool qualifies =
+            m.autofurthersheets ? (underLimit && m.HasPageGroup(groupId)) : count == 0;
         if (!qualifies)
             continue;
         ++count;
@@ -598,7 +600,8 @@ bool RemoveSheetForGroup(DataProstredi* document, Montaz* imposition, FillRecord
 {
     const bool jobWide = IsJobWide(document);
     const std::vector<Montaz*> list = Concerned(document, imposition);
-    const auto tryRemove = [&](bool unlimitedOnly) {
+    const auto tryRemove = [&](bool unlimitedOnly)
+    {
         for (std::size_t k = list.size(); k-- > 0;)
         {
             Montaz& m = *list[k];
@@ -608,9 +611,8 @@ bool RemoveSheetForGroup(DataProstredi* document, Montaz* imposition, FillRecord
             if (legacyFill && Contains(records.needed.counts, static_cast<int>(k)))
                 continue;
             const int floor = m.emptylayout ? 0 : 1;
-            const int needed = legacyFill || k >= records.needed.counts.size()
-                                   ? 0
-                                   : records.needed.counts[k];
+            const int needed =
+                legacyFill || k >= records.needed.counts.size() ? 0 : records.needed.counts[k];
             if (count > floor && count > needed)
             {
                 --count;
@@ -881,9 +883,9 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
         {
             m->thicknesslast = std::min(m->thicknesslast, m->minthicknessshift);
             if (g >= 0 && m->prompospar.GetCount() > static_cast<std::size_t>(g))
-                m->prompospar.maxchainvalue = std::max(
-                    m->prompospar.maxchainvalue,
-                    m->prompospar.entries[static_cast<std::size_t>(g)].chainvalue);
+                m->prompospar.maxchainvalue =
+                    std::max(m->prompospar.maxchainvalue,
+                             m->prompospar.entries[static_cast<std::size_t>(g)].chainvalue);
         }
     }
     marker.Finish();

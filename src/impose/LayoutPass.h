@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-
 class BufferStrany;
 class DataProstredi;
 class Montaz;

@@ -92,7 +92,8 @@ int Montaz::GetHighestGroupPage(int groupId, bool fromEnd) const
         for (int pass = 0; pass < (onesided ? 1 : 2); ++pass)
         {
             const bool back = pass == 1;
-            if (SideGroup(p, back) == groupId && SideFromEnd(*this, p, back) == (impotype == 1 && fromEnd))
+            if (SideGroup(p, back) == groupId &&
+                SideFromEnd(*this, p, back) == (impotype == 1 && fromEnd))
                 highest = std::max(highest, SideNumber(p, back));
         }
     }

@@ -98,10 +98,12 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
             n = bound;
             break;
         }
-        const int front = SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
+        const int front =
+            SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
         if (impotype == 1)
         {
-            const int back = SimulateSheetSide(groupId, n, true, buffer.maxNumber + 1, buffer, simple);
+            const int back =
+                SimulateSheetSide(groupId, n, true, buffer.maxNumber + 1, buffer, simple);
             if (front == 3 && back == 3)
             {
                 n = 0;

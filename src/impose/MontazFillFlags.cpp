@@ -39,8 +39,7 @@ bool Montaz::SetRepeat(bool on)
 bool Montaz::IsRepeatFromBegin() const
 {
     const Montaz& holder = FlagHolder(*this);
-    return GetRepeat() &&
-           (holder.layoutflags[FlagRepeatFromBeginForced] || holder.repeatfrombegin);
+    return GetRepeat() && (holder.layoutflags[FlagRepeatFromBeginForced] || holder.repeatfrombegin);
 }
 
 bool Montaz::IsRepeatAllowed() const

@@ -19,10 +19,11 @@ bool Montaz::HasSameSheetPages(const Montaz& other) const
         for (unsigned i = 0; i < GetPositionCount(); ++i)
         {
             const int position = static_cast<int>(i);
-            if (sheets.GetPage(sheet, position, false) != other.sheets.GetPage(sheet, position, false))
+            if (sheets.GetPage(sheet, position, false) !=
+                other.sheets.GetPage(sheet, position, false))
                 return false;
-            if (!onesided &&
-                sheets.GetPage(sheet, position, true) != other.sheets.GetPage(sheet, position, true))
+            if (!onesided && sheets.GetPage(sheet, position, true) !=
+                                 other.sheets.GetPage(sheet, position, true))
                 return false;
         }
     }
@@ -36,13 +37,14 @@ int Montaz::PlaceCutStackLegacy(int groupId, int sheet, int numberIndex, bool& t
     if (!groups)
         return 3;
     const int key = GetPageAssignKey();
-    const auto placeNumber = [&](int number, int sequence, bool side) {
+    const auto placeNumber = [&](int number, int sequence, bool side)
+    {
         bool queue = side;
         buffer.AddPage(*groups, key, sequence, queue, onesided);
         if (!buffer.HasHeadCount(side, onesided))
-            buffer.SetHeadCount(
-                GetPageRepeatCountSimple(groupId, buffer.PeekHeadNumber(side, onesided), false, side),
-                side, onesided);
+            buffer.SetHeadCount(GetPageRepeatCountSimple(
+                                    groupId, buffer.PeekHeadNumber(side, onesided), false, side),
+                                side, onesided);
         if (buffer.IsExhausted(onesided))
             return false;
         StorePagesAtNumber(sheet, number, groupId, side, side, false, buffer, true, false);
@@ -107,7 +109,8 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
     if (!imposition || !groups)
         return 3;
     const bool jobWide = document->IsAutoFill() && GetJobOrder(document).size() > 1;
-    const std::vector<Montaz*> list = jobWide ? GetJobOrder(document) : std::vector<Montaz*>{imposition};
+    const std::vector<Montaz*> list =
+        jobWide ? GetJobOrder(document) : std::vector<Montaz*>{imposition};
     records.counts.counts.resize(list.size(), 0);
     ++records.attempts;
 
@@ -128,7 +131,8 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
     bool stop = false;
     std::size_t k = 0;
     int sheet = 0;
-    const auto note = [&](std::size_t index, int onSheet, int r) {
+    const auto note = [&](std::size_t index, int onSheet, int r)
+    {
         Montaz& m = *list[index];
         if (r != 3 && r != 4)
             used[index] = std::max(used[index], onSheet);
@@ -212,8 +216,8 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         int& count = records.counts.counts[i];
         if (used[i] >= 0 && used[i] < count)
         {
-            if (std::find(records.shortList.begin(), records.shortList.end(), static_cast<int>(i)) ==
-                records.shortList.end())
+            if (std::find(records.shortList.begin(), records.shortList.end(),
+                          static_cast<int>(i)) == records.shortList.end())
                 records.shortList.push_back(static_cast<int>(i));
             count = used[i];
         }

@@ -55,7 +55,8 @@ int Montaz::GetPositionGroupCount(bool fromStart) const
 bool Montaz::IsPositionGroupTaken(int sheet, int positionGroup, bool fromStart) const
 {
     const ObsazenePozice* occupied = occupiedpositions.Get();
-    const SkupinaPozic1Montaz* group = occupied ? occupied->GetGroup(positionGroup, fromStart) : nullptr;
+    const SkupinaPozic1Montaz* group =
+        occupied ? occupied->GetGroup(positionGroup, fromStart) : nullptr;
     if (!group)
         return false;
     for (const PoziceJedneStrany& entry : group->numbers)
@@ -159,8 +160,9 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
     }
 
     const int entryCount = static_cast<int>(group->numbers.GetCount());
-    const SkupinaPozic1Montaz* endGroup =
-        (impotype == 1 && !fromEnd && thickness) ? occupied->GetGroup(positionGroup, false) : nullptr;
+    const SkupinaPozic1Montaz* endGroup = (impotype == 1 && !fromEnd && thickness)
+                                              ? occupied->GetGroup(positionGroup, false)
+                                              : nullptr;
     int shiftedEntries = 0;
     int shiftedEndEntries = 0;
     int keptNumber = firstNumber;
@@ -190,7 +192,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
                 bool queueSide = side;
                 buffer.AddPage(*groups, key, number, queueSide, onesided);
                 if (!buffer.HasHeadCount(side, onesided))
-                    buffer.SetHeadCount(GetPageRepeatCount(groupId, buffer.PeekHeadNumber(side, onesided),
+                    buffer.SetHeadCount(GetPageRepeatCount(groupId,
+                                                           buffer.PeekHeadNumber(side, onesided),
                                                            fromEnd, side, repeatAttempt),
                                         side, onesided);
             }
@@ -199,7 +202,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             if (GetRepeatPassesLeft() > 0 && (!side || !identBack) && !buffer.HasRealHead(onesided))
             {
                 DecRepeatPassesLeft();
-                if (GetRepeatPassesLeft() > 0 && !(side && identBack) && !buffer.HasRealHead(onesided))
+                if (GetRepeatPassesLeft() > 0 && !(side && identBack) &&
+                    !buffer.HasRealHead(onesided))
                 {
                     buffer.Restart(groupId);
                     numberBase = -i;
@@ -262,7 +266,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         if (endGroup && slot < static_cast<int>(endGroup->numbers.GetCount()))
         {
             bool endShifted = false;
-            for (const JednaPozice& target : endGroup->numbers[static_cast<std::size_t>(slot)].positions)
+            for (const JednaPozice& target :
+                 endGroup->numbers[static_cast<std::size_t>(slot)].positions)
             {
                 if (!IsShifted(*this, target.position))
                     continue;
@@ -329,8 +334,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         if (!buffer.IsExhausted(onesided))
             return 2;
         int index = -1;
-        const SourcePage& next = groups->GetFilteredPage(key, groupId, i + buffer.maxNumber + 1,
-                                                         index, identBackPage);
+        const SourcePage& next =
+            groups->GetFilteredPage(key, groupId, i + buffer.maxNumber + 1, index, identBackPage);
         const bool ended = index < 0 || next.blank || buffer.finished;
         return (ended && GetRepeatPassesLeft() <= 1) ? 1 : 2;
     }

@@ -152,8 +152,7 @@ bool Montaz::IsNumberOpen(int number, int groupId, bool& back, bool fromEnd, int
                 continue;
             back = side;
             const PoziceStrany* s = sheets.GetSheet(sheet);
-            if (sheet <= 0 || !s || i >= s->entries.size() ||
-                s->entries[i].GetPageNumber(side) < 0)
+            if (sheet <= 0 || !s || i >= s->entries.size() || s->entries[i].GetPageNumber(side) < 0)
                 open = true;
         }
     }

@@ -93,6 +93,6 @@ public:
     int32_t stacks = 1;
 
 private:
-    void BuildList(const PoziceArray& positions, int group, bool oneSided, int kind,
-                   bool cutStack, bool fromEnd);
+    void BuildList(const PoziceArray& positions, int group, bool oneSided, int kind, bool cutStack,
+                   bool fromEnd);
 };

@@ -43,7 +43,8 @@ void SkupArchu::Init(DataProstredi* document, Montaz* imposition, std::vector<in
     for (Montaz* m : order)
     {
         const int count = GetSheetCount(m);
-        const int size = m->groupssheet ? std::max(1, static_cast<int>(m->groupssheetcount)) : count;
+        const int size =
+            m->groupssheet ? std::max(1, static_cast<int>(m->groupssheetcount)) : count;
         for (int start = 1; start <= count; start += size)
         {
             ArchSkup group;

@@ -62,7 +62,10 @@ public:
     const ArchSkup* GetCurrentGroup() const;
     ArchSkup* GetCurrentGroup();
     int GetGroupCount() const { return static_cast<int>(sheetGroups.GetCount()); }
-    const ArchSkup& GetGroup(int index) const { return sheetGroups[static_cast<std::size_t>(index)]; }
+    const ArchSkup& GetGroup(int index) const
+    {
+        return sheetGroups[static_cast<std::size_t>(index)];
+    }
     // The imposition's sheet count in the counts handed to Init; 0 when
     // unknown.
     int GetSheetCount(const Montaz* imposition) const;

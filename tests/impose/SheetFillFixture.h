@@ -69,7 +69,8 @@ protected:
             std::string row;
             for (unsigned i = 0; i < m.GetPositionCount(); ++i)
             {
-                const auto text = [&](bool back) {
+                const auto text = [&](bool back)
+                {
                     const int page = m.sheets.GetPage(s, static_cast<int>(i), back);
                     return page < 0 ? std::string("-") : std::to_string(page);
                 };

@@ -83,7 +83,8 @@ TEST_F(LayoutTables, OneSidedFourUpOfTwelveAndFourteenPages)
     EXPECT_EQ(twelve.losspages, 0);
 
     for (int i = 12; i < 14; ++i)
-        document.groups->FindGroup(0).InsertPage(twelve.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+        document.groups->FindGroup(0).InsertPage(twelve.GetId(), SourcePage(wxS("a.pdf"), i + 1),
+                                                 i);
     EXPECT_EQ(LayOut(twelve), 4);
     EXPECT_EQ(Table(twelve), (Rows{"0 1 2 3", "4 5 6 7", "8 9 10 11", "12 13 - -"}));
     EXPECT_EQ(twelve.losspages, 0);
@@ -307,8 +308,10 @@ std::vector<ReportEntry> reported;
 TEST_F(LayoutTables, DamagedJobEndsAtTheSheetBoundWithAReportEntry)
 {
     reported.clear();
-    SetJobReportEntryHandler([](int32_t code, int32_t requestor, const wxString& text,
-                                const wxString&) { reported.push_back({code, requestor, text}); });
+    SetJobReportEntryHandler(
+        [](int32_t code, int32_t requestor, const wxString& text, const wxString&) {
+            reported.push_back({code, requestor, text});
+        });
     Montaz& m = Add(1, 1, 0, true);
     Side(m, 0, false, 0);
     Pages(1, m.GetId());

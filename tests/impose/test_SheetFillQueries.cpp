@@ -21,8 +21,8 @@ TEST_F(Queries, SheetMarkFlags)
         bool grouped;
         int front;
     } cases[] = {
-        {1, 1, 1, false, 25}, {1, 3, 1, false, 9},   {3, 3, 1, false, 17}, {2, 0, 1, false, 17},
-        {3, 5, 2, true, 33},  {4, 5, 2, true, 65},   {5, 5, 2, true, 49},  {1, 5, 2, true, 41},
+        {1, 1, 1, false, 25}, {1, 3, 1, false, 9}, {3, 3, 1, false, 17}, {2, 0, 1, false, 17},
+        {3, 5, 2, true, 33},  {4, 5, 2, true, 65}, {5, 5, 2, true, 49},  {1, 5, 2, true, 41},
     };
     for (const Case& c : cases)
     {
