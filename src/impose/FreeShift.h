@@ -5,8 +5,6 @@
 
 #include <vector>
 
-class Montaz;
-
 // The steps of moving the positions of a free layout apart when one of them
 // grows or shrinks. Each works on one axis at a time (horizontal: x and
 // widths, else y and heights) over a list of working records, and expresses
@@ -48,14 +46,3 @@ void FindShiftSplit(bool horizontal, int index, int& split, double& shift, const
                     Records& records, int unit);
 
 } // namespace free_shift
-
-// What the resizing of free positions asks of the job above the imposition
-// model: the job's bleed limit. Without it bleeds are not limited.
-struct FreeShiftServices
-{
-    // True, with the limit in the imposition's unit, when the job limits
-    // automatic bleeds.
-    bool (*getBleedLimit)(const Montaz& imposition, double& limit) = nullptr;
-};
-
-void SetFreeShiftServices(const FreeShiftServices& services);

@@ -3,6 +3,7 @@
 #include "DataProstredi.h"
 #include "FDist.h"
 #include "FSides.h"
+#include "JobBleedLimit.h"
 #include "LengthUnit.h"
 #include "MontazFillSupport.h"
 #include "PageGroups.h"
@@ -10,14 +11,11 @@
 #include "SourcePage.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 
 namespace
 {
-
-std::atomic<bool (*)(const Montaz&, double&)> bleedLimitService{nullptr};
 
 double Near(const FRect& r, bool horizontal)
 {
@@ -465,11 +463,6 @@ void FindShiftSplit(bool horizontal, int index, int& split, double& shift, const
 
 } // namespace free_shift
 
-void SetFreeShiftServices(const FreeShiftServices& services)
-{
-    bleedLimitService = services.getBleedLimit;
-}
-
 namespace
 {
 
@@ -699,8 +692,7 @@ FSides Montaz::GetAutoBleedsForSize(int position, const FPoint& size, bool width
             }
     }
     double limit = 0;
-    const auto service = bleedLimitService.load();
-    if (service && service(*this, limit))
+    if (GetJobBleedLimit(document, limit))
     {
         limit = std::max(limit, 0.0);
         result.left = std::min(result.left, limit);

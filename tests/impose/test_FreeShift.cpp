@@ -1,4 +1,5 @@
 #include "FreeShift.h"
+#include "JobBleedLimit.h"
 #include "JobDocumentFixture.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
@@ -416,7 +417,7 @@ protected:
         m.sheets.SetPage(1, 0, false, 0, 0);
         return a;
     }
-    static bool Limit(const Montaz&, double& limit)
+    static bool Limit(const DataProstredi*, double& limit)
     {
         limit = 5;
         return true;
@@ -443,11 +444,9 @@ TEST_F(AutoBleedsTest, CentredPageOverhangsEvenlyAndTheJobLimitCaps)
     EXPECT_DOUBLE_EQ(b.right, 13);
     m.positions[0].posalignhoriz = 1;
 
-    FreeShiftServices services;
-    services.getBleedLimit = &AutoBleedsTest::Limit;
-    SetFreeShiftServices(services);
+    SetJobBleedLimitLookup(&AutoBleedsTest::Limit);
     b = m.GetAutoBleedsForSize(a, FPoint(-1, -1), false, false);
-    SetFreeShiftServices(FreeShiftServices());
+    SetJobBleedLimitLookup(nullptr);
     EXPECT_DOUBLE_EQ(b.left, 5);
     EXPECT_DOUBLE_EQ(b.right, 5);
     EXPECT_DOUBLE_EQ(b.top, 3);
