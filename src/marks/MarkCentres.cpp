@@ -130,8 +130,7 @@ void DrawRegistrationMarks(MarkSide& side)
 {
     Krizky& marks = side.marks;
     if (!marks.markson || !marks.regon ||
-        !(marks.regsheetcentre || marks.regsheetedge ||
-          (!side.freeLayout && marks.regpagecentre)))
+        !(marks.regsheetcentre || marks.regsheetedge || (!side.freeLayout && marks.regpagecentre)))
         return;
     if (!side.Shown(MarkKindReg))
         return;
@@ -336,6 +335,6 @@ void Krizky::DrawInMark(const FPoint& corner, int index, TrimMarkCont& cont)
     context.lineUnits = unitslinewidth;
     context.origin = FPoint(draworiginx, draworiginy);
     context.layer = layer;
-    DrawRegistrationMark(context, inshape, square.GetPosition(), S, S, 0, param.width,
-                         *cont.colour, cont.whiteMargin, true, &square, &masked);
+    DrawRegistrationMark(context, inshape, square.GetPosition(), S, S, 0, param.width, *cont.colour,
+                         cont.whiteMargin, true, &square, &masked);
 }

@@ -101,8 +101,8 @@ void Krizky::DrawInfoTextAt(const MarkSide& side, const wxFont& font, const wxSt
     for (size_t i = 0; i < formats.GetCount() || i == 0; ++i)
     {
         const size_t from = formats.IsEmpty() ? 0 : static_cast<size_t>(formats[i].id);
-        const size_t to = i + 1 < formats.GetCount() ? static_cast<size_t>(formats[i + 1].id)
-                                                      : text.length();
+        const size_t to =
+            i + 1 < formats.GetCount() ? static_cast<size_t>(formats[i + 1].id) : text.length();
         if (from >= to)
         {
             if (formats.IsEmpty())
@@ -142,15 +142,16 @@ void DrawStripPage(const Krizky& marks, const MarkSide& side, const FRect& rect,
         }
         else if (code == 3)
         {
-            anchor = context.back ? FPoint(W - rect.x, rect.y) : FPoint(rect.x, rect.y + rect.height);
+            anchor =
+                context.back ? FPoint(W - rect.x, rect.y) : FPoint(rect.x, rect.y + rect.height);
             if (context.back)
                 sent = 1;
         }
         FRect box = rect;
         if (context.back)
             box.x = W - (rect.x + rect.width);
-        QueuePlacePdfPage(context.CommandBase(), page.GetFilePath(), page.GetPageNumber(),
-                          anchor.x, anchor.y, page.GetScaledRect(), sent,
+        QueuePlacePdfPage(context.CommandBase(), page.GetFilePath(), page.GetPageNumber(), anchor.x,
+                          anchor.y, page.GetScaledRect(), sent,
                           CommandRect{box.x, box.y, box.width, box.height});
         return;
     }
@@ -210,10 +211,18 @@ void Krizky::DrawCutMark(const MarkSide& side)
     FPoint at;
     switch (cutmarkcorner)
     {
-    case 1: at = FPoint(S.x + S.width - dx - w, S.y + dy); break;
-    case 2: at = FPoint(S.x + dx, S.y + S.height - dy - h2); break;
-    case 3: at = FPoint(S.x + S.width - dx - w, S.y + S.height - dy - h2); break;
-    default: at = FPoint(S.x + dx, S.y + dy); break;
+    case 1:
+        at = FPoint(S.x + S.width - dx - w, S.y + dy);
+        break;
+    case 2:
+        at = FPoint(S.x + dx, S.y + S.height - dy - h2);
+        break;
+    case 3:
+        at = FPoint(S.x + S.width - dx - w, S.y + S.height - dy - h2);
+        break;
+    default:
+        at = FPoint(S.x + dx, S.y + dy);
+        break;
     }
     const Barva colour = *GetMarkColour(MarkKindCutMark);
     if (!angle)
@@ -354,8 +363,7 @@ void Krizky::DrawMarks(int32_t requestor, Montaz* imposition, wxDC* dc, const Mo
     if (sideClip)
     {
         // Each side of a two-sided sheet keeps to its half of the canvas.
-        const double rightEdge =
-            std::max(sheetRect.x + sheetRect.width, area.x + area.width);
+        const double rightEdge = std::max(sheetRect.x + sheetRect.width, area.x + area.width);
         wxPoint edge;
         view->ToScreenPoint(edge, FPoint(rightEdge, 0), back, mirrorWidth);
         const int X = edge.x;
@@ -368,7 +376,8 @@ void Krizky::DrawMarks(int32_t requestor, Montaz* imposition, wxDC* dc, const Mo
         dc->DestroyClippingRegion();
         dc->SetClippingRegion(clip);
     }
-    if (markson && dc != nullptr && IsShownOnSide(MarkKindCommon, side.sideFlags, side.hasGroups, false))
+    if (markson && dc != nullptr &&
+        IsShownOnSide(MarkKindCommon, side.sideFlags, side.hasGroups, false))
         DrawCutMark(side);
     if (sideClip)
         dc->DestroyClippingRegion();
@@ -377,8 +386,8 @@ void Krizky::DrawMarks(int32_t requestor, Montaz* imposition, wxDC* dc, const Mo
 bool Krizky::RenderMarks(int32_t requestor, Montaz* imposition, wxDC* dc, wxWindow* window,
                          const MontazView* view, bool back, bool oneSided, const FPoint& origin,
                          const FRect& area, const MarginRecord& bleeds, unsigned rows,
-                         unsigned columns, const wxString& baseText, int sheet,
-                         double mirrorWidth, bool preview, bool pdf, const FRect& sheetRect)
+                         unsigned columns, const wxString& baseText, int sheet, double mirrorWidth,
+                         bool preview, bool pdf, const FRect& sheetRect)
 {
     drawresult = false;
     drawpreview = preview;

@@ -99,7 +99,8 @@ void GetStripColours(const Montaz& imposition, int sheet, bool back, bool includ
         else if (spotOnly || spotAndBlack || includeSpot)
             spots.push_back(colour);
     }
-    std::stable_sort(process.begin(), process.end(), [](const Barva& a, const Barva& b)
+    std::stable_sort(process.begin(), process.end(),
+                     [](const Barva& a, const Barva& b)
                      { return ProcessOrder(a) < ProcessOrder(b); });
     out = process;
     out.insert(out.end(), spots.begin(), spots.end());
@@ -114,10 +115,10 @@ Barva GetBarPatchColour(int group, int index)
     }
     if (group == 1)
     {
-        static const double inks[11][4] = {
-            {0, 0, 1, 0}, {0, 1, 0, 0},   {1, 0, 0, 0},   {1, 1, 0, 0},   {1, 0, 1, 0},
-            {0, 1, 1, 0}, {0, 0, 0, 1},   {0, 0, 0.5, 0}, {0, 0.5, 0, 0}, {0.5, 0, 0, 0},
-            {0, 0, 0, 0.5}};
+        static const double inks[11][4] = {{0, 0, 1, 0},   {0, 1, 0, 0},   {1, 0, 0, 0},
+                                           {1, 1, 0, 0},   {1, 0, 1, 0},   {0, 1, 1, 0},
+                                           {0, 0, 0, 1},   {0, 0, 0.5, 0}, {0, 0.5, 0, 0},
+                                           {0.5, 0, 0, 0}, {0, 0, 0, 0.5}};
         if (index == 6)
             return Barva(ColourKindBlack);
         if (index >= 0 && index <= 10)
@@ -360,8 +361,8 @@ void Krizky::DrawMarkGroup(MarkSide& side, int kind, const wxString& baseText, i
         }
     }
 
-    double D = ConvertUnit(kind == MarkGroupInfo ? InfoDistanceMm : BarDistanceMm, UnitMillimetre,
-                           units);
+    double D =
+        ConvertUnit(kind == MarkGroupInfo ? InfoDistanceMm : BarDistanceMm, UnitMillimetre, units);
     bool followsBleed = false;
     if (b > D)
     {
@@ -419,10 +420,18 @@ void Krizky::DrawMarkGroup(MarkSide& side, int kind, const wxString& baseText, i
             return;
         switch (s)
         {
-        case 0: record->RaiseLeft(value); break;
-        case 1: record->RaiseRight(value); break;
-        case 2: record->RaiseTop(value); break;
-        default: record->RaiseBottom(value); break;
+        case 0:
+            record->RaiseLeft(value);
+            break;
+        case 1:
+            record->RaiseRight(value);
+            break;
+        case 2:
+            record->RaiseTop(value);
+            break;
+        default:
+            record->RaiseBottom(value);
+            break;
         }
     };
     if (followsBleed)

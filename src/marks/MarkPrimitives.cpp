@@ -225,9 +225,9 @@ void DrawEllipseOnDC(const MarkDrawContext& context, const FPoint& centre, doubl
     DrawRotatedEllipse(*context.dc, style, box, box.GetPosition(), pw, ph, false, 0.0);
 }
 
-void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner,
-                     double width, double height, double lineWidth, bool fill,
-                     const Barva& outline, const Barva& fillColour, int quarterTurns, bool split)
+void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner, double width,
+                     double height, double lineWidth, bool fill, const Barva& outline,
+                     const Barva& fillColour, int quarterTurns, bool split)
 {
     if (outline.IsNone() && fillColour.IsNone())
         return;
@@ -270,9 +270,9 @@ void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner,
     DrawEllipseOnDC(context, centre, box.width, box.height, lineWidth, fill, outline, fillColour);
 }
 
-void DrawRegistrationMark(const MarkDrawContext& context, int shape, const FPoint& corner,
-                          double p, double q, int orientation, double lineWidth,
-                          const Barva& colour, bool whiteMargin, bool draw, const FRect* clipBox,
+void DrawRegistrationMark(const MarkDrawContext& context, int shape, const FPoint& corner, double p,
+                          double q, int orientation, double lineWidth, const Barva& colour,
+                          bool whiteMargin, bool draw, const FRect* clipBox,
                           const std::vector<FRect>* masked)
 {
     if (colour.IsNone() || !draw)
@@ -376,8 +376,8 @@ void DrawMarkPatch(const MarkDrawContext& context, const FRect& rect, const Barv
 {
     if (context.pdf)
     {
-        QueueDrawRect(context.CommandBase(), rect.x, rect.y, rect.width, rect.height,
-                      outlineWidth, context.back ? 180.0 : 0.0, outline, fill, withOutline);
+        QueueDrawRect(context.CommandBase(), rect.x, rect.y, rect.width, rect.height, outlineWidth,
+                      context.back ? 180.0 : 0.0, outline, fill, withOutline);
         return;
     }
     if (!context.OnScreen())
@@ -435,8 +435,7 @@ void DrawMarkRect(const MarkDrawContext& context, const FRect& rect, const Barva
     ShapeStyle style;
     style.penColour = outline.GetScreenColour();
     style.lineStyle = outline.lineStyle;
-    style.penWidth =
-        (!withOutline || outline.IsNone()) ? 0 : context.LinePixels(outlineWidth);
+    style.penWidth = (!withOutline || outline.IsNone()) ? 0 : context.LinePixels(outlineWidth);
     style.filled = !fill.IsNone();
     style.fillColour = fill.GetScreenColour();
     DrawStyledRect(*context.dc, style, window, context.back, false, 0.0, FRect());
@@ -448,8 +447,7 @@ constexpr double Slack = 1e-9;
 
 bool Within(const FRect2& r, const FPoint& p)
 {
-    return r.x1 <= p.x + Slack && p.x <= r.x2 + Slack && r.y1 <= p.y + Slack &&
-           p.y <= r.y2 + Slack;
+    return r.x1 <= p.x + Slack && p.x <= r.x2 + Slack && r.y1 <= p.y + Slack && p.y <= r.y2 + Slack;
 }
 
 // Cuts u back to its part outside c; pieces of u that the cut leaves over

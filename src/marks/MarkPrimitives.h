@@ -80,10 +80,9 @@ void DrawAngledLineMark(const MarkDrawContext& context, const FPoint& start, dou
 // corner is the top-left, top-right, bottom-right or bottom-left of the box
 // for orientation 0, 1, 2 or 3; odd orientations exchange p and q. With a
 // clip box the target is clipped to it with the masked areas cut out.
-void DrawRegistrationMark(const MarkDrawContext& context, int shape, const FPoint& corner,
-                          double p, double q, int orientation, double lineWidth,
-                          const Barva& colour, bool whiteMargin, bool draw,
-                          const FRect* clipBox = nullptr,
+void DrawRegistrationMark(const MarkDrawContext& context, int shape, const FPoint& corner, double p,
+                          double q, int orientation, double lineWidth, const Barva& colour,
+                          bool whiteMargin, bool draw, const FRect* clipBox = nullptr,
                           const std::vector<FRect>* masked = nullptr);
 
 // An ellipse (a circle when both sizes agree) about the centre on the
@@ -97,9 +96,9 @@ void DrawEllipseOnDC(const MarkDrawContext& context, const FPoint& centre, doubl
 // only), 4 (fill and outline) or 6 (fill only), the outline and the fill
 // apart with split and both colours. Nothing when both colours are none.
 // The turn of a custom mark by its own angle comes with the custom marks.
-void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner,
-                     double width, double height, double lineWidth, bool fill,
-                     const Barva& outline, const Barva& fillColour, int quarterTurns, bool split);
+void DrawEllipseMark(const MarkDrawContext& context, const FPoint& corner, double width,
+                     double height, double lineWidth, bool fill, const Barva& outline,
+                     const Barva& fillColour, int quarterTurns, bool split);
 
 // A colour patch. On the canvas the back side shows the front's layout
 // shifted beside it, not mirrored; in output the rectangle is sent as it is,

@@ -221,10 +221,14 @@ void DrawFreeInsideCropMarks(MarkSide& side, double L, double D, const Line& lin
             double at, start;
         };
         const Segment segments[] = {
-            {true, p.x, p.y - D - L},         {true, p.x, p.y + p.height + D},
-            {true, p.x + p.width, p.y - D - L}, {true, p.x + p.width, p.y + p.height + D},
-            {false, p.y, p.x - D - L},        {false, p.y, p.x + p.width + D},
-            {false, p.y + p.height, p.x - D - L}, {false, p.y + p.height, p.x + p.width + D},
+            {true, p.x, p.y - D - L},
+            {true, p.x, p.y + p.height + D},
+            {true, p.x + p.width, p.y - D - L},
+            {true, p.x + p.width, p.y + p.height + D},
+            {false, p.y, p.x - D - L},
+            {false, p.y, p.x + p.width + D},
+            {false, p.y + p.height, p.x - D - L},
+            {false, p.y + p.height, p.x + p.width + D},
         };
         for (const Segment& s : segments)
         {
@@ -265,11 +269,10 @@ void DrawGridInsideCropMarks(MarkSide& side, double L, double D, const Line& lin
         {
             const FRect p = side.PositionRect(i + j * columns);
             const double left =
-                i == 0 ? A.x
-                       : (side.PositionRect(i - 1 + j * columns).GetEnd(true) + p.x) / 2;
-            const double right = i == columns - 1
-                                     ? A.x + A.width
-                                     : (p.x + p.width + side.PositionRect(i + 1 + j * columns).x) / 2;
+                i == 0 ? A.x : (side.PositionRect(i - 1 + j * columns).GetEnd(true) + p.x) / 2;
+            const double right =
+                i == columns - 1 ? A.x + A.width
+                                 : (p.x + p.width + side.PositionRect(i + 1 + j * columns).x) / 2;
             const double top =
                 j == 0 ? A.y : (side.PositionRect(i + (j - 1) * columns).GetEnd(false) + p.y) / 2;
             const double bottom =
@@ -293,15 +296,14 @@ void DrawGridInsideCropMarks(MarkSide& side, double L, double D, const Line& lin
             }
             if (i > 0 && left < p.x - D)
             {
-                side.HorizontalMark(p.y, p.x - D - L, L, line.width, line.colour, line.white,
-                                    clip);
+                side.HorizontalMark(p.y, p.x - D - L, L, line.width, line.colour, line.white, clip);
                 side.HorizontalMark(p.y + p.height, p.x - D - L, L, line.width, line.colour,
                                     line.white, clip);
             }
             if (i + 1 < columns && p.x + p.width + D < right)
             {
-                side.HorizontalMark(p.y, p.x + p.width + D, L, line.width, line.colour,
-                                    line.white, clip);
+                side.HorizontalMark(p.y, p.x + p.width + D, L, line.width, line.colour, line.white,
+                                    clip);
                 side.HorizontalMark(p.y + p.height, p.x + p.width + D, L, line.width, line.colour,
                                     line.white, clip);
             }
@@ -431,10 +433,18 @@ void DrawBleedMarks(MarkSide& side)
             return;
         switch (s)
         {
-        case 0: record->RaiseLeft(value); break;
-        case 1: record->RaiseRight(value); break;
-        case 2: record->RaiseTop(value); break;
-        default: record->RaiseBottom(value); break;
+        case 0:
+            record->RaiseLeft(value);
+            break;
+        case 1:
+            record->RaiseRight(value);
+            break;
+        case 2:
+            record->RaiseTop(value);
+            break;
+        default:
+            record->RaiseBottom(value);
+            break;
         }
     };
     for (int s = 0; s < 4; ++s)

@@ -26,8 +26,7 @@ void MeasureInto(Montaz& imposition, double trim[4], double bleed[4], double out
 }
 } // namespace
 
-void MeasureMarks(Montaz& imposition, MarginRecord& trim, MarginRecord& bleed,
-                  MarginRecord& outer)
+void MeasureMarks(Montaz& imposition, MarginRecord& trim, MarginRecord& bleed, MarginRecord& outer)
 {
     MarginRecord bleeds;
     bleeds.left = imposition.bleedleft;

@@ -12,5 +12,4 @@ void InstallMarksServices();
 // measured without show-on rules on the front of the first sheet: trim
 // margins from the trim box, bleed amounts that bleed-following marks sit
 // behind, and outer margins from the bleed edge.
-void MeasureMarks(Montaz& imposition, MarginRecord& trim, MarginRecord& bleed,
-                  MarginRecord& outer);
+void MeasureMarks(Montaz& imposition, MarginRecord& trim, MarginRecord& bleed, MarginRecord& outer);

@@ -152,7 +152,7 @@ TEST_F(DrawMarksTest, CropMarksSitAtTheirLengthPlusDistanceInBothOrientations)
         Layout layout;
         std::vector<double> ys; // row edges, touching rows once
         std::vector<double> xs;
-        double right;           // trim box right and bottom
+        double right; // trim box right and bottom
         double bottom;
     };
     const Case cases[] = {
@@ -190,8 +190,10 @@ TEST_F(DrawMarksTest, CropMarksSitAtTheirLengthPlusDistanceInBothOrientations)
         const auto back = Points(MarkShapeHorizontalLine);
         ASSERT_FALSE(back.empty());
         EXPECT_TRUE(std::any_of(back.begin(), back.end(),
-                                [&](const auto& p) { return std::abs(p.first - (W - 24.5)) < 1e-9; }));
-        EXPECT_TRUE(std::any_of(back.begin(), back.end(), [&](const auto& p)
+                                [&](const auto& p)
+                                { return std::abs(p.first - (W - 24.5)) < 1e-9; }));
+        EXPECT_TRUE(std::any_of(back.begin(), back.end(),
+                                [&](const auto& p)
                                 { return std::abs(p.first - (W - c.right - 5.5)) < 1e-9; }));
     }
 }
@@ -238,8 +240,8 @@ TEST_F(DrawMarksTest, BleedMarksStartOutsideTheBleedAndTheCropDistance)
     struct Case
     {
         double cropDistance;
-        double leftCentre;   // of the left mark on the top bleed edge
-        double outer;        // outer margin measured
+        double leftCentre; // of the left mark on the top bleed edge
+        double outer;      // outer margin measured
         double bleedMargin;
     };
     // Distance 3 < bleed 5: from 30 - 5 - 5 - 1 = 19, so it ends 6 outside
@@ -287,8 +289,14 @@ TEST_F(DrawMarksTest, RegistrationTargetsSitAtTheSheetCentresAndNearTheEdges)
     k.regshape = 3;
     Output(false);
     // 10 mm in from each corner of the trim box.
-    ExpectPoints({{24.5, 50}, {24.5, 330}, {40, 34.5}, {40, 345.5}, {220, 34.5}, {220, 345.5},
-                  {235.5, 50}, {235.5, 330}},
+    ExpectPoints({{24.5, 50},
+                  {24.5, 330},
+                  {40, 34.5},
+                  {40, 345.5},
+                  {220, 34.5},
+                  {220, 345.5},
+                  {235.5, 50},
+                  {235.5, 330}},
                  Points(MarkShapeRegistration3));
     Measure();
     EXPECT_DOUBLE_EQ(8.0, trimMargins.top);
@@ -443,12 +451,9 @@ TEST_F(DrawMarksTest, InfoTextNumbersSheetsAndSides)
     // Sheet 3 numbered from 101: sides count apart unless numbered equal;
     // a one-sided sheet has no sides to tell.
     const Case cases[] = {
-        {false, false, false, "Sheet 105"},
-        {false, true, false, "Sheet 106"},
-        {true, false, false, "Sheet 103 front"},
-        {true, true, false, "Sheet 103 back"},
-        {true, false, true, "Sheet 103"},
-        {false, false, true, "Sheet 103"},
+        {false, false, false, "Sheet 105"},      {false, true, false, "Sheet 106"},
+        {true, false, false, "Sheet 103 front"}, {true, true, false, "Sheet 103 back"},
+        {true, false, true, "Sheet 103"},        {false, false, true, "Sheet 103"},
     };
     for (const Case& c : cases)
     {
@@ -592,9 +597,9 @@ TEST_F(DrawMarksTest, CanvasShowsCropMarksAndTargetsOnBothSides)
     view.gap = 20;
     drawtest::Canvas canvas(560, 400);
     for (bool back : {false, true})
-        k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, back,
-                      false, FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260,
-                      false, false, montaz->sheetrect);
+        k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, back, false,
+                      FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260, false,
+                      false, montaz->sheetrect);
     const wxImage image = canvas.Image();
     auto dark = [&](int x, int y) { return !drawtest::IsWhite(drawtest::Pixel(image, x, y)); };
     // Front: the left crop mark of the top edge covers x 22..26 at y 40.
@@ -634,8 +639,8 @@ TEST_F(DrawMarksTest, SpotStripOnASheetWithoutSpotsShowsEmptyPatchesThatFitItsLe
     view.scale = 4.0;
     drawtest::Canvas canvas(1100, 200);
     k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false,
-                  false, montaz->sheetrect);
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false, false,
+                  montaz->sheetrect);
     const wxImage image = canvas.Image();
     // The first patch covers pixels 60..79 x 100..119; its middle stays
     // empty, its outline shrunk to 61..78 is drawn.
@@ -660,8 +665,8 @@ TEST_F(DrawMarksTest, CanvasInfoTextOnTheLeftReadsUpwardsFromNearTheLowerCorner)
     view.scale = 2.0;
     drawtest::Canvas canvas(560, 800);
     k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260, false,
-                  false, montaz->sheetrect);
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260, false, false,
+                  montaz->sheetrect);
     const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 560, 800));
     ASSERT_FALSE(ink.IsEmpty());
     // Left of the trim box less 5 mm (x 25 mm = 50 px), starting 10 mm
@@ -685,8 +690,8 @@ TEST_F(DrawMarksTest, CanvasAngleCutMarkWithThickArmsIsAFilledSquare)
     view.scale = 2.0;
     drawtest::Canvas canvas(560, 800);
     k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false,
-                  false, montaz->sheetrect);
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false, false,
+                  montaz->sheetrect);
     // At (8, 30) mm with arms 5 long and 5 thick: 16..26 x 60..70 pixels.
     const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 200, 200));
     EXPECT_NEAR(16, ink.x, 1);
@@ -761,7 +766,8 @@ TEST_F(DrawMarksTest, InMarkIsMaskedWhereANeighbourLiesAndLeftOutWhenCovered)
     k.DrawInMark(FPoint(110, 110), 0, cont); // lies on it: left out
     k.DrawInMark(FPoint(10, 10), 0, cont);   // clear of it
     ASSERT_EQ(2u, sink.Entries().size());
-    const auto* masked = dynamic_cast<const MarkClipChain*>(sink.Entries()[0].record->drawData.get());
+    const auto* masked =
+        dynamic_cast<const MarkClipChain*>(sink.Entries()[0].record->drawData.get());
     ASSERT_NE(nullptr, masked);
     ASSERT_EQ(2u, masked->nodes.size());
     EXPECT_NEAR(95.0, masked->nodes[0].rect.x, 1e-9);
@@ -770,7 +776,8 @@ TEST_F(DrawMarksTest, InMarkIsMaskedWhereANeighbourLiesAndLeftOutWhenCovered)
     EXPECT_NEAR(97.0, masked->nodes[1].rect.y, 1e-9);
     EXPECT_NEAR(3.0, masked->nodes[1].rect.width, 1e-9);
     EXPECT_NEAR(3.0, masked->nodes[1].rect.height, 1e-9);
-    const auto* clear = dynamic_cast<const MarkClipChain*>(sink.Entries()[1].record->drawData.get());
+    const auto* clear =
+        dynamic_cast<const MarkClipChain*>(sink.Entries()[1].record->drawData.get());
     ASSERT_NE(nullptr, clear);
     EXPECT_EQ(1u, clear->nodes.size());
 }
@@ -838,9 +845,8 @@ TEST_F(DrawMarksTest, WorkerOutputSetsTheInfoTextWithoutAToolkitFont)
             // touched, and toolkit objects belong to the GUI thread.
             int marker = 0;
             copy.DrawMarks(InteractiveRequestor, montaz.get(), reinterpret_cast<wxDC*>(&marker),
-                           nullptr, false, false, Area(), MarginRecord(), rows, columns,
-                           wxS("Job"), 1, true, t, b, o, SheetWidth(), true, montaz->sheetrect,
-                           false);
+                           nullptr, false, false, Area(), MarginRecord(), rows, columns, wxS("Job"),
+                           1, true, t, b, o, SheetWidth(), true, montaz->sheetrect, false);
         });
     worker.join();
     ASSERT_EQ(1u, Points(MarkShapeText).size());
@@ -862,14 +868,14 @@ TEST_F(DrawMarksTest, CanvasStripPagePreviewIsAskedOfTheEngine)
     drawtest::Canvas canvas(600, 800);
     // Without previews a grey placeholder; with them a render request.
     k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false,
-                  false, montaz->sheetrect);
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false, false,
+                  montaz->sheetrect);
     EXPECT_TRUE(sink.Entries().empty());
     // Top side: x from (240 - 100) / 2 + 10 = 80, y = 40 - 10 - 8 = 22 mm.
     EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(canvas.Image(), 2 * 80 + 4, 2 * 22 + 4)));
     k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, true,
-                  false, montaz->sheetrect);
+                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, true, false,
+                  montaz->sheetrect);
     ASSERT_EQ(1u, sink.Entries().size());
     EXPECT_EQ(CmdRenderPreview, sink.Entries()[0].code);
     const CommandRect& window = sink.Entries()[0].record->rect1;
@@ -892,8 +898,14 @@ TEST_F(DrawMarksTest, CropMarksInsideAGridStopAtTheMiddleOfTheGaps)
     Output(false);
     // Outer marks at 22 and 253; inside ones from 133 and from 142, each
     // kept to its page's half of the gap (which ends at 140).
-    ExpectPoints({{24.5, 40}, {24.5, 190}, {135.5, 40}, {135.5, 190}, {144.5, 40}, {144.5, 190},
-                  {255.5, 40}, {255.5, 190}},
+    ExpectPoints({{24.5, 40},
+                  {24.5, 190},
+                  {135.5, 40},
+                  {135.5, 190},
+                  {144.5, 40},
+                  {144.5, 190},
+                  {255.5, 40},
+                  {255.5, 190}},
                  Points(MarkShapeHorizontalLine));
     EXPECT_EQ(8u, Points(MarkShapeVerticalLine).size());
     for (const auto& e : sink.Entries())

@@ -94,7 +94,8 @@ TEST(MarkLineOutput, ClipIsMirroredAndMadeRelativeAndNoneColourSendsNothing)
     RecordingCommandSink sink;
     ScopedCommandQueue queue(&sink);
     const MarkDrawContext context = PdfContext(true, 300);
-    DrawHorizontalMarkLine(context, FPoint(0, 0), 5, 0.2, BlackInk(), false, FRect(100, 30, 20, 10));
+    DrawHorizontalMarkLine(context, FPoint(0, 0), 5, 0.2, BlackInk(), false,
+                           FRect(100, 30, 20, 10));
     DrawHorizontalMarkLine(context, FPoint(0, 0), 5, 0.2, Barva(ColourKindNone), true);
     DrawVerticalMarkLine(context, FPoint(0, 0), 5, 0.2, Barva(ColourKindNone), true);
     ASSERT_EQ(1u, sink.Entries().size());
@@ -125,8 +126,7 @@ TEST(RegistrationOutput, MaskedTargetSendsClipBoxAreasAndTheirOverlap)
     const auto* chain = dynamic_cast<const MarkClipChain*>(d.drawData.get());
     ASSERT_NE(nullptr, chain);
     // Clip box, A, A and B together, B; each mirrored as 100 - x - w.
-    const double expected[][4] = {
-        {70, 0, 10, 10}, {75, 0, 5, 5}, {75, 3, 2, 2}, {72, 3, 5, 5}};
+    const double expected[][4] = {{70, 0, 10, 10}, {75, 0, 5, 5}, {75, 3, 2, 2}, {72, 3, 5, 5}};
     ASSERT_EQ(4u, chain->nodes.size());
     for (size_t i = 0; i < 4; ++i)
     {
@@ -312,16 +312,15 @@ TEST(SubtractRectFromList, CutsLaterRectanglesBackToWhatLiesOutside)
     const Case cases[] = {
         // Crossing from top to bottom through the middle: the left part
         // stays, the right part comes in a new node before it.
-        {FRect2(4, -1, 6, 11), FRect2(0, 0, 10, 10),
-         {FRect2(6, 0, 10, 10), FRect2(0, 0, 4, 10)}},
+        {FRect2(4, -1, 6, 11), FRect2(0, 0, 10, 10), {FRect2(6, 0, 10, 10), FRect2(0, 0, 4, 10)}},
         // Covering the later one's left edge entirely: it loses that part.
         {FRect2(-1, -1, 3, 11), FRect2(0, 0, 10, 10), {FRect2(3, 0, 10, 10)}},
         // Covering its top-left corner only: the strip right of the current
         // one above its bottom goes into a new node.
-        {FRect2(-1, -1, 3, 3), FRect2(0, 0, 10, 10),
-         {FRect2(3, 0, 10, 3), FRect2(0, 3, 10, 10)}},
+        {FRect2(-1, -1, 3, 3), FRect2(0, 0, 10, 10), {FRect2(3, 0, 10, 3), FRect2(0, 3, 10, 10)}},
         // Inside the later one from its top edge, not reaching its bottom.
-        {FRect2(4, -1, 6, 5), FRect2(0, 0, 10, 10),
+        {FRect2(4, -1, 6, 5),
+         FRect2(0, 0, 10, 10),
          {FRect2(0, 0, 4, 5), FRect2(6, 0, 10, 5), FRect2(0, 5, 10, 10)}},
         // Apart: nothing changes.
         {FRect2(20, 20, 30, 30), FRect2(0, 0, 10, 10), {FRect2(0, 0, 10, 10)}},
@@ -363,11 +362,9 @@ TEST(EllipseOutput, ShapeFollowsFillAndOutlineAndSplitSendsThemApart)
     context.origin = FPoint();
     const Barva none(ColourKindNone);
     DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, false, BlackInk(), none, 0, false);
-    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, BlackInk(), BlackInk(), 0,
-                    false);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, BlackInk(), BlackInk(), 0, false);
     DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, none, BlackInk(), 0, false);
-    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, BlackInk(), BlackInk(), 0,
-                    true);
+    DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, BlackInk(), BlackInk(), 0, true);
     DrawEllipseMark(context, FPoint(40, 50), 10, 6, 0.5, true, none, none, 0, true);
     ASSERT_EQ(5u, sink.Entries().size());
     const int shapes[] = {5, 4, 6, 5, 6};
@@ -389,8 +386,7 @@ TEST(MarkScreen, EllipseTurnsAboutItsCorner)
     context.view = &view;
     // 40 wide, 20 high at (100, 50), turned once: 20 wide, 40 high, left
     // of the corner.
-    DrawEllipseMark(context, FPoint(100, 50), 40, 20, 1.0, true, BlackInk(), BlackInk(),
-                    1, false);
+    DrawEllipseMark(context, FPoint(100, 50), 40, 20, 1.0, true, BlackInk(), BlackInk(), 1, false);
     const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 200, 200));
     EXPECT_NEAR(80, ink.x, 1);
     EXPECT_NEAR(50, ink.y, 1);
