@@ -169,6 +169,7 @@ private:
     Spare spare;
 };
 
-// Lets the impositions of every document find their job's order
-// (SetJobOrderLookup); called once at start.
+// Lets the impositions of every document find their job's order and its
+// limit on automatic bleeds (SetJobOrderLookup, SetJobBleedLimitLookup);
+// called once at start.
 void InstallJobNavigation();

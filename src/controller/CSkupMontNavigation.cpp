@@ -1,6 +1,7 @@
 #include "CSkupMont.h"
 
 #include "DataProstredi.h"
+#include "JobBleedLimit.h"
 #include "JobNavigation.h"
 #include "Montaz.h"
 #include "ThicknessChain.h"
@@ -12,9 +13,22 @@ std::vector<Montaz*> JobOrderOfDocument(const DataProstredi* document)
     const CSkupMont* const job = document ? document->GetSkupMont() : nullptr;
     return job ? job->GetJobOrder() : std::vector<Montaz*>();
 }
+
+bool BleedLimitOfDocument(const DataProstredi* document, double& limit)
+{
+    const CSkupMont* const job = document ? document->GetSkupMont() : nullptr;
+    if (!job || !job->limitbleed)
+        return false;
+    limit = job->bleedlimit;
+    return true;
+}
 } // namespace
 
-void InstallJobNavigation() { SetJobOrderLookup(&JobOrderOfDocument); }
+void InstallJobNavigation()
+{
+    SetJobOrderLookup(&JobOrderOfDocument);
+    SetJobBleedLimitLookup(&BleedLimitOfDocument);
+}
 
 std::vector<Montaz*> CSkupMont::GetJobOrder() const
 {
