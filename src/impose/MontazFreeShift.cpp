@@ -744,8 +744,8 @@ void Montaz::ResizeFreePositions(const std::vector<int>& indexes, const std::vec
         const FPoint size(widthGiven ? it->second.x : -1, heightGiven ? it->second.y : -1);
         const FSides bleeds =
             GetAutoBleedsForSize(static_cast<int>(i), size, widthGiven, heightGiven);
-        moving.emplace_back(p.GetRect(), p.GetBleedRect(), ToRect(bleeds), size, widthGiven,
-                            heightGiven, static_cast<int>(i));
+        moving.emplace_back(p.GetRect(), p.GetBleedRect(), ToRect(ClampSidesNonNegative(bleeds)),
+                            size, widthGiven, heightGiven, static_cast<int>(i));
         full.push_back(moving.back());
     }
 
@@ -793,8 +793,9 @@ void Montaz::ShiftAfterAutoSize(const PoziceArray& previous)
         const FPoint size(before.GetWidth() + change.dx, before.GetHeight() + change.dy);
         const FSides bleeds =
             GetAutoBleedsForSize(static_cast<int>(i), size, change.dx != 0, change.dy != 0);
-        full.emplace_back(before.GetRect(), before.GetBleedRect(), ToRect(bleeds), size,
-                          change.dx != 0, change.dy != 0, static_cast<int>(i));
+        full.emplace_back(before.GetRect(), before.GetBleedRect(),
+                          ToRect(ClampSidesNonNegative(bleeds)), size, change.dx != 0,
+                          change.dy != 0, static_cast<int>(i));
     }
     moving = full;
     free_shift::LinkRecordsBelow(full, unit);
