@@ -355,68 +355,84 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         if (jobWide)
             if (PoziceStrany* first = m.sheets.GetSheet(1))
                 first->flags |= 0x20;
-        for (int pg = 0; pg < occupied->GetGroupCount(true) && !incomplete; ++pg)
+        // Sheets folded together form booklets of their own: the pages run
+        // forward over the group's sheets and come back from its end before
+        // the next group begins.
+        const bool folded =
+            m.impotype == 1 && !m.impocutstack &&
+            (jobWide ? (m.foldedtogether && (m.GetWorkTurn() & 3) == 0 && m.IsBookletBalanced())
+                     : m.IsFoldedTogetherActive());
+        const int span = folded ? std::max(1, static_cast<int>(m.foldedtogethercount)) : count;
+        for (int firstSheet = 1; firstSheet <= count && !incomplete; firstSheet += span)
         {
-            const int sheetsOfGroup = std::min(count, occupied->GetGroup(pg, true)->sheetCount);
-            for (int sheet = 1; sheet <= sheetsOfGroup; ++sheet)
+            const int lastSheet = std::min(count, firstSheet + span - 1);
+            for (int pg = 0; pg < occupied->GetGroupCount(true) && !incomplete; ++pg)
             {
-                cursor.MoveTo(&m, sheet);
-                if (ArchSkup* current = cursor.GetCurrentGroup())
-                    current->touched = true;
-                recordGroupNumber(m, sheet);
-                highest[k] = std::max(highest[k], pg);
-                m.fillshort = false;
-                const int r = m.PlacePagesOnSheet(
-                    cursor, pg, groupId, sheet, false, buffer.maxNumber + 1, buffer, entriesPlaced,
-                    repeatAttempt, restartRequest, restarted, count, offset, pairs);
-                if (r != 3)
-                    forward = r;
-                if (r != 3 && r != 4)
-                    lastUsed[k] = std::max(lastUsed[k], sheet);
-                if (m.emptylayout)
-                    m.emptylayout = r == 3 || (r == 4 && sheet == 1);
-                // Numbering marks placed on a booklet's pages go on over
-                // blank sides.
-                if ((r == 0 || r == 3 || r == 4) && !bookletMarks)
+                const int sheetsOfGroup =
+                    std::min(lastSheet, static_cast<int>(occupied->GetGroup(pg, true)->sheetCount));
+                for (int sheet = firstSheet; sheet <= sheetsOfGroup; ++sheet)
                 {
-                    incomplete = true;
-                    m.fillshort = true;
-                    break;
+                    cursor.MoveTo(&m, sheet);
+                    if (ArchSkup* current = cursor.GetCurrentGroup())
+                        current->touched = true;
+                    recordGroupNumber(m, sheet);
+                    highest[k] = std::max(highest[k], pg);
+                    m.fillshort = false;
+                    const int r =
+                        m.PlacePagesOnSheet(cursor, pg, groupId, sheet, false, buffer.maxNumber + 1,
+                                            buffer, entriesPlaced, repeatAttempt, restartRequest,
+                                            restarted, count, offset, pairs);
+                    if (r != 3)
+                        forward = r;
+                    if (r != 3 && r != 4)
+                        lastUsed[k] = std::max(lastUsed[k], sheet);
+                    if (m.emptylayout)
+                        m.emptylayout = r == 3 || (r == 4 && sheet == 1);
+                    // Numbering marks placed on a booklet's pages go on over
+                    // blank sides.
+                    if ((r == 0 || r == 3 || r == 4) && !bookletMarks)
+                    {
+                        incomplete = true;
+                        m.fillshort = true;
+                        break;
+                    }
                 }
             }
-        }
-        if (incomplete || m.impotype != 1 || occupied->GetGroupCount(false) == 0)
-            continue;
+            if (incomplete || m.impotype != 1 || occupied->GetGroupCount(false) == 0)
+                break;
 
-        // The pages counted from the end come back from the last sheet.
-        buffer.swapSides = !buffer.swapSides;
-        for (int pg = occupied->GetGroupCount(false) - 1; pg >= 0; --pg)
-        {
-            const int sheetsOfGroup = std::min(count, occupied->GetGroup(pg, false)->sheetCount);
-            for (int sheet = sheetsOfGroup; sheet >= 1; --sheet)
+            // The pages counted from the end come back from the last sheet.
+            buffer.swapSides = !buffer.swapSides;
+            for (int pg = occupied->GetGroupCount(false) - 1; pg >= 0; --pg)
             {
-                cursor.MoveTo(&m, sheet);
-                recordGroupNumber(m, sheet);
-                lowest[k] = std::min(lowest[k], pg);
-                m.fillshort = false;
-                const int r = m.PlacePagesOnSheet(
-                    cursor, pg, groupId, sheet, true, buffer.maxNumber + 1, buffer, entriesPlaced,
-                    repeatAttempt, restartRequest, restarted, count, offset, pairs);
-                backward = r;
-                if (r == 0 || r == 1)
-                    forward = r;
-                if (r == 0 || r == 3)
-                    m.fillshort = true;
-                if (r != 3 && r != 4)
-                    lastUsed[k] = std::max(lastUsed[k], sheet);
-                if (m.emptylayout)
-                    m.emptylayout = r == 3 || r == 4;
-                // Sheets still to come back to after the pages ended.
-                if (sheet > 1 && (r == 0 || r == 1 || r == 4))
-                    incomplete = true;
+                const int sheetsOfGroup = std::min(
+                    lastSheet, static_cast<int>(occupied->GetGroup(pg, false)->sheetCount));
+                for (int sheet = sheetsOfGroup; sheet >= firstSheet; --sheet)
+                {
+                    cursor.MoveTo(&m, sheet);
+                    recordGroupNumber(m, sheet);
+                    lowest[k] = std::min(lowest[k], pg);
+                    m.fillshort = false;
+                    const int r =
+                        m.PlacePagesOnSheet(cursor, pg, groupId, sheet, true, buffer.maxNumber + 1,
+                                            buffer, entriesPlaced, repeatAttempt, restartRequest,
+                                            restarted, count, offset, pairs);
+                    backward = r;
+                    if (r == 0 || r == 1)
+                        forward = r;
+                    if (r == 0 || r == 3)
+                        m.fillshort = true;
+                    if (r != 3 && r != 4)
+                        lastUsed[k] = std::max(lastUsed[k], sheet);
+                    if (m.emptylayout)
+                        m.emptylayout = r == 3 || r == 4;
+                    // Sheets still to come back to after the pages ended.
+                    if ((sheet > firstSheet || lastSheet < count) && (r == 0 || r == 1 || r == 4))
+                        incomplete = true;
+                }
             }
+            buffer.swapSides = !buffer.swapSides;
         }
-        buffer.swapSides = !buffer.swapSides;
         if (incomplete)
             m.fillshort = true;
     }
@@ -505,10 +521,9 @@ int FillPageGroup(DataProstredi* document, Montaz* imposition, int groupId, Fill
             occupied->SetSheetCounts(count);
         else
         {
-            const bool folded = IsJobWide(document)
-                                    ? (m.foldedtogether && m.impotype == 1 &&
-                                       (m.GetWorkTurn() & 3) == 0 && m.IsBookletBalanced())
-                                    : m.IsFoldedTogetherActive();
+            // Folded groups are walked by the fill itself, so their
+            // positions stay one run.
+            const bool folded = false;
             m.occupiedpositions.Use().Build(m.positions, groupId, m.onesided, m.impotype,
                                             m.GetStackFactor() * m.cutstackcount, m.impocutstack,
                                             folded, count);

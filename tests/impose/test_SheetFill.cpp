@@ -448,3 +448,28 @@ TEST_F(LayoutTables, JobWideBookletsEachStartTheirCreepAgain)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LayoutTables, SheetsFoldedTogetherMakeSignaturesOfTheirOwn)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    BookletTwoUp(m);
+    m.foldedtogether = true;
+    m.foldedtogethercount = 2;
+    Pages(16, m.GetId());
+    EXPECT_EQ(LayOut(m), 4);
+    ASSERT_TRUE(m.IsFoldedTogetherActive());
+    // Two signatures of two nested sheets: pages 1-8, then 9-16.
+    EXPECT_EQ(Table(m), (Rows{"7/6 0/1", "5/4 2/3", "15/14 8/9", "13/12 10/11"}));
+
+    // Fourteen pages: the second signature ends on two blank pages.
+    document.groups->FindGroup(0).RemoveAllPages();
+    for (int i = 0; i < 14; ++i)
+        document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    EXPECT_EQ(LayOut(m), 4);
+    EXPECT_EQ(Table(m), (Rows{"7/6 0/1", "5/4 2/3", "-/- 8/9", "13/12 10/11"}));
+}
+
+} // namespace
