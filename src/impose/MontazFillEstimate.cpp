@@ -16,6 +16,7 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         return 3;
     const int key = GetPageAssignKey();
     const bool identBack = IsIdentBackOn();
+    const bool recordsDone = ValidateVariableMarks(sheet - 1);
     bool laid = false;
     bool anyReal = false;
     bool laidSide[2] = {false, false};
@@ -39,7 +40,9 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         bool queue = back;
         buffer.AddPage(*groups, key, firstNumber + i, queue, onesided);
         const auto& target = buffer.Queue(queue);
-        if (!target.empty() && target.front().count != 0)
+        // While marks still have records, a blank side is printed all
+        // the same.
+        if ((!target.empty() && target.front().count != 0) || !recordsDone)
             anyReal = true;
         else
             metBlank[back ? 1 : 0] = true;
@@ -98,12 +101,16 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
             n = bound;
             break;
         }
-        const int front =
-            SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
+        int front = SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
+        // More variable data needs more sheets.
+        const bool recordsLeft = !ValidateVariableMarks(n);
+        if (front == 1 && recordsLeft)
+            front = 2;
         if (impotype == 1)
         {
-            const int back =
-                SimulateSheetSide(groupId, n, true, buffer.maxNumber + 1, buffer, simple);
+            int back = SimulateSheetSide(groupId, n, true, buffer.maxNumber + 1, buffer, simple);
+            if (back == 1 && recordsLeft)
+                back = 2;
             if (front == 3 && back == 3)
             {
                 n = 0;

@@ -159,6 +159,11 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         }
     }
 
+    // Numbering and variable-data marks that still have records before this
+    // sheet keep the sheets coming: a side whose pages ran out takes the
+    // last page again instead of ending the fill.
+    const bool recordsDone = ValidateVariableMarks(sheet - 1);
+    const bool keepLast = GetRepeatMode() == 0 && !recordsDone;
     const int entryCount = static_cast<int>(group->numbers.GetCount());
     const SkupinaPozic1Montaz* endGroup = (impotype == 1 && !fromEnd && thickness)
                                               ? occupied->GetGroup(positionGroup, false)
@@ -187,7 +192,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
 
         if (!restartRequest)
         {
-            if (!buffer.finished)
+            if (!buffer.finished || !recordsDone)
             {
                 bool queueSide = side;
                 buffer.AddPage(*groups, key, number, queueSide, onesided);
@@ -234,8 +239,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         if (!restartRequest)
         {
             bool reused = false;
-            page = buffer.GetHeadPage(side, onesided, false, reused);
-            sequence = buffer.GetHeadNumber(side, onesided, false);
+            page = buffer.GetHeadPage(side, onesided, keepLast, reused);
+            sequence = buffer.GetHeadNumber(side, onesided, keepLast);
             if (reused)
                 fillstate = true;
         }
@@ -286,7 +291,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             ++current->pageCount;
         if (!restartRequest)
             buffer.TakeHead(side, onesided);
-        if (!noPage || restartRequest)
+        if (!noPage || !recordsDone || restartRequest)
             nothingPlaced = false;
         else if (!side)
             frontDry = true;
@@ -331,7 +336,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         if (!HasPositionWithNumber(w, groupId, false, fromEnd) &&
             !HasPositionWithNumber(w, groupId, true, fromEnd))
             continue;
-        if (!buffer.IsExhausted(onesided))
+        if (!ValidateVariableMarks(sheet) || !buffer.IsExhausted(onesided))
             return 2;
         int index = -1;
         const SourcePage& next =

@@ -473,3 +473,32 @@ TEST_F(LayoutTables, SheetsFoldedTogetherMakeSignaturesOfTheirOwn)
 }
 
 } // namespace
+
+namespace
+{
+
+// Numbered tickets: the sheets go on until the numbers are printed, the
+// last page laid again.
+TEST_F(LayoutTables, NumberingMarksAskForSheetsOfTheirOwn)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    m.marks.markson = true;
+    m.marks.custmarkson = true;
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = 5;
+    number.numberStep = 1;
+    number.numberPerSheet = true;
+    m.marks.GetCustomMarks().AddMark(number);
+    Pages(2, m.GetId());
+    EXPECT_EQ(LayOut(m), 5);
+    EXPECT_EQ(Table(m), (Rows{"0", "1", "1", "1", "1"}));
+
+    // Without the marks the pages decide.
+    m.marks.custmarkson = false;
+    EXPECT_EQ(LayOut(m), 2);
+    EXPECT_EQ(Table(m), (Rows{"0", "1"}));
+}
+
+} // namespace
