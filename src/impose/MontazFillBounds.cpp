@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace fill_support;
 
@@ -103,8 +104,28 @@ int Montaz::GetHighestGroupPage(int groupId, bool fromEnd) const
 int Montaz::GetSheetBound(int groupId) const
 {
     // Custom marks that change from sheet to sheet may need sheets of their
-    // own; without such marks only the pages count.
-    const int64_t marksPart = 0;
+    // own: as many as their numbers or data records, with room to spare.
+    int64_t marksPart = 0;
+    if (marks.IsCustomMarksOn() && marks.HasPerSheetCustomMarks())
+    {
+        const CustomMarks& list = marks.GetCustomMarks();
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            const CustomMark& mark = *list.GetMark(i);
+            int64_t need = 0;
+            if (mark.kind == CustomMark::KindNumber && mark.numberPerSheet && mark.numberStep != 0)
+                need = (std::abs(int64_t{mark.numberTo} - mark.numberFrom)) /
+                           std::abs(int64_t{mark.numberStep}) +
+                       1;
+            else if (mark.IsVariable())
+                need = marks.GetImportFile().GetRecordCount();
+            marksPart = std::max(marksPart, 2 * need + 100);
+        }
+        if (groupssheet)
+            marksPart *= std::max(1, static_cast<int>(groupssheetcount));
+        else if (IsFoldedTogetherActive())
+            marksPart *= std::max(1, static_cast<int>(foldedtogethercount));
+    }
 
     int64_t pagesPart = 0;
     if (PageGroups* groups = GroupsOf(*this))

@@ -151,6 +151,18 @@ TEST_F(Queries, SheetBoundStaysWithinItsLimits)
     EXPECT_EQ(m.GetSheetBound(0), 4 * 200002 + 24);
     document.groups->FindGroup(0).pages[1].repeatCount = INT_MAX;
     EXPECT_EQ(m.GetSheetBound(0), 1000000);
+
+    // A numbering mark of 30000 sheets needs room beyond the pages.
+    Montaz& numbered = Add(1, 1, 0, true);
+    Side(numbered, 0, false, 0);
+    numbered.marks.markson = true;
+    numbered.marks.custmarkson = true;
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = 30000;
+    number.numberPerSheet = true;
+    numbered.marks.GetCustomMarks().AddMark(number);
+    EXPECT_EQ(numbered.GetSheetBound(0), 4 * (2 * 30000 + 100) + 24);
 }
 
 TEST_F(Queries, EstimateEndsAtTheSheetBoundOfADamagedJob)
