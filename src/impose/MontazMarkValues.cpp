@@ -584,7 +584,7 @@ void Montaz::GetMarkStepOffset(int sheet, const int* position, const bool* back,
     else if (index >= 0)
     {
         const Pozice& p = GetPosition(static_cast<unsigned>(index));
-        turn = p.posrotation + (onBack && p.posrotback180 ? 2 : 0);
+        turn = NormalizeQuarterTurns(p.posrotation) + (onBack && p.posrotback180 ? 2 : 0);
     }
     turn = NormalizeQuarterTurns(turn);
 

@@ -1,6 +1,7 @@
 #include "Montaz.h"
 
 #include "DataProstredi.h"
+#include "QuarterTurns.h"
 
 #include <algorithm>
 #include <memory>
@@ -198,7 +199,9 @@ void Montaz::RotateTurnPartner(int index)
             continue;
         // Work-and-turn turns the back of a page lying on its side upside
         // down, work-and-tumble the back of an upright one.
-        const int rotation = position.posrotation;
+        // A stored rotation may be any whole number (a damaged file): the
+        // turn is taken in 0..3 before anything is added to it.
+        const int rotation = NormalizeQuarterTurns(position.posrotation);
         other.SetRotation(rotation % 2 == sideways ? (rotation + 2) % 4 : rotation);
         return;
     }

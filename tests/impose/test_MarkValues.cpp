@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/ffile.h>
@@ -306,10 +308,14 @@ TEST_F(StepOffsetTest, AStepPerSheetTurnsWithThePosition)
     } cases[] = {
         {0, false, false, 15, 0},  {1, false, false, 0, 15}, {2, false, false, -15, 0},
         {3, false, false, 0, -15}, {1, true, true, 0, -15},  {1, true, false, 0, 15},
+        // Stored rotations from a damaged file: INT_MAX is three quarter
+        // turns, INT_MIN none; the turned back adds two.
+        {INT_MAX, false, false, 0, -15}, {INT_MAX, true, true, 0, 15},
+        {INT_MIN, true, true, -15, 0},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.rotation * 10 + c.back);
+        SCOPED_TRACE(std::to_string(c.rotation) + (c.back ? " back" : " front"));
         m.positions[0].posrotation = c.rotation;
         m.positions[0].posrotback180 = c.turnedBack;
         const int position = 0;

@@ -1,5 +1,7 @@
 #include "test_NumberingSupport.h"
 
+#include <climits>
+
 using namespace numbering_test;
 
 namespace
@@ -156,6 +158,25 @@ TEST(Turning, TurnPartnersStandToBackTheirFronts)
         impo.At(1, 1).SetRotation(c.firstRotation);
         EXPECT_FALSE(impo.m.ApplyAutoRotation(Expert));
         EXPECT_EQ(Rotations(impo.m), c.rotations);
+    }
+
+    // A rotation from a damaged file may be any whole number: INT_MAX stands
+    // for three quarter turns, INT_MIN for none. The partner still gets the
+    // back of that turn.
+    const struct
+    {
+        int stored;
+        int partner;
+    } limits[] = {{INT_MAX, 1}, {INT_MIN, 0}, {-3, 3}};
+    for (const auto& c : limits)
+    {
+        SCOPED_TRACE(c.stored);
+        Impo impo(Kind::NUp, 2, 4, true, Expert);
+        impo.m.workturn = 2;
+        ASSERT_TRUE(impo.m.NumberPositions(0, Expert));
+        impo.At(1, 1).posrotation = c.stored;
+        impo.m.ApplyAutoRotation(Expert);
+        EXPECT_EQ(impo.At(1, 4).posrotation, c.partner);
     }
 
     // Without a turn every page of an n-up layout stands upright again.
