@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -17,8 +19,11 @@ Rgba Grey(int, int)
     return Rgba{128, 128, 128, 255};
 }
 
-// A 2 x 1 grey TIFF with no resolution tags, as some scanners write them.
-std::vector<uint8_t> TiffWithoutResolution()
+// A little-endian TIFF of one directory: each entry is {tag, type, value},
+// one value each (type 3 SHORT, type 4 LONG), the strip offset (tag 273)
+// pointing just past the directory, where the data bytes follow.
+std::vector<uint8_t> TiffBytes(const std::vector<std::array<unsigned, 3>>& entries,
+                               const std::vector<uint8_t>& data)
 {
     std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
     const auto put16 = [&](unsigned v) {
@@ -29,10 +34,7 @@ std::vector<uint8_t> TiffWithoutResolution()
         put16(v & 0xFFFF);
         put16(v >> 16);
     };
-    const unsigned entries[][3] = {{256, 3, 2}, {257, 3, 1},  {258, 3, 8}, {259, 3, 1},
-                                   {262, 3, 1}, {273, 4, 0},  {277, 3, 1}, {278, 3, 1},
-                                   {279, 4, 2}};
-    const unsigned count = sizeof entries / sizeof entries[0];
+    const auto count = static_cast<unsigned>(entries.size());
     const unsigned dataOffset = 8 + 2 + count * 12 + 4;
     put16(count);
     for (const auto& e : entries)
@@ -52,9 +54,23 @@ std::vector<uint8_t> TiffWithoutResolution()
         }
     }
     put32(0);
-    bytes.push_back(0x10);
-    bytes.push_back(0xF0);
+    bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
+}
+
+// A 2 x 1 grey TIFF with no resolution tags, as some scanners write them.
+std::vector<uint8_t> TiffWithoutResolution()
+{
+    return TiffBytes({{256, 3, 2},
+                      {257, 3, 1},
+                      {258, 3, 8},
+                      {259, 3, 1},
+                      {262, 3, 1},
+                      {273, 4, 0},
+                      {277, 3, 1},
+                      {278, 3, 1},
+                      {279, 4, 2}},
+                     {0x10, 0xF0});
 }
 
 // Collects what reaches the application's handler of requestor errors.
@@ -484,41 +500,17 @@ TEST_F(ImageTest, LoadFailuresReachTheRequestor)
 // read, 2000 errors for one file of 126 bytes.
 std::vector<uint8_t> TiffWithMissingRows()
 {
-    std::vector<uint8_t> bytes = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    const auto put16 = [&](unsigned v) {
-        bytes.push_back(v & 0xFF);
-        bytes.push_back((v >> 8) & 0xFF);
-    };
-    const auto put32 = [&](unsigned v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
     const unsigned rows = 2000;
-    const unsigned entries[][3] = {{256, 3, 8192}, {257, 4, rows}, {258, 3, 8},         {259, 3, 1},
-                                   {262, 3, 1},    {273, 4, 0},    {277, 3, 1},         {278, 4, rows},
-                                   {279, 4, 8192 * rows}};
-    const unsigned count = sizeof entries / sizeof entries[0];
-    const unsigned dataOffset = 8 + 2 + count * 12 + 4;
-    put16(count);
-    for (const auto& e : entries)
-    {
-        put16(e[0]);
-        put16(e[1]);
-        put32(1);
-        const unsigned value = e[0] == 273 ? dataOffset : e[2];
-        if (e[1] == 3)
-        {
-            put16(value);
-            put16(0);
-        }
-        else
-        {
-            put32(value);
-        }
-    }
-    put32(0);
-    put32(0);
-    return bytes;
+    return TiffBytes({{256, 3, 8192},
+                      {257, 4, rows},
+                      {258, 3, 8},
+                      {259, 3, 1},
+                      {262, 3, 1},
+                      {273, 4, 0},
+                      {277, 3, 1},
+                      {278, 4, rows},
+                      {279, 4, 8192 * rows}},
+                     {0, 0, 0, 0});
 }
 
 // The number in the trailing "(+N)" of an entry before its path, or -1.
