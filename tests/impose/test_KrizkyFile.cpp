@@ -406,6 +406,21 @@ TEST_F(KrizkyFileTest, StripAndCustomPagesRoundTrip)
     EXPECT_TRUE(read.custompage.IsEqual(written.custompage));
 }
 
+// The custom strip chosen while the strip and the marks are off stays
+// chosen: its page goes out with the kind, not with the switches.
+TEST_F(KrizkyFileTest, CustomStripChosenWhileOffSurvives)
+{
+    Krizky written;
+    written.stripkind = 3;
+    written.strippage.SetFilePath(wxS("strip.pdf"));
+    const wxString path = Write<VDataFile>([&](DataFile& f) { written.SaveToJob(f, 1); });
+    Krizky read;
+    ASSERT_TRUE(Read<VDataFile>(path, read));
+    EXPECT_FALSE(read.stripon);
+    EXPECT_EQ(read.stripkind, 3);
+    EXPECT_EQ(read.strippage.GetFilePath(), wxS("strip.pdf"));
+}
+
 // Values are stored in the record's own units and converted to the
 // reader's: 5 mm reads as 0.5 cm, 0.2 pt as 0.2 pt.
 TEST_F(KrizkyFileTest, ValuesConvertToTheReadersUnits)
