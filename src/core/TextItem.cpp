@@ -45,6 +45,35 @@ TextItem::TextItem(bool open, int id)
 {
 }
 
+bool TextItem::IsFormatStart(int* id) const
+{
+    if (kind != MarkTokenSpanOpen)
+        return false;
+    if (id)
+        *id = value;
+    return true;
+}
+
+bool TextItem::IsFormatEnd(int* id) const
+{
+    if (kind != MarkTokenSpanClose)
+        return false;
+    if (id)
+        *id = value;
+    return true;
+}
+
+bool TextItem::GetFormatTag(bool* isStart, int* id) const
+{
+    if (kind != MarkTokenSpanOpen && kind != MarkTokenSpanClose)
+        return false;
+    if (isStart)
+        *isStart = kind == MarkTokenSpanOpen;
+    if (id)
+        *id = value;
+    return true;
+}
+
 void TextItemArray::DoCopy(const TextItemArray& other)
 {
     for (const TextItem& item : other)

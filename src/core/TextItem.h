@@ -33,6 +33,12 @@ public:
     TextItem(bool open, int id);
     virtual ~TextItem() = default;
 
+    // A span tag: whether it opens (kind 54) or closes (kind 55) a span, and
+    // the span id. The outputs are set only when the item is such a tag.
+    bool IsFormatStart(int* id) const;
+    bool IsFormatEnd(int* id) const;
+    bool GetFormatTag(bool* isStart, int* id) const;
+
     wxString text;
     wxString argument;
     int kind = 0;
