@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -421,6 +423,85 @@ TEST(MarkTextTokenizerTest, TableFeedsTheCoreTokenTexts)
     for (const char* prefix : {"[DATE", "[FORMAT", "[F:", "[/F:", "[SUBSTR:", "[FIELD",
                                "[HIDEIFEMPTY", "[<-HIDEIFEMPTY"})
         EXPECT_EQ(table.Find(wxString(prefix)), 0) << prefix;
+}
+
+// Whatever the text, the items give it back character for character: no
+// item is empty, plain runs never stand side by side, and every kind is a
+// plain run or a token number.
+TEST(MarkTextTokenizerTest, ItemsRebuildAnyText)
+{
+    const std::vector<std::string> pieces = {
+        "[",
+        "]",
+        "(",
+        ")",
+        ")]",
+        ") ]",
+        " ",
+        "x",
+        "[IF]",
+        "[THEN]",
+        "[ELSE]",
+        "[/IF]",
+        "[SWITCH]",
+        "[CASE]",
+        "[/CASE]",
+        "[/SWITCH]",
+        "[FORMAT",
+        "[SUBSTR:",
+        "[ISEMPTY(",
+        "[ISEMPTY]",
+        "[/ISEMPTY]",
+        "[FIELD",
+        "1",
+        "0",
+        ":",
+        "[F:",
+        "[/F:",
+        "[F:2]",
+        "[/F:1b]",
+        "b",
+        "[DATE",
+        "->]",
+        "[HIDEIFEMPTY",
+        "[<-HIDEIFEMPTY",
+        "[SIDE]",
+        "[/FORMAT]",
+    };
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> size(0, 40);
+    TextItemArray items;
+    std::set<int> kindsSeen;
+    for (int round = 0; round < 20000; ++round)
+    {
+        std::string source;
+        for (int i = size(random); i > 0; --i)
+            source += pieces[pick(random)];
+        bool hasField = false;
+        ParseMarkText(items, wxString(source), &hasField);
+
+        SCOPED_TRACE(source);
+        wxString rebuilt;
+        bool fieldSeen = false;
+        for (std::size_t i = 0; i < items.GetCount(); ++i)
+        {
+            const TextItem& item = items[i];
+            ASSERT_FALSE(item.text.empty());
+            ASSERT_TRUE(item.kind == 0 || (item.kind >= 1 && item.kind <= 82) || item.kind == 85 ||
+                        item.kind == 86);
+            ASSERT_FALSE(i > 0 && item.kind == 0 && items[i - 1].kind == 0);
+            ASSERT_TRUE(item.kind != 0 || item.value == 0);
+            fieldSeen = fieldSeen || item.kind == 80;
+            kindsSeen.insert(item.kind);
+            rebuilt += item.text;
+        }
+        ASSERT_EQ(rebuilt, wxString(source));
+        ASSERT_EQ(hasField, fieldSeen);
+    }
+    // The pieces reach the structures and parameter forms, not only text.
+    for (int kind : {31, 32, 33, 34, 36, 37, 38, 54, 55, 56, 60, 61, 79, 80, 81, 82, 85, 86})
+        EXPECT_EQ(kindsSeen.count(kind), 1u) << kind;
 }
 
 // Texts far larger than any mark text must still be split in about linear
