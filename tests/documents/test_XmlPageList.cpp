@@ -46,9 +46,24 @@ public:
 [[maybe_unused]] testing::Environment* const textsEnvironment =
     testing::AddGlobalTestEnvironment(new TextsEnvironment);
 
+// A data file that counts how often a page's number is evaluated.
+class CountingDataFile : public XDataFile
+{
+public:
+    using XDataFile::XDataFile;
+    int GetPageNumber(int pageCount, bool& usesLast) override
+    {
+        ++evaluations;
+        return XDataFile::GetPageNumber(pageCount, usesLast);
+    }
+    int evaluations = 0;
+};
+
 struct Outcome
 {
     bool loaded = false;
+    // How often a page's number was evaluated.
+    int evaluations = 0;
     // "a:1" for page 1 of a.pdf, "blank" for a blank page.
     std::vector<std::string> pages;
 };
@@ -86,7 +101,7 @@ protected:
     {
         const wxString path = m_folder.Write(
             "ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur>" + body + "</vorlex-radozur>");
-        XDataFile file(path, false);
+        CountingDataFile file(path, false);
         EXPECT_TRUE(file.IsUsable());
         m_group = PageGroup();
         m_group.groupId = groupId;
@@ -94,6 +109,7 @@ protected:
         Outcome outcome;
         outcome.loaded = m_group.LoadXml(file, JobThread, groupId, false, Mm, Mm, &m_inputs, &m_job,
                                          &m_formulas);
+        outcome.evaluations = file.evaluations;
         for (int i = 0; i < m_group.GetPageCount(); ++i)
         {
             const SourcePage& page = m_group.GetPage(i);
@@ -276,19 +292,6 @@ TEST_F(XmlPageLists, NamedFilesAreCountedByTheEngine)
     EXPECT_EQ(counted[0].second, m_files["ten"]);
 }
 
-// A data file that counts how often a page's number is evaluated.
-class CountingDataFile : public XDataFile
-{
-public:
-    using XDataFile::XDataFile;
-    int GetPageNumber(int pageCount, bool& usesLast) override
-    {
-        ++evaluations;
-        return XDataFile::GetPageNumber(pageCount, usesLast);
-    }
-    int evaluations = 0;
-};
-
 // A page's number is the same in every repetition for the same page count:
 // it is evaluated once per count and load, however often the list repeats.
 TEST_F(XmlPageLists, PageNumbersAreEvaluatedOncePerLoad)
@@ -297,26 +300,15 @@ TEST_F(XmlPageLists, PageNumbersAreEvaluatedOncePerLoad)
     const std::string pageOfTen =
         "<page><filename>ten.pdf</filename><numberinpdf>last-1</numberinpdf>"
         "<static>1</static></page>";
-    const wxString path =
-        m_folder.Write("ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\">"
-                                     "<repeatpages>" +
-                                         Page("1") + Page("last") + pageOfTen +
-                                         "</repeatpages></pages></vorlex-radozur>");
-    CountingDataFile file(path, false);
-    ASSERT_TRUE(file.IsUsable());
-    PageGroup group;
-    group.groupId = 0;
-    ASSERT_TRUE(group.LoadXml(file, JobThread, 0, false, Mm, Mm, &m_inputs, &m_job, &m_formulas));
+    const Outcome outcome =
+        Read("<repeatpages>" + Page("1") + Page("last") + pageOfTen + "</repeatpages>");
 
-    std::vector<std::string> pages;
-    for (int i = 0; i < group.GetPageCount(); ++i)
-        pages.push_back(wxFileName(group.GetPage(i).fileName).GetName().utf8_string() + ":" +
-                        std::to_string(group.GetPage(i).pageNumber));
-    EXPECT_EQ(pages, (Pages{"eight:1", "eight:8", "ten:9", "eight:2", "eight:7", "ten:9", "eight:3",
-                            "eight:6", "ten:9", "eight:4", "eight:5", "ten:9"}));
+    EXPECT_TRUE(outcome.loaded);
+    EXPECT_EQ(outcome.pages, (Pages{"eight:1", "eight:8", "ten:9", "eight:2", "eight:7", "ten:9",
+                                    "eight:3", "eight:6", "ten:9", "eight:4", "eight:5", "ten:9"}));
     // The two pages of the input against its 8 pages; the page of ten.pdf
     // against the unknown count of the pre-scan and against its 10 pages.
-    EXPECT_EQ(file.evaluations, 4);
+    EXPECT_EQ(outcome.evaluations, 4);
 }
 
 // A ticket with long, deeply nested page numbers, repeated over a long
@@ -332,24 +324,18 @@ TEST_F(XmlPageLists, LongNumbersOverALongInput)
     entry.pageCount = 3000;
     m_inputs.Add(entry);
 
-    const wxString path = m_folder.Write(
-        "ticket.xml", "<?xml version=\"1.0\"?><vorlex-radozur><pages value=\"0\"><repeatpages>" +
-                          Page("1+" + zero) + Page("last-" + zero) +
-                          "</repeatpages></pages></vorlex-radozur>");
-    CountingDataFile file(path, false);
-    ASSERT_TRUE(file.IsUsable());
-    PageGroup group;
-    group.groupId = 0;
-    ASSERT_TRUE(group.LoadXml(file, JobThread, 0, false, Mm, Mm, &m_inputs, &m_job, &m_formulas));
+    const Outcome outcome =
+        Read("<repeatpages>" + Page("1+" + zero) + Page("last-" + zero) + "</repeatpages>");
+    ASSERT_TRUE(outcome.loaded);
 
-    ASSERT_EQ(group.GetPageCount(), 3000);
+    ASSERT_EQ(m_group.GetPageCount(), 3000);
     for (int i = 0; i < 3000; ++i)
     {
         // Front pages 1, 2, 3 ... alternate with back pages 3000, 2999 ...
         const int32_t expected = i % 2 == 0 ? i / 2 + 1 : 3000 - i / 2;
-        ASSERT_EQ(group.GetPage(i).pageNumber, expected) << "at " << i;
+        ASSERT_EQ(m_group.GetPage(i).pageNumber, expected) << "at " << i;
     }
-    EXPECT_EQ(file.evaluations, 2);
+    EXPECT_EQ(outcome.evaluations, 2);
 }
 
 TEST_F(XmlPageLists, ReversedBlocksTakeTheirFormulasAlong)
