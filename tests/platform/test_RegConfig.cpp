@@ -1,5 +1,7 @@
 #include "RegConfig.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,26 +18,15 @@ namespace
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-class TempFolder
+// The test folder under the names these tests use.
+class ScratchFolder
 {
 public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "regconfig-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    const fs::path& Path() const { return m_path; }
+    fs::path operator/(const std::string& name) const { return m_folder.FsFile(name); }
+    const fs::path& Path() const { return m_folder.FsPath(); }
 
 private:
-    fs::path m_path;
+    TempFolder m_folder{"regconfig"};
 };
 
 std::string ReadBytes(const fs::path& file)
@@ -76,7 +67,7 @@ class RegConfigTest : public ::testing::Test
 {
 protected:
     wxString FileName() const { return wxString((m_folder / "store.settings").string()); }
-    TempFolder m_folder;
+    ScratchFolder m_folder;
 };
 
 TEST_F(RegConfigTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling)
