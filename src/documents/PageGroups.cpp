@@ -444,7 +444,7 @@ void PageGroups::UpdateUsedFiles()
     StopPreviewJobs(false, false);
 }
 
-void PageGroups::AddSourceFiles(int flag, int requestor, int option, const wxString& folder,
+bool PageGroups::AddSourceFiles(int flag, int requestor, int option, const wxString& folder,
                                 const wxArrayString& fileNames, int32_t groupId,
                                 const std::vector<int32_t>& tags, int value, int insertIndex,
                                 bool append)
@@ -466,8 +466,10 @@ void PageGroups::AddSourceFiles(int flag, int requestor, int option, const wxStr
     request.table = &sourceFiles;
     request.firstPage = 0;
     request.insertIndex = insertIndex;
-    QueueLoadSourceFiles(request);
+    if (!QueueLoadSourceFiles(request))
+        return false;
 
     // The engine may have replaced the groups while the sender waited.
     FindGroup(groupId).InvalidateFilter();
+    return true;
 }

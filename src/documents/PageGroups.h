@@ -148,8 +148,9 @@ public:
     const PdfSoubory& GetSourceFiles() const { return sourceFiles; }
     // Asks the engine to read the pages of the files into the group, before
     // insertIndex or appended for -1; with insertIndex -1 and append clear
-    // they go before the group's current page.
-    void AddSourceFiles(int flag, int requestor, int option, const wxString& folder,
+    // they go before the group's current page. False when the request could
+    // not be sent (no engine): nothing was read then.
+    bool AddSourceFiles(int flag, int requestor, int option, const wxString& folder,
                         const wxArrayString& fileNames, int32_t groupId,
                         const std::vector<int32_t>& tags, int value, int insertIndex, bool append);
 

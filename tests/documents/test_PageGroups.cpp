@@ -557,3 +557,23 @@ TEST_F(EngineSpy, SourceFilesGoBeforeTheCurrentPageUnlessAppended)
     EXPECT_EQ(loads[0].fileNames[0], wxS("new.pdf"));
     EXPECT_EQ(group.filterTag, -1);
 }
+
+// Without the engine no page can be read: the caller must learn that the
+// files were not added, and the group stays as it was.
+TEST_F(EngineSpy, SourceFilesThatCannotBeLoadedAreNotAdded)
+{
+    PageGroups table(nullptr, 1);
+    table.AddGroup(3);
+    table.FindGroup(3).pages = GroupOf(3).pages;
+    const int pagesBefore = table.FindGroup(3).GetPageCount();
+    wxArrayString names;
+    names.Add(wxS("new.pdf"));
+
+    EXPECT_TRUE(table.AddSourceFiles(1, 0, 2, wxS("/in"), names, 3, {Tag}, 5, -1, true));
+    EXPECT_EQ(loads.size(), 1u);
+
+    SetLoadSourceFilesHandler(nullptr);
+    EXPECT_FALSE(table.AddSourceFiles(1, 0, 2, wxS("/in"), names, 3, {Tag}, 5, -1, true));
+    EXPECT_EQ(loads.size(), 1u);
+    EXPECT_EQ(table.FindGroup(3).GetPageCount(), pagesBefore);
+}
