@@ -234,8 +234,12 @@ bool ShareBand(const FRectIndex& f, const FRectIndex& r, bool horizontal, double
            right < r.bleedrect.x + t;
 }
 
+// For each record, the places before it that share its band, in order;
+// worked out once for the many shrink limits of one split search.
+using BandPartners = std::vector<std::vector<int>>;
+
 double AllowedShrink(bool horizontal, int place, int& split, double shift, const FRect& newRect,
-                     const Records& records, double t)
+                     const Records& records, double t, const BandPartners* partners)
 {
     const double room = -shift;
     const FRectIndex& resized = records[static_cast<std::size_t>(place)];
@@ -252,10 +256,15 @@ double AllowedShrink(bool horizontal, int place, int& split, double shift, const
     for (std::size_t ri = static_cast<std::size_t>(split); ri < records.size(); ++ri)
     {
         const FRectIndex& r = records[ri];
-        for (std::size_t fi = 0; fi < static_cast<std::size_t>(split); ++fi)
+        const std::vector<int>* known = partners ? &(*partners)[ri] : nullptr;
+        const std::size_t last = known ? known->size() : static_cast<std::size_t>(split);
+        for (std::size_t n = 0; n < last; ++n)
         {
+            const std::size_t fi = known ? static_cast<std::size_t>((*known)[n]) : n;
+            if (fi >= static_cast<std::size_t>(split))
+                break;
             const FRectIndex& f = records[fi];
-            if (!ShareBand(f, r, horizontal, t))
+            if (!known && !ShareBand(f, r, horizontal, t))
                 continue;
             if (static_cast<int>(fi) != place)
             {
@@ -304,9 +313,12 @@ double AllowedShrink(bool horizontal, int place, int& split, double shift, const
 
 } // namespace
 
-double GetAllowedShift(bool horizontal, int place, int& split, double shift, const FRect& newBleed,
-                       const FRect& newRect, const FRect& oldBleed, const Records& records,
-                       int unit)
+namespace
+{
+
+double AllowedShift(bool horizontal, int place, int& split, double shift, const FRect& newBleed,
+                    const FRect& newRect, const FRect& oldBleed, const Records& records, int unit,
+                    const BandPartners* partners)
 {
     const int count = static_cast<int>(records.size());
     if (shift == 0)
@@ -320,7 +332,17 @@ double GetAllowedShift(bool horizontal, int place, int& split, double shift, con
     if (shift > 0)
         return AllowedGrowth(horizontal, place, split, shift, newBleed, newRect, oldBleed, records,
                              t);
-    return AllowedShrink(horizontal, place, split, shift, newRect, records, t);
+    return AllowedShrink(horizontal, place, split, shift, newRect, records, t, partners);
+}
+
+} // namespace
+
+double GetAllowedShift(bool horizontal, int place, int& split, double shift, const FRect& newBleed,
+                       const FRect& newRect, const FRect& oldBleed, const Records& records,
+                       int unit)
+{
+    return AllowedShift(horizontal, place, split, shift, newBleed, newRect, oldBleed, records, unit,
+                        nullptr);
 }
 
 void FindShiftSplit(bool horizontal, int index, int& split, double& shift, const FRect& newBleed,
@@ -377,11 +399,34 @@ void FindShiftSplit(bool horizontal, int index, int& split, double& shift, const
 
     // A shrink may pull back from several places; the one that leaves the
     // layout smallest along the axis wins.
+    // The candidates ask for the same places more than once; the records do
+    // not change meanwhile, so each place is worked out once.
+    struct Allowed
+    {
+        bool known = false;
+        double shift = 0;
+        int split = -1;
+    };
+    std::vector<Allowed> allowed(static_cast<std::size_t>(count));
+    // Every split tried lies between j + 1 and the base split.
+    BandPartners partners(static_cast<std::size_t>(count));
+    for (int r = j + 1; r < count; ++r)
+        for (int f = 0; f < base; ++f)
+            if (ShareBand(records[static_cast<std::size_t>(f)],
+                          records[static_cast<std::size_t>(r)], horizontal, t))
+                partners[static_cast<std::size_t>(r)].push_back(f);
     auto allowedFrom = [&](int place, int& s)
     {
-        s = place;
-        return GetAllowedShift(horizontal, j, s, requested, newBleed, newRect, oldBleed, records,
-                               unit);
+        Allowed& a = allowed[static_cast<std::size_t>(place)];
+        if (!a.known)
+        {
+            a.split = place;
+            a.shift = AllowedShift(horizontal, j, a.split, requested, newBleed, newRect, oldBleed,
+                                   records, unit, &partners);
+            a.known = true;
+        }
+        s = a.split;
+        return a.shift;
     };
     int firstA = -1, firstB = -1, firstC = -1, firstD = -1;
     {
@@ -453,10 +498,8 @@ void FindShiftSplit(bool horizontal, int index, int& split, double& shift, const
     consider(firstC);
     consider(firstB);
     consider(firstD);
-    split = chosen;
-    shift = chosen < 0 ? 0
-                       : GetAllowedShift(horizontal, j, split, requested, newBleed, newRect,
-                                         oldBleed, records, unit);
+    split = -1;
+    shift = chosen < 0 ? 0 : allowedFrom(chosen, split);
     if (split < 0)
         shift = 0;
 }
