@@ -267,8 +267,12 @@ public:
     // Layout state.
 
     // False marks the layout for recomputation and drops the cached
-    // answers.
+    // answers; while pages run across the job, every imposition's layout.
     void SetLayoutValid(bool valid);
+    // The positions of a free layout grouped into rows by their geometry,
+    // top to bottom, each row from left to right; longest is the length of
+    // the longest row.
+    void GetPositionRows(std::vector<std::vector<int>>& rows, int& longest) const;
 
     // The content on the sheet and the sheet's origin (MontazValidity.cpp).
 
@@ -309,10 +313,6 @@ public:
     // lets automatic gaps grow to hold them and locked gaps cut them, and
     // trims the bleeds of overlapping or close positions of a free layout.
     void ComputeBleeds(double scale);
-    // The positions of a free layout grouped into rows by their geometry,
-    // top to bottom, each row from left to right; longest is the length of
-    // the longest row.
-    void GetPositionRows(std::vector<std::vector<int>>& rows, int& longest) const;
 
     // State queries of the commands and toolbars, and the setters that go
     // with them (MontazState.cpp).
