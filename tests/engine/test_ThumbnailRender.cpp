@@ -3,11 +3,14 @@
 #include "PdfFunc.h"
 #include "PdfiumLibrary.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include <podofo/podofo.h>
@@ -37,9 +40,8 @@ class ThumbnailRender : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/vlx-thumbnail-render-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        temp = std::make_unique<TempFolder>("vlx-thumbnail-render");
+        folder = temp->FsPath();
         SetPdfiumFolder(VLX_PDFIUM_DIR);
         // 200 x 100 points, a black square of 50 points in the lower-left
         // corner.
@@ -55,11 +57,7 @@ protected:
         std::ofstream(folder / "damaged.pdf") << "%PDF-1.4\nno body\n";
     }
 
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    static void TearDownTestSuite() { temp.reset(); }
 
     void SetUp() override
     {
@@ -96,12 +94,14 @@ protected:
                 cache.OnRenderDone(static_cast<int32_t>(reply.longValue), reply.intValue != 0);
     }
 
+    static std::unique_ptr<TempFolder> temp;
     static fs::path folder;
     PdfFunc engine;
     Nahledy cache;
     std::vector<EngineReply> replies;
 };
 
+std::unique_ptr<TempFolder> ThumbnailRender::temp;
 fs::path ThumbnailRender::folder;
 } // namespace
 
