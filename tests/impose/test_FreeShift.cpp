@@ -473,4 +473,26 @@ TEST_F(AutoBleedsTest, ResizingUsesTheBleedsOfTheNewSize)
     EXPECT_DOUBLE_EQ(X(b), 116);
 }
 
+TEST_F(AutoBleedsTest, TheBackSeesThePageBleedsMirrored)
+{
+    const int a = AddPagePosition();
+    SourcePage& page = *document.groups->FindGroup(0).GetPageAt(0);
+    page.bleed = page.bleedRounded = FSides(1, 5, 0, 0);
+    Pozice& p = m.positions[0];
+    p.posalignhoriz = 0;
+    const FSides front = m.GetAutoBleedsForSize(a, FPoint(-1, -1), false, false);
+    EXPECT_DOUBLE_EQ(front.left, 1);
+    EXPECT_DOUBLE_EQ(front.right, 110 + 5 - 100);
+
+    // The same page on the back: its right bleed of 5 faces left there,
+    // and the largest of both sides counts.
+    m.onesided = false;
+    p.pospageback = 0;
+    p.pospagebackgrouppages = 0;
+    m.sheets.SetPage(1, 0, true, 0, 0);
+    const FSides both = m.GetAutoBleedsForSize(a, FPoint(-1, -1), false, false);
+    EXPECT_DOUBLE_EQ(both.left, 5);
+    EXPECT_DOUBLE_EQ(both.right, 15);
+}
+
 } // namespace
