@@ -209,6 +209,21 @@ TEST_F(AutomaticBleedsTest, BleedsSetByHandFaceTheGapsToo)
     EXPECT_DOUBLE_EQ(upper.setbleedbottom, 5);
 }
 
+TEST_F(AutomaticBleedsTest, GapArraysShorterThanTheGridStopTheFitting)
+{
+    // Three rows whose second gap is missing, the first locked at 4: the
+    // first row is cut to it, and the fitting stops at the second row,
+    // whose top keeps the page's bleed.
+    Grid(3, 1, Bleed3);
+    m.rowgaps.RemoveAt(1, 1);
+    m.rowgaps[0] = Mezery(4, true);
+    m.ComputeBleeds(1.0);
+    EXPECT_EQ(Current(m.positions[0]), "3 3 3 2");
+    EXPECT_EQ(Current(m.positions[1]), "3 3 3 3");
+    EXPECT_EQ(Current(m.positions[2]), "3 3 3 3");
+    EXPECT_EQ(m.rowgaps.GetCount(), 1u);
+}
+
 TEST_F(AutomaticBleedsTest, OuterBleedsSetOrObeyTheImpositionBleeds)
 {
     struct Case
