@@ -34,6 +34,12 @@ add_library(vlx_freeimage INTERFACE)
 target_include_directories(vlx_freeimage SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(vlx_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
 
+# The format libraries FreeImage reads PNG, JPEG and TIFF files with, asked
+# directly whether a file states its resolution, which FreeImage does not tell.
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
+find_package(JPEG REQUIRED)
+
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
 find_library(ZINT_LIBRARY NAMES zint REQUIRED)
 add_library(vlx_zint INTERFACE)

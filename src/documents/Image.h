@@ -142,8 +142,10 @@ struct ImageDotsPerMetre
     int32_t y = 0;
 };
 
-// The resolution a file states, as FreeImage read it with the bitmap (its
-// header, or its EXIF resolution where FreeImage applies none); 0 where the
-// file states none and FreeImage's value would only be its own default. A GIF
-// keeps FreeImage's value.
+// The resolution a file states. Of a PNG, JPEG or TIFF file the format's own
+// library reads the header again (the file `name`), as FreeImage does not tell
+// its own default from a stated value; without one there, a PNG or JPEG file's
+// EXIF resolution kept with the bitmap counts. 0 on an axis the file states
+// none for, or when it cannot be read. Other formats, GIF among them, keep
+// FreeImage's value.
 ImageDotsPerMetre ReadStatedResolution(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, const char* name);

@@ -5,6 +5,7 @@
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstring>
@@ -20,8 +21,9 @@ Rgba Grey(int, int)
 }
 
 // A little-endian TIFF of one directory: each entry is {tag, type, value},
-// one value each (type 3 SHORT, type 4 LONG), the strip offset (tag 273)
-// pointing just past the directory, where the data bytes follow.
+// one value each (type 3 SHORT, type 4 LONG, type 5 RATIONAL value / 1), the
+// strip offset (tag 273) pointing just past the directory, where the data
+// bytes follow; the rationals come after the data.
 std::vector<uint8_t> TiffBytes(const std::vector<std::array<unsigned, 3>>& entries,
                                const std::vector<uint8_t>& data)
 {
@@ -36,6 +38,8 @@ std::vector<uint8_t> TiffBytes(const std::vector<std::array<unsigned, 3>>& entri
     };
     const auto count = static_cast<unsigned>(entries.size());
     const unsigned dataOffset = 8 + 2 + count * 12 + 4;
+    unsigned rationalOffset = dataOffset + static_cast<unsigned>(data.size());
+    std::vector<unsigned> rationals;
     put16(count);
     for (const auto& e : entries)
     {
@@ -48,6 +52,12 @@ std::vector<uint8_t> TiffBytes(const std::vector<std::array<unsigned, 3>>& entri
             put16(value);
             put16(0);
         }
+        else if (e[1] == 5)
+        {
+            put32(rationalOffset);
+            rationalOffset += 8;
+            rationals.push_back(value);
+        }
         else
         {
             put32(value);
@@ -55,22 +65,23 @@ std::vector<uint8_t> TiffBytes(const std::vector<std::array<unsigned, 3>>& entri
     }
     put32(0);
     bytes.insert(bytes.end(), data.begin(), data.end());
+    for (unsigned numerator : rationals)
+    {
+        put32(numerator);
+        put32(1);
+    }
     return bytes;
 }
 
-// A 2 x 1 grey TIFF with no resolution tags, as some scanners write them.
-std::vector<uint8_t> TiffWithoutResolution()
+// A 2 x 1 grey TIFF with the given resolution entries (tags 282 and 283 as
+// rationals, 296 the unit), none giving one as some scanners write them.
+std::vector<uint8_t> GreyTiff(const std::vector<std::array<unsigned, 3>>& resolution = {})
 {
-    return TiffBytes({{256, 3, 2},
-                      {257, 3, 1},
-                      {258, 3, 8},
-                      {259, 3, 1},
-                      {262, 3, 1},
-                      {273, 4, 0},
-                      {277, 3, 1},
-                      {278, 3, 1},
-                      {279, 4, 2}},
-                     {0x10, 0xF0});
+    std::vector<std::array<unsigned, 3>> entries = {{256, 3, 2}, {257, 3, 1}, {258, 3, 8},
+                                                    {259, 3, 1}, {262, 3, 1}, {273, 4, 0},
+                                                    {277, 3, 1}, {278, 3, 1}, {279, 4, 2}};
+    entries.insert(entries.end(), resolution.begin(), resolution.end());
+    return TiffBytes(entries, {0x10, 0xF0});
 }
 
 // Collects what reaches the application's handler of requestor errors.
@@ -117,8 +128,10 @@ TEST_F(ImageTest, MeasuresSizeAndResolution)
         {"PNG without pHYs", WriteRgb("b.png", FIF_PNG, 600, 300, 0, 0, Grey), 600, 300, 25400, 25400},
         {"JPEG at 300 dpi", jpeg, 60, 30, 11811, 11811},
         {"JPEG with an aspect ratio only", WriteBytes("c.jpg", aspectOnly), 60, 30, 25400, 25400},
-        {"TIFF at 300 by 150 dpi", WriteRgb("a.tif", FIF_TIFF, 60, 30, 11811, 5906, Grey), 60, 30, 11811, 5906},
-        {"TIFF without resolution tags", WriteBytes("b.tif", TiffWithoutResolution()), 2, 1, 25400, 25400},
+        // The library writes 5906 dots per metre as 150 dpi, which reads
+        // back as 150 x 1000 / 25.4 = 5905.51, truncated.
+        {"TIFF at 300 by 150 dpi", WriteRgb("a.tif", FIF_TIFF, 60, 30, 11811, 5906, Grey), 60, 30, 11811, 5905},
+        {"TIFF without resolution tags", WriteBytes("b.tif", GreyTiff()), 2, 1, 25400, 25400},
         {"BMP without resolution", WriteRgb("a.bmp", FIF_BMP, 60, 30, 0, 0, Grey), 60, 30, 25400, 25400},
         {"BMP with only a horizontal value", WriteRgb("b.bmp", FIF_BMP, 60, 30, 5906, 0, Grey), 60, 30, 5906, 5906},
         {"GIF keeps the library's 72 dpi", WriteRgb("a.gif", FIF_GIF, 60, 30, 11811, 11811, Grey), 60, 30, 2835, 2835},
@@ -204,6 +217,193 @@ TEST_F(ImageTest, CmykJpegResolutionComesFromExif)
         EXPECT_EQ(ImageCmyk, image.GetColorType());
         EXPECT_EQ(c.dpmX, image.GetDotsPerMetreX());
         EXPECT_EQ(c.dpmY, image.GetDotsPerMetreY());
+    }
+}
+
+// The PNG chunk of the given type in a file's bytes: the offset of its
+// length field, or 0 when there is none.
+size_t PngChunk(const std::vector<uint8_t>& png, const char* type)
+{
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const size_t length = (size_t{png[at]} << 24) | (size_t{png[at + 1]} << 16) | (size_t{png[at + 2]} << 8) |
+                              png[at + 3];
+        if (std::memcmp(png.data() + at + 4, type, 4) == 0)
+            return at;
+        at += 12 + length;
+    }
+    return 0;
+}
+
+// The PNG with the unit of its pHYs chunk replaced, its checksum renewed.
+std::vector<uint8_t> WithPhysUnit(std::vector<uint8_t> png, uint8_t unit)
+{
+    const size_t at = PngChunk(png, "pHYs");
+    EXPECT_NE(0u, at);
+    if (at == 0)
+        return png;
+    png[at + 16] = unit;
+    const uLong crc = crc32(0, png.data() + at + 4, 4 + 9);
+    for (int i = 0; i < 4; ++i)
+        png[at + 17 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// The JPEG with the density of its JFIF header replaced.
+std::vector<uint8_t> WithJfifDensity(std::vector<uint8_t> jpeg, uint8_t unit, uint16_t x, uint16_t y)
+{
+    EXPECT_EQ(0, std::memcmp(jpeg.data() + 6, "JFIF", 4));
+    jpeg[13] = unit;
+    jpeg[14] = static_cast<uint8_t>(x >> 8);
+    jpeg[15] = static_cast<uint8_t>(x & 0xFF);
+    jpeg[16] = static_cast<uint8_t>(y >> 8);
+    jpeg[17] = static_cast<uint8_t>(y & 0xFF);
+    return jpeg;
+}
+
+TEST_F(ImageTest, AStated72DpiIsToldFromNoResolution)
+{
+    // The library takes 72 dpi (2835 dots per metre) for a PNG or JPEG that
+    // states no resolution, and 300 dpi for such a TIFF; a file that states
+    // 72 dpi must still measure at 72 dpi. It writes 2835 dots per metre as a
+    // pHYs chunk of 2835 per metre, as a JFIF density of 72 dpi and as TIFF
+    // resolutions of 72/1 inch.
+    //   72 dpi: 72 x 1000 / 25.4 = 2834.65, truncated 2834.
+    //   300 dpi: 300 x 1000 / 25.4 = 11811.02, truncated 11811.
+    //   28 dots per cm: 28 x 2.54 = 71.12 dpi, x 1000 / 25.4 = 2800.
+    //   100 dots per cm: 254 dpi, 10000.
+    // A pHYs chunk gives dots per metre as they stand.
+    const wxString png72 = WriteRgb("72.png", FIF_PNG, 72, 36, 2835, 2835, Grey);
+    const wxString jpeg72 = WriteRgb("72.jpg", FIF_JPEG, 72, 36, 2835, 2835, Grey);
+    const wxString noPhys = WriteRgb("none.png", FIF_PNG, 72, 36, 0, 0, Grey);
+    ASSERT_NE(0u, PngChunk(ReadBytes(png72), "pHYs"));
+    ASSERT_EQ(0u, PngChunk(ReadBytes(noPhys), "pHYs"));
+    ASSERT_EQ(WithJfifDensity(ReadBytes(jpeg72), 1, 72, 72), ReadBytes(jpeg72));
+
+    // A PNG cut short inside its image data: the header is whole.
+    std::vector<uint8_t> cutPng = ReadBytes(png72);
+    const size_t idat = PngChunk(cutPng, "IDAT");
+    ASSERT_NE(0u, idat);
+    cutPng.resize(idat + 10);
+
+    struct Case
+    {
+        const char* what;
+        wxString path;
+        int32_t pixelWidth;
+        int32_t pixelHeight;
+        int32_t dpmX;
+        int32_t dpmY;
+    };
+    const Case cases[] = {
+        {"PNG stating 72 dpi", png72, 72, 36, 2835, 2835},
+        {"PNG stating 300 dpi", WriteRgb("300.png", FIF_PNG, 600, 300, 11811, 11811, Grey), 600, 300, 11811, 11811},
+        {"PNG without pHYs", noPhys, 72, 36, 25400, 25400},
+        {"PNG with an aspect ratio only", WriteBytes("aspect.png", WithPhysUnit(ReadBytes(png72), 0)), 72, 36, 25400,
+         25400},
+        {"PNG cut short in its image data", WriteBytes("cut.png", cutPng), 72, 36, 2835, 2835},
+        {"JPEG stating 72 dpi", jpeg72, 72, 36, 2834, 2834},
+        {"JPEG stating 28 dots per cm", WriteBytes("28.jpg", WithJfifDensity(ReadBytes(jpeg72), 2, 28, 28)), 72, 36,
+         2800, 2800},
+        {"JPEG with an aspect ratio only", WriteBytes("aspect.jpg", WithJfifDensity(ReadBytes(jpeg72), 0, 72, 72)), 72,
+         36, 25400, 25400},
+        {"TIFF stating 72 dpi", WriteRgb("72.tif", FIF_TIFF, 72, 36, 2835, 2835, Grey), 72, 36, 2834, 2834},
+        {"TIFF stating 100 dots per cm", WriteBytes("cm.tif", GreyTiff({{282, 5, 100}, {283, 5, 100}, {296, 3, 3}})),
+         2, 1, 10000, 10000},
+        {"TIFF stating a horizontal 72 dpi only", WriteBytes("x.tif", GreyTiff({{282, 5, 72}})), 2, 1, 2834, 2834},
+        {"TIFF stating 72 in no unit", WriteBytes("nounit.tif", GreyTiff({{282, 5, 72}, {283, 5, 72}, {296, 3, 1}})),
+         2, 1, 25400, 25400},
+        {"TIFF without resolution", WriteBytes("none.tif", GreyTiff()), 2, 1, 25400, 25400},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Image image(UnitMillimetre, 0);
+        ASSERT_TRUE(image.Load(c.path, false, false, false));
+        EXPECT_EQ(c.pixelWidth, image.GetPixelWidth());
+        EXPECT_EQ(c.dpmX, image.GetDotsPerMetreX());
+        EXPECT_EQ(c.dpmY, image.GetDotsPerMetreY());
+        EXPECT_DOUBLE_EQ(c.pixelWidth * 1000.0 / c.dpmX, image.GetWidth());
+        EXPECT_DOUBLE_EQ(c.pixelHeight * 1000.0 / c.dpmY, image.GetHeight());
+    }
+
+    // 72 pixels at 72 dpi are an inch, not the 2.83 mm they would be at
+    // 25400 dots per metre: 72 x 1000 / 2834 = 25.41 mm.
+    Image jpeg(UnitMillimetre, 0);
+    ASSERT_TRUE(jpeg.Load(jpeg72, false, false, false));
+    EXPECT_NEAR(25.41, jpeg.GetWidth(), 0.005);
+    EXPECT_NEAR(72.0, jpeg.GetWidthInPoints(), 0.02);
+}
+
+TEST_F(ImageTest, DamagedFilesStateNoResolution)
+{
+    // The bitmaps come from sound files at 72 dpi, so the library's value
+    // would be 2835 on both axes; the damaged files beside them must give no
+    // resolution at all, quietly.
+    const wxString png72 = WriteRgb("72.png", FIF_PNG, 72, 36, 2835, 2835, Grey);
+    const wxString jpeg72 = WriteRgb("72.jpg", FIF_JPEG, 72, 36, 2835, 2835, Grey);
+    const wxString tif72 = WriteRgb("72.tif", FIF_TIFF, 72, 36, 2835, 2835, Grey);
+    const std::vector<uint8_t> png = ReadBytes(png72);
+    const std::vector<uint8_t> jpeg = ReadBytes(jpeg72);
+    const size_t phys = PngChunk(png, "pHYs");
+    ASSERT_NE(0u, phys);
+
+    std::vector<uint8_t> garbage(200);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+    const auto after = [&](std::vector<uint8_t> head, size_t keep) {
+        head.resize(keep);
+        head.insert(head.end(), garbage.begin(), garbage.end());
+        return head;
+    };
+    const auto cut = [](std::vector<uint8_t> bytes, size_t keep) {
+        bytes.resize(keep);
+        return bytes;
+    };
+
+    struct Case
+    {
+        const char* what;
+        FREE_IMAGE_FORMAT format;
+        wxString sound;
+        std::string damaged;
+    };
+    const Case cases[] = {
+        {"PNG cut inside its first chunk", FIF_PNG, png72, "a.png"},
+        {"PNG cut inside its pHYs chunk", FIF_PNG, png72, "b.png"},
+        {"PNG with garbage after the signature", FIF_PNG, png72, "c.png"},
+        {"JPEG cut after its JFIF header", FIF_JPEG, jpeg72, "a.jpg"},
+        {"JPEG with garbage after its JFIF header", FIF_JPEG, jpeg72, "b.jpg"},
+        {"TIFF with garbage after its byte order", FIF_TIFF, tif72, "a.tif"},
+        {"missing file", FIF_PNG, png72, "missing.png"},
+    };
+    WriteBytes("a.png", cut(png, 20));
+    WriteBytes("b.png", cut(png, phys + 12));
+    WriteBytes("c.png", after(png, 8));
+    WriteBytes("a.jpg", cut(jpeg, 20));
+    WriteBytes("b.jpg", after(jpeg, 20));
+    WriteBytes("a.tif", after({'I', 'I', 42, 0, 8, 0, 0, 0}, 8));
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const FreeImageBitmap bitmap(FreeImage_Load(c.format, c.sound.utf8_str(), FIF_LOAD_NOPIXELS));
+        ASSERT_TRUE(bitmap);
+        ASSERT_EQ(2835u, FreeImage_GetDotsPerMeterX(bitmap.get()));
+        testing::internal::CaptureStderr();
+        const ImageDotsPerMetre stated =
+            ReadStatedResolution(bitmap.get(), c.format, PathOf(c.damaged).utf8_str());
+        EXPECT_EQ("", testing::internal::GetCapturedStderr());
+        EXPECT_EQ(0, stated.x);
+        EXPECT_EQ(0, stated.y);
+    }
+
+    // Measuring a damaged file fails and reports it, and nothing else.
+    for (const char* name : {"a.png", "c.png", "a.jpg", "b.jpg"})
+    {
+        SCOPED_TRACE(name);
+        Image image(UnitMillimetre, 0);
+        EXPECT_FALSE(image.Load(PathOf(name), false, false, true));
     }
 }
 
