@@ -248,7 +248,7 @@ bool LocateDataFile(wxString& path, const ImportFile& importSettings)
 
     const wxString relativeFolders = given.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     const wxString name = given.GetFullName();
-    const wxString defaultDir = WithSeparator(importSettings.defaultdir);
+    const wxString defaultDir = WithSeparator(importSettings.GetDefaultDir());
     const wxString dataDir = WithSeparator(wxFileName(importSettings.GetFileName()).GetPath());
     wxArrayString candidates;
     if (!defaultDir.empty())

@@ -487,7 +487,7 @@ TEST_F(LocateDataFileTest, BareNameInTheDataFilesFolder)
 {
     const wxString logo = Touch("data/logo.pdf");
     ImportFile settings;
-    settings.filename = Folder("data") + wxS("/names.csv");
+    settings.SetFileName(Folder("data") + wxS("/names.csv"));
     wxString path = wxS("logo.pdf");
     ASSERT_TRUE(LocateDataFile(path, settings));
     EXPECT_EQ(path, logo);
@@ -498,8 +498,8 @@ TEST_F(LocateDataFileTest, DefaultFolderWithSubfolderComesFirst)
     const wxString inDefault = Touch("default/sub/logo.pdf");
     Touch("data/sub/logo.pdf");
     ImportFile settings;
-    settings.defaultdir = Folder("default");
-    settings.filename = Folder("data") + wxS("/names.csv");
+    settings.SetDefaultDir(Folder("default"));
+    settings.SetFileName(Folder("data") + wxS("/names.csv"));
     wxString path = wxS("sub/logo.pdf");
     ASSERT_TRUE(LocateDataFile(path, settings));
     EXPECT_EQ(path, inDefault);
@@ -509,7 +509,7 @@ TEST_F(LocateDataFileTest, TextFilesAndMissingFilesAreNotFound)
 {
     Touch("data/list.txt");
     ImportFile settings;
-    settings.filename = Folder("data") + wxS("/names.csv");
+    settings.SetFileName(Folder("data") + wxS("/names.csv"));
     wxString path = wxS("list.txt");
     EXPECT_FALSE(LocateDataFile(path, settings));
     path = wxS("missing.pdf");

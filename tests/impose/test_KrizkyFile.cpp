@@ -466,10 +466,10 @@ TEST_F(KrizkyFileTest, RequiredVersionFollowsTheStripKind)
 TEST_F(KrizkyFileTest, VariableDataSettingsGoBeforeTheMarks)
 {
     Krizky written;
-    written.GetImportFile().filename = wxS("names.csv");
-    written.GetImportFile().defaultdir = wxS("pdfs");
-    written.GetImportFile().fielddelimiter = wxT(';');
-    written.GetImportFile().firstrownames = false;
+    written.GetImportFile().SetFileName(wxS("names.csv"));
+    written.GetImportFile().SetDefaultDir(wxS("pdfs"));
+    written.GetImportFile().SetFieldDelimiter(wxS(","), false, false);
+    written.GetImportFile().GetSettings().namesinfirstrow = true;
     written.GetImportFile().AddRecord({wxS("a")});
     for (bool xml : {false, true})
     {

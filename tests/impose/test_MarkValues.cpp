@@ -681,7 +681,7 @@ TEST_F(MarkValuesTest, MarksSettingsCopyAndCompareTheirCustomMarksDeeply)
 {
     Krizky original;
     original.GetCustomMarks().AddMark(TextMark("[SHEETNRRESET]"));
-    original.GetImportFile().filename = wxS("data.csv");
+    original.GetImportFile().SetFileName(wxS("data.csv"));
     original.GetImportFile().AddRecord({wxS("x")});
 
     Krizky copy(original);
@@ -698,7 +698,7 @@ TEST_F(MarkValuesTest, MarksSettingsCopyAndCompareTheirCustomMarksDeeply)
 
     Krizky other(original);
     // The data file is compared with the imposition, not with the marks.
-    other.GetImportFile().filename = wxS("other.csv");
+    other.GetImportFile().SetFileName(wxS("other.csv"));
     EXPECT_TRUE(other.IsEqual(original));
     EXPECT_FALSE(other.GetImportFile().IsSameAs(original.GetImportFile()));
     other = original;
@@ -763,45 +763,6 @@ TEST(CustomMarkTest, TheTextAndTheSettingsDecideWhetherAMarkVariesPerSheet)
     both.kind = CustomMark::KindNumber;
     both.UpdateTextFlags();
     EXPECT_FALSE(both.restartsSheetNumbers);
-}
-
-TEST(ImportFileTest, TheDataFileKeepsItsStampAndItsRecordsToItself)
-{
-    TempFolder folder;
-    const wxString path = folder.File(wxS("data.csv"));
-    {
-        wxFFile out(path, "wb");
-        ASSERT_TRUE(out.IsOpened());
-        ASSERT_TRUE(out.Write(wxString("name\nAnn\nBob\n")));
-    }
-    ImportFile data;
-    data.SetFileName(path);
-    EXPECT_EQ(data.GetFileSize(), 13);
-    EXPECT_GT(data.GetFileTime(), 0);
-    data.SetFieldNames({wxS("name")});
-    data.AddRecord({wxS("Ann")});
-    data.AddRecord({wxS("Bob"), wxS("extra")});
-    EXPECT_EQ(data.GetValue(1, 2), wxS("extra"));
-    EXPECT_EQ(data.GetValue(0, 2), wxString());
-    EXPECT_EQ(data.GetValue(0, 0), wxString());
-    EXPECT_EQ(data.GetValue(2, 1), wxString());
-
-    ImportFile copy(data);
-    EXPECT_TRUE(copy.IsSameAs(data));
-    EXPECT_EQ(copy.GetFileSize(), 13);
-    EXPECT_EQ(copy.GetRecordCount(), 0);
-    EXPECT_EQ(copy.GetState(), 0);
-    copy.CopyRecords(data);
-    EXPECT_EQ(copy.GetRecordCount(), 2);
-    EXPECT_EQ(copy.GetValue(0, 1), wxS("Ann"));
-    EXPECT_EQ(copy.GetFieldNames(), data.GetFieldNames());
-    EXPECT_EQ(copy.GetState(), 1);
-
-    ImportFile missing;
-    missing.SetFileName(folder.File(wxS("none.csv")));
-    EXPECT_EQ(missing.GetFileSize(), -1);
-    EXPECT_EQ(missing.GetFileTime(), -1);
-    EXPECT_FALSE(missing.IsSameAs(data));
 }
 
 TEST_F(MarkValuesTest, MarkTextsShowTheValuesOfTheImpositionAndItsJob)

@@ -1,0 +1,295 @@
+#include "ImportFile.h"
+
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "VDataFile.h"
+#include "XDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fontenc.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Rows = ImportFile::Rows;
+
+const std::string Q = "\"";
+
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+wxString DefaultName(int n)
+{
+    return wxString::Format(wxS("%s %i"), GetText(TXT_CUSTOM_TEXTDETFIELD), n);
+}
+
+class ImportFileTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BuildTextTable(); }
+
+    // Reads bytes through Read with the given entered delimiters.
+    bool ReadBytes(const std::string& bytes, Rows& rows, ImportFile::Names& names, int& count,
+                   const wxString& fieldDelimiter = wxS(";"),
+                   const wxString& recordDelimiter = wxS("[NEWLINE]"), bool ignoreEmpty = false)
+    {
+        file.GetSettings().filename = folder.Write("data.csv", bytes);
+        file.GetSettings().fielddelimiter = fieldDelimiter;
+        file.GetSettings().recorddelimiter = recordDelimiter;
+        file.GetSettings().ignoreemptyrows = ignoreEmpty;
+        file.GetSettings().ConvertDelimiters();
+        return file.Read(rows, names, count);
+    }
+
+    TempFolder folder;
+    ImportFile file;
+};
+
+struct ReadCase
+{
+    const char* what;
+    std::string bytes;
+    Rows expected;
+    wxString field = wxS(";");
+    wxString record = wxS("[NEWLINE]");
+    bool ignoreEmpty = false;
+};
+
+TEST_F(ImportFileTest, SplitsRecordsAndFieldsAsTheDelimitersSay)
+{
+    const std::vector<ReadCase> cases = {
+        {"CR LF", "a;b\r\nc;d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"LF without a final line end", "a;b\nc;d", {{"a", "b"}, {"c", "d"}}},
+        {"CR only", "a;b\rc;d\r", {{"a", "b"}, {"c", "d"}}},
+        {"a lone CR beside CR LF stays in its value", "a\rb;c\r\nd;e", {{"a\rb", "c"}, {"d", "e"}}},
+        {"trailing delimiter adds no field, inner empty fields stay",
+         "a;b;\na;;b\n;x\n",
+         {{"a", "b"}, {"a", "", "b"}, {"", "x"}}},
+        {"blank line stays as a row without fields, ;; as two empty fields",
+         "a\n\n;;\nb\n",
+         {{"a"}, {}, {"", ""}, {"b"}}},
+        {"blank rows dropped", "a\n\n;;\n\nb\n", {{"a"}, {"b"}}, wxS(";"), wxS("[NEWLINE]"), true},
+        {"blanks are not empty", "a\n  \nb", {{"a"}, {"  "}, {"b"}}, wxS(";"), wxS("[NEWLINE]"),
+         true},
+        {"no delimiter in the text: one field per record", "a,b\nc", {{"a,b"}, {"c"}}},
+        {"values are not trimmed", " a ; b \n", {{" a ", " b "}}},
+        {"tab words", "a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}, wxS("[TAB]")},
+        {"custom multi-character delimiters", "a||b##c||d", {{"a", "b"}, {"c", "d"}}, wxS("||"),
+         wxS("##")},
+        {"blank-line records", "a\nb\n\n\n\nc\nd", {{"a", "b"}, {"c", "d"}}, wxS("[NEWLINE]"),
+         wxS("[2NEWLINE+]")},
+        {"exactly two line ends: a third starts the next record", "a\nb\n\nc\n\n\nd",
+         {{"a", "b"}, {"c"}, {"", "d"}},
+         wxS("[NEWLINE]"), wxS("[NEWLINE][NEWLINE]")},
+        {"quoted delimiter", Q + "x;y" + Q + ";z\n", {{"x;y", "z"}}},
+        {"doubled quotes", Q + "say " + Q + Q + "hi" + Q + Q + Q + ";z\n",
+         {{"say \"hi\"", "z"}}},
+        {"quoted record delimiter", Q + "two\nlines" + Q + ";z\nnext", {{"two\nlines", "z"},
+                                                                        {"next"}}},
+        {"last field without a line end is unquoted", Q + "a" + Q + ";" + Q + "b" + Q,
+         {{"a", "b"}}},
+        {"unclosed quote protects nothing", "a;" + Q + "b;c\n", {{"a", "b", "c"}}},
+        {"quotes inside a value", "x" + Q + "a;b" + Q + "y;z", {{"xa;by", "z"}}},
+        {"empty quoted values", Q + Q + ";" + Q + Q + Q + Q, {{"", "\""}}},
+    };
+    for (const ReadCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rows rows;
+        ImportFile::Names names;
+        int count = -1;
+        ASSERT_TRUE(ReadBytes(c.bytes, rows, names, count, c.field, c.record, c.ignoreEmpty));
+        ASSERT_EQ(rows.size(), c.expected.size());
+        std::size_t widest = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+        {
+            ASSERT_EQ(rows[r].size(), c.expected[r].size()) << "row " << r;
+            for (std::size_t f = 0; f < rows[r].size(); ++f)
+                EXPECT_EQ(rows[r][f], c.expected[r][f]) << "row " << r << " field " << f;
+            widest = std::max(widest, rows[r].size());
+        }
+        EXPECT_EQ(count, static_cast<int>(widest));
+        EXPECT_EQ(names.size(), widest);
+        EXPECT_FALSE(file.GetErrorFlag());
+    }
+}
+
+TEST_F(ImportFileTest, NamesComeFromTheFirstRowOrAreNumbered)
+{
+    Rows rows;
+    ImportFile::Names names;
+    int count = 0;
+    ASSERT_TRUE(ReadBytes("Name;  ;Qty\nAnn;x;3;extra\n", rows, names, count));
+    EXPECT_EQ(count, 4);
+    const ImportFile::Names expected = {wxS("Name"), DefaultName(2), wxS("Qty"), DefaultName(4)};
+    EXPECT_EQ(names, expected);
+
+    rows.clear();
+    ASSERT_TRUE(ReadBytes(" Name ;b\n", rows, names, count));
+    EXPECT_EQ(names[0], wxS(" Name ")) << "a name keeps its blanks";
+}
+
+TEST_F(ImportFileTest, DecodesByteOrderMarksUtf8AndTheFallbackEncoding)
+{
+    const wxString expected = U("Jiří;Öl");
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int encoding;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 without a mark", "Ji\xC5\x99\xC3\xAD;\xC3\x96l", -1},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFJi\xC5\x99\xC3\xAD;\xC3\x96l", wxFONTENCODING_CP1250},
+        {"UTF-16 LE", std::string("\xFF\xFEJ\0i\0\x59\x01\xED\0;\0\xD6\0l\0", 16), -1},
+        {"UTF-16 BE", std::string("\xFE\xFF\0J\0i\x01\x59\0\xED\0;\0\xD6\0l", 16), -1},
+        {"UTF-32 LE",
+         std::string("\xFF\xFE\0\0J\0\0\0i\0\0\0\x59\x01\0\0\xED\0\0\0;\0\0\0\xD6\0\0\0l\0\0\0",
+                     32),
+         -1},
+        {"UTF-32 BE",
+         std::string("\0\0\xFE\xFF\0\0\0J\0\0\0i\0\0\x01\x59\0\0\0\xED\0\0\0;\0\0\0\xD6\0\0\0l",
+                     32),
+         -1},
+        {"Central European fallback", "Ji\xF8\xED;\xD6l", wxFONTENCODING_CP1250},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        file.GetSettings().encoding = c.encoding;
+        Rows rows;
+        ImportFile::Names names;
+        int count = 0;
+        ASSERT_TRUE(ReadBytes(c.bytes, rows, names, count));
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 2u);
+        EXPECT_EQ(rows[0][0] + wxS(";") + rows[0][1], expected);
+    }
+}
+
+TEST_F(ImportFileTest, FailuresSayWhyAndKeepTheStartOfTheText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        wxString field;
+        wxString record;
+        bool ignoreEmpty;
+        bool ok;
+        bool flag;
+        wxString errorText;
+    };
+    const std::string wide = std::string(6000, 'x') + "\r\n";
+    const std::vector<Case> cases = {
+        {"empty file", "", wxS(";"), wxS("[NEWLINE]"), false, false, false, wxString()},
+        {"only delimiters", "\n\n", wxS(";"), wxS("[NEWLINE]"), false, false, false, wxS("\n\n")},
+        {"only empty rows, dropped", ";;\n\n;", wxS(";"), wxS("[NEWLINE]"), true, false, false,
+         wxS(";;\n\n;")},
+        {"no field delimiter", "a;b\r\n", wxString(), wxS("[NEWLINE]"), false, false, false,
+         wxS("a;b\n")},
+        {"no record delimiter", "a;b", wxS(";"), wxString(), false, false, false, wxS("a;b")},
+        {"one word reads, with the text shown", "word\n", wxS(";"), wxS("[NEWLINE]"), false, true,
+         false, wxS("word\n")},
+        {"the text shown is cut", wide, wxS(";"), wxS("[NEWLINE]"), false, true, false,
+         wxString(5000, 'x')},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rows rows;
+        ImportFile::Names names;
+        int count = 0;
+        EXPECT_EQ(ReadBytes(c.bytes, rows, names, count, c.field, c.record, c.ignoreEmpty), c.ok);
+        EXPECT_EQ(file.GetErrorFlag(), c.flag);
+        EXPECT_EQ(file.GetErrorText(), c.errorText);
+    }
+
+    // A file that cannot be opened leaves no error text behind.
+    file.GetSettings().filename = folder.File(wxS("missing.csv"));
+    Rows rows;
+    ImportFile::Names names;
+    int count = 0;
+    EXPECT_FALSE(file.Read(rows, names, count));
+    EXPECT_TRUE(file.GetErrorText().empty());
+    file.GetSettings().filename = folder.Path();
+    EXPECT_FALSE(file.Read(rows, names, count)) << "a folder is no data file";
+}
+
+TEST_F(ImportFileTest, LimitsOfFieldsAndRowsHold)
+{
+    Rows rows;
+    ImportFile::Names names;
+    int count = 0;
+    std::string row;
+    for (int i = 0; i < 202; ++i)
+        row += std::to_string(i) + ";";
+    row += "last";
+    // 202 delimiters
+    EXPECT_FALSE(ReadBytes(row + "\n", rows, names, count));
+    EXPECT_TRUE(file.GetErrorFlag());
+    EXPECT_EQ(file.GetErrorText(), wxString::FromUTF8((row + "\n").c_str()));
+
+    // 201 delimiters
+    rows.clear();
+    const std::string fits = row.substr(row.find(';') + 1);
+    ASSERT_TRUE(ReadBytes(fits + "\n", rows, names, count));
+    EXPECT_FALSE(file.GetErrorFlag());
+    EXPECT_EQ(count, 202);
+    EXPECT_EQ(rows[0].back(), wxS("last"));
+
+    // Quoted delimiters do not count against the limit.
+    rows.clear();
+    ASSERT_TRUE(ReadBytes(Q + std::string(500, ';') + Q + ";b\n", rows, names, count));
+    EXPECT_EQ(count, 2);
+
+    // 2,000,001 rows fit, one more does not.
+    std::string many(2000001 * 2, '\n');
+    for (std::size_t i = 0; i < many.size(); i += 2)
+        many[i] = 'r';
+    rows.clear();
+    ASSERT_TRUE(ReadBytes(many, rows, names, count));
+    EXPECT_EQ(rows.size(), 2000001u);
+    rows.clear();
+    EXPECT_FALSE(ReadBytes(many + "r", rows, names, count));
+    EXPECT_TRUE(file.GetErrorFlag());
+    EXPECT_EQ(file.GetErrorText().length(), 5000u);
+}
+
+TEST(UnquoteFieldTest, DoubledQuotesStandForOne)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {Q + "a" + Q + Q + "b" + Q, "a\"b"},
+        {"x" + Q + "a;b" + Q + "y", "xa;by"},
+        {Q + Q, ""},
+        {Q + Q + Q + Q, "\""},
+        {"plain", "plain"},
+        {Q + "a" + Q + Q + Q + Q + "b" + Q, "a\"\"b"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString value = wxString::FromUTF8(c.first.c_str());
+        UnquoteField(value);
+        EXPECT_EQ(value, wxString::FromUTF8(c.second.c_str())) << c.first;
+    }
+}
+
+TEST(ImportFileSettingTest, DelimiterWordsAreReplaced)
+{
+    EXPECT_EQ(ImportFileSetting::ConvertFieldDelimiter(wxS("[TAB]|[NEWLINE]")), wxS("\t|\n"));
+    EXPECT_EQ(ImportFileSetting::ConvertFieldDelimiter(wxS("[2NEWLINE+]")), wxS("[2NEWLINE+]"));
+    EXPECT_EQ(ImportFileSetting::ConvertRecordDelimiter(wxS("[NEWLINE][NEWLINE]")), wxS("\n\n"));
+    EXPECT_EQ(ImportFileSetting::ConvertRecordDelimiter(wxS("[2NEWLINE+]")),
+              wxString(wxChar(1)));
+    const ImportFile fresh;
+    EXPECT_EQ(fresh.GetSettings().fielddelimiterconv, wxS(";"));
+    EXPECT_EQ(fresh.GetSettings().recorddelimiterconv, wxS("\n"));
+}
+
+} // namespace
