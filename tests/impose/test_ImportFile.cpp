@@ -292,4 +292,235 @@ TEST(ImportFileSettingTest, DelimiterWordsAreReplaced)
     EXPECT_EQ(fresh.GetSettings().recorddelimiterconv, wxS("\n"));
 }
 
+// ---------------------------------------------------------------------------
+// The object that loads on demand
+
+class ImportFileObjectTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BuildTextTable(); }
+
+    TempFolder folder;
+};
+
+TEST_F(ImportFileObjectTest, AFreshObjectAnswersAsForAnEmptyFile)
+{
+    const ImportFile data;
+    EXPECT_EQ(data.GetRecordCount(), 0);
+    EXPECT_EQ(data.GetFieldCount(), 0);
+    EXPECT_TRUE(data.GetValue(0, 1).empty());
+    EXPECT_TRUE(data.IsValueBlank(0, 1));
+    int out = 7;
+    EXPECT_FALSE(data.GetIntValue(0, 1, out));
+    EXPECT_EQ(data.GetFieldName(0), DefaultName(1));
+    EXPECT_EQ(data.GetFieldName(2), DefaultName(3));
+    EXPECT_EQ(data.FindField(wxS("x")), -1);
+    EXPECT_TRUE(data.IsUnchanged());
+}
+
+TEST_F(ImportFileObjectTest, LoadsOnDemandAndShiftsRecordsPastTheHeader)
+{
+    ImportFile data;
+    EXPECT_TRUE(data.SetFileName(folder.Write("d.csv", "Name;Qty\nAnn;12\nBob;0;x\n")));
+    EXPECT_EQ(data.GetRecordCount(), 3);
+    EXPECT_EQ(data.GetFieldCount(), 3);
+    EXPECT_EQ(data.GetValue(0, 1), wxS("Name"));
+
+    data.GetSettings().ignorefirstrow = true;
+    EXPECT_EQ(data.GetRecordCount(), 2);
+    EXPECT_EQ(data.GetValue(0, 1), wxS("Ann"));
+    EXPECT_EQ(data.GetValue(1, 3), wxS("x"));
+    EXPECT_TRUE(data.GetValue(2, 1).empty()) << "past the last record";
+    EXPECT_TRUE(data.GetValue(-1, 1).empty());
+    EXPECT_TRUE(data.GetValue(0, 0).empty());
+    EXPECT_TRUE(data.GetValue(0, 3).empty()) << "beyond the row's fields";
+    EXPECT_EQ(data.GetLoadedValue(0, 1, false), wxS("Name"));
+    EXPECT_EQ(data.GetLoadedValue(0, 1, true), wxS("Ann"));
+
+    EXPECT_EQ(data.GetFieldName(0), DefaultName(1)) << "names only when asked for";
+    data.GetSettings().namesinfirstrow = true;
+    EXPECT_EQ(data.GetFieldName(0), wxS("Name"));
+    EXPECT_EQ(data.GetFieldName(2), DefaultName(3));
+    EXPECT_EQ(data.FindField(wxS("Qty")), 1);
+    EXPECT_EQ(data.FindField(wxS("qty")), -1);
+}
+
+TEST_F(ImportFileObjectTest, NumbersAndBlanksOfValues)
+{
+    ImportFile data;
+    data.SetFileName(folder.Write("n.csv", "12;0;-3;12a; \t;\xC2\xA0;;+7\n"));
+    // out keeps 99 where the value does not read as a number.
+    struct Case
+    {
+        int field;
+        bool number;
+        int out;
+        bool blank;
+    };
+    const std::vector<Case> cases = {
+        {1, true, 12, false},  {2, false, 0, false},  {3, false, -3, false},
+        {4, false, 99, false}, {5, false, 99, true},  {6, false, 99, false},
+        {7, false, 99, true},  {8, true, 7, false},   {9, false, 99, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        int out = 99;
+        EXPECT_EQ(data.GetIntValue(0, c.field, out), c.number);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(data.IsValueBlank(0, c.field), c.blank);
+    }
+}
+
+TEST_F(ImportFileObjectTest, SettersReadAgainOnlyWhenSomethingChanged)
+{
+    const wxString path = folder.Write("s.csv", "a,b;c\n");
+    ImportFile data;
+    EXPECT_TRUE(data.SetFileName(path));
+    EXPECT_EQ(data.GetFieldCount(), 2);
+
+    // The file changes, but the same path does not read it again.
+    folder.Write("s.csv", "a,b,c,d\n");
+    EXPECT_FALSE(data.SetFileName(path));
+    EXPECT_EQ(data.GetFieldCount(), 2);
+    EXPECT_FALSE(data.IsUnchanged());
+
+    EXPECT_FALSE(data.SetFieldDelimiter(wxS(";"), true, false));
+    EXPECT_EQ(data.GetFieldCount(), 2);
+    EXPECT_TRUE(data.SetFieldDelimiter(wxS(";"), true, true)) << "forced";
+    EXPECT_EQ(data.GetFieldCount(), 1);
+    EXPECT_TRUE(data.SetFieldDelimiter(wxS(","), false, false));
+    EXPECT_EQ(data.GetFieldCount(), 1) << "no reload asked for";
+    EXPECT_TRUE(data.Reload());
+    EXPECT_EQ(data.GetFieldCount(), 4);
+    data.NoteFileStamp();
+    EXPECT_TRUE(data.IsUnchanged());
+
+    EXPECT_TRUE(data.SetDefaultDir(wxS("pdfs")));
+    EXPECT_FALSE(data.SetDefaultDir(wxS("pdfs")));
+    EXPECT_FALSE(data.SetEncoding(-1));
+    EXPECT_TRUE(data.SetEncoding(wxFONTENCODING_CP1250));
+    EXPECT_FALSE(data.SetIgnoreEmptyRows(false));
+    EXPECT_TRUE(data.SetIgnoreEmptyRows(true));
+}
+
+TEST_F(ImportFileObjectTest, AFailedReadIsNotRetriedAndKeepsNothing)
+{
+    ImportFile data;
+    const wxString path = folder.Write("f.csv", "");
+    EXPECT_TRUE(data.SetFileName(path));
+    EXPECT_EQ(data.GetRecordCount(), 0);
+
+    // A good read, then one that fails on a limit: no partial rows remain.
+    folder.Write("f.csv", "a;b\nc;d\n");
+    EXPECT_TRUE(data.Load());
+    EXPECT_EQ(data.GetRecordCount(), 2);
+    folder.Write("f.csv", "ok\n" + std::string(300, ';') + "\n");
+    EXPECT_FALSE(data.Load());
+    EXPECT_TRUE(data.GetErrorFlag());
+    EXPECT_EQ(data.GetRecordCount(), 0);
+    EXPECT_TRUE(data.GetValue(0, 1).empty());
+
+    // The rows stay empty until asked to read again.
+    folder.Write("f.csv", "x\n");
+    EXPECT_EQ(data.GetRecordCount(), 0);
+    EXPECT_TRUE(data.Reload());
+    EXPECT_EQ(data.GetRecordCount(), 1);
+    EXPECT_FALSE(data.GetErrorFlag());
+
+    ImportFile missing;
+    EXPECT_TRUE(missing.SetFileName(folder.File(wxS("none.csv"))));
+    EXPECT_FALSE(missing.Load());
+    EXPECT_EQ(missing.GetRecordCount(), 0);
+    EXPECT_FALSE(missing.IsUnchanged());
+}
+
+TEST_F(ImportFileObjectTest, CopiesTakeTheSettingsAndTheDataOnlyOnRequest)
+{
+    const wxString path = folder.Write("c.csv", "a\nb\n");
+    ImportFile data;
+    data.SetFileName(path);
+    data.GetSettings().ignorefirstrow = true;
+    ASSERT_EQ(data.GetRecordCount(), 1);
+
+    ImportFile copy(data);
+    EXPECT_TRUE(copy.IsSameAs(data));
+    EXPECT_EQ(copy.GetLoadedRecordCount(), 0) << "not loaded yet";
+    folder.Write("c.csv", "a\nb\nc\n");
+    EXPECT_EQ(copy.GetRecordCount(), 2) << "reads its own file on demand";
+
+    ImportFile snapshot(data);
+    snapshot.CopyLoadedData(data);
+    EXPECT_EQ(snapshot.GetLoadedRecordCount(), 1);
+    EXPECT_EQ(snapshot.GetValue(0, 1), wxS("b"));
+
+    ImportFile assigned;
+    assigned.AddRecord({wxS("stale")});
+    assigned = data;
+    EXPECT_TRUE(assigned.IsSameAs(data));
+    EXPECT_EQ(assigned.GetLoadedRecordCount(), 0) << "assignment drops the rows";
+    ImportFile& same = snapshot;
+    snapshot = same;
+    EXPECT_EQ(snapshot.GetLoadedRecordCount(), 1);
+}
+
+template <typename File> void RoundTrip(const wxString& path, ImportFile& written, ImportFile& read)
+{
+    {
+        File out(path, true);
+        ASSERT_TRUE(out.IsUsable());
+        written.Save(out);
+        ASSERT_TRUE(out.Close());
+    }
+    File in(path, false);
+    ASSERT_TRUE(in.IsUsable());
+    read.LoadSettings(in, false);
+}
+
+TEST_F(ImportFileObjectTest, SettingsGoToDataFilesAndBack)
+{
+    const wxString data = folder.Write("v.csv", "a;b\n");
+    ImportFile written;
+    written.SetFileName(data);
+    written.SetFieldDelimiter(wxS("[TAB]"), false, false);
+    written.SetRecordDelimiter(wxS("[2NEWLINE+]"), false, false);
+    written.SetDefaultDir(wxS("pdfs"));
+    written.SetEncoding(wxFONTENCODING_CP1250);
+    written.GetSettings().ignorefirstrow = true;
+    written.GetSettings().namesinfirstrow = true;
+    written.SetIgnoreEmptyRows(true);
+    for (bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml);
+        ImportFile read;
+        read.AddRecord({wxS("stale")});
+        const wxString path = folder.File(wxS("s.dat"));
+        if (xml)
+            RoundTrip<XDataFile>(path, written, read);
+        else
+            RoundTrip<VDataFile>(path, written, read);
+        EXPECT_EQ(read.GetLoadedRecordCount(), 0) << "rows are read again";
+        EXPECT_EQ(read.GetFileName(), data);
+        EXPECT_EQ(read.GetSettings().fielddelimiterconv, wxS("\t"));
+        EXPECT_EQ(read.GetSettings().recorddelimiterconv, wxString(wxChar(1)));
+        EXPECT_EQ(read.GetDefaultDir(), wxS("pdfs"));
+        EXPECT_TRUE(read.GetSettings().ignorefirstrow);
+        EXPECT_TRUE(read.GetSettings().ignoreemptyrows);
+        EXPECT_TRUE(read.GetSettings().namesinfirstrow);
+        EXPECT_GT(read.GetFileTime(), 0);
+        EXPECT_EQ(read.GetFileSize(), 4);
+        // The XML control files have no element for the encoding.
+        EXPECT_EQ(read.GetEncoding(), xml ? -1 : wxFONTENCODING_CP1250);
+        EXPECT_TRUE(read.IsUnchanged());
+    }
+
+    // The automatic encoding survives its unsigned form.
+    ImportFile automatic;
+    automatic.SetFileName(data);
+    ImportFile read;
+    read.SetEncoding(wxFONTENCODING_CP1250);
+    RoundTrip<VDataFile>(folder.File(wxS("a.dat")), automatic, read);
+    EXPECT_EQ(read.GetEncoding(), -1);
+}
+
 } // namespace
