@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <mutex>
 
 namespace
 {
@@ -417,6 +418,26 @@ bool ImportFile::Read(Rows& rowsOut, Names& namesOut, int& fieldCount) const
 // ---------------------------------------------------------------------------
 // The object
 
+namespace
+{
+// Set at start, read by any thread that loads a data file; the lock keeps a
+// reader from seeing half a record.
+std::mutex servicesLock;
+ImportFileServices installedServices;
+} // namespace
+
+void SetImportFileServices(const ImportFileServices& services)
+{
+    std::lock_guard<std::mutex> guard(servicesLock);
+    installedServices = services;
+}
+
+ImportFileServices GetImportFileServices()
+{
+    std::lock_guard<std::mutex> guard(servicesLock);
+    return installedServices;
+}
+
 ImportFile::ImportFile()
 {
     SetFieldDelimiter(wxS(";"), false, true);
@@ -548,6 +569,9 @@ bool ImportFile::Load() const
 {
     try
     {
+        const ImportFileServices services = GetImportFileServices();
+        if (services.clearVariableDataViews)
+            services.clearVariableDataViews();
         if (settings.filename.empty() || settings.fielddelimiter.empty() ||
             settings.recorddelimiter.empty())
         {
@@ -563,6 +587,8 @@ bool ImportFile::Load() const
             return false;
         }
         ResetLoadedData();
+        if (services.wantsWorkerRead && services.runWorkerRead && services.wantsWorkerRead())
+            return ReadInWorker();
         auto newRows = std::make_unique<Rows>();
         auto newNames = std::make_unique<Names>();
         int newCount = 0;
@@ -578,6 +604,33 @@ bool ImportFile::Load() const
         ResetLoadedData();
         return false;
     }
+}
+
+bool ImportFile::ReadInWorker() const
+{
+    const ImportFileServices services = GetImportFileServices();
+    if (!services.runWorkerRead)
+        return false;
+    // The worker writes only these lists and the error of this object.
+    auto newRows = std::make_unique<Rows>();
+    auto newNames = std::make_unique<Names>();
+    int newCount = 0;
+    const bool ok = services.runWorkerRead([&]() {
+        try
+        {
+            return Read(*newRows, *newNames, newCount);
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    });
+    if (!ok)
+        return false;
+    rows = std::move(newRows);
+    names = std::move(newNames);
+    fieldcount = newCount;
+    return true;
 }
 
 bool ImportFile::EnsureLoaded() const

@@ -2,12 +2,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
 class DataFile;
+
+// What loading a variable-data file asks of the application above this
+// library: the palettes that show variable data, and a read on a worker
+// thread while the main window keeps the GUI responsive. Installed at start;
+// without them a read runs on the calling thread.
+struct ImportFileServices
+{
+    // Tells the palettes that show variable data to forget their contents.
+    void (*clearVariableDataViews)() = nullptr;
+    // True on the GUI thread while a main window exists: reads go to a worker.
+    bool (*wantsWorkerRead)() = nullptr;
+    // Runs read on a worker thread while the main window runs its busy loop
+    // (the canvas does not paint meanwhile) and returns its result once the
+    // worker has finished; false without running it when the busy loop is
+    // already running.
+    bool (*runWorkerRead)(const std::function<bool()>& read) = nullptr;
+};
+
+// Replaces every entry point at once; a default-constructed record removes
+// them.
+void SetImportFileServices(const ImportFileServices& services);
+ImportFileServices GetImportFileServices();
 
 // How a variable-data file (CSV or TXT) is to be read: where it lies, how its
 // records and fields are delimited, which fallback encoding applies to text
@@ -115,6 +138,9 @@ public:
     // the rows are then empty.
     bool Load() const;
     bool Reload() const { return Load(); }
+    // Load's read handed to the worker of the installed services; the rows
+    // in use are replaced only after the worker has finished.
+    bool ReadInWorker() const;
 
     // Reads the file named by the settings into the given empty lists and
     // sets fieldCount. Clears the error, then sets the error flag when a

@@ -9,7 +9,9 @@
 
 #include <wx/fontenc.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -521,6 +523,68 @@ TEST_F(ImportFileObjectTest, SettingsGoToDataFilesAndBack)
     read.SetEncoding(wxFONTENCODING_CP1250);
     RoundTrip<VDataFile>(folder.File(wxS("a.dat")), automatic, read);
     EXPECT_EQ(read.GetEncoding(), -1);
+}
+
+// Hands reads to a real worker thread and waits for it, as the main window's
+// busy loop does; "busy" refuses a nested read.
+struct FakeWorkerServices
+{
+    static inline std::atomic<int> cleared{0};
+    static inline std::atomic<int> workerReads{0};
+    static inline bool busy = false;
+
+    static void Clear() { ++cleared; }
+    static bool Wants() { return true; }
+    static bool Run(const std::function<bool()>& read)
+    {
+        if (busy)
+            return false;
+        bool result = false;
+        std::thread worker([&]() {
+            result = read();
+            ++workerReads;
+        });
+        worker.join();
+        return result;
+    }
+};
+
+class ImportFileWorkerTest : public ImportFileObjectTest
+{
+protected:
+    ImportFileWorkerTest()
+    {
+        FakeWorkerServices::cleared = 0;
+        FakeWorkerServices::workerReads = 0;
+        FakeWorkerServices::busy = false;
+        ImportFileServices services;
+        services.clearVariableDataViews = &FakeWorkerServices::Clear;
+        services.wantsWorkerRead = &FakeWorkerServices::Wants;
+        services.runWorkerRead = &FakeWorkerServices::Run;
+        SetImportFileServices(services);
+    }
+    ~ImportFileWorkerTest() override { SetImportFileServices(ImportFileServices()); }
+};
+
+TEST_F(ImportFileWorkerTest, ReadsGoToTheWorkerAndANestedReadFails)
+{
+    ImportFile data;
+    EXPECT_TRUE(data.SetFileName(folder.Write("w.csv", "a;b\nc;d\n")));
+    EXPECT_EQ(FakeWorkerServices::workerReads, 1);
+    EXPECT_EQ(FakeWorkerServices::cleared, 1);
+    EXPECT_EQ(data.GetRecordCount(), 2);
+    EXPECT_EQ(data.GetValue(1, 2), wxS("d"));
+
+    FakeWorkerServices::busy = true;
+    EXPECT_FALSE(data.Reload());
+    EXPECT_EQ(FakeWorkerServices::cleared, 2);
+    EXPECT_EQ(data.GetRecordCount(), 0) << "no stale rows after a refused read";
+    FakeWorkerServices::busy = false;
+
+    folder.Write("w.csv", std::string(300, ';') + "\n");
+    EXPECT_FALSE(data.Reload());
+    EXPECT_TRUE(data.GetErrorFlag()) << "the worker's error reaches the object";
+    EXPECT_EQ(data.GetRecordCount(), 0);
 }
 
 } // namespace
