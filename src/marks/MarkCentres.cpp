@@ -7,16 +7,6 @@
 
 namespace
 {
-void RaiseAll(MarginRecord* record, double value)
-{
-    if (record == nullptr)
-        return;
-    record->RaiseLeft(value);
-    record->RaiseRight(value);
-    record->RaiseTop(value);
-    record->RaiseBottom(value);
-}
-
 void RaiseLeftRight(MarginRecord* record, double value)
 {
     if (record == nullptr)
@@ -117,7 +107,7 @@ void DrawCentreMarks(MarkSide& side)
     }
     if (marks.centresheet)
     {
-        RaiseAll(side.trimMargins, L + D);
+        RaiseMargins(side.trimMargins, L + D);
         if (side.Drawing())
         {
             horizontal(T.y + T.height / 2);
@@ -138,7 +128,7 @@ void DrawRegistrationMarks(MarkSide& side)
     marks.GetMarkParam(param, 3823, side.area);
     const double S = param.length;
     const double D = param.dist;
-    RaiseAll(side.trimMargins, S + D);
+    RaiseMargins(side.trimMargins, S + D);
     if (!side.Drawing())
         return;
     const Barva colour = *marks.GetMarkColour(MarkKindReg);
@@ -201,7 +191,7 @@ void DrawInMarks(MarkSide& side)
 
     if (side.freeLayout)
     {
-        RaiseAll(side.trimMargins, S + D);
+        RaiseMargins(side.trimMargins, S + D);
         if (!side.Drawing())
             return;
         TrimMarkCont cont;

@@ -414,33 +414,13 @@ void Krizky::DrawMarkGroup(MarkSide& side, int kind, const wxString& baseText, i
     }
 
     // Measured always, while drawing too.
-    auto raise = [&](MarginRecord* record, double value)
-    {
-        if (record == nullptr)
-            return;
-        switch (s)
-        {
-        case 0:
-            record->RaiseLeft(value);
-            break;
-        case 1:
-            record->RaiseRight(value);
-            break;
-        case 2:
-            record->RaiseTop(value);
-            break;
-        default:
-            record->RaiseBottom(value);
-            break;
-        }
-    };
     if (followsBleed)
     {
-        raise(side.bleedMargins, D);
-        raise(side.outerMargins, H);
+        RaiseMargin(side.bleedMargins, s, D);
+        RaiseMargin(side.outerMargins, s, H);
     }
     else
-        raise(side.trimMargins, H + D);
+        RaiseMargin(side.trimMargins, s, H + D);
 
     if (context.dc == nullptr || !side.applyRules)
         return;

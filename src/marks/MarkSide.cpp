@@ -149,6 +149,37 @@ void MarkSide::Unclip() const
         context.dc->DestroyClippingRegion();
 }
 
+void RaiseMargin(MarginRecord* record, int side, double value)
+{
+    if (record == nullptr)
+        return;
+    switch (side)
+    {
+    case 0:
+        record->RaiseLeft(value);
+        break;
+    case 1:
+        record->RaiseRight(value);
+        break;
+    case 2:
+        record->RaiseTop(value);
+        break;
+    default:
+        record->RaiseBottom(value);
+        break;
+    }
+}
+
+void RaiseMargins(MarginRecord* record, double value)
+{
+    if (record == nullptr)
+        return;
+    record->RaiseLeft(value);
+    record->RaiseRight(value);
+    record->RaiseTop(value);
+    record->RaiseBottom(value);
+}
+
 // Crop marks.
 
 namespace
@@ -163,16 +194,6 @@ struct Line
 Line LineOf(const Krizky& marks, int kind, double width)
 {
     return Line{width, *marks.GetMarkColour(kind), marks.GetWhiteMargin(kind)};
-}
-
-void RaiseAll(MarginRecord* record, double value)
-{
-    if (record == nullptr)
-        return;
-    record->RaiseLeft(value);
-    record->RaiseRight(value);
-    record->RaiseTop(value);
-    record->RaiseBottom(value);
 }
 
 // Shortens a segment from start of the length on the axis wherever it
@@ -321,7 +342,7 @@ void DrawCropMarks(MarkSide& side)
     marks.GetMarkParam(param, 3821, side.area);
     const double L = param.length;
     const double D = param.dist;
-    RaiseAll(side.trimMargins, L + D);
+    RaiseMargins(side.trimMargins, L + D);
     if (!side.Drawing())
         return;
     const Line line = LineOf(marks, MarkKindTrim, param.width);
@@ -427,38 +448,18 @@ void DrawBleedMarks(MarkSide& side)
             Ds[s] = 0.0;
     }
 
-    auto raise = [](MarginRecord* record, int s, double value)
-    {
-        if (record == nullptr)
-            return;
-        switch (s)
-        {
-        case 0:
-            record->RaiseLeft(value);
-            break;
-        case 1:
-            record->RaiseRight(value);
-            break;
-        case 2:
-            record->RaiseTop(value);
-            break;
-        default:
-            record->RaiseBottom(value);
-            break;
-        }
-    };
     for (int s = 0; s < 4; ++s)
     {
         if (!marks.bleedbybleed)
         {
-            raise(side.trimMargins, s, Ds[s] + O + L);
+            RaiseMargin(side.trimMargins, s, Ds[s] + O + L);
             continue;
         }
-        raise(side.outerMargins, s, O + L);
+        RaiseMargin(side.outerMargins, s, O + L);
         if (!marks.trimon || cropDistance < B[s])
-            raise(side.bleedMargins, s, B[s]);
+            RaiseMargin(side.bleedMargins, s, B[s]);
         else
-            raise(side.outerMargins, s, Ds[s] + O + L);
+            RaiseMargin(side.outerMargins, s, Ds[s] + O + L);
     }
     if (!side.Drawing())
         return;

@@ -70,6 +70,11 @@ public:
     FRect sheetRect;
 };
 
+// Raise a margin record that may be absent (nothing is measured into it):
+// one side by its index, 0 left, 1 right, 2 top, 3 bottom; or all four.
+void RaiseMargin(MarginRecord* record, int side, double value);
+void RaiseMargins(MarginRecord* record, double value);
+
 // The crop and bleed marks of the side.
 void DrawCropMarks(MarkSide& side);
 void DrawBleedMarks(MarkSide& side);
