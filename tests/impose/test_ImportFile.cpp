@@ -496,6 +496,7 @@ TEST_F(ImportFileObjectTest, SettingsGoToDataFilesAndBack)
         SCOPED_TRACE(xml);
         ImportFile read;
         read.AddRecord({wxS("stale")});
+        read.SetEncoding(wxFONTENCODING_CP1252);
         const wxString path = folder.File(wxS("s.dat"));
         if (xml)
             RoundTrip<XDataFile>(path, written, read);
@@ -511,8 +512,9 @@ TEST_F(ImportFileObjectTest, SettingsGoToDataFilesAndBack)
         EXPECT_TRUE(read.GetSettings().namesinfirstrow);
         EXPECT_GT(read.GetFileTime(), 0);
         EXPECT_EQ(read.GetFileSize(), 4);
-        // The XML control files have no element for the encoding.
-        EXPECT_EQ(read.GetEncoding(), xml ? -1 : wxFONTENCODING_CP1250);
+        // The XML control files have no element for the encoding: the
+        // current one stays.
+        EXPECT_EQ(read.GetEncoding(), xml ? wxFONTENCODING_CP1252 : wxFONTENCODING_CP1250);
         EXPECT_TRUE(read.IsUnchanged());
     }
 
