@@ -26,6 +26,21 @@ bool IsShifted(const Montaz& m, int position)
            m.positions[static_cast<std::size_t>(position)].posshift != 0;
 }
 
+// The page a number of a group shows through the page filter; none where
+// the document has no page groups, the number no page, or the page is blank.
+const SourcePage* ShownPage(const Montaz& m, int groupId, int number)
+{
+    PageGroups* groups = GroupsOf(m);
+    if (!groups)
+        return nullptr;
+    int index = -1;
+    const SourcePage& page = groups->GetFilteredPage(m.GetPageAssignKey(), groupId, number, index,
+                                                     m.GetIdentBackPage(groupId));
+    if (index < 0 || page.blank)
+        return nullptr;
+    return &page;
+}
+
 } // namespace
 
 int Montaz::GetStackFactor() const
@@ -80,15 +95,10 @@ bool Montaz::IsSheetSideTaken(const SkupArchu& /*cursor*/, int sheet, int positi
 
 int Montaz::GetPageRepeatCount(int groupId, int number, bool fromEnd, bool back, bool plain) const
 {
-    PageGroups* groups = GroupsOf(*this);
-    if (!groups)
+    const SourcePage* page = ShownPage(*this, groupId, number);
+    if (!page)
         return 0;
-    int index = -1;
-    const SourcePage& page = groups->GetFilteredPage(GetPageAssignKey(), groupId, number, index,
-                                                     GetIdentBackPage(groupId));
-    if (index < 0 || page.blank)
-        return 0;
-    const int own = page.repeatCount > 0 ? page.repeatCount : 0;
+    const int own = page->repeatCount > 0 ? page->repeatCount : 0;
     if (GetRepeat())
     {
         if (IsRepeatAllowed() && IsRepeatFillOn() && !plain)
@@ -107,16 +117,11 @@ int Montaz::GetPageRepeatCount(int groupId, int number, bool fromEnd, bool back,
 
 int Montaz::GetPageRepeatCountSimple(int groupId, int number, bool fromEnd, bool back) const
 {
-    PageGroups* groups = GroupsOf(*this);
-    if (!groups)
+    const SourcePage* page = ShownPage(*this, groupId, number);
+    if (!page)
         return 0;
-    int index = -1;
-    const SourcePage& page = groups->GetFilteredPage(GetPageAssignKey(), groupId, number, index,
-                                                     GetIdentBackPage(groupId));
-    if (index < 0 || page.blank)
-        return 0;
-    if (page.repeatCount > 0)
-        return page.repeatCount;
+    if (page->repeatCount > 0)
+        return page->repeatCount;
     if (!repeat || impotype == 1)
         return 1;
     if (IsRepeatFillOn())
