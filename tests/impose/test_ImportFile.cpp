@@ -10,6 +10,8 @@
 #include <wx/fontenc.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -525,6 +527,31 @@ TEST_F(ImportFileObjectTest, SettingsGoToDataFilesAndBack)
     read.SetEncoding(wxFONTENCODING_CP1250);
     RoundTrip<VDataFile>(folder.File(wxS("a.dat")), automatic, read);
     EXPECT_EQ(read.GetEncoding(), -1);
+}
+
+TEST_F(ImportFileObjectTest, OnlyASetPathMarksTheSoftwareVersion)
+{
+    for (bool withPath : {false, true})
+    {
+        SCOPED_TRACE(withPath);
+        ImportFile data;
+        if (withPath)
+            data.SetFileName(folder.Write("p.csv", "a\n"));
+        const wxString path = folder.File(wxS("v.xml"));
+        {
+            XDataFile out(path, true);
+            ASSERT_TRUE(out.IsUsable());
+            data.Save(out);
+            ASSERT_TRUE(out.Close());
+        }
+        std::ifstream in(folder.FsFile("v.xml"));
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("<datafile"), std::string::npos) << text;
+        EXPECT_EQ(text.find("<softwareversion>1</softwareversion>") != std::string::npos,
+                  withPath)
+            << text;
+    }
 }
 
 // Hands reads to a real worker thread and waits for it, as the main window's
