@@ -211,17 +211,48 @@ TEST_F(AutomaticBleedsTest, BleedsSetByHandFaceTheGapsToo)
 
 TEST_F(AutomaticBleedsTest, GapArraysShorterThanTheGridStopTheFitting)
 {
-    // Three rows whose second gap is missing, the first locked at 4: the
-    // first row is cut to it, and the fitting stops at the second row,
-    // whose top keeps the page's bleed.
-    Grid(3, 1, Bleed3);
-    m.rowgaps.RemoveAt(1, 1);
-    m.rowgaps[0] = Mezery(4, true);
-    m.ComputeBleeds(1.0);
-    EXPECT_EQ(Current(m.positions[0]), "3 3 3 2");
-    EXPECT_EQ(Current(m.positions[1]), "3 3 3 3");
-    EXPECT_EQ(Current(m.positions[2]), "3 3 3 3");
-    EXPECT_EQ(m.rowgaps.GetCount(), 1u);
+    // Three rows in one column whose second gap is missing, the first locked
+    // at 4, every page bleeding 3. The first row is fitted (its bottom cut to
+    // half the gap); the fitting stops at the second row, so the second and
+    // third rows keep what the pages gave them and the imposition's bottom
+    // bleed is never reached.
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        std::string first, second, third, imposition;
+    };
+    // The imposition bleeds start at left 1, right 2, top 5, bottom 1.
+    const Case cases[] = {
+        // Automatic imposition bleeds start again from 0 and follow the
+        // first row only.
+        {"automatic imposition bleeds", true, "3 3 3 2", "3 3 3 3", "3 3 3 3", "3 3 3 0"},
+        // Imposition bleeds as set cap the outer sides of every row as the
+        // pages are read, the last row's bottom included.
+        {"imposition bleeds as set", false, "1 2 3 2", "1 2 3 3", "1 2 3 1", "1 2 5 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Grid(3, 1, Bleed3);
+        m.rowgaps.RemoveAt(1, 1);
+        m.rowgaps[0] = Mezery(4, true);
+        m.autobleed = c.automatic;
+        m.bleedleft = 1;
+        m.bleedright = 2;
+        m.bleedtop = 5;
+        m.bleedbottom = 1;
+        m.ComputeBleeds(1.0);
+        EXPECT_EQ(Current(m.positions[0]), c.first);
+        EXPECT_EQ(AsSet(m.positions[0]), c.first);
+        EXPECT_EQ(Current(m.positions[1]), c.second);
+        EXPECT_EQ(AsSet(m.positions[1]), c.second);
+        EXPECT_EQ(Current(m.positions[2]), c.third);
+        EXPECT_EQ(ImpositionBleeds(m), c.imposition);
+        ASSERT_EQ(m.rowgaps.GetCount(), 1u);
+        EXPECT_EQ(m.rowgaps[0].value, 4);
+        EXPECT_TRUE(m.rowgaps[0].locked);
+    }
 }
 
 TEST_F(AutomaticBleedsTest, OuterBleedsSetOrObeyTheImpositionBleeds)
