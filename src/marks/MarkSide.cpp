@@ -196,6 +196,17 @@ Line LineOf(const Krizky& marks, int kind, double width)
     return Line{width, *marks.GetMarkColour(kind), marks.GetWhiteMargin(kind)};
 }
 
+// One mark in the line's width, colour and white margin: vertical at x
+// from y = start, or horizontal at y from x = start.
+void LineMark(const MarkSide& side, bool vertical, double at, double start, double length,
+              const Line& line, const FRect& clip = FRect())
+{
+    if (vertical)
+        side.VerticalMark(at, start, length, line.width, line.colour, line.white, clip);
+    else
+        side.HorizontalMark(at, start, length, line.width, line.colour, line.white, clip);
+}
+
 // Shortens a segment from start of the length on the axis wherever it
 // would enter the range another position reserves.
 void ShortenAgainst(double& start, double& length, double lo, double hi)
@@ -272,10 +283,7 @@ void DrawFreeInsideCropMarks(MarkSide& side, double L, double D, const Line& lin
             }
             if (length <= minimum)
                 continue;
-            if (s.vertical)
-                side.VerticalMark(s.at, start, length, line.width, line.colour, line.white);
-            else
-                side.HorizontalMark(s.at, start, length, line.width, line.colour, line.white);
+            LineMark(side, s.vertical, s.at, start, length, line);
         }
     }
 }
@@ -302,32 +310,23 @@ void DrawGridInsideCropMarks(MarkSide& side, double L, double D, const Line& lin
             const FRect cell(left, top, right - left, bottom - top);
             side.ClipTo(cell);
             const FRect clip = side.context.pdf ? cell : FRect();
+            // A pair of marks into a gap, one at each edge of the position
+            // that runs across it.
+            auto edgeMarks = [&](bool vertical, double start)
+            {
+                const double first = vertical ? p.x : p.y;
+                const double second = vertical ? p.x + p.width : p.y + p.height;
+                LineMark(side, vertical, first, start, L, line, clip);
+                LineMark(side, vertical, second, start, L, line, clip);
+            };
             if (j > 0 && top < p.y - D)
-            {
-                side.VerticalMark(p.x, p.y - D - L, L, line.width, line.colour, line.white, clip);
-                side.VerticalMark(p.x + p.width, p.y - D - L, L, line.width, line.colour,
-                                  line.white, clip);
-            }
+                edgeMarks(true, p.y - D - L);
             if (j + 1 < rows && p.y + p.height + D < bottom)
-            {
-                side.VerticalMark(p.x, p.y + p.height + D, L, line.width, line.colour, line.white,
-                                  clip);
-                side.VerticalMark(p.x + p.width, p.y + p.height + D, L, line.width, line.colour,
-                                  line.white, clip);
-            }
+                edgeMarks(true, p.y + p.height + D);
             if (i > 0 && left < p.x - D)
-            {
-                side.HorizontalMark(p.y, p.x - D - L, L, line.width, line.colour, line.white, clip);
-                side.HorizontalMark(p.y + p.height, p.x - D - L, L, line.width, line.colour,
-                                    line.white, clip);
-            }
+                edgeMarks(false, p.x - D - L);
             if (i + 1 < columns && p.x + p.width + D < right)
-            {
-                side.HorizontalMark(p.y, p.x + p.width + D, L, line.width, line.colour, line.white,
-                                    clip);
-                side.HorizontalMark(p.y + p.height, p.x + p.width + D, L, line.width, line.colour,
-                                    line.white, clip);
-            }
+                edgeMarks(false, p.x + p.width + D);
             side.ClipToArea();
         }
 }
