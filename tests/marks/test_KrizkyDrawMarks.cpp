@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -66,14 +67,8 @@ protected:
         m.positions.Clear();
         for (unsigned r = 0; r < layout.rows; ++r)
             for (unsigned c = 0; c < layout.columns; ++c)
-            {
-                Pozice p;
-                p.posleft = 30 + c * layout.width;
-                p.postop = 40 + r * layout.height;
-                p.poswidth = layout.width;
-                p.posheight = layout.height;
-                m.positions.Add(p);
-            }
+                AddPosition(FRect(30 + c * layout.width, 40 + r * layout.height, layout.width,
+                                  layout.height));
         m.impomarginleft = m.impomarginright = m.impomargintop = m.impomarginbottom = 20;
         m.ComputeTrimBox();
         const FRect trim = m.GetTrimBoxRect(false);
@@ -82,7 +77,33 @@ protected:
         columns = layout.columns;
     }
 
+    void AddPosition(const FRect& rect)
+    {
+        Pozice p;
+        p.posleft = rect.x;
+        p.postop = rect.y;
+        p.poswidth = rect.width;
+        p.posheight = rect.height;
+        montaz->positions.Add(p);
+    }
+
+    // Free placement of positions at the given rectangles.
+    void PlaceFree(std::initializer_list<FRect> rects)
+    {
+        montaz->freemode = true;
+        montaz->positions.Clear();
+        for (const FRect& rect : rects)
+            AddPosition(rect);
+    }
+
     Krizky& Marks() { return montaz->GetKrizky(); }
+    // Builds the layout with its marks switched on.
+    Krizky& MarksOn(const Layout& layout)
+    {
+        Build(layout);
+        Marks().markson = true;
+        return Marks();
+    }
     FRect Area() const { return montaz->arearect; }
     double SheetWidth() const { return montaz->sheetrect.width; }
 
@@ -96,6 +117,16 @@ protected:
         Marks().DrawMarks(InteractiveRequestor, montaz.get(), &dc, nullptr, back, false, Area(),
                           bleeds, rows, columns, wxS("Job"), sheet, true, t, b, o, SheetWidth(),
                           true, montaz->sheetrect, collect);
+    }
+
+    // Canvas drawing of one side of sheet 1, mirrored across the sheet's
+    // width; the commands it sends land in the sink.
+    void Render(drawtest::Canvas& canvas, const MontazView& view, bool back, bool oneSided,
+                const wxString& job = wxString(), bool preview = false)
+    {
+        Marks().RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, back,
+                            oneSided, FPoint(), Area(), MarginRecord(), rows, columns, job, 1,
+                            SheetWidth(), preview, false, montaz->sheetrect);
     }
 
     // Measuring: no device context, no show-on rules.
@@ -200,9 +231,7 @@ TEST_F(DrawMarksTest, CropMarksSitAtTheirLengthPlusDistanceInBothOrientations)
 
 TEST_F(DrawMarksTest, MeasuringIgnoresShowOnRulesButDrawingKeepsThem)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.trimon = true;
     k.trimcommon = false;
     k.trimlength = 6;
@@ -229,9 +258,7 @@ TEST_F(DrawMarksTest, MeasuringIgnoresShowOnRulesButDrawingKeepsThem)
 
 TEST_F(DrawMarksTest, BleedMarksStartOutsideTheBleedAndTheCropDistance)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.bleedon = true;
     k.trimon = true;
     k.trimcommon = false;
@@ -267,9 +294,7 @@ TEST_F(DrawMarksTest, BleedMarksStartOutsideTheBleedAndTheCropDistance)
 
 TEST_F(DrawMarksTest, RegistrationTargetsSitAtTheSheetCentresAndNearTheEdges)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.regon = true;
     k.regsheetedge = false;
     k.regsheetcentre = true;
@@ -304,9 +329,7 @@ TEST_F(DrawMarksTest, RegistrationTargetsSitAtTheSheetCentresAndNearTheEdges)
 
 TEST_F(DrawMarksTest, CentreMarksLinesAndInMarksFollowTheGaps)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.centreon = true;
     k.centrelineon = true;
     k.inon = true;
@@ -334,9 +357,7 @@ TEST_F(DrawMarksTest, CentreMarksLinesAndInMarksFollowTheGaps)
 
 TEST_F(DrawMarksTest, OneRowGetsNoRowGapMarksOrHorizontalCentreLines)
 {
-    Build(Landscape);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Landscape);
     k.centreon = true;
     k.centresheet = false;
     k.centregaps = true;
@@ -353,20 +374,11 @@ TEST_F(DrawMarksTest, OneRowGetsNoRowGapMarksOrHorizontalCentreLines)
 TEST_F(DrawMarksTest, FreePositionsShortenCropMarksAtTheirNeighbours)
 {
     Build(Portrait);
-    Montaz& m = *montaz;
-    m.freemode = true;
-    m.positions.Clear();
-    Pozice a;
-    a.posleft = 30;
-    a.postop = 40;
-    a.poswidth = 100;
-    a.posheight = 150;
-    Pozice b = a;
-    b.posleft = 134; // 4 apart: a's marks towards b would run into b's 3 mm
-    m.positions.Add(a);
-    m.positions.Add(b);
-    m.ComputeTrimBox();
-    Krizky& k = m.GetKrizky();
+    // 4 apart: the first page's marks towards the second would run into its
+    // 3 mm.
+    PlaceFree({FRect(30, 40, 100, 150), FRect(134, 40, 100, 150)});
+    montaz->ComputeTrimBox();
+    Krizky& k = Marks();
     k.markson = true;
     k.trimon = true;
     k.triminside = true;
@@ -380,9 +392,7 @@ TEST_F(DrawMarksTest, FreePositionsShortenCropMarksAtTheirNeighbours)
 
 TEST_F(DrawMarksTest, BarsDrawElevenPatchesAndAreCentredOnAllEleven)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.graybaron = true;
     EXPECT_EQ(11, k.GetPatchCount(MarkGroupGreyBar, Area()));
     EXPECT_DOUBLE_EQ(55.0, k.GetGroupLength(MarkGroupGreyBar, Area()));
@@ -406,9 +416,7 @@ TEST_F(DrawMarksTest, BarsDrawElevenPatchesAndAreCentredOnAllEleven)
 
 TEST_F(DrawMarksTest, BarDistanceIsPulledInByTheAreaAndPushedOutByBleeds)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.graybaron = true;
     // 3 mm beside the trim box: 10 becomes 3 - 5 = -2, then the minimum 2,
     // then the common distance 3. Measuring asks for the room the bar
@@ -482,9 +490,7 @@ TEST_F(DrawMarksTest, InfoTextNumbersSheetsAndSides)
 
 TEST_F(DrawMarksTest, InfoTextDrawsAgainAfterMeasuring)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.infoon = true;
     k.infoshowdate = false;
     k.infoshowcolors = false;
@@ -512,9 +518,7 @@ TEST_F(DrawMarksTest, InfoTextDrawsAgainAfterMeasuring)
 
 TEST_F(DrawMarksTest, MissingInfoFontIsReportedWithoutChangingTheSettings)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.infoon = true;
     k.trimon = true;
     k.infofont = wxS("No Such Face Anywhere");
@@ -529,9 +533,7 @@ TEST_F(DrawMarksTest, MissingInfoFontIsReportedWithoutChangingTheSettings)
 
 TEST_F(DrawMarksTest, InkNamesFollowTheTextEachInItsOwnInk)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.infoon = true;
     k.infoshowdate = false;
     k.infoshowname = false;
@@ -554,9 +556,7 @@ TEST_F(DrawMarksTest, InkNamesFollowTheTextEachInItsOwnInk)
 
 TEST_F(DrawMarksTest, CutMarkSitsAtItsCornerAndOnTheBackOnlyWhenAsked)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.cutmarkon = true;
     Output(false);
     // Rectangle 5 x 20, 8 and 30 from the top-left sheet corner.
@@ -582,9 +582,7 @@ TEST_F(DrawMarksTest, CutMarkSitsAtItsCornerAndOnTheBackOnlyWhenAsked)
 
 TEST_F(DrawMarksTest, CanvasShowsCropMarksAndTargetsOnBothSides)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.trimon = true;
     k.regon = true;
     k.regsheetedge = false;
@@ -597,9 +595,7 @@ TEST_F(DrawMarksTest, CanvasShowsCropMarksAndTargetsOnBothSides)
     view.gap = 20;
     drawtest::Canvas canvas(560, 400);
     for (bool back : {false, true})
-        k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, back, false,
-                      FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260, false,
-                      false, montaz->sheetrect);
+        Render(canvas, view, back, false, wxS("Job"));
     const wxImage image = canvas.Image();
     auto dark = [&](int x, int y) { return !drawtest::IsWhite(drawtest::Pixel(image, x, y)); };
     // Front: the left crop mark of the top edge covers x 22..26 at y 40.
@@ -617,9 +613,7 @@ TEST_F(DrawMarksTest, CanvasShowsCropMarksAndTargetsOnBothSides)
 
 TEST_F(DrawMarksTest, SpotStripOnASheetWithoutSpotsShowsEmptyPatchesThatFitItsLength)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.stripon = true;
     k.stripkind = 4;
     // Top side of area (10, 20, 240, 340): 240 - 10 = 230 long, so 46
@@ -638,9 +632,7 @@ TEST_F(DrawMarksTest, SpotStripOnASheetWithoutSpotsShowsEmptyPatchesThatFitItsLe
     MontazView view(UnitMillimetre);
     view.scale = 4.0;
     drawtest::Canvas canvas(1100, 200);
-    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false, false,
-                  montaz->sheetrect);
+    Render(canvas, view, false, true);
     const wxImage image = canvas.Image();
     // The first patch covers pixels 60..79 x 100..119; its middle stays
     // empty, its outline shrunk to 61..78 is drawn.
@@ -653,9 +645,7 @@ TEST_F(DrawMarksTest, SpotStripOnASheetWithoutSpotsShowsEmptyPatchesThatFitItsLe
 
 TEST_F(DrawMarksTest, CanvasInfoTextOnTheLeftReadsUpwardsFromNearTheLowerCorner)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.infoon = true;
     k.infocommon = false;
     k.infoside = 0;
@@ -664,9 +654,7 @@ TEST_F(DrawMarksTest, CanvasInfoTextOnTheLeftReadsUpwardsFromNearTheLowerCorner)
     MontazView view(UnitMillimetre);
     view.scale = 2.0;
     drawtest::Canvas canvas(560, 800);
-    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxS("Job"), 1, 260, false, false,
-                  montaz->sheetrect);
+    Render(canvas, view, false, true, wxS("Job"));
     const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 560, 800));
     ASSERT_FALSE(ink.IsEmpty());
     // Left of the trim box less 5 mm (x 25 mm = 50 px), starting 10 mm
@@ -681,17 +669,13 @@ TEST_F(DrawMarksTest, CanvasInfoTextOnTheLeftReadsUpwardsFromNearTheLowerCorner)
 
 TEST_F(DrawMarksTest, CanvasAngleCutMarkWithThickArmsIsAFilledSquare)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.cutmarkon = true;
     k.cutmarktype = 1;
     MontazView view(UnitMillimetre);
     view.scale = 2.0;
     drawtest::Canvas canvas(560, 800);
-    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false, false,
-                  montaz->sheetrect);
+    Render(canvas, view, false, true);
     // At (8, 30) mm with arms 5 long and 5 thick: 16..26 x 60..70 pixels.
     const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 200, 200));
     EXPECT_NEAR(16, ink.x, 1);
@@ -703,9 +687,7 @@ TEST_F(DrawMarksTest, CanvasAngleCutMarkWithThickArmsIsAFilledSquare)
 
 TEST_F(DrawMarksTest, StripPageIsPlacedTurnedOnTheSideAndMirroredOnTheBack)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.stripon = true;
     k.stripkind = 3;
     k.stripside = 0;
@@ -740,19 +722,8 @@ TEST_F(DrawMarksTest, InMarkIsMaskedWhereANeighbourLiesAndLeftOutWhenCovered)
 {
     Build(Portrait);
     Montaz& m = *montaz;
-    m.freemode = true;
-    m.positions.Clear();
-    Pozice a;
-    a.posleft = 30;
-    a.postop = 40;
-    a.poswidth = 50;
-    a.posheight = 50;
-    Pozice b = a;
-    b.posleft = 100;
-    b.postop = 100;
-    m.positions.Add(a);
-    m.positions.Add(b);
-    Krizky& k = m.GetKrizky();
+    PlaceFree({FRect(30, 40, 50, 50), FRect(100, 100, 50, 50)});
+    Krizky& k = Marks();
     Param param(0.2, 5, 3);
     Barva colour(ColourKindBlack);
     TrimMarkCont cont;
@@ -784,10 +755,8 @@ TEST_F(DrawMarksTest, InMarkIsMaskedWhereANeighbourLiesAndLeftOutWhenCovered)
 
 TEST_F(DrawMarksTest, FreeInMarksReserveRoomOnlyWhereTheyShow)
 {
-    Build(Portrait);
+    Krizky& k = MarksOn(Portrait);
     montaz->freemode = true;
-    Krizky& k = Marks();
-    k.markson = true;
     k.inon = true;
     k.incommon = false;
     k.insize = 4;
@@ -802,9 +771,7 @@ TEST_F(DrawMarksTest, FreeInMarksReserveRoomOnlyWhereTheyShow)
 
 TEST_F(DrawMarksTest, TheImpositionMeasuresItsMarksThroughTheInstalledService)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.trimon = true;
     k.bleedon = true;
     montaz->bleedleft = montaz->bleedright = montaz->bleedtop = montaz->bleedbottom = 5;
@@ -828,9 +795,7 @@ TEST_F(DrawMarksTest, TheImpositionMeasuresItsMarksThroughTheInstalledService)
 
 TEST_F(DrawMarksTest, WorkerOutputSetsTheInfoTextWithoutAToolkitFont)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.infoon = true;
     k.infoshowdate = false;
     k.infoshowcolors = false;
@@ -856,9 +821,7 @@ TEST_F(DrawMarksTest, WorkerOutputSetsTheInfoTextWithoutAToolkitFont)
 
 TEST_F(DrawMarksTest, CanvasStripPagePreviewIsAskedOfTheEngine)
 {
-    Build(Portrait);
-    Krizky& k = Marks();
-    k.markson = true;
+    Krizky& k = MarksOn(Portrait);
     k.stripon = true;
     k.stripkind = 3;
     k.strippage.filePath = wxS("strip.pdf");
@@ -867,15 +830,11 @@ TEST_F(DrawMarksTest, CanvasStripPagePreviewIsAskedOfTheEngine)
     view.scale = 2.0;
     drawtest::Canvas canvas(600, 800);
     // Without previews a grey placeholder; with them a render request.
-    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, false, false,
-                  montaz->sheetrect);
+    Render(canvas, view, false, true);
     EXPECT_TRUE(sink.Entries().empty());
     // Top side: x from (240 - 100) / 2 + 10 = 80, y = 40 - 10 - 8 = 22 mm.
     EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(canvas.Image(), 2 * 80 + 4, 2 * 22 + 4)));
-    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), nullptr, &view, false, true,
-                  FPoint(), Area(), MarginRecord(), rows, columns, wxString(), 1, 260, true, false,
-                  montaz->sheetrect);
+    Render(canvas, view, false, true, wxString(), true);
     ASSERT_EQ(1u, sink.Entries().size());
     EXPECT_EQ(CmdRenderPreview, sink.Entries()[0].code);
     const CommandRect& window = sink.Entries()[0].record->rect1;
