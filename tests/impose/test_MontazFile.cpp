@@ -843,7 +843,9 @@ TEST_F(MontazFileTest, DamagedPositionCodesFailTheLoad)
                        : Read<XDataFile>(Write<XDataFile>(wxS("pos.xml"), write), read);
             EXPECT_EQ(loaded, c.loads);
             if (loaded)
+            {
                 EXPECT_EQ(read.GetPosition(0).posalignvert, c.alignVert);
+            }
         }
     }
 }
