@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace fill_support;
 
@@ -36,6 +37,34 @@ std::vector<Montaz*> Concerned(DataProstredi* document, Montaz* imposition)
         return GetJobOrder(document);
     return {imposition};
 }
+
+// Sets the repeat passes of a fill of the page group on the impositions
+// and gives them back their own counts when it goes.
+class RepeatPassesKept
+{
+public:
+    RepeatPassesKept(std::vector<Montaz*> list, int groupId) : impositions(std::move(list))
+    {
+        for (Montaz* m : impositions)
+            kept.push_back(m->repeatremaining);
+        for (Montaz* m : impositions)
+        {
+            const int passes = m->IsRepeatFromBegin() ? m->GetRepeatCount(groupId) : 1;
+            m->SetRepeatPassesLeft(passes <= 1 ? 0 : passes);
+        }
+    }
+    ~RepeatPassesKept()
+    {
+        for (std::size_t k = 0; k < impositions.size(); ++k)
+            impositions[k]->repeatremaining = kept[k];
+    }
+    RepeatPassesKept(const RepeatPassesKept&) = delete;
+    RepeatPassesKept& operator=(const RepeatPassesKept&) = delete;
+
+private:
+    std::vector<Montaz*> impositions;
+    std::vector<int32_t> kept;
+};
 
 std::vector<int> GroupIds(DataProstredi* document)
 {
@@ -194,6 +223,9 @@ void EstimateSheetCounts(DataProstredi* document, Montaz* imposition, int groupI
         if (m.sheets.GetSheetCount() < count)
             m.sheets.SetSheetCount(count);
     };
+    // The simulation counts down the repeat passes as the fill would; the
+    // impositions get their own counts back afterwards.
+    const RepeatPassesKept kept(Concerned(document, imposition), groupId);
     if (!IsJobWide(document))
     {
         const int n = imposition->CountSheets(groupId, buffer,

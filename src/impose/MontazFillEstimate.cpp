@@ -17,6 +17,10 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
     const int key = GetPageAssignKey();
     const bool identBack = IsIdentBackOn();
     const bool recordsDone = ValidateVariableMarks(sheet - 1);
+    // A repeat from the beginning lays each page its plain copies per pass
+    // and starts the pages again while passes are left, as the fill does.
+    const bool plainCopies = !simple && IsRepeatFromBegin() && GetRepeatCount(groupId) > 1;
+    int base = firstNumber;
     bool laid = false;
     bool anyReal = false;
     bool laidSide[2] = {false, false};
@@ -33,12 +37,24 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
                 return (simple && identBack) ? 2 : 4;
             if (back && identBack)
                 return 2;
-            return buffer.IsPageAvailable(*groups, key, firstNumber + i, back, onesided) ? 2 : 4;
+            return buffer.IsPageAvailable(*groups, key, base + i, back, onesided) ? 2 : 4;
         }
         laid = true;
         laidSide[back ? 1 : 0] = true;
         bool queue = back;
-        buffer.AddPage(*groups, key, firstNumber + i, queue, onesided);
+        buffer.AddPage(*groups, key, base + i, queue, onesided);
+        if (!simple && GetRepeatPassesLeft() > 0 && !(back && identBack) &&
+            !buffer.HasRealHead(onesided))
+        {
+            DecRepeatPassesLeft();
+            if (GetRepeatPassesLeft() > 0)
+            {
+                buffer.Restart(groupId);
+                base = -i;
+                queue = back;
+                buffer.AddPage(*groups, key, 0, queue, onesided);
+            }
+        }
         const auto& target = buffer.Queue(queue);
         // While marks still have records, a blank side is printed all
         // the same.
@@ -49,8 +65,9 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         if (!buffer.HasHeadCount(back, onesided))
         {
             const int head = buffer.PeekHeadNumber(back, onesided);
-            buffer.SetHeadCount(simple ? GetPageRepeatCountSimple(groupId, head, fromEnd, back)
-                                       : GetPageRepeatCount(groupId, head, fromEnd, back, false),
+            buffer.SetHeadCount(simple
+                                    ? GetPageRepeatCountSimple(groupId, head, fromEnd, back)
+                                    : GetPageRepeatCount(groupId, head, fromEnd, back, plainCopies),
                                 back, onesided);
         }
         if (write)
@@ -72,7 +89,7 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         {
             if (!HasPositionWithNumber(w, groupId, back, fromEnd))
                 continue;
-            if (!buffer.IsExhausted(onesided))
+            if (!buffer.IsExhausted(onesided) || (!simple && GetRepeatPassesLeft() > 1))
                 return 2;
             return buffer.IsPageAvailable(*groups, key, buffer.maxNumber + w + 1, false, onesided)
                        ? 2

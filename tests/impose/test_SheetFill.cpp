@@ -402,18 +402,48 @@ TEST_F(LayoutTables, LegacyFillOfAnNUpLayout)
 namespace
 {
 
-TEST_F(LayoutTables, RepeatFromTheBeginningLaysTheWholeSetAgain)
+// Each pass of a repeat from the beginning lays every page its own copies
+// (one without a count of its own). The estimate must restart the pages as
+// the fill does, or the pass has to add the sheets afterwards.
+class RepeatFromTheBeginning : public LayoutTables
 {
-    Montaz& m = Add(2, 2, 0, true);
-    FourUp(m);
-    m.repeat = true;
-    m.repeatcount = 2;
-    m.repeatfrombegin = true;
-    Pages(6, m.GetId());
-    EXPECT_EQ(LayoutSheets(&document, &m, false, false), 3);
-    EXPECT_EQ(Table(m), (Rows{"0 1 2 3", "4 5 0 1", "2 3 4 5"}));
-    EXPECT_EQ(m.pagesum, 12);
-    EXPECT_EQ(m.losspages, 0);
+protected:
+    void Check(int pages, int ownCopies, int sheets, const Rows& table)
+    {
+        Montaz& m = Add(2, 2, 0, true);
+        FourUp(m);
+        m.repeat = true;
+        m.repeatcount = 2;
+        m.repeatfrombegin = true;
+        Pages(pages, m.GetId());
+        for (int i = 0; i < pages; ++i)
+            document.groups->FindGroup(0).pages[static_cast<std::size_t>(i)].repeatCount =
+                ownCopies;
+        DeriveLayoutFlags(&document, &m);
+        Odhady estimate;
+        EstimateSheetCounts(&document, &m, 0, estimate, false);
+        EXPECT_EQ(estimate.counts, std::vector<int32_t>{sheets}) << "estimate";
+        m.ClearSheetPages();
+        EXPECT_EQ(LayOut(m), sheets);
+        EXPECT_EQ(Table(m), table);
+        EXPECT_EQ(m.pagesum, 2 * pages * std::max(1, ownCopies));
+        EXPECT_EQ(m.losspages, 0);
+    }
+};
+
+TEST_F(RepeatFromTheBeginning, LaysTheWholeSetAgain)
+{
+    Check(6, 0, 3, {"0 1 2 3", "4 5 0 1", "2 3 4 5"});
+}
+
+TEST_F(RepeatFromTheBeginning, GoesOnWhenAPassEndsWithTheSheet)
+{
+    Check(4, 0, 2, {"0 1 2 3", "0 1 2 3"});
+}
+
+TEST_F(RepeatFromTheBeginning, LaysEachPageItsOwnCopiesInEveryPass)
+{
+    Check(2, 3, 3, {"0 0 0 1", "1 1 0 0", "0 1 1 1"});
 }
 
 } // namespace
