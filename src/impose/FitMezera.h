@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OwningArray.h"
+
 // One piece of an axis as the scale search sees it: a margin or a gap, how
 // long it must be at least and which part of it grows with the scale.
 class FitMezera
@@ -26,3 +28,7 @@ public:
     // A margin at either end of the axis rather than a gap.
     bool outer = false;
 };
+
+// The pieces of one axis: the start margin (one or two records), the end
+// margin (one or two), then one record per gap in grid order.
+using FitMezeraArray = OwningArray<FitMezera>;

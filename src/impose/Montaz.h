@@ -5,6 +5,7 @@
 #include "CustomLinked.h"
 #include "FSides.h"
 #include "FRect.h"
+#include "FitMezera.h"
 #include "Guidelines.h"
 #include "Krizky.h"
 #include "Mezery.h"
@@ -306,6 +307,18 @@ public:
     void UnlockAllGaps();
     // Gaps locked by the booklet logic become automatic again.
     void ReleaseAutoLocks();
+
+    // The margins and gaps of one axis for the scale search
+    // (MontazGapFit.cpp). s is the scale; a, b and c are what the marks need
+    // at the start and the end of the axis: the room outward from the trim
+    // box, the bleed that bleed-following marks sit behind (grows with the
+    // scale) and the room outward from the bleed edge. Rebuilds the list and
+    // answers the length of the axis that does not depend on the scale; a
+    // free layout answers 0 and leaves the list alone.
+    double BuildRowGapFit(double s, double aStart, double aEnd, double cStart, double cEnd,
+                          double bStart, double bEnd, FitMezeraArray& list) const;
+    double BuildColumnGapFit(double s, double aStart, double aEnd, double cStart, double cEnd,
+                             double bStart, double bEnd, FitMezeraArray& list) const;
 
     // Automatic bleeds (MontazBleeds.cpp).
 
