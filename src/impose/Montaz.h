@@ -327,6 +327,22 @@ public:
     // trims the bleeds of overlapping or close positions of a free layout.
     void ComputeBleeds(double scale);
 
+    // Position geometry (MontazGeometry.cpp).
+
+    // ComputeBleeds, FitMarginsToMarks and LayoutGrid at the scale.
+    void RecomputeGeometry(double scale);
+    // Multiplies every position size by the scale, then in a grid gives each
+    // column the width of its widest position and each row the height of
+    // its highest and lays them out from the top left margin with the gaps;
+    // a free layout with automatic sheet size moves to the margins.
+    void LayoutGrid(double scale);
+    // Measures the printer's marks: with automatic margins sets the margins
+    // to the room they need, otherwise sets marksoutsidemargins when they
+    // need more than the margins give.
+    void FitMarginsToMarks();
+    // Whether some bleed reaches beyond the margins.
+    bool BleedsExceedMargins();
+
     // State queries of the commands and toolbars, and the setters that go
     // with them (MontazState.cpp).
 
