@@ -342,6 +342,14 @@ public:
     void FitMarginsToMarks();
     // Whether some bleed reaches beyond the margins.
     bool BleedsExceedMargins();
+    // Sizes the positions from the largest page that any sheet puts on them
+    // (with autosizepos on); positions without a page take back their old
+    // size or, when that was 0 or with resetEmpty in a grid, the smallest
+    // size in the layout.
+    void AutoSizePositions(bool resetEmpty);
+    // The second half of AutoSizePositions: saved holds the sizes from
+    // before it.
+    void FinishAutoSize(const std::vector<FPoint>& saved, bool resetEmpty);
 
     // State queries of the commands and toolbars, and the setters that go
     // with them (MontazState.cpp).

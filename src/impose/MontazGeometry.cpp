@@ -1,9 +1,16 @@
 #include "Montaz.h"
 
+#include "DataProstredi.h"
+#include "FSides.h"
 #include "LengthUnit.h"
 #include "MontazStateServices.h"
+#include "PageGroups.h"
+#include "PagePlacement.h"
+#include "SourcePage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -47,6 +54,32 @@ double InwardBleeds(double start, double end)
 
 // A gap missing from the grid or set negative adds nothing.
 double GapLength(double gap) { return std::max(gap, 0.0); }
+
+// The size a position takes when no page says otherwise: A5 upright.
+FPoint DefaultPositionSize(int unit)
+{
+    switch (unit)
+    {
+    case UnitCentimetre:
+        return FPoint(14.8, 21);
+    case UnitInchShort:
+    case UnitInch:
+        return FPoint(5.826771653543307, 8.267716535433072);
+    case UnitPoint:
+    case UnitPointB:
+        return FPoint(419.5275590551181, 595.275590551181);
+    default:
+        return FPoint(148, 210);
+    }
+}
+
+// The factor pages are sized by while the imposition scales them by a fixed
+// factor; 1 in every other scaling mode.
+double FixedScaleOf(const Montaz& m)
+{
+    const PlacementOptions options = GetPlacementOptions(m);
+    return options.scaleMode == 3 ? options.scaleValue : 1.0;
+}
 } // namespace
 
 void Montaz::RecomputeGeometry(double scale)
@@ -173,4 +206,121 @@ bool Montaz::BleedsExceedMargins()
     }
     return bleedleft - impomarginleft > tolerance || bleedright - impomarginright > tolerance ||
            bleedtop - impomargintop > tolerance || bleedbottom - impomarginbottom > tolerance;
+}
+
+void Montaz::AutoSizePositions(bool resetEmpty)
+{
+    if (!autosizepos)
+        return;
+    const PoziceArray before = freemode ? positions : PoziceArray();
+    const unsigned count = GetPositionCount();
+    std::vector<FPoint> saved;
+    saved.reserve(count);
+    for (Pozice& p : positions)
+    {
+        saved.push_back(p.GetSize());
+        p.poswidth = 0;
+        p.posheight = 0;
+    }
+
+    const PageGroups* groups = document ? document->GetPageGroups() : nullptr;
+    const double fixedScale = FixedScaleOf(*this);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        Pozice& p = positions[i];
+        if (p.posautobleed)
+        {
+            p.posbleedleft = p.posbleedright = p.posbleedtop = p.posbleedbottom = 0;
+            p.autobleedleft = p.autobleedright = p.autobleedtop = p.autobleedbottom = 0;
+        }
+        if (sheetcount < 1)
+            continue;
+        // A bleed the position gives up (negative) lets no page bleed count.
+        const FSides own(std::max(p.posbleedleft, 0.0), std::max(p.posbleedright, 0.0),
+                         std::max(p.posbleedtop, 0.0), std::max(p.posbleedbottom, 0.0));
+        double wmax = 0, hmax = 0;
+        for (int sheet = 1; sheet <= sheetcount; ++sheet)
+            for (const bool back : {false, true})
+            {
+                if (back && onesided)
+                    continue;
+                const int reference = sheets.GetPage(sheet, static_cast<int>(i), back);
+                const int group = p.blank ? -1 : (back ? p.pospagebackgrouppages
+                                                       : p.pospagefrontgrouppages);
+                if (!groups || reference < 0 || group < 0)
+                    continue;
+                const SourcePage& page = groups->GetPage(group, reference);
+                if (page.blank)
+                    continue;
+                const int rotation = p.posrotation + (back && p.posrotback180 ? 2 : 0);
+                const FPoint size = page.GetScaledSize(fixedScale).Rotated(rotation);
+                if (!forcebleed)
+                {
+                    if (size.x >= 0)
+                        wmax = std::max(wmax, size.x);
+                    if (size.y >= 0)
+                        hmax = std::max(hmax, size.y);
+                    continue;
+                }
+                const FSides b =
+                    RotateSideValues(page.GetScaledRotatedSides(fixedScale), rotation, false);
+                const double width = std::min(b.left, own.left) + size.x +
+                                     std::min(b.right, own.right) - p.posbleedleft -
+                                     p.posbleedright;
+                const double height = std::min(b.top, own.top) + size.y +
+                                      std::min(b.bottom, own.bottom) - p.posbleedtop -
+                                      p.posbleedbottom;
+                if (width >= 0)
+                    wmax = std::max(wmax, width);
+                if (height >= 0)
+                    hmax = std::max(hmax, height);
+            }
+        if (wmax > 0)
+            p.SetWidth(wmax);
+        if (hmax > 0)
+            p.SetHeight(hmax);
+    }
+
+    FinishAutoSize(saved, resetEmpty);
+    if (freemode)
+        ShiftAfterAutoSize(before);
+}
+
+void Montaz::FinishAutoSize(const std::vector<FPoint>& saved, bool resetEmpty)
+{
+    LayoutGrid(1);
+
+    double wmin = 0, hmin = 0;
+    for (const Pozice& p : positions)
+    {
+        if (p.poswidth > 0 && (wmin <= 0 || p.poswidth < wmin))
+            wmin = p.poswidth;
+        if (p.posheight > 0 && (hmin <= 0 || p.posheight < hmin))
+            hmin = p.posheight;
+    }
+    FPoint size(wmin > 0 ? wmin : hmin, hmin > 0 ? hmin : wmin);
+    if (size.x <= 0)
+        size = DefaultPositionSize(unit);
+
+    const double tolerance = GetEqualityTolerance(unit);
+    const unsigned count = std::min(GetPositionCount(), static_cast<unsigned>(saved.size()));
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const std::vector<int> one{static_cast<int>(i)};
+        Pozice& p = positions[i];
+        if (std::fabs(p.GetInnerSize().x) < tolerance)
+        {
+            if (saved[i].x == 0 || (resetEmpty && !freemode))
+                SetFreePositionsSize(one, size, true, false);
+            else
+                p.SetWidth(saved[i].x);
+        }
+        if (std::fabs(p.GetInnerSize().y) < tolerance)
+        {
+            if (saved[i].y == 0 || (resetEmpty && !freemode))
+                SetFreePositionsSize(one, size, false, true);
+            else
+                p.SetHeight(saved[i].y);
+        }
+    }
 }

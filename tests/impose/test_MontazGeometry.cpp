@@ -2,10 +2,13 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "MontazStateServices.h"
+#include "PageGroups.h"
+#include "SourcePage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -272,6 +275,130 @@ TEST_F(GeometryTest, BleedsBeyondTheContentOfAFreeLayout)
     EXPECT_FALSE(m.BleedsExceedMargins());
     m.positions[0].posbleedright = 100;
     EXPECT_TRUE(m.BleedsExceedMargins());
+}
+
+int32_t Fixed(double points)
+{
+    return static_cast<int32_t>(points * 65536);
+}
+
+// A page of width x height points with the same bleed on every side.
+SourcePage MakePage(double width, double height, double bleed)
+{
+    const ARect box(0, Fixed(height), Fixed(width), 0);
+    return SourcePage(wxS("/jobs/a.pdf"), 1, -1, FRect(0, height, width, height), box, ARect(),
+                      box, FSides(bleed, bleed, bleed, bleed), Barvy(),
+                      FRect(0, height, width, height), 0, UnitPoint);
+}
+
+class PointDocument : public DataProstredi
+{
+public:
+    PointDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
+    PageGroups* GetPageGroups() const override { return groups.get(); }
+
+    std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitPoint);
+};
+
+// Page indexes of the group.
+enum
+{
+    Wide = 0,  // 40 x 20, bleed 3
+    Tall = 1,  // 30 x 50, bleed 3
+};
+
+class AutoSizeTest : public ::testing::Test
+{
+protected:
+    AutoSizeTest()
+    {
+        document.groups->AddGroup(0);
+        document.groups->FindGroup(0).InsertPage(-1, MakePage(40, 20, 3), 0);
+        document.groups->FindGroup(0).InsertPage(-1, MakePage(30, 50, 3), 1);
+        m.onesided = true;
+        m.autosizepos = true;
+        m.forcebleed = false;
+    }
+
+    // One row of columns positions of 10 x 10 without bleeds, one sheet.
+    void Row(unsigned columns)
+    {
+        ASSERT_TRUE(m.SetGridSize(1, columns, false, nullptr));
+        for (Pozice& p : m.positions)
+        {
+            p.posbleedleft = p.posbleedright = p.posbleedtop = p.posbleedbottom = 0;
+            p.posautobleed = false;
+            p.poswidth = p.posheight = 10;
+        }
+        m.sheetcount = 1;
+        m.sheets.ResetAll(static_cast<int>(m.GetPositionCount()));
+        m.sheets.SetSheetCount(1);
+    }
+
+    PointDocument document;
+    Montaz m{&document, 1, 0, nullptr};
+};
+
+TEST_F(AutoSizeTest, PositionsTakeTheSizeOfTheirPages)
+{
+    struct Case
+    {
+        const char* what;
+        bool resetEmpty;
+        double savedEmptyWidth;
+        double expectedEmptyWidth;
+    } cases[] = {
+        {"an empty column takes the narrowest width", true, 12, 40},
+        {"an empty column keeps its old width", false, 12, 12},
+        {"an empty column without an old width takes the narrowest", false, 0, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Row(3);
+        // The tall page turned a quarter: 50 wide, 30 high.
+        m.sheets.SetPage(1, 0, false, 0, Wide);
+        m.sheets.SetPage(1, 1, false, 1, Tall);
+        m.positions[1].posrotation = 1;
+        m.positions[2].poswidth = c.savedEmptyWidth;
+        m.AutoSizePositions(c.resetEmpty);
+        EXPECT_DOUBLE_EQ(m.positions[0].poswidth, 40);
+        EXPECT_DOUBLE_EQ(m.positions[1].poswidth, 50);
+        EXPECT_DOUBLE_EQ(m.positions[2].poswidth, c.expectedEmptyWidth);
+        for (const Pozice& p : m.positions)
+            EXPECT_DOUBLE_EQ(p.posheight, 30);
+    }
+}
+
+TEST_F(AutoSizeTest, WithoutPagesEveryPositionIsA5)
+{
+    Row(2);
+    m.sheetcount = 0;
+    m.AutoSizePositions(true);
+    for (const Pozice& p : m.positions)
+    {
+        EXPECT_NEAR(p.poswidth, 148 / PointInMillimetres, 1e-9);
+        EXPECT_NEAR(p.posheight, 210 / PointInMillimetres, 1e-9);
+    }
+}
+
+TEST_F(AutoSizeTest, ForcedBleedShrinksThePositionByWhatItsBleedOutgrowsThePage)
+{
+    Row(1);
+    m.sheets.SetPage(1, 0, false, 0, Wide);
+    Pozice& p = m.positions[0];
+    p.posbleedleft = p.posbleedright = p.posbleedtop = p.posbleedbottom = 5;
+    m.forcebleed = true;
+    // 3 + 40 + 3 - 5 - 5 and 3 + 20 + 3 - 5 - 5.
+    m.AutoSizePositions(false);
+    EXPECT_DOUBLE_EQ(p.poswidth, 36);
+    EXPECT_DOUBLE_EQ(p.posheight, 16);
+
+    // Off, nothing is sized.
+    m.autosizepos = false;
+    p.poswidth = 7;
+    m.AutoSizePositions(true);
+    EXPECT_DOUBLE_EQ(p.poswidth, 7);
 }
 
 } // namespace
