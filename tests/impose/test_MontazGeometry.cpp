@@ -370,6 +370,21 @@ TEST_F(AutoSizeTest, PositionsTakeTheSizeOfTheirPages)
     }
 }
 
+TEST_F(AutoSizeTest, AnEmptyFreePositionKeepsItsSizeEvenWhenEmptiesAreReset)
+{
+    Row(2);
+    m.freemode = true;
+    m.positions[1].posleft = 200;
+    m.positions[1].poswidth = 12;
+    m.positions[1].posheight = 14;
+    m.sheets.SetPage(1, 0, false, 0, Wide);
+    m.AutoSizePositions(true);
+    EXPECT_DOUBLE_EQ(m.positions[0].poswidth, 40);
+    EXPECT_DOUBLE_EQ(m.positions[0].posheight, 20);
+    EXPECT_DOUBLE_EQ(m.positions[1].poswidth, 12);
+    EXPECT_DOUBLE_EQ(m.positions[1].posheight, 14);
+}
+
 TEST_F(AutoSizeTest, WithoutPagesEveryPositionIsA5)
 {
     Row(2);
