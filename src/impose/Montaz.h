@@ -319,6 +319,36 @@ public:
                           double bStart, double bEnd, FitMezeraArray& list) const;
     double BuildColumnGapFit(double s, double aStart, double aEnd, double cStart, double cEnd,
                              double bStart, double bEnd, FitMezeraArray& list) const;
+    // Adds the pieces of one axis at the scale factor to the three sums:
+    // what the solved pieces give back as they shrink, what stays whatever
+    // the scale, and the length the pieces take in all. The job's limit on
+    // automatic bleeds caps the bleeds of solved pieces.
+    void AccumulateGapFit(double factor, const FitMezeraArray& list, double& shrink,
+                          double& fixed, double& total) const;
+
+    // Automatic layout search (MontazAutoLayout.cpp).
+
+    // Settles the grid (automatic rows and columns), the sheet orientation
+    // (automatic orientation, narrowed by the plate) and the layout scale;
+    // runLayout lets the final layouts run the layout pass.
+    void FitLayout(bool runLayout, bool legacyFill);
+    // Rows and columns are searched: automatic, an n-up grid, not free.
+    bool HasAutoGrid() const;
+    // 0 no scaling, 1 fit, 2 fill, 3 fixed scale, 4 non-proportional fill.
+    int GetScaleMode() const;
+    // The mode of a grid trial: never a scale search.
+    int GetTrialScaleMode(bool legacyFill) const;
+    // The sheet less its non-printable margins where they apply.
+    FPoint GetPrintableSheetSize() const;
+    FRect GetPrintableSheetRect() const;
+    // The steps of the grid search; saved holds the positions from before
+    // the search and is the template of added rows and columns.
+    void FitGridToArea(Montaz& saved, const FPoint& avail, bool legacyFill);
+    void FitColumns(Montaz& saved, const FPoint& avail, double& scale, bool fit, bool legacyFill);
+    void FitRows(Montaz& saved, const FPoint& avail, double& scale, bool fit, bool legacyFill);
+    // Gives every cell the position saved holds for it (or saved's template
+    // position); answers false.
+    bool RestorePositions(const Montaz& saved);
 
     // Automatic bleeds (MontazBleeds.cpp).
 
