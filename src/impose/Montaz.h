@@ -492,6 +492,67 @@ public:
     void SetColumnGap(int index, double value);
     void SetRowGap(int index, double value);
 
+    // Grid editing one row or column at a time (MontazGridEdit.cpp). Rows
+    // and columns count from 1; every step refuses (false, nothing changed)
+    // in a free layout, outside the grid and for the last row or column.
+
+    // Some position of the column is selected (front, or back when
+    // two-sided).
+    bool IsColumnSelected(unsigned column) const;
+    // A copy of column source becomes the column after the first at ones;
+    // model, when given, supplies the positions and gap that a column
+    // coming back had there.
+    bool InsertColumn(unsigned source, unsigned at, const Montaz* model);
+    bool InsertRow(unsigned source, unsigned at, const Montaz* model);
+    bool DeleteColumn(unsigned column);
+    bool DeleteRow(unsigned row);
+    // The main window's delete commands: at least one row or column stays.
+    bool DeleteSelectedColumns();
+    bool DeleteSelectedRows();
+    // Spreads the space the positions leave on the sheet evenly over the
+    // gaps, with half a gap at each outer edge; true when something changed.
+    bool DistributeSpace(bool horizontal, bool vertical);
+    // Position sides that show different pages; sets repeatedpages when
+    // some page shows twice.
+    int CountUniquePositions(bool& repeated);
+    // The current sheet limited to 1..sheet count, stored back.
+    int GetCurrentSheet();
+    // The same without storing; 0 when there are no sheets.
+    int GetCurrentSheetClamped() const;
+    int GetImpoType() const { return impotype; }
+    // Kind 1 is a booklet (not a calendar).
+    void SetImpoType(int kind);
+
+    // Duplicating positions and assigning pages (MontazGridSize.cpp).
+    // Failed duplications leave the imposition as it was.
+
+    // Copies the selected positions (all when none is) copies times beside
+    // them; true when a copy was made.
+    bool DuplicatePositions(bool horizontal, double gap, bool withBleeds, bool backward,
+                            int copies);
+    // The palette commands; true when something was added.
+    bool DuplicateColumns();
+    bool DuplicateRows();
+    // Nothing for a position that does not exist.
+    void SetPositionPage(unsigned position, int group, int page, bool back, bool keepAuto);
+
+    // Turning the layout or the selected positions (MontazRotate.cpp). kind:
+    // 1 a quarter turn clockwise, 2 a half turn, 3 a quarter turn
+    // anticlockwise.
+
+    void RotateLayout(int kind);
+    // List index of the position at a base corner code (4, 8, 16, 32); -1
+    // for any other code.
+    int CornerPositionIndex(int code) const;
+    // Whether the position keeps its rotation when the automatic order is
+    // derived again (possibly with the other turn).
+    bool KeepRotationUnderAutoRotation(int index);
+    // Looks for a first-page corner and corner rotation under which the
+    // position ends up turned by quarterTurns from oldRotation.
+    bool SearchFirstPageForRotation(int oldRotation, int quarterTurns, int index);
+    // Turns the selected positions (all when none is) back upright.
+    void ResetPositions();
+
     // Values that mark texts show, stepping offsets and sheet colours
     // (MontazMarkValues.cpp).
 
@@ -866,6 +927,9 @@ public:
     std::vector<int32_t> ordervariants;
     bool variantflags[2] = {false, false};
     bool skipmarknumbering = false;
+    // Some page shows on two position sides; set by CountUniquePositions and
+    // never cleared by it.
+    bool repeatedpages = false;
 
 private:
     bool IsCrossfoldBooklet() const { return impotype == 1 && subtype == 0 && crossfold; }
