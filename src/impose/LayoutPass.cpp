@@ -124,26 +124,7 @@ void DeriveLayoutFlags(DataProstredi* document, Montaz* imposition)
         m.cutstackcount = m.IsRowWiseFill() ? m.GetCutStackColumns() : m.GetCutStackRows();
 
     for (Montaz* each : all)
-    {
-        each->foldedpart = true;
-        for (const int g : ids)
-        {
-            std::set<int> fromEnd;
-            std::set<int> fromStart;
-            for (const Pozice& p : each->positions)
-            {
-                for (int pass = 0; pass < (each->onesided ? 1 : 2); ++pass)
-                {
-                    const bool back = pass == 1;
-                    if (SideGroup(p, back) != g || SideNumber(p, back) < 0)
-                        continue;
-                    (SideFromEnd(*each, p, back) ? fromEnd : fromStart).insert(SideNumber(p, back));
-                }
-            }
-            if (fromEnd.size() != fromStart.size())
-                each->foldedpart = false;
-        }
-    }
+        each->UpdateBookletFoldFlags();
 
     bool anyBooklet = false;
     bool anyCutStack = false;
@@ -775,6 +756,9 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
     {
         m->layouterror = false;
         bookletCutStack |= m->impotype == 1 && m->impocutstack;
+        m->CollectFillDirections();
+        m->UpdateAutoLayout(m->GetDocumentMode());
+        m->UpdateBookletFoldFlags();
         m->sheets.ResetAll(static_cast<int>(m->GetPositionCount()));
         m->ClearSheetPages();
         m->emptylayout = true;
@@ -971,3 +955,15 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
             m->ApplyIdentBack(g);
     return jobWide ? imposition->sheetcount : sheetsUsed[0];
 }
+
+namespace
+{
+// A chain member is laid out as a whole; in this mode the pass leaves the
+// member's stored sheet count alone.
+void LayOutChainMember(DataProstredi* document, Montaz& imposition)
+{
+    LayoutSheets(document, &imposition, false, false);
+}
+} // namespace
+
+void InstallLayoutPassServices() { SetThicknessLayoutPass(&LayOutChainMember); }

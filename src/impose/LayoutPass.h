@@ -66,3 +66,7 @@ bool RemoveSheetForGroup(DataProstredi* document, Montaz* imposition, FillRecord
 
 // The layout pass; answers the imposition's sheet count.
 int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, bool single);
+
+// Hands the layout pass to the operations below this library that must lay
+// out an imposition (the thickness chain's relayout). Called once at start.
+void InstallLayoutPassServices();

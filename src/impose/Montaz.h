@@ -192,6 +192,10 @@ public:
     // Renumbers when automatic filling is in force, then turns and shifts
     // the positions to match.
     void UpdateAutoLayout(int mode);
+    // Before a fill: the fill directions a cross-fold booklet can number by,
+    // and the booklet balance that decides whether sheets fold together.
+    void CollectFillDirections();
+    void UpdateBookletFoldFlags();
     // The page group the numbering writes.
     int GetStartPageGroup() const;
     // Gives every position side its slot; false when the layout cannot be

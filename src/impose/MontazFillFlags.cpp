@@ -1,6 +1,7 @@
 #include "Montaz.h"
 
 #include "MontazFillSupport.h"
+#include "PageGroups.h"
 
 #include <algorithm>
 #include <set>
@@ -160,4 +161,34 @@ void Montaz::SetRepeatMode(int mode)
     repeatmode = mode;
     if (Montaz* first = JobFirst(*this))
         first->repeatmode = mode;
+}
+
+void Montaz::CollectFillDirections() { FindOrderVariants(); }
+
+void Montaz::UpdateBookletFoldFlags()
+{
+    // Balanced: every page group has as many distinct numbers counted from
+    // the end as from the start. Pages of a group on an n-up layout all
+    // count from the start, so such a layout is never balanced.
+    foldedpart = true;
+    PageGroups* groups = GroupsOf(*this);
+    const int groupCount = groups ? groups->GetGroupCount() : 0;
+    for (int i = 0; i < groupCount && foldedpart; ++i)
+    {
+        const int g = groups->GetGroupId(i);
+        std::set<int> fromEnd;
+        std::set<int> fromStart;
+        for (const Pozice& p : positions)
+        {
+            for (int pass = 0; pass < (onesided ? 1 : 2); ++pass)
+            {
+                const bool back = pass == 1;
+                if (SideGroup(p, back) != g || SideNumber(p, back) < 0)
+                    continue;
+                (SideFromEnd(*this, p, back) ? fromEnd : fromStart).insert(SideNumber(p, back));
+            }
+        }
+        if (fromEnd.size() != fromStart.size())
+            foldedpart = false;
+    }
 }

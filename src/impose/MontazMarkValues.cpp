@@ -478,28 +478,6 @@ wxString Montaz::FormatPositionSizes() const
     return text;
 }
 
-namespace
-{
-// Whether the page at a position side of a booklet sheet is odd.
-bool HoldsOddBookletPage(const Montaz& m, int sheet, int position, bool back)
-{
-    const Pozice& p = m.GetPosition(static_cast<unsigned>(position));
-    const int slot = p.GetPage(back);
-    if (p.blank || slot < 0)
-        return false;
-    // The page the sheet holds there, by its sequence number in the run:
-    // number 0 is page 1.
-    const int sequence = m.sheets.GetPageNumber(sheet, position, back);
-    if (sequence >= 0)
-        return sequence % 2 == 0;
-    // Before the pages are placed the slot tells: slot k from the start is
-    // page k + 1, slot k from the end of a booklet (whose page count is a
-    // multiple of four) is an even page for even k.
-    const bool fromEnd = back ? p.posbackfromend : p.posfrontfromend;
-    return (slot % 2 == 0) != fromEnd;
-}
-} // namespace
-
 void Montaz::GetMarkStepOffset(int sheet, const int* position, const bool* back,
                                const int* rotation, const bool* oddPage, const CustomMark& mark,
                                double& dx, double& dy) const
@@ -618,10 +596,10 @@ void Montaz::GetMarkStepOffset(int sheet, const int* position, const bool* back,
             odd = *oddPage;
         else if (Services().isOddPageAt)
             odd = Services().isOddPageAt(*this, index, onBack);
-        else if (index >= 0)
-        {
-            odd = HoldsOddBookletPage(*this, sheet, index, onBack);
-        }
+        else
+            // The same parity the placement of marks on positions uses, so
+            // that a mark's step and its place mirror on the same pages.
+            odd = IsOddPageAt(index, onBack);
         if (odd)
         {
             if (turn % 2 == 0)

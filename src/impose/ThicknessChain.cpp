@@ -57,6 +57,11 @@ void SetThicknessChainServices(const ThicknessChainServices& services)
     recomputeLayoutHook.store(services.recomputeLayout);
 }
 
+void SetThicknessLayoutPass(void (*layoutSheets)(DataProstredi* document, Montaz& imposition))
+{
+    layoutSheetsHook.store(layoutSheets);
+}
+
 Montaz* FindThicknessPredecessor(const std::vector<Montaz*>& jobOrder, const Montaz* imposition)
 {
     if (!imposition || !imposition->IsThicknessCorrectionOn() || !imposition->thicknesscontinue)

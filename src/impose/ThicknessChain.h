@@ -42,3 +42,5 @@ struct ThicknessChainServices
 };
 
 void SetThicknessChainServices(const ThicknessChainServices& services);
+// Installs the layout pass alone, keeping the recompute that is installed.
+void SetThicknessLayoutPass(void (*layoutSheets)(DataProstredi* document, Montaz& imposition));

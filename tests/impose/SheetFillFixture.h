@@ -31,6 +31,9 @@ protected:
         m.workturn = 0;
         m.rowscount = rows;
         m.columnscount = columns;
+        // The tests number the positions by hand.
+        m.autofillpos = false;
+        m.autoshift = false;
         m.positions.Clear();
         m.positions.Add(Pozice(), static_cast<std::size_t>(rows * columns));
         for (Pozice& p : m.positions)

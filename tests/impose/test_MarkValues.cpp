@@ -444,16 +444,23 @@ TEST_F(StepOffsetTest, OddBookletPagesMirrorTheStep)
     m.GetMarkStepOffset(3, &position, &front, &quarter, &odd, mark, dx, dy);
     EXPECT_DOUBLE_EQ(dx, 10);
     EXPECT_DOUBLE_EQ(dy, -4);
-    // Slot 0 holds page 1, an odd page.
+    // Without a given parity the position's number decides: number 0 on
+    // a front counted from the start is even, number 1 odd.
     m.positions[0].pospagefront = 0;
     m.GetMarkStepOffset(3, &position, &front, nullptr, nullptr, mark, dx, dy);
+    EXPECT_DOUBLE_EQ(dx, 10);
+    m.positions[0].pospagefront = 1;
+    m.GetMarkStepOffset(3, &position, &front, nullptr, nullptr, mark, dx, dy);
     EXPECT_DOUBLE_EQ(dx, -10);
+    EXPECT_TRUE(m.IsOddPageAt(0, false));
 }
 
 // A 16-page booklet, two pages a side: sheet 3's front spread is page 12
 // (slot 0 from the end) beside page 5 (slot 0 from the start). Two sheets
-// before it, the step is 2 x (5, 2) = (10, 4); the odd page 5 mirrors it
-// across, the even page 12 keeps it.
+// before it, the step is 2 x (5, 2) = (10, 4). The spread's two halves
+// mirror each other: a front whose from-end flag is set counts its even
+// numbers as odd pages, so the from-end half is mirrored across and the
+// from-start half keeps the step, whatever page the sheet holds there.
 TEST_F(StepOffsetTest, TheTwoPagesOfABookletSpreadMirrorTheStep)
 {
     Montaz& m = Add(4);
@@ -480,12 +487,10 @@ TEST_F(StepOffsetTest, TheTwoPagesOfABookletSpreadMirrorTheStep)
         double dx;
     };
     const Case cases[] = {
-        {"page 12, from the end", 0, 11, 10},
-        {"page 5, from the start", 1, 4, -10},
-        // Before the layout pass the slot tells: from the start, slot 0 is
-        // the first page of the run (odd); from the end, the last (even).
-        {"slot 0 from the end", 0, -1, 10},
-        {"slot 0 from the start", 1, -1, -10},
+        {"page 12, from the end", 0, 11, -10},
+        {"page 5, from the start", 1, 4, 10},
+        {"slot 0 from the end", 0, -1, -10},
+        {"slot 0 from the start", 1, -1, 10},
     };
     for (const Case& c : cases)
     {
@@ -499,8 +504,8 @@ TEST_F(StepOffsetTest, TheTwoPagesOfABookletSpreadMirrorTheStep)
         EXPECT_DOUBLE_EQ(dy, 4);
     }
 
-    // The page the sheet holds decides over the slot: a one-sided booklet
-    // gives slot 0 from the start page 2 on its second sheet.
+    // The page the sheet holds does not change the parity: slot 0 from the
+    // start stays even on a sheet that holds page 2 there.
     SetSheets(m, 4);
     m.sheets.SetPage(2, 1, false, 1, 1);
     const int position = 1;

@@ -3,6 +3,7 @@
 #include "SheetFillFixture.h"
 
 #include "SourceCheckDialogs.h"
+#include "ThicknessChain.h"
 
 #include <gtest/gtest.h>
 
@@ -529,6 +530,38 @@ TEST_F(LayoutTables, NumberingMarksAskForSheetsOfTheirOwn)
     m.marks.custmarkson = false;
     EXPECT_EQ(LayOut(m), 2);
     EXPECT_EQ(Table(m), (Rows{"0", "1"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// The thickness chain lays its members out through the installed pass.
+TEST_F(LayoutTables, ThicknessChainRelayoutRunsTheInstalledPass)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    BookletTwoUp(m);
+    m.thicknesscorr = true;
+    m.thicknesstogether = true;
+    m.thicknesssheet = 0.1;
+    Pages(8, m.GetId());
+    InstallLayoutPassServices();
+    m.RelayoutThicknessChain(true);
+    SetThicknessLayoutPass(nullptr);
+    EXPECT_EQ(Table(m), (Rows{"7/6 0/1", "5/4 2/3"}));
+    EXPECT_EQ(m.pagesum, 8);
+}
+
+// With the automatic order on, the pass numbers the positions before it
+// fills them: a one-sided 2 x 2 grid takes its pages along the rows.
+TEST_F(LayoutTables, ThePassNumbersAnAutomaticLayoutFirst)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    m.autofillpos = true;
+    Pages(6, m.GetId());
+    EXPECT_EQ(LayoutSheets(&document, &m, false, false), 2);
+    EXPECT_EQ(Table(m), (Rows{"0 1 2 3", "4 5 - -"}));
 }
 
 } // namespace
