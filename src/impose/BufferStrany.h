@@ -85,6 +85,9 @@ public:
     // Copies taken before the last restart, so that a fill that repeats the
     // pages from the beginning still counts every copy it laid.
     int32_t takenBeforeRestart = 0;
+    // The pages were started again for numbering marks on their last
+    // pass: what is left of that pass is not lost.
+    bool cycled = false;
     bool swapSides = false;
     bool lastAddedToBack = true;
 

@@ -479,6 +479,10 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
 
     const int key = imposition->GetPageAssignKey();
     records.pagesLaid = buffer.takenBeforeRestart + buffer.takenCount;
+    // Pages that numbering marks cycled through are not lost when the
+    // numbers end inside the last round.
+    if (buffer.cycled)
+        buffer.finished = true;
     int64_t left = CountPagesLeft(document, *groups, key, buffer);
     const int passesLeft = imposition->GetRepeatPassesLeft();
     if (passesLeft > 1 && groups->HasGroup(groupId))

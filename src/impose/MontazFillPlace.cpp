@@ -175,8 +175,31 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
                                               : nullptr;
     int shiftedEntries = 0;
     int shiftedEndEntries = 0;
-    int keptNumber = firstNumber;
     int numberBase = firstNumber;
+    // Starts the pages again from the beginning at entry i: the entry takes
+    // sequence number 0 and the later entries count on from it.
+    const auto startAgain = [&](int i, bool side)
+    {
+        buffer.Restart(groupId);
+        numberBase = -i;
+        if (IsSheetSideTaken(cursor, sheet, positionGroup))
+        {
+            restarted = true;
+            restartRequest = true;
+            return;
+        }
+        bool queueSide = side;
+        buffer.AddPage(*groups, key, 0, queueSide, onesided);
+        if (!buffer.HasHeadCount(side, onesided))
+            buffer.SetHeadCount(GetPageRepeatCount(groupId, 0, fromEnd, side, true), side,
+                                onesided);
+        entriesPlaced = 0;
+        cursor.pagesLeft = cursor.pagesTotal;
+        if (ArchSkup* current = cursor.GetCurrentGroup())
+            current->pageCount = 0;
+    };
+    int firstEntrySide = -1;
+    int keptNumber = firstNumber;
     for (int i = 0; i < entryCount; ++i)
     {
         const int slot = fromEnd ? entryCount - 1 - i : i;
@@ -184,6 +207,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         if (entry.positions.IsEmpty())
             continue;
         const JednaPozice& chosen = fromEnd ? entry.positions.Last() : entry.positions[0];
+        if (firstEntrySide < 0)
+            firstEntrySide = entry.positions[0].back ? 1 : 0;
         if (IsSideAssigned(*this, sheet, entry.positions[0]))
         {
             result = 2;
@@ -195,6 +220,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         entrySeen = true;
         (side ? backSeen : frontSeen) = true;
 
+        bool restartedHere = false;
         if (!restartRequest)
         {
             if (!buffer.finished || !recordsDone)
@@ -215,26 +241,23 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
                 if (GetRepeatPassesLeft() > 0 && !(side && identBack) &&
                     !buffer.HasRealHead(onesided))
                 {
-                    buffer.Restart(groupId);
-                    numberBase = -i;
-                    if (IsSheetSideTaken(cursor, sheet, positionGroup))
-                    {
-                        restarted = true;
-                        restartRequest = true;
-                    }
-                    else
-                    {
-                        bool queueSide = side;
-                        buffer.AddPage(*groups, key, 0, queueSide, onesided);
-                        if (!buffer.HasHeadCount(side, onesided))
-                            buffer.SetHeadCount(GetPageRepeatCount(groupId, 0, fromEnd, side, true),
-                                                side, onesided);
-                        entriesPlaced = 0;
-                        cursor.pagesLeft = cursor.pagesTotal;
-                        if (ArchSkup* current = cursor.GetCurrentGroup())
-                            current->pageCount = 0;
-                    }
+                    startAgain(i, side);
+                    restartedHere = true;
                 }
+            }
+            // Numbering that cycles the pages: while the marks still have
+            // records to print, the pages start again from the first one
+            // instead of repeating the last.
+            if (!restartedHere && GetRepeatMode() == 1 && !recordsDone &&
+                !(side && identBack) && buffer.IsExhausted(onesided) &&
+                (onesided || (side ? 1 : 0) == firstEntrySide || repeatAttempt))
+            {
+                const int passesBefore = GetRepeatPassesLeft();
+                if (passesBefore > 0)
+                    DecRepeatPassesLeft();
+                startAgain(i, side);
+                if (passesBefore <= 1)
+                    buffer.cycled = true;
             }
         }
 
@@ -341,12 +364,13 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         if (!HasPositionWithNumber(w, groupId, false, fromEnd) &&
             !HasPositionWithNumber(w, groupId, true, fromEnd))
             continue;
-        if (!ValidateVariableMarks(sheet) || !buffer.IsExhausted(onesided))
+        // Pages that cycle for numbering marks end with the numbers.
+        if (!ValidateVariableMarks(sheet) || (!buffer.IsExhausted(onesided) && !buffer.cycled))
             return 2;
         int index = -1;
         const SourcePage& next =
             groups->GetFilteredPage(key, groupId, i + buffer.maxNumber + 1, index, identBackPage);
-        const bool ended = index < 0 || next.blank || buffer.finished;
+        const bool ended = index < 0 || next.blank || buffer.finished || buffer.cycled;
         return (ended && GetRepeatPassesLeft() <= 1) ? 1 : 2;
     }
     return 2;

@@ -565,3 +565,46 @@ TEST_F(LayoutTables, ThePassNumbersAnAutomaticLayoutFirst)
 }
 
 } // namespace
+
+namespace
+{
+
+// Numbered tickets with the pages cycling: once the pages end, the numbers
+// go on over the pages from the first one again; the pages of the last
+// round that the numbers did not reach are not lost.
+TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    m.marks.markson = true;
+    m.marks.custmarkson = true;
+    m.repeatmode = 1;
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = 5;
+    number.numberStep = 1;
+    number.numberPerSheet = true;
+    m.marks.GetCustomMarks().AddMark(number);
+    Pages(2, m.GetId());
+    EXPECT_EQ(LayOut(m), 5);
+    EXPECT_EQ(Table(m), (Rows{"0", "1", "0", "1", "0"}));
+    EXPECT_EQ(m.losspages, 0);
+
+    // Two tickets a sheet, three pages, four sheets numbered: the pages
+    // run 0 1 2 0 1 2 0 1.
+    Montaz& two = Add(1, 2, 0, true);
+    Side(two, 0, false, 0);
+    Side(two, 1, false, 1);
+    two.marks = m.marks;
+    two.repeatmode = 1;
+    two.marks.GetCustomMarks().GetMark(0)->numberTo = 4;
+    two.marks.GetCustomMarks().MarkChanged();
+    PageGroup& group = document.groups->FindGroup(0);
+    for (int i = 0; i < 3; ++i)
+        group.InsertPage(two.GetId(), SourcePage(wxS("b.pdf"), i + 1), i);
+    EXPECT_EQ(LayOut(two), 4);
+    EXPECT_EQ(Table(two), (Rows{"0 1", "2 0", "1 2", "0 1"}));
+    EXPECT_EQ(two.losspages, 0);
+}
+
+} // namespace
