@@ -33,6 +33,10 @@ struct MarkValueServices
     // broken.
     Montaz* (*resolveLinkedMark)(Montaz& imposition, const CustomMark& mark,
                                  const CustomMark** source) = nullptr;
+    // The marks library's evaluation of a whole mark text, structures and
+    // every value token included; EvaluateMarkText hands over to it.
+    wxString (*evaluateMarkText)(const wxString& text, const Montaz& imposition, int sheet,
+                                 bool back, int position) = nullptr;
 };
 
 // Replaces every entry point at once; a default-constructed record removes
@@ -58,6 +62,7 @@ Montaz* ResolveLinkedMarkInJob(Montaz& imposition, const CustomMark& mark,
 // imposition and its job ("[SHEETNR]", "[TOTALSHEETS]", "[GROUPNR]",
 // "[SHEETTRIM]", "[PAGETRIM]", "[IMPONAME]" and their twins) for one sheet
 // side; position is the position the mark is drawn on, or -1 for a mark on
-// the sheet or the trim box. Other tokens stay as written.
+// the sheet or the trim box. Other tokens stay as written, unless the marks
+// library installed its evaluation, which knows them all.
 wxString EvaluateMarkText(const wxString& text, const Montaz& imposition, int sheet, bool back,
                           int position);

@@ -738,6 +738,8 @@ bool ImpositionTokenValue(const wxString& token, const Montaz& m, int sheet, boo
 wxString EvaluateMarkText(const wxString& text, const Montaz& imposition, int sheet, bool back,
                           int position)
 {
+    if (Services().evaluateMarkText)
+        return Services().evaluateMarkText(text, imposition, sheet, back, position);
     wxString result;
     size_t done = 0;
     for (;;)

@@ -69,6 +69,11 @@ void SetInfoDateFormatSource(InfoDateFormatSource source)
     dateFormatSource.store(source);
 }
 
+InfoDateFormatSource GetInfoDateFormatSource()
+{
+    return dateFormatSource.load();
+}
+
 void GetStripColours(const Montaz& imposition, int sheet, bool back, bool includeSpot,
                      bool spotOnly, bool spotAndBlack, std::vector<Barva>& out, bool pdf,
                      bool collect)

@@ -40,6 +40,8 @@ void GetStripColours(const Montaz& imposition, int sheet, bool back, bool includ
 // then, and for an empty format, the locale's date and time.
 using InfoDateFormatSource = wxString (*)(const Montaz* imposition);
 void SetInfoDateFormatSource(InfoDateFormatSource source);
+// The mark texts' "[DATE]" falls back on the same format.
+InfoDateFormatSource GetInfoDateFormatSource();
 
 // The strip made of a PDF page: placed in output, a grey placeholder or a
 // rendered preview on the canvas.

@@ -3,6 +3,8 @@
 #include "CommandData.h"
 #include "Krizky.h"
 #include "KrizkyCommands.h"
+#include "MarkTextEval.h"
+#include "MarkValueServices.h"
 #include "Montaz.h"
 #include "MontazStateServices.h"
 
@@ -49,4 +51,8 @@ void InstallMarksServices()
     services.getMarksText = &GetMarksText;
     services.setMarksText = &SetMarksText;
     SetMontazStateServices(services);
+
+    MarkValueServices values = GetMarkValueServices();
+    values.evaluateMarkText = &EvaluateMarkTextOfImposition;
+    SetMarkValueServices(values);
 }
