@@ -1,14 +1,18 @@
+#include "Barvy.h"
 #include "DataProstredi.h"
+#include "DocumentController.h"
 #include "ImportFile.h"
 #include "LengthUnit.h"
 #include "MarkTextEval.h"
 #include "MarkTextStructures.h"
+#include "MarkGroups.h"
 #include "MarkTextTokenizer.h"
 #include "MarkValueServices.h"
 #include "MarksServices.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "PdfSoubory.h"
+#include "SharedColourList.h"
 #include "SourceFileInfo.h"
 #include "TempFolder.h"
 #include "TextTable.h"
@@ -624,4 +628,102 @@ TEST_F(MarkTextEvalTest, TheImpositionEvaluatesThroughTheInstalledSeam)
     const wxString installed = EvaluateMarkText(values, *imposition, 2, true, -1);
     SetMarkValueServices(MarkValueServices());
     EXPECT_EQ(installed, EvaluateMarkText(values, *imposition, 2, true, -1));
+}
+
+TEST_F(MarkTextEvalTest, ColourTokensNameTheColoursOfTheSideInOrder)
+{
+    Barvy shared;
+    for (const char* name : {"Zinc", "Black", "Gold", "Cyan", "Magenta"})
+        shared.AddOrUpdate(Barva(wxString(name), 1.0), true, true);
+    Barva registration(wxS("Black"), 1.0);
+    registration.SetRegistration();
+    shared.AddOrUpdate(registration, true, true);
+    SetSharedColourList(shared);
+
+    EXPECT_EQ(Eval(wxS("[CMYKCOLORS]")), wxS("CyanMagentaBlack"));
+    EXPECT_EQ(Eval(wxS("[ONLYSPOT]")), wxS("GoldZinc"));
+    EXPECT_EQ(Eval(wxS("[CMYKSPOTCOLORS]")), wxS("CyanMagentaBlackGoldZinc"));
+
+    // In a text mark each name is drawn in its colour, and the text after
+    // the names in the mark's colour again.
+    MarkTextMark mark;
+    mark.kind = 256;
+    mark.baseFormat = TextAttr(Barva(wxS("Black"), 1.0), Barva(), 0.0, wxS("DejaVu Sans"),
+                               FontWeightNormal, FontStyleNormal, 10.0);
+    TextItemArray items;
+    ParseMarkText(items, wxS("Inks: [ONLYSPOT]."), nullptr);
+    TextAttrArray points;
+    EXPECT_EQ(EvaluateMarkTextForSheet(&items, mark, *imposition, -1, 1, &points, false, false,
+                                       nullptr, nullptr),
+              wxS("Inks: GoldZinc."));
+    ASSERT_EQ(points.GetCount(), 4u);
+    const int offsets[] = {0, 6, 10, 14};
+    const char* names[] = {"Black", "Gold", "Zinc", "Black"};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(points[i].id, offsets[i]);
+        EXPECT_EQ(points[i].GetColour().GetSeparationName(), wxString(names[i]));
+    }
+    SetSharedColourList(Barvy());
+}
+
+TEST_F(MarkTextEvalTest, DatesWithoutAFormatTakeThePreferredOne)
+{
+    SetInfoDateFormatSource([](const Montaz*) { return wxString(wxS("%Y-%m-%d")); });
+    EXPECT_EQ(Eval(wxS("[DATE]")), wxS("2026-12-13"));
+    EXPECT_EQ(Eval(wxS("[DATE%H]")), wxS("23"));
+    SetInfoDateFormatSource(nullptr);
+    // Without a preferred format: the locale's date and time.
+    EXPECT_EQ(Eval(wxS("[DATE]")), now.Format(wxS("%x %X")));
+}
+
+TEST_F(MarkTextEvalTest, TheOutputFileNameComesFromTheController)
+{
+    struct Controller : DocumentController
+    {
+        wxWindow* GetMainWindow() const override { return nullptr; }
+        int PushUndo(const wxString&, bool) override { return 0; }
+        void RefreshViews(bool, bool, bool, bool, bool) override {}
+        void NotifyDataChanged(bool) override {}
+        void UpdateToolbars(int) override {}
+        wxString GetUndoText(int) const override { return wxString(); }
+        void GetDocumentTitle(wxString& out, bool, int variant, bool withoutMark) const override
+        {
+            out = variant == 1 && withoutMark ? wxS("/jobs/Spring") : wxS("Spring.vlx*");
+        }
+        void GetPathOfKind(wxString&, int) const override {}
+        void CancelPendingMarkEdit() override {}
+    } controller;
+    struct TitledDocument : DataProstredi
+    {
+        explicit TitledDocument(DocumentController* services)
+            : DataProstredi(UnitMillimetre, UnitPoint, nullptr, services)
+        {
+        }
+    } titled(&controller);
+    Montaz m(&titled, 2, 0, nullptr);
+    TextItemArray items;
+    ParseMarkText(items, wxS("<[OUTPUTFILENAME]>"), nullptr);
+    MarkTextMark mark;
+    EXPECT_EQ(EvaluateMarkTextForSheet(&items, mark, m, -1, 1, nullptr, false, false, nullptr,
+                                       nullptr),
+              wxS("</jobs/Spring>"));
+    // A worker's copy of the document does not ask the controller.
+    titled.detached = true;
+    EXPECT_EQ(EvaluateMarkTextForSheet(&items, mark, m, -1, 1, nullptr, false, false, nullptr,
+                                       nullptr),
+              wxS("<>"));
+}
+
+TEST_F(MarkTextEvalTest, ANullTokenListIsEmpty)
+{
+    MarkTextMark mark;
+    bool some = true;
+    bool all = true;
+    EXPECT_EQ(EvaluateMarkTextForSheet(nullptr, mark, *imposition, -1, 1, nullptr, false, false,
+                                       &some, &all),
+              wxString());
+    EXPECT_FALSE(some);
+    EXPECT_FALSE(all);
 }
