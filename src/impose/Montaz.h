@@ -943,4 +943,9 @@ private:
     void FitGridBleeds();
     void TrimFreeNeighbours();
     void FitFreeImpositionBleeds();
+    // The grid before an edit, to put back when the edit fails
+    // (MontazGridSize.cpp).
+    struct GridState;
+    // DuplicateColumns with columns set, else DuplicateRows.
+    bool DuplicateLines(bool columns);
 };
