@@ -784,6 +784,7 @@ wxString EvaluateMarkText(const TextItemArray& items, int first, int last, MarkT
                           int formatOffset)
 {
     wxString out;
+    MarkTextScanMemo memo;
     const int count = static_cast<int>(items.GetCount());
     last = std::min(last, count - 1);
     for (int i = std::max(first, 0); i <= last;)
@@ -805,7 +806,7 @@ wxString EvaluateMarkText(const TextItemArray& items, int first, int last, MarkT
                 continue;
             }
             ++context.depth;
-            i = EvaluateStructure(items, i, last, context, formatOffset, out);
+            i = EvaluateStructure(items, i, last, context, formatOffset, out, memo);
             --context.depth;
             continue;
         }

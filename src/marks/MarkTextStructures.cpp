@@ -80,14 +80,18 @@ int FindInSwitch(const TextItemArray& items, int from, int last, std::initialize
 }
 
 int EvaluateIf(const TextItemArray& items, int index, int last, MarkTextContext& context,
-               int callerOffset, wxString& out)
+               int callerOffset, wxString& out, MarkTextScanMemo& memo)
 {
     int then = -1;
-    for (int j = index + 1; j <= last && then < 0; ++j)
-        if (KindAt(items, j) == MarkTokenThen)
-            then = j;
+    if (index + 1 < memo.noThenFrom)
+        for (int j = index + 1; j <= last && then < 0; ++j)
+            if (KindAt(items, j) == MarkTokenThen)
+                then = j;
     if (then < 0)
+    {
+        memo.noThenFrom = std::min(memo.noThenFrom, index + 1);
         return index + 1;
+    }
     const bool condition = EvaluateCondition(items, index + 1, then - 1, context) == 1;
 
     int elseAt = -1;
@@ -119,11 +123,27 @@ int EvaluateIf(const TextItemArray& items, int index, int last, MarkTextContext&
 }
 
 int EvaluateSwitch(const TextItemArray& items, int index, int last, MarkTextContext& context,
-                   int callerOffset, wxString& out)
+                   int callerOffset, wxString& out, MarkTextScanMemo& memo)
 {
+    if (index + 1 >= memo.noSwitchMarkerFrom)
+        return index + 1;
     const int firstMarker = FindInSwitch(items, index + 1, last,
                                          {MarkTokenCase, MarkTokenDefault, MarkTokenSwitchEnd});
-    if (firstMarker < 0 || KindAt(items, firstMarker) == MarkTokenSwitchEnd)
+    if (firstMarker < 0)
+    {
+        // Only when no marker stands anywhere ahead, at whatever depth, can
+        // a later switch skip the search.
+        bool any = false;
+        for (int j = index + 1; j <= last && !any; ++j)
+        {
+            const int kind = KindAt(items, j);
+            any = kind == MarkTokenCase || kind == MarkTokenDefault || kind == MarkTokenSwitchEnd;
+        }
+        if (!any)
+            memo.noSwitchMarkerFrom = index + 1;
+        return index + 1;
+    }
+    if (KindAt(items, firstMarker) == MarkTokenSwitchEnd)
         return index + 1;
     const wxString value = Evaluate(items, index + 1, firstMarker - 1, context);
 
@@ -382,14 +402,18 @@ wxString SizeList(const MarkTextContext& context, bool columns, const wxString& 
 }
 
 int EvaluateSizeList(const TextItemArray& items, int index, int last, MarkTextContext& context,
-                     wxString& out)
+                     wxString& out, MarkTextScanMemo& memo)
 {
     const bool columns = KindAt(items, index) == MarkTokenColWidths;
     const int closer = columns ? MarkTokenColWidthsEnd : MarkTokenRowHeightsEnd;
+    int& noEndFrom = columns ? memo.noColumnsEndFrom : memo.noRowsEndFrom;
     int end = -1;
-    for (int j = index + 1; j <= last && end < 0; ++j)
-        if (KindAt(items, j) == closer)
-            end = j;
+    if (index + 1 < noEndFrom)
+        for (int j = index + 1; j <= last && end < 0; ++j)
+            if (KindAt(items, j) == closer)
+                end = j;
+    if (end < 0)
+        noEndFrom = std::min(noEndFrom, index + 1);
     const wxString separator = end < 0 ? wxString(wxS(", ")) : Evaluate(items, index + 1, end - 1, context);
     const wxString list = SizeList(context, columns, separator);
     for (const wxUniChar c : list)
@@ -652,18 +676,18 @@ wxString ApplySubstring(const wxString& bounds, const wxString& value)
 }
 
 int EvaluateStructure(const TextItemArray& items, int index, int last, MarkTextContext& context,
-                      int callerOffset, wxString& out)
+                      int callerOffset, wxString& out, MarkTextScanMemo& memo)
 {
     const TextItem& opener = items[static_cast<std::size_t>(index)];
     switch (opener.kind)
     {
     case MarkTokenIf:
-        return EvaluateIf(items, index, last, context, callerOffset, out);
+        return EvaluateIf(items, index, last, context, callerOffset, out, memo);
     case MarkTokenSwitch:
-        return EvaluateSwitch(items, index, last, context, callerOffset, out);
+        return EvaluateSwitch(items, index, last, context, callerOffset, out, memo);
     case MarkTokenColWidths:
     case MarkTokenRowHeights:
-        return EvaluateSizeList(items, index, last, context, out);
+        return EvaluateSizeList(items, index, last, context, out, memo);
     case MarkTokenFormat:
     case MarkTokenFormatParen:
     {

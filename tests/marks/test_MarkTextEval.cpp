@@ -515,6 +515,20 @@ TEST_F(MarkTextEvalTest, HostileTemplatesStayBoundedAndNeverCrash)
         const wxString value = wxString::FromUTF8(text);
         EXPECT_EQ(Eval(wxS("[FORMAT2]") + value + wxS("[/FORMAT]")), value);
     }
+    // Long rows of unfinished structures are scanned once, not once each:
+    // without that these would take minutes.
+    const int row = 200000;
+    wxString ifs;
+    wxString lists;
+    for (int i = 0; i < row; ++i)
+    {
+        ifs += wxS("[IF]");
+        lists += wxS("[ROWHEIGHTS]");
+    }
+    EXPECT_EQ(Eval(ifs + wxS("!")), wxS("!"));
+    const wxString heights = Eval(lists);
+    EXPECT_EQ(heights.length(), static_cast<std::size_t>(row) * wxString(wxS("150, 140")).length());
+
     wxString parens(wxS("1"));
     for (int i = 0; i < 100000; ++i)
         parens = wxS("(") + parens;
