@@ -11,8 +11,10 @@
 #include <wx/strconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <exception>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -606,30 +608,55 @@ bool ImportFile::Load() const
     }
 }
 
+namespace
+{
+
+// What a worker read owns: its own copy of the settings to read by and the
+// lists it fills. The worker holds it by a shared pointer, so that a read
+// the application gives up on (or an object that goes away meanwhile)
+// leaves the worker nothing dangling to write into.
+struct WorkerRead
+{
+    explicit WorkerRead(const ImportFile& source) : reader(source) {}
+    ImportFile reader;
+    ImportFile::Rows rows;
+    ImportFile::Names names;
+    int fieldCount = 0;
+    bool ok = false;
+    // Set last by the worker; what it wrote is complete once this is seen.
+    std::atomic<bool> finished{false};
+};
+
+} // namespace
+
 bool ImportFile::ReadInWorker() const
 {
     const ImportFileServices services = GetImportFileServices();
     if (!services.runWorkerRead)
         return false;
-    // The worker writes only these lists and the error of this object.
-    auto newRows = std::make_unique<Rows>();
-    auto newNames = std::make_unique<Names>();
-    int newCount = 0;
-    const bool ok = services.runWorkerRead([&]() {
+    // The copy takes the settings only, never the rows of this object.
+    auto job = std::make_shared<WorkerRead>(*this);
+    const bool ok = services.runWorkerRead([job]() {
         try
         {
-            return Read(*newRows, *newNames, newCount);
+            job->ok = job->reader.Read(job->rows, job->names, job->fieldCount);
         }
         catch (const std::exception&)
         {
-            return false;
+            job->ok = false;
         }
+        job->finished.store(true, std::memory_order_release);
+        return job->ok;
     });
-    if (!ok)
+    if (!job->finished.load(std::memory_order_acquire))
         return false;
-    rows = std::move(newRows);
-    names = std::move(newNames);
-    fieldcount = newCount;
+    errorflag = job->reader.GetErrorFlag();
+    errortext = job->reader.GetErrorText();
+    if (!ok || !job->ok)
+        return false;
+    rows = std::make_unique<Rows>(std::move(job->rows));
+    names = std::make_unique<Names>(std::move(job->names));
+    fieldcount = job->fieldCount;
     return true;
 }
 
