@@ -354,6 +354,32 @@ public:
     // position); answers false.
     bool RestorePositions(const Montaz& saved);
 
+    // Laying the imposition out again (MontazRecompute.cpp).
+
+    // Geometry and filled sheets from the settings: the imposition (with
+    // its thickness chain) or, while pages run across a job of several
+    // impositions, the whole job. refreshView also places the custom marks
+    // of the current sheet and fits the view; legacyFill fills as data
+    // files older than version 12 did.
+    void Recompute(bool refreshView, bool legacyFill);
+    // One imposition: the layout search (search is handed to it), the
+    // automatic sheet size, the alignment on the sheet; then the layout
+    // counts as valid. Does nothing when called again from inside itself.
+    void RecomputeLayout(bool refreshView, bool search, bool legacyFill);
+
+    // Page scaling and automatic margins (MontazScaling.cpp). The scale
+    // modes of GetScaleMode and GetTrialScaleMode live there too.
+
+    // scaleval in the fixed-factor mode, else 1.
+    double GetFixedScale() const;
+    // Sizes the positions from their pages, finds the layout scale at which
+    // the content fits avail (width, height) when fit is set, lays the grid
+    // out at it and stores it in effectivescale. runLayout first runs the
+    // layout pass of an invalid layout. A fit that cannot succeed is
+    // reported to the user or the job report.
+    void FitScaleAndMargins(int mode, bool runLayout, const FPoint& avail, double& scale, bool fit,
+                            bool legacyFill);
+
     // Automatic bleeds (MontazBleeds.cpp).
 
     // Takes the bleeds of automatic positions from their pages at the scale,
@@ -798,6 +824,9 @@ public:
     int32_t cutstackcount = 2;
     bool recomputeguard = false;
     bool recomputerunning = false;
+    // While the scale search lays this imposition out, automatic bleeds
+    // ignore the job's limit on them.
+    bool bleedlimitoff = false;
     bool autocutter = false;
     bool fillstate = false;
     wxString sheetname;

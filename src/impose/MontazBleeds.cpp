@@ -155,7 +155,7 @@ void Montaz::BleedsFromPages(double scale)
     const PageGroups* groups = document ? document->GetPageGroups() : nullptr;
     const PlacementOptions options = GetPlacementOptions(*this);
     double limit = 0.0;
-    const bool limited = GetJobBleedLimit(document, limit);
+    const bool limited = !bleedlimitoff && GetJobBleedLimit(document, limit);
     const int columns = std::max(columnscount, 1);
     const int rows = std::max(rowscount, 1);
 

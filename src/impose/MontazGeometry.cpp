@@ -72,14 +72,6 @@ FPoint DefaultPositionSize(int unit)
         return FPoint(148, 210);
     }
 }
-
-// The factor pages are sized by while the imposition scales them by a fixed
-// factor; 1 in every other scaling mode.
-double FixedScaleOf(const Montaz& m)
-{
-    const PlacementOptions options = GetPlacementOptions(m);
-    return options.scaleMode == 3 ? options.scaleValue : 1.0;
-}
 } // namespace
 
 void Montaz::RecomputeGeometry(double scale)
@@ -224,7 +216,7 @@ void Montaz::AutoSizePositions(bool resetEmpty)
     }
 
     const PageGroups* groups = document ? document->GetPageGroups() : nullptr;
-    const double fixedScale = FixedScaleOf(*this);
+    const double fixedScale = GetFixedScale();
     for (unsigned i = 0; i < count; ++i)
     {
         Pozice& p = positions[i];
