@@ -46,7 +46,10 @@ void SetSheets(Montaz& m, int count, const std::vector<int>& groups = {})
 CustomMark TextMark(const wxString& text)
 {
     CustomMark mark(CustomMark::KindText);
+    // The text setter acts on a selected mark only.
+    mark.selected = true;
     mark.SetText(text);
+    mark.selected = false;
     return mark;
 }
 
@@ -695,6 +698,7 @@ TEST_F(MarkValuesTest, MarksSettingsCopyAndCompareTheirCustomMarksDeeply)
     // The records stay with the reader that read them.
     EXPECT_EQ(copy.GetImportFile().GetRecordCount(), 0);
 
+    copy.GetCustomMarks().GetMark(0)->selected = true;
     copy.GetCustomMarks().GetMark(0)->SetText(wxS("plain"));
     copy.GetCustomMarks().MarkChanged();
     EXPECT_FALSE(copy.IsEqual(original));
@@ -751,6 +755,7 @@ TEST(CustomMarkTest, TheTextAndTheSettingsDecideWhetherAMarkVariesPerSheet)
     {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.text << " " << c.showOn);
         CustomMark mark(c.kind);
+        mark.selected = true;
         mark.SetText(wxString(c.text));
         mark.showOn = c.showOn;
         mark.pdfSource = c.pdfSource;
@@ -759,7 +764,7 @@ TEST(CustomMarkTest, TheTextAndTheSettingsDecideWhetherAMarkVariesPerSheet)
     }
 
     CustomMark page(CustomMark::KindRectangle);
-    page.pdfPageNumber = -3;
+    page.pdfPage.pageNumber = -3;
     EXPECT_TRUE(page.IsVariable());
 
     CustomMark both = TextMark("[SHEETNRRESET] of [GROUPNRRESET]");

@@ -285,6 +285,7 @@ TEST_F(Queries, NumberMarksLearnWhetherTheyNumberABooklet)
     number.positions.SetOnPositions(true);
     booklet.marks.GetCustomMarks().AddMark(number);
     CustomMark onSheet(CustomMark::KindNumber);
+    onSheet.positions.SetOnSheet();
     booklet.marks.GetCustomMarks().AddMark(onSheet);
     Pages(2, booklet.GetId());
 
