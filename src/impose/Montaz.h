@@ -30,6 +30,7 @@ class DataProstredi;
 class wxWindow;
 class BufferStrany;
 class SkupArchu;
+class SourcePage;
 
 // A working object of the fill that belongs to one imposition only: a copy
 // of the imposition starts without it and makes its own when it needs one.
@@ -366,6 +367,17 @@ public:
     // automatic sheet size, the alignment on the sheet; then the layout
     // counts as valid. Does nothing when called again from inside itself.
     void RecomputeLayout(bool refreshView, bool search, bool legacyFill);
+
+    // The pages on the selected positions (MontazPositions.cpp).
+
+    // The pages that the current sheet shows on the selected sides, once
+    // per side.
+    void GetSelectedPages(std::vector<const SourcePage*>& out);
+    bool HasSelectedPage() const;
+    // Resizes the selected positions (in a grid their whole columns and
+    // rows) to the size of their pages; testOnly only tells whether that
+    // would change anything.
+    bool FitPositionsToPages(bool width, bool height, bool testOnly);
 
     // Page scaling and automatic margins (MontazScaling.cpp). The scale
     // modes of GetScaleMode and GetTrialScaleMode live there too.

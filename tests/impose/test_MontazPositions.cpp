@@ -1,0 +1,203 @@
+#include "DataProstredi.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "PageGroups.h"
+#include "SourcePage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+int32_t Fixed(double points) { return static_cast<int32_t>(points * 65536); }
+
+SourcePage MakePage(double width, double height)
+{
+    const ARect box(0, Fixed(height), Fixed(width), 0);
+    return SourcePage(wxS("/jobs/a.pdf"), 1, -1, FRect(0, height, width, height), box, ARect(),
+                      box, FSides(0, 0, 0, 0), Barvy(), FRect(0, height, width, height), 0,
+                      UnitPoint);
+}
+
+class PointDocument : public DataProstredi
+{
+public:
+    PointDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
+    PageGroups* GetPageGroups() const override { return groups.get(); }
+
+    std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitPoint);
+};
+
+// Page indexes of group 0.
+enum
+{
+    Wide = 0,  // 100 x 50
+    Tall = 1,  // 60 x 120
+    Thin = 2,  // 0.0005 x 200: too small to size anything
+    Blank = 3, // a blank page
+};
+
+// A 2 x 2 grid of 80 x 40 positions; position i shows page i on its front
+// and page Tall on its back, on the one sheet.
+class PositionsTest : public ::testing::Test
+{
+protected:
+    PositionsTest()
+    {
+        document.groups->AddGroup(0);
+        PageGroup& group = document.groups->FindGroup(0);
+        group.InsertPage(-1, MakePage(100, 50), Wide);
+        group.InsertPage(-1, MakePage(60, 120), Tall);
+        group.InsertPage(-1, MakePage(0.0005, 200), Thin);
+        SourcePage blank = MakePage(100, 50);
+        blank.blank = true;
+        group.InsertPage(-1, blank, Blank);
+
+        EXPECT_TRUE(m.SetGridSize(2, 2, false, nullptr));
+        m.onesided = false;
+        m.autosizepos = true;
+        m.scale = true; // fixed factor 1 unless a test says otherwise
+        m.scaleval = 1;
+        m.sheetcount = 1;
+        m.sheets.ResetAll(4);
+        m.sheets.SetSheetCount(1);
+        for (unsigned i = 0; i < 4; ++i)
+        {
+            Pozice& p = m.positions[i];
+            p.poswidth = 80;
+            p.posheight = 40;
+            p.pospagefront = p.pospageback = static_cast<int>(i);
+            p.pospagefrontgrouppages = p.pospagebackgrouppages = 0;
+            p.selectedfront = p.selectedback = false;
+            m.sheets.SetPage(1, static_cast<int>(i), false, static_cast<int>(i),
+                             static_cast<int>(i));
+            m.sheets.SetPage(1, static_cast<int>(i), true, static_cast<int>(i), Tall);
+        }
+        m.layoutvalid = true;
+    }
+
+    FPoint Size(unsigned index) const { return m.GetPosition(index).GetSize(); }
+
+    PointDocument document;
+    Montaz m{&document, 1, 0, nullptr};
+};
+
+TEST_F(PositionsTest, SelectedPagesOncePerSelectedSide)
+{
+    std::vector<const SourcePage*> pages;
+    m.GetSelectedPages(pages);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_FALSE(m.HasSelectedPage());
+
+    const PageGroup& group = document.groups->FindGroup(0);
+    m.positions[0].selectedfront = true;
+    m.positions[0].selectedback = true;
+    m.positions[1].selectedback = true;
+    m.positions[3].selectedfront = true; // shows the blank page
+    m.GetSelectedPages(pages);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0], &group.GetPage(Wide));
+    EXPECT_EQ(pages[1], &group.GetPage(Tall));
+    EXPECT_EQ(pages[2], &group.GetPage(Tall));
+    EXPECT_TRUE(m.HasSelectedPage());
+
+    // One-sided: backs do not count; a blank position shows nothing.
+    m.onesided = true;
+    m.positions[0].blank = true;
+    m.GetSelectedPages(pages);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_FALSE(m.HasSelectedPage());
+}
+
+TEST_F(PositionsTest, FittingToThePageInAGrid)
+{
+    struct Case
+    {
+        const char* what;
+        bool scaleOn, fitMode; // fitMode: scaling mode 1, else fixed factor 1
+        bool width, height;
+        bool result;
+        // Column 0 and row 0 afterwards.
+        double columnWidth, rowHeight;
+    } cases[] = {
+        // 100 x 50 scaled into a height of 40 is 80 wide: nothing to do.
+        {"fit, width only", true, true, true, false, false, 80, 40},
+        // 100 x 50 into a width of 80 is 40 high: nothing either.
+        {"fit, height only", true, true, false, true, false, 80, 40},
+        {"fit, both", true, true, true, true, true, 100, 50},
+        {"fixed factor, width only", true, false, true, false, true, 100, 40},
+        {"fixed factor, height only", true, false, false, true, true, 80, 50},
+        {"no scaling, width only", false, false, true, false, true, 100, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (Pozice& p : m.positions)
+        {
+            p.poswidth = 80;
+            p.posheight = 40;
+        }
+        m.scale = c.scaleOn;
+        m.scalefit = c.fitMode;
+        m.autosizepos = true;
+        m.layoutvalid = true;
+        m.lastcolumnwidth = m.lastrowheight = 0;
+        m.positions[0].selectedfront = true;
+
+        // The test alone changes nothing.
+        EXPECT_EQ(m.FitPositionsToPages(c.width, c.height, true), c.result);
+        EXPECT_DOUBLE_EQ(Size(0).x, 80);
+        EXPECT_DOUBLE_EQ(Size(0).y, 40);
+        EXPECT_TRUE(m.autosizepos);
+
+        EXPECT_EQ(m.FitPositionsToPages(c.width, c.height, false), c.result);
+        // Column 0 is positions 0 and 2, row 0 positions 0 and 1.
+        EXPECT_DOUBLE_EQ(Size(0).x, c.columnWidth);
+        EXPECT_DOUBLE_EQ(Size(2).x, c.columnWidth);
+        EXPECT_DOUBLE_EQ(Size(1).x, 80);
+        EXPECT_DOUBLE_EQ(Size(0).y, c.rowHeight);
+        EXPECT_DOUBLE_EQ(Size(1).y, c.rowHeight);
+        EXPECT_DOUBLE_EQ(Size(2).y, 40);
+        EXPECT_EQ(m.autosizepos, !c.result);
+        EXPECT_EQ(m.layoutvalid, !c.result);
+        EXPECT_DOUBLE_EQ(m.lastcolumnwidth, c.columnWidth != 80 ? c.columnWidth : 0);
+        EXPECT_DOUBLE_EQ(m.lastrowheight, c.rowHeight != 40 ? c.rowHeight : 0);
+    }
+}
+
+TEST_F(PositionsTest, TurnedBackPageAndTooSmallPage)
+{
+    // The back of position 1 shows the 60 x 120 page turned a quarter:
+    // 120 x 60.
+    m.positions[1].selectedback = true;
+    m.positions[1].posrotation = 1;
+    EXPECT_TRUE(m.FitPositionsToPages(true, true, false));
+    EXPECT_DOUBLE_EQ(Size(1).x, 120);
+    EXPECT_DOUBLE_EQ(Size(1).y, 60);
+    EXPECT_DOUBLE_EQ(Size(3).x, 120);
+    EXPECT_DOUBLE_EQ(Size(0).y, 60);
+
+    // A page of 0.0005 x 200 sizes nothing.
+    m.positions[1].selectedback = false;
+    m.positions[2].selectedfront = true;
+    EXPECT_FALSE(m.FitPositionsToPages(true, true, true));
+    EXPECT_FALSE(m.FitPositionsToPages(true, true, false));
+}
+
+TEST_F(PositionsTest, FreeLayoutResizesOnlyTheSelectedPosition)
+{
+    m.freemode = true;
+    m.shiftposfreemode = false;
+    m.positions[0].selectedfront = true;
+    EXPECT_TRUE(m.FitPositionsToPages(true, true, false));
+    EXPECT_DOUBLE_EQ(Size(0).x, 100);
+    EXPECT_DOUBLE_EQ(Size(0).y, 50);
+    EXPECT_DOUBLE_EQ(Size(1).y, 40);
+    EXPECT_DOUBLE_EQ(Size(2).x, 80);
+    EXPECT_FALSE(m.autosizepos);
+}
+
+} // namespace
