@@ -1,4 +1,5 @@
 #include "CustomMark.h"
+#include "CustomMarks.h"
 
 #include "Barvy.h"
 #include "TextTable.h"
@@ -217,4 +218,20 @@ bool CustomMark::SetBarcodeFlag(int option, bool on, Montaz*, int, int, bool)
         }
     }
     return true;
+}
+
+bool CustomMarks::SetSelectionLayer(const wxString& name)
+{
+    bool changedAny = false;
+    for (int i = 0; i < GetCount(); ++i)
+    {
+        CustomMark& mark = *GetMark(i);
+        if (!mark.selected || mark.GetLayerName() == name)
+            continue;
+        mark.outputFlags = CustomMark::OutputPrintable |
+                           (name.empty() ? CustomMark::OutputNoLayer : CustomMark::OutputOnLayer);
+        mark.layerName = name;
+        changedAny = true;
+    }
+    return changedAny;
 }

@@ -5,6 +5,7 @@
 
 #include "Barvy.h"
 #include "CustomMark.h"
+#include "CustomMarks.h"
 #include "CustomMarkServices.h"
 #include "TextTable.h"
 
@@ -156,6 +157,38 @@ TEST_F(MarkQueriesTest, LinksCountOnlyForSteppingMarks)
     EXPECT_EQ(mark.GetLinkMark(), 4);
     mark.kind = CustomMark::KindStrip;
     EXPECT_EQ(mark.GetLinkMark(), 4) << "the stored switch decides";
+}
+
+TEST(SelectionLayer, SelectedMarksMoveToTheLayer)
+{
+    CustomMarks list;
+    for (int i = 0; i < 3; ++i)
+        list.AddMark(CustomMark(0, CustomMark::KindRectangle, 1, 5, false));
+    for (int i = 0; i < 3; ++i)
+        list.GetMark(i)->changed = 0;
+    list.GetMark(0)->selected = true;
+    list.GetMark(2)->selected = true;
+    list.GetMark(2)->outputFlags = 0x201;
+    list.GetMark(2)->layerName = wxS("Varnish");
+
+    EXPECT_TRUE(list.SetSelectionLayer(wxS("Varnish")));
+    EXPECT_EQ(list.GetMark(0)->outputFlags, 0x201);
+    EXPECT_EQ(list.GetMark(0)->GetLayerName(), wxS("Varnish"));
+    EXPECT_EQ(list.GetMark(1)->outputFlags, 1) << "not selected";
+    EXPECT_EQ(list.GetMark(0)->changed, 0);
+    EXPECT_FALSE(list.SetSelectionLayer(wxS("Varnish"))) << "already there";
+    EXPECT_TRUE(list.SetSelectionLayer(wxS("varnish"))) << "names compare exactly";
+    EXPECT_EQ(list.GetMark(2)->layerName, wxS("varnish"));
+
+    EXPECT_TRUE(list.SetSelectionLayer(wxString()));
+    EXPECT_EQ(list.GetMark(2)->outputFlags, 0x401);
+    EXPECT_TRUE(list.GetMark(2)->layerName.empty());
+
+    // A non-printable mark is on no layer, and becomes printable on one.
+    list.GetMark(0)->outputFlags = 0x402;
+    list.GetMark(0)->layerName = wxS("Varnish");
+    EXPECT_TRUE(list.SetSelectionLayer(wxS("Varnish")));
+    EXPECT_EQ(list.GetMark(0)->outputFlags, 0x201);
 }
 
 TEST(ColourBinding, SpotColoursFollowTheJobsColoursOfTheirName)
