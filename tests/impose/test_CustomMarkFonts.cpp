@@ -260,9 +260,11 @@ TEST_F(MarkFontsTest, AMissingFormatFaceIsOfferedTheMarksOwnFace)
     TextAttr& format = mark.formats.AddNew();
     format.SetFaceName(wxS("Missing Two"), wxS("Missing Two"));
     format.SetWeight(FontWeightBold, FontWeightBold);
-    mark.GetTokens()->Add(TextItem(true, format.id));
+    const int id = format.id;
+    mark.text = FormatSpanTag(true, id) + wxS("bold") + FormatSpanTag(false, id);
+    mark.GetTokens()->Add(TextItem(true, id));
     mark.GetTokens()->Add(TextItem(wxS("bold"), 0, 0, wxString()));
-    mark.GetTokens()->Add(TextItem(false, mark.formats[0].id));
+    mark.GetTokens()->Add(TextItem(false, id));
 
     mark.CollectUsedFonts();
     ASSERT_EQ(mark.usedFonts.GetCount(), 2u);
@@ -303,6 +305,33 @@ TEST_F(MarkFontsTest, OnlyMarksThatDrawTextNeedAFont)
     hidden.barcode->SetFlag(Barcode::FlagShowText, false);
     hidden.fontName = Missing;
     EXPECT_TRUE(hidden.CheckFonts(0, nullptr, true, 0, replaceAll));
+}
+
+TEST_F(MarkFontsTest, AFontSpecFallsBackToTheMarksOwnFont)
+{
+    CustomMark mark = TextMark(wxS("DejaVu Serif"));
+    mark.fontWeight = FontWeightBold;
+    mark.fontStyle = FontStyleNormal;
+
+    wxString face = wxS("DejaVu Sans");
+    int style = 0;
+    int weight = 0;
+    mark.GetFontSpec(0, face, style, weight);
+    EXPECT_EQ(face, wxS("DejaVu Sans")) << "a known face is kept";
+    EXPECT_EQ(weight, FontWeightBold);
+    EXPECT_EQ(style, FontStyleNormal);
+
+    face = Missing;
+    mark.GetFontSpec(0, face, style, weight);
+    EXPECT_EQ(face, wxS("DejaVu Serif"));
+    EXPECT_EQ(weight, FontWeightBold);
+
+    // When the mark's own face is gone too, the font is built again.
+    mark.fontName = wxS("Also Missing");
+    face = Missing;
+    mark.GetFontSpec(0, face, style, weight);
+    EXPECT_EQ(face, Default);
+    EXPECT_EQ(mark.GetFontName(), Default);
 }
 
 TEST_F(MarkFontsTest, ReplacingAFaceIgnoresCase)

@@ -349,6 +349,30 @@ TEST_F(SideOutlineTest, TheBackSideMirrorsUnlessTheMarkIsMirrored)
     EXPECT_NEAR(box.bottom, 10, 1e-12);
 }
 
+TEST_F(SideOutlineTest, TheOutputBackSideTurnsWithTheMark)
+{
+    // Upward axis, back side, step 0 and not turned: the offset is
+    // (-2, -20) and nothing flips: (0, 0) mm, centred (-2, -20), lands at
+    // (-4, -40) from the origin.
+    OutlinePoints plain;
+    GetSideMarkOutline(plain, 10, 10, 0, 4, 40, 0, false, true, true, false);
+    EXPECT_NEAR(plain[0], 6, 1e-12);
+    EXPECT_NEAR(plain[1], -30, 1e-12);
+    // Turned with an even step: (2, 20); mirrored, x flips.
+    OutlinePoints turned;
+    GetSideMarkOutline(turned, 10, 10, 0, 4, 40, 0, true, true, true, true);
+    EXPECT_NEAR(turned[0], 14, 1e-12);
+    EXPECT_NEAR(turned[1], 10, 1e-12);
+    // Step 1 on the upward axis turns the other way than on the canvas,
+    // (x, y) -> (-y, x). Not turned with an odd step: offset (2, 20); the
+    // mirror flips y. (0, 0) mm: centred (-2, -20), flipped (-2, 20),
+    // moved (0, 40), turned (-40, 0).
+    OutlinePoints quarter;
+    GetSideMarkOutline(quarter, 0, 0, 0, 4, 40, 1, true, true, true, false);
+    EXPECT_NEAR(quarter[0], -40, 1e-12);
+    EXPECT_NEAR(quarter[1], 0, 1e-12);
+}
+
 TEST_F(SideOutlineTest, OutlinesFollowTheMarksUnit)
 {
     double w = 0;
