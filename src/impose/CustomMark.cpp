@@ -356,21 +356,18 @@ void CustomMark::ApplyKindDefaults(int newKind)
 namespace
 {
 
-// The size of the mark where it currently stands in the imposition: the
-// measured text rectangle of the sheet instance for text-like marks, else
-// its own size.
+// The size of the mark where it was last picked: the rectangle the drawing
+// measured for that instance, else (nothing measured there) its own size.
 void CurrentInstanceSize(const CustomMark& mark, double& w, double& h)
 {
     w = mark.width;
     h = mark.height;
-    if (IsFontKind(mark.kind))
+    const int instance = mark.selectedAt < 0 ? -1 : mark.selectedAt;
+    const FRect rect = mark.positions.GetRect(instance, mark.selectedBack);
+    if (rect.width > 0.0 && rect.height > 0.0)
     {
-        const FRect rect = mark.positions.GetRect(-1, false);
-        if (rect.width > 0.0 && rect.height > 0.0)
-        {
-            w = rect.width;
-            h = rect.height;
-        }
+        w = rect.width;
+        h = rect.height;
     }
 }
 

@@ -2,7 +2,9 @@
 // copies, the two comparisons and unit changes.
 
 #include "CustomMark.h"
+#include "DataProstredi.h"
 #include "LengthUnit.h"
+#include "Montaz.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,37 @@ TEST(CustomMarkKinds, LinesTakeTheirDirection)
     EXPECT_DOUBLE_EQ(rect.width, 20);
     EXPECT_DOUBLE_EQ(rect.height, 20);
     EXPECT_TRUE(rect.GetFillColour().IsNone());
+}
+
+TEST(CustomMarkKinds, InAnImpositionShapesTakeTheSizeWhereTheMarkWasPicked)
+{
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr);
+    Montaz imposition(&document, 1, 0, nullptr);
+
+    // A text measured 30 by 8 where it was picked on the back of position 2.
+    CustomMark text = Selected(CustomMark::KindText);
+    text.positions.SetOnPositions(true);
+    text.positions.SetRect(2, true, FRect(5, 5, 30, 8));
+    text.selectedAt = 2;
+    text.selectedBack = true;
+    text.SetKind(0, CustomMark::KindRectangle, 0, &imposition);
+    EXPECT_DOUBLE_EQ(text.width, 30);
+    EXPECT_DOUBLE_EQ(text.height, 8);
+
+    // Nothing measured: the mark keeps its own size.
+    CustomMark ellipse = Selected(CustomMark::KindEllipse);
+    ellipse.width = 7;
+    ellipse.height = 2;
+    ellipse.SetKind(0, CustomMark::KindLine, 0, &imposition);
+    EXPECT_DOUBLE_EQ(ellipse.width, 7);
+    EXPECT_DOUBLE_EQ(ellipse.height, 2);
+
+    // A line stays at least 3 mm either way.
+    ellipse.width = 1;
+    ellipse.height = 0.5;
+    ellipse.SetKind(0, CustomMark::KindLine, 0, &imposition);
+    EXPECT_DOUBLE_EQ(ellipse.width, 3);
+    EXPECT_DOUBLE_EQ(ellipse.height, 3);
 }
 
 TEST(CustomMarkKinds, NumbersShowOnEverySheetAtPositions)
