@@ -295,6 +295,24 @@ void CommandQueue::AddStoppedExport(int32_t requestor)
             list.push_back(requestor);
 }
 
+void CommandQueue::StopExport(bool queueCleanup, int32_t requestor)
+{
+    AddStoppedExport(requestor);
+    std::vector<Taken> removed = RemoveIf(
+        [requestor](int32_t code, const CommandData& record)
+        { return record.requestor == requestor && code >= CmdStartExport && code <= CmdDrawMark; });
+    for (Taken& taken : removed)
+        if (taken.record->wait)
+            ReleaseSenderOf(*taken.record);
+    if (queueCleanup)
+    {
+        auto cleanup = std::make_unique<CommandData>();
+        cleanup->requestor = requestor;
+        cleanup->priority = 30;
+        InsertAtOldest(CmdCleanupStoppedExport, std::move(cleanup));
+    }
+}
+
 void CommandQueue::RemoveStoppedExport(int listIndex, int32_t requestor)
 {
     if (listIndex < 0 || listIndex > 1)

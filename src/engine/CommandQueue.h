@@ -111,6 +111,10 @@ public:
     void AddStoppedExport(int32_t requestor);
     void RemoveStoppedExport(int listIndex, int32_t requestor);
     bool IsExportStopped(int32_t requestor) const;
+    // Ends a requestor's export: it goes on the stopped lists and its queued
+    // export commands are taken out (their waiting senders released); with
+    // queueCleanup the clean-up command runs next.
+    void StopExport(bool queueCleanup, int32_t requestor);
 
     // Start: deletes everything queued and marks the main window not ready.
     void ClearCommandQueue();

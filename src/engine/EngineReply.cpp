@@ -69,6 +69,25 @@ void PostCommandResult(CommandData& command, int32_t replyId, long value, bool f
     PostEngineReply(reply);
 }
 
+void PostCommandResult(int32_t requestor, bool* done, int32_t replyId, long value, bool wait, bool failed,
+                       const wxString& text, void* payload)
+{
+    if (done)
+        *done = true;
+    if (wait)
+    {
+        GetEngineQueue().WakeWaitingSender(requestor);
+        return;
+    }
+    EngineReply reply;
+    reply.id = replyId;
+    reply.longValue = (replyId == ReplyOutputSaved || replyId == ReplyExportFinished) ? (failed ? 1 : 0) : value;
+    reply.intValue = requestor;
+    reply.text = text;
+    reply.payload = payload;
+    PostEngineReply(reply);
+}
+
 void PostEngineMessage(int32_t requestor, const wxString& text, bool exportError, bool show)
 {
     EngineReply reply;

@@ -55,6 +55,12 @@ void PostEngineReply(const EngineReply& reply);
 void PostCommandResult(CommandData& command, int32_t replyId, long value, bool failed, const wxString& text,
                        void* payload);
 
+// The same answer for a requestor when no command record is at hand: done
+// (when given) is set; a waiting sender of the requestor is woken instead of
+// an event.
+void PostCommandResult(int32_t requestor, bool* done, int32_t replyId, long value, bool wait, bool failed,
+                       const wxString& text, void* payload);
+
 // A message for the user about a requestor's work: event 2217 when it is to
 // be shown, 2269 otherwise; the long value is the export-error flag.
 void PostEngineMessage(int32_t requestor, const wxString& text, bool exportError, bool show = true);

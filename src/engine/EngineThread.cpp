@@ -4,13 +4,22 @@
 #include "CommandQueue.h"
 #include "PdfFunc.h"
 
-EngineThread::EngineThread(CommandQueue& commandQueue, EngineFactory engineFactory)
+EngineThread::EngineThread(CommandQueue& commandQueue, EngineFactory engineFactory, EngineIdle::Clock clock)
     : queue(commandQueue),
       factory(std::move(engineFactory)),
-      idle(commandQueue,
-           [this](int32_t code, std::unique_ptr<CommandData> command, int& count)
-           { return engine ? ExecuteCommand(*engine, code, std::move(command), count) : true; })
+      idle(
+          commandQueue,
+          [this](int32_t code, std::unique_ptr<CommandData> command, int& count)
+          { return engine ? ExecuteCommand(*engine, code, std::move(command), count) : true; },
+          std::move(clock))
 {
+    // A failed export is run again from its journal while a retry is left.
+    idle.SetFailureHandler(
+        [this]
+        {
+            if (engine)
+                ReplayAfterFailure(*engine);
+        });
     idle.SetShutdownHandler(
         [this]
         {
@@ -50,6 +59,14 @@ void EngineThread::Stop()
 void EngineThread::Run()
 {
     engine = factory ? factory() : std::make_unique<PdfFunc>();
+    // The end of the interactive export holds the engine back until the
+    // user interface has taken it.
+    SetInteractiveExportEndHandler(
+        [this]
+        {
+            idle.SetSkipCount(0);
+            idle.SetPaused(true);
+        });
     while (!stopping.load())
     {
         idle.RunIdle();
@@ -62,5 +79,6 @@ void EngineThread::Run()
         else
             queue.WaitForWork(IdlePace);
     }
+    SetInteractiveExportEndHandler(nullptr);
     engine.reset();
 }

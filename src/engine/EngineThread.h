@@ -19,8 +19,10 @@ class EngineThread
 public:
     using EngineFactory = std::function<std::unique_ptr<PdfFunc>()>;
 
-    // Without a factory the engine is a plain PdfFunc.
-    explicit EngineThread(CommandQueue& queue, EngineFactory factory = EngineFactory());
+    // Without a factory the engine is a plain PdfFunc; without a clock the
+    // idle procedure measures its calls with the steady clock.
+    explicit EngineThread(CommandQueue& queue, EngineFactory factory = EngineFactory(),
+                          EngineIdle::Clock clock = EngineIdle::Clock());
     EngineThread(const EngineThread&) = delete;
     EngineThread& operator=(const EngineThread&) = delete;
     // Stops the thread; commands still queued stay queued.

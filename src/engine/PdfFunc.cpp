@@ -3,6 +3,7 @@
 #include "EngineReply.h"
 #include "FRect.h"
 #include "FileType.h"
+#include "HostModifiedList.h"
 #include "Image.h"
 #include "LengthUnit.h"
 #include "TextTable.h"
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -214,9 +217,136 @@ bool IsEncryptionError(const PoDoFo::PdfError& error)
     return false;
 }
 
+std::atomic<bool> notificationsMuted{false};
+
+namespace
+{
+// An operation that only a PDF back end can carry out.
+[[noreturn]] void NeedsBackEnd(const char* operation)
+{
+    throw std::logic_error(std::string(operation) + " needs a PDF back end");
+}
+} // namespace
+
 PdfFunc::PdfFunc() = default;
 
-PdfFunc::~PdfFunc() = default;
+PdfFunc::~PdfFunc()
+{
+    journal.Clear();
+}
+
+wxString PdfFunc::GetDocumentPath(HostDocument)
+{
+    NeedsBackEnd("GetDocumentPath");
+}
+
+bool PdfFunc::CloseDocument(HostDocument document)
+{
+    if (!document)
+    {
+        for (HostDocument open : openDocuments)
+            CloseHostDocument(open);
+        openDocuments.clear();
+        openDocumentPaths.Clear();
+        return true;
+    }
+    for (size_t i = 0; i < openDocuments.size(); ++i)
+        if (openDocuments[i] == document)
+        {
+            CloseHostDocument(document);
+            openDocuments.erase(openDocuments.begin() + static_cast<std::ptrdiff_t>(i));
+            openDocumentPaths.RemoveAt(i);
+            return true;
+        }
+    return false;
+}
+
+void PdfFunc::EvictOldestDocument(const wxString& path)
+{
+    if (openDocuments.size() <= static_cast<size_t>(OpenDocumentLimit))
+        return;
+    if (openDocumentPaths[0] == path)
+        return;
+    CloseHostDocument(openDocuments.front());
+    openDocuments.erase(openDocuments.begin());
+    openDocumentPaths.RemoveAt(0);
+}
+
+void PdfFunc::RefreshModifiedDocuments()
+{
+    ClearModifiedInHost();
+}
+
+HostDocument PdfFunc::GetOpenDocument(const wxString& path, int32_t requestor)
+{
+    const int index = openDocumentPaths.Index(path, false);
+    if (index != wxNOT_FOUND)
+        return openDocuments[static_cast<size_t>(index)];
+    EvictOldestDocument(path);
+    if (wxFileName::FileExists(path) && GetInputFileType(path) == 0)
+        return OpenHostDocument(path, requestor);
+    return nullptr;
+}
+
+void PdfFunc::AddOpenDocument(HostDocument document, const wxString& path)
+{
+    if (!document)
+        return;
+    openDocuments.push_back(document);
+    openDocumentPaths.Add(path);
+}
+
+int32_t PdfFunc::GetPageBoxes(int32_t, HostDocument, int32_t, int32_t, PageBoxes&)
+{
+    NeedsBackEnd("GetPageBoxes");
+}
+
+bool PdfFunc::SaveOutput(CommandData&, bool*)
+{
+    NeedsBackEnd("SaveOutput");
+}
+
+void PdfFunc::PlaceOnSheet(CommandData&)
+{
+    NeedsBackEnd("PlaceOnSheet");
+}
+
+int32_t PdfFunc::GetPageCount(HostDocument)
+{
+    NeedsBackEnd("GetPageCount");
+}
+
+void PdfFunc::ClearFonts(PoDoFo::PdfMemDocument*, void** font)
+{
+    if (font)
+        *font = nullptr;
+}
+
+void* PdfFunc::FindFont(const wxString&, int32_t&, int32_t)
+{
+    NeedsBackEnd("FindFont");
+}
+
+void PdfFunc::CloseSheet(bool&)
+{
+    NeedsBackEnd("CloseSheet");
+}
+
+void PdfFunc::ListHostSystemFaces(CommandData&)
+{
+    NeedsBackEnd("ListHostSystemFaces");
+}
+
+void PdfFunc::CleanupAfterFailure(CommandData*)
+{
+    // Without a back end no output was built, so there is nothing to throw
+    // away.
+}
+
+bool PdfFunc::UseWinAnsiEncoding()
+{
+    NeedsBackEnd("UseWinAnsiEncoding");
+}
 
 const PdfiumLibrary* PdfFunc::GetPdfium()
 {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Barvy.h"
 #include "CommandData.h"
 #include "PdfiumLibrary.h"
+#include "PrikazyBuffer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 namespace PoDoFo
@@ -24,26 +29,56 @@ struct PoDoFoDocumentDeleter
 };
 using PoDoFoDocument = std::unique_ptr<PoDoFo::PdfMemDocument, PoDoFoDocumentDeleter>;
 
+// A document opened in the host application; opaque to everything but the
+// host-backed engine.
+using HostDocument = void*;
+
+// The page boxes a back end reads for one page (GetPageBoxes).
+struct PageBoxes
+{
+    CommandRect trim;
+    CommandRect bleed;
+    CommandRect media;
+    CommandRect crop;
+    Barvy colours;
+    int32_t quarterTurns = 0;
+};
+
 // The PDF engine. Every operation runs on the engine's thread, reached only
-// through queued commands. This holds the previews and the PoDoFo loader;
-// the host-backed engine derives from it and overrides what it does itself.
+// through queued commands. This holds what does not depend on the host: the
+// previews, the PoDoFo loader, the open-document cache, the command journal
+// and the error bookkeeping of an export. The host-backed engine derives from
+// it and fills in the host's operations; here they do nothing, or, where a
+// back end must do the work, throw so that the command fails honestly.
 class PdfFunc
 {
 public:
+    static constexpr int OpenDocumentLimit = 30;
+
     PdfFunc();
     PdfFunc(const PdfFunc&) = delete;
     PdfFunc& operator=(const PdfFunc&) = delete;
     virtual ~PdfFunc();
 
-    // The handler of a preview command: an image file is drawn here, a PDF
-    // page goes to RenderPreview. Always clears the preview record's busy
-    // mark last and, for the interactive user, posts event 2222 with the
-    // request id and the result.
-    void RunPreview(CommandData& command);
-
-    // Renders one PDF page with PDFium into the command's preview record;
-    // the result (a picture was produced) goes to the command's boolA.
-    virtual void RenderPreview(CommandData& command);
+    // The file path of a host document.
+    virtual wxString GetDocumentPath(HostDocument document);
+    // Closes every document of the open-document cache.
+    virtual void CloseAllDocuments() { CloseDocument(nullptr); }
+    // Closes one cached document (false when the cache does not hold it) or,
+    // with null, all of them.
+    virtual bool CloseDocument(HostDocument document);
+    // Before a path is opened: closes the oldest cached document once the
+    // cache holds more than the limit, unless it is that very path.
+    virtual void EvictOldestDocument(const wxString& path);
+    // Rebuilds the list of host documents with unsaved changes (the input
+    // documents' list); without a host there are none.
+    virtual void RefreshModifiedDocuments();
+    virtual void CloseQueuedDocuments() {}
+    // Takes the export's retry; true when there was one.
+    virtual bool ConsumeRetry() { return false; }
+    virtual bool HasRetry() { return false; }
+    virtual void QuitHost() {}
+    virtual void NewScratchFontDocument(std::unique_ptr<PoDoFo::PdfMemDocument>& document) {}
 
     // A new PoDoFo document loaded from the path, or null after a
     // read-error message for the requestor. It goes back to this engine's
@@ -52,14 +87,132 @@ public:
     // Deletes what LoadWithPoDoFo returned; null is ignored.
     virtual void DeleteObject(PoDoFo::PdfMemDocument* object);
 
-    // Closes every document the engine opened (the engine shut-down command
-    // and the idle procedure's tail). Nothing stays open here between calls.
-    virtual void CloseAllDocuments() {}
+    virtual void ReadPageColours(const wxString& path, int32_t page, const CommandRect& region, int32_t unit,
+                                 int32_t requestor)
+    {
+    }
+    // The bold and italic variants a face has, as a style mask; none known
+    // to an engine without fonts.
+    virtual int32_t ProbeFontStyles(const wxString& face) { return 0; }
+    virtual Barvy GetPageColours(HostDocument document, int32_t page) { return Barvy(); }
+    virtual void CloseHostDocument(HostDocument document) {}
+    virtual HostDocument OpenHostDocument(const wxString& path, int32_t requestor) { return nullptr; }
+    virtual void TrackPdfVersion(HostDocument document) {}
+    // Forgets what the running export learnt of its sources' metadata.
+    virtual void ResetJobState() {}
+    virtual void ReleaseEditObject() {}
+    virtual HostDocument GetActiveHostDocument(int32_t requestor) { return nullptr; }
+
+    // Renders one PDF page with PDFium into the command's preview record;
+    // the result (a picture was produced) goes to the command's boolA.
+    virtual void RenderPreview(CommandData& command);
+    // The page count of the document, 0 on failure, with the boxes of one
+    // page (index from 0) in the unit.
+    virtual int32_t GetPageBoxes(int32_t requestor, HostDocument document, int32_t pageIndex, int32_t unit,
+                                 PageBoxes& boxes);
+    virtual bool TestPdfFile(const wxString& path, int32_t& result) { return true; }
+
+    // The output document: start, sheet pages, save. done is the command's.
+    virtual void StartOutputDocument(CommandData& command) {}
+    virtual void AddSheetPage(CommandData& command, bool* done) {}
+    // True when the output was saved.
+    virtual bool SaveOutput(CommandData& command, bool* done);
+    virtual void RegisterChangeNotifications() {}
+    virtual void DrawMark(CommandData& command) {}
+    // Places a source page, an image or a mark page on the current sheet.
+    virtual void PlaceOnSheet(CommandData& command);
+    virtual int32_t GetPageCount(HostDocument document);
+    virtual void AddFilledPath(void* content, const std::vector<CommandPoint>& polygon, const Barva* line,
+                               const Barva* fill)
+    {
+    }
+    // Forgets the fonts made for a document (all of them with null) and
+    // resets the caller's font pointer.
+    virtual void ClearFonts(PoDoFo::PdfMemDocument* document, void** font);
+    virtual void* FindFont(const wxString& face, int32_t& style, int32_t encoding);
+    // Ends the current sheet page; error is set when that failed.
+    virtual void CloseSheet(bool& error);
+    virtual void CollectPageSpotColours(HostDocument document, int32_t page, Barvy& colours) {}
+    virtual void ListHostSystemFaces(CommandData& command);
+    // Throws away the output of a failed export and ends it.
+    virtual void CleanupAfterFailure(CommandData* command);
+    virtual void MakeUniqueDocumentName(wxString& name) {}
+    virtual void ShowInHost(CommandData& command) {}
+    virtual void ActivateHostWindow(CommandData& command) {}
+    virtual bool UseWinAnsiEncoding();
+    // Throws away the partial output of a failed export before its journal
+    // is replayed.
+    virtual void DiscardOutput() {}
+
+    // The engine's document for a path, opened on demand; null for a
+    // missing file, a file that is not PDF or one the host refused.
+    HostDocument GetOpenDocument(const wxString& path, int32_t requestor);
+    // A back end's OpenHostDocument adds what it opened to the cache.
+    void AddOpenDocument(HostDocument document, const wxString& path);
+    size_t GetOpenDocumentCount() const { return openDocuments.size(); }
+
+    // The handler of a preview command: an image file is drawn here, a PDF
+    // page goes to RenderPreview. Always clears the preview record's busy
+    // mark last and, for the interactive user, posts event 2222 with the
+    // request id and the result.
+    void RunPreview(CommandData& command);
+
+    // The export's error bookkeeping: counts the text and fails the running
+    // command when the error is fatal or a retry will deal with it. True
+    // when the caller is to show the text now (no retry left).
+    bool RecordEngineError(const wxString& text, bool fatal);
+    // The start of an output document (2054): forgets the last export's
+    // state and documents, mutes the document notifications, starts it.
+    void BeginOutputDocument(CommandData& command);
+    // The end of an export (2058; null after a failure's clean-up): the
+    // interactive export pauses the idle procedure until its end is taken.
+    void FinishOutputDocument(CommandData* command, bool* done);
+    // Before each replay: puts the generation record of the journal's
+    // requestor back to where the export started.
+    void RestoreGenerationSnapshot();
+    // A failed export that is not replayed: recordingAfter tells whether the
+    // journal's last record was a save; the journal is cleared.
+    void CloseJournalAfterFailure(bool* recordingAfter);
+    // Takes the generation snapshot of a requestor's record.
+    void TakeGenerationSnapshot(int32_t requestor);
 
     // The PDFium library, loaded from GetPdfiumFolder at first use; null
     // when it cannot be used, with the reason in GetPdfiumError.
     const PdfiumLibrary* GetPdfium();
     wxString GetPdfiumError() const;
+
+    // The executed export commands since the last save.
+    PrikazyBuffer journal;
+    int32_t retriesLeft = 0;
+    // Distinct error texts of the running export and how often each came.
+    wxArrayString errorTexts;
+    std::vector<int32_t> errorCounts;
+    // Error count, placements done and sheets done of the export's
+    // generation record when it started.
+    struct GenerationSnapshot
+    {
+        int32_t errors = 0;
+        int32_t placementsDone = 0;
+        int32_t sheetsDone = 0;
+    } generationSnapshot;
+    // Whether a failed export may record again once it is over.
+    bool replayPermitted = true;
+    bool journalEnabled = true;
+    bool journalRecording = false;
+    // The command being executed reported an error.
+    bool commandFailed = false;
+    bool mergePackets = true;
+    int32_t pdfVersionMajor = 1;
+    int32_t pdfVersionMinor = 3;
+    wxArrayString annotatedSources;
+    wxArrayString layeredSources;
+    wxString producerName = "Vorlex Radozur Plugin";
+    double sheetHeight = 0.0;
+
+protected:
+    // The open-document cache, oldest first.
+    std::vector<HostDocument> openDocuments;
+    wxArrayString openDocumentPaths;
 
 private:
     bool RenderPdfPage(CommandData& command, class prewBMP& record);
@@ -67,6 +220,9 @@ private:
 
     std::unique_ptr<PdfiumLibrary> pdfium;
 };
+
+// Set while an export runs: the host's document notifications do nothing.
+extern std::atomic<bool> notificationsMuted;
 
 // The block reader handed to PDFium's custom file access. The stream is a
 // wxInputStream; 1 when exactly size bytes were read at the position, else

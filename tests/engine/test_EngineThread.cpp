@@ -280,18 +280,21 @@ TEST(ExecuteCommandTest, CodesWithoutAHandlerFail)
          true,
          true,
          {{ReplyEngineMessage, 0, 0, "Unknown error"}, {ReplyCommandFailed, 0, 0, ""}}},
-        {"export command without a handler",
+        {"export command the engine cannot carry out",
          CmdPlacePage,
          8,
          false,
          false,
-         {{ReplyEngineMessage, 1, 8, "Error creating PDF: 2056"}}},
+         {{ReplyEngineMessage, 1, 8, "Error creating PDF: 2056"}, {ReplyOutputSaved, 1, 8, ""}}},
         {"code outside the family", 9999, 0, true, true,
          {{ReplyEngineMessage, 0, 0, "Unknown error"}, {ReplyCommandFailed, 0, 0, ""}}},
     };
     std::vector<EngineReply> replies;
     SetEngineReplyHandler([&](const EngineReply& reply) { replies.push_back(reply); });
     PdfFunc engine;
+    // A failed export stops its job; start with the job running.
+    GetEngineQueue().RemoveStoppedExport(0, 8);
+    GetEngineQueue().RemoveStoppedExport(1, 8);
     for (const Case& c : cases)
     {
         replies.clear();
@@ -324,9 +327,14 @@ TEST(ExecuteCommandTest, AFailedExportCommandReportsAnExportFailure)
     record->requestor = 8;
     EXPECT_FALSE(ExecuteCommand(engine, CmdPlacePage, std::move(record), count));
     EXPECT_EQ(count, 1);
-    ASSERT_EQ(replies.size(), 1u);
+    // Without a retry the user is told, and the save that will not come is
+    // answered as failed.
+    ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].text, "Error creating PDF: 2056");
     EXPECT_EQ(replies[0].longValue, 1);
+    EXPECT_EQ(replies[1].id, ReplyOutputSaved);
+    EXPECT_EQ(replies[1].longValue, 1);
+    EXPECT_TRUE(GetEngineQueue().IsExportStopped(8));
     SetCommandHandler(CmdPlacePage, nullptr, true, true);
     SetEngineReplyHandler(nullptr);
 }
