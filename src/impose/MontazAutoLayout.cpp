@@ -287,7 +287,9 @@ void FitAxis(Montaz& m, const GridAxis& axis, Montaz& saved, const FPoint& avail
              bool fit, bool legacyFill)
 {
     const int mode = fit ? m.GetTrialScaleMode(legacyFill) : m.GetScaleMode();
-    const double room = axis.Avail(avail);
+    // A grid scaled to fill the room exactly comes out a rounding error
+    // larger or smaller; lengths within the equality tolerance are equal.
+    const double room = axis.Avail(avail) + GetEqualityTolerance(m.unit);
     auto layOut = [&]() {
         m.RestorePositions(saved);
         m.FitScaleAndMargins(mode, true, avail, scale, fit, legacyFill);

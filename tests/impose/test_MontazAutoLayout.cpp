@@ -337,3 +337,67 @@ TEST_F(AutoLayoutTest, PositionsWithoutSizeEndAtTheLargestGrid)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(AutoLayoutTest, ScaledPagesAreFittedAgainAtTheScaleFound)
+{
+    // Positions without pages keep the size they have in the grid trials
+    // and take the default 148 x 210 once the pages are scaled. The grid
+    // found at scale 1 is scaled by the narrower room and searched again at
+    // that scale.
+    struct Case
+    {
+        const char* what;
+        double sheetWidth, sheetHeight;
+        unsigned rows, columns;
+        double scale;
+    } cases[] = {
+        // 4 columns take 592 of the 602 inside the margins, 2 rows 420 of
+        // 520; the width allows 602 / 592 (the height 520 / 420): a fifth
+        // column of 150.5 does not fit, a third row needs 3 x 213.5 of 520.
+        {"width decides", 622, 540, 2, 4, 602.0 / 592},
+        // 3 columns take 444 of 444.5, 9 rows 1890 of 1980; at 444.5 / 444
+        // the 3 columns fill the width exactly, which must not cost a
+        // column to rounding, and 10 rows need 2102.4.
+        {"columns that fill the width exactly stay", 464.5, 2000, 9, 3, 444.5 / 444},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Setup(c.sheetWidth, c.sheetHeight, 148, 210);
+        m.autosizepos = true;
+        m.scale = true;
+        m.scalefit = true;
+        m.FitLayout(true, false);
+        EXPECT_EQ(m.rowscount, static_cast<int>(c.rows));
+        EXPECT_EQ(m.columnscount, static_cast<int>(c.columns));
+        EXPECT_NEAR(m.effectivescale, c.scale, 1e-9);
+        const Pozice& last = m.positions[m.GetPositionCount() - 1];
+        EXPECT_NEAR(last.poswidth, 148 * c.scale, 1e-9);
+        EXPECT_NEAR(last.posheight, 210 * c.scale, 1e-9);
+        EXPECT_NEAR(m.arearect.width, c.sheetWidth, 1e-9);
+    }
+}
+
+TEST_F(AutoLayoutTest, WhenNeitherOrientationFitsEqualRoomTurnsOnlyInTheFinalCheck)
+{
+    // A 500 x 500 position with no margins exceeds the sheet 300 x 400 both
+    // ways, and the room is min(300 - 500, 400 - 500) = -200 both ways: the
+    // trial keeps the sheet as it is, the final check turns it.
+    Setup(300, 400, 500, 500);
+    m.impomarginleft = m.impomarginright = m.impomargintop = m.impomarginbottom = 0;
+    m.FitLayout(true, false);
+    EXPECT_DOUBLE_EQ(m.sheetrect.width, 300);
+
+    Setup(300, 400, 500, 500);
+    m.impomarginleft = m.impomarginright = m.impomargintop = m.impomarginbottom = 0;
+    m.autosheetorientation = true;
+    m.FitLayout(true, false);
+    EXPECT_EQ(m.GetPositionCount(), 1u);
+    EXPECT_DOUBLE_EQ(m.sheetrect.width, 400);
+    EXPECT_DOUBLE_EQ(m.sheetrect.height, 300);
+}
+
+} // namespace
