@@ -222,6 +222,21 @@ TEST_F(EngineThreadFixture, FailedOrUnhandledCommandsReleaseTheirSenders)
     EXPECT_EQ(queue.WaitingSenderCount(), 0u);
 }
 
+// A handler that finds nothing to answer with (a page of a file the engine
+// cannot open) posts nothing; its waiting sender still returns.
+TEST_F(EngineThreadFixture, ASenderWaitingForACommandLeftUnansweredReturns)
+{
+    int runs = 0;
+    SetCommandHandler(
+        CmdReadPageBoxesOfFiles, [&runs](PdfFunc&, CommandData&) { ++runs; }, false, false);
+    engine.Start();
+    for (int32_t requestor : {0, 12})
+        QueueCommand(requestor, CmdReadPageBoxesOfFiles, std::make_unique<CommandData>(), true, false);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(Replies().empty());
+    EXPECT_EQ(queue.WaitingSenderCount(), 0u);
+}
+
 TEST_F(EngineThreadFixture, ShutDownCommandClosesTheEnginesDocuments)
 {
     engine.Start();

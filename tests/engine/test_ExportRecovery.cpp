@@ -318,6 +318,18 @@ TEST_F(ExportRecoveryTest, WithoutARetryTheFailureIsShownAndTheJournalEnds)
     }
 }
 
+TEST_F(ExportRecoveryTest, TheCleanUpOfAStoppedExportEmptiesTheJournalAndRecordsAgain)
+{
+    ASSERT_TRUE(Run(CmdStartExport));
+    ASSERT_TRUE(Run(CmdAddSheetPage, 1));
+    engine.journalRecording = false;
+    EXPECT_TRUE(Run(CmdCleanupStoppedExport));
+    EXPECT_EQ(engine.cleanups, 1);
+    EXPECT_FALSE(engine.journal.HasData());
+    EXPECT_TRUE(engine.journalRecording);
+    EXPECT_EQ(engine.retriesLeft, 1);
+}
+
 TEST_F(ExportRecoveryTest, AFailingFinishIsNeverJournalledNorRetried)
 {
     ASSERT_TRUE(Run(CmdStartExport));
