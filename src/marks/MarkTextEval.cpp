@@ -1,6 +1,7 @@
 #include "MarkTextEval.h"
 
 #include "Barvy.h"
+#include "CustomMark.h"
 #include "DataProstredi.h"
 #include "DocumentController.h"
 #include "ImportFile.h"
@@ -897,6 +898,41 @@ wxString EvaluateMarkTextForSheet(const TextItemArray* items, const MarkTextMark
     if (allFieldsEmpty)
         *allFieldsEmpty = context.allFieldsEmpty;
     return text;
+}
+
+MarkTextMark DescribeMarkForText(CustomMark& mark, const Montaz& imposition, int sheet,
+                                 int position, bool back)
+{
+    MarkTextMark view;
+    view.kind = mark.kind;
+    view.onPositions = mark.positions.IsOnPositions();
+    view.onSheet = mark.positions.IsOnSheet();
+    view.recordNumber = mark.recordTable.GetValue(sheet, position, back);
+    view.formats = &mark.formats;
+    Montaz* m = const_cast<Montaz*>(&imposition);
+    const Barva outline = mark.GetOutputOutlineColour(m);
+    // Marks whose outline is drawn on their own shape give their text none.
+    const bool noOutline = mark.kind == CustomMark::KindSide || mark.kind == CustomMark::KindPdf ||
+                           mark.kind == CustomMark::KindStrip ||
+                           mark.kind == CustomMark::KindBarcode || outline.IsNone();
+    view.baseFormat = TextAttr(mark.GetOutputFillColour(m), outline,
+                               noOutline ? 0.0 : mark.lineWidth, mark.GetFontName(),
+                               mark.fontWeight, mark.fontStyle, mark.height);
+    return view;
+}
+
+wxString EvaluateCustomMarkText(CustomMark& mark, const Montaz& imposition, int position,
+                                int sheet, TextAttrArray* formatList, bool output, bool back,
+                                bool* someFieldEmpty, bool* allFieldsEmpty,
+                                const MarkTextOptions& options)
+{
+    // Tokenized here: the record keeps the text, and the tokenizer lives
+    // with the evaluation.
+    TextItemArray items;
+    ParseMarkText(items, mark.text, nullptr);
+    const MarkTextMark view = DescribeMarkForText(mark, imposition, sheet, position, back);
+    return EvaluateMarkTextForSheet(&items, view, imposition, position, sheet, formatList, output,
+                                    back, someFieldEmpty, allFieldsEmpty, options);
 }
 
 wxString EvaluateMarkTextOfImposition(const wxString& text, const Montaz& imposition, int sheet,

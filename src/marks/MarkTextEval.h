@@ -16,6 +16,7 @@
 #include <vector>
 
 class Barva;
+class CustomMark;
 class ImportFile;
 class Montaz;
 
@@ -87,6 +88,18 @@ wxString EvaluateMarkTextForSheet(const TextItemArray* items, const MarkTextMark
                                   TextAttrArray* formatList, bool output, bool back,
                                   bool* someFieldEmpty, bool* allFieldsEmpty,
                                   const MarkTextOptions& options = MarkTextOptions());
+
+// What the evaluation takes of a custom mark drawn on a sheet side: its
+// kind, frame, spans, the record of that side (or position), and its base
+// format with the colours the output draws it in.
+MarkTextMark DescribeMarkForText(CustomMark& mark, const Montaz& imposition, int sheet,
+                                 int position, bool back);
+
+// EvaluateMarkTextForSheet on the text of a custom mark.
+wxString EvaluateCustomMarkText(CustomMark& mark, const Montaz& imposition, int position,
+                                int sheet, TextAttrArray* formatList, bool output, bool back,
+                                bool* someFieldEmpty, bool* allFieldsEmpty,
+                                const MarkTextOptions& options = MarkTextOptions());
 
 // The text of the items first to last (inclusive). formatOffset is the
 // character offset in the final text where this output will stand, or -1

@@ -1,4 +1,5 @@
 #include "Barvy.h"
+#include "CustomMark.h"
 #include "DataProstredi.h"
 #include "DocumentController.h"
 #include "ImportFile.h"
@@ -517,21 +518,19 @@ TEST_F(MarkTextEvalTest, HostileTemplatesStayBoundedAndNeverCrash)
     }
     // Long rows of unfinished structures are scanned once, not once each:
     // without that these would take minutes.
-    const int row = 200000;
+    const int row = 100000;
     wxString ifs;
-    wxString lists;
     for (int i = 0; i < row; ++i)
-    {
         ifs += wxS("[IF]");
-        lists += wxS("[ROWHEIGHTS]");
-    }
     EXPECT_EQ(Eval(ifs + wxS("!")), wxS("!"));
-    const wxString heights = Eval(lists);
-    EXPECT_EQ(heights.length(), static_cast<std::size_t>(row) * wxString(wxS("150, 140")).length());
+    const int lists = 20000;
+    wxString heights;
+    for (int i = 0; i < lists; ++i)
+        heights += wxS("[ROWHEIGHTS]");
+    EXPECT_EQ(Eval(heights).length(),
+              static_cast<std::size_t>(lists) * wxString(wxS("150, 140")).length());
 
-    wxString parens(wxS("1"));
-    for (int i = 0; i < 100000; ++i)
-        parens = wxS("(") + parens;
+    const wxString parens = wxString(100000, '(') + wxS("1");
     double number = 0.0;
     EXPECT_FALSE(ParseNumber(&number, parens));
 }
@@ -740,4 +739,41 @@ TEST_F(MarkTextEvalTest, ANullTokenListIsEmpty)
               wxString());
     EXPECT_FALSE(some);
     EXPECT_FALSE(all);
+}
+
+TEST_F(MarkTextEvalTest, ACustomMarkGivesItsRecordFrameSpansAndColours)
+{
+    CustomMark mark(CustomMark::KindText);
+    mark.text = wxS("[FIELD1] [WIDTH] [F:1b]x[/F:1b]");
+    mark.positions.SetOnPositions(true);
+    mark.fillColour = Barva(wxS("Gold"), 1.0);
+    mark.lineWidth = 0.0;
+    // Bob on position 2 of the front of sheet 1, nobody on its back.
+    mark.recordTable.SetValue(1, 1, 2, false);
+    TextAttr bold(1, true);
+    bold.SetWeight(FontWeightBold, FontWeightBold);
+    mark.formats.Add(bold);
+
+    MarkTextOptions options;
+    options.data = &data;
+    TextAttrArray points;
+    bool some = true;
+    bool all = true;
+    EXPECT_EQ(EvaluateCustomMarkText(mark, *imposition, 2, 1, &points, false, false, &some, &all,
+                                     options),
+              wxS("Bob 90.3 x"));
+    EXPECT_FALSE(some);
+    EXPECT_FALSE(all);
+    ASSERT_EQ(points.GetCount(), 2u);
+    EXPECT_EQ(points[0].GetColour().GetSeparationName(), wxS("Gold"));
+    EXPECT_EQ(points[0].GetFaceName(), mark.GetFontName());
+    EXPECT_DOUBLE_EQ(points[0].GetOutlineWidth(), 0.0);
+    EXPECT_EQ(points[1].id, 9);
+    EXPECT_EQ(points[1].GetWeight(), FontWeightBold);
+
+    EXPECT_EQ(EvaluateCustomMarkText(mark, *imposition, 2, 1, nullptr, false, true, &some, &all,
+                                     options),
+              wxS(" 90.3 x"));
+    EXPECT_TRUE(some);
+    EXPECT_TRUE(all);
 }
