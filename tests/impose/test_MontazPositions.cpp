@@ -201,3 +201,36 @@ TEST_F(PositionsTest, FreeLayoutResizesOnlyTheSelectedPosition)
 }
 
 } // namespace
+
+namespace
+{
+
+// Rows of 3, 1 and 2 positions give a 3 x 3 grid: the short rows repeat
+// their last position.
+TEST(ArrangeInGrid, ShortRowsRepeatTheirLastPosition)
+{
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr);
+    Montaz m(&document, 1, 0, nullptr);
+    m.freemode = true;
+    m.positions.Clear();
+    const double places[][2] = {{0, 0}, {20, 0}, {40, 0}, {0, 20}, {0, 40}, {20, 40}};
+    for (const auto& place : places)
+    {
+        Pozice p;
+        p.posleft = place[0];
+        p.postop = place[1];
+        p.poswidth = p.posheight = 10;
+        m.positions.Add(p);
+    }
+    m.ArrangePositionsInGrid();
+    ASSERT_EQ(m.GetPositionCount(), 9u);
+    const double lefts[] = {0, 20, 40, 0, 0, 0, 0, 20, 20};
+    const double tops[] = {0, 0, 0, 20, 20, 20, 40, 40, 40};
+    for (unsigned i = 0; i < 9; ++i)
+    {
+        EXPECT_DOUBLE_EQ(m.positions[i].posleft, lefts[i]) << i;
+        EXPECT_DOUBLE_EQ(m.positions[i].postop, tops[i]) << i;
+    }
+}
+
+} // namespace

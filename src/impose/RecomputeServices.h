@@ -1,0 +1,30 @@
+#pragma once
+
+#include <thread>
+
+class Montaz;
+
+// What laying an imposition out again asks of the interface: which thread
+// is the GUI thread, and fitting the canvas view to the new layout. The
+// windows live far above this library, so the application hands these down
+// at start. Until a GUI thread is recorded every thread counts as the GUI
+// thread, as the interface steps themselves check for a main window too.
+struct RecomputeServices
+{
+    // Montaz::ZoomToFit: fits the imposition's view to its canvas.
+    void (*zoomToFit)(Montaz& imposition) = nullptr;
+};
+
+// Replaces the entry points at once; a default-constructed record removes
+// them.
+void SetRecomputeServices(const RecomputeServices& services);
+
+// Records the GUI thread; a default-constructed id records none.
+void SetRecomputeGuiThread(std::thread::id id);
+// True when no GUI thread is recorded or the caller is the one recorded.
+bool IsRecomputeOnGuiThread();
+
+// Puts the fitting's recompute behind the seams through which code below it
+// asks for a layout: the state queries' recompute and the thickness chain's
+// layout pass and recompute.
+void InstallRecomputeServices();
