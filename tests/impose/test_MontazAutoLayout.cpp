@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -351,22 +353,29 @@ TEST_F(AutoLayoutTest, ScaledPagesAreFittedAgainAtTheScaleFound)
     {
         const char* what;
         double sheetWidth, sheetHeight;
+        // The size of the positions in the grid trials.
+        double width, height;
         unsigned rows, columns;
         double scale;
     } cases[] = {
         // 4 columns take 592 of the 602 inside the margins, 2 rows 420 of
         // 520; the width allows 602 / 592 (the height 520 / 420): a fifth
         // column of 150.5 does not fit, a third row needs 3 x 213.5 of 520.
-        {"width decides", 622, 540, 2, 4, 602.0 / 592},
+        {"width decides", 622, 540, 148, 210, 2, 4, 602.0 / 592},
         // 3 columns take 444 of 444.5, 9 rows 1890 of 1980; at 444.5 / 444
         // the 3 columns fill the width exactly, which must not cost a
         // column to rounding, and 10 rows need 2102.4.
-        {"columns that fill the width exactly stay", 464.5, 2000, 9, 3, 444.5 / 444},
+        {"columns that fill the width exactly stay", 464.5, 2000, 148, 210, 9, 3, 444.5 / 444},
+        // Trials of 140 x 100 give 2 columns (400 / 140) and 2 rows (280 /
+        // 100); the pages then take 148 x 210 and the height allows 280 /
+        // 420 = 2/3. At that scale a column is 98.67 wide, and 4 of them fit
+        // the 400 where a fifth would not.
+        {"pages scaled down make room for more columns", 420, 300, 140, 100, 2, 4, 2.0 / 3},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Setup(c.sheetWidth, c.sheetHeight, 148, 210);
+        Setup(c.sheetWidth, c.sheetHeight, c.width, c.height);
         m.autosizepos = true;
         m.scale = true;
         m.scalefit = true;
@@ -377,7 +386,7 @@ TEST_F(AutoLayoutTest, ScaledPagesAreFittedAgainAtTheScaleFound)
         const Pozice& last = m.positions[m.GetPositionCount() - 1];
         EXPECT_NEAR(last.poswidth, 148 * c.scale, 1e-9);
         EXPECT_NEAR(last.posheight, 210 * c.scale, 1e-9);
-        EXPECT_NEAR(m.arearect.width, c.sheetWidth, 1e-9);
+        EXPECT_NEAR(m.arearect.width, 20 + c.columns * 148 * c.scale, 1e-9);
     }
 }
 
@@ -398,6 +407,36 @@ TEST_F(AutoLayoutTest, WhenNeitherOrientationFitsEqualRoomTurnsOnlyInTheFinalChe
     EXPECT_EQ(m.GetPositionCount(), 1u);
     EXPECT_DOUBLE_EQ(m.sheetrect.width, 400);
     EXPECT_DOUBLE_EQ(m.sheetrect.height, 300);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AutoLayoutTest, ACopyOwnsNothingOfTheFillOfItsOriginal)
+{
+    // The layout search keeps a copy of the imposition while the original
+    // may still hold the occupied positions of a fill: the copy must not
+    // share them, or destroying one would free them under the other.
+    Setup(420, 420, 100, 140);
+    auto original = std::make_unique<Montaz>(m);
+    ASSERT_TRUE(original->SetGridSize(2, 2, false, nullptr));
+    original->occupiedpositions.Use().Build(original->positions, 0, original->onesided,
+                                            original->impotype, 1, false, false, 3);
+    ASSERT_EQ(original->occupiedpositions.Get()->GetGroupCount(true), 1);
+
+    Montaz copy(*original);
+    Montaz assigned = m;
+    assigned = *original;
+    original.reset();
+    EXPECT_EQ(copy.occupiedpositions.Get(), nullptr);
+    EXPECT_EQ(assigned.occupiedpositions.Get(), nullptr);
+
+    // The copy still lays itself out: 4 columns of 100, 2 rows of 140.
+    copy.FitLayout(true, false);
+    EXPECT_EQ(copy.rowscount, 2);
+    EXPECT_EQ(copy.columnscount, 4);
 }
 
 } // namespace
