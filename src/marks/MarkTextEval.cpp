@@ -2,6 +2,7 @@
 
 #include "Barvy.h"
 #include "CustomMark.h"
+#include "CustomMarkServices.h"
 #include "DataProstredi.h"
 #include "DocumentController.h"
 #include "ImportFile.h"
@@ -17,6 +18,7 @@
 #include "NumberText.h"
 #include "PageGroups.h"
 #include "PdfSoubory.h"
+#include "RichText.h"
 #include "TextTable.h"
 
 #include <wx/filename.h>
@@ -664,6 +666,14 @@ void GetSheetColours(std::vector<Barva>& out, const Montaz& imposition, int shee
         kept.push_back(colour);
     }
     OrderColours(kept);
+    // Colours take the job's definition of their separation where it has one.
+    const auto match = GetCustomMarkServices().matchJobColour;
+    for (Barva& colour : kept)
+    {
+        Barva matched;
+        if (match && match(const_cast<Montaz*>(&imposition), colour, matched))
+            colour = matched;
+    }
     out.insert(out.end(), kept.begin(), kept.end());
 }
 
@@ -909,15 +919,7 @@ MarkTextMark DescribeMarkForText(CustomMark& mark, const Montaz& imposition, int
     view.onSheet = mark.positions.IsOnSheet();
     view.recordNumber = mark.recordTable.GetValue(sheet, position, back);
     view.formats = &mark.formats;
-    Montaz* m = const_cast<Montaz*>(&imposition);
-    const Barva outline = mark.GetOutputOutlineColour(m);
-    // Marks whose outline is drawn on their own shape give their text none.
-    const bool noOutline = mark.kind == CustomMark::KindSide || mark.kind == CustomMark::KindPdf ||
-                           mark.kind == CustomMark::KindStrip ||
-                           mark.kind == CustomMark::KindBarcode || outline.IsNone();
-    view.baseFormat = TextAttr(mark.GetOutputFillColour(m), outline,
-                               noOutline ? 0.0 : mark.lineWidth, mark.GetFontName(),
-                               mark.fontWeight, mark.fontStyle, mark.height);
+    view.baseFormat = GetMarkBaseFormat(mark, const_cast<Montaz*>(&imposition), false);
     return view;
 }
 

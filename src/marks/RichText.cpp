@@ -1,6 +1,7 @@
 #include "RichText.h"
 
 #include "Barvy.h"
+#include "CustomMark.h"
 #include "MarkTextToken.h"
 #include "MarkTextTokenizer.h"
 
@@ -985,4 +986,64 @@ bool HasSpanOutline(const TextAttrArray& formats)
         if (format.hasOutline && !format.outlineColour.IsNone() && format.outlineWidth > 0.0)
             return true;
     return false;
+}
+
+TextAttr GetMarkBaseFormat(const CustomMark& mark, Montaz* imposition, bool keepColour)
+{
+    const Barva outline = mark.GetOutputOutlineColour(imposition);
+    const bool noOutline = mark.kind == CustomMark::KindSide || mark.kind == CustomMark::KindPdf ||
+                           mark.kind == CustomMark::KindStrip ||
+                           mark.kind == CustomMark::KindBarcode || outline.IsNone();
+    TextAttr base(mark.GetOutputFillColour(imposition), outline, 0.0, mark.GetFontName(),
+                  mark.fontWeight, mark.fontStyle, mark.height);
+    const double width = noOutline ? 0.0 : mark.lineWidth;
+    base.SetOutline(outline, width, outline, width, keepColour);
+    return base;
+}
+
+RichText GetMarkRichText(const CustomMark& mark, Montaz* imposition)
+{
+    RichText rich;
+    rich.base = GetMarkBaseFormat(mark, imposition, false);
+    rich.formats.DoCopy(mark.formats);
+    rich.SetText(mark.text);
+    return rich;
+}
+
+void StoreMarkRichText(CustomMark& mark, const RichText& rich)
+{
+    mark.formats.Clear();
+    mark.formats.DoCopy(rich.formats);
+    if (mark.text != rich.text)
+        mark.changed = 1;
+    mark.text = rich.text;
+    mark.UpdateTextFlags();
+    mark.hasFormatTags = false;
+    bool hasField = false;
+    TextItemArray items;
+    ParseMarkText(items, mark.text, &hasField, &mark.hasFormatTags);
+    if (mark.kind == CustomMark::KindText)
+        *mark.GetTokens() = items;
+}
+
+bool ApplyMarkTextAttr(CustomMark& mark, TextAttr& attr, int& selStart, int& selEnd,
+                       bool lineBreaks, Montaz* imposition)
+{
+    RichText rich = GetMarkRichText(mark, imposition);
+    if (!ApplyTextAttr(rich, attr, selStart, selEnd, lineBreaks))
+        return false;
+    StoreMarkRichText(mark, rich);
+    return true;
+}
+
+bool NormalizeMarkText(CustomMark& mark, int& a, int& b, Montaz* imposition)
+{
+    RichText rich = GetMarkRichText(mark, imposition);
+    const bool changed = NormalizeText(rich, a, b);
+    // The span states are brought up to date even when the text stays.
+    mark.formats.Clear();
+    mark.formats.DoCopy(rich.formats);
+    if (changed)
+        StoreMarkRichText(mark, rich);
+    return changed;
 }

@@ -16,6 +16,8 @@
 #include <wx/string.h>
 
 class Barvy;
+class CustomMark;
+class Montaz;
 
 // What the operations edit: a mark's text with its token list and span
 // formats, and the mark's base format (every kind specified).
@@ -73,3 +75,19 @@ void RebindSpanColours(RichText& rich, const Barvy& colours);
 // a colour and a width above 0.
 bool HasSpanColour(const TextAttrArray& formats);
 bool HasSpanOutline(const TextAttrArray& formats);
+
+// A custom mark's own format for its text: the colours the output draws it
+// in, its face, weight, style and size, and its outline (none for side
+// marks, PDF marks, strips and barcodes). keepColour keeps the outline
+// colour of a zero width.
+TextAttr GetMarkBaseFormat(const CustomMark& mark, Montaz* imposition, bool keepColour);
+
+// The rich text of a custom mark, and the mark's text, formats and token
+// list set from one (the mark counts as changed when its text differs).
+RichText GetMarkRichText(const CustomMark& mark, Montaz* imposition);
+void StoreMarkRichText(CustomMark& mark, const RichText& rich);
+
+// ApplyTextAttr and NormalizeText on a custom mark's text.
+bool ApplyMarkTextAttr(CustomMark& mark, TextAttr& attr, int& selStart, int& selEnd,
+                       bool lineBreaks, Montaz* imposition);
+bool NormalizeMarkText(CustomMark& mark, int& a, int& b, Montaz* imposition);

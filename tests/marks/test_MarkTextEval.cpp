@@ -1,5 +1,6 @@
 #include "Barvy.h"
 #include "CustomMark.h"
+#include "CustomMarkServices.h"
 #include "DataProstredi.h"
 #include "DocumentController.h"
 #include "ImportFile.h"
@@ -656,6 +657,22 @@ TEST_F(MarkTextEvalTest, ColourTokensNameTheColoursOfTheSideInOrder)
     EXPECT_EQ(Eval(wxS("[CMYKCOLORS]")), wxS("CyanMagentaBlack"));
     EXPECT_EQ(Eval(wxS("[ONLYSPOT]")), wxS("GoldZinc"));
     EXPECT_EQ(Eval(wxS("[CMYKSPOTCOLORS]")), wxS("CyanMagentaBlackGoldZinc"));
+
+    // The job's definition of a separation is the one drawn.
+    CustomMarkServices services;
+    services.matchJobColour = [](Montaz*, const Barva& colour, Barva& out) {
+        if (colour.GetSeparationName() != wxS("Gold"))
+            return false;
+        out = Barva(wxS("Gold"), 0.0, 0.25, 1.0, 0.0, 1.0);
+        return true;
+    };
+    SetCustomMarkServices(services);
+    std::vector<Barva> colours;
+    GetSheetColours(colours, *imposition, 1, false, 3, false);
+    SetCustomMarkServices(CustomMarkServices());
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_DOUBLE_EQ(colours[0].m, 0.25);
+    EXPECT_EQ(colours[1].GetSeparationName(), wxS("Zinc"));
 
     // In a text mark each name is drawn in its colour, and the text after
     // the names in the mark's colour again.

@@ -1,4 +1,5 @@
 #include "Barvy.h"
+#include "CustomMark.h"
 #include "RichText.h"
 
 #include <gtest/gtest.h>
@@ -334,4 +335,39 @@ TEST(RichTextTest, SpanColoursRebindToTheJobsColours)
     EXPECT_TRUE(HasSpanOutline(formats));
     formats[0].outlineWidth = 0.0;
     EXPECT_FALSE(HasSpanOutline(formats));
+}
+
+TEST(RichTextTest, ACustomMarksTextTakesTheAppliedSpan)
+{
+    CustomMark mark(CustomMark::KindText);
+    mark.text = wxS("Hello world");
+    mark.fillColour = Spot("Gold");
+    mark.changed = 0;
+    TextAttr bold = Weight(FontWeightBold);
+    int from = 0;
+    int to = 5;
+    ASSERT_TRUE(ApplyMarkTextAttr(mark, bold, from, to, false, nullptr));
+    EXPECT_EQ(mark.text, wxS("[F:1b]Hello[/F:1b] world"));
+    EXPECT_TRUE(mark.hasFormatTags);
+    EXPECT_NE(mark.changed, 0);
+    ASSERT_EQ(mark.formats.GetCount(), 1u);
+    EXPECT_EQ(mark.formats[0].GetWeight(), FontWeightBold);
+    ASSERT_NE(mark.positions.FindTokens(), nullptr);
+    EXPECT_EQ(mark.positions.FindTokens()->GetCount(), 4u);
+
+    // The base format is the mark's own.
+    const TextAttr base = GetMarkBaseFormat(mark, nullptr, false);
+    EXPECT_EQ(base.GetColour().GetSeparationName(), wxS("Gold"));
+    EXPECT_EQ(base.GetFaceName(), mark.GetFontName());
+    EXPECT_DOUBLE_EQ(base.GetSize(), mark.height);
+
+    // A stored text with a span that changes nothing is tidied.
+    mark.text = wxS("[F:1]Hello[/F:1] world");
+    mark.formats.Clear();
+    mark.formats.Add(WithId(Colour(Spot("Gold")), 1));
+    int a = 0;
+    int b = 0;
+    EXPECT_TRUE(NormalizeMarkText(mark, a, b, nullptr));
+    EXPECT_EQ(mark.text, wxS("Hello world"));
+    EXPECT_FALSE(mark.hasFormatTags);
 }
