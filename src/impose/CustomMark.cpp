@@ -766,15 +766,6 @@ void CustomMark::SetLineUnit(int unit)
 // ---------------------------------------------------------------------------
 // Content and placement queries the imposition reads
 
-bool CustomMark::IsVariable() const
-{
-    if (kind == KindText && hasVariables)
-        return true;
-    if (kind == KindPdf && (pdfSource > 0 || pdfSource == PdfSourceByName))
-        return true;
-    return pdfPage.pageNumber <= 0;
-}
-
 void CustomMark::UpdateTextFlags()
 {
     restartsSheetNumbers = false;
@@ -791,26 +782,6 @@ void CustomMark::UpdateTextFlags()
     restartsSheetNumbers =
         text.Contains("[SHEETNRRESET]") || text.Contains("[SHEETNRBACKNEXTRESET]");
     restartsGroupNumbers = text.Contains("[GROUPNRRESET]");
-}
-
-uint32_t CustomMark::GetShowOn() const
-{
-    uint32_t f = showOn;
-    if (!positions.IsOnPositions() && (f & ShowOnPages) != 0)
-        f = (f & ~ShowOnPages) | ShowEverySheet;
-    // Varying content cannot be limited to the first or last sheet.
-    if (IsVariable() && (showOn & (ShowFirstSheet | ShowLastSheet)) != 0)
-        f = (showOn & 3u) + ShowEverySheet;
-    return f;
-}
-
-bool CustomMark::VariesPerSheet() const
-{
-    if ((GetShowOn() & (ShowFirstSheet | ShowLastSheet)) != 0)
-        return false;
-    if (kind == KindNumber)
-        return numberPerSheet && numberStep != 0;
-    return IsVariable();
 }
 
 bool CustomMark::IsShownOnSheet(uint32_t sheetMask, bool hasGroups) const

@@ -3,6 +3,7 @@
 #include "Barcode.h"
 #include "Barva.h"
 #include "CPdfPage.h"
+#include "FPoint.h"
 #include "FRect.h"
 #include "OwningArray.h"
 #include "TextAttr.h"
@@ -16,6 +17,7 @@
 #include <wx/string.h>
 
 class Barvy;
+class CArchy;
 class CustomMark;
 class CustomMarks;
 class ImportFile;
@@ -268,6 +270,7 @@ public:
     static constexpr uint32_t RotateLeft = 0x200;
     static constexpr uint32_t SeenPortrait = 0x10000;
     static constexpr uint32_t SeenLandscape = 0x20000;
+    static constexpr uint32_t SeenOrientations = SeenPortrait | SeenLandscape;
 
     // Rotation value of a free angle.
     static constexpr int RotationFree = 128;
@@ -432,6 +435,35 @@ public:
     void UpdateTextFlags();
     // The token list of the text (made empty when there is none).
     TextItemArray* GetTokens() { return positions.GetTokens(); }
+    bool HasDataContent() const;
+    // On positions, a number mark or varying content shown beyond the
+    // first or last sheet, and the position is one of the mark's.
+    bool IsPerPositionContent(int position) const;
+    // Feeds the PDF file (or with forPageNumber the page number) from a
+    // data field by number or, with a name, by name; a barcode takes the
+    // field itself.
+    void SetPdfSource(bool forPageNumber, int field, const wxString& fieldName);
+    // The field that feeds the file or page number: by number, or field 0
+    // and its name; false when none does.
+    bool GetDataFieldRef(bool forPageNumber, int& field, wxString& fieldName) const;
+    // 1-based; 0 for a name the data file lacks; -1 when no field feeds it.
+    int GetDataFieldIndex(bool forPageNumber, const ImportFile& data) const;
+    // The record the numbering pass entered for the instance; -1 none.
+    int GetRecordNumber(int sheet, int position, bool back) const;
+    // A static page number, or the one read from the data: 0 for an empty
+    // value, -1 for one that is not a whole number above 0.
+    int GetPdfPageNumber(bool& fromData, const ImportFile& data, int sheet, int position,
+                         bool back) const;
+    // The file named for the instance as written, and the same resolved to
+    // an existing regular file (empty when there is none).
+    wxString GetPdfFileName(bool& fromData, const ImportFile& data, int sheet, int position,
+                            bool back) const;
+    wxString GetPdfFilePath(bool& fromData, const ImportFile& data, int sheet, int position,
+                            bool back) const;
+    // Takes a copy of the page, scaled to the box the old static page
+    // showed; a page or box without area leaves the mark as it is.
+    void SetPdfPage(const CPdfPage& page);
+    void ResetPdfScale();
 
     // ---- Placement
     // Moves from sheet to sheet; never a strip.
@@ -445,6 +477,119 @@ public:
     // Whether the numbering or variable data of the mark needs no sheet
     // after this one.
     bool IsSequenceDone(const ImportFile& data, int sheet) const;
+    // The mark turns with its page: a rotate flag and on positions.
+    bool RotatesWithPage() const;
+    // -1 on the sheet, -2 on the trim box, 0 on positions.
+    int GetAssignment() const;
+    bool IsOnSheet() const { return positions.IsOnSheet(); }
+    bool IsOnTrim() const { return positions.IsOnTrim(); }
+    bool IsOnPositions() const { return positions.IsOnPositions(); }
+    // The step of the every-n-th rule in force.
+    int GetSheetStep() const;
+    // Whether the mark shows on a sheet side (mask of the show-on bits: the
+    // side, 8 first, 16 last, 32 and 64 the sheet's group bits) at a place
+    // (-1 the sheet, -2 the trim box, a position index) of sheet (from 1);
+    // pageRef: the page reference at the position, bit 30 set when none.
+    bool IsShownOn(uint32_t sheetMask, int position, int sheet, bool hasGroups,
+                   int pageRef) const;
+    // The same for a sheet as a whole; a mark on pages asks every position.
+    bool IsShownOnSheet(uint32_t sheetMask, int sheet, bool hasGroups,
+                        const CArchy& sheets) const;
+    // Shares a side with the mask and stands at the position; the sheet
+    // rules are not asked.
+    bool IsShownOnSideAt(uint32_t sideMask, int position) const;
+
+    double GetNominalWidth(bool back) const;
+    double GetNominalHeight(bool back) const;
+    // The unrotated size at a place (position index, or below 0 the mark's
+    // own instance).
+    double GetWidth(int position, bool back) const;
+    double GetHeight(int position, bool back) const;
+    double GetWidthInFrame(int position, bool back, const FRect& frame) const;
+    double GetHeightInFrame(int position, bool back, const FRect& frame) const;
+    bool HasNoOwnSize(int position, bool back) const;
+
+    // Anchors after the page's turn t (quarter turns), and mirrored on a
+    // booklet page.
+    int GetEffectiveAnchorH(int turn) const;
+    int GetEffectiveAnchorV(int turn) const;
+    int GetBookletAnchorH(int turn, bool mirrored) const;
+    int GetBookletAnchorV(int turn, bool mirrored) const;
+    // The distances as shown: a drawn strip reaches at most half across
+    // its sheet or trim box.
+    double GetOffsetX(const Montaz* imposition) const;
+    double GetOffsetY(const Montaz* imposition) const;
+    double GetTurnedOffsetX(int frameTurn, const Montaz* imposition) const;
+    double GetTurnedOffsetY(int frameTurn, const Montaz* imposition) const;
+
+    // The quarter step drawn at a place (0 to 3), or RotationFree.
+    int GetRotationStep(int frameTurn, int instanceTurn, bool mirrored) const;
+    // The booklet and page turns applied to a step of the caller's.
+    int ComposeRotationStep(int step, int frameTurn, int instanceTurn, bool mirrored) const;
+    // Degrees, counter-clockwise on the sheet.
+    double GetRotationAngle(int frameTurn, int instanceTurn, bool mirrored) const;
+    // A free angle within 0.01 degrees of a quarter counts as that step.
+    int GetSnappedRotationStep(int frameTurn, int instanceTurn, bool mirrored) const;
+
+    // The top-left corner of the unrotated mark such that the turned mark
+    // sits at its anchor in the frame.
+    FPoint GetPlacedOrigin(int position, bool back, const FRect& frame, int frameTurn,
+                           const Montaz* imposition) const;
+    // The unrotated rectangle in the frame. Number, text and strip marks
+    // answer the rectangle the drawing measured, in sheet coordinates
+    // (absolute set).
+    void PlaceInFrame(FRect& out, int position, bool back, const FRect& frame, int frameTurn,
+                      const Montaz* imposition, bool& absolute) const;
+    FRect GetInstanceRect(int position, bool back) const;
+    FPoint GetInstanceSize(int position, bool back) const;
+    FRect GetPlacedRect(int position, bool back) const;
+    // The axis-parallel box of the rectangle turned by the angle about its
+    // origin (an ellipse with a free angle: its exact box).
+    FRect GetBoundingRect(const FRect& rect, int position, double angle, bool withStroke,
+                          bool plainEllipse, int instanceTurn, bool mirrored) const;
+    FRect GetRotatedBounds(const FRect& rect, int frameTurn, bool withStroke, bool plainEllipse,
+                           int instanceTurn, bool mirrored) const;
+
+    // ---- Rotation, anchors and dragging
+    // Rotation value that asks the rotation command to snap a free angle.
+    static constexpr int RotationSnap = 129;
+    bool CanRotate() const;
+    bool IsHorizontal() const;
+    // 1 to 9 on the anchor grid, row by row from the top left.
+    int GetAnchorCode(int positionRotation, bool booklet) const;
+    int GetStripEdgeH() const;
+    int GetStripEdgeV() const;
+    bool CanMoveX() const;
+    bool CanMoveY() const;
+    // The rotation command, for a selected mark.
+    void SetRotation(int value, const Montaz* imposition, int sheet, int position);
+    void SetFreeAngle(double angle);
+    // A quarter turn right (1) or left (3) with anchors, distances and
+    // steps; orientation: the sheet orientation bits to keep.
+    void RotateQuarter(int direction, uint32_t orientation);
+    FPoint GetOffsets(const Montaz* imposition) const;
+    // A drag: the start, then steps each from the start.
+    void BeginDrag(const Montaz* imposition);
+    void DragTo(double dx, double dy, int positionRotation, bool booklet);
+    // Takes the snapshot of a resize or turn; answers the start angle.
+    double BeginResize(const Montaz* imposition, int sheet, int position, bool back,
+                       const FRect& reference, int frameTurn);
+    bool KeepsAspectOnResize(bool aspectKey, int handle) const;
+    // boxWidth, boxHeight: the dragged box at the start. A box that leaves
+    // nothing to scale (no larger than its stroke) leaves the mark alone.
+    void ResizeByDrag(double dx, double dy, double boxWidth, double boxHeight, int handle,
+                      const FPoint& frameSize, bool aspectKey, Montaz* imposition, int sheet,
+                      int position, bool back, int positionRotation);
+    // pointerAngle in radians.
+    void RotateByDrag(double pointerAngle, int handle, bool back, int positionRotation,
+                      int position, const Montaz* imposition);
+    int GetHandleMask(int sheet, int position) const;
+    void AssignToTrimBox();
+    void AssignToAllPositions(bool all, int count);
+    // The barcode symbol's size in the length unit; without barcode
+    // settings the mark's own size.
+    double GetBarcodeWidth(int sheet, int position) const;
+    double GetBarcodeHeight(int sheet, int position) const;
 
     // ---- Fields, in the order they are stored. The kind, the font face,
     // weight, style, size (height) and the width-limit switches live in the
@@ -555,6 +700,22 @@ public:
     bool sequenceDone = false;
 
 private:
+    // Placement helpers (CustomMarkPlacement.cpp, CustomMarkRotation.cpp,
+    // CustomMarkContent.cpp).
+    double GetLineWidthInLengthUnit() const;
+    bool IsVerticalLine() const { return kind == KindLine && subkind == SubkindVertical; }
+    bool IsPlainStrip() const { return kind == KindStrip && subkind != SubkindPdf; }
+    bool HasVisibleOutline() const;
+    bool BarcodeVaries() const;
+    bool GetBarcodeDataField(int& field, wxString& fieldName) const;
+    // Points.
+    FPoint GetBarcodeSymbolSize(int sheet, int position) const;
+    void TakePageSize();
+    // Sets the distances from the drag snapshot moved by (dx, dy).
+    void MoveFromSnapshot(double dx, double dy, int positionRotation, bool booklet);
+    // Moves the distances with the anchored edges of a box from before to
+    // after.
+    void FollowBox(const FRect& before, const FRect& after, int positionRotation, bool booklet);
     void SetDefaults(int kind, int lengthUnit, int lineUnit);
     void MakeOutlineNone();
     // The integer point size a font is built at.

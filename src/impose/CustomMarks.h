@@ -3,36 +3,152 @@
 #include "CustomMark.h"
 #include "OwningArray.h"
 
-class ImportFile;
+#include <cstdint>
+#include <vector>
 
-// The ordered custom marks of one imposition with the summary flags the
-// imposition reads: whether a mark restarts the sheet or the group
-// numbering. The list owns copies of the marks it is given; a copy of the
-// list copies every mark.
+class ImportFile;
+class Montaz;
+
+// The ordered custom marks of one imposition. Index order is drawing order:
+// the background marks form a block at the start, the foreground marks
+// follow. The list owns copies of the marks it is given and gives each a
+// unique id; a copy of the list copies every mark.
+//
+// The selection lives in the marks' own selected flags; the summary below
+// (any, several, the last selected index) is brought up to date by every
+// operation that changes the list or the selection. The list takes no
+// lock: it is used by the thread that owns its imposition's data.
 class CustomMarks
 {
 public:
-    CustomMarks() = default;
+    explicit CustomMarks(int lengthUnit = 1, int lineUnit = 5);
     CustomMarks(const CustomMarks&) = default;
     CustomMarks& operator=(const CustomMarks&) = default;
     virtual ~CustomMarks() = default;
+
+    // List management.
 
     int GetCount() const { return static_cast<int>(marks.GetCount()); }
     // Null outside 0 .. count - 1.
     CustomMark* GetMark(int index);
     const CustomMark* GetMark(int index) const;
     // The mark with the id, or null.
+    CustomMark* FindById(int id);
     const CustomMark* FindById(int id) const;
-    // Appends a copy; a mark without an id gets the largest id + 1.
-    // Answers the copy.
-    CustomMark& AddMark(const CustomMark& mark);
-    void Clear();
-    // Call after a mark's text or kind changed in place.
-    void MarkChanged();
+    // Largest id + 1; 0 for an empty list.
     int NextId() const;
+    // Deselects every mark and appends a new mark of the kind in the
+    // list's units, selected alone, with the next id.
+    CustomMark& AddNewMark(int kind);
+    // Inserts a copy (a background mark before the first foreground mark)
+    // with the next id and selects it; without keepSelection every other
+    // mark is deselected. Answers the copy.
+    CustomMark& AddMark(const CustomMark& mark, bool keepSelection = false);
+    // Appends a copy that keeps the id it carries (a mark read back from a
+    // data file); a mark without an id gets the next one. The selection is
+    // not touched.
+    CustomMark& AddLoadedMark(const CustomMark& mark);
+    // Deletes every selected mark; false when nothing is selected.
+    // variablePdf: one of them was a PDF mark fed by variable data.
+    bool DeleteSelected(bool* variablePdf = nullptr);
+    // Deletes every mark; answers whether there were any.
+    bool Clear(bool* variablePdf = nullptr);
+    // Copies every selected mark next to itself, 5 mm to the right and 5 mm
+    // higher, and selects the copies instead.
+    bool DuplicateSelected();
+    // Same count and, index by index, equal marks.
+    bool IsEqual(const CustomMarks& other) const;
+    // Call after a mark's settings changed in place.
+    void MarkChanged();
 
     bool RestartsSheetNumbers() const { return restartsSheetNumbers; }
     bool RestartsGroupNumbers() const { return restartsGroupNumbers; }
+    bool HasBackground() const { return hasBackground; }
+    bool IsStale() const { return stale; }
+    int GetLengthUnit() const { return lengthUnit; }
+    int GetLineUnit() const { return lineUnit; }
+
+    // Selection.
+
+    // Unless keepOthers or toggle, deselects every mark first. With toggle
+    // a selected mark is deselected (false); otherwise the mark is selected
+    // (true). False for an index outside the list.
+    bool SelectMark(int index, bool keepOthers, bool toggle);
+    // index < 0: deselects all and answers whether anything was selected.
+    bool Deselect(int index);
+    void SelectAll();
+    // Selects the neighbour of the selection (towards the end or the
+    // start) alone; answers its selectedAt, or -3 when nothing changes.
+    // index: the one selected mark's index before the move, -1 with
+    // several; afterwards the new mark's index.
+    int SelectAdjacent(bool towardsEnd, int* index);
+    // Selects the mark with the id alone, on the position and side given.
+    void SelectById(int id, int position, bool back, int* index);
+    // Restores a selection saved by GetSelectionIds; the position used for
+    // each mark is written back into positions.
+    void SelectByIds(const std::vector<int>& ids, std::vector<int>& positions,
+                     const std::vector<bool>& backs);
+    void GetSelectionIds(std::vector<int>& ids, std::vector<int>& positions,
+                         std::vector<bool>& backs) const;
+    // The selection: the one selected mark, or every selected mark.
+    void GetSelected(std::vector<CustomMark*>& out);
+    // The one selected mark; null with several or none.
+    CustomMark* GetSingleSelected();
+    const CustomMark* GetSingleSelected() const;
+    bool HasSelection() const { return anySelected; }
+    bool HasSeveralSelected() const { return severalSelected; }
+    int GetLastSelected() const { return lastSelected; }
+    int CountSelected() const;
+    void UpdateSelectionSummary();
+
+    // Layers and drawing order. current: an index the caller follows; it
+    // moves with the mark it designates.
+
+    void SetSelectionBackground(bool on, int* current);
+    // Within its own layer; allTheWay to the layer's start.
+    bool SendBackward(bool allTheWay, int* current);
+    // Within its own layer; allTheWay to the layer's end.
+    bool BringForward(bool allTheWay, int* current);
+    // One mark: 0 or 1; several: their common value, 2 when mixed; none: 0.
+    int GetSelectionBackground() const;
+    bool IsSelectionForeground() const;
+    bool IsSelectionBackground() const;
+
+    // Units and geometry.
+
+    // Converts the extent and every mark to the unit and stores it.
+    void SetUnits(int unit);
+    void SetLineUnits(int unit);
+    // Marks on some positions get a position that exists among count.
+    void ClampPositions(int count);
+    // orientation: the sheet's orientation bits (0x10000 or 0x20000).
+    void RotateWithSheet(uint32_t orientation);
+    // turn: 1, 2 or 3 quarter turns of the sheet and trim-box marks that
+    // turn with the sheet.
+    void RotateSheetMarks(int turn, uint32_t orientation);
+    bool IsSelectionRotateMode(int commandId) const;
+
+    // The extent of the marks placed on the current sheet: the imposition
+    // resets it and grows it for the sheet (place -1), the trim box (-2)
+    // and each position, front and back.
+    void ResetExtent();
+    void GrowExtent(uint32_t sideFlags, const FRect& reference, int place, int rotation,
+                    const Montaz* imposition, int sheet);
+    FRect GetExtent() const { return extent; }
+
+    // Files.
+
+    // A static PDF mark page carries a spot colour.
+    bool HasPdfPage() const;
+    bool UsesPdfFile(const wxString& path) const;
+    bool ReplacePdfFile(const wxString& oldPath, const wxString& newPath);
+    // Puts the selected marks on the output layer (no layer for an empty
+    // name); true when some mark changed.
+    bool SetSelectionLayer(const wxString& name);
+    // Barcode marks measure and encode their symbols afresh.
+    void ClearBarcodeCache();
+
+    // Variable data.
 
     // A mark whose content changes from sheet to sheet is placed on
     // positions.
@@ -41,21 +157,32 @@ public:
     // its sequence on this sheet; an empty list answers true.
     bool ValidateVariableMarks(ImportFile& file, int sheet, bool booklet);
 
-    // Same count and, index by index, equal marks.
-    bool IsEqual(const CustomMarks& other) const;
-
-    // Puts the selected marks on the output layer (no layer for an empty
-    // name); true when some mark changed.
-    bool SetSelectionLayer(const wxString& name);
-
-    // Convert every mark's lengths (line widths) to the unit and store it.
-    void SetUnits(int unit);
-    void SetLineUnits(int unit);
-
 private:
     void UpdateTokenFlags();
+    void UpdateBackgroundFlag();
+    // What every change of marks recomputes.
+    void NoteMarksChanged();
+    void DeselectAll();
+    // Selects the mark alone-or-not with the selection place for its
+    // assignment; a mark on positions takes position (or keeps its own
+    // with position < -2).
+    static void SelectWithPlace(CustomMark& mark, int position, bool back);
+    int FirstForeground() const;
+    // Moves the mark at from to index to, shifting the marks between.
+    void MoveMark(int from, int to, int* current);
+    // [start, end) of the layer of the mark at index.
+    void GetLayer(int index, int& start, int& end) const;
 
     OwningArray<CustomMark> marks;
+    FRect extent;
+    int lengthUnit;
+    int lineUnit;
+    int lastSelected = -1;
+    bool stale = true;
+    bool lastValidation = false;
     bool restartsSheetNumbers = false;
     bool restartsGroupNumbers = false;
+    bool hasBackground = false;
+    bool anySelected = false;
+    bool severalSelected = false;
 };

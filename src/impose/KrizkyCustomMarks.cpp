@@ -2,6 +2,7 @@
 
 #include "Barvy.h"
 #include "FileType.h"
+#include "Montaz.h"
 
 #include <wx/filename.h>
 
@@ -200,8 +201,8 @@ void Krizky::CollectColours(Barvy& list) const
     }
 }
 
-void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int /*sheet*/, bool /*back*/,
-                                 bool groups, const Montaz* /*montaz*/, bool /*wait*/) const
+void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool /*back*/,
+                                 bool groups, const Montaz* montaz, bool /*wait*/) const
 {
     if (!markson)
         return;
@@ -220,7 +221,10 @@ void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int /*sheet*/, bool
     for (int i = 0; i < custommarks.GetCount(); ++i)
     {
         const CustomMark& mark = *custommarks.GetMark(i);
-        if (!mark.IsShownOnSheet(static_cast<uint32_t>(sideFlags), groups))
+        const uint32_t mask = static_cast<uint32_t>(sideFlags);
+        const bool shown = montaz ? mark.IsShownOnSheet(mask, sheet, groups, montaz->sheets)
+                                  : mark.IsShownOn(mask, -1, sheet, groups, -1);
+        if (!shown)
             continue;
         if (HasFill(mark.kind) && !mark.fillColour.IsNone())
             list.AddOrUpdate(mark.fillColour, mark.fillColour.priority, false);

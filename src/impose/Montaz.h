@@ -620,6 +620,15 @@ public:
     wxString FormatPositionSize(int position) const;
     // The distinct position sizes in order of first use, joined with ", ".
     wxString FormatPositionSizes() const;
+    // The custom marks of a sheet placed for the sheet, the trim box and
+    // every position, both sides, growing the marks' extent.
+    void PlaceCustomMarks(int sheet);
+    // The show-on mask of a sheet side: the side, 8 the first sheet, 16
+    // the last, and the sheet's group bits when sheets are grouped.
+    uint32_t GetCustomMarkSheetMask(int sheet, bool back) const;
+    // The frame a mark stands in: the sheet (-1), the trim box (-2) or a
+    // position, mirrored for the back.
+    FRect GetCustomMarkFrame(int place, bool back) const;
     // The offset of a stepping mark on a sheet. Null pointers take the
     // current position and side, the position's rotation and its page
     // parity.

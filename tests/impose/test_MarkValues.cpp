@@ -372,7 +372,7 @@ TEST_F(StepOffsetTest, ALinkedMarkContinuesFromTheImpositionWhereItStarts)
 
     CustomMark start = SteppingMark(5, 1, 0);
     start.id = 4;
-    first.GetKrizky().GetCustomMarks().AddMark(start);
+    first.GetKrizky().GetCustomMarks().AddLoadedMark(start);
     // The empty imposition's copy would add its 7 sheets were it counted.
     CustomMark link = SteppingMark(100, 100, 1);
     link.linkImposition = first.GetId();
@@ -419,8 +419,8 @@ TEST_F(StepOffsetTest, LinksThatRunInACircleResolveToNothing)
     b.id = 2;
     b.linkImposition = first.GetId();
     b.linkMark = 1;
-    first.GetKrizky().GetCustomMarks().AddMark(a);
-    second.GetKrizky().GetCustomMarks().AddMark(b);
+    first.GetKrizky().GetCustomMarks().AddLoadedMark(a);
+    second.GetKrizky().GetCustomMarks().AddLoadedMark(b);
     const CustomMark* source = nullptr;
     EXPECT_EQ(ResolveLinkedMarkInJob(second, b, &source), nullptr);
 }
