@@ -60,13 +60,6 @@ bool ForceGap(Mezery* gap)
     gap->autoLocked = true;
     return wasFree;
 }
-
-void ReleaseForcedGaps(MezeryArray& gaps)
-{
-    for (Mezery& gap : gaps)
-        if (gap.autoLocked)
-            gap.locked = gap.autoLocked = false;
-}
 } // namespace
 
 int Montaz::FindPairPartner(int index, int& partnerIndex) const
@@ -106,8 +99,7 @@ bool Montaz::ApplyAutoRotation(int mode)
 {
     if (freemode)
         return false;
-    ReleaseForcedGaps(rowgaps);
-    ReleaseForcedGaps(columngaps);
+    ReleaseAutoLocks();
 
     if (autorotatepositions && IsAutoFillActive(mode))
     {
