@@ -1033,6 +1033,8 @@ bool ApplyMarkTextAttr(CustomMark& mark, TextAttr& attr, int& selStart, int& sel
     if (!ApplyTextAttr(rich, attr, selStart, selEnd, lineBreaks))
         return false;
     StoreMarkRichText(mark, rich);
+    // The faces the spans name are those output has to build.
+    mark.CollectUsedFonts();
     return true;
 }
 

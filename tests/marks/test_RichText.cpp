@@ -354,6 +354,11 @@ TEST(RichTextTest, ACustomMarksTextTakesTheAppliedSpan)
     EXPECT_EQ(mark.formats[0].GetWeight(), FontWeightBold);
     ASSERT_NE(mark.positions.FindTokens(), nullptr);
     EXPECT_EQ(mark.positions.FindTokens()->GetCount(), 4u);
+    // The bold face of the span is among the fonts the mark uses.
+    bool boldUsed = false;
+    for (const CMFontAttr& font : mark.usedFonts)
+        boldUsed = boldUsed || font.weight == FontWeightBold;
+    EXPECT_TRUE(boldUsed);
 
     // The base format is the mark's own.
     const TextAttr base = GetMarkBaseFormat(mark, nullptr, false);
