@@ -424,6 +424,10 @@ void Montaz::RotateLayout(int kind)
             std::swap(arearect.width, arearect.height);
             std::swap(rowscount, columnscount);
         }
+        // Marks set to turn with the sheet turn with it, told how the sheet
+        // now lies.
+        marks.GetCustomMarks().RotateSheetMarks(kind,
+                                                static_cast<uint32_t>(GetSheetOrientation()));
 
         MezeryArray oldRows = rowgaps;
         MezeryArray oldColumns = columngaps;

@@ -142,6 +142,25 @@ TEST(RotateLayout, HalfTurnKeepsTheGridSize)
     EXPECT_EQ(m.positions[0].posrotation, 2);
 }
 
+TEST(RotateLayout, SheetMarksThatTurnWithTheSheetTurn)
+{
+    for (int kind : {1, 2, 3})
+    {
+        SCOPED_TRACE(kind);
+        TurnFixture t(2, 3);
+        CustomMarks& marks = t.f.m.GetKrizky().GetCustomMarks();
+        CustomMark& turning = marks.AddNewMark(CustomMark::KindText);
+        turning.positions.SetOnSheet();
+        turning.rotateFlags |= CustomMark::RotateRight;
+        CustomMark& fixed = marks.AddNewMark(CustomMark::KindText);
+        fixed.positions.SetOnSheet();
+        t.f.m.RotateLayout(kind);
+        // A mark counts its quarter turns anticlockwise.
+        EXPECT_EQ(marks.GetMark(0)->rotation, (4 - kind) % 4);
+        EXPECT_EQ(marks.GetMark(1)->rotation, 0);
+    }
+}
+
 TEST(RotateLayout, FirstPageCornerFollowsTheTurn)
 {
     struct Case
