@@ -167,6 +167,9 @@ bool Montaz::SetGridSize(unsigned rows, unsigned columns, bool warn, Montaz* tem
 bool Montaz::DuplicatePositions(bool horizontal, double gap, bool withBleeds, bool backward,
                                 int copies)
 {
+    // Copies appended to a grid would fall outside its rows and columns.
+    if (!freemode)
+        return false;
     std::vector<unsigned> sources;
     for (unsigned i = 0; i < GetPositionCount(); ++i)
         if (IsSelected(positions[i], onesided))

@@ -294,6 +294,12 @@ TEST(GridSize, DuplicatingFreePositions)
     ASSERT_EQ(g.m.GetPositionCount(), 2u);
     EXPECT_EQ(g.m.positions[1].postop, 42);
     EXPECT_EQ(g.m.positions[1].posleft, 10);
+
+    // A grid takes its copies as whole rows and columns only.
+    Impo grid(Kind::NUp, 1, 2, true, Expert);
+    const Montaz before = grid.m;
+    EXPECT_FALSE(grid.m.DuplicatePositions(true, 0, false, false, 1));
+    EXPECT_TRUE(grid.m.IsEqual(before));
 }
 
 TEST(GridSize, FreeDuplicationOnTheBackGoesLeft)
