@@ -380,3 +380,26 @@ TEST_F(ScalingTest, BleedLimitStaysTheJobsDuringTheSearch)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ScalingTest, MarksAroundTheContentSolveFromTheScaleReached)
+{
+    // Marks that sit around the content move with it, so the search lays
+    // the grid out at each scale it reaches; the positions must still end
+    // up scaled once: 10 + 100 s + 20 + 100 s + 10 = 400 gives 1.8.
+    for (int side = 0; side < 4; ++side)
+        marksNeed.trim[side] = 10;
+    TwoColumns();
+    m.automargin = true;
+    m.marks.markson = true;
+    m.marks.infoon = true;
+    ASSERT_TRUE(m.marks.HasOuterMarks());
+    EXPECT_NEAR(Fit(400, 300), 1.8, 1e-12);
+    ExpectRect(0, 10, 10, 180, 90);
+    ExpectRect(1, 210, 10, 180, 90);
+    EXPECT_TRUE(reports.empty());
+}
+
+} // namespace
