@@ -13,6 +13,7 @@
 #include "ThicknessChain.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -285,8 +286,29 @@ int CountPagesLeft(DataProstredi* /*document*/, PageGroups& groups, int key, Buf
     return static_cast<int>(std::min<int64_t>(left, INT32_MAX));
 }
 
+namespace
+{
+
+// What one attempt of the fill keeps besides the sheets.
+struct FillWalk
+{
+    std::vector<int> lastUsed;
+    std::vector<int> highest;
+    std::vector<int> lowest;
+    int forward = 3;
+    int backward = 3;
+    bool incomplete = false;
+};
+
+bool MarksHaveData(Montaz& m, int sheet)
+{
+    return m.GetKrizky().IsCustomMarksOn() && !m.ValidateVariableMarks(sheet);
+}
+
+} // namespace
+
 int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRecords& records,
-               SkupArchu& cursor, bool /*final*/)
+               SkupArchu& cursor, bool final)
 {
     PageGroups* groups = document ? document->GetPageGroups() : nullptr;
     if (!imposition || !groups)
@@ -296,188 +318,352 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
     const std::size_t K = list.size();
     records.counts.counts.resize(K, 0);
     records.needed.counts.resize(K, 0);
-    ++records.attempts;
-
-    BufferStrany buffer(groupId);
-    SetUpBuffer(buffer, *imposition, groupId);
-
-    double offset = 0.0;
-    int pairs = 0;
-    const std::size_t g = groupId >= 0 ? static_cast<std::size_t>(groupId) : 0;
-    if (jobWide)
+    const auto indexOf = [&list](const Montaz* m)
     {
-        for (Montaz* m : list)
-        {
-            if (groupId >= 0 && m->prompospar.GetCount() > g)
-            {
-                m->prompospar.entries[g].paircount = 0;
-                m->prompospar.entries[g].offset = 0.0;
-            }
-        }
-    }
-    else if (Montaz* predecessor = FindThicknessPredecessor(GetJobOrder(document), imposition))
+        const auto it = std::find(list.begin(), list.end(), m);
+        return it == list.end() ? std::size_t(0) : static_cast<std::size_t>(it - list.begin());
+    };
+    const auto groupCount = [](const Montaz& m, bool fromStart)
     {
-        if (groupId >= 0 && predecessor->prompospar.GetCount() > g)
-        {
-            offset = predecessor->prompospar.entries[g].offset;
-            pairs = predecessor->prompospar.entries[g].paircount;
-        }
-    }
-
-    std::vector<int> lastUsed(K, 0);
-    std::vector<int> highest(K, -1);
-    std::vector<int> lowest(K, 1000000);
-    bool repeatAttempt = false;
-    for (Montaz* m : list)
+        const ObsazenePozice* occupied = m.occupiedpositions.Get();
+        return occupied ? occupied->GetGroupCount(fromStart) : 0;
+    };
+    const auto covers = [](const Montaz& m, int pg, bool fromStart, int sheet)
     {
-        m->fillshort = false;
-        m->placedsheets = 0;
-        const int repeatCount = m->GetRepeatCount(groupId);
-        const int passes = m->IsRepeatFromBegin() ? repeatCount : 1;
-        m->SetRepeatPassesLeft(passes <= 1 ? 0 : passes);
-        repeatAttempt |= repeatCount > 1 && m->IsRepeatFromBegin();
-        if (groupId >= 0)
-            m->prompospar.ResetCounter(g);
-    }
-    cursor.Reset();
-
-    int forward = 3;
-    int backward = 3;
-    bool incomplete = false;
-    bool restartRequest = false;
-    bool restarted = false;
-    int entriesPlaced = 0;
-    const auto recordGroupNumber = [&cursor](Montaz& m, int sheet)
-    {
-        PoziceStrany* s = m.sheets.GetSheet(sheet);
-        const int number = cursor.GetSheetGroupNumber();
-        if (s && (number > s->backgroup || number < 0))
-            s->backgroup = number;
+        const ObsazenePozice* occupied = m.occupiedpositions.Get();
+        const SkupinaPozic1Montaz* group = occupied ? occupied->GetGroup(pg, fromStart) : nullptr;
+        return group && group->sheetCount >= sheet;
     };
 
-    for (std::size_t k = 0; k < K && !incomplete; ++k)
+    double carryOffset = 0.0;
+    int carryPairs = 0;
+    const std::size_t g = groupId >= 0 ? static_cast<std::size_t>(groupId) : 0;
+    const auto resetCarry = [&]()
     {
-        Montaz& m = *list[k];
-        const int count = CountOf(records, k);
-        ObsazenePozice* occupied = m.occupiedpositions.Get();
-        if (!occupied || count <= 0)
-            continue;
-        const bool bookletMarks = m.impotype == 1 && m.GetKrizky().HasBookletPageMarks();
-        // Across a job every imposition starts a pass of its own on its
-        // first sheet, where the creep starts again.
+        carryOffset = 0.0;
+        carryPairs = 0;
         if (jobWide)
-            if (PoziceStrany* first = m.sheets.GetSheet(1))
-                first->flags |= 0x20;
-        // Sheets folded together form booklets of their own: the pages run
-        // forward over the group's sheets and come back from its end before
-        // the next group begins.
-        const bool folded =
-            m.impotype == 1 && !m.impocutstack &&
-            (jobWide ? (m.foldedtogether && (m.GetWorkTurn() & 3) == 0 && m.IsBookletBalanced())
-                     : m.IsFoldedTogetherActive());
-        const int span = folded ? std::max(1, static_cast<int>(m.foldedtogethercount)) : count;
-        for (int firstSheet = 1; firstSheet <= count && !incomplete; firstSheet += span)
         {
-            const int lastSheet = std::min(count, firstSheet + span - 1);
-            for (int pg = 0; pg < occupied->GetGroupCount(true) && !incomplete; ++pg)
+            for (Montaz* m : list)
             {
-                const int sheetsOfGroup =
-                    std::min(lastSheet, static_cast<int>(occupied->GetGroup(pg, true)->sheetCount));
-                for (int sheet = firstSheet; sheet <= sheetsOfGroup; ++sheet)
+                if (groupId >= 0 && m->prompospar.GetCount() > g)
                 {
-                    cursor.MoveTo(&m, sheet);
+                    m->prompospar.entries[g].paircount = 0;
+                    m->prompospar.entries[g].offset = 0.0;
+                }
+            }
+        }
+        else if (Montaz* predecessor = FindThicknessPredecessor(GetJobOrder(document), imposition))
+        {
+            if (groupId >= 0 && predecessor->prompospar.GetCount() > g)
+            {
+                carryOffset = predecessor->prompospar.entries[g].offset;
+                carryPairs = predecessor->prompospar.entries[g].paircount;
+            }
+        }
+    };
+    resetCarry();
+
+    BufferStrany buffer(groupId);
+    FillWalk walk;
+    // Every retry adds a sheet below the bounds, so this limit is never the
+    // one that ends a sound fill.
+    const int retryLimit = 100000;
+    for (int retry = 0;; ++retry)
+    {
+        ++records.attempts;
+        buffer = BufferStrany(groupId);
+        SetUpBuffer(buffer, *imposition, groupId);
+        cursor.Reset();
+        walk = FillWalk();
+        walk.lastUsed.assign(K, 0);
+        walk.highest.assign(K, -1);
+        walk.lowest.assign(K, 1000000);
+        int counter = 0;
+        bool restartRequest = false;
+        bool restarted = false;
+        bool repeatAttempt = false;
+        imposition->SetRepeatPassPending(imposition->GetRepeatCount(groupId) > 1 &&
+                                         imposition->IsRepeatFromBegin());
+        for (Montaz* m : list)
+        {
+            if (groupId >= 0)
+                m->prompospar.ResetCounter(g);
+            m->fillshort = false;
+            m->placedsheets = 0;
+            const int repeatCount = m->GetRepeatCount(groupId);
+            const int passes = m->IsRepeatFromBegin() ? repeatCount : 1;
+            m->SetRepeatPassesLeft(passes <= 1 ? 0 : passes);
+            repeatAttempt |= repeatCount > 1 && m->IsRepeatFromBegin();
+        }
+
+        const auto recordGroupNumber = [&cursor](Montaz& m, int sheet)
+        {
+            PoziceStrany* s = m.sheets.GetSheet(sheet);
+            const int number = cursor.GetSheetGroupNumber();
+            if (s && (number > s->backgroup || number < 0))
+                s->backgroup = number;
+        };
+        // Variable data that the last position group cannot hold asks for
+        // the sheet all the same.
+        const auto noteNeeded = [&](Montaz& m, int pg, bool fromStart, int sheet)
+        {
+            const std::size_t k = indexOf(&m);
+            if (pg == groupCount(m, fromStart) - 1 && !covers(m, pg, fromStart, sheet) &&
+                MarksHaveData(m, sheet))
+                records.needed.counts[k] = std::max(records.needed.counts[k], sheet);
+        };
+        const auto place = [&](Montaz& m, int pg, int sheet, bool fromEnd)
+        {
+            const std::size_t k = indexOf(&m);
+            return m.PlacePagesOnSheet(cursor, pg, groupId, sheet, fromEnd, buffer.maxNumber + 1,
+                                       buffer, counter, repeatAttempt, restartRequest, restarted,
+                                       CountOf(records, k), carryOffset, carryPairs);
+        };
+
+        Montaz* m = list.front();
+        int sheet = 0;
+        int pg = -1;
+        // The walk begins before the first sheet of the first imposition.
+        Montaz* lastImposition = m;
+        std::size_t highestIndex = 0;
+        Montaz* previousStart = nullptr;
+        int previousSheet = -1;
+        int previousGroup = -1;
+        const int passLimit = 4 * (static_cast<int>(K) + 1) *
+                                  (1 + std::accumulate(records.counts.counts.begin(),
+                                                       records.counts.counts.end(), 0)) +
+                              16;
+        for (int pass = 0; pass < passLimit; ++pass)
+        {
+            if (m != lastImposition)
+            {
+                cursor.MoveTo(m, std::max(1, sheet), counter);
+                lastImposition = m;
+            }
+            highestIndex = std::max(highestIndex, indexOf(m));
+            if (m->IsRepeatPassPending() && m->GetRepeatPassesLeft() == 0)
+                m->SetRepeatPassPending(false);
+
+            const int forwardGroups = groupCount(*m, true);
+            int code = cursor.NextStart(m, sheet, pg, counter, restartRequest,
+                                        std::max(1, forwardGroups), restarted);
+            if (code != SkupArchu::StepMoved)
+            {
+                // Across the job the next imposition with sheets takes the
+                // pages that are left.
+                if (!jobWide)
+                    break;
+                std::size_t next = highestIndex + 1;
+                while (next < K && CountOf(records, next) <= 0)
+                    ++next;
+                if (next >= K)
+                    break;
+                m = list[next];
+                sheet = 1;
+                pg = 0;
+                cursor.MoveTo(m, sheet, counter);
+                cursor.SetPassStart(m, sheet, pg);
+                lastImposition = m;
+                highestIndex = next;
+            }
+            if (m == previousStart && sheet == previousSheet && pg == previousGroup)
+                break;
+            previousStart = m;
+            previousSheet = sheet;
+            previousGroup = pg;
+            if (PoziceStrany* s = m->sheets.GetSheet(sheet))
+                s->flags |= 0x20;
+            if (!m->impocutstack)
+                cursor.AlignFoldedStart(m, sheet);
+
+            // Forward: the pages counted from the start, position group by
+            // position group, down the sheets of the run.
+            Montaz* const runImposition = m;
+            const int runSheet = sheet;
+            bool halfMark = false;
+            while (pg >= 0 && pg < groupCount(*m, true) && !walk.incomplete)
+            {
+                const std::size_t k = indexOf(m);
+                const bool bookletMarks =
+                    m->impotype == 1 && m->GetKrizky().HasBookletPageMarks();
+                recordGroupNumber(*m, sheet);
+                noteNeeded(*m, pg, true, sheet);
+                if (covers(*m, pg, true, sheet))
+                {
+                    walk.highest[k] = std::max(walk.highest[k], pg);
+                    m->fillshort = false;
                     if (ArchSkup* current = cursor.GetCurrentGroup())
                         current->touched = true;
-                    recordGroupNumber(m, sheet);
-                    highest[k] = std::max(highest[k], pg);
-                    m.fillshort = false;
-                    const int r =
-                        m.PlacePagesOnSheet(cursor, pg, groupId, sheet, false, buffer.maxNumber + 1,
-                                            buffer, entriesPlaced, repeatAttempt, restartRequest,
-                                            restarted, count, offset, pairs);
+                    if (ArchSkup* folded = cursor.GetCurrentFolded())
+                    {
+                        folded->touched = true;
+                        folded->startsOnBack = false;
+                    }
+                    const int r = place(*m, pg, sheet, false);
                     if (r != 3)
-                        forward = r;
+                        walk.forward = r;
                     if (r != 3 && r != 4)
-                        lastUsed[k] = std::max(lastUsed[k], sheet);
-                    if (m.emptylayout)
-                        m.emptylayout = r == 3 || (r == 4 && sheet == 1);
+                        walk.lastUsed[k] = std::max(walk.lastUsed[k], sheet);
+                    if (m->emptylayout)
+                        m->emptylayout = r == 3 || (r == 4 && sheet == 1);
                     // Numbering marks placed on a booklet's pages go on over
                     // blank sides.
                     if ((r == 0 || r == 3 || r == 4) && !bookletMarks)
                     {
-                        incomplete = true;
-                        m.fillshort = true;
+                        walk.incomplete = true;
+                        m->fillshort = true;
                         break;
                     }
                 }
-            }
-            if (incomplete || m.impotype != 1 || occupied->GetGroupCount(false) == 0)
-                break;
-
-            // The pages counted from the end come back from the last sheet.
-            buffer.swapSides = !buffer.swapSides;
-            for (int pg = occupied->GetGroupCount(false) - 1; pg >= 0; --pg)
-            {
-                const int sheetsOfGroup = std::min(
-                    lastSheet, static_cast<int>(occupied->GetGroup(pg, false)->sheetCount));
-                for (int sheet = sheetsOfGroup; sheet >= firstSheet; --sheet)
+                Montaz* stepImposition = m;
+                int stepSheet = sheet;
+                const int step = cursor.StepForward(stepImposition, stepSheet, pg, counter,
+                                                    false, true, false, false);
+                if (step == SkupArchu::StepMoved)
                 {
-                    cursor.MoveTo(&m, sheet);
-                    recordGroupNumber(m, sheet);
-                    lowest[k] = std::min(lowest[k], pg);
-                    m.fillshort = false;
-                    const int r =
-                        m.PlacePagesOnSheet(cursor, pg, groupId, sheet, true, buffer.maxNumber + 1,
-                                            buffer, entriesPlaced, repeatAttempt, restartRequest,
-                                            restarted, count, offset, pairs);
-                    backward = r;
-                    if (r == 0 || r == 1)
-                        forward = r;
-                    if (r == 0 || r == 3)
-                        m.fillshort = true;
-                    if (r != 3 && r != 4)
-                        lastUsed[k] = std::max(lastUsed[k], sheet);
-                    if (m.emptylayout)
-                        m.emptylayout = r == 3 || r == 4;
-                    // Sheets still to come back to after the pages ended.
-                    if ((sheet > firstSheet || lastSheet < count) && (r == 0 || r == 1 || r == 4))
-                        incomplete = true;
+                    // A booklet folds its own sheets: its run ends with its
+                    // last sheet.
+                    if (stepImposition != m && m->impotype == 1)
+                    {
+                        cursor.MoveTo(m, sheet, counter);
+                        break;
+                    }
+                    m = stepImposition;
+                    sheet = stepSheet;
+                    continue;
+                }
+                if ((step & SkupArchu::StepHalfMark) != 0)
+                {
+                    halfMark = true;
+                    break;
+                }
+                if ((step & SkupArchu::StepFoldedEnd) != 0 || pg + 1 >= groupCount(*m, true))
+                    break;
+                // The next stack goes down the same sheets again.
+                ++pg;
+                m = runImposition;
+                sheet = runSheet;
+                cursor.MoveTo(m, sheet, counter);
+            }
+
+            // The pages counted from the end come back over the same run.
+            if (!walk.incomplete && m->impotype == 1 && groupCount(*m, false) > 0)
+            {
+                buffer.swapSides = !buffer.swapSides;
+                const int endSheet = sheet;
+                for (int pe = groupCount(*m, false) - 1; pe >= 0 && !walk.incomplete; --pe)
+                {
+                    for (int s = endSheet; s >= runSheet && s >= 1; --s)
+                    {
+                        const std::size_t k = indexOf(m);
+                        cursor.MoveTo(m, s, counter);
+                        recordGroupNumber(*m, s);
+                        noteNeeded(*m, pe, false, s);
+                        if (covers(*m, pe, false, s))
+                        {
+                            walk.lowest[k] = std::min(walk.lowest[k], pe);
+                            m->fillshort = false;
+                            const int r = place(*m, pe, s, true);
+                            walk.backward = r;
+                            if (r == 0 || r == 1)
+                                walk.forward = r;
+                            if (r == 0 || r == 3)
+                                m->fillshort = true;
+                            if (r != 3 && r != 4)
+                                walk.lastUsed[k] = std::max(walk.lastUsed[k], s);
+                            if (m->emptylayout)
+                                m->emptylayout = r == 3 || r == 4;
+                        }
+                        cursor.MarkVisited(m, s);
+                        // Sheets still to come back to after the pages
+                        // ended.
+                        const int last = walk.backward;
+                        const bool moreSheets =
+                            s > runSheet || (jobWide ? false : endSheet < CountOf(records, k));
+                        if (moreSheets && (last == 0 || last == 1 || last == 4) &&
+                            !MarksHaveData(*m, s))
+                            walk.incomplete = true;
+                    }
+                }
+                buffer.swapSides = !buffer.swapSides;
+            }
+            if (walk.incomplete)
+            {
+                for (std::size_t k = 0; k < K; ++k)
+                    if (list[k]->fillshort && !Contains(records.shortList, static_cast<int>(k)))
+                        records.shortList.push_back(static_cast<int>(k));
+                break;
+            }
+            if (halfMark)
+                continue;
+            // The pass is over where the run ended; the cursor decides the
+            // next start from there.
+            if (!m->impocutstack)
+                pg = std::max(0, pg);
+        }
+
+        // Sheets a fill did not reach are given back.
+        bool changed = false;
+        if (!((walk.forward == 2 && walk.backward == 3) || walk.backward == 2))
+        {
+            for (std::size_t k = 0; k < K; ++k)
+            {
+                int& count = records.counts.counts[k];
+                const int used = walk.lastUsed[k];
+                const int needed = records.needed.counts[k];
+                if (used >= 0 && used < count)
+                {
+                    if (!Contains(records.shortList, static_cast<int>(k)))
+                        records.shortList.push_back(static_cast<int>(k));
+                    if (used >= needed)
+                        count = used;
+                    else if (needed < count)
+                        count = needed;
+                    changed = true;
                 }
             }
-            buffer.swapSides = !buffer.swapSides;
         }
-        if (incomplete)
-            m.fillshort = true;
-    }
-
-    if (incomplete)
-    {
-        for (std::size_t k = 0; k < K; ++k)
-            if (list[k]->fillshort && !Contains(records.shortList, static_cast<int>(k)))
-                records.shortList.push_back(static_cast<int>(k));
-    }
-
-    // Sheets a fill did not reach are given back.
-    if (!((forward == 2 && backward == 3) || backward == 2))
-    {
-        for (std::size_t k = 0; k < K; ++k)
+        // Across a job, variable data that is not printed yet asks for one
+        // more sheet of the imposition that carries it.
+        bool again = false;
+        if (jobWide && !final)
         {
-            int& count = records.counts.counts[k];
-            const int used = lastUsed[k];
-            const int needed = records.needed.counts[k];
-            if (used >= 0 && used < count)
+            for (std::size_t k = 0; k < K; ++k)
             {
-                if (!Contains(records.shortList, static_cast<int>(k)))
-                    records.shortList.push_back(static_cast<int>(k));
-                if (used >= needed)
-                    count = used;
-                else if (needed < count)
-                    count = needed;
+                Montaz& each = *list[k];
+                int& count = records.counts.counts[k];
+                if (!MarksHaveData(each, count) ||
+                    Contains(records.shortList, static_cast<int>(k)))
+                    continue;
+                const int limit = each.autoassignlimit ? each.autoassignmaxsheet : -1;
+                const int bound = k < records.bounds.size() ? records.bounds[k] : 10000;
+                if (!(limit >= 0 && limit < count + 1) && count < bound)
+                {
+                    ++count;
+                    if (each.sheets.GetSheetCount() < count)
+                        each.sheets.SetSheetCount(count);
+                    again = true;
+                    changed = true;
+                }
+                records.needed.counts[k] = std::max(records.needed.counts[k], count);
             }
         }
+        if (changed)
+            cursor.Init(document, imposition, &records.counts.counts);
+        if (!again || retry >= retryLimit)
+            break;
+        ++records.retries;
+        for (Montaz* each : list)
+        {
+            each->ClearGroupPagesOfImposition(groupId);
+            if (ObsazenePozice* occupied = each->occupiedpositions.Get())
+                occupied->SetSheetCounts(CountOf(records, indexOf(each)));
+        }
+        resetCarry();
     }
 
-    const int key = imposition->GetPageAssignKey();
+    const int key = list.back()->GetPageAssignKey();
     records.pagesLaid = buffer.takenBeforeRestart + buffer.takenCount;
     // Pages that numbering marks cycled through are not lost when the
     // numbers end inside the last round.
@@ -490,8 +676,10 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                 groups->FindGroup(groupId).CountFilteredRepeats(key, 1);
     records.pagesLeft = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
 
-    if (incomplete)
+    if (walk.incomplete)
         return 0;
+    const int forward = walk.forward;
+    const int backward = walk.backward;
     if (forward == 3 && backward == 3)
         return 3;
     if ((forward == 2 && backward == 3) || backward == 2)
@@ -506,9 +694,10 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
             const ObsazenePozice* occupied = list[k]->occupiedpositions.Get();
             if (!occupied || CountOf(records, k) <= 0 || occupied->GetGroupCount(true) == 0)
                 continue;
-            if (highest[k] + 1 < occupied->GetGroupCount(true))
+            if (walk.highest[k] + 1 < occupied->GetGroupCount(true))
                 return 0;
-            if (list[k]->impotype == 1 && occupied->GetGroupCount(false) > 0 && lowest[k] > 0)
+            if (list[k]->impotype == 1 && occupied->GetGroupCount(false) > 0 &&
+                walk.lowest[k] > 0)
                 return 0;
         }
         return 1;
@@ -605,24 +794,50 @@ bool AddSheetForGroup(DataProstredi* document, Montaz* imposition, int groupId,
 {
     const bool jobWide = IsJobWide(document);
     const std::vector<Montaz*> list = Concerned(document, imposition);
-    for (std::size_t k = 0; k < list.size(); ++k)
+    const auto limited = [](const Montaz& m, int count)
+    { return m.autoassignlimit && m.autoassignmaxsheet > count; };
+    // Four passes, the first that finds an imposition wins: numbers or
+    // variable data still to print, first where a sheet limit leaves room,
+    // then without a limit; then the pages alone, limited impositions
+    // before unlimited ones.
+    for (int pass = jobWide ? 1 : 3; pass <= (jobWide ? 4 : 3); ++pass)
     {
-        Montaz& m = *list[k];
-        int& count = records.counts.counts[k];
-        const int bound = k < records.bounds.size() ? records.bounds[k] : 10000;
-        if (Contains(records.shortList, static_cast<int>(k)) || (m.fillshort && !allowShort) ||
-            count >= bound)
-            continue;
-        const bool underLimit = !jobWide || !m.autoassignlimit || count < m.autoassignmaxsheet;
-        const bool qualifies =
-            m.autofurthersheets ? (underLimit && m.HasPageGroup(groupId)) : count == 0;
-        if (!qualifies)
-            continue;
-        ++count;
-        if (m.sheets.GetSheetCount() < count)
-            m.sheets.SetSheetCount(count);
-        chosen = static_cast<int>(k);
-        return true;
+        for (std::size_t k = 0; k < list.size(); ++k)
+        {
+            Montaz& m = *list[k];
+            int& count = records.counts.counts[k];
+            const int bound = k < records.bounds.size() ? records.bounds[k] : 10000;
+            if (Contains(records.shortList, static_cast<int>(k)) ||
+                (m.fillshort && !allowShort) || count >= bound)
+                continue;
+            bool qualifies = false;
+            switch (pass)
+            {
+            case 1:
+            case 2:
+                qualifies = m.autofurthersheets &&
+                            (pass == 1 ? limited(m, count) : !m.autoassignlimit) &&
+                            m.HasPageGroup(groupId) && MarksHaveData(m, count);
+                break;
+            case 3:
+                qualifies = m.autofurthersheets
+                                ? ((!jobWide || limited(m, count)) && m.HasPageGroup(groupId))
+                                : count == 0;
+                break;
+            default:
+                qualifies = m.autofurthersheets
+                                ? (!m.autoassignlimit && m.HasPageGroup(groupId))
+                                : count == 0;
+                break;
+            }
+            if (!qualifies)
+                continue;
+            ++count;
+            if (m.sheets.GetSheetCount() < count)
+                m.sheets.SetSheetCount(count);
+            chosen = static_cast<int>(k);
+            return true;
+        }
     }
     return false;
 }

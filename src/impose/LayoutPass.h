@@ -32,6 +32,8 @@ struct FillRecords
     // Sheet bound per imposition.
     std::vector<int> bounds;
     int attempts = 0;
+    // Fills started again because variable data took one more sheet.
+    int retries = 0;
     int pagesLeft = 0;
     int pagesLaid = 0;
 };
@@ -58,6 +60,16 @@ int FillPageGroup(DataProstredi* document, Montaz* imposition, int groupId, Fill
                   bool retry, bool legacyFill);
 // The fill of layouts read from data files older than version 12.
 int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRecords& records);
+
+// The legacy fill's sheet cursor. Next answers 0 (moved), 1 (sheet group
+// full), 2 (no sheet left) or 4 (folded group full); Prev answers 0, 1
+// (start of the sheet group), 2 (no earlier sheet) or 4 (start of the
+// folded group). index is the imposition's place in counts; sheet 0 stands
+// before the first sheet.
+int NextLegacySheet(DataProstredi* document, const Odhady& counts, int& index, int& sheet,
+                    int& groupCounter, int& foldedCounter, Montaz*& imposition, bool& first);
+int PrevLegacySheet(DataProstredi* document, const Odhady& counts, int& index, int& sheet,
+                    int& groupCounter, int& foldedCounter, Montaz*& imposition);
 
 bool AddSheetForGroup(DataProstredi* document, Montaz* imposition, int groupId,
                       FillRecords& records, int& chosen, bool allowShort);

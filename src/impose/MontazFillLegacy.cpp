@@ -76,32 +76,122 @@ int Montaz::PlaceCutStackLegacy(int groupId, int sheet, int numberIndex, bool& t
 namespace
 {
 
-// The legacy cursor: the next sheet of the imposition, or the first sheet of
-// the next imposition while pages run across the job.
-int NextLegacySheet(const std::vector<Montaz*>& list, const FillRecords& records, std::size_t& k,
-                    int& sheet, bool jobWide)
+// The impositions the legacy cursor walks: the job while pages run across
+// it, else the one imposition.
+std::vector<Montaz*> LegacyList(DataProstredi* document, Montaz* imposition)
 {
-    const int count = records.counts.counts[k];
-    if (sheet >= 0 && sheet < count)
+    if (document && document->IsAutoFill())
     {
-        ++sheet;
-        return 0;
+        std::vector<Montaz*> order = GetJobOrder(document);
+        if (order.size() > 1)
+            return order;
     }
-    if (!jobWide || list[k]->impocutstack)
-        return 2;
-    for (std::size_t next = k + 1; next < list.size(); ++next)
-    {
-        if (records.counts.counts[next] > 0)
-        {
-            k = next;
-            sheet = 1;
-            return 0;
-        }
-    }
-    return 2;
+    return {imposition};
+}
+
+int CountAt(const Odhady& counts, int index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < counts.counts.size()
+               ? counts.counts[static_cast<std::size_t>(index)]
+               : 0;
 }
 
 } // namespace
+
+int NextLegacySheet(DataProstredi* document, const Odhady& counts, int& index, int& sheet,
+                    int& groupCounter, int& foldedCounter, Montaz*& imposition, bool& first)
+{
+    const std::vector<Montaz*> list = LegacyList(document, imposition);
+    if (!imposition || index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return 2;
+    Montaz& m = *imposition;
+    const bool autoAssign = document && document->IsAutoFill();
+    const int count = CountAt(counts, index);
+    const bool atEnd = sheet >= 0 && sheet >= count;
+    const bool last = static_cast<std::size_t>(index) + 1 >= list.size();
+    const bool folded = m.IsFoldedTogetherActive();
+    if (m.groupssheet)
+    {
+        if (atEnd && autoAssign && last)
+            return 2;
+        if (groupCounter >= m.groupssheetcount)
+            return 1;
+    }
+    else
+        groupCounter = 0;
+    if (folded)
+    {
+        if (atEnd && autoAssign && last)
+            return 2;
+        if (foldedCounter >= m.foldedtogethercount)
+            return 4;
+    }
+    if (sheet >= 0 && sheet < count)
+    {
+        if (m.groupssheet)
+            ++groupCounter;
+        if (folded)
+            ++foldedCounter;
+        ++sheet;
+        first = false;
+        return 0;
+    }
+    if (!autoAssign)
+        return 2;
+    if (m.impocutstack)
+        return (last || first) ? 2 : 1;
+    if (last)
+        return 2;
+    int nextIndex = index + 1;
+    int nextSheet = 0;
+    Montaz* next = list[static_cast<std::size_t>(nextIndex)];
+    const int code =
+        NextLegacySheet(document, counts, nextIndex, nextSheet, groupCounter, foldedCounter, next,
+                        first);
+    if (code != 0)
+        return code;
+    index = nextIndex;
+    sheet = nextSheet;
+    imposition = next;
+    return 0;
+}
+
+int PrevLegacySheet(DataProstredi* document, const Odhady& counts, int& index, int& sheet,
+                    int& groupCounter, int& foldedCounter, Montaz*& imposition)
+{
+    const std::vector<Montaz*> list = LegacyList(document, imposition);
+    if (!imposition || index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return 2;
+    Montaz& m = *imposition;
+    const bool folded = m.IsFoldedTogetherActive();
+    if (!m.groupssheet)
+        groupCounter = 0;
+    else if (groupCounter == 1)
+        return 1;
+    if (folded && foldedCounter == 1)
+        return 4;
+    if (sheet < 2)
+    {
+        if (!(document && document->IsAutoFill()) || index == 0)
+            return 2;
+        int previousIndex = index - 1;
+        int previousSheet = CountAt(counts, previousIndex) + 1;
+        Montaz* previous = list[static_cast<std::size_t>(previousIndex)];
+        if (PrevLegacySheet(document, counts, previousIndex, previousSheet, groupCounter,
+                            foldedCounter, previous) != 0)
+            return 2;
+        index = previousIndex;
+        sheet = previousSheet;
+        imposition = previous;
+        return 0;
+    }
+    if (m.groupssheet && groupCounter > 1)
+        --groupCounter;
+    if (folded && foldedCounter > 1)
+        --foldedCounter;
+    --sheet;
+    return 0;
+}
 
 int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRecords& records)
 {
@@ -128,6 +218,7 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
 
     int forward = 3;
     int backward = 3;
+    int sheetGroup = 1;
     bool stop = false;
     std::size_t k = 0;
     int sheet = 0;
@@ -170,36 +261,65 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         }
         else
         {
-            // Front halves forward ...
-            while (!stop && NextLegacySheet(list, records, k, sheet, jobWide) == 0)
+            // Passes run until the cursor leaves a full sheet group or
+            // folded group without ending the sheets.
+            int code = 0;
+            for (int pass = 0; pass <= records.counts.counts[k] + 1 && !stop; ++pass)
             {
-                Montaz& current = *list[k];
-                const int r = current.SimulateSheetSide(groupId, sheet, false, buffer.maxNumber + 1,
-                                                        buffer, true, true);
-                if (r == 3)
-                    continue;
-                forward = r;
-                note(k, sheet, r);
-                if (r == 0 || r == 4)
-                    stop = true;
-            }
-            // ... and the halves counted from the end come back.
-            Montaz& current = *list[k];
-            if (!stop && current.impotype == 1)
-            {
-                buffer.swapSides = !buffer.swapSides;
-                for (int s = sheet; s >= 1; --s)
+                int groupCounter = 0;
+                int foldedCounter = 0;
+                bool first = true;
+                int index = static_cast<int>(k);
+                Montaz* current = list[k];
+                // Front halves forward ...
+                while (!stop && (code = NextLegacySheet(document, records.counts, index, sheet,
+                                                        groupCounter, foldedCounter, current,
+                                                        first)) == 0)
                 {
-                    const int r = current.SimulateSheetSide(groupId, s, true, buffer.maxNumber + 1,
-                                                            buffer, true, true);
-                    backward = r;
-                    if (r == 1 && forward == 2)
-                        forward = 1;
-                    note(k, s, r);
-                    if ((r == 0 || r == 1 || r == 4) && s > 1)
+                    k = static_cast<std::size_t>(index);
+                    if (PoziceStrany* s = current->sheets.GetSheet(sheet))
+                        s->backgroup = std::max<int32_t>(s->backgroup, sheetGroup);
+                    const int r = current->SimulateSheetSide(groupId, sheet, false,
+                                                             buffer.maxNumber + 1, buffer, true,
+                                                             true);
+                    if (r == 3)
+                        continue;
+                    forward = r;
+                    note(k, sheet, r);
+                    if (r == 0 || r == 4)
                         stop = true;
                 }
-                buffer.swapSides = !buffer.swapSides;
+                if (code == 1)
+                    ++sheetGroup;
+                // ... and the halves counted from the end come back over the
+                // sheets of the pass.
+                if (!stop && current->impotype == 1 && sheet >= 1)
+                {
+                    buffer.swapSides = !buffer.swapSides;
+                    int s = sheet;
+                    int backIndex = index;
+                    Montaz* back = current;
+                    for (int guard = 0; guard <= records.counts.counts[k]; ++guard)
+                    {
+                        const int r = back->SimulateSheetSide(groupId, s, true,
+                                                              buffer.maxNumber + 1, buffer, true,
+                                                              true);
+                        backward = r;
+                        if (r == 1 && forward == 2)
+                            forward = 1;
+                        note(static_cast<std::size_t>(backIndex), s, r);
+                        const int stepped = PrevLegacySheet(document, records.counts, backIndex, s,
+                                                            groupCounter, foldedCounter, back);
+                        // Sheets still to come back to after the pages ended.
+                        if (stepped == 0 && (r == 0 || r == 1 || r == 4))
+                            stop = true;
+                        if (stepped != 0)
+                            break;
+                    }
+                    buffer.swapSides = !buffer.swapSides;
+                }
+                if (code != 1 && code != 4)
+                    break;
             }
         }
         if (!jobWide)

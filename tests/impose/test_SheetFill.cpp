@@ -1,6 +1,7 @@
 #include "BufferStrany.h"
 #include "LayoutPass.h"
 #include "SheetFillFixture.h"
+#include "SkupArchu.h"
 
 #include "SourceCheckDialogs.h"
 #include "ThicknessChain.h"
@@ -605,6 +606,176 @@ TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
     EXPECT_EQ(LayOut(two), 4);
     EXPECT_EQ(Table(two), (Rows{"0 1", "2 0", "1 2", "0 1"}));
     EXPECT_EQ(two.losspages, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Across a job, grouped sheets run on into the next imposition: groups of
+// two over three sheets each give the groups A1-A2, A3-B1 and B2-B3.
+TEST_F(LayoutTables, SheetGroupsRunOnAcrossTheJob)
+{
+    document.autofill = true;
+    Montaz& a = Add(1, 1, 0, true);
+    Montaz& b = Add(1, 1, 0, true);
+    for (Montaz* m : {&a, &b})
+    {
+        Side(*m, 0, false, 0);
+        m->groupssheet = true;
+        m->groupssheetcount = 2;
+        m->autoassignlimit = true;
+        m->autoassignmaxsheet = 3;
+    }
+    Pages(6, Montaz::JobWideAssignKey);
+    LayoutSheets(&document, &a, false, false);
+    EXPECT_EQ(Table(a), (Rows{"0", "1", "2"}));
+    EXPECT_EQ(Table(b), (Rows{"3", "4", "5"}));
+    struct Expected
+    {
+        Montaz* m;
+        int sheet;
+        int group;
+        int flags;
+    };
+    const Expected cases[] = {{&a, 1, 0, 0x20}, {&a, 2, 0, 0x40}, {&a, 3, 1, 0x20},
+                              {&b, 1, 1, 0x40}, {&b, 2, 2, 0x20}, {&b, 3, 2, 0x40}};
+    for (const Expected& c : cases)
+    {
+        const PoziceStrany* s = c.m->sheets.GetSheet(c.sheet);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetGroupIndex(), c.group) << (c.m == &a ? "A" : "B") << c.sheet;
+        EXPECT_EQ(s->flags & 0x60, c.flags) << (c.m == &a ? "A" : "B") << c.sheet;
+    }
+}
+
+// Across a job, numbers still to print give their imposition one more
+// sheet per attempt of the fill, and each retry is counted.
+TEST_F(LayoutTables, JobWideNumbersGrowTheirImpositionAttemptByAttempt)
+{
+    document.autofill = true;
+    Montaz& first = Add(1, 1, 0, true);
+    Montaz& second = Add(1, 1, 0, true);
+    Side(first, 0, false, 0);
+    Side(second, 0, false, 0);
+    second.marks.markson = true;
+    second.marks.custmarkson = true;
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = 4;
+    number.numberStep = 1;
+    number.numberPerSheet = true;
+    second.marks.GetCustomMarks().AddMark(number);
+    Pages(2, Montaz::JobWideAssignKey);
+    DeriveLayoutFlags(&document, &first);
+    for (Montaz* m : {&first, &second})
+    {
+        m->sheets.ResetAll(1);
+        m->sheets.SetSheetCount(1);
+    }
+    FillRecords records;
+    records.counts.counts = {1, 1};
+    records.needed.counts = {0, 0};
+    records.bounds = {10000, 10000};
+    FillPageGroup(&document, &first, 0, records, false, false);
+    EXPECT_EQ(records.counts.counts, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(records.needed.counts, (std::vector<int32_t>{0, 4}));
+    EXPECT_EQ(records.retries, 3);
+    EXPECT_EQ(Table(first), (Rows{"0"}));
+    EXPECT_EQ(second.sheets.GetPage(1, 0, false), 1);
+
+    // A final fill adds no sheet.
+    FillRecords last;
+    last.counts.counts = {1, 1};
+    last.needed.counts = {0, 0};
+    last.bounds = {10000, 10000};
+    SkupArchu cursor;
+    cursor.Init(&document, &first, &last.counts.counts);
+    first.ClearGroupPages(0);
+    FillSheets(&document, &first, 0, last, cursor, true);
+    EXPECT_EQ(last.counts.counts, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(last.retries, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// Across a job a sheet goes first to numbers still to print where a sheet
+// limit leaves room, then to numbers without a limit, then to the pages.
+TEST_F(LayoutTables, AddedSheetsGoFirstToNumbersStillToPrint)
+{
+    document.autofill = true;
+    Montaz& plain = Add(1, 1, 0, true);
+    Montaz& unlimited = Add(1, 1, 0, true);
+    Montaz& limited = Add(1, 1, 0, true);
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = 9;
+    number.numberStep = 1;
+    number.numberPerSheet = true;
+    for (Montaz* m : {&plain, &unlimited, &limited})
+    {
+        Side(*m, 0, false, 0);
+        m->autofurthersheets = true;
+        if (m == &plain)
+            continue;
+        m->marks.markson = true;
+        m->marks.custmarkson = true;
+        m->marks.GetCustomMarks().AddMark(number);
+    }
+    limited.autoassignlimit = true;
+    limited.autoassignmaxsheet = 5;
+    Pages(2, Montaz::JobWideAssignKey);
+
+    FillRecords records;
+    records.bounds = {10000, 10000, 10000};
+    struct Case
+    {
+        std::vector<int32_t> counts;
+        std::vector<int> shortList;
+        int chosen;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, {}, 2},  // numbers, room below the limit
+        {{1, 1, 5}, {}, 1},  // the limit is reached: numbers without a limit
+        {{1, 1, 5}, {1}, 0}, // that one is short: the pages
+        {{1, 1, 4}, {0, 1}, 2},
+        {{1, 1, 5}, {0, 1}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        records.counts.counts = c.counts;
+        records.shortList = c.shortList;
+        int chosen = -1;
+        EXPECT_EQ(AddSheetForGroup(&document, &plain, 0, records, chosen, false), c.chosen >= 0);
+        EXPECT_EQ(chosen, c.chosen);
+        if (c.chosen >= 0)
+        {
+            EXPECT_EQ(records.counts.counts[static_cast<std::size_t>(c.chosen)],
+                      c.counts[static_cast<std::size_t>(c.chosen)] + 1);
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The legacy cursor turns at the end of each folded group, so sheets
+// folded together make the same signatures as in the current fill.
+TEST_F(LayoutTables, LegacyFillFoldsSignaturesToo)
+{
+    Montaz& m = Add(1, 2, 1, false);
+    BookletTwoUp(m);
+    m.foldedtogether = true;
+    m.foldedtogethercount = 2;
+    Pages(16, m.GetId());
+    EXPECT_EQ(LayoutSheets(&document, &m, true, false), 4);
+    EXPECT_EQ(Table(m), (Rows{"7/6 0/1", "5/4 2/3", "15/14 8/9", "13/12 10/11"}));
 }
 
 } // namespace
