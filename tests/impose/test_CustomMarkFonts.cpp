@@ -161,6 +161,23 @@ TEST_F(MarkFontsTest, AnAutomaticJobReplacesAMissingFaceAndReportsIt)
     EXPECT_EQ(other.GetFontName(), Default);
 }
 
+TEST_F(MarkFontsTest, TheEnginesDefaultFaceTakesOverWhenInstalled)
+{
+    CustomMarkServices services;
+    services.getDefaultFontName = [](wxString& out, int32_t) { out = wxS("DejaVu Serif"); };
+    SetCustomMarkServices(services);
+    EXPECT_EQ(GetDefaultMarkFace(0), wxS("DejaVu Serif"));
+
+    CustomMark mark = TextMark(Missing);
+    int replaceAll = 0;
+    EXPECT_TRUE(mark.CheckFonts(3, nullptr, true, 0, replaceAll));
+    EXPECT_EQ(mark.GetFontName(), wxS("DejaVu Serif"));
+
+    services.getDefaultFontName = [](wxString& out, int32_t) { out.clear(); };
+    SetCustomMarkServices(services);
+    EXPECT_EQ(GetDefaultMarkFace(0), Default) << "an empty answer is no face";
+}
+
 TEST_F(MarkFontsTest, TheUsersAnswerIsRememberedAndPassedOn)
 {
     CustomMarkServices services;
