@@ -594,6 +594,10 @@ public:
     bool SearchFirstPageForRotation(int oldRotation, int quarterTurns, int index);
     // Turns the selected positions (all when none is) back upright.
     void ResetPositions();
+    // A point of the canvas window in sheet coordinates, scrolled as the
+    // canvas is, and whether it lies on the mirrored back (never for a
+    // one-sided layout). back may be null.
+    void WindowToSheetPoint(FPoint& out, const wxPoint& point, bool* back) const;
 
     // Values that mark texts show, stepping offsets and sheet colours
     // (MontazMarkValues.cpp).

@@ -8,11 +8,13 @@ namespace
 {
 // Set on the GUI thread at start; read wherever an imposition is edited.
 std::atomic<bool (*)(DataProstredi*)> autoFillQuestion{nullptr};
+std::atomic<bool (*)(const wxWindow*, wxPoint&)> scrollPixels{nullptr};
 } // namespace
 
 void SetMontazEditServices(const MontazEditServices& services)
 {
     autoFillQuestion.store(services.askAutoFillOff);
+    scrollPixels.store(services.getScrollPixels);
 }
 
 bool AskAutoFillOff(DataProstredi* document)
@@ -21,4 +23,13 @@ bool AskAutoFillOff(DataProstredi* document)
     if (!ask || !document || document->detached || !document->GetController())
         return false;
     return ask(document);
+}
+
+wxPoint GetCanvasScrollPixels(const wxWindow* canvas)
+{
+    const auto lookup = scrollPixels.load();
+    wxPoint pixels(0, 0);
+    if (!canvas || !lookup || !lookup(canvas, pixels))
+        return wxPoint(0, 0);
+    return pixels;
 }

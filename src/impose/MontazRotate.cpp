@@ -548,3 +548,13 @@ void Montaz::ResetPositions()
         document->PushUndo(GetText(TXT_UNDO_RESET));
     }
 }
+
+void Montaz::WindowToSheetPoint(FPoint& out, const wxPoint& point, bool* back) const
+{
+    const wxPoint scrolled = point + GetCanvasScrollPixels(viewwindow);
+    // The back is shown mirrored across the sheet or the content, whichever
+    // reaches further right, as every other mirrored back side is.
+    const double mirrorWidth =
+        std::max(sheetrect.x + sheetrect.width, arearect.x + arearect.width);
+    view.ToSheetPoint(out, scrolled, back, mirrorWidth, onesided);
+}

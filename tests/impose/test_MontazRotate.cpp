@@ -444,3 +444,63 @@ TEST(RotateLayout, ABookletFindsAnOrderThatTurnsThePosition)
     }
 }
 } // namespace
+
+namespace
+{
+int canvasStandIn = 0;
+wxWindow* Canvas()
+{
+    return reinterpret_cast<wxWindow*>(&canvasStandIn);
+}
+bool ScrollOfCanvas(const wxWindow* window, wxPoint& pixels)
+{
+    if (window != Canvas())
+        return false;
+    pixels = wxPoint(30, 6);
+    return true;
+}
+
+TEST(WindowToSheetPoint, ScrolledAndMirroredForTheBack)
+{
+    // Scale 2 from the origin (10, 20) with a 40 pixel gap (20 in the unit)
+    // before the back, which mirrors across the 100 wide sheet.
+    struct Case
+    {
+        const char* name;
+        bool scrolled, oneSided;
+        wxPoint window;
+        double x, y;
+        bool back;
+    };
+    const Case cases[] = {
+        // (100 + 30 - 10) / 2 = 60, (50 + 6 - 20) / 2 = 18.
+        {"front", true, false, {100, 50}, 60, 18, false},
+        // 160 lies past 100 + 20 / 2: mirrored to 2 x 100 + 20 - 160.
+        {"back", true, false, {300, 50}, 60, 18, true},
+        {"one-sided has no back", true, true, {300, 50}, 160, 18, false},
+        // Unscrolled: (300 - 10) / 2 = 145, mirrored to 75.
+        {"no canvas scroll", false, false, {300, 56}, 75, 18, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MontazEditServices services;
+        services.getScrollPixels = &ScrollOfCanvas;
+        SetMontazEditServices(c.scrolled ? services : MontazEditServices());
+        Montaz m(nullptr, 1, 0, Canvas());
+        m.onesided = c.oneSided;
+        m.sheetrect = FRect(0, 0, 100, 80);
+        m.view.scale = 2;
+        m.view.originX = 10;
+        m.view.originY = 20;
+        m.view.gap = 40;
+        FPoint out;
+        bool back = !c.back;
+        m.WindowToSheetPoint(out, c.window, &back);
+        EXPECT_DOUBLE_EQ(out.x, c.x);
+        EXPECT_DOUBLE_EQ(out.y, c.y);
+        EXPECT_EQ(back, c.back);
+    }
+    SetMontazEditServices(MontazEditServices());
+}
+} // namespace
