@@ -189,6 +189,9 @@ public:
 
     // Some shown custom mark changes from sheet to sheet.
     bool HasPerSheetCustomMarks() const;
+    // The area the custom marks placed on the current sheet cover
+    // (Montaz::PlaceCustomMarks); empty when custom marks are off.
+    FRect GetCustomMarksExtent() const;
     // Some shown mark on the sheet or the trim box changes from sheet to
     // sheet or is a number mark.
     bool HasPerSheetMarksOnSheet() const;

@@ -71,6 +71,11 @@ bool Krizky::HasPerSheetCustomMarks() const
     return false;
 }
 
+FRect Krizky::GetCustomMarksExtent() const
+{
+    return IsCustomMarksOn() ? custommarks.GetExtent() : FRect();
+}
+
 bool Krizky::HasPerSheetMarksOnSheet() const
 {
     if (!IsCustomMarksOn())

@@ -490,6 +490,10 @@ TEST_F(CustomMarkImpositionTest, PlacingASheetGrowsTheExtentOverEveryPosition)
     EXPECT_DOUBLE_EQ(extent.y, 0);
     EXPECT_DOUBLE_EQ(extent.width, 120);
     EXPECT_DOUBLE_EQ(extent.height, 60);
+    EXPECT_DOUBLE_EQ(m.GetKrizky().GetCustomMarksExtent().width, 0) << "custom marks are off";
+    m.GetKrizky().markson = true;
+    m.GetKrizky().custmarkson = true;
+    EXPECT_DOUBLE_EQ(m.GetKrizky().GetCustomMarksExtent().width, 120);
 }
 
 TEST_F(CustomMarkImpositionTest, TheColoursOfASheetFollowTheShowOnRules)
