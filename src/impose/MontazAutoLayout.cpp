@@ -558,5 +558,7 @@ void Montaz::FitLayout(bool runLayout, bool legacyFill)
     }
 
     saved.reset();
-    (void)startOrientation;
+    const int orientation = GetSheetOrientation();
+    if (orientation != startOrientation)
+        marks.GetCustomMarks().RotateWithSheet(static_cast<uint32_t>(orientation));
 }

@@ -1,3 +1,4 @@
+#include "CustomMark.h"
 #include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
@@ -437,6 +438,44 @@ TEST_F(AutoLayoutTest, ACopyOwnsNothingOfTheFillOfItsOriginal)
     copy.FitLayout(true, false);
     EXPECT_EQ(copy.rowscount, 2);
     EXPECT_EQ(copy.columnscount, 4);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AutoLayoutTest, MarksThatTurnWithTheSheetTurnWhenTheSearchTurnsIt)
+{
+    struct Case
+    {
+        const char* what;
+        double sheetWidth, sheetHeight;
+        // What the mark's rotation flags are afterwards.
+        uint32_t flags;
+    } cases[] = {
+        // 12 upright against 15 turned: the sheet turns from higher than
+        // wide (0) to wider than high (0x10000); the mark turns once to the
+        // right and will turn back to the left.
+        {"turned sheet", 380, 520, CustomMark::RotateLeft | 0x10000},
+        // 12 against 12: the sheet stays and so does the mark.
+        {"sheet that stays", 380, 500, CustomMark::RotateRight},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Setup(c.sheetWidth, c.sheetHeight, 100, 120);
+        m.autosheetorientation = true;
+        CustomMarks& marks = m.GetKrizky().GetCustomMarks();
+        marks.Clear();
+        CustomMark mark;
+        mark.positions.SetOnSheet();
+        mark.rotateFlags = CustomMark::RotateRight;
+        marks.AddMark(mark);
+        m.FitLayout(true, false);
+        ASSERT_EQ(marks.GetCount(), 1);
+        EXPECT_EQ(marks.GetMark(0)->rotateFlags, c.flags);
+    }
 }
 
 } // namespace
