@@ -4,6 +4,7 @@
 #include "DocumentController.h"
 #include "JobNavigation.h"
 #include "LayoutPass.h"
+#include "CustomMarks.h"
 #include "LengthUnit.h"
 #include "MontazStateServices.h"
 #include "RecomputeServices.h"
@@ -183,17 +184,27 @@ void Montaz::RecomputeLayout(bool refreshView, bool search, bool legacyFill)
 
             if (autosheetsize)
             {
+                const int before = GetSheetOrientation();
                 const double largest = LargestSheetSide(unit);
                 sheetrect.width = std::min(std::max(arearect.width, 0.0), largest);
                 sheetrect.height = std::min(std::max(arearect.height, 0.0), largest);
+                const int after = GetSheetOrientation();
+                if (after != before)
+                    marks.GetCustomMarks().RotateWithSheet(static_cast<uint32_t>(after));
             }
             AlignOnSheet();
             UpdateBleedRects();
             currentsheet = std::max(1, std::min(currentsheet, sheetcount));
+            // Symbols sized for the old layout are measured again.
+            marks.GetCustomMarks().ClearBarcodeCache();
         }
-        if (refreshView && IsRecomputeOnGuiThread())
-            if (const auto zoom = zoomToFitHook.load())
-                zoom(*this);
+        if (refreshView)
+        {
+            PlaceCustomMarks(currentsheet);
+            if (IsRecomputeOnGuiThread())
+                if (const auto zoom = zoomToFitHook.load())
+                    zoom(*this);
+        }
         alignindex = -1;
         layoutvalid = true;
     }

@@ -320,3 +320,40 @@ TEST_F(RecomputeTest, OnlyTheGuiThreadTellsTheController)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RecomputeTest, SheetThatTurnsSquareTurnsItsRotatingMarksOnce)
+{
+    Montaz& m = Add(1, 1);
+    m.autosheetsize = true;
+    m.autosizepos = false;
+    m.scale = false;
+    m.automargin = false;
+    m.impomarginleft = m.impomarginright = m.impomargintop = m.impomarginbottom = 0;
+    m.positions[0].poswidth = 100;
+    m.positions[0].posheight = 100;
+    CustomMark mark;
+    mark.positions.SetOnSheet();
+    mark.rotateFlags = CustomMark::RotateRight;
+    m.marks.GetCustomMarks().AddLoadedMark(mark);
+    // Landscape before, square after.
+    ASSERT_EQ(m.GetSheetOrientation(), Montaz::SheetLandscape);
+
+    m.Recompute(false, false);
+    EXPECT_EQ(m.GetSheetOrientation(), Montaz::SheetSquare);
+    const CustomMark& turned = *m.marks.GetCustomMarks().GetMark(0);
+    // Turned once: the way back is now the other way.
+    EXPECT_EQ(turned.rotateFlags & (CustomMark::RotateRight | CustomMark::RotateLeft),
+              CustomMark::RotateLeft);
+
+    // The same orientation again turns nothing.
+    m.SetLayoutValid(false);
+    m.Recompute(false, false);
+    EXPECT_EQ(m.marks.GetCustomMarks().GetMark(0)->rotateFlags &
+                  (CustomMark::RotateRight | CustomMark::RotateLeft),
+              CustomMark::RotateLeft);
+}
+
+} // namespace
