@@ -132,10 +132,11 @@ TEST_F(CustomMarkDataTest, OnlyRegularFilesAreFound)
     folder.Write("page.pdf", "%PDF-1.4\n");
     ASSERT_EQ(mkdir(folder.FsFile("folder.pdf").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo(folder.FsFile("pipe.pdf").c_str(), 0600), 0);
-    Use("page.pdf\nfolder.pdf\npipe.pdf\nmissing.pdf\n", false);
+    const std::string absoluteFolder = folder.FsFile("folder.pdf").string();
+    Use("page.pdf\nfolder.pdf\npipe.pdf\nmissing.pdf\n" + absoluteFolder + "\n", false);
     CustomMark pdf(CustomMark::KindPdf);
     pdf.SetPdfSource(false, 1, wxString());
-    const std::vector<bool> found = {true, false, false, false};
+    const std::vector<bool> found = {true, false, false, false, false};
     for (std::size_t i = 0; i < found.size(); ++i)
     {
         SCOPED_TRACE(i);

@@ -73,6 +73,10 @@ TEST(CustomMarkShowOnTest, SheetsSidesAndPages)
         {"first sheet, back", Front | First, 1, 0, false, false, false, Back | First, 1, false, -1,
          false},
         {"first sheet varying", Front | First, 1, 0, true, false, false, Front, 2, false, -1, true},
+        {"back, first sheet, varying, one-sided", Back | First, 1, 0, true, true, false, Front, 3,
+         false, -1, true},
+        {"back, first sheet, one-sided", Back | First, 1, 0, false, true, false, Front, 3, false,
+         -1, false},
         // Group rules without sheet groups count as every sheet.
         {"first of group, no groups", Front | FirstOfGroup, 1, 0, false, false, false, Front, 3,
          false, -1, true},
