@@ -105,6 +105,11 @@ bool Montaz::SetGridSize(unsigned rows, unsigned columns, bool warn, Montaz* tem
     }
     if (rows < 1 || columns < 1 || freemode)
         return false;
+    // The size it has already: the layout stays as it is.
+    if (static_cast<int64_t>(rows) == rowscount && static_cast<int64_t>(columns) == columnscount &&
+        GetPositionCount() == rows * columns && rowgaps.GetCount() == rows - 1 &&
+        columngaps.GetCount() == columns - 1)
+        return true;
 
     const GridState before(*this);
     // A list that does not match the counts (a damaged file) is made to

@@ -101,7 +101,12 @@ TEST(GridSize, GrowsAndShrinksThroughTheSingleSteps)
     EXPECT_EQ(f.m.columngaps[1].value, 4);
     EXPECT_EQ(f.m.rowgaps[1].value, 6);
 
+    f.m.layoutvalid = true;
+    ASSERT_TRUE(f.m.SetGridSize(3, 3, false, nullptr));
+    EXPECT_TRUE(f.m.layoutvalid) << "the same size changes nothing";
+
     ASSERT_TRUE(f.m.SetGridSize(1, 2, false, nullptr));
+    EXPECT_FALSE(f.m.layoutvalid);
     EXPECT_EQ(Pages(f.m), "1 2");
     EXPECT_EQ(f.m.rowgaps.GetCount(), 0u);
     EXPECT_EQ(f.m.columngaps.GetCount(), 1u);
