@@ -286,6 +286,16 @@ TEST(CustomMarkKinds, LeavingATextDropsItsFormatsAndTokens)
     EXPECT_TRUE(white.outlineColour.IsBlack()) << "white paper counts as blank";
 }
 
+TEST(CustomMarkKinds, ATextSetToTextKeepsItsFormats)
+{
+    CustomMark text = Selected(CustomMark::KindText);
+    text.formats.AddNew().SetWeight(FontWeightBold, FontWeightBold);
+    text.name = wxS("label");
+    text.SetKind(0, CustomMark::KindText, 0, nullptr);
+    EXPECT_EQ(text.formats.GetCount(), 1u);
+    EXPECT_EQ(text.name, wxS("label"));
+}
+
 TEST(CustomMarkKinds, RotationsAKindCannotTakeAreReset)
 {
     struct Case
