@@ -643,6 +643,12 @@ public:
     // group being filled.
     bool bookletFlag = false;
     bool onGroupFlag = true;
+    // The show-on flags the sheet fill handed for the sheet side (and the
+    // position, -1 for the sheet) that it filled last; -1 before it came.
+    int32_t fillSheet = -1;
+    int32_t fillPosition = -1;
+    uint32_t fillFrontFlags = 0;
+    uint32_t fillBackFlags = 0;
     // The sheet-filling pass's cached state of the front and the back side.
     bool frontCacheFlag = false;
     bool backCacheFlag = false;

@@ -156,6 +156,13 @@ public:
     // Every numbering or variable-data mark, in list order, is done with
     // its sequence on this sheet; an empty list answers true.
     bool ValidateVariableMarks(ImportFile& file, int sheet, bool booklet);
+    // The sheet fill tells every mark the show-on flags of a sheet, or of
+    // one position and side on it (CustomMarksFill.cpp); true when a mark
+    // changed.
+    bool SetSheetFlags(uint32_t front, uint32_t back, int sheet, bool oneSided, bool grouped);
+    bool SetPositionFlags(uint32_t front, uint32_t back, int sheet, int position, int side,
+                          bool frontFlag, bool grouped, const std::vector<int>* marked,
+                          int page);
 
 private:
     void UpdateTokenFlags();

@@ -413,6 +413,18 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                 MarksHaveData(m, sheet))
                 records.needed.counts[k] = std::max(records.needed.counts[k], sheet);
         };
+        // Sheets whose marks change from sheet to sheet learn their flags
+        // once per sheet.
+        std::vector<std::set<int>> numbered(K);
+        std::vector<bool> numbers(K, false);
+        for (std::size_t k = 0; k < K; ++k)
+            numbers[k] = list[k]->GetKrizky().HasPerSheetMarksOnSheet();
+        const auto noteNumbered = [&](Montaz& m, int sheet)
+        {
+            const std::size_t k = indexOf(&m);
+            if (numbers[k] && numbered[k].insert(sheet).second)
+                m.SetSheetMarkFlags(sheet, CountOf(records, k), &cursor);
+        };
         const auto place = [&](Montaz& m, int pg, int sheet, bool fromEnd)
         {
             const std::size_t k = indexOf(&m);
@@ -513,9 +525,11 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                     {
                         walk.incomplete = true;
                         m->fillshort = true;
-                        break;
                     }
                 }
+                noteNumbered(*m, sheet);
+                if (walk.incomplete)
+                    break;
                 Montaz* stepImposition = m;
                 int stepSheet = sheet;
                 const int step = cursor.StepForward(stepImposition, stepSheet, pg, counter,
@@ -576,6 +590,7 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                                 m->emptylayout = r == 3 || r == 4;
                         }
                         cursor.MarkVisited(m, s);
+                        noteNumbered(*m, s);
                         // Sheets still to come back to after the pages
                         // ended.
                         const int last = walk.backward;
@@ -602,6 +617,12 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
             if (!m->impocutstack)
                 pg = std::max(0, pg);
         }
+
+        // An imposition left without sheets still tells its marks about
+        // its first sheet.
+        for (std::size_t k = 0; k < K; ++k)
+            if (numbers[k] && CountOf(records, k) == 0 && numbered[k].count(1) == 0)
+                list[k]->SetSheetMarkFlags(1, 0, &cursor);
 
         // Sheets a fill did not reach are given back.
         bool changed = false;

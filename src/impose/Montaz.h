@@ -736,6 +736,14 @@ public:
     // Show-on flags of a sheet side: 1 front, 2 back, 8 first sheet, 16
     // last sheet, 32 and 64 first and last sheet of a sheet group.
     int GetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor, bool back) const;
+    // Hand the show-on flags of a sheet, or of a position on it, to the
+    // custom marks while the fill lays it.
+    void SetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor);
+    // The position flags with the sheet's own group bits from its flag byte.
+    void SetSheetPositionMarkFlags(int sheet, int position, int lastSheet, int page);
+    int SetPositionMarkFlags(int sheet, int position, int side, bool frontFlag,
+                             const std::vector<int>* marked, int lastSheet,
+                             const SkupArchu* cursor, int page);
     bool IsOddPageAt(int position, bool back) const;
     // Tells the numbering and variable custom marks whether they number
     // the pages of a booklet and sit on positions that show the group.

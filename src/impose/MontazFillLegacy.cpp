@@ -279,6 +279,7 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                     k = static_cast<std::size_t>(index);
                     if (PoziceStrany* s = current->sheets.GetSheet(sheet))
                         s->backgroup = std::max<int32_t>(s->backgroup, sheetGroup);
+                    current->SetSheetMarkFlags(sheet, records.counts.counts[k], nullptr);
                     const int r = current->SimulateSheetSide(groupId, sheet, false,
                                                              buffer.maxNumber + 1, buffer, true,
                                                              true);

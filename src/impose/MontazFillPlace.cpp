@@ -132,7 +132,7 @@ int Montaz::GetPageRepeatCountSimple(int groupId, int number, bool fromEnd, bool
 int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId, int sheet,
                               bool fromEnd, int firstNumber, BufferStrany& buffer,
                               int& entriesPlaced, bool repeatAttempt, bool& restartRequest,
-                              bool& restarted, int /*sheetCount*/, double& offset, int& pairs)
+                              bool& restarted, int sheetCount, double& offset, int& pairs)
 {
     ObsazenePozice* occupied = occupiedpositions.Get();
     const SkupinaPozic1Montaz* group =
@@ -295,6 +295,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
                     ++entriesPlaced;
                 firstSide = false;
             }
+            SetPositionMarkFlags(sheet, target.position, target.back ? 2 : 1, !fromEnd, nullptr,
+                                 sheetCount, &cursor, page);
         }
         if (endGroup && slot < static_cast<int>(endGroup->numbers.GetCount()))
         {

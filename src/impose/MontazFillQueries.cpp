@@ -31,6 +31,43 @@ int Montaz::GetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor,
     return flags + (back ? 2 : 1);
 }
 
+void Montaz::SetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor)
+{
+    marks.GetCustomMarks().SetSheetFlags(
+        static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, false)),
+        static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, true)), sheet, onesided,
+        groupssheet);
+}
+
+void Montaz::SetSheetPositionMarkFlags(int sheet, int position, int lastSheet, int page)
+{
+    if (!marks.IsCustomMarksOn())
+        return;
+    // The sheet's flag byte carries the group bits the fill set where its
+    // passes started.
+    const int base = GetSheetMarkFlags(sheet, lastSheet, nullptr, false) - 1;
+    const PoziceStrany* record = sheets.GetSheet(sheet);
+    const int own = record ? (record->flags & ~1) : 0;
+    const int front = ((base & ~(1 | 32)) | own) + 1;
+    const int back = ((base & ~(2 | 32)) | own) + 2;
+    marks.GetCustomMarks().SetPositionFlags(static_cast<uint32_t>(front),
+                                            static_cast<uint32_t>(back), sheet, position, 1, true,
+                                            groupssheet, nullptr, page);
+}
+
+int Montaz::SetPositionMarkFlags(int sheet, int position, int side, bool frontFlag,
+                                 const std::vector<int>* marked, int lastSheet,
+                                 const SkupArchu* cursor, int page)
+{
+    if (!marks.IsCustomMarksOn())
+        return 0;
+    marks.GetCustomMarks().SetPositionFlags(
+        static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, false)),
+        static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, true)), sheet, position,
+        side, frontFlag, groupssheet, marked, page);
+    return 0;
+}
+
 bool Montaz::IsOddPageAt(int position, bool back) const
 {
     if (impotype != 1 || subtype != 0 || position < 0 ||

@@ -306,3 +306,66 @@ TEST_F(Queries, NumberMarksLearnWhetherTheyNumberABooklet)
 }
 
 } // namespace
+
+namespace
+{
+
+// The marks learn the flags of the sheet and of each position the fill
+// lays: grouped in twos over three sheets, sheet 3 begins and ends its
+// group and is the last sheet.
+TEST_F(Queries, TheMarksLearnTheFlagsOfTheSheetsTheFillLays)
+{
+    Montaz& m = Add(1, 1, 0, true);
+    Side(m, 0, false, 0);
+    m.groupssheet = true;
+    m.groupssheetcount = 2;
+    m.marks.markson = true;
+    m.marks.custmarkson = true;
+    m.marks.GetCustomMarks().AddMark(CustomMark(CustomMark::KindRectangle));
+    const CustomMark& mark = *m.marks.GetCustomMarks().GetMark(0);
+    std::vector<int32_t> counts = {3};
+    SkupArchu cursor;
+    cursor.Init(&document, &m, &counts);
+    m.sheets.ResetAll(1);
+    m.sheets.SetSheetCount(3);
+    struct Case
+    {
+        int sheet;
+        uint32_t front;
+        uint32_t back;
+    };
+    // 8 first, 16 last, 32 and 64 first and last of a group; +1 front, +2
+    // back (one-sided: no back).
+    const Case cases[] = {{1, 8 + 32 + 1, 0}, {2, 64 + 1, 0}, {3, 16 + 32 + 64 + 1, 0}};
+    for (const Case& c : cases)
+    {
+        m.SetSheetMarkFlags(c.sheet, 3, &cursor);
+        EXPECT_EQ(mark.fillSheet, c.sheet);
+        EXPECT_EQ(mark.fillPosition, -1);
+        EXPECT_EQ(mark.fillFrontFlags, c.front) << c.sheet;
+        EXPECT_EQ(mark.fillBackFlags, c.back) << c.sheet;
+    }
+
+    // A position's own group bits come from the sheet's flag byte: sheet 2
+    // where a pass started (0x20) counts as a group's first sheet.
+    m.sheets.GetSheet(2)->flags = 0x21;
+    m.SetSheetPositionMarkFlags(2, 0, 3, 7);
+    EXPECT_EQ(mark.fillPosition, 0);
+    EXPECT_EQ(mark.fillFrontFlags, 64u + 32u + 1u);
+    EXPECT_EQ(mark.fillBackFlags, 64u + 32u + 2u);
+
+    // The fill hands them as it lays the pages: last the position on
+    // sheet 3, the last sheet and a group of its own.
+    Pages(3, m.GetId());
+    EXPECT_EQ(LayoutSheets(&document, &m, false, false), 3);
+    EXPECT_EQ(mark.fillSheet, 3);
+    EXPECT_EQ(mark.fillPosition, 0);
+    EXPECT_EQ(mark.fillFrontFlags, 16u + 32u + 64u + 1u);
+
+    // Switched off, the marks hear nothing about positions.
+    m.marks.custmarkson = false;
+    m.SetPositionMarkFlags(1, 0, 1, true, nullptr, 3, &cursor, 5);
+    EXPECT_EQ(mark.fillSheet, 3);
+}
+
+} // namespace
