@@ -695,12 +695,18 @@ bool CustomMarks::IsSelectionBackground() const
 
 void CustomMarks::SetUnits(int unit)
 {
-    if (unit == 0 || unit == lengthUnit)
+    if (unit == 0)
         return;
-    ConvertUnitInPlace(&extent.x, lengthUnit, unit);
-    ConvertUnitInPlace(&extent.y, lengthUnit, unit);
-    ConvertUnitInPlace(&extent.width, lengthUnit, unit);
-    ConvertUnitInPlace(&extent.height, lengthUnit, unit);
+    if (unit != lengthUnit)
+    {
+        ConvertUnitInPlace(&extent.x, lengthUnit, unit);
+        ConvertUnitInPlace(&extent.y, lengthUnit, unit);
+        ConvertUnitInPlace(&extent.width, lengthUnit, unit);
+        ConvertUnitInPlace(&extent.height, lengthUnit, unit);
+    }
+    // Each mark converts from its own unit, which a mark read from a file
+    // may hold even when the list's unit already is the new one; marks in
+    // the unit stay as they are.
     for (CustomMark& mark : marks)
         mark.SetUnit(unit);
     lengthUnit = unit;

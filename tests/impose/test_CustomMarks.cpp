@@ -352,6 +352,16 @@ TEST(CustomMarksTest, UnitsConvertOnce)
     list.SetUnits(3);
     EXPECT_NEAR(list.GetMark(0)->offsetX, 1.0, 1e-12) << "the same unit again";
     EXPECT_EQ(list.GetLengthUnit(), 3);
+
+    // A mark still in centimetres follows a list already in millimetres.
+    CustomMarks mixed(1, 5);
+    CustomMark inCm = Named("c");
+    inCm.lengthUnit = 2;
+    inCm.offsetX = 1.5;
+    mixed.AddLoadedMark(inCm);
+    mixed.SetUnits(1);
+    EXPECT_DOUBLE_EQ(mixed.GetMark(0)->offsetX, 15);
+    EXPECT_EQ(mixed.GetMark(0)->lengthUnit, 1);
 }
 
 TEST(CustomMarksTest, SheetMarksTurnWithTheSheetAndBack)
