@@ -286,6 +286,40 @@ TEST(RotateLayout, AQuarterTurnSwapsTheTurnOfAnAutoFilledOneSidedGrid)
     EXPECT_EQ(f.m.workturn, 2);
 }
 
+TEST(RotateLayout, AutoFillStaysOnlyWhenTheTurnedPagesAreItsOrder)
+{
+    // A half turn moves the first page to the opposite corner and keeps the
+    // fill direction: numbering the turned grid afresh gives the pages the
+    // turn put there.
+    {
+        FakeServices services;
+        Impo f(Kind::NUp, 2, 3, false, Expert, &services);
+        f.m.autofillpos = true;
+        ASSERT_TRUE(f.m.NumberPositions(0, Expert));
+        const std::string numbered = GridText(f.m);
+        f.m.RotateLayout(2);
+        EXPECT_TRUE(f.m.autofillpos);
+        EXPECT_EQ(f.m.firstpage, 32);
+        EXPECT_NE(GridText(f.m), numbered) << "the pages moved with the sheet";
+    }
+    // Pages placed by hand against the automatic order: the turn switches
+    // automatic placement off rather than renumbering them.
+    {
+        FakeServices services;
+        Impo f(Kind::NUp, 2, 3, false, Expert, &services);
+        f.m.autofillpos = true;
+        ASSERT_TRUE(f.m.NumberPositions(0, Expert));
+        std::swap(f.m.positions[0].pospagefront, f.m.positions[4].pospagefront);
+        const Montaz expected = f.m;
+        f.m.RotateLayout(2);
+        EXPECT_FALSE(f.m.autofillpos);
+        EXPECT_FALSE(f.m.autorotatepositions);
+        // The half turn reverses the list: position 5 - i shows what i did.
+        for (unsigned i = 0; i < 6; ++i)
+            EXPECT_EQ(f.m.positions[5 - i].pospagefront, expected.positions[i].pospagefront);
+    }
+}
+
 TEST(RotateLayout, CornerPositionIndex)
 {
     Impo f(Kind::NUp, 3, 4, true, Expert);
