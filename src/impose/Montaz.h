@@ -367,6 +367,12 @@ public:
     // automatic sheet size, the alignment on the sheet; then the layout
     // counts as valid. Does nothing when called again from inside itself.
     void RecomputeLayout(bool refreshView, bool search, bool legacyFill);
+    // The positions of the selected custom mark become the selected
+    // positions; with none, SyncMarkPositionSelection.
+    void SelectPositionsOfSelectedMarks();
+    // While the canvas edits marks on positions: the selected positions
+    // become the positions of the selected marks and their edit place.
+    void SyncMarkPositionSelection();
 
     // The pages on the selected positions (MontazPositions.cpp).
 

@@ -19,6 +19,7 @@
 namespace
 {
 std::atomic<void (*)(Montaz&)> zoomToFitHook{nullptr};
+std::atomic<int (*)(const Montaz&)> canvasToolHook{nullptr};
 // The default id stands for none recorded.
 std::atomic<std::thread::id> guiThread{std::thread::id()};
 
@@ -98,6 +99,13 @@ void LayoutSheetsOf(DataProstredi* document, Montaz& imposition)
 void SetRecomputeServices(const RecomputeServices& services)
 {
     zoomToFitHook.store(services.zoomToFit);
+    canvasToolHook.store(services.canvasToolCode);
+}
+
+int GetCanvasToolCode(const Montaz& imposition)
+{
+    const auto tool = canvasToolHook.load();
+    return tool ? tool(imposition) : 0;
 }
 
 void SetRecomputeGuiThread(std::thread::id id) { guiThread.store(id); }

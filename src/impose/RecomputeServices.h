@@ -5,7 +5,8 @@
 class Montaz;
 
 // What laying an imposition out again asks of the interface: which thread
-// is the GUI thread, and fitting the canvas view to the new layout. The
+// is the GUI thread, fitting the canvas view to the new layout, and the
+// canvas tool in use while marks are edited. The
 // windows live far above this library, so the application hands these down
 // at start. Until a GUI thread is recorded every thread counts as the GUI
 // thread, as the interface steps themselves check for a main window too.
@@ -13,11 +14,16 @@ struct RecomputeServices
 {
     // Montaz::ZoomToFit: fits the imposition's view to its canvas.
     void (*zoomToFit)(Montaz& imposition) = nullptr;
+    // The code of the tool in use on the imposition's canvas.
+    int (*canvasToolCode)(const Montaz& imposition) = nullptr;
 };
 
 // Replaces the entry points at once; a default-constructed record removes
 // them.
 void SetRecomputeServices(const RecomputeServices& services);
+
+// The canvas tool of the imposition's view; 0 without a canvas.
+int GetCanvasToolCode(const Montaz& imposition);
 
 // Records the GUI thread; a default-constructed id records none.
 void SetRecomputeGuiThread(std::thread::id id);

@@ -1,4 +1,5 @@
 #include "DataProstredi.h"
+#include "CustomMarks.h"
 #include "DocumentController.h"
 #include "JobNavigation.h"
 #include "LengthUnit.h"
@@ -354,6 +355,108 @@ TEST_F(RecomputeTest, SheetThatTurnsSquareTurnsItsRotatingMarksOnce)
     EXPECT_EQ(m.marks.GetCustomMarks().GetMark(0)->rotateFlags &
                   (CustomMark::RotateRight | CustomMark::RotateLeft),
               CustomMark::RotateLeft);
+}
+
+} // namespace
+
+namespace
+{
+
+int toolInUse = 0;
+int ToolFake(const Montaz&) { return toolInUse; }
+
+class MarkSelectionTest : public ::testing::Test
+{
+protected:
+    MarkSelectionTest()
+    {
+        EXPECT_TRUE(m.SetGridSize(2, 2, false, nullptr));
+        m.onesided = false;
+        for (Pozice& p : m.positions)
+            p.selectedfront = p.selectedback = false;
+        RecomputeServices services;
+        services.canvasToolCode = &ToolFake;
+        SetRecomputeServices(services);
+        toolInUse = 10;
+    }
+    ~MarkSelectionTest() override { SetRecomputeServices(RecomputeServices()); }
+
+    // A mark of the kind on the single position, selected alone.
+    CustomMark& AddSelected(int kind, int position)
+    {
+        CustomMark mark;
+        mark.kind = kind;
+        mark.positions.SetOnPositions(false);
+        mark.positions.singlePosition = position;
+        mark.selectedAt = position;
+        CustomMarks& list = m.marks.GetCustomMarks();
+        CustomMark& added = list.AddLoadedMark(mark);
+        list.SelectMark(list.GetCount() - 1, true, false);
+        return added;
+    }
+
+    std::vector<bool> Selected() const
+    {
+        std::vector<bool> out;
+        for (const Pozice& p : m.positions)
+            out.push_back(p.selectedfront && p.selectedback);
+        return out;
+    }
+
+    DataProstredi document{UnitMillimetre, UnitPoint, nullptr};
+    Montaz m{&document, 1, 0, nullptr};
+};
+
+TEST_F(MarkSelectionTest, SelectedMarkSelectsItsPositions)
+{
+    CustomMark& mark = AddSelected(1, 0);
+    mark.positions.positionList = {1, 3};
+    m.positions[0].selectedfront = true;
+    m.SelectPositionsOfSelectedMarks();
+    EXPECT_EQ(Selected(), (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(MarkSelectionTest, SelectedPositionsBecomeThePositionsOfTheMark)
+{
+    CustomMark& mark = AddSelected(1, 3);
+    m.positions[0].selectedfront = true;
+    m.positions[2].selectedback = true;
+
+    toolInUse = 0; // another tool: nothing happens
+    m.SyncMarkPositionSelection();
+    EXPECT_TRUE(mark.positions.IsOnPosition(3));
+    EXPECT_FALSE(mark.positions.IsOnPosition(0));
+
+    toolInUse = 11;
+    m.SyncMarkPositionSelection();
+    EXPECT_TRUE(mark.positions.IsOnPosition(0));
+    EXPECT_TRUE(mark.positions.IsOnPosition(2));
+    EXPECT_FALSE(mark.positions.IsOnPosition(3));
+    EXPECT_EQ(mark.selectedAt, 0);
+    EXPECT_EQ(m.marks.editsheet, 0);
+    EXPECT_FALSE(m.marks.editback);
+}
+
+TEST_F(MarkSelectionTest, NoSelectedPositionSelectsTheMarksOwn)
+{
+    AddSelected(1, 3);
+    m.marks.editsheet = 1;
+    m.marks.editback = true;
+    m.SyncMarkPositionSelection();
+    EXPECT_EQ(Selected(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(m.marks.editsheet, 3);
+    EXPECT_FALSE(m.marks.editback);
+}
+
+TEST_F(MarkSelectionTest, SideMarksAreNotPutOnPositions)
+{
+    CustomMark& side = AddSelected(CustomMark::KindSide, 3);
+    m.positions[1].selectedfront = true;
+    m.SyncMarkPositionSelection();
+    EXPECT_TRUE(side.positions.IsOnPosition(3));
+    EXPECT_FALSE(side.positions.IsOnPosition(1));
+    // The edit place follows the selected positions all the same.
+    EXPECT_EQ(m.marks.editsheet, 1);
 }
 
 } // namespace
