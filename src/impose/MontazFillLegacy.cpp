@@ -236,24 +236,49 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         const std::size_t startIndex = k;
         if (m.impocutstack)
         {
+            // Each sheet group of the stack takes every number in turn down
+            // its sheets, then the next group begins after it.
             const int highest = m.GetHighestGroupPage(groupId, false);
-            for (int number = 0; number <= highest && !stop;)
+            int passStart = 0;
+            for (int pass = 0; pass <= records.counts.counts[k] + 1 && !stop; ++pass)
             {
-                bool two = false;
-                for (int s = 1; s <= records.counts.counts[k] && !stop; ++s)
+                int code = 2;
+                int endSheet = passStart;
+                for (int number = 0; number <= highest && !stop;)
                 {
-                    bool pairHere = false;
-                    const int r = m.PlaceCutStackLegacy(groupId, s, number, pairHere,
-                                                        buffer.maxNumber + 1, buffer);
-                    two |= pairHere;
-                    if (r == 3)
-                        continue;
-                    forward = r;
-                    note(k, s, r);
-                    if (r == 0 || r == 4)
-                        stop = true;
+                    bool two = false;
+                    int groupCounter = 0;
+                    int foldedCounter = 0;
+                    bool first = true;
+                    int index = static_cast<int>(k);
+                    Montaz* current = &m;
+                    int s = passStart;
+                    while (!stop && (code = NextLegacySheet(document, records.counts, index, s,
+                                                            groupCounter, foldedCounter, current,
+                                                            first)) == 0)
+                    {
+                        if (PoziceStrany* record = m.sheets.GetSheet(s))
+                            record->backgroup = std::max<int32_t>(record->backgroup, sheetGroup);
+                        if (number == 0)
+                            m.SetSheetMarkFlags(s, records.counts.counts[k], nullptr);
+                        endSheet = std::max(endSheet, s);
+                        bool pairHere = false;
+                        const int r = m.PlaceCutStackLegacy(groupId, s, number, pairHere,
+                                                            buffer.maxNumber + 1, buffer);
+                        two |= pairHere;
+                        if (r == 3)
+                            continue;
+                        forward = r;
+                        note(k, s, r);
+                        if (r == 0 || r == 4)
+                            stop = true;
+                    }
+                    number += two ? 2 : 1;
                 }
-                number += two ? 2 : 1;
+                if (code != 1 || endSheet >= records.counts.counts[k])
+                    break;
+                passStart = endSheet;
+                ++sheetGroup;
             }
             if (stop)
                 break;

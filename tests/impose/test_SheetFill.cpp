@@ -779,3 +779,25 @@ TEST_F(LayoutTables, LegacyFillFoldsSignaturesToo)
 }
 
 } // namespace
+
+namespace
+{
+
+// A grouped cut stack: each sheet group takes every stack number in turn
+// down its own sheets before the next group begins.
+TEST_F(LayoutTables, LegacyCutStackFillsOneSheetGroupAfterTheOther)
+{
+    Montaz& m = Add(2, 2, 0, true);
+    FourUp(m);
+    m.impocutstack = true;
+    m.cutstackcount = 2;
+    m.groupssheet = true;
+    m.groupssheetcount = 2;
+    Pages(16, m.GetId());
+    EXPECT_EQ(LayoutSheets(&document, &m, true, false), 4);
+    EXPECT_EQ(Table(m), (Rows{"0 2 4 6", "1 3 5 7", "8 10 12 14", "9 11 13 15"}));
+    EXPECT_EQ(m.sheets.GetSheet(2)->GetGroupIndex(), 1);
+    EXPECT_EQ(m.sheets.GetSheet(3)->GetGroupIndex(), 2);
+}
+
+} // namespace
