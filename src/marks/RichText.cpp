@@ -458,7 +458,7 @@ bool CutSpansInRange(Editor& e, const TextAttr& attr, int& selStart, int& selEnd
     for (const Editor::Span& span : e.Spans())
     {
         const int sp = e.Start(span.start);
-        if (sp >= selEnd && !(selStart == selEnd && sp == selEnd))
+        if (sp >= selEnd)
             break;
         const int ep = span.end >= 0 ? e.Start(span.end) : e.TextLength();
         if (ep <= selStart)
@@ -812,6 +812,13 @@ bool ApplyTextAttr(RichText& rich, TextAttr& attr, int& selStart, int& selEnd, b
         }
         merged.firstSetActive = true;
         merged.SaveOuter(inForce);
+        // A caret at the span's start stands for the span's text: the new
+        // span must cover it, or the text would lose its format.
+        if (from == to)
+        {
+            from = e.Start(span->start) + e.Length(span->start);
+            to = span->end >= 0 ? e.Start(span->end) : e.TextLength();
+        }
         if (span->end >= 0)
             e.Remove(span->end);
         e.Remove(span->start);

@@ -376,3 +376,31 @@ TEST(RichTextTest, ACustomMarksTextTakesTheAppliedSpan)
     EXPECT_EQ(mark.text, wxS("Hello world"));
     EXPECT_FALSE(mark.hasFormatTags);
 }
+
+TEST(RichTextTest, ACaretKeepsTheSpansAroundIt)
+{
+    struct CaretCase
+    {
+        int caret;
+        bool italic;
+        const char* expected;
+    } cases[] = {
+        // Inside the span, italic adds no span of its own: it would be empty.
+        {9, true, "ab[F:1b]cd[/F:1b]"},
+        {2, true, "ab[F:1b]cd[/F:1b]"},
+        // Bold again at the end of the span's start tag: the span stays.
+        {8, false, "ab[F:1b]cd[/F:1b]"},
+    };
+    for (const CaretCase& c : cases)
+    {
+        SCOPED_TRACE(c.caret);
+        RichText rich = Make(wxS("ab[F:1b]cd[/F:1b]"), {WithId(Weight(FontWeightBold), 1)});
+        TextAttr attr = c.italic ? Style(FontStyleItalic) : Weight(FontWeightBold);
+        int from = c.caret;
+        int to = c.caret;
+        ApplyTextAttr(rich, attr, from, to, false);
+        EXPECT_EQ(rich.text, wxString(c.expected));
+        ASSERT_EQ(rich.formats.GetCount(), 1u);
+        EXPECT_EQ(rich.formats[0].GetWeight(), FontWeightBold);
+    }
+}
