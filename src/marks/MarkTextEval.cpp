@@ -8,7 +8,6 @@
 #include "ImportFile.h"
 #include "LanguageList.h"
 #include "LengthUnit.h"
-#include "LocaleLock.h"
 #include "MarkGroups.h"
 #include "MarkTextStructures.h"
 #include "MarkTextToken.h"
@@ -25,6 +24,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <locale.h>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -688,17 +688,17 @@ wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format)
     const wxString canonical = language >= 0 ? GetLanguageCanonicalName(language) : wxString();
     if (canonical.empty())
         return when.Format(rest);
-    // The names of days and months come from the C runtime's time locale,
-    // which is the process's: switch it for this one call under the lock
-    // every locale-dependent conversion holds.
-    LocaleLock lock;
-    const char* before = std::setlocale(LC_TIME, nullptr);
-    const std::string saved = before ? before : "C";
+    // The names of days and months come from the C runtime's time locale.
+    // The language is switched for this thread alone, so that no other
+    // thread formatting a date or a number meanwhile sees it.
     const std::string wanted = std::string(canonical.ToUTF8().data()) + ".UTF-8";
-    const bool switched = std::setlocale(LC_TIME, wanted.c_str()) != nullptr;
+    const locale_t timeLocale = newlocale(LC_TIME_MASK, wanted.c_str(), static_cast<locale_t>(0));
+    if (timeLocale == static_cast<locale_t>(0))
+        return when.Format(rest);
+    const locale_t before = uselocale(timeLocale);
     const wxString text = when.Format(rest);
-    if (switched)
-        std::setlocale(LC_TIME, saved.c_str());
+    uselocale(before);
+    freelocale(timeLocale);
     return text;
 }
 
