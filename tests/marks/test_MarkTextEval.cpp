@@ -473,6 +473,8 @@ TEST_F(MarkTextEvalTest, FreeLayoutColumnsAreSpansOfOverlappingPositions)
     EXPECT_EQ(Eval(wxS("[COLWIDTHS]|[GAP]|[/COLWIDTHS]")), wxS("50|10|30"));
     EXPECT_EQ(Eval(wxS("[COLWIDTHS]|[GAP]|[/COLWIDTHS]"), 1, true), wxS("30|10|50"));
     EXPECT_EQ(Eval(wxS("[ROWHEIGHTS]"), 1, true), wxS("20, 20"));
+    // Rows of a free layout: the two positions at the top, then the third.
+    EXPECT_EQ(Eval(wxS("[TOTALROWS] [TOTALCOLS] [TOTALPOS]")), wxS("2 2 3"));
 }
 
 TEST_F(MarkTextEvalTest, HostileTemplatesStayBoundedAndNeverCrash)
