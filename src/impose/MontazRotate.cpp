@@ -261,7 +261,7 @@ void Montaz::RotateLayout(int kind)
         return;
     const int mode = GetDocumentMode();
     const bool booklet = impotype == 1 && subtype == 0;
-    bool one_by_one = false;
+    bool oneByOne = false;
     bool autoRotationLeftOn = false;
 
     bool anySelected = false;
@@ -270,7 +270,7 @@ void Montaz::RotateLayout(int kind)
 
     if (anySelected)
     {
-        one_by_one = true;
+        oneByOne = true;
         const PoziceArray original = positions;
         bool agreed = false;
         bool firstBookletPosition = true;
@@ -503,7 +503,7 @@ void Montaz::RotateLayout(int kind)
         if (GetWorkTurn() == 4 || !autoRotationLeftOn)
             autorotatepositions = false;
     }
-    else if (!autoRotationLeftOn && (one_by_one || rowscount == columnscount))
+    else if (!autoRotationLeftOn && (oneByOne || rowscount == columnscount))
     {
         autorotatepositions = false;
         if (mode != DataProstredi::ModeQuick)
