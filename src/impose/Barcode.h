@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+class DataFile;
 class ImportFile;
 
 // The barcode settings of a barcode mark: where its data comes from (a data
@@ -60,6 +61,11 @@ public:
     bool GetDataField(int& field, wxString& name) const;
     // -1 when the field cannot be found in the data file.
     int FindDataField(const ImportFile& data) const;
+
+    // The barcode block of a barcode mark (BarcodeFile.cpp). Load: false
+    // and nothing changed when there is no block.
+    void Save(DataFile& file) const;
+    bool Load(DataFile& file);
 
     // Forgets the encoded symbols; the size is measured again at the next
     // placement.

@@ -19,6 +19,7 @@
 class Barvy;
 class CArchy;
 class CustomMark;
+class DataFile;
 class CustomMarks;
 class ImportFile;
 class Montaz;
@@ -222,6 +223,17 @@ public:
 // A point list of flat x, y pairs.
 using OutlinePoints = std::vector<double>;
 
+// What the font check of a mark read from a data file is given besides the
+// mark's number (CustomMark::CheckFonts).
+struct CustomMarkFontArgs
+{
+    int requestor = 0;
+    wxWindow* parent = nullptr;
+    bool inImposition = false;
+    // Null: the check offers no "replace in all" choice.
+    int* replaceAll = nullptr;
+};
+
 // One user-defined mark of an imposition: a rectangle, ellipse, line,
 // cross, side mark, placed PDF page, number, text, strip or barcode, drawn
 // once per sheet side (on the sheet or the trim box) or at page positions.
@@ -366,6 +378,19 @@ public:
     void SetUnit(int unit);
     // The line width and the formats' outline widths into the unit.
     void SetLineUnit(int unit);
+
+    // ---- Data files (CustomMarkFile.cpp)
+    // One mark block; section empty: the mark's name. The position
+    // assignment is written fitted to positionCount.
+    void Save(DataFile& file, const wxString& section, int positionCount,
+              bool legacyColours) const;
+    // Reads the mark block the caller has just entered and leaves it;
+    // converts to the units given. kind 0 afterwards: the block held no
+    // valid mark. fontCheckFailed: the font check was run and failed.
+    // markNumber: 1-based in its list, -1 for a mark set.
+    bool Load(const CustomMarkFontArgs& fonts, DataFile& file, const wxString& section,
+              int toLengthUnit, int toLineUnit, bool keepFonts, bool& fontCheckFailed,
+              int markNumber);
 
     // ---- Fonts and colours
     using CustomMarkFont::GetFontName;
@@ -736,6 +761,20 @@ public:
     CustomMarksGroup(const CustomMarksGroup&) = default;
     CustomMarksGroup& operator=(const CustomMarksGroup&) = default;
     virtual ~CustomMarksGroup() = default;
+
+    // Data files (CustomMarksFile.cpp). Save writes every mark under its
+    // own name, colours also in their legacy form.
+    void Save(DataFile& file, const wxString& setName, int positionCount) const;
+    // Replaces the marks by the set found from the reading position (or a
+    // single mark block); true when it holds a mark. A mark of an invalid
+    // kind is skipped and reported to the job report.
+    bool Load(const CustomMarkFontArgs& fonts, DataFile& file, wxString& setName, int lengthUnit,
+              int lineUnit);
+    // Every mark of the list carries this set's name (an empty name fails).
+    bool AllNamed(const std::vector<const CustomMark*>& list) const;
+    // The list holds exactly the set's marks; the marks found are taken out
+    // of the list.
+    bool Matches(std::vector<const CustomMark*>& list) const;
 
     OwningArray<CustomMark> marks;
     wxString name;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class DataFile;
 class ImportFile;
 class Montaz;
 
@@ -137,6 +138,16 @@ public:
     FRect GetExtent() const { return extent; }
 
     // Files.
+
+    // The marks block (CustomMarksFile.cpp); nothing for an empty list.
+    void Save(DataFile& file, const wxString& section, int positionCount,
+              bool legacyColours) const;
+    // Replaces the list by the marks block found from the reading position
+    // (none: an empty list). False when a mark's font check failed (fontsOk
+    // false, the marks before it kept) or the block is damaged (fontsOk
+    // true, the list as it was).
+    bool Load(const CustomMarkFontArgs& fonts, DataFile& file, wxString& section, int toLengthUnit,
+              int toLineUnit, bool keepFonts, bool& fontsOk);
 
     // A static PDF mark page carries a spot colour.
     bool HasPdfPage() const;

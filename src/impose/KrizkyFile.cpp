@@ -64,9 +64,9 @@ int ShowOnFromSides(bool front, bool back)
 
 } // namespace
 
-// The custom marks keep their own block, which they do not write yet; the
-// position count is for them.
-void Krizky::Save(DataFile& file, const wxString& blockName, int /*positionCount*/,
+// The custom marks go last, as a block of their own; the position count is
+// for them.
+void Krizky::Save(DataFile& file, const wxString& blockName, int positionCount,
                   bool legacyColours)
 {
     datafile.Save(file);
@@ -236,6 +236,7 @@ void Krizky::Save(DataFile& file, const wxString& blockName, int /*positionCount
     file.PutString(layer, LayerTag);
     if (!layer.empty())
         file.RequireFileVersion(18);
+    custommarks.Save(file, wxString(), positionCount, legacyColours);
     file.EndBlock();
 }
 
@@ -244,9 +245,9 @@ void Krizky::SaveToJob(DataFile& file, int positionCount)
     Save(file, wxS("marks"), positionCount, false);
 }
 
-bool Krizky::Load(int32_t /*threadId*/, DataProstredi* /*data*/, bool /*flag*/, DataFile& file,
+bool Krizky::Load(int32_t threadId, DataProstredi* /*data*/, bool /*flag*/, DataFile& file,
                   wxString& blockName, bool loadRecords, int lengthUnit, int lineUnit, bool quiet,
-                  bool keepFont, bool* /*allMarksRead*/, int* /*counter*/)
+                  bool keepFont, bool* allMarksRead, int* /*counter*/)
 {
     datafile.LoadSettings(file, loadRecords);
     if (!file.FindStringQuiet(blockName, MarksBlock, quiet))
@@ -446,6 +447,19 @@ bool Krizky::Load(int32_t /*threadId*/, DataProstredi* /*data*/, bool /*flag*/, 
 
     layer.clear();
     file.GetString(layer, LayerTag);
+
+    // XML files have no place for custom marks: there the marks stay as
+    // they are, as the colours do.
+    if (file.IsBinary())
+    {
+        CustomMarkFontArgs fonts;
+        fonts.requestor = threadId;
+        wxString section;
+        bool fontsOk = true;
+        custommarks.Load(fonts, file, section, lengthUnit, lineUnit, keepFont, fontsOk);
+        if (allMarksRead)
+            *allMarksRead = fontsOk;
+    }
 
     file.LeaveBlock();
 
