@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -321,4 +323,44 @@ TEST(PSFuncTest, VariantConversions)
     EXPECT_EQ(VariantToInt(wxVariant(true)), 0);
     EXPECT_EQ(VariantToInt(wxVariant(1e20)), 2147483647);
     EXPECT_EQ(VariantToInt(wxVariant(-1e20)), -2147483647 - 1);
+}
+
+TEST(PSFuncTest, RandomProgramsEitherFailCleanlyOrGiveFiniteValues)
+{
+    // Programs glued from random tokens, including extreme numbers and
+    // unbalanced braces: each evaluation fails without touching the inputs,
+    // or gives at most MaxStack finite values.
+    const char* pieces[] = {
+        "{", "}", "if", "ifelse", "0", "1", "-1", "2", "3", "100", "2147483647", "-2147483648", "0.5", "-0.0",
+        "1e308", "true", "false", "abs", "neg", "add", "sub", "mul", "div", "idiv", "mod", "ceiling", "floor",
+        "round", "truncate", "sqrt", "sin", "cos", "atan", "exp", "ln", "log", "cvi", "cvr", "eq", "ne", "ge",
+        "gt", "le", "lt", "and", "or", "xor", "not", "bitshift", "dup", "exch", "pop", "copy", "index", "roll"};
+    const size_t pieceCount = sizeof(pieces) / sizeof(pieces[0]);
+    std::mt19937 random(20261214);
+    int succeeded = 0;
+    for (int round = 0; round < 10000; ++round)
+    {
+        std::string text = "{";
+        const size_t length = random() % 40;
+        for (size_t i = 0; i < length; ++i)
+            text += std::string(" ") + pieces[random() % pieceCount];
+        if (random() % 8 != 0)
+            text += " }";
+        PSFunc f(text);
+        const std::vector<double> inputs{0.25, 1.0};
+        std::vector<double> values = inputs;
+        if (f.Evaluate(values))
+        {
+            ++succeeded;
+            ASSERT_LE(values.size(), PSFunc::MaxStack) << text;
+            for (const double v : values)
+                ASSERT_TRUE(std::isfinite(v)) << text;
+        }
+        else
+        {
+            ASSERT_EQ(values, inputs) << text;
+        }
+    }
+    // The mix must exercise the success path too, or it proves little.
+    EXPECT_GT(succeeded, 100);
 }
