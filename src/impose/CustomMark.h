@@ -502,6 +502,41 @@ public:
     // Whether the numbering or variable data of the mark needs no sheet
     // after this one.
     bool IsSequenceDone(const ImportFile& data, int sheet) const;
+
+    // ---- Numbering and record sequencing (CustomMarkNumbering.cpp)
+    // A number mark, or a mark with variable content, neither limited to
+    // the first or last sheet.
+    bool IsSequenced() const;
+    // The value the sequence ends at; lastRecord is the index of the last
+    // data record.
+    int GetLastNumber(int lastRecord) const;
+    bool IsBeyondEnd(int value, int uses) const;
+    bool RunsPastEnd(int value, int uses) const;
+    // Placements the sequence needs.
+    int GetSequenceLength(int lastRecord) const;
+    bool HasPerSheetContent(bool variableCounts) const;
+    // Give a mark on the sheet or trim box its values for one sheet (from
+    // 1); false when the mark is not sequenced or stands on positions.
+    bool NumberSheet(uint32_t frontFlags, uint32_t backFlags, int recordCount, int sheet,
+                     bool skipBack, bool hasGroups);
+    // Give a mark on positions its value for one position and side; a
+    // mark already in numbered keeps the value in use.
+    bool NumberPosition(uint32_t frontFlags, uint32_t backFlags, int recordCount, int sheet,
+                        int position, bool back, bool firstPass, int pageRef, bool hasGroups,
+                        std::vector<const CustomMark*>& numbered, int group);
+    // frontGroups and backGroups: the page group of the page on each
+    // position's side, -1 for none.
+    void ClearRecordTable(const std::vector<int>& frontGroups, const std::vector<int>& backGroups,
+                          int group, bool sheetsToo);
+    void ResetNumbering(bool oneSidedJob);
+    // True when the mark needs no further sheet; may set or clear
+    // sequenceDone.
+    bool IsSequenceDone(const ImportFile& data, bool pairing, bool bothPasses, bool perSheetStop);
+    // The printed text of a number mark (other kinds: text); position -1
+    // the sheet's value.
+    wxString GetNumberText(int sheet, int position, bool back, bool emptyWhenNone) const;
+    bool GetSameNumberOnBack() const { return sameNumberOnBack; }
+    int GetNumberRepeat() const { return numberRepeat; }
     // The mark turns with its page: a rotate flag and on positions.
     bool RotatesWithPage() const;
     // -1 on the sheet, -2 on the trim box, 0 on positions.

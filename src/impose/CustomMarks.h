@@ -167,6 +167,25 @@ public:
     // Every numbering or variable-data mark, in list order, is done with
     // its sequence on this sheet; an empty list answers true.
     bool ValidateVariableMarks(ImportFile& file, int sheet, bool booklet);
+
+    // Numbering of the sequenced marks by the layout pass
+    // (CustomMarkNumbering.cpp), as the same calls of CustomMark.
+    void ResetNumbering(bool oneSidedJob);
+    void NumberSheets(uint32_t frontFlags, uint32_t backFlags, int recordCount, int sheet,
+                      bool skipBack, bool hasGroups);
+    void NumberPositions(uint32_t frontFlags, uint32_t backFlags, int recordCount, int sheet,
+                         int position, bool back, bool firstPass, int pageRef, bool hasGroups,
+                         std::vector<const CustomMark*>& numbered, int group);
+    void ClearRecordTables(const std::vector<int>& frontGroups,
+                           const std::vector<int>& backGroups, int group, bool sheetsToo);
+    // Flags the marks on pages that no position numbered; true when a flag
+    // was newly set.
+    bool FlagPageNumbering(bool oneSidedJob, bool firstPass);
+    // Every sequenced mark is done (the numbering state after the pass).
+    bool ValidateVariableMarks(const ImportFile& file, bool pairing, bool bothPasses);
+    bool HasPerSheetMark() const;
+    bool HasNumberingOnPositions() const;
+    void CollectFinishedMarks(CustomIDUsed& used, const ImportFile& file, bool bothPasses);
     // The sheet fill tells every mark the show-on flags of a sheet, or of
     // one position and side on it (CustomMarksFill.cpp); true when a mark
     // changed.
