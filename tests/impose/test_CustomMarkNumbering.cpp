@@ -321,6 +321,21 @@ TEST_F(CustomMarkRecordsTest, OneSidedRunsThroughTheRecords)
     EXPECT_EQ(mark.GetRecordNumber(3, -1, false), 2);
 }
 
+TEST_F(CustomMarkRecordsTest, WithoutRecordsNothingIsNumberedOrAwaited)
+{
+    const ImportFile empty;
+    ASSERT_EQ(empty.GetRecordCount(), 0);
+    for (const bool oneSided : {true, false})
+    {
+        mark.ResetNumbering(oneSided);
+        EXPECT_TRUE(mark.IsSequenceDone(empty, true, false, true));
+        ASSERT_TRUE(mark.NumberSheet(Front, Back, 0, 1, oneSided, false));
+        EXPECT_EQ(mark.recordTable.GetValue(1, -1, false), -1);
+        EXPECT_EQ(mark.recordTable.GetValue(1, -1, true), -1);
+        EXPECT_TRUE(mark.IsSequenceDone(empty, false, false, true));
+    }
+}
+
 TEST_F(CustomMarkRecordsTest, TwoSidedRecordsAndRepeats)
 {
     struct Case
