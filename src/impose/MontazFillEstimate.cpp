@@ -6,6 +6,28 @@
 
 using namespace fill_support;
 
+namespace
+{
+
+// Montaz::IsNumberOpen over the positions the slots list for the number.
+bool IsSlotOpen(const Montaz& m, const NumberSlots& slots, int number, bool& back, int sheet)
+{
+    const PoziceStrany* s = m.sheets.GetSheet(sheet);
+    for (int pass = 0; pass < (m.onesided ? 1 : 2); ++pass)
+    {
+        const bool side = pass == 1;
+        for (unsigned i : slots.At(number, side))
+        {
+            back = side;
+            if (sheet <= 0 || !s || i >= s->entries.size() || s->entries[i].GetPageNumber(side) < 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNumber,
                               BufferStrany& buffer, bool simple, bool write)
 {
@@ -25,11 +47,12 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
     bool anyReal = false;
     bool laidSide[2] = {false, false};
     bool metBlank[2] = {false, false};
+    const NumberSlots slots(*this, groupId, fromEnd);
     for (int i = 0; i <= highest; ++i)
     {
         const int number = fromEnd ? highest - i : i;
         bool back = false;
-        if (!IsNumberOpen(number, groupId, back, fromEnd, sheet))
+        if (!IsSlotOpen(*this, slots, number, back, sheet))
             continue;
         if (sheet <= 0)
         {
@@ -87,7 +110,7 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
             continue;
         for (int w = 0; w <= highest; ++w)
         {
-            if (!HasPositionWithNumber(w, groupId, back, fromEnd))
+            if (slots.At(w, back).empty())
                 continue;
             if (!buffer.IsExhausted(onesided) || (!simple && GetRepeatPassesLeft() > 1))
                 return 2;

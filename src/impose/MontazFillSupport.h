@@ -79,4 +79,45 @@ inline bool SideMatches(const Montaz& m, const Pozice& p, bool back, int groupId
            SideFromEnd(m, p, back) == (m.impotype == 1 && fromEnd);
 }
 
+// The positions of each side that show a number of one page group, in
+// position order: the estimate asks about every number of a group in turn,
+// and looking each one up among all positions made a sheet side cost the
+// square of the position count.
+class NumberSlots
+{
+public:
+    NumberSlots(const Montaz& m, int groupId, bool fromEnd)
+    {
+        const bool endFlag = m.impotype == 1 && fromEnd;
+        for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+        {
+            const Pozice& p = m.positions[i];
+            for (int side = 0; side < 2; ++side)
+            {
+                const int number = SideNumber(p, side == 1);
+                if (number < 0 || SideGroup(p, side == 1) != groupId ||
+                    SideFromEnd(m, p, side == 1) != endFlag)
+                    continue;
+                std::vector<std::vector<unsigned>>& slots = bySide[side];
+                if (slots.size() <= static_cast<size_t>(number))
+                    slots.resize(static_cast<size_t>(number) + 1);
+                slots[static_cast<size_t>(number)].push_back(i);
+            }
+        }
+    }
+
+    // The positions of a side showing the number; empty when none does.
+    const std::vector<unsigned>& At(int number, bool back) const
+    {
+        static const std::vector<unsigned> none;
+        const std::vector<std::vector<unsigned>>& slots = bySide[back ? 1 : 0];
+        if (number < 0 || static_cast<size_t>(number) >= slots.size())
+            return none;
+        return slots[static_cast<size_t>(number)];
+    }
+
+private:
+    std::vector<std::vector<unsigned>> bySide[2];
+};
+
 } // namespace fill_support
