@@ -102,6 +102,75 @@ public:
     int CountSelected() const;
     void UpdateSelectionSummary();
 
+    // Properties of the selection for the palettes and commands
+    // (CustomMarksSelection.cpp). "Selection" acts on the single selected
+    // mark or every selected mark and answers their common value or the
+    // mixed value given; "Selected" acts on the single selected mark only.
+
+    // Anchor code 1 to 9 (-1 none or mixed).
+    int GetSelectionAnchor() const;
+    void SetSelectionAnchor(int code);
+    bool SetAlignOnBooklet(bool on);
+    int GetSelectionAlignOnBooklet() const;
+    void AssignSelectedToAllPositions(bool all, int count);
+    void AssignSelectionToSheet();
+    void AssignSelectionToPositions();
+    void AssignSelectionToTrimBox();
+    bool IsSelectionOnSheet() const;
+    bool IsSelectionOnTrimBox() const;
+    bool IsSelectionOnPositions() const;
+    bool IsSelectionOnAllPositions() const;
+    int GetSelectionKind() const;
+    void SetSelectionKind(int requestor, int kind, int lineDirection, Montaz* imposition);
+    int GetSelectedSubkind() const;
+    // One mark: its subkind when it is of the kind; several: their common
+    // subkind whatever their kind; -1 otherwise.
+    int GetSelectionSubkind(int kind) const;
+    void SetSelectionSubkind(int subkind, int ofKind);
+    // The shown distance; false when nothing is selected or they differ.
+    bool GetSelectionOffsetX(const Montaz* imposition, double& out) const;
+    bool GetSelectionOffsetY(const Montaz* imposition, double& out) const;
+    bool ResetSelectionOffsets();
+    bool ResetSelectionOffsetX();
+    bool ResetSelectionOffsetY();
+    void StoreDragStart(const Montaz* imposition);
+    void SetSelectionStepping(bool on);
+    bool GetSelectionStepping() const;
+    void SetLinkMode(int mode);
+    int GetSelectionLinkMode() const;
+    void SetNumberFrom(int value);
+    void SetNumberTo(int value);
+    void SetLeadingZeros(bool on);
+    bool SetText(const wxString& text);
+    void SetSameNumberOnBack(bool on);
+    bool GetSelectedSameNumberOnBack() const;
+    int GetSelectedNumberStep() const;
+    int GetSelectedNumberFrom() const;
+    bool GetSelectedLeadingZeros() const;
+    wxString GetSelectedText() const;
+    wxString GetSelectedSecondText() const;
+    wxString GetSelectedFontName() const;
+    double GetSelectedFontSize() const;
+    Barva GetSelectedFillColour() const;
+    Barva GetSelectedOutlineColour() const;
+    // The show-on sides (7 none, 256 mixed) and the sheet rules (256 none
+    // or mixed).
+    uint32_t GetSelectionSides() const;
+    uint32_t GetSelectionSheetRules() const;
+    void SetSelectionSides(int sides);
+    void SetSelectionShowOn(uint32_t flags, int from, int step);
+    // -1 when nothing is selected; common cleared when they differ.
+    int GetSelectionShowFrom(bool& common) const;
+    int GetSelectionSheetStep(bool& common) const;
+    void SetSelectedSheetSized(bool on);
+    int GetSelectedRowHeightMode() const;
+    void SetSelectionRowHeightMode(int mode);
+    void GetSelectedPositions(std::vector<int>& out) const;
+    wxString GetSelectedPdfLabel() const;
+    // Option ids 6669 to 6682, and flag ids, of a barcode mark; 0 without.
+    int GetSelectedBarcodeOption(int id) const;
+    bool GetSelectedBarcodeFlag(int id) const;
+
     // Layers and drawing order. current: an index the caller follows; it
     // moves with the mark it designates.
 
