@@ -5,6 +5,7 @@
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "ImportFile.h"
+#include "Pozice.h"
 
 #include <algorithm>
 #include <climits>
@@ -375,6 +376,18 @@ void CustomMarks::ClearRecordTables(const std::vector<int>& frontGroups,
         if (mark.IsSequenced())
             mark.ClearRecordTable(frontGroups, backGroups, group, sheetsToo);
     stale = true;
+}
+
+void CustomMarks::ClearRecordTables(const PoziceArray& positions, int group, bool sheetsToo)
+{
+    std::vector<int> front;
+    std::vector<int> back;
+    for (const Pozice& p : positions)
+    {
+        front.push_back(p.GetPageGroup(false));
+        back.push_back(p.GetPageGroup(true));
+    }
+    ClearRecordTables(front, back, group, sheetsToo);
 }
 
 bool CustomMarks::FlagPageNumbering(bool oneSidedJob, bool firstPass)

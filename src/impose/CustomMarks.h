@@ -9,6 +9,7 @@
 class DataFile;
 class ImportFile;
 class Montaz;
+class PoziceArray;
 
 // The ordered custom marks of one imposition. Index order is drawing order:
 // the background marks form a block at the start, the foreground marks
@@ -247,6 +248,8 @@ public:
                          std::vector<const CustomMark*>& numbered, int group);
     void ClearRecordTables(const std::vector<int>& frontGroups,
                            const std::vector<int>& backGroups, int group, bool sheetsToo);
+    // The same for the page groups of the imposition's positions.
+    void ClearRecordTables(const PoziceArray& positions, int group, bool sheetsToo);
     // Flags the marks on pages that no position numbered; true when a flag
     // was newly set.
     bool FlagPageNumbering(bool oneSidedJob, bool firstPass);

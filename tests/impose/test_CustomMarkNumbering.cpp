@@ -2,6 +2,7 @@
 #include "CustomMarks.h"
 
 #include "ImportFile.h"
+#include "Pozice.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,35 @@ TEST(CustomMarkNumberingTest, PositionsShareTheValueOfOneRoundAndClearByGroup)
     EXPECT_EQ(mark.currentValue, -1);
     EXPECT_FALSE(mark.numberedFront);
     EXPECT_FALSE(mark.numberingStarted);
+}
+
+TEST(CustomMarkNumberingTest, TheListClearsThePositionsOfAPageGroup)
+{
+    CustomMarks list;
+    CustomMark mark = NumberMark(1, 9, 1, 1, true);
+    mark.positions.SetOnPositions(true);
+    list.AddLoadedMark(mark);
+    PoziceArray positions;
+    positions.Add(Pozice(), 3);
+    positions[1].blank = true;
+    positions[2].pospagefrontgrouppages = 7;
+    list.ResetNumbering(false);
+    for (int p = 0; p < 3; ++p)
+    {
+        std::vector<const CustomMark*> numbered;
+        list.NumberPositions(Front, Back, -1, 1, p, false, true, p, false, numbered, 0);
+    }
+    const CustomMark& numbered = *list.GetMark(0);
+    ASSERT_EQ(numbered.recordTable.GetValue(1, 2, true), 3);
+
+    list.ClearRecordTables(positions, 0, false);
+    // Group 0 holds the front of position 0 only: a blank position counts
+    // as group -1, and no back page is of group 0.
+    EXPECT_EQ(numbered.recordTable.GetValue(1, 0, false), -1);
+    EXPECT_EQ(numbered.recordTable.GetValue(1, 1, false), 2);
+    EXPECT_EQ(numbered.recordTable.GetValue(1, 2, false), 3);
+    EXPECT_EQ(numbered.recordTable.GetValue(1, 0, true), 1);
+    EXPECT_EQ(numbered.currentValue, -1);
 }
 
 TEST(CustomMarkNumberingTest, NumberMarksAreDoneAtTheirEnd)
