@@ -139,6 +139,15 @@ public:
     bool GetSelectionStepping() const;
     void SetLinkMode(int mode);
     int GetSelectionLinkMode() const;
+    // A mark that continues the stepping of a mark of another imposition
+    // stands for that mark: the step goes to it (when it is selected) and
+    // is read from it.
+    void SetSelectionStepX(Montaz& imposition, double value);
+    void SetSelectionStepY(Montaz& imposition, double value);
+    double GetSelectionStepX(Montaz& imposition, bool& valid) const;
+    double GetSelectionStepY(Montaz& imposition, bool& valid) const;
+    // The effective last number of a number mark (0 otherwise).
+    int GetSelectedNumberTo() const;
     void SetNumberFrom(int value);
     void SetNumberTo(int value);
     void SetLeadingZeros(bool on);

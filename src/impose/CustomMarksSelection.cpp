@@ -1,6 +1,7 @@
 #include "CustomMarks.h"
 
 #include "LengthUnit.h"
+#include "MarkValueServices.h"
 
 #include <cmath>
 
@@ -351,6 +352,80 @@ int CustomMarks::GetSelectionLinkMode() const
         return 0;
     return Common(SelectionOf(*this), -1, -1,
                   [](const CustomMark& m) { return static_cast<int>(m.stepMode); });
+}
+
+namespace
+{
+// The mark whose steps this one shows: the start of its link chain in the
+// job, or the mark itself when the chain cannot be followed.
+const CustomMark* StepSource(Montaz& imposition, const CustomMark& mark)
+{
+    const CustomMark* source = nullptr;
+    const MarkValueServices& services = GetMarkValueServices();
+    const Montaz* holder = services.resolveLinkedMark
+                               ? services.resolveLinkedMark(imposition, mark, &source)
+                               : ResolveLinkedMarkInJob(imposition, mark, &source);
+    return holder && source ? source : &mark;
+}
+
+template <typename Set>
+void SetStep(const std::vector<CustomMark*>& selection, Montaz& imposition, Set set)
+{
+    for (CustomMark* mark : selection)
+    {
+        // The chain's start belongs to the job, which lets the palette
+        // change it through any of its continuations.
+        CustomMark* target = const_cast<CustomMark*>(StepSource(imposition, *mark));
+        if (!target->selected)
+            continue;
+        set(*target);
+        target->changed = 1;
+    }
+}
+
+double CommonStep(const std::vector<const CustomMark*>& selection, Montaz& imposition,
+                  bool& valid, double (*get)(const CustomMark&))
+{
+    valid = false;
+    if (selection.empty())
+        return 0.0;
+    const double first = get(*StepSource(imposition, *selection.front()));
+    for (const CustomMark* mark : selection)
+    {
+        if (get(*StepSource(imposition, *mark)) != first)
+            return 0.0;
+    }
+    valid = true;
+    return first;
+}
+} // namespace
+
+void CustomMarks::SetSelectionStepX(Montaz& imposition, double value)
+{
+    SetStep(SelectionOf(*this), imposition, [value](CustomMark& m) { m.stepX = value; });
+}
+
+void CustomMarks::SetSelectionStepY(Montaz& imposition, double value)
+{
+    SetStep(SelectionOf(*this), imposition, [value](CustomMark& m) { m.stepY = value; });
+}
+
+double CustomMarks::GetSelectionStepX(Montaz& imposition, bool& valid) const
+{
+    return CommonStep(SelectionOf(*this), imposition, valid,
+                      [](const CustomMark& m) { return m.stepX; });
+}
+
+double CustomMarks::GetSelectionStepY(Montaz& imposition, bool& valid) const
+{
+    return CommonStep(SelectionOf(*this), imposition, valid,
+                      [](const CustomMark& m) { return m.stepY; });
+}
+
+int CustomMarks::GetSelectedNumberTo() const
+{
+    const CustomMark* mark = GetSingleSelected();
+    return mark && mark->kind == CustomMark::KindNumber ? mark->GetLastNumber(0) : 0;
 }
 
 // ---- Numbering and texts of the single selected mark

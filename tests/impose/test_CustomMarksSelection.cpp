@@ -4,6 +4,8 @@
 
 #include "CustomMarks.h"
 #include "LengthUnit.h"
+#include "MarkValueServices.h"
+#include "Montaz.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,67 @@ TEST(CustomMarksSelection, PositionsAndTextsOfTheSingleMark)
     EXPECT_EQ(positions, (std::vector<int>{4}));
     EXPECT_TRUE(list.GetSelectedText().empty()) << "not a text mark";
     EXPECT_DOUBLE_EQ(list.GetSelectedFontSize(), 0);
+}
+
+// The job's resolution stands in: the mark with a link continues the
+// first mark of another list.
+CustomMarks* linkedList = nullptr;
+
+Montaz* ResolveToLinkedList(Montaz& imposition, const CustomMark& mark,
+                            const CustomMark** source)
+{
+    *source = mark.linkImposition >= 0 ? linkedList->GetMark(0) : &mark;
+    return &imposition;
+}
+
+TEST(CustomMarksSelection, StepsGoToTheMarkALinkContinues)
+{
+    CustomMarks other(UnitMillimetre, UnitPoint);
+    CustomMark& start = other.AddNewMark(CustomMark::KindText);
+    start.stepX = 3;
+    linkedList = &other;
+    MarkValueServices services;
+    services.resolveLinkedMark = &ResolveToLinkedList;
+    SetMarkValueServices(services);
+
+    Montaz imposition(nullptr, 1, 0, nullptr);
+    CustomMarks list(UnitMillimetre, UnitPoint);
+    CustomMark& continuation = list.AddNewMark(CustomMark::KindText);
+    continuation.stepping = true;
+    continuation.linkImposition = 4;
+    continuation.linkMark = 0;
+    continuation.stepX = 8;
+
+    bool valid = false;
+    EXPECT_DOUBLE_EQ(list.GetSelectionStepX(imposition, valid), 3);
+    EXPECT_TRUE(valid);
+
+    list.SetSelectionStepX(imposition, 5);
+    EXPECT_DOUBLE_EQ(start.stepX, 5) << "the start of the chain is selected in its list";
+    EXPECT_DOUBLE_EQ(continuation.stepX, 8);
+
+    other.Deselect(-1);
+    list.SetSelectionStepX(imposition, 6);
+    EXPECT_DOUBLE_EQ(start.stepX, 5) << "an unselected start stays";
+    EXPECT_DOUBLE_EQ(continuation.stepX, 8);
+
+    list.Deselect(-1);
+    EXPECT_DOUBLE_EQ(list.GetSelectionStepY(imposition, valid), 0);
+    EXPECT_FALSE(valid);
+    SetMarkValueServices(MarkValueServices());
+    linkedList = nullptr;
+}
+
+TEST(CustomMarksSelection, NumberEndIsTheEffectiveOne)
+{
+    CustomMarks list(UnitMillimetre, UnitPoint);
+    CustomMark& number = list.AddNewMark(CustomMark::KindNumber);
+    number.numberTo = 40;
+    EXPECT_EQ(list.GetSelectedNumberTo(), 40);
+    number.numberPerSheet = false;
+    EXPECT_EQ(list.GetSelectedNumberTo(), 0);
+    list.AddNewMark(CustomMark::KindText);
+    EXPECT_EQ(list.GetSelectedNumberTo(), 0) << "not a number mark";
 }
 
 } // namespace
