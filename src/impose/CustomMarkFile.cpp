@@ -1,6 +1,7 @@
 #include "CustomMark.h"
 
 #include "DataFile.h"
+#include "MarkValueServices.h"
 
 namespace
 {
@@ -362,6 +363,16 @@ bool CustomMark::Load(const CustomMarkFontArgs& fonts, DataFile& file, const wxS
 
     SetUnit(toLengthUnit);
     SetLineUnit(toLineUnit);
+
+    // Tags written by hand or by older versions are brought into the form
+    // the editor keeps them in.
+    const MarkValueServices& services = GetMarkValueServices();
+    if (kind == KindText && services.normalizeMarkText)
+    {
+        int start = 0;
+        int end = 0;
+        services.normalizeMarkText(*this, start, end, nullptr);
+    }
 
     if (!IsTextKind(kind) && kind != KindBarcode)
         return true;

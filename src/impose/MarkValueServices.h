@@ -37,6 +37,10 @@ struct MarkValueServices
     // every value token included; EvaluateMarkText hands over to it.
     wxString (*evaluateMarkText)(const wxString& text, const Montaz& imposition, int sheet,
                                  bool back, int position) = nullptr;
+    // Tidies the format tags of a text mark's text (the marks library's
+    // NormalizeMarkText); the positions move with the text. Without it a
+    // mark read from a file keeps its text as stored.
+    bool (*normalizeMarkText)(CustomMark& mark, int& a, int& b, Montaz* imposition) = nullptr;
 };
 
 // Replaces every entry point at once; a default-constructed record removes

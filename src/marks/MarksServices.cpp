@@ -7,6 +7,7 @@
 #include "MarkValueServices.h"
 #include "Montaz.h"
 #include "MontazStateServices.h"
+#include "RichText.h"
 
 namespace
 {
@@ -54,5 +55,6 @@ void InstallMarksServices()
 
     MarkValueServices values = GetMarkValueServices();
     values.evaluateMarkText = &EvaluateMarkTextOfImposition;
+    values.normalizeMarkText = &NormalizeMarkText;
     SetMarkValueServices(values);
 }
