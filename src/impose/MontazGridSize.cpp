@@ -111,7 +111,10 @@ bool Montaz::SetGridSize(unsigned rows, unsigned columns, bool warn, Montaz* tem
         columngaps.GetCount() == columns - 1)
         return true;
 
-    const GridState before(*this);
+    // No copy of the grid is kept to put back: from here on every step is
+    // given a line the grid has (inserting after the last one, deleting the
+    // last one of at least two), which the steps never refuse, and a copy
+    // of a thousand positions per step would cost more than the step.
     // A list that does not match the counts (a damaged file) is made to
     // match first, so that the steps below find every cell.
     rowscount = std::max(rowscount, 1);
@@ -152,10 +155,7 @@ bool Montaz::SetGridSize(unsigned rows, unsigned columns, bool warn, Montaz* tem
         columnscount, columns, [&](unsigned last) { return InsertColumn(last, last, templ); },
         [&](unsigned last) { return DeleteColumn(last); });
     if (!ok)
-    {
-        before.RestoreTo(*this);
         return false;
-    }
 
     // Cells the grid did not have before start unselected.
     for (unsigned r = 1; r <= rows; ++r)
