@@ -300,9 +300,15 @@ struct FillWalk
     bool incomplete = false;
 };
 
-bool MarksHaveData(Montaz& m, int sheet)
+// Some numbering or variable-data mark has numbers or records left after
+// what the fill has numbered so far. A booklet's marks on pages wait for
+// both of its passes.
+bool MarksHaveData(Montaz& m)
 {
-    return m.GetKrizky().IsCustomMarksOn() && !m.ValidateVariableMarks(sheet);
+    Krizky& marks = m.GetKrizky();
+    const ImportFile& data = marks.GetImportFile();
+    return marks.IsCustomMarksOn() &&
+           !marks.GetCustomMarks().ValidateVariableMarks(data, !m.onesided, m.impotype == 1);
 }
 
 } // namespace
@@ -395,6 +401,10 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
             const int passes = m->IsRepeatFromBegin() ? repeatCount : 1;
             m->SetRepeatPassesLeft(passes <= 1 ? 0 : passes);
             repeatAttempt |= repeatCount > 1 && m->IsRepeatFromBegin();
+            // Each attempt numbers the page group's sheets and positions
+            // from the start of the sequences.
+            if (m->GetKrizky().IsCustomMarksOn())
+                m->GetKrizky().GetCustomMarks().ClearRecordTables(m->positions, groupId, true);
         }
 
         const auto recordGroupNumber = [&cursor](Montaz& m, int sheet)
@@ -410,7 +420,7 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         {
             const std::size_t k = indexOf(&m);
             if (pg == groupCount(m, fromStart) - 1 && !covers(m, pg, fromStart, sheet) &&
-                MarksHaveData(m, sheet))
+                MarksHaveData(m))
                 records.needed.counts[k] = std::max(records.needed.counts[k], sheet);
         };
         // Sheets whose marks change from sheet to sheet learn their flags
@@ -424,6 +434,13 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
             const std::size_t k = indexOf(&m);
             if (numbers[k] && numbered[k].insert(sheet).second)
                 m.SetSheetMarkFlags(sheet, CountOf(records, k), &cursor);
+        };
+        // Marks on pages that no position of the pass numbered need no
+        // sheet of their own.
+        const auto flagPageMarks = [](Montaz& m, bool firstPass)
+        {
+            if (m.GetKrizky().IsCustomMarksOn())
+                m.GetKrizky().GetCustomMarks().FlagPageNumbering(m.onesided, firstPass);
         };
         const auto place = [&](Montaz& m, int pg, int sheet, bool fromEnd)
         {
@@ -561,6 +578,7 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                 cursor.MoveTo(m, sheet, counter);
             }
 
+            flagPageMarks(*m, true);
             // The pages counted from the end come back over the same run.
             if (!walk.incomplete && m->impotype == 1 && groupCount(*m, false) > 0)
             {
@@ -597,11 +615,12 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                         const bool moreSheets =
                             s > runSheet || (jobWide ? false : endSheet < CountOf(records, k));
                         if (moreSheets && (last == 0 || last == 1 || last == 4) &&
-                            !MarksHaveData(*m, s))
+                            !MarksHaveData(*m))
                             walk.incomplete = true;
                     }
                 }
                 buffer.swapSides = !buffer.swapSides;
+                flagPageMarks(*m, false);
             }
             if (walk.incomplete)
             {
@@ -654,8 +673,7 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
             {
                 Montaz& each = *list[k];
                 int& count = records.counts.counts[k];
-                if (!MarksHaveData(each, count) ||
-                    Contains(records.shortList, static_cast<int>(k)))
+                if (!MarksHaveData(each) || Contains(records.shortList, static_cast<int>(k)))
                     continue;
                 const int limit = each.autoassignlimit ? each.autoassignmaxsheet : -1;
                 const int bound = k < records.bounds.size() ? records.bounds[k] : 10000;
@@ -838,7 +856,7 @@ bool AddSheetForGroup(DataProstredi* document, Montaz* imposition, int groupId,
             case 2:
                 qualifies = m.autofurthersheets &&
                             (pass == 1 ? limited(m, count) : !m.autoassignlimit) &&
-                            m.HasPageGroup(groupId) && MarksHaveData(m, count);
+                            m.HasPageGroup(groupId) && MarksHaveData(m);
                 break;
             case 3:
                 qualifies = m.autofurthersheets
@@ -994,6 +1012,9 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
     std::vector<int> sheetsUsed;
     for (Montaz* m : list)
     {
+        // Numbers and data records start again with every pass.
+        if (m->GetKrizky().IsCustomMarksOn())
+            m->GetKrizky().GetCustomMarks().ResetNumbering(m->onesided);
         m->layouterror = false;
         bookletCutStack |= m->impotype == 1 && m->impocutstack;
         m->CollectFillDirections();

@@ -1,6 +1,7 @@
 #include "Montaz.h"
 
 #include "BufferStrany.h"
+#include "CustomMarks.h"
 #include "MontazFillSupport.h"
 #include "PageGroups.h"
 #include "SkupArchu.h"
@@ -274,6 +275,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         }
         bool entryShifted = false;
         bool firstSide = true;
+        // The positions of one page share its number or data record.
+        std::vector<const CustomMark*> numbered;
         for (const JednaPozice& target : entry.positions)
         {
             if (!identBack || (page != identBackPage && !target.back))
@@ -297,6 +300,12 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             }
             SetPositionMarkFlags(sheet, target.position, target.back ? 2 : 1, !fromEnd, nullptr,
                                  sheetCount, &cursor, page);
+            if (marks.IsCustomMarksOn())
+                marks.GetCustomMarks().NumberPositions(
+                    static_cast<uint32_t>(GetSheetMarkFlags(sheet, sheetCount, &cursor, false)),
+                    static_cast<uint32_t>(GetSheetMarkFlags(sheet, sheetCount, &cursor, true)),
+                    marks.GetImportFile().GetRecordCount(), sheet, target.position, target.back,
+                    !fromEnd, page, groupssheet, numbered, groupId);
         }
         if (endGroup && slot < static_cast<int>(endGroup->numbers.GetCount()))
         {

@@ -33,10 +33,15 @@ int Montaz::GetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor,
 
 void Montaz::SetSheetMarkFlags(int sheet, int lastSheet, const SkupArchu* cursor)
 {
-    marks.GetCustomMarks().SetSheetFlags(
-        static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, false)),
-        static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, true)), sheet, onesided,
-        groupssheet);
+    const auto front = static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, false));
+    const auto back = static_cast<uint32_t>(GetSheetMarkFlags(sheet, lastSheet, cursor, true));
+    CustomMarks& list = marks.GetCustomMarks();
+    list.SetSheetFlags(front, back, sheet, onesided, groupssheet);
+    // The marks on the sheet take their number or data record for it; a
+    // one-sided sheet has no back to number.
+    if (marks.IsCustomMarksOn())
+        list.NumberSheets(front, back, marks.GetImportFile().GetRecordCount(), sheet, onesided,
+                          groupssheet);
 }
 
 void Montaz::SetSheetPositionMarkFlags(int sheet, int position, int lastSheet, int page)
