@@ -1,5 +1,7 @@
 #include "test_NumberingSupport.h"
 
+#include "GridTestSupport.h"
+
 #include "TextTable.h"
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <vector>
 
 using namespace numbering_test;
+using namespace grid_test;
 
 namespace
 {
@@ -26,31 +29,6 @@ void FillGrid(Montaz& m, double w, double h)
             p.posleft = c * (w + 3);
             p.postop = r * (h + 3);
         }
-}
-
-// Front pages row by row, rows separated by " | ".
-std::string Pages(const Montaz& m)
-{
-    std::string out;
-    for (int r = 1; r <= m.rowscount; ++r)
-    {
-        if (r > 1)
-            out += " | ";
-        for (int c = 1; c <= m.columnscount; ++c)
-            out += (c > 1 ? " " : "") +
-                   std::to_string(m.GetPositionAt(static_cast<unsigned>(r), static_cast<unsigned>(c))
-                                      .pospagefront);
-    }
-    return out;
-}
-
-std::string GapValues(const MezeryArray& gaps)
-{
-    std::string out;
-    for (std::size_t i = 0; i < gaps.GetCount(); ++i)
-        out += (i ? " " : "") + std::to_string(static_cast<int>(gaps[i].value)) +
-               (gaps[i].locked ? "L" : "");
-    return out;
 }
 
 std::string UndoText(int key)

@@ -1,5 +1,7 @@
 #include "test_NumberingSupport.h"
 
+#include "GridTestSupport.h"
+
 #include "MontazFileServices.h"
 #include "TextTable.h"
 
@@ -7,37 +9,10 @@
 #include <vector>
 
 using namespace numbering_test;
+using namespace grid_test;
 
 namespace
 {
-
-// Front pages 1, 2, 3 ... row by row on positions of 30 x 20.
-void NumberFronts(Montaz& m)
-{
-    for (unsigned i = 0; i < m.GetPositionCount(); ++i)
-    {
-        Pozice& p = m.positions[i];
-        p.pospagefront = static_cast<int>(i) + 1;
-        p.pospagefrontgrouppages = 0;
-        p.poswidth = 30;
-        p.posheight = 20;
-    }
-}
-
-std::string Pages(const Montaz& m)
-{
-    std::string out;
-    for (int r = 1; r <= m.rowscount; ++r)
-    {
-        if (r > 1)
-            out += " | ";
-        for (int c = 1; c <= m.columnscount; ++c)
-            out += (c > 1 ? " " : "") +
-                   std::to_string(m.GetPositionAt(static_cast<unsigned>(r), static_cast<unsigned>(c))
-                                      .pospagefront);
-    }
-    return out;
-}
 
 int positionErrors = 0;
 void CountPositionError(CProstredi*)

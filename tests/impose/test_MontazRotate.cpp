@@ -1,5 +1,7 @@
 #include "test_NumberingSupport.h"
 
+#include "GridTestSupport.h"
+
 #include "MontazEditServices.h"
 #include "TextTable.h"
 
@@ -7,46 +9,10 @@
 #include <vector>
 
 using namespace numbering_test;
+using namespace grid_test;
 
 namespace
 {
-
-// Front pages 1, 2, 3 ... row by row on positions of 30 x 20.
-void NumberFronts(Montaz& m)
-{
-    for (unsigned i = 0; i < m.GetPositionCount(); ++i)
-    {
-        Pozice& p = m.positions[i];
-        p.pospagefront = static_cast<int>(i) + 1;
-        p.pospagefrontgrouppages = 0;
-        p.poswidth = 30;
-        p.posheight = 20;
-    }
-}
-
-std::string Pages(const Montaz& m)
-{
-    std::string out;
-    for (int r = 1; r <= m.rowscount; ++r)
-    {
-        if (r > 1)
-            out += " | ";
-        for (int c = 1; c <= m.columnscount; ++c)
-            out += (c > 1 ? " " : "") +
-                   std::to_string(m.GetPositionAt(static_cast<unsigned>(r), static_cast<unsigned>(c))
-                                      .pospagefront);
-    }
-    return out;
-}
-
-std::string Values(const MezeryArray& gaps)
-{
-    std::string out;
-    for (std::size_t i = 0; i < gaps.GetCount(); ++i)
-        out += (i ? " " : "") + std::to_string(static_cast<int>(gaps[i].value)) +
-               (gaps[i].locked ? "L" : "");
-    return out;
-}
 
 // A hand-placed n-up grid that no automatic order renumbers.
 struct TurnFixture
@@ -98,8 +64,8 @@ TEST(RotateLayout, AQuarterTurnTurnsTheSheet)
     EXPECT_EQ(m.bleedright, 7);
     EXPECT_EQ(m.bleedbottom, 6);
     EXPECT_EQ(m.bleedleft, 8);
-    EXPECT_EQ(Values(m.rowgaps), "10L 11");
-    EXPECT_EQ(Values(m.columngaps), "12L");
+    EXPECT_EQ(GapValues(m.rowgaps), "10L 11");
+    EXPECT_EQ(GapValues(m.columngaps), "12L");
     EXPECT_TRUE(m.columngaps[0].autoLocked);
     for (const Pozice& p : m.positions)
     {
@@ -118,8 +84,8 @@ TEST(RotateLayout, AQuarterTurnTurnsTheSheet)
     m.RotateLayout(3);
     EXPECT_EQ(Pages(m), "1 2 3 | 4 5 6");
     EXPECT_EQ(m.firstpage, 4);
-    EXPECT_EQ(Values(m.columngaps), "10L 11");
-    EXPECT_EQ(Values(m.rowgaps), "12L");
+    EXPECT_EQ(GapValues(m.columngaps), "10L 11");
+    EXPECT_EQ(GapValues(m.rowgaps), "12L");
     EXPECT_EQ(m.impomarginleft, 1);
     EXPECT_EQ(m.bleedbottom, 8);
 }
@@ -134,7 +100,7 @@ TEST(RotateLayout, HalfTurnKeepsTheGridSize)
     m.impomargintop = 3;
     m.RotateLayout(2);
     EXPECT_EQ(Pages(m), "6 5 4 | 3 2 1");
-    EXPECT_EQ(Values(m.columngaps), "11 10");
+    EXPECT_EQ(GapValues(m.columngaps), "11 10");
     EXPECT_EQ(m.sheetrect.width, 300);
     EXPECT_EQ(m.impomarginright, 1);
     EXPECT_EQ(m.impomarginbottom, 3);
@@ -208,8 +174,8 @@ TEST(RotateLayout, FourQuarterTurnsGiveTheLayoutBack)
     EXPECT_TRUE(m.IsEqual(before));
     EXPECT_EQ(Pages(m), Pages(before));
     EXPECT_EQ(m.firstpage, 8);
-    EXPECT_EQ(Values(m.rowgaps), "12");
-    EXPECT_EQ(Values(m.columngaps), "10 11");
+    EXPECT_EQ(GapValues(m.rowgaps), "12");
+    EXPECT_EQ(GapValues(m.columngaps), "10 11");
     EXPECT_EQ(m.positions[2].posbleedright, 2.5);
 }
 
