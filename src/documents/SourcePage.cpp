@@ -43,7 +43,11 @@ FRect SourcePage::GetRotatedRect() const
 
 FPoint SourcePage::GetRotatedSize() const
 {
-    return FPoint(trimRectRounded.width, trimRectRounded.height).Rotated(rotation);
+    // Asked for several times per page and position by every layout step:
+    // the quarter turn is tested here rather than through FPoint.
+    if (rotation == 1 || rotation == 3)
+        return FPoint(trimRectRounded.height, trimRectRounded.width);
+    return FPoint(trimRectRounded.width, trimRectRounded.height);
 }
 
 FPoint SourcePage::GetModeScaledSize() const
@@ -308,6 +312,27 @@ bool SourcePage::FitsTarget(int defaultMode) const
     return blank || isFitMode(scaleMode) || (scaleMode == ScaleByImposition && isFitMode(defaultMode));
 }
 
+namespace
+{
+// The fit factors of a page whose turned size and bleeds the caller has:
+// -1 for both when the page has no extent to fit.
+void FitScalesOfSize(const FPoint& size, const FSides& bleeds, int mode, const FPoint& targetSize,
+                     const FSides& gaps, bool includeBleed, double& sx, double& sy)
+{
+    if (size.x == 0 || size.y == 0)
+    {
+        sx = sy = -1.0;
+        return;
+    }
+    sx = FitFactor(includeBleed, targetSize.x, gaps.left, gaps.right, size.x, bleeds.left, bleeds.right);
+    sy = FitFactor(includeBleed, targetSize.y, gaps.top, gaps.bottom, size.y, bleeds.top, bleeds.bottom);
+    if (mode == ScaleFit)
+        sx = sy = std::min(sx, sy);
+    else if (mode == ScaleFill)
+        sx = sy = std::max(sx, sy);
+}
+} // namespace
+
 void SourcePage::ComputeFitScales(double& sx, double& sy, int defaultMode, double defaultScale,
                                   const FPoint& targetSize, const FSides& gaps, bool includeBleed) const
 {
@@ -316,28 +341,24 @@ void SourcePage::ComputeFitScales(double& sx, double& sy, int defaultMode, doubl
         sx = sy = scaleMode == ScaleFixed ? scale : defaultScale;
         return;
     }
-    const FPoint size = GetRotatedSize();
-    if (size.x == 0 || size.y == 0)
-    {
-        sx = sy = -1.0;
-        return;
-    }
     const int mode = scaleMode != ScaleByImposition ? scaleMode : defaultMode;
-    const FSides b = GetRotatedSides();
-    sx = FitFactor(includeBleed, targetSize.x, gaps.left, gaps.right, size.x, b.left, b.right);
-    sy = FitFactor(includeBleed, targetSize.y, gaps.top, gaps.bottom, size.y, b.top, b.bottom);
-    if (mode == ScaleFit)
-        sx = sy = std::min(sx, sy);
-    else if (mode == ScaleFill)
-        sx = sy = std::max(sx, sy);
+    FitScalesOfSize(GetRotatedSize(), GetRotatedSides(), mode, targetSize, gaps, includeBleed, sx, sy);
 }
 
 FPoint SourcePage::ComputePlacement(int defaultMode, double defaultScale, const FPoint& targetSize,
                                     const FSides& gaps, bool includeBleed, FSides& sides, double& sx, double& sy,
                                     bool bleedSides) const
 {
-    ComputeFitScales(sx, sy, defaultMode, defaultScale, targetSize, gaps, includeBleed);
-    const FSides rotated = RotateSideValues(bleedSides ? bleedRounded : GetTrimMargins(), rotation, false);
+    // Every page of every position passes here on each layout step: the
+    // turned size and bleeds are worked out once for the fit and the result.
+    const FPoint size = GetRotatedSize();
+    const FSides rotatedBleeds = GetRotatedSides();
+    if (!FitsTarget(defaultMode))
+        sx = sy = scaleMode == ScaleFixed ? scale : defaultScale;
+    else
+        FitScalesOfSize(size, rotatedBleeds, scaleMode != ScaleByImposition ? scaleMode : defaultMode,
+                        targetSize, gaps, includeBleed, sx, sy);
+    const FSides rotated = bleedSides ? rotatedBleeds : RotateSideValues(GetTrimMargins(), rotation, false);
     if (sx == -1.0)
     {
         sx = sy = 1.0;
@@ -346,7 +367,7 @@ FPoint SourcePage::ComputePlacement(int defaultMode, double defaultScale, const 
     }
     // The factors belong to the turned page, so the sides are turned first.
     sides = ScaleSidesXY(rotated, sx, sy);
-    return GetRotatedSize().Scale(sx, sy);
+    return size.Scale(sx, sy);
 }
 
 SourcePageArray::SourcePageArray(const SourcePageArray& other)
