@@ -298,19 +298,18 @@ void Montaz::FinishAutoSize(const std::vector<FPoint>& saved, bool resetEmpty)
     const unsigned count = std::min(GetPositionCount(), static_cast<unsigned>(saved.size()));
     for (unsigned i = 0; i < count; ++i)
     {
-        const std::vector<int> one{static_cast<int>(i)};
         Pozice& p = positions[i];
         if (std::fabs(p.GetInnerSize().x) < tolerance)
         {
             if (saved[i].x == 0 || (resetEmpty && !freemode))
-                SetFreePositionsSize(one, size, true, false);
+                SetFreePositionsSize({static_cast<int>(i)}, size, true, false);
             else
                 p.SetWidth(saved[i].x);
         }
         if (std::fabs(p.GetInnerSize().y) < tolerance)
         {
             if (saved[i].y == 0 || (resetEmpty && !freemode))
-                SetFreePositionsSize(one, size, false, true);
+                SetFreePositionsSize({static_cast<int>(i)}, size, false, true);
             else
                 p.SetHeight(saved[i].y);
         }
