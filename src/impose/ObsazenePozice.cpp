@@ -3,7 +3,7 @@
 #include "Pozice.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -76,19 +76,23 @@ void ObsazenePozice::BuildList(const PoziceArray& positions, int group, bool one
                                bool cutStack, bool fromEnd)
 {
     OwningArray<SkupinaPozic1Montaz>& list = fromEnd ? fromEndGroups : fromStart;
-    std::set<int> sorted;
+    // The numbers shown, ascending and each once (sorted in one array
+    // rather than a tree node per number).
+    std::vector<int> numbers;
+    numbers.reserve(positions.GetCount() * (oneSided ? 1 : 2));
     for (const Pozice& p : positions)
     {
         for (int side = 0; side < (oneSided ? 1 : 2); ++side)
         {
             const int number = SideNumber(p, side == 1, group, kind, fromEnd);
             if (number >= 0)
-                sorted.insert(number);
+                numbers.push_back(number);
         }
     }
-    if (sorted.empty())
+    if (numbers.empty())
         return;
-    const std::vector<int> numbers(sorted.begin(), sorted.end());
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     if (!cutStack)
         list.Add(SkupinaPozic1Montaz());
     else
@@ -126,6 +130,20 @@ void ObsazenePozice::BuildList(const PoziceArray& positions, int group, bool one
                 ++next;
         }
     }
+    // Each position side goes to the last run that starts at or before its
+    // number. The runs' number tables are sized once before the sides go
+    // in: grown one number at a time they would copy every entry (and its
+    // list of position sides) on each growth, on every layout pass.
+    struct Side
+    {
+        int position;
+        int number;
+        bool back;
+        std::size_t run;
+    };
+    std::vector<Side> sides;
+    sides.reserve(positions.GetCount() * (oneSided ? 1 : 2));
+    std::vector<std::size_t> slotsNeeded(list.GetCount(), 0);
     for (std::size_t i = 0; i < positions.GetCount(); ++i)
     {
         for (int side = 0; side < (oneSided ? 1 : 2); ++side)
@@ -137,9 +155,20 @@ void ObsazenePozice::BuildList(const PoziceArray& positions, int group, bool one
             for (std::size_t r = 0; r < list.GetCount(); ++r)
                 if (list[r].startNumber <= number)
                     run = r;
-            list[run].AddPosition(static_cast<int>(i), number, side == 1, kind == 1 && fromEnd);
+            sides.push_back(Side{static_cast<int>(i), number, side == 1, run});
+            const int slot = number - list[run].firstNumber;
+            if (slot >= 0)
+                slotsNeeded[run] = std::max(slotsNeeded[run], static_cast<std::size_t>(slot) + 1);
         }
     }
+    for (std::size_t r = 0; r < list.GetCount(); ++r)
+    {
+        OwningArray<PoziceJedneStrany>& table = list[r].numbers;
+        if (table.GetCount() < slotsNeeded[r])
+            table.Add(PoziceJedneStrany(), slotsNeeded[r] - table.GetCount());
+    }
+    for (const Side& s : sides)
+        list[s.run].AddPosition(s.position, s.number, s.back, kind == 1 && fromEnd);
 }
 
 void ObsazenePozice::SetSheetCounts(int count)
