@@ -323,6 +323,32 @@ bool StripOutputOwnedProperties(wxXmlNode*& node)
     return StripProperties(node, OutputOwnedWords, false);
 }
 
+void StripPdfxIdentification(wxXmlNode* node)
+{
+    auto isIdentification = [](const wxString& name) { return name.AfterFirst(':').StartsWith("GTS_PDFX"); };
+    for (wxXmlAttribute* a = node->GetAttributes(); a;)
+    {
+        const wxString name = a->GetName();
+        a = a->GetNext();
+        if (isIdentification(name))
+            node->DeleteAttribute(name);
+    }
+    for (wxXmlNode* child = node->GetChildren(); child;)
+    {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_ELEMENT_NODE && isIdentification(child->GetName()))
+        {
+            node->RemoveChild(child);
+            delete child;
+        }
+        else
+        {
+            StripPdfxIdentification(child);
+        }
+        child = next;
+    }
+}
+
 void ExpandAttributeProperties(wxXmlNode* node)
 {
     if (!node)

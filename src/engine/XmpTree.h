@@ -34,6 +34,9 @@ wxString SaveXmpPacket(const wxXmlDocument& document);
 bool StripVolatileProperties(wxXmlNode*& node);
 // Removes creator tool, producer, trapped state and title.
 bool StripOutputOwnedProperties(wxXmlNode*& node);
+// Removes the PDF/X identification (properties whose local name begins with
+// "GTS_PDFX", as elements or attributes) from the node and all below it.
+void StripPdfxIdentification(wxXmlNode* node);
 // Turns the attribute-form properties of the node and of its first-child
 // chain into elements holding their value.
 void ExpandAttributeProperties(wxXmlNode* node);

@@ -309,3 +309,17 @@ TEST(XmpMerge, FinalTextCarriesNoDeclaration)
     EXPECT_TRUE(saved.StartsWith("<?xml")) << saved;
     EXPECT_TRUE(WithoutXmlDeclaration(saved).StartsWith("<x:xmpmeta")) << saved;
 }
+
+TEST(XmpStrip, IdentificationGoesInBothFormsAndCustomPropertiesStay)
+{
+    auto document = Packet("<rdf:Description rdf:about=\"\" xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" "
+                           "xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\" pdfx:GTS_PDFXConformance=\"PDF/X-1a:2001\" "
+                           "pdfx:Custom=\"keep\"><pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"
+                           "<pdfx:Other>keep</pdfx:Other></rdf:Description>");
+    StripPdfxIdentification(document->GetRoot());
+    const wxXmlNode* description = Find(document->GetRoot(), "rdf:Description");
+    EXPECT_FALSE(description->HasAttribute("pdfx:GTS_PDFXConformance"));
+    EXPECT_TRUE(description->HasAttribute("pdfx:Custom"));
+    EXPECT_EQ(Find(document->GetRoot(), "pdfxid:GTS_PDFXVersion"), nullptr);
+    EXPECT_EQ(TextOf(*document, "pdfx:Other"), "keep");
+}
