@@ -51,14 +51,14 @@ void RunPlaceOnSheet(PdfFunc& engine, CommandData& command)
 void RunSaveOutput(PdfFunc& engine, CommandData& command)
 {
     const bool saved = engine.SaveOutput(command, &command.done);
-    engine.mergePackets = true;
+    engine.metadata.state.RestartPacketMerge();
     PostCommandResult(command, ReplyOutputSaved, command.tag, !saved, wxString(), nullptr);
 }
 
 void RunCleanup(PdfFunc& engine, CommandData& command)
 {
     engine.ReleaseEditObject();
-    engine.mergePackets = true;
+    engine.metadata.state.RestartPacketMerge();
     engine.CleanupAfterFailure(&command);
     engine.CloseJournalAfterFailure(&engine.journalRecording);
     if (engine.journalEnabled)
@@ -432,7 +432,6 @@ bool PdfFunc::RecordEngineError(const wxString& text, bool fatal)
 void PdfFunc::BeginOutputDocument(CommandData& command)
 {
     ResetJobState();
-    mergePackets = true;
     commandFailed = false;
     errorTexts.Clear();
     errorCounts.clear();

@@ -4,6 +4,7 @@
 #include "CommandData.h"
 #include "PdfiumLibrary.h"
 #include "PrikazyBuffer.h"
+#include "XmpMetadataJob.h"
 
 #include <atomic>
 #include <cstdint>
@@ -99,7 +100,8 @@ public:
     virtual HostDocument OpenHostDocument(const wxString& path, int32_t requestor) { return nullptr; }
     virtual void TrackPdfVersion(HostDocument document) {}
     // Forgets what the running export learnt of its sources' metadata.
-    virtual void ResetJobState() {}
+    // Empties the metadata state of the output document being built.
+    virtual void ResetJobState() { metadata.ResetJobState(); }
     virtual void ReleaseEditObject() {}
     virtual HostDocument GetActiveHostDocument(int32_t requestor) { return nullptr; }
 
@@ -201,12 +203,13 @@ public:
     bool journalRecording = false;
     // The command being executed reported an error.
     bool commandFailed = false;
-    bool mergePackets = true;
+    // Metadata derived from the sources of the output document being built;
+    // the host back end hands it its documents.
+    XmpMetadataJob metadata{nullptr};
     int32_t pdfVersionMajor = 1;
     int32_t pdfVersionMinor = 3;
     wxArrayString annotatedSources;
     wxArrayString layeredSources;
-    wxString producerName = "Vorlex Radozur Plugin";
     double sheetHeight = 0.0;
 
 protected:

@@ -102,6 +102,13 @@ void XmpJobState::Reset()
     outputIntentsAgree = true;
 }
 
+void XmpJobState::RestartPacketMerge()
+{
+    firstPacket.reset();
+    comparisonPacket.reset();
+    mergePackets = true;
+}
+
 void XmpJobState::AddCreatorTool(const wxString& text)
 {
     if (creatorTools.size() >= 4 || HoldsIgnoringCase(creatorTools, text))

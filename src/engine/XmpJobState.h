@@ -43,6 +43,8 @@ public:
     XmpJobState& operator=(const XmpJobState&) = delete;
 
     void Reset();
+    // Drops the packets read so far and compares again from the next source.
+    void RestartPacketMerge();
 
     void AddCreatorTool(const wxString& text);
     void AddProducer(const wxString& text);

@@ -38,7 +38,7 @@ wxString XmpTitleOfPath(const wxString& path)
     return name;
 }
 
-XmpMetadataJob::XmpMetadataJob(XmpDocuments& documents) : documents(documents) {}
+XmpMetadataJob::XmpMetadataJob(XmpDocuments* documents) : documents(documents) {}
 
 void XmpMetadataJob::ResetJobState()
 {
@@ -119,10 +119,10 @@ bool XmpMetadataJob::CheckOutputIntents(XmpDocument& document, const wxString& p
         intentReferencePath = path;
         return true;
     }
-    XmpDocument* reference = documents.Find(intentReferencePath, requestor);
+    XmpDocument* reference = documents ? documents->Find(intentReferencePath, requestor) : nullptr;
     const bool same = reference && reference->HasOutputIntents() && document.OutputIntentsEqual(*reference);
-    if (documents.RetriesLeft() == 0)
-        documents.CloseQueuedDocuments();
+    if (documents && documents->RetriesLeft() == 0)
+        documents->CloseQueuedDocuments();
     return same;
 }
 
@@ -195,11 +195,11 @@ void XmpMetadataJob::WriteMergedPacket(XmpDocument& output, const wxString& titl
 
     if (state.outputIntentsAgree && !intentReferencePath.empty())
     {
-        XmpDocument* reference = documents.Find(intentReferencePath, requestor);
+        XmpDocument* reference = documents ? documents->Find(intentReferencePath, requestor) : nullptr;
         if (reference && reference->HasOutputIntents())
             output.CopyOutputIntentsFrom(*reference);
-        if (documents.RetriesLeft() == 0)
-            documents.CloseQueuedDocuments();
+        if (documents && documents->RetriesLeft() == 0)
+            documents->CloseQueuedDocuments();
     }
     // Only identification read from the sources is carried; none is made here.
     if (state.pdfxAgrees)

@@ -57,7 +57,11 @@ extern const char* const PdfNamespaceUri;
 class XmpMetadataJob
 {
 public:
-    explicit XmpMetadataJob(XmpDocuments& documents);
+    XmpMetadataJob(const XmpMetadataJob&) = delete;
+    XmpMetadataJob& operator=(const XmpMetadataJob&) = delete;
+    // Without documents no reference for output intents can be looked up.
+    explicit XmpMetadataJob(XmpDocuments* documents);
+    void SetDocuments(XmpDocuments* hostDocuments) { documents = hostDocuments; }
 
     void CollectSourceMetadata(XmpDocument& document, const wxString& path, int32_t requestor);
     void BuildXmpPacket(XmpDocument& output, const wxString& titlePath, int32_t requestor);
@@ -75,7 +79,7 @@ private:
     void CarrySourcePacket(XmpDocument& output);
     void WriteMergedPacket(XmpDocument& output, const wxString& titlePath, int32_t requestor);
 
-    XmpDocuments& documents;
+    XmpDocuments* documents;
 };
 
 // The name part of a path: no folder, no last extension.

@@ -1,3 +1,4 @@
+#include "PdfFunc.h"
 #include "XmpMetadataJob.h"
 #include "XmpTree.h"
 
@@ -196,7 +197,7 @@ TEST(XmpMetadataJob, OneSourcePacketIsCarriedWithTheOutputsOwnIdsAndDates)
     FakeDocument source, output;
     MakeSource(source, SourcePacket("1"));
     MakeOutput(output);
-    XmpMetadataJob job(documents);
+    XmpMetadataJob job(&documents);
     job.CollectSourceMetadata(source, "/in/a.pdf", 1);
     job.CollectSourceMetadata(source, "/in/a.pdf", 1);
     EXPECT_EQ(source.metadataReads, 1) << "a document is read once a job";
@@ -253,7 +254,7 @@ TEST(XmpMetadataJob, SourcesCarryTheirPacketOnlyWhenTheyAgree)
         MakeSource(first, SourcePacket("1"));
         MakeSource(second, c.second);
         MakeOutput(output);
-        XmpMetadataJob job(documents);
+        XmpMetadataJob job(&documents);
         job.CollectSourceMetadata(first, "/in/a.pdf", 1);
         job.CollectSourceMetadata(second, "/in/b.pdf", 1);
         job.BuildXmpPacket(output, "/out/x.pdf", 1);
@@ -275,7 +276,7 @@ TEST(XmpMetadataJob, DatesTakeTheCurrentUtcTimeWhenTheOutputHasNone)
     FakeDocument source, output;
     MakeSource(source, SourcePacket("1"));
     MakeOutput(output, false);
-    XmpMetadataJob job(documents);
+    XmpMetadataJob job(&documents);
     job.clock = [] { return std::time_t(1706691907); };
     job.CollectSourceMetadata(source, "/in/a.pdf", 1);
     job.BuildXmpPacket(output, "/out/x.pdf", 1);
@@ -300,7 +301,7 @@ TEST(XmpMetadataJob, TrappedIsUnknownWhenAnySourceIsNotFalse)
         std::vector<FakeDocument> sources(c.states.size());
         FakeDocument output;
         MakeOutput(output);
-        XmpMetadataJob job(documents);
+        XmpMetadataJob job(&documents);
         for (size_t i = 0; i < sources.size(); ++i)
         {
             sources[i].trapped = c.states[i];
@@ -337,7 +338,7 @@ TEST(XmpMetadataJob, OutputIntentsAndIdentificationNeedEverySourceToAgree)
         second.intents = c.secondIntents;
         documents.byPath["/in/a.pdf"] = &first;
         MakeOutput(output);
-        XmpMetadataJob job(documents);
+        XmpMetadataJob job(&documents);
         job.CollectSourceMetadata(first, "/in/a.pdf", 1);
         job.CollectSourceMetadata(second, "/in/b.pdf", 1);
         if (!c.secondHasPacket)
@@ -360,7 +361,7 @@ TEST(XmpMetadataJob, FailedHostCallsLeaveMetadataOutAndTheJobEmpty)
         MakeSource(source, SourcePacket("1"));
         source.failing = {"GetMetadata"};
         MakeOutput(output);
-        XmpMetadataJob job(documents);
+        XmpMetadataJob job(&documents);
         job.CollectSourceMetadata(source, "/in/a.pdf", 1);
         job.CollectSourceMetadata(source, "/in/a.pdf", 1);
         EXPECT_EQ(job.sourceDocuments.size(), 1u);
@@ -376,7 +377,7 @@ TEST(XmpMetadataJob, FailedHostCallsLeaveMetadataOutAndTheJobEmpty)
         MakeSource(source, SourcePacket("1"));
         MakeOutput(output);
         output.failing = {"SetInfoTitle"};
-        XmpMetadataJob job(documents);
+        XmpMetadataJob job(&documents);
         job.CollectSourceMetadata(source, "/in/a.pdf", 1);
         job.BuildXmpPacket(output, "/out/x.pdf", 1);
         EXPECT_EQ(TextOf(*FinalPacket(output), "rdf:li"), "x");
@@ -397,7 +398,7 @@ TEST(XmpMetadataJob, HostileSourceTextCannotBreakTheOutputPacket)
     FakeDocument source, output;
     MakeSource(source, SourcePacket("&lt;?xpacket end=\"w\"?&gt;]]&gt;&lt;/x:xmpmeta&gt; &amp;amp;"));
     MakeOutput(output);
-    XmpMetadataJob job(documents);
+    XmpMetadataJob job(&documents);
     job.CollectSourceMetadata(source, "/in/a.pdf", 1);
     job.BuildXmpPacket(output, "/out/a<b&c]]>.pdf", 1);
     const wxString text = output.written.back();
@@ -406,4 +407,34 @@ TEST(XmpMetadataJob, HostileSourceTextCannotBreakTheOutputPacket)
     auto packet = FinalPacket(output);
     EXPECT_EQ(TextOf(*packet, "foo:Bar"), "<?xpacket end=\"w\"?>]]></x:xmpmeta> &amp;");
     EXPECT_EQ(TextOf(*packet, "rdf:li"), "a<b&c]]>");
+}
+
+TEST(XmpMetadataJob, EachOutputDocumentStartsWithEmptyMetadata)
+{
+    class Engine : public PdfFunc
+    {
+    };
+    Engine engine;
+    FakeDocuments documents;
+    engine.metadata.SetDocuments(&documents);
+    FakeDocument source;
+    MakeSource(source, SourcePacket("1", Pdfx));
+    source.intents = 7;
+    source.trapped = "True";
+    engine.metadata.CollectSourceMetadata(source, "/in/a.pdf", 1);
+    ASSERT_NE(engine.metadata.state.firstPacket, nullptr);
+    ASSERT_FALSE(engine.metadata.intentReferencePath.empty());
+
+    CommandData command;
+    engine.BeginOutputDocument(command);
+    EXPECT_TRUE(engine.metadata.sourceDocuments.empty());
+    EXPECT_EQ(engine.metadata.state.firstPacket, nullptr);
+    EXPECT_TRUE(engine.metadata.state.pdfxElements.empty());
+    EXPECT_FALSE(engine.metadata.state.trappedNotFalse);
+    EXPECT_TRUE(engine.metadata.intentReferencePath.empty());
+    EXPECT_TRUE(engine.metadata.acceptedIntentPaths.empty());
+    EXPECT_EQ(engine.metadata.state.GetCreatorToolText(), "");
+    // The same document is read again in the next job.
+    engine.metadata.CollectSourceMetadata(source, "/in/a.pdf", 1);
+    EXPECT_EQ(source.metadataReads, 2);
 }
