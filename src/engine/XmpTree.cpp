@@ -58,6 +58,26 @@ bool PassesMeasure(const std::string& bytes)
     return status == XML_STATUS_OK && !m.refused;
 }
 
+// Packet scanners look for the wrapper's processing instructions anywhere in
+// a file, so none of a source's may be carried into the output.
+void RemoveProcessingInstructions(wxXmlNode* node)
+{
+    for (wxXmlNode* child = node->GetChildren(); child;)
+    {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_PI_NODE)
+        {
+            node->RemoveChild(child);
+            delete child;
+        }
+        else
+        {
+            RemoveProcessingInstructions(child);
+        }
+        child = next;
+    }
+}
+
 bool IsText(const wxXmlNode* node)
 {
     return node && node->GetType() == wxXML_TEXT_NODE;
@@ -299,6 +319,8 @@ std::unique_ptr<wxXmlDocument> ParseXmpPacket(const wxString& text)
         }
         child = next;
     }
+    if (wxXmlNode* root = document->GetRoot())
+        RemoveProcessingInstructions(root);
     return document;
 }
 

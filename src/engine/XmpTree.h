@@ -21,7 +21,8 @@ constexpr int MaxXmpNesting = 256;
 // skipped). A packet that is too large, nests too deeply, declares a document
 // type or is not well-formed gives an empty document (no root). Processing
 // instructions and comments outside the root element (the packet wrapper) are
-// dropped, so that a saved packet never carries the source's wrapper.
+// dropped, and so are processing instructions anywhere in the tree, so that a
+// saved packet never carries a source's wrapper.
 std::unique_ptr<wxXmlDocument> ParseXmpPacket(const wxString& text);
 
 // Saves the document with indentation step 2; the text starts with the XML

@@ -438,3 +438,19 @@ TEST(XmpMetadataJob, EachOutputDocumentStartsWithEmptyMetadata)
     engine.metadata.CollectSourceMetadata(source, "/in/a.pdf", 1);
     EXPECT_EQ(source.metadataReads, 2);
 }
+
+TEST(XmpMetadataJob, TheTitleIsTheFileNameWithoutItsLastExtension)
+{
+    const struct
+    {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"/out/Job 12.final.pdf", "Job 12.final"},
+        {"/out/plain", "plain"},
+        {"Imposed 3", "Imposed 3"},
+        {"relative/dir.v2/sheet.PDF", "sheet"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmpTitleOfPath(c.path), c.title) << c.path;
+}

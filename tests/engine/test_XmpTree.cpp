@@ -92,7 +92,7 @@ TEST(XmpPacketParse, RefusesHostileOrBrokenTextAndDropsTheWrapper)
     // the xpacket wrapper around the root.
     const std::string wrapped = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                                 "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>" +
-                                std::string(Head) + Desc + "<foo:Bar>1</foo:Bar></rdf:Description>" + Tail +
+                                std::string(Head) + Desc + "<foo:Bar>1<?xpacket end=\"w\"?></foo:Bar></rdf:Description>" + Tail +
                                 "<?xpacket end=\"w\"?>";
     auto document = Parse(wrapped);
     ASSERT_NE(document->GetRoot(), nullptr);
