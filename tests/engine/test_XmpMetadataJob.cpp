@@ -390,6 +390,38 @@ TEST(XmpMetadataJob, FailedHostCallsLeaveMetadataOutAndTheJobEmpty)
         EXPECT_TRUE(job.sourceDocuments.empty());
         EXPECT_EQ(job.state.firstPacket, nullptr);
     }
+    {
+        SCOPED_TRACE("output properties unreadable: only the carried packet is lost");
+        FakeDocuments documents;
+        FakeDocument source, output;
+        MakeSource(source, SourcePacket("1"));
+        MakeOutput(output);
+        output.failing = {"GetProperty"};
+        XmpMetadataJob job(&documents);
+        job.CollectSourceMetadata(source, "/in/a.pdf", 1);
+        job.BuildXmpPacket(output, "/out/x.pdf", 1);
+        ASSERT_EQ(output.written.size(), 1u);
+        EXPECT_EQ(output.Property(XmpNamespaceUri, "CreatorTool"), "Tool");
+        EXPECT_EQ(output.trapped, "False");
+        auto packet = FinalPacket(output);
+        EXPECT_EQ(TextOf(*packet, "foo:Bar"), "<absent>");
+        EXPECT_EQ(TextOf(*packet, "rdf:li"), "x");
+    }
+    {
+        SCOPED_TRACE("output properties unwritable: the build ends early");
+        FakeDocuments documents;
+        FakeDocument source, output;
+        MakeSource(source, SourcePacket("2"), "Other");
+        MakeOutput(output);
+        output.failing = {"SetProperty"};
+        XmpMetadataJob job(&documents);
+        job.CollectSourceMetadata(source, "/in/a.pdf", 1);
+        job.BuildXmpPacket(output, "/out/x.pdf", 1);
+        EXPECT_EQ(output.trapped, "");
+        EXPECT_EQ(output.infoTitle, "");
+        EXPECT_TRUE(job.sourceDocuments.empty());
+        EXPECT_EQ(job.state.GetCreatorToolText(), "");
+    }
 }
 
 TEST(XmpMetadataJob, HostileSourceTextCannotBreakTheOutputPacket)
