@@ -484,7 +484,7 @@ TEST_F(MarkTextEvalTest, HostileTemplatesStayBoundedAndNeverCrash)
     EXPECT_EQ(wide, wxString(MaxFormatWidth - 1, '0') + wxS("1"));
     const wxString decimals = Eval(wxS("[FORMAT.#2000000000]1[/FORMAT]"));
     EXPECT_EQ(decimals, wxS("1.") + wxString(MaxFormatDecimals, '0'));
-    // printf conversions in the spec are no format string.
+    // printf conversions in a FORMAT width are never a format string.
     EXPECT_EQ(Eval(wxS("[FORMAT%s%n%x]5[/FORMAT]")), wxS("5"));
 
     // Deep nesting: the structures past the bound are shown as written, and
