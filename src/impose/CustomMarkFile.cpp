@@ -1,6 +1,7 @@
 #include "CustomMark.h"
 
 #include "DataFile.h"
+#include "DataFileFields.h"
 #include "MarkValueServices.h"
 
 namespace
@@ -9,41 +10,18 @@ constexpr int MarkBlock = static_cast<int>(0x80000010u);
 constexpr int PositionsBlock = static_cast<int>(0x80000011u);
 const wxString PdfPageSection = wxS("CMPDF");
 
-// Signed fields (ids, the markers -1 and -2, negative steps) keep their
-// two's-complement bits through the unsigned entry.
-void PutNumber(DataFile& file, int32_t value, int tag)
-{
-    file.PutUInt(static_cast<unsigned>(value), tag);
-}
+using datafile_fields::PutFlag;
+using datafile_fields::PutNumber;
+using datafile_fields::ReadDouble;
+using datafile_fields::ReadFlag;
+using datafile_fields::ReadNumber;
 
-void PutFlag(DataFile& file, bool value, int tag)
-{
-    file.PutUInt(value ? 1u : 0u, tag);
-}
-
-// A missing entry keeps the current value.
-void ReadNumber(DataFile& file, int32_t& value, int tag)
-{
-    unsigned stored = static_cast<unsigned>(value);
-    file.GetUIntDef(stored, static_cast<unsigned>(value), tag);
-    value = static_cast<int32_t>(stored);
-}
-
+// A missing entry takes the default.
 void ReadNumber(DataFile& file, int& value, int tag, int def)
 {
     unsigned stored = static_cast<unsigned>(def);
     file.GetUIntDef(stored, static_cast<unsigned>(def), tag);
     value = static_cast<int>(stored);
-}
-
-void ReadFlag(DataFile& file, bool& value, int tag)
-{
-    file.GetBoolDef(value, value, tag);
-}
-
-void ReadDouble(DataFile& file, double& value, int tag)
-{
-    file.GetDoubleDef(value, value, tag);
 }
 
 bool IsTextKind(int kind)

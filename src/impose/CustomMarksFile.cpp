@@ -1,6 +1,7 @@
 #include "CustomMarks.h"
 
 #include "DataFile.h"
+#include "DataFileFields.h"
 #include "MessageText.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
@@ -41,13 +42,6 @@ void ReportDamagedMarks(int32_t requestor, const wxString& fileName)
         fileName);
 }
 
-void ReadUnit(DataFile& file, int& unit, int tag)
-{
-    unsigned stored = static_cast<unsigned>(unit);
-    file.GetUIntDef(stored, stored, tag);
-    unit = static_cast<int>(stored);
-}
-
 } // namespace
 
 void CustomMarks::Save(DataFile& file, const wxString& section, int positionCount,
@@ -81,8 +75,8 @@ bool CustomMarks::Load(const CustomMarkFontArgs& fonts, DataFile& file, wxString
     bool result = true;
     if (file.FindStringQuiet(section, MarksBlock, true))
     {
-        ReadUnit(file, loaded.lengthUnit, 309);
-        ReadUnit(file, loaded.lineUnit, 310);
+        datafile_fields::ReadNumber(file, loaded.lengthUnit, 309);
+        datafile_fields::ReadNumber(file, loaded.lineUnit, 310);
         for (int number = 1;; ++number)
         {
             CustomMark mark(fonts.requestor, 0, loaded.lengthUnit, loaded.lineUnit, keepFonts);

@@ -1,6 +1,7 @@
 #include "Krizky.h"
 
 #include "DataFile.h"
+#include "DataFileFields.h"
 
 namespace
 {
@@ -12,38 +13,11 @@ constexpr int LayerTag = 563;
 // centre marks and lines nor their show-on words.
 constexpr int CurrentMarksVersion = 12;
 
-unsigned Flag(bool value)
-{
-    return value ? 1u : 0u;
-}
-
-void PutFlag(DataFile& file, bool value, int tag)
-{
-    file.PutUInt(Flag(value), tag);
-}
-
-void PutNumber(DataFile& file, int value, int tag)
-{
-    file.PutUInt(static_cast<unsigned>(value), tag);
-}
-
-// A missing entry keeps the current value.
-void ReadNumber(DataFile& file, int& value, int tag)
-{
-    unsigned stored = static_cast<unsigned>(value);
-    file.GetUIntDef(stored, static_cast<unsigned>(value), tag);
-    value = static_cast<int>(stored);
-}
-
-void ReadFlag(DataFile& file, bool& value, int tag)
-{
-    file.GetBoolDef(value, value, tag);
-}
-
-void ReadDouble(DataFile& file, double& value, int tag)
-{
-    file.GetDoubleDef(value, value, tag);
-}
+using datafile_fields::PutFlag;
+using datafile_fields::PutNumber;
+using datafile_fields::ReadDouble;
+using datafile_fields::ReadFlag;
+using datafile_fields::ReadNumber;
 
 Barva Black()
 {
