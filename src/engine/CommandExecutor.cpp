@@ -4,14 +4,13 @@
 #include "EngineReply.h"
 #include "FileType.h"
 #include "InGener.h"
+#include "MemoryStatus.h"
 #include "PdfFunc.h"
 
 #include <array>
 #include <exception>
-#include <fstream>
 #include <mutex>
 
-#include <unistd.h>
 
 #include <wx/log.h>
 
@@ -139,20 +138,13 @@ HandlerEntry EntryOf(int32_t code)
     return Table()[IndexOf(code)];
 }
 
-// The working set and the free memory from the kernel's figures.
+// The working set and the free memory as the platform reports them.
 bool ReadSystemMemory(int64_t& workingSetKiB, int64_t& availableKiB)
 {
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    const long freePages = sysconf(_SC_AVPHYS_PAGES);
-    if (pageSize <= 0 || freePages < 0)
+    int64_t availableBytes = 0;
+    if (!GetProcessWorkingSetKiB(workingSetKiB) || !GetAvailablePhysicalBytes(availableBytes))
         return false;
-    std::ifstream statm("/proc/self/statm");
-    long sizePages = 0;
-    long residentPages = 0;
-    if (!(statm >> sizePages >> residentPages))
-        return false;
-    workingSetKiB = static_cast<int64_t>(residentPages) * pageSize / 1024;
-    availableKiB = static_cast<int64_t>(freePages) * pageSize / 1024;
+    availableKiB = availableBytes / 1024;
     return true;
 }
 

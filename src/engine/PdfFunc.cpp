@@ -6,20 +6,19 @@
 #include "HostModifiedList.h"
 #include "Image.h"
 #include "LengthUnit.h"
+#include "MemoryStatus.h"
 #include "TextTable.h"
 #include "prewBMP.h"
 #include "wxMatrix.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <podofo/podofo.h>
 
@@ -54,17 +53,12 @@ void PostPreviewError(int32_t requestor)
 // of what is left.
 bool ReadMemoryState(double& workingSet, double& available)
 {
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    const long freePages = sysconf(_SC_AVPHYS_PAGES);
-    if (pageSize <= 0 || freePages < 0)
+    int64_t workingSetKiB = 0;
+    int64_t availableBytes = 0;
+    if (!GetProcessWorkingSetKiB(workingSetKiB) || !GetAvailablePhysicalBytes(availableBytes))
         return false;
-    std::ifstream statm("/proc/self/statm");
-    long sizePages = 0;
-    long residentPages = 0;
-    if (!(statm >> sizePages >> residentPages))
-        return false;
-    workingSet = static_cast<double>(residentPages) * pageSize;
-    available = static_cast<double>(freePages) * pageSize;
+    workingSet = static_cast<double>(workingSetKiB) * 1024;
+    available = static_cast<double>(availableBytes);
     return true;
 }
 
