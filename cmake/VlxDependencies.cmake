@@ -46,4 +46,11 @@ add_library(vlx_zint INTERFACE)
 target_include_directories(vlx_zint SYSTEM INTERFACE ${ZINT_INCLUDE_DIR})
 target_link_libraries(vlx_zint INTERFACE ${ZINT_LIBRARY})
 
+# qpdf writes every output document and reads source files for the engine: it
+# repairs damaged files that the other PDF library refuses.
+pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+add_library(vlx_qpdf INTERFACE)
+target_include_directories(vlx_qpdf SYSTEM INTERFACE ${QPDF_INCLUDE_DIRS})
+target_link_libraries(vlx_qpdf INTERFACE PkgConfig::QPDF)
+
 find_package(GTest REQUIRED)
