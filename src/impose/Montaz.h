@@ -841,6 +841,59 @@ public:
     FSides GetAutoBleedsForSize(int position, const FPoint& size, bool widthGiven,
                                 bool heightGiven) const;
 
+    // Editing: the commands of the menus and palettes, their checked and
+    // enabled state, the numeric fields and the pages given to position
+    // sides by hand (defined with the editing library, src/editing/).
+
+    // Pages of position sides (MontazPageAssign.cpp). back names the side.
+    void AssignOppositePage(int position, bool back);
+    // True when some selected side lost its page.
+    bool DeleteSelectedPages();
+    void GetPositionSidePage(int& group, int& page, int sheet, int position, bool back) const;
+    void GetPositionSidePageOnFirstSheet(int& group, int& page, int position, bool back) const;
+    int GetDefaultPageGroup(int position, bool back, bool useSelection) const;
+    bool GetPositionSideFirstSheetPage(int& group, int& page, int position, bool back,
+                                       bool useSelection) const;
+    bool HasEarlierFromEndPage(int position, bool back, int group) const;
+    bool GetNextPageForPosition(int& group, int& page, int position, bool back, bool keep) const;
+    bool GetNextSheetPageForPosition(int& group, int& page, int position, bool back,
+                                     bool keep) const;
+    bool GetSelectedPageCommon(int& group, int& page) const;
+    bool GetSelectedFromEndCommon(bool& value) const;
+    // The status-bar tip of the working mode and layout kind.
+    wxString GetModeTip() const;
+
+    // Commands by id (MontazCommands.cpp and its neighbours): true when the
+    // imposition changed; pushUndo cleared when the change must not become
+    // an undo step; undoText set when the step has a title of its own.
+    bool ExecuteCommand(int id, bool value, wxString& undoText, bool& pushUndo);
+    // True when the id is handled, with the state to show.
+    bool GetCommandCheck(int id, bool& checked) const;
+    bool GetCommandEnable(int id, bool& enabled) const;
+
+    // The selected positions (MontazPositionCommands.cpp): front, or back
+    // when two-sided.
+    unsigned CountSelectedPositions() const;
+    bool GetSelectedPositionPage(int& group, int& page) const;
+    bool SetSelectedPositionPage(int group, int page);
+    bool SetSelectedShiftDirection(int direction);
+    void GetSelectedShiftDirection(int& direction) const;
+    void CentrePagesOnPositions();
+    void SetPositionsRotation(int turns);
+    void SetBookletRotation();
+    // edge: 0 top, 1 right, 2 bottom, 3 left; true when a locked gap
+    // limited the bleed.
+    bool ApplyPositionBleed(int position, int edge, double bleed);
+
+    // Numeric fields by id (MontazParameters.cpp, MontazParameterValues.cpp).
+    double GetCommonGap() const;
+    double GetCommonColumnGap() const;
+    bool SetParameterValue(int id, double& value, bool commonGap, const double& secondValue,
+                           wxString& undoText);
+    bool GetParameterValue(int id, double& value, bool& uniform, wxString* tip,
+                           int sameId) const;
+    bool GetChoiceValue(int code, int& value) const;
+
     DataProstredi* document;
     bool shiftposfreemode = true;
     AlignMode alignmode;
