@@ -33,6 +33,13 @@ struct FixedRect {
 
 using Atom = uint32_t;
 
+// Handles that more than one table passes around. The viewer owns what they
+// point to; the plug-in only hands them back.
+struct DocumentRec; // an open PDF document of the viewer
+using Document = DocumentRec*;
+struct PathNameRec; // a file's path in the viewer's file system
+using PathName = PathNameRec*;
+
 // A host operation that fails raises this. The plug-in catches it where it
 // entered its "exception frame" (a try block); the host never unwinds past a
 // frame with a non-local jump, so destructors of the plug-in always run.
