@@ -20,7 +20,9 @@ class DataFile;
 class DataProstredi;
 class Montaz;
 class MarkSide;
+class RadekArray;
 class TextAttrArray;
+class wxGraphicsContext;
 class MontazView;
 class wxDC;
 class wxWindow;
@@ -110,7 +112,30 @@ struct SelectionFrame
     bool back = false;
     // In window pixels.
     FRect rect;
+    // The mark's rectangle at its anchor, and the rectangle drawn (after
+    // the turns), in the document unit.
+    FRect frame;
+    FRect drawn;
+    // The placement being edited.
+    bool current = false;
+    // While a stepping mark moves: its step plus its offsets.
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    // Minus the sheet's top-left: where shown coordinates count from.
+    double originX = 0.0;
+    double originY = 0.0;
+    bool stepping = false;
+    // Exactly one mark is selected: its coordinates are shown.
+    bool showCoordinates = false;
+    // Quarter turns of the mark, or 128 for a free angle; the turn it
+    // inherits from its position; its angle in degrees.
+    int turn = 0;
+    int inheritedTurn = 0;
+    double angle = 0.0;
 };
+
+// The arguments of one PDF page drawn as a mark (src/marks/CustomMarkPdf.h).
+struct PdfPageDraw;
 
 // The printer's-marks settings of an imposition: which marks are drawn on
 // the press sheets, with their colours, white margins, show-on flags,
@@ -337,6 +362,51 @@ public:
                         const Barva& colour, int code, const FPoint& point,
                         const wxString& face, double size, int style, int weight,
                         TextAttrArray& formats) const;
+
+    // Drawing the custom marks of a sheet side (defined with the marks
+    // library, src/marks/CustomMarkDrawing.cpp, CustomMarkText.cpp and
+    // CustomMarkPdf.cpp).
+
+    // Walks the marks shown on a side of a sheet (from 1): draws them on
+    // the canvas (paint), queues them as engine commands (paint and
+    // output) or only stores their rectangles (no paint). Marks whose
+    // background flag equals backgroundLayer are drawn, or every mark with
+    // allLayers; clip, when given, is the visible part of the sheet.
+    void DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view, int sideFlags,
+                         bool back, bool oneSided, double sheetWidth, bool paint, bool output,
+                         int sheetNumber, Montaz* montaz, bool backgroundLayer, const FRect* clip,
+                         bool allLayers);
+    // A side mark other than a PDF page at its rectangle.
+    void DrawSideMark(int32_t requester, Montaz* montaz, wxDC* dc, const MontazView* view,
+                      CustomMark& mark, bool output, bool back, double sheetWidth,
+                      const FRect& rect, bool facingFlip, int inheritedTurn, int positionTurn);
+    // Expands and measures a text (or a barcode's data) mark at a
+    // placement: lines and runs filled, the block's size and top-left in
+    // rect, the placed rectangle stored, size possibly shrunk, the widest
+    // line in device units in widthOut. Answers the expanded text.
+    wxString LayoutTextMark(int32_t requester, wxGraphicsContext* context, wxDC* dc,
+                            CustomMark& mark, const MontazView* view, Montaz* montaz, FRect& rect,
+                            int placement, double& size, int sheetNumber, RadekArray& lines,
+                            bool output, bool back, TextAttrArray& runs, double& widthOut,
+                            const FRect& frame, int inheritedTurn);
+    // Draws a measured text or number mark on the canvas, or queues it.
+    void OutputTextMark(int32_t requester, Montaz* montaz, wxGraphicsContext* context, wxDC* dc,
+                        CustomMark& mark, const MontazView* view, const FRect& rect, double size,
+                        bool output, double sheetWidth, bool back, const wxString& text,
+                        RadekArray& lines, TextAttrArray& runs, double width, double maxWidth,
+                        bool facingFlip, int inheritedTurn, int positionTurn);
+    // The custom PDF page of the printer's marks in the corner of frame.
+    void DrawCustomPdf(int32_t requester, wxDC* dc, wxWindow* window, const MontazView* view,
+                       bool back, bool oneSided, double sheetWidth, bool previews, bool output,
+                       const FRect& frame);
+    // A PDF custom mark: its own page, or the page variable data names.
+    void DrawPdfMark(int32_t requester, wxDC* dc, wxWindow* window, const MontazView* view,
+                     const wxString& path, int pageNumber, CustomMark& mark, const FRect& rect,
+                     bool output, bool back, double sheetWidth, bool oneSided, const FRect& frame,
+                     bool variable, bool facingFlip, int inheritedTurn, int positionTurn);
+    // True when the page was drawn, queued or lies outside the visible
+    // area; false when its file is missing.
+    bool DrawPdfPage(const PdfPageDraw& draw);
 
     // Custom marks and their variable data.
     CustomMarks& GetCustomMarks() { return custommarks; }

@@ -751,6 +751,9 @@ public:
                              const std::vector<int>* marked, int lastSheet,
                              const SkupArchu* cursor, int page);
     bool IsOddPageAt(int position, bool back) const;
+    // Quarter turns (0 to 3) of the page at a position on a side, the
+    // back's half turn included; 0 for an index that is no position.
+    int GetPositionRotation(int position, bool back) const;
     // Tells the numbering and variable custom marks whether they number
     // the pages of a booklet and sit on positions that show the group.
     void MarkBookletPageMarks(int groupId);
