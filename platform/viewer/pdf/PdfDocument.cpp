@@ -1,0 +1,391 @@
+// Documents and pages ("PDModel") over qpdf.
+
+#include "PdfModel.h"
+#include "PdfTables.h"
+
+#include "AtomicFile.h"
+
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace hostsdk;
+
+namespace viewerpdf {
+namespace {
+
+DocumentRec& DocRef(PDDoc doc)
+{
+    Require(doc != nullptr, ErrPdfBadParameter, "no document");
+    return *doc;
+}
+
+PDPageRec& PageRef(PDPage page)
+{
+    Require(page != nullptr && page->doc != nullptr, ErrPdfBadParameter, "no page");
+    return *page;
+}
+
+PDDoc NewDoc(std::unique_ptr<QPDF> qpdf)
+{
+    auto doc = std::make_unique<DocumentRec>();
+    doc->cos.qpdf = std::move(qpdf);
+    doc->cos.pd = doc.get();
+    return doc.release();
+}
+
+std::unique_ptr<QPDF> NewQpdf()
+{
+    auto q = std::make_unique<QPDF>();
+    // Warnings about repaired damage go to the caller's log, never to the
+    // viewer's console.
+    q->setSuppressWarnings(true);
+    return q;
+}
+
+PDPage AcquireObject(DocumentRec& doc, QPDFObjectHandle page)
+{
+    auto& slot = doc.pages[page.getObjGen()];
+    if (!slot) {
+        slot = std::make_unique<PDPageRec>();
+        slot->doc = &doc;
+        slot->obj = page;
+    }
+    ++slot->refs;
+    return slot.get();
+}
+
+void ParseVersion(const std::string& text, int16_t* major, int16_t* minor)
+{
+    int ma = 1, mi = 0;
+    if (std::sscanf(text.c_str(), "%d.%d", &ma, &mi) < 1) {
+        ma = 1;
+        mi = 0;
+    }
+    if (major)
+        *major = static_cast<int16_t>(ma);
+    if (minor)
+        *minor = static_cast<int16_t>(mi);
+}
+
+FixedRect RectFromArray(QPDFObjectHandle box, const char* what)
+{
+    if (!box.isRectangle())
+        Fail(ErrPdfBadObject, std::string("the page's ") + what + " is not a rectangle");
+    const auto r = box.getArrayAsRectangle();
+    FixedRect out;
+    out.left = ToFixed(std::min(r.llx, r.urx));
+    out.right = ToFixed(std::max(r.llx, r.urx));
+    out.bottom = ToFixed(std::min(r.lly, r.ury));
+    out.top = ToFixed(std::max(r.lly, r.ury));
+    return out;
+}
+
+QPDFObjectHandle ArrayFromRect(const FixedRect& box)
+{
+    auto a = QPDFObjectHandle::newArray();
+    a.appendItem(NumberObject(FromFixed(std::min(box.left, box.right))));
+    a.appendItem(NumberObject(FromFixed(std::min(box.bottom, box.top))));
+    a.appendItem(NumberObject(FromFixed(std::max(box.left, box.right))));
+    a.appendItem(NumberObject(FromFixed(std::max(box.bottom, box.top))));
+    return a;
+}
+
+FixedRect MediaBoxOf(PDPageRec& page)
+{
+    auto box = QPDFPageObjectHelper(page.obj).getAttribute("/MediaBox", false);
+    if (box.isNull()) {
+        // A page without one: US Letter, as other viewers assume.
+        FixedRect letter;
+        letter.left = 0;
+        letter.bottom = 0;
+        letter.right = ToFixed(612);
+        letter.top = ToFixed(792);
+        return letter;
+    }
+    return RectFromArray(box, "MediaBox");
+}
+
+std::string VersionText(int major, int minor)
+{
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+bool VersionBelow(int ma1, int mi1, int ma2, int mi2)
+{
+    return ma1 < ma2 || (ma1 == ma2 && mi1 < mi2);
+}
+
+// The PDF version a document's content needs beyond its header: layers need
+// 1.5, transparency groups on pages 1.4.
+void RaiseForContent(QPDF& q, int& major, int& minor)
+{
+    auto raise = [&](int ma, int mi) {
+        if (VersionBelow(major, minor, ma, mi)) {
+            major = ma;
+            minor = mi;
+        }
+    };
+    if (q.getRoot().hasKey("/OCProperties"))
+        raise(1, 5);
+    for (auto page : q.getAllPages()) {
+        if (page.hasKey("/Group")) {
+            raise(1, 4);
+            break;
+        }
+    }
+}
+
+void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
+{
+    std::string target = params.path ? params.path->utf8 : (doc.file ? doc.file->utf8 : "");
+    Require(!target.empty(), ErrPdfBadParameter, "no file to save the document to");
+    QPDF& q = *doc.cos.qpdf;
+
+    int major = 1, minor = 3;
+    {
+        int16_t ma = 1, mi = 3;
+        ParseVersion(q.getPDFVersion(), &ma, &mi);
+        major = ma;
+        minor = mi;
+    }
+    if (VersionBelow(major, minor, params.major, params.minor)) {
+        major = params.major;
+        minor = params.minor;
+    }
+    RaiseForContent(q, major, minor);
+
+    AtomicFile out(target);
+    if (!out.IsOpen())
+        Fail(ErrPdfWrite, "cannot write " + target + ": " + out.Error());
+    const int fd = ::dup(out.Fd());
+    if (fd < 0)
+        Fail(ErrPdfWrite, "cannot write " + target);
+    FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::close(fd);
+        Fail(ErrPdfWrite, "cannot write " + target);
+    }
+    try {
+        QPDFWriter w(q);
+        w.setOutputFile(target.c_str(), file, false);
+        w.setMinimumPDFVersion(VersionText(major, minor));
+        if (params.flags & PDSaveLinearized)
+            w.setLinearization(true);
+        w.write();
+    } catch (...) {
+        std::fclose(file);
+        throw; // AtomicFile removes the temporary file
+    }
+    const bool written = std::fflush(file) == 0 && !std::ferror(file);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+        Fail(ErrPdfWrite, "cannot write " + target);
+    if (!out.Commit() && !out.IsCommitted())
+        Fail(ErrPdfWrite, "cannot save " + target + ": " + out.Error());
+
+    if (!doc.file)
+        doc.file = std::make_unique<HostFileRec>();
+    doc.file->utf8 = target;
+    doc.flags &= ~PDDocNeedsSave;
+}
+
+const PDModelTable kModel = {
+    /*DocCreate*/
+    []() -> PDDoc {
+        return Guarded([] {
+            auto q = NewQpdf();
+            q->emptyPDF();
+            PDDoc doc = NewDoc(std::move(q));
+            doc->Touch();
+            return doc;
+        });
+    },
+    /*DocOpen*/
+    [](ASPathName path, bool /*repair*/) -> PDDoc {
+        Require(path != nullptr, ErrPdfBadParameter, "no path");
+        try {
+            auto q = NewQpdf();
+            q->processFile(path->utf8.c_str());
+            // Reading the page tree here makes a file whose pages cannot be
+            // found fail at opening, not at the first page used.
+            q->getAllPages();
+            PDDoc doc = NewDoc(std::move(q));
+            doc->file = std::make_unique<HostFileRec>(HostFileRec{path->utf8});
+            return doc;
+        } catch (const QPDFExc& e) {
+            const auto code =
+                e.getErrorCode() == qpdf_e_system ? ErrPdfFileOpen : ErrPdfDamaged;
+            throw HostError(code, e.what());
+        } catch (const QPDFSystemError& e) {
+            throw HostError(ErrPdfFileOpen, e.what());
+        } catch (...) {
+            RethrowAsHostError();
+        }
+    },
+    /*DocClose*/ [](PDDoc doc) { delete doc; },
+    /*DocGetNumPages*/
+    [](PDDoc doc) -> int32_t {
+        return Guarded([&] {
+            return static_cast<int32_t>(DocRef(doc).cos.qpdf->getAllPages().size());
+        });
+    },
+    /*DocGetFile*/ [](PDDoc doc) -> ASFile { return DocRef(doc).file.get(); },
+    /*DocGetFlags*/ [](PDDoc doc) -> int32_t { return DocRef(doc).flags; },
+    /*DocSetFlags*/ [](PDDoc doc, int32_t flags) { DocRef(doc).flags |= flags; },
+    /*DocClearFlags*/ [](PDDoc doc, int32_t flags) { DocRef(doc).flags &= ~flags; },
+    /*DocPermRequest*/
+    [](PDDoc doc, int32_t object, int32_t operation, void*) -> int32_t {
+        return Guarded([&] {
+            QPDF& q = *DocRef(doc).cos.qpdf;
+            if (object != PDPermObjDocument)
+                return PDPermGranted;
+            switch (operation) {
+            case PDPermOpModify:
+                return q.allowModifyAll() ? PDPermGranted : PDPermDenied;
+            case PDPermOpCopy:
+                return q.allowExtractAll() ? PDPermGranted : PDPermDenied;
+            default:
+                // Opened at all means it may be read: qpdf refuses a file
+                // whose password it does not have.
+                return PDPermGranted;
+            }
+        });
+    },
+    /*DocGetVersion*/
+    [](PDDoc doc, int16_t* major, int16_t* minor) {
+        Guarded([&] { ParseVersion(DocRef(doc).cos.qpdf->getPDFVersion(), major, minor); });
+    },
+    /*DocGetCosDoc*/ [](PDDoc doc) -> CosDoc { return &DocRef(doc).cos; },
+    /*DocSave*/
+    [](PDDoc doc, const PDDocSaveParams* params) {
+        Guarded([&] {
+            Require(params != nullptr, ErrPdfBadParameter, "no save parameters");
+            SaveDoc(DocRef(doc), *params);
+        });
+    },
+    /*DocAcquirePage*/
+    [](PDDoc doc, int32_t index) -> PDPage {
+        return Guarded([&] {
+            auto& d = DocRef(doc);
+            const auto& pages = d.cos.qpdf->getAllPages();
+            if (index < 0 || static_cast<size_t>(index) >= pages.size())
+                Fail(ErrPdfPageRange, "page " + std::to_string(index + 1) +
+                                          " is not in the document (" +
+                                          std::to_string(pages.size()) + " pages)");
+            return AcquireObject(d, pages[static_cast<size_t>(index)]);
+        });
+    },
+    /*DocCreatePage*/
+    [](PDDoc doc, int32_t afterIndex, FixedRect mediaBox) -> PDPage {
+        return Guarded([&] {
+            auto& d = DocRef(doc);
+            QPDF& q = *d.cos.qpdf;
+            const auto pages = q.getAllPages();
+            if (afterIndex < -1 || afterIndex >= static_cast<int32_t>(pages.size()))
+                Fail(ErrPdfPageRange, "cannot insert a page after page " +
+                                          std::to_string(afterIndex + 1));
+            auto dict = QPDFObjectHandle::newDictionary();
+            dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+            dict.replaceKey("/MediaBox", ArrayFromRect(mediaBox));
+            dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+            auto page = q.makeIndirectObject(dict);
+            if (afterIndex < 0)
+                q.addPage(page, true);
+            else
+                q.addPageAt(page, false, pages[static_cast<size_t>(afterIndex)]);
+            d.Touch();
+            return AcquireObject(d, page);
+        });
+    },
+    /*PageRelease*/
+    [](PDPage page) {
+        if (page != nullptr && page->refs > 0)
+            --page->refs;
+    },
+    /*PageGetDoc*/ [](PDPage page) -> PDDoc { return PageRef(page).doc; },
+    /*PageGetNumber*/
+    [](PDPage page) -> int32_t {
+        return Guarded([&] { return PageRef(page).doc->cos.qpdf->findPage(page->obj); });
+    },
+    /*PageGetCosObj*/
+    [](PDPage page) -> CosObj {
+        return Guarded([&] { return PageRef(page).doc->cos.Wrap(page->obj); });
+    },
+    /*PageGetMediaBox*/
+    [](PDPage page, FixedRect* box) {
+        Guarded([&] {
+            Require(box != nullptr, ErrPdfBadParameter, "no rectangle");
+            *box = MediaBoxOf(PageRef(page));
+        });
+    },
+    /*PageGetCropBox*/
+    [](PDPage page, FixedRect* box) {
+        Guarded([&] {
+            Require(box != nullptr, ErrPdfBadParameter, "no rectangle");
+            auto crop = QPDFPageObjectHelper(PageRef(page).obj).getAttribute("/CropBox", false);
+            *box = crop.isRectangle() ? RectFromArray(crop, "CropBox") : MediaBoxOf(*page);
+        });
+    },
+    /*PageGetBox*/
+    [](PDPage page, const char* boxName, FixedRect* box) -> bool {
+        return Guarded([&] {
+            Require(box != nullptr, ErrPdfBadParameter, "no rectangle");
+            const std::string key = PdfName(boxName);
+            auto& p = PageRef(page);
+            if (key == "/MediaBox") {
+                *box = MediaBoxOf(p);
+                return true;
+            }
+            auto value = key == "/CropBox" ? QPDFPageObjectHelper(p.obj).getAttribute(key, false)
+                                           : p.obj.getKey(key);
+            if (!value.isRectangle())
+                return false;
+            *box = RectFromArray(value, boxName);
+            return true;
+        });
+    },
+    /*PageSetBox*/
+    [](PDPage page, const char* boxName, FixedRect box) {
+        Guarded([&] {
+            auto& p = PageRef(page);
+            p.obj.replaceKey(PdfName(boxName), ArrayFromRect(box));
+            p.doc->Touch();
+        });
+    },
+    /*PageGetRotate*/
+    [](PDPage page) -> int32_t {
+        return Guarded([&] {
+            auto r = QPDFPageObjectHelper(PageRef(page).obj).getAttribute("/Rotate", false);
+            long long deg = r.isInteger() ? r.getIntValue()
+                          : r.isReal()    ? static_cast<long long>(r.getNumericValue())
+                                          : 0;
+            // Viewers turn a page by quarter turns only; anything between
+            // counts as the quarter below it.
+            deg = ((deg % 360) + 360) % 360;
+            return static_cast<int32_t>(deg - deg % 90);
+        });
+    },
+    /*PageSetRotate*/
+    [](PDPage page, int32_t degrees) {
+        Guarded([&] {
+            Require(degrees % 90 == 0, ErrPdfBadParameter, "a page turns by quarter turns only");
+            auto& p = PageRef(page);
+            p.obj.replaceKey("/Rotate", QPDFObjectHandle::newInteger(((degrees % 360) + 360) % 360));
+            p.doc->Touch();
+        });
+    },
+    /*PageNotifyContentsDidChange*/
+    [](PDPage page) { PageRef(page).doc->Touch(); },
+};
+
+} // namespace
+
+const PDModelTable& ModelTable() { return kModel; }
+
+} // namespace viewerpdf

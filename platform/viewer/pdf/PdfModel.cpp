@@ -1,0 +1,150 @@
+#include "PdfModel.h"
+
+#include <qpdf/QPDFExc.hh>
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace hostsdk {
+
+CosObj CosDocRec::Wrap(QPDFObjectHandle obj)
+{
+    arena.push_back(CosObjRec{this, std::move(obj)});
+    return &arena.back();
+}
+
+} // namespace hostsdk
+
+namespace viewerpdf {
+
+void RethrowAsHostError()
+{
+    try {
+        throw;
+    } catch (const HostError&) {
+        throw;
+    } catch (const QPDFExc& e) {
+        // qpdf reports damage it could not repair with the file and offset in
+        // its message; keep the message whole for the user.
+        throw HostError(hostsdk::ErrPdfDamaged, e.what());
+    } catch (const std::bad_alloc&) {
+        throw HostError(hostsdk::ErrPdfGeneral, "out of memory");
+    } catch (const std::exception& e) {
+        throw HostError(hostsdk::ErrPdfGeneral, e.what());
+    } catch (...) {
+        throw HostError(hostsdk::ErrPdfGeneral, "unknown error in the PDF library");
+    }
+}
+
+void Fail(int32_t code, const std::string& text)
+{
+    throw HostError(code, text);
+}
+
+void Require(bool condition, int32_t code, const char* text)
+{
+    if (!condition)
+        throw HostError(code, text);
+}
+
+hostsdk::Fixed ToFixed(double points)
+{
+    const double scaled = points * 65536.0;
+    if (!std::isfinite(scaled) || scaled > 2147483647.0 || scaled < -2147483648.0)
+        throw HostError(hostsdk::ErrPdfFixedRange,
+                        "length out of range: " + std::to_string(points) + " pt");
+    return static_cast<hostsdk::Fixed>(std::llround(scaled));
+}
+
+QPDFObjectHandle NumberObject(double value)
+{
+    const double rounded = std::round(value);
+    if (std::fabs(value - rounded) < 1e-9 && std::fabs(rounded) < 1e15)
+        return QPDFObjectHandle::newInteger(static_cast<long long>(rounded));
+    return QPDFObjectHandle::newReal(value, 5, true);
+}
+
+std::string PdfName(const char* name)
+{
+    Require(name != nullptr && *name != 0, hostsdk::ErrPdfBadParameter, "empty PDF name");
+    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+}
+
+std::string Utf16ToUtf8(const std::u16string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD; // a lone surrogate
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(const std::string& text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        uint32_t c = 0xFFFD;
+        size_t len = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if ((b & 0xE0) == 0xC0) {
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4;
+        }
+        if (len > 1) {
+            bool ok = i + len <= text.size();
+            uint32_t v = b & (0x7F >> len);
+            for (size_t k = 1; ok && k < len; ++k) {
+                const auto cb = static_cast<unsigned char>(text[i + k]);
+                ok = (cb & 0xC0) == 0x80;
+                v = (v << 6) | (cb & 0x3F);
+            }
+            static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (ok && v >= least[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
+                c = v;
+            else
+                len = 1; // resynchronise on the next byte
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += len;
+    }
+    return out;
+}
+
+} // namespace viewerpdf

@@ -1,0 +1,24 @@
+#pragma once
+// The viewer's PDF function tables, found by name and version for the
+// viewer's table lookup.
+
+#include "hostsdk/HostPdfTables.h"
+
+#include <cstdint>
+
+namespace viewerpdf {
+
+// The table of that name when `requestedVersion` is at most the version this
+// viewer offers, else null; *offeredVersion (when given) receives the version
+// offered, or 0 when the name is not one of these tables.
+const void* FindPdfTable(const char* name, uint32_t requestedVersion, uint32_t* offeredVersion);
+
+// The version of a table FindPdfTable handed out, or UnknownTableVersion for
+// a pointer that is none of them.
+uint32_t PdfTableVersion(const void* table);
+
+const hostsdk::ASFileSysTable& FileSysTable();
+const hostsdk::ASExtraTable& ExtraTable();
+const hostsdk::PDModelTable& ModelTable();
+
+} // namespace viewerpdf

@@ -1,0 +1,102 @@
+#pragma once
+// Shared helpers of the PDF model's tests: the tables as the plug-in gets
+// them, and the command-line tools that judge written files.
+
+#include "PdfTables.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace pdftest {
+
+template <class Table>
+const Table& Get(const char* name, uint32_t version)
+{
+    const void* t = viewerpdf::FindPdfTable(name, version, nullptr);
+    if (t == nullptr)
+        throw std::runtime_error(std::string("no table ") + name);
+    return *static_cast<const Table*>(t);
+}
+
+inline const hostsdk::PDModelTable& Model()
+{
+    return Get<hostsdk::PDModelTable>(hostsdk::PDModelTableName, hostsdk::PDModelTableVersion);
+}
+inline const hostsdk::ASFileSysTable& FileSys()
+{
+    return Get<hostsdk::ASFileSysTable>(hostsdk::ASFileSysTableName,
+                                        hostsdk::ASFileSysTableVersion);
+}
+inline const hostsdk::ASExtraTable& Extra()
+{
+    return Get<hostsdk::ASExtraTable>(hostsdk::ASExtraTableName, hostsdk::ASExtraTableVersion);
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command and returns its exit status and standard output
+// (standard error joined in).
+inline CommandResult Run(const std::string& command)
+{
+    CommandResult r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr)
+        return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+inline std::string Quote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+// qpdf --check answers 0 for a clean file (2 errors, 3 warnings).
+inline CommandResult QpdfCheck(const std::string& path)
+{
+    return Run("qpdf --check " + Quote(path));
+}
+
+// A path name the tables own, released with the object.
+class Path {
+public:
+    explicit Path(const std::string& utf8) : m_path(FileSys().pathFromText(utf8.c_str())) {}
+    ~Path() { FileSys().releasePath(m_path); }
+    Path(const Path&) = delete;
+    Path& operator=(const Path&) = delete;
+    hostsdk::PathName get() const { return m_path; }
+
+private:
+    hostsdk::PathName m_path;
+};
+
+inline hostsdk::FixedRect Rect(double left, double bottom, double right, double top)
+{
+    hostsdk::FixedRect r;
+    r.left = static_cast<hostsdk::Fixed>(left * 65536);
+    r.bottom = static_cast<hostsdk::Fixed>(bottom * 65536);
+    r.right = static_cast<hostsdk::Fixed>(right * 65536);
+    r.top = static_cast<hostsdk::Fixed>(top * 65536);
+    return r;
+}
+
+} // namespace pdftest

@@ -1,0 +1,304 @@
+// Documents and pages through the viewer's "PDModel" table: building,
+// saving, reading back, and opening damaged files.
+
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
+
+#include <podofo/podofo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+using namespace hostsdk;
+using pdftest::Model;
+using pdftest::Path;
+using pdftest::Rect;
+
+namespace {
+
+// A two-page PDF written by hand, with its cross-reference table either
+// correct or spoiled in the ways damaged files from other programs are.
+enum class Damage { None, GarbledXref, ShiftedOffsets, XrefLoop, NoXref, Truncated };
+
+std::string HandMadePdf(Damage damage)
+{
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 300 400] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Rotate 90 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 500 200] /TrimBox [10 10 490 190] >>",
+        "<< /Length 18 >>\nstream\n0 0 100 100 re f\n\nendstream",
+    };
+    std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    if (damage != Damage::NoXref) {
+        out += "xref\n0 6\n0000000000 65535 f \n";
+        for (size_t off : offsets) {
+            char line[32];
+            const size_t written = damage == Damage::ShiftedOffsets ? off + 7 : off;
+            std::snprintf(line, sizeof line, "%010zu 00000 n \n", written);
+            out += damage == Damage::GarbledXref ? std::string("00#0x0zz0 0q000 n \n") : line;
+        }
+    }
+    out += "trailer\n<< /Size 6 /Root 1 0 R";
+    if (damage == Damage::XrefLoop)
+        out += " /Prev " + std::to_string(xref); // the section names itself as its predecessor
+    out += " >>\n";
+    out += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    if (damage == Damage::Truncated)
+        out.resize(out.size() * 2 / 3);
+    return out;
+}
+
+class PageHolder {
+public:
+    explicit PageHolder(PDPage page) : m_page(page) {}
+    ~PageHolder() { Model().PageRelease(m_page); }
+    PDPage get() const { return m_page; }
+
+private:
+    PDPage m_page;
+};
+
+class DocHolder {
+public:
+    explicit DocHolder(PDDoc doc) : m_doc(doc) {}
+    ~DocHolder()
+    {
+        if (m_doc)
+            Model().DocClose(m_doc);
+    }
+    PDDoc get() const { return m_doc; }
+
+private:
+    PDDoc m_doc;
+};
+
+double Pt(Fixed f) { return f / 65536.0; }
+
+} // namespace
+
+TEST(PdfDocuments, BuiltDocumentSavesAndReadsBackWithItsBoxesAndRotation)
+{
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("sheets.pdf").string();
+    {
+        DocHolder doc(Model().DocCreate());
+        ASSERT_NE(doc.get(), nullptr);
+        EXPECT_EQ(Model().DocGetNumPages(doc.get()), 0);
+        EXPECT_EQ(Model().DocGetFile(doc.get()), nullptr);
+        {
+            PageHolder a(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 595.5, 842)));
+            PageHolder b(Model().DocCreatePage(doc.get(), 0, Rect(0, 0, 1000, 700)));
+            Model().PageSetBox(b.get(), "TrimBox", Rect(10.25, 20, 990, 680));
+            Model().PageSetBox(b.get(), "BleedBox", Rect(5, 15, 995, 685));
+            Model().PageSetRotate(b.get(), 270);
+            // A page put in front of the others becomes page 0.
+            PageHolder c(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 100, 200)));
+            EXPECT_EQ(Model().PageGetNumber(c.get()), 0);
+            EXPECT_EQ(Model().PageGetNumber(a.get()), 1);
+            EXPECT_EQ(Model().PageGetNumber(b.get()), 2);
+        }
+        EXPECT_EQ(Model().DocGetNumPages(doc.get()), 3);
+        EXPECT_TRUE(Model().DocGetFlags(doc.get()) & PDDocNeedsSave);
+        Path path(target);
+        PDDocSaveParams params;
+        params.flags = PDSaveFull | PDSaveLinearized | PDSaveCollectGarbage;
+        params.path = path.get();
+        params.major = 1;
+        params.minor = 6;
+        Model().DocSave(doc.get(), &params);
+        EXPECT_FALSE(Model().DocGetFlags(doc.get()) & PDDocNeedsSave);
+        ASSERT_NE(Model().DocGetFile(doc.get()), nullptr);
+    }
+    const auto check = pdftest::QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_NE(check.output.find("File is linearized"), std::string::npos) << check.output;
+
+    // An independent reader sees the pages, boxes and rotation.
+    PoDoFo::PdfMemDocument podofo;
+    podofo.Load(target.c_str());
+    ASSERT_EQ(podofo.GetPageCount(), 3);
+    EXPECT_DOUBLE_EQ(podofo.GetPage(1)->GetMediaBox().GetWidth(), 595.5);
+    const auto* sheet = podofo.GetPage(2);
+    EXPECT_DOUBLE_EQ(sheet->GetMediaBox().GetWidth(), 1000);
+    EXPECT_DOUBLE_EQ(sheet->GetTrimBox().GetLeft(), 10.25);
+    EXPECT_DOUBLE_EQ(sheet->GetTrimBox().GetHeight(), 660);
+    EXPECT_DOUBLE_EQ(sheet->GetBleedBox().GetBottom(), 15);
+    EXPECT_EQ(sheet->GetRotation(), 270);
+    EXPECT_FALSE(podofo.GetPage(0)->GetObject()->GetDictionary().HasKey("BleedBox"));
+
+    // And so does the viewer reading its own file.
+    Path path(target);
+    DocHolder back(Model().DocOpen(path.get(), false));
+    int16_t major = 0, minor = 0;
+    Model().DocGetVersion(back.get(), &major, &minor);
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 6);
+    ASSERT_EQ(Model().DocGetNumPages(back.get()), 3);
+    PageHolder page(Model().DocAcquirePage(back.get(), 2));
+    FixedRect box;
+    ASSERT_TRUE(Model().PageGetBox(page.get(), "TrimBox", &box));
+    EXPECT_EQ(box.left, 10 * 65536 + 16384);
+    EXPECT_EQ(Pt(box.top), 680);
+    EXPECT_EQ(Model().PageGetRotate(page.get()), 270);
+    PageHolder first(Model().DocAcquirePage(back.get(), 0));
+    EXPECT_FALSE(Model().PageGetBox(first.get(), "TrimBox", &box));
+    EXPECT_THROW(Model().DocAcquirePage(back.get(), 3), HostError);
+}
+
+TEST(PdfDocuments, InheritedBoxesAndRotationsReadAsTheyApply)
+{
+    TempFolder tmp;
+    const std::string file = tmp.Write("in.pdf", HandMadePdf(Damage::None)).ToStdString();
+    Path path(file);
+    DocHolder doc(Model().DocOpen(path.get(), false));
+    ASSERT_EQ(Model().DocGetNumPages(doc.get()), 2);
+    PageHolder first(Model().DocAcquirePage(doc.get(), 0));
+    FixedRect box;
+    Model().PageGetMediaBox(first.get(), &box); // inherited from the page tree
+    EXPECT_EQ(Pt(box.right), 300);
+    EXPECT_EQ(Pt(box.top), 400);
+    Model().PageGetCropBox(first.get(), &box); // defaults to the media box
+    EXPECT_EQ(Pt(box.right), 300);
+    EXPECT_EQ(Model().PageGetRotate(first.get()), 90);
+
+    // Rotations are read as quarter turns from 0 to 270 whatever is stored.
+    const std::pair<int, int> rotations[] = {{-90, 270}, {450, 90}, {-180, 180}, {720, 0}, {100, 90}};
+    for (auto [stored, expected] : rotations) {
+        PageHolder p(Model().DocAcquirePage(doc.get(), 1));
+        // Written through the table where it takes quarter turns only...
+        if (stored % 90 == 0) {
+            Model().PageSetRotate(p.get(), stored);
+            EXPECT_EQ(Model().PageGetRotate(p.get()), expected) << stored;
+        } else {
+            EXPECT_THROW(Model().PageSetRotate(p.get(), stored), HostError);
+        }
+    }
+    int16_t major = 0, minor = 0;
+    Model().DocGetVersion(doc.get(), &major, &minor);
+    EXPECT_EQ(minor, 4);
+}
+
+TEST(PdfDocuments, DamagedFilesOpenRepairedOrFailWithAMessage)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int pages; // -1: must fail with a message
+    };
+    const Case cases[] = {
+        {"intact", HandMadePdf(Damage::None), 2},
+        {"garbled xref", HandMadePdf(Damage::GarbledXref), 2},
+        {"shifted offsets", HandMadePdf(Damage::ShiftedOffsets), 2},
+        {"xref loop", HandMadePdf(Damage::XrefLoop), 2},
+        {"no xref", HandMadePdf(Damage::NoXref), 2},
+        {"not a pdf", "This is a letter, not a PDF.\n", -1},
+        {"empty", "", -1},
+        {"no trailer", HandMadePdf(Damage::None).substr(0, HandMadePdf(Damage::None).find("xref")), -1},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = tmp.Write("damaged.pdf", c.bytes).ToStdString();
+        Path path(file);
+        if (c.pages >= 0) {
+            DocHolder doc(Model().DocOpen(path.get(), false));
+            EXPECT_EQ(Model().DocGetNumPages(doc.get()), c.pages);
+            PageHolder p(Model().DocAcquirePage(doc.get(), 1));
+            FixedRect box;
+            EXPECT_TRUE(Model().PageGetBox(p.get(), "TrimBox", &box));
+            EXPECT_EQ(Pt(box.right), 490);
+        } else {
+            try {
+                Model().DocOpen(path.get(), false);
+                ADD_FAILURE() << "opened";
+            } catch (const HostError& e) {
+                EXPECT_FALSE(std::string(e.what()).empty());
+                EXPECT_TRUE(e.code() == ErrPdfDamaged || e.code() == ErrPdfFileOpen) << e.code();
+            }
+        }
+    }
+    // A truncated file either opens repaired or fails with a message; it
+    // never takes the process down.
+    const std::string file = tmp.Write("cut.pdf", HandMadePdf(Damage::Truncated)).ToStdString();
+    Path path(file);
+    try {
+        DocHolder doc(Model().DocOpen(path.get(), false));
+        EXPECT_GE(Model().DocGetNumPages(doc.get()), 0);
+    } catch (const HostError& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    // A file that is not there names the file in its message.
+    Path missing(tmp.FsFile("missing.pdf").string());
+    try {
+        Model().DocOpen(missing.get(), false);
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), ErrPdfFileOpen);
+        EXPECT_NE(std::string(e.what()).find("missing.pdf"), std::string::npos) << e.what();
+    }
+}
+
+TEST(PdfDocuments, FailedSaveLeavesTheTargetAndNoTemporaryFile)
+{
+    TempFolder tmp;
+    DocHolder doc(Model().DocCreate());
+    Model().PageRelease(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 100, 100)));
+
+    // The target is a folder: the finished temporary file cannot replace it.
+    std::filesystem::create_directory(tmp.FsFile("out.pdf"));
+    Path onFolder(tmp.FsFile("out.pdf").string());
+    PDDocSaveParams params;
+    params.path = onFolder.get();
+    EXPECT_THROW(Model().DocSave(doc.get(), &params), HostError);
+    EXPECT_TRUE(std::filesystem::is_directory(tmp.FsFile("out.pdf")));
+
+    // The folder does not exist.
+    Path nowhere(tmp.FsFile("no/such/folder/out.pdf").string());
+    params.path = nowhere.get();
+    try {
+        Model().DocSave(doc.get(), &params);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), ErrPdfWrite);
+    }
+    EXPECT_TRUE(Model().DocGetFlags(doc.get()) & PDDocNeedsSave);
+
+    // Nothing but the folder made above is left behind.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.FsPath()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"out.pdf"});
+
+    // A good file is replaced whole by a successful save and stays readable.
+    const std::string good = tmp.Write("good.pdf", HandMadePdf(Damage::None)).ToStdString();
+    Path goodPath(good);
+    params.path = goodPath.get();
+    Model().DocSave(doc.get(), &params);
+    DocHolder back(Model().DocOpen(goodPath.get(), false));
+    EXPECT_EQ(Model().DocGetNumPages(back.get()), 1);
+}
+
+TEST(PdfDocuments, TablesAreFoundByNameAndVersion)
+{
+    uint32_t offered = 0;
+    EXPECT_NE(viewerpdf::FindPdfTable("PDModel", HostVersion(6, 0), &offered), nullptr);
+    EXPECT_EQ(offered, HostVersion(6, 0));
+    EXPECT_NE(viewerpdf::FindPdfTable("PDModel", HostVersion(5, 1), nullptr), nullptr);
+    EXPECT_EQ(viewerpdf::FindPdfTable("PDModel", HostVersion(6, 1), &offered), nullptr);
+    EXPECT_EQ(offered, HostVersion(6, 0));
+    EXPECT_EQ(viewerpdf::FindPdfTable("NoSuchTable", HostVersion(1, 0), &offered), nullptr);
+    EXPECT_EQ(offered, 0u);
+    const void* model = viewerpdf::FindPdfTable("PDModel", HostVersion(6, 0), nullptr);
+    EXPECT_EQ(viewerpdf::PdfTableVersion(model), HostVersion(6, 0));
+    int other = 0;
+    EXPECT_EQ(viewerpdf::PdfTableVersion(&other), UnknownTableVersion);
+}
