@@ -31,6 +31,8 @@ class wxWindow;
 class BufferStrany;
 class SkupArchu;
 class SourcePage;
+struct SheetPaintArea;
+class wxDC;
 
 // A working object of the fill that belongs to one imposition only: a copy
 // of the imposition starts without it and makes its own when it needs one.
@@ -896,6 +898,111 @@ public:
     bool GetParameterValue(int id, double& value, bool& uniform, wxString* tip,
                            int sameId) const;
     bool GetChoiceValue(int code, int& value) const;
+
+    // The sheet view, hit-testing and the canvas tool states (defined with
+    // the editing library, src/editing). Window values are pixels of the
+    // canvas window; sheet values are in the imposition's unit.
+
+    // Extents: the drawing extent is the imposition area united with the
+    // sheet; the back side mirrors about the extent right.
+    FRect GetDrawingExtent() const;
+    double GetExtentRight() const;
+    FPoint GetDrawingExtentSize() const;
+    FRect GetImpositionAreaRect() const;
+    FSides GetImpositionMargins() const;
+    FRect GetPlateOrSheetRect(bool back) const;
+    FRect GetPlateExtent() const;
+    // -1 the sheet, -2 the front trim box, a position index its rectangle;
+    // empty for any other index.
+    FRect GetReferenceRect(int index) const;
+    double GetRightOverflow() const;
+    wxRect GetSheetScreenRect() const;
+    wxRect GetImpositionAreaScreenRect() const;
+    unsigned GetRowCount() const;
+    unsigned GetColumnCount() const;
+    // Ruler queries; kinds of the hit-tests: 1 row, 2 column, 3 row gap,
+    // 4 column gap, 5 left, 6 right, 7 top, 8 bottom margin.
+    bool GetColumnRulerRect(int column, wxRect& out, double& width) const;
+    bool GetRowRulerRect(int row, wxRect& out, double& height) const;
+    void GetColumnGapPixels(int index, int& pixels, double& value) const;
+    void GetRowGapPixels(int index, int& pixels, double& value) const;
+    bool GetColumnGapMarker(int& x, bool& locked, int index) const;
+    bool GetRowGapMarker(int& y, bool& locked, int row) const;
+    int GetBackRulerOrigin() const;
+    void ToggleGapLock(int index, bool column);
+    bool HitTestRulerX(int& x, int& kind, int& index, double& value) const;
+    bool HitTestRulerY(int& y, int& kind, int& index, double& value) const;
+    void DrawRulerGuideLines(wxDC& dc) const;
+    bool ZoomToFit();
+    void SetCentredView(bool on) { centreonfit = on; }
+    // Spans of positions across columns (rows) for the mark texts.
+    bool GetNextColumnSpan(double& left, double& right, std::vector<int>& used, double x,
+                           bool all) const;
+    bool GetNextRowSpan(double& top, double& bottom, std::vector<int>& used, double y,
+                        bool all) const;
+    int FindOverlappingColumn(std::vector<int>& used, double left, double width) const;
+    int FindOverlappingRow(std::vector<int>& used, double top, double height) const;
+
+    // The plate and the non-printable areas.
+    FRect GetPlateRectSide(bool back) const;
+    FRect GetPlateRect() const;
+    bool IsPerfectorPlate() const;
+    void DrawPlate(wxDC& dc, const MontazView& view, bool firstPass) const;
+    void DrawNonPrintAreas(wxDC& dc, const MontazView& view) const;
+    void DrawNonPrintBands(bool back, wxDC& dc, const MontazView& view, const FSides& margins,
+                           const FRect& rect) const;
+    // True when anything changed; automatic sheet size goes off either way.
+    bool SetSheetSize(double width, double height, const FSides& margins, int rotation,
+                      int originalRotation, bool nonPrint);
+
+    // Drawing the current sheet on the canvas. Without an area the canvas
+    // window of the imposition (or the device context's size) gives it.
+    void DrawSheet(wxDC& dc);
+    void DrawSheet(wxDC& dc, const SheetPaintArea& area);
+    void DrawSheetBox(wxDC& dc, const MontazView& view, const FRect& rect, int entry,
+                      bool outlineOnly) const;
+    void DrawSideBox(bool back, wxDC& dc, const MontazView& view, const FRect& rect, int entry,
+                     bool outlineOnly) const;
+    void DrawPageBackgrounds(wxDC& dc, bool back) const;
+    double GetPlacedExtent(int index, FRect& out) const;
+    wxString GetTitleText() const;
+    bool UsesSeveralFiles() const;
+    wxString GetFileLetter(int index) const;
+    double GetThicknessShift(int sheet, int position) const;
+    bool ClearDropHighlights();
+    void DrawDimensionOverlay(wxDC& dc, const wxPoint& corner, const FRect& frontVisible,
+                              const FRect& backVisible);
+
+    // Positions under the mouse; side 0 front, 1 back.
+    bool HitTestPosition(double x, double y, bool select, bool shift, bool ctrl, Pozice** out,
+                         int side, int* index, bool bothSides);
+    bool SelectInRect(const FRect& rect, bool shift, bool ctrl, int side, bool bothSides);
+    bool HasSelectedPositions() const;
+    bool IsTopPositionSelectedOrNone() const;
+    bool IsBottomPositionSelectedOrNone() const;
+
+    // Linked custom marks across the job.
+    void GetSelectedMarkLinks(OwningArray<CustomLinked>& out);
+    void UpdateLinkedMarks(const OwningArray<CustomLinked>& links);
+    void UpdateLinkedMark(CustomMark* source, const std::vector<CustomMark*>& copies,
+                          const std::vector<Montaz*>& impositions);
+    void RefreshDragLinks();
+
+    // Free layout, leaving canvas states, dragging and the align mode.
+    void SetFreeLayout(bool on, bool recompute);
+    bool CancelToolMode(int id);
+    void RememberSelectedPositionOrigins();
+    void MoveSelectedPositions(const FPoint& delta);
+    AlignMode GetAlignMode(AlignMode& out, bool anyPosition);
+    bool HasMarksOnSide(bool back, bool anyPosition);
+
+    // Plate, turn and cut-stack queries.
+    wxString GetPlateName() const { return platename; }
+    bool GetPlateIdentShiftInForce() const;
+    bool IsTurnInForce() const;
+    int GetCutStackSideFactor() const;
+    int GetStacksAlongFill() const;
+    int GetCutStackCount() const;
 
     DataProstredi* document;
     bool shiftposfreemode = true;

@@ -1,5 +1,6 @@
 #include "Montaz.h"
 
+#include "DataProstredi.h"
 #include "LengthUnit.h"
 
 void Montaz::SetUnits(int fromUnit, int toUnit, bool withMarks)
@@ -39,6 +40,19 @@ void Montaz::SetUnits(int fromUnit, int toUnit, bool withMarks)
     if (withMarks)
         marks.SetUnits(toUnit);
 
-    unit = toUnit;
     view.unit = toUnit;
+    // The view keeps showing the same size on the screen: pixels per unit
+    // change the other way round. A batch job has no view to keep.
+    const bool batch = document && document->GetController() && !document->HasControllerWindow();
+    if (!batch)
+    {
+        ConvertUnitInPlace(&view.scale, toUnit, fromUnit);
+        ConvertUnitInPlace(&view.centre.x, fromUnit, toUnit);
+        ConvertUnitInPlace(&view.centre.y, fromUnit, toUnit);
+        // The ruler step only matters to a shown canvas (and asks the
+        // screen for its resolution).
+        if (viewwindow && view.scale > 0)
+            view.UpdateRulerStep();
+    }
+    unit = toUnit;
 }

@@ -213,6 +213,10 @@ public:
     int32_t posalignvert;
     bool selectedfront, selectedback;
     bool droptarget, droptargetback;
+    // Canvas state of a mouse drag: the position is being moved, and where
+    // its rectangle started.
+    bool dragged = false;
+    FPoint dragorigin;
 
 private:
     PositionBleedEdges BleedEdges() const

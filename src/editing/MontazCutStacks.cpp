@@ -1,0 +1,34 @@
+#include "Montaz.h"
+
+bool Montaz::GetPlateIdentShiftInForce() const
+{
+    return plate && platex != 0.0 && !plateassheet && plateidentshift;
+}
+
+bool Montaz::IsTurnInForce() const
+{
+    return (GetWorkTurn() & 3) != 0;
+}
+
+int Montaz::GetCutStackSideFactor() const
+{
+    if (!impocutstack || !onesided)
+        return 1;
+    const bool booklet = impotype == 1 && subtype == 0;
+    const bool turnedNUp = impotype == 0 && IsTurnInForce();
+    return booklet || turnedNUp ? 2 : 1;
+}
+
+int Montaz::GetStacksAlongFill() const
+{
+    return IsRowWiseFill() ? GetCutStackColumns() : GetCutStackRows();
+}
+
+int Montaz::GetCutStackCount() const
+{
+    if (!cutstackactive || !autocutter)
+        return 1;
+    if (!IsAutoFillActive(GetDocumentMode()) || freemode)
+        return cutstackcount;
+    return GetStacksAlongFill();
+}
