@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FPoint.h"
+
+#include <wx/string.h>
+
+class DataProstredi;
+class Montaz;
+
+// What the imposition commands ask of the controller, the job and the
+// windows above this library, beyond the canvas and editing mode of
+// EditingServices: the controller's show-advanced-layout option, message
+// boxes, the plate palette, the side panel of the margin fields and the
+// job's limit on automatic bleeds. Those live above the editing library,
+// so they hand their entry points down at start. Until then (and in a
+// batch job) the commands act as without a window: message boxes answer
+// their default (OK, Cancel, or No for a question), no palette is open and
+// the job's bleed limit cannot be changed.
+struct CommandServices
+{
+    bool (*isShowAdvancedLayout)(const DataProstredi* document) = nullptr;
+    // A message box over the main window; buttons as MessageButtons;
+    // answers as MessageAnswer. rememberId names a remembered answer.
+    int (*showMessage)(DataProstredi* document, const wxString& message, const wxString& title,
+                       const wxString& secondText, int buttons, int rememberId) = nullptr;
+    // The plate palette: whether it is open, the preset matching a sheet
+    // size (-1 none), and copying a preset into the imposition.
+    bool (*isPlatePaletteOpen)() = nullptr;
+    int (*findPlatePreset)(const FPoint& sheetSize) = nullptr;
+    void (*applyPlatePreset)(int index, Montaz& imposition) = nullptr;
+    // Restores the side panel of the margin fields when it is minimised.
+    void (*restoreSidePanel)() = nullptr;
+    // The job's limit on automatic bleeds: read both values; set the switch
+    // or the value. False without a job.
+    bool (*getJobBleedLimit)(const DataProstredi* document, bool& on, double& value) = nullptr;
+    bool (*setJobBleedLimit)(DataProstredi* document, bool on) = nullptr;
+    bool (*setJobBleedLimitValue)(DataProstredi* document, double value) = nullptr;
+};
+
+enum MessageButtons
+{
+    MessageOk = 1,
+    MessageYesNo = 2,
+    MessageOkCancel = 3,
+};
+
+enum MessageAnswer
+{
+    AnswerOk = 1,
+    AnswerCancel = 2,
+    AnswerYes = 4,
+    AnswerNo = 8,
+};
+
+// Replaces every entry point at once; a default-constructed record removes
+// them.
+void SetCommandServices(const CommandServices& services);
+CommandServices GetCommandServices();
+
+// The helpers the commands call; each answers as described above when the
+// entry point is missing.
+bool IsShowAdvancedLayout(const DataProstredi* document);
+int ShowCommandMessage(DataProstredi* document, const wxString& message, const wxString& title,
+                       const wxString& secondText, int buttons, int rememberId);
+bool GetJobBleedLimitSettings(const DataProstredi* document, bool& on, double& value);
+
+// Hands the commands' position bleed setter down to the imposition model.
+// The program calls it at start, tests in their setup.
+void InstallCommandServices();

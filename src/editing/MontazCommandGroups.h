@@ -1,0 +1,25 @@
+#pragma once
+
+#include <wx/string.h>
+
+class Montaz;
+
+// The command groups that Montaz::ExecuteCommand routes to, each in its own
+// file. Each answers whether the imposition changed.
+
+// Margins, bleeds, gaps, scaling, repeat, groups, identical back and
+// thickness (MontazSpacingCommands.cpp).
+bool IsSpacingCommand(int id);
+bool ExecuteSpacingCommand(Montaz& m, int id, bool value, wxString& undoText, bool& pushUndo);
+
+// Positions and pages (MontazPositionCommands.cpp).
+bool IsPositionCommand(int id);
+bool ExecutePositionCommand(Montaz& m, int id, bool value);
+
+// Printer's marks, custom marks and guides: the ids the marks settings
+// take.
+bool IsMarksRoutedCommand(int id);
+
+// The imposition's pages for the back of every position of a two-sided
+// layout whose sides are bound.
+void BindBackPages(Montaz& m);
