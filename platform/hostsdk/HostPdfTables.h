@@ -46,8 +46,41 @@ struct PDPageRec;
 using PDPage = PDPageRec*;
 struct CosDocRec;
 using CosDoc = CosDocRec*;
+// A PDF object. A null handle reads as the PDF null object; operations that
+// look something up return a handle of type CosNull, never a null pointer.
 struct CosObjRec;
 using CosObj = CosObjRec*;
+// A stream of bytes to read: object data, a file, or memory.
+struct HostStreamRec;
+using ASStm = HostStreamRec*;
+// Optional content: a group, a membership dictionary, the document's
+// current on/off states, and its default configuration.
+struct PDOCGRec;
+using PDOCG = PDOCGRec*;
+struct PDOCMDRec;
+using PDOCMD = PDOCMDRec*;
+struct PDOCContextRec;
+using PDOCContext = PDOCContextRec*;
+struct PDOCConfigRec;
+using PDOCConfig = PDOCConfigRec*;
+// Page content: a content object holds elements; every element kind, colour
+// space, extended graphic state and font is a PDEObject with a reference
+// count (created with one reference; ObjectAcquire and ObjectRelease).
+struct PDEObjectRec;
+using PDEObject = PDEObjectRec*;
+using PDEElement = PDEObject;
+using PDEPath = PDEObject;
+using PDEClip = PDEObject;
+using PDEForm = PDEObject;
+using PDEImage = PDEObject;
+using PDEText = PDEObject;
+using PDEContainer = PDEObject;
+using PDEColorSpace = PDEObject;
+using PDEExtGState = PDEObject;
+using PDEFont = PDEObject;
+using PDEContent = PDEObject;
+struct PDSysFontRec;
+using PDSysFont = PDSysFontRec*;
 
 // ---------------------------------------------------------------- ASFileSys
 // Paths of the viewer's one file system. A path name is owned by whoever
@@ -135,6 +168,20 @@ struct PDDocSaveParams {
     int16_t minor = 0;
 };
 
+// One ink of a page. Display colour as 8-bit red, green, blue.
+struct PDPageInk {
+    const char* colorantName = nullptr; // "Cyan", ..., or the separation's name
+    bool isProcess = false;
+    uint8_t red = 0, green = 0, blue = 0;
+};
+using PDPageInkEnumProc = bool (*)(const PDPageInk* ink, void* clientData);
+// A resource object, the name it is listed under (a CosName), and the
+// caller's data.
+using CosResourceEnumProc = bool (*)(CosObj resource, CosObj name, void* clientData);
+
+// Visibility policies of a membership dictionary.
+enum PDOCMDPolicy : int32_t { PDOCMDAllOn = 0, PDOCMDAnyOn = 1, PDOCMDAnyOff = 2, PDOCMDAllOff = 3 };
+
 // Page rotation: 0, 90, 180 or 270 degrees.
 struct PDModelTable {
     PDDoc (*DocCreate)();
@@ -179,8 +226,384 @@ struct PDModelTable {
     int32_t (*PageGetRotate)(PDPage page);
     void (*PageSetRotate)(PDPage page, int32_t degrees);
     void (*PageNotifyContentsDidChange)(PDPage page);
+
+    // The matrix from the page's user space to its displayed orientation:
+    // the page's rotation applied, the crop box's lower-left corner at the
+    // origin, y growing upwards.
+    void (*PageGetDefaultMatrix)(PDPage page, FixedMatrix* matrix);
+    int32_t (*PageGetNumAnnots)(PDPage page);
+    // The inks the page paints with: the four process inks, then each
+    // separation named by a Separation or DeviceN colour space of the page
+    // (its forms, images and shadings included), in order of appearance.
+    // The procedure answers false to stop.
+    bool (*PageEnumInks)(PDPage page, PDPageInkEnumProc proc, void* clientData, bool includeOPI);
+    // Calls `proc` with every resource of the category ("ColorSpace",
+    // "Font", "XObject", ...) of the pages `firstPage` to `lastPage`,
+    // including the resources of their form objects, each object once. The
+    // procedure answers false to stop.
+    bool (*DocEnumResources)(PDDoc doc, int32_t firstPage, int32_t lastPage, const char* category,
+                             CosResourceEnumProc proc, void* clientData);
+
+    // The trapped state as a name ("True", "False", "Unknown"); null when
+    // the document has none. The string lives as long as the document.
+    const char* (*DocGetTrapped)(PDDoc doc);
+    void (*DocSetTrapped)(PDDoc doc, const char* name);
+    // An entry of the Info dictionary as PDF string bytes (malloc'd; null
+    // when absent), and setting one.
+    char* (*DocGetInfo)(PDDoc doc, const char* key, int32_t* length);
+    void (*DocSetInfo)(PDDoc doc, const char* key, const char* bytes, int32_t length);
+
+    // Optional content. Groups, membership dictionaries, the context and
+    // the configuration are handles that live as long as the document; the
+    // same group always comes back as the same handle.
+    bool (*DocHasOC)(PDDoc doc);
+    // The groups of the document, a null-terminated malloc'd array (null
+    // when there are none).
+    PDOCG* (*DocGetOCGs)(PDDoc doc);
+    int32_t (*DocGetNumOCGs)(PDDoc doc);
+    // A new group listed in the document's groups; its initial state in the
+    // default configuration is on.
+    PDOCG (*OCGCreate)(PDDoc doc, ASText name);
+    // The group of a group dictionary of this document; the dictionary is
+    // listed among the document's groups when it is not yet.
+    PDOCG (*OCGFromCosObj)(CosObj dict);
+    CosObj (*OCGGetCosObj)(PDOCG ocg);
+    ASText (*OCGGetName)(PDOCG ocg); // a new text; the caller destroys it
+    void (*OCGSetIntent)(PDOCG ocg, const char* const* intents, int32_t count);
+    void (*OCGSetInitialState)(PDOCG ocg, PDOCConfig config, bool on);
+    PDOCContext (*DocGetOCContext)(PDDoc doc);
+    bool (*OCGGetCurrentState)(PDOCG ocg, PDOCContext context);
+    void (*OCGSetCurrentState)(PDOCG ocg, PDOCContext context, bool on);
+    // The default configuration, made when the document has none.
+    PDOCConfig (*DocGetOCConfig)(PDDoc doc);
+    // The configuration's Order array; a CosNull object when it has none.
+    CosObj (*OCConfigGetOCGOrder)(PDOCConfig config);
+    void (*OCConfigSetOCGOrder)(PDOCConfig config, CosObj order);
+    // Sets the initial states: the groups of `on` and `off` (null-terminated
+    // arrays, either may be null). With `replace` the configuration's ON and
+    // OFF lists become exactly these; without, these groups are moved into
+    // the lists and the others are kept.
+    void (*OCConfigSetInitState)(PDOCConfig config, bool replace, const PDOCG* on, const PDOCG* off);
+    PDOCMD (*OCMDCreate)(PDDoc doc, const PDOCG* ocgs, int32_t count, int32_t policy);
+    CosObj (*OCMDGetCosObj)(PDOCMD ocmd);
 };
 constexpr char PDModelTableName[] = "PDModel";
 constexpr uint32_t PDModelTableVersion = HostVersion(6, 0);
+
+// --------------------------------------------------------------------- Cos
+enum CosType : int32_t {
+    CosNull = 0,
+    CosInteger = 1,
+    CosReal = 2, // a real number ("fixed" in the viewer's own terms)
+    CosBoolean = 3,
+    CosName = 4,
+    CosString = 5,
+    CosDict = 6,
+    CosArray = 7,
+    CosStream = 8
+};
+
+using CosDictEnumProc = bool (*)(const char* key, CosObj value, void* clientData);
+
+struct CosTable {
+    CosDoc (*ObjGetDoc)(CosObj obj);
+    int32_t (*ObjGetType)(CosObj obj);
+    // The same object: the same indirect object of one document, the same
+    // direct container, or direct scalars of equal type and value.
+    bool (*ObjEqual)(CosObj a, CosObj b);
+    bool (*ObjIsIndirect)(CosObj obj);
+    int32_t (*ObjGetID)(CosObj obj);         // 0 for a direct object
+    int32_t (*ObjGetGeneration)(CosObj obj); // 0 for a direct object
+    // A copy in `dest`. From another document the copy is deep: every
+    // indirect object the source refers to is copied along, once per source
+    // document (qpdf's foreign-object copying; references to pages become
+    // null). Within one document `deep` false copies one level (a new
+    // direct container whose indirect references stay shared) and `deep`
+    // true copies indirect objects too.
+    CosObj (*ObjCopy)(CosObj source, CosDoc dest, bool deep);
+    // Forgets a direct object (nothing to free); an indirect object is
+    // removed from the document (references to it read as null).
+    void (*ObjDestroy)(CosObj obj);
+
+    CosObj (*NewNull)(CosDoc doc);
+    CosObj (*NewInteger)(CosDoc doc, bool indirect, int32_t value);
+    CosObj (*NewFixed)(CosDoc doc, bool indirect, Fixed value);
+    CosObj (*NewReal)(CosDoc doc, bool indirect, double value);
+    CosObj (*NewBoolean)(CosDoc doc, bool indirect, bool value);
+    CosObj (*NewName)(CosDoc doc, bool indirect, const char* name);
+    CosObj (*NewString)(CosDoc doc, bool indirect, const char* bytes, int32_t length);
+    CosObj (*NewArray)(CosDoc doc, bool indirect, int32_t sizeHint);
+    CosObj (*NewDict)(CosDoc doc, bool indirect, int32_t sizeHint);
+    // A new stream (always indirect) from `length` bytes of `data` starting
+    // at `start` (length -1: to its end). With `dataIsDecoded` false the
+    // bytes are stored as they are and `attributes`' Filter and DecodeParms
+    // describe them; with true they are plain data, any Filter is dropped
+    // and the viewer compresses them when saving. `attributes` (may be
+    // null) is copied one level into the stream's dictionary. Raw data of
+    // another document's stream, taken whole, is not read into memory: it
+    // is piped from its source when the document is saved.
+    CosObj (*NewStream)(CosDoc doc, bool indirect, ASStm data, int64_t start, bool dataIsDecoded,
+                        CosObj attributes, CosObj encodeParms, int64_t length);
+
+    int32_t (*IntegerValue)(CosObj obj);
+    Fixed (*FixedValue)(CosObj obj);
+    double (*RealValue)(CosObj obj); // integers and reals
+    bool (*BooleanValue)(CosObj obj);
+    // The name without its slash; lives as long as the document.
+    const char* (*NameValue)(CosObj obj);
+    // The string's bytes; they live as long as the document.
+    const char* (*StringValue)(CosObj obj, int32_t* length);
+    // A malloc'd copy of the string's bytes (not terminated).
+    char* (*StringBytesCopy)(CosObj obj, int32_t* length);
+
+    // Dictionaries; on a stream they work on its dictionary.
+    CosObj (*DictGet)(CosObj dict, const char* key);
+    void (*DictPut)(CosObj dict, const char* key, CosObj value);
+    void (*DictRemove)(CosObj dict, const char* key);
+    bool (*DictKnown)(CosObj dict, const char* key);
+    int32_t (*DictLength)(CosObj dict);
+    // Calls `proc` for every entry in key order until it answers false;
+    // answers false when stopped.
+    bool (*DictEnum)(CosObj dict, CosDictEnumProc proc, void* clientData);
+
+    int32_t (*ArrayLength)(CosObj array);
+    CosObj (*ArrayGet)(CosObj array, int32_t index);
+    // Puts at an index; an index at or past the end extends the array with
+    // nulls up to it.
+    void (*ArrayPut)(CosObj array, int32_t index, CosObj value);
+    void (*ArrayInsert)(CosObj array, int32_t index, CosObj value);
+    void (*ArrayRemoveNth)(CosObj array, int32_t index);
+
+    CosObj (*StreamDict)(CosObj stream);
+    // The stored (encoded) length of the data.
+    int64_t (*StreamLength)(CosObj stream);
+    // Opens the stream's data raw (as stored) or decoded (filters applied);
+    // a filter qpdf cannot apply throws.
+    ASStm (*StreamOpenStm)(CosObj stream, bool decoded);
+
+    // Byte streams.
+    ASStm (*MemStmOpen)(const void* data, int64_t length); // copies the bytes
+    ASStm (*FileStmOpen)(PathName path);
+    int64_t (*StmRead)(void* buffer, int64_t count, ASStm stm); // bytes read; 0 at the end
+    int64_t (*StmGetLength)(ASStm stm);
+    void (*StmClose)(ASStm stm);
+
+    CosObj (*DocGetRoot)(CosDoc doc);
+    // The Info dictionary, made when the document has none.
+    CosObj (*DocGetInfoDict)(CosDoc doc);
+    CosObj (*DocGetObjByID)(CosDoc doc, int32_t id, int32_t generation);
+    PDDoc (*DocGetPDDoc)(CosDoc doc);
+};
+constexpr char CosTableName[] = "Cos";
+constexpr uint32_t CosTableVersion = HostVersion(6, 0);
+
+// ----------------------------------------------------- PDFEditWrite / Read
+enum PDEType : int32_t {
+    PDEUnknownType = 0,
+    PDEPathType = 1,
+    PDEClipType = 2,
+    PDEFormType = 3,
+    PDEImageType = 4,
+    PDETextType = 5,
+    PDEContainerType = 6,
+    PDEColorSpaceType = 7,
+    PDEExtGStateType = 8,
+    PDEFontType = 9,
+    PDEContentType = 10,
+    // Content a page held before it was acquired, kept as it was.
+    PDEPassThroughType = 11
+};
+
+// Where ContentAddElem puts an element: after this index.
+constexpr int32_t PDEBeforeFirst = -1;
+
+// Path segments: an operator followed by its fixed operands.
+enum PDEPathOp : int32_t {
+    PDEMoveTo = 0,   // x y
+    PDELineTo = 1,   // x y
+    PDECurveTo = 2,  // x1 y1 x2 y2 x3 y3
+    PDECurveToV = 3, // x2 y2 x3 y3 (first control point at the current point)
+    PDECurveToY = 4, // x1 y1 x3 y3 (second control point at the end point)
+    PDERect = 5,     // x y width height
+    PDEClosePath = 6
+};
+// Paint operations of a path (bits).
+constexpr uint32_t PDEStroke = 0x1;
+constexpr uint32_t PDEFill = 0x2;
+constexpr uint32_t PDEEoFill = 0x4;
+
+constexpr int32_t PDEColorMaxComps = 8;
+struct PDEColorValue {
+    Fixed comps[PDEColorMaxComps] = {};
+};
+struct PDEColorSpec {
+    PDEColorSpace space = nullptr; // not owned by the record
+    PDEColorValue value;
+};
+struct PDEDash {
+    Fixed phase = 0;
+    int32_t count = 0;
+    Fixed lengths[11] = {};
+};
+// Which fields of a graphic state are set.
+constexpr uint32_t PDEGSFillColor = 0x1;
+constexpr uint32_t PDEGSStrokeColor = 0x4;
+constexpr uint32_t PDEGSDash = 0x10;
+constexpr uint32_t PDEGSLineWidth = 0x20;
+constexpr uint32_t PDEGSMiterLimit = 0x40;
+constexpr uint32_t PDEGSFlatness = 0x80;
+constexpr uint32_t PDEGSLineCap = 0x100;
+constexpr uint32_t PDEGSLineJoin = 0x200;
+constexpr uint32_t PDEGSExtGState = 0x800;
+struct PDEGraphicState {
+    PDEColorSpec fill;
+    PDEColorSpec stroke;
+    Fixed lineWidth = 0x10000;
+    Fixed miterLimit = 10 * 0x10000;
+    Fixed flatness = 0;
+    int32_t lineCap = 0;
+    int32_t lineJoin = 0;
+    PDEDash dash;
+    PDEExtGState extGState = nullptr; // not owned by the record
+    uint32_t flags = 0;               // PDEGS... bits of the fields written
+};
+
+// A new image.
+struct PDEImageAttrs {
+    int32_t width = 0;  // pixels
+    int32_t height = 0; // pixels
+    int32_t bitsPerComponent = 8;
+};
+
+struct PDFEditWriteTable {
+    void (*ObjectAcquire)(PDEObject obj);
+    void (*ObjectRelease)(PDEObject obj);
+
+    PDEContent (*ContentCreate)();
+    // Adds the element after `afterIndex` (PDEBeforeFirst: first), taking
+    // a reference of its own.
+    void (*ContentAddElem)(PDEContent content, int32_t afterIndex, PDEElement elem);
+    void (*ContentRemoveElem)(PDEContent content, int32_t index);
+
+    void (*ElementSetMatrix)(PDEElement elem, const FixedMatrix* matrix);
+    // The clip (shared, referenced) applied to the element; null for none.
+    void (*ElementSetClip)(PDEElement elem, PDEClip clip);
+    // Paths, images and texts; the record's colour spaces and extended
+    // graphic state are referenced by the element.
+    void (*ElementSetGState)(PDEElement elem, const PDEGraphicState* gs);
+    // The optional-content membership of the element (containers and any
+    // other element); null for none.
+    void (*ElementSetOCMD)(PDEElement elem, PDOCMD ocmd);
+
+    PDEPath (*PathCreate)();
+    // Replaces the path's segments: operators and operands as fixed numbers
+    // in one array (the operator as a plain integer).
+    void (*PathSetData)(PDEPath path, const Fixed* data, int32_t count);
+    void (*PathAddSegment)(PDEPath path, int32_t op, Fixed x1, Fixed y1, Fixed x2, Fixed y2, Fixed x3,
+                           Fixed y3);
+    void (*PathSetPaintOp)(PDEPath path, uint32_t op);
+
+    // A clip is the union of its paths (each with its own matrix) and the
+    // clips of the containers it holds.
+    PDEClip (*ClipCreate)();
+    void (*ClipAddElem)(PDEClip clip, int32_t afterIndex, PDEElement elem);
+
+    // A form from a form object of a document (its stream) and the
+    // resources to give it, placed with the matrix.
+    PDEForm (*FormCreateFromCosObj)(CosObj form, CosObj resources, const FixedMatrix* matrix);
+
+    // An image element of an existing image object.
+    PDEImage (*ImageCreateFromCosObj)(CosObj image, const FixedMatrix* matrix);
+    // A new image object in `doc`: `data` holds the pixels (rows top down),
+    // or with `filter` set the encoded bytes for that one filter (e.g.
+    // "DCTDecode"). Read whole at creation.
+    PDEImage (*ImageCreate)(CosDoc doc, const PDEImageAttrs* attrs, const FixedMatrix* matrix,
+                            PDEColorSpace space, ASStm data, const char* filter);
+    void (*ImageSetSMask)(PDEImage image, PDEImage mask);
+    CosObj (*ImageGetCosObj)(PDEImage image);
+
+    // A marked-content container with the tag ("OC" for a layer), inline,
+    // with an optional property dictionary.
+    PDEContainer (*ContainerCreate)(const char* tag, CosObj properties, bool isInline);
+    void (*ContainerSetContent)(PDEContainer container, PDEContent content);
+
+    // "DeviceGray", "DeviceRGB", "DeviceCMYK", "Pattern".
+    PDEColorSpace (*ColorSpaceCreateFromName)(const char* name);
+    // A name or an array (Separation, DeviceN, ICCBased, Indexed, ...).
+    PDEColorSpace (*ColorSpaceCreateFromCosObj)(CosObj space);
+    // A Separation space of `doc` from its ink name, alternate space and
+    // tint transform (a function of `doc`).
+    PDEColorSpace (*ColorSpaceCreateSeparation)(CosDoc doc, const char* inkName, PDEColorSpace alternate,
+                                                CosObj tintTransform);
+    // An ICCBased space of `doc` from profile bytes, its alternate and its
+    // number of components.
+    PDEColorSpace (*ColorSpaceCreateICCBased)(CosDoc doc, const void* profile, int64_t length,
+                                              PDEColorSpace alternate, int32_t components);
+
+    PDEExtGState (*ExtGStateCreateNew)(CosDoc doc);
+    void (*ExtGStateSetOPFill)(PDEExtGState gs, bool overprint);
+    void (*ExtGStateSetOPStroke)(PDEExtGState gs, bool overprint);
+    void (*ExtGStateSetOPM)(PDEExtGState gs, int32_t mode);
+};
+constexpr char PDFEditWriteTableName[] = "PDFEditWrite";
+constexpr uint32_t PDFEditWriteTableVersion = HostVersion(6, 0);
+
+struct PDFEditReadTable {
+    int32_t (*ObjectGetType)(PDEObject obj);
+    int32_t (*ContentGetNumElems)(PDEContent content);
+    PDEElement (*ContentGetElem)(PDEContent content, int32_t index); // not acquired
+    void (*ElementGetMatrix)(PDEElement elem, FixedMatrix* matrix);
+    PDEClip (*ElementGetClip)(PDEElement elem);                       // not acquired
+    // False when the element has no graphic state.
+    bool (*ElementGetGState)(PDEElement elem, PDEGraphicState* gs);
+    PDOCMD (*ElementGetOCMD)(PDEElement elem);
+    // The path's segment array; returns the number of values, copying at
+    // most `size` of them into `data` (which may be null).
+    int32_t (*PathGetData)(PDEPath path, Fixed* data, int32_t size);
+    uint32_t (*PathGetPaintOp)(PDEPath path);
+    int32_t (*ClipGetNumElems)(PDEClip clip);
+    PDEElement (*ClipGetElem)(PDEClip clip, int32_t index);
+    CosObj (*FormGetCosObj)(PDEForm form);
+    const char* (*ContainerGetMCTag)(PDEContainer container);
+    PDEContent (*ContainerGetContent)(PDEContainer container);         // not acquired
+    int32_t (*ColorSpaceGetNumComps)(PDEColorSpace space);
+    // The family name: "DeviceCMYK", "Separation", "ICCBased", ...
+    const char* (*ColorSpaceGetName)(PDEColorSpace space);
+    CosObj (*ColorSpaceGetCosObj)(PDEColorSpace space);
+};
+constexpr char PDFEditReadTableName[] = "PDFEditRead";
+constexpr uint32_t PDFEditReadTableVersion = HostVersion(6, 0);
+
+// ----------------------------------------------------------- PagePDEContent
+// The content object of a page. Acquiring twice gives the same object; the
+// page's existing content is kept as one pass-through element in front.
+struct PagePDEContentTable {
+    PDEContent (*PageAcquirePDEContent)(PDPage page, void* client);
+    // Writes the content into the page as its content stream and resources.
+    void (*PageSetPDEContent)(PDPage page, void* client);
+    void (*PageReleasePDEContent)(PDPage page, void* client);
+};
+constexpr char PagePDEContentTableName[] = "PagePDEContent";
+constexpr uint32_t PagePDEContentTableVersion = HostVersion(6, 0);
+
+// --------------------------------------------------------------- PDMetadata
+struct PDMetadataTable {
+    // The document's XMP packet as text; null when it has none.
+    ASText (*DocGetXAPMetadata)(PDDoc doc);
+    void (*DocSetXAPMetadata)(PDDoc doc, ASText packet);
+    // A property by namespace URI and name (a plain name such as
+    // "CreatorTool"); an empty text when absent. A new text.
+    ASText (*DocGetXAPMetadataProperty)(PDDoc doc, const char* namespaceUri, const char* name);
+    // Sets a property, declaring the prefix for the namespace when the
+    // packet has no prefix for it; makes a packet when the document has none.
+    void (*DocSetXAPMetadataProperty)(PDDoc doc, const char* namespaceUri, const char* prefix,
+                                      const char* name, ASText value);
+    // The XMP packet of a dictionary or stream (its Metadata stream); null
+    // when it has none. Setting one on an object of a document.
+    ASText (*CosObjGetXAPMetadata)(CosObj obj);
+    void (*CosObjSetXAPMetadata)(CosObj obj, ASText packet);
+};
+constexpr char PDMetadataTableName[] = "PDMetadata";
+constexpr uint32_t PDMetadataTableVersion = HostVersion(6, 0);
 
 } // namespace hostsdk

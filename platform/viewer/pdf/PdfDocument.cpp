@@ -1,6 +1,6 @@
 // Documents and pages ("PDModel") over qpdf.
 
-#include "PdfModel.h"
+#include "PdfModelOps.h"
 #include "PdfTables.h"
 
 #include "AtomicFile.h"
@@ -15,6 +15,21 @@
 #include <unistd.h>
 
 using namespace hostsdk;
+
+namespace hostsdk {
+
+DocumentRec::DocumentRec()
+{
+    context.doc = this;
+}
+
+DocumentRec::~DocumentRec()
+{
+    for (auto& [og, page] : pages)
+        viewerpdf::DropPageContent(*page);
+}
+
+} // namespace hostsdk
 
 namespace viewerpdf {
 namespace {
@@ -31,7 +46,7 @@ PDPageRec& PageRef(PDPage page)
     return *page;
 }
 
-PDDoc NewDoc(std::unique_ptr<QPDF> qpdf)
+PDDoc NewDoc(std::shared_ptr<QPDF> qpdf)
 {
     auto doc = std::make_unique<DocumentRec>();
     doc->cos.qpdf = std::move(qpdf);
@@ -39,9 +54,9 @@ PDDoc NewDoc(std::unique_ptr<QPDF> qpdf)
     return doc.release();
 }
 
-std::unique_ptr<QPDF> NewQpdf()
+std::shared_ptr<QPDF> NewQpdf()
 {
-    auto q = std::make_unique<QPDF>();
+    auto q = std::make_shared<QPDF>();
     // Warnings about repaired damage go to the caller's log, never to the
     // viewer's console.
     q->setSuppressWarnings(true);
@@ -201,6 +216,7 @@ const PDModelTable kModel = {
         return Guarded([] {
             auto q = NewQpdf();
             q->emptyPDF();
+            GiveNewDocumentMetadata(*q);
             PDDoc doc = NewDoc(std::move(q));
             doc->Touch();
             return doc;
@@ -382,6 +398,32 @@ const PDModelTable kModel = {
     },
     /*PageNotifyContentsDidChange*/
     [](PDPage page) { PageRef(page).doc->Touch(); },
+    PageGetDefaultMatrix,
+    PageGetNumAnnots,
+    PageEnumInks,
+    DocEnumResources,
+    DocGetTrapped,
+    DocSetTrapped,
+    DocGetInfo,
+    DocSetInfo,
+    DocHasOC,
+    DocGetOCGs,
+    DocGetNumOCGs,
+    OCGCreate,
+    OCGFromCosObj,
+    OCGGetCosObj,
+    OCGGetName,
+    OCGSetIntent,
+    OCGSetInitialState,
+    DocGetOCContext,
+    OCGGetCurrentState,
+    OCGSetCurrentState,
+    DocGetOCConfig,
+    OCConfigGetOCGOrder,
+    OCConfigSetOCGOrder,
+    OCConfigSetInitState,
+    OCMDCreate,
+    OCMDGetCosObj,
 };
 
 } // namespace

@@ -10,7 +10,7 @@ namespace hostsdk {
 
 CosObj CosDocRec::Wrap(QPDFObjectHandle obj)
 {
-    arena.push_back(CosObjRec{this, std::move(obj)});
+    arena.push_back(CosObjRec{this, std::move(obj), {}});
     return &arena.back();
 }
 

@@ -30,13 +30,49 @@ struct HostFileRec {
 struct CosObjRec {
     CosDocRec* doc = nullptr;
     QPDFObjectHandle obj;
+    std::string text; // name or string bytes handed out by this handle
+};
+
+// A byte stream: memory, a file read whole, or a stream object's data read
+// on first use. A raw stream of a whole object remembers its source so that
+// a new stream made from it can pipe the data when the document is saved.
+struct HostStreamRec {
+    std::string data;
+    size_t pos = 0;
+    bool loaded = true;
+    std::shared_ptr<QPDF> sourceQpdf; // keeps the source readable
+    QPDFObjectHandle source;
+    bool decoded = false;
+
+    void Load();
+};
+
+struct PDOCGRec {
+    DocumentRec* doc = nullptr;
+    QPDFObjectHandle dict;
+};
+
+struct PDOCMDRec {
+    DocumentRec* doc = nullptr;
+    QPDFObjectHandle dict;
+};
+
+struct PDOCContextRec {
+    DocumentRec* doc = nullptr;
+    bool loaded = false;
+    std::map<QPDFObjGen, bool> states;
+};
+
+struct PDOCConfigRec {
+    DocumentRec* doc = nullptr;
+    QPDFObjectHandle dict;
 };
 
 // The object side of a document. Object handles live in an arena owned by
 // the document, so a handle stays valid until the document is closed and
 // the plug-in never frees one.
 struct CosDocRec {
-    std::unique_ptr<QPDF> qpdf;
+    std::shared_ptr<QPDF> qpdf;
     DocumentRec* pd = nullptr;
     std::deque<CosObjRec> arena;
 
@@ -47,6 +83,8 @@ struct PDPageRec {
     DocumentRec* doc = nullptr;
     QPDFObjectHandle obj;
     int refs = 0;
+    PDEObject content = nullptr; // acquired content object, or null
+    int contentRefs = 0;
 };
 
 struct DocumentRec {
@@ -56,7 +94,14 @@ struct DocumentRec {
     // One record per page object handed out; kept until the document closes
     // so that a handle never dangles while the document is open.
     std::map<QPDFObjGen, std::unique_ptr<PDPageRec>> pages;
+    std::map<QPDFObjGen, std::unique_ptr<PDOCGRec>> ocgs;
+    std::deque<PDOCMDRec> ocmds;
+    PDOCContextRec context;
+    std::unique_ptr<PDOCConfigRec> config;
+    std::string trapped; // backing store of DocGetTrapped's answer
 
+    DocumentRec();
+    ~DocumentRec();
     void Touch() { flags |= PDDocNeedsSave; }
 };
 
@@ -82,6 +127,11 @@ auto Guarded(F&& f) -> decltype(f())
 
 [[noreturn]] void Fail(int32_t code, const std::string& text);
 void Require(bool condition, int32_t code, const char* text);
+inline void Require(bool condition, int32_t code, const std::string& text)
+{
+    if (!condition)
+        Fail(code, text);
+}
 
 // Points to 16.16 fixed, rounded to nearest (halves away from zero); a value
 // outside the fixed range throws.
@@ -94,6 +144,12 @@ QPDFObjectHandle NumberObject(double value);
 std::string PdfName(const char* name);
 
 std::string Utf16ToUtf8(const std::u16string& text);
+// Releases a page's content object and everything it holds (used when a
+// document closes with content still acquired).
+void DropPageContent(hostsdk::PDPageRec& page);
+QPDFObjectHandle Resolve(QPDFObjectHandle obj);
+// Gives a new document the XMP dates and ids a viewer gives it.
+void GiveNewDocumentMetadata(QPDF& q);
 std::u16string Utf8ToUtf16(const std::string& text);
 
 } // namespace viewerpdf

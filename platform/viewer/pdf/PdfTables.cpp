@@ -17,6 +17,12 @@ const Entry kTables[] = {
     {ASFileSysTableName, ASFileSysTableVersion, [] { return static_cast<const void*>(&FileSysTable()); }},
     {ASExtraTableName, ASExtraTableVersion, [] { return static_cast<const void*>(&ExtraTable()); }},
     {PDModelTableName, PDModelTableVersion, [] { return static_cast<const void*>(&ModelTable()); }},
+    {CosTableName, CosTableVersion, [] { return static_cast<const void*>(&CosTableImpl()); }},
+    {PDFEditWriteTableName, PDFEditWriteTableVersion, [] { return static_cast<const void*>(&EditWriteTable()); }},
+    {PDFEditReadTableName, PDFEditReadTableVersion, [] { return static_cast<const void*>(&EditReadTable()); }},
+    {PagePDEContentTableName, PagePDEContentTableVersion,
+     [] { return static_cast<const void*>(&PageContentTable()); }},
+    {PDMetadataTableName, PDMetadataTableVersion, [] { return static_cast<const void*>(&MetadataTable()); }},
 };
 
 } // namespace

@@ -20,5 +20,10 @@ uint32_t PdfTableVersion(const void* table);
 const hostsdk::ASFileSysTable& FileSysTable();
 const hostsdk::ASExtraTable& ExtraTable();
 const hostsdk::PDModelTable& ModelTable();
+const hostsdk::CosTable& CosTableImpl();
+const hostsdk::PDFEditWriteTable& EditWriteTable();
+const hostsdk::PDFEditReadTable& EditReadTable();
+const hostsdk::PagePDEContentTable& PageContentTable();
+const hostsdk::PDMetadataTable& MetadataTable();
 
 } // namespace viewerpdf

@@ -1,0 +1,382 @@
+// Turns a content object into a page's content stream and resources: one
+// operator a line, numbers in the C locale, every element in its own q/Q.
+
+#include "PdeModel.h"
+
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
+
+using namespace hostsdk;
+
+namespace viewerpdf {
+
+std::string FormatNumber(double value)
+{
+    if (std::fabs(value) < 0.000005)
+        return "0";
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
+    std::string s(buf, r.ptr);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}
+
+std::string FormatFixed(Fixed value)
+{
+    return FormatNumber(FromFixed(value));
+}
+
+namespace {
+
+bool IsIdentity(const FixedMatrix& m)
+{
+    return m.a == 0x10000 && m.b == 0 && m.c == 0 && m.d == 0x10000 && m.h == 0 && m.v == 0;
+}
+
+std::string MatrixText(const FixedMatrix& m)
+{
+    return FormatFixed(m.a) + " " + FormatFixed(m.b) + " " + FormatFixed(m.c) + " " + FormatFixed(m.d) + " " +
+           FormatFixed(m.h) + " " + FormatFixed(m.v);
+}
+
+struct Point {
+    double x, y;
+};
+
+Point Apply(const FixedMatrix& m, double x, double y)
+{
+    return {FromFixed(m.a) * x + FromFixed(m.c) * y + FromFixed(m.h),
+            FromFixed(m.b) * x + FromFixed(m.d) * y + FromFixed(m.v)};
+}
+
+std::string Pt(Point p)
+{
+    return FormatNumber(p.x) + " " + FormatNumber(p.y);
+}
+
+// Path construction operators; coordinates pass through `m` (the identity
+// for a path drawn under its own cm, the path's matrix for a clip path).
+void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::string& out)
+{
+    auto at = [&](size_t i) { return FromFixed(d[i]); };
+    size_t i = 0;
+    while (i < d.size()) {
+        const int32_t op = d[i];
+        switch (op) {
+        case PDEMoveTo:
+            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " m\n";
+            i += 3;
+            break;
+        case PDELineTo:
+            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " l\n";
+            i += 3;
+            break;
+        case PDECurveTo:
+            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " " + Pt(Apply(m, at(i + 3), at(i + 4))) + " " +
+                   Pt(Apply(m, at(i + 5), at(i + 6))) + " c\n";
+            i += 7;
+            break;
+        case PDECurveToV:
+            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " " + Pt(Apply(m, at(i + 3), at(i + 4))) + " v\n";
+            i += 5;
+            break;
+        case PDECurveToY:
+            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " " + Pt(Apply(m, at(i + 3), at(i + 4))) + " y\n";
+            i += 5;
+            break;
+        case PDERect: {
+            const double x = at(i + 1), y = at(i + 2), w = at(i + 3), h = at(i + 4);
+            if (IsIdentity(m)) {
+                out += FormatNumber(x) + " " + FormatNumber(y) + " " + FormatNumber(w) + " " + FormatNumber(h) +
+                       " re\n";
+            } else {
+                // A turned rectangle is no longer a re: write its corners.
+                out += Pt(Apply(m, x, y)) + " m\n" + Pt(Apply(m, x + w, y)) + " l\n" + Pt(Apply(m, x + w, y + h)) +
+                       " l\n" + Pt(Apply(m, x, y + h)) + " l\nh\n";
+            }
+            i += 5;
+            break;
+        }
+        case PDEClosePath:
+            out += "h\n";
+            i += 1;
+            break;
+        default:
+            Fail(ErrPdfBadObject, "unknown path operator in a path");
+        }
+    }
+}
+
+class ContentWriter {
+public:
+    ContentWriter(PDPageRec& page, QPDFObjectHandle resources) : m_page(page), m_res(resources)
+    {
+        m_qpdf = page.doc->cos.qpdf.get();
+    }
+
+    // The page's contents: text of ours between the former content streams.
+    std::vector<std::string> texts{std::string()};
+    std::vector<QPDFObjectHandle> oldStreams;
+
+    void WriteList(const std::vector<PDEObject>& elems)
+    {
+        for (PDEObject e : elems)
+            WriteElement(*e);
+    }
+
+private:
+    std::string& Out() { return texts.back(); }
+
+    void CheckOwner(QPDFObjectHandle h, const char* what)
+    {
+        QPDF* owner = h.getOwningQPDF();
+        if (owner != nullptr && owner != m_qpdf)
+            Fail(ErrPdfBadObject, std::string(what) + " of another document placed on a page");
+    }
+
+    // The resource name of an object in a category, the same name for the
+    // same object on one page.
+    std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const void* key)
+    {
+        CheckOwner(obj, "an object");
+        auto& names = m_names[category];
+        auto found = obj.isIndirect() ? names.byObj.find(obj.getObjGen()) : names.byObj.end();
+        if (found != names.byObj.end())
+            return found->second;
+        auto byKey = names.byKey.find(key);
+        if (byKey != names.byKey.end())
+            return byKey->second;
+        auto dict = m_res.getKey(std::string("/") + category);
+        if (!dict.isDictionary()) {
+            dict = QPDFObjectHandle::newDictionary();
+            m_res.replaceKey(std::string("/") + category, dict);
+        }
+        std::string name;
+        do {
+            name = std::string("/") + prefix + std::to_string(++names.counter);
+        } while (dict.hasKey(name));
+        dict.replaceKey(name, obj);
+        if (obj.isIndirect())
+            names.byObj[obj.getObjGen()] = name;
+        else
+            names.byKey[key] = name;
+        return name;
+    }
+
+    std::string SpaceName(PDEObjectRec& cs)
+    {
+        if (cs.space.isName())
+            return cs.space.getName();
+        return Name("ColorSpace", "VxCS", cs.space, &cs);
+    }
+
+    void WriteColour(const PDEColorSpec& spec, bool stroke)
+    {
+        auto& cs = PdeRef(spec.space, PDEColorSpaceType);
+        std::string values;
+        for (int32_t i = 0; i < cs.comps && i < PDEColorMaxComps; ++i)
+            values += FormatFixed(spec.value.comps[i]) + " ";
+        if (cs.family == "DeviceGray")
+            Out() += values + (stroke ? "G\n" : "g\n");
+        else if (cs.family == "DeviceRGB")
+            Out() += values + (stroke ? "RG\n" : "rg\n");
+        else if (cs.family == "DeviceCMYK")
+            Out() += values + (stroke ? "K\n" : "k\n");
+        else
+            Out() += SpaceName(cs) + (stroke ? " CS\n" : " cs\n") + values + (stroke ? "SCN\n" : "scn\n");
+    }
+
+    void WriteGState(const PDEObjectRec& e)
+    {
+        if (!e.hasGState)
+            return;
+        const PDEGraphicState& gs = e.gs;
+        if (gs.flags & PDEGSExtGState) {
+            auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
+            Out() += Name("ExtGState", "VxGS", egs.cos, &egs) + " gs\n";
+        }
+        if (gs.flags & PDEGSFillColor)
+            WriteColour(gs.fill, false);
+        if (gs.flags & PDEGSStrokeColor)
+            WriteColour(gs.stroke, true);
+        if (gs.flags & PDEGSLineWidth)
+            Out() += FormatFixed(gs.lineWidth) + " w\n";
+        if (gs.flags & PDEGSLineCap)
+            Out() += std::to_string(gs.lineCap) + " J\n";
+        if (gs.flags & PDEGSLineJoin)
+            Out() += std::to_string(gs.lineJoin) + " j\n";
+        if (gs.flags & PDEGSMiterLimit)
+            Out() += FormatFixed(gs.miterLimit) + " M\n";
+        if (gs.flags & PDEGSFlatness)
+            Out() += FormatFixed(gs.flatness) + " i\n";
+        if (gs.flags & PDEGSDash) {
+            std::string d = "[";
+            for (int32_t i = 0; i < gs.dash.count; ++i)
+                d += (i ? " " : "") + FormatFixed(gs.dash.lengths[i]);
+            Out() += d + "] " + FormatFixed(gs.dash.phase) + " d\n";
+        }
+    }
+
+    void CollectClipPaths(const PDEObjectRec& clip, std::string& path, int depth)
+    {
+        Require(depth < 64, ErrPdfBadObject, "clips nested too deep");
+        for (PDEObject child : clip.children) {
+            if (child->kind == PDEPathType)
+                WritePathSegments(child->pathData, child->matrix, path);
+            else if (child->kind == PDEClipType)
+                CollectClipPaths(*child, path, depth + 1);
+            else if (child->kind == PDEContainerType && child->content)
+                CollectClipPaths(*child->content, path, depth + 1);
+        }
+    }
+
+    void WriteClip(const PDEObjectRec& e)
+    {
+        if (e.clip == nullptr)
+            return;
+        std::string path;
+        CollectClipPaths(*e.clip, path, 0);
+        if (path.empty())
+            return; // an empty clip clips nothing away: other viewers agree
+        Out() += path + "W n\n";
+    }
+
+    void BeginMarked(const std::string& tag, QPDFObjectHandle props, const void* key)
+    {
+        if (props.isDictionary())
+            Out() += "/" + tag + " " + Name("Properties", "VxMC", props, key) + " BDC\n";
+        else
+            Out() += "/" + tag + " BMC\n";
+    }
+
+    void WriteElement(PDEObjectRec& e)
+    {
+        // A membership set on an element that is no layer container of its
+        // own puts it in an OC section.
+        const bool ocWrap = e.ocmd != nullptr && e.kind != PDEContainerType;
+        if (ocWrap)
+            BeginMarked("OC", e.ocmd->dict, e.ocmd);
+        switch (e.kind) {
+        case PDEPassThroughType:
+            Out() += "q\n";
+            for (auto& s : e.oldContents) {
+                oldStreams.push_back(s);
+                texts.emplace_back();
+            }
+            Out() += "Q\n";
+            break;
+        case PDEPathType: {
+            Out() += "q\n";
+            WriteClip(e);
+            WriteGState(e);
+            if (!IsIdentity(e.matrix))
+                Out() += MatrixText(e.matrix) + " cm\n";
+            WritePathSegments(e.pathData, FixedMatrix{}, Out());
+            const bool stroke = e.paintOp & PDEStroke;
+            const bool eo = e.paintOp & PDEEoFill;
+            const bool fill = (e.paintOp & PDEFill) || eo;
+            if (stroke && fill)
+                Out() += eo ? "B*\n" : "B\n";
+            else if (fill)
+                Out() += eo ? "f*\n" : "f\n";
+            else if (stroke)
+                Out() += "S\n";
+            else
+                Out() += "n\n";
+            Out() += "Q\n";
+            break;
+        }
+        case PDEFormType:
+        case PDEImageType: {
+            const bool form = e.kind == PDEFormType;
+            Out() += "q\n";
+            WriteClip(e);
+            if (!form)
+                WriteGState(e);
+            if (!IsIdentity(e.matrix))
+                Out() += MatrixText(e.matrix) + " cm\n";
+            Out() += Name("XObject", form ? "VxFm" : "VxIm", e.cos, &e) + " Do\nQ\n";
+            break;
+        }
+        case PDEContainerType: {
+            QPDFObjectHandle props = e.properties;
+            const void* key = &e;
+            if (e.ocmd != nullptr) {
+                props = e.ocmd->dict;
+                key = e.ocmd;
+            }
+            Out() += "q\n";
+            WriteClip(e);
+            BeginMarked(e.tag, props, key);
+            if (e.content)
+                WriteList(e.content->children);
+            Out() += "EMC\nQ\n";
+            break;
+        }
+        case PDEClipType:
+            break; // a clip on its own paints nothing
+        case PDETextType:
+            Fail(ErrPdfBadObject, "text elements are not supported by this viewer yet");
+        default:
+            Fail(ErrPdfBadObject, "not a content element");
+        }
+        if (ocWrap)
+            Out() += "EMC\n";
+    }
+
+    struct Names {
+        int counter = 0;
+        std::map<QPDFObjGen, std::string> byObj;
+        std::map<const void*, std::string> byKey;
+    };
+    PDPageRec& m_page;
+    QPDFObjectHandle m_res;
+    QPDF* m_qpdf = nullptr;
+    std::map<std::string, Names> m_names;
+};
+
+} // namespace
+
+void WriteContentToPage(PDPageRec& page, PDEObjectRec& content)
+{
+    QPDF& q = *page.doc->cos.qpdf;
+    // Keep the page's own resources (the former content needs them); ours
+    // take names of their own beside them.
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page.obj).getAttribute("/Resources", false);
+    resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
+    for (const auto& key : resources.getKeys()) {
+        auto sub = resources.getKey(key);
+        if (sub.isDictionary())
+            resources.replaceKey(key, sub.shallowCopy());
+    }
+
+    ContentWriter writer(page, resources);
+    writer.WriteList(content.children);
+
+    QPDFObjectHandle contents;
+    if (writer.oldStreams.empty()) {
+        contents = q.newStream(writer.texts.front());
+    } else {
+        contents = QPDFObjectHandle::newArray();
+        for (size_t i = 0; i < writer.texts.size(); ++i) {
+            if (!writer.texts[i].empty())
+                contents.appendItem(q.newStream(writer.texts[i]));
+            if (i < writer.oldStreams.size())
+                contents.appendItem(writer.oldStreams[i]);
+        }
+    }
+    page.obj.replaceKey("/Contents", contents);
+    page.obj.replaceKey("/Resources", resources);
+    page.doc->Touch();
+}
+
+} // namespace viewerpdf
