@@ -14,12 +14,12 @@ using namespace hostsdk;
 
 namespace viewerpdf {
 
-std::string FormatNumber(double value)
+namespace {
+
+std::string Format(double value, int decimals)
 {
-    if (std::fabs(value) < 0.000005)
-        return "0";
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 5);
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s(buf, r.ptr);
     if (s.find('.') != std::string::npos) {
         while (!s.empty() && s.back() == '0')
@@ -30,9 +30,18 @@ std::string FormatNumber(double value)
     return s == "-0" ? "0" : s;
 }
 
+} // namespace
+
+std::string FormatNumber(double value)
+{
+    return Format(value, 5);
+}
+
+// A fixed number has about 4.8 decimal digits; four keep every value a
+// viewer can tell apart while 0.4 stays 0.4.
 std::string FormatFixed(Fixed value)
 {
-    return FormatNumber(FromFixed(value));
+    return Format(FromFixed(value), 4);
 }
 
 namespace {
@@ -60,7 +69,7 @@ Point Apply(const FixedMatrix& m, double x, double y)
 
 std::string Pt(Point p)
 {
-    return FormatNumber(p.x) + " " + FormatNumber(p.y);
+    return Format(p.x, 4) + " " + Format(p.y, 4);
 }
 
 // Path construction operators; coordinates pass through `m` (the identity
@@ -96,8 +105,7 @@ void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::s
         case PDERect: {
             const double x = at(i + 1), y = at(i + 2), w = at(i + 3), h = at(i + 4);
             if (IsIdentity(m)) {
-                out += FormatNumber(x) + " " + FormatNumber(y) + " " + FormatNumber(w) + " " + FormatNumber(h) +
-                       " re\n";
+                out += Format(x, 4) + " " + Format(y, 4) + " " + Format(w, 4) + " " + Format(h, 4) + " re\n";
             } else {
                 // A turned rectangle is no longer a re: write its corners.
                 out += Pt(Apply(m, x, y)) + " m\n" + Pt(Apply(m, x + w, y)) + " l\n" + Pt(Apply(m, x + w, y + h)) +
@@ -148,7 +156,7 @@ private:
     std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const void* key)
     {
         CheckOwner(obj, "an object");
-        auto& names = m_names[category];
+        auto& names = m_names[prefix];
         auto found = obj.isIndirect() ? names.byObj.find(obj.getObjGen()) : names.byObj.end();
         if (found != names.byObj.end())
             return found->second;

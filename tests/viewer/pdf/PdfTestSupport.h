@@ -31,6 +31,27 @@ inline const hostsdk::ASFileSysTable& FileSys()
     return Get<hostsdk::ASFileSysTable>(hostsdk::ASFileSysTableName,
                                         hostsdk::ASFileSysTableVersion);
 }
+inline const hostsdk::CosTable& Cos()
+{
+    return Get<hostsdk::CosTable>(hostsdk::CosTableName, hostsdk::CosTableVersion);
+}
+inline const hostsdk::PDFEditWriteTable& EditW()
+{
+    return Get<hostsdk::PDFEditWriteTable>(hostsdk::PDFEditWriteTableName, hostsdk::PDFEditWriteTableVersion);
+}
+inline const hostsdk::PDFEditReadTable& EditR()
+{
+    return Get<hostsdk::PDFEditReadTable>(hostsdk::PDFEditReadTableName, hostsdk::PDFEditReadTableVersion);
+}
+inline const hostsdk::PagePDEContentTable& PageContent()
+{
+    return Get<hostsdk::PagePDEContentTable>(hostsdk::PagePDEContentTableName,
+                                             hostsdk::PagePDEContentTableVersion);
+}
+inline const hostsdk::PDMetadataTable& Metadata()
+{
+    return Get<hostsdk::PDMetadataTable>(hostsdk::PDMetadataTableName, hostsdk::PDMetadataTableVersion);
+}
 inline const hostsdk::ASExtraTable& Extra()
 {
     return Get<hostsdk::ASExtraTable>(hostsdk::ASExtraTableName, hostsdk::ASExtraTableVersion);
@@ -88,6 +109,58 @@ public:
 private:
     hostsdk::PathName m_path;
 };
+
+inline hostsdk::Fixed Fx(double v)
+{
+    return static_cast<hostsdk::Fixed>(v * 65536);
+}
+
+inline hostsdk::FixedMatrix Matrix(double a, double b, double c, double d, double h, double v)
+{
+    hostsdk::FixedMatrix m;
+    m.a = Fx(a);
+    m.b = Fx(b);
+    m.c = Fx(c);
+    m.d = Fx(d);
+    m.h = Fx(h);
+    m.v = Fx(v);
+    return m;
+}
+
+// The decoded bytes of a stream object.
+inline std::string StreamBytes(hostsdk::CosObj stream, bool decoded = true)
+{
+    hostsdk::ASStm stm = Cos().StreamOpenStm(stream, decoded);
+    std::string out;
+    char buf[5000];
+    int64_t n;
+    while ((n = Cos().StmRead(buf, sizeof buf, stm)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    Cos().StmClose(stm);
+    return out;
+}
+
+// A written file's page content as text: every content stream decoded and
+// joined.
+inline std::string PageContentText(hostsdk::PDPage page)
+{
+    hostsdk::CosObj contents = Cos().DictGet(Model().PageGetCosObj(page), "Contents");
+    if (Cos().ObjGetType(contents) == hostsdk::CosStream)
+        return StreamBytes(contents);
+    std::string out;
+    for (int32_t i = 0; i < Cos().ArrayLength(contents); ++i)
+        out += StreamBytes(Cos().ArrayGet(contents, i)) + "\n";
+    return out;
+}
+
+// Counts non-overlapping occurrences.
+inline int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
 
 inline hostsdk::FixedRect Rect(double left, double bottom, double right, double top)
 {

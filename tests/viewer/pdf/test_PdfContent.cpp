@@ -1,0 +1,317 @@
+// Sheets built through the viewer's tables the way the plug-in builds them:
+// a source page imported once as a form and placed twice, clips, paths with
+// colours and dashes, a spot colour, overprint, an image with a soft mask and
+// a layer; checked in the written file, with qpdf and by rendering.
+
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace hostsdk;
+using namespace pdftest;
+
+namespace {
+
+// A one-page source: 200 x 100 points, a red square on its left half drawn
+// by a compressed content stream, a resource that refers to itself.
+std::string SourcePdf()
+{
+    const std::string content = "1 0 0 rg\n0 0 100 100 re\nf\n";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+        "/Properties << /Loop 5 0 R >> >> >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Self 5 0 R /Name (loop) >>",
+    };
+    std::string out = "%PDF-1.5\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t off : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A rendered page as RGB pixels (pdftoppm's PPM output).
+class Raster {
+public:
+    bool Load(const std::string& ppm)
+    {
+        std::ifstream in(ppm, std::ios::binary);
+        std::string magic;
+        int maxval = 0;
+        in >> magic >> m_w >> m_h >> maxval;
+        in.get();
+        if (magic != "P6" || maxval != 255)
+            return false;
+        m_px.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return m_px.size() >= size_t(m_w) * m_h * 3;
+    }
+    // x from the left, y from the top, in pixels.
+    Rgb At(int x, int y) const
+    {
+        const size_t i = (size_t(y) * m_w + x) * 3;
+        return {static_cast<unsigned char>(m_px[i]), static_cast<unsigned char>(m_px[i + 1]),
+                static_cast<unsigned char>(m_px[i + 2])};
+    }
+    int Width() const { return m_w; }
+    int Height() const { return m_h; }
+
+private:
+    int m_w = 0, m_h = 0;
+    std::string m_px;
+};
+
+bool IsRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool IsWhite(Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }
+
+// What the plug-in does to import a source page: copy its content stream
+// and resources into the output and make a form of them.
+CosObj ImportAsForm(PDPage source, CosDoc out)
+{
+    CosObj page = Model().PageGetCosObj(source);
+    CosObj contents = Cos().DictGet(page, "Contents");
+    ASStm raw = Cos().StreamOpenStm(contents, false);
+    CosObj dict = Cos().ObjCopy(Cos().StreamDict(contents), out, true);
+    CosObj form = Cos().NewStream(out, true, raw, 0, false, dict, nullptr, Cos().StreamLength(contents));
+    Cos().StmClose(raw);
+    CosObj resources = Cos().ObjCopy(Cos().DictGet(page, "Resources"), out, true);
+    Cos().DictPut(form, "Resources", resources);
+    Cos().DictPut(form, "Type", Cos().NewName(out, false, "XObject"));
+    Cos().DictPut(form, "Subtype", Cos().NewName(out, false, "Form"));
+    CosObj bbox = Cos().NewArray(out, false, 4);
+    const int corners[4] = {0, 0, 200, 100};
+    for (int i = 0; i < 4; ++i)
+        Cos().ArrayPut(bbox, i, Cos().NewInteger(out, false, corners[i]));
+    Cos().DictPut(form, "BBox", bbox);
+    return form;
+}
+
+PDEPath RectPath(double x, double y, double w, double h)
+{
+    PDEPath path = EditW().PathCreate();
+    EditW().PathAddSegment(path, PDERect, Fx(x), Fx(y), Fx(w), Fx(h), 0, 0);
+    return path;
+}
+
+} // namespace
+
+TEST(PdfContent, SheetWithPlacedFormsPathsImageAndLayerWritesRendersAndReadsBack)
+{
+    TempFolder tmp;
+    const std::string sourceFile = tmp.Write("source.pdf", SourcePdf()).ToStdString();
+    const std::string target = tmp.FsFile("sheets.pdf").string();
+
+    {
+        Path sourcePath(sourceFile);
+        PDDoc source = Model().DocOpen(sourcePath.get(), false);
+        PDPage sourcePage = Model().DocAcquirePage(source, 0);
+        PDDoc out = Model().DocCreate();
+        CosDoc cos = Model().DocGetCosDoc(out);
+        CosObj form = ImportAsForm(sourcePage, cos);
+        Model().PageRelease(sourcePage);
+        // The source goes before the output is written: its stream data must
+        // still reach the output.
+        Model().DocClose(source);
+
+        PDPage sheet = Model().DocCreatePage(out, -1, Rect(0, 0, 600, 400));
+        PDEContent content = PageContent().PageAcquirePDEContent(sheet, nullptr);
+
+        // First placement at (50, 50), unclipped.
+        FixedMatrix at50 = Matrix(1, 0, 0, 1, 50, 50);
+        PDEForm first = EditW().FormCreateFromCosObj(form, Cos().DictGet(form, "Resources"), &at50);
+        EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, first);
+        EditW().ObjectRelease(first);
+
+        // Second placement at (300, 50), clipped to x 300..350.
+        PDEClip clip = EditW().ClipCreate();
+        PDEPath clipPath = RectPath(300, 0, 50, 400);
+        EditW().ClipAddElem(clip, PDEBeforeFirst, clipPath);
+        EditW().ObjectRelease(clipPath);
+        FixedMatrix at300 = Matrix(1, 0, 0, 1, 300, 50);
+        PDEForm second = EditW().FormCreateFromCosObj(form, Cos().DictGet(form, "Resources"), &at300);
+        EditW().ElementSetClip(second, clip);
+        EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, second);
+        EditW().ObjectRelease(second);
+        EditW().ObjectRelease(clip);
+
+        // A dashed stroke in a spot colour with overprint, in a layer.
+        PDEColorSpace cmyk = EditW().ColorSpaceCreateFromName("DeviceCMYK");
+        CosObj tint = Cos().NewDict(cos, true, 4);
+        Cos().DictPut(tint, "FunctionType", Cos().NewInteger(cos, false, 2));
+        CosObj domain = Cos().NewArray(cos, false, 2);
+        Cos().ArrayPut(domain, 0, Cos().NewInteger(cos, false, 0));
+        Cos().ArrayPut(domain, 1, Cos().NewInteger(cos, false, 1));
+        Cos().DictPut(tint, "Domain", domain);
+        CosObj c1 = Cos().NewArray(cos, false, 4);
+        const double gold[4] = {0, 0.25, 1, 0.1};
+        for (int i = 0; i < 4; ++i)
+            Cos().ArrayPut(c1, i, Cos().NewFixed(cos, false, Fx(gold[i])));
+        Cos().DictPut(tint, "C1", c1);
+        Cos().DictPut(tint, "N", Cos().NewInteger(cos, false, 1));
+        PDEColorSpace spot = EditW().ColorSpaceCreateSeparation(cos, "Gold Ink", cmyk, tint);
+        EXPECT_EQ(EditR().ColorSpaceGetNumComps(spot), 1);
+        EXPECT_STREQ(EditR().ColorSpaceGetName(spot), "Separation");
+        PDEExtGState op = EditW().ExtGStateCreateNew(cos);
+        EditW().ExtGStateSetOPFill(op, true);
+        EditW().ExtGStateSetOPStroke(op, true);
+        EditW().ExtGStateSetOPM(op, 1);
+
+        PDEPath line = EditW().PathCreate();
+        const Fixed data[] = {PDEMoveTo, Fx(20), Fx(380), PDELineTo, Fx(580), Fx(380)};
+        EditW().PathSetData(line, data, 6);
+        EditW().PathSetPaintOp(line, PDEStroke);
+        PDEGraphicState gs;
+        gs.stroke.space = spot;
+        gs.stroke.value.comps[0] = 26214; // tint 0.4
+        gs.fill.space = cmyk;
+        gs.lineWidth = Fx(2);
+        gs.dash.count = 2;
+        gs.dash.lengths[0] = Fx(6);
+        gs.dash.lengths[1] = Fx(4);
+        gs.dash.phase = Fx(3);
+        gs.extGState = op;
+        gs.flags = PDEGSFillColor | PDEGSStrokeColor | PDEGSLineWidth | PDEGSDash | PDEGSExtGState;
+        EditW().ElementSetGState(line, &gs);
+        EditW().ObjectRelease(spot);
+        EditW().ObjectRelease(op);
+
+        PDOCG layer = Model().OCGCreate(out, Extra().TextFromUtf8("Marks"));
+        PDOCMD member = Model().OCMDCreate(out, &layer, 1, PDOCMDAnyOn);
+        PDEContainer container = EditW().ContainerCreate("OC", nullptr, true);
+        EditW().ContentAddElem(EditR().ContainerGetContent(container), PDEBeforeFirst, line);
+        EditW().ElementSetOCMD(container, member);
+        EditW().ObjectRelease(line);
+        EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, container);
+        EditW().ObjectRelease(container);
+
+        // A 2 x 1 RGB image (blue, green) with a soft mask, 40 x 20 points at
+        // (500, 300).
+        const unsigned char pixels[] = {0, 0, 255, 0, 255, 0};
+        const unsigned char alpha[] = {255, 255};
+        PDEColorSpace rgb = EditW().ColorSpaceCreateFromName("DeviceRGB");
+        PDEColorSpace gray = EditW().ColorSpaceCreateFromName("DeviceGray");
+        PDEImageAttrs attrs;
+        attrs.width = 2;
+        attrs.height = 1;
+        FixedMatrix imageAt = Matrix(40, 0, 0, 20, 500, 300);
+        ASStm px = Cos().MemStmOpen(pixels, sizeof pixels);
+        PDEImage image = EditW().ImageCreate(cos, &attrs, &imageAt, rgb, px, nullptr);
+        Cos().StmClose(px);
+        ASStm al = Cos().MemStmOpen(alpha, sizeof alpha);
+        PDEImage mask = EditW().ImageCreate(cos, &attrs, nullptr, gray, al, nullptr);
+        Cos().StmClose(al);
+        EditW().ImageSetSMask(image, mask);
+        EditW().ObjectRelease(mask);
+        EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, image);
+        EditW().ObjectRelease(image);
+        EditW().ObjectRelease(rgb);
+        EditW().ObjectRelease(gray);
+        EditW().ObjectRelease(cmyk);
+
+        EXPECT_EQ(EditR().ContentGetNumElems(content), 4);
+        PageContent().PageSetPDEContent(sheet, nullptr);
+        PageContent().PageReleasePDEContent(sheet, nullptr);
+        Model().PageRelease(sheet);
+
+        Path path(target);
+        PDDocSaveParams params;
+        params.path = path.get();
+        Model().DocSave(out, &params);
+        Model().DocClose(out);
+    }
+
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    // Read back through the tables.
+    Path path(target);
+    PDDoc back = Model().DocOpen(path.get(), false);
+    int16_t major = 0, minor = 0;
+    Model().DocGetVersion(back, &major, &minor);
+    EXPECT_EQ(minor, 5) << "layers need PDF 1.5";
+    PDPage page = Model().DocAcquirePage(back, 0);
+    const std::string text = PageContentText(page);
+    EXPECT_EQ(Count(text, "/VxFm1 Do"), 2) << text;
+    EXPECT_EQ(Count(text, "/VxFm2"), 0) << text;
+    EXPECT_NE(text.find("1 0 0 1 50 50 cm\n/VxFm1 Do"), std::string::npos) << text;
+    EXPECT_NE(text.find("300 0 50 400 re\nW n\n1 0 0 1 300 50 cm\n/VxFm1 Do"), std::string::npos) << text;
+    EXPECT_NE(text.find("/OC /VxMC1 BDC"), std::string::npos) << text;
+    EXPECT_NE(text.find("/VxGS1 gs"), std::string::npos) << text;
+    EXPECT_NE(text.find("/VxCS1 CS\n0.4 SCN"), std::string::npos) << text;
+    EXPECT_NE(text.find("[6 4] 3 d"), std::string::npos) << text;
+    EXPECT_NE(text.find("20 380 m\n580 380 l\nS"), std::string::npos) << text;
+    EXPECT_NE(text.find("40 0 0 20 500 300 cm\n/VxIm1 Do"), std::string::npos) << text;
+
+    // One form object however often it is placed, and the source's
+    // self-referring resource copied once.
+    CosDoc cos = Model().DocGetCosDoc(back);
+    CosObj xobjects = Cos().DictGet(Cos().DictGet(Model().PageGetCosObj(page), "Resources"), "XObject");
+    CosObj form = Cos().DictGet(xobjects, "VxFm1");
+    ASSERT_EQ(Cos().ObjGetType(form), CosStream);
+    EXPECT_EQ(StreamBytes(form), "1 0 0 rg\n0 0 100 100 re\nf\n");
+    CosObj loop = Cos().DictGet(Cos().DictGet(Cos().DictGet(form, "Resources"), "Properties"), "Loop");
+    EXPECT_TRUE(Cos().ObjEqual(Cos().DictGet(loop, "Self"), loop));
+    int forms = 0;
+    CosObj root = Cos().DocGetRoot(cos);
+    (void)root;
+    for (int32_t id = 1; id < 64; ++id) {
+        CosObj obj = Cos().DocGetObjByID(cos, id, 0);
+        if (Cos().ObjGetType(obj) == CosStream &&
+            Cos().ObjGetType(Cos().DictGet(obj, "Subtype")) == CosName &&
+            std::string(Cos().NameValue(Cos().DictGet(obj, "Subtype"))) == "Form")
+            ++forms;
+    }
+    EXPECT_EQ(forms, 1);
+
+    // The layer is listed and on.
+    ASSERT_EQ(Model().DocGetNumOCGs(back), 1);
+    PDOCG* groups = Model().DocGetOCGs(back);
+    ASText name = Model().OCGGetName(groups[0]);
+    char* utf8 = Extra().TextGetUtf8Copy(name);
+    EXPECT_STREQ(utf8, "Marks");
+    std::free(utf8);
+    Extra().TextDestroy(name);
+    EXPECT_TRUE(Model().OCGGetCurrentState(groups[0], Model().DocGetOCContext(back)));
+    std::free(groups);
+    Model().PageRelease(page);
+    Model().DocClose(back);
+
+    // Rendered at 72 dpi: the first square shows whole, the second only
+    // inside its clip; the image's two halves are blue and green.
+    const std::string prefix = tmp.FsFile("render").string();
+    const auto render = pdftest::Run("pdftoppm -r 72 -singlefile " + Quote(target) + " " + Quote(prefix));
+    ASSERT_EQ(render.status, 0) << render.output;
+    Raster r;
+    ASSERT_TRUE(r.Load(prefix + ".ppm"));
+    ASSERT_EQ(r.Width(), 600);
+    ASSERT_EQ(r.Height(), 400);
+    auto at = [&](int x, int y) { return r.At(x, 399 - y); }; // PDF y upwards
+    EXPECT_TRUE(IsRed(at(100, 100)));
+    EXPECT_TRUE(IsWhite(at(200, 100))) << "the source's right half is empty";
+    EXPECT_TRUE(IsRed(at(320, 100)));
+    EXPECT_TRUE(IsWhite(at(380, 100))) << "clipped away";
+    EXPECT_TRUE(IsWhite(at(100, 200)));
+    const Rgb blue = at(510, 310), green = at(530, 310);
+    EXPECT_TRUE(blue.b > 200 && blue.r < 60 && blue.g < 60) << blue.r << "," << blue.g << "," << blue.b;
+    EXPECT_TRUE(green.g > 200 && green.r < 60 && green.b < 60) << green.r << "," << green.g << "," << green.b;
+}
