@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/string.h>
@@ -20,6 +21,7 @@ class DataFile;
 class DataProstredi;
 class Montaz;
 class MarkSide;
+class PdfSoubory;
 class RadekArray;
 class TextAttrArray;
 class wxGraphicsContext;
@@ -413,6 +415,96 @@ public:
     const CustomMarks& GetCustomMarks() const { return custommarks; }
     ImportFile& GetImportFile() { return datafile; }
     const ImportFile& GetImportFile() const { return datafile; }
+
+    // The PDF pages of the marks (defined with the marks library,
+    // src/marks/MarkPdfSources.cpp): the strip page, the custom page and
+    // the fixed pages of custom marks.
+
+    // Lists each page's file in the table, reading it when new.
+    void AddPdfFilesToTable(PdfSoubory& table, int32_t threadId, int unit);
+    // Has the engine read every page's file again.
+    void RefreshPdfPages(int32_t requestor, PdfSoubory& table, int unit);
+    // Lists the paths of the pages (no reading).
+    void AddPdfPathsToTable(PdfSoubory& table);
+    // Has the engine check every page whose path is not known; false at the
+    // first page that fails.
+    bool CheckPdfPages(int32_t requestor, PdfSoubory& table, int unit,
+                       const wxArrayString& knownPaths);
+    // Makes sure every page's file can be found, asking the user for moved
+    // ones; false when the user cancels or a page cannot be read.
+    bool RelinkPdfFiles(int32_t requestor, wxWindow* parent, PdfSoubory& table);
+
+    // The selection and the edit context of the custom marks (defined with
+    // the marks library, src/marks/CustomMarkCommands.cpp).
+
+    // The one selected mark; null with several or none.
+    CustomMark* GetSelectedMark();
+    const CustomMark* GetSelectedMark() const;
+    int GetSelectedMarkIndex() const;
+    // The kind all selected marks share; 0 when none or mixed.
+    int GetSelectedMarksKind() const;
+    int GetCustomMarkCount() const { return custommarks.GetCount(); }
+    // Null outside 0 .. count - 1.
+    CustomMark* GetCustomMark(int index) { return custommarks.GetMark(index); }
+    int GetEditSheet() const { return editsheet; }
+    void SelectMarkById(int markId, int placement, bool back);
+    void SelectMarkForEditing(int index, bool frontOnly, int positionCount);
+    CustomMark* AddNewCustomMark(int32_t threadId, int kind);
+    CustomMark* AddCustomMark(const CustomMark& mark, bool atPlacement);
+    bool DeleteSelectedMarks(bool* variablePdfRemoved);
+    // The subkind the selected marks of the kind share; -1 otherwise.
+    int GetSelectedSubkind(int kind) const;
+    void ResetSelectedSubkinds(int kind);
+    Barva GetSelectionFillColour() const;
+    Barva GetSelectionOutlineColour() const;
+    // eventId: the control an edit event comes from (6773 width, 6774
+    // height), 0 for none.
+    bool IsMarkSizeEditable(int id, int eventId) const;
+    // Enabled state of the custom-mark ids; true for ids it does not know.
+    bool GetCommandEnable(int id) const;
+
+    // Values and edits of the selected custom marks
+    // (src/marks/CustomMarkValues.cpp).
+
+    bool SetSelectedMarkPdfPage(int id, int value, const wxString& text);
+    bool SetTextValueLinked(int32_t threadId, int id, const wxString& text, Montaz& imposition);
+    bool ExecuteCommandLinked(int32_t threadId, int id, bool value, wxString& undoText,
+                              DataProstredi* document, Montaz& imposition);
+    void DragSelectedMarks(double dx, double dy, int handle, int flags);
+    void TransformSelectedMark(bool rotate, double value1, double value2, double value3,
+                               double value4, int flags, Montaz& imposition, int value5,
+                               int sheet, bool back);
+
+    // Selecting custom marks on the canvas (src/marks/CustomMarkHitTest.cpp).
+    // sideFlags, sheetNumber and groups: the show-on flags of the side, the
+    // sheet number and the sheet-group switch; minSize and lengths in
+    // document units.
+
+    CustomMark* SelectMarkAt(int* handleOut, const FPoint& point, bool keep, bool toggle,
+                             bool back, double minSize, double sheetWidth,
+                             const MontazView& view, int sideFlags, int sheetNumber,
+                             bool groups, Montaz& montaz, FPoint* handlePointOut);
+    bool SelectMarksInRect(const FRect& rect, bool keep, bool toggle, bool back, double minSize,
+                           const MontazView& view, int sideFlags, int sheetNumber, bool groups,
+                           Montaz& montaz);
+    // A handle code, 256 for the body, or 0.
+    int HitTestHandles(const MontazView& view, int sideFlags, int sheetNumber, bool groups,
+                       bool back, double sheetWidth, const FPoint& point, Montaz& montaz,
+                       int* positionOut);
+    bool IsUnselectedMarkAt(const MontazView& view, int sideFlags, int sheetNumber, bool groups,
+                            bool back, const FPoint& point, Montaz& montaz);
+    void GetMarkBoundsAtCurrentPosition(FRect& out, const CustomMark& mark, Montaz& montaz,
+                                        int inheritedTurn, bool rectangleBounds) const;
+    void DrawSelectionFrames(wxDC& dc, const MontazView& view, bool back, double sheetWidth,
+                             bool showCoordinates, bool withDrawnRect);
+    bool ClearMarkSelection();
+    bool HasSelectedCustomMark() const
+    {
+        return markson && custmarkson && custommarks.HasSelection();
+    }
+    bool CanMoveSelectionUp() const;
+    bool CanMoveSelectionDown() const;
+    bool SetSelectedMarkSheetSized(bool on, Montaz& montaz);
 
     // Fields, in the order of the record. Tags are those of the marks
     // block.
