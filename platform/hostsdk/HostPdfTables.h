@@ -606,4 +606,36 @@ struct PDMetadataTable {
 constexpr char PDMetadataTableName[] = "PDMetadata";
 constexpr uint32_t PDMetadataTableVersion = HostVersion(6, 0);
 
+// ---------------------------------------------------------------- PDSysFont
+// Fonts installed on the machine.
+constexpr uint16_t PDSysFontNoEmbedding = 0x1; // its licence forbids embedding
+constexpr uint16_t PDSysFontNoEditing = 0x2;   // only preview and print embedding
+struct PDSysFontAttrs {
+    // PostScript name ("DejaVuSans-Bold"), or a family name with an
+    // optional style after a comma or hyphen ("DejaVu Sans,Bold").
+    const char* name = nullptr;
+    const char* familyName = nullptr;
+    const char* styleName = nullptr;
+    const char* encoding = nullptr; // as asked; not used in matching
+    int32_t charSet = 0;
+    int32_t writingMode = 0;
+    uint16_t protection = 0; // PDSysFont... bits
+    bool bold = false;
+    bool italic = false;
+};
+using PDSysFontEnumProc = bool (*)(PDSysFont font, void* clientData);
+struct PDSysFontTable {
+    // The installed font of that name, or null. Matching ignores case and
+    // spaces; a family without a style asks for its regular face.
+    PDSysFont (*FindSysFont)(const PDSysFontAttrs* attrs, uint32_t flags);
+    // The font's attributes; the strings live as long as the viewer.
+    void (*SysFontGetAttrs)(PDSysFont font, PDSysFontAttrs* attrs);
+    // Each installed font until the procedure answers false.
+    bool (*EnumSysFonts)(PDSysFontEnumProc proc, void* clientData);
+    // The font's file and the face's index in it.
+    const char* (*SysFontGetFilePath)(PDSysFont font, int32_t* faceIndex);
+};
+constexpr char PDSysFontTableName[] = "PDSysFont";
+constexpr uint32_t PDSysFontTableVersion = HostVersion(4, 0);
+
 } // namespace hostsdk

@@ -162,20 +162,20 @@ QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle h, bool deep, bool top,
     QPDFObjectHandle copy;
     if (h.isDictionary()) {
         copy = QPDFObjectHandle::newDictionary();
-        if (h.isIndirect())
+        if (h.isIndirect() && deep)
             copy = done[h.getObjGen()] = q.makeIndirectObject(copy);
         for (const auto& key : h.getKeys())
             copy.replaceKey(key, CopyWithin(q, h.getKey(key), deep, false, done));
     } else if (h.isArray()) {
         copy = QPDFObjectHandle::newArray();
-        if (h.isIndirect())
+        if (h.isIndirect() && deep)
             copy = done[h.getObjGen()] = q.makeIndirectObject(copy);
         const int n = h.getArrayNItems();
         for (int i = 0; i < n; ++i)
             copy.appendItem(CopyWithin(q, h.getArrayItem(i), deep, false, done));
     } else {
         copy = h.isIndirect() ? h.shallowCopy() : h;
-        if (h.isIndirect())
+        if (h.isIndirect() && deep)
             copy = done[h.getObjGen()] = q.makeIndirectObject(copy);
     }
     return copy;
@@ -277,13 +277,15 @@ const CosTable kCos = {
     },
     /*NewFixed*/
     [](CosDoc doc, bool indirect, Fixed v) -> CosObj {
-        return Guarded([&] { return DocRef(doc).Wrap(Maybe(*doc, indirect, NumberObject(FromFixed(v)))); });
+        return Guarded([&] {
+            return DocRef(doc).Wrap(Maybe(*doc, indirect, QPDFObjectHandle::newReal(FromFixed(v), 5, true)));
+        });
     },
     /*NewReal*/
     [](CosDoc doc, bool indirect, double v) -> CosObj {
         return Guarded([&] {
             Require(std::isfinite(v), ErrPdfBadParameter, "a number that is not finite");
-            return DocRef(doc).Wrap(Maybe(*doc, indirect, NumberObject(v)));
+            return DocRef(doc).Wrap(Maybe(*doc, indirect, QPDFObjectHandle::newReal(v, 5, true)));
         });
     },
     /*NewBoolean*/

@@ -23,6 +23,7 @@ const Entry kTables[] = {
     {PagePDEContentTableName, PagePDEContentTableVersion,
      [] { return static_cast<const void*>(&PageContentTable()); }},
     {PDMetadataTableName, PDMetadataTableVersion, [] { return static_cast<const void*>(&MetadataTable()); }},
+    {PDSysFontTableName, PDSysFontTableVersion, [] { return static_cast<const void*>(&SysFontTable()); }},
 };
 
 } // namespace

@@ -25,5 +25,6 @@ const hostsdk::PDFEditWriteTable& EditWriteTable();
 const hostsdk::PDFEditReadTable& EditReadTable();
 const hostsdk::PagePDEContentTable& PageContentTable();
 const hostsdk::PDMetadataTable& MetadataTable();
+const hostsdk::PDSysFontTable& SysFontTable();
 
 } // namespace viewerpdf

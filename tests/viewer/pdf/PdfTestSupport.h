@@ -52,6 +52,10 @@ inline const hostsdk::PDMetadataTable& Metadata()
 {
     return Get<hostsdk::PDMetadataTable>(hostsdk::PDMetadataTableName, hostsdk::PDMetadataTableVersion);
 }
+inline const hostsdk::PDSysFontTable& SysFont()
+{
+    return Get<hostsdk::PDSysFontTable>(hostsdk::PDSysFontTableName, hostsdk::PDSysFontTableVersion);
+}
 inline const hostsdk::ASExtraTable& Extra()
 {
     return Get<hostsdk::ASExtraTable>(hostsdk::ASExtraTableName, hostsdk::ASExtraTableVersion);

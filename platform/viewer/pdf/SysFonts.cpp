@@ -1,0 +1,165 @@
+// Installed fonts ("PDSysFont"), listed once through fontconfig.
+
+#include "PdfModel.h"
+#include "PdfTables.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+using namespace hostsdk;
+
+namespace hostsdk {
+
+struct PDSysFontRec {
+    std::string psName, family, style, file;
+    int32_t index = 0;
+    bool bold = false, italic = false;
+    uint16_t protection = 0;
+    bool protectionRead = false;
+};
+
+} // namespace hostsdk
+
+namespace viewerpdf {
+namespace {
+
+std::string Key(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '-' && c != ',' && c != '_')
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::vector<std::unique_ptr<PDSysFontRec>>& Fonts()
+{
+    static std::vector<std::unique_ptr<PDSysFontRec>> fonts;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcPattern* pattern = FcPatternCreate();
+        FcObjectSet* os = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX,
+                                           FC_WEIGHT, FC_SLANT, nullptr);
+        FcFontSet* set = FcFontList(nullptr, pattern, os);
+        for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+            FcPattern* p = set->fonts[i];
+            FcChar8 *ps = nullptr, *family = nullptr, *style = nullptr, *file = nullptr;
+            int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+            if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch ||
+                FcPatternGetString(p, FC_FAMILY, 0, &family) != FcResultMatch)
+                continue;
+            FcPatternGetString(p, FC_POSTSCRIPT_NAME, 0, &ps);
+            FcPatternGetString(p, FC_STYLE, 0, &style);
+            FcPatternGetInteger(p, FC_INDEX, 0, &index);
+            FcPatternGetInteger(p, FC_WEIGHT, 0, &weight);
+            FcPatternGetInteger(p, FC_SLANT, 0, &slant);
+            auto rec = std::make_unique<PDSysFontRec>();
+            rec->family = reinterpret_cast<const char*>(family);
+            rec->psName = ps ? reinterpret_cast<const char*>(ps) : rec->family;
+            rec->style = style ? reinterpret_cast<const char*>(style) : "Regular";
+            rec->file = reinterpret_cast<const char*>(file);
+            rec->index = index;
+            rec->bold = weight >= FC_WEIGHT_BOLD;
+            rec->italic = slant != FC_SLANT_ROMAN;
+            fonts.push_back(std::move(rec));
+        }
+        if (set)
+            FcFontSetDestroy(set);
+        FcObjectSetDestroy(os);
+        FcPatternDestroy(pattern);
+        // A stable order: the same machine lists its fonts the same way.
+        std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) {
+            return std::tie(a->psName, a->file, a->index) < std::tie(b->psName, b->file, b->index);
+        });
+    });
+    return fonts;
+}
+
+uint16_t Protection(PDSysFontRec& f)
+{
+    if (f.protectionRead)
+        return f.protection;
+    f.protectionRead = true;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0)
+        return f.protection;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, f.file.c_str(), f.index, &face) == 0) {
+        const FT_UShort fs = FT_Get_FSType_Flags(face);
+        if (fs & FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING)
+            f.protection = PDSysFontNoEmbedding | PDSysFontNoEditing;
+        else if (fs & FT_FSTYPE_PREVIEW_AND_PRINT_EMBEDDING)
+            f.protection = PDSysFontNoEditing;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return f.protection;
+}
+
+const PDSysFontTable kSysFont = {
+    /*FindSysFont*/
+    [](const PDSysFontAttrs* attrs, uint32_t) -> PDSysFont {
+        return Guarded([&]() -> PDSysFont {
+            Require(attrs != nullptr && attrs->name != nullptr, ErrPdfBadParameter, "no font name");
+            const std::string name = attrs->name;
+            const std::string key = Key(name);
+            for (auto& f : Fonts())
+                if (Key(f->psName) == key)
+                    return f.get();
+            // A family and a style: "Family,Bold" or "Family-BoldItalic".
+            std::string family = name, style;
+            const auto cut = name.find_first_of(",-");
+            if (cut != std::string::npos) {
+                family = name.substr(0, cut);
+                style = name.substr(cut + 1);
+            }
+            const std::string s = Key(style);
+            const bool bold = s.find("bold") != std::string::npos;
+            const bool italic = s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos;
+            for (auto& f : Fonts())
+                if (Key(f->family) == Key(family) && f->bold == bold && f->italic == italic)
+                    return f.get();
+            return nullptr;
+        });
+    },
+    /*SysFontGetAttrs*/
+    [](PDSysFont font, PDSysFontAttrs* attrs) {
+        Guarded([&] {
+            Require(font != nullptr && attrs != nullptr, ErrPdfBadParameter, "no font");
+            attrs->name = font->psName.c_str();
+            attrs->familyName = font->family.c_str();
+            attrs->styleName = font->style.c_str();
+            attrs->bold = font->bold;
+            attrs->italic = font->italic;
+            attrs->protection = Protection(*font);
+        });
+    },
+    /*EnumSysFonts*/
+    [](PDSysFontEnumProc proc, void* clientData) -> bool {
+        Require(proc != nullptr, ErrPdfBadParameter, "no procedure");
+        auto& fonts = *Guarded([] { return &Fonts(); });
+        for (auto& f : fonts)
+            if (!proc(f.get(), clientData))
+                return false;
+        return true;
+    },
+    /*SysFontGetFilePath*/
+    [](PDSysFont font, int32_t* faceIndex) -> const char* {
+        Require(font != nullptr, ErrPdfBadParameter, "no font");
+        if (faceIndex)
+            *faceIndex = font->index;
+        return font->file.c_str();
+    },
+};
+
+} // namespace
+
+const PDSysFontTable& SysFontTable() { return kSysFont; }
+
+} // namespace viewerpdf

@@ -1,0 +1,470 @@
+// Objects, page geometry, inks, layers, metadata and installed fonts
+// through the viewer's tables.
+
+#include "PdfTestSupport.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace hostsdk;
+using namespace pdftest;
+
+namespace {
+
+// A PDF of objects given as bodies "1 0 obj" onwards, with a correct table.
+std::string PdfOf(const std::vector<std::string>& objects)
+{
+    std::string out = "%PDF-1.6\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t off : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+std::string Text(ASText t)
+{
+    char* s = Extra().TextGetUtf8Copy(t);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+std::string TakeText(ASText t)
+{
+    std::string out = t ? Text(t) : "(null)";
+    Extra().TextDestroy(t);
+    return out;
+}
+
+class Doc {
+public:
+    explicit Doc(PDDoc d) : m_doc(d) {}
+    ~Doc() { Model().DocClose(m_doc); }
+    PDDoc get() const { return m_doc; }
+    CosDoc cos() const { return Model().DocGetCosDoc(m_doc); }
+
+private:
+    PDDoc m_doc;
+};
+
+PDDoc Open(const TempFolder& tmp, const std::string& name, const std::string& bytes)
+{
+    const std::string file = tmp.Write(name, bytes).ToStdString();
+    Path p(file);
+    return Model().DocOpen(p.get(), false);
+}
+
+} // namespace
+
+TEST(PdfObjects, DefaultMatrixTurnsThePageToItsDisplayedOrientation)
+{
+    // Crop box (10, 20)-(110, 220): 100 wide, 200 high. The matrix maps the
+    // crop box's corners to the displayed page's, worked out by hand.
+    struct Case {
+        int rotate;
+        double a, b, c, d, h, v;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0, 1, -10, -20},
+        {90, 0, -1, 1, 0, -20, 110},
+        {180, -1, 0, 0, -1, 110, 220},
+        {270, 0, 1, -1, 0, 220, -10},
+        {-90, 0, 1, -1, 0, 220, -10},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rotate);
+        Doc doc(Open(tmp, "r.pdf",
+                     PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [10 20 110 220] "
+                            "/Rotate " +
+                                std::to_string(c.rotate) + " >>"})));
+        PDPage page = Model().DocAcquirePage(doc.get(), 0);
+        FixedMatrix m;
+        Model().PageGetDefaultMatrix(page, &m);
+        const FixedMatrix want = Matrix(c.a, c.b, c.c, c.d, c.h, c.v);
+        EXPECT_EQ(m.a, want.a);
+        EXPECT_EQ(m.b, want.b);
+        EXPECT_EQ(m.c, want.c);
+        EXPECT_EQ(m.d, want.d);
+        EXPECT_EQ(m.h, want.h);
+        EXPECT_EQ(m.v, want.v);
+        Model().PageRelease(page);
+    }
+}
+
+TEST(PdfObjects, InksAndColourSpaceResourcesOfAPageIncludeItsForms)
+{
+    TempFolder tmp;
+    Doc doc(Open(tmp, "inks.pdf",
+                 PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [8 0 R 8 0 R] /Resources << "
+                        "/ColorSpace << /CS0 4 0 R /CS1 [/DeviceN [/Cyan /Orange] /DeviceCMYK 5 0 R] >> "
+                        "/XObject << /Fm0 6 0 R >> >> >>",
+                        "[/Separation /Gold /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
+                        "/C1 [0 0.5 1 0] /N 1 >>]",
+                        "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] /Length 3 >>\nstream\n{ }\n"
+                        "endstream",
+                        "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /ColorSpace << "
+                        "/CS0 4 0 R /CS9 7 0 R >> >> /Length 0 >>\nstream\n\nendstream",
+                        "[/Separation /Silver /DeviceGray << /FunctionType 2 /Domain [0 1] /C1 [0.3] /N 1 >>]",
+                        "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"})));
+    PDPage page = Model().DocAcquirePage(doc.get(), 0);
+    EXPECT_EQ(Model().PageGetNumAnnots(page), 2);
+
+    struct Seen {
+        std::vector<std::string> names;
+        std::vector<int> red;
+    } seen;
+    Model().PageEnumInks(
+        page,
+        [](const PDPageInk* ink, void* data) {
+            auto* s = static_cast<Seen*>(data);
+            s->names.push_back(ink->colorantName);
+            s->red.push_back(ink->red);
+            return true;
+        },
+        &seen, false);
+    const std::vector<std::string> want = {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Orange", "Silver"};
+    EXPECT_EQ(seen.names, want);
+    EXPECT_EQ(seen.red[4], 255); // Gold: C 0 gives full red
+    Model().PageRelease(page);
+
+    // Each colour space once, from the page and from its form.
+    std::vector<std::string> names;
+    Model().DocEnumResources(
+        doc.get(), 0, 1, "ColorSpace",
+        [](CosObj res, CosObj name, void* data) {
+            auto* n = static_cast<std::vector<std::string>*>(data);
+            n->push_back(std::string(Cos().NameValue(name)) + ":" +
+                         Cos().NameValue(Cos().ArrayGet(res, 0)));
+            return true;
+        },
+        &names);
+    const std::vector<std::string> wantRes = {"CS0:Separation", "CS1:DeviceN", "CS9:Separation"};
+    EXPECT_EQ(names, wantRes);
+    // A procedure answering false stops the walk.
+    int calls = 0;
+    EXPECT_FALSE(Model().DocEnumResources(
+        doc.get(), 0, 0, "ColorSpace", [](CosObj, CosObj, void* data) { return ++*static_cast<int*>(data) < 1; },
+        &calls));
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(Model().DocEnumResources(doc.get(), 0, 2, "ColorSpace",
+                                          [](CosObj, CosObj, void*) { return true; }, nullptr),
+                 HostError);
+}
+
+TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
+{
+    TempFolder tmp;
+    Doc src(Open(tmp, "src.pdf",
+                 PdfOf({"<< /Type /Catalog /Pages 2 0 R /Shared 4 0 R /Ring 5 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>",
+                        "<< /Data (bytes\\000here) >>",
+                        "<< /Next 6 0 R /Shared 4 0 R >>",
+                        "<< /Next 5 0 R /Page 3 0 R >>"})));
+    Doc out(Model().DocCreate());
+    CosObj root = Cos().DocGetRoot(src.cos());
+    CosObj ring = Cos().DictGet(root, "Ring");
+    CosObj shared = Cos().DictGet(root, "Shared");
+
+    // A ring of objects copies without end, each object once; a page that
+    // is not copied as a page becomes null.
+    CosObj ringCopy = Cos().ObjCopy(ring, out.cos(), true);
+    CosObj next = Cos().DictGet(ringCopy, "Next");
+    EXPECT_TRUE(Cos().ObjEqual(Cos().DictGet(next, "Next"), ringCopy));
+    EXPECT_EQ(Cos().ObjGetType(Cos().DictGet(next, "Page")), CosNull);
+    CosObj sharedCopy = Cos().ObjCopy(shared, out.cos(), true);
+    EXPECT_TRUE(Cos().ObjEqual(Cos().DictGet(ringCopy, "Shared"), sharedCopy)) << "copied once";
+    int32_t len = 0;
+    const char* bytes = Cos().StringValue(Cos().DictGet(sharedCopy, "Data"), &len);
+    EXPECT_EQ(std::string(bytes, len), std::string("bytes\0here", 10));
+
+    // Within one document: one level shares indirect objects, deep does
+    // not; a dictionary that refers to itself copies too.
+    CosObj self = Cos().NewDict(out.cos(), true, 1);
+    Cos().DictPut(self, "Me", self);
+    Cos().DictPut(self, "Other", sharedCopy);
+    CosObj shallow = Cos().ObjCopy(self, out.cos(), false);
+    EXPECT_FALSE(Cos().ObjIsIndirect(shallow));
+    EXPECT_TRUE(Cos().ObjEqual(Cos().DictGet(shallow, "Other"), sharedCopy));
+    CosObj deep = Cos().ObjCopy(self, out.cos(), true);
+    EXPECT_FALSE(Cos().ObjEqual(deep, self));
+    EXPECT_TRUE(Cos().ObjEqual(Cos().DictGet(deep, "Me"), deep));
+    EXPECT_FALSE(Cos().ObjEqual(Cos().DictGet(deep, "Other"), sharedCopy));
+
+    // Equality: indirect by identity, direct scalars by value.
+    CosDoc c = out.cos();
+    EXPECT_TRUE(Cos().ObjEqual(Cos().NewInteger(c, false, 7), Cos().NewInteger(c, false, 7)));
+    EXPECT_FALSE(Cos().ObjEqual(Cos().NewInteger(c, false, 7), Cos().NewReal(c, false, 7)));
+    EXPECT_TRUE(Cos().ObjEqual(Cos().NewName(c, false, "A B"), Cos().NewName(c, false, "/A B")));
+    EXPECT_FALSE(Cos().ObjEqual(Cos().NewDict(c, false, 0), Cos().NewDict(c, false, 0)));
+    EXPECT_FALSE(Cos().ObjEqual(Cos().NewInteger(c, true, 7), Cos().NewInteger(c, true, 7)));
+    EXPECT_EQ(Cos().ObjGetType(nullptr), CosNull);
+
+    // Arrays grow with nulls to an index put past their end.
+    CosObj array = Cos().NewArray(c, false, 0);
+    Cos().ArrayPut(array, 2, Cos().NewFixed(c, false, 0x18000));
+    EXPECT_EQ(Cos().ArrayLength(array), 3);
+    EXPECT_EQ(Cos().ObjGetType(Cos().ArrayGet(array, 0)), CosNull);
+    EXPECT_EQ(Cos().FixedValue(Cos().ArrayGet(array, 2)), 0x18000);
+    EXPECT_EQ(Cos().ObjGetType(Cos().ArrayGet(array, 9)), CosNull);
+    // An object of another document is refused, not linked across files.
+    EXPECT_THROW(Cos().DictPut(ringCopy, "Bad", shared), HostError);
+    EXPECT_THROW(Cos().IntegerValue(shared), HostError);
+
+    // Dictionaries enumerate in key order and stop when asked.
+    CosObj dict = Cos().NewDict(c, false, 3);
+    for (const char* key : {"b", "a", "c"})
+        Cos().DictPut(dict, key, Cos().NewBoolean(c, false, true));
+    std::vector<std::string> keys;
+    EXPECT_FALSE(Cos().DictEnum(
+        dict,
+        [](const char* key, CosObj, void* data) {
+            auto* k = static_cast<std::vector<std::string>*>(data);
+            k->push_back(key);
+            return k->size() < 2;
+        },
+        &keys));
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
+{
+    TempFolder tmp;
+    Doc doc(Model().DocCreate());
+    CosDoc c = doc.cos();
+    const std::string plain = "0 0 m 10 10 l S\n";
+
+    // Plain data: the filter given in the attributes is dropped.
+    ASStm mem = Cos().MemStmOpen(plain.data(), static_cast<int64_t>(plain.size()));
+    CosObj attrs = Cos().NewDict(c, false, 1);
+    Cos().DictPut(attrs, "Filter", Cos().NewName(c, false, "FlateDecode"));
+    CosObj s1 = Cos().NewStream(c, true, mem, 0, true, attrs, nullptr, -1);
+    Cos().StmClose(mem);
+    EXPECT_FALSE(Cos().DictKnown(s1, "Filter"));
+    EXPECT_EQ(StreamBytes(s1), plain);
+
+    // Encoded data stays as it is with its filter: ASCIIHex of "AB".
+    const std::string hex = "4142>";
+    mem = Cos().MemStmOpen(hex.data(), static_cast<int64_t>(hex.size()));
+    Cos().DictPut(attrs, "Filter", Cos().NewName(c, false, "ASCIIHexDecode"));
+    CosObj s2 = Cos().NewStream(c, true, mem, 0, false, attrs, nullptr, -1);
+    Cos().StmClose(mem);
+    EXPECT_EQ(StreamBytes(s2, false), hex);
+    EXPECT_EQ(StreamBytes(s2, true), "AB");
+
+    // A part of the data: offset and length.
+    mem = Cos().MemStmOpen(plain.data(), static_cast<int64_t>(plain.size()));
+    CosObj s3 = Cos().NewStream(c, true, mem, 4, true, nullptr, nullptr, 3);
+    Cos().StmClose(mem);
+    EXPECT_EQ(StreamBytes(s3), "m 1");
+
+    // The streams survive a save and read back the same.
+    Model().PageRelease(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 10, 10)));
+    Cos().DictPut(Cos().DocGetRoot(c), "Keep", s2);
+    const std::string target = tmp.FsFile("s.pdf").string();
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    Model().DocSave(doc.get(), &params);
+    Doc back(Model().DocOpen(path.get(), false));
+    EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Keep")), "AB");
+}
+
+TEST(PdfObjects, LayersListOrderAndCarryTheirStates)
+{
+    Doc doc(Model().DocCreate());
+    EXPECT_FALSE(Model().DocHasOC(doc.get()));
+    EXPECT_EQ(Model().DocGetOCGs(doc.get()), nullptr);
+    PDOCConfig config = Model().DocGetOCConfig(doc.get());
+    EXPECT_EQ(Cos().ObjGetType(Model().OCConfigGetOCGOrder(config)), CosNull);
+
+    ASText an = Extra().TextFromUtf8("Schnittmarken \xC3\xA4");
+    PDOCG a = Model().OCGCreate(doc.get(), an);
+    Extra().TextDestroy(an);
+    ASText bn = Extra().TextFromUtf8("B");
+    PDOCG b = Model().OCGCreate(doc.get(), bn);
+    Extra().TextDestroy(bn);
+    const char* intents[] = {"View", "Design"};
+    Model().OCGSetIntent(a, intents, 2);
+    EXPECT_EQ(TakeText(Model().OCGGetName(a)), "Schnittmarken \xC3\xA4");
+    EXPECT_EQ(Model().DocGetNumOCGs(doc.get()), 2);
+    // The same group is always the same handle.
+    EXPECT_EQ(Model().OCGFromCosObj(Model().OCGGetCosObj(a)), a);
+
+    // A dictionary made by hand becomes a listed group when asked for.
+    CosDoc c = doc.cos();
+    CosObj dict = Cos().NewDict(c, true, 2);
+    Cos().DictPut(dict, "Type", Cos().NewName(c, false, "OCG"));
+    Cos().DictPut(dict, "Name", Cos().NewString(c, false, "C", 1));
+    PDOCG g = Model().OCGFromCosObj(dict);
+    EXPECT_EQ(Model().DocGetNumOCGs(doc.get()), 3);
+
+    // Order.
+    CosObj order = Cos().NewArray(c, false, 2);
+    Cos().ArrayPut(order, 0, Model().OCGGetCosObj(a));
+    Cos().ArrayPut(order, 1, Model().OCGGetCosObj(b));
+    Model().OCConfigSetOCGOrder(config, order);
+    EXPECT_EQ(Cos().ArrayLength(Model().OCConfigGetOCGOrder(config)), 2);
+
+    // States: new groups start on; the current state is the document's own
+    // until it is stored as the initial one.
+    PDOCContext ctx = Model().DocGetOCContext(doc.get());
+    EXPECT_TRUE(Model().OCGGetCurrentState(b, ctx));
+    Model().OCGSetCurrentState(b, ctx, false);
+    EXPECT_FALSE(Model().OCGGetCurrentState(b, ctx));
+    PDOCG on[] = {a, g, nullptr};
+    PDOCG off[] = {b, nullptr};
+    Model().OCConfigSetInitState(config, true, on, off);
+    CosObj d = Cos().DictGet(Cos().DictGet(Cos().DocGetRoot(c), "OCProperties"), "D");
+    EXPECT_EQ(Cos().ArrayLength(Cos().DictGet(d, "ON")), 2);
+    ASSERT_EQ(Cos().ArrayLength(Cos().DictGet(d, "OFF")), 1);
+    EXPECT_TRUE(Cos().ObjEqual(Cos().ArrayGet(Cos().DictGet(d, "OFF"), 0), Model().OCGGetCosObj(b)));
+    // Moving one group only keeps the others where they are.
+    PDOCG moveA[] = {a, nullptr};
+    Model().OCConfigSetInitState(config, false, nullptr, moveA);
+    EXPECT_EQ(Cos().ArrayLength(Cos().DictGet(d, "ON")), 1);
+    EXPECT_EQ(Cos().ArrayLength(Cos().DictGet(d, "OFF")), 2);
+
+    PDOCMD md = Model().OCMDCreate(doc.get(), &a, 1, PDOCMDAnyOn);
+    CosObj mdDict = Model().OCMDGetCosObj(md);
+    EXPECT_STREQ(Cos().NameValue(Cos().DictGet(mdDict, "P")), "AnyOn");
+    EXPECT_TRUE(Cos().ObjEqual(Cos().DictGet(mdDict, "OCGs"), Model().OCGGetCosObj(a)));
+}
+
+TEST(PdfObjects, MetadataPropertiesReadAndWriteInThePacket)
+{
+    const char* xmp = "http://ns.adobe.com/xap/1.0/";
+    const char* mm = "http://ns.adobe.com/xap/1.0/mm/";
+    const char* pdf = "http://ns.adobe.com/pdf/1.3/";
+    Doc doc(Model().DocCreate());
+    // A new document has its ids and one date.
+    const std::string docId = TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), mm, "DocumentID"));
+    const std::string instId = TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), mm, "InstanceID"));
+    EXPECT_EQ(docId.rfind("uuid:", 0), 0u) << docId;
+    EXPECT_EQ(docId.size(), 41u);
+    EXPECT_NE(docId, instId);
+    const std::string created = TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreateDate"));
+    EXPECT_EQ(created.size(), 20u) << created; // 2026-01-31T09:05:07Z
+    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), pdf, "Producer")), "");
+
+    // Set, replace, and a namespace the packet did not declare.
+    ASText v = Extra().TextFromUtf8("Vorlex \xE2\x80\x93 test");
+    Metadata().DocSetXAPMetadataProperty(doc.get(), pdf, "pdf", "Producer", v);
+    Extra().TextDestroy(v);
+    v = Extra().TextFromUtf8("Second");
+    Metadata().DocSetXAPMetadataProperty(doc.get(), xmp, "xap", "CreatorTool", v);
+    Metadata().DocSetXAPMetadataProperty(doc.get(), xmp, "xap", "CreatorTool", v);
+    Extra().TextDestroy(v);
+    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), pdf, "Producer")), "Vorlex \xE2\x80\x93 test");
+    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreatorTool")), "Second");
+    const std::string packet = TakeText(Metadata().DocGetXAPMetadata(doc.get()));
+    EXPECT_EQ(Count(packet, "CreatorTool>Second<"), 1) << packet;
+    EXPECT_EQ(Count(packet, "xmlns:xap"), 0) << "the prefix declared for the namespace is used";
+
+    // A whole packet, attribute-form properties and an rdf:Alt.
+    const std::string given =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:CreatorTool=\"Tool A\"/>"
+        "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title><rdf:Alt>"
+        "<rdf:li xml:lang=\"x-default\">Job 12</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>";
+    ASText t = Extra().TextFromUtf8(given.c_str());
+    Metadata().DocSetXAPMetadata(doc.get(), t);
+    Extra().TextDestroy(t);
+    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreatorTool")), "Tool A");
+    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), "http://purl.org/dc/elements/1.1/", "title")),
+              "Job 12");
+    EXPECT_NE(TakeText(Metadata().DocGetXAPMetadata(doc.get())).find("Tool A"), std::string::npos);
+
+    // Objects carry packets of their own.
+    CosObj dict = Cos().NewDict(doc.cos(), true, 0);
+    EXPECT_EQ(Metadata().CosObjGetXAPMetadata(dict), nullptr);
+    t = Extra().TextFromUtf8(given.c_str());
+    Metadata().CosObjSetXAPMetadata(dict, t);
+    Extra().TextDestroy(t);
+    EXPECT_NE(TakeText(Metadata().CosObjGetXAPMetadata(dict)).find("Job 12"), std::string::npos);
+
+    // Trapped state and Info entries.
+    EXPECT_EQ(Model().DocGetTrapped(doc.get()), nullptr);
+    Model().DocSetTrapped(doc.get(), "Unknown");
+    EXPECT_STREQ(Model().DocGetTrapped(doc.get()), "Unknown");
+    EXPECT_THROW(Model().DocSetTrapped(doc.get(), "Maybe"), HostError);
+    Model().DocSetInfo(doc.get(), "Title", "Job 12.final", -1);
+    int32_t len = 0;
+    char* title = Model().DocGetInfo(doc.get(), "Title", &len);
+    EXPECT_EQ(std::string(title, len), "Job 12.final");
+    std::free(title);
+}
+
+TEST(PdfObjects, TextsAndPathsConvertBothWays)
+{
+    // UTF-8, UTF-16 with a surrogate pair, the system code page and PDF text
+    // strings in both of their encodings.
+    ASText t = Extra().TextFromUtf8("a\xC3\xA4\xF0\x9F\x98\x80");
+    EXPECT_EQ(Extra().TextLength(t), 4);
+    EXPECT_EQ(Extra().TextGetUnicode(t)[2], 0xD83D);
+    int32_t len = 0;
+    char* pdfText = Extra().TextGetPdfTextCopy(t, &len);
+    EXPECT_EQ(std::string(pdfText, 2), "\xFE\xFF") << "beyond PDFDocEncoding: UTF-16BE";
+    ASText back = Extra().TextFromPdfText(pdfText, len);
+    EXPECT_EQ(Text(back), Text(t));
+    std::free(pdfText);
+    Extra().TextDestroy(back);
+    Extra().TextDestroy(t);
+    t = Extra().TextFromEncoded("\x80 \xE4");
+    EXPECT_EQ(Text(t), "\xE2\x82\xAC \xC3\xA4"); // euro sign and a-umlaut in Windows-1252
+    Extra().TextDestroy(t);
+
+    PathName p = FileSys().pathFromText("/tmp/a/../b/c.pdf");
+    char* di = FileSys().pathToDIPath(p);
+    EXPECT_STREQ(di, "/tmp/b/c.pdf");
+    std::free(di);
+    char small[4];
+    EXPECT_EQ(FileSys().pathText(p, small, sizeof small), 17u);
+    EXPECT_STREQ(small, "/tm");
+    FileSys().releasePath(p);
+    EXPECT_EQ(FileSys().pathFromText(""), nullptr);
+}
+
+TEST(PdfObjects, InstalledFontsAreFoundByPostScriptOrFamilyName)
+{
+    // The fonts the build machine installs for the tests (DejaVu).
+    PDSysFontAttrs ask;
+    ask.name = "DejaVuSans-Bold";
+    PDSysFont bold = SysFont().FindSysFont(&ask, 0);
+    ASSERT_NE(bold, nullptr);
+    ask.name = "DejaVu Sans,Bold";
+    EXPECT_EQ(SysFont().FindSysFont(&ask, 0), bold);
+    PDSysFontAttrs got;
+    SysFont().SysFontGetAttrs(bold, &got);
+    EXPECT_STREQ(got.name, "DejaVuSans-Bold");
+    EXPECT_TRUE(got.bold);
+    EXPECT_FALSE(got.italic);
+    EXPECT_EQ(got.protection, 0);
+    int32_t index = -1;
+    EXPECT_NE(std::string(SysFont().SysFontGetFilePath(bold, &index)).find("DejaVuSans-Bold"), std::string::npos);
+    EXPECT_EQ(index, 0);
+    ask.name = "No Such Face";
+    EXPECT_EQ(SysFont().FindSysFont(&ask, 0), nullptr);
+    int count = 0;
+    SysFont().EnumSysFonts([](PDSysFont, void* n) { return ++*static_cast<int*>(n) < 3; }, &count);
+    EXPECT_EQ(count, 3);
+}
