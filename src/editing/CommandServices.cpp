@@ -30,12 +30,6 @@ CommandServices GetCommandServices()
     return commandServices;
 }
 
-bool IsShowAdvancedLayout(const DataProstredi* document)
-{
-    const CommandServices s = GetCommandServices();
-    return s.isShowAdvancedLayout && s.isShowAdvancedLayout(document);
-}
-
 int ShowCommandMessage(DataProstredi* document, const wxString& message, const wxString& title,
                        const wxString& secondText, int buttons, int rememberId)
 {

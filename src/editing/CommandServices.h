@@ -9,8 +9,8 @@ class Montaz;
 
 // What the imposition commands ask of the controller, the job and the
 // windows above this library, beyond the canvas and editing mode of
-// EditingServices: the controller's show-advanced-layout option, message
-// boxes, the plate palette, the side panel of the margin fields and the
+// EditingServices (and the show-advanced-layout option of SheetOrder.h):
+// message boxes, the plate palette, the side panel of the margin fields and the
 // job's limit on automatic bleeds. Those live above the editing library,
 // so they hand their entry points down at start. Until then (and in a
 // batch job) the commands act as without a window: message boxes answer
@@ -18,7 +18,6 @@ class Montaz;
 // the job's bleed limit cannot be changed.
 struct CommandServices
 {
-    bool (*isShowAdvancedLayout)(const DataProstredi* document) = nullptr;
     // A message box over the main window; buttons as MessageButtons;
     // answers as MessageAnswer. rememberId names a remembered answer.
     int (*showMessage)(DataProstredi* document, const wxString& message, const wxString& title,
@@ -59,7 +58,6 @@ CommandServices GetCommandServices();
 
 // The helpers the commands call; each answers as described above when the
 // entry point is missing.
-bool IsShowAdvancedLayout(const DataProstredi* document);
 int ShowCommandMessage(DataProstredi* document, const wxString& message, const wxString& title,
                        const wxString& secondText, int buttons, int rememberId);
 bool GetJobBleedLimitSettings(const DataProstredi* document, bool& on, double& value);

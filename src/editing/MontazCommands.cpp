@@ -11,6 +11,7 @@
 #include "LengthUnit.h"
 #include "MontazCommandGroups.h"
 #include "PageGroups.h"
+#include "SheetOrder.h"
 #include "TextTable.h"
 
 using namespace editing_support;

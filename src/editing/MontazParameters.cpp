@@ -668,11 +668,12 @@ bool Montaz::SetParameterValue(int id, double& value, bool commonGap, const doub
         const int n = static_cast<int>(r);
         if (n == autoassignmaxsheet)
             return false;
-        if (document && document->IsAutoFill())
-        {
-            SetLayoutValid(false);
-            autoassignmaxsheet = n;
-        }
+        // The limit only exists while pages run across the job; elsewhere
+        // nothing is stored, so nothing changed.
+        if (!document || !document->IsAutoFill())
+            return false;
+        SetLayoutValid(false);
+        autoassignmaxsheet = n;
         return true;
     }
     default:

@@ -102,15 +102,21 @@ bool AutoBleed(Montaz& m, bool value)
     return changed || positionsChanged;
 }
 
+// Locking equalises the margins even when the lock was on already; that
+// counts as a change when a margin moved, so that it can be undone.
 bool LockMargins(Montaz& m, bool value)
 {
+    bool changed = false;
     if (value)
     {
-        m.automargin = false;
-        m.impomarginleft = m.impomarginright = m.impomarginbottom = m.impomargintop;
+        changed |= Store(m.automargin, false);
+        const double top = m.impomargintop;
+        for (double* margin : {&m.impomarginleft, &m.impomarginright, &m.impomarginbottom})
+            changed |= Store(*margin, top);
         Invalidate(m);
     }
-    return Store(m.lockmargins, value);
+    changed |= Store(m.lockmargins, value);
+    return changed;
 }
 
 // Everything the bleed lock can touch, to tell whether it changed anything.
@@ -202,8 +208,11 @@ bool LockBleeds(Montaz& m, bool value)
     return BleedState(m) != before;
 }
 
+// Like the margin lock: a gap that moved is a change even when the lock
+// was on already.
 bool LockGaps(Montaz& m, bool value)
 {
+    bool changed = false;
     if (value)
     {
         const double g = m.GetCommonGap();
@@ -214,13 +223,21 @@ bool LockGaps(Montaz& m, bool value)
         for (unsigned i = 0; i < m.rowgaps.GetCount(); ++i)
         {
             if (m.rowgaps[i].value != g)
+            {
                 m.SetRowGap(static_cast<int>(i), g);
+                changed = true;
+            }
+            changed |= !m.rowgaps[i].IsUserLocked();
             m.rowgaps[i].SetLock(true);
         }
         for (unsigned i = 0; i < m.columngaps.GetCount(); ++i)
         {
             if (m.columngaps[i].value != g)
+            {
                 m.SetColumnGap(static_cast<int>(i), g);
+                changed = true;
+            }
+            changed |= !m.columngaps[i].IsUserLocked();
             m.columngaps[i].SetLock(true);
         }
         Invalidate(m);
@@ -230,7 +247,8 @@ bool LockGaps(Montaz& m, bool value)
         m.rowgaptemplate.SetLock(false);
         m.columngaptemplate.SetLock(false);
     }
-    return Store(m.lockgaps, value);
+    changed |= Store(m.lockgaps, value);
+    return changed;
 }
 
 // 6550 to 6552: one of the three page-following scale modes.
@@ -469,9 +487,11 @@ bool ThicknessScale(Montaz& m, bool value)
         m.thicknessscale = true;
         return true;
     }
-    m.thicknesscorr = false;
+    // Switching the scale mode off switches the whole correction off; that
+    // is a change even when the scale mode itself was not on.
+    const bool changed = Store(m.thicknesscorr, false);
     if (!m.thicknessscale)
-        return false;
+        return changed;
     m.thicknessscale = false;
     return true;
 }
@@ -581,7 +601,7 @@ bool ExecuteSpacingCommand(Montaz& m, int id, bool value, wxString& /*undoText*/
     case 6560:
     {
         const int mode = value ? 1 : 0;
-        if (m.identback == mode && m.GetIdentBack() == mode)
+        if (m.identback == mode)
             return false;
         m.SetIdentBack(mode);
         Invalidate(m);
@@ -592,7 +612,7 @@ bool ExecuteSpacingCommand(Montaz& m, int id, bool value, wxString& /*undoText*/
     case 6866:
     {
         const int mode = id - 6863;
-        const bool changed = m.identback != mode || m.GetIdentBack() != mode;
+        const bool changed = m.identback != mode;
         if (changed)
             Invalidate(m);
         m.SetIdentBack(mode);
