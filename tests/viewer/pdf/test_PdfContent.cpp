@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -195,7 +196,9 @@ TEST(PdfContent, SheetWithPlacedFormsPathsImageAndLayerWritesRendersAndReadsBack
         EditW().ObjectRelease(spot);
         EditW().ObjectRelease(op);
 
-        PDOCG layer = Model().OCGCreate(out, Extra().TextFromUtf8("Marks"));
+        ASText layerName = Extra().TextFromUtf8("Marks");
+        PDOCG layer = Model().OCGCreate(out, layerName);
+        Extra().TextDestroy(layerName);
         PDOCMD member = Model().OCMDCreate(out, &layer, 1, PDOCMDAnyOn);
         PDEContainer container = EditW().ContainerCreate("OC", nullptr, true);
         EditW().ContentAddElem(EditR().ContainerGetContent(container), PDEBeforeFirst, line);
@@ -314,4 +317,148 @@ TEST(PdfContent, SheetWithPlacedFormsPathsImageAndLayerWritesRendersAndReadsBack
     const Rgb blue = at(510, 310), green = at(530, 310);
     EXPECT_TRUE(blue.b > 200 && blue.r < 60 && blue.g < 60) << blue.r << "," << blue.g << "," << blue.b;
     EXPECT_TRUE(green.g > 200 && green.r < 60 && green.b < 60) << green.r << "," << green.g << "," << green.b;
+}
+
+TEST(PdfContent, ExistingContentStaysUnderNewElementsAndRewritesCleanly)
+{
+    TempFolder tmp;
+    const std::string sourceFile = tmp.Write("page.pdf", SourcePdf()).ToStdString();
+    const std::string target = tmp.FsFile("edited.pdf").string();
+    {
+        Path path(sourceFile);
+        PDDoc doc = Model().DocOpen(path.get(), false);
+        PDPage page = Model().DocAcquirePage(doc, 0);
+        PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+        ASSERT_EQ(EditR().ContentGetNumElems(content), 1);
+        EXPECT_EQ(EditR().ObjectGetType(EditR().ContentGetElem(content, 0)), PDEPassThroughType);
+        // Acquiring again gives the same content object.
+        EXPECT_EQ(PageContent().PageAcquirePDEContent(page, nullptr), content);
+        PageContent().PageReleasePDEContent(page, nullptr);
+
+        // A blue square on the page's empty right half.
+        PDEPath square = RectPath(120, 20, 60, 60);
+        EditW().PathSetPaintOp(square, PDEFill);
+        PDEColorSpace rgb = EditW().ColorSpaceCreateFromName("DeviceRGB");
+        PDEGraphicState gs;
+        gs.fill.space = rgb;
+        gs.fill.value.comps[2] = 0x10000;
+        gs.flags = PDEGSFillColor;
+        EditW().ElementSetGState(square, &gs);
+        EditW().ObjectRelease(rgb);
+        EditW().ContentAddElem(content, 0, square);
+        EditW().ObjectRelease(square);
+        // Written twice: the second write replaces the first, it does not
+        // add to it.
+        PageContent().PageSetPDEContent(page, nullptr);
+        PageContent().PageSetPDEContent(page, nullptr);
+        PageContent().PageReleasePDEContent(page, nullptr);
+        Model().PageRelease(page);
+        Path out(target);
+        PDDocSaveParams params;
+        params.path = out.get();
+        Model().DocSave(doc, &params);
+        Model().DocClose(doc);
+    }
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+    Path path(target);
+    PDDoc back = Model().DocOpen(path.get(), false);
+    PDPage page = Model().DocAcquirePage(back, 0);
+    const std::string text = PageContentText(page);
+    EXPECT_EQ(Count(text, "1 0 0 rg"), 1) << text;
+    EXPECT_EQ(Count(text, "120 20 60 60 re"), 1) << text;
+    // The former content sits inside its own q/Q, before the new square.
+    EXPECT_LT(text.find("q"), text.find("1 0 0 rg"));
+    EXPECT_LT(text.find("1 0 0 rg"), text.find("120 20 60 60 re"));
+    Model().PageRelease(page);
+    Model().DocClose(back);
+
+    const std::string prefix = tmp.FsFile("r").string();
+    ASSERT_EQ(pdftest::Run("pdftoppm -r 72 -singlefile " + Quote(target) + " " + Quote(prefix)).status, 0);
+    Raster r;
+    ASSERT_TRUE(r.Load(prefix + ".ppm"));
+    EXPECT_TRUE(IsRed(r.At(50, 50)));
+    const Rgb blue = r.At(150, 50);
+    EXPECT_TRUE(blue.b > 200 && blue.r < 60) << blue.r << "," << blue.g << "," << blue.b;
+}
+
+TEST(PdfContent, WrongUseOfElementsFailsWithAHostError)
+{
+    PDDoc doc = Model().DocCreate();
+    PDDoc other = Model().DocCreate();
+    PDPage page = Model().DocCreatePage(doc, -1, Rect(0, 0, 100, 100));
+    PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+    PDEPath path = EditW().PathCreate();
+    PDEColorSpace cmyk = EditW().ColorSpaceCreateFromName("DeviceCMYK");
+    PDEClip clip = EditW().ClipCreate();
+    CosDoc otherCos = Model().DocGetCosDoc(other);
+    const std::string empty;
+    ASStm none = Cos().MemStmOpen(empty.data(), 0);
+    CosObj foreignForm = Cos().NewStream(otherCos, true, none, 0, true, nullptr, nullptr, -1);
+    Cos().StmClose(none);
+
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Fixed truncated[] = {PDELineTo, Fx(1)};
+    const Fixed unknownOp[] = {42};
+    const Case cases[] = {
+        {"index past the end", [&] { EditW().ContentAddElem(content, 5, path); }},
+        {"a colour space is no element", [&] { EditW().ContentAddElem(content, -1, cmyk); }},
+        {"a clip holds no colour space", [&] { EditW().ClipAddElem(clip, -1, cmyk); }},
+        {"a segment without its operands", [&] { EditW().PathSetData(path, truncated, 2); }},
+        {"an unknown operator", [&] { EditW().PathSetData(path, unknownOp, 1); }},
+        {"not a colour space name", [&] { EditW().ColorSpaceCreateFromName("DeviceMagic"); }},
+        {"a form that is no stream", [&] { EditW().FormCreateFromCosObj(Cos().NewDict(otherCos, false, 0), nullptr, nullptr); }},
+        {"a rotation between quarter turns", [&] { Model().PageSetRotate(page, 45); }},
+        {"a media box beyond what 16.16 fixed holds", [&] {
+             CosDoc cos = Model().DocGetCosDoc(doc);
+             CosObj box = Cos().NewArray(cos, false, 4);
+             const int values[] = {0, 0, 40000, 100};
+             for (int i = 0; i < 4; ++i)
+                 Cos().ArrayPut(box, i, Cos().NewInteger(cos, false, values[i]));
+             Cos().DictPut(Model().PageGetCosObj(page), "MediaBox", box);
+             FixedRect r;
+             Model().PageGetMediaBox(page, &r);
+         }},
+        {"fewer pixels than the image needs", [&] {
+             PDEImageAttrs big;
+             big.width = 1;
+             big.height = 1;
+             ASStm px = Cos().MemStmOpen("\x01", 1);
+             try {
+                 EditW().ImageCreate(Model().DocGetCosDoc(doc), &big, nullptr, cmyk, px, nullptr);
+             } catch (...) {
+                 Cos().StmClose(px);
+                 throw;
+             }
+             Cos().StmClose(px);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.call(), HostError);
+    }
+
+    // A form of another document placed on this page fails when the page's
+    // content is written, and leaves the page as it was.
+    PDEForm form = EditW().FormCreateFromCosObj(foreignForm, nullptr, nullptr);
+    EditW().ContentAddElem(content, -1, form);
+    EditW().ObjectRelease(form);
+    try {
+        PageContent().PageSetPDEContent(page, nullptr);
+        ADD_FAILURE() << "wrote a form of another document";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code(), ErrPdfBadObject);
+    }
+    EXPECT_EQ(Cos().ObjGetType(Cos().DictGet(Model().PageGetCosObj(page), "Contents")), CosNull);
+
+    EditW().ObjectRelease(path);
+    EditW().ObjectRelease(cmyk);
+    EditW().ObjectRelease(clip);
+    PageContent().PageReleasePDEContent(page, nullptr);
+    Model().PageRelease(page);
+    Model().DocClose(other);
+    Model().DocClose(doc);
 }
