@@ -475,6 +475,33 @@ struct PDEImageAttrs {
     int32_t bitsPerComponent = 8;
 };
 
+// Font creation flags.
+constexpr uint32_t PDEFontEmbed = 0x1;
+constexpr uint32_t PDEFontWillSubset = 0x2; // accepted; the whole font file is embedded
+constexpr uint32_t PDEFontDoNotEmbed = 0x4;
+constexpr uint32_t PDEFontEncodeByGID = 0x8;
+constexpr uint32_t PDEFontCreateToUnicode = 0x40;
+
+// The text state of a run. Sizes and spacings are fixed numbers; the
+// horizontal scaling is in percent.
+struct PDETextState {
+    uint32_t flags = 0;
+    Fixed charSpacing = 0;
+    Fixed wordSpacing = 0;
+    int32_t renderMode = 0; // 0 fill, 1 stroke, 2 fill then stroke, 3 invisible
+    Fixed fontSize = 0x10000;
+    Fixed hScale = 100 * 0x10000;
+    Fixed rise = 0;
+};
+
+// One glyph of a glyph run: its code in the font (a glyph id for an
+// Identity-H font) and where its origin lies in user space.
+struct PDEGlyphRecord {
+    uint32_t code = 0;
+    double x = 0;
+    double y = 0;
+};
+
 struct PDFEditWriteTable {
     void (*ObjectAcquire)(PDEObject obj);
     void (*ObjectRelease)(PDEObject obj);
@@ -540,6 +567,30 @@ struct PDFEditWriteTable {
     PDEColorSpace (*ColorSpaceCreateICCBased)(CosDoc doc, const void* profile, int64_t length,
                                               PDEColorSpace alternate, int32_t components);
 
+    // A font of an installed face, with the PDEFont... flags, encoded by
+    // "WinAnsiEncoding" (one byte a character) or "Identity-H" (two bytes:
+    // glyph ids). It becomes a font object of each document it is written
+    // into, with widths and a ToUnicode map of the codes used there.
+    PDEFont (*FontCreateFromSysFont)(PDSysFont sysFont, uint32_t flags, const char* encoding);
+    // Completes the font's object in the document: widths, ToUnicode map
+    // and, unless the font is not to be embedded, the font file.
+    void (*FontEmbedNow)(PDEFont font, CosDoc doc);
+    // The font's codes for a text (malloc'd; *length receives their byte
+    // count). Characters the font cannot show become its code for "?" or
+    // glyph 0.
+    char* (*FontEncodeText)(PDEFont font, ASText text, int32_t* length);
+
+    PDEText (*TextCreate)();
+    // Adds a run of encoded text after run `afterIndex` (PDEBeforeFirst:
+    // first); the viewer places each code after the previous one.
+    void (*TextAddRun)(PDEText text, int32_t afterIndex, const char* codes, int32_t length, PDEFont font,
+                       const PDEGraphicState* gs, const PDETextState* ts, const FixedMatrix* textMatrix);
+    // Adds a run of glyphs placed one by one; the text matrix gives their
+    // size and direction, each record its origin.
+    void (*TextAddGlyphs)(PDEText text, int32_t afterIndex, const PDEGlyphRecord* glyphs, int32_t count,
+                          PDEFont font, const PDEGraphicState* gs, const PDETextState* ts,
+                          const FixedMatrix* textMatrix);
+
     PDEExtGState (*ExtGStateCreateNew)(CosDoc doc);
     void (*ExtGStateSetOPFill)(PDEExtGState gs, bool overprint);
     void (*ExtGStateSetOPStroke)(PDEExtGState gs, bool overprint);
@@ -570,6 +621,17 @@ struct PDFEditReadTable {
     // The family name: "DeviceCMYK", "Separation", "ICCBased", ...
     const char* (*ColorSpaceGetName)(PDEColorSpace space);
     CosObj (*ColorSpaceGetCosObj)(PDEColorSpace space);
+
+    // Whether the font takes two bytes a character (Identity-H).
+    bool (*FontIsMultiByte)(PDEFont font);
+    // The width of a code in thousandths of the text size.
+    int32_t (*FontGetCodeWidth)(PDEFont font, uint32_t code);
+    int32_t (*TextGetNumRuns)(PDEText text);
+    void (*TextRunGetMatrix)(PDEText text, int32_t run, FixedMatrix* matrix);
+    // How far the run moves the text origin, in user space (its text
+    // matrix's linear part applied to its width).
+    void (*TextRunGetAdvance)(PDEText text, int32_t run, Fixed* dx, Fixed* dy);
+    PDEFont (*TextRunGetFont)(PDEText text, int32_t run); // not acquired
 };
 constexpr char PDFEditReadTableName[] = "PDFEditRead";
 constexpr uint32_t PDFEditReadTableVersion = HostVersion(6, 0);

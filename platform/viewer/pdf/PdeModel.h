@@ -6,7 +6,30 @@
 
 #include <vector>
 
+namespace viewerpdf {
+struct FontData;
+}
+
 namespace hostsdk {
+
+struct PDSysFontRec {
+    std::string psName, family, style, file;
+    int32_t index = 0;
+    bool bold = false, italic = false;
+    uint16_t protection = 0;
+    bool protectionRead = false;
+};
+
+struct PDETextRun {
+    PDEObject font = nullptr; // referenced
+    std::string codes;        // encoded text (simple runs)
+    std::vector<PDEGlyphRecord> glyphs;
+    bool glyphRun = false;
+    bool hasGState = false;
+    PDEGraphicState gs; // its colour spaces and ext. state referenced
+    PDETextState ts;
+    FixedMatrix matrix;
+};
 
 struct PDEObjectRec {
     int32_t kind = PDEUnknownType;
@@ -43,6 +66,10 @@ struct PDEObjectRec {
     std::string family;
     int32_t comps = 0;
 
+    // Texts and fonts.
+    std::vector<PDETextRun> runs;
+    std::shared_ptr<viewerpdf::FontData> fontData;
+
     // Pass-through: the page's former contents and resources.
     std::vector<QPDFObjectHandle> oldContents;
     QPDFObjectHandle oldResources;
@@ -61,6 +88,21 @@ bool IsElementKind(int32_t kind);
 // Writes a content object into a page: its content stream (or streams, when
 // the page's former content is kept) and its resources.
 void WriteContentToPage(hostsdk::PDPageRec& page, hostsdk::PDEObjectRec& content);
+
+// The font object of a font in a document, made on first use; refreshed
+// with the widths and ToUnicode entries of the codes used so far.
+QPDFObjectHandle FontObjectFor(hostsdk::PDEObjectRec& font, hostsdk::CosDocRec& doc,
+                               const std::vector<uint32_t>& codes);
+void ReleaseFontData(hostsdk::PDEObjectRec& font);
+void EmbedFontNow(hostsdk::PDEObjectRec& font, hostsdk::CosDocRec& doc);
+bool FontIsMultiByte(hostsdk::PDEObjectRec& font);
+int32_t FontCodeWidth(hostsdk::PDEObjectRec& font, uint32_t code);
+// The codes of an encoded text: one byte each, or two (high byte first).
+std::vector<uint32_t> CodesOf(hostsdk::PDEObjectRec& font, const std::string& codes);
+// The advance of codes in thousandths of the text size.
+double CodesWidth(hostsdk::PDEObjectRec& font, const std::string& codes);
+hostsdk::PDEFont NewFont(hostsdk::PDSysFontRec& sys, uint32_t flags, const std::string& encoding);
+std::string EncodeText(hostsdk::PDEObjectRec& font, const std::u16string& text);
 
 // Number formatting of content streams: the C locale, at most five decimals.
 std::string FormatNumber(double value);

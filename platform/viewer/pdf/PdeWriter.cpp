@@ -205,9 +205,12 @@ private:
 
     void WriteGState(const PDEObjectRec& e)
     {
-        if (!e.hasGState)
-            return;
-        const PDEGraphicState& gs = e.gs;
+        if (e.hasGState)
+            WriteGState(e.gs);
+    }
+
+    void WriteGState(const PDEGraphicState& gs)
+    {
         if (gs.flags & PDEGSExtGState) {
             auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
             Out() += Name("ExtGState", "VxGS", egs.cos, &egs) + " gs\n";
@@ -333,12 +336,71 @@ private:
         case PDEClipType:
             break; // a clip on its own paints nothing
         case PDETextType:
-            Fail(ErrPdfBadObject, "text elements are not supported by this viewer yet");
+            WriteText(e);
+            break;
         default:
             Fail(ErrPdfBadObject, "not a content element");
         }
         if (ocWrap)
             Out() += "EMC\n";
+    }
+
+    static std::string Hex(const std::vector<uint32_t>& codes, bool twoBytes)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string out = "<";
+        for (uint32_t c : codes) {
+            if (twoBytes) {
+                out += digits[(c >> 12) & 0xF];
+                out += digits[(c >> 8) & 0xF];
+            }
+            out += digits[(c >> 4) & 0xF];
+            out += digits[c & 0xF];
+        }
+        return out + ">";
+    }
+
+    void WriteText(PDEObjectRec& e)
+    {
+        Out() += "q\n";
+        WriteClip(e);
+        if (!IsIdentity(e.matrix))
+            Out() += MatrixText(e.matrix) + " cm\n";
+        Out() += "BT\n";
+        for (auto& run : e.runs) {
+            auto& font = PdeRef(run.font, PDEFontType);
+            const bool two = FontIsMultiByte(font);
+            std::vector<uint32_t> codes;
+            if (run.glyphRun)
+                for (const auto& g : run.glyphs)
+                    codes.push_back(g.code);
+            else
+                codes = CodesOf(font, run.codes);
+            if (run.hasGState)
+                WriteGState(run.gs);
+            const QPDFObjectHandle fontObj = FontObjectFor(font, m_page.doc->cos, codes);
+            Out() += Name("Font", "VxF", fontObj, &font) + " " + FormatFixed(run.ts.fontSize) + " Tf\n";
+            const PDETextState& ts = run.ts;
+            Out() += std::to_string(ts.renderMode) + " Tr\n";
+            if (ts.charSpacing != 0)
+                Out() += FormatFixed(ts.charSpacing) + " Tc\n";
+            if (ts.wordSpacing != 0)
+                Out() += FormatFixed(ts.wordSpacing) + " Tw\n";
+            if (ts.hScale != 100 * 0x10000)
+                Out() += FormatFixed(ts.hScale) + " Tz\n";
+            if (ts.rise != 0)
+                Out() += FormatFixed(ts.rise) + " Ts\n";
+            const FixedMatrix& m = run.matrix;
+            if (run.glyphRun) {
+                const std::string linear = FormatFixed(m.a) + " " + FormatFixed(m.b) + " " + FormatFixed(m.c) + " " +
+                                           FormatFixed(m.d) + " ";
+                for (const auto& g : run.glyphs)
+                    Out() += linear + Format(g.x, 4) + " " + Format(g.y, 4) + " Tm\n" + Hex({g.code}, two) + " Tj\n";
+            } else {
+                Out() += MatrixText(m) + " Tm\n" + Hex(codes, two) + " Tj\n";
+            }
+        }
+        Out() += "ET\nQ\n";
     }
 
     struct Names {

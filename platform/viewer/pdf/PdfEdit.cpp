@@ -5,6 +5,7 @@
 #include "PdfTables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace hostsdk;
@@ -36,6 +37,14 @@ void ReleasePde(PDEObject obj)
     }
     for (PDEObject child : obj->children)
         ReleasePde(child);
+    for (auto& run : obj->runs) {
+        ReleasePde(run.font);
+        if (run.hasGState) {
+            ReleasePde(run.gs.fill.space);
+            ReleasePde(run.gs.stroke.space);
+            ReleasePde(run.gs.extGState);
+        }
+    }
     ReleasePde(obj->smask);
     ReleasePde(obj->content);
     delete obj;
@@ -200,6 +209,50 @@ void CheckPathData(const Fixed* data, int32_t count)
     }
 }
 
+void CheckGState(const PDEGraphicState& gs)
+{
+    if (gs.flags & PDEGSFillColor)
+        PdeRef(gs.fill.space, PDEColorSpaceType);
+    if (gs.flags & PDEGSStrokeColor)
+        PdeRef(gs.stroke.space, PDEColorSpaceType);
+    if (gs.flags & PDEGSExtGState)
+        PdeRef(gs.extGState, PDEExtGStateType);
+    Require(gs.dash.count >= 0 && gs.dash.count <= 11, ErrPdfBadParameter, "bad dash count");
+}
+
+void AddRun(PDEText text, int32_t afterIndex, PDETextRun run, PDEFont font, const PDEGraphicState* gs,
+            const PDETextState* ts, const FixedMatrix* matrix)
+{
+    auto& t = PdeRef(text, PDETextType);
+    PdeRef(font, PDEFontType);
+    Require(afterIndex >= -1 && afterIndex < static_cast<int32_t>(t.runs.size()), ErrPdfBadParameter,
+            "run index out of range");
+    if (gs != nullptr) {
+        CheckGState(*gs);
+        run.gs = *gs;
+        run.hasGState = true;
+        AcquirePde(gs->fill.space);
+        AcquirePde(gs->stroke.space);
+        AcquirePde(gs->extGState);
+    }
+    if (ts != nullptr) {
+        Require(ts->renderMode >= 0 && ts->renderMode <= 7, ErrPdfBadParameter, "unknown text render mode");
+        run.ts = *ts;
+    }
+    if (matrix != nullptr)
+        run.matrix = *matrix;
+    AcquirePde(font);
+    run.font = font;
+    t.runs.insert(t.runs.begin() + (afterIndex + 1), std::move(run));
+}
+
+PDETextRun& RunRef(PDEText text, int32_t index)
+{
+    auto& t = PdeRef(text, PDETextType);
+    Require(index >= 0 && index < static_cast<int32_t>(t.runs.size()), ErrPdfBadParameter, "run index out of range");
+    return t.runs[static_cast<size_t>(index)];
+}
+
 QPDFObjectHandle ExtGStateDict(PDEExtGState gs)
 {
     return PdeRef(gs, PDEExtGStateType).cos;
@@ -255,13 +308,7 @@ const PDFEditWriteTable kWrite = {
             auto& e = ElemRef(elem);
             Require(e.kind == PDEPathType || e.kind == PDEImageType || e.kind == PDETextType,
                     ErrPdfBadObject, "this element has no graphic state");
-            if (gs->flags & PDEGSFillColor)
-                PdeRef(gs->fill.space, PDEColorSpaceType);
-            if (gs->flags & PDEGSStrokeColor)
-                PdeRef(gs->stroke.space, PDEColorSpaceType);
-            if (gs->flags & PDEGSExtGState)
-                PdeRef(gs->extGState, PDEExtGStateType);
-            Require(gs->dash.count >= 0 && gs->dash.count <= 11, ErrPdfBadParameter, "bad dash count");
+            CheckGState(*gs);
             CopyGState(e, *gs);
         });
     },
@@ -475,6 +522,59 @@ const PDFEditWriteTable kWrite = {
         });
     },
 
+    /*FontCreateFromSysFont*/
+    [](PDSysFont sysFont, uint32_t flags, const char* encoding) -> PDEFont {
+        return Guarded([&] {
+            Require(sysFont != nullptr, ErrPdfBadParameter, "no installed font");
+            return NewFont(*sysFont, flags, encoding ? encoding : "WinAnsiEncoding");
+        });
+    },
+    /*FontEmbedNow*/
+    [](PDEFont font, CosDoc doc) {
+        Guarded([&] {
+            Require(doc != nullptr, ErrPdfBadParameter, "no document");
+            EmbedFontNow(PdeRef(font, PDEFontType), *doc);
+        });
+    },
+    /*FontEncodeText*/
+    [](PDEFont font, ASText text, int32_t* length) -> char* {
+        return Guarded([&] {
+            const std::string codes = EncodeText(PdeRef(font, PDEFontType), text ? text->text : u"");
+            auto* out = static_cast<char*>(std::malloc(codes.size() + 1));
+            Require(out != nullptr, ErrPdfGeneral, "out of memory");
+            std::memcpy(out, codes.data(), codes.size());
+            out[codes.size()] = 0;
+            if (length)
+                *length = static_cast<int32_t>(codes.size());
+            return out;
+        });
+    },
+    /*TextCreate*/ []() -> PDEText { return Guarded([] { return NewPde(PDETextType); }); },
+    /*TextAddRun*/
+    [](PDEText text, int32_t afterIndex, const char* codes, int32_t length, PDEFont font, const PDEGraphicState* gs,
+       const PDETextState* ts, const FixedMatrix* matrix) {
+        Guarded([&] {
+            Require(length >= 0 && (codes != nullptr || length == 0), ErrPdfBadParameter, "no codes");
+            PDETextRun run;
+            run.codes.assign(codes, static_cast<size_t>(length));
+            Require(!(font && font->kind == PDEFontType && font->fontData && FontIsMultiByte(*font)) ||
+                        length % 2 == 0,
+                    ErrPdfBadParameter, "a two-byte font takes an even number of bytes");
+            AddRun(text, afterIndex, std::move(run), font, gs, ts, matrix);
+        });
+    },
+    /*TextAddGlyphs*/
+    [](PDEText text, int32_t afterIndex, const PDEGlyphRecord* glyphs, int32_t count, PDEFont font,
+       const PDEGraphicState* gs, const PDETextState* ts, const FixedMatrix* matrix) {
+        Guarded([&] {
+            Require(count >= 0 && (glyphs != nullptr || count == 0), ErrPdfBadParameter, "no glyphs");
+            PDETextRun run;
+            run.glyphRun = true;
+            run.glyphs.assign(glyphs, glyphs + count);
+            AddRun(text, afterIndex, std::move(run), font, gs, ts, matrix);
+        });
+    },
+
     /*ExtGStateCreateNew*/
     [](CosDoc doc) -> PDEExtGState {
         return Guarded([&] {
@@ -592,6 +692,43 @@ const PDFEditReadTable kRead = {
             return s.cosDoc->Wrap(s.space);
         });
     },
+    /*FontIsMultiByte*/
+    [](PDEFont font) -> bool { return Guarded([&] { return FontIsMultiByte(PdeRef(font, PDEFontType)); }); },
+    /*FontGetCodeWidth*/
+    [](PDEFont font, uint32_t code) -> int32_t {
+        return Guarded([&] { return FontCodeWidth(PdeRef(font, PDEFontType), code); });
+    },
+    /*TextGetNumRuns*/
+    [](PDEText text) -> int32_t {
+        return Guarded([&] { return static_cast<int32_t>(PdeRef(text, PDETextType).runs.size()); });
+    },
+    /*TextRunGetMatrix*/
+    [](PDEText text, int32_t run, FixedMatrix* matrix) {
+        Guarded([&] {
+            Require(matrix != nullptr, ErrPdfBadParameter, "no matrix");
+            *matrix = RunRef(text, run).matrix;
+        });
+    },
+    /*TextRunGetAdvance*/
+    [](PDEText text, int32_t index, Fixed* dx, Fixed* dy) {
+        Guarded([&] {
+            auto& run = RunRef(text, index);
+            double width = 0; // in text space units of the run's font size
+            if (run.glyphRun) {
+                for (const auto& g : run.glyphs)
+                    width += FontCodeWidth(*run.font, g.code);
+            } else {
+                width = CodesWidth(*run.font, run.codes);
+            }
+            const double size = FromFixed(run.ts.fontSize);
+            const double tx = width / 1000.0 * size * FromFixed(run.ts.hScale) / 100.0;
+            if (dx)
+                *dx = ToFixed(FromFixed(run.matrix.a) * tx);
+            if (dy)
+                *dy = ToFixed(FromFixed(run.matrix.b) * tx);
+        });
+    },
+    /*TextRunGetFont*/ [](PDEText text, int32_t run) -> PDEFont { return Guarded([&] { return RunRef(text, run).font; }); },
 };
 
 PDPageRec& PageRef(PDPage page)

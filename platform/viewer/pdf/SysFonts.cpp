@@ -1,6 +1,6 @@
 // Installed fonts ("PDSysFont"), listed once through fontconfig.
 
-#include "PdfModel.h"
+#include "PdeModel.h"
 #include "PdfTables.h"
 
 #include <fontconfig/fontconfig.h>
@@ -13,18 +13,6 @@
 #include <vector>
 
 using namespace hostsdk;
-
-namespace hostsdk {
-
-struct PDSysFontRec {
-    std::string psName, family, style, file;
-    int32_t index = 0;
-    bool bold = false, italic = false;
-    uint16_t protection = 0;
-    bool protectionRead = false;
-};
-
-} // namespace hostsdk
 
 namespace viewerpdf {
 namespace {

@@ -462,3 +462,112 @@ TEST(PdfContent, WrongUseOfElementsFailsWithAHostError)
     Model().DocClose(other);
     Model().DocClose(doc);
 }
+
+TEST(PdfContent, TextRunsAndGlyphRunsWriteEmbeddedFontsThatExtractAsTheirText)
+{
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("text.pdf").string();
+    PDSysFontAttrs ask;
+    ask.name = "DejaVuSans";
+    PDSysFont face = SysFont().FindSysFont(&ask, 0);
+    ASSERT_NE(face, nullptr) << "the DejaVu fonts are installed for the tests";
+    {
+        PDDoc out = Model().DocCreate();
+        PDPage sheet = Model().DocCreatePage(out, -1, Rect(0, 0, 400, 200));
+        PDEContent content = PageContent().PageAcquirePDEContent(sheet, nullptr);
+        PDEColorSpace cmyk = EditW().ColorSpaceCreateFromName("DeviceCMYK");
+        PDEGraphicState gs;
+        gs.fill.space = cmyk;
+        gs.fill.value.comps[3] = 0x10000; // black
+        gs.flags = PDEGSFillColor;
+        PDETextState ts;
+
+        // A simple run: one byte a character in WinAnsiEncoding.
+        PDEFont simple = EditW().FontCreateFromSysFont(face, PDEFontEmbed | PDEFontWillSubset, "WinAnsiEncoding");
+        EXPECT_FALSE(EditR().FontIsMultiByte(simple));
+        ASText words = Extra().TextFromUtf8("Sheet 1 \xC3\xA4");
+        int32_t len = 0;
+        char* codes = EditW().FontEncodeText(simple, words, &len);
+        Extra().TextDestroy(words);
+        EXPECT_EQ(std::string(codes, len), "Sheet 1 \xE4");
+        PDEText text = EditW().TextCreate();
+        FixedMatrix at = Matrix(20, 0, 0, 20, 30, 150); // 20 pt text at (30, 150)
+        EditW().TextAddRun(text, PDEBeforeFirst, codes, len, simple, &gs, &ts, &at);
+        std::free(codes);
+        // The run's advance: the widths of its codes at 20 pt, in user space.
+        Fixed dx = 0, dy = 0;
+        EditR().TextRunGetAdvance(text, 0, &dx, &dy);
+        int32_t thousandths = 0;
+        for (unsigned char c : std::string("Sheet 1 \xE4"))
+            thousandths += EditR().FontGetCodeWidth(simple, c);
+        EXPECT_NEAR(dx / 65536.0, thousandths * 20 / 1000.0, 0.01);
+        EXPECT_EQ(dy, 0);
+        EditW().ContentAddElem(content, PDEBeforeFirst, text);
+        EditW().ObjectRelease(text);
+
+        // A glyph run: Identity-H codes (glyph ids) placed one by one.
+        PDEFont wide = EditW().FontCreateFromSysFont(face, PDEFontEmbed | PDEFontEncodeByGID | PDEFontCreateToUnicode,
+                                                     "Identity-H");
+        EXPECT_TRUE(EditR().FontIsMultiByte(wide));
+        ASText czech = Extra().TextFromUtf8("\xC5\xBDlu\xC5\xA5"); // Žluť
+        codes = EditW().FontEncodeText(wide, czech, &len);
+        Extra().TextDestroy(czech);
+        ASSERT_EQ(len, 8);
+        std::vector<PDEGlyphRecord> glyphs;
+        double x = 30;
+        for (int i = 0; i < len; i += 2) {
+            PDEGlyphRecord g;
+            g.code = (static_cast<unsigned char>(codes[i]) << 8) | static_cast<unsigned char>(codes[i + 1]);
+            EXPECT_NE(g.code, 0u);
+            g.x = x;
+            g.y = 60;
+            x += EditR().FontGetCodeWidth(wide, g.code) * 20 / 1000.0;
+            glyphs.push_back(g);
+        }
+        std::free(codes);
+        PDEText glyphText = EditW().TextCreate();
+        FixedMatrix size20 = Matrix(20, 0, 0, 20, 0, 0);
+        EditW().TextAddGlyphs(glyphText, PDEBeforeFirst, glyphs.data(), static_cast<int32_t>(glyphs.size()), wide,
+                              &gs, &ts, &size20);
+        EditW().ContentAddElem(content, 0, glyphText);
+        EditW().ObjectRelease(glyphText);
+
+        PageContent().PageSetPDEContent(sheet, nullptr);
+        EditW().FontEmbedNow(simple, Model().DocGetCosDoc(out));
+        EditW().FontEmbedNow(wide, Model().DocGetCosDoc(out));
+        EditW().ObjectRelease(simple);
+        EditW().ObjectRelease(wide);
+        EditW().ObjectRelease(cmyk);
+        PageContent().PageReleasePDEContent(sheet, nullptr);
+        Model().PageRelease(sheet);
+        Path path(target);
+        PDDocSaveParams params;
+        params.path = path.get();
+        Model().DocSave(out, &params);
+        Model().DocClose(out);
+    }
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    Path path(target);
+    PDDoc back = Model().DocOpen(path.get(), false);
+    PDPage page = Model().DocAcquirePage(back, 0);
+    const std::string text = PageContentText(page);
+    EXPECT_NE(text.find("BT\n0 0 0 1 k\n/VxF1 1 Tf\n0 Tr\n20 0 0 20 30 150 Tm\n<5368656574203120E4> Tj\nET"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Count(text, "/VxF2 1 Tf"), 1) << text;
+    EXPECT_EQ(Count(text, " Tj\n"), 5) << text;
+    EXPECT_NE(text.find("20 0 0 20 30 60 Tm\n<"), std::string::npos) << text;
+    Model().PageRelease(page);
+    Model().DocClose(back);
+
+    // Both fonts are embedded, and the text reads back as it was given.
+    const auto fonts = pdftest::Run("pdffonts " + Quote(target));
+    EXPECT_EQ(Count(fonts.output, "DejaVuSans"), 2) << fonts.output;
+    EXPECT_EQ(Count(fonts.output, " yes yes "), 0) << "no subset tags are claimed: " << fonts.output;
+    EXPECT_NE(fonts.output.find("CID TrueType"), std::string::npos) << fonts.output;
+    const auto extracted = pdftest::Run("pdftotext -layout " + Quote(target) + " -");
+    EXPECT_NE(extracted.output.find("Sheet 1 \xC3\xA4"), std::string::npos) << extracted.output;
+    EXPECT_NE(extracted.output.find("\xC5\xBDlu\xC5\xA5"), std::string::npos) << extracted.output;
+}
