@@ -1,0 +1,489 @@
+#include "Krizky.h"
+
+#include "../core/DrawTestSupport.h"
+#include "CustomMark.h"
+#include "CustomMarkPdf.h"
+#include "CustomMarkRects.h"
+#include "DataProstredi.h"
+#include "LengthUnit.h"
+#include "MarkCommands.h"
+#include "Montaz.h"
+#include "MontazView.h"
+#include "RecordingCommandSink.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/ffile.h>
+
+// Custom marks of a sheet side on a sheet of 300 x 200 mm with two
+// positions of 100 x 50 mm at (20, 30) and (150, 30). Lengths are
+// millimetres, line widths points; every expected value is worked out
+// from the frames and offsets by hand.
+namespace
+{
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
+
+Barva Black()
+{
+    return Barva(0.0, 0.0, 0.0, 1.0);
+}
+
+class CustomMarkDrawingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        montaz = std::make_unique<Montaz>(&document, 1, 0, nullptr);
+        Montaz& m = *montaz;
+        m.positions.Clear();
+        AddPosition(FRect(20, 30, 100, 50));
+        AddPosition(FRect(150, 30, 100, 50));
+        m.sheetrect = FRect(0, 0, 300, 200);
+        m.sheets.SetSheetCount(1);
+        Marks().markson = true;
+        Marks().custmarkson = true;
+    }
+
+    void AddPosition(const FRect& rect)
+    {
+        Pozice p;
+        p.posleft = rect.x;
+        p.postop = rect.y;
+        p.poswidth = rect.width;
+        p.posheight = rect.height;
+        montaz->positions.Add(p);
+    }
+
+    Krizky& Marks() { return montaz->GetKrizky(); }
+
+    // A mark anchored at the near edges of its frame by the offsets.
+    CustomMark& Add(int kind, double offsetX, double offsetY, bool onSheet = true)
+    {
+        CustomMark mark(kind, UnitMillimetre, UnitPoint);
+        mark.anchorH = CustomMark::AnchorNear;
+        mark.anchorV = CustomMark::AnchorNear;
+        mark.offsetX = offsetX;
+        mark.offsetY = offsetY;
+        mark.fillColour = Black();
+        mark.outlineColour = Barva(ColourKindNone);
+        if (onSheet)
+            mark.positions.SetOnSheet();
+        else
+            mark.positions.SetOnPositions(true);
+        CustomMark& added = Marks().GetCustomMarks().AddMark(mark);
+        added.selected = false;
+        Marks().GetCustomMarks().UpdateSelectionSummary();
+        return added;
+    }
+
+    void Output(bool back, bool background = false, bool all = true)
+    {
+        wxBitmap bitmap(4, 4);
+        wxMemoryDC dc(bitmap);
+        Marks().DrawCustomMarks(InteractiveRequestor, &dc, nullptr, 1, back, false, 300.0, true,
+                                true, 1, montaz.get(), background, nullptr, all);
+    }
+
+    void Paint(drawtest::Canvas& canvas, const MontazView& view, bool back = false)
+    {
+        Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, back, false, 300.0,
+                                true, false, 1, montaz.get(), false, nullptr, true);
+    }
+
+    std::vector<const CommandData*> Commands(int code, int shape = -1)
+    {
+        std::vector<const CommandData*> out;
+        for (const auto& e : sink.Entries())
+            if (e.code == code && (shape < 0 || e.record->kind == shape))
+                out.push_back(e.record.get());
+        return out;
+    }
+
+    DataProstredi document{UnitMillimetre, UnitPoint, nullptr};
+    std::unique_ptr<Montaz> montaz;
+    RecordingCommandSink sink;
+    ScopedCommandQueue queue{&sink};
+};
+
+TEST_F(CustomMarkDrawingTest, PositionRotationCountsTheBackHalfTurn)
+{
+    Pozice& p = montaz->GetPosition(1);
+    p.posrotation = 1;
+    p.posrotback180 = true;
+    EXPECT_EQ(montaz->GetPositionRotation(1, false), 1);
+    EXPECT_EQ(montaz->GetPositionRotation(1, true), 3);
+    EXPECT_EQ(montaz->GetPositionRotation(-1, false), 0);
+    EXPECT_EQ(montaz->GetPositionRotation(2, true), 0);
+}
+
+TEST_F(CustomMarkDrawingTest, SheetSizedLineOnAPositionGrowsByItsLength)
+{
+    CustomMark& line = Add(CustomMark::KindLine, 0, 0, false);
+    line.subkind = CustomMark::SubkindHorizontal;
+    line.sizedToFrame = true;
+    line.width = 4.0;
+    line.selectedAt = 0;
+    line.selectedBack = false;
+    montaz->currentsheet = 0;
+    FRect rect;
+    GetMarkRectForCurrentSheet(rect, &line, *montaz, 0);
+    EXPECT_DOUBLE_EQ(rect.width, 104.0);
+    EXPECT_DOUBLE_EQ(rect.height, 0.0);
+    EXPECT_DOUBLE_EQ(rect.x, 20.0);
+    EXPECT_DOUBLE_EQ(rect.y, 30.0);
+    // The current sheet was brought to the first.
+    EXPECT_EQ(montaz->currentsheet, 1);
+}
+
+TEST_F(CustomMarkDrawingTest, OutputAnchorShiftsTheFrameByTheOffsetsTowardsTheAnchor)
+{
+    CustomMark& text = Add(CustomMark::KindText, 5, 7);
+    const FRect frame(10, 20, 100, 50);
+    struct Case
+    {
+        int anchorH;
+        int anchorV;
+        int inheritedTurn;
+        FRect expected;
+    };
+    const Case cases[] = {
+        {CustomMark::AnchorNear, CustomMark::AnchorNear, 0, FRect(15, 27, 100, 50)},
+        {CustomMark::AnchorFar, CustomMark::AnchorFar, 0, FRect(5, 13, 100, 50)},
+        // Centred: right and down by the offsets; a quarter turn swaps
+        // them and the centred column moves left.
+        {CustomMark::AnchorCentre, CustomMark::AnchorCentre, 0, FRect(15, 27, 100, 50)},
+        {CustomMark::AnchorCentre, CustomMark::AnchorCentre, 1, FRect(3, 25, 100, 50)},
+        {CustomMark::AnchorCentre, CustomMark::AnchorCentre, 2, FRect(5, 13, 100, 50)},
+    };
+    for (const Case& c : cases)
+    {
+        text.anchorH = c.anchorH;
+        text.anchorV = c.anchorV;
+        const FRect r = GetMarkOutputAnchor(frame, text, 1, *montaz, c.inheritedTurn, 0, false);
+        EXPECT_DOUBLE_EQ(r.x, c.expected.x) << c.anchorH << c.inheritedTurn;
+        EXPECT_DOUBLE_EQ(r.y, c.expected.y) << c.anchorV << c.inheritedTurn;
+        EXPECT_DOUBLE_EQ(r.width, 100.0);
+    }
+}
+
+TEST_F(CustomMarkDrawingTest, MarginGrowsTheTurnedBoundsOnEverySide)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 0, 0);
+    rect.rotation = 1;
+    FRect out;
+    // A quarter turn about the top-left corner: 30 x 15 becomes 15 x 30
+    // above the corner.
+    GetMarkRectWithMargin(out, rect, FRect(10, 50, 30, 15), 0.0, 0, false, 0, false);
+    EXPECT_NEAR(out.x, 10.0, 1e-9);
+    EXPECT_NEAR(out.y, 20.0, 1e-9);
+    EXPECT_NEAR(out.width, 15.0, 1e-9);
+    EXPECT_NEAR(out.height, 30.0, 1e-9);
+    GetMarkRectWithMargin(out, rect, FRect(10, 50, 30, 15), 2.0, 0, false, 0, false);
+    EXPECT_NEAR(out.x, 8.0, 1e-9);
+    EXPECT_NEAR(out.width, 19.0, 1e-9);
+}
+
+TEST_F(CustomMarkDrawingTest, NothingIsDrawnOrStoredWhileTheMarksAreOff)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 10, 20);
+    rect.width = 30;
+    rect.height = 15;
+    Marks().custmarkson = false;
+    Output(false);
+    EXPECT_EQ(sink.Count(), 0u);
+    EXPECT_DOUBLE_EQ(rect.positions.GetRect(-1, false).width, 0.0);
+    Marks().custmarkson = true;
+    Marks().markson = false;
+    Output(false);
+    EXPECT_EQ(sink.Count(), 0u);
+}
+
+TEST_F(CustomMarkDrawingTest, RectangleIsQueuedAtItsAnchorAndMirroredOnTheBack)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 10, 20);
+    rect.width = 30;
+    rect.height = 15;
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_DOUBLE_EQ(shapes[0]->point.x, 10.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->point.y, 20.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->values[0], 30.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->values[1], 15.0);
+    // The rectangle was stored for the sheet's front.
+    const FRect stored = rect.positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.x, 10.0);
+    EXPECT_DOUBLE_EQ(stored.width, 30.0);
+
+    sink.Entries().clear();
+    Output(true);
+    shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 1u);
+    // Mirrored across the sheet width of 300.
+    EXPECT_DOUBLE_EQ(shapes[0]->point.x, 290.0);
+    EXPECT_EQ(shapes[0]->byteA, 1);
+}
+
+TEST_F(CustomMarkDrawingTest, OutputSkipsNonPrintableMarksAndTheOtherLayer)
+{
+    CustomMark& hidden = Add(CustomMark::KindRectangle, 10, 20);
+    hidden.outputFlags = CustomMark::OutputNonPrintable;
+    CustomMark& background = Add(CustomMark::KindRectangle, 50, 20);
+    background.onBackground = true;
+    Output(false, false, false);
+    EXPECT_EQ(sink.Count(), 0u);
+    Output(false, true, false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_DOUBLE_EQ(shapes[0]->point.x, 50.0);
+}
+
+TEST_F(CustomMarkDrawingTest, PositionMarksAreDrawnAtEveryPosition)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 5, 6, false);
+    rect.width = 10;
+    rect.height = 10;
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_DOUBLE_EQ(shapes[0]->point.x, 25.0);
+    EXPECT_DOUBLE_EQ(shapes[1]->point.x, 155.0);
+    EXPECT_DOUBLE_EQ(shapes[1]->point.y, 36.0);
+}
+
+TEST_F(CustomMarkDrawingTest, TextMarkIsSentWithItsOutputAnchorAndSize)
+{
+    CustomMark& text = Add(CustomMark::KindText, 12, 8);
+    text.text = wxS("ABC");
+    text.height = 14.0;
+    text.SetFontName(wxS("DejaVu Sans"));
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeText);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0]->path, wxS("ABC"));
+    EXPECT_DOUBLE_EQ(shapes[0]->values[0], 14.0);
+    // The sheet frame moved right and down by the offsets.
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.x, 12.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.y, 8.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.width, 300.0);
+    EXPECT_EQ(shapes[0]->intB, 1);
+    // Measured too: the placed rectangle is about three letters of 14 pt
+    // (4.9 mm high with its line) and stands at the anchor.
+    const FRect stored = text.positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.x, 12.0);
+    EXPECT_DOUBLE_EQ(stored.y, 8.0);
+    EXPECT_GT(stored.width, 5.0);
+    EXPECT_LT(stored.width, 20.0);
+    EXPECT_GT(stored.height, 4.0);
+    EXPECT_LT(stored.height, 8.0);
+}
+
+TEST_F(CustomMarkDrawingTest, EmptyTextSendsNothing)
+{
+    CustomMark& text = Add(CustomMark::KindText, 12, 8);
+    text.text = wxString();
+    Output(false);
+    EXPECT_TRUE(Commands(CmdDrawMark, MarkShapeText).empty());
+}
+
+TEST_F(CustomMarkDrawingTest, NumberMarkSendsItsNumberOnBothSides)
+{
+    CustomMark& number = Add(CustomMark::KindNumber, 3, 4);
+    number.height = 10.0;
+    number.SetFontName(wxS("DejaVu Sans"));
+    number.recordTable.SetValue(42, 1, -1, false);
+    number.recordTable.SetValue(43, 1, -1, true);
+    Output(false);
+    Output(true);
+    auto shapes = Commands(CmdDrawMark, MarkShapeText);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_TRUE(shapes[0]->path.Contains(wxS("42"))) << shapes[0]->path;
+    EXPECT_TRUE(shapes[1]->path.Contains(wxS("43"))) << shapes[1]->path;
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.x, 3.0);
+    // On the back the anchor rectangle mirrors: 300 - (3 + 300).
+    EXPECT_DOUBLE_EQ(shapes[1]->rect2.x, -3.0);
+}
+
+TEST_F(CustomMarkDrawingTest, SideMarkIsQueuedOnceWithItsRectangle)
+{
+    CustomMark& side = Add(CustomMark::KindSide, 40, 0);
+    side.subkind = CustomMark::SubkindShortOutline;
+    side.width = 4.0;
+    side.height = 20.0;
+    Output(false);
+    ASSERT_EQ(sink.Count(), 1u);
+    const CommandData& command = *sink.Entries()[0].record;
+    EXPECT_EQ(sink.Entries()[0].code, CmdDrawMark);
+    EXPECT_DOUBLE_EQ(command.point.x, 40.0);
+    EXPECT_DOUBLE_EQ(command.rect2.width, 4.0);
+    EXPECT_DOUBLE_EQ(command.rect2.height, 20.0);
+}
+
+TEST_F(CustomMarkDrawingTest, ColourStripRepeatsTheSheetColoursAlongItsFrame)
+{
+    // A sheet without pages uses the four process colours: 300 - 2 x 10 =
+    // 280 mm of groups of four 5 mm patches give 14 groups, 56 patches from
+    // x = 10 in cyan, magenta, yellow, black order.
+    CustomMark& strip = Add(CustomMark::KindStrip, 10, 5);
+    strip.subkind = 0;
+    strip.width = 5.0;
+    Output(false);
+    auto patches = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(patches.size(), 56u);
+    EXPECT_DOUBLE_EQ(patches[0]->point.x, 10.0);
+    EXPECT_DOUBLE_EQ(patches[0]->point.y, 5.0);
+    EXPECT_DOUBLE_EQ(patches[55]->point.x, 285.0);
+    EXPECT_DOUBLE_EQ(patches[0]->colour2->c, 1.0);
+    EXPECT_DOUBLE_EQ(patches[1]->colour2->m, 1.0);
+    EXPECT_DOUBLE_EQ(patches[3]->colour2->k, 1.0);
+    const FRect stored = strip.positions.GetRect(-1, false);
+    EXPECT_NEAR(stored.x, 10.0, 1e-9);
+    EXPECT_NEAR(stored.width, 280.0, 1e-9);
+    EXPECT_NEAR(stored.height, 5.0, 1e-9);
+}
+
+TEST_F(CustomMarkDrawingTest, SpotStripWithoutSpotsIsDashedOnScreenAndAbsentFromOutput)
+{
+    CustomMark& strip = Add(CustomMark::KindStrip, 10, 5);
+    strip.subkind = 3;
+    strip.width = 10.0;
+    Output(false);
+    EXPECT_TRUE(Commands(CmdDrawMark).empty());
+    // One none patch per repeat: 280 / 10 = 28 patches.
+    EXPECT_NEAR(strip.positions.GetRect(-1, false).width, 280.0, 1e-9);
+
+    MontazView view(UnitMillimetre);
+    drawtest::Canvas canvas(400, 300);
+    Paint(canvas, view);
+    const wxImage image = canvas.Image();
+    // The first patch, 10 to 20 across and 5 to 15 down, is outlined
+    // 0.25 mm inside its square and empty in the middle.
+    const wxRect ink = drawtest::InkBox(image, wxRect(8, 3, 14, 14));
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.x, 9);
+    EXPECT_LE(ink.GetRight(), 21);
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 15, 10)));
+}
+
+TEST_F(CustomMarkDrawingTest, CustomPageInTheRightCornerCountsFromTheRightEdge)
+{
+    TempFolder folder;
+    const wxString path = folder.Path() + wxS("/page.pdf");
+    {
+        wxFFile file(path, wxS("wb"));
+        file.Write(wxS("%PDF-1.4\n"));
+    }
+    Krizky& marks = Marks();
+    marks.custpdfon = true;
+    marks.custpdfcorner = 1;
+    marks.custpdfdistx = 50;
+    marks.custpdfdisty = 10;
+    marks.custompage.SetFilePath(path);
+    marks.custompage.contentBox = FRect(0, 0, 100, 80);
+    marks.DrawCustomPdf(InteractiveRequestor, nullptr, nullptr, nullptr, false, false, 500.0,
+                        false, true, FRect(0, 0, 500, 300));
+    auto placed = Commands(CmdPlacePage);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_DOUBLE_EQ(placed[0]->point.x, 350.0);
+    EXPECT_DOUBLE_EQ(placed[0]->point.y, 10.0);
+    EXPECT_EQ(placed[0]->path, path);
+
+    // Its file gone, nothing is placed.
+    sink.Entries().clear();
+    wxRemoveFile(path);
+    marks.DrawCustomPdf(InteractiveRequestor, nullptr, nullptr, nullptr, false, false, 500.0,
+                        false, true, FRect(0, 0, 500, 300));
+    EXPECT_TRUE(Commands(CmdPlacePage).empty());
+}
+
+TEST_F(CustomMarkDrawingTest, QuarterTurnedPageOnTheBackMovesLeftByItsWidth)
+{
+    CPdfPage page;
+    page.SetFilePath(wxS("missing.pdf"));
+    MontazView view(UnitMillimetre);
+    view.scale = 1.0;
+    view.gap = 20;
+    drawtest::Canvas canvas(800, 300);
+    PdfPageDraw draw;
+    draw.dc = &canvas.dc();
+    draw.view = &view;
+    draw.page = &page;
+    draw.rect = FRect(10, 10, 40, 60);
+    draw.back = true;
+    draw.sheetWidth = 300;
+    draw.turn = 1;
+    Marks().drawpreview = true;
+    EXPECT_TRUE(Marks().DrawPdfPage(draw));
+    auto previews = Commands(CmdRenderPreview);
+    ASSERT_EQ(previews.size(), 1u);
+    // 2 x 300 + 20 - 10 = 610 is the mirrored left edge; moved left by 40.
+    EXPECT_DOUBLE_EQ(previews[0]->rect1.x, 570.0);
+    EXPECT_DOUBLE_EQ(previews[0]->rect1.width, 40.0);
+
+    // Previews off: a grey placeholder, and the missing file answers false.
+    Marks().drawpreview = false;
+    sink.Entries().clear();
+    draw.back = false;
+    EXPECT_FALSE(Marks().DrawPdfPage(draw));
+    const wxImage image = canvas.Image();
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(image, 30, 40)));
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 80, 40)));
+}
+
+TEST_F(CustomMarkDrawingTest, CanvasShowsRectangleAndTextWhereTheirRectanglesSay)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 10, 20);
+    rect.width = 30;
+    rect.height = 15;
+    CustomMark& text = Add(CustomMark::KindText, 100, 100);
+    text.text = wxS("HHHH");
+    text.height = 40.0;
+    text.SetFontName(wxS("DejaVu Sans"));
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(700, 450);
+    Paint(canvas, view);
+    const wxImage image = canvas.Image();
+    // The rectangle covers pixels 20 to 80 across and 40 to 70 down.
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(image, 50, 55)));
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 15, 55)));
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 85, 55)));
+    // The text's ink lies inside its stored rectangle, which starts at
+    // (200, 200) pixels.
+    const FRect stored = text.positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.x, 100.0);
+    EXPECT_DOUBLE_EQ(stored.y, 100.0);
+    const wxRect ink = drawtest::InkBox(image, wxRect(150, 150, 500, 290));
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.x, 200);
+    EXPECT_GE(ink.y, 200);
+    EXPECT_LE(ink.GetRight(), static_cast<int>(200 + stored.width * 2) + 1);
+    EXPECT_LE(ink.GetBottom(), static_cast<int>(200 + stored.height * 2) + 1);
+    // Four capitals of 40 pt fill most of the measured width.
+    EXPECT_GT(ink.width, stored.width * 2 * 0.8);
+}
+
+TEST_F(CustomMarkDrawingTest, SelectedMarksLeaveTheirFramesOnTheCanvasOnly)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 10, 20);
+    rect.width = 30;
+    rect.height = 15;
+    rect.selected = true;
+    Marks().GetCustomMarks().UpdateSelectionSummary();
+    Output(false);
+    EXPECT_TRUE(Marks().selectionframes.empty());
+    MontazView view(UnitMillimetre);
+    drawtest::Canvas canvas(400, 300);
+    Paint(canvas, view);
+    ASSERT_EQ(Marks().selectionframes.size(), 1u);
+    const SelectionFrame& frame = Marks().selectionframes[0];
+    EXPECT_EQ(frame.placement, -1);
+    EXPECT_DOUBLE_EQ(frame.frame.x, 10.0);
+    EXPECT_DOUBLE_EQ(frame.drawn.width, 30.0);
+    EXPECT_TRUE(frame.showCoordinates);
+}
+
+} // namespace
