@@ -3,6 +3,7 @@
 // the palette fields.
 
 #include "KrizkyCommands.h"
+#include "CustomMarkCommands.h"
 #include "DataProstredi.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -161,8 +162,7 @@ constexpr int LastKindColourId = 6632;
 // state is compared before them.
 bool IsUnconditionalId(int id)
 {
-    return id == 6512 || id == 6519 || id == 7004 || id == 7005 || id == 7406 || id == 7407 ||
-           (id >= 7793 && id <= 7812) || id == 7825;
+    return IsUnconditionalCustomMarkId(id);
 }
 
 // Doubles of the palette fields.
@@ -339,15 +339,15 @@ bool Krizky::SetMarkKindOn(int id, bool on, bool freeLayout)
     return true;
 }
 
-bool Krizky::ExecuteCommand(int32_t /*threadId*/, int id, bool value, wxString& /*undoText*/,
-                            DataProstredi* /*document*/, Montaz& imposition)
+bool Krizky::ExecuteCommand(int32_t threadId, int id, bool value, wxString& undoText,
+                            DataProstredi* document, Montaz& imposition)
 {
     const bool freeLayout = imposition.IsFreeLayout();
-    // The custom-mark ids belong to the custom marks' own commands.
-    if (IsUnconditionalId(id))
+    if (!IsUnconditionalId(id) && GetCommandCheck(id, freeLayout) == value)
         return false;
-    if (GetCommandCheck(id, freeLayout) == value)
-        return false;
+    if (IsCustomMarkCommandId(id))
+        return ExecuteCustomMarkCommand(*this, threadId, id, value, undoText, document,
+                                        imposition);
     if (SetMarkKindOn(id, value, freeLayout))
         return true;
 
@@ -456,6 +456,10 @@ bool Krizky::ExecuteCommand(int32_t /*threadId*/, int id, bool value, wxString& 
 
 bool Krizky::GetCommandCheck(int id, bool freeLayout) const
 {
+    bool customMarkId = false;
+    const bool customChecked = GetCustomMarkCheck(*this, id, customMarkId);
+    if (customMarkId)
+        return customChecked;
     for (const KindSwitch& kind : KindSwitches)
     {
         if (id != kind.menuId && id != kind.paletteId && (kind.pageId == 0 || id != kind.pageId))

@@ -1,0 +1,72 @@
+#pragma once
+
+// The commands, checked states and values by which the palettes, menus and
+// canvas change the custom marks through the marks settings. Every entry
+// answers true exactly when the document changed, so that the caller
+// records an undo step for each change and for nothing else.
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+class CustomMarks;
+class DataProstredi;
+class Krizky;
+class Montaz;
+
+// The modifier keys held while a command runs.
+struct HeldKeys
+{
+    bool shift = false;
+    bool control = false;
+};
+
+// How the commands learn which modifier keys are held. Until the windows
+// hand their query down (and on any thread but the GUI thread) no key
+// counts as held.
+void SetHeldKeysQuery(HeldKeys (*query)());
+HeldKeys GetHeldKeys();
+
+// The ids of the custom marks that Krizky::ExecuteCommand hands on.
+bool IsCustomMarkCommandId(int id);
+// The ids that run whatever their checked state.
+bool IsUnconditionalCustomMarkId(int id);
+
+bool ExecuteCustomMarkCommand(Krizky& marks, int32_t threadId, int id, bool value,
+                              wxString& undoText, DataProstredi* document, Montaz& imposition);
+// Sets known false for ids that are not custom-mark ids.
+bool GetCustomMarkCheck(const Krizky& marks, int id, bool& known);
+
+// The values of custom-mark fields by id (CustomMarkValues.cpp); known
+// false for ids that are not custom-mark values.
+double GetCustomMarkDouble(const Krizky& marks, int id, bool* valid, bool& known);
+bool SetCustomMarkDouble(Krizky& marks, int32_t threadId, int id, double value,
+                         DataProstredi* document, Montaz& imposition, bool& known);
+bool GetCustomMarkInt(const Krizky& marks, int id, int* out, bool& known);
+bool SetCustomMarkInt(Krizky& marks, int32_t threadId, int id, int value, Montaz& imposition,
+                      bool& known);
+bool GetCustomMarkText(const Krizky& marks, int id, wxString& out, const Montaz* imposition,
+                       bool& known);
+bool SetCustomMarkText(Krizky& marks, int32_t threadId, int id, const wxString& text,
+                       Montaz* imposition, bool& known);
+
+// Watches the custom marks and the marks switches over one edit. Finish
+// gives every mark that changed its changed flag and answers whether
+// anything changed: marks added, removed, reordered, or any setting,
+// position, name, layer or background flag of a mark.
+class MarkChangeWatch
+{
+public:
+    explicit MarkChangeWatch(Krizky& marks);
+    MarkChangeWatch(const MarkChangeWatch&) = delete;
+    MarkChangeWatch& operator=(const MarkChangeWatch&) = delete;
+    ~MarkChangeWatch();
+
+    bool Finish();
+
+private:
+    struct Snapshot;
+    Krizky& marks;
+    std::unique_ptr<Snapshot> before;
+};
