@@ -401,8 +401,7 @@ const CosTable kCos = {
         return Guarded([&] {
             auto& r = ObjRef(obj);
             Require(r.obj.isName(), ErrPdfBadObject, "not a name");
-            r.text = r.obj.getName().substr(1);
-            return r.text.c_str();
+            return r.doc->names.insert(r.obj.getName().substr(1)).first->c_str();
         });
     },
     /*StringValue*/
@@ -410,10 +409,10 @@ const CosTable kCos = {
         return Guarded([&] {
             auto& r = ObjRef(obj);
             Require(r.obj.isString(), ErrPdfBadObject, "not a string");
-            r.text = r.obj.getStringValue();
+            const std::string& text = r.doc->strings.emplace_back(r.obj.getStringValue());
             if (length)
-                *length = static_cast<int32_t>(r.text.size());
-            return r.text.c_str();
+                *length = static_cast<int32_t>(text.size());
+            return text.c_str();
         });
     },
     /*StringBytesCopy*/

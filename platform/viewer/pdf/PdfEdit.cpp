@@ -483,7 +483,12 @@ const PDFEditWriteTable kWrite = {
     [](CosObj space) -> PDEColorSpace {
         return Guarded([&] {
             auto& s = CosRef(space);
-            return NewSpace(s.obj, s.doc);
+            // A colour-space array of a document is made indirect so that
+            // every element painting with it shares one object.
+            QPDFObjectHandle value = s.obj;
+            if (value.isArray() && !value.isIndirect())
+                value = s.doc->qpdf->makeIndirectObject(value);
+            return NewSpace(value, s.doc);
         });
     },
     /*ColorSpaceCreateSeparation*/

@@ -10,7 +10,17 @@ namespace hostsdk {
 
 CosObj CosDocRec::Wrap(QPDFObjectHandle obj)
 {
-    arena.push_back(CosObjRec{this, std::move(obj), {}});
+    // Only objects of this document are interned: a foreign handle never
+    // reaches here, and a replaced object gets a fresh handle.
+    if (obj.isIndirect() && obj.getOwningQPDF() == qpdf.get()) {
+        auto& slot = indirect[obj.getObjGen()];
+        if (slot == nullptr || !slot->obj.isSameObjectAs(obj)) {
+            arena.push_back(CosObjRec{this, std::move(obj)});
+            slot = &arena.back();
+        }
+        return slot;
+    }
+    arena.push_back(CosObjRec{this, std::move(obj)});
     return &arena.back();
 }
 

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,7 +31,6 @@ struct HostFileRec {
 struct CosObjRec {
     CosDocRec* doc = nullptr;
     QPDFObjectHandle obj;
-    std::string text; // name or string bytes handed out by this handle
 };
 
 // A byte stream: memory, a file read whole, or a stream object's data read
@@ -75,6 +75,12 @@ struct CosDocRec {
     std::shared_ptr<QPDF> qpdf;
     DocumentRec* pd = nullptr;
     std::deque<CosObjRec> arena;
+    // An indirect object keeps one handle, however often it is asked for.
+    std::map<QPDFObjGen, CosObj> indirect;
+    // Names and string bytes handed out; they stay put until the document
+    // closes.
+    std::set<std::string> names;
+    std::deque<std::string> strings;
 
     CosObj Wrap(QPDFObjectHandle obj);
 };
