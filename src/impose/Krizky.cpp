@@ -374,9 +374,11 @@ bool Krizky::HasBookletPageMarks() const
         return false;
     for (int i = 0; i < custommarks.GetCount(); ++i)
     {
+        // Only marks placed on the pages keep a booklet's fill going over
+        // blank sides; a mark on the sheet numbers the sheets it gets.
         const CustomMark& mark = *custommarks.GetMark(i);
         if ((mark.kind == CustomMark::KindNumber || mark.IsVariable()) && mark.bookletFlag &&
-            mark.onGroupFlag)
+            mark.onGroupFlag && mark.IsOnPositions())
             return true;
     }
     return false;

@@ -301,15 +301,8 @@ struct FillWalk
 };
 
 // Some numbering or variable-data mark has numbers or records left after
-// what the fill has numbered so far. A booklet's marks on pages wait for
-// both of its passes.
-bool MarksHaveData(Montaz& m)
-{
-    Krizky& marks = m.GetKrizky();
-    const ImportFile& data = marks.GetImportFile();
-    return marks.IsCustomMarksOn() &&
-           !marks.GetCustomMarks().ValidateVariableMarks(data, !m.onesided, m.impotype == 1);
-}
+// what the fill has numbered so far.
+bool MarksHaveData(Montaz& m) { return !MarksRecordsDone(m); }
 
 } // namespace
 
@@ -1016,6 +1009,7 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
         if (m->GetKrizky().IsCustomMarksOn())
             m->GetKrizky().GetCustomMarks().ResetNumbering(m->onesided);
         m->layouterror = false;
+        m->marksdataleft = false;
         bookletCutStack |= m->impotype == 1 && m->impocutstack;
         m->CollectFillDirections();
         m->UpdateAutoLayout(m->GetDocumentMode());
@@ -1058,6 +1052,9 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
             bounds[k] = std::max(bounds[k], list[k]->GetSheetBound(ids[i]));
     }
 
+    // Per imposition the ids of its numbering and variable-data marks and
+    // whether each ran through its numbers or records.
+    std::vector<CustomIDUsed> usedIds(K);
     int64_t lost = 0;
     int64_t laid = 0;
     bool lostKnown = true;
@@ -1164,6 +1161,10 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
             if (!m.emptylayout)
                 marker.Mark(m, records.counts.counts[k]);
             m.occupiedpositions.Reset();
+            Krizky& marks = m.GetKrizky();
+            if (marks.IsCustomMarksOn())
+                marks.GetCustomMarks().CollectFinishedMarks(usedIds[k], marks.GetImportFile(),
+                                                            m.impotype == 1);
         }
         if (lastFilledRecords.pagesLeft < 0 || !lostKnown)
             lostKnown = false;
@@ -1203,6 +1204,8 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
         m.losspages = lostTotal;
         m.pagesum = laidTotal;
         m.occupiedpositions.Reset();
+        m.marksdataleft = std::find(usedIds[k].flags.begin(), usedIds[k].flags.end(), 0) !=
+                          usedIds[k].flags.end();
         if (jobWide)
             m.sheetcount = sheetsUsed[k];
         tooMany |= bounds[k] < sheetsUsed[k];

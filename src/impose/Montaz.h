@@ -1075,6 +1075,9 @@ public:
     int32_t subtype = 0;
     bool autgaps = true;
     bool layouterror = false;
+    // Set by the layout pass when a numbering or variable-data custom mark
+    // did not run through its numbers or records.
+    bool marksdataleft = false;
     bool marksoutsidemargins = false;
     int32_t orderindex;
     bool crossfold = false;

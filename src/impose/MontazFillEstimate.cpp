@@ -38,7 +38,7 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         return 3;
     const int key = GetPageAssignKey();
     const bool identBack = IsIdentBackOn();
-    const bool recordsDone = ValidateVariableMarks(sheet - 1);
+    const bool numbering = marks.IsCustomMarksOn();
     // A repeat from the beginning lays each page its plain copies per pass
     // and starts the pages again while passes are left, as the fill does.
     const bool plainCopies = !simple && IsRepeatFromBegin() && GetRepeatCount(groupId) > 1;
@@ -64,6 +64,8 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         }
         laid = true;
         laidSide[back ? 1 : 0] = true;
+        // As the placement does, the marks are asked before each page.
+        const bool recordsDone = MarksRecordsDone(*this);
         bool queue = back;
         buffer.AddPage(*groups, key, base + i, queue, onesided);
         if (!simple && GetRepeatPassesLeft() > 0 && !(back && identBack) &&
@@ -95,6 +97,17 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
         }
         if (write)
             StorePagesAtNumber(sheet, number, groupId, back, back, fromEnd, buffer, true, false);
+        else if (numbering)
+        {
+            // The marks are numbered as the fill would number them, so
+            // that they can tell when their numbers or records end.
+            bool reused = false;
+            const int page = buffer.GetHeadPage(back, onesided, false, reused);
+            for (const bool side : {back, !back})
+                if (side == back || !onesided)
+                    MarkPositionsOfPage(*this, groupId, sheet, slots.At(number, side), side,
+                                        !fromEnd, page, sheets.GetSheetCount());
+        }
         buffer.TakeHead(back, onesided);
     }
     if (!laid)
@@ -126,8 +139,12 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
 {
     // A damaged job may ask for more pages than any press run: the bound
     // keeps the simulation finite.
+    const bool numbering = marks.IsCustomMarksOn();
+    if (numbering)
+        marks.GetCustomMarks().ClearRecordTables(positions, groupId, true);
     MarkBookletPageMarks(groupId);
     const int bound = GetSheetBound(groupId);
+    const int lastSheet = limit >= 0 ? limit : -1;
     int n = 1;
     for (;; ++n)
     {
@@ -141,15 +158,20 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
             n = bound;
             break;
         }
+        const bool finishedBefore = MarksRecordsDone(*this);
+        // The marks on the sheet take their numbers or records for it.
+        if (numbering && !simple)
+            SetSheetMarkFlags(n, lastSheet, nullptr);
         int front = SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
+        if (numbering && simple)
+            SetSheetMarkFlags(n, lastSheet, nullptr);
         // More variable data needs more sheets.
-        const bool recordsLeft = !ValidateVariableMarks(n);
-        if (front == 1 && recordsLeft)
+        if (front == 1 && !MarksRecordsDone(*this))
             front = 2;
         if (impotype == 1)
         {
             int back = SimulateSheetSide(groupId, n, true, buffer.maxNumber + 1, buffer, simple);
-            if (back == 1 && recordsLeft)
+            if (back == 1 && !MarksRecordsDone(*this))
                 back = 2;
             if (front == 3 && back == 3)
             {
@@ -166,7 +188,7 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
             continue;
         if (front == 3)
             n = 0;
-        else if (front == 4)
+        else if (front == 4 && finishedBefore)
             --n;
         break;
     }

@@ -214,6 +214,10 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
         const bool repeatOn = m->IsRepeatAvailable() && m->GetRepeat();
         m->SetRepeatPassesLeft(repeatOn ? m->repeatcount : 1);
         m->placedsheets = 0;
+        // The marks number the group's sheets and positions from the start
+        // of their sequences.
+        if (m->GetKrizky().IsCustomMarksOn())
+            m->GetKrizky().GetCustomMarks().ClearRecordTables(m->positions, groupId, true);
     }
 
     int forward = 3;

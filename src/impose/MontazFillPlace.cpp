@@ -165,11 +165,12 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         }
     }
 
-    // Numbering and variable-data marks that still have records before this
-    // sheet keep the sheets coming: a side whose pages ran out takes the
-    // last page again instead of ending the fill.
-    const bool recordsDone = ValidateVariableMarks(sheet - 1);
-    const bool keepLast = GetRepeatMode() == 0 && !recordsDone;
+    // Numbering and variable-data marks that still have numbers or records
+    // to print keep the sheets coming: a side whose pages ran out takes the
+    // last page again instead of ending the fill. The marks are asked again
+    // before each page, as the numbering of the pages before it moved them.
+    bool recordsDone = true;
+    bool keepLast = false;
     const int entryCount = static_cast<int>(group->numbers.GetCount());
     const SkupinaPozic1Montaz* endGroup = (impotype == 1 && !fromEnd && thickness)
                                               ? occupied->GetGroup(positionGroup, false)
@@ -216,6 +217,8 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             continue;
         }
         const bool side = chosen.back;
+        recordsDone = MarksRecordsDone(*this);
+        keepLast = GetRepeatMode() == 0 && !recordsDone;
         const int number = restartRequest ? keptNumber : numberBase + i;
         keptNumber = number;
         entrySeen = true;
@@ -376,7 +379,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             !HasPositionWithNumber(w, groupId, true, fromEnd))
             continue;
         // Pages that cycle for numbering marks end with the numbers.
-        if (!ValidateVariableMarks(sheet) || (!buffer.IsExhausted(onesided) && !buffer.cycled))
+        if (!MarksRecordsDone(*this) || (!buffer.IsExhausted(onesided) && !buffer.cycled))
             return 2;
         int index = -1;
         const SourcePage& next =

@@ -99,6 +99,11 @@ void Montaz::MarkBookletPageMarks(int groupId)
             continue;
         mark.bookletFlag = impotype == 1;
         mark.onGroupFlag = false;
+        // Only the side counts here, not the sheet rules: a mark shown on
+        // pages or on every n-th sheet still stands where the group's pages
+        // are. A mark on the sheet or the trim box stands at no particular
+        // position, so any page of the group on its side brings it in.
+        const bool onPositions = mark.positions.IsOnPositions();
         for (unsigned p = 0; p < GetPositionCount() && !mark.onGroupFlag; ++p)
         {
             const Pozice& position = positions[p];
@@ -108,9 +113,7 @@ void Montaz::MarkBookletPageMarks(int groupId)
                 const uint32_t sideMask = (back ? CustomMark::ShowBack : CustomMark::ShowFront) |
                                           CustomMark::ShowEverySheet;
                 if (SideGroup(position, back) == groupId && SideNumber(position, back) >= 0 &&
-                    mark.positions.IsOnPositions() &&
-                    mark.positions.IsOnPosition(static_cast<int>(p)) &&
-                    mark.IsShownOnSheet(sideMask, groupssheet))
+                    mark.IsShownOnSideAt(sideMask, onPositions ? static_cast<int>(p) : -1))
                     mark.onGroupFlag = true;
             }
         }
@@ -150,6 +153,28 @@ void Montaz::CollectPositionsOfNumber(int sheet, int number, int groupId, bool f
     }
 }
 
+void fill_support::MarkPositionsOfPage(Montaz& m, int groupId, int sheet,
+                                       const std::vector<unsigned>& positions, bool back,
+                                       bool frontFlag, int page, int lastSheet)
+{
+    Krizky& marks = m.GetKrizky();
+    if (positions.empty() || !marks.IsCustomMarksOn())
+        return;
+    const auto frontFlags = static_cast<uint32_t>(m.GetSheetMarkFlags(sheet, lastSheet, nullptr, false));
+    const auto backFlags = static_cast<uint32_t>(m.GetSheetMarkFlags(sheet, lastSheet, nullptr, true));
+    const int records = marks.GetImportFile().GetRecordCount();
+    std::vector<const CustomMark*> numbered;
+    for (const unsigned p : positions)
+    {
+        const int position = static_cast<int>(p);
+        m.SetPositionMarkFlags(sheet, position, back ? 2 : 1, frontFlag, nullptr, lastSheet,
+                               nullptr, page);
+        marks.GetCustomMarks().NumberPositions(frontFlags, backFlags, records, sheet, position,
+                                               back, frontFlag, page, m.groupssheet, numbered,
+                                               groupId);
+    }
+}
+
 void Montaz::StorePagesAtNumber(int sheet, int number, int groupId, bool back, bool bufferBack,
                                 bool fromEnd, BufferStrany& buffer, bool write, bool keepLast)
 {
@@ -159,16 +184,25 @@ void Montaz::StorePagesAtNumber(int sheet, int number, int groupId, bool back, b
     if (reused)
         fillstate = true;
     const bool skip = IsIdentBackOn() && page == GetIdentBackPage(groupId);
+    const bool numbering = marks.IsCustomMarksOn();
+    std::vector<unsigned> matching;
     for (int pass = 0; pass < (onesided ? 1 : 2); ++pass)
     {
         const bool side = pass == 0 ? back : !back;
+        matching.clear();
         for (unsigned i = 0; i < GetPositionCount(); ++i)
         {
             if (!SideMatches(*this, positions[i], side, groupId, number, fromEnd))
                 continue;
             if (write && !skip)
                 sheets.SetPage(sheet, static_cast<int>(i), side, head, page);
+            if (numbering)
+                matching.push_back(i);
         }
+        // The marks learn where the page lies even where the identical
+        // back is stamped afterwards, and number the positions it lies on.
+        MarkPositionsOfPage(*this, groupId, sheet, matching, side, !fromEnd, page,
+                            sheets.GetSheetCount());
     }
 }
 

@@ -120,4 +120,23 @@ private:
     std::vector<std::vector<unsigned>> bySide[2];
 };
 
+// Every numbering or variable-data custom mark of the imposition has run
+// through its numbers or records as far as the fill has numbered them
+// (true with the custom marks off). Both sides of a two-sided sheet pair
+// their values; a booklet's marks on pages wait for both of its passes.
+inline bool MarksRecordsDone(Montaz& m)
+{
+    Krizky& marks = m.GetKrizky();
+    const ImportFile& data = marks.GetImportFile();
+    return !marks.IsCustomMarksOn() ||
+           marks.GetCustomMarks().ValidateVariableMarks(data, !m.onesided, m.impotype == 1);
+}
+
+// Tells the custom marks that one page lies on the listed positions of a
+// side of the sheet and numbers the marks on those positions; the
+// positions of one page share its number or data record. Nothing without
+// the custom marks.
+void MarkPositionsOfPage(Montaz& m, int groupId, int sheet, const std::vector<unsigned>& positions,
+                         bool back, bool frontFlag, int page, int lastSheet);
+
 } // namespace fill_support

@@ -148,10 +148,69 @@ TEST_F(LayoutNumbering, VariableDataAddsSheetsUntilEveryRecordIsPrinted)
     EXPECT_EQ(Table(m), (Rows{"0", "1", "1", "1", "1"}));
     EXPECT_EQ(Values(m, -1), (Rows{"0", "1", "2", "3", "4"}));
     EXPECT_TRUE(m.marks.GetCustomMarks().ValidateVariableMarks(data, false, false));
+    EXPECT_FALSE(m.marksdataleft);
 
     // Without the marks the pages decide.
     m.marks.custmarkson = false;
     EXPECT_EQ(LayoutSheets(&document, &m, false, false), 2);
+    EXPECT_FALSE(m.marksdataleft);
+}
+
+// After the pass an imposition knows whether its numbering marks ran
+// through their numbers. A one-sided single-up layout of three pages, a
+// number mark counting 1 up to its last number, one number per sheet or
+// per page; without further sheets the imposition keeps one sheet.
+TEST_F(LayoutNumbering, ThePassTellsWhetherTheNumbersRanOut)
+{
+    struct Case
+    {
+        const char* name;
+        bool onSheet;
+        int last;
+        bool furtherSheets;
+        Rows pages;
+        bool numbersLeft;
+    };
+    const Case cases[] = {
+        {"sheet mark, three numbers", true, 3, true, {"0", "1", "2"}, false},
+        {"sheet mark, five numbers", true, 5, true, {"0", "1", "2", "2", "2"}, false},
+        {"sheet mark, one sheet for five numbers", true, 5, false, {"0"}, true},
+        {"position mark, three numbers", false, 3, true, {"0", "1", "2"}, false},
+        {"position mark, one sheet for three numbers", false, 3, false, {"0"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        impositions.clear();
+        document.order.clear();
+        document.groups = std::make_unique<PageGroups>(nullptr, UnitMillimetre);
+        Montaz& m = Add(1, 1, 0, true);
+        Side(m, 0, false, 0);
+        m.autofurthersheets = c.furtherSheets;
+        m.marks.markson = true;
+        m.marks.custmarkson = true;
+        CustomMark number(CustomMark::KindNumber);
+        if (c.onSheet)
+        {
+            // On the sheet alone, with no position of its own.
+            number.positions.SetOnSheet();
+            number.positions.allPositions = false;
+        }
+        else
+            number.positions.SetOnPositions(true);
+        number.showOn = Front | Every;
+        number.numberFrom = 1;
+        number.numberTo = c.last;
+        number.numberStep = 1;
+        number.numberPerSheet = true;
+        m.marks.GetCustomMarks().AddMark(number);
+        Pages(3, m.GetId());
+        m.marksdataleft = !c.numbersLeft;
+
+        EXPECT_EQ(LayoutSheets(&document, &m, false, false), static_cast<int>(c.pages.size()));
+        EXPECT_EQ(Table(m), c.pages);
+        EXPECT_EQ(m.marksdataleft, c.numbersLeft);
+    }
 }
 
 // Across a job the first imposition takes page 0 and the second page 1;
@@ -225,6 +284,40 @@ TEST_F(LayoutNumbering, RecordMarkOnPagesTheFillNeverReachesAsksForNoSheet)
     EXPECT_EQ(records.counts.counts, (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(records.retries, 0);
     EXPECT_EQ(mark.recordTable.GetValue(1, 0, false), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The fill of files older than version 12 numbers the positions it lays
+// as the current fill does: a one-sided 2-up layout of four pages, a
+// number mark on the positions counting the pages from 1.
+TEST_F(LayoutNumbering, TheLegacyFillNumbersThePositionsItLays)
+{
+    Montaz& m = Add(1, 2, 0, true);
+    Side(m, 0, false, 0);
+    Side(m, 1, false, 1);
+    m.marks.markson = true;
+    m.marks.custmarkson = true;
+    CustomMark number(CustomMark::KindNumber);
+    number.positions.SetOnPositions(true);
+    number.showOn = Front | Every;
+    number.numberFrom = 1;
+    number.numberTo = 100;
+    number.numberStep = 1;
+    number.numberPerSheet = false;
+    m.marks.GetCustomMarks().AddMark(number);
+    Pages(4, m.GetId());
+
+    for (const bool legacy : {false, true})
+    {
+        SCOPED_TRACE(legacy ? "legacy fill" : "current fill");
+        EXPECT_EQ(LayoutSheets(&document, &m, legacy, false), 2);
+        EXPECT_EQ(Table(m), (Rows{"0 1", "2 3"}));
+        EXPECT_EQ(Values(m, 0), (Rows{"1 2", "3 4"}));
+    }
 }
 
 } // namespace

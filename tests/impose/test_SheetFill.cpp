@@ -591,8 +591,10 @@ TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
     EXPECT_EQ(Table(m), (Rows{"0", "1", "0", "1", "0"}));
     EXPECT_EQ(m.losspages, 0);
 
-    // Two tickets a sheet, three pages, four sheets numbered: the pages
-    // run 0 1 2 0 1 2 0 1.
+    // Two tickets a sheet, three pages, numbers 1 to 4. The number mark
+    // stands on the positions, so each ticket takes the next number: 1 and
+    // 2 on the first sheet, 3 and 4 on the second, where the pages cycle
+    // back to the first one. The numbers end with the second sheet.
     Montaz& two = Add(1, 2, 0, true);
     Side(two, 0, false, 0);
     Side(two, 1, false, 1);
@@ -603,9 +605,15 @@ TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
     PageGroup& group = document.groups->FindGroup(0);
     for (int i = 0; i < 3; ++i)
         group.InsertPage(two.GetId(), SourcePage(wxS("b.pdf"), i + 1), i);
-    EXPECT_EQ(LayOut(two), 4);
-    EXPECT_EQ(Table(two), (Rows{"0 1", "2 0", "1 2", "0 1"}));
+    EXPECT_EQ(LayOut(two), 2);
+    EXPECT_EQ(Table(two), (Rows{"0 1", "2 0"}));
+    const CustomMark& ticket = *two.marks.GetCustomMarks().GetMark(0);
+    EXPECT_EQ(ticket.recordTable.GetValue(1, 0, false), 1);
+    EXPECT_EQ(ticket.recordTable.GetValue(1, 1, false), 2);
+    EXPECT_EQ(ticket.recordTable.GetValue(2, 0, false), 3);
+    EXPECT_EQ(ticket.recordTable.GetValue(2, 1, false), 4);
     EXPECT_EQ(two.losspages, 0);
+    EXPECT_FALSE(two.marksdataleft);
 }
 
 } // namespace

@@ -292,8 +292,15 @@ TEST_F(Queries, NumberMarksLearnWhetherTheyNumberABooklet)
     booklet.MarkBookletPageMarks(0);
     EXPECT_TRUE(booklet.marks.GetCustomMarks().GetMark(0)->bookletFlag);
     EXPECT_TRUE(booklet.marks.GetCustomMarks().GetMark(0)->onGroupFlag);
-    EXPECT_FALSE(booklet.marks.GetCustomMarks().GetMark(1)->onGroupFlag);
+    // The mark on the sheet stands where the group's pages are too, but
+    // only marks on the pages themselves make it a booklet with page marks.
+    EXPECT_TRUE(booklet.marks.GetCustomMarks().GetMark(1)->onGroupFlag);
     EXPECT_TRUE(booklet.GetKrizky().HasBookletPageMarks());
+    booklet.marks.GetCustomMarks().GetMark(0)->positions.SetOnSheet();
+    booklet.MarkBookletPageMarks(0);
+    EXPECT_TRUE(booklet.marks.GetCustomMarks().GetMark(0)->onGroupFlag);
+    EXPECT_FALSE(booklet.GetKrizky().HasBookletPageMarks());
+    booklet.marks.GetCustomMarks().GetMark(0)->positions.SetOnPositions(true);
 
     // No position shows group 3.
     booklet.MarkBookletPageMarks(3);
@@ -309,6 +316,61 @@ TEST_F(Queries, NumberMarksLearnWhetherTheyNumberABooklet)
 
 namespace
 {
+
+// A numbering mark stands in the page group when it shows, on its side, at
+// a position that holds a page of the group; the sheet rules (every sheet,
+// every n-th, on pages) do not decide it. Position 0 holds page 0 on its
+// front, position 1 page 1 on its back; the other two sides are empty.
+TEST_F(Queries, NumberMarksStandInThePageGroupWhereItsPagesAreOnTheirSide)
+{
+    constexpr uint32_t F = CustomMark::ShowFront;
+    constexpr uint32_t B = CustomMark::ShowBack;
+    constexpr uint32_t Every = CustomMark::ShowEverySheet;
+    constexpr uint32_t OnPages = CustomMark::ShowOnPages;
+    struct Case
+    {
+        const char* name;
+        int position; // -1 on the sheet
+        uint32_t showOn;
+        bool oneSided;
+        bool inGroup;
+    };
+    const Case cases[] = {
+        {"front of an empty front", 1, F | Every, false, false},
+        {"back of a filled back", 1, B | Every, false, true},
+        {"on pages, not every sheet", 0, F | OnPages, false, true},
+        {"back of an empty back", 0, B | Every, false, false},
+        {"sheet mark, a back holds a page", -1, B | Every, false, true},
+        {"sheet mark, only the front shown", -1, F | Every, false, true},
+        {"one-sided: the back does not count", 1, F | B | Every, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        impositions.clear();
+        document.order.clear();
+        Montaz& m = Add(1, 2, 0, c.oneSided);
+        Side(m, 0, false, 0);
+        Side(m, 1, true, 1);
+        m.marks.markson = true;
+        m.marks.custmarkson = true;
+        CustomMark number(CustomMark::KindNumber);
+        if (c.position < 0)
+        {
+            number.positions.SetOnSheet();
+            number.positions.allPositions = false;
+        }
+        else
+        {
+            number.positions.SetOnPositions(false);
+            number.positions.singlePosition = c.position;
+        }
+        number.showOn = c.showOn;
+        m.marks.GetCustomMarks().AddMark(number);
+        m.MarkBookletPageMarks(0);
+        EXPECT_EQ(m.marks.GetCustomMarks().GetMark(0)->onGroupFlag, c.inGroup);
+    }
+}
 
 // The marks learn the flags of the sheet and of each position the fill
 // lays: grouped in twos over three sheets, sheet 3 begins and ends its
