@@ -486,4 +486,159 @@ TEST_F(CustomMarkDrawingTest, SelectedMarksLeaveTheirFramesOnTheCanvasOnly)
     EXPECT_TRUE(frame.showCoordinates);
 }
 
+TEST_F(CustomMarkDrawingTest, MarksAreAnchoredInTheTrimBoxAndTurnedAboutTheirCorner)
+{
+    montaz->ComputeTrimBox();
+    const FRect trim = montaz->GetTrimBoxRect(false);
+    ASSERT_DOUBLE_EQ(trim.x, 20.0);
+    ASSERT_DOUBLE_EQ(trim.width, 230.0);
+    ASSERT_DOUBLE_EQ(trim.height, 50.0);
+
+    // Far edges of the trim box, 5 mm in: 20 + 230 - 5 - 10 = 235 and
+    // 30 + 50 - 5 - 10 = 65.
+    CustomMark& onTrim = Add(CustomMark::KindRectangle, 5, 5);
+    onTrim.positions.SetOnTrim();
+    onTrim.anchorH = CustomMark::AnchorFar;
+    onTrim.anchorV = CustomMark::AnchorFar;
+    onTrim.width = 10;
+    onTrim.height = 10;
+    // A quarter turn on the sheet: the 10 x 4 mark stands as 4 x 10 with
+    // its turned box at (2, 3), so its own corner is at (2, 13).
+    CustomMark& turned = Add(CustomMark::KindRectangle, 2, 3);
+    turned.width = 10;
+    turned.height = 4;
+    turned.rotation = 1;
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_DOUBLE_EQ(shapes[0]->point.x, 235.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->point.y, 65.0);
+    EXPECT_NEAR(shapes[1]->point.x, 2.0, 1e-9);
+    EXPECT_NEAR(shapes[1]->point.y, 13.0, 1e-9);
+    EXPECT_DOUBLE_EQ(shapes[1]->values[0], 10.0);
+    EXPECT_DOUBLE_EQ(shapes[1]->angle, 90.0);
+}
+
+TEST_F(CustomMarkDrawingTest, MarkTurningWithItsPositionTakesThePositionsTurn)
+{
+    // Position 0 (20, 30, 100, 50) is turned a quarter. The page's near
+    // horizontal edge becomes the position's far one: the 10 x 4 mark
+    // turned by 270 degrees is 4 x 10, its box at x = 20 + 100 - 3 - 4 =
+    // 113 (the offsets swap) and y = 30 + 2 = 32; its corner lies 4 to
+    // the right of the box.
+    montaz->GetPosition(0).posrotation = 1;
+    CustomMark& mark = Add(CustomMark::KindRectangle, 2, 3, false);
+    mark.positions.SetOnPositions(false);
+    std::vector<int32_t> only{0};
+    mark.positions.SetPositions(only);
+    mark.rotateFlags = CustomMark::RotateRight;
+    mark.width = 10;
+    mark.height = 4;
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_NEAR(shapes[0]->point.x, 117.0, 1e-9);
+    EXPECT_NEAR(shapes[0]->point.y, 32.0, 1e-9);
+    EXPECT_DOUBLE_EQ(shapes[0]->angle, 270.0);
+}
+
+TEST_F(CustomMarkDrawingTest, TextOnTheBackIsShownInItsMirroredRectangle)
+{
+    CustomMark& text = Add(CustomMark::KindText, 100, 100);
+    text.text = wxS("HHHH");
+    text.height = 30.0;
+    text.SetFontName(wxS("DejaVu Sans"));
+    MontazView view(UnitMillimetre);
+    view.scale = 1.0;
+    view.gap = 0;
+    drawtest::Canvas canvas(620, 300);
+    Paint(canvas, view, true);
+    const FRect stored = text.positions.GetRect(-1, true);
+    ASSERT_GT(stored.width, 10.0);
+    // Mirrored across 300: 600 - (100 + width) to 500.
+    const wxImage image = canvas.Image();
+    const wxRect ink = drawtest::InkBox(image, wxRect(0, 0, 620, 300));
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.x, static_cast<int>(500 - stored.width) - 1);
+    EXPECT_LE(ink.GetRight(), 501);
+    EXPECT_GE(ink.y, 100);
+    EXPECT_GT(ink.width, stored.width * 0.8);
+}
+
+TEST_F(CustomMarkDrawingTest, PlacementOnlyStoresTheTextRectangleAndDrawsNothing)
+{
+    CustomMark& text = Add(CustomMark::KindText, 40, 50);
+    text.text = wxS("Sheet");
+    text.height = 12.0;
+    text.SetFontName(wxS("DejaVu Sans"));
+    drawtest::Canvas canvas(400, 300);
+    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), nullptr, 1, false, false, 300.0,
+                            false, false, 1, montaz.get(), false, nullptr, true);
+    EXPECT_EQ(sink.Count(), 0u);
+    EXPECT_TRUE(drawtest::InkBox(canvas.Image(), wxRect(0, 0, 400, 300)).IsEmpty());
+    const FRect stored = text.positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.x, 40.0);
+    EXPECT_DOUBLE_EQ(stored.y, 50.0);
+    EXPECT_GT(stored.width, 5.0);
+}
+
+TEST_F(CustomMarkDrawingTest, ShrinkToFitHalvesTheShownSizeButNotTheSentOne)
+{
+    CustomMark& text = Add(CustomMark::KindText, 10, 10);
+    text.text = wxS("WWWWWWWW");
+    text.height = 40.0;
+    text.SetFontName(wxS("DejaVu Sans"));
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(900, 300);
+    Paint(canvas, view);
+    const double natural = text.positions.GetRect(-1, false).width;
+    ASSERT_GT(natural, 20.0);
+
+    text.limitWidth = true;
+    text.shrinkToLimit = true;
+    text.widthLimit = natural / 2;
+    drawtest::Canvas shrunk(900, 300);
+    Paint(shrunk, view);
+    EXPECT_NEAR(text.positions.GetRect(-1, false).width, natural / 2, natural * 0.03);
+
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeText);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_DOUBLE_EQ(shapes[0]->values[0], 40.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->values[2], natural / 2);
+}
+
+TEST_F(CustomMarkDrawingTest, PdfMarkIsPlacedWhileItsFileExistsAndFlaggedWhenMissing)
+{
+    TempFolder folder;
+    const wxString path = folder.Path() + wxS("/mark.pdf");
+    {
+        wxFFile file(path, wxS("wb"));
+        file.Write(wxS("%PDF-1.4\n"));
+    }
+    CustomMark& pdf = Add(CustomMark::KindPdf, 5, 6, false);
+    pdf.pdfPage.SetFilePath(path);
+    pdf.pdfPage.pageNumber = 2;
+    pdf.pdfPage.contentBox = FRect(0, 0, 30, 20);
+    Output(false);
+    auto placed = Commands(CmdPlacePage);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[0]->path, path);
+    EXPECT_EQ(placed[0]->page, 1);
+    EXPECT_DOUBLE_EQ(placed[0]->point.x, 25.0);
+    EXPECT_DOUBLE_EQ(placed[0]->point.y, 36.0);
+    EXPECT_DOUBLE_EQ(placed[1]->point.x, 155.0);
+    EXPECT_TRUE(pdf.pdfPage.available);
+
+    sink.Entries().clear();
+    wxRemoveFile(path);
+    Marks().drawpreview = false;
+    MontazView view(UnitMillimetre);
+    drawtest::Canvas canvas(400, 300);
+    Paint(canvas, view);
+    EXPECT_TRUE(Commands(CmdPlacePage).empty());
+    EXPECT_FALSE(pdf.pdfPage.available);
+}
+
 } // namespace
