@@ -128,6 +128,9 @@ struct AcroSupportTable {
     // The path name of the file behind an open document; released by the
     // caller.
     PathName (*documentPath)(Document document);
+    // The viewer's one file system: its full table of path operations (an
+    // ASFileSysTable of the PDF tables).
+    const void* (*defaultFileSystem)();
 };
 
 // Where the host keeps its notifications; the numbers are the host's.

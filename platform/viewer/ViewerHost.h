@@ -1,0 +1,166 @@
+#pragma once
+// The host side of the viewer stand-in: it loads a plug-in module, offers it
+// the function tables by name and version, and keeps what the plug-in puts
+// into the viewer (menu items, toolbar buttons, callbacks, the idle
+// procedure, notification registrations) as plain data that a person or a
+// test can look at and drive. Every host call is written to a log.
+//
+// The viewer is one per process (the tables are plain function pointers) and
+// its host operations belong to the thread that loaded the plug-in, the host
+// thread. Only the log may be read from any thread.
+
+#include "hostsdk/HostCoreTables.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vlxviewer {
+
+class PluginModule;
+
+struct MenuItemInfo {
+    std::string menu;
+    std::string title;
+    std::string name;
+    int32_t position = 0;
+    bool hasAction = false;
+    bool hasEnabling = false;
+};
+
+struct ToolButtonInfo {
+    std::string name;
+    std::string label;
+    int32_t labelPriority = 0;
+    std::string helpText;
+    int32_t iconWidth = 0;
+    int32_t iconHeight = 0;
+    bool hasAction = false;
+    bool hasEnabling = false;
+};
+
+struct AlertInfo {
+    int32_t iconType = 0;
+    std::string title;
+    std::string message;
+};
+
+// Where loading stopped.
+enum class LoadResult {
+    Loaded,
+    ModuleNotLoaded,   // dlopen failed or no entry
+    EntryRefused,      // the entry answered false
+    SetupRefused,      // the setup procedure answered false
+    HandshakeRefused,  // the handshake answered false
+    InitFailed,        // the initialisation answered false
+};
+const char* LoadResultName(LoadResult result);
+
+class Viewer {
+public:
+    static Viewer& Get();
+
+    // Back to a fresh viewer: the standard menus and toolbar, every table at
+    // its own version, no plug-in. Refused (false) while one is loaded.
+    bool Reset();
+
+    // --- What the viewer is (before loading) -------------------------------
+    void SetProduct(const std::string& product);
+    void SetHandshakeVersion(uint32_t version);
+    // The version given in the setup record (normally the same).
+    void SetSetupRecordVersion(uint32_t version);
+    void SetAppVersion(int16_t major, int16_t minor);
+    void SetLanguage(const std::string& locale);
+    // The application's plug-ins folder; empty: the viewer has none.
+    void SetPlugInsFolder(const std::string& folder);
+    void SetToolbarRoom(bool room);
+    void RemoveMenu(const std::string& name);
+    // Offers a table under a name at a version (the PDF model registers its
+    // tables this way).
+    void OfferTable(const std::string& name, uint32_t version, const void* table);
+    // Test hooks: offer a table at another version, withdraw it, or make
+    // the version query answer something else for it.
+    void SetTableVersion(const std::string& name, uint32_t version);
+    void WithdrawTable(const std::string& name);
+    void SetReportedVersion(const std::string& name, uint32_t version);
+    // The next call of the named operation ("AcroView.activeView") raises a
+    // host error with that code and text.
+    void FailNextCall(const std::string& operation, int32_t code, const std::string& text);
+
+    // --- Loading and unloading ----------------------------------------------
+    LoadResult Load(const std::string& modulePath);
+    // The same with an entry already at hand (a plug-in linked into the
+    // program, as tests do).
+    LoadResult LoadEntry(hostsdk::PlugInEntry entry);
+    // Calls the plug-in's unload callback; the module stays mapped.
+    bool Unload();
+    bool IsLoaded() const { return loaded; }
+
+    // --- Driving ---------------------------------------------------------------
+    // One round of the idle procedures.
+    void RunIdle();
+    // Runs idle rounds at the registered pace until the predicate says stop
+    // or the time is up; false on time-out.
+    bool RunIdleUntil(const std::function<bool()>& done, int64_t timeoutMs);
+    // Executes the item (when enabled); false when there is no such item.
+    bool ChooseMenuItem(const std::string& name);
+    bool PressButton(const std::string& name);
+    // Sends a notification to every registered callback of its number.
+    void Notify(int32_t notification, void* object);
+    // Opens a view of a PDF file; it becomes the active view.
+    hostsdk::View OpenView(const std::string& path);
+    void CloseView(hostsdk::View view);
+    void SetViewModified(hostsdk::View view, bool modified);
+    void ActivateView(hostsdk::View view);
+    // The documents behind views come from the PDF model when it is there:
+    // opening one by path, closing it and naming its path.
+    struct DocumentModel {
+        std::function<hostsdk::Document(const std::string& path)> open;
+        std::function<void(hostsdk::Document document)> close;
+        std::function<std::string(hostsdk::Document document)> path;
+    };
+    void SetDocumentModel(DocumentModel model);
+
+    // --- Looking --------------------------------------------------------------
+    std::vector<std::string> Log() const;
+    void ClearLog();
+    // How many log lines begin with the text.
+    size_t CountLog(const std::string& prefix) const;
+    std::vector<MenuItemInfo> MenuItems() const;
+    std::vector<std::string> MenuItemNames(const std::string& menu) const;
+    // The toolbar's buttons in order, by name.
+    std::vector<std::string> ToolbarOrder() const;
+    const ToolButtonInfo* FindButton(const std::string& name) const;
+    std::vector<AlertInfo> Alerts() const;
+    size_t IdleProcedureCount() const;
+    size_t NotificationCount(int32_t notification) const;
+    size_t LiveCallbackCount() const;
+    const hostsdk::CoreTable* SetupCore() const;
+    // The table offered under the name (at any version).
+    const void* OfferedTable(const std::string& name) const;
+    // Names of tables asked for, in order, with the version asked.
+    std::vector<std::pair<std::string, uint32_t>> TableRequests() const;
+
+    // Writes a line into the log (also used by the PDF model's tables).
+    void LogCall(const std::string& line);
+
+    // What the operations work on; internal to the viewer's sources.
+    struct State;
+    std::unique_ptr<State> state;
+
+private:
+    Viewer();
+    bool loaded = false;
+    std::unique_ptr<PluginModule> module;
+    mutable std::mutex logMutex;
+    std::vector<std::string> log;
+};
+
+// Throws the host error of an armed failure for the operation; logs the call.
+void EnterOperation(const std::string& operation, const std::string& detail = std::string());
+
+} // namespace vlxviewer

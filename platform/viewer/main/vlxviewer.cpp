@@ -1,0 +1,81 @@
+// The viewer stand-in as a program: loads a plug-in, opens PDF files, chooses
+// menu items by name and runs the idle loop, then unloads the plug-in.
+//
+//   vlxviewer --plugin MODULE [--product NAME] [--choose ITEM]...
+//             [--run MS] [--log] [FILE.pdf]...
+//
+// Exit status: 0 when the plug-in loaded and unloaded, 2 when it refused to
+// load, 1 for a usage error.
+
+#include "ViewerHost.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::string plugin;
+    std::vector<std::string> choose;
+    std::vector<std::string> files;
+    long runMs = 0;
+    bool printLog = false;
+    vlxviewer::Viewer& viewer = vlxviewer::Viewer::Get();
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--plugin" && hasValue)
+            plugin = argv[++i];
+        else if (arg == "--product" && hasValue)
+            viewer.SetProduct(argv[++i]);
+        else if (arg == "--choose" && hasValue)
+            choose.push_back(argv[++i]);
+        else if (arg == "--run" && hasValue)
+            runMs = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--log")
+            printLog = true;
+        else if (!arg.empty() && arg[0] != '-')
+            files.push_back(arg);
+        else
+        {
+            std::fprintf(stderr, "usage: %s --plugin MODULE [--product NAME] [--choose ITEM]... [--run MS] "
+                                 "[--log] [FILE.pdf]...\n", argv[0]);
+            return 1;
+        }
+    }
+    if (plugin.empty())
+        if (const char* fromEnvironment = std::getenv("VLX_PLUGIN"))
+            plugin = fromEnvironment;
+    if (plugin.empty())
+    {
+        std::fprintf(stderr, "%s: no plug-in given (--plugin or VLX_PLUGIN)\n", argv[0]);
+        return 1;
+    }
+
+    int status = 0;
+    const vlxviewer::LoadResult result = viewer.Load(plugin);
+    if (result != vlxviewer::LoadResult::Loaded)
+    {
+        std::fprintf(stderr, "%s: the plug-in was not loaded: %s\n", argv[0], vlxviewer::LoadResultName(result));
+        status = 2;
+    }
+    else
+    {
+        for (const std::string& file : files)
+            if (!viewer.OpenView(file))
+                std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
+        for (const std::string& item : choose)
+            if (!viewer.ChooseMenuItem(item))
+                std::fprintf(stderr, "%s: no menu item %s\n", argv[0], item.c_str());
+        viewer.RunIdleUntil([] { return false; }, runMs);
+        viewer.Unload();
+    }
+    for (const vlxviewer::AlertInfo& alert : viewer.Alerts())
+        std::printf("alert: %s\n", alert.message.c_str());
+    if (printLog)
+        for (const std::string& line : viewer.Log())
+            std::printf("%s\n", line.c_str());
+    return status;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The start of the plug-in's GUI thread at initialisation and the ordered
+// shut-down at unload, with the module-wide state both sides share.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include <wx/string.h>
+
+class AcroFunc;
+class EngineIdle;
+
+namespace host {
+
+// Serialises the start, the opening of the main window and the unload.
+std::mutex& StartLock();
+
+// Module-wide flags of the main window (written on the GUI thread, read on
+// the host thread).
+extern std::atomic<bool> MainWindowOpening; // asked for, not yet shown
+extern std::atomic<bool> MainWindowClosing;
+extern std::atomic<bool> MainWindowExists;
+
+// Set when the user closed a certain engine message with its option ticked;
+// read by the controller when it goes, cleared at each opening of the main
+// window.
+extern std::atomic<bool> RememberedEngineAnswer;
+
+// The parent of windows made on the viewer's behalf: the viewer's main
+// window.
+void* GetParentWindow();
+void SetParentWindow(void* window);
+
+// What StartGuiThread learnt of the viewer.
+wxString GetHostVersionText();
+wxString GetPluginHostLanguage();
+bool IsInstallationValid();
+wxString GetPluginProgramPath();
+void SetPluginProgramPath(const wxString& path);
+// Why the GUI thread could not start (empty while it runs or never tried).
+wxString GetGuiFailure();
+bool IsGuiRunning();
+
+// The one engine and its idle procedure (host thread only).
+AcroFunc* GetEngine();
+EngineIdle* GetEngineIdle();
+// Creates the engine and its idle procedure when they do not exist.
+void EnsureEngine();
+// Registers the idle procedure with the viewer when it is not registered.
+void EnsureIdleRegistered();
+
+bool StartGuiThread();
+void FindProgramFolder();
+bool PluginUnload();
+void UnregisterNotifications();
+
+// The language code of a viewer locale: its first two letters in upper
+// case, "CS" given as "CZ".
+wxString HostLanguageCode(const wxString& locale);
+
+// What the unload waits for in the libraries above the host side; each may
+// be left empty while its owner does not exist.
+struct UnloadServices {
+    std::function<void()> stopTemplateThread;
+    std::function<void()> waitForHotScanPass;
+    std::function<void()> stopLinkedFileThread;
+    std::function<void()> shutDownBusyState;
+    std::function<void()> releaseImageLibrary;
+    std::function<void()> releaseFontLibrary;
+};
+void SetUnloadServices(const UnloadServices& services);
+const UnloadServices& GetUnloadServices();
+
+// How long the host thread waits for the GUI thread to become ready, to
+// end, or to close its main window, before it reports that it did not.
+constexpr int GuiWaitSeconds = 30;
+
+} // namespace host

@@ -1,0 +1,164 @@
+#include "HostTables.h"
+#include "HostTestViewer.h"
+
+#include <gtest/gtest.h>
+
+using hostsdk::HostVersion;
+using vlxviewer::LoadResult;
+
+namespace {
+
+LoadResult LoadLinkedPlugin()
+{
+    return HostTestViewer::viewer().LoadEntry(&host::PlugInMain);
+}
+
+std::vector<uint32_t> RequestsFor(const std::string& name)
+{
+    std::vector<uint32_t> versions;
+    for (const auto& [table, version] : HostTestViewer::viewer().TableRequests())
+        if (table == name)
+            versions.push_back(version);
+    return versions;
+}
+
+} // namespace
+
+TEST(HostSetup, EntryAgreesTheSmallerVersionAndSetupWantsTwoPointZero)
+{
+    struct Case {
+        uint32_t offered;
+        uint32_t agreed;
+    };
+    for (const Case c : {Case{HostVersion(1, 0), HostVersion(1, 0)}, Case{HostVersion(2, 0), HostVersion(2, 0)},
+                         Case{HostVersion(3, 1), HostVersion(2, 0)}})
+    {
+        uint32_t agreed = 0;
+        hostsdk::SetupProc setup = nullptr;
+        const hostsdk::WindowData window{nullptr, &agreed};
+        ASSERT_TRUE(host::PlugInMain(c.offered, &agreed, &setup, &window));
+        EXPECT_EQ(agreed, c.agreed);
+        EXPECT_EQ(setup, &host::SetupHostTables);
+    }
+
+    HostTestViewer fixture;
+    fixture.viewer().SetHandshakeVersion(HostVersion(1, 0));
+    EXPECT_EQ(LoadLinkedPlugin(), LoadResult::SetupRefused);
+    fixture.viewer().Reset();
+    fixture.viewer().SetSetupRecordVersion(HostVersion(2, 1));
+    EXPECT_EQ(LoadLinkedPlugin(), LoadResult::SetupRefused);
+}
+
+TEST(HostSetup, EveryTableIsImportedAndCoreIsTheNewerOne)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+    const host::HostContext& context = host::Host();
+    EXPECT_EQ(context.core.table, fixture.viewer().OfferedTable("Core"));
+    EXPECT_NE(context.core.table, static_cast<const void*>(fixture.viewer().SetupCore()));
+    EXPECT_EQ(context.core.version, HostVersion(5, 0));
+    EXPECT_EQ(context.pdSysFont.version, HostVersion(4, 0));
+    for (const auto* table : {&context.acroSupport, &context.cos, &context.pdModel, &context.pdfEditWrite,
+                              &context.pdfEditRead, &context.pagePdeContent, &context.acroView, &context.pdsWrite,
+                              &context.pdsRead, &context.asExtra, &context.pdMetadata})
+        EXPECT_EQ(table->version, HostVersion(6, 0));
+    EXPECT_EQ(context.win.table, fixture.viewer().OfferedTable("Win"));
+}
+
+TEST(HostSetup, VersionFallbacks)
+{
+    struct Case {
+        const char* what;
+        std::function<void(vlxviewer::Viewer&)> arrange;
+        LoadResult result;
+        const char* table;
+        std::vector<uint32_t> requests; // of that table, in order
+        uint32_t obtained;               // when loaded
+    };
+    const uint32_t unknown = hostsdk::UnknownTableVersion;
+    const Case cases[] = {
+        {"a 6.0 table of untold version is used as 5.1",
+         [&](vlxviewer::Viewer& v) { v.SetReportedVersion("Cos", unknown); }, LoadResult::Loaded, "Cos",
+         {HostVersion(6, 0)}, HostVersion(5, 1)},
+        {"no 6.0 table: the walk stops before 5.1", [](vlxviewer::Viewer& v) { v.SetTableVersion("PDModel", HostVersion(5, 1)); },
+         LoadResult::SetupRefused, "PDModel", {HostVersion(6, 0)}, 0},
+        {"a 5.0 table of untold version is asked again at 5.1, then 5.0",
+         [&](vlxviewer::Viewer& v) { v.SetReportedVersion("Win", unknown); }, LoadResult::Loaded, "Win",
+         {HostVersion(5, 0), HostVersion(5, 1), HostVersion(5, 0)}, HostVersion(5, 0)},
+        {"a version of 0 counts as no table", [](vlxviewer::Viewer& v) { v.SetReportedVersion("ASExtra", 0); },
+         LoadResult::SetupRefused, "ASExtra", {HostVersion(6, 0)}, 0},
+        {"AcroSupport below 6.0 fails the setup",
+         [](vlxviewer::Viewer& v) { v.SetTableVersion("AcroSupport", HostVersion(5, 0)); }, LoadResult::SetupRefused,
+         "AcroSupport", {HostVersion(6, 0)}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HostTestViewer fixture;
+        c.arrange(fixture.viewer());
+        EXPECT_EQ(LoadLinkedPlugin(), c.result);
+        EXPECT_EQ(RequestsFor(c.table), c.requests);
+        if (c.result == LoadResult::Loaded && std::string(c.table) == "Cos")
+            EXPECT_EQ(host::Host().cos.version, c.obtained);
+        if (c.result == LoadResult::Loaded && std::string(c.table) == "Win")
+            EXPECT_EQ(host::Host().win.version, c.obtained);
+    }
+}
+
+TEST(HostSetup, AMissingTableStopsTheSetupThere)
+{
+    HostTestViewer fixture;
+    fixture.viewer().WithdrawTable("PDSysFont");
+    EXPECT_EQ(LoadLinkedPlugin(), LoadResult::SetupRefused);
+    EXPECT_FALSE(RequestsFor("PDSysFont").empty());
+    for (const char* later : {"PagePDEContent", "AcroView", "PDSWrite", "PDSRead", "Win", "ASExtra", "PDMetadata"})
+        EXPECT_TRUE(RequestsFor(later).empty()) << later;
+}
+
+TEST(HostSetup, TheProductReaderIsRefusedByItsWholeName)
+{
+    struct Case {
+        const char* product;
+        LoadResult result;
+    };
+    for (const Case c : {Case{"Reader", LoadResult::HandshakeRefused}, Case{"ReaderPlus", LoadResult::Loaded},
+                         Case{"Exchange", LoadResult::Loaded}})
+    {
+        SCOPED_TRACE(c.product);
+        HostTestViewer fixture;
+        fixture.viewer().SetProduct(c.product);
+        EXPECT_EQ(LoadLinkedPlugin(), c.result);
+        if (c.result == LoadResult::HandshakeRefused)
+            EXPECT_TRUE(fixture.viewer().MenuItems().size() == 1u) << "only the viewer's own item";
+    }
+}
+
+TEST(HostSetup, AnErrorInANestedFrameIsHandledByTheInnerFrameOnly)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+    fixture.viewer().FailNextCall("AcroView.activeView", 77, "No view today.");
+    int innerErrors = 0;
+    int outerErrors = 0;
+    bool outerWentOn = false;
+    wxString text;
+    const bool outer = host::InHostFrame(
+        [&]
+        {
+            const bool inner = host::InHostFrame([&] { host::View().activeView(); },
+                                                 [&](const hostsdk::HostError& error)
+                                                 {
+                                                     ++innerErrors;
+                                                     text = host::HostErrorText(error);
+                                                 });
+            EXPECT_FALSE(inner);
+            host::View().activeView();
+            outerWentOn = true;
+        },
+        [&](const hostsdk::HostError&) { ++outerErrors; });
+    EXPECT_TRUE(outer);
+    EXPECT_TRUE(outerWentOn);
+    EXPECT_EQ(innerErrors, 1);
+    EXPECT_EQ(outerErrors, 0);
+    EXPECT_EQ(text, "No view today.");
+}
