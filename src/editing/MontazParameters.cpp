@@ -656,7 +656,7 @@ bool Montaz::SetParameterValue(int id, double& value, bool commonGap, const doub
     case 6835:
     {
         const int n = static_cast<int>(r) - 1;
-        if (n == GetIdentBackNo() && GetIdentBack() == 3)
+        if (n == GetIdentBackNo() && identback == 3)
             return false;
         SetIdentBackNo(n);
         SetIdentBack(3);
