@@ -1,6 +1,8 @@
 #include "CustomMark.h"
 
+#include "BarcodeServices.h"
 #include "CustomMarkServices.h"
+#include "Montaz.h"
 #include "ImportFile.h"
 #include "LengthUnit.h"
 
@@ -40,6 +42,18 @@ bool SameFonts(const CMFontAttrArray& a, const CMFontAttrArray& b)
             return false;
     }
     return true;
+}
+
+// Measures the barcode of the placement through the marks library when it
+// is installed; without it the size last measured stands.
+void EnsureBarcodeSize(CustomMark& mark, Montaz* imposition, int sheet, int position, bool back)
+{
+    const BarcodeServices& services = GetBarcodeServices();
+    if (!imposition || !services.updateSize)
+        return;
+    if (sheet < 1)
+        sheet = imposition->GetCurrentSheet();
+    services.updateSize(mark, *imposition, sheet, position, back, false);
 }
 
 } // namespace
@@ -577,7 +591,7 @@ void CustomMark::SetSubkind(int newSubkind, int ofKind)
 // ---------------------------------------------------------------------------
 // Setters of the editing commands
 
-void CustomMark::SetWidth(double value, Montaz*, int, int, bool)
+void CustomMark::SetWidth(double value, Montaz* imposition, int position, int sheet, bool back)
 {
     if (!selected)
         return;
@@ -590,14 +604,15 @@ void CustomMark::SetWidth(double value, Montaz*, int, int, bool)
         pdfPage.SetWidth(value);
         if (kind == KindBarcode && barcode)
         {
-            barcode->symbolWidth = ConvertUnit(value, lengthUnit, UnitPoint);
-            barcode->sizeMeasured = true;
+            // A barcode keeps its proportions: the width sets its scale.
+            EnsureBarcodeSize(*this, imposition, sheet, position, back);
+            barcode->SetScaleForWidth(position, back, ConvertUnit(value, lengthUnit, UnitPoint));
         }
     }
     width = value;
 }
 
-void CustomMark::SetHeight(double value, Montaz*, int, int, bool)
+void CustomMark::SetHeight(double value, Montaz* imposition, int position, int sheet, bool back)
 {
     if (!selected)
         return;
@@ -616,8 +631,8 @@ void CustomMark::SetHeight(double value, Montaz*, int, int, bool)
         pdfPage.SetHeight(value);
         if (kind == KindBarcode && barcode)
         {
-            barcode->symbolHeight = ConvertUnit(value, lengthUnit, UnitPoint);
-            barcode->sizeMeasured = true;
+            EnsureBarcodeSize(*this, imposition, sheet, position, back);
+            barcode->SetScaleForHeight(position, back, ConvertUnit(value, lengthUnit, UnitPoint));
         }
         height = value;
         return;

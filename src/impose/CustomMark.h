@@ -448,6 +448,15 @@ public:
                           bool back);
     bool SetBarcodeFlag(int option, bool on, Montaz* imposition, int markIndex, int position,
                         bool back);
+    // Barcode encoding (defined with the marks library,
+    // src/marks/BarcodeDrawing.cpp). The library's result for the placement,
+    // or 1000 without data; libraryText receives the library's message.
+    int ValidateBarcode(const Montaz& imposition, int sheet, int position, bool back,
+                        wxString& libraryText);
+    // Makes sure the symbol size of the placement is known; with a
+    // rectangle its size is set and it is stored as the placed rectangle.
+    void UpdateBarcodeSize(const Montaz& imposition, int sheet, int position, bool back,
+                           bool force, FRect* rect);
     int GetLinkImposition() const { return stepping ? linkImposition : -1; }
     int GetLinkMark() const { return stepping ? linkMark : -1; }
 

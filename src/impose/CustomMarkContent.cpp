@@ -231,10 +231,12 @@ bool CustomMark::GetBarcodeDataField(int& field, wxString& fieldName) const
 FPoint CustomMark::GetBarcodeSymbolSize(int sheet, int position) const
 {
     (void)sheet;
-    (void)position;
     if (!barcode)
         return FPoint(0, 0);
-    return FPoint(barcode->symbolWidth, barcode->symbolHeight);
+    // The symbol as the mark shows it: the measured size at the barcode's
+    // scale (per placement when the data varies).
+    const int place = position == SelectedOnTrim ? SelectedOnSheet : position;
+    return FPoint(barcode->GetScaledWidth(place, false), barcode->GetScaledHeight(place, false));
 }
 
 bool CustomMark::HasVisibleOutline() const

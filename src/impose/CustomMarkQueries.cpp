@@ -1,4 +1,6 @@
 #include "CustomMark.h"
+
+#include "BarcodeServices.h"
 #include "CustomMarks.h"
 
 #include "Barvy.h"
@@ -181,40 +183,55 @@ void CustomMark::CollectColours(const Barvy& jobColours)
     }
 }
 
-bool CustomMark::SetBarcodeOption(int option, int value, Montaz*, int, int, bool)
+namespace
+{
+// A changed barcode is measured again on the imposition's current sheet
+// when the marks library is installed.
+void ResizeBarcode(CustomMark& mark, Montaz* imposition, int position, bool back)
+{
+    mark.GetBarcode()->InvalidateSize();
+    const BarcodeServices& services = GetBarcodeServices();
+    if (imposition && services.resizeMark)
+        services.resizeMark(mark, *imposition, position, back);
+}
+} // namespace
+
+bool CustomMark::SetBarcodeOption(int option, int value, Montaz* imposition, int, int position,
+                                  bool back)
 {
     if (!barcode)
         return false;
-    const int symbology = barcode->GetOption(Barcode::OptionSymbology);
+    const int symbology = barcode->GetSymbology();
     if (!barcode->SetOption(option, value))
         return false;
-    barcode->DropSymbols();
+    ResizeBarcode(*this, imposition, position, back);
     if (option == Barcode::OptionSymbology)
     {
         int answer = 0;
         if (!CheckFonts(0, nullptr, true, -1, answer))
         {
             barcode->SetOption(Barcode::OptionSymbology, symbology);
-            barcode->DropSymbols();
+            ResizeBarcode(*this, imposition, position, back);
         }
     }
     return true;
 }
 
-bool CustomMark::SetBarcodeFlag(int option, bool on, Montaz*, int, int, bool)
+bool CustomMark::SetBarcodeFlag(int option, bool on, Montaz* imposition, int, int position,
+                                bool back)
 {
     if (!barcode)
         return false;
     if (!barcode->SetFlag(option, on))
         return false;
-    barcode->DropSymbols();
+    ResizeBarcode(*this, imposition, position, back);
     if (option == Barcode::FlagShowText && on)
     {
         int answer = 0;
         if (!CheckFonts(0, nullptr, true, 1, answer))
         {
             barcode->SetFlag(Barcode::FlagShowText, false);
-            barcode->DropSymbols();
+            ResizeBarcode(*this, imposition, position, back);
         }
     }
     return true;

@@ -180,6 +180,13 @@ public:
     // Option ids 6669 to 6682, and flag ids, of a barcode mark; 0 without.
     int GetSelectedBarcodeOption(int id) const;
     bool GetSelectedBarcodeFlag(int id) const;
+    // Hand a text (7403, 7404) or a number (6843 to 6848) to the barcode of
+    // the single selected barcode mark; when it takes it, the mark is
+    // measured again for the placement. False when nothing changed.
+    bool SetSelectedBarcodeText(int id, const wxString& text, Montaz* imposition, int position,
+                                bool back);
+    bool SetSelectedBarcodeValue(int id, double value, Montaz* imposition, int position,
+                                 bool back);
 
     // Layers and drawing order. current: an index the caller follows; it
     // moves with the mark it designates.

@@ -1,5 +1,7 @@
 #include "CustomMarks.h"
 
+#include "BarcodeServices.h"
+
 #include "LengthUnit.h"
 #include "MarkValueServices.h"
 
@@ -674,4 +676,44 @@ bool CustomMarks::GetSelectedBarcodeFlag(int id) const
     const CustomMark* mark = GetSingleSelected();
     return mark && mark->kind == CustomMark::KindBarcode && mark->barcode &&
            mark->barcode->GetFlag(id);
+}
+
+namespace
+{
+Barcode* SelectedBarcode(CustomMark* mark)
+{
+    return mark && mark->kind == CustomMark::KindBarcode ? mark->barcode.get() : nullptr;
+}
+
+// The barcode's symbols are measured again after a change: through the
+// marks library when it is installed, otherwise at its next placement.
+void RemeasureBarcode(CustomMark& mark, Montaz* imposition, int position, bool back)
+{
+    mark.barcode->InvalidateSize();
+    const BarcodeServices& services = GetBarcodeServices();
+    if (imposition && services.resizeMark)
+        services.resizeMark(mark, *imposition, position, back);
+}
+} // namespace
+
+bool CustomMarks::SetSelectedBarcodeText(int id, const wxString& text, Montaz* imposition,
+                                         int position, bool back)
+{
+    CustomMark* mark = GetSingleSelected();
+    Barcode* barcode = SelectedBarcode(mark);
+    if (!barcode || !barcode->SetText(id, text))
+        return false;
+    RemeasureBarcode(*mark, imposition, position, back);
+    return true;
+}
+
+bool CustomMarks::SetSelectedBarcodeValue(int id, double value, Montaz* imposition, int position,
+                                          bool back)
+{
+    CustomMark* mark = GetSingleSelected();
+    Barcode* barcode = SelectedBarcode(mark);
+    if (!barcode || !barcode->SetValue(id, value))
+        return false;
+    RemeasureBarcode(*mark, imposition, position, back);
+    return true;
 }
