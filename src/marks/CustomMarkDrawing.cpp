@@ -319,9 +319,12 @@ void Krizky::DrawSideMark(int32_t requester, Montaz* montaz, wxDC* dc, const Mon
     }
     if (view == nullptr || dc == nullptr)
         return;
+    // The outline stands at the mark's corner and turns about it like the
+    // mark's rectangle; seen from the back it turns the other way when the
+    // mark mirrors there.
     OutlinePoints points;
     GetSideMarkOutline(points, rect.x, rect.y, mark.subkind, width, height, m, mirror,
-                       mark.mirrorOnBack, back, mark.turnOnBack);
+                       back && mark.mirrorOnBack, back, mark.turnOnBack);
     if (points.size() < 6)
         return;
     std::vector<wxPoint> window;

@@ -641,4 +641,65 @@ TEST_F(CustomMarkDrawingTest, PdfMarkIsPlacedWhileItsFileExistsAndFlaggedWhenMis
     EXPECT_FALSE(pdf.pdfPage.available);
 }
 
+TEST_F(CustomMarkDrawingTest, SideMarkAndNumberAreFilledOnTheCanvas)
+{
+    ASSERT_TRUE(BuildSideMarkOutlines(UnitMillimetre));
+    CustomMark& side = Add(CustomMark::KindSide, 40, 10);
+    side.subkind = CustomMark::SubkindShortOutline;
+    side.width = 10.0;
+    side.height = 20.0;
+    CustomMark& number = Add(CustomMark::KindNumber, 100, 60);
+    number.height = 30.0;
+    number.SetFontName(wxS("DejaVu Sans"));
+    number.recordTable.SetValue(7, 1, -1, false);
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(700, 400);
+    Paint(canvas, view);
+    const wxImage image = canvas.Image();
+    // The side mark fills part of its box, 80 to 100 across and 20 to 60
+    // down, and nothing outside it.
+    const wxRect sideInk = drawtest::InkBox(image, wxRect(60, 0, 60, 90));
+    ASSERT_FALSE(sideInk.IsEmpty());
+    EXPECT_GE(sideInk.x, 79);
+    EXPECT_LE(sideInk.GetRight(), 101);
+    EXPECT_GE(sideInk.y, 19);
+    EXPECT_LE(sideInk.GetBottom(), 61);
+    // The number stands in its measured rectangle from (200, 120).
+    const FRect stored = number.positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.x, 100.0);
+    const wxRect digits = drawtest::InkBox(image, wxRect(150, 100, 500, 280));
+    ASSERT_FALSE(digits.IsEmpty());
+    EXPECT_GE(digits.x, 200);
+    EXPECT_GE(digits.y, 120);
+    EXPECT_LE(digits.GetRight(), static_cast<int>(200 + 2 * stored.width) + 1);
+    EXPECT_LE(digits.GetBottom(), static_cast<int>(120 + 2 * stored.height) + 1);
+}
+
+TEST_F(CustomMarkDrawingTest, MarksOutsideTheVisibleAreaAreLeftOut)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 200, 150);
+    rect.width = 20;
+    rect.height = 20;
+    CustomMark& sized = Add(CustomMark::KindRectangle, 0, 0);
+    sized.sizedToFrame = true;
+    sized.fillColour = Barva(ColourKindNone);
+    sized.outlineColour = Black();
+    sized.lineWidth = 1.0;
+    MontazView view(UnitMillimetre);
+    drawtest::Canvas canvas(400, 300);
+    // Only the top-left 100 x 100 mm are visible: the small rectangle at
+    // (200, 150) is skipped, the sheet-sized frame is drawn.
+    const FRect visible(0, 0, 100, 100);
+    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, false, false, 300.0,
+                            true, false, 1, montaz.get(), false, &visible, true);
+    const wxImage image = canvas.Image();
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 210, 160)));
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(image, 50, 0)));
+
+    drawtest::Canvas all(400, 300);
+    Paint(all, view);
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(all.Image(), 210, 160)));
+}
+
 } // namespace
