@@ -162,8 +162,11 @@ struct PDDocSaveParams {
     uint32_t flags = PDSaveFull;
     // Where to write; null writes back to the document's own file.
     ASPathName path = nullptr;
-    // The PDF version written; 0.0 keeps the document's own. A version below
-    // what the document's content needs is raised to it.
+    // The PDF version written; 0.0 keeps the document's own. The file gets
+    // the highest of this, the document's own version and what its content
+    // needs: 1.4 for XMP metadata and transparency (soft masks,
+    // transparency groups, alpha, blend modes), 1.5 for layers, 1.6 for
+    // OpenType font files.
     int16_t major = 0;
     int16_t minor = 0;
 };

@@ -10,6 +10,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -136,8 +138,9 @@ bool VersionBelow(int ma1, int mi1, int ma2, int mi2)
     return ma1 < ma2 || (ma1 == ma2 && mi1 < mi2);
 }
 
-// The PDF version a document's content needs beyond its header: layers need
-// 1.5, transparency groups on pages 1.4.
+// The PDF version a document's content needs beyond its header: layers
+// need 1.5; transparency (soft masks, transparency groups, constant alpha
+// below 1, blend modes) and XMP metadata 1.4; OpenType font files 1.6.
 void RaiseForContent(QPDF& q, int& major, int& minor)
 {
     auto raise = [&](int ma, int mi) {
@@ -148,11 +151,57 @@ void RaiseForContent(QPDF& q, int& major, int& minor)
     };
     if (q.getRoot().hasKey("/OCProperties"))
         raise(1, 5);
+    if (q.getRoot().getKey("/Metadata").isStream())
+        raise(1, 4);
+    std::set<QPDFObjGen> seen;
+    auto firstVisit = [&](QPDFObjectHandle h) { return !h.isIndirect() || seen.insert(h.getObjGen()).second; };
+    std::function<void(QPDFObjectHandle, int)> walk = [&](QPDFObjectHandle res, int depth) {
+        if (!res.isDictionary() || depth > 32 || !firstVisit(res))
+            return;
+        auto gstates = res.getKey("/ExtGState");
+        if (gstates.isDictionary())
+            for (const auto& key : gstates.getKeys()) {
+                auto gs = gstates.getKey(key);
+                if (!gs.isDictionary())
+                    continue;
+                auto smask = gs.getKey("/SMask");
+                auto bm = gs.getKey("/BM");
+                auto ca = gs.getKey("/ca"), CA = gs.getKey("/CA");
+                if ((smask.isDictionary()) || (bm.isName() && bm.getName() != "/Normal" && bm.getName() != "/Compatible") ||
+                    (ca.isNumber() && ca.getNumericValue() < 1) || (CA.isNumber() && CA.getNumericValue() < 1))
+                    raise(1, 4);
+            }
+        auto fonts = res.getKey("/Font");
+        if (fonts.isDictionary())
+            for (const auto& key : fonts.getKeys()) {
+                auto font = fonts.getKey(key);
+                if (!font.isDictionary())
+                    continue;
+                auto desc = font.getKey("/FontDescriptor");
+                auto kids = font.getKey("/DescendantFonts");
+                if (!desc.isDictionary() && kids.isArray() && kids.getArrayNItems() > 0)
+                    desc = kids.getArrayItem(0).getKey("/FontDescriptor");
+                auto ff3 = desc.isDictionary() ? desc.getKey("/FontFile3") : QPDFObjectHandle::newNull();
+                if (ff3.isStream() && ff3.getDict().getKey("/Subtype").isNameAndEquals("/OpenType"))
+                    raise(1, 6);
+            }
+        auto xobjects = res.getKey("/XObject");
+        if (xobjects.isDictionary())
+            for (const auto& key : xobjects.getKeys()) {
+                auto x = xobjects.getKey(key);
+                if (!x.isStream() || !firstVisit(x))
+                    continue;
+                auto dict = x.getDict();
+                if (dict.hasKey("/SMask") || dict.hasKey("/Group"))
+                    raise(1, 4);
+                if (dict.getKey("/Subtype").isNameAndEquals("/Form"))
+                    walk(dict.getKey("/Resources"), depth + 1);
+            }
+    };
     for (auto page : q.getAllPages()) {
-        if (page.hasKey("/Group")) {
+        if (page.hasKey("/Group"))
             raise(1, 4);
-            break;
-        }
+        walk(QPDFPageObjectHelper(page).getAttribute("/Resources", false), 0);
     }
 }
 

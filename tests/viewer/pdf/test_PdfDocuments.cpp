@@ -302,3 +302,70 @@ TEST(PdfDocuments, TablesAreFoundByNameAndVersion)
     int other = 0;
     EXPECT_EQ(viewerpdf::PdfTableVersion(&other), UnknownTableVersion);
 }
+
+TEST(PdfDocuments, SavedVersionIsRaisedToWhatTheContentNeeds)
+{
+    // What each case adds to a new one-page document, the version asked
+    // for, and the version the file must then declare.
+    struct Case {
+        const char* what;
+        int askMinor;
+        int wantMinor;
+        void (*add)(PDDoc doc, PDPage page);
+    };
+    const Case cases[] = {
+        {"a new document's XMP metadata only", 3, 4, [](PDDoc, PDPage) {}},
+        {"nothing", 3, 3, [](PDDoc doc, PDPage) {
+             pdftest::Cos().DictRemove(pdftest::Cos().DocGetRoot(Model().DocGetCosDoc(doc)), "Metadata");
+         }},
+        {"asked for more", 7, 7, [](PDDoc, PDPage) {}},
+        {"an image with a soft mask", 3, 4,
+         [](PDDoc doc, PDPage page) {
+             pdftest::Cos().DictRemove(pdftest::Cos().DocGetRoot(Model().DocGetCosDoc(doc)), "Metadata");
+             const auto& cos = pdftest::Cos();
+             const auto& w = pdftest::EditW();
+             PDEColorSpace gray = w.ColorSpaceCreateFromName("DeviceGray");
+             PDEImageAttrs attrs;
+             attrs.width = 1;
+             attrs.height = 1;
+             ASStm px = cos.MemStmOpen("\x80", 1);
+             PDEImage image = w.ImageCreate(Model().DocGetCosDoc(doc), &attrs, nullptr, gray, px, nullptr);
+             PDEImage mask = w.ImageCreate(Model().DocGetCosDoc(doc), &attrs, nullptr, gray, px, nullptr);
+             cos.StmClose(px);
+             w.ImageSetSMask(image, mask);
+             PDEContent content = pdftest::PageContent().PageAcquirePDEContent(page, nullptr);
+             w.ContentAddElem(content, -1, image);
+             pdftest::PageContent().PageSetPDEContent(page, nullptr);
+             pdftest::PageContent().PageReleasePDEContent(page, nullptr);
+             w.ObjectRelease(image);
+             w.ObjectRelease(mask);
+             w.ObjectRelease(gray);
+         }},
+        {"a layer", 3, 5,
+         [](PDDoc doc, PDPage) {
+             ASText name = pdftest::Extra().TextFromUtf8("L");
+             Model().OCGCreate(doc, name);
+             pdftest::Extra().TextDestroy(name);
+         }},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = tmp.FsFile("v.pdf").string();
+        {
+            DocHolder doc(Model().DocCreate());
+            PageHolder page(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 50, 50)));
+            c.add(doc.get(), page.get());
+            Path path(target);
+            PDDocSaveParams params;
+            params.path = path.get();
+            params.major = 1;
+            params.minor = static_cast<int16_t>(c.askMinor);
+            Model().DocSave(doc.get(), &params);
+        }
+        std::ifstream in(target, std::ios::binary);
+        std::string header(8, '\0');
+        in.read(header.data(), 8);
+        EXPECT_EQ(header, "%PDF-1." + std::to_string(c.wantMinor));
+    }
+}
