@@ -497,7 +497,9 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
             const Barva fill = mark.GetOutputFillColour(montaz);
             const double stroke = mark.GetStrokeWidth();
             const bool split = mark.DrawsSeparateOutline();
-            bool store = inLayer;
+            // A mark of the other layer is not drawn, but where it stands is
+            // still kept (output never walks it).
+            const bool store = true;
             switch (mark.kind)
             {
             case CustomMark::KindRectangle:

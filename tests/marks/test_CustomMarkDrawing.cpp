@@ -4,6 +4,7 @@
 #include "CustomMark.h"
 #include "CustomMarkPdf.h"
 #include "CustomMarkRects.h"
+#include "CustomMarkText.h"
 #include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "MarkCommands.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
 
 // Custom marks of a sheet side on a sheet of 300 x 200 mm with two
 // positions of 100 x 50 mm at (20, 30) and (150, 30). Lengths are
@@ -700,6 +703,103 @@ TEST_F(CustomMarkDrawingTest, MarksOutsideTheVisibleAreaAreLeftOut)
     drawtest::Canvas all(400, 300);
     Paint(all, view);
     EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(all.Image(), 210, 160)));
+}
+
+TEST_F(CustomMarkDrawingTest, MarkOfTheOtherLayerIsPlacedButNotDrawn)
+{
+    CustomMark& background = Add(CustomMark::KindRectangle, 10, 20);
+    background.width = 30;
+    background.height = 15;
+    background.onBackground = true;
+    MontazView view(UnitMillimetre);
+    drawtest::Canvas canvas(400, 300);
+    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, false, false, 300.0,
+                            true, false, 1, montaz.get(), false, nullptr, false);
+    EXPECT_TRUE(drawtest::InkBox(canvas.Image(), wxRect(0, 0, 400, 300)).IsEmpty());
+    const FRect stored = background.positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.x, 10.0);
+    EXPECT_DOUBLE_EQ(stored.width, 30.0);
+}
+
+TEST_F(CustomMarkDrawingTest, BoundsAtAPositionIncludeHalfTheStroke)
+{
+    CustomMark& rect = Add(CustomMark::KindRectangle, 10, 20);
+    rect.width = 30;
+    rect.height = 15;
+    rect.outlineColour = Black();
+    // 1 mm in points.
+    rect.lineWidth = 1.0 / 0.3527777777777778;
+    FRect out;
+    GetMarkRectAtPosition(out, rect, *montaz, 1, -1, false, montaz->GetSheetRect(), 0);
+    EXPECT_NEAR(out.x, 9.5, 1e-9);
+    EXPECT_NEAR(out.y, 19.5, 1e-9);
+    EXPECT_NEAR(out.width, 31.0, 1e-9);
+    EXPECT_NEAR(out.height, 16.0, 1e-9);
+    GetMarkRectAtPositionEx(out, &rect, montaz.get(), 1, -1, false, montaz->GetSheetRect(), 0,
+                            false);
+    EXPECT_NEAR(out.width, 30.0, 1e-9);
+    GetMarkRectAtPositionEx(out, nullptr, montaz.get(), 1, -1, false, montaz->GetSheetRect(), 0,
+                            true);
+    EXPECT_DOUBLE_EQ(out.width, 0.0);
+}
+
+TEST_F(CustomMarkDrawingTest, FaceThatCannotBeMadeIsMeasuredAndDrawnOnTheDeviceContext)
+{
+    CustomMark& text = Add(CustomMark::KindText, 20, 20);
+    text.text = wxS("HHHH");
+    text.height = 30.0;
+    text.fontName = wxS("No Such Face Anywhere");
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(600, 300);
+    EXPECT_EQ(CreateMarkGraphicsContext(0, &canvas.dc(), text, TextAttrArray()), nullptr);
+    Paint(canvas, view);
+    const FRect stored = text.positions.GetRect(-1, false);
+    // Four capitals of 30 pt: wider than 20 mm, narrower than 60 mm.
+    EXPECT_GT(stored.width, 20.0);
+    EXPECT_LT(stored.width, 60.0);
+    const wxRect ink = drawtest::InkBox(canvas.Image(), wxRect(0, 0, 600, 300));
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GE(ink.x, 40);
+    EXPECT_LE(ink.GetRight(), static_cast<int>(40 + 2 * stored.width) + 1);
+}
+
+TEST_F(CustomMarkDrawingTest, LargePreviewRendersOnlyTheVisiblePartAndTwentyPixelsAround)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("canvas"));
+    auto* window = new wxScrolledWindow(frame, wxID_ANY);
+    frame->SetClientSize(400, 300);
+    window->SetSize(0, 0, 400, 300);
+    CPdfPage page;
+    page.SetFilePath(wxS("large.pdf"));
+    MontazView view(UnitMillimetre);
+    view.scale = 1.0;
+    drawtest::Canvas canvas(10, 10);
+    PdfPageDraw draw;
+    draw.dc = &canvas.dc();
+    draw.window = window;
+    draw.view = &view;
+    draw.page = &page;
+    draw.rect = FRect(0, 0, 5000, 4000);
+    draw.sheetWidth = 5000;
+    draw.oneSided = true;
+    Marks().drawpreview = true;
+    EXPECT_TRUE(Marks().DrawPdfPage(draw));
+    auto previews = Commands(CmdRenderPreview);
+    ASSERT_EQ(previews.size(), 1u);
+    const wxSize client = window->GetClientSize();
+    // The visible part grown by 1 and then by 20 pixels, within the page.
+    EXPECT_DOUBLE_EQ(previews[0]->rect3.x, 0.0);
+    EXPECT_DOUBLE_EQ(previews[0]->rect3.width, client.x + 21.0);
+    EXPECT_DOUBLE_EQ(previews[0]->rect3.height, client.y + 21.0);
+    EXPECT_DOUBLE_EQ(previews[0]->rect1.width, 5000.0);
+
+    // A page off the visible area is not rendered.
+    sink.Entries().clear();
+    draw.rect = FRect(1000, 1000, 50, 50);
+    EXPECT_TRUE(Marks().DrawPdfPage(draw));
+    EXPECT_TRUE(Commands(CmdRenderPreview).empty());
+    frame->Destroy();
 }
 
 } // namespace
