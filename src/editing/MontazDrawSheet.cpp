@@ -516,7 +516,12 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
         const wxRect frontArea = frontClip;
         guidelines.Draw(dc, view, false, extentRight, frontOrigin, frontArea, backClip);
         if (twoSided)
-            guidelines.Draw(dc, view, true, extentRight, backOrigin, frontArea, backClip);
+        {
+            // The guides mirror themselves: they take the back's own origin.
+            const FRect backSheet = GetPlateOrSheetRect(true);
+            guidelines.Draw(dc, view, true, extentRight, FPoint(backSheet.x, backSheet.y),
+                            frontArea, backClip);
+        }
     }
     if (GetViewOption(*this, ViewOption::Dimensions) != 0)
         DrawDimensionOverlay(dc, area.viewStart, visible.front ? visible.frontRect : FRect(),
