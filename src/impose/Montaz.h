@@ -899,6 +899,13 @@ public:
                            int sameId) const;
     bool GetChoiceValue(int code, int& value) const;
 
+    // Integer values of the palettes and token insertion into the mark-text
+    // editors (MontazMarkValueCommands.cpp); controls that send only their
+    // id (MontazPanelCommands.cpp).
+    bool DoMarkValueCommand(int id, int value);
+    bool InsertMarkTextToken(int id, int token, const wxString& fieldName);
+    bool ExecutePanelCommand(int id, wxString& undoText);
+
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the
     // canvas window; sheet values are in the imposition's unit.
