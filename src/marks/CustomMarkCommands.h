@@ -10,10 +10,13 @@
 
 #include <wx/string.h>
 
+class CustomLinked;
 class CustomMarks;
 class DataProstredi;
 class Krizky;
 class Montaz;
+template <typename T>
+class OwningArray;
 
 // The modifier keys held while a command runs.
 struct HeldKeys
@@ -27,6 +30,20 @@ struct HeldKeys
 // counts as held.
 void SetHeldKeysQuery(HeldKeys (*query)());
 HeldKeys GetHeldKeys();
+
+// How a change of the selected marks reaches the marks of later impositions
+// that continue them: Montaz::GetSelectedMarkLinks and
+// Montaz::UpdateLinkedMarks of the editing code, handed down at start.
+// Until then linked marks are left as they are.
+struct MarkLinkServices
+{
+    void (*collectSelectedMarkLinks)(Montaz& imposition, OwningArray<CustomLinked>& out) = nullptr;
+    void (*updateLinkedMarks)(Montaz& imposition, const OwningArray<CustomLinked>& links) = nullptr;
+};
+
+void SetMarkLinkServices(const MarkLinkServices& services);
+void CollectMarkLinks(Montaz& imposition, OwningArray<CustomLinked>& links);
+void UpdateMarkLinks(Montaz& imposition, const OwningArray<CustomLinked>& links);
 
 // The ids of the custom marks that Krizky::ExecuteCommand hands on.
 bool IsCustomMarkCommandId(int id);

@@ -549,6 +549,10 @@ bool Krizky::SetMarkCustomColour(const Barva& colour, int slot)
 
 double Krizky::GetDoubleValue(int id, bool* valid, DataProstredi* /*document*/, int /*extra*/) const
 {
+    bool customMarkId = false;
+    const double custom = GetCustomMarkDouble(*this, id, valid, customMarkId);
+    if (customMarkId)
+        return custom;
     const DoubleField* field = FindDouble(id);
     const bool known = field || id == FirstNumberId;
     if (valid)
@@ -562,9 +566,14 @@ double Krizky::GetDoubleValue(int id, bool* valid, DataProstredi* /*document*/, 
     return this->*(field->field);
 }
 
-bool Krizky::SetDoubleValue(int32_t /*threadId*/, int id, double value, DataProstredi* document,
-                            Montaz& /*imposition*/)
+bool Krizky::SetDoubleValue(int32_t threadId, int id, double value, DataProstredi* document,
+                            Montaz& imposition)
 {
+    bool customMarkId = false;
+    const bool customChanged =
+        SetCustomMarkDouble(*this, threadId, id, value, document, imposition, customMarkId);
+    if (customMarkId)
+        return customChanged;
     bool valid = false;
     const double current = GetDoubleValue(id, &valid, document, 0);
     if (!valid || IsEqualInUnit(current, value, units))
@@ -588,6 +597,10 @@ bool Krizky::SetDoubleValue(int32_t /*threadId*/, int id, double value, DataPros
 
 bool Krizky::GetIntValue(int id, int* out) const
 {
+    bool customMarkId = false;
+    const bool customKnown = GetCustomMarkInt(*this, id, out, customMarkId);
+    if (customMarkId)
+        return customKnown;
     int Krizky::*field = FontField(id);
     if (!field)
         field = ShowOnField(id);
@@ -598,8 +611,12 @@ bool Krizky::GetIntValue(int id, int* out) const
     return true;
 }
 
-bool Krizky::SetIntValue(int32_t threadId, int id, int value, Montaz& /*imposition*/)
+bool Krizky::SetIntValue(int32_t threadId, int id, int value, Montaz& imposition)
 {
+    bool customMarkId = false;
+    const bool customChanged = SetCustomMarkInt(*this, threadId, id, value, imposition, customMarkId);
+    if (customMarkId)
+        return customChanged;
     if (int Krizky::*font = FontField(id))
     {
         if (this->*font == value)
@@ -619,6 +636,10 @@ bool Krizky::SetIntValue(int32_t threadId, int id, int value, Montaz& /*impositi
 
 bool Krizky::GetTextValue(int id, wxString& out, const Montaz* imposition) const
 {
+    bool customMarkId = false;
+    const bool customFound = GetCustomMarkText(*this, id, out, imposition, customMarkId);
+    if (customMarkId)
+        return customFound;
     switch (id)
     {
     case 10:
@@ -643,6 +664,10 @@ bool Krizky::GetTextValue(int id, wxString& out, const Montaz* imposition) const
 
 bool Krizky::SetTextValue(int32_t threadId, int id, const wxString& text, Montaz* imposition)
 {
+    bool customMarkId = false;
+    const bool customChanged = SetCustomMarkText(*this, threadId, id, text, imposition, customMarkId);
+    if (customMarkId)
+        return customChanged;
     switch (id)
     {
     case 10:
