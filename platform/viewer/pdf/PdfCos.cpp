@@ -211,7 +211,12 @@ public:
         : StreamDataProvider(false), m_source(std::move(source)), m_stream(stream) {}
     void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
     {
-        m_stream.pipeStreamData(pipeline, 0, qpdf_dl_none);
+        // qpdf reports a stream it cannot read as a warning and a false
+        // result; a saved file must not carry the stream cut short.
+        bool filtered = false;
+        if (!m_stream.pipeStreamData(pipeline, &filtered, 0, qpdf_dl_none, false, false))
+            throw std::runtime_error("cannot read the data of object " + m_stream.getObjGen().unparse(' ') +
+                                     " of a source document");
     }
 
 private:

@@ -241,7 +241,17 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
         w.setMinimumPDFVersion(VersionText(major, minor));
         if (params.flags & PDSaveLinearized)
             w.setLinearization(true);
+        q.getWarnings(); // only what the write reports counts below
         w.write();
+        // qpdf writes a stream whose source data it cannot read with a
+        // warning only, and the file would carry the stream cut short. A
+        // stream it merely could not decode is written raw, whole: that
+        // one is no loss.
+        for (const auto& warning : q.getWarnings()) {
+            const std::string text = warning.what();
+            if (text.find("without filtering") == std::string::npos)
+                Fail(ErrPdfDamaged, "cannot save " + target + ": " + text);
+        }
     } catch (...) {
         std::fclose(file);
         throw; // AtomicFile removes the temporary file

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -18,10 +19,13 @@ using namespace pdftest;
 namespace {
 
 // A one-page source: 200 x 100 points, a red square on its left half drawn
-// by a compressed content stream, a resource that refers to itself.
-std::string SourcePdf()
+// by its content stream, a resource that refers to itself. `padding` bytes
+// of comment make the stream larger than any read buffer.
+std::string SourcePdf(size_t padding = 0)
 {
-    const std::string content = "1 0 0 rg\n0 0 100 100 re\nf\n";
+    std::string content = "1 0 0 rg\n0 0 100 100 re\nf\n";
+    if (padding > 0)
+        content += "%" + std::string(padding, 'x') + "\n";
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -570,4 +574,51 @@ TEST(PdfContent, TextRunsAndGlyphRunsWriteEmbeddedFontsThatExtractAsTheirText)
     const auto extracted = pdftest::Run("pdftotext -layout " + Quote(target) + " -");
     EXPECT_NE(extracted.output.find("Sheet 1 \xC3\xA4"), std::string::npos) << extracted.output;
     EXPECT_NE(extracted.output.find("\xC5\xBDlu\xC5\xA5"), std::string::npos) << extracted.output;
+}
+
+TEST(PdfContent, SourceDataLostBeforeTheSaveFailsTheSaveAndLeavesNoFile)
+{
+    // The form's data comes from the source at the save either way: piped
+    // by a new stream made from the raw data, or by qpdf's copy of the
+    // whole stream.
+    for (const bool wholeCopy : {false, true}) {
+        SCOPED_TRACE(wholeCopy ? "whole-object copy" : "new stream from raw data");
+        TempFolder tmp;
+        const std::string sourceFile = tmp.Write("source.pdf", SourcePdf(300000)).ToStdString();
+        const std::string target = tmp.FsFile("out.pdf").string();
+        Path sourcePath(sourceFile);
+        PDDoc source = Model().DocOpen(sourcePath.get(), false);
+        PDPage sourcePage = Model().DocAcquirePage(source, 0);
+        PDDoc out = Model().DocCreate();
+        CosObj form = wholeCopy ? Cos().ObjCopy(Cos().DictGet(Model().PageGetCosObj(sourcePage), "Contents"),
+                                                Model().DocGetCosDoc(out), true)
+                                : ImportAsForm(sourcePage, Model().DocGetCosDoc(out));
+        Model().PageRelease(sourcePage);
+        PDPage sheet = Model().DocCreatePage(out, -1, Rect(0, 0, 300, 300));
+        PDEContent content = PageContent().PageAcquirePDEContent(sheet, nullptr);
+        PDEForm placed = EditW().FormCreateFromCosObj(form, nullptr, nullptr);
+        EditW().ContentAddElem(content, -1, placed);
+        EditW().ObjectRelease(placed);
+        PageContent().PageSetPDEContent(sheet, nullptr);
+        PageContent().PageReleasePDEContent(sheet, nullptr);
+        Model().PageRelease(sheet);
+
+        // The source file is cut short on disk before its data is copied.
+        std::filesystem::resize_file(sourceFile, 40);
+        Path path(target);
+        PDDocSaveParams params;
+        params.path = path.get();
+        try {
+            Model().DocSave(out, &params);
+            ADD_FAILURE() << "saved a file without the source's data";
+        } catch (const HostError& e) {
+            EXPECT_FALSE(std::string(e.what()).empty());
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp.FsPath()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"source.pdf"});
+        Model().DocClose(out);
+        Model().DocClose(source);
+    }
 }
