@@ -137,8 +137,12 @@ public:
 
     void WriteList(const std::vector<PDEObject>& elems)
     {
+        // A container may be given a content that holds the container
+        // itself; such a ring has no end to write.
+        Require(++m_depth <= 256, ErrPdfBadObject, "containers nested too deep (or holding themselves)");
         for (PDEObject e : elems)
             WriteElement(*e);
+        --m_depth;
     }
 
 private:
@@ -237,16 +241,18 @@ private:
         }
     }
 
-    void CollectClipPaths(const PDEObjectRec& clip, std::string& path, int depth)
+    void CollectClipPaths(const PDEObjectRec& clip, std::string& path, bool& evenOdd, int depth)
     {
         Require(depth < 64, ErrPdfBadObject, "clips nested too deep");
         for (PDEObject child : clip.children) {
-            if (child->kind == PDEPathType)
+            if (child->kind == PDEPathType) {
                 WritePathSegments(child->pathData, child->matrix, path);
+                evenOdd = evenOdd || (child->paintOp & PDEEoFill);
+            }
             else if (child->kind == PDEClipType)
-                CollectClipPaths(*child, path, depth + 1);
+                CollectClipPaths(*child, path, evenOdd, depth + 1);
             else if (child->kind == PDEContainerType && child->content)
-                CollectClipPaths(*child->content, path, depth + 1);
+                CollectClipPaths(*child->content, path, evenOdd, depth + 1);
         }
     }
 
@@ -255,10 +261,11 @@ private:
         if (e.clip == nullptr)
             return;
         std::string path;
-        CollectClipPaths(*e.clip, path, 0);
+        bool evenOdd = false;
+        CollectClipPaths(*e.clip, path, evenOdd, 0);
         if (path.empty())
             return; // an empty clip clips nothing away: other viewers agree
-        Out() += path + "W n\n";
+        Out() += path + (evenOdd ? "W* n\n" : "W n\n");
     }
 
     void BeginMarked(const std::string& tag, QPDFObjectHandle props, const void* key)
@@ -327,6 +334,8 @@ private:
             }
             Out() += "q\n";
             WriteClip(e);
+            if (!IsIdentity(e.matrix))
+                Out() += MatrixText(e.matrix) + " cm\n";
             BeginMarked(e.tag, props, key);
             if (e.content)
                 WriteList(e.content->children);
@@ -411,6 +420,7 @@ private:
     PDPageRec& m_page;
     QPDFObjectHandle m_res;
     QPDF* m_qpdf = nullptr;
+    int m_depth = 0;
     std::map<std::string, Names> m_names;
 };
 

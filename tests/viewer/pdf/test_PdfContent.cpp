@@ -445,6 +445,16 @@ TEST(PdfContent, WrongUseOfElementsFailsWithAHostError)
         EXPECT_THROW(c.call(), HostError);
     }
 
+    // A container that holds itself cannot be written; it fails instead of
+    // recursing without end.
+    PDEContainer ring = EditW().ContainerCreate("Ring", nullptr, true);
+    EditW().ContentAddElem(EditR().ContainerGetContent(ring), -1, ring);
+    EditW().ContentAddElem(content, -1, ring);
+    EXPECT_THROW(PageContent().PageSetPDEContent(page, nullptr), HostError);
+    EditW().ContentRemoveElem(content, 0);
+    EditW().ContentRemoveElem(EditR().ContainerGetContent(ring), 0); // break the ring to free it
+    EditW().ObjectRelease(ring);
+
     // A form of another document placed on this page fails when the page's
     // content is written, and leaves the page as it was.
     PDEForm form = EditW().FormCreateFromCosObj(foreignForm, nullptr, nullptr);
