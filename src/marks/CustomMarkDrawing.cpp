@@ -299,22 +299,9 @@ void Krizky::DrawSideMark(int32_t requester, Montaz* montaz, wxDC* dc, const Mon
         ContextOf(*this, requester, montaz, dc, view, back, sheetWidth, output, mark);
     if (output)
     {
-        auto command = std::make_unique<CommandData>();
-        const MarkCommandBase base = context.CommandBase();
-        command->kind = mark.subkind;
-        command->data1 = base.job;
-        command->unit = units;
         const double x = back ? sheetWidth - rect.x : rect.x;
-        command->point = CommandPoint{x - base.origin.x, rect.y - base.origin.y};
-        command->rect2 = CommandRect{x - base.origin.x, rect.y - base.origin.y, width, height};
-        command->quarterTurns = m;
-        command->flagA = back && mark.mirrorOnBack;
-        command->flagB = mirror;
-        command->byteA = back ? 1 : 0;
-        command->colour2 = std::make_unique<Barva>(fill);
-        command->text3 = mark.GetName();
-        command->intC = 32;
-        QueueCommand(requester, CmdDrawMark, std::move(command), false, false);
+        QueueDrawSideMark(context.CommandBase(), mark.subkind, x, rect.y, width, height, m,
+                          back && mark.mirrorOnBack, mirror, fill, mark.GetName());
         return;
     }
     if (view == nullptr || dc == nullptr)

@@ -320,6 +320,8 @@ TEST_F(CustomMarkDrawingTest, SideMarkIsQueuedOnceWithItsRectangle)
     ASSERT_EQ(sink.Count(), 1u);
     const CommandData& command = *sink.Entries()[0].record;
     EXPECT_EQ(sink.Entries()[0].code, CmdDrawMark);
+    EXPECT_EQ(command.kind, MarkShapeSideMark);
+    EXPECT_EQ(command.intA, CustomMark::SubkindShortOutline);
     EXPECT_DOUBLE_EQ(command.point.x, 40.0);
     EXPECT_DOUBLE_EQ(command.rect2.width, 4.0);
     EXPECT_DOUBLE_EQ(command.rect2.height, 20.0);

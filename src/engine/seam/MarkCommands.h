@@ -34,6 +34,7 @@ enum MarkShape : int32_t
     MarkShapeRegistration3 = 14,
     MarkShapeCutMark = 16,
     MarkShapeAngledLine = 26,
+    MarkShapeSideMark = 32,
 };
 
 // What every draw-mark command carries besides its shape.
@@ -236,6 +237,26 @@ inline void QueueDrawCutMark(const MarkCommandBase& base, double x, double y, do
     command->values[1] = thickness;
     command->intA = corner;
     command->colour1 = std::make_unique<Barva>(colour);
+    vlx_mark_commands::Send(base, std::move(command));
+}
+
+// A side mark of a custom mark (shape 32): intA the side-mark subkind,
+// point its corner, rect2 its corner and size, quarterTurns the turn, flagA
+// the mirror-on-back switch (on the back side), flagB the mirror flag,
+// colour2 the fill, text3 the mark's name.
+inline void QueueDrawSideMark(const MarkCommandBase& base, int subkind, double x, double y,
+                              double width, double height, int turn, bool mirrorOnBack,
+                              bool mirror, const Barva& fill, const wxString& name)
+{
+    auto command = vlx_mark_commands::NewMark(base, MarkShapeSideMark);
+    command->intA = subkind;
+    command->point = vlx_mark_commands::Relative(base, x, y);
+    command->rect2 = RectRelativeTo(CommandRect{x, y, width, height}, base.origin);
+    command->quarterTurns = turn;
+    command->flagA = mirrorOnBack;
+    command->flagB = mirror;
+    command->colour2 = std::make_unique<Barva>(fill);
+    command->text3 = name;
     vlx_mark_commands::Send(base, std::move(command));
 }
 
