@@ -804,4 +804,35 @@ TEST_F(CustomMarkDrawingTest, LargePreviewRendersOnlyTheVisiblePartAndTwentyPixe
     frame->Destroy();
 }
 
+TEST_F(CustomMarkDrawingTest, TextOnPositionsIsSentWithEachPositionsAnchor)
+{
+    // Position 0 turns a quarter and the mark turns with it; position 1
+    // stands upright. Anchored near-near with offsets (5, 7).
+    montaz->GetPosition(0).posrotation = 1;
+    CustomMark& text = Add(CustomMark::KindText, 5, 7, false);
+    text.text = wxS("P");
+    text.height = 12.0;
+    text.SetFontName(wxS("DejaVu Sans"));
+    text.rotateFlags = CustomMark::RotateRight;
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeText);
+    ASSERT_EQ(shapes.size(), 2u);
+    // Turned: the near horizontal anchor of the page is the position's far
+    // edge (code 3), the offsets swap: x = 20 - 7, y = 30 + 5; the text
+    // turns by 270 degrees with the inherited quarter turn.
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.x, 13.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.y, 35.0);
+    EXPECT_DOUBLE_EQ(shapes[0]->rect2.width, 100.0);
+    EXPECT_EQ(shapes[0]->intB, 3);
+    EXPECT_EQ(shapes[0]->intA, 3);
+    EXPECT_DOUBLE_EQ(shapes[0]->angle, 270.0);
+    EXPECT_EQ(shapes[0]->quarterTurns, 1);
+    // Upright: 150 + 5, 30 + 7.
+    EXPECT_DOUBLE_EQ(shapes[1]->rect2.x, 155.0);
+    EXPECT_DOUBLE_EQ(shapes[1]->rect2.y, 37.0);
+    EXPECT_EQ(shapes[1]->intB, 1);
+    EXPECT_DOUBLE_EQ(shapes[1]->angle, 0.0);
+    EXPECT_EQ(shapes[1]->quarterTurns, 0);
+}
+
 } // namespace
