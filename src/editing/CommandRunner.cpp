@@ -66,3 +66,27 @@ CommandOutcome RunParameterCommand(Montaz& imposition, int id, double value, boo
         FinishChange(imposition, id, true, undoText, outcome);
     return outcome;
 }
+
+CommandOutcome RunPanelCommand(Montaz& imposition, int id)
+{
+    CommandOutcome outcome;
+    if (id != 7389)
+        imposition.CancelToolMode(id);
+    wxString undoText;
+    outcome.changed = imposition.ExecutePanelCommand(id, undoText);
+    if (!outcome.changed)
+        return outcome;
+    if (DocumentController* controller = ControllerOf(imposition))
+        controller->NotifyDataChanged(false);
+    FinishChange(imposition, id, true, undoText, outcome);
+    return outcome;
+}
+
+CommandOutcome RunValueCommand(Montaz& imposition, int id, int value)
+{
+    CommandOutcome outcome;
+    outcome.changed = imposition.DoMarkValueCommand(id, value);
+    if (outcome.changed)
+        FinishChange(imposition, id, true, wxString(), outcome);
+    return outcome;
+}

@@ -27,3 +27,10 @@ CommandOutcome RunImpositionCommand(Montaz& imposition, int id, bool value);
 // The same for a numeric field: stores the value by id, then as above.
 CommandOutcome RunParameterCommand(Montaz& imposition, int id, double value, bool commonGap,
                                    double secondValue);
+
+// The same for a palette control that sends only its id (the sheet
+// navigator, 7389, leaves the canvas state alone).
+CommandOutcome RunPanelCommand(Montaz& imposition, int id);
+
+// The same for an integer value of a palette.
+CommandOutcome RunValueCommand(Montaz& imposition, int id, int value);

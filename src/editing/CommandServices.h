@@ -34,6 +34,20 @@ struct CommandServices
     bool (*getJobBleedLimit)(const DataProstredi* document, bool& on, double& value) = nullptr;
     bool (*setJobBleedLimit)(DataProstredi* document, bool on) = nullptr;
     bool (*setJobBleedLimitValue)(DataProstredi* document, double value) = nullptr;
+    // The text of a registered control (mark-text fields and editors,
+    // delimiter combos); false when the control is not open. Writing puts a
+    // text back into it.
+    bool (*getControlText)(int id, wxString& text) = nullptr;
+    void (*setControlText)(int id, const wxString& text) = nullptr;
+    // A mark-text editor: its text and selection; showing a new text with
+    // the insertion point. False when the editor is not open.
+    bool (*getEditorSelection)(int id, wxString& text, long& from, long& to) = nullptr;
+    void (*showEditorText)(int id, const wxString& text, long insertionPoint) = nullptr;
+    // The sheet number the sheet navigator shows; false without a main
+    // window.
+    bool (*getNavigatorSheet)(const DataProstredi* document, int& sheet) = nullptr;
+    // The controller shows line ends in the mark-text editors.
+    bool (*isLineEndsShown)(const DataProstredi* document) = nullptr;
 };
 
 enum MessageButtons

@@ -1,0 +1,182 @@
+// Integer values of the palettes (choices, counts, radio groups) and the
+// tokens and data fields inserted into the mark-text editors.
+
+#include "Montaz.h"
+
+#include "CommandServices.h"
+#include "DataProstredi.h"
+#include "EditingSupport.h"
+#include "MarkTextToken.h"
+
+using namespace editing_support;
+
+namespace
+{
+
+int32_t RequestorId(const Montaz& m) { return m.document ? m.document->GetRequestorId() : 0; }
+
+bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+
+// A marks value of the selected custom marks, copied on to their linked
+// copies in other impositions when it changed.
+bool SetLinkedIntValue(Montaz& m, int id, int value)
+{
+    OwningArray<CustomLinked> links;
+    m.GetSelectedMarkLinks(links);
+    const bool changed = m.marks.SetIntValue(RequestorId(m), id, value, m);
+    if (changed)
+    {
+        m.UpdateLinkedMarks(links);
+        m.SetLayoutValid(false);
+    }
+    return changed;
+}
+
+// The editor control that shows the text field of an insertion id.
+int EditorOf(int id)
+{
+    switch (id)
+    {
+    case 6676:
+        return 7401;
+    case 6677:
+    case 6678:
+        return 7402;
+    case 6679:
+    case 6680:
+        return 7404;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// The texts inserted before and after the selection for a token button or
+// data-field menu of an editor.
+void ComposeTokenInsertion(int id, int token, const wxString& fieldName, wxString& opening,
+                           wxString& closing)
+{
+    opening.clear();
+    closing.clear();
+    if (id == 6678 || id == 6679)
+    {
+        if (token <= 200)
+            opening = MakeFieldToken(token);
+        else if (token == 201)
+            opening = wxS("[HIDEIFEMPTY->]");
+        else if (token == 202)
+            opening = wxS("[<-HIDEIFEMPTY]");
+        else if (token == 203)
+            opening = wxS("[HIDEIFEMPTY2->]");
+        else if (token == 204)
+            opening = wxS("[<-HIDEIFEMPTY2]");
+        else
+            opening = MakeNamedFieldToken(fieldName);
+        return;
+    }
+    const MarkTextTokenTable& table = GetMarkTextTokenTable();
+    switch (token)
+    {
+    case 31:
+        opening = table.Text(31) + wxS("]");
+        closing = wxS("[/FORMAT]");
+        break;
+    case 33:
+        opening = table.Text(33) + table.Text(34) + table.Text(35) + table.Text(36);
+        break;
+    case 56:
+        opening = table.Text(56) + wxS("]");
+        closing = wxS("[/SUBSTR]");
+        break;
+    case 10:
+        opening = table.Text(10) + wxS("]");
+        break;
+    default:
+        opening = table.Text(token);
+        break;
+    }
+}
+
+bool Montaz::DoMarkValueCommand(int id, int value)
+{
+    if (id == 13 || id == 14 || id == 15 || InRange(id, 6702, 6710))
+    {
+        if (marks.SetIntValue(RequestorId(*this), id, value, *this))
+            SetLayoutValid(false);
+        return true;
+    }
+    if (id == 6657)
+    {
+        autosheetsize = false;
+        alignhoriz = (value - 1) % 3;
+        alignvert = (value - 1) / 3;
+        if (freemode)
+            enablesheetalign = true;
+        SetLayoutValid(false);
+        return true;
+    }
+    if (id == 6658)
+    {
+        for (Pozice& p : positions)
+        {
+            if (!IsSelected(p, onesided))
+                continue;
+            p.posalignhoriz = (value - 1) % 3;
+            p.posalignvert = (value - 1) / 3;
+        }
+        SetLayoutValid(false);
+        return true;
+    }
+    if (id == 6659 || InRange(id, 6661, 6666) || InRange(id, 6669, 6675) ||
+        InRange(id, 6681, 6683) || id == 7825 || InRange(id, 9108, 9110))
+    {
+        SetLinkedIntValue(*this, id, value);
+        return true;
+    }
+    if (id == 6667)
+    {
+        // The link mode; the link dialog belongs to the mark links.
+        if (value <= 1)
+        {
+            marks.SetIntValue(RequestorId(*this), id, value, *this);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool Montaz::InsertMarkTextToken(int id, int token, const wxString& fieldName)
+{
+    const int editor = EditorOf(id);
+    if (editor == 0)
+        return false;
+    OwningArray<CustomLinked> links;
+    GetSelectedMarkLinks(links);
+    const CommandServices s = GetCommandServices();
+    wxString text;
+    long from = 0;
+    long to = 0;
+    if (!s.getEditorSelection || !s.getEditorSelection(editor, text, from, to))
+        return true;
+    if (token <= 0 && fieldName.empty())
+        return true;
+    const long length = static_cast<long>(text.length());
+    from = std::max(0L, std::min(from, length));
+    to = std::max(from, std::min(to, length));
+    wxString opening;
+    wxString closing;
+    ComposeTokenInsertion(id, token, fieldName, opening, closing);
+    wxString result = text.Mid(0, static_cast<size_t>(from)) + opening +
+                      text.Mid(static_cast<size_t>(from), static_cast<size_t>(to - from)) +
+                      closing + text.Mid(static_cast<size_t>(to));
+    if (s.isLineEndsShown && s.isLineEndsShown(document))
+        result.Replace(wxString(wxUniChar(0xB6)), wxString());
+    if (marks.SetTextValue(RequestorId(*this), editor, result, this))
+        SetLayoutValid(false);
+    if (s.showEditorText)
+        s.showEditorText(editor, result, from + static_cast<long>(opening.length()));
+    UpdateLinkedMarks(links);
+    return true;
+}

@@ -1,0 +1,211 @@
+// Integer values of the palettes, token insertion into the mark-text
+// editors and the palette controls that send only their id.
+
+#include "CommandFixture.h"
+#include "CommandServices.h"
+#include "ImportFile.h"
+#include "MontazFillSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace command_test;
+
+namespace
+{
+
+// What the fake editor and controls hold and were given.
+struct Controls
+{
+    bool editorOpen = true;
+    wxString editorText;
+    long from = 0;
+    long to = 0;
+    wxString shownText;
+    long shownPoint = -1;
+    bool comboOpen = true;
+    wxString comboText;
+    int navigatorSheet = 0;
+};
+
+Controls controls;
+
+struct ControlsScope
+{
+    ControlsScope()
+    {
+        controls = Controls();
+        CommandServices s;
+        s.getEditorSelection = [](int, wxString& text, long& from, long& to)
+        {
+            if (!controls.editorOpen)
+                return false;
+            text = controls.editorText;
+            from = controls.from;
+            to = controls.to;
+            return true;
+        };
+        s.showEditorText = [](int, const wxString& text, long point)
+        {
+            controls.shownText = text;
+            controls.shownPoint = point;
+        };
+        s.getControlText = [](int, wxString& text)
+        {
+            text = controls.comboText;
+            return controls.comboOpen;
+        };
+        s.setControlText = [](int, const wxString& text) { controls.comboText = text; };
+        s.getNavigatorSheet = [](const DataProstredi*, int& sheet)
+        {
+            sheet = controls.navigatorSheet;
+            return true;
+        };
+        SetCommandServices(s);
+    }
+    ~ControlsScope() { SetCommandServices(CommandServices()); }
+};
+
+TEST(ValueCommands, SheetAlignmentCells)
+{
+    struct Row
+    {
+        int value;
+        int horizontal;
+        int vertical;
+    };
+    for (const Row& r : {Row{5, 1, 1}, Row{1, 0, 0}, Row{9, 2, 2}, Row{3, 2, 0}})
+    {
+        Fixture f;
+        f.montaz.layoutvalid = true;
+        const CommandOutcome outcome = RunValueCommand(f.montaz, 6657, r.value);
+        EXPECT_TRUE(outcome.undoRecorded) << r.value;
+        EXPECT_EQ(r.horizontal, f.montaz.alignhoriz) << r.value;
+        EXPECT_EQ(r.vertical, f.montaz.alignvert) << r.value;
+        EXPECT_FALSE(f.montaz.autosheetsize);
+        EXPECT_FALSE(f.montaz.enablesheetalign);
+        EXPECT_FALSE(f.montaz.layoutvalid);
+    }
+    Fixture free;
+    free.montaz.freemode = true;
+    EXPECT_TRUE(free.montaz.DoMarkValueCommand(6657, 2));
+    EXPECT_TRUE(free.montaz.enablesheetalign);
+}
+
+TEST(ValueCommands, PageAlignmentOfTheSelection)
+{
+    Fixture f;
+    Select(f.montaz, {1});
+    EXPECT_TRUE(f.montaz.DoMarkValueCommand(6658, 7));
+    EXPECT_EQ(0, f.montaz.positions[1].posalignhoriz);
+    EXPECT_EQ(2, f.montaz.positions[1].posalignvert);
+    EXPECT_EQ(1, f.montaz.positions[0].posalignvert);
+
+    Fixture none;
+    none.montaz.layoutvalid = true;
+    EXPECT_TRUE(none.montaz.DoMarkValueCommand(6658, 7));
+    EXPECT_FALSE(none.montaz.layoutvalid);
+    EXPECT_EQ(1, none.montaz.positions[0].posalignvert);
+
+    EXPECT_FALSE(none.montaz.DoMarkValueCommand(4321, 1));
+}
+
+TEST(ValueCommands, TokenInsertion)
+{
+    ControlsScope scope;
+    Fixture f;
+    // A selected word is wrapped, the insertion point right after "]".
+    controls.editorText = wxS("a word b");
+    controls.from = 2;
+    controls.to = 6;
+    EXPECT_TRUE(f.montaz.InsertMarkTextToken(6676, 31, wxString()));
+    EXPECT_EQ(wxString("a [FORMAT]word[/FORMAT] b"), controls.shownText);
+    EXPECT_EQ(10, controls.shownPoint);
+
+    // No selection: a data field at the insertion point and nothing else.
+    controls.editorText = wxS("xy");
+    controls.from = controls.to = 1;
+    EXPECT_TRUE(f.montaz.InsertMarkTextToken(6678, 3, wxString()));
+    EXPECT_EQ(wxString("x[FIELD3]y"), controls.shownText);
+    EXPECT_TRUE(f.montaz.InsertMarkTextToken(6679, 205, wxS("Name")));
+    EXPECT_EQ(wxString("x[FIELD:Name]y"), controls.shownText);
+    EXPECT_TRUE(f.montaz.InsertMarkTextToken(6680, 33, wxString()));
+    EXPECT_EQ(wxString("x[IF][THEN][ELSE][/IF]y"), controls.shownText);
+
+    // An editor that is not open: true, nothing shown.
+    controls.editorOpen = false;
+    controls.shownText.clear();
+    EXPECT_TRUE(f.montaz.InsertMarkTextToken(6677, 31, wxString()));
+    EXPECT_TRUE(controls.shownText.empty());
+    EXPECT_FALSE(f.montaz.InsertMarkTextToken(6681, 31, wxString()));
+}
+
+TEST(PanelCommands, RepeatOptions)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.layoutflags[fill_support::FlagRepeatAvailable] = true;
+    // With fill: on once, then nothing more to do and no undo step.
+    CommandOutcome first = RunPanelCommand(m, 6961);
+    EXPECT_TRUE(first.undoRecorded);
+    EXPECT_EQ(wxString("default 6961"), first.undoTitle);
+    EXPECT_TRUE(m.repeat);
+    EXPECT_TRUE(m.repeatfill);
+    CommandOutcome again = RunPanelCommand(m, 6961);
+    EXPECT_FALSE(again.changed);
+    EXPECT_EQ(1u, f.controller.undoTitles.size());
+
+    // Without fill clears the fill.
+    EXPECT_TRUE(RunPanelCommand(m, 6962).changed);
+    EXPECT_FALSE(m.repeatfill);
+    EXPECT_FALSE(RunPanelCommand(m, 6962).changed);
+
+    // From the beginning flips with repeat on.
+    EXPECT_TRUE(RunPanelCommand(m, 6963).changed);
+    EXPECT_TRUE(m.repeatfrombegin);
+    EXPECT_TRUE(RunPanelCommand(m, 6963).changed);
+    EXPECT_FALSE(m.repeatfrombegin);
+}
+
+TEST(PanelCommands, ForwardedToggles)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    EXPECT_TRUE(RunPanelCommand(m, 6966).changed);
+    EXPECT_TRUE(m.thicknessapart);
+    EXPECT_TRUE(m.thicknesscorr);
+    EXPECT_TRUE(RunPanelCommand(m, 7015).changed);
+    EXPECT_EQ(1, m.GetRepeatMode());
+    EXPECT_TRUE(RunPanelCommand(m, 6960).changed);
+    EXPECT_TRUE(m.autoassignlimit);
+    EXPECT_FALSE(RunPanelCommand(m, 1234).changed);
+}
+
+TEST(PanelCommands, NavigatorAndDelimiters)
+{
+    ControlsScope scope;
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.sheetcount = 3;
+    m.currentsheet = 1;
+    // Moving between sheets is never an undo step.
+    controls.navigatorSheet = 2;
+    EXPECT_FALSE(RunPanelCommand(m, 7389).undoRecorded);
+    EXPECT_EQ(2, m.currentsheet);
+    controls.navigatorSheet = 0;
+    RunPanelCommand(m, 7389);
+    EXPECT_EQ(2, m.currentsheet);
+    controls.navigatorSheet = 4;
+    RunPanelCommand(m, 7389);
+    EXPECT_EQ(2, m.currentsheet);
+    EXPECT_TRUE(f.controller.undoTitles.empty());
+
+    // An emptied delimiter combo gets the current delimiter back.
+    const wxString current = m.GetImportFile().GetFieldDelimiter();
+    controls.comboText.clear();
+    EXPECT_FALSE(RunPanelCommand(m, 7565).changed);
+    EXPECT_EQ(current, controls.comboText);
+    controls.comboOpen = false;
+    EXPECT_FALSE(RunPanelCommand(m, 7566).changed);
+}
+
+} // namespace
