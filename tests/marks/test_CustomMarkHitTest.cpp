@@ -1,0 +1,295 @@
+// Selecting custom marks on the canvas: clicks on stacked marks and the
+// cycle through them, thin marks, the rubber band, handles of one and of
+// several selected marks, the back side, and the frames drawn around the
+// selection.
+
+#include "Krizky.h"
+
+#include "../core/DrawTestSupport.h"
+#include "DisplayScale.h"
+#include "Montaz.h"
+#include "MontazView.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
+
+// A view of 2 pixels per document unit, the front at the window's origin,
+// the back beside it after a gap of 20 pixels.
+constexpr double Scale = 2.0;
+constexpr double SheetWidth = 200.0;
+
+// The canvas's handle sizes in pixels.
+int HandleSize()
+{
+    return ScaleForFont(4, 0.8f);
+}
+int HandleGap()
+{
+    return ScaleForFont(2, 0.8f);
+}
+int RotationHandleSize()
+{
+    return ScaleForFont(6, 0.8f);
+}
+// The hit margin of a selected mark.
+int HandleMargin()
+{
+    return HandleSize() / 2 + HandleGap() + 3;
+}
+
+class CustomMarkHitTestTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drawtest::UseDisplay(96);
+        view.scale = Scale;
+        view.gap = 20;
+        marks.markson = marks.custmarkson = true;
+    }
+
+    // A mark on the sheet whose last drawing placed it at r on both sides.
+    CustomMark& AddAt(int kind, const FRect& r)
+    {
+        CustomMark mark(kind);
+        mark.positions.SetOnSheet();
+        // A copy leaves the measured rectangles behind: set them on the
+        // mark in the list.
+        CustomMark& added = marks.GetCustomMarks().AddMark(mark);
+        added.positions.SetRect(-1, false, r);
+        added.positions.SetRect(-1, true, r);
+        marks.ClearMarkSelection();
+        return added;
+    }
+
+    CustomMark* Click(double x, double y, bool keep = false, bool toggle = false,
+                      bool back = false, int* handle = nullptr, FPoint* handlePoint = nullptr)
+    {
+        return marks.SelectMarkAt(handle, FPoint(x, y), keep, toggle, back, MinSize(), SheetWidth,
+                                  view, 0, 1, false, montaz, handlePoint);
+    }
+    static double MinSize() { return 5.0 / Scale; }
+    int Selected(int index) { return marks.GetCustomMark(index)->selected ? 1 : 0; }
+
+    Montaz montaz{nullptr, 1, 0, nullptr};
+    Krizky& marks = montaz.GetKrizky();
+    MontazView view;
+};
+
+TEST_F(CustomMarkHitTestTest, StackedMarksSelectTheUpperOneAndCycleDownwards)
+{
+    AddAt(CustomMark::KindRectangle, FRect(10, 10, 40, 40));
+    AddAt(CustomMark::KindRectangle, FRect(20, 20, 40, 40));
+    AddAt(CustomMark::KindEllipse, FRect(25, 25, 10, 10));
+
+    // The topmost mark under the point is the last in the list.
+    CustomMark* hit = Click(30, 30);
+    ASSERT_NE(nullptr, hit);
+    EXPECT_EQ(2, marks.editmark);
+    EXPECT_EQ(-1, marks.GetEditSheet());
+
+    // With both modifiers: the next one beneath, and from the lowest back to
+    // the top.
+    ASSERT_NE(nullptr, Click(30, 30, true, true));
+    EXPECT_EQ(1, marks.GetSelectedMarkIndex());
+    ASSERT_NE(nullptr, Click(30, 30, true, true));
+    EXPECT_EQ(0, marks.GetSelectedMarkIndex());
+    ASSERT_NE(nullptr, Click(30, 30, true, true));
+    EXPECT_EQ(2, marks.GetSelectedMarkIndex());
+    EXPECT_EQ(1, marks.GetCustomMarks().CountSelected());
+}
+
+TEST_F(CustomMarkHitTestTest, EmptyCanvasClearsUnlessAModifierKeepsTheSelection)
+{
+    AddAt(CustomMark::KindRectangle, FRect(10, 10, 20, 20));
+    ASSERT_NE(nullptr, Click(15, 15));
+    EXPECT_EQ(nullptr, Click(150, 150, true, false));
+    EXPECT_EQ(1, Selected(0));
+    EXPECT_EQ(nullptr, Click(150, 150, false, true));
+    EXPECT_EQ(1, Selected(0));
+    EXPECT_EQ(nullptr, Click(150, 150));
+    EXPECT_EQ(0, Selected(0));
+    EXPECT_EQ(-1, marks.editmark);
+
+    // Custom marks switched off: nothing is hit.
+    marks.custmarkson = false;
+    EXPECT_EQ(nullptr, Click(15, 15));
+}
+
+TEST_F(CustomMarkHitTestTest, AThinLineIsHitWithinTheMinimumSizeAndTheMargin)
+{
+    // A vertical line of no width at x = 50.
+    CustomMark& line = AddAt(CustomMark::KindLine, FRect(50, 10, 0, 80));
+    line.subkind = CustomMark::SubkindVertical;
+    // 2.5 pixels either side, plus the 1-pixel margin of an unselected mark.
+    const double reach = (2.5 + 1.0) / Scale;
+    EXPECT_NE(nullptr, Click(50 + reach - 0.01, 50));
+    marks.ClearMarkSelection();
+    EXPECT_EQ(nullptr, Click(50 + reach + 0.05, 50));
+    EXPECT_EQ(nullptr, Click(50 - reach - 0.05, 50));
+
+    // Once selected the margin is that of the handles.
+    ASSERT_NE(nullptr, Click(50, 50));
+    const double selectedReach = (2.5 + HandleMargin()) / Scale;
+    EXPECT_NE(nullptr, Click(50 + selectedReach - 0.05, 50));
+    EXPECT_EQ(1, Selected(0));
+}
+
+TEST_F(CustomMarkHitTestTest, RubberBandSelectsEveryMarkItMeets)
+{
+    AddAt(CustomMark::KindRectangle, FRect(10, 10, 10, 10));
+    AddAt(CustomMark::KindRectangle, FRect(60, 60, 10, 10));
+    AddAt(CustomMark::KindRectangle, FRect(150, 150, 10, 10));
+    EXPECT_TRUE(marks.SelectMarksInRect(FRect(0, 0, 65, 65), false, false, false, MinSize(), view,
+                                        0, 1, false, montaz));
+    EXPECT_EQ(1, Selected(0));
+    EXPECT_EQ(1, Selected(1));
+    EXPECT_EQ(0, Selected(2));
+    EXPECT_EQ(-1, marks.editmark);
+    EXPECT_EQ(-1, marks.GetCustomMark(0)->selectedAt);
+
+    // Keeping the selection adds; a band over nothing selects nothing.
+    EXPECT_TRUE(marks.SelectMarksInRect(FRect(140, 140, 12, 20), true, false, false, MinSize(),
+                                        view, 0, 1, false, montaz));
+    EXPECT_EQ(3, marks.GetCustomMarks().CountSelected());
+    EXPECT_FALSE(marks.SelectMarksInRect(FRect(100, 10, 5, 5), false, false, false, MinSize(),
+                                         view, 0, 1, false, montaz));
+    EXPECT_EQ(0, marks.GetCustomMarks().CountSelected());
+}
+
+TEST_F(CustomMarkHitTestTest, HandlesOfOneMarkAndOfSeveral)
+{
+    AddAt(CustomMark::KindRectangle, FRect(20, 20, 40, 30));
+    AddAt(CustomMark::KindRectangle, FRect(100, 20, 40, 30));
+    ASSERT_NE(nullptr, Click(30, 30));
+
+    // The frame's corner lies t pixels outside the rectangle.
+    const double t = (HandleSize() / 2 + HandleGap()) / Scale;
+    int position = -5;
+    EXPECT_EQ(1, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                      FPoint(20 - t, 20 - t), montaz, &position));
+    EXPECT_EQ(-1, position);
+    EXPECT_EQ(16, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                       FPoint(60 + t, 50 + t), montaz, &position));
+    EXPECT_EQ(256, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth, FPoint(40, 35),
+                                        montaz, &position));
+    EXPECT_EQ(0, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth, FPoint(90, 90),
+                                      montaz, &position));
+
+    // With several selected a corner only moves them together.
+    marks.GetCustomMarks().SelectAll();
+    EXPECT_EQ(256, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                        FPoint(20 - t / 2, 20 - t / 2), montaz, &position));
+}
+
+TEST_F(CustomMarkHitTestTest, RotationHandlesAnswerOnlyOutsideTheFrameBox)
+{
+    // A text offers its corners for resizing and every handle for turning:
+    // the top-centre handle turns.
+    AddAt(CustomMark::KindText, FRect(20, 20, 40, 30));
+    ASSERT_NE(nullptr, Click(30, 30));
+    const double t = (HandleSize() / 2 + HandleGap()) / Scale;
+    const double half = RotationHandleSize() / 2.0 / Scale;
+    int position = -5;
+    EXPECT_EQ(2 << 9, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                           FPoint(40, 20 - t - half + 0.1), montaz, &position));
+    // Inside the frame box the same square only moves the mark.
+    EXPECT_EQ(256, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                        FPoint(40, 20 - t + 0.2), montaz, &position));
+    // The corners resize.
+    EXPECT_EQ(1, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                      FPoint(20 - t, 20 - t), montaz, &position));
+}
+
+TEST_F(CustomMarkHitTestTest, OnTheBackTheFirstHandleIsTheSheetRectanglesTopRight)
+{
+    AddAt(CustomMark::KindRectangle, FRect(20, 20, 40, 30));
+    ASSERT_NE(nullptr, Click(30, 30, false, false, true));
+    EXPECT_TRUE(marks.editback);
+
+    // The screen's top-left of the mirrored mark is the sheet's top-right.
+    const double t = (HandleSize() / 2 + HandleGap()) / Scale;
+    int handle = 0;
+    FPoint point;
+    ASSERT_NE(nullptr, Click(60 + t, 20 - t, false, false, true, &handle, &point));
+    EXPECT_EQ(1, handle) << "the screen's top-left handle";
+    EXPECT_DOUBLE_EQ(60.0, point.x);
+    EXPECT_DOUBLE_EQ(20.0, point.y);
+}
+
+TEST_F(CustomMarkHitTestTest, UnselectedMarksAndMoveQueries)
+{
+    AddAt(CustomMark::KindRectangle, FRect(10, 10, 10, 10));
+    AddAt(CustomMark::KindRectangle, FRect(40, 10, 10, 10));
+    EXPECT_TRUE(marks.IsUnselectedMarkAt(view, 0, 1, false, false, FPoint(45, 15), montaz));
+    ASSERT_NE(nullptr, Click(45, 15));
+    EXPECT_FALSE(marks.IsUnselectedMarkAt(view, 0, 1, false, false, FPoint(45, 15), montaz));
+    EXPECT_TRUE(marks.IsUnselectedMarkAt(view, 0, 1, false, false, FPoint(15, 15), montaz));
+
+    // The last mark selected can only go down; the first only up.
+    EXPECT_TRUE(marks.CanMoveSelectionDown());
+    EXPECT_FALSE(marks.CanMoveSelectionUp());
+    ASSERT_NE(nullptr, Click(15, 15));
+    EXPECT_TRUE(marks.CanMoveSelectionUp());
+    EXPECT_FALSE(marks.CanMoveSelectionDown());
+    EXPECT_TRUE(marks.HasSelectedCustomMark());
+    EXPECT_TRUE(marks.ClearMarkSelection());
+    EXPECT_FALSE(marks.ClearMarkSelection());
+}
+
+TEST_F(CustomMarkHitTestTest, ALineSizedToItsFrameKeepsItsVisibleLength)
+{
+    CustomMark& line = AddAt(CustomMark::KindLine, FRect(10, 10, 30, 0));
+    line.width = 30.0;
+    montaz.sheetrect = FRect(0, 0, 210, 297);
+    ASSERT_NE(nullptr, Click(20, 10));
+    marks.editsheet = -1;
+    const double sheetWidth = montaz.GetSheetRect().width;
+    ASSERT_GT(sheetWidth, 30.0);
+    EXPECT_TRUE(marks.SetSelectedMarkSheetSized(true, montaz));
+    EXPECT_TRUE(line.sizedToFrame);
+    EXPECT_DOUBLE_EQ(30.0 - sheetWidth, line.width);
+    EXPECT_FALSE(marks.SetSelectedMarkSheetSized(true, montaz));
+    EXPECT_TRUE(marks.SetSelectedMarkSheetSized(false, montaz));
+    EXPECT_FALSE(line.sizedToFrame);
+    EXPECT_DOUBLE_EQ(30.0, line.width);
+}
+
+TEST_F(CustomMarkHitTestTest, FramesAreDrawnAroundTheSelectionOnly)
+{
+    AddAt(CustomMark::KindRectangle, FRect(20, 20, 40, 30));
+    ASSERT_NE(nullptr, Click(30, 30));
+    SelectionFrame frame;
+    frame.mark = 0;
+    frame.placement = -1;
+    frame.frame = FRect(20, 20, 40, 30);
+    frame.drawn = frame.frame;
+    frame.current = true;
+    marks.selectionframes.push_back(frame);
+
+    drawtest::Canvas canvas(300, 200);
+    marks.DrawSelectionFrames(canvas.dc(), view, false, SheetWidth, false, false);
+    const wxImage image = canvas.Image();
+    // Ink around the window rectangle (40, 40, 80, 60), none inside it or far
+    // away.
+    const wxRect ink = drawtest::InkBox(image, wxRect(0, 0, 300, 200));
+    EXPECT_LE(ink.x, 40);
+    EXPECT_GE(ink.GetRight(), 120);
+    EXPECT_LE(ink.y, 40);
+    EXPECT_GE(ink.GetBottom(), 100);
+    EXPECT_LT(ink.GetRight(), 140);
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 80, 70)));
+
+    // Nothing selected: nothing drawn.
+    marks.ClearMarkSelection();
+    drawtest::Canvas empty(300, 200);
+    marks.DrawSelectionFrames(empty.dc(), view, false, SheetWidth, false, false);
+    EXPECT_TRUE(drawtest::InkBox(empty.Image(), wxRect(0, 0, 300, 200)).IsEmpty());
+}
+
+} // namespace
