@@ -14,8 +14,7 @@ bool IsPosition(const Montaz& montaz, int placement)
     return placement >= 0 && static_cast<unsigned>(placement) < montaz.GetPositionCount();
 }
 
-FPoint StepOffset(const CustomMark& mark, const Montaz& montaz, int sheet, int placement,
-                  bool back)
+FPoint StepOffset(const CustomMark& mark, const Montaz& montaz, int sheet, int placement, bool back)
 {
     double dx = 0.0;
     double dy = 0.0;
@@ -26,8 +25,7 @@ FPoint StepOffset(const CustomMark& mark, const Montaz& montaz, int sheet, int p
 
 // A frame of the mark's size: a rectangle sized to its frame takes the
 // frame, a line sized to its frame the frame's length plus its own.
-void SizeInFrame(const CustomMark& mark, int placement, bool back, const FRect& frame,
-                 FRect& out)
+void SizeInFrame(const CustomMark& mark, int placement, bool back, const FRect& frame, FRect& out)
 {
     out.width = mark.GetWidthInFrame(placement, back, frame);
     out.height = mark.GetHeightInFrame(placement, back, frame);
@@ -39,7 +37,8 @@ int Montaz::GetPositionRotation(int position, bool back) const
 {
     if (position < 0 || static_cast<unsigned>(position) >= GetPositionCount())
         return 0;
-    return NormalizeQuarterTurns(GetPosition(static_cast<unsigned>(position)).GetSideRotation(back));
+    return NormalizeQuarterTurns(
+        GetPosition(static_cast<unsigned>(position)).GetSideRotation(back));
 }
 
 FPoint GetMarkPosition(const CustomMark& mark, const Montaz& montaz, int sheet, int placement,
@@ -50,8 +49,8 @@ FPoint GetMarkPosition(const CustomMark& mark, const Montaz& montaz, int sheet, 
     return FPoint(anchor.x + step.x, anchor.y + step.y);
 }
 
-FRect GetMarkRect(const CustomMark& mark, const Montaz& montaz, int sheet, int placement,
-                  bool back, const FRect& frame, int inheritedTurn)
+FRect GetMarkRect(const CustomMark& mark, const Montaz& montaz, int sheet, int placement, bool back,
+                  const FRect& frame, int inheritedTurn)
 {
     FRect out;
     bool stored = false;
@@ -122,8 +121,8 @@ void GetMarkRectAtPositionEx(FRect& out, const CustomMark* mark, const Montaz* m
     const int quarterTurns =
         IsPosition(*montaz, position) ? montaz->GetPositionRotation(position, back) : inheritedTurn;
     const FRect rect = GetMarkRect(*mark, *montaz, sheet, position, back, frame, inheritedTurn);
-    out = mark->GetRotatedBounds(rect, inheritedTurn, includeStroke, false, quarterTurns,
-                                 facingFlip);
+    out =
+        mark->GetRotatedBounds(rect, inheritedTurn, includeStroke, false, quarterTurns, facingFlip);
 }
 
 void GetMarkRectAtPosition(FRect& out, const CustomMark& mark, const Montaz& montaz, int sheet,
@@ -136,8 +135,8 @@ void GetMarkRectWithMargin(FRect& out, const CustomMark& mark, const FRect& rect
                            int inheritedTurn, bool rectangleBounds, int quarterTurns,
                            bool facingFlip)
 {
-    out = mark.GetRotatedBounds(rect, inheritedTurn, true, rectangleBounds, quarterTurns,
-                                facingFlip);
+    out =
+        mark.GetRotatedBounds(rect, inheritedTurn, true, rectangleBounds, quarterTurns, facingFlip);
     if (margin > 0.0)
     {
         out.x -= margin;
@@ -166,8 +165,8 @@ void GetMarkRectForCurrentSheet(FRect& out, const CustomMark* mark, Montaz& mont
         reference = montaz.defaultposition.GetRect();
 
     montaz.currentsheet = std::max(1, std::min(montaz.currentsheet, montaz.GetSheetCount()));
-    const FPoint at = GetMarkPosition(*mark, montaz, montaz.currentsheet, position, back,
-                                      reference, inheritedTurn);
+    const FPoint at = GetMarkPosition(*mark, montaz, montaz.currentsheet, position, back, reference,
+                                      inheritedTurn);
     out.x = at.x;
     out.y = at.y;
     SizeInFrame(*mark, position, back, reference, out);

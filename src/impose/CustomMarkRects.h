@@ -20,8 +20,8 @@ FPoint GetMarkPosition(const CustomMark& mark, const Montaz& montaz, int sheet, 
 // The unturned rectangle of the mark at the placement: for number, text and
 // strip marks the rectangle stored when they were last drawn there; for
 // the others the anchor point with the mark's size, plus the step offset.
-FRect GetMarkRect(const CustomMark& mark, const Montaz& montaz, int sheet, int placement,
-                  bool back, const FRect& frame, int inheritedTurn);
+FRect GetMarkRect(const CustomMark& mark, const Montaz& montaz, int sheet, int placement, bool back,
+                  const FRect& frame, int inheritedTurn);
 
 // The rectangle a text or number mark is sent to output with: the frame
 // shifted by the mark's offsets, the engine aligning the text inside it by

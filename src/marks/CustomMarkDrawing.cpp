@@ -4,8 +4,8 @@
 
 #include "CArchy.h"
 #include "CustomMark.h"
-#include "CustomMarkPdf.h"
 #include "CustomMarkGeometry.h"
+#include "CustomMarkPdf.h"
 #include "CustomMarkRects.h"
 #include "CustomMarkText.h"
 #include "DisplayScale.h"
@@ -107,7 +107,8 @@ void DrawTurnedRect(const MarkDrawContext& context, const FRect& rect, double an
     }
     const FPoint o(rect.x, rect.y);
     ScreenPolygon(context,
-                  {o, TurnAbout(o, rect.width, 0, angle), TurnAbout(o, rect.width, rect.height, angle),
+                  {o, TurnAbout(o, rect.width, 0, angle),
+                   TurnAbout(o, rect.width, rect.height, angle),
                    TurnAbout(o, 0, rect.height, angle)},
                   outline, fill, lineWidth);
 }
@@ -320,9 +321,11 @@ void Krizky::DrawSideMark(int32_t requester, Montaz* montaz, wxDC* dc, const Mon
     {
         const double x = points[i];
         const double y = points[i + 1];
-        const double px = back ? std::floor((view->gap / s + 2 * sheetWidth - x) * s + view->originX + 0.5)
-                               : std::floor(x * s + view->originX + 0.5);
-        window.emplace_back(static_cast<int>(px), static_cast<int>(std::floor(y * s + view->originY + 0.5)));
+        const double px =
+            back ? std::floor((view->gap / s + 2 * sheetWidth - x) * s + view->originX + 0.5)
+                 : std::floor(x * s + view->originX + 0.5);
+        window.emplace_back(static_cast<int>(px),
+                            static_cast<int>(std::floor(y * s + view->originY + 0.5)));
     }
     dc->SetPen(*wxTRANSPARENT_PEN);
     dc->SetBrush(wxBrush(fill.GetScreenColour()));
@@ -356,7 +359,8 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
 
         lastfont.Forget();
         std::unique_ptr<wxGraphicsContext> graphics;
-        const bool textual = mark.kind == CustomMark::KindText || mark.kind == CustomMark::KindNumber;
+        const bool textual =
+            mark.kind == CustomMark::KindText || mark.kind == CustomMark::KindNumber;
         if (textual && dc != nullptr)
             graphics.reset(CreateMarkGraphicsContext(requester, dc, mark, mark.formats));
 
@@ -395,8 +399,8 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
             const FRect& frame = place.frame;
 
             FRect rect;
-            const FPoint at = GetMarkPosition(mark, *montaz, sheetNumber, p, back, frame,
-                                              place.inheritedTurn);
+            const FPoint at =
+                GetMarkPosition(mark, *montaz, sheetNumber, p, back, frame, place.inheritedTurn);
             rect.x = at.x;
             rect.y = at.y;
             if (mark.kind == CustomMark::KindRectangle && mark.sizedToFrame)
@@ -554,15 +558,13 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
                 const ImportFile& data = GetImportFile();
                 const int pageNumber = mark.GetPdfPageNumber(fromData, data, sheetNumber, p, back);
                 bool fileFromData = false;
-                const wxString path =
-                    mark.GetPdfFilePath(fileFromData, data, sheetNumber, p, back);
+                const wxString path = mark.GetPdfFilePath(fileFromData, data, sheetNumber, p, back);
                 if (pageNumber < 1 || path.empty())
                     mark.pdfPage.available = false;
                 if (pageNumber != 0 && !path.empty())
                     DrawPdfMark(requester, dc, drawwindow, view, path, pageNumber, mark, rect,
-                                output, back, sheetWidth, oneSided, frame,
-                                fromData || fileFromData, place.facingFlip, place.inheritedTurn,
-                                place.positionTurn);
+                                output, back, sheetWidth, oneSided, frame, fromData || fileFromData,
+                                place.facingFlip, place.inheritedTurn, place.positionTurn);
                 break;
             }
             case CustomMark::KindNumber:
@@ -574,8 +576,8 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
             case CustomMark::KindText:
                 if (!inLayer)
                     break;
-                DrawTextMarkAt(*this, requester, graphics.get(), dc, view, *montaz,
-                               mark, place, onScreen ? clip : nullptr, cullMargin, rect);
+                DrawTextMarkAt(*this, requester, graphics.get(), dc, view, *montaz, mark, place,
+                               onScreen ? clip : nullptr, cullMargin, rect);
                 break;
             case CustomMark::KindStrip:
                 if (mark.subkind == CustomMark::SubkindPdf)
@@ -651,8 +653,10 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
                     if (mark.IsStepping())
                     {
                         frameRecord.stepping = true;
-                        const double sx = mark.anchorH == CustomMark::AnchorFar ? -mark.stepX : mark.stepX;
-                        const double sy = mark.anchorV == CustomMark::AnchorFar ? -mark.stepY : mark.stepY;
+                        const double sx =
+                            mark.anchorH == CustomMark::AnchorFar ? -mark.stepX : mark.stepX;
+                        const double sy =
+                            mark.anchorV == CustomMark::AnchorFar ? -mark.stepY : mark.stepY;
                         frameRecord.offsetX = sx + mark.offsetX;
                         frameRecord.offsetY = sy + mark.offsetY;
                     }

@@ -252,7 +252,8 @@ bool Krizky::DrawPdfPage(const PdfPageDraw& draw)
         if (!known)
             visible = window;
         if (3.0 * window.width * window.height > LargePreview)
-            visible = FRect(visible.x - 20, visible.y - 20, visible.width + 40, visible.height + 40);
+            visible =
+                FRect(visible.x - 20, visible.y - 20, visible.width + 40, visible.height + 40);
         const double angle = draw.back && mirror ? 180.0 - draw.angle : -draw.angle;
         FRect render(0, 0, window.width, window.height);
         if (turn == FreeAngle && draw.angle != 0.0)
@@ -292,7 +293,8 @@ bool Krizky::DrawPdfPage(const PdfPageDraw& draw)
             gc->Rotate(-draw.angle * Pi / 180.0);
             gc->SetPen(*wxTRANSPARENT_PEN);
             gc->SetBrush(wxBrush(wxColour(wxS("LIGHT GREY"))));
-            gc->DrawRectangle(0, 0, std::floor(window.width + 0.5), std::floor(window.height + 0.5));
+            gc->DrawRectangle(0, 0, std::floor(window.width + 0.5),
+                              std::floor(window.height + 0.5));
         }
     }
     else

@@ -234,10 +234,10 @@ wxGraphicsContext* CreateMarkGraphicsContext(int32_t requester, wxDC* dc, Custom
     return ContextOn(dc);
 }
 
-void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* dc,
-                          CustomMark& mark, const MontazView& view, double size,
-                          const wxString& text, FRect& rect, RadekArray& lines, double& widthOut,
-                          TextAttrArray& runs, LastFont& lastFont)
+void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* dc, CustomMark& mark,
+                          const MontazView& view, double size, const wxString& text, FRect& rect,
+                          RadekArray& lines, double& widthOut, TextAttrArray& runs,
+                          LastFont& lastFont)
 {
     lines.Clear();
     lines.AddLines(text);
@@ -262,11 +262,12 @@ void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* d
     MarkFont(requester, mark, face, weight, style);
     int flags = FontFlagsFromCodes(weight, style);
     double lineHeight = 0.0;
-    SelectMarkFont(context, dc, lastFont, face, current, weight, style, flags, &lineHeight,
-                   nullptr, true);
+    SelectMarkFont(context, dc, lastFont, face, current, weight, style, flags, &lineHeight, nullptr,
+                   true);
 
     const bool measureOnDc = context == nullptr;
-    auto refreshHeight = [&]() {
+    auto refreshHeight = [&]()
+    {
         if (measureOnDc && dc != nullptr)
             lineHeight = dc->GetCharHeight() * current / MeasureSize;
     };
@@ -276,12 +277,13 @@ void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* d
     TextAttr* startRun = first != nullptr && first->id == 0 ? runs.GetAt(0) : nullptr;
     bool recordFirst = startRun != nullptr;
     int position = 0;
-    auto applyRunsAt = [&](int at) {
+    auto applyRunsAt = [&](int at)
+    {
         while (nextStart >= 0 && nextStart <= at)
         {
             TextAttr* run = runs.GetAt(nextRun);
-            ApplyRunFont(&mark, requester, context, dc, lastFont, run, face, current, weight,
-                         style, flags, nullptr, nullptr, nullptr, nullptr, measureOnDc);
+            ApplyRunFont(&mark, requester, context, dc, lastFont, run, face, current, weight, style,
+                         flags, nullptr, nullptr, nullptr, nullptr, measureOnDc);
             refreshHeight();
             startRun = run;
             recordFirst = true;
@@ -314,7 +316,8 @@ void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* d
             int end = length;
             if (nextStart > position)
                 end = std::min(length, i + (nextStart - position));
-            const wxString piece = line.text.Mid(static_cast<size_t>(i), static_cast<size_t>(end - i));
+            const wxString piece =
+                line.text.Mid(static_cast<size_t>(i), static_cast<size_t>(end - i));
             const PieceSize s = MeasurePiece(context, dc, piece, current, lineHeight);
             if (recordFirst && startRun != nullptr)
             {
@@ -394,8 +397,8 @@ wxString Krizky::LayoutTextMark(int32_t requester, wxGraphicsContext* context, w
 
     if (size <= 0.0)
         size = SmallestSize;
-    MeasureMarkTextLines(requester, context, dc, mark, measuring, size, text, rect, lines,
-                         widthOut, runs, lastfont);
+    MeasureMarkTextLines(requester, context, dc, mark, measuring, size, text, rect, lines, widthOut,
+                         runs, lastfont);
 
     const double limit = mark.widthLimit * measuring.scale;
     if (!output && mark.kind == CustomMark::KindText && mark.limitWidth && mark.shrinkToLimit &&
@@ -421,8 +424,8 @@ wxString Krizky::LayoutTextMark(int32_t requester, wxGraphicsContext* context, w
     return text;
 }
 
-void Krizky::OutputTextMark(int32_t requester, Montaz* montaz, wxGraphicsContext* context,
-                            wxDC* dc, CustomMark& mark, const MontazView* view, const FRect& rect,
+void Krizky::OutputTextMark(int32_t requester, Montaz* montaz, wxGraphicsContext* context, wxDC* dc,
+                            CustomMark& mark, const MontazView* view, const FRect& rect,
                             double size, bool output, double sheetWidth, bool back,
                             const wxString& text, RadekArray& lines, TextAttrArray& runs,
                             double width, double maxWidth, bool facingFlip, int inheritedTurn,
@@ -553,8 +556,8 @@ void DrawNumberMarkAt(Krizky& marks, int32_t requester, wxGraphicsContext* conte
         const FRect anchor =
             GetMarkOutputAnchor(place.frame, mark, place.sheet, montaz, place.inheritedTurn,
                                 place.positionTurn, place.facingFlip);
-        marks.OutputTextMark(requester, &montaz, context, dc, mark, view, anchor, mark.height,
-                             true, place.sheetWidth, place.back, text, lines, runs, width, -1.0,
+        marks.OutputTextMark(requester, &montaz, context, dc, mark, view, anchor, mark.height, true,
+                             place.sheetWidth, place.back, text, lines, runs, width, -1.0,
                              place.facingFlip, place.inheritedTurn, place.positionTurn);
         return;
     }
@@ -566,17 +569,19 @@ void DrawNumberMarkAt(Krizky& marks, int32_t requester, wxGraphicsContext* conte
 
 void DrawTextMarkAt(Krizky& marks, int32_t requester, wxGraphicsContext* context, wxDC* dc,
                     const MontazView* view, Montaz& montaz, CustomMark& mark,
-                    const CustomMarkPlace& place, const FRect* clip, double cullMargin,
-                    FRect& rect)
+                    const CustomMarkPlace& place, const FRect* clip, double cullMargin, FRect& rect)
 {
-    const MontazView measuring = MeasuringView(view, marks.units);
+    // Output measures in points, as its runs keep their sizes in points.
+    const MontazView* measureView = place.output ? nullptr : view;
+    const MontazView measuring = MeasuringView(measureView, marks.units);
     double size = measuring.PointsToScreen(mark.height, marks.units);
     RadekArray lines;
     TextAttrArray runs;
     double width = 0.0;
-    const wxString text = marks.LayoutTextMark(
-        requester, context, dc, mark, view, &montaz, rect, place.placement, size, place.sheet,
-        lines, place.output, place.back, runs, width, place.frame, place.inheritedTurn);
+    const wxString text =
+        marks.LayoutTextMark(requester, context, dc, mark, measureView, &montaz, rect,
+                             place.placement, size, place.sheet, lines, place.output, place.back,
+                             runs, width, place.frame, place.inheritedTurn);
     const double maxWidth = mark.limitWidth ? mark.widthLimit : -1.0;
     if (!place.paint)
         return;
@@ -586,9 +591,9 @@ void DrawTextMarkAt(Krizky& marks, int32_t requester, wxGraphicsContext* context
         const FRect anchor =
             GetMarkOutputAnchor(place.frame, mark, place.sheet, montaz, place.inheritedTurn,
                                 place.positionTurn, place.facingFlip);
-        marks.OutputTextMark(requester, &montaz, context, dc, mark, view, anchor, mark.height,
-                             true, place.sheetWidth, place.back, text, lines, runs, width,
-                             maxWidth, place.facingFlip, place.inheritedTurn, place.positionTurn);
+        marks.OutputTextMark(requester, &montaz, context, dc, mark, view, anchor, mark.height, true,
+                             place.sheetWidth, place.back, text, lines, runs, width, maxWidth,
+                             place.facingFlip, place.inheritedTurn, place.positionTurn);
         return;
     }
     if (clip != nullptr && !(rect.width == 0.0 && rect.height == 0.0))

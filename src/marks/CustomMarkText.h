@@ -61,10 +61,10 @@ wxGraphicsContext* CanUseGraphicsFont(wxDC* dc, const wxString& face, int style,
 // Splits the text into lines and measures them with their runs at the size
 // (device units): each line's width, pitch and ascent; the block's width in
 // widthOut and its size in the document unit in rect.
-void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* dc,
-                          CustomMark& mark, const MontazView& view, double size,
-                          const wxString& text, FRect& rect, RadekArray& lines, double& widthOut,
-                          TextAttrArray& runs, LastFont& lastFont);
+void MeasureMarkTextLines(int32_t requester, wxGraphicsContext* context, wxDC* dc, CustomMark& mark,
+                          const MontazView& view, double size, const wxString& text, FRect& rect,
+                          RadekArray& lines, double& widthOut, TextAttrArray& runs,
+                          LastFont& lastFont);
 
 // A number or text mark at one placement (in the drawn layer). rect
 // receives the mark's rectangle there. clip: the visible part of the sheet

@@ -388,8 +388,8 @@ TEST_F(CustomMarkDrawingTest, CustomPageInTheRightCornerCountsFromTheRightEdge)
     marks.custpdfdisty = 10;
     marks.custompage.SetFilePath(path);
     marks.custompage.contentBox = FRect(0, 0, 100, 80);
-    marks.DrawCustomPdf(InteractiveRequestor, nullptr, nullptr, nullptr, false, false, 500.0,
-                        false, true, FRect(0, 0, 500, 300));
+    marks.DrawCustomPdf(InteractiveRequestor, nullptr, nullptr, nullptr, false, false, 500.0, false,
+                        true, FRect(0, 0, 500, 300));
     auto placed = Commands(CmdPlacePage);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_DOUBLE_EQ(placed[0]->point.x, 350.0);
@@ -399,8 +399,8 @@ TEST_F(CustomMarkDrawingTest, CustomPageInTheRightCornerCountsFromTheRightEdge)
     // Its file gone, nothing is placed.
     sink.Entries().clear();
     wxRemoveFile(path);
-    marks.DrawCustomPdf(InteractiveRequestor, nullptr, nullptr, nullptr, false, false, 500.0,
-                        false, true, FRect(0, 0, 500, 300));
+    marks.DrawCustomPdf(InteractiveRequestor, nullptr, nullptr, nullptr, false, false, 500.0, false,
+                        true, FRect(0, 0, 500, 300));
     EXPECT_TRUE(Commands(CmdPlacePage).empty());
 }
 
@@ -696,8 +696,8 @@ TEST_F(CustomMarkDrawingTest, MarksOutsideTheVisibleAreaAreLeftOut)
     // Only the top-left 100 x 100 mm are visible: the small rectangle at
     // (200, 150) is skipped, the sheet-sized frame is drawn.
     const FRect visible(0, 0, 100, 100);
-    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, false, false, 300.0,
-                            true, false, 1, montaz.get(), false, &visible, true);
+    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, false, false, 300.0, true,
+                            false, 1, montaz.get(), false, &visible, true);
     const wxImage image = canvas.Image();
     EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 210, 160)));
     EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(image, 50, 0)));
@@ -715,8 +715,8 @@ TEST_F(CustomMarkDrawingTest, MarkOfTheOtherLayerIsPlacedButNotDrawn)
     background.onBackground = true;
     MontazView view(UnitMillimetre);
     drawtest::Canvas canvas(400, 300);
-    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, false, false, 300.0,
-                            true, false, 1, montaz.get(), false, nullptr, false);
+    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), &view, 1, false, false, 300.0, true,
+                            false, 1, montaz.get(), false, nullptr, false);
     EXPECT_TRUE(drawtest::InkBox(canvas.Image(), wxRect(0, 0, 400, 300)).IsEmpty());
     const FRect stored = background.positions.GetRect(-1, false);
     EXPECT_DOUBLE_EQ(stored.x, 10.0);
