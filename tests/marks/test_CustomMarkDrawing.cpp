@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <wx/ffile.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
@@ -833,6 +835,33 @@ TEST_F(CustomMarkDrawingTest, TextOnPositionsIsSentWithEachPositionsAnchor)
     EXPECT_EQ(shapes[1]->intB, 1);
     EXPECT_DOUBLE_EQ(shapes[1]->angle, 0.0);
     EXPECT_EQ(shapes[1]->quarterTurns, 0);
+}
+
+TEST_F(CustomMarkDrawingTest, FreeAngleRectangleIsTurnedOnTheCanvasAndSentWithItsAngle)
+{
+    // 40 x 10 turned 45 degrees: its turned box starts at the offsets
+    // (50, 22), so its corner lies 40 sin 45 = 28.28 lower, at (50, 50.28).
+    CustomMark& rect = Add(CustomMark::KindRectangle, 50, 22);
+    rect.width = 40;
+    rect.height = 10;
+    rect.rotation = CustomMark::RotationFree;
+    rect.freeAngle = 45.0;
+    MontazView view(UnitMillimetre);
+    drawtest::Canvas canvas(200, 150);
+    Paint(canvas, view);
+    const wxImage image = canvas.Image();
+    // Half-way along the long edge and half-way across: (50, 50.28) +
+    // 20 (cos 45, -sin 45) + 5 (sin 45, cos 45) = (67.7, 39.7).
+    EXPECT_FALSE(drawtest::IsWhite(drawtest::Pixel(image, 67, 40)));
+    // Where the unturned rectangle would lie.
+    EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 75, 56)));
+
+    Output(false);
+    auto shapes = Commands(CmdDrawMark, MarkShapeRectFilled);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_NEAR(shapes[0]->point.x, 50.0, 1e-9);
+    EXPECT_NEAR(shapes[0]->point.y, 22.0 + 40.0 * std::sqrt(0.5), 1e-9);
+    EXPECT_DOUBLE_EQ(shapes[0]->angle, 45.0);
 }
 
 } // namespace
