@@ -48,6 +48,8 @@ struct CommandServices
     bool (*getNavigatorSheet)(const DataProstredi* document, int& sheet) = nullptr;
     // The controller shows line ends in the mark-text editors.
     bool (*isLineEndsShown)(const DataProstredi* document) = nullptr;
+    // The full working mode the user chose last ("Emod" of "/Main"): 2 or 4.
+    int (*getRememberedFullMode)(const DataProstredi* document) = nullptr;
 };
 
 enum MessageButtons

@@ -23,3 +23,7 @@ bool IsMarksRoutedCommand(int id);
 // The imposition's pages for the back of every position of a two-sided
 // layout whose sides are bound.
 void BindBackPages(Montaz& m);
+
+// Quick layout presets, 4109 to 4127 (MontazQuickPresets.cpp).
+bool IsQuickPreset(int id);
+bool ApplyQuickPreset(Montaz& m, int id, wxString& undoText);

@@ -418,6 +418,8 @@ bool Montaz::ExecuteCommand(int id, bool value, wxString& undoText, bool& pushUn
         return ExecuteSpacingCommand(*this, id, value, undoText, pushUndo);
     if (IsPositionCommand(id))
         return ExecutePositionCommand(*this, id, value);
+    if (IsQuickPreset(id))
+        return ApplyQuickPreset(*this, id, undoText);
     if (IsMarksRoutedCommand(id))
     {
         const bool changed =
