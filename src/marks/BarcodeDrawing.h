@@ -39,3 +39,11 @@ struct BarcodePlacement
 // warnings in the mark's barcode settings.
 void DrawBarcodeMark(const MarkDrawContext& context, CustomMark& mark, const Montaz& imposition,
                      bool draw, const BarcodePlacement& placement, FRect& rect);
+
+// Measures the mark again on the imposition's current sheet (limited to the
+// sheet count and at least 1, stored back) after a setting changed.
+void ResizeBarcodeMark(CustomMark& mark, Montaz& imposition, int position, bool back);
+
+// Hands the tokenizer and the measuring of barcode marks down to the
+// imposition model (part of InstallMarksServices).
+void InstallBarcodeServices();

@@ -1,5 +1,6 @@
 #include "MarksServices.h"
 
+#include "BarcodeDrawing.h"
 #include "CommandData.h"
 #include "Krizky.h"
 #include "KrizkyCommands.h"
@@ -57,4 +58,6 @@ void InstallMarksServices()
     values.evaluateMarkText = &EvaluateMarkTextOfImposition;
     values.normalizeMarkText = &NormalizeMarkText;
     SetMarkValueServices(values);
+
+    InstallBarcodeServices();
 }
