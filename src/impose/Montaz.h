@@ -12,6 +12,7 @@
 #include "MontazView.h"
 #include "ObsazenePozice.h"
 #include "OwningArray.h"
+#include "PageShapeTable.h"
 #include "Pozice.h"
 #include "PromPosPar.h"
 #include "SortedIntArray.h"
@@ -905,6 +906,13 @@ public:
     bool DoMarkValueCommand(int id, int value);
     bool InsertMarkTextToken(int id, int token, const wxString& fieldName);
     bool ExecutePanelCommand(int id, wxString& undoText);
+    // The align palette's operations 1 to 12 on the selection of the
+    // current sheet side (side 2 the back) (MontazAlign.cpp).
+    void AlignSelection(int operation, bool edgeChoice, double space, int count, bool toSheet,
+                        int side);
+    // Appends the selected positions not yet in order, along the axis.
+    void SortSelectedPositions(std::vector<int>& order, bool back, bool trim,
+                               bool horizontal) const;
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the
@@ -1167,6 +1175,8 @@ public:
     bool fillflag = false;
     bool identbackavailable = false;
     FillWorkObject<ObsazenePozice> occupiedpositions;
+    // The shapes of the pages while the automatic layout search runs.
+    FillWorkObject<PageShapeTable> pageshapes;
     // 7 none.
     int32_t ordervariant = 7;
     std::vector<int32_t> ordervariants;
