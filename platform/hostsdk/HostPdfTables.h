@@ -30,7 +30,10 @@ enum PdfErrorCode : int32_t {
     ErrPdfPageRange = 0x40000005, // a page index outside the document
     ErrPdfWrite = 0x40000006,     // a save could not write or rename its file
     ErrPdfBadObject = 0x40000007, // an object of the wrong kind for the call
-    ErrPdfFixedRange = 0x40000008 // a length beyond what 16.16 fixed holds
+    ErrPdfFixedRange = 0x40000008, // a length beyond what 16.16 fixed holds
+    // The document is encrypted and opens only with a password (the low 16
+    // bits, 39, are what callers test for a protected document).
+    ErrPdfEncrypted = 0x40000027
 };
 
 struct HostTextRec;

@@ -294,8 +294,9 @@ const PDModelTable kModel = {
             doc->file = std::make_unique<HostFileRec>(HostFileRec{path->utf8});
             return doc;
         } catch (const QPDFExc& e) {
-            const auto code =
-                e.getErrorCode() == qpdf_e_system ? ErrPdfFileOpen : ErrPdfDamaged;
+            const auto code = e.getErrorCode() == qpdf_e_system     ? ErrPdfFileOpen
+                              : e.getErrorCode() == qpdf_e_password ? ErrPdfEncrypted
+                                                                    : ErrPdfDamaged;
             throw HostError(code, e.what());
         } catch (const QPDFSystemError& e) {
             throw HostError(ErrPdfFileOpen, e.what());

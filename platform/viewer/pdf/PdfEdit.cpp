@@ -360,6 +360,7 @@ const PDFEditWriteTable kWrite = {
             e->cosDoc = f.doc;
             e->cos = f.obj;
             if (resources != nullptr && resources->obj.isDictionary()) {
+                Require(resources->doc == f.doc, ErrPdfBadObject, "resources of another document");
                 e->resources = resources->obj;
                 f.obj.getDict().replaceKey("/Resources", resources->obj);
             }

@@ -236,6 +236,28 @@ TEST(PdfDocuments, DamagedFilesOpenRepairedOrFailWithAMessage)
     } catch (const HostError& e) {
         EXPECT_FALSE(std::string(e.what()).empty());
     }
+    // A file that opens only with a password is told apart from a damaged
+    // one; one encrypted with an empty password opens.
+    const std::string plain = tmp.Write("plain.pdf", HandMadePdf(Damage::None)).ToStdString();
+    const std::string locked = tmp.FsFile("locked.pdf").string();
+    const std::string open = tmp.FsFile("open.pdf").string();
+    ASSERT_EQ(pdftest::Run("qpdf --encrypt secret owner 256 -- " + pdftest::Quote(plain) + " " +
+                           pdftest::Quote(locked)).status, 0);
+    ASSERT_EQ(pdftest::Run("qpdf --encrypt '' owner 256 --extract=n -- " + pdftest::Quote(plain) + " " +
+                           pdftest::Quote(open)).status, 0);
+    Path lockedPath(locked);
+    try {
+        Model().DocOpen(lockedPath.get(), false);
+        ADD_FAILURE() << "opened a document without its password";
+    } catch (const HostError& e) {
+        EXPECT_EQ(e.code() & 0xFFFF, 39);
+    }
+    Path openPath(open);
+    DocHolder openDoc(Model().DocOpen(openPath.get(), false));
+    EXPECT_EQ(Model().DocGetNumPages(openDoc.get()), 2);
+    EXPECT_EQ(Model().DocPermRequest(openDoc.get(), PDPermObjDocument, PDPermOpOpen, nullptr), PDPermGranted);
+    EXPECT_EQ(Model().DocPermRequest(openDoc.get(), PDPermObjDocument, PDPermOpCopy, nullptr), PDPermDenied);
+
     // A file that is not there names the file in its message.
     Path missing(tmp.FsFile("missing.pdf").string());
     try {
