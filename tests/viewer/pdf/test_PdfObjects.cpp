@@ -277,6 +277,21 @@ TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
     Cos().StmClose(mem);
     EXPECT_EQ(StreamBytes(s3), "m 1");
 
+    // A stream copied whole from another document, which is closed before
+    // the save, still arrives with its data.
+    {
+        const std::string data = "q 1 0 0 1 5 5 cm Q\n";
+        const std::string src = PdfOf({"<< /Type /Catalog /Pages 2 0 R /Data 4 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>",
+                                       "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+                                           "endstream"});
+        PDDoc other = Open(tmp, "other.pdf", src);
+        CosObj copied = Cos().ObjCopy(Cos().DictGet(Cos().DocGetRoot(Model().DocGetCosDoc(other)), "Data"), c, true);
+        Model().DocClose(other);
+        Cos().DictPut(Cos().DocGetRoot(c), "Copied", copied);
+    }
+
     // The streams survive a save and read back the same.
     Model().PageRelease(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 10, 10)));
     Cos().DictPut(Cos().DocGetRoot(c), "Keep", s2);
@@ -287,6 +302,7 @@ TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
     Model().DocSave(doc.get(), &params);
     Doc back(Model().DocOpen(path.get(), false));
     EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Keep")), "AB");
+    EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Copied")), "q 1 0 0 1 5 5 cm Q\n");
 }
 
 TEST(PdfObjects, LayersListOrderAndCarryTheirStates)
