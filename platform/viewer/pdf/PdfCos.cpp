@@ -31,13 +31,6 @@ void HostStreamRec::Load()
 
 namespace viewerpdf {
 
-QPDFObjectHandle Resolve(QPDFObjectHandle obj)
-{
-    // qpdf resolves indirect references itself; a reference to a missing
-    // object reads as null.
-    return obj;
-}
-
 namespace {
 
 CosObjRec& ObjRef(CosObj obj)

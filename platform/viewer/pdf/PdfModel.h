@@ -153,7 +153,6 @@ std::string Utf16ToUtf8(const std::u16string& text);
 // Releases a page's content object and everything it holds (used when a
 // document closes with content still acquired).
 void DropPageContent(hostsdk::PDPageRec& page);
-QPDFObjectHandle Resolve(QPDFObjectHandle obj);
 // Gives a new document the XMP dates and ids a viewer gives it.
 void GiveNewDocumentMetadata(QPDF& q);
 std::u16string Utf8ToUtf16(const std::string& text);
