@@ -406,6 +406,16 @@ void SearchGrid(Montaz& m, Montaz& saved, const FPoint& avail, double& scale, bo
 
 void Montaz::FitLayout(bool runLayout, bool legacyFill)
 {
+    // The search measures the same pages at every trial; their shapes are
+    // read once into a table that lives as long as the search.
+    struct ShapesDuringSearch
+    {
+        explicit ShapesDuringSearch(Montaz& m) : owner(m) { owner.pageshapes.Recreate(); }
+        ~ShapesDuringSearch() { owner.pageshapes.Reset(); }
+        ShapesDuringSearch(const ShapesDuringSearch&) = delete;
+        ShapesDuringSearch& operator=(const ShapesDuringSearch&) = delete;
+        Montaz& owner;
+    } shapes(*this);
     const int startOrientation = GetSheetOrientation();
     const double tolerance = GetEqualityTolerance(unit);
     const double slack = GetOverlapTolerance(unit);

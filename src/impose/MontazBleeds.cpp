@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -158,6 +159,8 @@ void Montaz::BleedsFromPages(double scale)
     const bool limited = !bleedlimitoff && GetJobBleedLimit(document, limit);
     const int columns = std::max(columnscount, 1);
     const int rows = std::max(rowscount, 1);
+    PageShapeTable* table = pageshapes.Get();
+    const double fixedScale = GetFixedScale();
 
     for (unsigned i = 0; i < GetPositionCount(); ++i)
     {
@@ -180,6 +183,10 @@ void Montaz::BleedsFromPages(double scale)
         const int row = static_cast<int>(i) / columns;
         const int column = static_cast<int>(i) % columns;
         FSides most;
+        // Per side the shape of the page last measured and its overhang:
+        // pages of one shape overhang the position alike.
+        std::optional<PageShape> lastShape[2];
+        FSides lastOverhang[2];
         for (int sheet = 1; sheet <= sheetcount; ++sheet)
         {
             for (const bool back : {false, true})
@@ -187,12 +194,27 @@ void Montaz::BleedsFromPages(double scale)
                 if (back && onesided)
                     continue;
                 const int page = sheets.GetPage(sheet, static_cast<int>(i), back);
+                const int group = p.GetPageGroup(back);
                 FSides b;
                 // A blank side, or a document without pages, bleeds nothing.
-                if (groups && page >= 0)
-                    b = p.GetPageOverhang(back, *groups, page, 0.0, options.scaleMode,
-                                          options.bleedAware, options.scaleValue,
-                                          options.cropToBleed);
+                if (groups && page >= 0 && group >= 0)
+                {
+                    const PageShape* known =
+                        table ? table->Find(*groups, group, page, fixedScale) : nullptr;
+                    const PageShape shape =
+                        known ? *known : PageShape(groups->GetPage(group, page), fixedScale);
+                    std::optional<PageShape>& last = lastShape[back ? 1 : 0];
+                    if (last && last->IsSameShape(shape))
+                        b = lastOverhang[back ? 1 : 0];
+                    else
+                    {
+                        b = p.GetPageOverhang(back, *groups, page, 0.0, options.scaleMode,
+                                              options.bleedAware, options.scaleValue,
+                                              options.cropToBleed);
+                        last = shape;
+                        lastOverhang[back ? 1 : 0] = b;
+                    }
+                }
                 for (double* v : {&b.left, &b.right, &b.top, &b.bottom})
                 {
                     *v *= scale;

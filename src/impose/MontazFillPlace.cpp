@@ -171,6 +171,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
     // before each page, as the numbering of the pages before it moved them.
     bool recordsDone = true;
     bool keepLast = false;
+    const int repeatMode = GetRepeatMode();
     const int entryCount = static_cast<int>(group->numbers.GetCount());
     const SkupinaPozic1Montaz* endGroup = (impotype == 1 && !fromEnd && thickness)
                                               ? occupied->GetGroup(positionGroup, false)
@@ -218,7 +219,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         }
         const bool side = chosen.back;
         recordsDone = MarksRecordsDone(*this);
-        keepLast = GetRepeatMode() == 0 && !recordsDone;
+        keepLast = repeatMode == 0 && !recordsDone;
         const int number = restartRequest ? keptNumber : numberBase + i;
         keptNumber = number;
         entrySeen = true;
@@ -252,7 +253,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             // Numbering that cycles the pages: while the marks still have
             // records to print, the pages start again from the first one
             // instead of repeating the last.
-            if (!restartedHere && GetRepeatMode() == 1 && !recordsDone &&
+            if (!restartedHere && repeatMode == 1 && !recordsDone &&
                 !(side && identBack) && buffer.IsExhausted(onesided) &&
                 (onesided || (side ? 1 : 0) == firstEntrySide || repeatAttempt))
             {

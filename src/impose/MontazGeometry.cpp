@@ -217,6 +217,7 @@ void Montaz::AutoSizePositions(bool resetEmpty)
 
     const PageGroups* groups = document ? document->GetPageGroups() : nullptr;
     const double fixedScale = GetFixedScale();
+    PageShapeTable* table = pageshapes.Get();
     for (unsigned i = 0; i < count; ++i)
     {
         Pozice& p = positions[i];
@@ -241,11 +242,14 @@ void Montaz::AutoSizePositions(bool resetEmpty)
                                                        : p.pospagefrontgrouppages);
                 if (!groups || reference < 0 || group < 0)
                     continue;
-                const SourcePage& page = groups->GetPage(group, reference);
-                if (page.blank)
+                const PageShape* known =
+                    table ? table->Find(*groups, group, reference, fixedScale) : nullptr;
+                const PageShape shape =
+                    known ? *known : PageShape(groups->GetPage(group, reference), fixedScale);
+                if (shape.blank)
                     continue;
                 const int rotation = p.posrotation + (back && p.posrotback180 ? 2 : 0);
-                const FPoint size = page.GetScaledSize(fixedScale).Rotated(rotation);
+                const FPoint size = shape.scaledSize.Rotated(rotation);
                 if (!forcebleed)
                 {
                     if (size.x >= 0)
@@ -254,8 +258,7 @@ void Montaz::AutoSizePositions(bool resetEmpty)
                         hmax = std::max(hmax, size.y);
                     continue;
                 }
-                const FSides b =
-                    RotateSideValues(page.GetScaledRotatedSides(fixedScale), rotation, false);
+                const FSides b = RotateSideValues(shape.scaledSides, rotation, false);
                 const double width = std::min(b.left, own.left) + size.x +
                                      std::min(b.right, own.right) - p.posbleedleft -
                                      p.posbleedright;
