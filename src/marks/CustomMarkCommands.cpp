@@ -4,6 +4,7 @@
 
 #include "CustomMarkCommands.h"
 
+#include "Barcode.h"
 #include "CustomMarkServices.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
@@ -387,9 +388,9 @@ void Apply(Krizky& k, int32_t threadId, int id, bool v, wxString& undoText, Mont
     }
     if (IsBarcodeFlagId(id))
     {
-        if (single && single->kind == CustomMark::KindBarcode)
-            single->SetBarcodeFlag(id, v, &imposition, list.GetLastSelected(), k.editsheet,
-                                   k.editback);
+        if (single && single->kind == CustomMark::KindBarcode && single->GetBarcode())
+            single->GetBarcode()->SetCheckValueAndResize(id, v, imposition, *single, k.editsheet,
+                                                         k.editback);
         return;
     }
     if (IsColourId(id))

@@ -6,7 +6,9 @@
 
 #include "CustomMarkCommands.h"
 
+#include "Barcode.h"
 #include "CustomLinked.h"
+#include "PdfSoubory.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "Krizky.h"
@@ -197,7 +199,7 @@ bool IsRotationId(int id)
 bool IsDoubleId(int id)
 {
     return IsRotationId(id) || id == 6783 || (id >= 6769 && id <= 6774) ||
-           (id >= 6837 && id <= 6842) || (id >= 6849 && id <= 6856) ||
+           (id >= 6837 && id <= 6856) ||
            (id >= 7813 && id <= 7817);
 }
 
@@ -265,6 +267,25 @@ double GetDouble(const Krizky& k, int id, bool& valid)
         const int from = list.GetSelectionShowFrom(common);
         valid = common;
         return from;
+    }
+    case 6843:
+    case 6844:
+    case 6845:
+    case 6846:
+    case 6847:
+    case 6848:
+    {
+        const Barcode* barcode =
+            single && single->kind == CustomMark::KindBarcode ? single->GetBarcode() : nullptr;
+        if (!barcode)
+        {
+            valid = false;
+            return 0.0;
+        }
+        bool enabled = false;
+        const double value = barcode->GetDoubleValue(id, enabled);
+        valid = enabled;
+        return value;
     }
     case 6849:
     case 6850:
@@ -366,6 +387,16 @@ void SetDouble(Krizky& k, int32_t threadId, int id, double value, DataProstredi*
     case 6842:
         list.SetSelectionShowOn(CustomMark::ShowKeep, static_cast<int>(value), -1);
         break;
+    case 6843:
+    case 6844:
+    case 6845:
+    case 6846:
+    case 6847:
+    case 6848:
+        if (single && single->kind == CustomMark::KindBarcode && single->GetBarcode() &&
+            single->GetBarcode()->SetDoubleValue(id, value))
+            single->GetBarcode()->ResizeMark(*single, imposition, k.editsheet, k.editback);
+        break;
     case 6849:
     case 6850:
     case 6854:
@@ -455,9 +486,9 @@ void SetInt(Krizky& k, int id, int value, Montaz& imposition)
     case 6672:
     case 6673:
     case 6682:
-        if (single && single->kind == CustomMark::KindBarcode)
-            single->SetBarcodeOption(id, value, &imposition, list.GetLastSelected(), k.editsheet,
-                                     k.editback);
+        if (single && single->kind == CustomMark::KindBarcode && single->GetBarcode())
+            single->GetBarcode()->SetIntValueAndResize(id, value, imposition, *single,
+                                                       k.editsheet, k.editback);
         break;
     case 6675:
         if (single)
@@ -507,10 +538,10 @@ void SetInt(Krizky& k, int id, int value, Montaz& imposition)
 bool IsTextId(int id)
 {
     return (id >= 6714 && id <= 6734) || id == 6880 || id == 6883 || id == 7006 ||
-           (id >= 7399 && id <= 7402) || id == 7825;
+           (id >= 7399 && id <= 7404) || id == 7825;
 }
 
-void SetText(Krizky& k, int32_t threadId, int id, const wxString& text)
+void SetText(Krizky& k, int32_t threadId, int id, const wxString& text, Montaz* imposition)
 {
     CustomMarks& list = k.custommarks;
     CustomMark* single = list.GetSingleSelected();
@@ -534,6 +565,12 @@ void SetText(Krizky& k, int32_t threadId, int id, const wxString& text)
     case 7400:
         if (single)
             single->SetSecondText(text);
+        break;
+    case 7403:
+    case 7404:
+        if (single && single->kind == CustomMark::KindBarcode && single->GetBarcode() &&
+            single->GetBarcode()->SetText(id, text) && imposition)
+            single->GetBarcode()->ResizeMark(*single, *imposition, k.editsheet, k.editback);
         break;
     case 7825:
         list.SetSelectionLayer(text);
@@ -641,7 +678,7 @@ bool SetCustomMarkInt(Krizky& marks, int32_t /*threadId*/, int id, int value, Mo
     return watch.Finish();
 }
 
-bool GetCustomMarkText(const Krizky& k, int id, wxString& out, const Montaz* /*imposition*/,
+bool GetCustomMarkText(const Krizky& k, int id, wxString& out, const Montaz* imposition,
                        bool& known)
 {
     known = IsTextId(id);
@@ -680,19 +717,34 @@ bool GetCustomMarkText(const Krizky& k, int id, wxString& out, const Montaz* /*i
             return false;
         out = single->GetSecondText();
         return !out.empty();
+    case 7403:
+    case 7404:
+    {
+        const Barcode* barcode =
+            single && single->kind == CustomMark::KindBarcode ? single->GetBarcode() : nullptr;
+        if (barcode && imposition)
+        {
+            // As the mark would read for the job's first source file.
+            const PdfSoubory* table =
+                imposition->document ? imposition->document->GetPdfSoubory() : nullptr;
+            const wxString name = table && table->GetCount() > 0 ? table->GetFileName(0) : wxString();
+            out = barcode->GetValueForName(name);
+        }
+        return true;
+    }
     default:
         return false;
     }
 }
 
 bool SetCustomMarkText(Krizky& marks, int32_t threadId, int id, const wxString& text,
-                       Montaz* /*imposition*/, bool& known)
+                       Montaz* imposition, bool& known)
 {
     known = IsTextId(id);
     if (!known)
         return false;
     MarkChangeWatch watch(marks);
-    SetText(marks, threadId, id, text);
+    SetText(marks, threadId, id, text, imposition);
     return watch.Finish();
 }
 

@@ -195,3 +195,41 @@ TEST_F(CustomMarkValuesTest, TransformActsOnlyOnASingleSelection)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CustomMarkValuesTest, BarcodeValuesGoToTheBarcodeRecord)
+{
+    Add(CustomMark::KindBarcode);
+    CustomMark& mark = *marks.GetCustomMark(0);
+    ASSERT_NE(nullptr, mark.GetBarcode());
+
+    // A check option: changed, reported and read back.
+    const bool shown = mark.GetBarcode()->GetCheckValue(6524);
+    wxString undo;
+    EXPECT_TRUE(marks.ExecuteCommand(0, 6524, !shown, undo, nullptr, montaz));
+    EXPECT_EQ(!shown, mark.GetBarcode()->GetCheckValue(6524));
+    EXPECT_EQ(!shown, marks.GetCommandCheck(6524, false));
+    EXPECT_FALSE(marks.ExecuteCommand(0, 6524, !shown, undo, nullptr, montaz));
+
+    // The symbology by its integer id.
+    int symbology = -1;
+    ASSERT_TRUE(marks.GetIntValue(6670, &symbology));
+    EXPECT_EQ(mark.GetBarcode()->GetIntValue(6670), symbology);
+
+    // The data text.
+    EXPECT_TRUE(marks.SetTextValue(0, 7403, wxS("12345670"), &montaz));
+    wxString text;
+    EXPECT_TRUE(marks.GetTextValue(7403, text, &montaz));
+    EXPECT_EQ(wxS("12345670"), text);
+    EXPECT_FALSE(marks.SetTextValue(0, 7403, wxS("12345670"), &montaz));
+
+    // Without a barcode mark the barcode values are not valid.
+    marks.ClearMarkSelection();
+    bool valid = true;
+    GetDouble(6847, &valid);
+    EXPECT_FALSE(valid);
+}
+
+} // namespace
