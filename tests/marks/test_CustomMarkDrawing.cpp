@@ -864,4 +864,48 @@ TEST_F(CustomMarkDrawingTest, FreeAngleRectangleIsTurnedOnTheCanvasAndSentWithIt
     EXPECT_DOUBLE_EQ(shapes[0]->angle, 45.0);
 }
 
+TEST_F(CustomMarkDrawingTest, LinesCrossesAndEllipsesAreSentAtTheirAnchors)
+{
+    // A sheet-sized horizontal line on the 300 wide sheet with a length of
+    // 5 is 305 long; its stored rectangle is one stroke (0.2 pt) high.
+    CustomMark& line = Add(CustomMark::KindLine, 0, 10);
+    line.subkind = CustomMark::SubkindHorizontal;
+    line.sizedToFrame = true;
+    line.width = 5.0;
+    line.outlineColour = Black();
+    line.lineWidth = 0.2;
+    CustomMark& cross = Add(CustomMark::KindCross, 20, 30);
+    cross.subkind = 0;
+    cross.width = 10;
+    cross.height = 10;
+    cross.outlineColour = Black();
+    CustomMark& ellipse = Add(CustomMark::KindEllipse, 60, 70);
+    ellipse.width = 20;
+    ellipse.height = 8;
+    Output(false);
+
+    auto lines = Commands(CmdDrawMark, MarkShapeAngledLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(lines[0]->point.x, 0.0);
+    EXPECT_DOUBLE_EQ(lines[0]->point.y, 10.0);
+    EXPECT_DOUBLE_EQ(lines[0]->values[0], 305.0);
+    // Adding marks moves them: the line is read back from the list.
+    const FRect stored = Marks().GetCustomMarks().GetMark(0)->positions.GetRect(-1, false);
+    EXPECT_DOUBLE_EQ(stored.width, 305.0);
+    EXPECT_NEAR(stored.height, 0.2 * 0.3527777777777778, 1e-12);
+
+    auto targets = Commands(CmdDrawMark, MarkShapeRegistration1);
+    ASSERT_EQ(targets.size(), 1u);
+    // Centred in its 10 x 10 box at (20, 30).
+    EXPECT_DOUBLE_EQ(targets[0]->point.x, 25.0);
+    EXPECT_DOUBLE_EQ(targets[0]->point.y, 35.0);
+
+    auto ellipses = Commands(CmdDrawMark, MarkShapeEllipseFilled);
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_DOUBLE_EQ(ellipses[0]->point.x, 60.0);
+    EXPECT_DOUBLE_EQ(ellipses[0]->point.y, 70.0);
+    EXPECT_DOUBLE_EQ(ellipses[0]->values[0], 20.0);
+    EXPECT_DOUBLE_EQ(ellipses[0]->values[1], 8.0);
+}
+
 } // namespace
