@@ -790,30 +790,25 @@ Barva Krizky::GetSelectionOutlineColour() const
     return mark ? mark->GetOutlineColour() : Barva();
 }
 
-namespace
-{
-// A size that the user cannot edit at the placement.
-bool IsSizeFixedAt(const CustomMark& mark, int placement)
+bool IsMarkSizeFixedAt(const CustomMark& mark, int placement)
 {
     if (mark.kind == CustomMark::KindRectangle && mark.sizedToFrame)
         return true;
     if (mark.kind != CustomMark::KindBarcode)
         return false;
-    if (!mark.GetBarcode())
-        return true;
-    const bool sheetLevel = placement < 0;
-    if (sheetLevel == mark.IsOnPositions())
+    // A sheet-level placement of a mark on positions, or a position of a
+    // mark on the sheet or the trim box, is not where the mark stands.
+    if (!mark.GetBarcode() || (placement < 0) == mark.IsOnPositions())
         return true;
     return mark.GetBarcodeWidth(1, placement) <= 0.0 || mark.GetBarcodeHeight(1, placement) <= 0.0;
 }
-} // namespace
 
 bool Krizky::IsMarkSizeEditable(int id, int eventId) const
 {
     if (id != 6746 && id != 6773 && id != 6774)
         return eventId != 6773 && eventId != 6774;
     const CustomMark* mark = custommarks.GetSingleSelected();
-    if (!mark || IsSizeFixedAt(*mark, editsheet))
+    if (!mark || IsMarkSizeFixedAt(*mark, editsheet))
         return false;
     if (id != 6746)
         return true;

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 class CustomLinked;
+class CustomMark;
 class CustomMarks;
 class DataProstredi;
 class Krizky;
@@ -44,6 +45,11 @@ struct MarkLinkServices
 void SetMarkLinkServices(const MarkLinkServices& services);
 void CollectMarkLinks(Montaz& imposition, OwningArray<CustomLinked>& links);
 void UpdateMarkLinks(Montaz& imposition, const OwningArray<CustomLinked>& links);
+
+// The mark's size cannot be edited at the placement: a rectangle sized to
+// its frame, or a barcode without a symbol, with an empty symbol, or at a
+// placement that is not where it stands.
+bool IsMarkSizeFixedAt(const CustomMark& mark, int placement);
 
 // The ids of the custom marks that Krizky::ExecuteCommand hands on.
 bool IsCustomMarkCommandId(int id);

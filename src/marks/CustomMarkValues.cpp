@@ -116,17 +116,6 @@ bool PlacementMatches(const CustomMark& mark, int placement)
     return mark.IsOnPositions() ? placement >= 0 : placement < 0;
 }
 
-bool IsSizeFixed(const CustomMark& mark, int placement)
-{
-    if (mark.kind == CustomMark::KindRectangle && mark.sizedToFrame)
-        return true;
-    if (mark.kind != CustomMark::KindBarcode)
-        return false;
-    if (!mark.GetBarcode() || !PlacementMatches(mark, placement))
-        return true;
-    return mark.GetBarcodeWidth(1, placement) <= 0.0 || mark.GetBarcodeHeight(1, placement) <= 0.0;
-}
-
 // 6838: the first number, keeping the run within its step limit.
 void SetFirstNumber(CustomMark& mark, double value)
 {
@@ -232,7 +221,7 @@ double GetDouble(const Krizky& k, int id, bool& valid)
     case 6773:
     case 6774:
     {
-        if (!single || IsSizeFixed(*single, k.editsheet))
+        if (!single || IsMarkSizeFixedAt(*single, k.editsheet))
         {
             valid = false;
             return 0.0;

@@ -5,7 +5,10 @@
 #include "Krizky.h"
 
 #include "../core/DrawTestSupport.h"
+#include "CustomLinked.h"
+#include "CustomMarkCommands.h"
 #include "Montaz.h"
+#include "OwningArray.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +233,50 @@ TEST_F(CustomMarkValuesTest, BarcodeValuesGoToTheBarcodeRecord)
     bool valid = true;
     GetDouble(6847, &valid);
     EXPECT_FALSE(valid);
+}
+
+} // namespace
+
+namespace
+{
+
+// The editing code's link entries, counted.
+int collected = 0;
+int updated = 0;
+void Collect(Montaz&, OwningArray<CustomLinked>& out)
+{
+    ++collected;
+    out.Add(CustomLinked());
+}
+void Update(Montaz&, const OwningArray<CustomLinked>& links)
+{
+    ++updated;
+    EXPECT_EQ(1u, links.GetCount());
+}
+
+TEST_F(CustomMarkValuesTest, LinkedMarksFollowOnlyARealChange)
+{
+    MarkLinkServices services;
+    services.collectSelectedMarkLinks = &Collect;
+    services.updateLinkedMarks = &Update;
+    SetMarkLinkServices(services);
+    collected = updated = 0;
+
+    Add(CustomMark::KindNumber);
+    wxString undo;
+    // Leading zeros switched on: a change, handed on.
+    EXPECT_TRUE(marks.ExecuteCommandLinked(0, 6508, true, undo, nullptr, montaz));
+    EXPECT_EQ(1, collected);
+    EXPECT_EQ(1, updated);
+    // The same again changes nothing: the links are not touched.
+    EXPECT_FALSE(marks.ExecuteCommandLinked(0, 6508, true, undo, nullptr, montaz));
+    EXPECT_EQ(2, collected);
+    EXPECT_EQ(1, updated);
+
+    EXPECT_TRUE(marks.SetTextValueLinked(0, 7399, wxS("N"), montaz));
+    EXPECT_FALSE(marks.SetTextValueLinked(0, 7399, wxS("N"), montaz));
+    EXPECT_EQ(2, updated);
+    SetMarkLinkServices(MarkLinkServices());
 }
 
 } // namespace
