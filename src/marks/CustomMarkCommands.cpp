@@ -12,6 +12,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "RecomputeServices.h"
+#include "SourceCheckEngine.h"
 #include "TextTable.h"
 
 #include <algorithm>
@@ -27,7 +28,15 @@
 namespace
 {
 std::atomic<HeldKeys (*)()> heldKeysQuery{nullptr};
+std::atomic<bool (*)(DataProstredi*, const wxString&, Barva&)> chooseColourEntry{nullptr};
+std::atomic<void (*)(DataProstredi*, const Barva&)> addJobColourEntry{nullptr};
 } // namespace
+
+void SetMarkColourServices(const MarkColourServices& services)
+{
+    chooseColourEntry.store(services.chooseColour);
+    addJobColourEntry.store(services.addJobColour);
+}
 
 void SetHeldKeysQuery(HeldKeys (*query)())
 {
@@ -214,7 +223,31 @@ bool IsOtherColour(const Barva& colour)
 
 // Offsets within a block of five: 0 no colour, 1 black, 2 registration, 3
 // the colour dialog, 4 overprint.
-bool ApplyColourCommand(Krizky& k, int id, bool value)
+// The colour dialog: only with a main window and while the interface is
+// not busy elsewhere; the chosen colour keeps the overprint flag.
+bool ChooseColour(DataProstredi* document, bool fill, Barva& working)
+{
+    const auto choose = chooseColourEntry.load();
+    if (!choose || !document || !document->GetMainWindow() || !IsRecomputeOnGuiThread())
+        return false;
+    if (!BeginBusy(true))
+        return false;
+    Barva chosen = working;
+    const bool ok = choose(document,
+                           GetText(fill ? TXT_CUSTOM_COLORFILLTITLE : TXT_CUSTOM_COLOROUTLINETITLE),
+                           chosen);
+    if (ok)
+    {
+        chosen.overprint = chosen.IsNone() ? false : working.overprint;
+        working = chosen;
+        if (const auto add = addJobColourEntry.load())
+            add(document, working);
+    }
+    EndBusy();
+    return ok;
+}
+
+bool ApplyColourCommand(Krizky& k, int id, bool value, DataProstredi* document)
 {
     CustomMark* mark = k.custommarks.GetSingleSelected();
     if (!mark)
@@ -248,9 +281,9 @@ bool ApplyColourCommand(Krizky& k, int id, bool value)
         working.overprint = value;
         break;
     default:
-        // The CMYK colour dialog belongs to the windows; without them there
-        // is no colour to take.
-        return false;
+        if (!ChooseColour(document, block == 0 || block == 2, working))
+            return false;
+        break;
     }
 
     if (fill)
@@ -367,7 +400,8 @@ void ResetSteps(CustomMarks& list, Montaz& imposition)
 }
 
 // Applies the command; the change watch decides what it answers.
-void Apply(Krizky& k, int32_t threadId, int id, bool v, wxString& undoText, Montaz& imposition)
+void Apply(Krizky& k, int32_t threadId, int id, bool v, wxString& undoText,
+           DataProstredi* document, Montaz& imposition)
 {
     CustomMarks& list = k.custommarks;
     CustomMark* single = list.GetSingleSelected();
@@ -395,7 +429,7 @@ void Apply(Krizky& k, int32_t threadId, int id, bool v, wxString& undoText, Mont
     }
     if (IsColourId(id))
     {
-        ApplyColourCommand(k, id, v);
+        ApplyColourCommand(k, id, v, document);
         return;
     }
 
@@ -544,10 +578,10 @@ bool IsCustomMarkCommandId(int id)
 }
 
 bool ExecuteCustomMarkCommand(Krizky& marks, int32_t threadId, int id, bool value,
-                              wxString& undoText, DataProstredi* /*document*/, Montaz& imposition)
+                              wxString& undoText, DataProstredi* document, Montaz& imposition)
 {
     MarkChangeWatch watch(marks);
-    Apply(marks, threadId, id, value, undoText, imposition);
+    Apply(marks, threadId, id, value, undoText, document, imposition);
     return watch.Finish();
 }
 

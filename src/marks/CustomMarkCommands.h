@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+class Barva;
 class CustomLinked;
 class CustomMark;
 class CustomMarks;
@@ -50,6 +51,21 @@ void UpdateMarkLinks(Montaz& imposition, const OwningArray<CustomLinked>& links)
 // its frame, or a barcode without a symbol, with an empty symbol, or at a
 // placement that is not where it stands.
 bool IsMarkSizeFixedAt(const CustomMark& mark, int placement);
+
+// The CMYK and spot colour dialog of the mark palettes, and the job's colour
+// list that a chosen colour joins. The windows hand them down at start;
+// until then the dialog ids change nothing.
+struct MarkColourServices
+{
+    // Shows the dialog with the job's colours at the mouse; true for OK with
+    // the chosen colour in colour.
+    bool (*chooseColour)(DataProstredi* document, const wxString& title, Barva& colour) = nullptr;
+    // Registers the colour in the job's colour list and rebuilds the job's
+    // colour lists.
+    void (*addJobColour)(DataProstredi* document, const Barva& colour) = nullptr;
+};
+
+void SetMarkColourServices(const MarkColourServices& services);
 
 // The ids of the custom marks that Krizky::ExecuteCommand hands on.
 bool IsCustomMarkCommandId(int id);

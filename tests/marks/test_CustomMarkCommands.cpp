@@ -7,10 +7,15 @@
 
 #include "../core/DrawTestSupport.h"
 #include "CustomMarkCommands.h"
+#include "DataProstredi.h"
+#include "DocumentController.h"
+#include "LengthUnit.h"
 #include "Montaz.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/frame.h>
 
 namespace
 {
@@ -308,6 +313,84 @@ TEST_F(CustomMarkCommandsTest, AddingAtThePlacementTakesItsFirstPosition)
     EXPECT_EQ(5, added->selectedAt);
     EXPECT_FALSE(added->selectedBack);
     EXPECT_TRUE(marks.markson && marks.custmarkson);
+}
+
+} // namespace
+
+namespace
+{
+
+// A controller with a main window, so that the colour dialog may be shown.
+struct WindowController : DocumentController
+{
+    wxWindow* window = nullptr;
+    wxWindow* GetMainWindow() const override { return window; }
+    int PushUndo(const wxString&, bool) override { return 0; }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void NotifyDataChanged(bool) override {}
+    void UpdateToolbars(int) override {}
+    wxString GetUndoText(int) const override { return wxString(); }
+    void GetDocumentTitle(wxString&, bool, int, bool) const override {}
+    void GetPathOfKind(wxString&, int) const override {}
+    void CancelPendingMarkEdit() override {}
+};
+
+bool dialogAnswer = false;
+int jobColoursAdded = 0;
+bool ChooseSpot(DataProstredi*, const wxString&, Barva& colour)
+{
+    colour = Barva(wxS("PANTONE 185 C"), 0.0, 1.0, 0.8, 0.0, 1.0);
+    return dialogAnswer;
+}
+void AddJobColour(DataProstredi*, const Barva&)
+{
+    ++jobColoursAdded;
+}
+
+TEST_F(CustomMarkCommandsTest, TheColourDialogNeedsAWindowAndAnOk)
+{
+    MarkColourServices services;
+    services.chooseColour = &ChooseSpot;
+    services.addJobColour = &AddJobColour;
+    SetMarkColourServices(services);
+    jobColoursAdded = 0;
+
+    CustomMark& mark = Add(CustomMark::KindRectangle);
+    mark.fillColour.overprint = true;
+    WindowController controller;
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr, &controller);
+
+    // No main window: no dialog, no change.
+    dialogAnswer = true;
+    EXPECT_FALSE(marks.ExecuteCommand(0, 7796, true, undo, &document, montaz));
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("main"));
+    controller.window = frame;
+    dialogAnswer = false;
+    EXPECT_FALSE(marks.ExecuteCommand(0, 7796, true, undo, &document, montaz)) << "cancelled";
+    EXPECT_EQ(0, jobColoursAdded);
+
+    dialogAnswer = true;
+    EXPECT_TRUE(marks.ExecuteCommand(0, 7796, true, undo, &document, montaz));
+    EXPECT_EQ(wxS("PANTONE 185 C"), mark.fillColour.GetName());
+    EXPECT_TRUE(mark.fillColour.overprint) << "the overprint stays";
+    EXPECT_EQ(1, jobColoursAdded);
+    EXPECT_TRUE(Checked(7796));
+
+    frame->Destroy();
+    SetMarkColourServices(MarkColourServices());
+}
+
+TEST_F(CustomMarkCommandsTest, BlackOutlineOnATextWithoutOutlineGivesOnePoint)
+{
+    CustomMark& text = Add(CustomMark::KindText);
+    text.lineWidth = 0.0;
+    text.outlineColour = Barva(ColourKindNone);
+    ASSERT_EQ(CustomMark::KindText, text.kind);
+    EXPECT_TRUE(Execute(7799));
+    EXPECT_TRUE(text.outlineColour.IsBlack());
+    // Line widths of a new list are in points.
+    EXPECT_DOUBLE_EQ(1.0, text.lineWidth);
 }
 
 } // namespace
