@@ -19,6 +19,7 @@
 #include "MontazView.h"
 #include "RecordingCommandSink.h"
 #include "TempFolder.h"
+#include "TextItem.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
@@ -534,6 +535,46 @@ TEST_F(BarcodeTest, TheRasterStaysBoundedAtAnyZoom)
     ZintRaster raster;
     EXPECT_EQ(RenderZintRaster(*symbol, 0, raster), ZINT_ERROR_MEMORY);
     EXPECT_TRUE(raster.rgb.empty());
+}
+
+TEST_F(BarcodeTest, AStaticTextIsParsedOnlyWhenItHoldsTokens)
+{
+    Barcode& b = Settings();
+    b.SetText(Barcode::IdText, wxS("PLAIN 123"));
+    EXPECT_EQ(b.GetParsedText(), nullptr) << "plain text needs no parsing";
+    EXPECT_FALSE(b.dataHasVariables);
+
+    b.SetText(Barcode::IdText, wxS("[SHEETNR]"));
+    ASSERT_NE(b.GetParsedText(), nullptr);
+    EXPECT_EQ(b.GetParsedText()->GetCount(), 1u);
+    EXPECT_FALSE(b.dataHasVariables);
+    EXPECT_FALSE(b.SizePerPlacement());
+
+    b.SetText(Barcode::IdText, wxS("ID-[FIELD2]"));
+    ASSERT_NE(b.GetParsedText(), nullptr);
+    EXPECT_EQ(b.GetParsedText()->GetCount(), 2u);
+    EXPECT_TRUE(b.dataHasVariables);
+    EXPECT_TRUE(b.SizePerPlacement());
+
+    // A copy takes its own parsed text.
+    const Barcode copy(b);
+    ASSERT_NE(copy.GetParsedText(), nullptr);
+    EXPECT_NE(copy.GetParsedText(), b.GetParsedText());
+    EXPECT_EQ(copy.GetParsedText()->GetCount(), 2u);
+
+    b.SetCheckValue(Barcode::IdSourceName, true);
+    EXPECT_EQ(b.GetParsedText(), nullptr) << "only the static text is parsed";
+}
+
+TEST_F(BarcodeTest, TheSheetNumberIsEncodedForEachSheet)
+{
+    Use(20, wxS("S[SHEETNR]"));
+    std::string bytes;
+    bool ascii = true;
+    ASSERT_TRUE(Settings().BuildEncoderInput(bytes, *mark, *montaz, 2, -1, false, false, ascii));
+    EXPECT_EQ(bytes, "S2");
+    ASSERT_TRUE(Settings().BuildEncoderInput(bytes, *mark, *montaz, 1, -1, false, false, ascii));
+    EXPECT_EQ(bytes, "S1");
 }
 
 } // namespace
