@@ -50,6 +50,8 @@ struct CommandServices
     bool (*isLineEndsShown)(const DataProstredi* document) = nullptr;
     // The full working mode the user chose last ("Emod" of "/Main"): 2 or 4.
     int (*getRememberedFullMode)(const DataProstredi* document) = nullptr;
+    // The Shift key is held now.
+    bool (*isShiftDown)() = nullptr;
 };
 
 enum MessageButtons

@@ -17,8 +17,10 @@ bool IsPositionCommand(int id);
 bool ExecutePositionCommand(Montaz& m, int id, bool value);
 
 // Printer's marks, custom marks and guides: the ids the marks settings
-// take.
+// take (MontazMarksRouting.cpp) and what the imposition adds around them
+// (MontazMarkCommands.cpp).
 bool IsMarksRoutedCommand(int id);
+bool ExecuteMarkCommand(Montaz& m, int id, bool value, wxString& undoText, bool& pushUndo);
 
 // The imposition's pages for the back of every position of a two-sided
 // layout whose sides are bound.

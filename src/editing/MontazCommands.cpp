@@ -5,6 +5,7 @@
 #include "Montaz.h"
 
 #include "DataProstredi.h"
+#include "CanvasTools.h"
 #include "CommandServices.h"
 #include "EditingSupport.h"
 #include "JobNavigation.h"
@@ -420,14 +421,10 @@ bool Montaz::ExecuteCommand(int id, bool value, wxString& undoText, bool& pushUn
         return ExecutePositionCommand(*this, id, value);
     if (IsQuickPreset(id))
         return ApplyQuickPreset(*this, id, undoText);
+    if (IsCanvasToolCommand(id))
+        return ExecuteCanvasToolCommand(*this, id, value, pushUndo);
     if (IsMarksRoutedCommand(id))
-    {
-        const bool changed =
-            marks.ExecuteCommand(RequestorId(*this), id, value, undoText, document, *this);
-        if (changed)
-            SetLayoutValid(false);
-        return changed;
-    }
+        return ExecuteMarkCommand(*this, id, value, undoText, pushUndo);
 
     switch (id)
     {

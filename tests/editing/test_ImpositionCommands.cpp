@@ -3,6 +3,8 @@
 // whether the controller was handed an undo step.
 
 #include "CommandFixture.h"
+#include "CommandServices.h"
+#include "EditingServices.h"
 #include "MontazFillSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,8 @@ struct Case
     int stateId = 0;
     int checked = NotAsked;
     int enabled = NotAsked;
+    // The undo title when it is the command's own.
+    const char* title = nullptr;
 };
 
 void Nothing(Montaz&) {}
@@ -49,7 +53,9 @@ void RunCases(const std::vector<Case>& cases)
         EXPECT_EQ(c.undo ? 1u : 0u, f.controller.undoTitles.size());
         if (c.undo && !f.controller.undoTitles.empty())
         {
-            EXPECT_EQ(wxString::Format(wxS("default %d"), c.id), f.controller.undoTitles[0]);
+            const wxString title =
+                c.title ? wxString(c.title) : wxString::Format(wxS("default %d"), c.id);
+            EXPECT_EQ(title, f.controller.undoTitles[0]);
         }
         c.effect(f.montaz);
         if (c.checked != NotAsked)
@@ -665,6 +671,90 @@ TEST(ImpositionCommands, Thickness)
          [](const Montaz& m) { EXPECT_FALSE(m.thicknesscontinue); }, 6544, NotAsked, 0},
         {"6504 automatic shift off", Nothing, 6504, false, true, true,
          [](const Montaz& m) { EXPECT_FALSE(m.autoshift); }, 6504, 0},
+    });
+}
+
+int editMode = -1;
+
+// An editing-mode record (6 guides) and a Shift key for one test.
+struct GuidesScope
+{
+    explicit GuidesScope(bool shift)
+    {
+        editMode = 6;
+        EditingServices editing;
+        editing.getEditMode = [](const DataProstredi*) { return editMode; };
+        SetEditingServices(editing);
+        CommandServices commands;
+        commands.isShiftDown = shift ? +[]() { return true; } : +[]() { return false; };
+        SetCommandServices(commands);
+    }
+    ~GuidesScope()
+    {
+        SetEditingServices(EditingServices());
+        SetCommandServices(CommandServices());
+    }
+};
+
+void TwoGuides(Montaz& m)
+{
+    m.guidelines.Add(10, true);
+    m.guidelines.Add(20, false);
+}
+
+TEST(ImpositionCommands, PrintersAndCustomMarks)
+{
+    RunCases({
+        {"3821 crop marks on", Nothing, 3821, true, true, true,
+         [](const Montaz& m)
+         {
+             EXPECT_TRUE(m.marks.trimon);
+             EXPECT_FALSE(m.layoutvalid);
+         },
+         3821, 1},
+        {"3821 crop marks off where off", Nothing, 3821, false, false, false,
+         [](const Montaz& m) { EXPECT_TRUE(m.layoutvalid); }},
+        {"6604 colour without a main window", Nothing, 6604, true, false, false, NoEffect},
+        {"6725 adds a PDF mark when none is selected", Nothing, 6725, true, true, true,
+         [](const Montaz& m) { EXPECT_EQ(1, m.marks.GetCustomMarkCount()); }, 0, NotAsked,
+         NotAsked, "UNDO/CUSTOMMARKADD"},
+        {"6746 natural size without a selected mark", Nothing, 6746, true, false, false,
+         NoEffect},
+        {"6559 page assignment tool is no undo step", Nothing, 6559, true, true, false,
+         NoEffect},
+    });
+}
+
+TEST(ImpositionCommands, Guides)
+{
+    {
+        GuidesScope scope(false);
+        RunCases({
+            {"6873 back side for the selected guide", TwoGuides, 6873, true, true, true,
+             [](const Montaz& m) { EXPECT_EQ(2, m.guidelines.guides[1].sides & 3); }, 6873, 1,
+             NotAsked, "UNDO/GUIDELINE"},
+            {"6872 the side it has", TwoGuides, 6874, true, false, false, NoEffect},
+            {"6872 without a selected guide",
+             [](Montaz& m)
+             {
+                 TwoGuides(m);
+                 m.guidelines.selected = -1;
+             },
+             6872, true, false, false, NoEffect},
+            {"6747 deletes the selected guide", TwoGuides, 6747, true, true, true,
+             [](const Montaz& m)
+             {
+                 ASSERT_EQ(1u, m.guidelines.GetCount());
+                 EXPECT_EQ(10.0, m.guidelines.guides[0].position);
+             },
+             0, NotAsked, NotAsked, "UNDO/GUIDELINE"},
+        });
+    }
+    GuidesScope shift(true);
+    RunCases({
+        {"6747 with Shift deletes every guide", TwoGuides, 6747, true, true, true,
+         [](const Montaz& m) { EXPECT_EQ(0u, m.guidelines.GetCount()); }, 0, NotAsked, NotAsked,
+         "UNDO/GUIDELINE"},
     });
 }
 
