@@ -314,6 +314,9 @@ bool ExecuteCanvasToolCommand(Montaz& m, int id, bool value, bool& pushUndo)
         pushUndo = false;
         if (value)
         {
+            // The job's walk reaches only impositions of a job; this one
+            // is deselected whether it belongs to one or not.
+            DeselectAll(m);
             m.SetAllPositionsSelected(false, true, false);
             const MontazStateServices state = GetMontazStateServices();
             const int32_t thread = m.document ? m.document->GetRequestorId() : 0;
