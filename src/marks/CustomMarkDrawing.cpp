@@ -2,6 +2,7 @@
 // shows there, its rectangle, and the drawer of its kind on the canvas, in
 // output commands, or only its rectangle stored.
 
+#include "BarcodeDrawing.h"
 #include "CArchy.h"
 #include "CustomMark.h"
 #include "CustomMarkGeometry.h"
@@ -607,9 +608,21 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
                     DrawColourStrip(*this, context, *montaz, mark, place, draw, rect);
                 break;
             case CustomMark::KindBarcode:
-                // Encoded and drawn by the barcode drawer once it is wired.
-                (void)barcodeDrawn;
+            {
+                if (!inLayer)
+                    break;
+                // Outside the visible area a barcode is only measured and
+                // placed.
+                BarcodePlacement placement;
+                placement.sheet = sheetNumber;
+                placement.position = p;
+                placement.frame = frame;
+                placement.inheritedTurn = place.inheritedTurn;
+                placement.positionTurn = place.positionTurn;
+                placement.facingFlip = place.facingFlip;
+                DrawBarcodeMark(context, mark, *montaz, draw && barcodeDrawn, placement, rect);
                 break;
+            }
             default:
                 break;
             }

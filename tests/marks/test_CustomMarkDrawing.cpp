@@ -1,6 +1,7 @@
 #include "Krizky.h"
 
 #include "../core/DrawTestSupport.h"
+#include "BarcodeCommand.h"
 #include "CustomMark.h"
 #include "CustomMarkPdf.h"
 #include "CustomMarkRects.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include <wx/ffile.h>
 #include <wx/frame.h>
@@ -906,6 +909,61 @@ TEST_F(CustomMarkDrawingTest, LinesCrossesAndEllipsesAreSentAtTheirAnchors)
     EXPECT_DOUBLE_EQ(ellipses[0]->point.y, 70.0);
     EXPECT_DOUBLE_EQ(ellipses[0]->values[0], 20.0);
     EXPECT_DOUBLE_EQ(ellipses[0]->values[1], 8.0);
+}
+
+TEST_F(CustomMarkDrawingTest, BarcodeIsDrawnQueuedOrOnlyMeasuredOutsideTheVisibleArea)
+{
+    CustomMark& code = Add(CustomMark::KindBarcode, 10, 10);
+    code.outlineColour = Black();
+    code.fillColour = Barva(0.0, 0.0, 0.0, 0.0);
+    ASSERT_NE(code.GetBarcode(), nullptr);
+    // Code 128.
+    code.GetBarcode()->SetSymbology(20);
+    code.GetBarcode()->SetText(Barcode::IdText, wxS("HELLO"));
+
+    Output(false);
+    std::size_t symbols = 0;
+    for (const auto& e : sink.Entries())
+        if (e.code == CmdDrawMark && e.record->kind == BarcodeShapeSymbol)
+            ++symbols;
+    EXPECT_EQ(symbols, 1u);
+
+    MontazView view(UnitMillimetre);
+    view.scale = 4.0;
+    drawtest::Canvas canvas(1200, 800);
+    Paint(canvas, view);
+    const FRect stored = code.positions.GetRect(-1, false);
+    ASSERT_GT(stored.width, 5.0);
+    const wxImage image = canvas.Image();
+    const wxRect ink = drawtest::InkBox(image, wxRect(0, 0, 1200, 800));
+    ASSERT_FALSE(ink.IsEmpty());
+    // Drawn from the anchor at (10, 10) mm, 40 pixels in.
+    EXPECT_GE(ink.x, 39);
+    EXPECT_GE(ink.y, 39);
+    TempFolder folder;
+    const wxString path = folder.Path() + wxS("/sheet.png");
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    const std::string command =
+        "zbarimg --raw -q '" + std::string(path.utf8_str()) + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string decoded;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        decoded += buffer;
+    pclose(pipe);
+    while (!decoded.empty() && (decoded.back() == '\n' || decoded.back() == '\r'))
+        decoded.pop_back();
+    EXPECT_EQ(decoded, "HELLO");
+
+    // Far from the visible area: measured and placed, not drawn.
+    code.positions.SetRect(-1, false, FRect());
+    drawtest::Canvas hidden(1200, 800);
+    const FRect visible(200, 150, 50, 40);
+    Marks().DrawCustomMarks(InteractiveRequestor, &hidden.dc(), &view, 1, false, false, 300.0, true,
+                            false, 1, montaz.get(), false, &visible, true);
+    EXPECT_TRUE(drawtest::InkBox(hidden.Image(), wxRect(0, 0, 1200, 800)).IsEmpty());
+    EXPECT_NEAR(code.positions.GetRect(-1, false).width, stored.width, 1e-9);
 }
 
 } // namespace
