@@ -913,6 +913,12 @@ public:
     // Appends the selected positions not yet in order, along the axis.
     void SortSelectedPositions(std::vector<int>& order, bool back, bool trim,
                                bool horizontal) const;
+    // The first-page tool of the canvas and the cross-fold option
+    // (MontazFirstPage.cpp). A code plus 64 is the corner in force; 0 none.
+    int GetFirstPageCodeAt(const FPoint& point) const;
+    bool IsCurrentFirstPage(int code) const;
+    void SetFirstPageAt(const FPoint& point, bool cancel);
+    bool SetCrossFold(bool on);
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the
