@@ -156,14 +156,17 @@ private:
     bool m_active;
 };
 
-// The custom marks of one side and layer. They come from the marks library
-// once it draws them on the canvas; until then the sheet shows none.
-void DrawSideCustomMarks(Montaz& m, wxDC& dc, bool back, bool background)
+// The custom marks of one side and layer, clipped to what the paint shows
+// of the side.
+void DrawSideCustomMarks(Montaz& m, wxDC& dc, bool back, bool background, int sheet,
+                         int32_t requestor, const VisibleSides& visible)
 {
-    (void)m;
-    (void)dc;
-    (void)back;
-    (void)background;
+    const bool shown = back ? visible.back : visible.front;
+    const FRect* clip = shown ? (back ? &visible.backRect : &visible.frontRect) : nullptr;
+    m.marks.DrawCustomMarks(requestor, &dc, &m.view,
+                            static_cast<int>(m.GetCustomMarkSheetMask(sheet, back)), back,
+                            m.onesided, m.GetExtentRight(), true, false, sheet, &m, background,
+                            clip, false);
 }
 } // namespace
 
@@ -364,12 +367,12 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
     const FPoint backOrigin = GetSheetOrigin(true);
     {
         SideClip clip(dc, frontClip, true);
-        DrawSideCustomMarks(*this, dc, false, true);
+        DrawSideCustomMarks(*this, dc, false, true, sheet, area.threadId, visible);
     }
     if (twoSided)
     {
         SideClip clip(dc, backClip, true);
-        DrawSideCustomMarks(*this, dc, true, true);
+        DrawSideCustomMarks(*this, dc, true, true, sheet, area.threadId, visible);
     }
 
     // 11. Positions.
@@ -459,7 +462,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
         GetRowCount(), GetColumnCount(), title, sheet, extentRight, previews, false, sheetrect);
     {
         SideClip clip(dc, frontClip, true);
-        DrawSideCustomMarks(*this, dc, false, false);
+        DrawSideCustomMarks(*this, dc, false, false, sheet, requestor, visible);
     }
     if (twoSided)
     {
@@ -469,7 +472,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
                                             false, sheetrect) ||
                           marksNeedLayout;
         SideClip clip(dc, backClip, true);
-        DrawSideCustomMarks(*this, dc, true, false);
+        DrawSideCustomMarks(*this, dc, true, false, sheet, requestor, visible);
     }
 
     // 15. Foreground boxes, outline only.

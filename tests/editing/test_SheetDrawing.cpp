@@ -1,4 +1,6 @@
 #include "CanvasLabels.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
 #include "EditingServices.h"
@@ -387,6 +389,39 @@ TEST_F(SheetDrawing, PrintableAreaAndPlateWarnings)
     m->plateheight = 240;
     const wxImage image = Draw(*m);
     EXPECT_TRUE(Near(At(image, 90, 15), warning));
+}
+
+
+TEST_F(SheetDrawing, CustomMarksOnTheFrontAndTheMirroredBack)
+{
+    document.AddPages(8, 100, 60);
+    auto m = NUp(&document);
+    CustomMarks& list = m->marks.GetCustomMarks();
+    list.SetUnits(UnitPoint);
+    // A black rectangle 20 x 10 at (5, 5) of the sheet, outside the area.
+    CustomMark mark(CustomMark::KindRectangle, UnitPoint, UnitPoint);
+    mark.anchorH = CustomMark::AnchorNear;
+    mark.anchorV = CustomMark::AnchorNear;
+    mark.offsetX = 5;
+    mark.offsetY = 5;
+    mark.width = 20;
+    mark.height = 10;
+    mark.fillColour = Barva(0.0, 0.0, 0.0, 1.0);
+    mark.outlineColour = Barva(ColourKindNone);
+    mark.positions.SetOnSheet();
+    list.AddMark(mark).selected = false;
+    list.UpdateSelectionSummary();
+    const auto dark = [](const wxColour& c) { return c.Red() < 100 && c.Green() < 100 && c.Blue() < 100; };
+
+    EXPECT_FALSE(dark(At(Draw(*m), 45, 50)));
+    m->marks.markson = true;
+    m->marks.custmarkson = true;
+    const wxImage image = Draw(*m);
+    // Front pixels 35..55 x 45..55; back 670 - x: 645..665.
+    EXPECT_TRUE(dark(At(image, 45, 50)));
+    EXPECT_TRUE(dark(At(image, 655, 50)));
+    EXPECT_FALSE(dark(At(image, 45, 60)));
+    EXPECT_FALSE(dark(At(image, 625, 50)));
 }
 
 } // namespace
