@@ -17,6 +17,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -96,8 +98,11 @@ PluginState& P()
 
 std::mutex programPathMutex;
 
+std::atomic<long> lastGuiThreadId{0};
+
 uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
 {
+    lastGuiThreadId.store(static_cast<long>(gettid()));
     if (!Host().moduleInstance)
     {
         ready->End("the plug-in module is not known");
@@ -184,6 +189,7 @@ void SetPluginProgramPath(const wxString& path)
 }
 
 wxString GetGuiFailure() { return P().guiFailure; }
+long GetLastGuiThreadId() { return lastGuiThreadId.load(); }
 bool IsGuiRunning() { return P().guiThread.joinable() && P().guiFailure.empty(); }
 AcroFunc* GetEngine() { return P().engine.get(); }
 EngineIdle* GetEngineIdle() { return P().idle.get(); }

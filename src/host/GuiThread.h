@@ -42,6 +42,8 @@ void SetPluginProgramPath(const wxString& path);
 // Why the GUI thread could not start (empty while it runs or never tried).
 wxString GetGuiFailure();
 bool IsGuiRunning();
+// The system's id of the last GUI thread started (0 before any).
+long GetLastGuiThreadId();
 
 // The one engine and its idle procedure (host thread only).
 AcroFunc* GetEngine();

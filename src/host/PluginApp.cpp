@@ -62,7 +62,21 @@ MainWindowBase::MainWindowBase(const wxString& title) : wxFrame(nullptr, wxID_AN
 
 MainWindowBase::~MainWindowBase()
 {
+    if (auto* app = dynamic_cast<PluginApp*>(wxTheApp))
+        app->ForgetMainWindow(this);
     PostToApplication(ThreadEventId::MainWindowGone);
+}
+
+void PluginApp::ForgetMainWindow(wxFrame* window)
+{
+    if (window != mainWindow)
+        return;
+    mainWindow = nullptr;
+    MainWindowExists.store(false);
+    MainWindowClosing.store(false);
+    // The unload may be waiting for exactly this.
+    std::lock_guard<std::mutex> lock(closingMutex);
+    closingDone.notify_all();
 }
 
 wxAppConsole* CreatePluginApp()
@@ -96,6 +110,9 @@ void PluginApp::InitApp()
             language = GetPluginHostLanguage().empty() ? wxString("EN") : GetPluginHostLanguage();
         LoadLanguage(language, GetPluginProgramPath());
     }
+    // The main loop runs until the unload ends it, whatever windows come
+    // and go.
+    SetExitOnFrameDelete(false);
     GetEngineQueue().ClearCommandQueue();
     GetEngineQueue().SetGuiThread(std::this_thread::get_id());
     Bind(wxEVT_THREAD, &PluginApp::DispatchThreadEvent, this, ThreadEventId::First, ThreadEventId::Last);
@@ -188,14 +205,8 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
         ExitMainLoop();
         break;
     case ThreadEventId::MainWindowGone:
-    {
-        mainWindow = nullptr;
-        MainWindowExists.store(false);
-        MainWindowClosing.store(false);
-        std::lock_guard<std::mutex> lock(closingMutex);
-        closingDone.notify_all();
+        ForgetMainWindow(mainWindow);
         break;
-    }
     case ThreadEventId::CloseMainWindowForShutdown:
     case ThreadEventId::CloseMainWindow:
         if (mainWindow)

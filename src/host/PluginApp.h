@@ -61,6 +61,8 @@ public:
     void CreateMainWindow();
     void ShowMainWindow();
     wxFrame* GetMainWindow() const { return mainWindow; }
+    // The main window is being destroyed: it is no longer there.
+    void ForgetMainWindow(wxFrame* window);
     wxLanguage GetSystemLanguage() const { return systemLanguage; }
 
 private:

@@ -13,6 +13,8 @@
 #include <podofo/podofo.h>
 
 #include <dirent.h>
+#include <fstream>
+#include <string>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -26,13 +28,26 @@ LoadResult LoadLinkedPlugin()
     return HostTestViewer::viewer().LoadEntry(&host::PlugInMain);
 }
 
+std::string ReadName(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+// The threads of this program: the toolkit's own (GLib's workers, named
+// after their pool) come and go as they like and are not counted.
 size_t ThreadCount()
 {
+    const std::string program = ReadName("/proc/self/comm");
     size_t count = 0;
     if (DIR* dir = opendir("/proc/self/task"))
     {
         while (const dirent* entry = readdir(dir))
-            count += entry->d_name[0] != '.';
+            if (entry->d_name[0] != '.' &&
+                ReadName(std::string("/proc/self/task/") + entry->d_name + "/comm") == program)
+                ++count;
         closedir(dir);
     }
     return count;

@@ -1,0 +1,81 @@
+// The plug-in as the viewer meets it: a module opened with dlopen, and the
+// viewer program run as a person would run it.
+
+#include "HostTestViewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunViewer(const std::string& arguments)
+{
+    RunResult result;
+    const std::string command = std::string(VLX_VIEWER_PATH) + " --plugin " + VLX_PLUGIN_PATH + " " + arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace
+
+TEST(PluginModule, TheModuleLoadsThroughItsOneExport)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(fixture.viewer().Load(VLX_PLUGIN_PATH), vlxviewer::LoadResult::Loaded);
+    EXPECT_EQ(fixture.viewer().MenuItemNames("Extensions"), std::vector<std::string>{"FELK:Vorlex"});
+    EXPECT_NE(fixture.viewer().FindButton("FELK:Vorlex"), nullptr);
+    EXPECT_EQ(fixture.viewer().IdleProcedureCount(), 1u);
+    EXPECT_TRUE(fixture.viewer().Unload());
+    EXPECT_EQ(fixture.viewer().IdleProcedureCount(), 0u);
+}
+
+TEST(PluginModule, TheViewerProgramRunsThePluginAndRefusesItAsReader)
+{
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* inOutput;
+    };
+    const Case cases[] = {
+        {"--product Reader --log", 2, "Core.getConfig Product"},
+        {"--choose FELK:Vorlex --run 100 --log", 0, "AcroView.registerIdle 5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const RunResult result = RunViewer(c.arguments);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        EXPECT_NE(result.output.find(c.inOutput), std::string::npos) << result.output;
+    }
+    // The module exports nothing but its entry.
+    const RunResult symbols = [] {
+        RunResult r;
+        FILE* pipe = popen((std::string("nm -D --defined-only ") + VLX_PLUGIN_PATH).c_str(), "r");
+        char line[512];
+        while (pipe && fgets(line, sizeof line, pipe))
+            if (std::string(line).find(" T ") != std::string::npos || std::string(line).find(" W ") != std::string::npos)
+                r.output += line;
+        if (pipe)
+            r.status = pclose(pipe);
+        return r;
+    }();
+    EXPECT_NE(symbols.output.find("PlugInMain"), std::string::npos);
+    EXPECT_EQ(symbols.output.find('\n'), symbols.output.rfind('\n')) << "one exported function:\n" << symbols.output;
+}
