@@ -176,8 +176,10 @@ void Montaz::UpdateBookletFoldFlags()
     for (int i = 0; i < groupCount && foldedpart; ++i)
     {
         const int g = groups->GetGroupId(i);
-        std::set<int> fromEnd;
-        std::set<int> fromStart;
+        // Sorted lists rather than sets: every layout pass asks this for
+        // every position.
+        std::vector<int> fromEnd;
+        std::vector<int> fromStart;
         for (const Pozice& p : positions)
         {
             for (int pass = 0; pass < (onesided ? 1 : 2); ++pass)
@@ -185,10 +187,15 @@ void Montaz::UpdateBookletFoldFlags()
                 const bool back = pass == 1;
                 if (SideGroup(p, back) != g || SideNumber(p, back) < 0)
                     continue;
-                (SideFromEnd(*this, p, back) ? fromEnd : fromStart).insert(SideNumber(p, back));
+                (SideFromEnd(*this, p, back) ? fromEnd : fromStart).push_back(SideNumber(p, back));
             }
         }
-        if (fromEnd.size() != fromStart.size())
+        const auto distinct = [](std::vector<int>& numbers)
+        {
+            std::sort(numbers.begin(), numbers.end());
+            return std::unique(numbers.begin(), numbers.end()) - numbers.begin();
+        };
+        if (distinct(fromEnd) != distinct(fromStart))
             foldedpart = false;
     }
 }
