@@ -292,4 +292,35 @@ TEST_F(CustomMarkHitTestTest, FramesAreDrawnAroundTheSelectionOnly)
     EXPECT_TRUE(drawtest::InkBox(empty.Image(), wxRect(0, 0, 300, 200)).IsEmpty());
 }
 
+TEST_F(CustomMarkHitTestTest, TheCoordinateBoxStandsLeftOfTheFrame)
+{
+    AddAt(CustomMark::KindRectangle, FRect(60, 40, 40, 30));
+    ASSERT_NE(nullptr, Click(70, 50));
+    SelectionFrame frame;
+    frame.mark = 0;
+    frame.placement = -1;
+    frame.frame = FRect(60, 40, 40, 30);
+    frame.drawn = frame.frame;
+    frame.current = true;
+    frame.showCoordinates = true;
+    marks.selectionframes.push_back(frame);
+
+    // Without the switch only the frame is drawn (window x 120 and beyond).
+    drawtest::Canvas plain(400, 300);
+    marks.DrawSelectionFrames(plain.dc(), view, false, SheetWidth, false, false);
+    EXPECT_GE(drawtest::InkBox(plain.Image(), wxRect(0, 0, 400, 300)).x, 110);
+
+    drawtest::Canvas boxed(400, 300);
+    marks.DrawSelectionFrames(boxed.dc(), view, false, SheetWidth, true, false);
+    const wxRect ink = drawtest::InkBox(boxed.Image(), wxRect(0, 0, 400, 300));
+    EXPECT_LT(ink.x, 100) << "the coordinates are drawn left of the frame";
+    // The texts are black.
+    bool black = false;
+    const wxImage image = boxed.Image();
+    for (int y = 60; y < 140 && !black; ++y)
+        for (int x = ink.x; x < 118 && !black; ++x)
+            black = drawtest::Pixel(image, x, y).Red() < 60;
+    EXPECT_TRUE(black);
+}
+
 } // namespace
