@@ -7,10 +7,16 @@
 #include "../core/DrawTestSupport.h"
 #include "CustomLinked.h"
 #include "CustomMarkCommands.h"
+#include "DataProstredi.h"
+#include "DocumentController.h"
+#include "LengthUnit.h"
+#include "MainWindowServices.h"
 #include "Montaz.h"
 #include "OwningArray.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/frame.h>
 
 namespace
 {
@@ -277,6 +283,63 @@ TEST_F(CustomMarkValuesTest, LinkedMarksFollowOnlyARealChange)
     EXPECT_FALSE(marks.SetTextValueLinked(0, 7399, wxS("N"), montaz));
     EXPECT_EQ(2, updated);
     SetMarkLinkServices(MarkLinkServices());
+}
+
+} // namespace
+
+namespace
+{
+
+struct WindowController : DocumentController
+{
+    wxWindow* window = nullptr;
+    wxWindow* GetMainWindow() const override { return window; }
+    int PushUndo(const wxString&, bool) override { return 0; }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void NotifyDataChanged(bool) override {}
+    void UpdateToolbars(int) override {}
+    wxString GetUndoText(int) const override { return wxString(); }
+    void GetDocumentTitle(wxString&, bool, int, bool) const override {}
+    void GetPathOfKind(wxString&, int) const override {}
+    void CancelPendingMarkEdit() override {}
+};
+
+std::vector<wxString> uncheckedFiles;
+void FileChecked(DataProstredi*, const wxString& path, bool checked)
+{
+    if (!checked)
+        uncheckedFiles.push_back(path);
+}
+
+TEST_F(CustomMarkValuesTest, ANewPageNumberHasTheMainWindowCheckTheFileAgain)
+{
+    MainWindowServices services;
+    services.setFileChecked = &FileChecked;
+    SetMainWindowServices(services);
+    uncheckedFiles.clear();
+
+    Add(CustomMark::KindPdf);
+    CustomMark& pdf = *marks.GetCustomMark(0);
+    pdf.GetPdfPage().SetFilePath(wxS("/jobs/logo.pdf"));
+    pdf.GetPdfPage().pageFieldName = wxS("old");
+    WindowController controller;
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr, &controller);
+
+    // Without a main window the page changes but no file is marked.
+    EXPECT_TRUE(marks.SetDoubleValue(0, 6852, 2.0, &document, montaz));
+    EXPECT_EQ(2, pdf.GetPdfPage().GetPageNumber());
+    EXPECT_TRUE(pdf.GetPdfPage().GetPageName().empty());
+    EXPECT_TRUE(uncheckedFiles.empty());
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("main"));
+    controller.window = frame;
+    EXPECT_TRUE(marks.SetDoubleValue(0, 6852, 3.0, &document, montaz));
+    ASSERT_EQ(1u, uncheckedFiles.size());
+    EXPECT_EQ(wxS("/jobs/logo.pdf"), uncheckedFiles[0]);
+    EXPECT_FALSE(marks.SetDoubleValue(0, 6852, 3.0, &document, montaz));
+
+    frame->Destroy();
+    SetMainWindowServices(MainWindowServices());
 }
 
 } // namespace
