@@ -161,6 +161,9 @@ struct Placement
     bool turned = false;
     double angle = 0.0;
     FRect rect;
+    // The point the mark turns about: its top-left point on the current
+    // sheet.
+    FPoint origin;
 };
 
 // The context of a canvas query.
@@ -210,6 +213,15 @@ bool ForEachPlacement(const CustomMark& mark, const SideQuery& q,
             place.rect = mark.positions.GetRect(p, q.back);
             place.turned = mark.GetRotationStep(inherited, positionTurn, facing) != 0;
             place.angle = place.turned ? mark.GetRotationAngle(inherited, positionTurn, facing) : 0.0;
+            place.origin = FPoint(place.rect.x, place.rect.y);
+            if (place.turned)
+            {
+                const FRect frame = p == -1   ? montaz.GetSheetRect()
+                                    : p == -2 ? montaz.GetTrimBoxRect(false)
+                                              : montaz.GetPosition(static_cast<unsigned>(p)).GetRect();
+                place.origin = GetMarkPosition(mark, montaz, montaz.GetCurrentSheetClamped(), p,
+                                               q.back, frame, inherited);
+            }
             if (visit(place))
                 return true;
         }
@@ -357,7 +369,7 @@ bool HitTestMark(Krizky& k, int index, const FPoint& point, double minSize,
     const bool handles = mark.selected && !k.custommarks.HasSeveralSelected();
     q.montaz->GetCurrentSheet();
     return ForEachPlacement(mark, q, [&](const Placement& place) {
-        const FPoint origin(place.rect.x, place.rect.y);
+        const FPoint& origin = place.origin;
         const FPoint at = place.turned ? IntoMarkFrame(point, origin, place.angle) : point;
         const FRect grown = Grown(Widened(place.rect, minSize), margin);
         int handle = 0;
@@ -566,8 +578,8 @@ int HitTestSelection(Krizky& k, const SideQuery& q, const FPoint& point, int pos
         ForEachPlacement(
             mark, q,
             [&](const Placement& place) {
-                const FPoint origin(place.rect.x, place.rect.y);
-                const FPoint p = place.turned ? IntoMarkFrame(point, origin, place.angle) : point;
+                const FPoint p =
+                    place.turned ? IntoMarkFrame(point, place.origin, place.angle) : point;
                 const int handle = several ? 0
                                            : HandleAt(place.rect, p, *q.view, q.back, q.sheetWidth,
                                                       mark.GetHandleMask(q.sheetNumber, place.index));
@@ -616,9 +628,8 @@ bool Krizky::IsUnselectedMarkAt(const MontazView& view, int sideFlags, int sheet
         if (mark.selected)
             continue;
         const bool found = ForEachPlacement(mark, q, [&](const Placement& place) {
-            const FPoint origin(place.rect.x, place.rect.y);
             const FPoint p = place.turned && TurnsOnCanvas(mark)
-                                 ? IntoMarkFrame(point, origin, place.angle)
+                                 ? IntoMarkFrame(point, place.origin, place.angle)
                                  : point;
             return Contains(Grown(Widened(place.rect, least), margin), p);
         });

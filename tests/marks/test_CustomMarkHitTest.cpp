@@ -6,6 +6,7 @@
 #include "Krizky.h"
 
 #include "../core/DrawTestSupport.h"
+#include "CustomMarkRects.h"
 #include "DisplayScale.h"
 #include "Montaz.h"
 #include "MontazView.h"
@@ -321,6 +322,28 @@ TEST_F(CustomMarkHitTestTest, TheCoordinateBoxStandsLeftOfTheFrame)
         for (int x = ink.x; x < 118 && !black; ++x)
             black = drawtest::Pixel(image, x, y).Red() < 60;
     EXPECT_TRUE(black);
+}
+
+TEST_F(CustomMarkHitTestTest, ATurnedMarkIsHitWhereItIsDrawn)
+{
+    montaz.sheetrect = FRect(0, 0, 210, 297);
+    CustomMark& mark = AddAt(CustomMark::KindRectangle, FRect(0, 0, 0, 0));
+    mark.width = 40;
+    mark.height = 10;
+    mark.rotation = 1;
+    // The drawing stores the unturned rectangle at the mark's top-left
+    // point, about which the mark turns a quarter counter-clockwise.
+    const FPoint o = GetMarkPosition(mark, montaz, 1, -1, false, montaz.GetSheetRect(), 0);
+    mark.positions.SetRect(-1, false, FRect(o.x, o.y, 40, 10));
+
+    // Turned, the mark covers x in [o.x, o.x + 10] and y in [o.y - 40, o.y].
+    EXPECT_NE(nullptr, Click(o.x + 5, o.y - 30));
+    marks.ClearMarkSelection();
+    EXPECT_EQ(nullptr, Click(o.x + 30, o.y + 5)) << "where it would lie unturned";
+    EXPECT_TRUE(marks.IsUnselectedMarkAt(view, 0, 1, false, false, FPoint(o.x + 5, o.y - 30),
+                                         montaz));
+    EXPECT_FALSE(marks.IsUnselectedMarkAt(view, 0, 1, false, false, FPoint(o.x + 30, o.y + 5),
+                                          montaz));
 }
 
 } // namespace
