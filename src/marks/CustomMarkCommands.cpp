@@ -683,8 +683,26 @@ bool GetCustomMarkCheck(const Krizky& k, int id, bool& known)
             return true;
         return single->stepX == 0.0 && single->stepY == 0.0;
     }
+    case 9108:
+    case 9109:
+    case 9110:
+    {
+        // The alignment mode of the selection: bits 8 and 9 of the word; the
+        // modes other than the first need a mark on the sheet or trim box.
+        if (selection.empty())
+            return false;
+        const uint32_t mode = static_cast<uint32_t>(id - 9108);
+        for (const CustomMark* mark : selection)
+        {
+            if (((mark->rotateFlags >> 8) & 3u) != mode)
+                return false;
+            if (mode != 0 && mark->IsOnPositions())
+                return false;
+        }
+        return true;
+    }
     default:
-        // 6712, 6747, 6999, 7004, 7005, 7406, 9108 to 9110: no state.
+        // 6712, 6747, 6999, 7004, 7005, 7406: no state.
         return false;
     }
 }

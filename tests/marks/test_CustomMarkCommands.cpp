@@ -393,4 +393,18 @@ TEST_F(CustomMarkCommandsTest, BlackOutlineOnATextWithoutOutlineGivesOnePoint)
     EXPECT_DOUBLE_EQ(1.0, text.lineWidth);
 }
 
+TEST_F(CustomMarkCommandsTest, AlignmentModesAreCheckedFromTheSelection)
+{
+    EXPECT_FALSE(Checked(9108)) << "nothing selected";
+    CustomMark& mark = Add(CustomMark::KindRectangle);
+    mark.positions.SetOnSheet();
+    mark.rotateFlags = 0x200u;
+    EXPECT_TRUE(Checked(9110));
+    EXPECT_FALSE(Checked(9108));
+    mark.positions.SetOnPositions(true);
+    EXPECT_FALSE(Checked(9110)) << "only sheet and trim-box marks";
+    mark.rotateFlags = 0;
+    EXPECT_TRUE(Checked(9108));
+}
+
 } // namespace
