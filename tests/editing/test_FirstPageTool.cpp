@@ -1,0 +1,77 @@
+// The first-page tool: the corner code under the mouse and setting it.
+
+#include "CommandFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace command_test;
+
+namespace
+{
+
+// Cells are 30 x 20 from (0, 0): the centre of cell (row, column).
+FPoint Cell(int row, int column) { return FPoint(column * 30 + 15, row * 20 + 10); }
+
+TEST(FirstPageTool, CornerCodesOfAGrid)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.firstpage = 8;
+    EXPECT_EQ(4, m.GetFirstPageCodeAt(Cell(0, 0)));
+    EXPECT_EQ(16, m.GetFirstPageCodeAt(Cell(1, 0)));
+    EXPECT_EQ(8 + 64, m.GetFirstPageCodeAt(Cell(0, 1)));
+    EXPECT_EQ(32, m.GetFirstPageCodeAt(Cell(1, 1)));
+    EXPECT_EQ(0, m.GetFirstPageCodeAt(FPoint(200, 200)));
+    // Just outside an edge still counts.
+    EXPECT_EQ(4, m.GetFirstPageCodeAt(FPoint(-0.0004, 5)));
+
+    // One position is every corner; the top-left test comes first.
+    MakeGrid(m, 1, 1);
+    EXPECT_EQ(4, m.GetFirstPageCodeAt(Cell(0, 0)));
+}
+
+TEST(FirstPageTool, BookletVariants)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.impotype = 1;
+    m.subtype = 0;
+    MakeGrid(m, 1, 4);
+    EXPECT_EQ(5, m.GetFirstPageCodeAt(Cell(0, 1)) & ~64);
+    EXPECT_EQ(9, m.GetFirstPageCodeAt(Cell(0, 2)) & ~64);
+    MakeGrid(m, 1, 2);
+    EXPECT_EQ(8, m.GetFirstPageCodeAt(Cell(0, 1)) & ~64);
+}
+
+TEST(FirstPageTool, ClickingSetsTheCornerWithAnUndoStep)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.filldirection = 3;
+    m.layoutvalid = true;
+    m.SetFirstPageAt(Cell(1, 1), false);
+    EXPECT_EQ(32, m.firstpage);
+    EXPECT_EQ(0, m.filldirection);
+    EXPECT_FALSE(m.layoutvalid);
+    ASSERT_EQ(1u, f.controller.undoTitles.size());
+    EXPECT_EQ(wxString("UNDO/SETFIRSTPAGE"), f.controller.undoTitles[0]);
+
+    // Outside every corner, or cancelled: nothing changes.
+    m.SetFirstPageAt(FPoint(500, 500), false);
+    m.SetFirstPageAt(Cell(0, 0), true);
+    EXPECT_EQ(32, m.firstpage);
+    EXPECT_EQ(1u, f.controller.undoTitles.size());
+}
+
+TEST(FirstPageTool, CrossFoldOption)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.layoutvalid = true;
+    EXPECT_TRUE(m.SetCrossFold(true));
+    EXPECT_TRUE(m.crossfold);
+    EXPECT_FALSE(m.layoutvalid);
+    EXPECT_FALSE(m.SetCrossFold(true));
+}
+
+} // namespace
