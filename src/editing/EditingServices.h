@@ -9,6 +9,7 @@
 class DataProstredi;
 class Guidelines;
 class Montaz;
+class ViewCanvas;
 struct SheetPaintArea;
 
 // Options of the controller and the navigator strip that the sheet view
@@ -65,6 +66,10 @@ struct EditingServices
                              const std::vector<int>& markIds) = nullptr;
     // Asks the controller to recompute and redraw its views.
     void (*refreshViews)(DataProstredi* document) = nullptr;
+    // The canvas that shows the imposition, null when none does.
+    ViewCanvas* (*getViewCanvas)(const Montaz& imposition) = nullptr;
+    // The imposition is the job's current one (the one shown).
+    bool (*isCurrentImposition)(const Montaz& imposition) = nullptr;
 };
 
 // Replaces every entry point at once; a default-constructed record removes

@@ -1,4 +1,6 @@
 #include "DisplayScale.h"
+#include "EditingServices.h"
+#include "MontazView.h"
 #include "SheetFixture.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +302,78 @@ TEST_F(SheetExtents, ColumnAndRowSpans)
     EXPECT_DOUBLE_EQ(bottom, 10);
     m->positions.Clear();
     EXPECT_FALSE(m->GetNextRowSpan(top, bottom, rows, 0, true));
+}
+
+
+// A canvas of 800 x 600 client pixels that records what the view asks.
+class FakeCanvas : public ViewCanvas
+{
+public:
+    wxSize GetCanvasClientSize() const override { return wxSize(800, 600); }
+    wxSize GetCanvasVirtualSize() const override { return stored; }
+    wxSize GetStoredCanvasSize() const override { return stored; }
+    void SetCanvasSize(const wxSize& size) override
+    {
+        stored = size;
+        ++sizeChanges;
+    }
+    wxPoint GetCanvasViewStart() const override { return wxPoint(0, 0); }
+    wxPoint GetCanvasPixelsPerStep() const override { return wxPoint(1, 1); }
+    void ScrollCanvas(int x, int y) override
+    {
+        scroll = wxPoint(x, y);
+        ++scrolls;
+    }
+    bool IsCanvasFrozen() const override { return frozen > 0; }
+    void FreezeCanvas() override { ++frozen; }
+    void ThawCanvas() override { --frozen; }
+
+    wxSize stored{10, 10};
+    wxPoint scroll{-1, -1};
+    int sizeChanges = 0;
+    int scrolls = 0;
+    int frozen = 0;
+};
+
+FakeCanvas* fakeCanvas = nullptr;
+bool isCurrent = false;
+
+TEST_F(SheetExtents, ZoomToFitOnlyForTheShownImposition)
+{
+    FakeCanvas canvas;
+    fakeCanvas = &canvas;
+    EditingServices services;
+    services.getViewCanvas = [](const Montaz&) -> ViewCanvas* { return fakeCanvas; };
+    services.isCurrentImposition = [](const Montaz&) { return isCurrent; };
+    SetEditingServices(services);
+
+    isCurrent = false;
+    const double scale = m->view.scale;
+    EXPECT_FALSE(m->ZoomToFit());
+    EXPECT_EQ(canvas.sizeChanges, 0);
+    EXPECT_DOUBLE_EQ(m->view.scale, scale);
+
+    isCurrent = true;
+    m->fittowindow = true;
+    m->centreonfit = true;
+    EXPECT_TRUE(m->ZoomToFit());
+    EXPECT_GT(canvas.sizeChanges, 0);
+    EXPECT_EQ(canvas.frozen, 0);
+    // A centred view scrolls the middle of the virtual area to the middle
+    // of the client area.
+    EXPECT_EQ(canvas.scroll, wxPoint((canvas.stored.x - 800) / 2, (canvas.stored.y - 600) / 2));
+    // The whole sheet, front and back, fits the client width.
+    EXPECT_LE(2 * 300 * m->view.scale, 800.0);
+
+    // Without fitting the view is only laid out again at its scale.
+    m->fittowindow = false;
+    const double fitted = m->view.scale;
+    canvas.scrolls = 0;
+    EXPECT_FALSE(m->ZoomToFit());
+    EXPECT_DOUBLE_EQ(m->view.scale, fitted);
+    EXPECT_EQ(canvas.scrolls, 0);
+    SetEditingServices(EditingServices());
+    fakeCanvas = nullptr;
 }
 
 } // namespace
