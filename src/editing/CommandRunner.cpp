@@ -50,7 +50,12 @@ CommandOutcome RunImpositionCommand(Montaz& imposition, int id, bool value)
         return outcome;
     }
     if (outcome.changed)
+    {
+        // The refresh lays out a layout that has just changed its kind.
+        if (id == 6646 || id == 6647 || id == 6653)
+            imposition.kindchanged = true;
         FinishChange(imposition, id, pushUndo, undoText, outcome);
+    }
     else if (controller)
         controller->RefreshViews(true, false, false, false, true);
     return outcome;

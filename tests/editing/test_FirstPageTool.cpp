@@ -63,6 +63,19 @@ TEST(FirstPageTool, ClickingSetsTheCornerWithAnUndoStep)
     EXPECT_EQ(1u, f.controller.undoTitles.size());
 }
 
+TEST(FirstPageTool, BookletCornerTurnsItsPosition)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    m.impotype = 1;
+    m.subtype = 0;
+    m.firstpage = 5;
+    m.SetFirstPageAt(Cell(1, 0), false);
+    EXPECT_EQ(16, m.firstpage);
+    EXPECT_EQ(1, m.positions[2].posrotation);
+    EXPECT_EQ(0, m.positions[0].posrotation);
+}
+
 TEST(FirstPageTool, CrossFoldOption)
 {
     Fixture f;
