@@ -91,6 +91,7 @@ void SetTestColours()
 
 int previewsOption = 0;
 int guidesOption = 0;
+int dimensionsOption = 0;
 
 int ViewOptions(const DataProstredi*, ViewOption option)
 {
@@ -98,6 +99,8 @@ int ViewOptions(const DataProstredi*, ViewOption option)
         return previewsOption;
     if (option == ViewOption::Guidelines)
         return guidesOption;
+    if (option == ViewOption::Dimensions)
+        return dimensionsOption;
     return 0;
 }
 
@@ -119,6 +122,7 @@ protected:
         SetTestColours();
         previewsOption = 0;
         guidesOption = 0;
+        dimensionsOption = 0;
         previews.clear();
         EditingServices services;
         services.getViewOption = &ViewOptions;
@@ -422,6 +426,41 @@ TEST_F(SheetDrawing, CustomMarksOnTheFrontAndTheMirroredBack)
     EXPECT_TRUE(dark(At(image, 655, 50)));
     EXPECT_FALSE(dark(At(image, 45, 60)));
     EXPECT_FALSE(dark(At(image, 625, 50)));
+}
+
+
+TEST_F(SheetDrawing, DimensionsOfTheSelectedPosition)
+{
+    document.AddPages(8, 100, 60);
+    auto m = NUp(&document);
+    const wxColour line(0, 128, 128);
+    SetEntry(26, line, 1, line, 0);
+    m->positions[0].selectedfront = true;
+    dimensionsOption = 1;
+    const wxImage image = Draw(*m);
+    // Position 0 spans pixels 70..170 x 60..120. The width's dimension line
+    // lies 9 above its top edge (y 51) and reaches 6 past each side; the
+    // height's lies 9 left of its left edge (x 61).
+    EXPECT_TRUE(Near(At(image, 100, 51), line));
+    EXPECT_TRUE(Near(At(image, 65, 51), line));
+    EXPECT_TRUE(Near(At(image, 61, 90), line));
+    EXPECT_TRUE(Near(At(image, 61, 124), line));
+    // The grey label box stands centred over the position, just above the
+    // extension lines' ends (y 48).
+    int first = -1;
+    int last = -1;
+    for (int x = 60; x < 180; ++x)
+        if (Near(At(image, x, 46), wxColour(128, 128, 128)))
+        {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0);
+    EXPECT_LE(std::abs((first + last) - 2 * 120), 2) << first << ".." << last;
+    // Nothing of it without a selection.
+    m->positions[0].selectedfront = false;
+    EXPECT_FALSE(Near(At(Draw(*m), 100, 51), line));
 }
 
 } // namespace
