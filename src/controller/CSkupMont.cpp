@@ -132,23 +132,35 @@ void CSkupMont::RemoveAllMontaz()
 void CSkupMont::RebuildOrder()
 {
     const std::size_t count = impositions.size();
-    taborder.resize(count, 0);
+    taborder.assign(count, 0);
+    // Owner of each tab: the last imposition in storage order that names it.
+    std::vector<long> owners(count, -1);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const int32_t order = impositions[i].orderindex;
+        if (order >= 0 && static_cast<std::size_t>(order) < count)
+            owners[static_cast<std::size_t>(order)] = static_cast<long>(i);
+    }
     std::vector<bool> taken(count, false);
     std::vector<std::size_t> renumber;
     for (std::size_t i = 0; i < count; ++i)
     {
         const int32_t order = impositions[i].orderindex;
-        if (order >= 0 && static_cast<std::size_t>(order) < count)
+        if (order >= 0 && static_cast<std::size_t>(order) < count &&
+            owners[static_cast<std::size_t>(order)] == static_cast<long>(i))
         {
             taborder[static_cast<std::size_t>(order)] = static_cast<int32_t>(i);
             taken[static_cast<std::size_t>(order)] = true;
         }
         else
         {
+            // Out of range, or a tab that a later imposition owns: two
+            // impositions on one tab would hide one of them from the walk.
             renumber.push_back(i);
         }
     }
-    // The highest free numbers, counting down.
+    // The highest free numbers, counting down. There are exactly as many
+    // free numbers as impositions to renumber.
     std::size_t next = count;
     for (const std::size_t i : renumber)
     {

@@ -4,16 +4,29 @@
 #include "ExportSetting.h"
 #include "FFArrayColors.h"
 #include "PdfSoubory.h"
+#include "SkupStranMontaz.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
 #include <wx/string.h>
 
+class CustomMark;
+class DataFile;
 class DataProstredi;
 class Montaz;
 class wxWindow;
+
+// The lowest id from 0 to highest that used does not hold; -1 when every
+// one is taken.
+int FindFreeImpositionId(const std::vector<int>& used, int highest);
+
+// "name : number - kind", the entry of a mark in the list of marks a mark
+// can be linked to.
+wxString FormatLinkableMarkName(const wxString& montazName, int number, const wxString& kindName);
 
 // The impositions of a job in storage order. Each is held on its own, so
 // its address stays valid while others come and go; a copy copies every
@@ -80,6 +93,32 @@ public:
     Montaz* AppendMontaz(std::unique_ptr<Montaz> imposition);
     // Deletes every imposition; current id and tab 0.
     void RemoveAllMontaz();
+    // The first imposition with the order number; null when none.
+    Montaz* GetMontazAtOrder(int order) const;
+    // Order number of the imposition with the id; -1 when none.
+    int GetOrderOf(int id) const;
+    // Makes the imposition with the id current; false (nothing changed)
+    // when there is none. With recompute, a change of the current id lays
+    // the now current imposition out again.
+    bool SelectMontaz(int id, bool recompute);
+    // Adds a copy of the current imposition with a new id and name at the
+    // order number (after the last tab when negative), its marks linked to
+    // the current one's. Answers the new id, or -1 (nothing added) when
+    // every id up to HighestImpositionId is taken. Leaves the current
+    // imposition as it was.
+    int AddMontaz(int order);
+    // Removes and deletes the imposition with the id; its follower in the
+    // tabs (else the last tab) becomes current when it was current.
+    void RemoveMontaz(int id);
+
+    // Tab neighbours; null at the ends and for a null argument.
+    Montaz* GetFirstMontaz() const;
+    Montaz* GetLastMontaz() const;
+    Montaz* GetNextMontaz(const Montaz* montaz) const;
+    Montaz* GetPrevMontaz(const Montaz* montaz) const;
+    // Neighbours found by order number (id < 0: the current imposition).
+    Montaz* GetPrevByOrderNumber(int id);
+    Montaz* GetNextByOrderNumber(int id);
 
     // Gives every imposition a tab: an order number within the count owns
     // its tab (the later one in storage order when two share it); the
@@ -104,6 +143,61 @@ public:
 
     // Every imposition is laid out again at the next recompute.
     void InvalidateLayouts();
+    // Converts every length of the job, its impositions and their marks.
+    void SetUnits(int fromUnit, int toUnit);
+    void SetLineWidthUnits(int toUnit);
+    // Applies the work mode (DataProstredi::ModeQuick ...) to the job and
+    // lays the current imposition out again when asked.
+    void SetMode(int mode, bool recompute);
+    // Positions of impositions with automatic position size shrink to their
+    // minimum (only the current imposition's with currentOnly).
+    void ResetPositionSizes(bool currentOnly);
+    void SetBleedLimit(double limit) { bleedlimit = limit; }
+
+    bool IsRecomputing() const;
+    // The imposition one tab before the one with the id has thickness
+    // correction on.
+    bool IsPredecessorThicknessOn(int id) const;
+    // While pages run across the job: the first imposition with sheets.
+    Montaz* GetFirstMontazWithSheets() const;
+    // The lowest page number placed on any position of the job; -1 none.
+    int GetLowestPlacedPage() const;
+    // The impositions (ids below 100) other than the current one, from the
+    // tab after the current one or from the first; false when none.
+    bool ListOtherMontaz(wxArrayString& names, wxArrayInt& ids, bool afterCurrent);
+
+    wxString GetSaveHint() const { return savehint; }
+    wxString GetTemplateName() const { return templatename; }
+    wxString GetBaseName() const { return basename; }
+
+    // The job's values in the document block of a job file, which this
+    // closes. inForce is the export setting to write when the controller's
+    // differs from the job's own; null writes the job's own.
+    void SaveJobSettings(DataFile& file, bool withNames, int unit,
+                         const ExportSetting* inForce = nullptr);
+    bool LoadJobSettings(DataFile& file, int unit);
+    // The job time becomes now.
+    void StampJobTime();
+
+    // Links between marks of different impositions (CSkupMontLinks.cpp).
+
+    // Anchor imposition ids found in oldIds become the matching newIds.
+    void RemapLinkAnchors(const wxArrayInt& oldIds, const wxArrayInt& newIds);
+    // Makes every link point to a mark of an earlier tab: forward links are
+    // turned round, broken links and circles make the mark independent.
+    void NormaliseMarkLinks();
+    // Follows the chain of the mark in the imposition with the id to its
+    // head; out becomes the last mark reached. Answers the imposition that
+    // holds it.
+    Montaz* ResolveLinkedMark(CustomMark*& out, CustomMark* mark, int montazId);
+    // The mark follows a linked mark of an earlier tab.
+    bool IsLinkAnchorValid(const CustomMark* mark, int montazId) const;
+    // The marks of later tabs that follow the mark, depth first.
+    void CollectLinkedCopies(const CustomMark* mark, const Montaz* montaz,
+                             std::vector<CustomMark*>& marks, std::vector<Montaz*>& montazs);
+    bool HasLinkedMarksBefore(int montazId) const;
+    bool ListLinkableMarks(wxArrayString& names, wxArrayInt& montazIds, wxArrayInt& markIds,
+                           int montazId) const;
     // Adapts the job to the work mode: quick and standard keep only the
     // current imposition and end filling across the job.
     void ApplyMode(int newMode, int oldMode);
@@ -115,9 +209,13 @@ public:
     // separations of the document's pages are merged in with priority.
     void ResetColourList(bool clear, bool keep);
 
+    // Ids of impositions run from 0 to this; the value above is the key of
+    // assignments to the whole job.
+    static constexpr int HighestImpositionId = 99999;
+
     // Seconds since 1970 when the job was made new or its settings read;
-    // -1 unknown.
-    int32_t jobtime = -1;
+    // -1 unknown. 64 bits: the clock runs past 2038.
+    int64_t jobtime = -1;
     // Entry k: the storage index of the imposition shown as tab k.
     std::vector<int32_t> taborder;
     // Fill options read instead of the impositions' own while pages run
