@@ -590,6 +590,22 @@ TEST_F(CustomMarkDrawingTest, PlacementOnlyStoresTheTextRectangleAndDrawsNothing
     EXPECT_DOUBLE_EQ(stored.x, 40.0);
     EXPECT_DOUBLE_EQ(stored.y, 50.0);
     EXPECT_GT(stored.width, 5.0);
+
+    // A number mark on the positions is placed at each of them.
+    CustomMark& number = Add(CustomMark::KindNumber, 2, 3, false);
+    number.height = 10.0;
+    number.SetFontName(wxS("DejaVu Sans"));
+    number.recordTable.SetValue(5, 1, 0, false);
+    number.recordTable.SetValue(6, 1, 1, false);
+    Marks().DrawCustomMarks(InteractiveRequestor, &canvas.dc(), nullptr, 1, false, false, 300.0,
+                            false, false, 1, montaz.get(), false, nullptr, true);
+    EXPECT_EQ(sink.Count(), 0u);
+    EXPECT_TRUE(drawtest::InkBox(canvas.Image(), wxRect(0, 0, 400, 300)).IsEmpty());
+    const CustomMark& placed = *Marks().GetCustomMarks().GetMark(1);
+    EXPECT_DOUBLE_EQ(placed.positions.GetRect(0, false).x, 22.0);
+    EXPECT_DOUBLE_EQ(placed.positions.GetRect(1, false).x, 152.0);
+    EXPECT_DOUBLE_EQ(placed.positions.GetRect(1, false).y, 33.0);
+    EXPECT_GT(placed.positions.GetRect(1, false).width, 1.0);
 }
 
 TEST_F(CustomMarkDrawingTest, ShrinkToFitHalvesTheShownSizeButNotTheSentOne)
