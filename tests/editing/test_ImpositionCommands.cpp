@@ -281,6 +281,9 @@ TEST(ImpositionCommands, SheetPlateCutterAndView)
         // The view ids never become undo steps.
         {"4001 fit view off", Nothing, 4001, false, true, false,
          [](const Montaz& m) { EXPECT_FALSE(m.fittowindow); }, 4001, 0},
+        {"5234 fit view on where on", Nothing, 5234, true, false, false, NoEffect, 4001, 1},
+        {"7531 inverts too", Nothing, 7531, false, true, true,
+         [](const Montaz& m) { EXPECT_TRUE(m.autocutter); }},
         {"an id nobody handles", Nothing, 9999, true, false, false, NoEffect},
     });
 }
@@ -295,6 +298,8 @@ TEST(ImpositionCommands, PositionsAndPages)
              EXPECT_EQ(0, m.positions[1].posshift);
              EXPECT_FALSE(m.autoshift);
          }},
+        {"6690 shift direction 4", [](Montaz& m) { Select(m, {3}); }, 6690, true, true, true,
+         [](const Montaz& m) { EXPECT_EQ(4, m.positions[3].posshift); }},
         {"6686 no direction where there is none", [](Montaz& m) { Select(m, {0, 1}); }, 6686,
          true, false, false,
          [](const Montaz& m)
@@ -575,6 +580,10 @@ TEST(ImpositionCommands, ScalingRepeatGroupsAndIdenticalBack)
          6540, 1},
         {"6530 repeat mode 1", RepeatAvailable, 6530, true, true, true,
          [](const Montaz& m) { EXPECT_EQ(1, m.GetRepeatMode()); }, 6531, 1},
+        {"6531 repeat mode 0 where 0", RepeatAvailable, 6531, false, false, false, NoEffect,
+         6530, 0},
+        {"6864 identical back of the first page", Nothing, 6864, true, true, true,
+         [](const Montaz& m) { EXPECT_EQ(1, m.identback); }},
         {"6868 repeat each page", [](Montaz& m) { RepeatAvailable(m); m.repeatfill = true; },
          6868, true, true, true,
          [](const Montaz& m)
