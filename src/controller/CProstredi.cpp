@@ -49,7 +49,7 @@ void CProstredi::NotifyDataChanged(bool clearSearch)
 
 void CProstredi::GetDocumentTitle(wxString& out, bool plain, int variant, bool withoutMark) const
 {
-    out = jobpath.empty() ? wxString() : wxFileName(jobpath).GetName();
+    out = jobname.empty() ? wxFileName(jobpath).GetName() : jobname;
 }
 
 void CProstredi::GetPathOfKind(wxString& out, int kind) const
@@ -83,15 +83,10 @@ int CProstredi::PushUndo(const wxString& actionText, bool savedState)
         currentundo -= drop;
     }
     std::lock_guard<std::mutex> lock(documentlock);
-    auto step = std::make_unique<ObjektyUndo>();
-    step->snapshot = StrippedClone();
     saved = savedState;
-    step->actionText = actionText;
-    step->jobPath = jobpath;
-    step->templatePath = templatepath;
-    step->saved = savedState;
-    step->advancedLayout = advancedlayout;
-    undosteps.push_back(std::move(step));
+    undosteps.push_back(std::make_unique<ObjektyUndo>(StrippedClone().release(), jobname,
+                                                      jobpath, savedState, advancedlayout,
+                                                      actionText));
     currentundo = static_cast<int>(undosteps.size()) - 1;
     return 0;
 }
@@ -107,7 +102,7 @@ bool CProstredi::GetUndoActionText(wxString& out) const
     out.clear();
     if (currentundo < 1 || currentundo >= static_cast<int>(undosteps.size()))
         return false;
-    out = undosteps[static_cast<std::size_t>(currentundo)]->actionText;
+    out = undosteps[static_cast<std::size_t>(currentundo)]->text;
     return true;
 }
 
@@ -116,7 +111,7 @@ bool CProstredi::GetRedoActionText(wxString& out) const
     out.clear();
     if (currentundo + 1 >= static_cast<int>(undosteps.size()))
         return false;
-    out = undosteps[static_cast<std::size_t>(currentundo + 1)]->actionText;
+    out = undosteps[static_cast<std::size_t>(currentundo + 1)]->text;
     return true;
 }
 
@@ -127,9 +122,9 @@ void CProstredi::UpdateCurrentUndoState()
     std::lock_guard<std::mutex> lock(documentlock);
     ObjektyUndo& step = *undosteps[static_cast<std::size_t>(currentundo)];
     step.snapshot = StrippedClone();
-    step.jobPath = jobpath;
-    step.templatePath = templatepath;
-    step.advancedLayout = advancedlayout;
+    step.name = jobname;
+    step.path = jobpath;
+    step.showadvanced = advancedlayout;
 }
 
 void CProstredi::Undo()
@@ -193,7 +188,7 @@ void CProstredi::RestoreUndoState(const UndoViewState& view, DataProstredi& repl
 {
     if (document->GetMode() != view.mode)
         document->SetMode(view.mode, false);
-    advancedlayout = step.advancedLayout;
+    advancedlayout = step.showadvanced;
 
     CSkupMont& job = *document->GetSkupMont();
     bool keptCurrent = false;
@@ -230,8 +225,8 @@ void CProstredi::RestoreUndoState(const UndoViewState& view, DataProstredi& repl
             job.SelectMontaz(differing->GetId(), false);
         }
     }
-    jobpath = step.jobPath;
-    templatepath = step.templatePath;
+    jobname = step.name;
+    jobpath = step.path;
     saved = step.saved;
     if (mainwindow)
     {

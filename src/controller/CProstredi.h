@@ -2,6 +2,7 @@
 
 #include "DocumentController.h"
 #include "MontazView.h"
+#include "UndoRecord.h"
 
 #include <memory>
 #include <mutex>
@@ -44,18 +45,6 @@ struct UndoViewState
     int sheet = 1;
     int toolState = 0;
     wxInt64 jobTime = -1;
-};
-
-// One step of the history: the document after an action, without the
-// caches that are rebuilt anyway, and what the controller kept with it.
-struct ObjektyUndo
-{
-    std::unique_ptr<DataProstredi> snapshot;
-    wxString actionText;
-    wxString jobPath;
-    wxString templatePath;
-    bool saved = false;
-    bool advancedLayout = false;
 };
 
 // The controller of one main window, or of one headless job: owns the
@@ -102,9 +91,10 @@ public:
     // Empties the history (a new or opened job starts it again).
     void ClearUndo();
 
-    // Per-document values that travel with the undo steps.
+    // Per-document values that travel with the undo steps: the job's file
+    // name and full path, whether it equals its file, advanced layout shown.
+    wxString jobname;
     wxString jobpath;
-    wxString templatepath;
     bool saved = false;
     bool advancedlayout = false;
     // Counts the change notices; the background check reads it as stale.
