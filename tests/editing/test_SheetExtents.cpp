@@ -376,4 +376,69 @@ TEST_F(SheetExtents, ZoomToFitOnlyForTheShownImposition)
     fakeCanvas = nullptr;
 }
 
+
+TEST_F(SheetExtents, SheetValuesOfTheDrawing)
+{
+    PagesDocument document;
+    document.AddPages(8, 100, 60);
+    auto g = MakeGrid(&document, {40, 160}, {20, 110}, 100, 60);
+
+    // One page group for every side: no file letters.
+    EXPECT_FALSE(g->UsesSeveralFiles());
+    EXPECT_EQ(g->GetFileLetter(2), wxString());
+    g->positions[3].pospageback = 3;
+    g->positions[3].pospagebackgrouppages = 7;
+    EXPECT_TRUE(g->UsesSeveralFiles());
+    EXPECT_EQ(g->GetFileLetter(2), wxS("C"));
+    g->onesided = true;
+    EXPECT_FALSE(g->UsesSeveralFiles());
+    g->onesided = false;
+    g->positions[3].pospagebackgrouppages = 0;
+    document.groups.AddGroup(4);
+    EXPECT_TRUE(g->UsesSeveralFiles());
+
+    // Both sides place a page 100 x 60 on position 0 ...
+    FRect extent;
+    EXPECT_DOUBLE_EQ(g->GetPlacedExtent(0, extent), 140);
+    ExpectRect(extent, 40, 20, 100, 60);
+    // ... the back's page does not exist: it counts as the position with
+    // its bleeds, an inward one shrinking it.
+    g->sheets.SetPage(1, 0, true, 99, 99);
+    g->positions[0].posbleedleft = 2;
+    g->positions[0].posbleedright = 3;
+    g->positions[0].posbleedbottom = -4;
+    g->positions[0].UpdateBleedRect();
+    EXPECT_DOUBLE_EQ(g->GetPlacedExtent(0, extent), 143);
+    ExpectRect(extent, 38, 20, 105, 60);
+
+    // The creep shift of a position on a sheet.
+    g->sheets.SetShift(1, 1, 1.5);
+    struct Case
+    {
+        bool corr, apart, together, scale;
+        int sheet;
+        double expected;
+    };
+    const Case cases[] = {
+        {false, true, false, false, 1, 0},  {true, true, false, false, 1, 2},
+        {true, false, true, false, 1, 1.5}, {true, false, false, true, 1, 1.5},
+        {true, false, false, false, 1, 0},  {true, true, false, false, 5, 0},
+    };
+    g->thicknessfirst = 0.5;
+    for (const Case& c : cases)
+    {
+        g->thicknesscorr = c.corr;
+        g->thicknessapart = c.apart;
+        g->thicknesstogether = c.together;
+        g->thicknessscale = c.scale;
+        EXPECT_DOUBLE_EQ(g->GetThicknessShift(c.sheet, 1), c.expected)
+            << c.corr << c.apart << c.together << c.scale << " sheet " << c.sheet;
+    }
+
+    EXPECT_FALSE(g->ClearDropHighlights());
+    g->positions[2].droptarget = true;
+    EXPECT_TRUE(g->ClearDropHighlights());
+    EXPECT_FALSE(g->positions[2].droptarget);
+}
+
 } // namespace
