@@ -982,4 +982,19 @@ TEST_F(CustomMarkDrawingTest, BarcodeIsDrawnQueuedOrOnlyMeasuredOutsideTheVisibl
     EXPECT_NEAR(code.positions.GetRect(-1, false).width, stored.width, 1e-9);
 }
 
+TEST(ClipRotatedPreviewTest, VisibleAreaIsSeenFromTheTurnedPage)
+{
+    // A 100 x 50 page turned 90 degrees about its origin covers x 0 to 50
+    // and y -100 to 0 of the window. The visible strip y -40 to -20 holds
+    // page x 20 to 40, the page's full height.
+    FRect part;
+    ASSERT_TRUE(ClipRotatedPreview(FRect(0, 0, 100, 50), 90.0, FRect(0, -40, 50, 20), part));
+    EXPECT_NEAR(part.x, 20.0, 1e-9);
+    EXPECT_NEAR(part.y, 0.0, 1e-9);
+    EXPECT_NEAR(part.width, 20.0, 1e-9);
+    EXPECT_NEAR(part.height, 50.0, 1e-9);
+    // Below the turned page nothing of it shows.
+    EXPECT_FALSE(ClipRotatedPreview(FRect(0, 0, 100, 50), 90.0, FRect(0, 10, 50, 20), part));
+}
+
 } // namespace
