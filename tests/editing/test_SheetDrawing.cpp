@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -461,6 +462,38 @@ TEST_F(SheetDrawing, DimensionsOfTheSelectedPosition)
     // Nothing of it without a selection.
     m->positions[0].selectedfront = false;
     EXPECT_FALSE(Near(At(Draw(*m), 100, 51), line));
+}
+
+
+int canvasState = 0;
+
+TEST_F(SheetDrawing, CancelToolModeEndsThePositionPicking)
+{
+    document.AddPages(8, 100, 60);
+    auto m = NUp(&document);
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("canvas"));
+    m->viewwindow = frame;
+    EditingServices services = GetEditingServices();
+    services.getCanvasState = [](const Montaz&) { return canvasState; };
+    services.setCanvasState = [](Montaz&, int state) { canvasState = state; };
+    SetEditingServices(services);
+
+    canvasState = 3;
+    m->positions[1].selectedfront = true;
+    EXPECT_FALSE(m->CancelToolMode(6000));
+    EXPECT_EQ(canvasState, 3);
+    EXPECT_TRUE(m->positions[1].selectedfront);
+    for (const int picking : {10, 11, 12})
+    {
+        canvasState = picking;
+        m->positions[1].selectedfront = true;
+        m->positions[2].selectedback = true;
+        EXPECT_TRUE(m->CancelToolMode(6000)) << picking;
+        EXPECT_EQ(canvasState, 0);
+        EXPECT_FALSE(m->HasSelectedPositions());
+    }
+    m->viewwindow = nullptr;
+    frame->Destroy();
 }
 
 } // namespace
