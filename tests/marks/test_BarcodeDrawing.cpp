@@ -577,4 +577,28 @@ TEST_F(BarcodeTest, TheSheetNumberIsEncodedForEachSheet)
     EXPECT_EQ(bytes, "S1");
 }
 
+TEST_F(BarcodeTest, MaxiCodeIsNarrowedAcrossItsRows)
+{
+    // The library's MaxiCode raster is a little wider than high; the canvas
+    // takes 72/74 off the height, or off the width once the mark is turned
+    // by a quarter.
+    Use(57, wxS("MAXI"));
+    mark->offsetX = 60;
+    mark->offsetY = 60;
+    const wxRect area(0, 0, 800, 800);
+    drawtest::Canvas upright(800, 800);
+    Paint(upright, 4.0);
+    const wxRect a = drawtest::InkBox(upright.Image(), area);
+    ASSERT_FALSE(a.IsEmpty());
+    mark->rotation = 1;
+    drawtest::Canvas turned(800, 800);
+    Paint(turned, 4.0);
+    const wxRect b = drawtest::InkBox(turned.Image(), area);
+    ASSERT_FALSE(b.IsEmpty());
+    const double ratioUpright = static_cast<double>(a.width) / a.height;
+    const double ratioTurned = static_cast<double>(b.width) / b.height;
+    EXPECT_NEAR(ratioUpright, 74.0 / 72.0, 0.012);
+    EXPECT_NEAR(ratioTurned, 72.0 / 74.0, 0.012);
+}
+
 } // namespace
