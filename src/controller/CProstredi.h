@@ -4,12 +4,14 @@
 #include "MontazView.h"
 #include "UndoRecord.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include <wx/string.h>
 
+class CSkupMont;
 class DataProstredi;
 class DocumentData;
 class wxWindow;
@@ -45,6 +47,19 @@ struct UndoViewState
     int sheet = 1;
     int toolState = 0;
     wxInt64 jobTime = -1;
+};
+
+// Sheet numbers of the navigator: the current imposition's current sheet
+// and sheet count, and the same counted over the job's order (-1 for both
+// when the job holds one imposition).
+class CisloArchu
+{
+public:
+    virtual ~CisloArchu() = default;
+    int32_t sheet = 1;
+    int32_t sheetcount = 1;
+    int32_t jobsheet = -1;
+    int32_t jobsheetcount = -1;
 };
 
 // The controller of one main window, or of one headless job: owns the
@@ -91,6 +106,26 @@ public:
     // Empties the history (a new or opened job starts it again).
     void ClearUndo();
 
+    // Units, sheet navigation and small services (CProstrediNavigation.cpp).
+    void SetUnit(int unit);
+    void SetLineUnit(int unit);
+    int GetUnits() const;
+    int GetLineUnit() const;
+    CSkupMont* GetJob() const;
+    // all: every imposition; else the current one (and while pages run
+    // across the job, every one).
+    void InvalidateLayout(bool all);
+    CisloArchu& GetSheetNumbers(CisloArchu& out);
+    // Pages of the output: each sheet once, twice for two-sided impositions.
+    int CountOutputPages();
+    // Out-of-range sheets are ignored.
+    void SetCurrentSheet(int sheet, bool refresh);
+    // The sheet navigator's buttons, ids 5239 to 5246.
+    void OnNavigatorCommand(int id);
+    wxString GetImpositionName(int id) const;
+    void AddRecentPageValue(int value);
+    void GetRecentPageValues(std::vector<int>& out) const { out.insert(out.end(), recentpages.begin(), recentpages.end()); }
+
     // Per-document values that travel with the undo steps: the job's file
     // name and full path, whether it equals its file, advanced layout shown.
     wxString jobname;
@@ -115,4 +150,6 @@ private:
     int currentundo = -1;
     int undolimit = DefaultUndoLevels;
     bool restoring = false;
+    // Most recent page-strip values, oldest first, at most 10.
+    std::vector<int> recentpages;
 };

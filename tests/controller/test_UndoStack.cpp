@@ -3,53 +3,14 @@
 #include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/app.h>
-#include <wx/frame.h>
 
 #include <thread>
 
 namespace
 {
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "undostack";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the main-window tests";
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
-// Records what the controller asks of its main window.
-class StubMainWindow : public ControllerMainWindow
-{
-public:
-    StubMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("stub"))) {}
-    ~StubMainWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
-    void UpdateImpositionTabs() override { ++tabupdates; }
-    void UpdateUnitControls() override { ++unitupdates; }
-    int GetToolState() const override { return toolstate; }
-    void SetToolState(int state) override { toolstate = state; }
-
-    wxFrame* frame;
-    int refreshes = 0;
-    int tabupdates = 0;
-    int unitupdates = 0;
-    int toolstate = 0;
-};
 
 struct UndoFixture : ::testing::Test
 {

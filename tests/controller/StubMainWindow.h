@@ -1,0 +1,49 @@
+#pragma once
+
+// A wx session for the tests of one program and a main window that records
+// what the controller asks of it.
+
+#include "CProstredi.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char name[] = "controller";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp());
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the main-window tests";
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// Records what the controller asks of its main window.
+class StubMainWindow : public ControllerMainWindow
+{
+public:
+    StubMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("stub"))) {}
+    ~StubMainWindow() override { frame->Destroy(); }
+    wxWindow* GetWindow() const override { return frame; }
+    void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
+    void UpdateImpositionTabs() override { ++tabupdates; }
+    void UpdateUnitControls() override { ++unitupdates; }
+    int GetToolState() const override { return toolstate; }
+    void SetToolState(int state) override { toolstate = state; }
+
+    wxFrame* frame;
+    int refreshes = 0;
+    int tabupdates = 0;
+    int unitupdates = 0;
+    int toolstate = 0;
+};
+
