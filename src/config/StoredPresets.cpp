@@ -259,8 +259,10 @@ void PredvolbyData::LoadCustomCheck(UFConfig& reader)
     {
         long severity = 0;
         int code = 0;
+        // A value that is no severity would make the code's messages vanish
+        // from every list without the user having chosen to ignore them.
         if (reader.ReadLong(name, &severity) && ReadWholeInt(name, code) && severity >= INT_MIN &&
-            severity <= INT_MAX)
+            severity <= INT_MAX && CustomMsgCont::IsSeverity(static_cast<int>(severity)))
             stored.emplace_back(code, static_cast<int>(severity));
     }
 

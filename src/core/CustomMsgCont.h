@@ -11,6 +11,15 @@ class CustomMsgCont
 {
 public:
     static constexpr int UseDefaultSeverity = 8;
+    static constexpr int IgnoreSeverity = 16;
+
+    // Whether a value is one a user severity may hold: 1 error, 2 warning,
+    // 4 information, 16 ignore or the built-in marker.
+    static constexpr bool IsSeverity(int value)
+    {
+        return value == 1 || value == 2 || value == 4 || value == IgnoreSeverity ||
+               value == UseDefaultSeverity;
+    }
 
     CustomMsgCont() = default;
     CustomMsgCont(int userSeverity, int defaultSeverity, const wxString& text, int code)
