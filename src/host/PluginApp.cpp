@@ -1,6 +1,7 @@
 #include "PluginApp.h"
 
 #include "GuiThread.h"
+#include "StartupServices.h"
 #include "ThreadEvents.h"
 
 #include "CommandData.h"
@@ -95,6 +96,7 @@ PluginApp::~PluginApp()
 void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
+    InstallStartupServices(std::this_thread::get_id());
     {
         wxLocale probe;
         systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
