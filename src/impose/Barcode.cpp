@@ -244,17 +244,16 @@ bool Barcode::HasHeight() const
 {
     const int c = symbology;
     return InRange(c, 1, 4) || InRange(c, 6, 9) || InRange(c, 20, 22) || InRange(c, 28, 30) ||
-           InRange(c, 49, 53) ||
-           In(c, {13, 14, 16, 18, 25, 32, 34, 35, 37, 38, 47, 60, 69, 72, 75, 77, 86, 87, 89, 98,
-                  99, 129, 140});
+           InRange(c, 49, 53) || In(c, {13, 14, 16, 18, 25, 32, 34, 35, 37, 38,  47, 60,
+                                        69, 72, 75, 77, 86, 87, 89, 98, 99, 129, 140});
 }
 
 bool Barcode::CanShowText() const
 {
     const int c = symbology;
     return InRange(c, 1, 4) || InRange(c, 6, 9) || InRange(c, 20, 22) || InRange(c, 29, 32) ||
-           In(c, {13, 14, 16, 18, 25, 34, 35, 37, 38, 47, 50, 52, 60, 69, 72, 75, 77, 86, 87, 89,
-                  98, 99, 129, 140});
+           In(c, {13, 14, 16, 18, 25, 34, 35, 37, 38, 47, 50,  52,
+                  60, 69, 72, 75, 77, 86, 87, 89, 98, 99, 129, 140});
 }
 
 bool Barcode::IsGs1Symbology(int code)
@@ -551,8 +550,7 @@ void Barcode::UpdateDataKind()
     bool hasField = false;
     Services().parseText(*items, dataText, &hasField);
     // Plain text needs no parsing.
-    const bool keep =
-        items->GetCount() >= 2 || (items->GetCount() == 1 && (*items)[0].kind != 0);
+    const bool keep = items->GetCount() >= 2 || (items->GetCount() == 1 && (*items)[0].kind != 0);
     if (keep)
         parsedText = std::move(items);
 }
@@ -656,8 +654,29 @@ wxString Barcode::GetValueForName(const wxString& name) const
 
 bool Barcode::UsesUtf8Input() const
 {
-    return In(symbology, {20, 23, 55, 56, 57, 58, 60, 71, 84, 92, 97, 98, 102, 104, 106, 108, 110,
-                          112, 115, 116, 142, 143, SymbologyGs1DataMatrix});
+    return In(symbology, {20,
+                          23,
+                          55,
+                          56,
+                          57,
+                          58,
+                          60,
+                          71,
+                          84,
+                          92,
+                          97,
+                          98,
+                          102,
+                          104,
+                          106,
+                          108,
+                          110,
+                          112,
+                          115,
+                          116,
+                          142,
+                          143,
+                          SymbologyGs1DataMatrix});
 }
 
 int Barcode::GetDefaultEci() const
@@ -684,8 +703,8 @@ void Barcode::GetZintOption2(int& option2) const
         if (switch2)
             option2 = optionValue1;
     }
-    else if (In(symbology, {47, 55, 56, 71, 84, 102, 106, 108, 115, 140, 141,
-                            SymbologyGs1DataMatrix}))
+    else if (In(symbology,
+                {47, 55, 56, 71, 84, 102, 106, 108, 115, 140, 141, SymbologyGs1DataMatrix}))
         option2 = optionValue1;
 }
 

@@ -24,7 +24,8 @@ class UpdatedSize
 {
 public:
     UpdatedSize() = default;
-    UpdatedSize(double w, double h, int32_t pos, bool b) : width(w), height(h), position(pos), back(b)
+    UpdatedSize(double w, double h, int32_t pos, bool b)
+        : width(w), height(h), position(pos), back(b)
     {
     }
     virtual ~UpdatedSize() = default;
@@ -209,8 +210,8 @@ public:
     // measured again. Answers the setter's result.
     bool SetCheckValueAndResize(int id, bool value, Montaz& imposition, CustomMark& mark,
                                 int position, bool back);
-    bool SetIntValueAndResize(int id, int value, Montaz& imposition, CustomMark& mark,
-                              int position, bool back);
+    bool SetIntValueAndResize(int id, int value, Montaz& imposition, CustomMark& mark, int position,
+                              bool back);
 
     // ---- Option controls (src/marks/BarcodeOptions.cpp, except the first)
     // Whether the option list (6672, 6673) can be chosen from.

@@ -100,8 +100,8 @@ void DrawRotatedBitmap(wxDC& dc, const wxBitmap& source, double x, double y, dou
     source_dc.SelectObjectAsSource(bitmap);
     const int w = std::max(1, static_cast<int>(std::lround(bitmap.GetWidth() * magnification)));
     const int h = std::max(1, static_cast<int>(std::lround(bitmap.GetHeight() * magnification)));
-    dc.StretchBlit(static_cast<wxCoord>(std::lround(x)), static_cast<wxCoord>(std::lround(y)), w,
-                   h, &source_dc, 0, 0, bitmap.GetWidth(), bitmap.GetHeight(), wxCOPY,
+    dc.StretchBlit(static_cast<wxCoord>(std::lround(x)), static_cast<wxCoord>(std::lround(y)), w, h,
+                   &source_dc, 0, 0, bitmap.GetWidth(), bitmap.GetHeight(), wxCOPY,
                    bitmap.GetMask() != nullptr || bitmap.HasAlpha());
     source_dc.SelectObject(wxNullBitmap);
 }
@@ -145,8 +145,8 @@ void DrawOnScreen(const MarkDrawContext& context, CustomMark& mark, const Montaz
     if (result >= ZINT_ERROR)
         return;
 
-    const int unadjusted = mark.GetSnappedRotationStep(placement.inheritedTurn,
-                                                       placement.positionTurn, placement.facingFlip);
+    const int unadjusted = mark.GetSnappedRotationStep(
+        placement.inheritedTurn, placement.positionTurn, placement.facingFlip);
     const bool freeAngle = unadjusted == CustomMark::RotationFree;
     const int q = ScreenQuarterTurn(unadjusted, mark, back);
     static const int RotationOfQuarter[4] = {0, 270, 180, 90};
@@ -206,9 +206,9 @@ void DrawOnScreen(const MarkDrawContext& context, CustomMark& mark, const Montaz
         return;
 
     wxImage mask;
-    const bool masked = fill.IsNone() &&
-                        MakeBarsMask(mark, imposition, ascii, bytes, symbol.scale, rotation,
-                                     IsMaxiCode(code), oddTurn, fitScale, mask);
+    const bool masked =
+        fill.IsNone() && MakeBarsMask(mark, imposition, ascii, bytes, symbol.scale, rotation,
+                                      IsMaxiCode(code), oddTurn, fitScale, mask);
 
     wxImage image = ImageFromRaster(raster);
     if (IsMaxiCode(code))
@@ -264,8 +264,9 @@ void DrawOnScreen(const MarkDrawContext& context, CustomMark& mark, const Montaz
     DrawRotatedBitmap(*context.dc, bitmap, x, y, magnification, freeAngle, back ? -angle : angle);
 }
 
-void QueueOutput(const MarkDrawContext& context, CustomMark& mark, const BarcodePlacement& placement,
-                 const std::string& bytes, zint_symbol& symbol, FRect& rect)
+void QueueOutput(const MarkDrawContext& context, CustomMark& mark,
+                 const BarcodePlacement& placement, const std::string& bytes, zint_symbol& symbol,
+                 FRect& rect)
 {
     wxString libraryText;
     if (EncodeZintSymbol(symbol, bytes, libraryText) >= ZINT_ERROR)
@@ -297,8 +298,8 @@ void QueueOutput(const MarkDrawContext& context, CustomMark& mark, const Barcode
 
 // Encodes the data of the placement at scale 1 under the library's lock;
 // the result code, with the vector size when it is below 5.
-int EncodeAtScale1(CustomMark& mark, const Montaz& imposition, const std::string& bytes,
-                   bool ascii, wxString& libraryText, double& width, double& height, bool& sized)
+int EncodeAtScale1(CustomMark& mark, const Montaz& imposition, const std::string& bytes, bool ascii,
+                   wxString& libraryText, double& width, double& height, bool& sized)
 {
     BarcodeLibraryLock lock(BarcodeLibraryMutex());
     ZintSymbol symbol = CreateZintSymbol();

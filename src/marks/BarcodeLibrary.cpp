@@ -17,8 +17,8 @@ namespace
 void PutColour(char (&target)[10], const Barva& colour)
 {
     const wxColour screen = colour.GetScreenColour();
-    const wxString hex = wxString::Format(wxS("%02x%02x%02x"), screen.Red(), screen.Green(),
-                                          screen.Blue());
+    const wxString hex =
+        wxString::Format(wxS("%02x%02x%02x"), screen.Red(), screen.Green(), screen.Blue());
     std::snprintf(target, sizeof target, "%s", static_cast<const char*>(hex.ToAscii()));
 }
 
@@ -96,8 +96,9 @@ void SetZintSymbolOptions(zint_symbol& symbol, const CustomMark& mark, const Mon
 
 int EncodeZintSymbol(zint_symbol& symbol, const std::string& bytes, wxString& libraryText)
 {
-    const int result = ZBarcode_Encode(&symbol, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()));
+    const int result =
+        ZBarcode_Encode(&symbol, reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
     symbol.errtxt[sizeof symbol.errtxt - 1] = '\0';
     libraryText = wxString::FromUTF8(symbol.errtxt);
     return result;
@@ -130,8 +131,8 @@ bool AddZintVectorShapes(zint_symbol& symbol, BarcodeShapeList& list)
     // Rings alternate: a disc in the bars' colour, the next in the
     // background's.
     for (const zint_vector_circle* c = vector.circles; c; c = c->next)
-        shapes.push_back(BarcodeShape{BarcodeShapeCircle, c->x, c->y, c->diameter / 2.0, 0.0,
-                                      c->colour ? 0 : 1, {}});
+        shapes.push_back(BarcodeShape{
+            BarcodeShapeCircle, c->x, c->y, c->diameter / 2.0, 0.0, c->colour ? 0 : 1, {}});
     for (const zint_vector_hexagon* h = vector.hexagons; h; h = h->next)
     {
         // A hexagon of the given diameter between opposite corners, its
@@ -151,7 +152,8 @@ bool AddZintVectorShapes(zint_symbol& symbol, BarcodeShapeList& list)
         for (int i = 0; i < 6; ++i)
         {
             const int j = (i + 1) % 6;
-            shapes.push_back(BarcodeShape{BarcodeShapeHexagonSide, px[i], py[i], px[j], py[j], 1, {}});
+            shapes.push_back(
+                BarcodeShape{BarcodeShapeHexagonSide, px[i], py[i], px[j], py[j], 1, {}});
         }
     }
     for (const zint_vector_string* s = vector.strings; s; s = s->next)
@@ -190,8 +192,8 @@ int RenderZintRaster(zint_symbol& symbol, int rotation, ZintRaster& out)
     return result;
 }
 
-bool GetZintRasterSizeAtScale1(zint_symbol& symbol, int rotation, double wantedScale,
-                               double& width, double& height)
+bool GetZintRasterSizeAtScale1(zint_symbol& symbol, int rotation, double wantedScale, double& width,
+                               double& height)
 {
     const float scale = symbol.scale;
     symbol.scale = 1.0f;

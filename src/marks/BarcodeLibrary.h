@@ -73,5 +73,5 @@ int RenderZintRaster(zint_symbol& symbol, int rotation, ZintRaster& out);
 // raster is probed at a scale low enough to stay within
 // MaxBarcodeRasterPixels. The symbol's scale is restored. Call with the
 // lock held.
-bool GetZintRasterSizeAtScale1(zint_symbol& symbol, int rotation, double wantedScale,
-                               double& width, double& height);
+bool GetZintRasterSizeAtScale1(zint_symbol& symbol, int rotation, double wantedScale, double& width,
+                               double& height);

@@ -86,14 +86,16 @@ int OptionList(int control, int code, Items& items)
         if (In(code, {71, 102, Barcode::SymbologyGs1DataMatrix}))
         {
             AddLabels(items,
-                      {"Automatic", "10 x 10", "12 x 12", "14 x 14", "16 x 16", "18 x 18",
-                       "20 x 20", "22 x 22", "24 x 24", "26 x 26", "32 x 32", "36 x 36",
-                       "40 x 40", "44 x 44", "48 x 48", "52 x 52", "64 x 64", "72 x 72",
-                       "80 x 80", "88 x 88", "96 x 96", "104 x 104", "120 x 120", "132 x 132",
-                       "144 x 144", "8 x 18", "8 x 32", "12 x 26", "12 x 36", "16 x 36",
-                       "16 x 48", "8 x 48 (DMRE)", "8 x 64 (DMRE)", "12 x 64 (DMRE)",
-                       "16 x 64 (DMRE)", "24 x 48 (DMRE)", "24 x 64 (DMRE)", "26 x 48 (DMRE)",
-                       "26 x 64 (DMRE)"},
+                      {"Automatic",      "10 x 10",        "12 x 12",        "14 x 14",
+                       "16 x 16",        "18 x 18",        "20 x 20",        "22 x 22",
+                       "24 x 24",        "26 x 26",        "32 x 32",        "36 x 36",
+                       "40 x 40",        "44 x 44",        "48 x 48",        "52 x 52",
+                       "64 x 64",        "72 x 72",        "80 x 80",        "88 x 88",
+                       "96 x 96",        "104 x 104",      "120 x 120",      "132 x 132",
+                       "144 x 144",      "8 x 18",         "8 x 32",         "12 x 26",
+                       "12 x 36",        "16 x 36",        "16 x 48",        "8 x 48 (DMRE)",
+                       "8 x 64 (DMRE)",  "12 x 64 (DMRE)", "16 x 64 (DMRE)", "24 x 48 (DMRE)",
+                       "24 x 64 (DMRE)", "26 x 48 (DMRE)", "26 x 64 (DMRE)"},
                       0);
             return 5;
         }
@@ -113,9 +115,9 @@ int OptionList(int control, int code, Items& items)
             AddLabels(items,
                       {"15 x 15 Compact", "19 x 19 Compact", "23 x 23 Compact", "27 x 27 Compact"},
                       1);
-            const int sides[] = {19, 23, 27, 31, 37, 41, 45, 49, 53, 57, 61, 67, 71, 75, 79, 83,
-                                 87, 91, 95, 101, 105, 109, 113, 117, 121, 125, 131, 135, 139,
-                                 143, 147, 151};
+            const int sides[] = {19,  23,  27,  31,  37,  41,  45,  49,  53,  57,  61,
+                                 67,  71,  75,  79,  83,  87,  91,  95,  101, 105, 109,
+                                 113, 117, 121, 125, 131, 135, 139, 143, 147, 151};
             int value = 5;
             for (int side : sides)
                 items.push_back({wxString::Format(wxS("%i x %i"), side, side), value++});
@@ -280,8 +282,9 @@ wxString LabelKey(int id, int code, bool& applies)
             return wxString();
         break;
     case 6672:
-        if (In(code, {47, 55, 57, 58, 71, 74, 84, 92, 97, 102, 104, 106, 108, 110, 112, 115, 116,
-                      140, 141, 142, Barcode::SymbologyGs1DataMatrix}))
+        if (In(code, {47,  55,  57,  58,  71,  74,  84,
+                      92,  97,  102, 104, 106, 108, 110,
+                      112, 115, 116, 140, 141, 142, Barcode::SymbologyGs1DataMatrix}))
             return wxString();
         break;
     case 6673:

@@ -228,9 +228,12 @@ TEST(BarcodeRecord, ValueForAFileName)
         wxString expected;
     };
     const Case cases[] = {
-        {1, seventeen, wxS("ABCDEFGHIJ")}, {2, seventeen, wxS("HIJKLMNOPQ")},
-        {0, seventeen, seventeen},         {1, six, six},
-        {2, six, six},                     {3, six, wxString()},
+        {1, seventeen, wxS("ABCDEFGHIJ")},
+        {2, seventeen, wxS("HIJKLMNOPQ")},
+        {0, seventeen, seventeen},
+        {1, six, six},
+        {2, six, six},
+        {3, six, wxString()},
     };
     for (const Case& c : cases)
     {
@@ -383,10 +386,9 @@ TEST(BarcodeRecord, CopyAndCompareCoverTheSettingsOnly)
     EXPECT_FALSE(b.sizeMeasured);
     EXPECT_EQ(b.symbolWidth, 10.0) << "the stored size goes with the settings";
 
-    for (auto change : {+[](Barcode& x) { x.squareBrackets = true; },
-                        +[](Barcode& x) { x.dotSize = 0.6; },
-                        +[](Barcode& x) { x.reserved = 1; },
-                        +[](Barcode& x) { x.initialWidth = 3; }})
+    for (auto change :
+         {+[](Barcode& x) { x.squareBrackets = true; }, +[](Barcode& x) { x.dotSize = 0.6; },
+          +[](Barcode& x) { x.reserved = 1; }, +[](Barcode& x) { x.initialWidth = 3; }})
     {
         Barcode c(a);
         change(c);

@@ -49,7 +49,8 @@ const ::testing::Environment* const environment =
 // What zbarimg reads from a picture: the data of each symbol, one a line.
 std::string Decode(const wxString& path)
 {
-    const std::string command = "zbarimg --raw -q '" + std::string(path.utf8_str()) + "' 2>/dev/null";
+    const std::string command =
+        "zbarimg --raw -q '" + std::string(path.utf8_str()) + "' 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {
@@ -413,7 +414,8 @@ TEST_F(BarcodeTest, StaticDataIsEncodedOnceUntilASettingChanges)
     Settings().symbolWidth = 77.0; // no encoding would restore it
     mark->UpdateBarcodeSize(*montaz, 2, 0, true, false, nullptr);
     EXPECT_EQ(Settings().symbolWidth, 77.0);
-    EXPECT_TRUE(Settings().SetIntValueAndResize(Barcode::IdSymbology, 8, *montaz, *mark, -1, false));
+    EXPECT_TRUE(
+        Settings().SetIntValueAndResize(Barcode::IdSymbology, 8, *montaz, *mark, -1, false));
     EXPECT_NE(Settings().symbolWidth, 77.0) << "measured again";
     EXPECT_TRUE(Settings().sizeMeasured);
 }

@@ -51,7 +51,8 @@ TEST(BarcodeThreads, ConcurrentEncodingsEachGetTheirWholeSymbol)
         auto job = std::make_unique<Job>();
         job->montaz = std::make_unique<Montaz>(&job->document, 1, 0, nullptr);
         job->montaz->sheetrect = FRect(0, 0, 300, 200);
-        job->mark = std::make_unique<CustomMark>(CustomMark::KindBarcode, UnitMillimetre, UnitPoint);
+        job->mark =
+            std::make_unique<CustomMark>(CustomMark::KindBarcode, UnitMillimetre, UnitPoint);
         job->mark->positions.SetOnSheet();
         job->mark->GetBarcode()->SetSymbology(kind.symbology);
         job->mark->GetBarcode()->SetText(Barcode::IdText, wxS("HELLO"));
@@ -64,23 +65,22 @@ TEST(BarcodeThreads, ConcurrentEncodingsEachGetTheirWholeSymbol)
     for (auto& job : jobs)
     {
         Job* j = job.get();
-        running.push_back(std::async(std::launch::async,
-                                     [j, start]
-                                     {
-                                         Outcome outcome;
-                                         start.wait();
-                                         for (int i = 0; i < Rounds; ++i)
-                                         {
-                                             wxString text;
-                                             outcome.results.push_back(j->mark->ValidateBarcode(
-                                                 *j->montaz, 1, -1, false, text));
-                                             j->mark->UpdateBarcodeSize(*j->montaz, 1, -1, false,
-                                                                        true, nullptr);
-                                             outcome.widths.push_back(
-                                                 j->mark->GetBarcode()->symbolWidth);
-                                         }
-                                         return outcome;
-                                     }));
+        running.push_back(
+            std::async(std::launch::async,
+                       [j, start]
+                       {
+                           Outcome outcome;
+                           start.wait();
+                           for (int i = 0; i < Rounds; ++i)
+                           {
+                               wxString text;
+                               outcome.results.push_back(
+                                   j->mark->ValidateBarcode(*j->montaz, 1, -1, false, text));
+                               j->mark->UpdateBarcodeSize(*j->montaz, 1, -1, false, true, nullptr);
+                               outcome.widths.push_back(j->mark->GetBarcode()->symbolWidth);
+                           }
+                           return outcome;
+                       }));
     }
     go.set_value();
     for (size_t k = 0; k < running.size(); ++k)
