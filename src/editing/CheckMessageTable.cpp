@@ -190,3 +190,41 @@ wxString GetSeverityTextByCode(const Messages& table, int code)
         return GetSeverityName(entry.defaultSeverity) + GetText(TXT_CUSTOMCHECK_DEFAULTVALUE);
     return GetSeverityName(entry.userSeverity);
 }
+
+bool GetSeverityChoice(const Messages& table, int code, std::vector<SeverityChoiceItem>& items,
+                       int& selection)
+{
+    CustomMsgCont entry;
+    if (!table.Find(code, entry))
+        return false;
+    const int order[] = {Info, Warning, Error, CustomMsgCont::IgnoreSeverity};
+    const int effective = entry.userSeverity == CustomMsgCont::UseDefaultSeverity
+                              ? entry.defaultSeverity
+                              : entry.userSeverity;
+    items.clear();
+    selection = -1;
+    for (int value : order)
+    {
+        SeverityChoiceItem item;
+        item.name = GetSeverityName(value);
+        item.value = value;
+        if (value == entry.defaultSeverity)
+        {
+            item.name += GetText(TXT_CUSTOMCHECK_DEFAULTVALUE);
+            item.value = CustomMsgCont::UseDefaultSeverity;
+        }
+        if (value == effective)
+            selection = static_cast<int>(items.size());
+        items.push_back(item);
+    }
+    return true;
+}
+
+bool ChooseSeverity(Messages& table, int code, int value)
+{
+    CustomMsgCont entry;
+    if (!CustomMsgCont::IsSeverity(value) || !table.Find(code, entry))
+        return false;
+    const int stored = value == entry.defaultSeverity ? CustomMsgCont::UseDefaultSeverity : value;
+    return table.SetUserSeverity(code, stored);
+}

@@ -33,3 +33,22 @@ wxString GetSeverityName(int severity);
 // The name of a code's effective severity, followed by the text that marks
 // a default when the user chose none; empty for an unknown code.
 wxString GetSeverityTextByCode(const Messages& table, int code);
+
+// One item of the severity choice of a code in the check settings window.
+struct SeverityChoiceItem
+{
+    wxString name;
+    int value = 0;
+};
+
+// The four items of a code's severity choice: information, warning, error,
+// ignore. The item of the code's built-in severity shows the default mark
+// and carries UseDefaultSeverity. `selection` is the item of the effective
+// severity, or -1 when that is none of the four. False for an unknown code.
+bool GetSeverityChoice(const Messages& table, int code, std::vector<SeverityChoiceItem>& items,
+                       int& selection);
+
+// The user chose a severity for a code: choosing the built-in one (or the
+// default mark) stores the default mark. False for an unknown code or a
+// value that is no severity, and nothing changes.
+bool ChooseSeverity(Messages& table, int code, int value);

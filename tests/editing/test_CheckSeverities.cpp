@@ -173,6 +173,59 @@ TEST_F(CheckSeverities, ChoicesSaveLoadAndResetThroughTheStore)
     EXPECT_TRUE(Customised(again).empty());
 }
 
+struct Choice
+{
+    std::vector<std::pair<wxString, int>> items;
+    int selection = -2;
+};
+
+Choice ChoiceOf(const Messages& table, int code)
+{
+    std::vector<SeverityChoiceItem> items;
+    Choice choice;
+    if (GetSeverityChoice(table, code, items, choice.selection))
+        for (const SeverityChoiceItem& item : items)
+            choice.items.emplace_back(item.name, item.value);
+    return choice;
+}
+
+TEST_F(CheckSeverities, ChoosingInTheSettingsWindowStoresOnlyDepartures)
+{
+    PredvolbyData prefs;
+    prefs.CustomChecks.InitDefaults();
+    Messages& table = prefs.CustomChecks;
+    const std::vector<std::pair<wxString, int>> errorByDefault = {
+        {"Information", 4}, {"Warning", 2}, {"ErrorDefault value", 8}, {"Ignore", 16}};
+
+    Choice choice = ChoiceOf(table, 46);
+    EXPECT_EQ(choice.items, errorByDefault);
+    EXPECT_EQ(choice.selection, 2);
+    choice = ChoiceOf(table, 21);
+    EXPECT_EQ(choice.items[0], (std::pair<wxString, int>{"InformationDefault value", 8}));
+    EXPECT_EQ(choice.items[2], (std::pair<wxString, int>{"Error", 1}));
+    EXPECT_EQ(choice.selection, 0);
+    EXPECT_TRUE(ChoiceOf(table, 94).items.empty());
+
+    ASSERT_TRUE(ChooseSeverity(table, 46, 2));
+    EXPECT_EQ(ChoiceOf(table, 46).selection, 1);
+    EXPECT_TRUE(Save(prefs));
+    EXPECT_EQ(Stored(), (Pairs{{46, 2}}));
+
+    // Neither a value that is no severity nor an unknown code changes a thing.
+    EXPECT_FALSE(ChooseSeverity(table, 46, 3));
+    EXPECT_FALSE(ChooseSeverity(table, 94, 2));
+    EXPECT_EQ(GetEffectiveSeverity(table, 46), 2);
+
+    // The default item, or the built-in value itself, go back to the default.
+    ASSERT_TRUE(ChooseSeverity(table, 46, 8));
+    EXPECT_EQ(ChoiceOf(table, 46).selection, 2);
+    ASSERT_TRUE(ChooseSeverity(table, 21, 16));
+    ASSERT_TRUE(ChooseSeverity(table, 21, 4));
+    EXPECT_TRUE(Customised(prefs).empty());
+    EXPECT_TRUE(Save(prefs));
+    EXPECT_FALSE(Open()->HasGroup("/CustomCheck"));
+}
+
 TEST_F(CheckSeverities, StoredEntriesThatAreNoSeverityOrNoCodeAreIgnored)
 {
     WriteSeverities({{"46", 2},
