@@ -1,4 +1,6 @@
 #include "CanvasTools.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "EditingServices.h"
 #include "LengthUnit.h"
@@ -306,6 +308,45 @@ TEST_F(ToolStates, UnitChangeKeepsTheViewsScreenSize)
     EXPECT_EQ(mm.unit, UnitCentimetre);
     EXPECT_DOUBLE_EQ(mm.sheetrect.width, 30);
     EXPECT_DOUBLE_EQ(mm.view.scale, 20);
+}
+
+
+TEST_F(ToolStates, AlignModeOfTheCustomMarkTool)
+{
+    recorded.editMode = EditModeCustomMarks;
+    CustomMarks& list = m->marks.GetCustomMarks();
+    CustomMark& mark = list.AddNewMark(CustomMark::KindRectangle);
+    mark.positions.SetOnSheet();
+    mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+    // Picked on the back, where it does not show: the front is taken.
+    mark.selectedBack = true;
+    list.UpdateSelectionSummary();
+    ASSERT_EQ(list.GetSingleSelected(), &mark);
+    EXPECT_FALSE(m->HasMarksOnSide(true, false));
+    EXPECT_TRUE(m->HasMarksOnSide(false, false));
+    AlignMode mode;
+    m->GetAlignMode(mode, false);
+    EXPECT_TRUE(mode.custommarktool);
+    EXPECT_FALSE(mode.back);
+    EXPECT_EQ(mode.count, 1);
+    EXPECT_EQ(mode.flags, 1);
+
+    // Shown on neither side: nothing to align, the front by default.
+    mark.showOn = CustomMark::ShowEverySheet;
+    m->GetAlignMode(mode, false);
+    EXPECT_EQ(mode.count, 0);
+    EXPECT_EQ(mode.flags, 1);
+
+    // A strip mark that is not a PDF strip cannot be aligned.
+    CustomMark& strip = list.AddNewMark(CustomMark::KindStrip);
+    strip.positions.SetOnSheet();
+    strip.subkind = 0;
+    list.UpdateSelectionSummary();
+    m->GetAlignMode(mode, false);
+    EXPECT_EQ(mode.flags & 8, 8);
+    strip.subkind = 2;
+    m->GetAlignMode(mode, false);
+    EXPECT_EQ(mode.flags & 8, 0);
 }
 
 } // namespace
