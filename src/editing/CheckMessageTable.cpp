@@ -4,6 +4,8 @@
 #include "Messages.h"
 #include "TextTable.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -227,4 +229,36 @@ bool ChooseSeverity(Messages& table, int code, int value)
         return false;
     const int stored = value == entry.defaultSeverity ? CustomMsgCont::UseDefaultSeverity : value;
     return table.SetUserSeverity(code, stored);
+}
+
+void MakeCheckRows(const Messages& table, int sortFlags, std::vector<CustomCont>& rows)
+{
+    rows.clear();
+    for (const CatalogueEntry& catalogued : Catalogue)
+    {
+        CustomMsgCont entry;
+        if (!table.Find(catalogued.code, entry))
+            continue;
+        rows.emplace_back(entry.text, GetSeverityTextByCode(table, entry.code),
+                          CheckRowBaseId + entry.code);
+    }
+    if ((sortFlags & 0xF0) == 0)
+        return;
+    const bool ascending = (sortFlags & 0xF0) == CheckSortAscending;
+    auto key = [sortFlags](const CustomCont& row) -> const wxString&
+    { return (sortFlags & CheckSortByText) != 0 ? row.text : row.severityText; };
+    if ((sortFlags & (CheckSortByText | CheckSortBySeverity)) == 0)
+        return;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const CustomCont& a, const CustomCont& b)
+                     {
+                         const int order = key(a).Cmp(key(b));
+                         return ascending ? order < 0 : order > 0;
+                     });
+}
+
+void UpdateRowTexts(const Messages& table, std::vector<CustomCont>& rows)
+{
+    for (CustomCont& row : rows)
+        row.severityText = GetSeverityTextByCode(table, row.id - CheckRowBaseId);
 }

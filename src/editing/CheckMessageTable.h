@@ -52,3 +52,39 @@ bool GetSeverityChoice(const Messages& table, int code, std::vector<SeverityChoi
 // default mark) stores the default mark. False for an unknown code or a
 // value that is no severity, and nothing changes.
 bool ChooseSeverity(Messages& table, int code, int value);
+
+// The window id of the first row of the check settings window; a row's id
+// is this plus its code.
+inline constexpr int CheckRowBaseId = 7865;
+
+// One row of the check settings window.
+class CustomCont
+{
+public:
+    CustomCont() = default;
+    CustomCont(const wxString& text, const wxString& severityText, int id)
+        : text(text), severityText(severityText), id(id)
+    {
+    }
+    CustomCont(const CustomCont&) = default;
+    CustomCont& operator=(const CustomCont&) = default;
+    virtual ~CustomCont() = default;
+
+    wxString text;
+    wxString severityText;
+    int id = 0;
+};
+
+// Sort bits of the check settings window: by text or by severity text,
+// ascending or descending. Without a direction the rows keep table order.
+inline constexpr int CheckSortByText = 0x100;
+inline constexpr int CheckSortBySeverity = 0x200;
+inline constexpr int CheckSortAscending = 0x40;
+inline constexpr int CheckSortDescending = 0x80;
+
+// The rows of every code of the table, in the window's own order, then
+// sorted as the flags ask. Texts compare by character code.
+void MakeCheckRows(const Messages& table, int sortFlags, std::vector<CustomCont>& rows);
+
+// Refreshes the severity text of every row from the table.
+void UpdateRowTexts(const Messages& table, std::vector<CustomCont>& rows);

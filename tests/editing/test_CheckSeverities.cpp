@@ -226,6 +226,50 @@ TEST_F(CheckSeverities, ChoosingInTheSettingsWindowStoresOnlyDepartures)
     EXPECT_FALSE(Open()->HasGroup("/CustomCheck"));
 }
 
+TEST_F(CheckSeverities, RowsOfTheSettingsWindowInTableOrderOrSortedBySeverity)
+{
+    PredvolbyData prefs;
+    prefs.CustomChecks.InitDefaults();
+    Messages& table = prefs.CustomChecks;
+    ASSERT_TRUE(ChooseSeverity(table, 21, 1));
+    ASSERT_TRUE(ChooseSeverity(table, 46, 16));
+
+    std::vector<CustomCont> rows;
+    for (int flags : {0, CheckSortByText, CheckSortAscending})
+    {
+        MakeCheckRows(table, flags, rows);
+        ASSERT_EQ(rows.size(), 96u) << flags;
+        EXPECT_EQ(rows[0].id, 7865 + 21) << "no direction or no key keeps table order";
+        EXPECT_EQ(rows[0].severityText, "Error");
+        EXPECT_EQ(rows[4].id, 7865 + 46);
+        EXPECT_EQ(rows[4].severityText, "Ignore");
+        EXPECT_EQ(rows[95].id, 7865 + 78);
+    }
+
+    // "Error" < "ErrorDefault value" < "Ignore" < "Information..." < "Warning...".
+    MakeCheckRows(table, CheckSortBySeverity | CheckSortAscending, rows);
+    EXPECT_EQ(rows[0].id, 7865 + 21);
+    EXPECT_EQ(rows[1].severityText, "ErrorDefault value");
+    EXPECT_EQ(rows[95].severityText, "WarningDefault value");
+
+    MakeCheckRows(table, CheckSortBySeverity | CheckSortDescending, rows);
+    EXPECT_EQ(rows[0].severityText, "WarningDefault value");
+    EXPECT_EQ(rows[95].id, 7865 + 21);
+
+    // Sorting by text wins over sorting by severity.
+    MakeCheckRows(table, CheckSortByText | CheckSortBySeverity | CheckSortAscending, rows);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_LE(rows[i - 1].text.Cmp(rows[i].text), 0) << i;
+
+    ASSERT_TRUE(ChooseSeverity(table, 21, 4));
+    MakeCheckRows(table, 0, rows);
+    ASSERT_TRUE(ChooseSeverity(table, 84, 2));
+    UpdateRowTexts(table, rows);
+    EXPECT_EQ(rows[0].severityText, "InformationDefault value");
+    EXPECT_EQ(rows[1].severityText, "Warning");
+    EXPECT_EQ(rows[4].severityText, "Ignore");
+}
+
 TEST_F(CheckSeverities, StoredEntriesThatAreNoSeverityOrNoCodeAreIgnored)
 {
     WriteSeverities({{"46", 2},
