@@ -49,10 +49,7 @@ wxString NumberList(const SortedIntArray& list)
 
 } // namespace
 
-ErrorMessages::ErrorMessages(const Messages* table)
-    : m_table(table)
-{
-}
+ErrorMessages::ErrorMessages(const Messages* table) : m_table(table) {}
 
 int ErrorMessages::SeverityOf(int code) const
 {
@@ -145,6 +142,6 @@ wxString ErrorMessages::GetText(std::size_t index) const
         numbers += FormatMsgStr(::GetText(TXT_CHECKMESS_ERRORSONRECORDS), records);
 
     const int list = message.code == 7 || message.code == 8 ? TXT_CHECKMESS_LISTEMPTYSHEETS
-                                                             : TXT_CHECKMESS_ERRORSONSHEETS;
+                                                            : TXT_CHECKMESS_ERRORSONSHEETS;
     return message.text + FormatMsgStr(::GetText(list), numbers);
 }
