@@ -1,7 +1,7 @@
 // The viewer stand-in as a program: loads a plug-in, opens PDF files, chooses
 // menu items by name and runs the idle loop, then unloads the plug-in.
 //
-//   vlxviewer --plugin MODULE [--product NAME] [--choose ITEM]...
+//   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
 //             [--run MS] [--log] [FILE.pdf]...
 //
 // Exit status: 0 when the plug-in loaded and unloaded, 2 when it refused to
@@ -17,6 +17,9 @@
 int main(int argc, char** argv)
 {
     std::string plugin;
+    // The viewer's plug-ins folder; a plug-in keeps its files in a folder of
+    // its own inside. By default the folder the module is in.
+    std::string pluginsFolder;
     std::vector<std::string> choose;
     std::vector<std::string> files;
     long runMs = 0;
@@ -28,6 +31,8 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (arg == "--plugin" && hasValue)
             plugin = argv[++i];
+        else if (arg == "--plugins-folder" && hasValue)
+            pluginsFolder = argv[++i];
         else if (arg == "--product" && hasValue)
             viewer.SetProduct(argv[++i]);
         else if (arg == "--choose" && hasValue)
@@ -40,7 +45,7 @@ int main(int argc, char** argv)
             files.push_back(arg);
         else
         {
-            std::fprintf(stderr, "usage: %s --plugin MODULE [--product NAME] [--choose ITEM]... [--run MS] "
+            std::fprintf(stderr, "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]... [--run MS] "
                                  "[--log] [FILE.pdf]...\n", argv[0]);
             return 1;
         }
@@ -53,6 +58,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no plug-in given (--plugin or VLX_PLUGIN)\n", argv[0]);
         return 1;
     }
+
+    if (pluginsFolder.empty())
+    {
+        const size_t slash = plugin.find_last_of('/');
+        pluginsFolder = slash == std::string::npos ? std::string(".") : plugin.substr(0, slash);
+    }
+    viewer.SetPlugInsFolder(pluginsFolder);
 
     int status = 0;
     const vlxviewer::LoadResult result = viewer.Load(plugin);
