@@ -391,3 +391,46 @@ TEST(HostPlugin, UnloadLeavesNoThreadAndNoRegistration)
     }
     EXPECT_EQ(ThreadCount(), before);
 }
+
+TEST(HostPlugin, ShowingAFileInTheViewerAnswersOnlyTheInteractiveUserAboutMissingPages)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+    const wxString path = WritePdf(fixture.FolderPath(), "shown.pdf", 2);
+    std::vector<EngineReply> replies;
+    SetEngineReplyHandler([&](const EngineReply& reply) { replies.push_back(reply); });
+    struct Case {
+        int32_t page;
+        int32_t requestor;
+        int32_t replyId; // 0: none
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 0, ReplyEngineMessage, "PAGES/PAGENOTFOUND"},
+        {2, 5, 0, ""},
+        {1, 0, 2226, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.page * 10 + c.requestor);
+        replies.clear();
+        CommandData command;
+        command.path = path;
+        command.page = c.page;
+        command.requestor = c.requestor;
+        command.tag = 7;
+        host::GetEngine()->ShowInHost(command);
+        if (c.replyId == 0)
+        {
+            EXPECT_TRUE(replies.empty());
+            continue;
+        }
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].id, c.replyId);
+        EXPECT_EQ(replies[0].text, c.text);
+    }
+    // The file was opened once and found again afterwards.
+    EXPECT_EQ(fixture.viewer().CountLog("AcroView.openViewOfDocument"), 1u);
+    EXPECT_NE(hostWindowHandle.load(), 0u);
+    SetEngineReplyHandler(nullptr);
+}
