@@ -124,7 +124,10 @@ public:
     void OnNavigatorCommand(int id);
     wxString GetImpositionName(int id) const;
     void AddRecentPageValue(int value);
-    void GetRecentPageValues(std::vector<int>& out) const { out.insert(out.end(), recentpages.begin(), recentpages.end()); }
+    void GetRecentPageValues(std::vector<int>& out) const
+    {
+        out.insert(out.end(), recentpages.begin(), recentpages.end());
+    }
 
     // Per-document values that travel with the undo steps: the job's file
     // name and full path, whether it equals its file, advanced layout shown.

@@ -123,7 +123,8 @@ void CProstredi::OnNavigatorCommand(int id)
     Montaz* current = job.GetCurrentMontaz();
     int sheet = 0;
     // Shows another imposition as the notebook's tab change would.
-    const auto show = [&](Montaz* m) {
+    const auto show = [&](Montaz* m)
+    {
         job.SelectMontaz(m->GetId(), true);
         mainwindow->UpdateImpositionTabs();
         current = job.GetCurrentMontaz();

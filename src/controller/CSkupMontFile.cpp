@@ -16,7 +16,8 @@ constexpr int TagGroupMode = 251;
 void CSkupMont::StampJobTime()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const int64_t seconds = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000;
+    const int64_t seconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count() / 1000;
     jobtime = seconds < 0 ? -1 : seconds;
 }
 

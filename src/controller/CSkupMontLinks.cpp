@@ -170,8 +170,7 @@ Montaz* CSkupMont::ResolveLinkedMark(CustomMark*& out, CustomMark* mark, int mon
 }
 
 void CSkupMont::CollectLinkedCopies(const CustomMark* mark, const Montaz* montaz,
-                                    std::vector<CustomMark*>& marks,
-                                    std::vector<Montaz*>& montazs)
+                                    std::vector<CustomMark*>& marks, std::vector<Montaz*>& montazs)
 {
     if (!mark || !montaz || !IsLinked(*mark))
         return;
@@ -214,8 +213,8 @@ bool CSkupMont::HasLinkedMarksBefore(int montazId) const
     return false;
 }
 
-bool CSkupMont::ListLinkableMarks(wxArrayString& names, wxArrayInt& montazIds,
-                                  wxArrayInt& markIds, int montazId) const
+bool CSkupMont::ListLinkableMarks(wxArrayString& names, wxArrayInt& montazIds, wxArrayInt& markIds,
+                                  int montazId) const
 {
     for (const Montaz* m : TabsOf(*this))
     {

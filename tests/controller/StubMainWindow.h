@@ -46,4 +46,3 @@ public:
     int unitupdates = 0;
     int toolstate = 0;
 };
-

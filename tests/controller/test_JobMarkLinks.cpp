@@ -36,8 +36,7 @@ struct LinksFixture : ::testing::Test
         job.RemoveAllMontaz();
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
-            auto m =
-                std::make_unique<Montaz>(&document, ids[i], static_cast<int>(i), nullptr);
+            auto m = std::make_unique<Montaz>(&document, ids[i], static_cast<int>(i), nullptr);
             m->SetName(wxString(static_cast<char>('A' + i)));
             job.AppendMontaz(std::move(m));
         }

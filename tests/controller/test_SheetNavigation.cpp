@@ -71,17 +71,12 @@ TEST_F(NavigationFixture, NavigatorStepsAcrossImpositions)
         int command;
         std::pair<int, int> expected;
     } cases[] = {
-        {0, 1, 5241, {0, 1}}, // previous on the first sheet of the job
-        {1, 1, 5241, {0, 2}}, // previous across: the last sheet before
-        {0, 2, 5242, {1, 1}}, // next across
-        {0, 1, 5242, {0, 2}},
-        {2, 1, 5242, {2, 1}}, // next on the last sheet of the job
-        {1, 2, 5240, {1, 1}},
-        {1, 1, 5243, {1, 3}},
-        {1, 2, 5239, {0, 1}},
-        {0, 1, 5244, {2, 1}},
-        {1, 3, 5246, {0, 1}},
-        {1, 1, 5245, {2, 1}},
+        {0, 1, 5241, {0, 1}},                       // previous on the first sheet of the job
+        {1, 1, 5241, {0, 2}},                       // previous across: the last sheet before
+        {0, 2, 5242, {1, 1}},                       // next across
+        {0, 1, 5242, {0, 2}}, {2, 1, 5242, {2, 1}}, // next on the last sheet of the job
+        {1, 2, 5240, {1, 1}}, {1, 1, 5243, {1, 3}}, {1, 2, 5239, {0, 1}},
+        {0, 1, 5244, {2, 1}}, {1, 3, 5246, {0, 1}}, {1, 1, 5245, {2, 1}},
     };
     for (const auto& c : cases)
     {
@@ -117,22 +112,24 @@ TEST_F(NavigationFixture, RecentPageValuesKeepTheNewestTen)
 
 TEST(NavigationHeadless, SingleImpositionHasNoJobNumbersAndNavigatorIsIgnored)
 {
-    std::thread worker([] {
-        CProstredi headless(nullptr, UnitMillimetre, UnitPoint);
-        Montaz& only = *headless.GetJob()->GetCurrentMontaz();
-        only.sheetcount = 3;
-        only.layoutvalid = true;
-        headless.SetCurrentSheet(2, true);
-        CisloArchu numbers;
-        headless.GetSheetNumbers(numbers);
-        EXPECT_EQ(numbers.sheet, 2);
-        EXPECT_EQ(numbers.jobsheet, -1);
-        EXPECT_EQ(numbers.jobsheetcount, -1);
-        headless.OnNavigatorCommand(5242);
-        EXPECT_EQ(only.currentsheet, 2);
-        EXPECT_EQ(headless.GetImpositionName(0), only.GetName());
-        EXPECT_EQ(headless.GetImpositionName(7), wxString());
-    });
+    std::thread worker(
+        []
+        {
+            CProstredi headless(nullptr, UnitMillimetre, UnitPoint);
+            Montaz& only = *headless.GetJob()->GetCurrentMontaz();
+            only.sheetcount = 3;
+            only.layoutvalid = true;
+            headless.SetCurrentSheet(2, true);
+            CisloArchu numbers;
+            headless.GetSheetNumbers(numbers);
+            EXPECT_EQ(numbers.sheet, 2);
+            EXPECT_EQ(numbers.jobsheet, -1);
+            EXPECT_EQ(numbers.jobsheetcount, -1);
+            headless.OnNavigatorCommand(5242);
+            EXPECT_EQ(only.currentsheet, 2);
+            EXPECT_EQ(headless.GetImpositionName(0), only.GetName());
+            EXPECT_EQ(headless.GetImpositionName(7), wxString());
+        });
     worker.join();
 }
 

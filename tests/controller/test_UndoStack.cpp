@@ -34,13 +34,15 @@ TEST(UndoHeadless, RecordsNothingOffTheGuiThread)
 {
     int pushed = -1;
     int count = -1;
-    std::thread worker([&] {
-        CProstredi headless(nullptr, UnitMillimetre, UnitPoint);
-        pushed = headless.PushUndo(wxS("X"), false);
-        count = headless.GetUndoCount();
-        EXPECT_TRUE(headless.IsExpertMode());
-        EXPECT_EQ(headless.GetDocument().GetMode(), DataProstredi::ModeExpert);
-    });
+    std::thread worker(
+        [&]
+        {
+            CProstredi headless(nullptr, UnitMillimetre, UnitPoint);
+            pushed = headless.PushUndo(wxS("X"), false);
+            count = headless.GetUndoCount();
+            EXPECT_TRUE(headless.IsExpertMode());
+            EXPECT_EQ(headless.GetDocument().GetMode(), DataProstredi::ModeExpert);
+        });
     worker.join();
     EXPECT_EQ(pushed, 0);
     EXPECT_EQ(count, 0);
@@ -161,10 +163,18 @@ TEST_F(UndoFixture, UndoTextsOfImpositionCommands)
         int command;
         const char* text;
     } cases[] = {
-        {6501, "UNDO/AUTOMARGIN"}, {3820, "UNDO/MARKS"},     {7149, "UNDO/MARKS"},
-        {6505, "UNDO/CUSTOMMARK"}, {9110, "UNDO/CUSTOMMARK"}, {4127, "UNDO/QUICK"},
-        {6759, "UNDO/ROWHEIGHT"},  {6762, "UNDO/COLWIDTH"},   {9002, "UNDO/POSITIONSIZE"},
-        {6668, ""},                {1, ""},                   {7405, ""},
+        {6501, "UNDO/AUTOMARGIN"},
+        {3820, "UNDO/MARKS"},
+        {7149, "UNDO/MARKS"},
+        {6505, "UNDO/CUSTOMMARK"},
+        {9110, "UNDO/CUSTOMMARK"},
+        {4127, "UNDO/QUICK"},
+        {6759, "UNDO/ROWHEIGHT"},
+        {6762, "UNDO/COLWIDTH"},
+        {9002, "UNDO/POSITIONSIZE"},
+        {6668, ""},
+        {1, ""},
+        {7405, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(controller.GetUndoText(c.command), c.text) << c.command;
