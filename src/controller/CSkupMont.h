@@ -3,6 +3,7 @@
 #include "Barvy.h"
 #include "ExportSetting.h"
 #include "FFArrayColors.h"
+#include "Montaz.h"
 #include "PdfSoubory.h"
 #include "SkupStranMontaz.h"
 

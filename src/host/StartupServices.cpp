@@ -1,6 +1,8 @@
 #include "StartupServices.h"
 
 #include "BarcodeDrawing.h"
+#include "CSkupMont.h"
+#include "CheckMessageTable.h"
 #include "CommandServices.h"
 #include "EditingServices.h"
 #include "LayoutPass.h"
@@ -15,6 +17,10 @@ void InstallStartupServices(std::thread::id guiThread)
     // The token table first: mark texts are read as soon as the others are
     // in.
     InitTextTokens();
+    // The check codes must be known before the user's severities are read
+    // from the settings.
+    InstallCheckMessageCatalogue();
+    InstallJobNavigation();
     InstallMarksServices();
     InstallBarcodeServices();
     InstallLayoutPassServices();

@@ -99,9 +99,13 @@ TEST(HostSetup, VersionFallbacks)
         EXPECT_EQ(LoadLinkedPlugin(), c.result);
         EXPECT_EQ(RequestsFor(c.table), c.requests);
         if (c.result == LoadResult::Loaded && std::string(c.table) == "Cos")
+        {
             EXPECT_EQ(host::Host().cos.version, c.obtained);
+        }
         if (c.result == LoadResult::Loaded && std::string(c.table) == "Win")
+        {
             EXPECT_EQ(host::Host().win.version, c.obtained);
+        }
     }
 }
 
@@ -129,7 +133,9 @@ TEST(HostSetup, TheProductReaderIsRefusedByItsWholeName)
         fixture.viewer().SetProduct(c.product);
         EXPECT_EQ(LoadLinkedPlugin(), c.result);
         if (c.result == LoadResult::HandshakeRefused)
+        {
             EXPECT_TRUE(fixture.viewer().MenuItems().size() == 1u) << "only the viewer's own item";
+        }
     }
 }
 

@@ -1,6 +1,11 @@
 #include "StartupServices.h"
 
 #include "BarcodeServices.h"
+#include "CSkupMont.h"
+#include "DocumentData.h"
+#include "JobNavigation.h"
+#include "Messages.h"
+#include "Montaz.h"
 #include "MarkValueServices.h"
 #include "MontazStateServices.h"
 #include "RecomputeServices.h"
@@ -36,6 +41,14 @@ TEST(StartupServices, EverySeamTheLibrariesProvideIsFilled)
     const BarcodeServices& barcodes = GetBarcodeServices();
     EXPECT_NE(barcodes.parseText, nullptr);
     EXPECT_NE(barcodes.updateSize, nullptr);
+
+    // The check codes are in the severity table, and an imposition finds
+    // the other impositions of its job.
+    Messages checks;
+    checks.InitDefaults();
+    EXPECT_GT(checks.GetCount(), 0);
+    DocumentData document(1, 1, nullptr);
+    EXPECT_EQ(GetJobOrder(&document).size(), 1u);
 
     // The recompute belongs to the GUI thread that was named, not this one.
     EXPECT_FALSE(IsRecomputeOnGuiThread());
