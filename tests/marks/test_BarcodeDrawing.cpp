@@ -9,6 +9,7 @@
 #include "Barcode.h"
 #include "BarcodeCommand.h"
 #include "BarcodeLibrary.h"
+#include "BarcodeOptions.h"
 #include "CustomMark.h"
 #include "DataProstredi.h"
 #include "Krizky.h"
@@ -256,6 +257,56 @@ TEST_F(BarcodeTest, TwoDimensionalFamiliesEncodeToTheirSizes)
             EXPECT_DOUBLE_EQ(Settings().symbolHeight, c.height) << c.symbology;
         else
             EXPECT_GT(Settings().symbolHeight, 0.0) << c.symbology;
+    }
+}
+
+TEST_F(BarcodeTest, EveryKindOfTheCatalogueEncodes)
+{
+    // Each family takes data of its own shape (digit counts of postal codes,
+    // GS1 element strings, letters for the alphanumeric ones): a kind passes
+    // when one of these encodes without an error or a warning.
+    const char* const candidates[] = {
+        "12345678",
+        "1234567",
+        "123456789012",
+        "12345",
+        "1234567890123456789",
+        "12345678901234567890123",
+        "[01]12345678901231",
+        "[01]12345678901231[10]ABC123",
+        "ABC123",
+        "1",
+        "00000000000000000000",
+        "01234567094987654321",
+        "ABC1234567",
+        "1234567A",
+        "A123456B",
+        "11",
+        "A",
+        "9780306406157",
+        "12345678901",
+        "DAFTDAFT",
+    };
+    BuildBarcodeCatalogue();
+    const std::vector<BarcodeKind>& catalogue = GetBarcodeCatalogue();
+    ASSERT_FALSE(catalogue.empty());
+    for (const BarcodeKind& kind : catalogue)
+    {
+        bool encoded = false;
+        wxString lastText;
+        for (const char* data : candidates)
+        {
+            Use(kind.code, wxString::FromUTF8(data));
+            Settings().ClearErrors();
+            wxString text;
+            if (mark->ValidateBarcode(*montaz, 1, -1, false, text) == 0 && Settings().errors.empty())
+            {
+                encoded = true;
+                break;
+            }
+            lastText = text;
+        }
+        EXPECT_TRUE(encoded) << kind.code << " " << kind.name << ": " << lastText;
     }
 }
 
