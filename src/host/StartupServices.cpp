@@ -1,22 +1,87 @@
 #include "StartupServices.h"
 
+#include "Barva.h"
 #include "BarcodeDrawing.h"
 #include "CSkupMont.h"
+#include "CanvasLabels.h"
 #include "CheckMessageTable.h"
 #include "CommandServices.h"
+#include "CustomLinked.h"
+#include "CustomMarkCommands.h"
+#include "DisplayScale.h"
 #include "EditingServices.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
+#include "Montaz.h"
+#include "PredvolbyData.h"
 #include "RecomputeServices.h"
+#include "SharedFileNames.h"
+#include "TextTable.h"
+#include "UserDataFolder.h"
+#include "VersionText.h"
+#include "XDataFile.h"
 
 namespace host {
+
+namespace {
+
+int InterfaceFontSize() { return FontSize.load(); }
+
+void ZoomImpositionToFit(Montaz& imposition) { imposition.ZoomToFit(); }
+
+void CollectSelectedMarkLinks(Montaz& imposition, OwningArray<CustomLinked>& out)
+{
+    imposition.GetSelectedMarkLinks(out);
+}
+
+void UpdateLinkedMarksOf(Montaz& imposition, const OwningArray<CustomLinked>& links)
+{
+    imposition.UpdateLinkedMarks(links);
+}
+
+// The lower libraries only hear of the text table through these seams.
+void InstallTextSources()
+{
+    BuildTextTable();
+    SetLabelTextLookup(&GetTextForKey);
+    SetColourTextLookup(&GetTextForKey);
+    XDataFile::SetVersionTextSource(&GetVersionText);
+    SetFontSizeSource(&InterfaceFontSize);
+}
+
+void InstallEditingEntryPoints()
+{
+    RecomputeServices recompute = GetRecomputeServices();
+    recompute.zoomToFit = &ZoomImpositionToFit;
+    SetRecomputeServices(recompute);
+
+    MarkLinkServices links;
+    links.collectSelectedMarkLinks = &CollectSelectedMarkLinks;
+    links.updateLinkedMarks = &UpdateLinkedMarksOf;
+    SetMarkLinkServices(links);
+}
+
+} // namespace
+
+void PublishSharedFileNames()
+{
+    const DataFileNames& names = CurrentDataFileNames();
+    SharedFileNames shared;
+    shared.pageSizes = names.pageSizes;
+    shared.marks = names.marks;
+    shared.custMarks = names.customMarks;
+    shared.last = names.lastState;
+    shared.newTemplate = names.newTemplate;
+    SharedFileNames::Set(shared);
+}
 
 void InstallStartupServices(std::thread::id guiThread)
 {
     // The token table first: mark texts are read as soon as the others are
     // in.
     InitTextTokens();
+    InstallTextSources();
     // The check codes must be known before the user's severities are read
     // from the settings.
     InstallCheckMessageCatalogue();
@@ -28,6 +93,8 @@ void InstallStartupServices(std::thread::id guiThread)
     SetRecomputeGuiThread(guiThread);
     InstallEditingServices();
     InstallCommandServices();
+    InstallEditingEntryPoints();
+    PublishSharedFileNames();
 }
 
 } // namespace host

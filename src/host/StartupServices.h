@@ -9,4 +9,9 @@ namespace host {
 
 void InstallStartupServices(std::thread::id guiThread);
 
+// Hands the data file names the controller read from the settings to the
+// data-file layer, which waits less on the shared ones while saving. Called
+// at start and again whenever the controller has read or changed them.
+void PublishSharedFileNames();
+
 } // namespace host

@@ -102,6 +102,14 @@ void SetRecomputeServices(const RecomputeServices& services)
     canvasToolHook.store(services.canvasToolCode);
 }
 
+RecomputeServices GetRecomputeServices()
+{
+    RecomputeServices services;
+    services.zoomToFit = zoomToFitHook.load();
+    services.canvasToolCode = canvasToolHook.load();
+    return services;
+}
+
 int GetCanvasToolCode(const Montaz& imposition)
 {
     const auto tool = canvasToolHook.load();

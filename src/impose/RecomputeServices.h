@@ -21,6 +21,9 @@ struct RecomputeServices
 // Replaces the entry points at once; a default-constructed record removes
 // them.
 void SetRecomputeServices(const RecomputeServices& services);
+// The entry points in force, so that one owner can add its own without
+// dropping another's.
+RecomputeServices GetRecomputeServices();
 
 // The canvas tool of the imposition's view; 0 without a canvas.
 int GetCanvasToolCode(const Montaz& imposition);

@@ -1,23 +1,43 @@
 #include "StartupServices.h"
 
+#include "Barva.h"
 #include "BarcodeServices.h"
 #include "CSkupMont.h"
+#include "CustomLinked.h"
+#include "CustomMark.h"
+#include "CustomMarkCommands.h"
+#include "CustomMarks.h"
+#include "DataProstredi.h"
+#include "DisplayScale.h"
 #include "DocumentData.h"
 #include "JobNavigation.h"
 #include "Messages.h"
 #include "Montaz.h"
 #include "MarkValueServices.h"
 #include "MontazStateServices.h"
+#include "PredvolbyData.h"
 #include "RecomputeServices.h"
+#include "SharedFileNames.h"
+#include "LengthUnit.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "UserDataFolder.h"
+#include "VersionText.h"
+#include "XDataFile.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 TEST(StartupServices, EverySeamTheLibrariesProvideIsFilled)
 {
     // Nothing is installed before the start.
     EXPECT_EQ(GetMontazStateServices().recompute, nullptr);
+    EXPECT_EQ(GetRecomputeServices().zoomToFit, nullptr);
+    EXPECT_EQ(GetInterfaceFontSize(), 8);
 
     std::thread::id guiThread;
     std::thread gui([&] { guiThread = std::this_thread::get_id(); });
@@ -52,4 +72,55 @@ TEST(StartupServices, EverySeamTheLibrariesProvideIsFilled)
 
     // The recompute belongs to the GUI thread that was named, not this one.
     EXPECT_FALSE(IsRecomputeOnGuiThread());
+    // The fitting zooms through the editing library's view.
+    EXPECT_NE(GetRecomputeServices().zoomToFit, nullptr);
+
+    // The interface font size follows the preferences.
+    const int savedFontSize = FontSize.load();
+    FontSize.store(11);
+    EXPECT_EQ(GetInterfaceFontSize(), 11);
+    FontSize.store(savedFontSize);
+
+    TempFolder folder("vlxstart");
+
+    // XML files carry the program's version, not the placeholder.
+    const wxString xmlPath = folder.File("job.xml");
+    {
+        XDataFile file(xmlPath, true);
+        ASSERT_TRUE(file.IsUsable());
+        ASSERT_TRUE(file.Close());
+    }
+    std::ifstream xml(folder.FsFile("job.xml"), std::ios::binary);
+    const std::string xmlText((std::istreambuf_iterator<char>(xml)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xmlText.find("<appversion>2.0.3.3330</appversion>"), std::string::npos) << xmlText;
+
+    // Colour names come from the loaded texts.
+    ASSERT_TRUE(LoadLanguageFile(folder.Write("t.lng", "CUSTOM/BLACK=Schwarz\n"), true));
+    EXPECT_EQ(Barva(0.0, 0.0, 0.0, 1.0).GetDisplayName(false), wxS("Schwarz"));
+
+    // The data file names read from the settings reach the data-file layer.
+    const DataFileNames savedNames = CurrentDataFileNames();
+    CurrentDataFileNames().marks = wxS("Marken.vlx");
+    host::PublishSharedFileNames();
+    EXPECT_EQ(SharedFileNames::Get().marks, wxS("Marken.vlx"));
+    EXPECT_TRUE(SharedFileNames::Get().IsShortWaitName(wxS("Marken.vlx")));
+    CurrentDataFileNames() = savedNames;
+    host::PublishSharedFileNames();
+}
+
+TEST(StartupServices, MarkCommandsReachTheLinkedMarksOfTheEditingCode)
+{
+    host::InstallStartupServices(std::this_thread::get_id());
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr);
+    Montaz imposition(&document, 1, 0, nullptr);
+    CustomMarks& marks = imposition.GetKrizky().GetCustomMarks();
+    CustomMark& mark = marks.AddNewMark(CustomMark::KindRectangle);
+    mark.stepping = true;
+    marks.SelectMark(0, false, false);
+
+    // Without the editing code's entry point nothing would be collected.
+    OwningArray<CustomLinked> links;
+    CollectMarkLinks(imposition, links);
+    ASSERT_EQ(links.GetCount(), 1u);
+    EXPECT_EQ(links[0].markId, mark.id);
 }
