@@ -17,6 +17,7 @@
 #include "PromPosPar.h"
 #include "SortedIntArray.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,6 +29,8 @@ class CustomMark;
 class ImportFile;
 class DataFile;
 class DataProstredi;
+class ErrorMessages;
+class PageGroups;
 class wxWindow;
 class BufferStrany;
 class SkupArchu;
@@ -919,6 +922,31 @@ public:
     bool IsCurrentFirstPage(int code) const;
     void SetFirstPageAt(const FPoint& point, bool cancel);
     bool SetCrossFold(bool on);
+
+    // Preflight checks of the laid-out imposition (defined with the editing
+    // library, src/editing). They only read the layout and add coded
+    // messages to the list; cancel (may be null) is polled between and
+    // inside the sheet loops and ends the check early.
+
+    // Empty sheets and positions, lost and missing pages, gaps in the
+    // layout's page numbering and booklet pairing. groups is not const: its
+    // filters may be brought to this imposition's assign key.
+    void CheckSheets(ErrorMessages& list, PageGroups& groups,
+                     const std::atomic<bool>* cancel) const;
+    // Booklet sheets whose from-end sides stayed empty; false when it
+    // reported that, left it to the empty-sheet messages, or was cancelled.
+    bool CheckBookletPageCount(ErrorMessages& list, const std::atomic<bool>* cancel) const;
+    // Some position side carries the layout page number in the group;
+    // higherExists tells whether a side of the group carries a higher one.
+    bool HasLayoutPageNumber(int number, int group, bool& higherExists) const;
+    // The same, counting only sides whose from-end flag equals fromEnd.
+    bool HasLayoutPageNumberFromEnd(int number, int group, bool fromEnd,
+                                    bool& higherExists) const;
+    // Another position side carries the same layout page of the same group.
+    bool HasEqualPosition(const Pozice& position, int index, bool back) const;
+    // Pages against their positions: too big, too small, scaled, distorted.
+    void CheckPageSizes(ErrorMessages& list, const PageGroups& groups,
+                        const std::atomic<bool>* cancel) const;
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the
