@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+class CPdfPage;
 class DataProstredi;
 class Montaz;
 
@@ -52,6 +53,12 @@ struct CommandServices
     int (*getRememberedFullMode)(const DataProstredi* document) = nullptr;
     // The Shift key is held now.
     bool (*isShiftDown)() = nullptr;
+    // The job loads the page description of a PDF or image file into a
+    // page (through the engine); true when the page has the path and is
+    // valid.
+    bool (*loadPdfPage)(DataProstredi* document, CPdfPage& page, const wxString& path) = nullptr;
+    // The job registers the colours of every custom mark again.
+    void (*collectMarkColours)(DataProstredi* document) = nullptr;
 };
 
 enum MessageButtons

@@ -36,6 +36,8 @@ class BufferStrany;
 class SkupArchu;
 class SourcePage;
 struct SheetPaintArea;
+struct MarkPaletteState;
+class CPdfPage;
 class wxDC;
 
 // A working object of the fill that belongs to one imposition only: a copy
@@ -879,6 +881,19 @@ public:
     // True when the id is handled, with the state to show.
     bool GetCommandCheck(int id, bool& checked) const;
     bool GetCommandEnable(int id, bool& enabled) const;
+
+    // A PDF or image file for the selected custom marks (MontazMarkPdf.cpp):
+    // 1 when something changed, 0 otherwise. ChoosePdfForPage is true when
+    // the page now describes a loaded file.
+    int LoadMarkPdf(int id, const wxString& title, bool alwaysAsk, wxString& undoText);
+    bool ChoosePdfForPage(CPdfPage* page, const wxString& title, bool alwaysAsk);
+    // Whether a mark shows on the current sheet (clamped and stored back)
+    // or on a given sheet, front or, when two-sided, back
+    // (MontazMarkPalette.cpp).
+    bool IsMarkOnCurrentSheet(const CustomMark& mark);
+    bool IsMarkShownOnSheet(const CustomMark& mark, int sheet) const;
+    // Fills the imposition's part of the custom-mark palette.
+    void UpdateMarkPaletteState(MarkPaletteState& palette);
 
     // The selected positions (MontazPositionCommands.cpp): front, or back
     // when two-sided.

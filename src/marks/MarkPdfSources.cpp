@@ -63,6 +63,14 @@ void SetMarkFileDialogServices(const MarkFileDialogServices& services)
     chooseEntry.store(services.chooseFile);
 }
 
+int ShowMarkFileDialog(const MissingFileDialog& dialog, wxString& path)
+{
+    const auto choose = chooseEntry.load();
+    if (!choose || !IsRecomputeOnGuiThread())
+        return 0;
+    return choose(dialog, path);
+}
+
 LocateResult FindMissingFile(wxWindow* parent, wxString& path)
 {
     if (FileExists(path))

@@ -39,6 +39,7 @@ struct MissingFileDialog
     wxWindow* parent = nullptr;
     wxString message;
     wxString defaultFolder;
+    wxString defaultFile;
     wxString wildcard;
     // wxFD_OPEN | wxFD_FILE_MUST_EXIST.
     long style = 0;
@@ -56,6 +57,12 @@ struct MarkFileDialogServices
 
 // Replaces both entry points; a default-constructed record removes them.
 void SetMarkFileDialogServices(const MarkFileDialogServices& services);
+
+// The dialog's end code for OK.
+constexpr int MarkFileDialogOk = 5100;
+// Shows the windows' file dialog; 0 (nothing chosen) without one or off
+// the GUI thread, where no dialog may open.
+int ShowMarkFileDialog(const MissingFileDialog& dialog, wxString& path);
 
 // How the search for a missing file ended.
 enum class LocateResult
