@@ -41,13 +41,11 @@ bool PendingEvt::AddOrCount(const Eventy& record)
 
 Eventy PendingEvt::Take(int32_t id, const wxString& excludedText)
 {
-    auto match = records.end();
-    if (id == 0)
-        match = records.begin();
-    else
-        match = std::find_if(records.begin(), records.end(),
-                             [&](const std::unique_ptr<Eventy>& r)
-                             { return r->id == id && (excludedText.empty() || r->text != excludedText); });
+    const auto match = std::find_if(records.begin(), records.end(),
+                                    [&](const std::unique_ptr<Eventy>& r) {
+                                        return (id == 0 || r->id == id) &&
+                                               (excludedText.empty() || r->text != excludedText);
+                                    });
     if (match == records.end())
         return Eventy();
     Eventy taken = **match;
@@ -98,10 +96,15 @@ PendingEvt& PendingEvents()
     return list;
 }
 
+void PendingEvt::MoveAllTo(PendingEvt& target)
+{
+    while (!IsEmpty())
+        target.AddOrCount(Take(0));
+}
+
 void MoveIncomingToPending()
 {
-    while (!IncomingEvents().IsEmpty())
-        PendingEvents().AddOrCount(IncomingEvents().Take(0));
+    IncomingEvents().MoveAllTo(PendingEvents());
 }
 
 void DropAlreadyPending()

@@ -43,14 +43,16 @@ public:
     // Counts an equal record up by one, else appends a copy. False when the
     // record was dropped because the list is full.
     bool AddOrCount(const Eventy& record);
-    // Removes and returns the first record (id 0) or the first with that id
-    // whose text is not the excluded one; a blank record when there is none.
+    // Removes and returns the first record with that id (0: any id) whose
+    // text is not the excluded one; a blank record when there is none.
     Eventy Take(int32_t id, const wxString& excludedText = wxString());
     bool HasOtherText(const wxString& text) const;
     void RemoveMessages(const wxString& text);
     // Deletes every record that the other list holds an equal of.
     void RemoveEqualTo(const PendingEvt& other);
     void RemoveAllMessages();
+    // Empties this list into the other, each record counting once there.
+    void MoveAllTo(PendingEvt& target);
     // The first record equal to the given one, or null.
     const Eventy* Find(const Eventy& record) const;
 

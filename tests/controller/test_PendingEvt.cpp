@@ -53,7 +53,10 @@ TEST(PendingEvt, TakeSkipsTheExcludedTextAndLeavesTheListWhenNothingMatches)
     EXPECT_EQ(blank.count, 1);
     EXPECT_EQ(list.GetCount(), 2u);
 
-    // Id 0 takes the first record whatever it is.
+    // Id 0 takes the first record of any id that is not held back.
+    EXPECT_EQ(list.Take(0, "preview error").text, "/a.pdf");
+    list.AddOrCount(Notice(2209, "/a.pdf"));
+    // Without a text, the first record whatever it is.
     EXPECT_EQ(list.Take(0).text, "preview error");
     EXPECT_EQ(list.Take(0).text, "/a.pdf");
     EXPECT_EQ(list.Take(0).id, 0);
