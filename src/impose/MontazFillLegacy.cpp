@@ -281,6 +281,11 @@ int FillLegacy(DataProstredi* document, Montaz* imposition, int groupId, FillRec
                 }
                 if (code != 1 || endSheet >= records.counts.counts[k])
                     break;
+                // Across a job only marks still numbering keep the stack on
+                // its next sheet group; otherwise the next imposition takes
+                // the pages that are left.
+                if (jobWide && MarksRecordsDone(m))
+                    break;
                 passStart = endSheet;
                 ++sheetGroup;
             }

@@ -809,3 +809,48 @@ TEST_F(LayoutTables, LegacyCutStackFillsOneSheetGroupAfterTheOther)
 }
 
 } // namespace
+
+namespace
+{
+
+// Across a job, a grouped cut stack whose marks have nothing left to
+// number ends with its first sheet group: the pages left go on in the next
+// imposition, and the stack's unused sheets are given back.
+TEST_F(LayoutTables, LegacyJobWideCutStackHandsOnAfterItsSheetGroup)
+{
+    document.autofill = true;
+    Montaz& stack = Add(2, 2, 0, true);
+    FourUp(stack);
+    stack.impocutstack = true;
+    stack.cutstackcount = 2;
+    stack.groupssheet = true;
+    stack.groupssheetcount = 2;
+    stack.autoassignlimit = true;
+    stack.autoassignmaxsheet = 4;
+    Montaz& single = Add(1, 1, 0, true);
+    Side(single, 0, false, 0);
+    Pages(12, Montaz::JobWideAssignKey);
+    LayoutSheets(&document, &stack, true, false);
+    EXPECT_EQ(Table(stack), (Rows{"0 2 4 6", "1 3 5 7"}));
+    EXPECT_EQ(Table(single), (Rows{"8", "9", "10", "11"}));
+
+    // A sheet number still to print keeps the stack on its second group,
+    // here its third sheet, which takes one page per stack number; the
+    // number runs out on that sheet.
+    stack.marks.markson = true;
+    stack.marks.custmarkson = true;
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = 3;
+    number.numberStep = 1;
+    number.numberPerSheet = true;
+    number.positions.SetOnSheet();
+    stack.marks.GetCustomMarks().AddMark(number);
+    stack.ClearSheetPages();
+    single.ClearSheetPages();
+    LayoutSheets(&document, &stack, true, false);
+    EXPECT_EQ(Table(stack), (Rows{"0 2 4 6", "1 3 5 7", "8 9 10 11"}));
+    EXPECT_EQ(Table(single), (Rows{"-"}));
+}
+
+} // namespace
