@@ -854,3 +854,31 @@ TEST_F(LayoutTables, LegacyJobWideCutStackHandsOnAfterItsSheetGroup)
 }
 
 } // namespace
+
+namespace
+{
+
+// Sheets folded together on a 4-up booklet: each side carries two page
+// numbers from the start and two from the end, and every signature of two
+// nested sheets takes sixteen pages of its own, all positions filled.
+TEST_F(LayoutTables, FourUpBookletFoldedTogetherFillsEveryPosition)
+{
+    Montaz& m = Add(1, 4, 1, false);
+    Side(m, 0, false, 0, true);
+    Side(m, 0, true, 1, true);
+    Side(m, 1, false, 0);
+    Side(m, 1, true, 1);
+    Side(m, 2, false, 2, true);
+    Side(m, 2, true, 3, true);
+    Side(m, 3, false, 2);
+    Side(m, 3, true, 3);
+    m.foldedtogether = true;
+    m.foldedtogethercount = 2;
+    Pages(32, m.GetId());
+    EXPECT_EQ(LayOut(m), 4);
+    EXPECT_TRUE(m.IsFoldedTogetherActive());
+    EXPECT_EQ(Table(m), (Rows{"15/14 0/1 13/12 2/3", "11/10 4/5 9/8 6/7",
+                              "31/30 16/17 29/28 18/19", "27/26 20/21 25/24 22/23"}));
+}
+
+} // namespace
