@@ -962,6 +962,11 @@ public:
     // Pages against their positions: too big, too small, scaled, distorted.
     void CheckPageSizes(ErrorMessages& list, const PageGroups& groups,
                         const std::atomic<bool>* cancel) const;
+    // Page groups and layout settings: page counts, repeated and scaled
+    // pages, repeat, equal positions, the layout kind, identical backs, the
+    // impositions of a job sharing pages, folding and duplicate pages.
+    void CheckPagesAndLayout(ErrorMessages& list, PageGroups& groups,
+                             const std::atomic<bool>* cancel) const;
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the

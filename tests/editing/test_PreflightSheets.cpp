@@ -413,3 +413,117 @@ TEST_F(PreflightChecks, PageSizeSheetsMergeAcrossSheets)
 }
 
 } // namespace
+
+namespace
+{
+
+// The four pages of group 0 become pages 1-4 of one file, assigned to the
+// imposition.
+void AssignPages(PagesDocument& d, const Montaz& m)
+{
+    PageGroup& group = d.groups.FindGroup(0);
+    for (int i = 0; i < group.GetPageCount(); ++i)
+    {
+        group.GetPageAt(i)->pageNumber = i + 1;
+        group.GetPageAt(i)->SetTag(true, m.GetPageAssignKey());
+    }
+    group.InvalidateFilter();
+}
+
+struct LayoutCase
+{
+    const char* name;
+    std::function<void(Montaz&, PagesDocument&)> change;
+    std::vector<int> codes;
+    const char* lastText;
+};
+
+TEST_F(PreflightChecks, PageGroupAndLayoutSettings)
+{
+    const auto ownFactor = [](double impositionFactor) {
+        return [impositionFactor](Montaz& m, PagesDocument& d) {
+            m.scale = true;
+            m.scaleval = impositionFactor;
+            SourcePage& page = *d.groups.FindGroup(0).GetPageAt(1);
+            page.scaleMode = ScaleFixed;
+            page.scale = 1.5;
+        };
+    };
+    const std::vector<LayoutCase> cases = {
+        {"clean", [](Montaz&, PagesDocument&) {}, {21}, "Pages: 4 "},
+        {"two groups",
+         [](Montaz& m, PagesDocument& d) {
+             d.groups.AddGroup(1);
+             PageGroup& second = d.groups.FindGroup(1);
+             SourcePage page = MakePage(100, 60);
+             page.pageNumber = 9;
+             second.InsertPage(m.GetPageAssignKey(), page, 0);
+         },
+         {21}, "Pages: 5 in 2 groups"},
+        {"page factor as the imposition's", ownFactor(1.5), {21, 27, 28}, nullptr},
+        {"page factor against the imposition's", ownFactor(1.2), {20, 21, 27, 28}, nullptr},
+        {"repeated page",
+         [](Montaz&, PagesDocument& d) { d.groups.FindGroup(0).GetPageAt(2)->repeatCount = 2; },
+         {21, 22, 23}, nullptr},
+        {"repeated page one-sided",
+         [](Montaz& m, PagesDocument& d) {
+             m.onesided = true;
+             d.groups.FindGroup(0).GetPageAt(2)->repeatCount = 2;
+         },
+         {21, 22}, nullptr},
+        {"equal positions", [](Montaz& m, PagesDocument&) { m.positions[1].pospagefront = 0; },
+         {21, 31}, nullptr},
+        {"no position with a page",
+         [](Montaz& m, PagesDocument&) {
+             m.positions[0].blank = true;
+             m.positions[1].blank = true;
+         },
+         {21, 33}, nullptr},
+        // Names differing only in letter case are one file.
+        {"duplicate page",
+         [](Montaz&, PagesDocument& d) {
+             SourcePage& page = *d.groups.FindGroup(0).GetPageAt(3);
+             page.fileName = wxS("/JOBS/A.pdf");
+             page.pageNumber = 1;
+         },
+         {21, 87}, "1 pages are placed more than once."},
+        {"layout error", [](Montaz& m, PagesDocument&) { m.layouterror = true; }, {21, 40},
+         nullptr},
+        {"sheet groups in n-up", [](Montaz& m, PagesDocument&) { m.groupssheet = true; }, {21, 39},
+         nullptr},
+    };
+    for (const LayoutCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.groups.RemoveAllGroups(false);
+        document.groups.AddGroup(0);
+        document.groups.FindGroup(0).RemoveAllPages();
+        MakeNUp(1);
+        AssignPages(document, *montaz);
+        c.change(*montaz, document);
+        ErrorMessages list(nullptr);
+        montaz->CheckPagesAndLayout(list, document.groups, nullptr);
+        std::vector<int> codes;
+        for (std::size_t i = 0; i < list.GetCount(); ++i)
+            codes.push_back(list.Item(i).code);
+        EXPECT_EQ(codes, c.codes);
+        if (c.lastText != nullptr && !codes.empty())
+        {
+            EXPECT_EQ(list.Item(list.GetCount() - 1).text, wxString::FromUTF8(c.lastText));
+        }
+    }
+}
+
+TEST_F(PreflightChecks, CancelledLayoutCheckLeavesOutDuplicatePages)
+{
+    MakeNUp(1);
+    AssignPages(document, *montaz);
+    document.groups.FindGroup(0).GetPageAt(3)->pageNumber = 1;
+    std::atomic<bool> cancel{true};
+    ErrorMessages list(nullptr);
+    montaz->CheckPagesAndLayout(list, document.groups, &cancel);
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.Item(0).code, 21);
+}
+
+} // namespace
