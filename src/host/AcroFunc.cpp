@@ -346,6 +346,8 @@ void AcroFunc::DiscardOutput()
                 Model().DocClose(outputDocument);
         });
     annotatedSources.Clear();
+    layerMap.clear();
+    copier.Reset();
     outputDocument = nullptr;
     CloseQueuedDocuments();
 }

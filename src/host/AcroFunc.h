@@ -4,14 +4,17 @@
 // the notifications that keep it, the export retry, and showing files in
 // the viewer. Host thread only.
 
+#include "DataCopyCos.h"
 #include "PdfFunc.h"
 
 #include "hostsdk/HostCoreTables.h"
 #include "hostsdk/HostPdfTables.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/hashmap.h>
 #include <wx/string.h>
 
 class AcroFunc : public PdfFunc
@@ -55,6 +58,21 @@ public:
 
     // The output document being built (null between exports).
     hostsdk::Document outputDocument = nullptr;
+
+    // The output document's membership object of a layer, made with its
+    // group on first use; null for an empty name.
+    hostsdk::PDOCMD GetLayerMembership(const wxString& layerName);
+    // Replaces the element by a layer container holding it (the element's
+    // own reference is released); without a layer the element stays.
+    void PutInLayer(hostsdk::PDEElement& element, const wxString& layerName);
+    // The layer container holding the element, or the element itself
+    // without a layer; the element's own reference is kept.
+    hostsdk::PDEElement WrapInLayer(hostsdk::PDEElement element, const wxString& layerName);
+
+    // Layers of the output document by name (exact comparison).
+    std::unordered_map<wxString, hostsdk::PDOCMD, wxStringHash, wxStringEqual> layerMap{193};
+    // Copies source objects into the output document.
+    DataCopyCos copier;
 
 private:
     // A host path from a file path; null when the viewer makes none.

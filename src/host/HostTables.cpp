@@ -68,6 +68,21 @@ const ASExtraTable& Extra()
     return *static_cast<const ASExtraTable*>(Host().asExtra.table);
 }
 
+const CosTable& Cos()
+{
+    return *static_cast<const CosTable*>(Host().cos.table);
+}
+
+const PDFEditWriteTable& EditWrite()
+{
+    return *static_cast<const PDFEditWriteTable*>(Host().pdfEditWrite.table);
+}
+
+const PDFEditReadTable& EditRead()
+{
+    return *static_cast<const PDFEditReadTable*>(Host().pdfEditRead.table);
+}
+
 const ASFileSysTable& FileSys()
 {
     return *static_cast<const ASFileSysTable*>(Support().defaultFileSystem());

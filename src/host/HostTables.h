@@ -37,6 +37,9 @@ const hostsdk::AcroViewTable& View();
 const hostsdk::PDModelTable& Model();
 const hostsdk::ASExtraTable& Extra();
 const hostsdk::ASFileSysTable& FileSys();
+const hostsdk::CosTable& Cos();
+const hostsdk::PDFEditWriteTable& EditWrite();
+const hostsdk::PDFEditReadTable& EditRead();
 
 // The fallback versions of GetHostTable, newest first.
 constexpr uint32_t FallbackVersions[] = {

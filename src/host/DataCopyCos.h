@@ -1,0 +1,126 @@
+#pragma once
+// Copies PDF objects of source documents into the output document through
+// the viewer's object table. Indirect objects are copied once per output
+// document and source file, so a font, image or colour space shared by many
+// pages stays one object; pages already imported as form objects are kept
+// in a page cache. Host thread only; every call runs inside the caller's
+// host exception frame.
+
+#include "FRect.h"
+
+#include "hostsdk/HostPdfTables.h"
+
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// One copied indirect object: its copy and where it came from.
+struct Indir
+{
+    virtual ~Indir() = default;
+    hostsdk::CosObj copy = nullptr;
+    int documentKey = 0;
+    int objectNumber = 0;
+    int generation = 0;
+};
+
+// The copied objects, kept sorted by source object number.
+class Indiry
+{
+public:
+    size_t size() const { return records.size(); }
+    const Indir& operator[](size_t index) const { return *records[index]; }
+    // The copy of a record; the null object for an index past the end.
+    hostsdk::CosObj CopyAt(int index) const;
+    void Add(hostsdk::CosObj copy, int documentKey, int objectNumber, int generation);
+    // The index of the record, or -1.
+    int Find(int documentKey, int objectNumber, int generation) const;
+    void Clear() { records.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Indir>> records;
+};
+
+class DataCopyCos
+{
+public:
+    // Objects copied element by element since the module was loaded; past
+    // this many, whole objects are copied by the host.
+    static constexpr long CopyBudget = 500000;
+    // Objects nested deeper than this, directly or through references, are
+    // refused as damage rather than run the stack out.
+    static constexpr int MaxCopyDepth = 2000;
+
+    virtual ~DataCopyCos();
+
+    // The document key of a source file (its path compared without case),
+    // added when new.
+    int GetDocumentKey(const wxString& path);
+    int FindCopiedObject(int documentKey, hostsdk::CosObj source) const;
+    void AddCopiedObject(hostsdk::CosObj copy, int documentKey, hostsdk::CosObj source);
+
+    // The page cache: -1 when the page was not imported with this box.
+    int FindImportedPage(const wxString& path, int page, const FRect& box) const;
+    void AddImportedPage(const wxString& path, int page, const FRect& box, hostsdk::CosObj form,
+                         hostsdk::CosObj resources);
+    hostsdk::CosObj ImportedForm(int index) const { return pageForms[index]; }
+    hostsdk::CosObj ImportedResources(int index) const { return pageResources[index]; }
+
+    // Forgets everything of one output document.
+    void Reset();
+
+    static long CopiedSoFar();
+    // For tests of the switch to whole-object copying.
+    static void SetCopiedSoFar(long count);
+
+    hostsdk::CosObj currentTarget = nullptr;
+    hostsdk::CosDoc destination = nullptr;
+    bool pageCopiedBefore = false;
+    bool lastCopyElementwise = false;
+    bool inColourSpace = false;
+    std::vector<int> visitedForms;
+    wxArrayString documentPaths;
+    int currentDocumentKey = 0;
+    std::vector<FRect> pageBoxes;
+    Indiry copiedObjects;
+    wxArrayString pagePaths;
+    std::vector<int> pageNumbers;
+    std::vector<hostsdk::CosObj> pageForms;
+    std::vector<hostsdk::CosObj> pageResources;
+
+    // Indirect source streams whose copy is being made: a stream reached
+    // again from its own dictionary cannot be given its copy yet.
+    struct InProgress
+    {
+        int documentKey;
+        int objectNumber;
+        int generation;
+    };
+    std::vector<InProgress> inProgress;
+    int depth = 0;
+};
+
+// A copy of the source object in the copier's destination. With useTable,
+// indirect objects are looked up among the copies and recorded. A source
+// that loops back on itself where no copy can stand for it, or nests too
+// deep, raises a host error with ErrPdfDamaged.
+hostsdk::CosObj CopyCosObject(int documentKey, DataCopyCos& copier, hostsdk::CosObj source,
+                              bool useTable);
+
+// Reconnects a copy the host made whole (source resources S, copied
+// resources C) to objects copied earlier, so that optional-content groups
+// stay shared.
+void ReuseCopiedInResources(DataCopyCos& copier, hostsdk::CosObj sourceResources,
+                            hostsdk::CosObj copiedResources);
+
+// Gives form objects below the resources that lack resources of their own
+// a one-level copy of their parent's resources. Errors end the walk
+// silently.
+void CompleteFormResources(hostsdk::CosObj resources, hostsdk::CosDoc destination,
+                           std::vector<int>& visited);
+
+// True when the two objects have equal content; with decoded, streams are
+// compared after their filters are applied.
+bool CosObjectsEqual(hostsdk::CosObj a, hostsdk::CosObj b, bool decoded);
