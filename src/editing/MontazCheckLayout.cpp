@@ -64,8 +64,8 @@ bool ConflictsWithImpositionScale(const Montaz& m, const SourcePage& page)
         return true;
     if (mode != ScaleStretch && m.scalenpfill)
         return true;
-    return mode == ScaleFixed && page.scale != m.GetFixedScale() && !m.scalefit &&
-           !m.scalefill && !m.scalenpfill;
+    return mode == ScaleFixed && page.scale != m.GetFixedScale() && !m.scalefit && !m.scalefill &&
+           !m.scalenpfill;
 }
 
 } // namespace
@@ -185,7 +185,8 @@ void Montaz::CheckPagesAndLayout(ErrorMessages& list, PageGroups& groups,
         }
 
     const std::vector<Montaz*> order = acrossJob ? GetJobOrder(document) : std::vector<Montaz*>();
-    const auto cutStackTurn = [](const Montaz& m) {
+    const auto cutStackTurn = [](const Montaz& m)
+    {
         const int turn = m.GetWorkTurn();
         return m.impocutstack && (turn == 1 || turn == 2);
     };
@@ -286,6 +287,5 @@ void Montaz::CheckPagesAndLayout(ErrorMessages& list, PageGroups& groups,
         }
     }
     if (extra > 0)
-        list.Add(87, FormatMsgInt(Text("CHECKMESS/DOUBLEPAGE"), extra), nullptr, 0, nullptr,
-                 false);
+        list.Add(87, FormatMsgInt(Text("CHECKMESS/DOUBLEPAGE"), extra), nullptr, 0, nullptr, false);
 }

@@ -57,9 +57,8 @@ void CheckPagePosition(const Montaz& m, PageSizeTally& tally, int reference, boo
 {
     if (reference < 0)
         return;
-    const SourcePage& page = groups.GetPage(back ? position.pospagebackgrouppages
-                                                 : position.pospagefrontgrouppages,
-                                            reference);
+    const SourcePage& page = groups.GetPage(
+        back ? position.pospagebackgrouppages : position.pospagefrontgrouppages, reference);
     if (page.isDefault)
         return;
     const double factor = m.GetFixedScale();
@@ -142,8 +141,8 @@ void Montaz::CheckPageSizes(ErrorMessages& list, const PageGroups& groups,
                 CheckPagePosition(*this, tally, sheets.GetPage(s, static_cast<int>(i), false),
                                   false, groups, p, s);
             if (!onesided && p.pospagebackgrouppages >= 0)
-                CheckPagePosition(*this, tally, sheets.GetPage(s, static_cast<int>(i), true),
-                                  true, groups, p, s);
+                CheckPagePosition(*this, tally, sheets.GetPage(s, static_cast<int>(i), true), true,
+                                  groups, p, s);
         }
 
     if (tally.distorted > 0)

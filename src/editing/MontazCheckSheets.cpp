@@ -236,9 +236,10 @@ void Montaz::CheckSheets(ErrorMessages& list, PageGroups& groups,
                 {
                     const bool hasEntry = sheet != nullptr && i < sheet->entries.size();
                     const uint32_t raw =
-                        hasEntry ? static_cast<uint32_t>(back ? sheet->entries[i].backpagereference
-                                                              : sheet->entries[i].frontpagereference)
-                                 : 0u;
+                        hasEntry
+                            ? static_cast<uint32_t>(back ? sheet->entries[i].backpagereference
+                                                         : sheet->entries[i].frontpagereference)
+                            : 0u;
                     if (hasEntry && (raw & PCstrany::FlagBit) == 0)
                         state[group] = 1;
                     else if (state[group] == 0)
@@ -269,10 +270,13 @@ void Montaz::CheckSheets(ErrorMessages& list, PageGroups& groups,
         // sheets would differ from each other: marks switched off or marks
         // that change from sheet to sheet.
         const auto conditionG = [this] {
-            return !marks.markson || !marks.custmarkson ||
-                   marks.GetCustomMarks().HasPerSheetMark();
+            return !marks.markson || !marks.custmarkson || marks.GetCustomMarks().HasPerSheetMark();
         };
-        enum class Next { RepeatTest, GroupTest };
+        enum class Next
+        {
+            RepeatTest,
+            GroupTest
+        };
         Next next = Next::RepeatTest;
         bool g = false;
         if (groupssheet)
@@ -387,15 +391,15 @@ void Montaz::CheckSheets(ErrorMessages& list, PageGroups& groups,
         if (unpaired)
         {
             const bool assignText = HasAnyMessage(list, 17) || IsAutoFillActiveNow();
-            list.Add(86,
-                     Text(assignText ? "CHECKMESS/BOOKLETBADASSIGN" : "CHECKMESS/BOOKLETBADUSEAUTO"),
-                     nullptr, 0, nullptr, false);
+            list.Add(
+                86, Text(assignText ? "CHECKMESS/BOOKLETBADASSIGN" : "CHECKMESS/BOOKLETBADUSEAUTO"),
+                nullptr, 0, nullptr, false);
         }
         // Pages assigned across the job: an earlier imposition's empty
         // from-end sides are this one's problem too.
-        const std::vector<Montaz*> order =
-            document != nullptr && document->IsAutoFill() ? GetJobOrder(document)
-                                                          : std::vector<Montaz*>();
+        const std::vector<Montaz*> order = document != nullptr && document->IsAutoFill()
+                                               ? GetJobOrder(document)
+                                               : std::vector<Montaz*>();
         if (order.empty())
             CheckBookletPageCount(list, cancel);
         else

@@ -116,22 +116,27 @@ struct SheetCase
 
 TEST_F(PreflightChecks, EachSheetProblemGivesItsCodeAndSheets)
 {
-    const auto empty = [](Montaz& m, int sheet, int position, bool back) {
-        m.sheets.SetPage(sheet, position, back, -1, -1);
-    };
+    const auto empty = [](Montaz& m, int sheet, int position, bool back)
+    { m.sheets.SetPage(sheet, position, back, -1, -1); };
     const std::vector<SheetCase> cases = {
         {"clean n-up", false, 2, [](Montaz&, PagesDocument&) {}, {}},
         {"clean booklet", true, 2, [](Montaz&, PagesDocument&) {}, {}},
-        {"no sheet", false, 1,
-         [](Montaz& m, PagesDocument&) {
+        {"no sheet",
+         false,
+         1,
+         [](Montaz& m, PagesDocument&)
+         {
              m.sheetcount = 0;
              m.sheets.SetSheetCount(0);
          },
          {{6, {}}}},
         // The last sheet holds nothing; the pages are not assigned to this
         // imposition, so the empty sheet is plain code 8.
-        {"empty last sheet", false, 3,
-         [empty](Montaz& m, PagesDocument&) {
+        {"empty last sheet",
+         false,
+         3,
+         [empty](Montaz& m, PagesDocument&)
+         {
              for (int i = 0; i < 2; ++i)
              {
                  empty(m, 3, i, false);
@@ -141,8 +146,11 @@ TEST_F(PreflightChecks, EachSheetProblemGivesItsCodeAndSheets)
          {{8, {3}}}},
         // Groups of sheets with the marks off and pages assigned to the
         // imposition: the sheets would differ, so code 7.
-        {"empty sheet in sheet groups", false, 3,
-         [empty](Montaz& m, PagesDocument& d) {
+        {"empty sheet in sheet groups",
+         false,
+         3,
+         [empty](Montaz& m, PagesDocument& d)
+         {
              for (int i = 0; i < 2; ++i)
              {
                  empty(m, 3, i, false);
@@ -154,8 +162,11 @@ TEST_F(PreflightChecks, EachSheetProblemGivesItsCodeAndSheets)
          },
          {{7, {3}}}},
         // An empty sheet is told as such, not as empty position sides too.
-        {"empty sheet beside empty sides", false, 3,
-         [empty](Montaz& m, PagesDocument&) {
+        {"empty sheet beside empty sides",
+         false,
+         3,
+         [empty](Montaz& m, PagesDocument&)
+         {
              empty(m, 1, 1, true);
              for (int i = 0; i < 2; ++i)
              {
@@ -164,20 +175,29 @@ TEST_F(PreflightChecks, EachSheetProblemGivesItsCodeAndSheets)
              }
          },
          {{8, {3}}}},
-        {"empty position sides", false, 2,
-         [empty](Montaz& m, PagesDocument&) {
+        {"empty position sides",
+         false,
+         2,
+         [empty](Montaz& m, PagesDocument&)
+         {
              empty(m, 2, 0, true);
              empty(m, 1, 1, false);
              empty(m, 2, 1, false);
          },
          {{9, {1, 2}}}},
         {"lost pages", false, 1, [](Montaz& m, PagesDocument&) { m.losspages = 4; }, {{10, {}}}},
-        {"position without back page", false, 1,
-         [](Montaz& m, PagesDocument&) { m.positions[1].pospageback = -1; }, {{11, {}}}},
+        {"position without back page",
+         false,
+         1,
+         [](Montaz& m, PagesDocument&) { m.positions[1].pospageback = -1; },
+         {{11, {}}}},
         // Sheet 1 was filled in an earlier pass (references without the
         // pass flag) and no sheet shows a missing page.
-        {"pages left from an earlier pass", false, 3,
-         [](Montaz& m, PagesDocument&) {
+        {"pages left from an earlier pass",
+         false,
+         3,
+         [](Montaz& m, PagesDocument&)
+         {
              for (PCstrany& entry : m.sheets.GetSheet(1)->entries)
              {
                  entry.frontpagereference &= ~static_cast<int32_t>(PCstrany::FlagBit);
@@ -185,36 +205,57 @@ TEST_F(PreflightChecks, EachSheetProblemGivesItsCodeAndSheets)
              }
          },
          {{12, {}}}},
-        {"gap in n-up numbering", false, 1,
-         [](Montaz& m, PagesDocument&) { m.positions[1].pospageback = 4; }, {{13, {}}}},
-        {"back turned upside down", false, 1,
-         [](Montaz& m, PagesDocument&) { m.positions[0].posrotback180 = true; }, {{97, {}}}},
-        {"one-sided with back turned", false, 1,
-         [](Montaz& m, PagesDocument&) {
+        {"gap in n-up numbering",
+         false,
+         1,
+         [](Montaz& m, PagesDocument&) { m.positions[1].pospageback = 4; },
+         {{13, {}}}},
+        {"back turned upside down",
+         false,
+         1,
+         [](Montaz& m, PagesDocument&) { m.positions[0].posrotback180 = true; },
+         {{97, {}}}},
+        {"one-sided with back turned",
+         false,
+         1,
+         [](Montaz& m, PagesDocument&)
+         {
              m.onesided = true;
              m.positions[0].posrotback180 = true;
          },
          {}},
         // From the end 0 and 3: page 1 from the end is skipped on both
         // passes (code 15, merged) and last page's spread partner is gone.
-        {"booklet gap from the end", true, 1,
-         [](Montaz& m, PagesDocument&) { m.positions[1].pospageback = 3; }, {{15, {}}, {86, {}}}},
+        {"booklet gap from the end",
+         true,
+         1,
+         [](Montaz& m, PagesDocument&) { m.positions[1].pospageback = 3; },
+         {{15, {}}, {86, {}}}},
         // Three pages from the start against one from the end.
-        {"booklet unbalanced", true, 1,
-         [](Montaz& m, PagesDocument&) {
+        {"booklet unbalanced",
+         true,
+         1,
+         [](Montaz& m, PagesDocument&)
+         {
              m.positions[1].pospageback = 2;
              m.positions[1].posbackfromend = false;
          },
          {{16, {}}, {86, {}}}},
         // Sheet 2 holds its first pages but neither page counted from the
         // end.
-        {"booklet end pages missing", true, 2,
-         [empty](Montaz& m, PagesDocument&) {
+        {"booklet end pages missing",
+         true,
+         2,
+         [empty](Montaz& m, PagesDocument&)
+         {
              empty(m, 2, 0, false);
              empty(m, 2, 1, true);
          },
          {{9, {2}}, {4, {}}}},
-        {"booklet fill reused pages", true, 1, [](Montaz& m, PagesDocument&) { m.fillstate = true; },
+        {"booklet fill reused pages",
+         true,
+         1,
+         [](Montaz& m, PagesDocument&) { m.fillstate = true; },
          {{18, {}}}},
     };
     for (const SheetCase& c : cases)
@@ -329,7 +370,8 @@ struct SizeCase
 TEST_F(PreflightChecks, PageSizesAgainstPositions)
 {
     const auto none = [](Montaz&, PagesDocument&) {};
-    const auto stretch = [](Montaz& m, PagesDocument&) {
+    const auto stretch = [](Montaz& m, PagesDocument&)
+    {
         m.scale = true;
         m.scalenpfill = true;
     };
@@ -337,49 +379,95 @@ TEST_F(PreflightChecks, PageSizesAgainstPositions)
     const std::vector<SizeCase> cases = {
         {"same size", 100, 60, none, {}, nullptr},
         {"half a point wider", 100.5, 60, none, {}, nullptr},
-        {"one and a half points wider", 101.5, 60, none, {{1, {1}}},
+        {"one and a half points wider",
+         101.5,
+         60,
+         none,
+         {{1, {1}}},
          "1 pages are larger than their positions."},
-        {"two points narrower", 98, 60, none, {{2, {1}}},
+        {"two points narrower",
+         98,
+         60,
+         none,
+         {{2, {1}}},
          "1 pages are smaller than their positions."},
         {"wider and lower", 104, 50, none, {{1, {1}}, {2, {1}}}, nullptr},
-        {"forced bleed takes the page", 104, 60,
-         [](Montaz& m, PagesDocument&) {
+        {"forced bleed takes the page",
+         104,
+         60,
+         [](Montaz& m, PagesDocument&)
+         {
              m.forcebleed = true;
              m.positions[0].posbleedleft = 2;
              m.positions[0].posbleedright = 2;
          },
-         {}, nullptr},
-        {"bleed without forcing it", 104, 60,
-         [](Montaz& m, PagesDocument&) {
+         {},
+         nullptr},
+        {"bleed without forcing it",
+         104,
+         60,
+         [](Montaz& m, PagesDocument&)
+         {
              m.positions[0].posbleedleft = 2;
              m.positions[0].posbleedright = 2;
          },
-         {{1, {1}}}, nullptr},
+         {{1, {1}}},
+         nullptr},
         // The turn applies to both sides: the back's page 2 is upright too.
-        {"turned position", 60, 100,
-         [](Montaz& m, PagesDocument& d) {
+        {"turned position",
+         60,
+         100,
+         [](Montaz& m, PagesDocument& d)
+         {
              m.positions[0].posrotation = 1;
              *d.groups.FindGroup(0).GetPageAt(2) = MakePage(60, 100);
          },
-         {}, nullptr},
-        {"turned position, back page lying", 60, 100,
-         [](Montaz& m, PagesDocument&) { m.positions[0].posrotation = 1; }, {{1, {1}}, {2, {1}}},
+         {},
          nullptr},
-        {"stretched by 2 %", 102, 60, stretch, {{80, {1}}, {3, {1}}},
+        {"turned position, back page lying",
+         60,
+         100,
+         [](Montaz& m, PagesDocument&) { m.positions[0].posrotation = 1; },
+         {{1, {1}}, {2, {1}}},
+         nullptr},
+        {"stretched by 2 %",
+         102,
+         60,
+         stretch,
+         {{80, {1}}, {3, {1}}},
          "1 pages are scaled with a distorted aspect ratio (up to 2.00 %)."},
-        {"stretched by half a percent", 100.5, 60, stretch, {{79, {1}}, {3, {1}}},
+        {"stretched by half a percent",
+         100.5,
+         60,
+         stretch,
+         {{79, {1}}, {3, {1}}},
          "1 pages are scaled with a distorted aspect ratio (up to 0.50 %)."},
-        {"stretched by two in ten thousand", 100.02, 60, stretch, {{3, {1}}},
+        {"stretched by two in ten thousand",
+         100.02,
+         60,
+         stretch,
+         {{3, {1}}},
          "4 pages are scaled to fit their positions."},
-        {"page of its own fit mode", 80, 60,
-         [](Montaz&, PagesDocument& d) { d.groups.FindGroup(0).GetPageAt(0)->scaleMode = ScaleFit; },
-         {{3, {1}}}, "1 pages are scaled to fit their positions."},
-        {"blank page", 80, 60,
-         [](Montaz&, PagesDocument& d) { d.groups.FindGroup(0).GetPageAt(0)->blank = true; }, {},
+        {"page of its own fit mode",
+         80,
+         60,
+         [](Montaz&, PagesDocument& d)
+         { d.groups.FindGroup(0).GetPageAt(0)->scaleMode = ScaleFit; },
+         {{3, {1}}},
+         "1 pages are scaled to fit their positions."},
+        {"blank page",
+         80,
+         60,
+         [](Montaz&, PagesDocument& d) { d.groups.FindGroup(0).GetPageAt(0)->blank = true; },
+         {},
          nullptr},
         // A reference the page groups do not list is no page.
-        {"reference beyond the pages", 80, 60,
-         [](Montaz& m, PagesDocument&) { m.sheets.SetPage(1, 0, false, 9, 9); }, {}, nullptr},
+        {"reference beyond the pages",
+         80,
+         60,
+         [](Montaz& m, PagesDocument&) { m.sheets.SetPage(1, 0, false, 9, 9); },
+         {},
+         nullptr},
     };
     for (const SizeCase& c : cases)
     {
@@ -440,8 +528,10 @@ struct LayoutCase
 
 TEST_F(PreflightChecks, PageGroupAndLayoutSettings)
 {
-    const auto ownFactor = [](double impositionFactor) {
-        return [impositionFactor](Montaz& m, PagesDocument& d) {
+    const auto ownFactor = [](double impositionFactor)
+    {
+        return [impositionFactor](Montaz& m, PagesDocument& d)
+        {
             m.scale = true;
             m.scaleval = impositionFactor;
             SourcePage& page = *d.groups.FindGroup(0).GetPageAt(1);
@@ -452,44 +542,59 @@ TEST_F(PreflightChecks, PageGroupAndLayoutSettings)
     const std::vector<LayoutCase> cases = {
         {"clean", [](Montaz&, PagesDocument&) {}, {21}, "Pages: 4 "},
         {"two groups",
-         [](Montaz& m, PagesDocument& d) {
+         [](Montaz& m, PagesDocument& d)
+         {
              d.groups.AddGroup(1);
              PageGroup& second = d.groups.FindGroup(1);
              SourcePage page = MakePage(100, 60);
              page.pageNumber = 9;
              second.InsertPage(m.GetPageAssignKey(), page, 0);
          },
-         {21}, "Pages: 5 in 2 groups"},
+         {21},
+         "Pages: 5 in 2 groups"},
         {"page factor as the imposition's", ownFactor(1.5), {21, 27, 28}, nullptr},
         {"page factor against the imposition's", ownFactor(1.2), {20, 21, 27, 28}, nullptr},
         {"repeated page",
          [](Montaz&, PagesDocument& d) { d.groups.FindGroup(0).GetPageAt(2)->repeatCount = 2; },
-         {21, 22, 23}, nullptr},
+         {21, 22, 23},
+         nullptr},
         {"repeated page one-sided",
-         [](Montaz& m, PagesDocument& d) {
+         [](Montaz& m, PagesDocument& d)
+         {
              m.onesided = true;
              d.groups.FindGroup(0).GetPageAt(2)->repeatCount = 2;
          },
-         {21, 22}, nullptr},
-        {"equal positions", [](Montaz& m, PagesDocument&) { m.positions[1].pospagefront = 0; },
-         {21, 31}, nullptr},
+         {21, 22},
+         nullptr},
+        {"equal positions",
+         [](Montaz& m, PagesDocument&) { m.positions[1].pospagefront = 0; },
+         {21, 31},
+         nullptr},
         {"no position with a page",
-         [](Montaz& m, PagesDocument&) {
+         [](Montaz& m, PagesDocument&)
+         {
              m.positions[0].blank = true;
              m.positions[1].blank = true;
          },
-         {21, 33}, nullptr},
+         {21, 33},
+         nullptr},
         // Names differing only in letter case are one file.
         {"duplicate page",
-         [](Montaz&, PagesDocument& d) {
+         [](Montaz&, PagesDocument& d)
+         {
              SourcePage& page = *d.groups.FindGroup(0).GetPageAt(3);
              page.fileName = wxS("/JOBS/A.pdf");
              page.pageNumber = 1;
          },
-         {21, 87}, "1 pages are placed more than once."},
-        {"layout error", [](Montaz& m, PagesDocument&) { m.layouterror = true; }, {21, 40},
+         {21, 87},
+         "1 pages are placed more than once."},
+        {"layout error",
+         [](Montaz& m, PagesDocument&) { m.layouterror = true; },
+         {21, 40},
          nullptr},
-        {"sheet groups in n-up", [](Montaz& m, PagesDocument&) { m.groupssheet = true; }, {21, 39},
+        {"sheet groups in n-up",
+         [](Montaz& m, PagesDocument&) { m.groupssheet = true; },
+         {21, 39},
          nullptr},
     };
     for (const LayoutCase& c : cases)
