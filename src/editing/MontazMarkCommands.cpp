@@ -145,6 +145,22 @@ bool PdfMark(Montaz& m, wxString& undoText)
     return true;
 }
 
+// A PDF file for the selected marks; the buttons that always ask open the
+// dialog even for a mark whose file is there. A refused or cancelled
+// choice changes nothing and is reported so, whatever the button.
+bool LoadPdfFile(Montaz& m, int id, bool alwaysAsk, wxString& undoText, bool& pushUndo)
+{
+    OwningArray<CustomLinked> links;
+    m.GetSelectedMarkLinks(links);
+    if (m.LoadMarkPdf(id, GetText(TXT_MARKSDET_PDFSELECT), alwaysAsk, undoText) == 0)
+    {
+        pushUndo = false;
+        return false;
+    }
+    m.UpdateLinkedMarks(links);
+    return true;
+}
+
 bool NaturalSize(Montaz& m)
 {
     CustomMark* mark = m.marks.GetSelectedMark();
@@ -244,6 +260,13 @@ bool ExecuteMarkCommand(Montaz& m, int id, bool value, wxString& undoText, bool&
         return ResetSubkind(m, id, value, undoText);
     case 6725:
         return PdfMark(m, undoText);
+    case 6716:
+    case 6717:
+    case 6718:
+        return LoadPdfFile(m, id, true, undoText, pushUndo);
+    case 6880:
+    case 6883:
+        return LoadPdfFile(m, id, false, undoText, pushUndo);
     case 6746:
         return NaturalSize(m);
     case 6936:

@@ -293,4 +293,42 @@ TEST_F(MarkPdf, ChoosingWithoutAPageOrWithAUsableOneAsksNothing)
     EXPECT_EQ(page.GetFilePath(), rec.chosen);
 }
 
+// The load buttons reach the choice through the imposition's commands and
+// report a change only when a file was loaded.
+TEST_F(MarkPdf, LoadButtonsReportOnlyRealChanges)
+{
+    struct Case
+    {
+        int id;
+        bool fileExists;
+        int dialogCode;
+        bool changed;
+        size_t dialogs;
+    };
+    const Case cases[] = {
+        {6716, true, MarkFileDialogOk, true, 1},
+        {6717, true, 5101, false, 1},
+        {6718, false, MarkFileDialogOk, true, 1},
+        {6880, false, 5101, false, 1},
+        {6883, false, MarkFileDialogOk, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        m.marks.GetCustomMarks().Clear(nullptr);
+        rec.dialogs.clear();
+        rec.dialogCode = c.dialogCode;
+        const wxString start = c.fileExists ? old : folder.File(wxS("gone.pdf"));
+        AddPdfMark(start);
+        wxString undo;
+        bool pushUndo = true;
+
+        EXPECT_EQ(m.ExecuteCommand(c.id, true, undo, pushUndo), c.changed);
+
+        EXPECT_EQ(pushUndo, c.changed);
+        EXPECT_EQ(rec.dialogs.size(), c.dialogs);
+        EXPECT_EQ(Mark(0).GetPdfPage().GetFilePath(), c.changed ? rec.chosen : start);
+    }
+}
+
 } // namespace
