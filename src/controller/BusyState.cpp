@@ -33,7 +33,13 @@ BusyState::BusyState(PendingEvt& pendingList, PendingEvt& notificationList)
 
 void BusyState::SetServices(const BusyServices& newServices) { services = newServices; }
 
-void BusyState::SetMainWindow(BusyWindow* newWindow) { window = newWindow; }
+void BusyState::SetMainWindow(BusyWindow* newWindow)
+{
+    window = newWindow;
+    std::lock_guard<std::mutex> guard(lock);
+    windowalive = newWindow != nullptr;
+    released.notify_all();
+}
 
 bool BusyState::OnGuiThread() const { return Ask(services.isGuiThread, wxIsMainThread()); }
 
@@ -86,6 +92,21 @@ void BusyState::HoldBusyForUnload()
     }
     busyheld = true;
     heldforunload = true;
+}
+
+void BusyState::WaitForGuiToClose()
+{
+    HoldBusyForUnload();
+    if (services.waitForGuiWait)
+        services.waitForGuiWait();
+    std::unique_lock<std::mutex> guard(lock);
+    if (!windowalive)
+        return;
+    guard.unlock();
+    if (services.postThreadEvent)
+        services.postThreadEvent(CloseMainWindowEventId, 0, 0, wxString());
+    guard.lock();
+    released.wait(guard, [this] { return !windowalive; });
 }
 
 size_t BusyState::GetBusyDepth() const
@@ -183,6 +204,7 @@ void BusyState::ScheduleEventDelivery()
 {
     if (!window)
         return;
+    window->UpdateOnActivation();
     if (!window->RunsBusyLoop() && !window->HasWaitDialog() && !window->IsDeliveryTimerRunning())
         window->StartDeliveryTimer(50);
 }
@@ -250,6 +272,15 @@ void BusyState::DropPendingPreviewErrors()
     const wxString text = GetTextForKey("MSG/PREVIEWERROR");
     pending.RemoveMessages(text);
     notifications.RemoveMessages(text);
+}
+
+void BusyState::ShowSelectColoursDialog()
+{
+    if (!BeginBusy(1))
+        return;
+    if (services.showSelectColours)
+        services.showSelectColours();
+    EndBusy();
 }
 
 bool BusyState::RequestProgressDialog()

@@ -39,6 +39,9 @@ public:
     // answer (1 OK, 32 skip the rest). buttons: 1 OK, 33 OK and skip.
     virtual int ShowMessage(const wxString& title, const wxString& text, int buttons) = 0;
     virtual void Close() = 0;
+    // Brings the window's state up to date when the application becomes
+    // active.
+    virtual void UpdateOnActivation() = 0;
     // The progress dialog with its window disabler; the window counts the
     // open dialogs and re-arms its wait dialog when the last one closes.
     virtual void OpenProgressDialog() = 0;
@@ -64,6 +67,9 @@ struct BusyServices
     std::function<bool()> isExportStopped;         // false
     std::function<void()> stopExport;              // nothing
     std::function<bool()> isJobReportOpen;         // false
+    // Returns once no GUI-thread wait for the engine is running.
+    std::function<void()> waitForGuiWait;          // nothing
+    std::function<void()> showSelectColours;       // nothing
     // A thread event to the application: id, integer, extra number, text.
     std::function<void(int, int, int, const wxString&)> postThreadEvent;
 };
@@ -77,6 +83,7 @@ public:
     static constexpr int32_t ProgressOpenEventId = 2244;
     static constexpr int32_t ProgressCloseEventId = 2256;
     static constexpr int32_t RaiseMainWindowEventId = 2215;
+    static constexpr int32_t CloseMainWindowEventId = 2203;
     static constexpr int CanvasWindowId = 7359;
 
     // The lists default to the application's two lists.
@@ -86,7 +93,8 @@ public:
     BusyState& operator=(const BusyState&) = delete;
 
     void SetServices(const BusyServices& services);
-    // null: no main window.
+    // GUI thread. null: no main window (also when it is destroyed, which
+    // wakes WaitForGuiToClose).
     void SetMainWindow(BusyWindow* window);
 
     // Any thread. False: another action runs and this one must not start.
@@ -98,6 +106,10 @@ public:
     // At unload: waits until no action runs and keeps the busy lock for
     // good, so that no action starts while the windows close.
     void HoldBusyForUnload();
+    // The host thread at unload: holds the busy lock, lets a running
+    // engine wait end, then asks the main window to close and waits until
+    // it is gone.
+    void WaitForGuiToClose();
 
     // GUI thread only from here on, unless said otherwise.
     void PostToMainWindow(const Eventy& record);
@@ -108,6 +120,7 @@ public:
     void ShowPendingMessages();
     void ShowForwardedMessage(const wxString& text, bool warning, bool info, bool closeAfter);
     void DropPendingPreviewErrors();
+    void ShowSelectColoursDialog();
     void SetRedrawAfterNotification() { redrawafternotice = true; }
     bool IsShowingMessages() const { return showingmessages; }
     bool IsMessageBoxOpen() const { return messageboxopen; }
@@ -154,6 +167,8 @@ private:
     PendingEvt& notifications;
     BusyServices services;
     BusyWindow* window = nullptr;
+    // Whether a main window exists, for threads that must not touch it.
+    bool windowalive = false;
 
     mutable std::mutex lock;
     std::condition_variable released;

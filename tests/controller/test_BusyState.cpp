@@ -39,6 +39,7 @@ public:
         return answer;
     }
     void Close() override { ++closes; }
+    void UpdateOnActivation() override { ++activations; }
     void OpenProgressDialog() override
     {
         dialog = true;
@@ -65,6 +66,7 @@ public:
     int redraws = 0;
     int light = 0;
     int closes = 0;
+    int activations = 0;
     bool dialog = false;
     int opened = 0;
     int closed = 0;
@@ -208,6 +210,36 @@ TEST_F(BusyStateTest, TheUnloadHoldRefusesEveryNewActionForGood)
     state.EndBusy();
     EXPECT_FALSE(state.BeginBusy(0));
     EXPECT_EQ(state.GetBusyDepth(), 0u);
+}
+
+TEST_F(BusyStateTest, AtUnloadTheHostClosesTheMainWindowAndWaitsForIt)
+{
+    size_t depthInDialog = 0;
+    services.showSelectColours = [&] { depthInDialog = state.GetBusyDepth(); };
+    bool guiWaitEnded = false;
+    services.waitForGuiWait = [&] { guiWaitEnded = true; };
+    state.SetServices(services);
+    state.ShowSelectColoursDialog();
+    EXPECT_EQ(depthInDialog, 1u);
+
+    std::thread host([&] { state.WaitForGuiToClose(); });
+    posted.WaitFor(BusyState::CloseMainWindowEventId);
+    state.SetMainWindow(nullptr); // the main window is destroyed
+    host.join();
+    EXPECT_TRUE(guiWaitEnded);
+
+    // No action starts any more, not even the colour dialog.
+    depthInDialog = 0;
+    state.ShowSelectColoursDialog();
+    EXPECT_EQ(depthInDialog, 0u);
+    EXPECT_FALSE(state.BeginBusy(1));
+}
+
+TEST_F(BusyStateTest, ActivationSchedulesTheDelivery)
+{
+    state.ScheduleEventDelivery();
+    EXPECT_EQ(window.activations, 1);
+    EXPECT_EQ(window.timers, std::vector<int>{50});
 }
 
 TEST_F(BusyStateTest, ProgressShareAndGauge)
