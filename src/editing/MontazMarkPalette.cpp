@@ -81,7 +81,8 @@ void ReadField(const Montaz& m, int id, MarkPaletteState::Field& field)
 
 bool Montaz::IsMarkShownOnSheet(const CustomMark& mark, int sheet) const
 {
-    const auto shownOn = [&](bool back) {
+    const auto shownOn = [&](bool back)
+    {
         const uint32_t mask = static_cast<uint32_t>(GetSheetSideFlags(*this, sheet, back));
         return mark.IsShownOnSheet(mask, sheet, IsGroupsSheet(), sheets);
     };
@@ -127,7 +128,8 @@ void Montaz::UpdateMarkPaletteState(MarkPaletteState& p)
             break;
         }
     bool changed = p.pdfToggle != toggleBefore;
-    const auto show = [&changed](bool& shown, bool wanted) {
+    const auto show = [&changed](bool& shown, bool wanted)
+    {
         changed = changed || shown != wanted;
         shown = wanted;
     };

@@ -49,8 +49,8 @@ bool LoadPdfPage(Montaz& m, CPdfPage& page, const wxString& path)
     if (s.loadPdfPage)
         return s.loadPdfPage(m.document, page, path);
     PdfSoubory ownTable;
-    PdfSoubory* table = m.document && m.document->GetPdfSoubory() ? m.document->GetPdfSoubory()
-                                                                   : &ownTable;
+    PdfSoubory* table =
+        m.document && m.document->GetPdfSoubory() ? m.document->GetPdfSoubory() : &ownTable;
     page.SetFilePath(path);
     const int32_t requestor = m.document ? m.document->GetRequestorId() : 0;
     QueueReadPdfPageInfo(requestor, path, page, *table, m.marks.units);

@@ -59,8 +59,14 @@ bool LoadPage(DataProstredi*, CPdfPage& page, const wxString& path)
     return true;
 }
 
-void CollectColours(DataProstredi*) { ++rec.colourCollections; }
-void UpdateFileList(Montaz*) { ++rec.fileListUpdates; }
+void CollectColours(DataProstredi*)
+{
+    ++rec.colourCollections;
+}
+void UpdateFileList(Montaz*)
+{
+    ++rec.fileListUpdates;
+}
 
 class MarkPdf : public ::testing::Test
 {
@@ -83,7 +89,8 @@ protected:
         markServices.updateMarkFileList = &UpdateFileList;
         SetCustomMarkServices(markServices);
         SourceCheckEngineHooks hooks;
-        hooks.beginBusy = [](bool) {
+        hooks.beginBusy = [](bool)
+        {
             ++rec.busyBegun;
             return rec.busyGranted;
         };
@@ -306,10 +313,8 @@ TEST_F(MarkPdf, LoadButtonsReportOnlyRealChanges)
         size_t dialogs;
     };
     const Case cases[] = {
-        {6716, true, MarkFileDialogOk, true, 1},
-        {6717, true, 5101, false, 1},
-        {6718, false, MarkFileDialogOk, true, 1},
-        {6880, false, 5101, false, 1},
+        {6716, true, MarkFileDialogOk, true, 1},  {6717, true, 5101, false, 1},
+        {6718, false, MarkFileDialogOk, true, 1}, {6880, false, 5101, false, 1},
         {6883, false, MarkFileDialogOk, true, 1},
     };
     for (const Case& c : cases)
