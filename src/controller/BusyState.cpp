@@ -117,8 +117,8 @@ size_t BusyState::GetBusyDepth() const
 
 bool BusyState::IsBusy() const
 {
-    if (window)
-        return window->HasWaitDialog();
+    if (window && window->HasWaitDialog())
+        return true;
     return GetBusyDepth() > 0;
 }
 

@@ -165,6 +165,7 @@ TEST_F(BusyStateTest, ASecondThreadJoinsARunningActionAndTheLastEndFreesTheLock)
     // Another action begun while one runs is counted on the same stack.
     EXPECT_TRUE(state.BeginBusy(1));
     EXPECT_EQ(state.GetBusyDepth(), 2u);
+    EXPECT_TRUE(state.IsBusy()); // no wait dialog, but actions run
     EXPECT_TRUE(state.IsInteractionBlocked());
 
     // The worker that took the lock ends first; the GUI thread ends the
@@ -173,6 +174,7 @@ TEST_F(BusyStateTest, ASecondThreadJoinsARunningActionAndTheLastEndFreesTheLock)
     EXPECT_EQ(state.GetBusyDepth(), 1u);
     state.EndBusy();
     EXPECT_EQ(state.GetBusyDepth(), 0u);
+    EXPECT_FALSE(state.IsBusy());
 
     bool third = false;
     OnOtherThread(
