@@ -128,6 +128,11 @@ public:
     void CancelPreviewRequestsOf(int32_t windowId);
     void CancelAllPreviewRequests();
     void CancelCanvasPreviewRequests(uint8_t viewByte);
+    // The queued preview renders that match; the cache's own cancels.
+    size_t CancelPreviewRequestsWhere(const std::function<bool(const CommandData& record)>& match)
+    {
+        return CancelPreviews(match);
+    }
 
     // Releases the sender that waits for this command (by its wait ticket).
     void WakeWaitingSender(const CommandData& command);
