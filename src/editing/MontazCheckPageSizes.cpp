@@ -70,7 +70,8 @@ void CheckPagePosition(const Montaz& m, PageSizeTally& tally, int reference, boo
 
     const bool stretched =
         pageMode == ScaleStretch || (pageMode == ScaleByImposition && impositionMode == 4);
-    if (stretched && w > 0 && position.poswidth > 0 && !page.blank)
+    // A page or position without an extent has no aspect ratio to distort.
+    if (stretched && w > 0 && h > 0 && position.poswidth > 0 && position.posheight > 0 && !page.blank)
     {
         double r = (w / position.poswidth) / (h / position.posheight);
         if (r < 1.0)

@@ -448,6 +448,8 @@ TEST_F(PreflightChecks, PageSizesAgainstPositions)
          stretch,
          {{3, {1}}},
          "4 pages are scaled to fit their positions."},
+        // No height: no aspect ratio, never an infinite distortion.
+        {"stretched page without a height", 100, 0, stretch, {{3, {1}}}, nullptr},
         {"page of its own fit mode",
          80,
          60,
