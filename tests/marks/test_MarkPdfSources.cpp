@@ -265,7 +265,9 @@ TEST_F(MarkPdfSourcesTest, RelinkingEndsOnCancelAndNeverTakesAMissingFileAsFound
         EXPECT_EQ(missing, first.pdfPage.GetFilePath());
         EXPECT_EQ(c.wentOn, fresh.FindFile(present) >= 0);
         if (c.answer == MissingFileAnswer::Other)
+        {
             EXPECT_FALSE(first.pdfPage.available);
+        }
     }
 }
 
