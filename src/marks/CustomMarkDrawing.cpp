@@ -492,6 +492,28 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
             // A mark of the other layer is not drawn, but where it stands is
             // still kept (output never walks it).
             const bool store = true;
+            // What a PDF page shown by a side mark or a strip is drawn with.
+            const auto pdfPageOf = [&](CustomMark& shown)
+            {
+                PdfPageDraw page;
+                page.requester = requester;
+                page.montaz = montaz;
+                page.dc = dc;
+                page.window = drawwindow;
+                page.view = view;
+                page.page = &shown.GetPdfPage();
+                page.rect = rect;
+                page.output = output;
+                page.back = back;
+                page.sheetWidth = sheetWidth;
+                page.oneSided = oneSided;
+                page.turn = output ? CustomMark::RotationFree : step;
+                page.mirror = shown.turnOnBack;
+                page.frame = frame;
+                page.angle = angle;
+                page.layer = shown.GetName();
+                return page;
+            };
             switch (mark.kind)
             {
             case CustomMark::KindRectangle:
@@ -525,26 +547,10 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
                     break;
                 if (mark.subkind == CustomMark::SubkindPdf)
                 {
-                    PdfPageDraw page;
-                    page.requester = requester;
-                    page.montaz = montaz;
-                    page.dc = dc;
-                    page.window = drawwindow;
-                    page.view = view;
-                    page.page = &mark.GetPdfPage();
-                    page.rect = rect;
-                    page.output = output;
-                    page.back = back;
-                    page.sheetWidth = sheetWidth;
-                    page.oneSided = oneSided;
-                    page.turn = output ? CustomMark::RotationFree : step;
+                    PdfPageDraw page = pdfPageOf(mark);
                     page.backMirror = mark.mirrorOnBack;
-                    page.mirror = mark.turnOnBack;
-                    page.frame = frame;
-                    page.angle = angle;
                     page.inheritedTurn = place.inheritedTurn;
                     page.positionTurn = place.positionTurn;
-                    page.layer = mark.GetName();
                     DrawPdfPage(page);
                 }
                 else
@@ -585,24 +591,7 @@ void Krizky::DrawCustomMarks(int32_t requester, wxDC* dc, const MontazView* view
                 {
                     if (!draw)
                         break;
-                    PdfPageDraw page;
-                    page.requester = requester;
-                    page.montaz = montaz;
-                    page.dc = dc;
-                    page.window = drawwindow;
-                    page.view = view;
-                    page.page = &mark.GetPdfPage();
-                    page.rect = rect;
-                    page.output = output;
-                    page.back = back;
-                    page.sheetWidth = sheetWidth;
-                    page.oneSided = oneSided;
-                    page.turn = output ? CustomMark::RotationFree : step;
-                    page.mirror = mark.turnOnBack;
-                    page.frame = frame;
-                    page.angle = angle;
-                    page.layer = mark.GetName();
-                    DrawPdfPage(page);
+                    DrawPdfPage(pdfPageOf(mark));
                 }
                 else
                     DrawColourStrip(*this, context, *montaz, mark, place, draw, rect);
