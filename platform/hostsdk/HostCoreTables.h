@@ -35,6 +35,7 @@ using ActionProc = void (*)(void* clientData);    // menu and button actions, id
 using EnableProc = bool (*)(void* clientData);    // menu and button enabling
 using NotifyProc = void (*)(void* object, void* clientData); // notifications
 using ViewEnumProc = bool (*)(struct ViewRec* view, void* clientData); // true: go on
+using FileOpenProc = bool (*)(const char* path, void* clientData);      // true: taken
 
 // Views and interface objects of the viewer.
 struct ViewRec;
@@ -217,6 +218,14 @@ struct AcroViewTable {
     // Alerts: a plain note, and a titled alert with an icon type.
     void (*alertNote)(const char* message);
     int32_t (*alert)(int32_t iconType, const char* title, const char* message);
+
+    // Files that are not PDF: a plug-in takes over opening those with its
+    // extension (given without the dot, compared without regard to case).
+    // The callback is a FileOpenProc; it answers true when it took the file.
+    void (*registerFileHandler)(const char* extension, Callback callback, void* clientData);
+    // Ends the application once the running idle call returns; status is
+    // what the viewer's process reports on exit.
+    void (*quitApp)(int32_t status);
 };
 
 // Required at load, never called.

@@ -4,6 +4,7 @@
 #include "PluginModule.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -98,6 +99,12 @@ struct IdleEntry {
     uint32_t period = 0;
 };
 
+struct FileHandlerEntry {
+    std::string extension; // lower case, without the dot
+    Callback callback = nullptr;
+    void* clientData = nullptr;
+};
+
 struct NotificationEntry {
     int32_t notification = 0;
     Callback callback = nullptr;
@@ -162,6 +169,9 @@ struct Viewer::State {
     ViewRec* activeView = nullptr;
     uintptr_t nextWindowHandle = 0x1000;
     std::vector<AlertInfo> alerts;
+    std::vector<FileHandlerEntry> fileHandlers;
+    bool quitRequested = false;
+    int32_t exitStatus = 0;
     Viewer::DocumentModel model;
 
     SetupRecord setupRecord;
@@ -419,6 +429,12 @@ void ReleaseMenuItem(MenuItem)
 void ExecuteMenuItem(MenuItem item)
 {
     EnterOperation("AcroView.executeMenuItem", item->name);
+    // The viewer's own exit item ends the application after the idle call.
+    if (item->name == "Quit" && !item->execute)
+    {
+        S().quitRequested = true;
+        return;
+    }
     if (item->enabled && !reinterpret_cast<EnableProc>(ProcOf(item->enabled))(item->enabledData))
         return;
     if (item->execute)
@@ -643,6 +659,33 @@ int32_t Alert(int32_t iconType, const char* title, const char* message)
     return 1;
 }
 
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void RegisterFileHandler(const char* extension, Callback callback, void* clientData)
+{
+    EnterOperation("AcroView.registerFileHandler", extension ? extension : "");
+    if (!extension || !*extension || !callback)
+        throw HostError(ErrPdfBadParameter, "A file handler needs an extension and a callback.");
+    const std::string key = LowerCase(extension);
+    auto& handlers = S().fileHandlers;
+    handlers.erase(std::remove_if(handlers.begin(), handlers.end(),
+                                  [&](const FileHandlerEntry& e) { return e.extension == key; }),
+                   handlers.end());
+    handlers.push_back(FileHandlerEntry{key, callback, clientData});
+}
+
+void QuitApp(int32_t status)
+{
+    EnterOperation("AcroView.quitApp", std::to_string(status));
+    S().exitStatus = status;
+    S().quitRequested = true;
+}
+
 void FillTables(Viewer::State& s)
 {
     s.core = CoreTable{&NewAtom, &AtomName, &GetTable, &NewCallback, &DestroyCallback, &GetConfig};
@@ -662,7 +705,8 @@ void FillTables(Viewer::State& s)
                            &OpenViewOfDocument, &ViewGoToPage,      &ViewWindow,
                            &WindowTitle,        &WindowGetFrame,    &WindowSetFrame,
                            &WindowBringToFront, &WindowActivate,    &WindowHandle,
-                           &AlertNote,          &Alert};
+                           &AlertNote,          &Alert,
+                           &RegisterFileHandler, &QuitApp};
     for (const auto& row : StandardTables)
         s.tables[row[0]].version = ParseVersion(row[1]);
     s.tables["Core"].table = &s.core;
@@ -958,6 +1002,36 @@ void Viewer::Notify(int32_t notification, void* object)
     for (const NotificationEntry& entry : list)
         if (entry.notification == notification)
             reinterpret_cast<NotifyProc>(ProcOf(entry.callback))(object, entry.clientData);
+}
+
+Viewer::FileOpening Viewer::OpenFile(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    {
+        const std::string extension = LowerCase(path.substr(dot + 1));
+        // A copy: the handler may register others while it runs.
+        const std::vector<FileHandlerEntry> handlers = state->fileHandlers;
+        for (const FileHandlerEntry& entry : handlers)
+            if (entry.extension == extension)
+            {
+                LogCall("handing " + path + " to its file handler");
+                const bool taken = reinterpret_cast<FileOpenProc>(ProcOf(entry.callback))(path.c_str(), entry.clientData);
+                return taken ? FileOpening::Handled : FileOpening::Refused;
+            }
+    }
+    return OpenView(path) ? FileOpening::Viewed : FileOpening::Refused;
+}
+
+bool Viewer::QuitRequested() const
+{
+    return state->quitRequested;
+}
+
+int32_t Viewer::ExitStatus() const
+{
+    return state->exitStatus;
 }
 
 View Viewer::OpenView(const std::string& path)

@@ -113,6 +113,13 @@ public:
     void Notify(int32_t notification, void* object);
     // Opens a view of a PDF file; it becomes the active view.
     hostsdk::View OpenView(const std::string& path);
+    // Opens a file from the command line: a file whose extension a plug-in
+    // registered goes to that plug-in's handler, any other file into a view.
+    enum class FileOpening { Viewed, Handled, Refused };
+    FileOpening OpenFile(const std::string& path);
+    // Set by the viewer's exit item or a plug-in's quit request.
+    bool QuitRequested() const;
+    int32_t ExitStatus() const;
     void CloseView(hostsdk::View view);
     void SetViewModified(hostsdk::View view, bool modified);
     void ActivateView(hostsdk::View view);

@@ -2,10 +2,16 @@
 // menu items by name and runs the idle loop, then unloads the plug-in.
 //
 //   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
-//             [--run MS] [--log] [FILE.pdf]...
+//             [--run MS] [--log] [FILE]...
 //
-// Exit status: 0 when the plug-in loaded and unloaded, 2 when it refused to
-// load, 1 for a usage error.
+// A PDF file opens in a view; a file whose kind a plug-in registered goes to
+// that plug-in, and the viewer then runs until the plug-in asks it to quit
+// (--run MS caps the wait).
+//
+// Exit status: the status the plug-in quit with (0 when it did not set one)
+// once the plug-in loaded and unloaded; 2 when it refused to load, 1 for a
+// usage error or a file that could not be opened, 3 when the wait for a
+// handed-over file ran out.
 
 #include "ViewerHost.h"
 
@@ -46,7 +52,7 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr, "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]... [--run MS] "
-                                 "[--log] [FILE.pdf]...\n", argv[0]);
+                                 "[--log] [FILE]...\n", argv[0]);
             return 1;
         }
     }
@@ -75,14 +81,40 @@ int main(int argc, char** argv)
     }
     else
     {
+        bool handedOver = false;
         for (const std::string& file : files)
-            if (!viewer.OpenView(file))
+            switch (viewer.OpenFile(file))
+            {
+            case vlxviewer::Viewer::FileOpening::Viewed:
+                break;
+            case vlxviewer::Viewer::FileOpening::Handled:
+                handedOver = true;
+                break;
+            case vlxviewer::Viewer::FileOpening::Refused:
                 std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
+                status = 1;
+                break;
+            }
         for (const std::string& item : choose)
             if (!viewer.ChooseMenuItem(item))
                 std::fprintf(stderr, "%s: no menu item %s\n", argv[0], item.c_str());
-        viewer.RunIdleUntil([] { return false; }, runMs);
+        const auto quit = [&viewer] { return viewer.QuitRequested(); };
+        if (handedOver)
+        {
+            // The plug-in works through the idle procedure and asks to quit
+            // when the file is done.
+            constexpr int64_t NoCap = int64_t(1) << 40;
+            if (!viewer.RunIdleUntil(quit, runMs > 0 ? runMs : NoCap))
+            {
+                std::fprintf(stderr, "%s: the plug-in did not finish within %ld ms\n", argv[0], runMs);
+                status = 3;
+            }
+        }
+        else
+            viewer.RunIdleUntil(quit, runMs);
         viewer.Unload();
+        if (status == 0 && viewer.QuitRequested())
+            status = viewer.ExitStatus();
     }
     for (const vlxviewer::AlertInfo& alert : viewer.Alerts())
         std::printf("alert: %s\n", alert.message.c_str());
