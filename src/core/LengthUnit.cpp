@@ -157,33 +157,47 @@ bool IsLessOrEqualInUnit(const double& a, const double& b, int unit)
     return b + GetOverlapTolerance(unit) > a;
 }
 
+namespace
+{
+// The length in points times 65536, not yet rounded.
+double ScaledPoints(double value, int unit)
+{
+    if (unit == UnitPoint)
+        return value * 65536.0;
+    double millimetres = value;
+    if (unit == UnitCentimetre)
+        millimetres = value * 10.0;
+    else if (unit == UnitInchShort || unit == UnitInch)
+        millimetres = value * 25.4;
+    else if (unit == UnitPointB)
+        millimetres = value * PointInMillimetres;
+    return millimetres / PointInMillimetres * 65536.0;
+}
+} // namespace
+
+bool ToFixedPointsChecked(double value, int unit, int32_t& fixed)
+{
+    // Rounded to the nearest, halves away from zero, so that a negative
+    // length is the mirror image of its positive one.
+    const double rounded = std::round(ScaledPoints(value, unit));
+    // NaN fails both comparisons.
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        return false;
+    fixed = static_cast<int32_t>(rounded);
+    return true;
+}
+
 int32_t ToFixedPoints(double value, int unit)
 {
-    double fixed;
-    if (unit == UnitPoint)
-    {
-        fixed = value * 65536.0 + 0.5;
-    }
-    else
-    {
-        double millimetres = value;
-        if (unit == UnitCentimetre)
-            millimetres = value * 10.0;
-        else if (unit == UnitInchShort || unit == UnitInch)
-            millimetres = value * 25.4;
-        else if (unit == UnitPointB)
-            millimetres = value * PointInMillimetres;
-        fixed = millimetres / PointInMillimetres * 65536.0 + 0.5;
-    }
+    int32_t fixed = 0;
+    if (ToFixedPointsChecked(value, unit, fixed))
+        return fixed;
     // Converting an out-of-range double to an integer is undefined; a length
     // that large is clamped to the nearest representable one instead.
-    if (std::isnan(fixed))
+    const double scaled = ScaledPoints(value, unit);
+    if (std::isnan(scaled))
         return 0;
-    if (fixed >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (fixed <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(fixed);
+    return scaled > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
 }
 
 const wxString& GetUnitSuffix(int unit)

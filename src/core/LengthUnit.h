@@ -47,9 +47,13 @@ bool IsGreaterOrEqualInUnit(const double& a, const double& b, int unit);
 bool IsLessOrEqualInUnit(const double& a, const double& b, int unit);
 
 // The length as a signed 16.16 fixed-point number of points, as the host's
-// page interfaces take it: value in points × 65536 + 0.5, truncated towards
-// zero. Lengths beyond the 32-bit range saturate; NaN gives 0.
+// page interfaces take it: value in points × 65536, rounded to the nearest
+// with halves away from zero. Lengths beyond the 32-bit range (about
+// ±32768 points) saturate; NaN gives 0.
 int32_t ToFixedPoints(double value, int unit);
+// The same conversion, false (and fixed untouched) for a length beyond the
+// 32-bit range or NaN: for callers that must not draw a clamped length.
+bool ToFixedPointsChecked(double value, int unit, int32_t& fixed);
 
 // The suffix shown after a number of the unit (" mm", " inch", ...), with its
 // blank replaced by the chosen unit separator once ApplyUnitSeparator has

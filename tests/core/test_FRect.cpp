@@ -362,9 +362,10 @@ TEST(FRect, FixedPointBoxesReadAndWriteBottomUp)
     EXPECT_EQ(out.right, 40 * 65536);
     EXPECT_EQ(out.bottom, 140 * 65536);
 
-    // A negative coordinate comes out one fixed step towards zero at most.
+    // A negative coordinate rounds to the nearest fixed step, the mirror
+    // image of its positive one (-1.7 pt is -111411.2 steps).
     FRect(-1.7, 0, 1, 1).ToFixedRect(out, UnitPoint);
-    EXPECT_EQ(out.left, -111410);
+    EXPECT_EQ(out.left, -111411);
 
     // Huge sizes saturate instead of wrapping round.
     FRect(30000, 0, 30000, 1).ToFixedRect(out, UnitPoint);

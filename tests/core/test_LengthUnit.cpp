@@ -108,7 +108,7 @@ TEST(LengthUnit, OrderingUsesOverlapTolerance)
     }
 }
 
-TEST(LengthUnit, FixedPointsRoundTowardsPositiveInfinity)
+TEST(LengthUnit, FixedPointsRoundToNearestSymmetrically)
 {
     struct Case
     {
@@ -119,7 +119,13 @@ TEST(LengthUnit, FixedPointsRoundTowardsPositiveInfinity)
     const Case cases[] = {
         {1, UnitPoint, 65536},
         {10, UnitMillimetre, 1857713},
-        {-1.7, UnitPoint, -111410},
+        // -1.7 pt is -111411.2 units: the nearest is -111411, the mirror of
+        // +1.7 pt; adding 0.5 and truncating gave -111410.
+        {-1.7, UnitPoint, -111411},
+        {1.7, UnitPoint, 111411},
+        // Exactly half a unit: away from zero on both sides.
+        {2.5 / 65536, UnitPoint, 3},
+        {-2.5 / 65536, UnitPoint, -3},
         {1, UnitPointB, 65536},
         {1, UnitInch, 4718592},
         {1, UnitCentimetre, 1857713},
@@ -134,6 +140,35 @@ TEST(LengthUnit, FixedPointsRoundTowardsPositiveInfinity)
     {
         SCOPED_TRACE(testing::Message() << c.value << " in unit " << c.unit);
         EXPECT_EQ(c.expected, ToFixedPoints(c.value, c.unit));
+    }
+}
+
+TEST(LengthUnit, CheckedFixedPointsRefuseWhatSixteenDotSixteenCannotHold)
+{
+    struct Case
+    {
+        double value;
+        int unit;
+        bool fits;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        // 32767 pt is 2147418112 units; 32768 pt would be 2^31.
+        {32767, UnitPoint, true, 2147418112},
+        {32768, UnitPoint, false, 0},
+        {-32768, UnitPoint, true, std::numeric_limits<int32_t>::min()},
+        {-32769, UnitPoint, false, 0},
+        // 11.56 m of sheet: 32768.5 pt.
+        {11560, UnitMillimetre, false, 0},
+        {std::numeric_limits<double>::quiet_NaN(), UnitPoint, false, 0},
+        {std::numeric_limits<double>::infinity(), UnitPoint, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value << " in unit " << c.unit);
+        int32_t fixed = 12345;
+        EXPECT_EQ(c.fits, ToFixedPointsChecked(c.value, c.unit, fixed));
+        EXPECT_EQ(c.fits ? c.expected : 12345, fixed);
     }
 }
 
