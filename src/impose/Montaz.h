@@ -967,6 +967,14 @@ public:
     // impositions of a job sharing pages, folding and duplicate pages.
     void CheckPagesAndLayout(ErrorMessages& list, PageGroups& groups,
                              const std::atomic<bool>* cancel) const;
+    // The sheet against the area the layout needs, margins, bleeds, the
+    // non-printable area, work-and-turn symmetry, the plate, thickness
+    // correction, automatic positions with scaling and overlapping free
+    // positions.
+    void CheckSheetGeometry(ErrorMessages& list) const;
+    // The custom marks: variable data, numbering, visibility, barcodes.
+    // Not const: validating a barcode caches its symbol. Always false.
+    bool CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel);
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the
