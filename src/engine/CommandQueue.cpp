@@ -1,5 +1,6 @@
 #include "CommandQueue.h"
 
+#include "ExportQueueServices.h"
 #include "FileType.h"
 #include "prewBMP.h"
 
@@ -34,6 +35,7 @@ void InstallEngineQueue(CommandQueue& queue)
 {
     installedQueue.store(&queue);
     SetCommandQueue(&queue);
+    InstallExportQueueServices();
 }
 
 CommandQueue::~CommandQueue()
@@ -297,20 +299,48 @@ void CommandQueue::AddStoppedExport(int32_t requestor)
 
 void CommandQueue::StopExport(bool queueCleanup, int32_t requestor)
 {
+    {
+        // Stopped before and not started again: the clean-up is queued
+        // already, a second one would run against the next export.
+        std::lock_guard<std::mutex> lock(stopMutex);
+        auto& first = stoppedExports[0];
+        if (std::find(first.begin(), first.end(), requestor) != first.end())
+            queueCleanup = false;
+    }
     AddStoppedExport(requestor);
-    std::vector<Taken> removed = RemoveIf(
-        [requestor](int32_t code, const CommandData& record)
-        { return record.requestor == requestor && code >= CmdStartExport && code <= CmdDrawMark; });
+    std::vector<Taken> removed;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex);
+        // The clean-up takes the place of the removed commands: just before
+        // the command that followed the last of them.
+        auto anchor = nodes.end();
+        for (auto it = nodes.begin(); it != nodes.end();)
+        {
+            const CommandData* record = it->record.get();
+            const bool exportStep =
+                (it->code >= CmdStartExport && it->code <= CmdDrawMark) || it->code == CmdReadPageColours;
+            if (record && record->requestor == requestor && exportStep)
+            {
+                removed.push_back(Taken{it->code, std::move(it->record)});
+                it = nodes.erase(it);
+                anchor = it;
+            }
+            else
+                ++it;
+        }
+        if (queueCleanup)
+        {
+            auto cleanup = std::make_unique<CommandData>();
+            cleanup->requestor = requestor;
+            cleanup->priority = 30;
+            nodes.insert(anchor, Node{CmdCleanupStoppedExport, std::move(cleanup)});
+        }
+    }
+    if (queueCleanup)
+        workAvailable.notify_all();
     for (Taken& taken : removed)
         if (taken.record->wait)
             ReleaseSenderOf(*taken.record);
-    if (queueCleanup)
-    {
-        auto cleanup = std::make_unique<CommandData>();
-        cleanup->requestor = requestor;
-        cleanup->priority = 30;
-        InsertAtOldest(CmdCleanupStoppedExport, std::move(cleanup));
-    }
 }
 
 void CommandQueue::RemoveStoppedExport(int listIndex, int32_t requestor)

@@ -112,8 +112,10 @@ public:
     void RemoveStoppedExport(int listIndex, int32_t requestor);
     bool IsExportStopped(int32_t requestor) const;
     // Ends a requestor's export: it goes on the stopped lists and its queued
-    // export commands are taken out (their waiting senders released); with
-    // queueCleanup the clean-up command runs next.
+    // export commands (2054 to 2059, 2075) are taken out (their waiting
+    // senders released); with queueCleanup the clean-up command takes their
+    // place, or goes to the newest end when nothing was taken out. A
+    // requestor already stopped gets no second clean-up.
     void StopExport(bool queueCleanup, int32_t requestor);
 
     // Start: deletes everything queued and marks the main window not ready.

@@ -1,6 +1,7 @@
 #include "PagePlacement.h"
 
 #include "CommandSink.h"
+#include "ExportCommands.h"
 #include "Montaz.h"
 #include "QuarterTurns.h"
 #include "SourcePage.h"
@@ -59,6 +60,9 @@ void QueuePlaceOnSheet(int32_t requestor, int unit, const FPoint& sheetOrigin,
                        double scaleX, double scaleY, int rotation, const FRect& clip,
                        const FRect& media, bool cropToBleed)
 {
+    if (IsRequestCancelled(requestor))
+        return;
+    CountExportPlacement(requestor);
     auto command = std::make_unique<CommandData>();
     command->path = page.GetFileName();
     command->page = page.GetPageNumber() - 1;

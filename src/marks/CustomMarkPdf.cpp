@@ -2,6 +2,7 @@
 
 #include "CPdfPage.h"
 #include "CustomMark.h"
+#include "ExportCommands.h"
 #include "Krizky.h"
 #include "MarkCommands.h"
 #include "MarkPrimitives.h"
@@ -102,6 +103,9 @@ bool VisibleArea(wxWindow* window, FRect& out)
 void QueuePlaceMarkPage(const MarkCommandBase& base, const PdfPageDraw& draw, double x, double y,
                         double width, double height, int turn, double angle)
 {
+    if (IsRequestCancelled(base.requestor))
+        return;
+    CountExportPlacement(base.requestor);
     const CPdfPage& page = *draw.page;
     auto command = std::make_unique<CommandData>();
     command->path = page.GetFilePath();

@@ -1,0 +1,72 @@
+#include "ExportQueueServices.h"
+
+#include "CommandQueue.h"
+#include "ExportCommands.h"
+#include "InGener.h"
+
+#include <mutex>
+
+namespace
+{
+bool IsCancelled(int32_t requestor)
+{
+    return GetEngineQueue().IsRequestCancelled(requestor);
+}
+
+void Stop(bool queueCleanup, int32_t requestor)
+{
+    GetEngineQueue().StopExport(queueCleanup, requestor);
+}
+
+bool IsStopped(int32_t requestor)
+{
+    return GetEngineQueue().IsExportStopped(requestor);
+}
+
+void ClearStop(int listIndex, int32_t requestor)
+{
+    GetEngineQueue().RemoveStoppedExport(listIndex, requestor);
+}
+
+void ResetRecord(int32_t requestor, int32_t total)
+{
+    InGenerArr& records = Generations();
+    std::lock_guard<std::recursive_mutex> guard(records.Lock());
+    records.RegisterGeneration(requestor);
+    const int index = records.FindGeneration(requestor);
+    if (index < 0)
+        return;
+    InGener& record = records.At(index);
+    record.sheetsQueued = false;
+    record.expectedTotal = total;
+}
+
+void MarkSheetQueued(int32_t requestor)
+{
+    InGenerArr& records = Generations();
+    std::lock_guard<std::recursive_mutex> guard(records.Lock());
+    const int index = records.FindGeneration(requestor);
+    if (index >= 0)
+        records.At(index).sheetsQueued = true;
+}
+
+void CountPlacement(int32_t requestor)
+{
+    Generations().AddGenerationPlacement(requestor);
+}
+} // namespace
+
+void InstallExportQueueServices()
+{
+    // Keep what the interface side installed (wait text, start of an
+    // export) and replace only the engine's entries.
+    ExportQueueServices services = GetExportQueueServices();
+    services.isRequestCancelled = &IsCancelled;
+    services.stopExport = &Stop;
+    services.isExportStopped = &IsStopped;
+    services.clearExportStop = &ClearStop;
+    services.resetExportRecord = &ResetRecord;
+    services.markSheetQueued = &MarkSheetQueued;
+    services.countPlacement = &CountPlacement;
+    SetExportQueueServices(services);
+}
