@@ -260,6 +260,7 @@ void DataCopyCos::Reset()
     visitedForms.clear();
     inProgress.clear();
     depth = 0;
+    ocgTable.Clear();
 }
 
 long DataCopyCos::CopiedSoFar()

@@ -7,6 +7,7 @@
 // host exception frame.
 
 #include "FRect.h"
+#include "prvekOCG.h"
 
 #include "hostsdk/HostPdfTables.h"
 
@@ -100,6 +101,8 @@ public:
     };
     std::vector<InProgress> inProgress;
     int depth = 0;
+    // The layers of the source file being placed and their output layers.
+    TabOCG ocgTable;
 };
 
 // A copy of the source object in the copier's destination. With useTable,
