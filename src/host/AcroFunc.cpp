@@ -339,6 +339,7 @@ bool AcroFunc::ConsumeRetry()
 void AcroFunc::DiscardOutput()
 {
     ResetJobState();
+    ReleaseOpenSheet();
     InHostFrame(
         [&]
         {

@@ -4,18 +4,24 @@
 // the notifications that keep it, the export retry, and showing files in
 // the viewer. Host thread only.
 
+#include "AcroColor.h"
 #include "DataCopyCos.h"
+#include "HostFontRegistry.h"
+#include "FileEnumCos.h"
 #include "PdfFunc.h"
 
 #include "hostsdk/HostCoreTables.h"
 #include "hostsdk/HostPdfTables.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/hashmap.h>
 #include <wx/string.h>
+
+class CSkupMont;
 
 class AcroFunc : public PdfFunc
 {
@@ -43,6 +49,97 @@ public:
     void ActivateHostWindow(CommandData& command) override;
     void DiscardOutput() override;
 
+    // The output document and its sheet pages (AcroFuncOutput.cpp).
+    void StartOutputDocument(CommandData& command) override;
+    void AddSheetPage(CommandData& command, bool* done) override;
+    bool SaveOutput(CommandData& command, bool* done) override;
+    void CloseSheet(bool& noSheet) override { CloseSheet(noSheet, outputRequestor); }
+    // Writes the open sheet page into the output; noSheet tells that none
+    // was open.
+    void CloseSheet(bool& noSheet, int32_t requestor);
+    void CleanupAfterFailure(CommandData* command) override;
+    // The sheet correction of the new sheet page, about the centre of the
+    // sheet media box.
+    void SetupSheetTransform(const SheetExportSetting& setting, int unit);
+    // Lets go of the open sheet page without writing it: its clip, held
+    // edit object, content and page.
+    void ReleaseOpenSheet();
+
+    // Fonts of mark texts (AcroFuncFonts.cpp) and the host font lookup
+    // (AcroFuncFontLookup.cpp).
+    void NewScratchFontDocument(std::unique_ptr<PoDoFo::PdfMemDocument>& document) override;
+    void ReleaseEditObject() override;
+    void ListHostSystemFaces(CommandData& command) override;
+    bool UseWinAnsiEncoding() override { return false; }
+    void* FindFont(PoDoFo::PdfMemDocument* document, const wxString& face, bool& bold, bool& italic, void* unused,
+                   wxArrayString& triedNames, std::vector<void*>& rejectedFonts) override;
+    // The host font object of a mark-text face and style, made and
+    // registered on first use, with its measuring font; null after a
+    // message for the requestor.
+    hostsdk::PDEFont GetMarkFont(const wxString& face, bool bold, bool italic, bool singleByte,
+                                 PoDoFo::PdfFont** measuringFont, int32_t requestor);
+    hostsdk::PDSysFont MatchSystemFont(PoDoFo::PdfMemDocument* document, wxString& name, bool& bold, bool& italic,
+                                       std::string& nameAtom, wxString& foundName, bool singleByte,
+                                       const wxString& requestedFace, wxArrayString& triedNames,
+                                       std::vector<void*>& rejectedFonts);
+    hostsdk::PDSysFont TryNameVariants(PoDoFo::PdfMemDocument& document, wxString& candidate, bool& bold,
+                                       bool& italic, std::string& nameAtom, const wxString& requestedFace,
+                                       wxArrayString& triedNames, std::vector<void*>& rejectedFonts);
+    hostsdk::PDSysFont TryStyleNames(PoDoFo::PdfMemDocument& document, const wxString& family, bool& bold,
+                                     bool& italic, std::string& nameAtom, const wxString& requestedFace,
+                                     wxArrayString& triedNames, std::vector<void*>& rejectedFonts);
+    hostsdk::PDSysFont TryFamilyAndStyle(PoDoFo::PdfMemDocument& document, const wxString& family,
+                                         const wxString& style, std::string& nameAtom, bool bold, bool italic,
+                                         const wxString& requestedFace, wxArrayString& triedNames,
+                                         std::vector<void*>& rejectedFonts);
+    hostsdk::PDSysFont TrySystemFontName(PoDoFo::PdfMemDocument& document, const std::string& text,
+                                         wxArrayString& triedNames, std::vector<void*>& rejectedFonts, bool bold,
+                                         bool italic, const wxString& requestedFace);
+    bool CheckSystemFont(PoDoFo::PdfMemDocument& document, hostsdk::PDSysFont font, bool bold, bool italic,
+                         const wxString& candidate, const wxString& requestedFace);
+
+    // The host font objects of the output document being built.
+    HostFontRegistry fontRegistry;
+    // Where measuring fonts are made; its fonts live while the registry
+    // points at them.
+    ScratchDocument scratchDocument;
+    // The text element of the mark-text line being written; null when none.
+    hostsdk::PDEText heldTextObject = nullptr;
+
+    // Page boxes, rotation and inks of a source page, and the PDF test
+    // (AcroFuncPages.cpp).
+    int32_t GetPageBoxes(int32_t requestor, HostDocument document, int32_t pageIndex, int32_t unit,
+                         PageBoxes& boxes) override;
+    bool TestPdfFile(const wxString& path, int32_t& permission) override;
+
+    // The output's colour spaces and the graphic states of marks
+    // (AcroFuncColour.cpp). A null colour is no colour.
+    void CollectPageSpotColours(HostDocument document, int32_t page, Barvy& colours) override;
+    hostsdk::CosObj MakeTintTransform(const Barva& colour);
+    hostsdk::CosObj MakeRegistrationTintTransform();
+    void BuildSpotColourSpace(hostsdk::PDEColorSpec& spec, CSkupMont* colourContext, bool& ok, const Barva* colour);
+    void ProcessColourSpec(hostsdk::PDEColorSpec& spec, const Barva* colour);
+    hostsdk::PDEExtGState GetOverprintState(bool fill, bool stroke);
+    void ReleaseOverprintStates();
+    // The graphic state of one element; width in 16.16 fixed points. The
+    // colour spaces and the extended graphic state stay owned by the engine.
+    void BuildGraphicState(hostsdk::PDEGraphicState& gs, CSkupMont* colourContext, bool& ok, hostsdk::Fixed width,
+                           const Barva* stroke, const Barva* fill);
+    hostsdk::CosDoc OutputCosDoc() const;
+
+    // Colours of source pages (AcroFuncSourceColours.cpp).
+    Barvy GetPageColours(HostDocument document, int32_t page) override;
+    void AddSeparationEquivalents(HostDocument document, int32_t page, Barvy& colours);
+    void CopySourceSeparation(HostDocument document, int32_t pageNumber, const wxString& colorant,
+                              const wxString& sourcePath);
+    void ReadPageColours(const wxString& path, int32_t page, const CommandRect& region, int32_t unit,
+                         int32_t requestor) override;
+
+    // The output's spot-colour spaces by ink, and its overprint states (fill
+    // only, stroke only, both).
+    AcroColor hostColours;
+    hostsdk::PDEExtGState overprintStates[3] = {nullptr, nullptr, nullptr};
+
     void UnregisterChangeNotifications();
     // A source document for reading resources, colours and metadata, kept
     // in the read-document cache; a requestor below 0 records no error.
@@ -58,6 +155,21 @@ public:
 
     // The output document being built (null between exports).
     hostsdk::Document outputDocument = nullptr;
+    // The sheet page being built, its content and the clip of its content
+    // rectangle; null between sheets.
+    hostsdk::PDPage currentPage = nullptr;
+    hostsdk::PDEContent currentContent = nullptr;
+    hostsdk::PDEClip sheetClip = nullptr;
+    // The current sheet's correction (identity when off) and its media box
+    // (left 0, bottom 0, right the width, top the height).
+    hostsdk::FixedMatrix SheetCorrectionMatrix;
+    bool sheetCorrectionOn = false;
+    hostsdk::FixedRect sheetMediaBox;
+    hostsdk::Fixed PageHeightFixed = 0;
+    // The requestor of the export that built the output.
+    int32_t outputRequestor = 0;
+    // The metadata job's view of the viewer's documents.
+    std::shared_ptr<class HostXmpDocuments> xmpDocuments;
 
     // The output document's membership object of a layer, made with its
     // group on first use; null for an empty name.
@@ -73,6 +185,22 @@ public:
     std::unordered_map<wxString, hostsdk::PDOCMD, wxStringHash, wxStringEqual> layerMap{193};
     // Copies source objects into the output document.
     DataCopyCos copier;
+
+    // Source pages and images placed on the sheet (AcroFuncPlace.cpp).
+    void PlaceOnSheet(CommandData& command) override;
+    // The page as a form object of the output with its resources, imported
+    // once per output and box; true when it came from the page cache. Both
+    // outputs stay null when nothing could be made.
+    bool ImportPageAsForm(const wxString& path, int32_t page, hostsdk::PDPage hostPage, DataCopyCos& copier,
+                          hostsdk::CosObj& form, hostsdk::CosObj& resources, int32_t requestor,
+                          const FRect& box, int unit);
+    // The key's value in the dictionary or its nearest ancestor by "Parent";
+    // the null object when none has it.
+    static hostsdk::CosObj GetInheritedAttribute(hostsdk::CosObj dictionary, const char* key);
+    // Records the groups' current states as the output's initial states.
+    void StoreLayerStates(const hostsdk::PDOCG* groups, int32_t count);
+    // Pages once copied element by element; kept for the engine's life.
+    FileEnumCos pagesCopiedElementwise;
 
 private:
     // A host path from a file path; null when the viewer makes none.
