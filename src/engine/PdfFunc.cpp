@@ -310,13 +310,8 @@ int32_t PdfFunc::GetPageCount(HostDocument)
     NeedsBackEnd("GetPageCount");
 }
 
-void PdfFunc::ClearFonts(PoDoFo::PdfMemDocument*, void** font)
-{
-    if (font)
-        *font = nullptr;
-}
-
-void* PdfFunc::FindFont(const wxString&, int32_t&, int32_t)
+void* PdfFunc::FindFont(PoDoFo::PdfMemDocument*, const wxString&, bool&, bool&, void*, wxArrayString&,
+                        std::vector<void*>&)
 {
     NeedsBackEnd("FindFont");
 }

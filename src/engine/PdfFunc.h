@@ -2,12 +2,15 @@
 
 #include "Barvy.h"
 #include "CommandData.h"
+#include "FontCache.h"
+#include "FontNames.h"
 #include "PdfiumLibrary.h"
 #include "PrikazyBuffer.h"
 #include "XmpMetadataJob.h"
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -94,7 +97,7 @@ public:
     }
     // The bold and italic variants a face has, as a style mask; none known
     // to an engine without fonts.
-    virtual int32_t ProbeFontStyles(const wxString& face) { return 0; }
+    virtual int32_t ProbeFontStyles(const wxString& face);
     virtual Barvy GetPageColours(HostDocument document, int32_t page) { return Barvy(); }
     virtual void CloseHostDocument(HostDocument document) {}
     virtual HostDocument OpenHostDocument(const wxString& path, int32_t requestor) { return nullptr; }
@@ -131,7 +134,11 @@ public:
     // Forgets the fonts made for a document (all of them with null) and
     // resets the caller's font pointer.
     virtual void ClearFonts(PoDoFo::PdfMemDocument* document, void** font);
-    virtual void* FindFont(const wxString& face, int32_t& style, int32_t encoding);
+    // The host's system font for the face in the style or a lower one
+    // (bold and italic become the style found); null when the face has no
+    // usable font. Fonts made on the way belong to the document.
+    virtual void* FindFont(PoDoFo::PdfMemDocument* document, const wxString& face, bool& bold, bool& italic,
+                           void* unused, wxArrayString& triedNames, std::vector<void*>& rejectedFonts);
     // Ends the current sheet page; error is set when that failed.
     virtual void CloseSheet(bool& error);
     virtual void CollectPageSpotColours(HostDocument document, int32_t page, Barvy& colours) {}
@@ -145,6 +152,17 @@ public:
     // Throws away the partial output of a failed export before its journal
     // is replayed.
     virtual void DiscardOutput() {}
+
+    // Font commands. 2073: data1 the face (wxString*), data2 two bytes bold
+    // and italic (in and out), result the found byte, object an optional
+    // colour list (Barvy*). 2080: the default face into text2 and the reply.
+    void RunFontQuery(CommandData& command);
+    void FindDefaultFace(CommandData& command);
+    // The character that stands in for glyphs the face lacks, chosen once
+    // per face and style (FontKey flags: 1 italic, 8 bold).
+    wxUniChar GetFallbackGlyph(const FontKey& key);
+    // Replaces every character the face cannot show by its fallback.
+    void ReplaceMissingGlyphs(wxString& text, const wxString& face, int flags);
 
     // The engine's document for a path, opened on demand; null for a
     // missing file, a file that is not PDF or one the host refused.
@@ -211,6 +229,10 @@ public:
     wxArrayString annotatedSources;
     wxArrayString layeredSources;
     double sheetHeight = 0.0;
+    // PDF fonts made for faces, and resolved host names (host back end).
+    PdfFontRecArray fontRecords;
+    // Fallback characters by face and style; kept while the engine lives.
+    std::map<FontKey, wxUniChar> fallbackGlyphs;
 
 protected:
     // The open-document cache, oldest first.
