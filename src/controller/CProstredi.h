@@ -9,10 +9,13 @@
 #include <mutex>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class CSkupMont;
+class DataFile;
 class DataProstredi;
+class Montaz;
 class DocumentData;
 class wxWindow;
 
@@ -138,8 +141,77 @@ public:
     // Counts the change notices; the background check reads it as stale.
     int datachanges = 0;
 
+    // Job files: contents (CProstrediJobFile.cpp, CProstrediSourceFiles.cpp),
+    // new, open and save (CProstrediFile.cpp), import of PDF and image files
+    // (CProstrediImport.cpp).
+    bool WriteJob(DataFile& file, bool showErrors, const wxString& path, const wxString& name,
+                  bool isJob, bool writeFileState, bool keepName);
+    bool ReadJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
+                 bool linkFlag, bool keepReplace, bool quiet);
+    bool LoadImpositions(DataFile& file, const wxString& name, bool intoCurrent,
+                         bool newImpositionFirst, bool allowCancel, bool* changedOut,
+                         bool noAutoSingle, bool silentModeSwitch, bool addToHistory,
+                         bool linkFlag, bool keepReplace, bool batch, bool quiet);
+    bool ReadImpositions(DataFile& file, bool intoCurrent, std::vector<int32_t>& storedIds,
+                         std::vector<int32_t>& newIds, bool allowCancel, bool* changedOut,
+                         bool linkFlag, bool batch, bool quiet);
+    wxString MakeUniqueImpositionName(const wxString& name, const Montaz* self) const;
+    bool CheckFileVersion(DataFile& file, bool allowCancel, bool quiet);
+    bool FitModeToJob(bool silent);
+    void WriteSourceFiles(DataFile& file);
+    bool ReadSourceFiles(DataFile& file, const std::vector<int32_t>& storedIds,
+                         const std::vector<int32_t>& newIds, bool* groupsReadOut, bool askFlag,
+                         bool* changedOut, bool groupsOnly);
+    bool ReloadPageGroups(DataFile& file, const std::vector<int32_t>& ids);
+    wxString GetFolderOfKind(int kind) const;
+    void AddSearchFolder(wxArrayString& list, int kind) const;
+    void AddSearchFolders(wxArrayString& list, int kinds) const;
+    void NewJob();
+    bool AskSaveChanges(bool withCancel);
+    bool SaveToFile(bool showErrors, const wxString& path, const wxString& name, bool isJob,
+                    bool writeFileState, bool keepName, bool linksCheck);
+    bool OpenJobFile(const wxString& path);
+    bool OpenJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
+                 bool linkFlag, bool keepReplace);
+    void TakeSnapshot(bool withVariableSettings);
+    void DropSnapshot();
+    bool HasSnapshot() const { return snapshot != nullptr; }
+    // Puts the snapshot back as the document after a failed open.
+    void RestoreSnapshot();
+    void AddToFileHistory(const wxString& path, bool job);
+    wxString GetJobTitle(bool plain, bool withoutExtension, bool fromDefault) const;
+    bool ImportFiles(int requestor, bool filesGiven, const wxString& folder,
+                     const wxArrayString& names, bool clearGroup, bool newGroup,
+                     int* groupIdOut, bool* importedOut, bool allImpositions, int targetGroup,
+                     int insertAt, bool appendAtEnd, bool useTargetGroup);
+    // The last-state file: the user data folder and this name.
+    wxString GetLastStatePath() const;
+
+    // Remembered folders, file histories (newest first, at most 10) and the
+    // settings the file commands follow.
+    wxString lastimpopath;
+    wxString lasttemplpath;
+    wxString lastpdfpath;
+    wxString samplespath;
+    wxString templatespath;
+    wxString userdatafolder;
+    wxString programfolder;
+    wxString lastopenedfile;
+    wxString laststatename = wxS("Last.vlx");
+    wxArrayString jobhistory;
+    wxArrayString templatehistory;
+    // On while an open runs.
+    bool fileoperation = false;
+    bool asksave = true;
+
 private:
     std::unique_ptr<DataProstredi> StrippedClone() const;
+    // A detached clone of the document taken under the document lock.
+    std::unique_ptr<DataProstredi> TakeExportCopy() const;
+    void ReplaceDocumentByCopy(std::unique_ptr<DataProstredi> copy);
+    bool PreflightDocument(DataProstredi& checked, bool currentOnly);
+    void ReportFileError(DataFile& file);
+    void ShowMessage(int messageId, const wxString& text, const wxString& title);
     void Step(int direction);
     void RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,
                           const ObjektyUndo& step);
@@ -147,6 +219,8 @@ private:
     ControllerMainWindow* mainwindow;
     bool expertmode;
     std::unique_ptr<DataProstredi> document;
+    // The document as it was before an open that may replace it.
+    std::unique_ptr<DataProstredi> snapshot;
     // Taken while the document is cloned for an undo step or a worker.
     mutable std::mutex documentlock;
     std::vector<std::unique_ptr<ObjektyUndo>> undosteps;

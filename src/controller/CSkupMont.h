@@ -177,6 +177,11 @@ public:
     void SaveJobSettings(DataFile& file, bool withNames, int unit,
                          const ExportSetting* inForce = nullptr);
     bool LoadJobSettings(DataFile& file, int unit);
+    // The table of PDF files that marks use, in its own block when not empty
+    // (CSkupMontMarkFiles.cpp). Loading adds to the table (emptied first with
+    // clearFirst); the result is always false.
+    void SaveMarkFiles(DataFile& file) const;
+    bool LoadMarkFiles(DataFile& file, bool clearFirst);
     // The job time becomes now.
     void StampJobTime();
 

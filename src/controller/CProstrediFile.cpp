@@ -1,0 +1,242 @@
+#include "CProstredi.h"
+
+#include "CSkupMont.h"
+#include "DocumentData.h"
+#include "IsXmlFile.h"
+#include "JobFileFormat.h"
+#include "Montaz.h"
+#include "PageGroups.h"
+#include "TextTable.h"
+#include "VDataFile.h"
+#include "XDataFile.h"
+
+#include <memory>
+
+#include <wx/filename.h>
+
+namespace
+{
+constexpr std::size_t HistoryLength = 10;
+
+DocumentData& Own(DataProstredi& document)
+{
+    return static_cast<DocumentData&>(document);
+}
+
+std::unique_ptr<DataFile> OpenDataFile(const wxString& path, bool forWrite)
+{
+    if (IsXmlFile(path))
+        return std::make_unique<XDataFile>(path, forWrite);
+    return std::make_unique<VDataFile>(path, forWrite);
+}
+
+void PutOnTop(wxArrayString& history, const wxString& path)
+{
+    const int at = history.Index(path, true);
+    if (at != wxNOT_FOUND)
+        history.RemoveAt(static_cast<size_t>(at));
+    history.Insert(path, 0);
+    while (history.GetCount() > HistoryLength)
+        history.RemoveAt(history.GetCount() - 1);
+}
+} // namespace
+
+void CProstredi::TakeSnapshot(bool withVariableSettings)
+{
+    std::lock_guard<std::mutex> lock(documentlock);
+    snapshot.reset();
+    snapshot = document->Clone();
+    DocumentData& kept = Own(*snapshot);
+    Own(*document).ShowOther(kept.GetOwnPageGroups(), kept.GetOwnSkupMont());
+}
+
+void CProstredi::DropSnapshot()
+{
+    document->ResetCurrent();
+    snapshot.reset();
+}
+
+void CProstredi::RestoreSnapshot()
+{
+    if (!snapshot)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(documentlock);
+        document = std::move(snapshot);
+        document->ResetCurrent();
+    }
+    NotifyDataChanged(true);
+    CSkupMont& job = Own(*document).GetOwnSkupMont();
+    job.InvalidateLayouts();
+    job.GetCurrentMontaz()->Recompute(false, false);
+    if (mainwindow)
+        mainwindow->RefreshViews(true, true, false, false, true);
+}
+
+void CProstredi::AddToFileHistory(const wxString& path, bool job)
+{
+    if (!mainwindow)
+        return;
+    const wxString full = wxFileName(path).GetFullPath();
+    if (!GetLastStatePath().empty() && full == wxFileName(GetLastStatePath()).GetFullPath())
+        return;
+    if (!userdatafolder.empty() &&
+        full == wxFileName(userdatafolder, wxS("NewTemplate.vlx")).GetFullPath())
+        return;
+    if (IsXmlFile(path))
+        return;
+    if (job && wxFileName(path).GetFullName() == laststatename)
+        return;
+    PutOnTop(job ? jobhistory : templatehistory, path);
+}
+
+wxString CProstredi::GetJobTitle(bool plain, bool withoutExtension, bool fromDefault) const
+{
+    wxString title = jobname;
+    if (title.empty())
+        title = GetTextForKey(wxS("NONAME"));
+    else if (withoutExtension)
+    {
+        const int dot = title.Find('.', true);
+        const size_t separator = title.find_last_of(wxS("/\\"));
+        if (dot != wxNOT_FOUND && (separator == wxString::npos || dot > static_cast<int>(separator)))
+            title = title.Left(static_cast<size_t>(dot));
+    }
+    if (!plain && !saved)
+        title += wxS("*");
+    return title;
+}
+
+bool CProstredi::SaveToFile(bool showErrors, const wxString& path, const wxString& name,
+                            bool isJob, bool writeFileState, bool keepName, bool linksCheck)
+{
+    // The data file writes into a temporary file beside the target and puts
+    // it in place only once it is complete.
+    std::unique_ptr<DataFile> file = OpenDataFile(path, true);
+    if (!file->IsUsable())
+        return false;
+    return WriteJob(*file, showErrors, path, name, isJob, writeFileState, keepName);
+}
+
+bool CProstredi::AskSaveChanges(bool withCancel)
+{
+    if (!mainwindow || saved || !asksave || !GetJobFileDialogs().showMessage)
+        return true;
+    wxString text = GetTextForKey(wxS("MSG/SAVE"));
+    text.Replace(wxS("%1"), jobname);
+    const int answer = GetJobFileDialogs().showMessage(
+        3, text, GetTextForKey(wxS("MSG/WARNING")), wxYES_NO | (withCancel ? wxCANCEL : 0));
+    if (answer == wxID_CANCEL)
+        return false;
+    if (answer != wxID_YES)
+        return true;
+
+    wxString path = jobpath;
+    wxString name = jobname;
+    const auto choose = [&]
+    {
+        wxArrayString paths;
+        if (!GetJobFileDialogs().chooseFiles ||
+            !GetJobFileDialogs().chooseFiles(true, false, GetTextForKey(wxS("MSG/SAVEAS")),
+                                             wxS("*.vlx"), GetFolderOfKind(JobFile::FolderLastImpo),
+                                             name, paths) ||
+            paths.empty())
+            return false;
+        path = paths[0];
+        name = wxFileName(path).GetFullName();
+        // The folder is what the next dialog starts in.
+        lastimpopath = wxFileName(path).GetPath();
+        return true;
+    };
+    if (!wxFileName::FileExists(path) && !choose())
+        return false;
+    while (!SaveToFile(true, path, name, true, false, false, true))
+    {
+        if (!choose())
+            return false;
+    }
+    return true;
+}
+
+bool CProstredi::OpenJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
+                         bool linkFlag, bool keepReplace)
+{
+    return ReadJob(file, name, showErrors, changedOut, linkFlag, keepReplace, false);
+}
+
+bool CProstredi::OpenJobFile(const wxString& path)
+{
+    fileoperation = true;
+    TakeSnapshot(true);
+    std::unique_ptr<DataFile> file = std::make_unique<VDataFile>(path, false);
+    lastopenedfile = path;
+    const bool isTemplate = IsTemplateFile(*file);
+    bool changed = false;
+    if (!OpenJob(*file, wxFileName(path).GetFullName(), true, &changed, false, true))
+    {
+        RestoreSnapshot();
+        fileoperation = false;
+        return false;
+    }
+    (isTemplate ? lasttemplpath : lastimpopath) = wxFileName(path).GetPath();
+    DropSnapshot();
+    NotifyDataChanged(true);
+    Own(*document).GetOwnSkupMont().InvalidateLayouts();
+    if (mainwindow)
+    {
+        mainwindow->UpdateImpositionTabs();
+        mainwindow->RefreshViews(true, true, false, false, true);
+    }
+    fileoperation = false;
+    PushUndo(isTemplate ? wxS("UNDO/LOADTEMPLATE") : wxS("UNDO/LOAD"), !changed);
+    return true;
+}
+
+void CProstredi::NewJob()
+{
+    if (!mainwindow)
+        return;
+    if (mainwindow->GetToolState() == 4)
+        mainwindow->SetToolState(3);
+    NotifyDataChanged(true);
+    DocumentData& doc = Own(*document);
+    CSkupMont& job = doc.GetOwnSkupMont();
+    job.pagecolours.Clear();
+
+    job.hasfilename = false;
+    job.templatename.clear();
+    job.basename.clear();
+    job.RemoveAllMontaz();
+    job.currentid = 0;
+    job.RebuildOrder();
+    job.exportsetting.Reset();
+    job.bleedlimit = doc.GetDefaultBleed();
+    job.limitbleed = true;
+    job.markfiles.Clear();
+    job.StampJobTime();
+    const int id = job.AddMontaz(0);
+
+    PageGroups& groups = doc.GetOwnPageGroups();
+    while (groups.GetGroupCount() >= 2)
+        groups.RemoveGroup(groups.GetGroupId(0), true);
+    if (groups.GetGroupCount() == 1)
+    {
+        PageGroup& group = groups.GetGroupAt(0);
+        group.groupId = 0;
+        group.RemoveAllPages();
+        group.InvalidateFilter();
+        group.ClearCurrentPage();
+    }
+    groups.UpdateUsedFiles();
+
+    NotifyDataChanged(true);
+    job.SelectMontaz(id, false);
+    if (Montaz* const current = job.FindMontaz(id))
+        current->SetLayoutValid(false);
+
+    jobname.clear();
+    jobpath.clear();
+    doc.autofill = false;
+    mainwindow->UpdateImpositionTabs();
+    PushUndo(wxS("UNDO/NEW"), false);
+}

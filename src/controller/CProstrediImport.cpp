@@ -1,0 +1,109 @@
+#include "CProstredi.h"
+
+#include "CSkupMont.h"
+#include "DocumentData.h"
+#include "Montaz.h"
+#include "PageGroups.h"
+#include "TextTable.h"
+
+#include <wx/defs.h>
+
+#include <vector>
+
+bool CProstredi::ImportFiles(int requestor, bool filesGiven, const wxString& folder,
+                             const wxArrayString& names, bool clearGroup, bool newGroup,
+                             int* groupIdOut, bool* importedOut, bool allImpositions,
+                             int targetGroup, int insertAt, bool appendAtEnd, bool useTargetGroup)
+{
+    if (names.empty())
+        return false;
+    NotifyDataChanged(true);
+    if (mainwindow && !folder.empty())
+        lastpdfpath = folder;
+
+    DocumentData& doc = static_cast<DocumentData&>(*document);
+    PageGroups& groups = doc.GetOwnPageGroups();
+    CSkupMont& job = doc.GetOwnSkupMont();
+
+    int32_t groupId = groups.GetCurrentGroupId();
+    bool fresh = false;
+    if (newGroup || groupId < 0)
+    {
+        groupId = groups.AddFirstFreeGroup();
+        groups.SetCurrentGroupId(groupId);
+        fresh = true;
+    }
+    if (clearGroup)
+    {
+        groups.ClearGroup(groupId);
+        fresh = true;
+    }
+    if (useTargetGroup)
+    {
+        groupId = targetGroup;
+        groups.AddGroup(groupId);
+        fresh = true;
+    }
+    else if (targetGroup >= 0 && groups.HasGroup(groupId) && targetGroup != groupId &&
+             !groups.HasGroup(targetGroup))
+    {
+        PageGroup& group = groups.FindGroup(groupId);
+        group.groupId = targetGroup;
+        group.ClearCurrentPage();
+        groupId = targetGroup;
+    }
+    if (groupIdOut)
+        *groupIdOut = groupId;
+    fresh = fresh || groups.FindGroup(groupId).GetPageCount() == 0;
+
+    std::vector<Montaz*> resized;
+    std::vector<int32_t> keys;
+    if (allImpositions && !doc.autofill)
+    {
+        for (Montaz* m : job.GetJobOrder())
+        {
+            if (fresh)
+                resized.push_back(m);
+            keys.push_back(m->GetId());
+        }
+    }
+    else
+    {
+        Montaz* current = job.GetCurrentMontaz();
+        if (fresh)
+            resized.push_back(current);
+        keys.push_back(doc.autofill ? DataProstredi::AutoFillTag : current->GetId());
+        if (doc.autofill)
+            keys.push_back(current->GetId());
+    }
+
+    const bool sent = groups.AddSourceFiles(filesGiven ? 1 : 0, requestor, 0, folder, names,
+                                            groupId, keys, doc.GetLengthUnit(), insertAt,
+                                            appendAtEnd);
+    groups.UpdateUsedFiles();
+
+    if (sent && groups.GetPagesLoaded())
+    {
+        PageGroup& group = groups.FindGroup(groupId);
+        group.AutoOrientPages(doc.GetMode() == DataProstredi::ModeQuick ? 3 : group.autoOrientMode);
+        if (fresh)
+        {
+            // Positions sized for the old pages take the new pages' size at
+            // the next layout.
+            for (Montaz* m : resized)
+            {
+                if (m->autosizepos && !m->IsFreeLayout())
+                    for (unsigned i = 0; i < m->GetPositionCount(); ++i)
+                        m->positions[i].SetSize(FPoint(0.0, 0.0));
+            }
+        }
+        if (importedOut)
+            *importedOut = true;
+        NotifyDataChanged(true);
+        job.InvalidateLayouts();
+        return true;
+    }
+    if (mainwindow && groups.GetShowReadErrors())
+        ShowMessage(3, GetTextForKey(wxS("MSG/READERRORPDF")), GetTextForKey(wxS("MSG/ERROR")));
+    return false;
+}
