@@ -13,6 +13,26 @@ bool IsCancelled(int32_t requestor)
     return GetEngineQueue().IsRequestCancelled(requestor);
 }
 
+bool IsDropped(int32_t requestor)
+{
+    CommandQueue& queue = GetEngineQueue();
+    // Asked through the full test while aborted, so that the job report is
+    // closed as broken off.
+    if (queue.IsJobAborted())
+        return queue.IsRequestCancelled(requestor);
+    return queue.IsCancelledRequestor(requestor);
+}
+
+size_t QueuedCount()
+{
+    return GetEngineQueue().Count();
+}
+
+bool ShuttingDown()
+{
+    return GetEngineQueue().IsShuttingDown();
+}
+
 void Stop(bool queueCleanup, int32_t requestor)
 {
     GetEngineQueue().StopExport(queueCleanup, requestor);
@@ -68,5 +88,8 @@ void InstallExportQueueServices()
     services.resetExportRecord = &ResetRecord;
     services.markSheetQueued = &MarkSheetQueued;
     services.countPlacement = &CountPlacement;
+    services.isRequestorDropped = &IsDropped;
+    services.queuedCount = &QueuedCount;
+    services.isShuttingDown = &ShuttingDown;
     SetExportQueueServices(services);
 }

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,14 @@ struct ExportQueueServices
     // steps start again, the close-after-export request of the interactive
     // user is cleared and the thumbnail cache trimmed.
     void (*exportStarting)(int32_t requestor) = nullptr;
+    // For the other senders: the job was aborted (the running job report is
+    // then closed as broken off) or the requestor is cancelled; the stopped
+    // exports do not count here.
+    bool (*isRequestorDropped)(int32_t requestor) = nullptr;
+    // Commands waiting in the queue.
+    size_t (*queuedCount)() = nullptr;
+    // The engine is shutting down (the module unloads).
+    bool (*isShuttingDown)() = nullptr;
 };
 
 namespace vlx_export_commands
@@ -110,6 +119,25 @@ inline bool IsRequestCancelled(int32_t requestor)
 {
     const ExportQueueServices services = GetExportQueueServices();
     return services.isRequestCancelled && services.isRequestCancelled(requestor);
+}
+
+inline bool IsRequestorDropped(int32_t requestor)
+{
+    const ExportQueueServices services = GetExportQueueServices();
+    return services.isRequestorDropped && services.isRequestorDropped(requestor);
+}
+
+// Commands waiting in the engine's queue; 0 without an engine.
+inline size_t GetQueuedCommandCount()
+{
+    const ExportQueueServices services = GetExportQueueServices();
+    return services.queuedCount ? services.queuedCount() : 0;
+}
+
+inline bool IsEngineShuttingDown()
+{
+    const ExportQueueServices services = GetExportQueueServices();
+    return services.isShuttingDown && services.isShuttingDown();
 }
 
 inline bool IsExportStopped(int32_t requestor)
