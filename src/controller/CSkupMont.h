@@ -214,6 +214,10 @@ public:
     // colour forgets its in-use, priority and none flags. Unless keep, the
     // separations of the document's pages are merged in with priority.
     void ResetColourList(bool clear, bool keep);
+    // A source file and page number (from 1) that define the spot ink: the
+    // page registered for it among the mark pages, else the first source
+    // page listing it. False when none does.
+    bool FindSeparationSource(const wxString& inkName, wxString& path, int32_t& pageNumber) const;
 
     // Ids of impositions run from 0 to this; the value above is the key of
     // assignments to the whole job.

@@ -37,14 +37,44 @@ using PoDoFoDocument = std::unique_ptr<PoDoFo::PdfMemDocument, PoDoFoDocumentDel
 // host-backed engine.
 using HostDocument = void*;
 
-// The page boxes a back end reads for one page (GetPageBoxes).
+// A host page box or four widths around one: 16.16 fixed points, y up.
+struct PageBoxFixed
+{
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// Four widths around a box, in a length unit.
+struct PageBoxSides
+{
+    double left = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+    double bottom = 0.0;
+};
+
+// The page boxes a back end reads for one page (GetPageBoxes): what a
+// source page is built from.
 struct PageBoxes
 {
+    // The TrimBox (else the CropBox) as the page is shown: in the unit as
+    // left, top, width, height, and in fixed points.
     CommandRect trim;
-    CommandRect bleed;
-    CommandRect media;
+    PageBoxFixed trimFixed;
+    // How far the BleedBox (else the CropBox) reaches beyond the trim box,
+    // never below 0: fixed points and the unit.
+    PageBoxFixed bleedFixed;
+    PageBoxSides bleed;
+    // The MediaBox as the page is shown, in fixed points.
+    PageBoxFixed mediaFixed;
+    // The CropBox as the file holds it (not turned), in points: left, top,
+    // width, height, each in single precision.
     CommandRect crop;
+    // The page's inks, spot inks with their CMYK equivalents.
     Barvy colours;
+    // The page's rotation, 0..3 clockwise quarter turns.
     int32_t quarterTurns = 0;
 };
 
@@ -115,7 +145,9 @@ public:
     // page (index from 0) in the unit.
     virtual int32_t GetPageBoxes(int32_t requestor, HostDocument document, int32_t pageIndex, int32_t unit,
                                  PageBoxes& boxes);
-    virtual bool TestPdfFile(const wxString& path, int32_t& result) { return true; }
+    // True when the file opens as a PDF that may be read; permission is set
+    // to 0 when it opened but reading was refused.
+    virtual bool TestPdfFile(const wxString& path, int32_t& permission) { return true; }
 
     // The output document: start, sheet pages, save. done is the command's.
     virtual void StartOutputDocument(CommandData& command) {}
