@@ -1,0 +1,545 @@
+#include "PlaceTestSupport.h"
+
+#include "EngineReply.h"
+#include "PdfiumLibrary.h"
+#include "SheetPlacement.h"
+#include "TextTable.h"
+
+#include <FreeImage.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+using namespace placetest;
+
+namespace
+{
+
+// The source page: red in its lower-left quarter, blue in its upper-right.
+const std::string TwoSquares = "1 0 0 rg 0 0 50 50 re f\n0 0 1 rg 50 50 50 50 re f\n";
+
+enum class Ink
+{
+    White,
+    Red,
+    Blue,
+    Other
+};
+
+const char* InkName(Ink ink)
+{
+    switch (ink)
+    {
+    case Ink::White:
+        return "white";
+    case Ink::Red:
+        return "red";
+    case Ink::Blue:
+        return "blue";
+    default:
+        return "other";
+    }
+}
+
+Ink Classify(int r, int g, int b)
+{
+    if (r > 220 && g > 220 && b > 220)
+        return Ink::White;
+    if (r > 200 && g < 80 && b < 80)
+        return Ink::Red;
+    if (b > 200 && r < 80 && g < 80)
+        return Ink::Blue;
+    return Ink::Other;
+}
+
+// A rendered page at 72 dpi: one pixel a point, rows from the top.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    Ink At(int x, int y) const
+    {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return Classify(rgb[i], rgb[i + 1], rgb[i + 2]);
+    }
+};
+
+Picture RenderWithPdfium(const std::string& path, int width, int height)
+{
+    Picture picture;
+    PdfiumLibrary library(wxS(VLX_PDFIUM_DIR));
+    if (!library.IsLoaded())
+    {
+        ADD_FAILURE() << "PDFium: " << library.GetError().utf8_string();
+        return picture;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto document = library.LoadMemDocument(bytes.data(), bytes.size());
+    if (!document)
+    {
+        ADD_FAILURE() << "PDFium cannot open " << path;
+        return picture;
+    }
+    auto page = library.LoadPage(document.get(), 0);
+    auto bitmap = library.CreateBitmap(width, height);
+    if (!page || !bitmap)
+    {
+        ADD_FAILURE() << "PDFium cannot render " << path;
+        return picture;
+    }
+    library.FillBitmap(bitmap.get(), 0, 0, width, height, 0xFFFFFFFF);
+    library.RenderPage(bitmap.get(), page.get(), 0, 0, width, height);
+    const uint8_t* buffer = library.GetBitmapBuffer(bitmap.get());
+    const int stride = library.GetBitmapStride(bitmap.get());
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const uint8_t* pixel = buffer + y * stride + x * 4;
+            uint8_t* out = &picture.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            out[0] = pixel[2];
+            out[1] = pixel[1];
+            out[2] = pixel[0];
+        }
+    return picture;
+}
+
+Picture RenderWithPdftoppm(const std::string& path)
+{
+    Picture picture;
+    int status = -1;
+    const std::string output = RunOutput("pdftoppm -r 72 -singlefile '" + path + "' '" + path + "'", &status);
+    if (status != 0)
+    {
+        ADD_FAILURE() << output;
+        return picture;
+    }
+    std::ifstream file(path + ".ppm", std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    file >> magic >> picture.width >> picture.height >> maximum;
+    file.get();
+    if (magic != "P6" || maximum != 255)
+    {
+        ADD_FAILURE() << "not a binary PPM";
+        return Picture();
+    }
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    file.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    return picture;
+}
+
+// The ink at the centre of each quarter of the 100-point square whose
+// top-left corner is at (x, y): upper-left, upper-right, lower-left,
+// lower-right.
+std::array<Ink, 4> Quarters(const Picture& picture, int x, int y)
+{
+    return {picture.At(x + 25, y + 25), picture.At(x + 75, y + 25), picture.At(x + 25, y + 75),
+            picture.At(x + 75, y + 75)};
+}
+
+std::string Describe(const std::array<Ink, 4>& quarters)
+{
+    std::string text;
+    for (Ink ink : quarters)
+        text += std::string(InkName(ink)) + " ";
+    return text;
+}
+
+// An image of 100 x 50 pixels at 72 dpi, red on its left half and blue on
+// its right.
+void WriteImage(const std::string& path)
+{
+    FreeImage_Initialise(FALSE);
+    FIBITMAP* bitmap = FreeImage_Allocate(100, 50, 24);
+    ASSERT_NE(bitmap, nullptr);
+    for (unsigned y = 0; y < 50; ++y)
+    {
+        BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
+        for (unsigned x = 0; x < 100; ++x)
+        {
+            BYTE* pixel = row + x * 3;
+            const bool red = x < 50;
+            pixel[FI_RGBA_RED] = red ? 255 : 0;
+            pixel[FI_RGBA_GREEN] = 0;
+            pixel[FI_RGBA_BLUE] = red ? 0 : 255;
+        }
+    }
+    FreeImage_SetDotsPerMeterX(bitmap, 2835);
+    FreeImage_SetDotsPerMeterY(bitmap, 2835);
+    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), 0) != 0;
+    FreeImage_Unload(bitmap);
+    ASSERT_TRUE(saved);
+}
+
+class PlaceOnSheetTest : public PlaceFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaceFixture::SetUp();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+
+    // A saved source of the pages.
+    std::string Source(const char* name, const std::vector<std::string>& contents)
+    {
+        PDDoc document = NewSource(contents);
+        const std::string path = PathOf(name);
+        Save(document, path);
+        host::Model().DocClose(document);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(PlaceOnSheetTest, PageShowsAtItsPositionTurnedAndMirroredAsAsked)
+{
+    const std::string source = Source("squares.pdf", {TwoSquares});
+    // Each case places the page on the 100-point square at (100, 100) of a
+    // 300-point sheet; the origin and offset put the page's turned corner
+    // there. Expected: the ink of each quarter as the sheet shows it.
+    struct Case
+    {
+        const char* name;
+        int turns;
+        bool mirror;
+        CommandPoint origin;
+        CommandPoint offset;
+        std::array<Ink, 4> quarters;
+    };
+    const Case cases[] = {
+        {"upright", 0, false, {100, 100}, {0, 100}, {Ink::White, Ink::Blue, Ink::Red, Ink::White}},
+        {"quarter clockwise", 1, false, {100, 100}, {0, 0}, {Ink::Red, Ink::White, Ink::White, Ink::Blue}},
+        {"half turn", 2, false, {200, 100}, {0, 0}, {Ink::White, Ink::Red, Ink::Blue, Ink::White}},
+        {"quarter counter-clockwise", 3, false, {200, 200}, {0, 0}, {Ink::Blue, Ink::White, Ink::White, Ink::Red}},
+        {"mirrored", 0, true, {100, 100}, {0, 100}, {Ink::Blue, Ink::White, Ink::White, Ink::Red}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StartSheet();
+        auto command = Placement(source, 0, CommandRect{100, 100, 100, 100}, c.origin, c.offset, c.turns);
+        command->flagB = c.mirror;
+        acro.PlaceOnSheet(*command);
+        const std::string path = SaveOutput("turned.pdf");
+        const Picture picture = RenderWithPdfium(path, 300, 300);
+        ASSERT_EQ(picture.width, 300);
+        EXPECT_EQ(Describe(Quarters(picture, 100, 100)), Describe(c.quarters));
+        // Nothing outside the position.
+        EXPECT_EQ(picture.At(50, 50), Ink::White);
+        EXPECT_EQ(picture.At(250, 250), Ink::White);
+        host::Model().DocClose(acro.outputDocument);
+        acro.outputDocument = nullptr;
+    }
+}
+
+TEST_F(PlaceOnSheetTest, ClipCutsThePageToItsPosition)
+{
+    const std::string source = Source("clip.pdf", {TwoSquares});
+    StartSheet();
+    // The position covers only the page's left half.
+    auto clipped = Placement(source, 0, CommandRect{100, 100, 50, 100}, {100, 100}, {0, 100});
+    acro.PlaceOnSheet(*clipped);
+    // The same page without a clip beside it shows whole.
+    auto whole = Placement(source, 0, CommandRect{200, 0, 50, 100}, {200, 0}, {0, 100});
+    whole->byteB = 1;
+    acro.PlaceOnSheet(*whole);
+    const std::string path = SaveOutput("clip-out.pdf");
+
+    // pdftoppm reads the file as well as PDFium.
+    const Picture picture = RenderWithPdftoppm(path);
+    ASSERT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.At(125, 175), Ink::Red);
+    EXPECT_EQ(picture.At(175, 125), Ink::White) << "the blue quarter is cut away";
+    EXPECT_EQ(picture.At(275, 25), Ink::Blue) << "the unclipped page keeps its blue quarter";
+}
+
+TEST_F(PlaceOnSheetTest, EachSourcePageIsOneFormHoweverOftenItIsPlaced)
+{
+    const std::string source = Source("twice.pdf", {TwoSquares, "0 0 1 rg 0 0 10 10 re f\n"});
+    StartSheet(300, 300);
+    acro.PlaceOnSheet(*Placement(source, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100}));
+    acro.PlaceOnSheet(*Placement(source, 0, CommandRect{100, 0, 100, 100}, {100, 0}, {0, 100}));
+    acro.PlaceOnSheet(*Placement(source, 1, CommandRect{200, 0, 100, 100}, {200, 0}, {0, 100}));
+    // Another part of page 1 is another form.
+    auto part = Placement(source, 0, CommandRect{0, 100, 50, 50}, {0, 100}, {0, 50});
+    part->rect3 = CommandRect{0, 50, 50, 50};
+    acro.PlaceOnSheet(*part);
+    EXPECT_TRUE(Messages().empty());
+    const std::string path = SaveOutput("forms.pdf");
+    const std::string text = Expanded(path);
+    EXPECT_EQ(CountOf(text, "/Subtype /Form"), 3u);
+    EXPECT_EQ(CountOf(text, " Do"), 4u);
+
+    const Picture picture = RenderWithPdfium(path, 300, 300);
+    EXPECT_EQ(Describe(Quarters(picture, 0, 0)), Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
+    EXPECT_EQ(Describe(Quarters(picture, 100, 0)), Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
+    EXPECT_EQ(picture.At(205, 95), Ink::Blue);
+    EXPECT_EQ(picture.At(225, 75), Ink::White);
+}
+
+TEST_F(PlaceOnSheetTest, ImportedFormCarriesJoinedContentBoxesAndInheritedResources)
+{
+    const PDModelTable& model = host::Model();
+    const CosTable& cos = host::Cos();
+    PDDoc document = model.DocCreate();
+    CosDoc sourceCos = model.DocGetCosDoc(document);
+    PDPage joined = model.DocCreatePage(document, -1, Box(100, 100));
+    PDPage empty = model.DocCreatePage(document, 0, Box(100, 100));
+    CosObj joinedDict = model.PageGetCosObj(joined);
+    CosObj parts = cos.NewArray(sourceCos, false, 3);
+    cos.ArrayPut(parts, 0, NewStream(sourceCos, "0 0 1 rg"));
+    cos.ArrayPut(parts, 1, cos.NewInteger(sourceCos, false, 7));
+    cos.ArrayPut(parts, 2, NewStream(sourceCos, "10 10 20 20 re f"));
+    cos.DictPut(joinedDict, "Contents", parts);
+    // The resources stand on the pages node only.
+    CosObj resources = cos.NewDict(sourceCos, false, 1);
+    CosObj procSet = cos.NewArray(sourceCos, false, 1);
+    cos.ArrayPut(procSet, 0, cos.NewName(sourceCos, false, "PDF"));
+    cos.DictPut(resources, "ProcSet", procSet);
+    cos.DictPut(cos.DictGet(joinedDict, "Parent"), "Resources", resources);
+    cos.DictRemove(model.PageGetCosObj(empty), "Contents");
+    cos.DictRemove(joinedDict, "Resources");
+    cos.DictRemove(model.PageGetCosObj(empty), "Resources");
+
+    StartSheet();
+    acro.copier.destination = model.DocGetCosDoc(acro.outputDocument);
+    CosObj form = nullptr;
+    CosObj formResources = nullptr;
+    const FRect box(10, 90, 50, 40);
+    EXPECT_FALSE(acro.ImportPageAsForm("joined.pdf", 0, joined, acro.copier, form, formResources, 0, box,
+                                       UnitPoint));
+    ASSERT_EQ(cos.ObjGetType(form), CosStream);
+    EXPECT_EQ(ReadStream(form), "0 0 1 rg\n10 10 20 20 re f\n")
+        << "each stream ends with a line feed; an element of another kind adds nothing";
+    CosObj procCopy = cos.DictGet(formResources, "ProcSet");
+    ASSERT_EQ(cos.ObjGetType(procCopy), CosArray);
+    EXPECT_STREQ(cos.NameValue(cos.ArrayGet(procCopy, 0)), "PDF");
+    EXPECT_STREQ(cos.NameValue(cos.DictGet(form, "Subtype")), "Form");
+    // The box's left, bottom, right, top (y 90 is its top edge).
+    CosObj bbox = cos.DictGet(form, "BBox");
+    ASSERT_EQ(cos.ArrayLength(bbox), 4);
+    const double expected[4] = {10, 50, 60, 90};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(cos.RealValue(cos.ArrayGet(bbox, i)), expected[i]) << i;
+    EXPECT_EQ(cos.ArrayLength(cos.DictGet(form, "Matrix")), 6);
+
+    // From the page cache the second time, the same objects.
+    CosObj again = nullptr;
+    CosObj againResources = nullptr;
+    EXPECT_TRUE(acro.ImportPageAsForm("joined.pdf", 0, joined, acro.copier, again, againResources, 0, box,
+                                      UnitPoint));
+    EXPECT_TRUE(cos.ObjEqual(again, form));
+
+    // No contents: an empty form; no resources anywhere: an empty dictionary.
+    cos.DictRemove(cos.DictGet(joinedDict, "Parent"), "Resources");
+    CosObj emptyForm = nullptr;
+    CosObj emptyResources = nullptr;
+    acro.ImportPageAsForm("joined.pdf", 1, empty, acro.copier, emptyForm, emptyResources, 0, box, UnitPoint);
+    ASSERT_EQ(cos.ObjGetType(emptyForm), CosStream);
+    EXPECT_EQ(ReadStream(emptyForm), "");
+    ASSERT_EQ(cos.ObjGetType(emptyResources), CosDict);
+    EXPECT_EQ(cos.DictLength(emptyResources), 0);
+    model.PageRelease(joined);
+    model.PageRelease(empty);
+    model.DocClose(document);
+}
+
+TEST_F(PlaceOnSheetTest, InheritedAttributeLookUpEndsOnALoopOfParents)
+{
+    const CosTable& cos = host::Cos();
+    PDDoc document = host::Model().DocCreate();
+    CosDoc doc = host::Model().DocGetCosDoc(document);
+    CosObj page = cos.NewDict(doc, true, 2);
+    CosObj a = cos.NewDict(doc, true, 2);
+    CosObj b = cos.NewDict(doc, true, 2);
+    cos.DictPut(page, "Parent", a);
+    cos.DictPut(a, "Parent", b);
+    cos.DictPut(b, "Parent", a);
+    EXPECT_EQ(cos.ObjGetType(AcroFunc::GetInheritedAttribute(page, "Resources")), CosNull);
+    cos.DictPut(b, "Rotate", cos.NewInteger(doc, false, 90));
+    EXPECT_EQ(cos.IntegerValue(AcroFunc::GetInheritedAttribute(page, "Rotate")), 90);
+    host::Model().DocClose(document);
+}
+
+TEST_F(PlaceOnSheetTest, ImageShowsOnceEmbeddedAndMirroredAlike)
+{
+    const std::string image = PathOf("halves.png");
+    WriteImage(image);
+    StartSheet();
+    // Twice as placed, the second time from the cache, each mirrored once.
+    for (int i = 0; i < 2; ++i)
+    {
+        auto plain = Placement(image, 0, CommandRect{0, 100.0 * i, 100, 50}, {0, 100.0 * i}, {0, 50});
+        plain->rect3 = CommandRect{0, 50, 100, 50};
+        acro.PlaceOnSheet(*plain);
+        auto mirrored = Placement(image, 0, CommandRect{150, 100.0 * i, 100, 50}, {150, 100.0 * i}, {0, 50});
+        mirrored->rect3 = CommandRect{0, 50, 100, 50};
+        mirrored->flagB = true;
+        acro.PlaceOnSheet(*mirrored);
+    }
+    // Fitted into a square position it keeps its proportions.
+    auto fitted = Placement(image, 0, CommandRect{0, 200, 100, 100}, {0, 200}, {0, 0});
+    fitted->boolA = true;
+    acro.PlaceOnSheet(*fitted);
+    EXPECT_TRUE(Messages().empty());
+    const std::string path = SaveOutput("image.pdf");
+    const std::string text = Expanded(path);
+    // One image for the four placements of one cache box, one more for the
+    // fitted placement, whose box is the whole image.
+    EXPECT_EQ(CountOf(text, "/Subtype /Image"), 2u);
+    EXPECT_EQ(CountOf(text, " Do"), 5u);
+
+    const Picture picture = RenderWithPdfium(path, 300, 300);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        const int y = 100 * i + 25;
+        EXPECT_EQ(picture.At(25, y), Ink::Red);
+        EXPECT_EQ(picture.At(75, y), Ink::Blue);
+        EXPECT_EQ(picture.At(175, y), Ink::Blue);
+        EXPECT_EQ(picture.At(225, y), Ink::Red);
+        EXPECT_EQ(picture.At(25, y + 50), Ink::White);
+    }
+    EXPECT_EQ(picture.At(25, 225), Ink::Red);
+    EXPECT_EQ(picture.At(75, 225), Ink::Blue);
+    EXPECT_EQ(picture.At(50, 275), Ink::White);
+}
+
+TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
+{
+    const std::string source = Source("three.pdf", {TwoSquares, TwoSquares, TwoSquares});
+    StartSheet();
+    // A variable page beyond the file: the message names the page, nothing
+    // is placed and the command goes on.
+    auto beyond = Placement(source, 4, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100});
+    beyond->boolA = true;
+    EXPECT_NO_THROW(acro.PlaceOnSheet(*beyond));
+    auto none = Placement(source, -1, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100});
+    none->boolA = true;
+    EXPECT_NO_THROW(acro.PlaceOnSheet(*none));
+    std::vector<wxString> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Page 5 of the file " + wxString::FromUTF8(source) + " was not found.");
+    EXPECT_EQ(messages[1], "Page  of the file " + wxString::FromUTF8(source) + " was not found.");
+    EXPECT_EQ(host::EditRead().ContentGetNumElems(acro.currentContent), 0);
+
+    // Without fitting, the same page, or a missing file, fails the command.
+    replies.clear();
+    EXPECT_THROW(acro.PlaceOnSheet(*Placement(source, 4, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
+                 std::exception);
+    EXPECT_THROW(
+        acro.PlaceOnSheet(*Placement(PathOf("absent.pdf"), 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
+        std::exception);
+    messages = Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages.back(), GetTextForKey("MSG/PDFERROR"));
+    EXPECT_EQ(host::EditRead().ContentGetNumElems(acro.currentContent), 0);
+
+    // A damaged source fails with the viewer's message, never a crash.
+    const std::string damaged = PathOf("damaged.pdf");
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "%PDF-1.4\nthis is no PDF at all\n";
+    }
+    replies.clear();
+    EXPECT_THROW(acro.PlaceOnSheet(*Placement(damaged, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
+                 std::exception);
+    EXPECT_FALSE(Messages().empty());
+
+    // An empty path or no open sheet does nothing at all.
+    replies.clear();
+    EXPECT_NO_THROW(acro.PlaceOnSheet(*Placement("", 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
+    EndSheet();
+    EXPECT_NO_THROW(acro.PlaceOnSheet(*Placement(source, 9, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Free angles and quarter turns as the placement matrix maps one page
+// point (10, 5), on a sheet 300 high with the origin at (50, 100).
+TEST(SheetPlacement, PlacementMatrixMapsAPagePoint)
+{
+    struct Case
+    {
+        const char* name;
+        int turns;
+        double angle;
+        bool clockwise;
+        bool shiftUp;
+        double scaleX, scaleY;
+        double x, y;
+    };
+    // Target 30 wide, 40 high. Free angle 90 counter-clockwise: (-5, 10);
+    // clockwise after the shift (-30, 0): (-20, 5) turned to (5, 20);
+    // shifted up (0, 40): (10, 45) turned to (45, -10). Quarter turn 1 with
+    // scales 2 and 3: (5, -10) scaled by (3, 2) to (15, -20). The origin
+    // adds (50, 200).
+    const Case cases[] = {
+        {"free, counter-clockwise", 128, 90, false, false, 1, 1, 45, 210},
+        {"free, clockwise", 128, 90, true, false, 1, 1, 55, 220},
+        {"free, clockwise, shifted up", 128, 90, true, true, 1, 1, 95, 190},
+        {"quarter turn with scales", 1, 90, false, false, 2, 3, 65, 180},
+        {"half turn", 2, 180, false, false, 1, 1, 40, 195},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SheetPlacement p;
+        p.unit = UnitPoint;
+        p.turns = c.turns;
+        p.angle = c.angle;
+        p.turnClockwise = c.clockwise;
+        p.shiftUp = c.shiftUp;
+        p.scaleX = c.scaleX;
+        p.scaleY = c.scaleY;
+        p.originX = 50;
+        p.originY = 100;
+        p.target = FRect(50, 100, 30, 40);
+        const PlaceMatrix m = p.PlacementMatrix(300);
+        EXPECT_NEAR(m.a * 10 + m.c * 5 + m.h, c.x, 1e-4);
+        EXPECT_NEAR(m.b * 10 + m.d * 5 + m.v, c.y, 1e-4);
+    }
+}
+
+TEST(SheetPlacement, CommandFieldsBecomeThePlacement)
+{
+    CommandData command;
+    command.path = "a.pdf";
+    command.page = 2;
+    command.values[0] = 2.0;
+    command.values[1] = 3.0;
+    command.pageBox = 1;
+    command.byteB = 1;
+    command.flagB = true;
+    command.boolA = true;
+    command.byteA = 1;
+    command.text3 = "Marks";
+    command.rect3 = CommandRect{1, 2, 3, 4};
+    SheetPlacement p = SheetPlacement::FromCommand(command);
+    // The page's own quarter turn exchanges the scales.
+    EXPECT_EQ(p.scaleX, 3.0);
+    EXPECT_EQ(p.scaleY, 2.0);
+    EXPECT_FALSE(p.clip);
+    EXPECT_TRUE(p.mirror);
+    EXPECT_TRUE(p.fitToTarget);
+    EXPECT_TRUE(p.turnClockwise);
+    EXPECT_EQ(p.layerName, "Marks");
+    EXPECT_EQ(p.cacheBox.y, 2.0);
+
+    // A mark page that carries one scale uses it for both axes.
+    CommandData mark;
+    mark.values[0] = 0.5;
+    p = SheetPlacement::FromCommand(mark);
+    EXPECT_EQ(p.scaleX, 0.5);
+    EXPECT_EQ(p.scaleY, 0.5);
+    EXPECT_TRUE(p.clip);
+}
