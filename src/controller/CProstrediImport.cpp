@@ -77,9 +77,24 @@ bool CProstredi::ImportFiles(int requestor, bool filesGiven, const wxString& fol
             keys.push_back(current->GetId());
     }
 
+    // Without a given place the pages go before the first selected page of
+    // the group, or after its last page when none is selected.
+    int insertIndex = appendAtEnd ? -1 : insertAt;
+    if (insertAt < 0 && !appendAtEnd)
+    {
+        const PageGroup& group = groups.FindGroup(groupId);
+        for (int i = 0; i < group.GetPageCount() && insertIndex < 0; ++i)
+        {
+            if (group.GetPage(i).selected)
+                insertIndex = i;
+        }
+    }
+    // The engine clears the flag when it could read nothing.
+    groups.pagesLoaded = true;
+    groups.showReadErrors = true;
     const bool sent = groups.AddSourceFiles(filesGiven ? 1 : 0, requestor, 0, folder, names,
-                                            groupId, keys, doc.GetLengthUnit(), insertAt,
-                                            appendAtEnd);
+                                            groupId, keys, doc.GetLengthUnit(), insertIndex,
+                                            insertIndex < 0);
     groups.UpdateUsedFiles();
 
     if (sent && groups.GetPagesLoaded())
