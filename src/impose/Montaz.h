@@ -30,6 +30,7 @@ class ImportFile;
 class DataFile;
 class DataProstredi;
 class ErrorMessages;
+class ExportSetting;
 class PageGroups;
 class wxWindow;
 class BufferStrany;
@@ -975,6 +976,18 @@ public:
     // The custom marks: variable data, numbering, visibility, barcodes.
     // Not const: validating a barcode caches its symbol. Always false.
     bool CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel);
+
+    // Export of one sheet side (defined with the editing library). Queues
+    // the sheet page with its boxes, the colour readings of its PDF pages
+    // and, by layers (1 and 3 everything, 2 without the custom marks in
+    // front of the pages, 0 only those), the marks and the placed pages.
+    // dc measures mark texts. False when the export was cancelled or the
+    // sheet does not exist; then nothing of the side is queued.
+    bool ExportSheetSide(wxDC* dc, int sheet, bool back, int layers, bool coloursFront,
+                         bool coloursBack, const ExportSetting* setting);
+    // One colour reading per distinct PDF page (file and page) that the
+    // sheet's sides use, source pages and fixed mark pages alike.
+    void QueueSheetPageColours(int sheet, bool front, bool back);
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the
