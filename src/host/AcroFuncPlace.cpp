@@ -1,6 +1,7 @@
 #include "AcroFunc.h"
 
 #include "HostTables.h"
+#include "HostXmpDocument.h"
 #include "LayerContainers.h"
 #include "SheetPlacement.h"
 #include "prvekOCG.h"
@@ -275,6 +276,9 @@ bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostP
             // Annotations are not carried over; the save names their files.
             if (model.PageGetNumAnnots(hostPage) > 0 && annotatedSources.Index(path, true) == wxNOT_FOUND)
                 annotatedSources.Add(path);
+
+            HostXmpDocument sourceMetadata(model.PageGetDoc(hostPage));
+            metadata.CollectSourceMetadata(sourceMetadata, path, requestor);
 
             const int key = copy.GetDocumentKey(path);
             CosObj pageDict = model.PageGetCosObj(hostPage);

@@ -275,6 +275,8 @@ TEST_F(PlaceOnSheetTest, EachSourcePageIsOneFormHoweverOftenItIsPlaced)
     part->rect3 = CommandRect{0, 50, 50, 50};
     acro.PlaceOnSheet(*part);
     EXPECT_TRUE(Messages().empty());
+    // The source's metadata was read once, for the output's.
+    EXPECT_EQ(acro.metadata.sourceDocuments.size(), 1u);
     const std::string path = SaveOutput("forms.pdf");
     const std::string text = Expanded(path);
     EXPECT_EQ(CountOf(text, "/Subtype /Form"), 3u);
