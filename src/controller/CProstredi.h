@@ -186,6 +186,13 @@ public:
                      int insertAt, bool appendAtEnd, bool useTargetGroup);
     // The last-state file: the user data folder and this name.
     wxString GetLastStatePath() const;
+    // File dialogs: false when cancelled or no dialog can be shown.
+    bool ChooseOpenPath(bool isTemplate, wxString& path, wxString& name, bool allowPdf);
+    bool ChooseSavePath(wxString& path, wxString& name, bool isTemplate);
+    bool ChoosePdfFiles(wxString& path, wxArrayString& names);
+    void OpenFromHistory(int index, bool jobs);
+    // The host changed (2211), saved (2213) or closed (2209) a source document.
+    void OnSourceFileEvent(const wxString& path, int eventId);
 
     // Remembered folders, file histories (newest first, at most 10) and the
     // settings the file commands follow.

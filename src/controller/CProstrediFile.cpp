@@ -2,6 +2,7 @@
 
 #include "CSkupMont.h"
 #include "DocumentData.h"
+#include "FileType.h"
 #include "IsXmlFile.h"
 #include "JobFileFormat.h"
 #include "Montaz.h"
@@ -133,21 +134,7 @@ bool CProstredi::AskSaveChanges(bool withCancel)
 
     wxString path = jobpath;
     wxString name = jobname;
-    const auto choose = [&]
-    {
-        wxArrayString paths;
-        if (!GetJobFileDialogs().chooseFiles ||
-            !GetJobFileDialogs().chooseFiles(true, false, GetTextForKey(wxS("MSG/SAVEAS")),
-                                             wxS("*.vlx"), GetFolderOfKind(JobFile::FolderLastImpo),
-                                             name, paths) ||
-            paths.empty())
-            return false;
-        path = paths[0];
-        name = wxFileName(path).GetFullName();
-        // The folder is what the next dialog starts in.
-        lastimpopath = wxFileName(path).GetPath();
-        return true;
-    };
+    const auto choose = [&] { return ChooseSavePath(path, name, false); };
     if (!wxFileName::FileExists(path) && !choose())
         return false;
     while (!SaveToFile(true, path, name, true, false, false, true))
@@ -239,4 +226,104 @@ void CProstredi::NewJob()
     doc.autofill = false;
     mainwindow->UpdateImpositionTabs();
     PushUndo(wxS("UNDO/NEW"), false);
+}
+
+bool CProstredi::ChooseOpenPath(bool isTemplate, wxString& path, wxString& name, bool allowPdf)
+{
+    const JobFileDialogs& dialogs = GetJobFileDialogs();
+    if (!mainwindow || !dialogs.chooseFiles)
+        return false;
+    wxString filter = GetTextForKey(wxS("OPEN/VORLEX")) + wxS("|*.vlx");
+    if (allowPdf)
+        filter << wxS("|") << GetTextForKey(wxS("OPEN/PDF")) << wxS("|*.pdf;")
+               << GetImageFileFilter();
+    path = GetFolderOfKind(isTemplate ? JobFile::FolderLastTemplate : JobFile::FolderLastImpo);
+    wxArrayString paths;
+    if (!dialogs.chooseFiles(false, false, GetTextForKey(wxS("MSG/OPEN")), filter, path,
+                             wxString(), paths) ||
+        paths.empty())
+        return false;
+    path = paths[0];
+    name = wxFileName(path).GetFullName();
+    lastopenedfile = path;
+    return true;
+}
+
+bool CProstredi::ChooseSavePath(wxString& path, wxString& name, bool isTemplate)
+{
+    const JobFileDialogs& dialogs = GetJobFileDialogs();
+    if (!mainwindow || !dialogs.chooseFiles)
+        return false;
+    if (path.empty())
+    {
+        const wxString hint = Own(*document).GetOwnSkupMont().GetSaveHint();
+        if (isTemplate)
+            path = hint.empty() ? GetFolderOfKind(JobFile::FolderLastTemplate)
+                                : wxFileName(hint).GetPath();
+        else
+            path = GetFolderOfKind(JobFile::FolderLastImpo);
+    }
+    wxString folder;
+    if (wxFileName::FileExists(path))
+        folder = wxFileName(path).GetPath();
+    else if (!path.empty())
+        folder = path.EndsWith(wxFileName::GetPathSeparator()) ? path
+                                                                : path + wxFileName::GetPathSeparator();
+    wxArrayString paths;
+    if (!dialogs.chooseFiles(true, false,
+                             GetTextForKey(isTemplate ? wxS("MSG/SAVEASTEMPLATE") : wxS("MSG/SAVEAS")),
+                             wxS("*.vlx"), folder, name, paths) ||
+        paths.empty())
+        return false;
+    path = paths[0];
+    name = wxFileName(path).GetFullName();
+    // The next dialog starts in the folder; the saved file is the job's own
+    // business, not a folder to search.
+    (isTemplate ? lasttemplpath : lastimpopath) = wxFileName(path).GetPath();
+    return true;
+}
+
+void CProstredi::OpenFromHistory(int index, bool jobs)
+{
+    fileoperation = true;
+    TakeSnapshot(true);
+    const auto end = [this]
+    {
+        DropSnapshot();
+        fileoperation = false;
+    };
+    if (!AskSaveChanges(true))
+        return end();
+    const wxArrayString& history = jobs ? jobhistory : templatehistory;
+    if (index < 0 || index >= static_cast<int>(history.GetCount()))
+        return end();
+    const wxString path = history[static_cast<size_t>(index)];
+    if (!wxFileName::FileExists(path))
+    {
+        ShowMessage(3, GetTextForKey(wxS("MSG/FILENOTFOUND")), GetTextForKey(wxS("MSG/ERROR")));
+        return end();
+    }
+    lastopenedfile = path;
+    VDataFile file(path, false);
+    const wxString name = wxFileName(path).GetFullName();
+    bool changed = false;
+    const bool read =
+        jobs ? OpenJob(file, name, true, &changed, false, false)
+             : LoadImpositions(file, name, false, false, true, &changed, false, false, true, false,
+                               false, false, false);
+    if (!read)
+    {
+        RestoreSnapshot();
+        fileoperation = false;
+        return;
+    }
+    (jobs ? lastimpopath : lasttemplpath) = wxFileName(path).GetPath();
+    DropSnapshot();
+    InvalidateLayout(true);
+    if (mainwindow)
+        mainwindow->UpdateImpositionTabs();
+    fileoperation = false;
+    if (mainwindow)
+        mainwindow->RefreshViews(true, true, false, false, true);
+    PushUndo(jobs ? wxS("UNDO/LOAD") : wxS("UNDO/LOADTEMPLATE"), !changed);
 }

@@ -2,13 +2,24 @@
 
 #include "CSkupMont.h"
 #include "DocumentData.h"
+#include "FileType.h"
+#include "JobFileFormat.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "SourceCheck.h"
 #include "TextTable.h"
 
 #include <wx/defs.h>
+#include <wx/filename.h>
 
 #include <vector>
+
+namespace
+{
+// Host notifications about a source document.
+constexpr int SourceChangedEvent = 2211;
+constexpr int SourceSavedEvent = 2213;
+} // namespace
 
 bool CProstredi::ImportFiles(int requestor, bool filesGiven, const wxString& folder,
                              const wxArrayString& names, bool clearGroup, bool newGroup,
@@ -121,4 +132,45 @@ bool CProstredi::ImportFiles(int requestor, bool filesGiven, const wxString& fol
     if (mainwindow && groups.GetShowReadErrors())
         ShowMessage(3, GetTextForKey(wxS("MSG/READERRORPDF")), GetTextForKey(wxS("MSG/ERROR")));
     return false;
+}
+
+bool CProstredi::ChoosePdfFiles(wxString& path, wxArrayString& names)
+{
+    const JobFileDialogs& dialogs = GetJobFileDialogs();
+    if (!mainwindow || !dialogs.chooseFiles)
+        return false;
+    const wxString filter =
+        GetTextForKey(wxS("OPEN/PDF")) + wxS("|*.pdf;") + GetImageFileFilter();
+    path = GetFolderOfKind(JobFile::FolderLastPdf);
+    wxArrayString paths;
+    if (!dialogs.chooseFiles(false, true, GetTextForKey(wxS("MSG/OPEN")), filter, path,
+                             wxString(), paths) ||
+        paths.empty())
+        return false;
+    path = paths[0];
+    names.Clear();
+    for (const wxString& chosen : paths)
+        names.Add(wxFileName(chosen).GetFullName());
+    return true;
+}
+
+void CProstredi::OnSourceFileEvent(const wxString& path, int eventId)
+{
+    if (eventId != SourceChangedEvent && eventId != SourceSavedEvent)
+        return;
+    DocumentData& doc = static_cast<DocumentData&>(*document);
+    PageGroups& groups = doc.GetOwnPageGroups();
+    // Empty stamps make the file count as changed wherever it is listed.
+    PdfSoubory* const tables[] = {&groups.GetSourceFiles(), &doc.GetOwnSkupMont().markfiles};
+    for (PdfSoubory* table : tables)
+    {
+        const int index = table->FindFile(path);
+        if (index >= 0)
+            table->ClearStampsAt(index);
+    }
+    if (RecountPages(groups, doc.GetRequestorId()))
+    {
+        InvalidateLayout(false);
+        doc.GetOwnSkupMont().GetCurrentMontaz()->Recompute(true, false);
+    }
 }

@@ -1,0 +1,255 @@
+// The file commands with a main window: the save question, the file dialogs,
+// the histories, the title and the messages of refused files.
+
+#include "CSkupMont.h"
+#include "DocumentData.h"
+#include "JobFileFormat.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "StubMainWindow.h"
+#include "VDataFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string ReadBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str().data(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Message boxes answered from a script and file dialogs that give the
+// scripted paths; both record what they were shown.
+class ScriptedDialogs
+{
+public:
+    struct Message
+    {
+        int id;
+        wxString text;
+        long buttons;
+    };
+    struct Dialog
+    {
+        bool save;
+        wxString folder;
+        wxString defaultName;
+    };
+
+    ScriptedDialogs()
+    {
+        JobFileDialogs dialogs;
+        dialogs.showMessage = [this](int id, const wxString& text, const wxString&, long buttons)
+        {
+            messages.push_back({id, text, buttons});
+            if (answers.empty())
+                return static_cast<int>(wxID_OK);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        dialogs.chooseFiles = [this](bool save, bool, const wxString&, const wxString&,
+                                     const wxString& folder, const wxString& defaultName,
+                                     wxArrayString& paths)
+        {
+            shown.push_back({save, folder, defaultName});
+            if (chosen.empty())
+                return false;
+            paths.Add(chosen.front());
+            chosen.pop_front();
+            return true;
+        };
+        SetJobFileDialogs(dialogs);
+    }
+    ~ScriptedDialogs() { SetJobFileDialogs(JobFileDialogs()); }
+
+    std::deque<int> answers;
+    std::deque<wxString> chosen;
+    std::vector<Message> messages;
+    std::vector<Dialog> shown;
+};
+
+class JobFileWindowTest : public ::testing::Test
+{
+protected:
+    JobFileWindowTest() : controller(&window, UnitMillimetre, UnitPoint) {}
+
+    CSkupMont& Job() { return static_cast<DocumentData&>(controller.GetDocument()).GetOwnSkupMont(); }
+
+    TempFolder folder;
+    StubMainWindow window;
+    ScriptedDialogs dialogs;
+    CProstredi controller;
+};
+
+TEST_F(JobFileWindowTest, SaveQuestionFollowsTheSettingAndTheAnswer)
+{
+    controller.saved = false;
+    controller.asksave = false;
+    EXPECT_TRUE(controller.AskSaveChanges(true));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    controller.asksave = true;
+    dialogs.answers = {wxID_CANCEL};
+    EXPECT_FALSE(controller.AskSaveChanges(true));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].id, 3);
+    EXPECT_NE(dialogs.messages[0].buttons & wxCANCEL, 0);
+
+    dialogs.answers = {wxID_NO};
+    EXPECT_TRUE(controller.AskSaveChanges(false));
+    EXPECT_EQ(dialogs.messages.back().buttons & wxCANCEL, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(controller.saved);
+
+    // Yes without a file: the save dialog; a save into a folder that does
+    // not exist fails and the dialog comes again.
+    dialogs.answers = {wxID_YES};
+    const wxString target = folder.File(wxS("chosen.vlx"));
+    dialogs.chosen = {folder.File(wxS("missing/job.vlx")), target};
+    EXPECT_TRUE(controller.AskSaveChanges(true));
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(wxFileName::FileExists(target));
+    EXPECT_TRUE(controller.saved);
+    EXPECT_EQ(controller.jobname, "chosen.vlx");
+    EXPECT_EQ(controller.jobpath, target);
+    // The remembered place is the folder, not the saved file.
+    EXPECT_EQ(controller.lastimpopath, folder.Path());
+    ASSERT_FALSE(controller.jobhistory.empty());
+    EXPECT_EQ(controller.jobhistory[0], target);
+
+    // Saved: no question at all.
+    const std::size_t before = dialogs.messages.size();
+    EXPECT_TRUE(controller.AskSaveChanges(true));
+    EXPECT_EQ(dialogs.messages.size(), before);
+}
+
+TEST_F(JobFileWindowTest, XmlCopyKeepsTheJobFileAndVlxBecomesIt)
+{
+    const wxString xml = folder.File(wxS("a.xml"));
+    ASSERT_TRUE(controller.SaveToFile(true, xml, wxS("a.xml"), true, false, false, false));
+    EXPECT_TRUE(wxFileName::FileExists(xml));
+    EXPECT_EQ(controller.jobname, "");
+    EXPECT_EQ(controller.jobpath, "");
+    EXPECT_TRUE(controller.jobhistory.empty());
+
+    const wxString vlx = folder.File(wxS("a.vlx"));
+    ASSERT_TRUE(controller.SaveToFile(true, vlx, wxS("a.vlx"), true, false, false, false));
+    EXPECT_EQ(controller.jobname, "a.vlx");
+    EXPECT_EQ(controller.jobpath, vlx);
+    ASSERT_EQ(controller.jobhistory.GetCount(), 1u);
+    EXPECT_EQ(controller.jobhistory[0], vlx);
+
+    // A template keeps the job's name and goes into its own history.
+    const wxString templ = folder.File(wxS("t.vlx"));
+    ASSERT_TRUE(controller.SaveToFile(true, templ, wxS("t.vlx"), false, false, false, false));
+    EXPECT_EQ(controller.jobname, "a.vlx");
+    ASSERT_EQ(controller.templatehistory.GetCount(), 1u);
+    EXPECT_EQ(controller.templatehistory[0], templ);
+}
+
+TEST_F(JobFileWindowTest, FailedSaveKeepsTheOldFileAndTheJobsName)
+{
+    const wxString path = folder.File(wxS("job.vlx"));
+    ASSERT_TRUE(controller.SaveToFile(true, path, wxS("job.vlx"), true, false, false, false));
+    const std::string old = ReadBytes(path);
+    controller.saved = false;
+
+    // The new contents cannot be prepared beside the file: the temporary
+    // file's name is taken by a folder that cannot be removed.
+    const std::filesystem::path blocker = std::string(path.utf8_str()) + "~";
+    std::filesystem::create_directory(blocker);
+    std::ofstream(blocker / "inside") << "x";
+
+    Job().GetCurrentMontaz()->SetName(wxS("Changed"));
+    EXPECT_FALSE(controller.SaveToFile(true, path, wxS("job.vlx"), true, false, false, false));
+    EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_EQ(controller.jobname, "job.vlx");
+    EXPECT_FALSE(controller.saved);
+
+    // Into a folder that does not exist: nothing is written anywhere.
+    const wxString lost = folder.File(wxS("gone/other.vlx"));
+    EXPECT_FALSE(controller.SaveToFile(true, lost, wxS("other.vlx"), true, false, false, false));
+    EXPECT_FALSE(wxFileName::FileExists(lost));
+    EXPECT_EQ(controller.jobname, "job.vlx");
+    EXPECT_EQ(controller.jobhistory.GetCount(), 1u);
+}
+
+TEST_F(JobFileWindowTest, TitleOfANewChangedJob)
+{
+    controller.saved = false;
+    EXPECT_EQ(controller.GetJobTitle(false, false, false), "NONAME*");
+    EXPECT_EQ(controller.GetJobTitle(true, false, false), "NONAME");
+    controller.jobname = wxS("brochure.vlx");
+    controller.saved = true;
+    EXPECT_EQ(controller.GetJobTitle(false, true, false), "brochure");
+    EXPECT_EQ(controller.GetJobTitle(false, false, false), "brochure.vlx");
+}
+
+TEST_F(JobFileWindowTest, HistoryEntryOfAMissingFileKeepsDocumentAndHistory)
+{
+    const wxString path = folder.File(wxS("old.vlx"));
+    ASSERT_TRUE(controller.SaveToFile(true, path, wxS("old.vlx"), true, false, false, false));
+    ASSERT_TRUE(wxRemoveFile(path));
+    Job().GetCurrentMontaz()->SetName(wxS("Kept"));
+    controller.saved = true;
+
+    controller.OpenFromHistory(0, true);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "MSG/FILENOTFOUND");
+    EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "Kept");
+    ASSERT_EQ(controller.jobhistory.GetCount(), 1u);
+    EXPECT_EQ(controller.jobhistory[0], path);
+    EXPECT_FALSE(controller.HasSnapshot());
+    EXPECT_FALSE(controller.fileoperation);
+}
+
+TEST_F(JobFileWindowTest, HistoryOpensTheJobAndRemembersItsFolder)
+{
+    CProstredi other(nullptr, UnitMillimetre, UnitPoint);
+    static_cast<DocumentData&>(other.GetDocument()).GetOwnSkupMont().GetCurrentMontaz()->SetName(
+        wxS("From file"));
+    const wxString path = folder.File(wxS("other.vlx"));
+    ASSERT_TRUE(other.SaveToFile(false, path, wxS("other.vlx"), true, false, false, false));
+    controller.jobhistory.Add(path);
+    controller.saved = true;
+
+    controller.OpenFromHistory(0, true);
+    EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "From file");
+    EXPECT_EQ(controller.jobpath, path);
+    EXPECT_EQ(controller.lastimpopath, folder.Path());
+    EXPECT_TRUE(controller.saved);
+    EXPECT_EQ(controller.GetUndoCount(), 1);
+}
+
+TEST_F(JobFileWindowTest, NewerFileIsRefusedWithItsMessage)
+{
+    const wxString path = folder.File(wxS("newer.vlx"));
+    {
+        VDataFile file(path, true);
+        file.SetFileVersion(JobFile::LastKnownVersion + 1);
+        ASSERT_TRUE(controller.WriteJob(file, false, path, wxS("newer.vlx"), true, false, true));
+    }
+    Job().GetCurrentMontaz()->SetName(wxS("Kept"));
+    EXPECT_FALSE(controller.OpenJobFile(path));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].id, 15);
+    EXPECT_EQ(dialogs.messages[0].text, "MSG/NEWERFILE");
+    EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "Kept");
+
+}
+
+} // namespace
