@@ -340,6 +340,10 @@ void AcroFunc::DiscardOutput()
 {
     ResetJobState();
     ReleaseOpenSheet();
+    // The states and colour spaces are objects of the output: they go
+    // before it does.
+    ReleaseOverprintStates();
+    hostColours.Clear();
     InHostFrame(
         [&]
         {

@@ -15,6 +15,7 @@
 #include "TextTable.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -224,8 +225,13 @@ void AcroFunc::StartOutputDocument(CommandData& command)
     if (outputDocument || currentPage)
         DiscardOutput();
     layerMap.clear();
+    hostColours.Clear();
     annotatedSources.Clear();
     UnregisterChangeNotifications();
+    // The registry's fonts go before the scratch fonts they measure with.
+    InHostFrame([&] { fontRegistry.ReleaseAll(); });
+    ClearFonts(scratchDocument.get(), nullptr);
+    fontRecords.Clear();
     metadata.intentReferencePath.Clear();
     xmpDocuments = std::make_shared<HostXmpDocuments>(*this);
     metadata.SetDocuments(xmpDocuments.get());
@@ -353,6 +359,7 @@ void AcroFunc::ReleaseOpenSheet()
     if (currentPage)
     {
         ReleaseEditObject();
+        InHostFrame([&] { fontRegistry.ReleaseAll(); });
         PDPage page = currentPage;
         InHostFrame([&] { PageContent().PageReleasePDEContent(page, ContentClient()); });
         InHostFrame([&] { Model().PageRelease(page); });
@@ -404,13 +411,27 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
     }
     bool noSheet = false;
     CloseSheet(noSheet, requestor);
+    fontRecords.Clear();
     if (!outputDocument)
         return false;
+    // The on and off states of the output's layers, in their final order.
+    InHostFrame(
+        [&]
+        {
+            PDOCG* groups = Model().DocGetOCGs(outputDocument);
+            const int32_t count = Model().DocGetNumOCGs(outputDocument);
+            StoreLayerStates(groups, count);
+            std::free(groups);
+        });
 
     bool saved = false;
     bool messageShown = false;
     auto closeOutput = [&]
     {
+        // The states and colour spaces are objects of the output: they go
+        // before it does.
+        ReleaseOverprintStates();
+        hostColours.Clear();
         InHostFrame(
             [&]
             {
@@ -425,9 +446,11 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
             if (GetEngineQueue().IsExportStopped(requestor))
             {
                 saved = true;
+                fontRegistry.ReleaseAll();
                 closeOutput();
                 return;
             }
+            fontRegistry.EmbedUsedFonts(Model().DocGetCosDoc(outputDocument), requestor);
             wxString name = command.path;
             HostXmpDocument output(outputDocument);
             if (requestor != InteractiveRequestor)
@@ -508,8 +531,10 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                 messageShown = true;
             }
             saved = false;
+            InHostFrame([&] { fontRegistry.ReleaseAll(); });
             closeOutput();
         });
+    ReleaseOverprintStates();
     outputDocument = nullptr;
     currentPage = nullptr;
     CloseQueuedDocuments();
@@ -517,6 +542,7 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
         PostEngineMessage(requestor, FormatMsgStr(GetTextForKey("MSG/ANNOTATION"), AnnotationList(annotatedSources)),
                           false, false);
     copier.Reset();
+    hostColours.Clear();
     annotatedSources.Clear();
     return saved;
 }
@@ -527,9 +553,10 @@ void AcroFunc::CleanupAfterFailure(CommandData* command)
     DiscardOutput();
     FinishOutputDocument(nullptr, nullptr);
     CloseQueuedDocuments();
+    // The failed flag stays: the executor reads it after this clean-up to
+    // end the failed command as a failure, and clears it itself.
     errorTexts.Clear();
     errorCounts.clear();
-    commandFailed = false;
     retriesLeft = 1;
     if (command && requestor != InteractiveRequestor)
     {
