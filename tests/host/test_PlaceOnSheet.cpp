@@ -289,6 +289,90 @@ TEST_F(PlaceOnSheetTest, EachSourcePageIsOneFormHoweverOftenItIsPlaced)
     EXPECT_EQ(picture.At(225, 75), Ink::White);
 }
 
+TEST_F(PlaceOnSheetTest, FittedPageFillsItsPositionByTheTrimBox)
+{
+    // The page's lower half is its trim (or crop) box: red on its left half.
+    struct Case
+    {
+        const char* name;
+        const char* box;
+        int turns;
+        CommandPoint red;
+        CommandPoint white;
+    };
+    // Target (100, 100), 50 square. Upright: the 100 x 50 box at half size
+    // fills the target's top 25 points, red on the left. A quarter turn
+    // fits the box's width to the target's height: 25 wide at the right
+    // edge, red at its top.
+    const Case cases[] = {
+        {"trim box", "TrimBox", 0, {112, 112}, {137, 112}},
+        {"crop box without a trim box", "CropBox", 0, {112, 112}, {137, 112}},
+        {"trim box turned", "TrimBox", 1, {137, 112}, {137, 137}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PDDoc document = NewSource({TwoSquares});
+        PDPage page = host::Model().DocAcquirePage(document, 0);
+        host::Model().PageSetBox(page, c.box, Box(100, 50));
+        host::Model().PageRelease(page);
+        const std::string source = PathOf("fit.pdf");
+        Save(document, source);
+        host::Model().DocClose(document);
+
+        StartSheet();
+        auto command = Placement(source, 0, CommandRect{100, 100, 50, 50}, {100, 100}, {0, 0}, c.turns);
+        command->boolA = true;
+        acro.PlaceOnSheet(*command);
+        EXPECT_TRUE(Messages().empty());
+        const std::string path = SaveOutput("fit-out.pdf");
+        const Picture picture = RenderWithPdfium(path, 300, 300);
+        ASSERT_EQ(picture.width, 300);
+        EXPECT_EQ(picture.At(static_cast<int>(c.red.x), static_cast<int>(c.red.y)), Ink::Red);
+        EXPECT_EQ(picture.At(static_cast<int>(c.white.x), static_cast<int>(c.white.y)), Ink::White);
+        // The blue quarter lies outside the box and the position.
+        for (int y = 60; y < 200; y += 5)
+            for (int x = 60; x < 200; x += 5)
+                EXPECT_NE(picture.At(x, y), Ink::Blue) << x << "," << y;
+        host::Model().DocClose(acro.outputDocument);
+        acro.outputDocument = nullptr;
+        acro.CloseQueuedDocuments();
+    }
+}
+
+TEST_F(PlaceOnSheetTest, AnnotatedSourceIsNamedOnceAndItsAnnotationsStayBehind)
+{
+    PDDoc document = NewSource({TwoSquares, TwoSquares});
+    const CosTable& cos = host::Cos();
+    CosDoc doc = host::Model().DocGetCosDoc(document);
+    for (int i = 0; i < 2; ++i)
+    {
+        PDPage page = host::Model().DocAcquirePage(document, i);
+        CosObj annotation = cos.NewDict(doc, true, 3);
+        cos.DictPut(annotation, "Type", cos.NewName(doc, false, "Annot"));
+        cos.DictPut(annotation, "Subtype", cos.NewName(doc, false, "Square"));
+        CosObj rect = cos.NewArray(doc, false, 4);
+        for (int k = 0; k < 4; ++k)
+            cos.ArrayPut(rect, k, cos.NewInteger(doc, false, k < 2 ? 10 : 40));
+        cos.DictPut(annotation, "Rect", rect);
+        CosObj annots = cos.NewArray(doc, false, 1);
+        cos.ArrayPut(annots, 0, annotation);
+        cos.DictPut(host::Model().PageGetCosObj(page), "Annots", annots);
+        host::Model().PageRelease(page);
+    }
+    const std::string source = PathOf("annotated.pdf");
+    Save(document, source);
+    host::Model().DocClose(document);
+
+    StartSheet();
+    acro.PlaceOnSheet(*Placement(source, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100}));
+    acro.PlaceOnSheet(*Placement(source, 1, CommandRect{100, 0, 100, 100}, {100, 0}, {0, 100}));
+    ASSERT_EQ(acro.annotatedSources.size(), 1u);
+    EXPECT_EQ(acro.annotatedSources[0], wxString::FromUTF8(source));
+    const std::string text = Expanded(SaveOutput("annotated-out.pdf"));
+    EXPECT_EQ(CountOf(text, "/Annot"), 0u);
+}
+
 TEST_F(PlaceOnSheetTest, ImportedFormCarriesJoinedContentBoxesAndInheritedResources)
 {
     const PDModelTable& model = host::Model();
