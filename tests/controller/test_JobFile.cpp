@@ -7,6 +7,7 @@
 #include "CustomMarks.h"
 #include "DocumentData.h"
 #include "FileStamp.h"
+#include "HostModifiedList.h"
 #include "JobFileFormat.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -530,6 +531,139 @@ TEST_F(JobFileTest, SearchFoldersAreFoldersEvenWhenAFileWasRemembered)
     ASSERT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list[0], folder.Path());
     EXPECT_EQ(c.GetFolderOfKind(3), "");
+}
+
+TEST_F(JobFileTest, GroupsOfTheFileReplaceThoseOfTheDocument)
+{
+    CProstredi source(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& written = Groups(source);
+    written.AddGroup(0);
+    written.AddGroup(2);
+    const wxString pdf = MakeSource(written, wxS("file.pdf"), 3);
+    AddPage(written, 0, pdf, 3, {0});
+    AddPage(written, 2, pdf, 1, {0});
+    AddPage(written, 2, pdf, 2, {0});
+    const wxString path = Save(source, wxS("groups.vlx"));
+
+    CProstredi open(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& groups = Groups(open);
+    const wxString mine = MakeSource(groups, wxS("mine.pdf"), 2);
+    for (int id : {0, 1, 4})
+    {
+        groups.AddGroup(id);
+        AddPage(groups, id, mine, 1, {0});
+        AddPage(groups, id, mine, 2, {0});
+    }
+    ASSERT_TRUE(open.OpenJobFile(path));
+    const JobSummary got = Summarise(open);
+    EXPECT_EQ(got.groupIds, (std::vector<int>{0, 2}));
+    ASSERT_EQ(got.pages.size(), 2u);
+    EXPECT_EQ(got.pages[0].ToStdString(), "file.pdf#3:0,;");
+    EXPECT_EQ(got.pages[1].ToStdString(), "file.pdf#1:0,;file.pdf#2:0,;");
+    // Files that no page uses any more leave the table.
+    EXPECT_EQ(got.sourceFiles, (std::vector<wxString>{wxS("file.pdf")}));
+}
+
+TEST_F(JobFileTest, DocumentWithUnsavedChangesInTheHostIsWrittenWithoutStamps)
+{
+    CProstredi c(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& groups = Groups(c);
+    groups.AddGroup(0);
+    const wxString edited = MakeSource(groups, wxS("edited.pdf"), 1);
+    const wxString plain = MakeSource(groups, wxS("plain.pdf"), 1);
+    AddPage(groups, 0, edited, 1, {0});
+    AddPage(groups, 0, plain, 1, {0});
+    SetModifiedInHost(edited, true);
+    const wxString path = Save(c, wxS("stamps.vlx"));
+    SetModifiedInHost(edited, false);
+
+    VDataFile file(path, false);
+    ASSERT_TRUE(file.FindTagAnywhere(JobFile::SourceFilesBlock, false));
+    unsigned count = 0;
+    ASSERT_TRUE(file.FindUInt(count, JobFile::TagFileCount));
+    ASSERT_EQ(count, 2u);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        wxString name;
+        unsigned pages = 0;
+        int64_t size = -1;
+        int64_t time = -1;
+        ASSERT_TRUE(file.FindString(name, JobFile::TagPath));
+        ASSERT_TRUE(file.FindUInt(pages, JobFile::TagPageCount));
+        ASSERT_TRUE(file.FindInt64(size, JobFile::TagSize));
+        ASSERT_TRUE(file.FindInt64(time, JobFile::TagTime));
+        const SourceFileInfo info = groups.GetSourceFiles().GetFileInfo(name);
+        if (name == edited)
+        {
+            EXPECT_EQ(size, 0);
+            EXPECT_EQ(time, 0);
+        }
+        else
+        {
+            EXPECT_EQ(static_cast<uint64_t>(size), info.fileSize);
+            EXPECT_EQ(time, info.modificationTime);
+            EXPECT_GT(size, 0);
+        }
+    }
+}
+
+TEST_F(JobFileTest, SingleTemplateReplacesOnlyTheCurrentImpositionOfALargerJob)
+{
+    CProstredi source(nullptr, UnitMillimetre, UnitPoint);
+    Job(source).GetCurrentMontaz()->SetName(wxS("Template"));
+    Job(source).GetCurrentMontaz()->sheetmarginleft = 7.0;
+    const wxString path = folder.File(wxS("single.vlx"));
+    ASSERT_TRUE(source.SaveToFile(false, path, wxS("single.vlx"), false, false, false, false));
+
+    struct Case
+    {
+        bool noAutoSingle;
+        std::vector<wxString> names;
+    };
+    const Case cases[] = {{false, {wxS("First"), wxS("Template")}}, {true, {wxS("Template")}}};
+    for (const Case& c : cases)
+    {
+        CProstredi target(nullptr, UnitMillimetre, UnitPoint);
+        CSkupMont& job = Job(target);
+        job.GetCurrentMontaz()->SetName(wxS("First"));
+        const int second = job.AddMontaz(-1);
+        job.FindMontaz(second)->SetName(wxS("Second"));
+        job.SelectMontaz(second, false);
+        VDataFile file(path, false);
+        bool changed = false;
+        ASSERT_TRUE(target.LoadImpositions(file, wxS("single.vlx"), false, false, false, &changed,
+                                           c.noAutoSingle, true, false, false, false, false,
+                                           false));
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(Summarise(target).names, c.names) << c.noAutoSingle;
+        EXPECT_DOUBLE_EQ(job.GetCurrentMontaz()->sheetmarginleft, 7.0);
+    }
+}
+
+TEST_F(JobFileTest, SourceDocumentNoticesMarkTheFileChanged)
+{
+    CProstredi c(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& groups = Groups(c);
+    const wxString pdf = MakeSource(groups, wxS("watched.pdf"), 1);
+    Job(c).markfiles.SetFile(pdf, 1, 10, 20, 0);
+
+    // Closing the document only concerns its previews.
+    c.OnSourceFileEvent(pdf, 2209);
+    EXPECT_TRUE(groups.GetSourceFiles().IsFileCurrent(pdf));
+    EXPECT_EQ(Job(c).markfiles.GetFileInfo(pdf).fileSize, 10u);
+
+    for (int event : {2211, 2213})
+    {
+        MakeSource(groups, wxS("watched.pdf"), 1);
+        Job(c).markfiles.SetFile(pdf, 1, 10, 20, 0);
+        c.OnSourceFileEvent(pdf, event);
+        const SourceFileInfo info = groups.GetSourceFiles().GetFileInfo(pdf);
+        EXPECT_EQ(info.fileSize, 0u) << event;
+        EXPECT_EQ(info.modificationTime, 0) << event;
+        EXPECT_EQ(info.fileType, SourceFileInfo::UnknownType) << event;
+        EXPECT_EQ(Job(c).markfiles.GetFileInfo(pdf).fileSize, 0u) << event;
+        EXPECT_FALSE(groups.GetSourceFiles().IsFileCurrent(pdf)) << event;
+    }
 }
 
 } // namespace
