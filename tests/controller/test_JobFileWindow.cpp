@@ -3,9 +3,11 @@
 
 #include "CSkupMont.h"
 #include "DocumentData.h"
+#include "FileStamp.h"
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
+#include "PageGroups.h"
 #include "StubMainWindow.h"
 #include "VDataFile.h"
 
@@ -250,6 +252,84 @@ TEST_F(JobFileWindowTest, NewerFileIsRefusedWithItsMessage)
     EXPECT_EQ(dialogs.messages[0].text, "MSG/NEWERFILE");
     EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "Kept");
 
+}
+
+TEST_F(JobFileWindowTest, NewJobStartsFromOneEmptyImpositionAndGroup)
+{
+    DocumentData& doc = static_cast<DocumentData&>(controller.GetDocument());
+    Job().AddMontaz(-1);
+    Job().AddMontaz(-1);
+    Job().limitbleed = false;
+    PageGroups& groups = doc.GetOwnPageGroups();
+    groups.AddGroup(0);
+    groups.AddGroup(2);
+    groups.FindGroup(2).InsertPage(0, SourcePage(wxS("a.pdf"), 1), 0);
+    controller.jobname = wxS("old.vlx");
+    controller.jobpath = folder.File(wxS("old.vlx"));
+    doc.autofill = true;
+    window.toolstate = 4;
+    const int undo = controller.GetUndoCount();
+
+    controller.NewJob();
+    EXPECT_EQ(Job().GetCount(), 1u);
+    EXPECT_TRUE(Job().limitbleed);
+    ASSERT_EQ(groups.GetGroupCount(), 1);
+    EXPECT_EQ(groups.GetGroupId(0), 0);
+    EXPECT_EQ(groups.GetGroupAt(0).GetPageCount(), 0);
+    EXPECT_EQ(controller.jobname, "");
+    EXPECT_EQ(controller.jobpath, "");
+    EXPECT_FALSE(doc.autofill);
+    EXPECT_EQ(window.toolstate, 3);
+    EXPECT_EQ(controller.GetUndoCount(), undo + 1);
+    EXPECT_EQ(controller.GetJobTitle(false, false, false), "NONAME*");
+}
+
+// In quick mode a job of two page groups does not fit: the user is asked.
+TEST_F(JobFileWindowTest, QuickModeAsksBeforeShowingALargerJob)
+{
+    CProstredi source(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& written = static_cast<DocumentData&>(source.GetDocument()).GetOwnPageGroups();
+    const wxString pdf = folder.File(wxS("p.pdf"));
+    std::ofstream(std::string(pdf.utf8_str())) << "%PDF-1.4 fixture";
+    uint64_t size = 0;
+    int64_t time = 0;
+    int32_t type = 0;
+    ASSERT_TRUE(GetFileStamp(pdf, size, time, type));
+    written.GetSourceFiles().SetFile(pdf, 1, size, time, type);
+    for (int id : {0, 1})
+    {
+        written.AddGroup(id);
+        written.FindGroup(id).InsertPage(0, SourcePage(pdf, 1), 0);
+    }
+    const wxString path = folder.File(wxS("two.vlx"));
+    ASSERT_TRUE(source.SaveToFile(false, path, wxS("two.vlx"), true, false, false, false));
+
+    struct Case
+    {
+        int answer;
+        bool opened;
+        int mode;
+    };
+    const Case cases[] = {{wxID_NO, true, DataProstredi::ModeQuick},
+                          {wxID_YES, true, DataProstredi::ModeExpert},
+                          {wxID_CANCEL, false, DataProstredi::ModeQuick}};
+    for (const Case& c : cases)
+    {
+        StubMainWindow stub;
+        CProstredi quick(&stub, UnitMillimetre, UnitPoint);
+        quick.GetDocument().SetMode(DataProstredi::ModeQuick, false);
+        dialogs.messages.clear();
+        dialogs.answers = {c.answer};
+        EXPECT_EQ(quick.OpenJobFile(path), c.opened) << c.answer;
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.answer;
+        EXPECT_EQ(dialogs.messages[0].id, 21);
+        EXPECT_EQ(dialogs.messages[0].text, "MSG/ERRMODEEXT");
+        EXPECT_EQ(quick.GetDocument().GetMode(), c.mode) << c.answer;
+        const int groups = static_cast<DocumentData&>(quick.GetDocument())
+                               .GetOwnPageGroups()
+                               .GetGroupCount();
+        EXPECT_EQ(groups, c.opened ? 2 : 0) << c.answer;
+    }
 }
 
 } // namespace
