@@ -1,0 +1,168 @@
+#include "CheckThr.h"
+
+#include "CheckResult.h"
+#include "DataProstredi.h"
+#include "ErrorMessages.h"
+#include "Montaz.h"
+#include "PageGroups.h"
+
+namespace
+{
+
+std::mutex servicesMutex;
+CheckThrServices services;
+
+bool Cancelled(const std::atomic<bool>* cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
+} // namespace
+
+void SetCheckThrServices(const CheckThrServices& value)
+{
+    std::lock_guard<std::mutex> guard(servicesMutex);
+    services = value;
+}
+
+CheckThrServices GetCheckThrServices()
+{
+    std::lock_guard<std::mutex> guard(servicesMutex);
+    return services;
+}
+
+bool RunImpositionChecks(Montaz& m, PageGroups& groups, const Messages* table,
+                         const std::atomic<bool>* cancel, CheckResult& result)
+{
+    ErrorMessages list(table);
+    m.CheckSheets(list, groups, cancel);
+    if (Cancelled(cancel))
+        return false;
+    m.CheckPagesAndLayout(list, groups, cancel);
+    if (Cancelled(cancel))
+        return false;
+    m.CheckSheetGeometry(list);
+    if (Cancelled(cancel))
+        return false;
+    m.CheckPageSizes(list, groups, cancel);
+    if (Cancelled(cancel))
+        return false;
+    m.CheckMarks(list, cancel);
+    if (Cancelled(cancel))
+        return false;
+    for (std::size_t i = 0; i < list.GetCount(); ++i)
+        result.AddMessage(list.Item(i).severity, list.GetText(i));
+    return true;
+}
+
+bool CheckControl::Start(CheckThr* thread)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        if (running)
+        {
+            delete thread;
+            return false;
+        }
+        running = true;
+        current = thread;
+    }
+    if (thread->Run() != wxTHREAD_NO_ERROR)
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        running = false;
+        current = nullptr;
+        delete thread;
+        return false;
+    }
+    return true;
+}
+
+void CheckControl::NotifyDataChanged()
+{
+    result.SetValid(false);
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (running && current != nullptr)
+        current->RequestRestart();
+}
+
+void CheckControl::WaitForCheck(bool stop)
+{
+    std::unique_lock<std::recursive_mutex> guard(mutex);
+    if (!running || current == nullptr)
+        return;
+    if (stop)
+        current->RequestRestart();
+    awaited = current;
+    current = nullptr;
+    ended.wait(guard, [this] { return awaited == nullptr; });
+}
+
+bool CheckControl::IsRunning()
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    return running;
+}
+
+CheckThr::CheckThr(std::unique_ptr<DataProstredi> copy, const ExportSetting& setting,
+                   CheckControl& control)
+    : wxThread(wxTHREAD_DETACHED), m_copy(std::move(copy)), m_document(m_copy.get()),
+      m_imposition(nullptr), m_setting(setting), m_control(control)
+{
+}
+
+CheckThr::CheckThr(DataProstredi* document, Montaz* imposition, const ExportSetting& setting,
+                   CheckControl& control)
+    : wxThread(wxTHREAD_JOINABLE), m_document(document), m_imposition(imposition),
+      m_setting(setting), m_control(control)
+{
+}
+
+wxThread::ExitCode CheckThr::Entry()
+{
+    const bool background = IsDetached();
+    {
+        // Runs never overlap: one check at a time reads the severities and
+        // writes the result.
+        std::lock_guard<std::mutex> runGuard(m_control.runLock);
+        const CheckThrServices s = GetCheckThrServices();
+        Montaz* imposition = m_imposition;
+        if (background && m_document != nullptr)
+        {
+            m_document->detached = true;
+            imposition = s.findImposition ? s.findImposition(*m_document) : nullptr;
+        }
+        m_control.result.Reset();
+
+        bool completed = false;
+        if (imposition != nullptr && m_document != nullptr)
+        {
+            if (s.runChecks)
+                completed = s.runChecks(*m_document, *imposition, m_restart, m_setting,
+                                        m_control.result);
+            else if (PageGroups* groups = m_document->GetPageGroups())
+                completed = RunImpositionChecks(*imposition, *groups,
+                                                s.checkTable ? s.checkTable() : nullptr,
+                                                &m_restart, m_control.result);
+        }
+        if (completed && !m_restart.load())
+            m_control.result.SetValid(true);
+        if (!m_restart.load() && background && s.checkDone)
+            s.checkDone();
+        m_copy.reset();
+    }
+
+    std::lock_guard<std::recursive_mutex> guard(m_control.mutex);
+    if (m_control.awaited == this)
+    {
+        m_control.running = false;
+        m_control.awaited = nullptr;
+        m_control.ended.notify_all();
+    }
+    if (m_control.current == this)
+    {
+        m_control.running = false;
+        m_control.current = nullptr;
+    }
+    return nullptr;
+}
