@@ -103,6 +103,8 @@ protected:
         const PoDoFo::PdfRect trim(50, 0, 100, 100);
         WritePdf(folder / "corner.pdf", PageSetup{200, 100, 0, {{0, 0, 50, 50, 0.0}}});
         WritePdf(folder / "rotated.pdf", PageSetup{200, 100, 90, {{0, 0, 50, 50, 0.0}}});
+        WritePdf(folder / "rotated270.pdf", PageSetup{200, 100, 270, {{0, 0, 50, 50, 0.0}}});
+        WritePdf(folder / "rotatedMinus90.pdf", PageSetup{200, 100, -90, {{0, 0, 50, 50, 0.0}}});
         WritePdf(folder / "bleed.pdf", PageSetup{200, 100, 0, {{0, 0, 10, 100, 0.0}}, &bleedCrop});
         WritePdf(folder / "layers.pdf",
                  PageSetup{100, 100, 0, {{0, 0, 50, 100, 1.0}, {50, 0, 25, 100, 0.0}}});
@@ -180,6 +182,9 @@ TEST_F(PreviewFixture, RendersRequestedRegionsOfRealPages)
         {"lower-left quarter only", "corner.pdf", {0, 50, 50, 50}, 50, 50, 1.0, -1, {{2, 2}, {25, 25}, {47, 47}}, {}},
         {"right half only", "corner.pdf", {100, 100, 100, 100}, 100, 100, 1.0, -1, {}, {{2, 97}, {50, 50}}},
         {"rotation read from the file", "rotated.pdf", {0, 200, 100, 200}, 100, 200, 1.0, -1, {{10, 10}, {45, 45}}, {{90, 10}, {10, 190}, {90, 190}}},
+        // Three clockwise quarter turns: the lower-left square ends lower right.
+        {"rotation 270 read from the file", "rotated270.pdf", {0, 200, 100, 200}, 100, 200, 1.0, -1, {{90, 190}, {55, 155}}, {{10, 190}, {90, 10}, {10, 10}}},
+        {"rotation -90 read from the file", "rotatedMinus90.pdf", {0, 200, 100, 200}, 100, 200, 1.0, -1, {{90, 190}, {55, 155}}, {{10, 190}, {90, 10}, {10, 10}}},
         {"rotation given by the command", "rotated.pdf", {0, 200, 100, 200}, 100, 200, 1.0, 1, {{10, 10}}, {{90, 10}, {10, 190}}},
         {"bleed beyond the crop box is drawn", "bleed.pdf", {-20, 100, 40, 100}, 40, 100, 1.0, -1, {{5, 50}, {5, 95}}, {{30, 50}, {38, 5}}},
     };
