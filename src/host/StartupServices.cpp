@@ -10,6 +10,7 @@
 #include "CustomMarkCommands.h"
 #include "DisplayScale.h"
 #include "EditingServices.h"
+#include "ExportWalkStartup.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
@@ -94,6 +95,7 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallEditingServices();
     InstallCommandServices();
     InstallEditingEntryPoints();
+    InstallExportWalkServices();
     PublishSharedFileNames();
 }
 
