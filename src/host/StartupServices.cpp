@@ -10,6 +10,7 @@
 #include "CustomMarkCommands.h"
 #include "DisplayScale.h"
 #include "EditingServices.h"
+#include "JobFileDialogsStartup.h"
 #include "ExportWalkStartup.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
@@ -95,6 +96,7 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallEditingServices();
     InstallCommandServices();
     InstallEditingEntryPoints();
+    InstallJobFileDialogs();
     InstallExportWalkServices();
     PublishSharedFileNames();
 }
