@@ -411,3 +411,22 @@ TEST_F(ColourTest, JobNamesTheSourcePageThatDefinesAnInk)
     EXPECT_EQ(C1Of(gs.fill.space), (std::vector<double>{0, 0.6, 0.9, 0.2}));
     EXPECT_EQ(host::Cos().ObjGetDoc(ArrayOf(gs.fill.space)), host::Model().DocGetCosDoc(engine.outputDocument));
 }
+
+TEST_F(ColourTest, LongAndNonAsciiInkNamesAreKeptWhole)
+{
+    const wxString longName = "Pantone " + wxString('X', 200);
+    const wxString names[] = {longName, longName + "Y", wxString::FromUTF8("Gr\xC3\xBCn")};
+    std::vector<PDEColorSpace> spaces;
+    for (const wxString& name : names)
+    {
+        const Barva spot = Spot(name, 0.2, 0, 0, 0);
+        PDEGraphicState gs;
+        bool ok = false;
+        engine.BuildGraphicState(gs, nullptr, ok, 0x10000, nullptr, &spot);
+        EXPECT_EQ(wxString::FromUTF8(NameAt(ArrayOf(gs.fill.space), 1)), name);
+        spaces.push_back(gs.fill.space);
+    }
+    // Names that agree in their first 200 characters are still two inks.
+    EXPECT_EQ(engine.hostColours.GetCount(), 3u);
+    EXPECT_NE(spaces[0], spaces[1]);
+}

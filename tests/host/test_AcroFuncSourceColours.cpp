@@ -69,6 +69,9 @@ QPDFObjectHandle Sampled(QPDF& pdf, const std::string& samples)
     return f;
 }
 
+// An ink name longer than the 111 bytes older readers kept.
+const std::string LongInk = "Long" + std::string(150, 'L');
+
 // One page that lists every ink of the table as a Separation colour space.
 void WriteInks(const std::string& path)
 {
@@ -88,6 +91,7 @@ void WriteInks(const std::string& path)
                    Sampled(pdf, std::string("\x00\x00\x00\x00\xFF\x80\x00\x00", 8))),
         Separation(pdf, "Screen only", "/DeviceRGB", Exponential({1, 0, 0})),
         Separation(pdf, "Defined by the user", "/DeviceCMYK", Exponential({0, 0, 0, 1})),
+        Separation(pdf, LongInk, "/DeviceCMYK", Exponential({0.3, 0, 0, 0})),
     };
     QPDFObjectHandle colourSpaces = QPDFObjectHandle::newDictionary();
     for (size_t i = 0; i < spaces.size(); ++i)
@@ -161,6 +165,7 @@ TEST_F(SourceColoursTest, SpotInksGetTheCmykOfTheirTintTransformsAtFullTint)
         {"Sampled", true, 1, 128.0 / 255.0, 0, 0},
         {"Screen only", false, 0, 0, 0, 0},
         {"Defined by the user", true, 0.9, 0, 0, 0},
+        {LongInk.c_str(), true, 0.3, 0, 0, 0},
     };
     for (const Expected& e : table)
     {
@@ -194,7 +199,7 @@ TEST_F(SourceColoursTest, InksThePageDoesNotListAreLeftOut)
     for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black"})
         EXPECT_GE(blank.FindByName(plate), 0) << plate;
     const Barvy page = engine.GetPageColours(document, 0);
-    EXPECT_EQ(page.GetCount(), 11u);
+    EXPECT_EQ(page.GetCount(), 12u);
 }
 
 TEST(SampleComponents, PackedSamplesAreReadMostSignificantBitFirst)
@@ -239,7 +244,7 @@ TEST_F(SourceColoursTest, PageColoursAreReadOnlyWhileASheetIsBuilt)
     engine.ReadPageColours(source, 5, CommandRect(), UnitPoint, 0);
     EXPECT_EQ(engine.hostColours.GetCount(), 0u) << "no such page";
     engine.ReadPageColours(source, 0, CommandRect(), UnitPoint, 0);
-    EXPECT_EQ(engine.hostColours.GetCount(), 7u);
+    EXPECT_EQ(engine.hostColours.GetCount(), 8u);
     EXPECT_NE(engine.hostColours.Find("Sampled"), nullptr);
 
     host::Model().PageRelease(engine.currentPage);
