@@ -154,26 +154,30 @@ std::string Describe(const std::array<Ink, 4>& quarters)
 
 // An image of 100 x 50 pixels at 72 dpi, red on its left half and blue on
 // its right.
-void WriteImage(const std::string& path)
+// With alpha the blue half is fully transparent.
+void WriteImage(const std::string& path, FREE_IMAGE_FORMAT format = FIF_PNG, bool alpha = false)
 {
     FreeImage_Initialise(FALSE);
-    FIBITMAP* bitmap = FreeImage_Allocate(100, 50, 24);
+    const unsigned bytes = alpha ? 4 : 3;
+    FIBITMAP* bitmap = FreeImage_Allocate(100, 50, static_cast<int>(bytes * 8));
     ASSERT_NE(bitmap, nullptr);
     for (unsigned y = 0; y < 50; ++y)
     {
         BYTE* row = FreeImage_GetScanLine(bitmap, static_cast<int>(y));
         for (unsigned x = 0; x < 100; ++x)
         {
-            BYTE* pixel = row + x * 3;
+            BYTE* pixel = row + x * bytes;
             const bool red = x < 50;
             pixel[FI_RGBA_RED] = red ? 255 : 0;
             pixel[FI_RGBA_GREEN] = 0;
             pixel[FI_RGBA_BLUE] = red ? 0 : 255;
+            if (alpha)
+                pixel[FI_RGBA_ALPHA] = red ? 255 : 0;
         }
     }
     FreeImage_SetDotsPerMeterX(bitmap, 2835);
     FreeImage_SetDotsPerMeterY(bitmap, 2835);
-    const bool saved = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), 0) != 0;
+    const bool saved = FreeImage_Save(format, bitmap, path.c_str(), 0) != 0;
     FreeImage_Unload(bitmap);
     ASSERT_TRUE(saved);
 }
@@ -499,6 +503,66 @@ TEST_F(PlaceOnSheetTest, ImageShowsOnceEmbeddedAndMirroredAlike)
     EXPECT_EQ(picture.At(25, 225), Ink::Red);
     EXPECT_EQ(picture.At(75, 225), Ink::Blue);
     EXPECT_EQ(picture.At(50, 275), Ink::White);
+}
+
+TEST_F(PlaceOnSheetTest, TransparentAndJpegImagesKeepWhatTheyAre)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        FREE_IMAGE_FORMAT format;
+        bool alpha;
+        const char* marker;
+        Ink right;
+    };
+    // The alpha channel becomes a soft mask, so the transparent half shows
+    // the white sheet; a JPEG file goes in with its own encoding.
+    const Case cases[] = {
+        {"alpha", "alpha.png", FIF_PNG, true, "/SMask", Ink::White},
+        {"jpeg", "halves.jpg", FIF_JPEG, false, "/DCTDecode", Ink::Blue},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string image = PathOf(c.file);
+        WriteImage(image, c.format, c.alpha);
+        StartSheet();
+        auto command = Placement(image, 0, CommandRect{0, 0, 100, 50}, {0, 0}, {0, 50});
+        command->rect3 = CommandRect{0, 50, 100, 50};
+        acro.PlaceOnSheet(*command);
+        EXPECT_TRUE(Messages().empty());
+        const std::string path = SaveOutput("image-kind.pdf");
+        EXPECT_EQ(CountOf(Expanded(path), c.marker), 1u);
+        const Picture picture = RenderWithPdfium(path, 300, 300);
+        ASSERT_EQ(picture.width, 300);
+        EXPECT_EQ(picture.At(25, 25), Ink::Red);
+        EXPECT_EQ(picture.At(75, 25), c.right);
+        host::Model().DocClose(acro.outputDocument);
+        acro.outputDocument = nullptr;
+    }
+}
+
+TEST_F(PlaceOnSheetTest, SheetCorrectionMovesPageAndClipTogetherInItsLayer)
+{
+    const std::string source = Source("corrected.pdf", {TwoSquares});
+    StartSheet();
+    acro.sheetCorrectionOn = true;
+    acro.SheetCorrectionMatrix = FixedMatrix{0x10000, 0, 0, 0x10000, 20 * 0x10000, 0};
+    auto command = Placement(source, 0, CommandRect{100, 100, 50, 100}, {100, 100}, {0, 100});
+    command->text3 = "Pages";
+    acro.PlaceOnSheet(*command);
+    const std::string path = SaveOutput("corrected-out.pdf");
+    const std::string text = Expanded(path);
+    EXPECT_EQ(CountOf(text, "/Type /OCG"), 1u);
+    EXPECT_EQ(CountOf(text, "BDC"), 1u);
+    // Red and the clip both 20 points to the right: red up to 170, the blue
+    // quarter (from 170 on) still cut away.
+    const Picture picture = RenderWithPdfium(path, 300, 300);
+    ASSERT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.At(160, 175), Ink::Red);
+    EXPECT_EQ(picture.At(110, 175), Ink::White);
+    EXPECT_EQ(picture.At(190, 125), Ink::White);
 }
 
 TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
