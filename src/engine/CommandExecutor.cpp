@@ -111,6 +111,15 @@ std::array<HandlerEntry, CodeCount> MakeDefaultTable()
             engine.ReadPageColours(command.path, command.page, command.rect4, command.unit, command.requestor);
     };
     at(CmdQuitHost).run = [](PdfFunc& engine, CommandData&) { engine.QuitHost(); };
+    at(CmdCountPages).run = [](PdfFunc& engine, CommandData& command) { engine.RunCountPages(command); };
+    at(CmdRereadSourcePages).run = [](PdfFunc& engine, CommandData& command)
+    { engine.RunRefreshSourceFiles(command); };
+    at(CmdCheckSourcePages).run = [](PdfFunc& engine, CommandData& command)
+    { engine.RunCheckSourceFiles(command); };
+    at(CmdReadPageBoxes).run = [](PdfFunc& engine, CommandData& command)
+    { engine.RunReadPageBoxes(command, false); };
+    at(CmdReadPageBoxesOfFiles).run = [](PdfFunc& engine, CommandData& command)
+    { engine.RunReadPageBoxes(command, true); };
     return table;
 }
 

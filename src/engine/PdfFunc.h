@@ -24,6 +24,7 @@ class PdfMemDocument;
 } // namespace PoDoFo
 
 class PdfFunc;
+class SourcePage;
 
 // Gives a PoDoFo document back to the engine that loaded it.
 struct PoDoFoDocumentDeleter
@@ -195,6 +196,22 @@ public:
     wxUniChar GetFallbackGlyph(const FontKey& key);
     // Replaces every character the face cannot show by its fallback.
     void ReplaceMissingGlyphs(wxString& text, const wxString& face, int flags);
+
+    // Handlers of the commands that read source files through the host's
+    // documents (PdfFuncHandlers.cpp); each answers its command.
+    void RunCountPages(CommandData& command);
+    void RunReadPageBoxes(CommandData& command, bool pageList);
+    void RunRefreshSourceFiles(CommandData& command);
+    void RunCheckSourceFiles(CommandData& command);
+    // The boxes, colours and rotation of a source page read from its file
+    // into the page; false when the file gives none.
+    bool ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor);
+    // The page's file still gives the boxes the page holds (within 9 fixed
+    // units); false when it cannot be read.
+    bool IsPageUnchanged(SourcePage& page, int32_t unit, int32_t requestor);
+    // The page count of a file: through its document for a PDF, 1 for an
+    // image, -1 for anything else or a file that does not open.
+    int32_t CountFilePages(const wxString& path, int32_t requestor);
 
     // The engine's document for a path, opened on demand; null for a
     // missing file, a file that is not PDF or one the host refused.

@@ -1,0 +1,271 @@
+// The engine's handlers of the commands that read source files: page
+// counts, page boxes and colours, and re-reading or checking the pages of
+// the page groups. Files are read through the host's documents, which
+// repair what they can: a file the host opens is never counted as damaged
+// or empty here.
+
+#include "PdfFunc.h"
+
+#include "ARect.h"
+#include "EngineReply.h"
+#include "FFArrayStringInt.h"
+#include "FRect.h"
+#include "FSides.h"
+#include "FileType.h"
+#include "Image.h"
+#include "MessageText.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "PdfSoubory.h"
+#include "SourcePage.h"
+#include "StringIntBarvy.h"
+#include "TextTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/filename.h>
+
+namespace
+{
+
+ARect ToARect(const PageBoxFixed& box)
+{
+    return ARect(box.left, box.top, box.right, box.bottom);
+}
+
+// Reply 2205 with the command's own value.
+void AnswerDone(CommandData& command)
+{
+    PostCommandResult(command, ReplyCommandDone, command.tag, false, wxString(), nullptr);
+}
+
+int32_t FixedOf(double points)
+{
+    const double scaled = std::round(points * 65536.0);
+    return static_cast<int32_t>(std::max(-2147483648.0, std::min(2147483647.0, scaled)));
+}
+
+// The boxes of an image taken as a one-page source: its size in points,
+// nothing around it, not turned.
+bool ReadImageBoxes(const wxString& path, int32_t unit, int32_t requestor, PageBoxes& boxes)
+{
+    Image image(unit, requestor);
+    if (!image.Load(path, false, false, false))
+        return false;
+    const double widthPoints = std::max(0.0, image.GetWidthInPoints());
+    const double heightPoints = std::max(0.0, image.GetHeightInPoints());
+    const double width = std::max(0.0, image.GetWidth());
+    const double height = std::max(0.0, image.GetHeight());
+    boxes = PageBoxes();
+    boxes.trim = CommandRect{0, height, width, height};
+    boxes.trimFixed = PageBoxFixed{0, FixedOf(heightPoints), FixedOf(widthPoints), 0};
+    boxes.mediaFixed = boxes.trimFixed;
+    boxes.crop = CommandRect{0, heightPoints, widthPoints, heightPoints};
+    boxes.quarterTurns = 0;
+    return true;
+}
+
+// The values a page's file gives, as a fresh page record.
+SourcePage PageFromBoxes(const SourcePage& page, const PageBoxes& boxes, int32_t unit)
+{
+    return SourcePage(page.GetFileName(), page.GetPageNumber(), -1,
+                      FRect(boxes.trim.x, boxes.trim.y, boxes.trim.width, boxes.trim.height),
+                      ToARect(boxes.trimFixed), ToARect(boxes.bleedFixed), ToARect(boxes.mediaFixed),
+                      FSides(boxes.bleed.left, boxes.bleed.right, boxes.bleed.top, boxes.bleed.bottom),
+                      boxes.colours, FRect(boxes.crop.x, boxes.crop.y, boxes.crop.width, boxes.crop.height),
+                      boxes.quarterTurns, unit);
+}
+
+} // namespace
+
+int32_t PdfFunc::CountFilePages(const wxString& path, int32_t requestor)
+{
+    if (!wxFileName::FileExists(path))
+        return -1;
+    if (IsPdfFile(path))
+    {
+        HostDocument document = GetOpenDocument(path, requestor);
+        return document ? GetPageCount(document) : -1;
+    }
+    return IsImageFile(path) ? 1 : -1;
+}
+
+void PdfFunc::RunCountPages(CommandData& command)
+{
+    if (command.sourceFiles)
+    {
+        PdfSoubory& table = *command.sourceFiles;
+        for (int i = 0; i < table.GetCount(); ++i)
+            table.SetPageCountAt(CountFilePages(table.GetAt(i).path, command.requestor), i);
+    }
+    else if (command.data1)
+    {
+        *static_cast<int32_t*>(command.data1) = CountFilePages(command.path, command.requestor);
+    }
+    AnswerDone(command);
+}
+
+void PdfFunc::RunReadPageBoxes(CommandData& command, bool pageList)
+{
+    if (!pageList)
+    {
+        // One page, counted from 1; a file without a document is no answer.
+        HostDocument document = GetOpenDocument(command.path, command.requestor);
+        if (!document)
+            return;
+        auto answer = std::make_unique<StringIntBarvy>(command.path, command.page);
+        PageBoxes boxes;
+        if (GetPageBoxes(command.requestor, document, command.page - 1, 1, boxes) > 0)
+            answer->colours = boxes.colours;
+        PostCommandResult(command, ReplyPageBoxes, 0, false, wxString(), answer.release());
+        return;
+    }
+    // Pairs of (path, page number); one colour list per pair, empty for a
+    // file without a document.
+    const auto* pairs = static_cast<const FFArrayStringInt*>(command.list);
+    auto* lists = static_cast<BarvyArray*>(command.data1);
+    if (pairs && lists)
+        for (size_t i = 0; i < pairs->GetCount(); ++i)
+        {
+            Barvy working;
+            HostDocument document = GetOpenDocument(pairs->Item(i).text, command.requestor);
+            PageBoxes boxes;
+            if (document && GetPageBoxes(command.requestor, document, pairs->Item(i).number - 1, 1, boxes) > 0)
+                working = boxes.colours;
+            lists->Add(working);
+        }
+    PostCommandResult(command, ReplyCommandDone, 0, false, wxString(), nullptr);
+}
+
+namespace
+{
+
+// Reads a page's boxes from its file: a PDF through its document, an image
+// through the image loader. False when the file gives none.
+bool ReadBoxes(PdfFunc& engine, const SourcePage& page, int32_t unit, int32_t requestor, PageBoxes& boxes)
+{
+    const wxString path = page.GetFileName();
+    HostDocument document = engine.GetOpenDocument(path, requestor);
+    if (document)
+        return engine.GetPageBoxes(requestor, document, page.GetPageNumber() - 1, unit, boxes) >= 1;
+    if (!IsImageFile(path) || !wxFileName::FileExists(path))
+        return false;
+    return ReadImageBoxes(path, unit, requestor, boxes);
+}
+
+} // namespace
+
+bool PdfFunc::IsPageUnchanged(SourcePage& page, int32_t unit, int32_t requestor)
+{
+    PageBoxes boxes;
+    if (!ReadBoxes(*this, page, unit, requestor, boxes))
+        return false;
+    return ToARect(boxes.trimFixed).IsNear(page.GetTrimBoxFixed()) &&
+           ToARect(boxes.bleedFixed).IsNear(page.GetBleedFixed()) &&
+           ToARect(boxes.mediaFixed).IsNear(page.GetMediaBoxFixed()) && boxes.quarterTurns == page.fileRotation;
+}
+
+bool PdfFunc::ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor)
+{
+    PageBoxes boxes;
+    if (!ReadBoxes(*this, page, unit, requestor, boxes))
+        return false;
+    if (ToARect(boxes.trimFixed).IsNear(page.GetTrimBoxFixed()) &&
+        ToARect(boxes.bleedFixed).IsNear(page.GetBleedFixed()) &&
+        ToARect(boxes.mediaFixed).IsNear(page.GetMediaBoxFixed()) && boxes.quarterTurns == page.fileRotation)
+        return true;
+    // The file's values replace the ones read before; the user's own trim,
+    // bleed, scale, tags and selection stay, and the boxes-differ flag
+    // compares them with the new file values.
+    const SourcePage read = PageFromBoxes(page, boxes, unit);
+    page.trimBoxFixed = read.trimBoxFixed;
+    page.bleedFixed = read.bleedFixed;
+    page.mediaBoxFixed = read.mediaBoxFixed;
+    page.trimRectFromFile = read.trimRectFromFile;
+    page.trimRectFromFileRounded = read.trimRectFromFileRounded;
+    page.bleedFromFile = read.bleedFromFile;
+    page.bleedFromFileRounded = read.bleedFromFileRounded;
+    page.mediaRect = read.mediaRect;
+    page.mediaRectRounded = read.mediaRectRounded;
+    page.cropBox = read.cropBox;
+    page.fileRotation = read.fileRotation;
+    page.rotation = read.rotation;
+    page.colours = read.colours;
+    if (!page.boxesDiffer)
+    {
+        page.trimRect = read.trimRect;
+        page.trimRectRounded = read.trimRectRounded;
+        page.bleed = read.bleed;
+        page.bleedRounded = read.bleedRounded;
+    }
+    page.UpdateBoxesDiffer();
+    return true;
+}
+
+void PdfFunc::RunRefreshSourceFiles(CommandData& command)
+{
+    auto* groups = static_cast<PageGroups*>(command.resultRecord);
+    if (groups)
+    {
+        groups->pagesLoaded = true;
+        for (int g = 0; g < groups->GetGroupCount(); ++g)
+        {
+            PageGroup& group = groups->GetGroupAt(g);
+            for (int i = 0; i < group.GetPageCount();)
+            {
+                SourcePage& page = *group.GetPageAt(i);
+                if (page.blank || page.GetFileName().empty() || ReadPageInfo(page, command.unit, command.requestor))
+                {
+                    ++i;
+                    continue;
+                }
+                PostEngineMessage(command.requestor,
+                                  FormatMsgStr(GetTextForKey("MSG/UPDATEERROR"), page.GetFileName()), false, true);
+                group.pages.RemoveAt(static_cast<size_t>(i));
+                group.ClearCurrentPage();
+                group.InvalidateFilter();
+            }
+        }
+        if (command.sourceFiles)
+        {
+            // The table is rebuilt from the pages the groups still hold.
+            PdfSoubory& table = *command.sourceFiles;
+            table.Clear();
+            for (int g = 0; g < groups->GetGroupCount(); ++g)
+            {
+                const PageGroup& group = groups->GetGroupAt(g);
+                for (int i = 0; i < group.GetPageCount(); ++i)
+                {
+                    const wxString path = group.GetPage(i).GetFileName();
+                    if (path.empty() || table.FindFile(path) >= 0)
+                        continue;
+                    HostDocument document = GetOpenDocument(path, command.requestor);
+                    const int32_t count = document ? GetPageCount(document) : (IsImageFile(path) ? 1 : 0);
+                    table.UpdateFile(path, count, false);
+                }
+            }
+        }
+    }
+    AnswerDone(command);
+}
+
+void PdfFunc::RunCheckSourceFiles(CommandData& command)
+{
+    bool unchanged = true;
+    if (auto* groups = static_cast<PageGroups*>(command.resultRecord))
+        for (int g = 0; g < groups->GetGroupCount() && unchanged; ++g)
+        {
+            PageGroup& group = groups->GetGroupAt(g);
+            for (int i = 0; i < group.GetPageCount() && unchanged; ++i)
+            {
+                SourcePage& page = *group.GetPageAt(i);
+                if (page.blank || page.GetFileName().empty())
+                    continue;
+                unchanged = IsPageUnchanged(page, command.unit, command.requestor);
+            }
+        }
+    if (command.result)
+        *command.result = unchanged ? 1 : 0;
+    AnswerDone(command);
+}

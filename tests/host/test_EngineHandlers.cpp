@@ -1,0 +1,300 @@
+#include "AcroFunc.h"
+#include "CommandExecutor.h"
+#include "EngineReply.h"
+#include "FFArrayStringInt.h"
+#include "HostTables.h"
+#include "HostTestViewer.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "PdfSoubory.h"
+#include "SourcePage.h"
+#include "StringIntBarvy.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A PDF of `pages` pages of width × height points, written byte by byte
+// with a correct cross-reference table; `damage` spoils it afterwards.
+enum class Damage
+{
+    None,
+    // The table's rows are garbage.
+    BrokenTable,
+    // Every offset points 7 bytes off.
+    WrongOffsets,
+    // The trailer's previous table is the table itself.
+    LoopingChain,
+};
+
+std::string MakePdf(int pages, int width, int height, Damage damage)
+{
+    std::vector<std::string> objects;
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(3 + i) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (int i = 0; i < pages; ++i)
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                          std::to_string(height) + "] >>");
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets)
+    {
+        char row[32];
+        const size_t written = damage == Damage::WrongOffsets ? offset + 7 : offset;
+        std::snprintf(row, sizeof row, "%010zu 00000 n \n", written);
+        pdf += damage == Damage::BrokenTable ? std::string("garbage garbage xx\n") : std::string(row);
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R";
+    if (damage == Damage::LoopingChain)
+        pdf += " /Prev " + std::to_string(xref);
+    pdf += " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+void WriteFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    out << bytes;
+}
+
+class HandlerFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(viewer.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+        SetEngineReplyHandler(
+            [this](const EngineReply& reply)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                replies.push_back(reply);
+            });
+    }
+    void TearDown() override
+    {
+        SetEngineReplyHandler(nullptr);
+        engine.CloseAllDocuments();
+        engine.CloseQueuedDocuments();
+    }
+
+    bool Run(int32_t code, std::unique_ptr<CommandData> record)
+    {
+        int count = 0;
+        return ExecuteCommand(engine, code, std::move(record), count);
+    }
+
+    std::vector<EngineReply> RepliesWithId(int32_t id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<EngineReply> found;
+        for (const EngineReply& reply : replies)
+            if (reply.id == id)
+                found.push_back(reply);
+        return found;
+    }
+
+    wxString Fixture(const char* name, const std::string& bytes)
+    {
+        const wxString path = folder.Path() + "/" + name;
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    HostTestViewer viewer;
+    TempFolder folder{"vlxhandlers"};
+    AcroFunc engine;
+    std::mutex mutex;
+    std::vector<EngineReply> replies;
+};
+
+constexpr int32_t Job = 9;
+
+} // namespace
+
+TEST_F(HandlerFixture, DamagedFilesThatTheHostRepairsAreCountedInFull)
+{
+    struct Case
+    {
+        const char* name;
+        Damage damage;
+    };
+    const Case cases[] = {
+        {"good.pdf", Damage::None},
+        {"broken-table.pdf", Damage::BrokenTable},
+        {"wrong-offsets.pdf", Damage::WrongOffsets},
+        {"looping-chain.pdf", Damage::LoopingChain},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = Fixture(c.name, MakePdf(3, 200, 100, c.damage));
+        int32_t count = 0;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = Job;
+        record->tag = 41;
+        record->path = path;
+        record->data1 = &count;
+        ASSERT_TRUE(Run(CmdCountPages, std::move(record)));
+        EXPECT_EQ(count, 3);
+    }
+    // Every command was answered with its own value, and no file was
+    // reported as unreadable.
+    const auto done = RepliesWithId(ReplyCommandDone);
+    ASSERT_EQ(done.size(), 4u);
+    for (const EngineReply& reply : done)
+    {
+        EXPECT_EQ(reply.intValue, Job);
+        EXPECT_EQ(reply.longValue, 41);
+    }
+    EXPECT_TRUE(RepliesWithId(ReplyEngineMessage).empty());
+}
+
+TEST_F(HandlerFixture, ATableOfFilesGetsTheirCountsAndMinusOneForWhatCannotBeRead)
+{
+    const wxString good = Fixture("good.pdf", MakePdf(2, 200, 100, Damage::None));
+    const wxString repaired = Fixture("repaired.pdf", MakePdf(5, 200, 100, Damage::WrongOffsets));
+    const wxString garbage = Fixture("garbage.pdf", "this is no PDF at all\n");
+    const wxString missing = folder.Path() + "/missing.pdf";
+    PdfSoubory table;
+    for (const wxString& path : {good, repaired, garbage, missing})
+        table.AddFile(SourceFileInfo(path, 0, 0, 0, 0));
+    auto record = std::make_unique<CommandData>();
+    record->requestor = Job;
+    record->sourceFiles = &table;
+    ASSERT_TRUE(Run(CmdCountPages, std::move(record)));
+
+    EXPECT_EQ(table.GetPageCountAt(0), 2);
+    EXPECT_EQ(table.GetPageCountAt(1), 5);
+    EXPECT_EQ(table.GetPageCountAt(2), -1);
+    EXPECT_EQ(table.GetPageCountAt(3), -1);
+    EXPECT_EQ(RepliesWithId(ReplyCommandDone).size(), 1u);
+}
+
+TEST_F(HandlerFixture, PageBoxesOfOnePageAndOfAListAreAnswered)
+{
+    const wxString path = Fixture("two.pdf", MakePdf(2, 300, 200, Damage::BrokenTable));
+
+    auto one = std::make_unique<CommandData>();
+    one->requestor = Job;
+    one->path = path;
+    one->page = 2;
+    ASSERT_TRUE(Run(CmdReadPageBoxes, std::move(one)));
+    const auto boxes = RepliesWithId(ReplyPageBoxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    std::unique_ptr<StringIntBarvy> answer(static_cast<StringIntBarvy*>(boxes[0].payload));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->path, path);
+    EXPECT_EQ(answer->page, 2);
+    EXPECT_EQ(boxes[0].intValue, Job);
+
+    // A file that is not there gets no answer at all.
+    auto none = std::make_unique<CommandData>();
+    none->requestor = Job;
+    none->path = folder.Path() + "/absent.pdf";
+    none->page = 1;
+    ASSERT_TRUE(Run(CmdReadPageBoxes, std::move(none)));
+    EXPECT_EQ(RepliesWithId(ReplyPageBoxes).size(), 1u);
+
+    // Three pairs, one of a missing file: three colour lists all the same.
+    FFArrayStringInt pairs;
+    pairs.Add(path, 1);
+    pairs.Add(folder.Path() + "/absent.pdf", 1);
+    pairs.Add(path, 2);
+    BarvyArray lists;
+    auto list = std::make_unique<CommandData>();
+    list->requestor = Job;
+    list->list = &pairs;
+    list->data1 = &lists;
+    ASSERT_TRUE(Run(CmdReadPageBoxesOfFiles, std::move(list)));
+    EXPECT_EQ(lists.GetCount(), 3u);
+    EXPECT_EQ(lists[1].GetCount(), 0u);
+    EXPECT_EQ(RepliesWithId(ReplyCommandDone).size(), 1u);
+}
+
+TEST_F(HandlerFixture, SourcePagesAreCheckedAndRereadAgainstTheirFiles)
+{
+    const wxString kept = Fixture("kept.pdf", MakePdf(1, 200, 100, Damage::LoopingChain));
+    const wxString changing = Fixture("changing.pdf", MakePdf(1, 200, 100, Damage::None));
+    const wxString going = Fixture("going.pdf", MakePdf(1, 200, 100, Damage::None));
+
+    PageGroups groups(nullptr, 5);
+    groups.AddGroup(1);
+    PageGroup& group = groups.GetGroupAt(0);
+    for (const wxString& path : {kept, changing, going})
+    {
+        SourcePage page(path, 1);
+        // The engine fills the boxes as it does when pages are imported.
+        ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+        group.InsertPage(-1, page, -1);
+    }
+    // 200 × 100 points read from the file, in fixed points.
+    EXPECT_EQ(group.GetPage(0).GetMediaBoxFixed().right, 200 * 65536);
+    EXPECT_EQ(group.GetPage(0).GetMediaBoxFixed().top, 100 * 65536);
+
+    auto check = [&]
+    {
+        uint8_t result = 7;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = Job;
+        record->resultRecord = &groups;
+        record->unit = 5;
+        record->result = &result;
+        EXPECT_TRUE(Run(CmdCheckSourcePages, std::move(record)));
+        return result;
+    };
+    EXPECT_EQ(check(), 1) << "nothing changed";
+
+    // One file gets a larger page; the next check sees it.
+    engine.CloseAllDocuments();
+    WriteFile(changing, MakePdf(1, 400, 100, Damage::None));
+    EXPECT_EQ(check(), 0);
+
+    // Re-reading takes the new size and drops the page whose file is gone.
+    engine.CloseAllDocuments();
+    std::filesystem::remove(going.utf8_string());
+    PdfSoubory table;
+    auto reread = std::make_unique<CommandData>();
+    reread->requestor = Job;
+    reread->resultRecord = &groups;
+    reread->sourceFiles = &table;
+    reread->unit = 5;
+    ASSERT_TRUE(Run(CmdRereadSourcePages, std::move(reread)));
+    ASSERT_EQ(group.GetPageCount(), 2);
+    for (int i = 0; i < group.GetPageCount(); ++i)
+    {
+        const SourcePage& page = group.GetPage(i);
+        EXPECT_NE(page.GetFileName(), going);
+        EXPECT_EQ(page.GetMediaBoxFixed().right, (page.GetFileName() == changing ? 400 : 200) * 65536)
+            << page.GetFileName();
+    }
+    const auto messages = RepliesWithId(ReplyEngineMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.Find("going.pdf"), wxNOT_FOUND) << messages[0].text;
+    // The table holds the files still in use, with their page counts.
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.GetPageCount(kept), 1);
+    EXPECT_EQ(table.GetPageCount(changing), 1);
+    EXPECT_EQ(check(), 1) << "the re-read pages match their files again";
+}
