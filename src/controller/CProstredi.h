@@ -2,6 +2,7 @@
 
 #include "DocumentController.h"
 #include "MontazView.h"
+#include "PredvolbyData.h"
 #include "UndoRecord.h"
 
 #include <cstdint>
@@ -167,6 +168,10 @@ public:
     void AddSearchFolder(wxArrayString& list, int kind) const;
     void AddSearchFolders(wxArrayString& list, int kinds) const;
     void NewJob();
+    // A new job takes the new-job template, or else the default marks set,
+    // as the preferences say.
+    void ApplyNewJobDefaults(bool linkFlag);
+    PredvolbyData* GetSettings() { return &settings; }
     bool AskSaveChanges(bool withCancel);
     bool SaveToFile(bool showErrors, const wxString& path, const wxString& name, bool isJob,
                     bool writeFileState, bool keepName, bool linksCheck);
@@ -205,6 +210,11 @@ public:
     wxString programfolder;
     wxString lastopenedfile;
     wxString laststatename = wxS("Last.vlx");
+    wxString newtemplatename = wxS("NewTemplate.vlx");
+    wxString marksname = wxS("Marks.vlx");
+    // The preferences the file commands follow ("NewTemplate", "DefMarks",
+    // "NewImpoOne", "NewImpoType", "Cross").
+    PredvolbyData settings;
     wxArrayString jobhistory;
     wxArrayString templatehistory;
     // On while an open runs.

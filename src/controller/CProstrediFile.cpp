@@ -1,10 +1,13 @@
 #include "CProstredi.h"
 
 #include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "DocumentData.h"
 #include "FileType.h"
 #include "IsXmlFile.h"
 #include "JobFileFormat.h"
+#include "Krizky.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "TextTable.h"
@@ -224,6 +227,7 @@ void CProstredi::NewJob()
     jobname.clear();
     jobpath.clear();
     doc.autofill = false;
+    ApplyNewJobDefaults(false);
     mainwindow->UpdateImpositionTabs();
     PushUndo(wxS("UNDO/NEW"), false);
 }
@@ -326,4 +330,70 @@ void CProstredi::OpenFromHistory(int index, bool jobs)
     if (mainwindow)
         mainwindow->RefreshViews(true, true, false, false, true);
     PushUndo(jobs ? wxS("UNDO/LOAD") : wxS("UNDO/LOADTEMPLATE"), !changed);
+}
+
+void CProstredi::ApplyNewJobDefaults(bool linkFlag)
+{
+    DocumentData& doc = Own(*document);
+    CSkupMont& job = doc.GetOwnSkupMont();
+    if (settings.NewTemplate)
+    {
+        wxString path = settings.GetNewTemplateName();
+        if (path.empty() || !wxFileName::FileExists(path))
+            path = userdatafolder.empty() ? wxString()
+                                          : wxFileName(userdatafolder, newtemplatename).GetFullPath();
+        if (!path.empty() && wxFileName::FileExists(path))
+        {
+            VDataFile file(path, false);
+            // A template that cannot be read leaves the empty job.
+            if (LoadImpositions(file, wxString(), false, false, false, nullptr, false, true, false,
+                                linkFlag, false, false, false))
+                job.ResetColourList(true, false);
+        }
+    }
+    else if (!settings.GetDefMarks().empty() && !userdatafolder.empty())
+    {
+        const wxString path = wxFileName(userdatafolder, marksname).GetFullPath();
+        VDataFile file(path, false);
+        if (file.IsUsable())
+        {
+            unsigned fileUnit = 1;
+            unsigned fileLineUnit = 5;
+            if (file.FindTagAnywhere(JobFile::HeaderBlock, true))
+            {
+                file.FindUInt(fileUnit, JobFile::TagLengthUnit);
+                file.FindUInt(fileLineUnit, JobFile::TagLineUnit);
+                file.LeaveBlock();
+            }
+            const wxString wanted = settings.GetDefMarks();
+            for (;;)
+            {
+                Krizky set;
+                wxString setName;
+                if (!set.Load(doc.GetRequestorId(), &doc, false, file, setName, false,
+                              static_cast<int>(fileUnit), static_cast<int>(fileLineUnit), true,
+                              false, nullptr, nullptr))
+                    break;
+                if (setName != wanted)
+                    continue;
+                set.SetUnits(doc.GetLengthUnit());
+                set.SetLineWidthUnits(doc.GetWidthUnit());
+                CustomMarks& marks = set.GetCustomMarks();
+                for (int i = 0; i < marks.GetCount(); ++i)
+                    marks.GetMark(i)->changed = 1;
+                for (Montaz* m : job.GetJobOrder())
+                    m->GetKrizky() = set;
+                break;
+            }
+        }
+    }
+
+    job.markfiles.Clear();
+    job.ResetColourList(true, false);
+    job.CollectMarkColours();
+    Montaz* current = job.GetCurrentMontaz();
+    wxString undoText;
+    bool pushUndo = true;
+    current->ExecuteCommand(settings.NewImpoOne ? 6644 : 6645, true, undoText, pushUndo);
+    current->ExecuteCommand(settings.NewImpoType, true, undoText, pushUndo);
 }

@@ -2,6 +2,9 @@
 // the histories, the title and the messages of refused files.
 
 #include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
 #include "DocumentData.h"
 #include "FileStamp.h"
 #include "JobFileFormat.h"
@@ -330,6 +333,57 @@ TEST_F(JobFileWindowTest, QuickModeAsksBeforeShowingALargerJob)
                                .GetGroupCount();
         EXPECT_EQ(groups, c.opened ? 2 : 0) << c.answer;
     }
+}
+
+TEST_F(JobFileWindowTest, NewJobTakesTheNewJobTemplate)
+{
+    controller.userdatafolder = folder.Path();
+    CProstredi source(nullptr, UnitMillimetre, UnitPoint);
+    static_cast<DocumentData&>(source.GetDocument()).GetOwnSkupMont().GetCurrentMontaz()->SetName(
+        wxS("From template"));
+    ASSERT_TRUE(source.SaveToFile(false, folder.File(wxS("NewTemplate.vlx")), wxString(), false,
+                                  false, false, false));
+
+    controller.GetSettings()->NewTemplate = true;
+    controller.NewJob();
+    ASSERT_EQ(Job().GetCount(), 1u);
+    EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "From template");
+
+    // Without the file the new job stays empty.
+    ASSERT_TRUE(wxRemoveFile(folder.File(wxS("NewTemplate.vlx"))));
+    controller.NewJob();
+    ASSERT_EQ(Job().GetCount(), 1u);
+    EXPECT_NE(Job().GetCurrentMontaz()->GetName(), "From template");
+}
+
+TEST_F(JobFileWindowTest, NewJobTakesTheDefaultMarksSetByItsExactName)
+{
+    controller.userdatafolder = folder.Path();
+    {
+        VDataFile file(folder.File(wxS("Marks.vlx")), true);
+        file.BeginBlock(JobFile::HeaderBlock);
+        file.PutUInt(UnitMillimetre, JobFile::TagLengthUnit);
+        file.PutUInt(UnitPoint, JobFile::TagLineUnit);
+        file.EndBlock();
+        for (const char* name : {"default", "Default"})
+        {
+            Krizky set;
+            CustomMark text(CustomMark::KindText);
+            text.id = 1;
+            text.text = wxString::Format(wxS("set %s"), name);
+            text.changed = 0;
+            set.GetCustomMarks().AddLoadedMark(text);
+            set.Save(file, wxString::FromUTF8(name), 1, false);
+        }
+        ASSERT_TRUE(file.Close());
+    }
+    controller.GetSettings()->NewTemplate = false;
+    controller.GetSettings()->SetDefMarks(wxS("Default"));
+    controller.NewJob();
+    const CustomMarks& marks = Job().GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+    ASSERT_EQ(marks.GetCount(), 1);
+    EXPECT_EQ(marks.GetMark(0)->text, "set Default");
+    EXPECT_EQ(marks.GetMark(0)->changed, 1);
 }
 
 } // namespace
