@@ -1,11 +1,14 @@
 #pragma once
 
 #include "DocumentController.h"
+#include "ExportSetting.h"
 #include "MontazView.h"
 #include "PredvolbyData.h"
 #include "UndoRecord.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +21,8 @@ class DataFile;
 class DataProstredi;
 class Montaz;
 class DocumentData;
+class Montaz;
+class UConfig;
 class wxWindow;
 
 // The main window as the controller drives it. The real frame implements
@@ -37,6 +42,12 @@ public:
     // The canvas tool state (4: custom-mark editing).
     virtual int GetToolState() const = 0;
     virtual void SetToolState(int state) = 0;
+    // The busy loop of long operations: the window shows the wait message
+    // and takes no input until it is told to leave the loop. GUI thread only;
+    // a window without one returns at once.
+    virtual bool IsInBusyLoop() const { return false; }
+    virtual void RunBusyLoop(const wxString& message) {}
+    virtual void ExitBusyLoop() {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -132,6 +143,42 @@ public:
     {
         out.insert(out.end(), recentpages.begin(), recentpages.end());
     }
+
+    // Long operations on a worker thread (CProstrediWorker.cpp): runs the
+    // operation, which owns its arguments, on a WorkThread while the main
+    // window waits in its busy loop; answers its result, false when no
+    // thread could be started.
+    bool RunWorkThread(int type, const wxString& waitMessage, std::function<bool()> operation);
+    // Taken while the document is cloned; a worker passes it before it starts.
+    std::mutex& GetDocumentLock() const { return documentlock; }
+
+    // Export (CProstrediExport.cpp).
+    // The job's setting when it is kept with the job or there is no main
+    // window, else the controller's own.
+    ExportSetting& GetExportSetting();
+    void SetExportSetting(const ExportSetting& setting);
+    // GUI thread: asks whether to export with an active output correction;
+    // false when the export is not to start. The store holds the named
+    // settings under "/Exportsetting".
+    bool ConfirmExportOptions();
+    bool ConfirmExportOptions(UConfig& store);
+    bool StartExport(const wxString& outputPath, int kind, const wxString& dataPath,
+                     const wxString& dataName);
+    bool ExportJob(const wxString& outputPath, int kind, const wxString& dataPath,
+                   const wxString& dataName);
+    bool PreflightBeforeExport(bool currentOnly);
+    // 0 with a main window, else the calling thread's requestor id.
+    int32_t GetBatchThreadId() const;
+    bool AreNotificationsSuppressed() const { return notificationssuppressed.load(); }
+
+    // The controller's own export setting and the preferences of export.
+    ExportSetting exportsetting;
+    // "ImpoExportSetting": the export setting is kept with the job.
+    bool impoexportsetting = false;
+    // "Preflight": check the impositions before export.
+    bool preflight = true;
+    // "Close": close the main window after an export.
+    bool closeafterexport = false;
 
     // Per-document values that travel with the undo steps: the job's file
     // name and full path, whether it equals its file, advanced layout shown.
@@ -244,6 +291,9 @@ private:
     int currentundo = -1;
     int undolimit = DefaultUndoLevels;
     bool restoring = false;
+    // Set while an export is prepared and walked: change notices then only
+    // invalidate the search.
+    std::atomic<bool> notificationssuppressed{false};
     // Most recent page-strip values, oldest first, at most 10.
     std::vector<int> recentpages;
 };
