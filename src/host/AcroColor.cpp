@@ -330,6 +330,9 @@ Barva ReadSampledTint(CosObj function)
             const int64_t last = samples * outputs * inputs;
             const int64_t bytesNeeded = bits > 0 && bits <= 32 && last > 0 ? (last * bits + 7) / 8 : 0;
             const std::string data = ReadDecoded(function, static_cast<size_t>(std::min<int64_t>(bytesNeeded, 1 << 26)));
+            // Data that ends before the last sample defines no colour.
+            if (bytesNeeded == 0 || static_cast<int64_t>(data.size()) < bytesNeeded)
+                return;
             auto component = [&](int64_t back, int k)
             { return ReadSampleComponent(data, last - back, bits, FixedNumber(Cos().ArrayGet(scale, k))); };
             result = Barva(component(4, 1), component(3, 3), component(2, 5), component(1, 7));

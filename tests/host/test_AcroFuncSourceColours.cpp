@@ -92,6 +92,7 @@ void WriteInks(const std::string& path)
         Separation(pdf, "Screen only", "/DeviceRGB", Exponential({1, 0, 0})),
         Separation(pdf, "Defined by the user", "/DeviceCMYK", Exponential({0, 0, 0, 1})),
         Separation(pdf, LongInk, "/DeviceCMYK", Exponential({0.3, 0, 0, 0})),
+        Separation(pdf, "Short samples", "/DeviceCMYK", Sampled(pdf, std::string("\xFF\x80\x00\x00", 4))),
     };
     QPDFObjectHandle colourSpaces = QPDFObjectHandle::newDictionary();
     for (size_t i = 0; i < spaces.size(); ++i)
@@ -166,6 +167,8 @@ TEST_F(SourceColoursTest, SpotInksGetTheCmykOfTheirTintTransformsAtFullTint)
         {"Screen only", false, 0, 0, 0, 0},
         {"Defined by the user", true, 0.9, 0, 0, 0},
         {LongInk.c_str(), true, 0.3, 0, 0, 0},
+        // Size 2 needs eight bytes; four define no colour.
+        {"Short samples", false, 0, 0, 0, 0},
     };
     for (const Expected& e : table)
     {
@@ -199,7 +202,7 @@ TEST_F(SourceColoursTest, InksThePageDoesNotListAreLeftOut)
     for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black"})
         EXPECT_GE(blank.FindByName(plate), 0) << plate;
     const Barvy page = engine.GetPageColours(document, 0);
-    EXPECT_EQ(page.GetCount(), 12u);
+    EXPECT_EQ(page.GetCount(), 13u);
 }
 
 TEST(SampleComponents, PackedSamplesAreReadMostSignificantBitFirst)
@@ -244,7 +247,7 @@ TEST_F(SourceColoursTest, PageColoursAreReadOnlyWhileASheetIsBuilt)
     engine.ReadPageColours(source, 5, CommandRect(), UnitPoint, 0);
     EXPECT_EQ(engine.hostColours.GetCount(), 0u) << "no such page";
     engine.ReadPageColours(source, 0, CommandRect(), UnitPoint, 0);
-    EXPECT_EQ(engine.hostColours.GetCount(), 8u);
+    EXPECT_EQ(engine.hostColours.GetCount(), 9u);
     EXPECT_NE(engine.hostColours.Find("Sampled"), nullptr);
 
     host::Model().PageRelease(engine.currentPage);
