@@ -109,7 +109,9 @@ const PDSysFontTable kSysFont = {
             }
             const std::string s = Key(style);
             const bool bold = s.find("bold") != std::string::npos;
-            const bool italic = s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos;
+            // "It" is the short italic of PostScript names ("BoldIt").
+            const bool italic = s.find("italic") != std::string::npos || s.find("oblique") != std::string::npos ||
+                                (s.size() >= 2 && s.compare(s.size() - 2, 2, "it") == 0);
             for (auto& f : Fonts())
                 if (Key(f->family) == Key(family) && f->bold == bold && f->italic == italic)
                     return f.get();

@@ -480,6 +480,14 @@ TEST(PdfObjects, InstalledFontsAreFoundByPostScriptOrFamilyName)
     EXPECT_EQ(index, 0);
     ask.name = "No Such Face";
     EXPECT_EQ(SysFont().FindSysFont(&ask, 0), nullptr);
+    // "It" asks for italic: a family without an italic face has no match.
+    ask.name = "DejaVu Sans-BoldIt";
+    PDSysFont boldItalic = SysFont().FindSysFont(&ask, 0);
+    ASSERT_NE(boldItalic, nullptr);
+    SysFont().SysFontGetAttrs(boldItalic, &got);
+    EXPECT_STREQ(got.name, "DejaVuSans-BoldOblique");
+    ask.name = "DejaVu Math TeX Gyre-It";
+    EXPECT_EQ(SysFont().FindSysFont(&ask, 0), nullptr);
     int count = 0;
     SysFont().EnumSysFonts([](PDSysFont, void* n) { return ++*static_cast<int*>(n) < 3; }, &count);
     EXPECT_EQ(count, 3);
