@@ -346,6 +346,37 @@ wxString ResolveGdiFace(const wxString& face)
     return again.CmpNoCase(reported) == 0 ? reported : wxString();
 }
 
+wxString FontFileForName(const wxString& name, bool bold, bool italic)
+{
+    if (name.empty() || !EnsureFontConfig())
+        return wxString();
+    // A family name keeps the mapper's choice of the style.
+    const bool family = IsFaceInstalled(name);
+    for (const char* object : {FC_POSTSCRIPT_NAME, FC_FULLNAME})
+    {
+        if (family)
+            break;
+        FcPatternPtr pattern(FcPatternCreate());
+        FcObjectSetPtr objects(FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr)));
+        if (!pattern || !objects)
+            return wxString();
+        const wxScopedCharBuffer text = name.utf8_str();
+        FcPatternAddString(pattern.get(), object, Utf8(text));
+        FcFontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+        // Only the first face of a file can be handed on by its path.
+        for (int i = 0; fonts && i < fonts->nfont; ++i)
+        {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index);
+            if (index == 0 && FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                return FromFc(file);
+        }
+    }
+    const ChosenFont chosen = ChooseFont(name, bold, italic);
+    return chosen.found && chosen.index == 0 ? chosen.file : wxString();
+}
+
 wxArrayString ListInstalledFaces()
 {
     wxArrayString faces;

@@ -63,6 +63,11 @@ wxString PickNameTableFullName(const std::vector<SfntNameRecord>& records, int u
 // empty text.
 wxString ResolveGdiFace(const wxString& face);
 
+// The font file that text under the name is set in: for a family, the
+// mapper's choice of the style; else the font whose PostScript or full name
+// it is; else what the mapper substitutes. Empty when none.
+wxString FontFileForName(const wxString& name, bool bold, bool italic);
+
 // The families of the installed fonts, sorted, each once.
 wxArrayString ListInstalledFaces();
 

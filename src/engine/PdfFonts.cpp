@@ -81,11 +81,16 @@ PoDoFo::PdfFont* CreatePoDoFoFont(PoDoFo::PdfMemDocument& document, const wxStri
 {
     if (name.empty())
         return nullptr;
+    // PoDoFo looks names up as families only and without the mapper's
+    // substitutions; the file is found here the way the system finds it.
+    const wxString file = FontFileForName(name, bold, italic);
+    if (file.empty())
+        return nullptr;
     try
     {
         // No base-14 shortcut: those fonts carry no outlines to check.
         return document.CreateFont(name.utf8_str().data(), bold, italic, false, encoding,
-                                   PoDoFo::PdfFontCache::eFontCreationFlags_None, embed);
+                                   PoDoFo::PdfFontCache::eFontCreationFlags_None, embed, file.utf8_str().data());
     }
     catch (const PoDoFo::PdfError&)
     {

@@ -427,6 +427,11 @@ bool AcroFunc::CheckSystemFont(PoDoFo::PdfMemDocument& document, PDSysFont font,
     const wxString hostName = Wide(attrs.name);
     // The host keeps one name a font; it is also its PostScript name.
     const wxString postScript = hostName;
+    // The measuring font must be the face the host found: a name without a
+    // style word ("Liberation Sans Bold") can find a bold font in a plain
+    // pass, so the font's own style counts, not the pass's.
+    bold = bold || attrs.bold;
+    italic = italic || attrs.italic;
     PdfFontRecArray local;
     return CreateMeasuringFontWithFallback(local, document, candidate, postScript, hostName, bold, italic,
                                            requested) != nullptr;
