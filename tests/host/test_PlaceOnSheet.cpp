@@ -565,6 +565,48 @@ TEST_F(PlaceOnSheetTest, SheetCorrectionMovesPageAndClipTogetherInItsLayer)
     EXPECT_EQ(picture.At(190, 125), Ink::White);
 }
 
+TEST_F(PlaceOnSheetTest, PlacementsOnSheetsOfTheEngineOutputAreSaved)
+{
+    const std::string source = Source("road.pdf", {TwoSquares});
+    const int32_t requestor = 4242;
+    CommandData start;
+    start.requestor = requestor;
+    start.unit = UnitPoint;
+    acro.BeginOutputDocument(start);
+    ASSERT_NE(acro.outputDocument, nullptr);
+    for (int sheet = 0; sheet < 2; ++sheet)
+    {
+        CommandData page;
+        page.requestor = requestor;
+        page.unit = UnitPoint;
+        page.rect1 = CommandRect{0, 0, 300, 300};
+        page.rect2 = CommandRect{0, 0, 300, 300};
+        page.rect4 = CommandRect{0, 0, 300, 300};
+        page.flagA = false;
+        acro.AddSheetPage(page, &page.done);
+        ASSERT_NE(acro.currentPage, nullptr);
+        auto place = Placement(source, 0, CommandRect{100, 100, 100, 100}, {100, 100}, {0, 100}, sheet);
+        place->requestor = requestor;
+        if (sheet == 1)
+            place->point = CommandPoint{100, 100};
+        acro.PlaceOnSheet(*place);
+    }
+    CommandData save;
+    save.requestor = requestor;
+    save.path = wxString::FromUTF8(PathOf("road-out.pdf"));
+    ASSERT_TRUE(acro.SaveOutput(save, &save.done));
+    const std::string path = PathOf("road-out.pdf");
+    int status = -1;
+    const std::string check = RunOutput("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+    EXPECT_EQ(RunOutput("qpdf --show-npages '" + path + "'", &status), "2\n");
+    // One form for the page on both sheets.
+    EXPECT_EQ(CountOf(Expanded(path), "/Subtype /Form"), 1u);
+    const Picture picture = RenderWithPdfium(path, 300, 300);
+    ASSERT_EQ(picture.width, 300);
+    EXPECT_EQ(Describe(Quarters(picture, 100, 100)), Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
+}
+
 TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
 {
     const std::string source = Source("three.pdf", {TwoSquares, TwoSquares, TwoSquares});
