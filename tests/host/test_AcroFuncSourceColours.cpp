@@ -92,6 +92,9 @@ void WriteInks(const std::string& path)
         Separation(pdf, "Screen only", "/DeviceRGB", Exponential({1, 0, 0})),
         Separation(pdf, "Defined by the user", "/DeviceCMYK", Exponential({0, 0, 0, 1})),
         Separation(pdf, LongInk, "/DeviceCMYK", Exponential({0.3, 0, 0, 0})),
+        Separation(pdf, "Divides by zero", "/DeviceCMYK", Calculator(pdf, "{ 0 div 0 0 0 }")),
+        Separation(pdf, "Integer division by zero", "/DeviceCMYK", Calculator(pdf, "{ cvi 0 idiv 0 0 0 }")),
+        Separation(pdf, "Runs out of operands", "/DeviceCMYK", Calculator(pdf, "{ pop pop 0 0 0 0 }")),
         Separation(pdf, "Short samples", "/DeviceCMYK", Sampled(pdf, std::string("\xFF\x80\x00\x00", 4))),
     };
     QPDFObjectHandle colourSpaces = QPDFObjectHandle::newDictionary();
@@ -167,6 +170,10 @@ TEST_F(SourceColoursTest, SpotInksGetTheCmykOfTheirTintTransformsAtFullTint)
         {"Screen only", false, 0, 0, 0, 0},
         {"Defined by the user", true, 0.9, 0, 0, 0},
         {LongInk.c_str(), true, 0.3, 0, 0, 0},
+        // Programs that fail give the calculator's default.
+        {"Divides by zero", true, 0, 0, 0, 0.5},
+        {"Integer division by zero", true, 0, 0, 0, 0.5},
+        {"Runs out of operands", true, 0, 0, 0, 0.5},
         // Size 2 needs eight bytes; four define no colour.
         {"Short samples", false, 0, 0, 0, 0},
     };
@@ -202,7 +209,7 @@ TEST_F(SourceColoursTest, InksThePageDoesNotListAreLeftOut)
     for (const char* plate : {"Cyan", "Magenta", "Yellow", "Black"})
         EXPECT_GE(blank.FindByName(plate), 0) << plate;
     const Barvy page = engine.GetPageColours(document, 0);
-    EXPECT_EQ(page.GetCount(), 13u);
+    EXPECT_EQ(page.GetCount(), 16u);
 }
 
 TEST(SampleComponents, PackedSamplesAreReadMostSignificantBitFirst)
@@ -247,7 +254,7 @@ TEST_F(SourceColoursTest, PageColoursAreReadOnlyWhileASheetIsBuilt)
     engine.ReadPageColours(source, 5, CommandRect(), UnitPoint, 0);
     EXPECT_EQ(engine.hostColours.GetCount(), 0u) << "no such page";
     engine.ReadPageColours(source, 0, CommandRect(), UnitPoint, 0);
-    EXPECT_EQ(engine.hostColours.GetCount(), 9u);
+    EXPECT_EQ(engine.hostColours.GetCount(), 12u);
     EXPECT_NE(engine.hostColours.Find("Sampled"), nullptr);
 
     host::Model().PageRelease(engine.currentPage);
