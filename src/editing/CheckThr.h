@@ -79,6 +79,9 @@ public:
     bool running = false;
     CheckThr* current = nullptr;
     CheckThr* awaited = nullptr;
+    // The check results window exists (GUI thread only): background
+    // checks are worth running.
+    bool windowOpen = false;
 };
 
 // A check run on its own thread. A background check (detached) owns a copy
