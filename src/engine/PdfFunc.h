@@ -212,6 +212,14 @@ public:
     // The page count of a file: through its document for a PDF, 1 for an
     // image, -1 for anything else or a file that does not open.
     int32_t CountFilePages(const wxString& path, int32_t requestor);
+    // Loads the pages of the files of a LoadSourceFilesRequest (in data1)
+    // into its page group (2053).
+    void RunLoadSourceFiles(CommandData& command);
+    // Passes over the files until each exists and opens, for up to 2
+    // seconds (5 with longWait) after the first pass; false when some never
+    // did or the job was called off.
+    bool WaitForFiles(const wxArrayString& paths, int32_t requestor, bool longWait);
+    bool IsFileReady(const wxString& path, int32_t requestor);
 
     // The engine's document for a path, opened on demand; null for a
     // missing file, a file that is not PDF or one the host refused.
@@ -302,6 +310,10 @@ extern std::atomic<bool> notificationsMuted;
 // wxInputStream; 1 when exactly size bytes were read at the position, else
 // 0 (no stream, a stream in error, a failed seek, a short read).
 int ReadFileBlock(void* stream, unsigned long position, unsigned char* buffer, unsigned long size);
+
+// Sends the input documents' requests to load source files (2053) to the
+// engine's queue; installed at start.
+void InstallSourceFileRequests();
 
 // True when an information text along the error's call stack mentions
 // encryption ("Encrypt" or "encrypt").

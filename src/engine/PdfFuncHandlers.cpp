@@ -8,6 +8,8 @@
 
 #include "ARect.h"
 #include "EngineReply.h"
+#include "EngineRequests.h"
+#include "CommandQueue.h"
 #include "FFArrayStringInt.h"
 #include "FRect.h"
 #include "FSides.h"
@@ -22,7 +24,9 @@
 #include "TextTable.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <wx/filename.h>
 
@@ -268,4 +272,153 @@ void PdfFunc::RunCheckSourceFiles(CommandData& command)
     if (command.result)
         *command.result = unchanged ? 1 : 0;
     AnswerDone(command);
+}
+
+namespace
+{
+
+// A job that is being called off reads no more files.
+bool LoadCalledOff(int32_t requestor)
+{
+    CommandQueue& queue = GetEngineQueue();
+    return queue.IsJobAborted() || queue.IsCancelledRequestor(requestor);
+}
+
+} // namespace
+
+bool PdfFunc::IsFileReady(const wxString& path, int32_t requestor)
+{
+    if (!wxFileName::FileExists(path))
+        return false;
+    if (IsPdfFile(path))
+    {
+        int32_t permission = 1;
+        return TestPdfFile(path, permission);
+    }
+    if (IsImageFile(path))
+    {
+        Image image(1, requestor);
+        return image.Load(path, false, false, true);
+    }
+    return true;
+}
+
+bool PdfFunc::WaitForFiles(const wxArrayString& paths, int32_t requestor, bool longWait)
+{
+    std::vector<bool> accepted(paths.size(), false);
+    const auto pause = std::chrono::milliseconds(longWait ? 500 : 100);
+    const auto limit = std::chrono::seconds(longWait ? 5 : 2);
+    std::chrono::steady_clock::time_point firstPass;
+    for (bool first = true;; first = false)
+    {
+        bool all = true;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            if (LoadCalledOff(requestor))
+                return false;
+            if (!accepted[i])
+                accepted[i] = IsFileReady(paths[i], requestor);
+            all = all && accepted[i];
+        }
+        if (all)
+            return true;
+        if (first)
+            firstPass = std::chrono::steady_clock::now();
+        // Whole seconds since the first pass, as files still being written
+        // are given that long to appear.
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - firstPass);
+        if (waited > limit)
+            return false;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
+void PdfFunc::RunLoadSourceFiles(CommandData& command)
+{
+    auto* request = static_cast<LoadSourceFilesRequest*>(command.data1);
+    PageGroups* groups = request ? request->pageGroups : nullptr;
+    if (!request || !groups || !groups->HasGroup(request->groupId))
+    {
+        AnswerDone(command);
+        return;
+    }
+    groups->pagesLoaded = false;
+    const int32_t requestor = command.requestor;
+    const int32_t unit = groups->unit;
+
+    wxArrayString paths;
+    for (const wxString& name : request->fileNames)
+    {
+        if (name.empty())
+            continue;
+        paths.Add(request->folder.empty() ? name : wxFileName(request->folder, name).GetFullPath());
+    }
+    // Files dropped for an automatic job may still be being written.
+    WaitForFiles(paths, requestor, requestor != InteractiveRequestor);
+
+    int loaded = 0;
+    bool someFailed = false;
+    int insertAt = request->insertIndex;
+    const int32_t firstTag = request->tags.empty() ? -1 : request->tags.front();
+    for (const wxString& path : paths)
+    {
+        if (LoadCalledOff(requestor))
+            break;
+        const bool image = IsImageFile(path);
+        const bool openedBefore = openDocumentPaths.Index(path, false) != wxNOT_FOUND;
+        HostDocument document = image ? nullptr : GetOpenDocument(path, requestor);
+        if (!document && !image)
+        {
+            someFailed = true;
+            continue;
+        }
+        const int32_t count = image ? 1 : GetPageCount(document);
+        PageGroup& group = groups->FindGroup(request->groupId);
+        for (int32_t number = std::max(1, request->firstPage); number <= count; ++number)
+        {
+            if (LoadCalledOff(requestor))
+                break;
+            PageBoxes boxes;
+            const bool read = image ? ReadImageBoxes(path, unit, requestor, boxes)
+                                    : GetPageBoxes(requestor, document, number - 1, unit, boxes) >= 1;
+            if (!read)
+            {
+                someFailed = true;
+                continue;
+            }
+            const SourcePage page = PageFromBoxes(SourcePage(path, number), boxes, unit);
+            const int index = insertAt < 0 || insertAt > group.GetPageCount() ? group.GetPageCount() : insertAt;
+            group.InsertPage(firstTag, page, index);
+            for (size_t t = 1; t < request->tags.size(); ++t)
+                group.GetPageAt(index)->SetTag(true, request->tags[t]);
+            if (number == std::max(1, request->firstPage) && request->table)
+                request->table->UpdateFile(path, count, false);
+            ++loaded;
+            insertAt = index + 1;
+        }
+        group.ClearCurrentPage();
+        if (document && !openedBefore && requestor != InteractiveRequestor)
+            CloseDocument(document);
+    }
+    groups->pagesLoaded = loaded > 0;
+    if (loaded > 0 && someFailed)
+        PostEngineMessage(requestor, GetTextForKey("MSG/IMPORTPAGESERROR"), false, true);
+    AnswerDone(command);
+}
+
+void InstallSourceFileRequests()
+{
+    SetLoadSourceFilesHandler(
+        [](const LoadSourceFilesRequest& request)
+        {
+            auto record = std::make_unique<CommandData>();
+            record->priority = 10;
+            // The sender waits, so the request outlives the command.
+            record->data1 = const_cast<LoadSourceFilesRequest*>(&request);
+            record->tag = request.value;
+            record->unit = request.pageGroups ? request.pageGroups->unit : 0;
+            QueueCommand(request.requestor, CmdLoadSourceFiles, std::move(record), true, false,
+                         GetTextForKey("MSG/IMPORTPAGES"));
+        });
 }

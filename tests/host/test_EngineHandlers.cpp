@@ -1,6 +1,7 @@
 #include "AcroFunc.h"
 #include "CommandExecutor.h"
 #include "EngineReply.h"
+#include "EngineRequests.h"
 #include "FFArrayStringInt.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
@@ -297,4 +298,68 @@ TEST_F(HandlerFixture, SourcePagesAreCheckedAndRereadAgainstTheirFiles)
     EXPECT_EQ(table.GetPageCount(kept), 1);
     EXPECT_EQ(table.GetPageCount(changing), 1);
     EXPECT_EQ(check(), 1) << "the re-read pages match their files again";
+}
+
+TEST_F(HandlerFixture, LoadingSourceFilesInsertsEveryReadablePageWithItsTags)
+{
+    const wxString repaired = Fixture("repaired.pdf", MakePdf(3, 200, 100, Damage::BrokenTable));
+    Fixture("second.pdf", MakePdf(2, 300, 150, Damage::None));
+
+    PageGroups groups(nullptr, 5);
+    groups.AddGroup(1);
+    SourcePage existing(folder.Path() + "/other.pdf", 1);
+    groups.GetGroupAt(0).InsertPage(-1, existing, 0);
+
+    LoadSourceFilesRequest request;
+    request.requestor = InteractiveRequestor;
+    request.folder = folder.Path();
+    // Relative names against the folder, an empty one passed over, and a
+    // missing file that is given up after the short wait.
+    request.fileNames.Add("repaired.pdf");
+    request.fileNames.Add("");
+    request.fileNames.Add("missing.pdf");
+    request.fileNames.Add("second.pdf");
+    request.pageGroups = &groups;
+    request.groupId = 1;
+    request.tags = {4, 6};
+    request.table = &groups.sourceFiles;
+    // Before the page that was there.
+    request.insertIndex = 0;
+
+    auto record = std::make_unique<CommandData>();
+    record->requestor = InteractiveRequestor;
+    record->tag = 12;
+    record->data1 = &request;
+    ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
+
+    const PageGroup& group = groups.GetGroupAt(0);
+    ASSERT_EQ(group.GetPageCount(), 6);
+    const struct
+    {
+        const char* file;
+        int32_t number;
+        int32_t width;
+    } expected[] = {{"repaired.pdf", 1, 200}, {"repaired.pdf", 2, 200}, {"repaired.pdf", 3, 200},
+                    {"second.pdf", 1, 300},   {"second.pdf", 2, 300},   {"other.pdf", 1, 0}};
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const SourcePage& page = group.GetPage(i);
+        EXPECT_EQ(page.GetFileName(), folder.Path() + "/" + expected[i].file);
+        EXPECT_EQ(page.GetPageNumber(), expected[i].number);
+        EXPECT_EQ(page.GetMediaBoxFixed().right, expected[i].width * 65536);
+        if (i < 5)
+        {
+            EXPECT_EQ(page.GetTags(), (std::vector<int32_t>{4, 6}));
+        }
+    }
+    EXPECT_TRUE(groups.pagesLoaded);
+    EXPECT_EQ(groups.sourceFiles.GetPageCount(repaired), 3);
+    // Pages were loaded but one file failed: the user hears of it.
+    const auto messages = RepliesWithId(ReplyEngineMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, GetTextForKey("MSG/IMPORTPAGESERROR"));
+    const auto done = RepliesWithId(ReplyCommandDone);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].longValue, 12);
 }
