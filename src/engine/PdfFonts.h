@@ -59,3 +59,8 @@ PoDoFo::PdfFont* CreatePoDoFoFont(PoDoFo::PdfMemDocument& document, const wxStri
 // code page of simple texts (Windows-1252 byte 149, U+2022): such a text
 // needs no Identity encoding.
 bool IsAsciiOrBullet(const wxString& text);
+
+// Registers the engine's handlers of the font commands: the face query
+// (2073), the default face (2080) and the list of faces the host can write
+// (2064).
+void InstallFontCommands();

@@ -3,6 +3,7 @@
 
 #include "PdfFunc.h"
 
+#include "CommandExecutor.h"
 #include "EngineReply.h"
 #include "FontConfig.h"
 #include "InstalledFonts.h"
@@ -151,4 +152,21 @@ bool IsAsciiOrBullet(const wxString& text)
         if (c.GetValue() >= 128 && c != bullet)
             return false;
     return true;
+}
+
+void InstallFontCommands()
+{
+    SetCommandHandler(
+        CmdQueryPdfFont, [](PdfFunc& engine, CommandData& command) { engine.RunFontQuery(command); }, true, false);
+    SetCommandHandler(
+        CmdFindDefaultFont, [](PdfFunc& engine, CommandData& command) { engine.FindDefaultFace(command); }, false,
+        false);
+    SetCommandHandler(
+        CmdTestFontEmbedding,
+        [](PdfFunc& engine, CommandData& command)
+        {
+            engine.ListHostSystemFaces(command);
+            PostCommandResult(command, ReplyCommandDone, command.tag, false, wxString(), nullptr);
+        },
+        true, false);
 }

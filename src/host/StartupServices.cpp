@@ -16,6 +16,7 @@
 #include "MarkTextToken.h"
 #include "MarksServices.h"
 #include "Montaz.h"
+#include "PdfFonts.h"
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
 #include "SharedFileNames.h"
@@ -98,6 +99,7 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallEditingEntryPoints();
     InstallJobFileDialogs();
     InstallExportWalkServices();
+    InstallFontCommands();
     PublishSharedFileNames();
 }
 

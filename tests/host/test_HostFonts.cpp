@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "CommandExecutor.h"
 #include "EngineReply.h"
 #include "FontConfig.h"
 #include "HostFontLookup.h"
@@ -239,6 +240,18 @@ TEST_F(HostFonts, LookupsFindTheSystemFontAndTheStyleFound)
         {"WenQuanYi Zen Hei", true, true, "WenQuanYiZenHei", false, false},
         {"NoSuchFace Xyz", true, false, "", true, false},
     };
+    // Names are not cut to a fixed buffer: a long name is looked up whole
+    // (and is not installed).
+    const std::string longName = std::string(300, 'x') + " Sans";
+    {
+        PoDoFo::PdfMemDocument document;
+        bool bold = false, italic = false;
+        wxArrayString tried;
+        std::vector<void*> rejected;
+        EXPECT_EQ(acro.FindFont(&document, wxString::FromUTF8(longName.c_str()), bold, italic, nullptr, tried,
+                                rejected),
+                  nullptr);
+    }
     for (const auto& c : cases)
     {
         PoDoFo::PdfMemDocument document;
@@ -447,4 +460,55 @@ TEST_F(HostFonts, TheFaceListKeepsWhatTheHostFindsAndReplacesTheColours)
     EXPECT_NE(command.strings->Index(wxS("Liberation Serif")), wxNOT_FOUND);
     EXPECT_NE(command.strings->Index(wxS("VlxTst Sans")), wxNOT_FOUND);
     EXPECT_EQ(colours.FindByName(wxS("Old Spot")), -1);
+}
+
+TEST_F(HostFonts, FontCommandsAnswerWithTheFaceAndStyleFound)
+{
+    MessageLog log;
+    AcroFunc acro;
+    InstallFontCommands();
+
+    // The default face: the system's own default face comes first.
+    CommandData defaultFace;
+    defaultFace.requestor = 3;
+    acro.FindDefaultFace(defaultFace);
+    EXPECT_EQ(defaultFace.text2, wxS("DejaVu Sans"));
+
+    const struct
+    {
+        const char* face;
+        uint8_t bold, italic;
+        uint8_t found, foundBold, foundItalic;
+    } cases[] = {
+        {"Times New Roman", 1, 1, 1, 1, 1},
+        {"WenQuanYi Zen Hei", 0, 1, 1, 0, 0},
+        {"NoSuchFace Xyz", 1, 0, 0, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        wxString face = wxString::FromUTF8(c.face);
+        uint8_t style[2] = {c.bold, c.italic};
+        uint8_t found = 9;
+        Barvy colours;
+        colours.AddNamedColour(wxS("Old Spot"), *wxRED);
+        CommandData command;
+        command.data1 = &face;
+        command.data2 = style;
+        command.result = &found;
+        command.object = &colours;
+        acro.RunFontQuery(command);
+        EXPECT_EQ(found, c.found) << c.face;
+        EXPECT_EQ(style[0], c.foundBold) << c.face;
+        EXPECT_EQ(style[1], c.foundItalic) << c.face;
+        EXPECT_EQ(colours.FindByName(wxS("Old Spot")), -1) << "the list is replaced";
+    }
+    std::lock_guard<std::mutex> lock(log.mutex);
+    std::vector<EngineReply> done;
+    for (const EngineReply& reply : log.replies)
+        if (reply.id == ReplyCommandDone)
+            done.push_back(reply);
+    ASSERT_EQ(done.size(), 4u) << "one answer for each command";
+    EXPECT_EQ(done[0].text, wxS("DejaVu Sans"));
+    EXPECT_EQ(done[0].intValue, 3);
+    EXPECT_TRUE(IsCountedCommand(CmdQueryPdfFont));
 }
