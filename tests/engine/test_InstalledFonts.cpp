@@ -385,6 +385,20 @@ TEST(PdfFontsForFaces, MadeFontsAreCheckedAgainstTheInstalledFace)
     EXPECT_TRUE(ReadPdfFontNames(dejaVu, names, true));
     ASSERT_FALSE(names.entries.empty());
     EXPECT_EQ(names.GetEnglishNames().postScriptName, wxS("DEJAVUSANS"));
+
+    // Liberation's style is "Regular": normalised it is REGULAR and not
+    // stored; as written it is kept.
+    const PoDoFo::PdfFont* liberation =
+        CreatePoDoFoFont(document, wxS("Liberation Sans"), false, false, identity, false);
+    ASSERT_NE(liberation, nullptr);
+    FontNames normalised, asWritten;
+    EXPECT_TRUE(ReadPdfFontNames(liberation, normalised, true));
+    EXPECT_TRUE(ReadPdfFontNames(liberation, asWritten, false));
+    EXPECT_EQ(normalised.GetEnglishNames().styleName, wxString());
+    EXPECT_EQ(normalised.GetEnglishNames().family, wxS("LIBERATIONSANS"));
+    EXPECT_EQ(asWritten.GetEnglishNames().styleName, wxS("Regular"));
+    EXPECT_EQ(asWritten.GetEnglishNames().fullName, wxS("Liberation Sans"));
+    EXPECT_FALSE(ReadPdfFontNames(nullptr, asWritten, false));
 }
 
 TEST(GlyphCoverage, AsciiAndTheBulletNeedNoIdentityEncoding)
