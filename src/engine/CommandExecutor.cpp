@@ -113,6 +113,9 @@ std::array<HandlerEntry, CodeCount> MakeDefaultTable()
     at(CmdQuitHost).run = [](PdfFunc& engine, CommandData&) { engine.QuitHost(); };
     at(CmdCountPages).run = [](PdfFunc& engine, CommandData& command) { engine.RunCountPages(command); };
     at(CmdLoadSourceFiles).run = [](PdfFunc& engine, CommandData& command) { engine.RunLoadSourceFiles(command); };
+    at(CmdReadPdfPageInfo).run = [](PdfFunc& engine, CommandData& command) { engine.RunReadPdfPage(command); };
+    at(CmdCountPdfPageFile).run = [](PdfFunc& engine, CommandData& command)
+    { engine.RunUpdateSourceFile(command); };
     at(CmdRereadSourcePages).run = [](PdfFunc& engine, CommandData& command)
     { engine.RunRefreshSourceFiles(command); };
     at(CmdCheckSourcePages).run = [](PdfFunc& engine, CommandData& command)

@@ -212,6 +212,11 @@ public:
     // The page count of a file: through its document for a PDF, 1 for an
     // image, -1 for anything else or a file that does not open.
     int32_t CountFilePages(const wxString& path, int32_t requestor);
+    // A mark page (pdfPage) checked against the page count of its file and
+    // recorded in the table (2065); the table's entry of its file refreshed
+    // (2068).
+    void RunReadPdfPage(CommandData& command);
+    void RunUpdateSourceFile(CommandData& command);
     // Loads the pages of the files of a LoadSourceFilesRequest (in data1)
     // into its page group (2053).
     void RunLoadSourceFiles(CommandData& command);

@@ -7,6 +7,7 @@
 #include "PdfFunc.h"
 
 #include "ARect.h"
+#include "CPdfPage.h"
 #include "EngineReply.h"
 #include "EngineRequests.h"
 #include "CommandQueue.h"
@@ -421,4 +422,27 @@ void InstallSourceFileRequests()
             QueueCommand(request.requestor, CmdLoadSourceFiles, std::move(record), true, false,
                          GetTextForKey("MSG/IMPORTPAGES"));
         });
+}
+
+void PdfFunc::RunReadPdfPage(CommandData& command)
+{
+    if (command.pdfPage && command.sourceFiles)
+    {
+        const wxString path = command.path.empty() ? command.pdfPage->GetFilePath() : command.path;
+        ApplyPdfPageCount(command.requestor, path, *command.pdfPage, *command.sourceFiles,
+                          CountFilePages(path, command.requestor));
+    }
+    AnswerDone(command);
+}
+
+void PdfFunc::RunUpdateSourceFile(CommandData& command)
+{
+    if (command.pdfPage && command.sourceFiles)
+    {
+        const wxString path = command.pdfPage->GetFilePath();
+        HostDocument document = GetOpenDocument(path, command.requestor);
+        const int32_t count = document ? GetPageCount(document) : (IsImageFile(path) ? 1 : 0);
+        command.sourceFiles->UpdateFile(path, count, false);
+    }
+    AnswerDone(command);
 }

@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "CPdfPage.h"
 #include "CommandExecutor.h"
 #include "EngineReply.h"
 #include "EngineRequests.h"
@@ -362,4 +363,46 @@ TEST_F(HandlerFixture, LoadingSourceFilesInsertsEveryReadablePageWithItsTags)
     const auto done = RepliesWithId(ReplyCommandDone);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].longValue, 12);
+}
+
+TEST_F(HandlerFixture, AMarkPageIsCheckedAgainstItsRepairedFile)
+{
+    const wxString path = Fixture("mark.pdf", MakePdf(2, 200, 100, Damage::WrongOffsets));
+    struct Case
+    {
+        int32_t pageNumber;
+        bool usable;
+    };
+    const Case cases[] = {{2, true}, {3, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pageNumber);
+        PdfSoubory table;
+        CPdfPage page;
+        page.SetFilePath(path);
+        page.pageNumber = c.pageNumber;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = Job;
+        record->path = path;
+        record->pdfPage = &page;
+        record->sourceFiles = &table;
+        ASSERT_TRUE(Run(CmdReadPdfPageInfo, std::move(record)));
+        EXPECT_EQ(page.IsUsable(), c.usable);
+        if (c.usable)
+        {
+            EXPECT_EQ(table.GetPageCount(path), 2);
+        }
+    }
+
+    // The table's entry of the page's file is refreshed with its count.
+    PdfSoubory table;
+    CPdfPage page;
+    page.SetFilePath(path);
+    auto update = std::make_unique<CommandData>();
+    update->requestor = Job;
+    update->pdfPage = &page;
+    update->sourceFiles = &table;
+    ASSERT_TRUE(Run(CmdCountPdfPageFile, std::move(update)));
+    EXPECT_EQ(table.GetPageCount(path), 2);
+    EXPECT_EQ(RepliesWithId(ReplyCommandDone).size(), 3u);
 }
