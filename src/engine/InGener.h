@@ -27,6 +27,8 @@ public:
     int32_t placementsDone = 0;
     int32_t sheetsDone = 0;
     bool saved = false;
+    // A command of the run ended with an error.
+    bool failed = false;
     // The counters were put back after a failed attempt: the export is being
     // retried.
     bool restored = false;

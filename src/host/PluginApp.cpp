@@ -1,5 +1,6 @@
 #include "PluginApp.h"
 
+#include "EngineEvents.h"
 #include "GuiThread.h"
 #include "StartupServices.h"
 #include "ThreadEvents.h"
@@ -266,6 +267,8 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     default:
         if (services.handleOtherEvent)
             services.handleOtherEvent(event);
+        else
+            HandleEngineEvent(event);
         break;
     }
 }

@@ -12,6 +12,7 @@
 #include "EditingServices.h"
 #include "JobFileDialogsStartup.h"
 #include "ExportWalkStartup.h"
+#include "EngineEvents.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
@@ -99,6 +100,7 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallEditingEntryPoints();
     InstallJobFileDialogs();
     InstallExportWalkServices();
+    InstallWorkerAndExportServices();
     InstallFontCommands();
     PublishSharedFileNames();
 }

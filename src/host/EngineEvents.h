@@ -1,0 +1,85 @@
+#pragma once
+// The GUI thread's handling of the engine's replies and of the host's
+// notifications: waits end, engine messages are held until the window is
+// free (or go to an automatic job's report), an export's progress is
+// counted and its end shown or reported, and the end of a worker's
+// operation leaves the main window's busy loop.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include <wx/string.h>
+
+class CommandQueue;
+class BusyState;
+class CProstredi;
+class wxThreadEvent;
+
+namespace host {
+
+// What the handler asks of the windows, hot folders and caches. Each may be
+// left empty; the answer without it is given beside it.
+struct EngineEventServices
+{
+    // The controller of the main window; null when there is none.
+    std::function<CProstredi*()> interactiveController;
+    // The main window is being closed (false).
+    std::function<bool()> isMainWindowClosing;
+    // Close the running job report as broken off (nothing).
+    std::function<void()> breakJobReport;
+    // The requestor is the one whose job report runs (false).
+    std::function<bool(int32_t requestor)> isRunningJobReport;
+    // The report kind the running job gave to forwarded messages (0).
+    std::function<int32_t()> forwardedMessageReportKind;
+    // Ends the hot-folder job of the requestor (nothing).
+    std::function<void(int32_t requestor, bool failed)> finishHotFolderJob;
+    // The job produced nothing (nothing).
+    std::function<void(int32_t requestor)> markProducedNothing;
+    // Some file of the job's output list exists on disk (false).
+    std::function<bool(int32_t requestor)> anyOutputFileExists;
+    // Takes the owned payload of a page-boxes reply; dropPageBoxes deletes
+    // one that nobody takes (whoever posts the reply installs both).
+    std::function<void(void* payload)> applyPageBoxes;
+    std::function<void(void* payload)> dropPageBoxes;
+    std::function<void(int32_t requestId, bool rendered)> previewReply;
+    std::function<void(const wxString& face, int mask)> fontStyles;
+    // The host's window to the front (nothing).
+    std::function<void()> bringHostToFront;
+    // Closes the main window after an export (nothing).
+    std::function<void()> closeMainWindowAfterExport;
+    // Reads and clears the controller's preview-error flag (true).
+    std::function<bool()> takePreviewErrorFlag;
+};
+void SetEngineEventServices(const EngineEventServices& services);
+
+// Process-wide state of the replies.
+std::atomic<bool>& CloseAfterExportRequest();
+std::atomic<bool>& RememberedClose();
+std::atomic<bool>& ToolExportFlag();
+wxString GetActiveHostDocument();
+
+// The entry for every thread event the application does not handle
+// itself. GUI thread only.
+void HandleEngineEvent(wxThreadEvent& event);
+// The same with the event's fields; the queue and busy state default to
+// the application's.
+void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxString& text, void* payload);
+
+void ReportEngineError(const wxString& text, int32_t requestor, bool count);
+void ReportEngineWarning(const wxString& text, int32_t requestor);
+void HandleExportFinished(int32_t requestor, bool failed);
+void ShowExportResult(bool failed);
+void UpdateExportProgress(int32_t requestor);
+// The engine share of an export's progress in per mille (at most 900):
+// placed-page replies, place commands queued, sheet-page replies, sheet
+// total and the last step number.
+int32_t ExportProgressBase(int32_t placed, int32_t queued, int32_t sheets, int32_t total, int32_t lastStep);
+
+} // namespace host
+
+namespace host {
+// Hands the worker's end event and the engine's side of an export (stop
+// lists, cancel test, preview cancels) to the controller. At start.
+void InstallWorkerAndExportServices();
+} // namespace host

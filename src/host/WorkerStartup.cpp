@@ -1,0 +1,29 @@
+#include "CommandQueue.h"
+#include "EngineEvents.h"
+#include "ExportServices.h"
+#include "ThreadEvents.h"
+#include "WorkThread.h"
+
+namespace host {
+
+void InstallWorkerAndExportServices()
+{
+    WorkerServices worker = GetWorkerServices();
+    worker.postEndWait = [] { PostToApplication(ThreadEventId::EndWorkerWait); };
+    SetWorkerServices(worker);
+
+    // The engine's export sequence is reached directly; these are the
+    // interface's parts. Entries installed before are kept.
+    ExportServices exportServices = GetExportServices();
+    if (!exportServices.cancelAllPreviewRequests)
+        exportServices.cancelAllPreviewRequests = [] { GetEngineQueue().CancelAllPreviewRequests(); };
+    if (!exportServices.requestCloseAfterExport)
+        exportServices.requestCloseAfterExport = []
+        {
+            CloseAfterExportRequest().store(true);
+            return true;
+        };
+    SetExportServices(exportServices);
+}
+
+} // namespace host
