@@ -437,6 +437,11 @@ bool CProstredi::ReadImpositions(DataFile& file, bool intoCurrent, std::vector<i
         count = job.GetCount();
     }
 
+    // No job holds more impositions than there are ids; a count beyond that
+    // is damage, and searching for each missing block would never end.
+    if (count > static_cast<unsigned>(CSkupMont::HighestImpositionId) + 1)
+        return fail();
+
     bool bleedRead = false;
     if (!intoCurrent)
     {

@@ -666,4 +666,29 @@ TEST_F(JobFileTest, SourceDocumentNoticesMarkTheFileChanged)
     }
 }
 
+// An XML job may lack imposition blocks; a damaged count must not make the
+// reader look for billions of them.
+TEST_F(JobFileTest, ImpossibleImpositionCountIsRefused)
+{
+    const wxString path = folder.File(wxS("count.xml"));
+    {
+        XDataFile file(path, true);
+        ASSERT_TRUE(file.IsUsable());
+        file.BeginBlock(JobFile::HeaderBlock);
+        file.PutUInt(1, JobFile::TagKind);
+        file.PutUInt(4000000000u, JobFile::TagImpositionCount);
+        file.PutUInt(UnitMillimetre, JobFile::TagLengthUnit);
+        file.PutUInt(UnitPoint, JobFile::TagLineUnit);
+        file.EndBlock();
+        ASSERT_TRUE(file.Close());
+    }
+    CProstredi c(nullptr, UnitMillimetre, UnitPoint);
+    Job(c).GetCurrentMontaz()->SetName(wxS("Mine"));
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    EXPECT_FALSE(c.ReadJob(file, wxS("count.xml"), false, nullptr, false, false, false));
+    EXPECT_EQ(Job(c).GetCount(), 1u);
+    EXPECT_EQ(Job(c).GetCurrentMontaz()->GetName(), "Mine");
+}
+
 } // namespace
