@@ -6,6 +6,7 @@
 #include "TextTable.h"
 
 #include <FreeImage.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <fstream>
@@ -155,7 +156,10 @@ std::string Describe(const std::array<Ink, 4>& quarters)
 // An image of 100 x 50 pixels at 72 dpi, red on its left half and blue on
 // its right.
 // With alpha the blue half is fully transparent.
-void WriteImage(const std::string& path, FREE_IMAGE_FORMAT format = FIF_PNG, bool alpha = false)
+// With a profile the file carries an sRGB profile (FreeImage keeps a
+// TIFF file's profile; its PNG reader here drops it).
+void WriteImage(const std::string& path, FREE_IMAGE_FORMAT format = FIF_PNG, bool alpha = false,
+                bool profile = false)
 {
     FreeImage_Initialise(FALSE);
     const unsigned bytes = alpha ? 4 : 3;
@@ -177,6 +181,16 @@ void WriteImage(const std::string& path, FREE_IMAGE_FORMAT format = FIF_PNG, boo
     }
     FreeImage_SetDotsPerMeterX(bitmap, 2835);
     FreeImage_SetDotsPerMeterY(bitmap, 2835);
+    if (profile)
+    {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(srgb, nullptr, &size);
+        std::vector<char> bytes(size);
+        cmsSaveProfileToMem(srgb, bytes.data(), &size);
+        cmsCloseProfile(srgb);
+        ASSERT_NE(FreeImage_CreateICCProfile(bitmap, bytes.data(), static_cast<long>(size)), nullptr);
+    }
     const bool saved = FreeImage_Save(format, bitmap, path.c_str(), 0) != 0;
     FreeImage_Unload(bitmap);
     ASSERT_TRUE(saved);
@@ -513,27 +527,34 @@ TEST_F(PlaceOnSheetTest, TransparentAndJpegImagesKeepWhatTheyAre)
         const char* file;
         FREE_IMAGE_FORMAT format;
         bool alpha;
+        bool profile;
         const char* marker;
         Ink right;
     };
     // The alpha channel becomes a soft mask, so the transparent half shows
     // the white sheet; a JPEG file goes in with its own encoding.
     const Case cases[] = {
-        {"alpha", "alpha.png", FIF_PNG, true, "/SMask", Ink::White},
-        {"jpeg", "halves.jpg", FIF_JPEG, false, "/DCTDecode", Ink::Blue},
+        {"alpha", "alpha.png", FIF_PNG, true, false, "/SMask", Ink::White},
+        {"jpeg", "halves.jpg", FIF_JPEG, false, false, "/DCTDecode", Ink::Blue},
+        {"profile", "profiled.tif", FIF_TIFF, false, true, "/ICCBased", Ink::Blue},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string image = PathOf(c.file);
-        WriteImage(image, c.format, c.alpha);
+        WriteImage(image, c.format, c.alpha, c.profile);
         StartSheet();
         auto command = Placement(image, 0, CommandRect{0, 0, 100, 50}, {0, 0}, {0, 50});
         command->rect3 = CommandRect{0, 50, 100, 50};
         acro.PlaceOnSheet(*command);
         EXPECT_TRUE(Messages().empty());
         const std::string path = SaveOutput("image-kind.pdf");
-        EXPECT_EQ(CountOf(Expanded(path), c.marker), 1u);
+        const std::string text = Expanded(path);
+        EXPECT_EQ(CountOf(text, c.marker), 1u);
+        if (c.profile)
+        {
+            EXPECT_EQ(CountOf(text, "/N 3"), 1u) << "an RGB profile has three components";
+        }
         const Picture picture = RenderWithPdfium(path, 300, 300);
         ASSERT_EQ(picture.width, 300);
         EXPECT_EQ(picture.At(25, 25), Ink::Red);
