@@ -226,6 +226,9 @@ struct AcroViewTable {
     // Ends the application once the running idle call returns; status is
     // what the viewer's process reports on exit.
     void (*quitApp)(int32_t status);
+    // A new view of an open document whose window shows the temporary
+    // title (a document never saved has no file name to show).
+    View (*openViewOfDocumentTitled)(Document document, const char* tempTitle);
 };
 
 // Required at load, never called.

@@ -601,6 +601,14 @@ View OpenViewOfDocument(Document document)
     return S().activeView;
 }
 
+View OpenViewOfDocumentTitled(Document document, const char* tempTitle)
+{
+    View view = OpenViewOfDocument(document);
+    if (tempTitle && *tempTitle)
+        view->window.title = tempTitle;
+    return view;
+}
+
 void ViewGoToPage(View view, int32_t page)
 {
     EnterOperation("AcroView.viewGoToPage", std::to_string(page));
@@ -706,7 +714,8 @@ void FillTables(Viewer::State& s)
                            &WindowTitle,        &WindowGetFrame,    &WindowSetFrame,
                            &WindowBringToFront, &WindowActivate,    &WindowHandle,
                            &AlertNote,          &Alert,
-                           &RegisterFileHandler, &QuitApp};
+                           &RegisterFileHandler, &QuitApp,
+                           &OpenViewOfDocumentTitled};
     for (const auto& row : StandardTables)
         s.tables[row[0]].version = ParseVersion(row[1]);
     s.tables["Core"].table = &s.core;

@@ -501,7 +501,11 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
             {
                 MakeUniqueDocumentName(name);
                 metadata.BuildXmpPacket(output, name, requestor);
-                hostsdk::View view = host::View().openViewOfDocument(outputDocument);
+                // The output has no file yet: its window shows the name.
+                hostsdk::View view =
+                    host::View().openViewOfDocumentTitled
+                        ? host::View().openViewOfDocumentTitled(outputDocument, ToHost(name).c_str())
+                        : host::View().openViewOfDocument(outputDocument);
                 Window window = view ? host::View().viewWindow(view) : nullptr;
                 if (window)
                 {

@@ -464,6 +464,19 @@ TEST_F(OutputFixture, AnInteractiveExportIsShownInAViewerWindow)
     hostsdk::View active = host::View().activeView();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(host::Model().DocGetNumPages(host::View().viewDocument(active)), 2);
+    char title[256] = {};
+    host::View().windowTitle(host::View().viewWindow(active), title, sizeof title);
+    EXPECT_STREQ(title, "Sheets.pdf");
+
+    // A second export of the same name, while the first is shown, gets the
+    // next free name as its window title.
+    ASSERT_TRUE(Run(engine, CmdStartExport, Command(InteractiveRequestor)));
+    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+                    Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, 1)));
+    ASSERT_TRUE(Run(engine, CmdSaveOutput, Save(InteractiveRequestor, "sheets.PDF")));
+    active = host::View().activeView();
+    host::View().windowTitle(host::View().viewWindow(active), title, sizeof title);
+    EXPECT_STREQ(title, "sheets_1.PDF");
 }
 
 TEST_F(OutputFixture, AnnotatedSourcesAreListedAfterTheSave)
