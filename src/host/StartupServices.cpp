@@ -18,6 +18,7 @@
 #include "MarksServices.h"
 #include "Montaz.h"
 #include "PdfFonts.h"
+#include "PdfFunc.h"
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
 #include "SharedFileNames.h"
@@ -100,6 +101,8 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallEditingEntryPoints();
     InstallJobFileDialogs();
     InstallExportWalkServices();
+    // Importing files sends its requests to the engine from now on.
+    InstallSourceFileRequests();
     InstallWorkerAndExportServices();
     InstallFontCommands();
     PublishSharedFileNames();
