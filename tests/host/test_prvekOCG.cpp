@@ -162,6 +162,8 @@ TEST_F(LayerMergeTest, OrdersMergeByNameAndPlace)
          "[[(Label) b a]]", 2},
         {"different labels keep apart", {"[", "(Label1)", "a", "]"}, {"[", "(Label2)", "b", "]", "a"},
          "[[(Label2) b] a [(Label1) a]]", 3},
+        {"a label leads, so a shared entry after it does not count",
+         {"[", "(Label1)", "a", "]"}, {"[", "(Label2)", "a", "]"}, "[[(Label2) a] [(Label1) a]]", 2},
         {"sub-arrays meet through any entry", {"[", "a", "x", "]"}, {"[", "y", "a", "]"}, "[[y a x]]", 3},
         {"two equal names under one parent", {"D", "!D"}, {"C"}, "[C D D]", 3},
         {"an empty output takes the source's order", {"A"}, {}, "[A]", 1},
