@@ -266,3 +266,21 @@ TEST_F(PageBoxesTest, PdfTestAcceptsReadableFilesOnly)
         EXPECT_EQ(permission, 42);
     }
 }
+
+TEST_F(PageBoxesTest, PdfTestReportsARefusedPermission)
+{
+    const std::string good = PathOf("refused.pdf");
+    WritePdf(good, {{Media}});
+    // The viewer grants reading every file it opens; a host that refuses
+    // stands in through a copy of its table.
+    const void* original = host::Host().pdModel.table;
+    hostsdk::PDModelTable refusing = host::Model();
+    refusing.DocPermRequest = [](hostsdk::PDDoc, int32_t, int32_t, void*) -> int32_t { return hostsdk::PDPermDenied; };
+    host::Host().pdModel.table = &refusing;
+    AcroFunc engine;
+    int32_t permission = 42;
+    const bool accepted = engine.TestPdfFile(wxString::FromUTF8(good), permission);
+    host::Host().pdModel.table = original;
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(permission, 0);
+}
