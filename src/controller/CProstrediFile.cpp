@@ -103,7 +103,8 @@ wxString CProstredi::GetJobTitle(bool plain, bool withoutExtension, bool fromDef
     {
         const int dot = title.Find('.', true);
         const size_t separator = title.find_last_of(wxS("/\\"));
-        if (dot != wxNOT_FOUND && (separator == wxString::npos || dot > static_cast<int>(separator)))
+        if (dot != wxNOT_FOUND &&
+            (separator == wxString::npos || dot > static_cast<int>(separator)))
             title = title.Left(static_cast<size_t>(dot));
     }
     if (!plain && !saved)
@@ -111,8 +112,8 @@ wxString CProstredi::GetJobTitle(bool plain, bool withoutExtension, bool fromDef
     return title;
 }
 
-bool CProstredi::SaveToFile(bool showErrors, const wxString& path, const wxString& name,
-                            bool isJob, bool writeFileState, bool keepName, bool linksCheck)
+bool CProstredi::SaveToFile(bool showErrors, const wxString& path, const wxString& name, bool isJob,
+                            bool writeFileState, bool keepName, bool linksCheck)
 {
     // The data file writes into a temporary file beside the target and puts
     // it in place only once it is complete.
@@ -128,8 +129,8 @@ bool CProstredi::AskSaveChanges(bool withCancel)
         return true;
     wxString text = GetTextForKey(wxS("MSG/SAVE"));
     text.Replace(wxS("%1"), jobname);
-    const int answer = GetJobFileDialogs().showMessage(
-        3, text, GetTextForKey(wxS("MSG/WARNING")), wxYES_NO | (withCancel ? wxCANCEL : 0));
+    const int answer = GetJobFileDialogs().showMessage(3, text, GetTextForKey(wxS("MSG/WARNING")),
+                                                       wxYES_NO | (withCancel ? wxCANCEL : 0));
     if (answer == wxID_CANCEL)
         return false;
     if (answer != wxID_YES)
@@ -243,8 +244,8 @@ bool CProstredi::ChooseOpenPath(bool isTemplate, wxString& path, wxString& name,
                << GetImageFileFilter();
     path = GetFolderOfKind(isTemplate ? JobFile::FolderLastTemplate : JobFile::FolderLastImpo);
     wxArrayString paths;
-    if (!dialogs.chooseFiles(false, false, GetTextForKey(wxS("MSG/OPEN")), filter, path,
-                             wxString(), paths) ||
+    if (!dialogs.chooseFiles(false, false, GetTextForKey(wxS("MSG/OPEN")), filter, path, wxString(),
+                             paths) ||
         paths.empty())
         return false;
     path = paths[0];
@@ -271,12 +272,13 @@ bool CProstredi::ChooseSavePath(wxString& path, wxString& name, bool isTemplate)
     if (wxFileName::FileExists(path))
         folder = wxFileName(path).GetPath();
     else if (!path.empty())
-        folder = path.EndsWith(wxFileName::GetPathSeparator()) ? path
-                                                                : path + wxFileName::GetPathSeparator();
+        folder = path.EndsWith(wxFileName::GetPathSeparator())
+                     ? path
+                     : path + wxFileName::GetPathSeparator();
     wxArrayString paths;
-    if (!dialogs.chooseFiles(true, false,
-                             GetTextForKey(isTemplate ? wxS("MSG/SAVEASTEMPLATE") : wxS("MSG/SAVEAS")),
-                             wxS("*.vlx"), folder, name, paths) ||
+    if (!dialogs.chooseFiles(
+            true, false, GetTextForKey(isTemplate ? wxS("MSG/SAVEASTEMPLATE") : wxS("MSG/SAVEAS")),
+            wxS("*.vlx"), folder, name, paths) ||
         paths.empty())
         return false;
     path = paths[0];
@@ -311,10 +313,9 @@ void CProstredi::OpenFromHistory(int index, bool jobs)
     VDataFile file(path, false);
     const wxString name = wxFileName(path).GetFullName();
     bool changed = false;
-    const bool read =
-        jobs ? OpenJob(file, name, true, &changed, false, false)
-             : LoadImpositions(file, name, false, false, true, &changed, false, false, true, false,
-                               false, false, false);
+    const bool read = jobs ? OpenJob(file, name, true, &changed, false, false)
+                           : LoadImpositions(file, name, false, false, true, &changed, false, false,
+                                             true, false, false, false, false);
     if (!read)
     {
         RestoreSnapshot();
@@ -340,8 +341,9 @@ void CProstredi::ApplyNewJobDefaults(bool linkFlag)
     {
         wxString path = settings.GetNewTemplateName();
         if (path.empty() || !wxFileName::FileExists(path))
-            path = userdatafolder.empty() ? wxString()
-                                          : wxFileName(userdatafolder, newtemplatename).GetFullPath();
+            path = userdatafolder.empty()
+                       ? wxString()
+                       : wxFileName(userdatafolder, newtemplatename).GetFullPath();
         if (!path.empty() && wxFileName::FileExists(path))
         {
             VDataFile file(path, false);

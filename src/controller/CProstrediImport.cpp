@@ -103,9 +103,9 @@ bool CProstredi::ImportFiles(int requestor, bool filesGiven, const wxString& fol
     // The engine clears the flag when it could read nothing.
     groups.pagesLoaded = true;
     groups.showReadErrors = true;
-    const bool sent = groups.AddSourceFiles(filesGiven ? 1 : 0, requestor, 0, folder, names,
-                                            groupId, keys, doc.GetLengthUnit(), insertIndex,
-                                            insertIndex < 0);
+    const bool sent =
+        groups.AddSourceFiles(filesGiven ? 1 : 0, requestor, 0, folder, names, groupId, keys,
+                              doc.GetLengthUnit(), insertIndex, insertIndex < 0);
     groups.UpdateUsedFiles();
 
     if (sent && groups.GetPagesLoaded())
@@ -139,12 +139,11 @@ bool CProstredi::ChoosePdfFiles(wxString& path, wxArrayString& names)
     const JobFileDialogs& dialogs = GetJobFileDialogs();
     if (!mainwindow || !dialogs.chooseFiles)
         return false;
-    const wxString filter =
-        GetTextForKey(wxS("OPEN/PDF")) + wxS("|*.pdf;") + GetImageFileFilter();
+    const wxString filter = GetTextForKey(wxS("OPEN/PDF")) + wxS("|*.pdf;") + GetImageFileFilter();
     path = GetFolderOfKind(JobFile::FolderLastPdf);
     wxArrayString paths;
-    if (!dialogs.chooseFiles(false, true, GetTextForKey(wxS("MSG/OPEN")), filter, path,
-                             wxString(), paths) ||
+    if (!dialogs.chooseFiles(false, true, GetTextForKey(wxS("MSG/OPEN")), filter, path, wxString(),
+                             paths) ||
         paths.empty())
         return false;
     path = paths[0];

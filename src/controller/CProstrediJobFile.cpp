@@ -203,8 +203,8 @@ bool CProstredi::CheckFileVersion(DataFile& file, bool allowCancel, bool quiet)
     }
     if (quiet || !mainwindow || !GetJobFileDialogs().showMessage)
         return true;
-    const int answer = GetJobFileDialogs().showMessage(
-        16, text, GetTextForKey(wxS("MSG/WARNING")), allowCancel ? (wxOK | wxCANCEL) : wxOK);
+    const int answer = GetJobFileDialogs().showMessage(16, text, GetTextForKey(wxS("MSG/WARNING")),
+                                                       allowCancel ? (wxOK | wxCANCEL) : wxOK);
     return answer != wxID_CANCEL;
 }
 

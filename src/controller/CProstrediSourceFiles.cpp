@@ -23,10 +23,7 @@ public:
     explicit JobAssignments(const CSkupMont& job) : job(job) {}
     int GetImpositionCount() const override { return static_cast<int>(job.GetCount()); }
     int32_t GetImpositionId(int index) const override { return job.GetMontaz(index)->GetId(); }
-    wxString GetImpositionName(int index) const override
-    {
-        return job.GetMontaz(index)->GetName();
-    }
+    wxString GetImpositionName(int index) const override { return job.GetMontaz(index)->GetName(); }
     int32_t GetImpositionOrderIndex(int index) const override
     {
         return job.GetMontaz(index)->orderindex;
@@ -133,8 +130,7 @@ void CProstredi::WriteSourceFiles(DataFile& file)
         // stamps, so that it counts as changed when the job is read again.
         file.PutInt64(IsModifiedInHost(entry.path) ? 0 : static_cast<int64_t>(entry.fileSize),
                       JobFile::TagSize);
-        file.PutInt64(IsModifiedInHost(entry.path) ? 0 : entry.modificationTime,
-                      JobFile::TagTime);
+        file.PutInt64(IsModifiedInHost(entry.path) ? 0 : entry.modificationTime, JobFile::TagTime);
         file.PutUInt(static_cast<unsigned>(entry.fileType), JobFile::TagFileType);
         nonPdf = nonPdf || entry.fileType != 0;
     }

@@ -21,8 +21,9 @@ void CSkupMont::SaveMarkFiles(DataFile& file) const
         // In this block the time comes before the size.
         file.PutInt64(modified ? 0 : entry.modificationTime, JobFile::TagSize);
         file.PutInt64(modified ? 0 : static_cast<int64_t>(entry.fileSize), JobFile::TagTime);
-        const int32_t type =
-            entry.fileType >= 0 && entry.fileType <= 4 ? entry.fileType : SourceFileInfo::UnknownType;
+        const int32_t type = entry.fileType >= 0 && entry.fileType <= 4
+                                 ? entry.fileType
+                                 : SourceFileInfo::UnknownType;
         file.PutUInt(static_cast<unsigned>(type), JobFile::TagFileType);
     }
     file.EndBlock();

@@ -90,8 +90,7 @@ struct JobFileDialogs
         showMessage;
     // A file dialog; paths receives the chosen full paths. False: cancelled.
     std::function<bool(bool save, bool multiple, const wxString& title, const wxString& filter,
-                       const wxString& folder, const wxString& defaultName,
-                       wxArrayString& paths)>
+                       const wxString& folder, const wxString& defaultName, wxArrayString& paths)>
         chooseFiles;
 };
 

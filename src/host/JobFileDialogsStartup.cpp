@@ -52,7 +52,8 @@ bool ChooseFiles(bool save, bool multiple, const wxString& title, const wxString
     Chosen chosen = OnGuiThread<Chosen>(
         [=]
         {
-            long style = save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            long style =
+                save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
             if (multiple && !save)
                 style |= wxFD_MULTIPLE;
             wxFileDialog dialog(Parent(), title, folder, defaultName, filter, style);

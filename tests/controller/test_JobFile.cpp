@@ -226,9 +226,11 @@ TEST_F(JobFileTest, RichJobComesBackEqualAsVlx)
     EXPECT_EQ(got.names, (std::vector<wxString>{wxS("Cover"), wxS("Inner"), wxS("Insert")}));
     EXPECT_EQ(got.groupIds, (std::vector<int>{0, 3}));
     EXPECT_EQ(got.markCounts, (std::vector<int>{0, 2, 0}));
-    EXPECT_EQ(got.markTexts, (std::vector<wxString>{wxS("[Sheet] of [Sheets]"), wxS("job ticket")}));
+    EXPECT_EQ(got.markTexts,
+              (std::vector<wxString>{wxS("[Sheet] of [Sheets]"), wxS("job ticket")}));
     ASSERT_EQ(got.pages.size(), 2u);
-    EXPECT_EQ(got.pages[0].ToStdString(), "brochure.pdf#1:0,;brochure.pdf#2:1,0,;brochure.pdf#3:1,;");
+    EXPECT_EQ(got.pages[0].ToStdString(),
+              "brochure.pdf#1:0,;brochure.pdf#2:1,0,;brochure.pdf#3:1,;");
     EXPECT_EQ(got.pages[1].ToStdString(), "photo.jpg#1:2,;");
     EXPECT_FALSE(got.limitbleed);
     EXPECT_DOUBLE_EQ(got.bleedlimit, 4.25);
@@ -241,11 +243,11 @@ TEST_F(JobFileTest, RichJobComesBackEqualAsVlx)
     const std::string first = ReadBytes(path);
     const std::string second = ReadBytes(again);
     EXPECT_EQ(first.size(), second.size());
-    EXPECT_TRUE(first == second) << "first difference at byte "
-                                 << std::distance(first.begin(),
-                                                  std::mismatch(first.begin(), first.end(),
-                                                                second.begin(), second.end())
-                                                      .first);
+    EXPECT_TRUE(first == second)
+        << "first difference at byte "
+        << std::distance(
+               first.begin(),
+               std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first);
 }
 
 TEST_F(JobFileTest, ImpositionsComeBackAsXml)
@@ -290,8 +292,8 @@ TEST_F(JobFileTest, TemplateHoldsNoSourceFilesNorGroupList)
         for (int i = 1; i < c.impositions; ++i)
             Job(controller).AddMontaz(-1);
         const wxString path = folder.File(wxS("kind.vlx"));
-        ASSERT_TRUE(controller.SaveToFile(false, path, wxS("kind.vlx"), c.isJob, false, false,
-                                          false));
+        ASSERT_TRUE(
+            controller.SaveToFile(false, path, wxS("kind.vlx"), c.isJob, false, false, false));
         VDataFile file(path, false);
         ASSERT_TRUE(file.FindTagAnywhere(JobFile::HeaderBlock, false));
         unsigned kind = 99;
@@ -346,7 +348,8 @@ TEST_F(JobFileTest, BrokenTruncatedAndNewerFilesLeaveTheJobUnchanged)
         ASSERT_TRUE(file.Close());
     }
 
-    for (const wxString& path : {newer, truncated, garbage, headerOnly, folder.File(wxS("none.vlx"))})
+    for (const wxString& path :
+         {newer, truncated, garbage, headerOnly, folder.File(wxS("none.vlx"))})
     {
         CProstredi open(nullptr, UnitMillimetre, UnitPoint);
         Job(open).GetCurrentMontaz()->SetName(wxS("Mine"));
@@ -510,8 +513,8 @@ TEST_F(JobFileTest, AppendedTemplateGetsAFreeName)
     Job(source).AddMontaz(-1);
     ASSERT_TRUE(source.SaveToFile(false, several, wxS("several.vlx"), false, false, false, false));
     VDataFile file(several, false);
-    EXPECT_FALSE(target.LoadImpositions(file, wxS("several.vlx"), true, true, false, nullptr,
-                                        false, true, false, false, false, false, false));
+    EXPECT_FALSE(target.LoadImpositions(file, wxS("several.vlx"), true, true, false, nullptr, false,
+                                        true, false, false, false, false, false));
     EXPECT_EQ(Job(target).GetCount(), 3u);
 }
 

@@ -4,10 +4,10 @@
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
-#include "Krizky.h"
 #include "DocumentData.h"
 #include "FileStamp.h"
 #include "JobFileFormat.h"
+#include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PageGroups.h"
@@ -92,7 +92,10 @@ class JobFileWindowTest : public ::testing::Test
 protected:
     JobFileWindowTest() : controller(&window, UnitMillimetre, UnitPoint) {}
 
-    CSkupMont& Job() { return static_cast<DocumentData&>(controller.GetDocument()).GetOwnSkupMont(); }
+    CSkupMont& Job()
+    {
+        return static_cast<DocumentData&>(controller.GetDocument()).GetOwnSkupMont();
+    }
 
     TempFolder folder;
     StubMainWindow window;
@@ -225,8 +228,10 @@ TEST_F(JobFileWindowTest, HistoryEntryOfAMissingFileKeepsDocumentAndHistory)
 TEST_F(JobFileWindowTest, HistoryOpensTheJobAndRemembersItsFolder)
 {
     CProstredi other(nullptr, UnitMillimetre, UnitPoint);
-    static_cast<DocumentData&>(other.GetDocument()).GetOwnSkupMont().GetCurrentMontaz()->SetName(
-        wxS("From file"));
+    static_cast<DocumentData&>(other.GetDocument())
+        .GetOwnSkupMont()
+        .GetCurrentMontaz()
+        ->SetName(wxS("From file"));
     const wxString path = folder.File(wxS("other.vlx"));
     ASSERT_TRUE(other.SaveToFile(false, path, wxS("other.vlx"), true, false, false, false));
     controller.jobhistory.Add(path);
@@ -254,7 +259,6 @@ TEST_F(JobFileWindowTest, NewerFileIsRefusedWithItsMessage)
     EXPECT_EQ(dialogs.messages[0].id, 15);
     EXPECT_EQ(dialogs.messages[0].text, "MSG/NEWERFILE");
     EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "Kept");
-
 }
 
 TEST_F(JobFileWindowTest, NewJobStartsFromOneEmptyImpositionAndGroup)
@@ -328,9 +332,8 @@ TEST_F(JobFileWindowTest, QuickModeAsksBeforeShowingALargerJob)
         EXPECT_EQ(dialogs.messages[0].id, 21);
         EXPECT_EQ(dialogs.messages[0].text, "MSG/ERRMODEEXT");
         EXPECT_EQ(quick.GetDocument().GetMode(), c.mode) << c.answer;
-        const int groups = static_cast<DocumentData&>(quick.GetDocument())
-                               .GetOwnPageGroups()
-                               .GetGroupCount();
+        const int groups =
+            static_cast<DocumentData&>(quick.GetDocument()).GetOwnPageGroups().GetGroupCount();
         EXPECT_EQ(groups, c.opened ? 2 : 0) << c.answer;
     }
 }
@@ -339,8 +342,10 @@ TEST_F(JobFileWindowTest, NewJobTakesTheNewJobTemplate)
 {
     controller.userdatafolder = folder.Path();
     CProstredi source(nullptr, UnitMillimetre, UnitPoint);
-    static_cast<DocumentData&>(source.GetDocument()).GetOwnSkupMont().GetCurrentMontaz()->SetName(
-        wxS("From template"));
+    static_cast<DocumentData&>(source.GetDocument())
+        .GetOwnSkupMont()
+        .GetCurrentMontaz()
+        ->SetName(wxS("From template"));
     ASSERT_TRUE(source.SaveToFile(false, folder.File(wxS("NewTemplate.vlx")), wxString(), false,
                                   false, false, false));
 

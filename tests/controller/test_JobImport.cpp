@@ -125,8 +125,8 @@ TEST(JobImport, FilesGoIntoNewCurrentClearedInsertedAndAppendedGroups)
         int groupId = -5;
         bool imported = false;
         EXPECT_TRUE(controller.ImportFiles(0, false, wxS("/in"), Names({"a.pdf", "c.jpg"}),
-                                           c.clearGroup, c.newGroup, &groupId, &imported, false,
-                                           -1, c.insertAt, c.appendAtEnd, false))
+                                           c.clearGroup, c.newGroup, &groupId, &imported, false, -1,
+                                           c.insertAt, c.appendAtEnd, false))
             << c.what;
         EXPECT_TRUE(imported) << c.what;
         EXPECT_EQ(groupId, c.expectedGroup) << c.what;
@@ -186,8 +186,8 @@ TEST(JobImport, FreshGroupResetsAutomaticPositionSizes)
         imposition.positions[i].SetSize(FPoint(210.0, 297.0));
     ASSERT_GT(imposition.GetPositionCount(), 0u);
 
-    ASSERT_TRUE(controller.ImportFiles(0, false, wxString(), Names({"a.pdf"}), false, true,
-                                       nullptr, nullptr, false, -1, -1, false, false));
+    ASSERT_TRUE(controller.ImportFiles(0, false, wxString(), Names({"a.pdf"}), false, true, nullptr,
+                                       nullptr, false, -1, -1, false, false));
     for (unsigned i = 0; i < imposition.GetPositionCount(); ++i)
     {
         EXPECT_LT(imposition.positions[i].GetSize().x, 210.0);
@@ -204,8 +204,8 @@ TEST(JobImport, NothingReadOrNothingNamedFails)
     EXPECT_FALSE(controller.ImportFiles(0, false, wxString(), wxArrayString(), false, false,
                                         nullptr, &imported, false, -1, -1, false, false));
     EXPECT_TRUE(engine.requests.empty());
-    EXPECT_FALSE(controller.ImportFiles(0, false, wxString(), Names({"broken.pdf"}), false,
-                                        false, nullptr, &imported, false, -1, -1, false, false));
+    EXPECT_FALSE(controller.ImportFiles(0, false, wxString(), Names({"broken.pdf"}), false, false,
+                                        nullptr, &imported, false, -1, -1, false, false));
     EXPECT_FALSE(imported);
     EXPECT_EQ(Pages(controller, 0), "");
 
