@@ -59,6 +59,13 @@ CommandQueue::Hooks CommandQueue::GetHooks() const
     return hooks;
 }
 
+void CommandQueue::BreakJobReport() const
+{
+    const Hooks h = GetHooks();
+    if (h.breakJobReport)
+        h.breakJobReport();
+}
+
 void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr<CommandData> record, bool wait,
                                 bool showProgress, const wxString& message)
 {

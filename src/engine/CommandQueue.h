@@ -73,6 +73,9 @@ public:
     ~CommandQueue() override;
 
     void SetHooks(Hooks hooks);
+    // Closes the running automatic job's report as broken off (the hook's
+    // work; nothing without it).
+    void BreakJobReport() const;
 
     // The sending side. The record passes to the queue. A dropped record is
     // deleted at once, and a sender that asked to wait returns at once. A

@@ -564,6 +564,7 @@ void AcroFunc::CleanupAfterFailure(CommandData* command)
     retriesLeft = 1;
     if (command && requestor != InteractiveRequestor)
     {
+        GetEngineQueue().BreakJobReport();
         PostCommandResult(requestor, &command->done, ReplyExportFinished, 0, command->wait, true, wxString(),
                           nullptr);
     }

@@ -389,6 +389,10 @@ TEST_F(OutputFixture, AnExportThatFailsMidwayWritesNothingAndIsCleanedUp)
 {
     FailingPlacementEngine engine;
     engine.retriesLeft = 0;
+    int brokenReports = 0;
+    CommandQueue::Hooks hooks;
+    hooks.breakJobReport = [&] { ++brokenReports; };
+    GetEngineQueue().SetHooks(hooks);
     const wxString path = folder.Path() + "/Broken.pdf";
     ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
     ASSERT_TRUE(Run(engine, CmdAddSheetPage, Sheet(Job, 5, 200, 100, {0, 0, 200, 100}, false, {}, nullptr, 1)));
@@ -404,6 +408,14 @@ TEST_F(OutputFixture, AnExportThatFailsMidwayWritesNothingAndIsCleanedUp)
     EXPECT_EQ(engine.outputDocument, nullptr);
     EXPECT_EQ(engine.currentPage, nullptr);
     EXPECT_EQ(engine.retriesLeft, 1) << "the next export has its retry";
+    // The automatic job's report ends as broken off and the job hears that
+    // its export is over, failed.
+    GetEngineQueue().SetHooks(CommandQueue::Hooks());
+    EXPECT_EQ(brokenReports, 1);
+    bool failedEnd = false;
+    for (const EngineReply& reply : RepliesWithId(ReplyExportFinished))
+        failedEnd = failedEnd || (reply.intValue == Job && reply.longValue == 1);
+    EXPECT_TRUE(failedEnd);
 
     // A save that still arrives finds no sheet and writes nothing.
     EXPECT_FALSE(Run(engine, CmdSaveOutput, Save(Job, path)));
