@@ -118,7 +118,8 @@ void PostPageNotFound(int32_t requestor, int32_t page, const wxString& path)
     PostEngineMessage(requestor, text, true, true);
 }
 
-PDEClip MakeTargetClip(const hostsdk::FixedRect& target, bool correctionOn, const FixedMatrix& correction)
+PDEClip MakeTargetClip(const hostsdk::FixedRect& target, bool correctionOn,
+                       const FixedMatrix& correction)
 {
     const PDFEditWriteTable& edit = host::EditWrite();
     PdeHold clip(edit.ClipCreate());
@@ -215,7 +216,8 @@ void PrepareForSheet(AcroFunc& engine, PDEElement element, PDEClip clip, bool co
     FixedMatrix matrix;
     host::EditRead().ElementGetMatrix(element, &matrix);
     const FixedMatrix fixed =
-        Then(PlaceMatrix::FromFixed(matrix), PlaceMatrix::FromFixed(engine.SheetCorrectionMatrix)).ToFixed();
+        Then(PlaceMatrix::FromFixed(matrix), PlaceMatrix::FromFixed(engine.SheetCorrectionMatrix))
+            .ToFixed();
     edit.ElementSetMatrix(element, &fixed);
 }
 
@@ -225,8 +227,8 @@ void AppendToSheet(AcroFunc& engine, PDEElement element, const wxString& layerNa
     const PDFEditWriteTable& edit = host::EditWrite();
     PDEElement wrapped = engine.WrapInLayer(element, layerName);
     PdeHold container(wrapped != element ? wrapped : nullptr);
-    edit.ContentAddElem(engine.currentContent, host::EditRead().ContentGetNumElems(engine.currentContent) - 1,
-                        wrapped);
+    edit.ContentAddElem(engine.currentContent,
+                        host::EditRead().ContentGetNumElems(engine.currentContent) - 1, wrapped);
 }
 
 } // namespace
@@ -255,8 +257,9 @@ CosObj AcroFunc::GetInheritedAttribute(CosObj dictionary, const char* key)
     return nullptr;
 }
 
-bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostPage, DataCopyCos& copy,
-                                CosObj& form, CosObj& resources, int32_t requestor, const FRect& box, int unit)
+bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostPage,
+                                DataCopyCos& copy, CosObj& form, CosObj& resources,
+                                int32_t requestor, const FRect& box, int unit)
 {
     const int cached = copy.FindImportedPage(path, page, box);
     if (cached >= 0)
@@ -274,7 +277,8 @@ bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostP
         [&]
         {
             // Annotations are not carried over; the save names their files.
-            if (model.PageGetNumAnnots(hostPage) > 0 && annotatedSources.Index(path, true) == wxNOT_FOUND)
+            if (model.PageGetNumAnnots(hostPage) > 0 &&
+                annotatedSources.Index(path, true) == wxNOT_FOUND)
                 annotatedSources.Add(path);
 
             HostXmpDocument sourceMetadata(model.PageGetDoc(hostPage));
@@ -311,7 +315,8 @@ bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostP
             // number travel with the form; the structure tree does not.
             for (const char* entry : {"Group", "Metadata", "StructParents"})
                 if (cos.DictKnown(pageDict, entry))
-                    cos.DictPut(form, entry, CopyCosObject(key, copy, cos.DictGet(pageDict, entry), true));
+                    cos.DictPut(form, entry,
+                                CopyCosObject(key, copy, cos.DictGet(pageDict, entry), true));
             cos.DictPut(form, "Resources", resources);
             cos.DictPut(form, "Type", cos.NewName(copy.destination, false, "XObject"));
             cos.DictPut(form, "Subtype", cos.NewName(copy.destination, false, "Form"));
@@ -328,16 +333,19 @@ bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostP
             bbox.right = fixedBox.right;
             bbox.bottom = fixedBox.bottom;
             bbox = DisplayedBox(bbox, pageMatrix.Inverted());
-            cos.DictPut(form, "BBox", FixedArray(copy.destination, {bbox.left, bbox.bottom, bbox.right, bbox.top}));
+            cos.DictPut(
+                form, "BBox",
+                FixedArray(copy.destination, {bbox.left, bbox.bottom, bbox.right, bbox.top}));
             cos.DictPut(form, "Matrix",
-                        FixedArray(copy.destination, {pageFixed.a, pageFixed.b, pageFixed.c, pageFixed.d,
-                                                      pageFixed.h, pageFixed.v}));
+                        FixedArray(copy.destination, {pageFixed.a, pageFixed.b, pageFixed.c,
+                                                      pageFixed.d, pageFixed.h, pageFixed.v}));
         },
         [&](const HostError& error)
         {
             const wxString text = host::HostErrorText(error);
             if (RecordEngineError(text, true))
-                PostEngineMessage(requestor, text.empty() ? GetTextForKey("MSG/PDFERROR") : text, true, true);
+                PostEngineMessage(requestor, text.empty() ? GetTextForKey("MSG/PDFERROR") : text,
+                                  true, true);
         });
     return false;
 }
@@ -355,7 +363,8 @@ void RecordImageError(AcroFunc& engine, const char* tag, const wxString& path, i
 {
     if (engine.RecordEngineError(tag, true))
         PostEngineMessage(requestor,
-                          wxString::Format("%s%s%s", GetTextForKey("MSG/IMAGEERROR"), ": ", path), true, true);
+                          wxString::Format("%s%s%s", GetTextForKey("MSG/IMAGEERROR"), ": ", path),
+                          true, true);
 }
 
 int32_t ComponentsOfColourType(int32_t colourType)
@@ -382,16 +391,19 @@ PDEColorSpace ImageColourSpace(const Image& image, const wxString& name, CosDoc 
 {
     const PDFEditWriteTable& edit = host::EditWrite();
     PdeHold named(edit.ColorSpaceCreateFromName(host::ToHost(name).c_str()));
-    FIICCPROFILE* profile = image.GetBitmap() ? FreeImage_GetICCProfile(image.GetBitmap()) : nullptr;
+    FIICCPROFILE* profile =
+        image.GetBitmap() ? FreeImage_GetICCProfile(image.GetBitmap()) : nullptr;
     if (!profile || !profile->data || profile->size == 0)
     {
         PDEColorSpace result = named.get();
         edit.ObjectAcquire(result);
         return result;
     }
-    const int32_t components =
-        (profile->flags & FIICC_COLOR_IS_CMYK) != 0 ? 4 : ComponentsOfColourType(image.GetColorType());
-    return edit.ColorSpaceCreateICCBased(document, profile->data, profile->size, named.get(), components);
+    const int32_t components = (profile->flags & FIICC_COLOR_IS_CMYK) != 0
+                                   ? 4
+                                   : ComponentsOfColourType(image.GetColorType());
+    return edit.ColorSpaceCreateICCBased(document, profile->data, profile->size, named.get(),
+                                         components);
 }
 
 } // namespace
@@ -406,9 +418,12 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
     PlaceMatrix offset = p.OffsetMatrix();
     PdeHold clip;
     if (p.clip)
-        host::InHostFrame([&]
-                          { clip.Reset(MakeTargetClip(p.TargetOnSheet(sheetHeight), sheetCorrectionOn,
-                                                      SheetCorrectionMatrix)); });
+        host::InHostFrame(
+            [&]
+            {
+                clip.Reset(MakeTargetClip(p.TargetOnSheet(sheetHeight), sheetCorrectionOn,
+                                          SheetCorrectionMatrix));
+            });
 
     const PDFEditWriteTable& edit = host::EditWrite();
     const PDModelTable& model = host::Model();
@@ -439,8 +454,9 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
 
                 const double widthPoints = image.GetWidthInPoints();
                 const double heightPoints = image.GetHeightInPoints();
-                const PlaceMatrix size = PlaceMatrix::Scaling(std::trunc(widthPoints * 65536.0 + 0.5) / 65536.0,
-                                                              std::trunc(heightPoints * 65536.0 + 0.5) / 65536.0);
+                const PlaceMatrix size =
+                    PlaceMatrix::Scaling(std::trunc(widthPoints * 65536.0 + 0.5) / 65536.0,
+                                         std::trunc(heightPoints * 65536.0 + 0.5) / 65536.0);
                 if (p.mirror)
                     matrix = Then(PlaceMatrix::MirrorAfterShift(-widthPoints), matrix);
                 const FixedMatrix elementMatrix = Then(size, matrix).ToFixed();
@@ -448,7 +464,8 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                 PdeHold element;
                 const int cached = copier.FindImportedPage(p.path, 1, box);
                 if (cached >= 0)
-                    element.Reset(edit.ImageCreateFromCosObj(copier.ImportedForm(cached), &elementMatrix));
+                    element.Reset(
+                        edit.ImageCreateFromCosObj(copier.ImportedForm(cached), &elementMatrix));
                 else
                 {
                     const wxString spaceName = image.GetColorSpaceName();
@@ -468,19 +485,20 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                     if (pixels)
                     {
                         StreamHold data(cos.MemStmOpen(pixels.get(), image.GetDataSize()));
-                        element.Reset(
-                            edit.ImageCreate(document, &attrs, &elementMatrix, space.get(), data.get(), nullptr));
+                        element.Reset(edit.ImageCreate(document, &attrs, &elementMatrix,
+                                                       space.get(), data.get(), nullptr));
                         int32_t alphaSize = 0;
-                        HostBuffer alpha = image.GetColorType() == ImageRgbAlpha ? image.GetAlphaMask(alphaSize)
-                                                                                  : HostBuffer();
+                        HostBuffer alpha = image.GetColorType() == ImageRgbAlpha
+                                               ? image.GetAlphaMask(alphaSize)
+                                               : HostBuffer();
                         if (alpha && alphaSize > 0)
                         {
                             PdeHold grey(edit.ColorSpaceCreateFromName("DeviceGray"));
                             PDEImageAttrs maskAttrs = attrs;
                             maskAttrs.bitsPerComponent = 8;
                             StreamHold maskData(cos.MemStmOpen(alpha.get(), alphaSize));
-                            PdeHold mask(edit.ImageCreate(document, &maskAttrs, &elementMatrix, grey.get(),
-                                                          maskData.get(), nullptr));
+                            PdeHold mask(edit.ImageCreate(document, &maskAttrs, &elementMatrix,
+                                                          grey.get(), maskData.get(), nullptr));
                             edit.ImageSetSMask(element.get(), mask.get());
                         }
                     }
@@ -497,15 +515,17 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                             return;
                         }
                         StreamHold file(cos.FileStmOpen(hostPath.get()));
-                        element.Reset(edit.ImageCreate(document, &attrs, &elementMatrix, space.get(), file.get(),
-                                                       host::ToHost(image.GetPdfFilterName()).c_str()));
+                        element.Reset(edit.ImageCreate(
+                            document, &attrs, &elementMatrix, space.get(), file.get(),
+                            host::ToHost(image.GetPdfFilterName()).c_str()));
                     }
                     else
                     {
                         RecordImageError(*this, "IMG", p.path, p.requestor);
                         return;
                     }
-                    copier.AddImportedPage(p.path, 1, box, edit.ImageGetCosObj(element.get()), nullptr);
+                    copier.AddImportedPage(p.path, 1, box, edit.ImageGetCosObj(element.get()),
+                                           nullptr);
                 }
                 PrepareForSheet(*this, element.get(), clip.get(), sheetCorrectionOn);
                 AppendToSheet(*this, element.get(), p.layerName);
@@ -514,7 +534,9 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
             {
                 const wxString text = host::HostErrorText(error);
                 if (RecordEngineError(text, true))
-                    PostEngineMessage(p.requestor, text.empty() ? GetTextForKey("MSG/PDFERROR") : text, true, true);
+                    PostEngineMessage(p.requestor,
+                                      text.empty() ? GetTextForKey("MSG/PDFERROR") : text, true,
+                                      true);
             });
         if (retriesLeft == 0)
             CloseQueuedDocuments();
@@ -566,7 +588,8 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                 FixedMatrix pageFixed;
                 model.PageGetDefaultMatrix(page.get(), &pageFixed);
                 const PlaceMatrix pageMatrix = PlaceMatrix::FromFixed(pageFixed);
-                p.FitPage(DisplayedBox(trim, pageMatrix), DisplayedBox(media, pageMatrix), placement, offset, box);
+                p.FitPage(DisplayedBox(trim, pageMatrix), DisplayedBox(media, pageMatrix),
+                          placement, offset, box);
             }
             PlaceMatrix matrix = Then(offset, placement);
 
@@ -595,7 +618,8 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
 
             CosObj form = nullptr;
             CosObj resources = nullptr;
-            ImportPageAsForm(p.path, p.page, page.get(), copier, form, resources, p.requestor, box, p.unit);
+            ImportPageAsForm(p.path, p.page, page.get(), copier, form, resources, p.requestor, box,
+                             p.unit);
             if (!form || !resources)
                 return;
             if (copier.lastCopyElementwise)
@@ -606,8 +630,9 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                 hostsdk::FixedRect media;
                 model.PageGetMediaBox(page.get(), &media);
                 const int32_t rotation = model.PageGetRotate(page.get());
-                const double shift = (rotation == 0 || rotation == 180) ? (media.left - media.right) / 65536.0
-                                                                        : (media.bottom - media.top) / 65536.0;
+                const double shift = (rotation == 0 || rotation == 180)
+                                         ? (media.left - media.right) / 65536.0
+                                         : (media.bottom - media.top) / 65536.0;
                 matrix = Then(PlaceMatrix::MirrorAfterShift(shift), matrix);
             }
             if (sheetCorrectionOn)
@@ -624,8 +649,8 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
             {
                 // A protected source is left out and the export goes on.
                 PostEngineMessage(p.requestor,
-                                  wxString::Format("%s%s%s%s", GetTextForKey("MSG/READERROR"), ": ", p.path,
-                                                   "\n" + GetTextForKey("MSG/SECURPDF")),
+                                  wxString::Format("%s%s%s%s", GetTextForKey("MSG/READERROR"), ": ",
+                                                   p.path, "\n" + GetTextForKey("MSG/SECURPDF")),
                                   true, true);
                 return;
             }

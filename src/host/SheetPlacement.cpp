@@ -220,7 +220,8 @@ PlaceMatrix SheetPlacement::PlacementMatrix(double sheetHeight) const
         }
         else
             turn = PlaceMatrix::Rotation(angle);
-        return Then(Then(PlaceMatrix::Scaling(scaleX, scaleY), turn), PlaceMatrix::Translation(x, y));
+        return Then(Then(PlaceMatrix::Scaling(scaleX, scaleY), turn),
+                    PlaceMatrix::Translation(x, y));
     }
     const bool odd = turns == 1 || turns == 3;
     const double sA = FixedFactor(odd ? scaleY : scaleX);
@@ -246,8 +247,8 @@ hostsdk::FixedRect SheetPlacement::TargetOnSheet(double sheetHeight) const
     return out;
 }
 
-void SheetPlacement::FitImage(double width, double height, PlaceMatrix& placement, PlaceMatrix& offset,
-                              FRect& box) const
+void SheetPlacement::FitImage(double width, double height, PlaceMatrix& placement,
+                              PlaceMatrix& offset, FRect& box) const
 {
     const bool odd = turns == 1 || turns == 3;
     const double fitW = odd ? height : width;
@@ -285,8 +286,10 @@ void SheetPlacement::FitPage(const hostsdk::FixedRect& trim, const hostsdk::Fixe
                              PlaceMatrix& placement, PlaceMatrix& offset, FRect& box) const
 {
     // The host's boxes pass through single precision on their way to the unit.
-    const double tw = PointsToFitUnit(static_cast<float>(FromFixed(trim.right) - FromFixed(trim.left)), unit);
-    const double th = PointsToFitUnit(static_cast<float>(FromFixed(trim.top) - FromFixed(trim.bottom)), unit);
+    const double tw =
+        PointsToFitUnit(static_cast<float>(FromFixed(trim.right) - FromFixed(trim.left)), unit);
+    const double th =
+        PointsToFitUnit(static_cast<float>(FromFixed(trim.top) - FromFixed(trim.bottom)), unit);
     const bool odd = turns == 1 || turns == 3;
     const double scale = std::min(target.width / (odd ? th : tw), target.height / (odd ? tw : th));
     placement = Then(PlaceMatrix::Scaling(scale, scale), placement);

@@ -152,7 +152,8 @@ void prvekOCG::ReadOrder(CosObj order)
 
 bool prvekOCG::Matches(const prvekOCG& a, const prvekOCG& b)
 {
-    if (a.IsSubArray() != b.IsSubArray() || a.IsGroup() != b.IsGroup() || a.IsLabel() != b.IsLabel())
+    if (a.IsSubArray() != b.IsSubArray() || a.IsGroup() != b.IsGroup() ||
+        a.IsLabel() != b.IsLabel())
         return false;
     if (a.IsSubArray())
     {
@@ -198,7 +199,8 @@ void prvekOCG::MergeInto(prvekOCG& destination, DataCopyCos& copier) const
         CosObj copy = nullptr;
         try
         {
-            copy = CopyCosObject(copier.currentDocumentKey, copier, model.OCGGetCosObj(group), true);
+            copy =
+                CopyCosObject(copier.currentDocumentKey, copier, model.OCGGetCosObj(group), true);
         }
         catch (...)
         {
@@ -259,7 +261,7 @@ void TabOCG::ApplyStates(PDDoc source, PDDoc output, const PDOCG* outputGroups, 
     PDOCContext outputContext = model.DocGetOCContext(output);
     PDOCContext sourceContext = model.DocGetOCContext(source);
     std::unique_ptr<PDOCG, void (*)(PDOCG*)> sourceList(model.DocGetOCGs(source),
-                                                          [](PDOCG* list) { std::free(list); });
+                                                        [](PDOCG* list) { std::free(list); });
     const int32_t sourceCount = model.DocGetNumOCGs(source);
     std::vector<PDOCG> on;
     std::vector<PDOCG> off;

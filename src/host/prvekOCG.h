@@ -73,12 +73,13 @@ public:
     // Sorts the groups into on and off by their state in the context: the
     // groups themselves when unmapped, else their output groups, each
     // output group at most once and none that has no mapping.
-    void SplitByState(bool unmapped, hostsdk::PDOCContext context, const hostsdk::PDOCG* groups, int32_t count,
-                      std::vector<hostsdk::PDOCG>& on, std::vector<hostsdk::PDOCG>& off) const;
+    void SplitByState(bool unmapped, hostsdk::PDOCContext context, const hostsdk::PDOCG* groups,
+                      int32_t count, std::vector<hostsdk::PDOCG>& on,
+                      std::vector<hostsdk::PDOCG>& off) const;
     // After a merge: the output's groups keep their states, and each output
     // group first reached through the map takes its source group's state.
-    void ApplyStates(hostsdk::PDDoc source, hostsdk::PDDoc output, const hostsdk::PDOCG* outputGroups,
-                     int32_t count) const;
+    void ApplyStates(hostsdk::PDDoc source, hostsdk::PDDoc output,
+                     const hostsdk::PDOCG* outputGroups, int32_t count) const;
     void Clear();
 
     std::vector<hostsdk::PDOCG> sourceGroups;

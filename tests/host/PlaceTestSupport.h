@@ -40,7 +40,8 @@ inline std::string RunOutput(const std::string& command, int* status)
 inline size_t CountOf(const std::string& text, const std::string& part)
 {
     size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    for (size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size()))
         ++count;
     return count;
 }
@@ -111,7 +112,8 @@ class PlaceFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(HostTestViewer::viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
+        ASSERT_EQ(HostTestViewer::viewer().LoadEntry(&host::PlugInMain),
+                  vlxviewer::LoadResult::Loaded);
         SetEngineReplyHandler([this](const EngineReply& reply) { replies.push_back(reply); });
     }
     void TearDown() override
@@ -123,7 +125,10 @@ protected:
         acro.outputDocument = nullptr;
     }
 
-    std::string PathOf(const char* name) const { return (fixture.FolderPath() + "/" + name).utf8_string(); }
+    std::string PathOf(const char* name) const
+    {
+        return (fixture.FolderPath() + "/" + name).utf8_string();
+    }
 
     // A new output with one sheet page of the size (points).
     void StartSheet(double width = 300, double height = 300)

@@ -78,7 +78,8 @@ Picture RenderWithPdfium(const std::string& path, int width, int height)
         return picture;
     }
     std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     auto document = library.LoadMemDocument(bytes.data(), bytes.size());
     if (!document)
     {
@@ -115,7 +116,8 @@ Picture RenderWithPdftoppm(const std::string& path)
 {
     Picture picture;
     int status = -1;
-    const std::string output = RunOutput("pdftoppm -r 72 -singlefile '" + path + "' '" + path + "'", &status);
+    const std::string output =
+        RunOutput("pdftoppm -r 72 -singlefile '" + path + "' '" + path + "'", &status);
     if (status != 0)
     {
         ADD_FAILURE() << output;
@@ -132,7 +134,8 @@ Picture RenderWithPdftoppm(const std::string& path)
         return Picture();
     }
     picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-    file.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    file.read(reinterpret_cast<char*>(picture.rgb.data()),
+              static_cast<std::streamsize>(picture.rgb.size()));
     return picture;
 }
 
@@ -189,7 +192,8 @@ void WriteImage(const std::string& path, FREE_IMAGE_FORMAT format = FIF_PNG, boo
         std::vector<char> bytes(size);
         cmsSaveProfileToMem(srgb, bytes.data(), &size);
         cmsCloseProfile(srgb);
-        ASSERT_NE(FreeImage_CreateICCProfile(bitmap, bytes.data(), static_cast<long>(size)), nullptr);
+        ASSERT_NE(FreeImage_CreateICCProfile(bitmap, bytes.data(), static_cast<long>(size)),
+                  nullptr);
     }
     const bool saved = FreeImage_Save(format, bitmap, path.c_str(), 0) != 0;
     FreeImage_Unload(bitmap);
@@ -236,16 +240,27 @@ TEST_F(PlaceOnSheetTest, PageShowsAtItsPositionTurnedAndMirroredAsAsked)
     };
     const Case cases[] = {
         {"upright", 0, false, {100, 100}, {0, 100}, {Ink::White, Ink::Blue, Ink::Red, Ink::White}},
-        {"quarter clockwise", 1, false, {100, 100}, {0, 0}, {Ink::Red, Ink::White, Ink::White, Ink::Blue}},
+        {"quarter clockwise",
+         1,
+         false,
+         {100, 100},
+         {0, 0},
+         {Ink::Red, Ink::White, Ink::White, Ink::Blue}},
         {"half turn", 2, false, {200, 100}, {0, 0}, {Ink::White, Ink::Red, Ink::Blue, Ink::White}},
-        {"quarter counter-clockwise", 3, false, {200, 200}, {0, 0}, {Ink::Blue, Ink::White, Ink::White, Ink::Red}},
+        {"quarter counter-clockwise",
+         3,
+         false,
+         {200, 200},
+         {0, 0},
+         {Ink::Blue, Ink::White, Ink::White, Ink::Red}},
         {"mirrored", 0, true, {100, 100}, {0, 100}, {Ink::Blue, Ink::White, Ink::White, Ink::Red}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         StartSheet();
-        auto command = Placement(source, 0, CommandRect{100, 100, 100, 100}, c.origin, c.offset, c.turns);
+        auto command =
+            Placement(source, 0, CommandRect{100, 100, 100, 100}, c.origin, c.offset, c.turns);
         command->flagB = c.mirror;
         acro.PlaceOnSheet(*command);
         const std::string path = SaveOutput("turned.pdf");
@@ -301,8 +316,10 @@ TEST_F(PlaceOnSheetTest, EachSourcePageIsOneFormHoweverOftenItIsPlaced)
     EXPECT_EQ(CountOf(text, " Do"), 4u);
 
     const Picture picture = RenderWithPdfium(path, 300, 300);
-    EXPECT_EQ(Describe(Quarters(picture, 0, 0)), Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
-    EXPECT_EQ(Describe(Quarters(picture, 100, 0)), Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
+    EXPECT_EQ(Describe(Quarters(picture, 0, 0)),
+              Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
+    EXPECT_EQ(Describe(Quarters(picture, 100, 0)),
+              Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
     EXPECT_EQ(picture.At(205, 95), Ink::Blue);
     EXPECT_EQ(picture.At(225, 75), Ink::White);
 }
@@ -339,7 +356,8 @@ TEST_F(PlaceOnSheetTest, FittedPageFillsItsPositionByTheTrimBox)
         host::Model().DocClose(document);
 
         StartSheet();
-        auto command = Placement(source, 0, CommandRect{100, 100, 50, 50}, {100, 100}, {0, 0}, c.turns);
+        auto command =
+            Placement(source, 0, CommandRect{100, 100, 50, 50}, {100, 100}, {0, 0}, c.turns);
         command->boolA = true;
         acro.PlaceOnSheet(*command);
         EXPECT_TRUE(Messages().empty());
@@ -420,8 +438,8 @@ TEST_F(PlaceOnSheetTest, ImportedFormCarriesJoinedContentBoxesAndInheritedResour
     CosObj form = nullptr;
     CosObj formResources = nullptr;
     const FRect box(10, 90, 50, 40);
-    EXPECT_FALSE(acro.ImportPageAsForm("joined.pdf", 0, joined, acro.copier, form, formResources, 0, box,
-                                       UnitPoint));
+    EXPECT_FALSE(acro.ImportPageAsForm("joined.pdf", 0, joined, acro.copier, form, formResources, 0,
+                                       box, UnitPoint));
     ASSERT_EQ(cos.ObjGetType(form), CosStream);
     EXPECT_EQ(ReadStream(form), "0 0 1 rg\n10 10 20 20 re f\n")
         << "each stream ends with a line feed; an element of another kind adds nothing";
@@ -440,15 +458,16 @@ TEST_F(PlaceOnSheetTest, ImportedFormCarriesJoinedContentBoxesAndInheritedResour
     // From the page cache the second time, the same objects.
     CosObj again = nullptr;
     CosObj againResources = nullptr;
-    EXPECT_TRUE(acro.ImportPageAsForm("joined.pdf", 0, joined, acro.copier, again, againResources, 0, box,
-                                      UnitPoint));
+    EXPECT_TRUE(acro.ImportPageAsForm("joined.pdf", 0, joined, acro.copier, again, againResources,
+                                      0, box, UnitPoint));
     EXPECT_TRUE(cos.ObjEqual(again, form));
 
     // No contents: an empty form; no resources anywhere: an empty dictionary.
     cos.DictRemove(cos.DictGet(joinedDict, "Parent"), "Resources");
     CosObj emptyForm = nullptr;
     CosObj emptyResources = nullptr;
-    acro.ImportPageAsForm("joined.pdf", 1, empty, acro.copier, emptyForm, emptyResources, 0, box, UnitPoint);
+    acro.ImportPageAsForm("joined.pdf", 1, empty, acro.copier, emptyForm, emptyResources, 0, box,
+                          UnitPoint);
     ASSERT_EQ(cos.ObjGetType(emptyForm), CosStream);
     EXPECT_EQ(ReadStream(emptyForm), "");
     ASSERT_EQ(cos.ObjGetType(emptyResources), CosDict);
@@ -483,10 +502,12 @@ TEST_F(PlaceOnSheetTest, ImageShowsOnceEmbeddedAndMirroredAlike)
     // Twice as placed, the second time from the cache, each mirrored once.
     for (int i = 0; i < 2; ++i)
     {
-        auto plain = Placement(image, 0, CommandRect{0, 100.0 * i, 100, 50}, {0, 100.0 * i}, {0, 50});
+        auto plain =
+            Placement(image, 0, CommandRect{0, 100.0 * i, 100, 50}, {0, 100.0 * i}, {0, 50});
         plain->rect3 = CommandRect{0, 50, 100, 50};
         acro.PlaceOnSheet(*plain);
-        auto mirrored = Placement(image, 0, CommandRect{150, 100.0 * i, 100, 50}, {150, 100.0 * i}, {0, 50});
+        auto mirrored =
+            Placement(image, 0, CommandRect{150, 100.0 * i, 100, 50}, {150, 100.0 * i}, {0, 50});
         mirrored->rect3 = CommandRect{0, 50, 100, 50};
         mirrored->flagB = true;
         acro.PlaceOnSheet(*mirrored);
@@ -606,7 +627,8 @@ TEST_F(PlaceOnSheetTest, PlacementsOnSheetsOfTheEngineOutputAreSaved)
         page.flagA = false;
         acro.AddSheetPage(page, &page.done);
         ASSERT_NE(acro.currentPage, nullptr);
-        auto place = Placement(source, 0, CommandRect{100, 100, 100, 100}, {100, 100}, {0, 100}, sheet);
+        auto place =
+            Placement(source, 0, CommandRect{100, 100, 100, 100}, {100, 100}, {0, 100}, sheet);
         place->requestor = requestor;
         if (sheet == 1)
             place->point = CommandPoint{100, 100};
@@ -625,7 +647,8 @@ TEST_F(PlaceOnSheetTest, PlacementsOnSheetsOfTheEngineOutputAreSaved)
     EXPECT_EQ(CountOf(Expanded(path), "/Subtype /Form"), 1u);
     const Picture picture = RenderWithPdfium(path, 300, 300);
     ASSERT_EQ(picture.width, 300);
-    EXPECT_EQ(Describe(Quarters(picture, 100, 100)), Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
+    EXPECT_EQ(Describe(Quarters(picture, 100, 100)),
+              Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
 }
 
 TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
@@ -648,11 +671,12 @@ TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
 
     // Without fitting, the same page, or a missing file, fails the command.
     replies.clear();
-    EXPECT_THROW(acro.PlaceOnSheet(*Placement(source, 4, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
-                 std::exception);
     EXPECT_THROW(
-        acro.PlaceOnSheet(*Placement(PathOf("absent.pdf"), 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
+        acro.PlaceOnSheet(*Placement(source, 4, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
         std::exception);
+    EXPECT_THROW(acro.PlaceOnSheet(*Placement(PathOf("absent.pdf"), 0, CommandRect{0, 0, 100, 100},
+                                              {0, 0}, {0, 100})),
+                 std::exception);
     messages = Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages.back(), GetTextForKey("MSG/PDFERROR"));
@@ -665,15 +689,18 @@ TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
         out << "%PDF-1.4\nthis is no PDF at all\n";
     }
     replies.clear();
-    EXPECT_THROW(acro.PlaceOnSheet(*Placement(damaged, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
-                 std::exception);
+    EXPECT_THROW(
+        acro.PlaceOnSheet(*Placement(damaged, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})),
+        std::exception);
     EXPECT_FALSE(Messages().empty());
 
     // An empty path or no open sheet does nothing at all.
     replies.clear();
-    EXPECT_NO_THROW(acro.PlaceOnSheet(*Placement("", 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
+    EXPECT_NO_THROW(
+        acro.PlaceOnSheet(*Placement("", 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
     EndSheet();
-    EXPECT_NO_THROW(acro.PlaceOnSheet(*Placement(source, 9, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
+    EXPECT_NO_THROW(
+        acro.PlaceOnSheet(*Placement(source, 9, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -66,7 +66,10 @@ public:
         CosObj array = Build(order, at);
         model.OCConfigSetOCGOrder(model.DocGetOCConfig(document), array);
     }
-    ~OrderedDocument() { host::InHostFrame([&] { host::Model().DocClose(document); }); }
+    ~OrderedDocument()
+    {
+        host::InHostFrame([&] { host::Model().DocClose(document); });
+    }
     OrderedDocument(const OrderedDocument&) = delete;
     OrderedDocument& operator=(const OrderedDocument&) = delete;
 
@@ -76,7 +79,8 @@ public:
     }
     void SetState(const std::string& name, bool on)
     {
-        host::Model().OCGSetCurrentState(groups.at(name), host::Model().DocGetOCContext(document), on);
+        host::Model().OCGSetCurrentState(groups.at(name), host::Model().DocGetOCContext(document),
+                                         on);
     }
 
     PDDoc document = nullptr;
@@ -130,18 +134,23 @@ protected:
         acro.copier.Reset();
         acro.copier.destination = output.cosDoc;
         acro.copier.currentDocumentKey = acro.copier.GetDocumentKey("source.pdf");
-        EXPECT_TRUE(host::InHostFrame([&] { MergeSourceLayers(source.document, output.document, acro.copier); }));
-        EXPECT_TRUE(acro.copier.ocgTable.sourceGroups.empty()) << "the map is emptied after each merge";
+        EXPECT_TRUE(host::InHostFrame(
+            [&] { MergeSourceLayers(source.document, output.document, acro.copier); }));
+        EXPECT_TRUE(acro.copier.ocgTable.sourceGroups.empty())
+            << "the map is emptied after each merge";
         return Describe(output.Order());
     }
     // The output object that stands for a source group's dictionary.
     CosObj CopyOf(PDOCG sourceGroup)
     {
-        const int index =
-            acro.copier.FindCopiedObject(acro.copier.currentDocumentKey, host::Model().OCGGetCosObj(sourceGroup));
+        const int index = acro.copier.FindCopiedObject(acro.copier.currentDocumentKey,
+                                                       host::Model().OCGGetCosObj(sourceGroup));
         return index < 0 ? nullptr : acro.copier.copiedObjects.CopyAt(index);
     }
-    static int32_t GroupCount(const OrderedDocument& d) { return host::Model().DocGetNumOCGs(d.document); }
+    static int32_t GroupCount(const OrderedDocument& d)
+    {
+        return host::Model().DocGetNumOCGs(d.document);
+    }
 };
 
 } // namespace
@@ -158,13 +167,26 @@ TEST_F(LayerMergeTest, OrdersMergeByNameAndPlace)
     };
     const Case cases[] = {
         {"shared and appended", {"A", "B"}, {"A", "C"}, "[A C B]", 3},
-        {"equal labels share the sub-array", {"[", "(Label)", "a", "]"}, {"[", "(Label)", "b", "]"},
-         "[[(Label) b a]]", 2},
-        {"different labels keep apart", {"[", "(Label1)", "a", "]"}, {"[", "(Label2)", "b", "]", "a"},
-         "[[(Label2) b] a [(Label1) a]]", 3},
+        {"equal labels share the sub-array",
+         {"[", "(Label)", "a", "]"},
+         {"[", "(Label)", "b", "]"},
+         "[[(Label) b a]]",
+         2},
+        {"different labels keep apart",
+         {"[", "(Label1)", "a", "]"},
+         {"[", "(Label2)", "b", "]", "a"},
+         "[[(Label2) b] a [(Label1) a]]",
+         3},
         {"a label leads, so a shared entry after it does not count",
-         {"[", "(Label1)", "a", "]"}, {"[", "(Label2)", "a", "]"}, "[[(Label2) a] [(Label1) a]]", 2},
-        {"sub-arrays meet through any entry", {"[", "a", "x", "]"}, {"[", "y", "a", "]"}, "[[y a x]]", 3},
+         {"[", "(Label1)", "a", "]"},
+         {"[", "(Label2)", "a", "]"},
+         "[[(Label2) a] [(Label1) a]]",
+         2},
+        {"sub-arrays meet through any entry",
+         {"[", "a", "x", "]"},
+         {"[", "y", "a", "]"},
+         "[[y a x]]",
+         3},
         {"two equal names under one parent", {"D", "!D"}, {"C"}, "[C D D]", 3},
         {"an empty output takes the source's order", {"A"}, {}, "[A]", 1},
     };
@@ -186,7 +208,8 @@ TEST_F(LayerMergeTest, SharedGroupsAreMappedAndOthersCopied)
     CosObj order = output.Order();
     // The source's A stands for the output's A; B became a new group of the
     // output, the third entry of its order.
-    EXPECT_TRUE(host::Cos().ObjEqual(CopyOf(source.groups["A"]), host::Model().OCGGetCosObj(output.groups["A"])));
+    EXPECT_TRUE(host::Cos().ObjEqual(CopyOf(source.groups["A"]),
+                                     host::Model().OCGGetCosObj(output.groups["A"])));
     CosObj copiedB = CopyOf(source.groups["B"]);
     ASSERT_NE(host::Cos().ObjGetType(copiedB), CosNull);
     EXPECT_EQ(host::Cos().ObjGetDoc(copiedB), output.cosDoc);
@@ -242,7 +265,8 @@ TEST_F(LayerMergeTest, PlacedLayeredPageBringsItsLayersAndStatesIntoTheSavedOutp
     const CosTable& cos = host::Cos();
     // A source page with red content in layer "Art" (on) and blue in layer
     // "Notes" (off).
-    PDDoc sourceDoc = NewSource({"/OC /MC0 BDC 1 0 0 rg 0 0 50 50 re f EMC\n/OC /MC1 BDC 0 0 1 rg 50 50 50 50 re f EMC\n"});
+    PDDoc sourceDoc = NewSource(
+        {"/OC /MC0 BDC 1 0 0 rg 0 0 50 50 re f EMC\n/OC /MC1 BDC 0 0 1 rg 50 50 50 50 re f EMC\n"});
     CosDoc sourceCos = model.DocGetCosDoc(sourceDoc);
     PDOCG groups[2];
     const char* names[2] = {"Art", "Notes"};
@@ -276,7 +300,8 @@ TEST_F(LayerMergeTest, PlacedLayeredPageBringsItsLayersAndStatesIntoTheSavedOutp
     acro.PutInLayer(square, "Marks");
     host::EditWrite().ContentAddElem(acro.currentContent, -1, square);
     host::EditWrite().ObjectRelease(square);
-    acro.PlaceOnSheet(*Placement(sourcePath, 0, CommandRect{100, 100, 100, 100}, {100, 100}, {0, 100}));
+    acro.PlaceOnSheet(
+        *Placement(sourcePath, 0, CommandRect{100, 100, 100, 100}, {100, 100}, {0, 100}));
     acro.PlaceOnSheet(*Placement(sourcePath, 0, CommandRect{0, 100, 100, 100}, {0, 100}, {0, 100}));
     EXPECT_TRUE(Messages().empty());
     // The layers of one source merge once.
