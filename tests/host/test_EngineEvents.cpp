@@ -79,6 +79,23 @@ TEST_F(EngineEventsTest, ACommandDoneReplyWakesTheWaitingSenderOfItsRequestorOnl
     EXPECT_EQ(queue.WaitingSenderCount(), 0u);
 }
 
+TEST_F(EngineEventsTest, TheInteractiveUsersWaitEndsInTheBusyLoop)
+{
+    int exits = 0;
+    CommandQueue::Hooks hooks;
+    hooks.exitBusyLoop = [&exits] { ++exits; };
+    queue.SetHooks(hooks);
+    queue.SetMainWindowReady(true);
+    // A finished command and one that ended without an answer both end it;
+    // an automatic job's reply does not touch the window.
+    HandleEngineEvent(ReplyCommandDone, InteractiveRequestor, 0, wxString(), nullptr);
+    HandleEngineEvent(ReplyCommandFailed, InteractiveRequestor, 0, wxString(), nullptr);
+    HandleEngineEvent(ReplyCommandDone, Job, 0, wxString(), nullptr);
+    EXPECT_EQ(exits, 2);
+    queue.SetMainWindowReady(false);
+    queue.SetHooks(CommandQueue::Hooks());
+}
+
 TEST_F(EngineEventsTest, AnAbortedJobStillReleasesItsSenderButReportsNothingElse)
 {
     std::thread sender([&] { queue.QueueCommand(Job, CmdCountPages, std::make_unique<CommandData>(), true, false,
