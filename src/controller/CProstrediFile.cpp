@@ -12,11 +12,15 @@
 #include "PageGroups.h"
 #include "TextTable.h"
 #include "VDataFile.h"
+#include "WorkThread.h"
 #include "XDataFile.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <wx/filename.h>
+#include <wx/thread.h>
 
 namespace
 {
@@ -32,6 +36,18 @@ std::unique_ptr<DataFile> OpenDataFile(const wxString& path, bool forWrite)
     if (IsXmlFile(path))
         return std::make_unique<XDataFile>(path, forWrite);
     return std::make_unique<VDataFile>(path, forWrite);
+}
+
+// Long reads and writes run on a worker while the main window waits in its
+// busy loop; without a window, off the GUI thread or inside the loop they
+// run at once on the calling thread.
+bool RunLong(CProstredi& controller, int type, const wxString& waitKey,
+             std::function<bool()> operation)
+{
+    ControllerMainWindow* const window = controller.GetMainFrame();
+    if (!window || !wxIsMainThread() || window->IsInBusyLoop())
+        return operation();
+    return controller.RunWorkThread(type, GetTextForKey(waitKey), std::move(operation));
 }
 
 void PutOnTop(wxArrayString& history, const wxString& path)
@@ -120,7 +136,9 @@ bool CProstredi::SaveToFile(bool showErrors, const wxString& path, const wxStrin
     std::unique_ptr<DataFile> file = OpenDataFile(path, true);
     if (!file->IsUsable())
         return false;
-    return WriteJob(*file, showErrors, path, name, isJob, writeFileState, keepName);
+    return RunLong(
+        *this, WorkWriteJob, wxS("MSG/SAVEIMPOSITION"),
+        [&] { return WriteJob(*file, showErrors, path, name, isJob, writeFileState, keepName); });
 }
 
 bool CProstredi::AskSaveChanges(bool withCancel)
@@ -152,7 +170,9 @@ bool CProstredi::AskSaveChanges(bool withCancel)
 bool CProstredi::OpenJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
                          bool linkFlag, bool keepReplace)
 {
-    return ReadJob(file, name, showErrors, changedOut, linkFlag, keepReplace, false);
+    return RunLong(
+        *this, WorkReadJob, wxS("MSG/LOADIMPOSITION"),
+        [&] { return ReadJob(file, name, showErrors, changedOut, linkFlag, keepReplace, false); });
 }
 
 bool CProstredi::OpenJobFile(const wxString& path)

@@ -8,9 +8,11 @@
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "TextTable.h"
+#include "WorkThread.h"
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 
 namespace
 {
@@ -336,6 +338,18 @@ bool CProstredi::LoadImpositions(DataFile& file, const wxString& name, bool into
                                  bool noAutoSingle, bool silentModeSwitch, bool addToHistory,
                                  bool linkFlag, bool keepReplace, bool batch, bool quiet)
 {
+    // The reading itself runs on a worker while the main window waits; there
+    // this function runs again, off the GUI thread, and reads at once.
+    if (mainwindow && wxIsMainThread() && !mainwindow->IsInBusyLoop())
+        return RunWorkThread(WorkLoadImpositions, GetTextForKey(wxS("MSG/LOADIMPOSITION")),
+                             [&]
+                             {
+                                 return LoadImpositions(file, name, intoCurrent, newImpositionFirst,
+                                                        allowCancel, changedOut, noAutoSingle,
+                                                        silentModeSwitch, addToHistory, linkFlag,
+                                                        keepReplace, batch, quiet);
+                             });
+
     if (!quiet && mainwindow && mainwindow->GetToolState() == 4)
         mainwindow->SetToolState(3);
     file.Rewind();

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
+#include <wx/thread.h>
 
 #include <deque>
 #include <filesystem>
@@ -46,6 +47,8 @@ public:
         int id;
         wxString text;
         long buttons;
+        // Asked from the GUI thread (not from a worker).
+        bool gui;
     };
     struct Dialog
     {
@@ -59,7 +62,7 @@ public:
         JobFileDialogs dialogs;
         dialogs.showMessage = [this](int id, const wxString& text, const wxString&, long buttons)
         {
-            messages.push_back({id, text, buttons});
+            messages.push_back({id, text, buttons, wxIsMainThread()});
             if (answers.empty())
                 return static_cast<int>(wxID_OK);
             const int answer = answers.front();
@@ -258,6 +261,8 @@ TEST_F(JobFileWindowTest, NewerFileIsRefusedWithItsMessage)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].id, 15);
     EXPECT_EQ(dialogs.messages[0].text, "MSG/NEWERFILE");
+    // The file was read on a worker while the window waited.
+    EXPECT_FALSE(dialogs.messages[0].gui);
     EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "Kept");
 }
 
