@@ -114,6 +114,7 @@ std::array<HandlerEntry, CodeCount> MakeDefaultTable()
     at(CmdCountPages).run = [](PdfFunc& engine, CommandData& command) { engine.RunCountPages(command); };
     at(CmdLoadSourceFiles).run = [](PdfFunc& engine, CommandData& command) { engine.RunLoadSourceFiles(command); };
     at(CmdReadPdfPageInfo).run = [](PdfFunc& engine, CommandData& command) { engine.RunReadPdfPage(command); };
+    at(CmdRefreshPdfPage).run = [](PdfFunc& engine, CommandData& command) { engine.RunReadPageRecord(command); };
     at(CmdCountPdfPageFile).run = [](PdfFunc& engine, CommandData& command)
     { engine.RunUpdateSourceFile(command); };
     at(CmdRereadSourcePages).run = [](PdfFunc& engine, CommandData& command)

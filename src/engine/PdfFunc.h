@@ -217,6 +217,9 @@ public:
     // (2068).
     void RunReadPdfPage(CommandData& command);
     void RunUpdateSourceFile(CommandData& command);
+    // A mark page re-read: available while its file has pages, its file
+    // values taken from the table (2067).
+    void RunReadPageRecord(CommandData& command);
     // Loads the pages of the files of a LoadSourceFilesRequest (in data1)
     // into its page group (2053).
     void RunLoadSourceFiles(CommandData& command);

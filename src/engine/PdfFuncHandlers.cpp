@@ -446,3 +446,25 @@ void PdfFunc::RunUpdateSourceFile(CommandData& command)
     }
     AnswerDone(command);
 }
+
+void PdfFunc::RunReadPageRecord(CommandData& command)
+{
+    if (command.pdfPage && command.sourceFiles)
+    {
+        CPdfPage& page = *command.pdfPage;
+        PdfSoubory& table = *command.sourceFiles;
+        const wxString path = page.GetFilePath();
+        const int32_t count = CountFilePages(path, command.requestor);
+        if (count > 0)
+            table.UpdateFile(path, count, false);
+        page.available = count > 0;
+        if (count <= 0)
+        {
+            page.fileTime = 0;
+            page.fileSize = 0;
+        }
+        if (table.FindFile(path) >= 0)
+            page.SetFileInfo(table.GetFileInfo(path));
+    }
+    AnswerDone(command);
+}

@@ -405,4 +405,29 @@ TEST_F(HandlerFixture, AMarkPageIsCheckedAgainstItsRepairedFile)
     ASSERT_TRUE(Run(CmdCountPdfPageFile, std::move(update)));
     EXPECT_EQ(table.GetPageCount(path), 2);
     EXPECT_EQ(RepliesWithId(ReplyCommandDone).size(), 3u);
+
+    // Re-reading the page's record: available while its file has pages,
+    // with the table's stamps; unavailable once the file is gone.
+    for (const bool present : {true, false})
+    {
+        SCOPED_TRACE(present);
+        if (!present)
+        {
+            engine.CloseAllDocuments();
+            std::filesystem::remove(path.utf8_string());
+        }
+        CPdfPage record;
+        record.SetFilePath(path);
+        record.pageNumber = 2;
+        auto refresh = std::make_unique<CommandData>();
+        refresh->requestor = Job;
+        refresh->pdfPage = &record;
+        refresh->sourceFiles = &table;
+        ASSERT_TRUE(Run(CmdRefreshPdfPage, std::move(refresh)));
+        EXPECT_EQ(record.IsUsable(), present);
+        if (present)
+        {
+            EXPECT_NE(record.fileSize, 0u);
+        }
+    }
 }
