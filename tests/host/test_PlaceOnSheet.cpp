@@ -651,6 +651,26 @@ TEST_F(PlaceOnSheetTest, PlacementsOnSheetsOfTheEngineOutputAreSaved)
               Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
 }
 
+TEST_F(PlaceOnSheetTest, ContentThatRefersToItselfFailsThePlacementWithAMessage)
+{
+    PDDoc document = NewSource({TwoSquares});
+    PDPage page = host::Model().DocAcquirePage(document, 0);
+    CosObj contents = host::Cos().DictGet(host::Model().PageGetCosObj(page), "Contents");
+    host::Cos().DictPut(contents, "Loop", contents);
+    host::Model().PageRelease(page);
+    const std::string source = PathOf("looping.pdf");
+    Save(document, source);
+    host::Model().DocClose(document);
+
+    StartSheet();
+    acro.commandFailed = false;
+    EXPECT_NO_THROW(
+        acro.PlaceOnSheet(*Placement(source, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100})));
+    EXPECT_TRUE(acro.commandFailed) << "the command is recorded as failed";
+    EXPECT_FALSE(acro.errorTexts.empty());
+    EXPECT_EQ(host::EditRead().ContentGetNumElems(acro.currentContent), 0);
+}
+
 TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
 {
     const std::string source = Source("three.pdf", {TwoSquares, TwoSquares, TwoSquares});
