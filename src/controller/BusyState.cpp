@@ -411,6 +411,13 @@ void BusyState::SetProgressBase(int32_t base)
     baseposition = base;
 }
 
+void BusyState::ResetExportProgress()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    laststep = 0;
+    maygoback = false;
+}
+
 void BusyState::SetHotFolderState(int32_t state)
 {
     hotfolderstate = state;

@@ -139,6 +139,9 @@ public:
     int32_t GetProgressPosition() const;
     int32_t GetLastStep() const { return laststep; }
     void SetProgressBase(int32_t position);
+    // An export starts: its steps count from 0 again and the gauge may not
+    // move back.
+    void ResetExportProgress();
 
     static int32_t ProgressShare(int32_t step, int32_t total);
     static int GaugeValue(int32_t position);

@@ -78,18 +78,19 @@ void CountPlacement(int32_t requestor)
 
 void InstallExportQueueServices()
 {
-    // Keep what the interface side installed (wait text, start of an
-    // export) and replace only the engine's entries.
-    ExportQueueServices services = GetExportQueueServices();
-    services.isRequestCancelled = &IsCancelled;
-    services.stopExport = &Stop;
-    services.isExportStopped = &IsStopped;
-    services.clearExportStop = &ClearStop;
-    services.resetExportRecord = &ResetRecord;
-    services.markSheetQueued = &MarkSheetQueued;
-    services.countPlacement = &CountPlacement;
-    services.isRequestorDropped = &IsDropped;
-    services.queuedCount = &QueuedCount;
-    services.isShuttingDown = &ShuttingDown;
-    SetExportQueueServices(services);
+    // Only the engine's entries: the interface installs the others.
+    UpdateExportQueueServices(
+        [](ExportQueueServices& services)
+        {
+            services.isRequestCancelled = &IsCancelled;
+            services.stopExport = &Stop;
+            services.isExportStopped = &IsStopped;
+            services.clearExportStop = &ClearStop;
+            services.resetExportRecord = &ResetRecord;
+            services.markSheetQueued = &MarkSheetQueued;
+            services.countPlacement = &CountPlacement;
+            services.isRequestorDropped = &IsDropped;
+            services.queuedCount = &QueuedCount;
+            services.isShuttingDown = &ShuttingDown;
+        });
 }

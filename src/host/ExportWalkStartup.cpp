@@ -1,10 +1,13 @@
 #include "ExportWalkStartup.h"
 
+#include "BusyState.h"
 #include "CProstredi.h"
+#include "EngineEvents.h"
 #include "ExportCommands.h"
 #include "ExportServices.h"
 #include "ExportWalk.h"
 #include "Montaz.h"
+#include "Nahledy.h"
 
 namespace host {
 
@@ -19,6 +22,23 @@ void InstallExportWalkServices()
             return request.imposition != nullptr &&
                    request.imposition->ExportSheetSide(nullptr, request.sheet, request.back, request.kind,
                                                        request.frontPart, request.backPart, request.setting);
+        });
+
+    // The interface's part of an export's start: progress from step 0, no
+    // close request left over from the interactive user's last export, and
+    // room in the thumbnail cache for the renders of the output.
+    UpdateExportQueueServices(
+        [](ExportQueueServices& services)
+        {
+            services.exportStarting = [](int32_t requestor)
+            {
+                GetBusyState().ResetExportProgress();
+                if (requestor == InteractiveRequestor)
+                    CloseAfterExportRequest().store(false);
+                Nahledy& cache = GetThumbnailCache();
+                cache.DropUnusedBitmaps();
+                cache.TrimImages(200000000);
+            };
         });
 
     // The export of a job runs the engine's export sequence and this walk.

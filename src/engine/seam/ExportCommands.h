@@ -109,6 +109,15 @@ inline void SetExportQueueServices(const ExportQueueServices& services)
     vlx_export_commands::Services() = services;
 }
 
+// Changes some entries in one step, so that the engine and the interface
+// can each install their own at start without losing the other's.
+template <typename Change>
+inline void UpdateExportQueueServices(Change change)
+{
+    std::lock_guard<std::mutex> lock(vlx_export_commands::ServicesMutex());
+    change(vlx_export_commands::Services());
+}
+
 inline ExportQueueServices GetExportQueueServices()
 {
     std::lock_guard<std::mutex> lock(vlx_export_commands::ServicesMutex());
