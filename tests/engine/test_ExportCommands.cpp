@@ -216,6 +216,27 @@ TEST_F(ExportCommandsTest, InteractiveStartShowsProgressAndReadColoursSendsPageI
     EXPECT_DOUBLE_EQ(colours.record->rect4.width, 3.0);
 }
 
+TEST_F(ExportCommandsTest, MeasureShapeIsDrawnForTheInteractiveUserWithItsExtentTurnedPositive)
+{
+    const Barva red(0.0, 1.0, 1.0, 0.0);
+    QueueDrawMeasureShape(9, wxS("measure"), red, CommandPoint{4.0, 5.0}, CommandRect{10.0, 20.0, -6.0, -8.0}, 1);
+    CommandQueue::Taken taken = queue.TakeOldest();
+    ASSERT_EQ(taken.code, CmdDrawMark);
+    const CommandData& r = *taken.record;
+    EXPECT_EQ(r.requestor, InteractiveRequestor);
+    EXPECT_EQ(r.kind, 9);
+    EXPECT_EQ(r.text3, wxS("measure"));
+    EXPECT_EQ(r.target, nullptr);
+    ASSERT_NE(r.colour2, nullptr);
+    EXPECT_DOUBLE_EQ(r.colour2->m, 1.0);
+    EXPECT_DOUBLE_EQ(r.point.x, 4.0);
+    // (10, 20, -6, -8) is the rectangle (4, 12, 6, 8).
+    EXPECT_DOUBLE_EQ(r.rect4.x, 4.0);
+    EXPECT_DOUBLE_EQ(r.rect4.y, 12.0);
+    EXPECT_DOUBLE_EQ(r.rect4.width, 6.0);
+    EXPECT_DOUBLE_EQ(r.rect4.height, 8.0);
+}
+
 // Interactive export commands get priority 1 and pass queued automatic
 // work, except that an interactive export start stays behind an automatic
 // job's finish.

@@ -294,6 +294,24 @@ inline void QueueReadPageColours(int32_t requestor, const wxString& path, int32_
     QueueCommand(requestor, CmdReadPageColours, std::move(command), false, false, wxString());
 }
 
+// One shape of the measuring tool's output (the interactive user): kind the
+// drawing kind, text3 the name, colour2 the colour, point the start point,
+// rect4 the shape's extent turned positive; no drawing target.
+inline void QueueDrawMeasureShape(int32_t kind, const wxString& name, const Barva& colour, const CommandPoint& start,
+                                  const CommandRect& extent, int32_t unit)
+{
+    if (IsRequestCancelled(InteractiveRequestor))
+        return;
+    auto command = std::make_unique<CommandData>();
+    command->kind = kind;
+    command->text3 = name;
+    command->colour2 = std::make_unique<Barva>(colour);
+    command->point = start;
+    command->rect4 = RectRelativeTo(extent, CommandPoint{});
+    command->unit = unit;
+    QueueCommand(InteractiveRequestor, CmdDrawMark, std::move(command), false, false, wxString());
+}
+
 inline void QueueSaveOutput(int32_t requestor, const wxString& fileName)
 {
     if (IsRequestCancelled(requestor))
