@@ -514,6 +514,11 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                         hostWindowHandle.store(handle);
                     saved = true;
                 }
+                if (!view)
+                {
+                    closeOutput();
+                    return;
+                }
                 PostToApplication(ThreadEventId::RaiseMainWindow);
                 // The viewer owns the shown output from now on.
                 outputDocument = nullptr;
