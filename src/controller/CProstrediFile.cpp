@@ -170,6 +170,9 @@ bool CProstredi::AskSaveChanges(bool withCancel)
 bool CProstredi::OpenJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
                          bool linkFlag, bool keepReplace)
 {
+    // The canvas leaves mark editing before the worker reads.
+    if (mainwindow && wxIsMainThread() && mainwindow->GetToolState() == 4)
+        mainwindow->SetToolState(3);
     return RunLong(
         *this, WorkReadJob, wxS("MSG/LOADIMPOSITION"),
         [&] { return ReadJob(file, name, showErrors, changedOut, linkFlag, keepReplace, false); });

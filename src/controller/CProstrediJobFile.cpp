@@ -269,7 +269,8 @@ bool CProstredi::FitModeToJob(bool silent)
 bool CProstredi::ReadJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
                          bool linkFlag, bool keepReplace, bool quiet)
 {
-    if (!quiet && mainwindow && mainwindow->GetToolState() == 4)
+    // Only the GUI thread touches the windows.
+    if (!quiet && mainwindow && wxIsMainThread() && mainwindow->GetToolState() == 4)
         mainwindow->SetToolState(3);
     file.Rewind();
     if (!quiet)
@@ -339,7 +340,10 @@ bool CProstredi::LoadImpositions(DataFile& file, const wxString& name, bool into
                                  bool linkFlag, bool keepReplace, bool batch, bool quiet)
 {
     // The reading itself runs on a worker while the main window waits; there
-    // this function runs again, off the GUI thread, and reads at once.
+    // this function runs again, off the GUI thread, and reads at once. The
+    // canvas leaves mark editing here, on the GUI thread.
+    if (mainwindow && wxIsMainThread() && !quiet && mainwindow->GetToolState() == 4)
+        mainwindow->SetToolState(3);
     if (mainwindow && wxIsMainThread() && !mainwindow->IsInBusyLoop())
         return RunWorkThread(WorkLoadImpositions, GetTextForKey(wxS("MSG/LOADIMPOSITION")),
                              [&]
@@ -350,7 +354,8 @@ bool CProstredi::LoadImpositions(DataFile& file, const wxString& name, bool into
                                                         keepReplace, batch, quiet);
                              });
 
-    if (!quiet && mainwindow && mainwindow->GetToolState() == 4)
+    // Only the GUI thread touches the windows.
+    if (!quiet && mainwindow && wxIsMainThread() && mainwindow->GetToolState() == 4)
         mainwindow->SetToolState(3);
     file.Rewind();
     if (!quiet)

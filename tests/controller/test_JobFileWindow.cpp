@@ -239,8 +239,11 @@ TEST_F(JobFileWindowTest, HistoryOpensTheJobAndRemembersItsFolder)
     ASSERT_TRUE(other.SaveToFile(false, path, wxS("other.vlx"), true, false, false, false));
     controller.jobhistory.Add(path);
     controller.saved = true;
+    window.toolstate = 4;
 
     controller.OpenFromHistory(0, true);
+    // Mark editing ends before the read.
+    EXPECT_EQ(window.toolstate, 3);
     EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "From file");
     EXPECT_EQ(controller.jobpath, path);
     EXPECT_EQ(controller.lastimpopath, folder.Path());
