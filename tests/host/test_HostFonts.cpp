@@ -512,3 +512,27 @@ TEST_F(HostFonts, FontCommandsAnswerWithTheFaceAndStyleFound)
     EXPECT_EQ(done[0].intValue, 3);
     EXPECT_TRUE(IsCountedCommand(CmdQueryPdfFont));
 }
+
+TEST_F(HostFonts, AnEmbeddingFailurePostsAMessageAndTheOtherFontsGoOn)
+{
+    MessageLog log;
+    AcroFunc acro;
+    PoDoFo::PdfFont* measuring = nullptr;
+    PDEFont first = acro.GetMarkFont(wxS("DejaVu Sans"), false, false, false, &measuring, 0);
+    PDEFont second = acro.GetMarkFont(wxS("Liberation Serif"), false, false, false, &measuring, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    acro.GetMarkFont(wxS("Liberation Mono"), false, false, false, &measuring, 0);
+    acro.fontRegistry.MarkUsed(first);
+    acro.fontRegistry.MarkUsed(second);
+    // Without a document the host refuses each embedding.
+    acro.fontRegistry.EmbedUsedFonts(nullptr, 5);
+    EXPECT_TRUE(acro.fontRegistry.IsEmpty());
+    const auto messages = log.Messages();
+    ASSERT_EQ(messages.size(), 2u) << "one for each used font; the unused one is not embedded";
+    for (const EngineReply& message : messages)
+    {
+        EXPECT_TRUE(message.text.StartsWith(wxS("Font Error: "))) << message.text;
+        EXPECT_EQ(message.intValue, 5);
+    }
+}
