@@ -25,8 +25,8 @@ wxString Text(const char* key)
 } // namespace
 
 wxCheckPanel::wxCheckPanel(wxWindow* parent)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxHSCROLL | wxVSCROLL, wxS("panel"))
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL,
+                       wxS("panel"))
 {
     SetScrollRate(0, 5);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -159,16 +159,17 @@ void wxCheckFrame::RefreshCheck(bool selectPage)
 
 void wxCheckFrame::RefreshPage(wxCheckPanel* page, int severity, const char* titleKey, int tab)
 {
-    const bool hadScrollbar = page->HasScrollbar(wxVERTICAL) &&
-                              page->GetVirtualSize().y > page->GetClientSize().y;
+    const bool hadScrollbar =
+        page->HasScrollbar(wxVERTICAL) && page->GetVirtualSize().y > page->GetClientSize().y;
     page->Clear();
     const CheckResult& result = m_control.result;
     if (result.IsValid())
     {
         page->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
         page->SetMessages(result.GetList(severity));
-        m_notebook->SetPageText(static_cast<std::size_t>(tab),
-                                FormatMsgInt(Text(titleKey), static_cast<int>(result.GetCount(severity))));
+        m_notebook->SetPageText(
+            static_cast<std::size_t>(tab),
+            FormatMsgInt(Text(titleKey), static_cast<int>(result.GetCount(severity))));
     }
     else
     {

@@ -138,12 +138,12 @@ wxThread::ExitCode CheckThr::Entry()
         if (imposition != nullptr && m_document != nullptr)
         {
             if (s.runChecks)
-                completed = s.runChecks(*m_document, *imposition, m_restart, m_setting,
-                                        m_control.result);
+                completed =
+                    s.runChecks(*m_document, *imposition, m_restart, m_setting, m_control.result);
             else if (PageGroups* groups = m_document->GetPageGroups())
                 completed = RunImpositionChecks(*imposition, *groups,
-                                                s.checkTable ? s.checkTable() : nullptr,
-                                                &m_restart, m_control.result);
+                                                s.checkTable ? s.checkTable() : nullptr, &m_restart,
+                                                m_control.result);
         }
         if (completed && !m_restart.load())
             m_control.result.SetValid(true);

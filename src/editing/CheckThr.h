@@ -31,9 +31,8 @@ struct CheckThrServices
 {
     // The controller's whole check run (export-option codes included);
     // false when cancelled.
-    bool (*runChecks)(DataProstredi& document, Montaz& imposition,
-                      const std::atomic<bool>& cancel, const ExportSetting& setting,
-                      CheckResult& result) = nullptr;
+    bool (*runChecks)(DataProstredi& document, Montaz& imposition, const std::atomic<bool>& cancel,
+                      const ExportSetting& setting, CheckResult& result) = nullptr;
     // The job's current imposition of a document copy.
     Montaz* (*findImposition)(DataProstredi& document) = nullptr;
     // The check-message table with the user's severities.

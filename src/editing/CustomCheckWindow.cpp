@@ -65,8 +65,7 @@ void DrawSortMarker(wxDC& dc, int x, int height, int textHeight, int direction)
 } // namespace
 
 wxCustomScrl::wxCustomScrl(wxWindow* parent, Messages& table)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL,
-                       wxS("panel")),
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, wxS("panel")),
       m_table(table)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -253,7 +252,8 @@ void wxCustomNadpis::OnPaint(wxPaintEvent&)
     dc.DrawText(first, 3, y);
     dc.DrawText(second, severityX + 4, y);
     const int direction = m_flags & 0xF0;
-    if ((m_flags & CheckSortByText) != 0 || (m_flags & (CheckSortByText | CheckSortBySeverity)) == 0)
+    if ((m_flags & CheckSortByText) != 0 ||
+        (m_flags & (CheckSortByText | CheckSortBySeverity)) == 0)
         DrawSortMarker(dc, 3 + dc.GetTextExtent(first).x + 6, size.y, textHeight, direction);
     if ((m_flags & CheckSortBySeverity) != 0)
         DrawSortMarker(dc, severityX + 4 + dc.GetTextExtent(second).x + 3, size.y, textHeight,
@@ -282,11 +282,11 @@ wxCustomCheck::wxCustomCheck(wxWindow* parent, Messages& table, Hooks hooks)
     const int border = GetHiDpiScaled(4);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    m_infoPanel = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxTAB_TRAVERSAL, wxS("panel"));
+    m_infoPanel = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                              wxS("panel"));
     m_infoPanel->SetMinSize(wxSize(50, -1));
-    m_info = new wxStaticText(m_infoPanel, wxID_ANY, wxString(), wxDefaultPosition,
-                              wxDefaultSize, 0, wxS("staticText"));
+    m_info = new wxStaticText(m_infoPanel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                              0, wxS("staticText"));
     m_info->SetMinSize(wxSize(50, -1));
     top->Add(m_infoPanel, 1, wxEXPAND);
     auto* button = new wxButton(content, wxID_ANY, Text("CUSTOMCHECK/DEFAULT"), wxDefaultPosition,
@@ -354,8 +354,7 @@ void wxCustomCheck::ResetDefaults()
     UpdateRowTexts(m_table, m_rows->Rows());
     m_rows->Refresh();
     if (m_rows->GetChoice()->IsShown() && m_rows->GetEditedRow() >= 0)
-        m_rows->ClickAt(m_rows->GetEditedRow() * m_rows->GetRowHeight() -
-                        m_rows->GetViewStart().y);
+        m_rows->ClickAt(m_rows->GetEditedRow() * m_rows->GetRowHeight() - m_rows->GetViewStart().y);
     if (m_hooks.save)
         m_hooks.save();
     if (m_hooks.checksAllowed)

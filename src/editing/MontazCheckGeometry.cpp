@@ -77,8 +77,7 @@ void Montaz::CheckSheetGeometry(ErrorMessages& list) const
     const FRect trim = GetTrimBoxRect(false);
 
     const wxString sheetText = SizeText("CHECKMESS/SHEETSIZE", sheet.width, sheet.height, unit);
-    const wxString neededText =
-        SizeText("CHECKMESS/NEEDSHEETSIZE", area.width, area.height, unit);
+    const wxString neededText = SizeText("CHECKMESS/NEEDSHEETSIZE", area.width, area.height, unit);
     const wxString trimText = SizeText("CHECKMESS/TRIM", trim.width, trim.height, unit);
 
     const FSides m1 = GetNonPrintMargins(true);
@@ -98,8 +97,7 @@ void Montaz::CheckSheetGeometry(ErrorMessages& list) const
         if (BleedsOutsideMargins(*this, t))
             AddPlain(list, 50, Text("CHECKMESS/BLEED"));
 
-        const FRect printable(sheet.x + m0.left, sheet.y + m0.top,
-                              sheet.width - m0.left - m0.right,
+        const FRect printable(sheet.x + m0.left, sheet.y + m0.top, sheet.width - m0.left - m0.right,
                               sheet.height - m0.top - m0.bottom);
         bool trimInNonPrint = false;
         if (sheetnonprint && !autosheetsize && Leaves(trim, printable, t))

@@ -6,10 +6,10 @@
 #include "Barcode.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
+#include "DataProstredi.h"
 #include "ErrorMessages.h"
 #include "ImportFile.h"
 #include "JobNavigation.h"
-#include "DataProstredi.h"
 #include "MarkSide.h"
 #include "MarkTextEval.h"
 #include "MarkTextToken.h"
@@ -275,10 +275,10 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
             for (int s = 1; s <= sheetcount && !shown; ++s)
                 shown = IsMarkShownOnSheet(mark, s);
             if (!shown)
-                list.Add(63,
-                         FormatMsgStr2(Text("CHECKMESS/NUMBERINGNOTUSED"), Text("CUSTOM/SHOWON"),
-                                       name),
-                         nullptr, 0, nullptr, true);
+                list.Add(
+                    63,
+                    FormatMsgStr2(Text("CHECKMESS/NUMBERINGNOTUSED"), Text("CUSTOM/SHOWON"), name),
+                    nullptr, 0, nullptr, true);
         }
         if (Cancelled(cancel))
             return false;
@@ -316,8 +316,9 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
         }
     }
 
-    const std::vector<Montaz*> job =
-        document != nullptr && document->IsAutoFill() ? GetJobOrder(document) : std::vector<Montaz*>();
+    const std::vector<Montaz*> job = document != nullptr && document->IsAutoFill()
+                                         ? GetJobOrder(document)
+                                         : std::vector<Montaz*>();
     if (job.size() > 1)
         for (Montaz* other : job)
         {
@@ -378,8 +379,7 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
                 for (int side = 0; side < sides; ++side)
                 {
                     const bool back = side == 1;
-                    const uint32_t mask =
-                        static_cast<uint32_t>(GetSheetSideFlags(*this, k, back));
+                    const uint32_t mask = static_cast<uint32_t>(GetSheetSideFlags(*this, k, back));
                     const int pageRef = place >= 0 ? sheets.GetPage(k, place, back) : -1;
                     if (!mark.IsShownOn(mask, place, k, groupssheet, pageRef))
                         continue;

@@ -11,8 +11,8 @@
 #include "FileType.h"
 #include "Krizky.h"
 #include "Montaz.h"
-#include "PagePlacement.h"
 #include "PageGroups.h"
+#include "PagePlacement.h"
 #include "SheetExportSetting.h"
 #include "SourcePage.h"
 
@@ -123,8 +123,7 @@ bool Montaz::ExportSheetSide(wxDC* dc, int sheet, bool back, int layers, bool co
     marks.draworiginx = origin.x;
     marks.draworiginy = origin.y;
 
-    const double width =
-        std::max(sheetrect.x + sheetrect.width, arearect.x + arearect.width);
+    const double width = std::max(sheetrect.x + sheetrect.width, arearect.x + arearect.width);
     const int sideFlags = static_cast<int>(GetCustomMarkSheetMask(sheet, back));
     if ((layers & 3) != 0)
     {

@@ -71,8 +71,9 @@ TEST(CheckResultTest, LinksStatusReplacesItsText)
     EXPECT_EQ(result.GetList(4), (std::vector<wxString>{wxS("All linked files were found.")}));
     EXPECT_TRUE(result.SetLinksStatus(1, true));
     EXPECT_TRUE(result.GetList(4).empty());
-    EXPECT_EQ(result.GetList(1), (std::vector<wxString>{
-                                     wxS("Some linked files of other impositions were not found.")}));
+    EXPECT_EQ(
+        result.GetList(1),
+        (std::vector<wxString>{wxS("Some linked files of other impositions were not found.")}));
     EXPECT_EQ(result.GetLinksStatus(), 3);
     EXPECT_FALSE(result.SetLinksStatus(1, true));
     EXPECT_TRUE(result.SetLinksStatus(2, false));
@@ -179,8 +180,8 @@ TEST_F(BackgroundCheck, FillsTheResultFromTheCopyWhileTheLiveImpositionChanges)
     std::future<void> finished = done.get_future();
 
     // The copy lost four pages; the live imposition keeps changing.
-    ASSERT_TRUE(control.Start(new CheckThr(std::make_unique<CheckDocument>(4), ExportSetting(),
-                                           control)));
+    ASSERT_TRUE(
+        control.Start(new CheckThr(std::make_unique<CheckDocument>(4), ExportSetting(), control)));
     int round = 0;
     while (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     {
@@ -194,8 +195,9 @@ TEST_F(BackgroundCheck, FillsTheResultFromTheCopyWhileTheLiveImpositionChanges)
     ASSERT_TRUE(result.IsValid());
     const int severity = GetEffectiveSeverity(*table, 10);
     const std::vector<wxString> list = result.GetList(severity);
-    EXPECT_NE(std::find(list.begin(), list.end(), wxString(wxS("4 pages did not fit on the sheets."))),
-              list.end());
+    EXPECT_NE(
+        std::find(list.begin(), list.end(), wxString(wxS("4 pages did not fit on the sheets."))),
+        list.end());
     // The page count of the copy's one group.
     const std::vector<wxString> count = result.GetList(GetEffectiveSeverity(*table, 21));
     EXPECT_NE(std::find(count.begin(), count.end(), wxString(wxS("Pages: 4 "))), count.end());
@@ -225,12 +227,12 @@ TEST_F(BackgroundCheck, AChangeDuringTheCheckEndsItWithoutNotice)
     std::promise<void> go;
     release = go.get_future().share();
 
-    ASSERT_TRUE(control.Start(new CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(),
-                                           control)));
+    ASSERT_TRUE(
+        control.Start(new CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(), control)));
     startedPromise.get_future().wait();
     // A second start while one runs is refused.
-    EXPECT_FALSE(control.Start(new CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(),
-                                            control)));
+    EXPECT_FALSE(
+        control.Start(new CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(), control)));
     control.NotifyDataChanged();
     go.set_value();
     control.WaitForCheck(false);
@@ -253,8 +255,9 @@ TEST_F(BackgroundCheck, CheckOfAGivenImpositionRunsOnTheLiveDocument)
     EXPECT_EQ(doneCount.load(), 0) << "only background checks tell the window";
     ASSERT_TRUE(result.IsValid());
     const std::vector<wxString> list = result.GetList(GetEffectiveSeverity(*table, 10));
-    EXPECT_NE(std::find(list.begin(), list.end(), wxString(wxS("2 pages did not fit on the sheets."))),
-              list.end());
+    EXPECT_NE(
+        std::find(list.begin(), list.end(), wxString(wxS("2 pages did not fit on the sheets."))),
+        list.end());
     EXPECT_FALSE(live.detached);
 }
 

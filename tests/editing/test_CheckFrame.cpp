@@ -31,10 +31,18 @@ protected:
 
     CheckFrameTest() : control(result) {}
 
-    ~CheckFrameTest() override
+    ~CheckFrameTest() override { Close(); }
+
+    // Top-level windows go through wx's pending deletion, which the idle
+    // processing carries out.
+    void Close()
     {
-        if (frame != nullptr)
-            frame->Destroy();
+        if (frame == nullptr)
+            return;
+        frame->Destroy();
+        frame = nullptr;
+        for (int i = 0; i < 3; ++i)
+            wxTheApp->ProcessIdle();
     }
 
     void Open()
@@ -142,8 +150,7 @@ TEST_F(CheckFrameTest, ClosingTheWindowClearsItsFlag)
 {
     Open();
     ASSERT_TRUE(control.windowOpen);
-    delete frame;
-    frame = nullptr;
+    Close();
     EXPECT_FALSE(control.windowOpen);
 }
 

@@ -44,7 +44,12 @@ protected:
         window->Show();
         wxYield();
     }
-    ~CustomCheckWindowTest() override { window->Destroy(); }
+    ~CustomCheckWindowTest() override
+    {
+        window->Destroy();
+        for (int i = 0; i < 3; ++i)
+            wxTheApp->ProcessIdle();
+    }
 
     wxCustomScrl& Rows() { return *window->GetRowsWindow(); }
 
@@ -144,9 +149,11 @@ TEST_F(CustomCheckWindowTest, ChoosingASeverityStoresItAtOnce)
     const int code = Rows().GetRows()[0].id - CheckRowBaseId;
     Rows().ClickAt(1);
     const auto& items = Rows().GetChoiceItems();
-    const auto ignore = std::find_if(items.begin(), items.end(), [](const SeverityChoiceItem& i)
+    const auto ignore = std::find_if(items.begin(), items.end(),
+                                     [](const SeverityChoiceItem& i)
                                      { return i.value == CustomMsgCont::IgnoreSeverity; });
-    const auto fallback = std::find_if(items.begin(), items.end(), [](const SeverityChoiceItem& i)
+    const auto fallback = std::find_if(items.begin(), items.end(),
+                                       [](const SeverityChoiceItem& i)
                                        { return i.value == CustomMsgCont::UseDefaultSeverity; });
     ASSERT_NE(ignore, items.end());
     ASSERT_NE(fallback, items.end());

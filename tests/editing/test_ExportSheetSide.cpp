@@ -37,8 +37,20 @@ bool IsCancelled(int32_t)
     return cancelled.load();
 }
 
+// The queue length the engine reports: fullRounds more answers above the
+// throttle, then the recorded length.
+std::atomic<int> fullRounds{0};
+std::atomic<int> cancelAfter{-1};
+
 std::size_t QueuedCount()
 {
+    if (fullRounds.load() > 0)
+    {
+        --fullRounds;
+        if (cancelAfter.load() > 0 && --cancelAfter == 0)
+            cancelled = true;
+        return 5001;
+    }
     return queued.load();
 }
 
@@ -57,6 +69,8 @@ protected:
     {
         cancelled = false;
         queued = 0;
+        fullRounds = 0;
+        cancelAfter = -1;
         ExportQueueServices services;
         services.isRequestCancelled = &IsCancelled;
         services.queuedCount = &QueuedCount;
@@ -243,6 +257,25 @@ TEST_F(ExportSheetSide, CancelledOrMissingSheetQueuesNothing)
     EXPECT_FALSE(montaz->ExportSheetSide(&dc, 2, false, 1, false, false, nullptr));
     EXPECT_FALSE(montaz->ExportSheetSide(&dc, 0, false, 1, false, false, nullptr));
     EXPECT_EQ(sink.Count(), 0u);
+}
+
+TEST_F(ExportSheetSide, AFullQueueHoldsTheSideBack)
+{
+    // Three answers above 5000 commands, then room: the side is queued
+    // once the queue has drained.
+    fullRounds = 3;
+    ASSERT_TRUE(montaz->ExportSheetSide(&dc, 1, false, 1, false, false, nullptr));
+    EXPECT_EQ(fullRounds.load(), 0);
+    ASSERT_FALSE(Entries().empty());
+    EXPECT_EQ(Entries().front().code, CmdAddSheetPage);
+
+    // Cancelled while waiting: nothing of the side is queued.
+    Entries().clear();
+    fullRounds = 1000;
+    cancelAfter = 2;
+    EXPECT_FALSE(montaz->ExportSheetSide(&dc, 1, false, 1, false, false, nullptr));
+    EXPECT_EQ(sink.Count(), 0u);
+    EXPECT_GT(fullRounds.load(), 990);
 }
 
 TEST_F(ExportSheetSide, PlateGivesThePageSizeAndNoBleedBox)

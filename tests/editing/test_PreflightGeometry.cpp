@@ -87,9 +87,7 @@ TEST_F(PreflightGeometry, EachGeometryProblemGivesItsCode)
         {"marks reach beyond the margins",
          [](Montaz& m) { m.marksoutsidemargins = true; },
          {49, 47, 48}},
-        {"bleed beyond the margin",
-         [](Montaz& m) { m.bleedleft = 12; },
-         {50, 47, 48}},
+        {"bleed beyond the margin", [](Montaz& m) { m.bleedleft = 12; }, {50, 47, 48}},
         // The trim box starts at 10; a non-printable band of 15 reaches it.
         {"trim box in the non-printable area",
          [](Montaz& m)
@@ -106,9 +104,7 @@ TEST_F(PreflightGeometry, EachGeometryProblemGivesItsCode)
              m.sheetmarginleft = 5;
          },
          {53, 47, 48}},
-        {"area beyond the sheet",
-         [](Montaz& m) { m.arearect.x = -5; },
-         {47, 52, 48}},
+        {"area beyond the sheet", [](Montaz& m) { m.arearect.x = -5; }, {47, 52, 48}},
         {"automatic sheet size", [](Montaz& m) { m.autosheetsize = true; }, {47, 48}},
         {"sheet wider than the plate",
          [](Montaz& m)
@@ -164,9 +160,7 @@ TEST_F(PreflightGeometry, EachGeometryProblemGivesItsCode)
              m.positions[1].UpdateBleedRect();
          },
          {47, 48, 89}},
-        {"free positions sharing an edge",
-         [](Montaz& m) { m.freemode = true; },
-         {47, 48}},
+        {"free positions sharing an edge", [](Montaz& m) { m.freemode = true; }, {47, 48}},
     };
     for (const GeometryCase& c : cases)
     {
@@ -187,7 +181,8 @@ TEST_F(PreflightGeometry, SizeTextsNameSheetAreaAndTrimBox)
     const wxString pt = GetUnitSuffix(UnitPoint);
     ErrorMessages list(nullptr);
     montaz->CheckSheetGeometry(list);
-    EXPECT_EQ(TextOf(list, 47), wxS("Sheet: 300 x 200") + pt + wxS("Needed area: 220.25 x 80") + pt);
+    EXPECT_EQ(TextOf(list, 47),
+              wxS("Sheet: 300 x 200") + pt + wxS("Needed area: 220.25 x 80") + pt);
     EXPECT_EQ(TextOf(list, 48), wxS("Trim size: 200 x 60") + pt);
 
     // With the sheet too small, the trim size shows once.

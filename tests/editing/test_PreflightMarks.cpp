@@ -101,9 +101,8 @@ protected:
         CustomMark& mark = Add(CustomMark::KindText);
         mark.positions.SetOnSheet();
         for (const int field : fields)
-            mark.GetTokens()->Add(
-                TextItem(wxString::Format(wxS("[Field:%i]"), field), MarkTokenField, field,
-                         wxString()));
+            mark.GetTokens()->Add(TextItem(wxString::Format(wxS("[Field:%i]"), field),
+                                           MarkTokenField, field, wxString()));
         mark.hasVariables = true;
         SetRecords(mark, records);
         EXPECT_TRUE(mark.IsVariable());
@@ -167,12 +166,8 @@ TEST_F(PreflightMarks, EachMarkProblemGivesItsCode)
              AddFieldText({1}, {});
          },
          {60}},
-        {"numbers not used up",
-         [this] { montaz->marksdataleft = true; },
-         {61}},
-        {"PDF mark without a file",
-         [this] { Add(CustomMark::KindPdf); },
-         {96}},
+        {"numbers not used up", [this] { montaz->marksdataleft = true; }, {61}},
+        {"PDF mark without a file", [this] { Add(CustomMark::KindPdf); }, {96}},
         {"invisible rectangle",
          [this]
          {
@@ -182,10 +177,7 @@ TEST_F(PreflightMarks, EachMarkProblemGivesItsCode)
          },
          {62}},
         {"non-printable rectangle",
-         [this]
-         {
-             Add(CustomMark::KindRectangle).outputFlags = CustomMark::OutputNonPrintable;
-         },
+         [this] { Add(CustomMark::KindRectangle).outputFlags = CustomMark::OutputNonPrintable; },
          {90}},
         {"stepping mark on positions",
          [this]
@@ -299,13 +291,13 @@ TEST_F(PreflightMarks, PdfPageNumbersFromTheDataMustBeWholeNumbers)
         const char* value;
         bool error;
     };
-    const PageCase cases[] = {{"3a", true}, {"0", true}, {"-1", true}, {"", true},
+    const PageCase cases[] = {{"3a", true},  {"0", true},  {"-1", true},         {"", true},
                               {" 7", false}, {"7", false}, {"99999999999", true}};
     for (const PageCase& c : cases)
     {
         SCOPED_TRACE(c.value);
-        const wxString path = folder.Write(
-            "pages.csv", std::string("File;Page\n/jobs/mark.pdf;") + c.value + "\n");
+        const wxString path =
+            folder.Write("pages.csv", std::string("File;Page\n/jobs/mark.pdf;") + c.value + "\n");
         ImportFile& data = montaz->GetImportFile();
         data.SetFileName(path);
         data.Load();
@@ -317,7 +309,7 @@ TEST_F(PreflightMarks, PdfPageNumbersFromTheDataMustBeWholeNumbers)
         SetRecords(mark, {0});
         ASSERT_TRUE(mark.IsVariable());
         ErrorMessages list(nullptr);
-    Run(list);
+        Run(list);
         const ErrorMessage* error = Find(list, 95);
         EXPECT_EQ(error != nullptr, c.error);
         if (error != nullptr)
@@ -379,8 +371,8 @@ TEST_F(PreflightMarks, MarkMessagesNameTheirMarks)
     EXPECT_EQ(list.Item(0).text, FormatMsgStr(GetTextForKey(wxS("CHECKMESS/INVISIBLEOBJECT")),
                                               wxS("1-") + kind + suffix));
     // The non-printable message names the mark without the suffix.
-    EXPECT_EQ(list.Item(3).text, FormatMsgStr(GetTextForKey(wxS("CHECKMESS/NONPRINTABLEOBJECT")),
-                                              wxS("2-") + kind));
+    EXPECT_EQ(list.Item(3).text,
+              FormatMsgStr(GetTextForKey(wxS("CHECKMESS/NONPRINTABLEOBJECT")), wxS("2-") + kind));
 }
 
 } // namespace
