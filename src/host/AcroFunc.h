@@ -7,7 +7,6 @@
 #include "AcroColor.h"
 #include "DataCopyCos.h"
 #include "HostFontRegistry.h"
-#include "HostFontRegistry.h"
 #include "FileEnumCos.h"
 #include "PdfFunc.h"
 
@@ -140,47 +139,6 @@ public:
     // only, stroke only, both).
     AcroColor hostColours;
     hostsdk::PDEExtGState overprintStates[3] = {nullptr, nullptr, nullptr};
-
-    // Fonts of mark texts (AcroFuncFonts.cpp) and the host font lookup
-    // (AcroFuncFontLookup.cpp).
-    void NewScratchFontDocument(std::unique_ptr<PoDoFo::PdfMemDocument>& document) override;
-    void ReleaseEditObject() override;
-    void ListHostSystemFaces(CommandData& command) override;
-    bool UseWinAnsiEncoding() override { return false; }
-    void* FindFont(PoDoFo::PdfMemDocument* document, const wxString& face, bool& bold, bool& italic, void* unused,
-                   wxArrayString& triedNames, std::vector<void*>& rejectedFonts) override;
-    // The host font object of a mark-text face and style, made and
-    // registered on first use, with its measuring font; null after a
-    // message for the requestor.
-    hostsdk::PDEFont GetMarkFont(const wxString& face, bool bold, bool italic, bool singleByte,
-                                 PoDoFo::PdfFont** measuringFont, int32_t requestor);
-    hostsdk::PDSysFont MatchSystemFont(PoDoFo::PdfMemDocument* document, wxString& name, bool& bold, bool& italic,
-                                       std::string& nameAtom, wxString& foundName, bool singleByte,
-                                       const wxString& requestedFace, wxArrayString& triedNames,
-                                       std::vector<void*>& rejectedFonts);
-    hostsdk::PDSysFont TryNameVariants(PoDoFo::PdfMemDocument& document, wxString& candidate, bool& bold,
-                                       bool& italic, std::string& nameAtom, const wxString& requestedFace,
-                                       wxArrayString& triedNames, std::vector<void*>& rejectedFonts);
-    hostsdk::PDSysFont TryStyleNames(PoDoFo::PdfMemDocument& document, const wxString& family, bool& bold,
-                                     bool& italic, std::string& nameAtom, const wxString& requestedFace,
-                                     wxArrayString& triedNames, std::vector<void*>& rejectedFonts);
-    hostsdk::PDSysFont TryFamilyAndStyle(PoDoFo::PdfMemDocument& document, const wxString& family,
-                                         const wxString& style, std::string& nameAtom, bool bold, bool italic,
-                                         const wxString& requestedFace, wxArrayString& triedNames,
-                                         std::vector<void*>& rejectedFonts);
-    hostsdk::PDSysFont TrySystemFontName(PoDoFo::PdfMemDocument& document, const std::string& text,
-                                         wxArrayString& triedNames, std::vector<void*>& rejectedFonts, bool bold,
-                                         bool italic, const wxString& requestedFace);
-    bool CheckSystemFont(PoDoFo::PdfMemDocument& document, hostsdk::PDSysFont font, bool bold, bool italic,
-                         const wxString& candidate, const wxString& requestedFace);
-
-    // The host font objects of the output document being built.
-    HostFontRegistry fontRegistry;
-    // Where measuring fonts are made; its fonts live while the registry
-    // points at them.
-    ScratchDocument scratchDocument;
-    // The text element of the mark-text line being written; null when none.
-    hostsdk::PDEText heldTextObject = nullptr;
 
     void UnregisterChangeNotifications();
     // A source document for reading resources, colours and metadata, kept
