@@ -583,3 +583,24 @@ TEST_F(ExportJobTest, TheOptionsQuestionShowsTheNamedSettingsAndAppliesTheAnswer
         EXPECT_EQ(controller.saved, !withJob);
     }
 }
+
+TEST_F(ExportJobTest, ShowingTheExportOptionsAppliesAnAcceptedEditButDoesNotExport)
+{
+    auto store = StoreWith({});
+    StubMainWindow window;
+    for (const bool accepted : {true, false})
+    {
+        CProstredi controller(&window, UnitMillimetre, UnitPoint);
+        controller.SetExportSetting(Corrected(wxS("A"), 2.0));
+        ExportServices services = GetExportServices();
+        services.editExportOptions = [accepted](CProstredi&, ExportSetting& edited)
+        {
+            edited.CorShiftXFront = 5.0;
+            return accepted;
+        };
+        SetExportServices(services);
+        SetControllerQuestionHandler([](ControllerQuestion&) { return 6401; });
+        EXPECT_FALSE(controller.ConfirmExportOptions(*store));
+        EXPECT_DOUBLE_EQ(controller.GetExportSetting().CorShiftXFront, accepted ? 5.0 : 2.0);
+    }
+}
