@@ -604,3 +604,59 @@ TEST_F(ExportJobTest, ShowingTheExportOptionsAppliesAnAcceptedEditButDoesNotExpo
         EXPECT_DOUBLE_EQ(controller.GetExportSetting().CorShiftXFront, accepted ? 5.0 : 2.0);
     }
 }
+
+TEST_F(ExportJobTest, ThePreflightAsksAboutErrorsAndWarningsBeforeExport)
+{
+    StubMainWindow window;
+    const struct
+    {
+        int severity;
+        int remembered;
+        int answer;
+        bool tick;
+        bool asked;
+        int messageId;
+        wxString message;
+        bool result;
+        bool preflightAfter;
+    } cases[] = {
+        {4, 0, 0, false, false, 0, wxString(), true, true},
+        {2, 6400, 0, false, false, 0, wxString(), true, true},
+        {2, 0, 6402, false, true, 24, wxS("MSG/PREFLIGHTWARNINGsummary"), false, true},
+        {1, 6400, 6400, true, true, 23, wxS("MSG/PREFLIGHTERRORsummary"), true, false},
+        {1, 0, 6400, false, true, 23, wxS("MSG/PREFLIGHTERRORsummary"), true, true},
+        {1, 0, 6401, false, true, 23, wxS("MSG/PREFLIGHTERRORsummary"), false, true},
+    };
+    for (const auto& c : cases)
+    {
+        CProstredi controller(&window, UnitMillimetre, UnitPoint);
+        MakeJob(*controller.GetJob(), {1});
+        ExportServices services = GetExportServices();
+        services.checkImposition = [&c](CProstredi&, Montaz&, const ExportSetting&, wxString& summary)
+        {
+            summary = wxS("summary");
+            return c.severity;
+        };
+        SetExportServices(services);
+        SetRememberedAnswerLookup([&c](int id) { return id == 24 ? c.remembered : 0; });
+        bool asked = false;
+        ControllerQuestion shown;
+        SetControllerQuestionHandler([&](ControllerQuestion& q)
+                                     {
+                                         asked = true;
+                                         shown = q;
+                                         q.dontShowAgain = c.tick;
+                                         return c.answer;
+                                     });
+        EXPECT_EQ(controller.PreflightBeforeExport(true), c.result) << c.severity << " " << c.answer;
+        EXPECT_EQ(asked, c.asked) << c.severity << " " << c.answer;
+        if (c.asked)
+        {
+            EXPECT_EQ(shown.messageId, c.messageId);
+            EXPECT_EQ(shown.message, c.message);
+            EXPECT_EQ(shown.escapeAnswer, 6402);
+        }
+        EXPECT_EQ(controller.preflight, c.preflightAfter) << c.severity << " " << c.answer;
+        SetRememberedAnswerLookup(nullptr);
+    }
+}
