@@ -4,6 +4,7 @@
 #include "GuiThread.h"
 #include "StartupServices.h"
 #include "ThreadEvents.h"
+#include "WorkThread.h"
 
 #include "CommandData.h"
 #include "CommandQueue.h"
@@ -132,6 +133,11 @@ void PluginApp::InitApp()
 int PluginApp::OnExit()
 {
     GetEngineQueue().CancelQueuedCommands(true);
+    // A running worker operation ends before the rest goes away; the
+    // shut-down above has released any engine wait it was in.
+    {
+        std::lock_guard<std::mutex> running(WorkerLock());
+    }
     SetEngineReplyHandler(nullptr);
     SetApplicationSink(nullptr);
     MainWindowExists.store(false);
