@@ -7,6 +7,7 @@
 #include "AcroColor.h"
 #include "DataCopyCos.h"
 #include "HostFontRegistry.h"
+#include "MarkTextLayout.h"
 #include "FileEnumCos.h"
 #include "PdfFunc.h"
 
@@ -22,6 +23,8 @@
 #include <wx/string.h>
 
 class CSkupMont;
+class RadekArray;
+class TextAttrArray;
 
 class AcroFunc : public PdfFunc
 {
@@ -106,6 +109,28 @@ public:
     // The text element of the mark-text line being written; null when none.
     hostsdk::PDEText heldTextObject = nullptr;
 
+    // Mark texts (AcroFuncMarkText.cpp). DrawMarkText is DrawMark's branch
+    // for texts; the layout fills the lines and the running text state that
+    // the writing then reads. The box is in points, y upwards; an extra
+    // matrix (a barcode's frame) replaces the sheet correction.
+    void DrawMarkText(CommandData& command);
+    bool LayOutMarkText(RadekArray& lines, TextAttrArray& formats, int unit, int turns, const wxString& text,
+                        const MarkTextBox& box, int placement, bool mirrored, double maxWidth, double lineSpacing,
+                        int32_t requestor, double angle, bool centred, const TextAffine* extra);
+    void EmitMarkText(const RadekArray& lines, CSkupMont* colourContext, const wxString& text, int lineAlignment,
+                      int32_t requestor, const TextAttrArray* formats, int lineWidthUnit, const TextAffine* extra,
+                      bool clipToSheet, bool outlineFirst, const wxString& layerName);
+    // The running text state between the layout and the writing of a text.
+    struct MarkTextState
+    {
+        TextAffine block;
+        TextAffine textMatrix;
+        TextAffine lineStart;
+        double size = 10.0;
+        double widest = 0.0;
+        bool restartFromMatrix = false;
+    } markText;
+
     // Page boxes, rotation and inks of a source page, and the PDF test
     // (AcroFuncPages.cpp).
     int32_t GetPageBoxes(int32_t requestor, HostDocument document, int32_t pageIndex, int32_t unit,
@@ -186,6 +211,41 @@ public:
     // Copies source objects into the output document.
     DataCopyCos copier;
 
+    // A barcode mark (AcroFuncBarcode.cpp): the command's shape list placed
+    // at p (document unit, y upwards) with its background and bars; a list
+    // without its symbol size or with an incomplete hexagon is refused with
+    // a host error before anything is drawn.
+    void DrawBarcodeMark(CSkupMont* colourContext, const CommandPoint& p, const Barva* lineColour,
+                         const Barva* fillColour, int32_t unit, CommandData& command);
+
+    // Printer's and custom marks drawn as paths (AcroFuncMarks.cpp). Lengths
+    // in the command's unit, y from the sheet's top edge unless a member
+    // says otherwise; a null or none colour switches its role off.
+    void DrawMark(CommandData& command) override;
+    using PdfFunc::AddFilledPath;
+    // Fills the closed polygon x0, y0, x1, y1, ... (unit, y upwards from
+    // the bottom of the page).
+    void AddFilledPath(CSkupMont* colourContext, const std::vector<double>& points, int unit,
+                       const Barva* colour, const wxString& layerName);
+    hostsdk::PDEPath BuildMarkLine(CSkupMont* colourContext, int kind, double x, double y, double length,
+                                   double width, double angle, const Barva* colour, int unit, int widthUnit,
+                                   bool mirrored);
+    hostsdk::PDEPath BuildMarkRectangle(CSkupMont* colourContext, int kind, double x, double y, double w,
+                                        double h, double lineWidth, double angle, const Barva* stroke,
+                                        const Barva* fill, int unit, int widthUnit, bool mirrored);
+    hostsdk::PDEPath BuildMarkEllipse(CSkupMont* colourContext, int kind, double x, double y, double w, double h,
+                                      double lineWidth, double angle, const Barva* stroke, const Barva* fill,
+                                      int unit, int widthUnit, bool mirrored);
+    // clipRects: the clip box first, then the areas cut out of it; null for
+    // none.
+    void DrawRegistrationMark(CSkupMont* colourContext, int kind, double x, double y, double w, double h,
+                              double width, const Barva* colour, const Barva* margin, int unit, int widthUnit,
+                              bool clipToSheet, const std::vector<CommandRect>* clipRects,
+                              const wxString& layerName);
+    // Gives the element its clip (none for null), puts it into its layer and
+    // appends it to the sheet's content; element becomes the container.
+    void PlaceMarkElement(hostsdk::PDEElement& element, hostsdk::PDEClip clip, const wxString& layerName);
+
     // Source pages and images placed on the sheet (AcroFuncPlace.cpp).
     void PlaceOnSheet(CommandData& command) override;
     // The page as a form object of the output with its resources, imported
@@ -214,6 +274,10 @@ private:
     // Page contents changed (34), pages changed (24), document notice (108).
     hostsdk::Callback changeCallbacks[3] = {nullptr, nullptr, nullptr};
 };
+
+// Adds the ellipse of w by h about the centre (unit, y upwards) to the path
+// as four Bezier quarters, closed.
+void AddEllipseCurves(hostsdk::PDEPath path, double cx, double cy, double w, double h, int unit);
 
 // The last viewer window brought forward; the GUI thread raises it.
 extern std::atomic<uintptr_t> hostWindowHandle;
