@@ -1,0 +1,273 @@
+#include "AcroFunc.h"
+#include "CommandExecutor.h"
+#include "EngineReply.h"
+#include "HostTables.h"
+#include "HostTestViewer.h"
+#include "Radek.h"
+#include "TempFolder.h"
+#include "TextAttr.h"
+#include "TextTable.h"
+#include "seam/MarkCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+using namespace hostsdk;
+
+namespace
+{
+
+std::string RunOutput(const std::string& command, int* status)
+{
+    std::string output;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return output;
+    std::array<char, 4096> buffer;
+    size_t count;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), count);
+    const int result = ::pclose(pipe);
+    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    return output;
+}
+
+// The pdffonts line of the font whose name contains the text.
+std::string FontLine(const std::string& listing, const std::string& name)
+{
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(name) != std::string::npos)
+            return line;
+    return std::string();
+}
+
+// emb and uni of a pdffonts line are yes.
+bool EmbeddedWithToUnicode(const std::string& line)
+{
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;)
+        fields.push_back(word);
+    return fields.size() >= 5 && fields[fields.size() - 5] == "yes" && fields[fields.size() - 3] == "yes";
+}
+
+// A grey page rendered at 72 dpi: one pixel a point, y downwards.
+struct GreyImage
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+
+    bool Load(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (magic != "P5" || width <= 0 || height <= 0)
+            return false;
+        pixels.resize(static_cast<size_t>(width) * height);
+        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        return static_cast<bool>(in);
+    }
+    // The box of dark pixels inside the region; false when none.
+    bool InkBox(int x0, int y0, int x1, int y1, int& left, int& top, int& right, int& bottom) const
+    {
+        left = x1, top = y1, right = x0 - 1, bottom = y0 - 1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (pixels[static_cast<size_t>(y) * width + x] < 128)
+                {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        return right >= left;
+    }
+};
+
+class MarkTextFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(viewer.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+        SetEngineReplyHandler(
+            [this](const EngineReply& reply)
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                replies.push_back(reply);
+            });
+    }
+    void TearDown() override { SetEngineReplyHandler(nullptr); }
+
+    bool Run(PdfFunc& engine, int32_t code, std::unique_ptr<CommandData> record)
+    {
+        int count = 0;
+        record->requestor = Job;
+        return ExecuteCommand(engine, code, std::move(record), count);
+    }
+
+    // A 400 × 300 pt sheet.
+    void StartSheet(AcroFunc& engine)
+    {
+        ASSERT_TRUE(Run(engine, CmdStartExport, std::make_unique<CommandData>()));
+        auto sheet = std::make_unique<CommandData>();
+        sheet->unit = 5;
+        sheet->rect1 = CommandRect{0, 0, 400, 300};
+        sheet->rect2 = CommandRect{0, 0, 400, 300};
+        sheet->rect4 = CommandRect{0, 0, 400, 300};
+        sheet->tag = 1;
+        ASSERT_TRUE(Run(engine, CmdAddSheetPage, std::move(sheet)));
+    }
+
+    std::string SaveSheet(AcroFunc& engine, const char* name)
+    {
+        const wxString path = folder.Path() + "/" + name;
+        auto save = std::make_unique<CommandData>();
+        save->path = path;
+        EXPECT_TRUE(Run(engine, CmdSaveOutput, std::move(save)));
+        EXPECT_TRUE(Run(engine, CmdFinishExport, std::make_unique<CommandData>()));
+        return path.utf8_string();
+    }
+
+    // A text mark in points: box x, top (from the sheet's top), width,
+    // height; the text's own format built from face and size.
+    static std::unique_ptr<CommandData> Text(const wxString& text, const wxString& face, double size,
+                                             CommandRect box, int placement, int turns, double angle)
+    {
+        auto record = std::make_unique<CommandData>();
+        record->kind = MarkShapeText;
+        record->requestor = Job;
+        record->unit = 5;
+        record->style = 5;
+        record->path = text;
+        record->text2 = face;
+        record->values[0] = size;
+        record->values[1] = 1.2;
+        record->values[2] = -1.0;
+        record->rect2 = box;
+        record->intA = turns;
+        record->intB = placement;
+        record->angle = angle;
+        record->colour1 = std::make_unique<Barva>();
+        record->colour2 = std::make_unique<Barva>(ColourKindNone);
+        return record;
+    }
+
+    std::vector<wxString> Messages()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<wxString> found;
+        for (const EngineReply& reply : replies)
+            if (reply.id == ReplyEngineMessage)
+                found.push_back(reply.text);
+        return found;
+    }
+
+    static constexpr int32_t Job = 7;
+    HostTestViewer viewer;
+    TempFolder folder{"vlxmarktext"};
+    std::mutex mutex;
+    std::vector<EngineReply> replies;
+};
+
+// DejaVu Sans, in em: ascender 1901/2048, descender 483/2048, the digits'
+// height 1493/2048 and advance 1303/2048, the capitals' height 1493/2048.
+constexpr double DejaVuAscent = 1901.0 / 2048.0;
+constexpr double DejaVuDescent = 483.0 / 2048.0;
+constexpr double DejaVuDigitHeight = 1493.0 / 2048.0;
+constexpr double DejaVuDigitAdvance = 1303.0 / 2048.0;
+
+} // namespace
+
+TEST_F(MarkTextFixture, TextsInTwoFontsAndANumberAreSavedWithEmbeddedFontsInTheirPlaces)
+{
+    AcroFunc engine;
+    StartSheet(engine);
+
+    // A text mark in two formats: DejaVu Serif, then from position 13 the
+    // face "Arial", which is not installed and is served by its metric
+    // twin Liberation Sans.
+    auto twoFonts = Text(wxS("Vorlex Serif Arial sans"), wxString(), 0, CommandRect{20, 20, 0, 0}, 0, 0, 0);
+    auto runs = std::make_unique<MarkTextRuns>();
+    Barva black;
+    runs->runs.Add(TextAttr(black, Barva(ColourKindNone), 0.0, wxS("DejaVu Serif"), FontWeightNormal,
+                            FontStyleNormal, 20.0));
+    TextAttr arial(0, true);
+    arial.SetFaceName(wxS("Arial"), wxS("Arial"));
+    arial.id = 13;
+    runs->runs.Add(arial);
+    twoFonts->drawData = std::move(runs);
+    engine.DrawMarkText(*twoFonts);
+
+    // A number mark, middle-centre in the box x 200..300, top 50..150,
+    // turned 90 degrees.
+    engine.DrawMarkText(*Text(wxS("17"), wxS("DejaVu Sans"), 30, CommandRect{200, 50, 100, 100}, 5, 0, 90));
+    // A text with a letter beyond the single-byte code page: glyph mode.
+    engine.DrawMarkText(*Text(wxS("Arch \u010D. 3"), wxS("DejaVu Sans"), 12, CommandRect{20, 250, 0, 0}, 0, 0, 0));
+
+    const std::string path = SaveSheet(engine, "MarkTexts.pdf");
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+    int status = -1;
+    const std::string check = RunOutput("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << check;
+
+    const std::string text = RunOutput("pdftotext -layout '" + path + "' -", &status);
+    EXPECT_NE(text.find("Vorlex Serif Arial sans"), std::string::npos) << text;
+    EXPECT_NE(text.find("17"), std::string::npos) << text;
+    EXPECT_NE(text.find("Arch \xC4\x8D. 3"), std::string::npos) << text;
+
+    const std::string fonts = RunOutput("pdffonts '" + path + "'", &status);
+    for (const char* name : {"DejaVuSerif", "LiberationSans", "DejaVuSans"})
+    {
+        const std::string line = FontLine(fonts, name);
+        EXPECT_FALSE(line.empty()) << name << "\n" << fonts;
+        EXPECT_TRUE(EmbeddedWithToUnicode(line)) << line;
+    }
+    EXPECT_NE(fonts.find("Identity-H"), std::string::npos) << fonts;
+
+    const std::string image = folder.Path().utf8_string() + "/render";
+    RunOutput("pdftoppm -r 72 -gray -f 1 -l 1 '" + path + "' '" + image + "'", &status);
+    GreyImage grey;
+    ASSERT_TRUE(grey.Load(image + "-1.pgm"));
+    ASSERT_EQ(grey.width, 400);
+    ASSERT_EQ(grey.height, 300);
+    int left, top, right, bottom;
+
+    // Quarter-turn placement 0: the first baseline starts at the box's left
+    // edge, the ascent (1901/2048 em in DejaVu Serif too) below the box top,
+    // at row 20 + 18.56; no letter of the line descends, and the tallest
+    // ("l", "f") reach 1556/2048 em above it.
+    ASSERT_TRUE(grey.InkBox(0, 0, 400, 60, left, top, right, bottom));
+    EXPECT_NEAR(left, 20, 2);
+    EXPECT_NEAR(bottom + 1, 20 + DejaVuAscent * 20, 1.5);
+    EXPECT_NEAR(top, 20 + DejaVuAscent * 20 - 1556.0 / 2048.0 * 20, 1.5);
+    EXPECT_GT(right, 200) << "both runs follow each other on the line";
+
+    // The number: the turned block (K wide, W high) centred in its box; the
+    // baseline, turned upright, lies at x = 200 + (100 - K) / 2 + A1 and
+    // the digits reach 0.729 em to its left; along the line they run
+    // upwards from y = 100 + W / 2 (image rows).
+    const double k = (DejaVuAscent + DejaVuDescent) * 30, a1 = DejaVuAscent * 30;
+    const double w = 2 * DejaVuDigitAdvance * 30;
+    const double baselineX = 200 + (100 - k) / 2 + a1;
+    ASSERT_TRUE(grey.InkBox(190, 60, 320, 160, left, top, right, bottom));
+    EXPECT_NEAR(right + 1, baselineX, 1.5);
+    EXPECT_NEAR(left, baselineX - DejaVuDigitHeight * 30, 1.5);
+    EXPECT_GT(top, 100 - w / 2 - 1);
+    EXPECT_LT(bottom, 100 + w / 2 + 1);
+    EXPECT_NEAR((top + bottom) / 2.0, 100, 3);
+}
