@@ -21,7 +21,11 @@ CProstredi::CProstredi(ControllerMainWindow* window, int lengthUnit, int lineUni
     NotifyDataChanged(true);
 }
 
-CProstredi::~CProstredi() = default;
+CProstredi::~CProstredi()
+{
+    // A running check refers to the result and the control of this object.
+    StopBackgroundCheck();
+}
 
 DataProstredi& CProstredi::GetDocument() const
 {
@@ -45,6 +49,11 @@ void CProstredi::RefreshViews(bool recompute, bool pageStrips, bool allPalettes,
 void CProstredi::NotifyDataChanged(bool clearSearch)
 {
     ++datachanges;
+    if (notificationssuppressed.load())
+        return;
+    // The result no longer describes the document; a running check is
+    // asked to stop without announcing its result.
+    checkcontrol.NotifyDataChanged();
 }
 
 void CProstredi::GetDocumentTitle(wxString& out, bool plain, int variant, bool withoutMark) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckResult.h"
+#include "CheckThr.h"
 #include "DocumentController.h"
 #include "ExportSetting.h"
 #include "MontazView.h"
@@ -167,6 +169,39 @@ public:
     bool ExportJob(const wxString& outputPath, int kind, const wxString& dataPath,
                    const wxString& dataName);
     bool PreflightBeforeExport(bool currentOnly);
+
+    // The check-pages command (CProstrediVerify.cpp): checks the source
+    // files of a copy of the document against the disk and takes the copy
+    // when it was updated, as one undo step; false when the sources cannot
+    // be used.
+    bool VerifySourceFiles(int dataLink, bool showMessage, bool verify);
+    // Checks the copy's source files; SourceCheckResult bits.
+    int VerifyDocumentSources(DataProstredi& copy, bool verify);
+
+    // Preflight checks (CProstrediCheck.cpp). CheckImposition runs on the
+    // check thread: the controller's own messages and the imposition's
+    // checks into result; false when cancelled.
+    static bool CheckImposition(DataProstredi& document, Montaz& imposition,
+                                const std::atomic<bool>& cancel, const ExportSetting& setting,
+                                CheckResult& result);
+    // With an imposition: a check of it on the live document, which the
+    // caller waits for and deletes. Without: a background check of a copy
+    // of the current imposition. Null when no check was started.
+    CheckThr* StartBackgroundCheck(Montaz* imposition, const ExportSetting& setting);
+    void StopBackgroundCheck();
+    void WaitBackgroundCheck();
+    // Severity 1 with the errors, 2 with the warnings, 4 neither, -1 when
+    // there is no complete result.
+    void GetCheckSummary(wxString& text, int& severity) const;
+    // Lays out and checks one imposition now; the severity as above.
+    int CheckImpositionNow(Montaz& imposition, const ExportSetting& setting, wxString& summary);
+    // Headless: the check part of the running job's report; the check
+    // severity of the last imposition checked.
+    int WriteCheckReport();
+    CheckResult& GetCheckResult() { return checkresult; }
+    CheckControl& GetCheckControl() { return checkcontrol; }
+    // Background checks are allowed (the preference).
+    bool backgroundchecks = true;
     // 0 with a main window, else the calling thread's requestor id.
     int32_t GetBatchThreadId() const;
     bool AreNotificationsSuppressed() const { return notificationssuppressed.load(); }
@@ -296,4 +331,8 @@ private:
     std::atomic<bool> notificationssuppressed{false};
     // Most recent page-strip values, oldest first, at most 10.
     std::vector<int> recentpages;
+    // The result of the last check and the control of the check thread
+    // (the control refers to the result: declared after it).
+    CheckResult checkresult;
+    CheckControl checkcontrol{checkresult};
 };

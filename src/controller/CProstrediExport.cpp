@@ -376,7 +376,9 @@ bool CProstredi::ExportJob(const wxString& outputPath, int kind, const wxString&
     ExportScope scope(*this, notificationssuppressed);
 
     int verified = 0;
-    if (mainwindow && (kind == ExportWholeSheets || (kind & ExportStaticContent)) && services.verifySources)
+    // Headless too: a job whose source went missing must not be exported
+    // with its pages left out; the check reports it into the job report.
+    if ((kind == ExportWholeSheets || (kind & ExportStaticContent)) && services.verifySources)
         verified = services.verifySources(*this, *copy);
     if (!(verified & 4) && services.linkVariableData)
         verified |= services.linkVariableData(*this, *copy, requestor, dataPath, dataName);

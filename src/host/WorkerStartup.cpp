@@ -1,4 +1,5 @@
 #include "CommandQueue.h"
+#include "ControllerChecks.h"
 #include "EngineEvents.h"
 #include "ExportServices.h"
 #include "ThreadEvents.h"
@@ -24,6 +25,11 @@ void InstallWorkerAndExportServices()
             return true;
         };
     SetExportServices(exportServices);
+
+    // The source check, the preflight and the check report of an export,
+    // and the controller's check run on the check thread.
+    InstallControllerExportChecks();
+    InstallControllerCheckServices();
 }
 
 } // namespace host
