@@ -35,6 +35,11 @@ function(vlx_folder_tests prefix)
       VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
     vlx_warnings(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    # Each test program keeps its settings and data in a home of its own:
+    # tests never read or change the settings of the user who runs them.
+    set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
+    file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data")
   endforeach()
 endfunction()

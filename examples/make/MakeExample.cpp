@@ -43,9 +43,9 @@ int32_t Fixed(double millimetres)
     return ToFixedPoints(millimetres, UnitMillimetre);
 }
 
-// A page of the example document as the engine reads it: the trim box 3 mm
-// inside the media box, which is also the bleed box.
-SourcePage ExamplePage(const wxString& path, int32_t number)
+// A page of the example document as the engine reads it (the trim box 3 mm
+// inside the media box, which is also the bleed box), given to the imposition.
+SourcePage ExamplePage(const wxString& path, int32_t number, int32_t imposition)
 {
     const double mediaWidth = TrimWidth + 2 * Bleed;
     const double mediaHeight = TrimHeight + 2 * Bleed;
@@ -57,7 +57,7 @@ SourcePage ExamplePage(const wxString& path, int32_t number)
     const ARect mediaFixed(0, Fixed(mediaHeight), Fixed(mediaWidth), 0);
     const double pt = 72.0 / 25.4;
     const FRect crop(0, mediaHeight * pt, mediaWidth * pt, mediaHeight * pt);
-    return SourcePage(path, number, -1, trim, trimFixed, bleedFixed, mediaFixed, FSides(Bleed, Bleed, Bleed, Bleed),
+    return SourcePage(path, number, imposition, trim, trimFixed, bleedFixed, mediaFixed, FSides(Bleed, Bleed, Bleed, Bleed),
                       Barvy(), crop, 0, UnitMillimetre);
 }
 
@@ -99,7 +99,7 @@ bool MakeJob(const wxString& folder, wxString& error)
     groups.GetSourceFiles().SetFile(pdf, PageCount, size, time, type);
     PageGroup& group = groups.GetGroupAt(0);
     for (int32_t n = 1; n <= PageCount; ++n)
-        group.InsertPage(-1, ExamplePage(pdf, n), group.GetPageCount());
+        group.InsertPage(booklet->GetId(), ExamplePage(pdf, n, booklet->GetId()), group.GetPageCount());
 
     if (!controller.SaveToFile(false, job, wxFileName(job).GetFullName(), true, false, false, false))
     {

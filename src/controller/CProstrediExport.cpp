@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/thread.h>
 
@@ -36,9 +38,12 @@ constexpr int AnswerFourth = 6403;
 
 const wxString NamedSettingsGroup = wxS("/Exportsetting");
 
+// The kernel's id of the calling thread, as the document gives its
+// requestor: 32 bits, positive and unique among live threads (a pthread
+// handle cut to 32 bits is neither).
 int32_t CallingThreadRequestor()
 {
-    return static_cast<int32_t>(wxThread::GetCurrentId());
+    return static_cast<int32_t>(::gettid());
 }
 
 // One entry of "/Exportsetting": its key and the setting read from it.

@@ -4,6 +4,7 @@
 #include "ExportCommands.h"
 #include "FileType.h"
 #include "PdfSoubory.h"
+#include "SourceCheckEngine.h"
 #include "TextTable.h"
 
 #include <atomic>
@@ -128,6 +129,8 @@ void QueueCountPages(int32_t requestor, const wxString& path, int32_t* count)
 
 void QueueCountSourcePages(int32_t requestor, PdfSoubory& sourceFiles)
 {
+    if (CountSourcePagesLocally(requestor, sourceFiles))
+        return;
     if (!MayQueue(requestor))
         return;
     bool engineCounts = false;

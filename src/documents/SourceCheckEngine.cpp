@@ -1,5 +1,6 @@
 #include "SourceCheckEngine.h"
 
+#include "CommandSink.h"
 #include "FileStamp.h"
 #include "PdfSoubory.h"
 
@@ -35,16 +36,20 @@ void SetSourceCheckEngineHooks(SourceCheckEngineHooks hooks)
     InstalledHooks() = std::move(hooks);
 }
 
-void QueueCountSourcePages(int32_t requestor, PdfSoubory& table)
+bool CountSourcePagesLocally(int32_t requestor, PdfSoubory& table)
 {
     const SourceCheckEngineHooks hooks = CurrentHooks();
     if (hooks.countSourcePages)
     {
         hooks.countSourcePages(requestor, table);
-        return;
+        return true;
     }
+    // Once the engine runs it counts: it reads files that PoDoFo refuses.
+    if (GetCommandQueue())
+        return false;
     for (int i = 0; i < table.GetCount(); ++i)
         table.SetPageCountAt(CountPagesWithPoDoFo(table.GetAt(i).path), i);
+    return true;
 }
 
 PageComparison QueueComparePages(int32_t requestor, PageGroups& groups, PdfSoubory& table,

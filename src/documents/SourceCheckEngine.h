@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineSenders.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -42,11 +44,12 @@ struct SourceCheckEngineHooks
 // afterwards.
 void SetSourceCheckEngineHooks(SourceCheckEngineHooks hooks);
 
-// Counts the pages of every file of the table; the sender waits. Without the
-// engine the files are counted with PoDoFo (images count 1, a missing or
-// unreadable file -1). This is the one page-count request of the library:
-// the source check and the page lists both send it.
-void QueueCountSourcePages(int32_t requestor, PdfSoubory& table);
+// The page counts of the table's files where no engine counts them: through
+// the installed hook, or, when no engine queue is installed either, with
+// PoDoFo (images count 1, a missing or unreadable file -1). False when the
+// engine is to count them (QueueCountSourcePages in EngineSenders.h, the one
+// page-count request of the library, asks this first).
+bool CountSourcePagesLocally(int32_t requestor, PdfSoubory& table);
 
 // What the comparison of the pages' boxes with their files found.
 enum class PageComparison

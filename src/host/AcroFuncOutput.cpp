@@ -10,6 +10,7 @@
 
 #include "CommandQueue.h"
 #include "EngineReply.h"
+#include "JobReportServices.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
 #include "TextTable.h"
@@ -487,6 +488,8 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                         params.minor = static_cast<int16_t>(pdfVersionMinor);
                         Model().DocSave(outputDocument, &params);
                         saved = true;
+                        // The automatic job lists what it wrote.
+                        AddJobOutputFile(requestor, name);
                     }
                 }
                 catch (...)

@@ -138,6 +138,12 @@ void SetEngineEventServices(const EngineEventServices& services)
     installed = services;
 }
 
+EngineEventServices GetEngineEventServices()
+{
+    std::lock_guard<std::mutex> guard(servicesLock);
+    return installed;
+}
+
 std::atomic<bool>& CloseAfterExportRequest()
 {
     static std::atomic<bool> flag{false};

@@ -52,6 +52,8 @@ struct EngineEventServices
     std::function<bool()> takePreviewErrorFlag;
 };
 void SetEngineEventServices(const EngineEventServices& services);
+// The services installed now, for a caller that changes only some.
+EngineEventServices GetEngineEventServices();
 
 // Process-wide state of the replies.
 std::atomic<bool>& CloseAfterExportRequest();

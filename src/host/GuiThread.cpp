@@ -3,6 +3,7 @@
 #include "AcroFunc.h"
 #include "HostTables.h"
 #include "IdleProc.h"
+#include "JobRun.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
 
@@ -128,7 +129,9 @@ uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
         {
             UConfig settings("Vorlex Radozur", "FELK studio", GetPluginProgramPath());
             wxString path;
-            if (settings.ReadString("/Path/Program Path", &path) && !path.empty())
+            // The stored folder stands for the one found only while it
+            // exists: a moved or removed installation leaves its old entry.
+            if (settings.ReadString("/Path/Program Path", &path) && !path.empty() && wxFileName::DirExists(path))
                 SetPluginProgramPath(path);
         }
         auto* app = static_cast<PluginApp*>(wxTheApp);
@@ -340,6 +343,8 @@ bool PluginUnload()
     }
     if (services.waitForHotScanPass)
         services.waitForHotScanPass();
+    // A job run's export was cancelled above; its thread ends now.
+    StopJobRun();
     if (p.queue)
         p.queue->CancelQueuedCommands(true);
     if (services.stopLinkedFileThread)

@@ -3,6 +3,7 @@
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "IdleProc.h"
+#include "JobRun.h"
 #include "ThreadEvents.h"
 
 #include "DisplayScale.h"
@@ -129,7 +130,10 @@ bool PluginInit()
             View().setButtonEnabled(button, NewHostCallback(&AlwaysEnabled), nullptr);
             View().setButtonHelpText(button, title.c_str());
         });
-    return StartGuiThread();
+    const bool started = StartGuiThread();
+    // Job files given to the viewer are exported without a user.
+    RegisterJobFileHandlers();
+    return started;
 }
 
 void OnOpenItem(void*)

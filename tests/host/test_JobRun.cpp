@@ -1,0 +1,151 @@
+// A job file exported without a user, as the run command does it: the example
+// job is made by its program, handed to the viewer program, and the imposed
+// PDF read back and rendered.
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+RunResult RunCommand(const std::string& command)
+{
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+RunResult RunJob(const std::string& job)
+{
+    return RunCommand(std::string(VLX_VIEWER_PATH) + " --plugin " + Quote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") +
+               " --run 120000 " + Quote(job) + " 2>&1");
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// One pixel of a binary PPM written by pdftoppm.
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    bool Load(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (magic != "P6" || width <= 0 || height <= 0)
+            return false;
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        return in.good();
+    }
+    // The page's tint at a fraction of the width and height: 'o' for the
+    // cyan tint of odd pages, 'e' for the warm tint of even ones, '?' else.
+    char TintAt(double fx, double fy) const
+    {
+        const int x = static_cast<int>(fx * width);
+        const int y = static_cast<int>(fy * height);
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        if (p[0] < p[1] && p[2] > p[0])
+            return 'o';
+        if (p[0] > p[2] && p[1] > p[2])
+            return 'e';
+        return '?';
+    }
+};
+
+} // namespace
+
+TEST(JobRun, TheExampleBookletIsImposedIntoOnePdf)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    const RunResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + Quote(base) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string job = Trimmed(made.output);
+    ASSERT_EQ(job, base + "/booklet.vlx");
+
+    const RunResult run = RunJob(job);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string pdf = base + "/booklet.pdf";
+    EXPECT_EQ(Trimmed(run.output), pdf);
+
+    const RunResult check = RunCommand("qpdf --check " + Quote(pdf) + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    // Eight A5 pages, two on a sheet side: two sheets, front and back.
+    const RunResult info = RunCommand("pdfinfo -box " + Quote(pdf) + " 2>&1");
+    ASSERT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Pages:           4"), std::string::npos) << info.output;
+    // SRA4 across: 320 x 225 mm = 907.09 x 637.80 pt.
+    EXPECT_NE(info.output.find("MediaBox:            0.00     0.00   907.09   637.80"), std::string::npos)
+        << info.output;
+
+    // The booklet's page order, front and back of each sheet, left and
+    // right: 8|1, 2|7, 6|3, 4|5. Odd pages carry the cool tint.
+    const RunResult rendered = RunCommand("pdftoppm -r 12 " + Quote(pdf) + " " + Quote(base + "/sheet"));
+    ASSERT_EQ(rendered.status, 0) << rendered.output;
+    const char* expected[] = {"eo", "eo", "eo", "eo"};
+    for (int side = 1; side <= 4; ++side)
+    {
+        Pixmap pixmap;
+        ASSERT_TRUE(pixmap.Load(base + "/sheet-" + std::to_string(side) + ".ppm")) << side;
+        // Left and right page halves, a little above the centre, away from
+        // the page numbers drawn there.
+        std::string tints;
+        tints += pixmap.TintAt(0.30, 0.25);
+        tints += pixmap.TintAt(0.70, 0.25);
+        EXPECT_EQ(tints, expected[side - 1]) << "sheet side " << side;
+    }
+}
+
+TEST(JobRun, AJobThatCannotBeReadFailsWithOneLineAndNoPdf)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    const std::string job = base + "/broken.vlx";
+    {
+        std::ofstream out(job, std::ios::binary);
+        out << "not a job file";
+    }
+    const RunResult run = RunJob(job);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("broken.vlx"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("cannot be opened"), std::string::npos) << run.output;
+    std::ifstream pdf(base + "/broken.pdf");
+    EXPECT_FALSE(pdf.good());
+}
