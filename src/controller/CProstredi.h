@@ -239,6 +239,19 @@ public:
                          std::vector<int32_t>& newIds, bool allowCancel, bool* changedOut,
                          bool linkFlag, bool batch, bool quiet);
     wxString MakeUniqueImpositionName(const wxString& name, const Montaz* self) const;
+    // Templates (CProstrediTemplate.cpp). OpenTemplate reads the impositions
+    // of a file over the document's source files, after the save question,
+    // and puts the document back when the read fails. OpenTemplateFile reads
+    // without question or snapshot (the caller keeps the document).
+    // AppendFromTemplate reads a file's one imposition into a new imposition
+    // at the end of the job; a failed read leaves the job as it was.
+    // AppendImposition adds a copy of the current imposition after the last
+    // tab and makes it current.
+    bool OpenTemplate(const wxString& path, bool noAutoSingle);
+    bool OpenTemplateFile(const wxString& path, const wxString& name, bool* changedOut,
+                          bool silentModeSwitch);
+    bool AppendFromTemplate(const wxString& path);
+    bool AppendImposition();
     bool CheckFileVersion(DataFile& file, bool allowCancel, bool quiet);
     bool FitModeToJob(bool silent);
     void WriteSourceFiles(DataFile& file);

@@ -398,13 +398,8 @@ bool CProstredi::LoadImpositions(DataFile& file, const wxString& name, bool into
 
     if (changedOut)
         *changedOut = true;
-    if (newImpositionFirst)
-    {
-        const int id = job.AddMontaz(-1);
-        if (id < 0)
-            return false;
-        job.SelectMontaz(id, false);
-    }
+    if (newImpositionFirst && !AppendImposition())
+        return false;
 
     std::vector<int32_t> storedIds;
     std::vector<int32_t> newIds;
@@ -582,5 +577,11 @@ bool CProstredi::ReadImpositions(DataFile& file, bool intoCurrent, std::vector<i
         job.RemapLinkAnchors(ToArray(storedIds), ToArray(newIds));
         job.NormaliseMarkLinks();
     }
-    return true;
+    if (!mainwindow)
+        return true;
+    const int linked = job.LinkVariableData(true, 0, allowCancel, true, false, false, false,
+                                            wxString(), linkFlag, wxString());
+    if (linked == 1 && changedOut)
+        *changedOut = true;
+    return linked != 4;
 }

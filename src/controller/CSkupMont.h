@@ -219,6 +219,25 @@ public:
     // page listing it. False when none does.
     bool FindSeparationSource(const wxString& inkName, wxString& path, int32_t& pageNumber) const;
 
+    // Variable data (CSkupMontVariableData.cpp).
+
+    // Finds and reloads the data files of the impositions with variable
+    // marks and checks the links of the variable PDF marks. Bits of the
+    // result: 1 a file was reloaded or found, 2 a file is missing (or, for
+    // an automatic job, printed marks have broken links), 8 the user
+    // acknowledged link errors; 4 alone: stop; 0 alone after the link
+    // message: the user chose to ignore the errors. A non-zero requestor is
+    // an automatic job: files are looked for in folder and extraPath and
+    // failures go to its report instead of questions.
+    int LinkVariableData(bool usedOnly, int requestor, bool allowCancel, bool allowIgnore,
+                         bool force, bool finalCancel, bool exporting, const wxString& folder,
+                         bool silent, const wxString& extraPath);
+    // After a worker used a copy of the job: the loaded records, and the
+    // custom marks' record tables, come back (only for the same number of
+    // impositions and marks).
+    void CopyVariableDataFrom(const CSkupMont& other);
+    void CopyMarkStateFrom(const CSkupMont& other);
+
     // Ids of impositions run from 0 to this; the value above is the key of
     // assignments to the whole job.
     static constexpr int HighestImpositionId = 99999;

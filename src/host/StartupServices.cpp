@@ -24,6 +24,7 @@
 #include "SharedFileNames.h"
 #include "TextTable.h"
 #include "UserDataFolder.h"
+#include "VariableDataLinks.h"
 #include "VersionText.h"
 #include "XDataFile.h"
 
@@ -104,6 +105,7 @@ void InstallStartupServices(std::thread::id guiThread)
     // Importing files sends its requests to the engine from now on.
     InstallSourceFileRequests();
     InstallWorkerAndExportServices();
+    InstallVariableDataLinking();
     InstallFontCommands();
     PublishSharedFileNames();
 }
