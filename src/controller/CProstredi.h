@@ -202,6 +202,15 @@ public:
     CheckControl& GetCheckControl() { return checkcontrol; }
     // Background checks are allowed (the preference).
     bool backgroundchecks = true;
+
+    // The last state of the work (CProstrediLastState.cpp): the job is
+    // written to the last-state file when the main window closes and read
+    // back when it opens, as the "Start" preference says. SaveLastState is
+    // false when nothing was written.
+    bool SaveLastState();
+    bool RestoreLastState(bool& olderFile);
+    void DisableLastStateSave() { laststate = false; }
+    bool IsLastStateSaved() const { return laststate; }
     // 0 with a main window, else the calling thread's requestor id.
     int32_t GetBatchThreadId() const;
     bool AreNotificationsSuppressed() const { return notificationssuppressed.load(); }
@@ -348,4 +357,6 @@ private:
     // (the control refers to the result: declared after it).
     CheckResult checkresult;
     CheckControl checkcontrol{checkresult};
+    // The last state is to be written when the main window closes.
+    bool laststate = false;
 };
