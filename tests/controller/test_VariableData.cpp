@@ -2,6 +2,7 @@
 // one, and the record-by-record check of variable PDF marks.
 
 #include "CProstredi.h"
+#include "ControllerQuestions.h"
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -21,6 +22,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -315,6 +317,100 @@ TEST_F(VariableDataTest, SilentPassEndsOnAMissingDataFile)
     EXPECT_EQ(Job().LinkVariableData(true, 0, true, true, false, false, false, wxString(), true,
                                      wxString()),
               2);
+}
+
+TEST_F(VariableDataTest, InteractivePassTakesAMovedFileOrAsksWhenItDiffers)
+{
+    Krizky& marks = Imposition().GetKrizky();
+    for (const char* dir : {"old", "moved", "other"})
+        std::filesystem::create_directories(folder.FsPath() / dir);
+    const wxString oldPath = folder.Write("old/data.csv", "found.pdf\n");
+    UseData(marks, oldPath);
+    AddPdfMark(marks, 1, 0, true);
+    folder.Write("moved/found.pdf", "%PDF-1.4\n");
+    folder.Write("other/found.pdf", "%PDF-1.4\n");
+    // Moved with its time and size: taken without a question.
+    std::filesystem::rename(folder.FsFile("old/data.csv"), folder.FsFile("moved/data.csv"));
+    controller.lastpdfpath = folder.File(wxS("moved"));
+
+    std::vector<wxString> asked;
+    int answer = QuestionCancel;
+    SetControllerQuestionHandler([&](ControllerQuestion& q)
+                                 {
+                                     asked.push_back(q.message);
+                                     return answer;
+                                 });
+    const auto pass = [&]
+    {
+        return Job().LinkVariableData(true, 0, true, true, false, false, false, wxString(), false,
+                                      wxString());
+    };
+    EXPECT_EQ(pass(), 1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(marks.GetImportFile().GetFileName(), folder.File(wxS("moved/data.csv")));
+
+    // A file of that name with other contents is only taken when the user
+    // says so; Cancel stops the pass and keeps the stored path.
+    const wxString gone = folder.File(wxS("old/data.csv"));
+    marks.GetImportFile().GetSettings().filename = gone;
+    std::filesystem::remove(folder.FsFile("moved/data.csv"));
+    const wxString other = folder.Write("other/data.csv", "found.pdf\nfound.pdf\n");
+    controller.lastpdfpath = folder.File(wxS("other"));
+    EXPECT_EQ(pass(), 4);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].Contains(other));
+    EXPECT_EQ(marks.GetImportFile().GetFileName(), gone);
+
+    answer = QuestionYes;
+    EXPECT_EQ(pass(), 1);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(marks.GetImportFile().GetFileName(), other);
+    EXPECT_EQ(marks.GetImportFile().GetRecordCount(), 2);
+    SetControllerQuestionHandler(nullptr);
+}
+
+TEST_F(VariableDataTest, LinkMessageButtonsAndAnswersWhenExporting)
+{
+    Krizky& marks = Imposition().GetKrizky();
+    UseData(marks, folder.Write("data.csv", "missing.pdf\n"));
+    CustomMark& mark = AddPdfMark(marks, 1, 0, false);
+
+    struct Case
+    {
+        const char* label;
+        bool printed;
+        int answer;
+        bool ignoreOffered;
+        int expected;
+    };
+    // Only marks that are not printed fail: export stays possible, so the
+    // box offers Cancel and Ignore. A printed mark fails: OK acknowledges.
+    const Case cases[] = {
+        {"optional, ignore", false, 16, true, 0},
+        {"optional, cancel", false, QuestionCancel, true, 8},
+        {"required, ok", true, QuestionOk, false, 8},
+        {"required, cancel", true, QuestionCancel, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        mark.outputFlags = c.printed ? CustomMark::OutputPrintable : CustomMark::OutputNonPrintable;
+        ControllerQuestion shown;
+        SetControllerQuestionHandler([&](ControllerQuestion& q)
+                                     {
+                                         shown = q;
+                                         return c.answer;
+                                     });
+        EXPECT_EQ(Job().LinkVariableData(true, 0, true, false, false, true, true, wxString(),
+                                         false, wxString()),
+                  c.expected);
+        const bool ignore = std::any_of(shown.buttons.begin(), shown.buttons.end(),
+                                        [](const auto& b) { return b.first == 16; });
+        EXPECT_EQ(ignore, c.ignoreOffered);
+        EXPECT_TRUE(shown.message.Contains(wxS("missing.pdf")));
+        EXPECT_EQ(shown.message.Contains(GetTextForKey(wxS("MSG/CANNOTEXPORT"))), c.printed);
+    }
+    SetControllerQuestionHandler(nullptr);
 }
 
 } // namespace
