@@ -360,3 +360,9 @@ private:
     // The last state is to be written when the main window closes.
     bool laststate = false;
 };
+
+// The save request of the template panel on the controller: the job (asJob)
+// or a template, under a path the user confirms. True unless the user
+// cancelled the choice of the path; a failed save has shown its message.
+bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, const wxString& name,
+                              bool asJob);

@@ -120,3 +120,19 @@ bool CProstredi::AppendFromTemplate(const wxString& path)
     PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
     return true;
 }
+
+bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, const wxString& name,
+                              bool asJob)
+{
+    wxString target = path.empty() ? controller.jobpath : path;
+    wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
+    if (!controller.ChooseSavePath(target, fileName, !asJob))
+        return false;
+    controller.fileoperation = true;
+    controller.TakeSnapshot(false);
+    // A failed save has shown its own message; the panel goes on either way.
+    controller.SaveToFile(true, target, fileName, asJob, false, false, true);
+    controller.DropSnapshot();
+    controller.fileoperation = false;
+    return true;
+}
