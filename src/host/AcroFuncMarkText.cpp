@@ -111,7 +111,9 @@ int StartOf(const TextAttr& format)
 struct Running
 {
     Barva colour;
-    Barva outline;
+    // No outline until a format asks for one: a hairline around every
+    // text whose formats leave the outline open would thicken it.
+    Barva outline{ColourKindNone};
     double outlineWidth = 0.0;
     double size = 10.0;
     bool bold = false;
@@ -236,8 +238,11 @@ void AcroFunc::DrawMarkText(CommandData& command)
     }
     const double spacing = command.values[1] > 0.0 ? command.values[1] : 1.2;
     RadekArray lines;
-    LayOutMarkText(lines, *formats, unit, command.intA, command.path, box, command.intB, command.byteA != 0,
-                   command.values[2], spacing, command.requestor, command.angle, false, nullptr);
+    // A failed layout leaves the block matrix of the text before: nothing of
+    // this text is written (its error is posted once).
+    if (!LayOutMarkText(lines, *formats, unit, command.intA, command.path, box, command.intB, command.byteA != 0,
+                        command.values[2], spacing, command.requestor, command.angle, false, nullptr))
+        return;
     const wxString layer = command.flagA ? command.text3 : wxString();
     EmitMarkText(lines, static_cast<CSkupMont*>(command.data1), command.path, command.intC, command.requestor,
                  formats, command.style, nullptr, false, command.byteB != 0, layer);

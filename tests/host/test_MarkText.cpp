@@ -271,3 +271,161 @@ TEST_F(MarkTextFixture, TextsInTwoFontsAndANumberAreSavedWithEmbeddedFontsInThei
     EXPECT_LT(bottom, 100 + w / 2 + 1);
     EXPECT_NEAR((top + bottom) / 2.0, 100, 3);
 }
+
+TEST(MarkTextPlacement, BlocksGoWhereTheirPlacementPutsThem)
+{
+    // Box: left 100, top 300, 200 × 100 pt; block W 50, K 20, A1 15, D1 5.
+    // Each case: where the block origin (0, 0) and the end of the first
+    // baseline (W, 0) land, worked out by hand.
+    const MarkTextBox box{100, 300, 200, 100};
+    const struct
+    {
+        const char* name;
+        int placement, turns;
+        bool centred, mirrored;
+        double angle;
+        double originX, originY, endX, endY;
+    } cases[] = {
+        {"quarter 0", 0, 0, false, false, 0, 100, 285, 150, 285},
+        {"quarter 0 centred", 0, 0, true, false, 0, 75, 285, 125, 285},
+        {"quarter 1 centred at 90", 0, 1, true, false, 90, 115, 275, 115, 325},
+        {"quarter 2 at 180", 0, 2, false, false, 180, 100, 295, 50, 295},
+        {"quarter 3 at 270", 0, 3, false, false, 270, 105, 300, 105, 250},
+        {"quarter code 4 has no place", 0, 4, false, false, 0, 0, 0, 50, 0},
+        {"anchor 1", 1, 0, false, false, 0, 100, 285, 150, 285},
+        {"anchor 1 mirrored sits right", 1, 0, false, true, 0, 250, 285, 300, 285},
+        {"anchor 9", 9, 0, false, false, 0, 250, 205, 300, 205},
+        {"anchor 5", 5, 0, false, false, 0, 175, 245, 225, 245},
+        // Turned upright, the 20 × 50 bounding box is centred: left 190,
+        // top 275; the baseline runs up at x = 190 + A1.
+        {"anchor 5 at 90", 5, 0, false, false, 90, 205, 225, 205, 275},
+        // Mirrored turns clockwise: the baseline runs down at x = 190 + K - A1.
+        {"anchor 5 mirrored at 90", 5, 0, false, true, 90, 195, 275, 195, 225},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TextAffine m = PlaceMarkTextBlock(box, 15, 5, 20, 50, c.placement, c.turns, c.centred, c.mirrored,
+                                                c.angle);
+        double x = 0, y = 0;
+        m.Apply(0, 0, x, y);
+        EXPECT_NEAR(x, c.originX, 1e-9);
+        EXPECT_NEAR(y, c.originY, 1e-9);
+        m.Apply(50, 0, x, y);
+        EXPECT_NEAR(x, c.endX, 1e-9);
+        EXPECT_NEAR(y, c.endY, 1e-9);
+    }
+}
+
+TEST_F(MarkTextFixture, LinesAreSpacedShrunkAndAlignedAsAsked)
+{
+    AcroFunc engine;
+    StartSheet(engine);
+
+    // "17" at 30 pt is 2 × 1303/2048 em = 38.17 pt wide; a limit of half
+    // that halves every size and measure before placement.
+    {
+        TextAttrArray formats;
+        formats.Add(TextAttr(Barva(), Barva(ColourKindNone), 0.0, wxS("DejaVu Sans"), FontWeightNormal,
+                             FontStyleNormal, 30.0));
+        RadekArray lines;
+        const double full = 2 * DejaVuDigitAdvance * 30;
+        ASSERT_TRUE(engine.LayOutMarkText(lines, formats, 5, 0, wxS("17\n1"), MarkTextBox{0, 300, 0, 0}, 0, false,
+                                          full / 2, 1.2, Job, 0, false, nullptr));
+        ASSERT_EQ(lines.GetCount(), 2u);
+        // Host widths are whole thousandths of the em.
+        EXPECT_NEAR(formats[0].size, 15.0, 0.01);
+        EXPECT_NEAR(engine.markText.widest, full / 2, 0.01);
+        EXPECT_NEAR(lines[0].width, full / 2, 0.01);
+        EXPECT_NEAR(lines[1].width, full / 4, 0.01);
+        EXPECT_NEAR(lines[1].advance, 15 * 1.2, 0.01);
+        EXPECT_NEAR(lines[0].ascent, DejaVuAscent * 15, 0.01);
+        // The first baseline lies A1 below the box top.
+        double x = 0, y = 0;
+        engine.markText.block.Apply(0, 0, x, y);
+        EXPECT_NEAR(y, 300 - DejaVuAscent * 15, 0.01);
+    }
+
+    // Two lines at 20 pt, spacing 1.2, right-aligned: the second baseline
+    // lies 24 pt below the first and both lines end at the same x.
+    auto right = Text(wxS("71\n1"), wxS("DejaVu Sans"), 20, CommandRect{100, 100, 0, 0}, 0, 0, 0);
+    right->intC = 2;
+    engine.DrawMarkText(*right);
+    // A first format with a face and a size but no colours still draws.
+    auto plain = Text(wxS("HH"), wxString(), 0, CommandRect{300, 100, 0, 0}, 0, 0, 0);
+    auto runs = std::make_unique<MarkTextRuns>();
+    TextAttr fontOnly(0, true);
+    fontOnly.SetFaceName(wxS("DejaVu Sans"), wxS("DejaVu Sans"));
+    fontOnly.SetSize(20, 20);
+    runs->runs.Add(fontOnly);
+    plain->drawData = std::move(runs);
+    engine.DrawMarkText(*plain);
+
+    const std::string path = SaveSheet(engine, "Lines.pdf");
+    EXPECT_TRUE(Messages().empty());
+    int status = -1;
+    RunOutput("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0);
+    const std::string image = folder.Path().utf8_string() + "/lines";
+    RunOutput("pdftoppm -r 72 -gray -f 1 -l 1 '" + path + "' '" + image + "'", &status);
+    GreyImage grey;
+    ASSERT_TRUE(grey.Load(image + "-1.pgm"));
+    int left1, top1, right1, bottom1, left2, top2, right2, bottom2;
+    const double baseline = 100 + DejaVuAscent * 20;
+    ASSERT_TRUE(grey.InkBox(90, 90, 200, static_cast<int>(baseline) + 2, left1, top1, right1, bottom1));
+    ASSERT_TRUE(grey.InkBox(90, static_cast<int>(baseline) + 2, 200, 160, left2, top2, right2, bottom2));
+    EXPECT_NEAR(bottom1 + 1, baseline, 1.5);
+    EXPECT_NEAR(bottom2 + 1, baseline + 24, 1.5);
+    EXPECT_NEAR(top2, baseline + 24 - DejaVuDigitHeight * 20, 1.5);
+    // Digits share one advance: "1" ends where "71" ends.
+    EXPECT_NEAR(right2, right1, 1);
+    EXPECT_GT(left2, left1 + 10) << "the short line starts one digit further right";
+
+    int left, top, rightEdge, bottom;
+    ASSERT_TRUE(grey.InkBox(290, 90, 400, 160, left, top, rightEdge, bottom));
+    EXPECT_NEAR(bottom + 1, baseline, 1.5);
+    // Its text object sets the default text colour (process black) and
+    // fills without an outline.
+    const std::string content = RunOutput("qpdf --qdf --object-streams=disable '" + path + "' -", &status);
+    const size_t shown = content.find("(HH) Tj");
+    ASSERT_NE(shown, std::string::npos);
+    const std::string textObject = content.substr(content.rfind("BT", shown), shown - content.rfind("BT", shown));
+    EXPECT_NE(textObject.find("0 0 0 1 k"), std::string::npos) << textObject;
+    EXPECT_NE(textObject.find("0 Tr"), std::string::npos) << textObject;
+}
+
+TEST_F(MarkTextFixture, ASizeOfZeroIsRefusedWithTheMarksError)
+{
+    AcroFunc engine;
+    StartSheet(engine);
+    const wxString pdfError = GetTextForKey(wxS("MSG/PDFERROR"));
+
+    // A text whose own size is 0.
+    engine.DrawMarkText(*Text(wxS("Zero"), wxS("DejaVu Sans"), 0, CommandRect{10, 10, 0, 0}, 0, 0, 0));
+    // A later format of size 0 inside a text of a valid size.
+    auto later = Text(wxS("Ab\u010Dc"), wxString(), 0, CommandRect{10, 100, 0, 0}, 0, 0, 0);
+    auto runs = std::make_unique<MarkTextRuns>();
+    runs->runs.Add(TextAttr(Barva(), Barva(ColourKindNone), 0.0, wxS("DejaVu Sans"), FontWeightNormal,
+                            FontStyleNormal, 12.0));
+    TextAttr zero(0, true);
+    zero.SetSize(0, 0);
+    zero.id = 2;
+    runs->runs.Add(zero);
+    later->drawData = std::move(runs);
+    engine.DrawMarkText(*later);
+    // A text after them is drawn as usual.
+    engine.DrawMarkText(*Text(wxS("After"), wxS("DejaVu Sans"), 12, CommandRect{10, 200, 0, 0}, 0, 0, 0));
+
+    const std::string path = SaveSheet(engine, "Zero.pdf");
+    const auto messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], pdfError);
+    EXPECT_EQ(messages[1], pdfError);
+    int status = -1;
+    RunOutput("qpdf --check '" + path + "'", &status);
+    EXPECT_EQ(status, 0);
+    const std::string text = RunOutput("pdftotext '" + path + "' -", &status);
+    EXPECT_EQ(text.find("Zero"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Ab"), std::string::npos) << "the layout of the text was refused: " << text;
+    EXPECT_NE(text.find("After"), std::string::npos) << text;
+}
