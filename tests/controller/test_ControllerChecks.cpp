@@ -12,12 +12,14 @@
 #include "Messages.h"
 #include "Montaz.h"
 #include "Pozice.h"
+#include "SourceCheckDialogs.h"
 #include "StubMainWindow.h"
 #include "TextTable.h"
 #include "WorkThread.h"
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -175,6 +177,67 @@ TEST_F(ControllerChecksTest, ThePreflightOfAnImpositionWithAnErrorAnswersItsSeve
     EXPECT_FALSE(controller.PreflightBeforeExport(true));
     EXPECT_EQ(shown.messageId, 23);
     EXPECT_EQ(shown.message, T("MSG/PREFLIGHTERROR") + summary);
+}
+
+TEST_F(ControllerChecksTest, AnAutomaticJobsReportGetsTheImpositionAndTheCheckLists)
+{
+    struct Entry
+    {
+        int32_t kind;
+        int32_t requestor;
+        wxString text;
+    };
+    std::vector<Entry> entries;
+    SetJobReportEntryHandler([&](int32_t kind, int32_t requestor, const wxString& text, const wxString&)
+                             { entries.push_back({kind, requestor, text}); });
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    controller.GetSettings()->CustomChecks.InitDefaults();
+    MakeImposition(*controller.GetJob(), 8, -2);
+
+    int32_t requestor = 0;
+    std::thread job(
+        [&]
+        {
+            requestor = controller.GetBatchThreadId();
+            controller.WriteCheckReport();
+        });
+    job.join();
+    SetJobReportEntryHandler(nullptr);
+
+    ASSERT_GE(entries.size(), 12u);
+    for (const Entry& e : entries)
+        EXPECT_EQ(e.requestor, requestor);
+    // The start, the one imposition's name (an empty line first) and its
+    // figures.
+    EXPECT_EQ(entries[0].kind, 8);
+    EXPECT_EQ(entries[1].kind, 11);
+    EXPECT_TRUE(entries[1].text.empty());
+    EXPECT_EQ(entries[2].kind, 11);
+    EXPECT_EQ(entries[2].text, wxS("M1"));
+    EXPECT_EQ(entries[3].kind, 38);
+    EXPECT_EQ(entries[6].kind, 41);
+    EXPECT_EQ(entries[7].kind, 44);
+    EXPECT_EQ(entries[8].kind, 45);
+    // The information list is there with its title and the sheet count.
+    const auto title = std::find_if(entries.begin(), entries.end(),
+                                    [](const Entry& e) { return e.kind == 4108 && !e.text.empty(); });
+    ASSERT_NE(title, entries.end());
+    EXPECT_EQ(title->text, T("HOT/CHECKINFO"));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [&](const Entry& e)
+                            { return e.kind == 12 && e.text == FormatMsgInt(T("CHECKMESS/COUNT"), 2); }));
+    // Headers of later lists are set off by an empty line; the first is not.
+    const auto isHeader = [](const Entry& e) { return e.kind >= 4108 && e.kind <= 4110; };
+    const auto first = std::find_if(entries.begin(), entries.end(), isHeader);
+    ASSERT_NE(first, entries.end());
+    EXPECT_FALSE(first->text.empty());
+    if (first != title)
+    {
+        EXPECT_EQ(std::prev(title)->kind, 4108);
+        EXPECT_TRUE(std::prev(title)->text.empty());
+    }
+    EXPECT_EQ(entries.back().kind, 48);
+    EXPECT_EQ(entries.back().text, T("HOT/ENDPREFLIGHT") + wxS("\n"));
 }
 
 TEST_F(ControllerChecksTest, TheBackgroundCheckWaitsWhileAWorkerRuns)
