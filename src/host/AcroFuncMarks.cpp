@@ -383,7 +383,9 @@ void AcroFunc::DrawRegistrationMark(CSkupMont* colourContext, int kind, double x
         gs.flags |= PDEGSLineWidth;
         edit.ElementSetGState(path.get(), &gs);
         edit.PathSetPaintOp(path.get(), PDEStroke);
-        return path.get();
+        PDEPath made = path.get();
+        path.ref() = nullptr;
+        return made;
     };
 
     // One pass draws the whole mark in one colour and width: the underlay
@@ -619,21 +621,23 @@ void AcroFunc::DrawMark(CommandData& command)
                     return;
                 const double tw = command.rect3.width;
                 const double th = command.rect3.height;
-                // Base corners in the sheet's view (y downwards).
+                // The apex and the base corners in PDF space (y upwards).
+                const double ax = x;
+                const double ay = pageHeight - y;
                 double bx[2], by[2];
                 switch (kind)
                 {
                 case ShapeTriangleUp:
-                    bx[0] = x + tw / 2, by[0] = y - th, bx[1] = x - tw / 2, by[1] = y - th;
+                    bx[0] = ax + tw / 2, by[0] = ay - th, bx[1] = ax - tw / 2, by[1] = ay - th;
                     break;
                 case ShapeTriangleLeft:
-                    bx[0] = x + tw, by[0] = y + th / 2, bx[1] = x + tw, by[1] = y - th / 2;
+                    bx[0] = ax + tw, by[0] = ay + th / 2, bx[1] = ax + tw, by[1] = ay - th / 2;
                     break;
                 case ShapeTriangleRight:
-                    bx[0] = x - tw, by[0] = y + th / 2, bx[1] = x - tw, by[1] = y - th / 2;
+                    bx[0] = ax - tw, by[0] = ay + th / 2, bx[1] = ax - tw, by[1] = ay - th / 2;
                     break;
                 default:
-                    bx[0] = x + tw / 2, by[0] = y + th, bx[1] = x - tw / 2, by[1] = y + th;
+                    bx[0] = ax + tw / 2, by[0] = ay + th, bx[1] = ax - tw / 2, by[1] = ay + th;
                     break;
                 }
                 ElementHold path(edit.PathCreate());
@@ -643,11 +647,10 @@ void AcroFunc::DrawMark(CommandData& command)
                 gs.lineWidth = 0;
                 gs.flags |= PDEGSLineWidth;
                 edit.ElementSetGState(path.get(), &gs);
-                auto fy = [&](double v) { return PageHeightFixed - F(v, unit); };
-                edit.PathAddSegment(path.get(), PDEMoveTo, F(x, unit), fy(y), 0, 0, 0, 0);
-                edit.PathAddSegment(path.get(), PDELineTo, F(bx[0], unit), fy(by[0]), 0, 0, 0, 0);
-                edit.PathAddSegment(path.get(), PDELineTo, F(bx[1], unit), fy(by[1]), 0, 0, 0, 0);
-                edit.PathAddSegment(path.get(), PDELineTo, F(x, unit), fy(y), 0, 0, 0, 0);
+                edit.PathAddSegment(path.get(), PDEMoveTo, F(ax, unit), F(ay, unit), 0, 0, 0, 0);
+                edit.PathAddSegment(path.get(), PDELineTo, F(bx[0], unit), F(by[0], unit), 0, 0, 0, 0);
+                edit.PathAddSegment(path.get(), PDELineTo, F(bx[1], unit), F(by[1], unit), 0, 0, 0, 0);
+                edit.PathAddSegment(path.get(), PDELineTo, F(ax, unit), F(ay, unit), 0, 0, 0, 0);
                 edit.PathAddSegment(path.get(), PDEClosePath, 0, 0, 0, 0, 0, 0);
                 edit.PathSetPaintOp(path.get(), PDEFill);
                 PlaceMarkElement(path.ref(), nullptr, layerName);
