@@ -217,6 +217,10 @@ public:
     // a host error before anything is drawn.
     void DrawBarcodeMark(CSkupMont* colourContext, const CommandPoint& p, const Barva* lineColour,
                          const Barva* fillColour, int32_t unit, CommandData& command);
+    // One human-readable text of a barcode, in the symbol's frame (points,
+    // the sheet correction included).
+    void DrawBarcodeText(CSkupMont* colourContext, const struct BarcodeShape& item, double symbolHeight,
+                         const Barva& colour, const struct PlaceMatrix& frame, CommandData& command);
 
     // Printer's and custom marks drawn as paths (AcroFuncMarks.cpp). Lengths
     // in the command's unit, y from the sheet's top edge unless a member
