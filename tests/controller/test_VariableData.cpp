@@ -12,6 +12,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
+#include "PdfSoubory.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "VariableDataLinks.h"
@@ -411,6 +412,61 @@ TEST_F(VariableDataTest, LinkMessageButtonsAndAnswersWhenExporting)
         EXPECT_EQ(shown.message.Contains(GetTextForKey(wxS("MSG/CANNOTEXPORT"))), c.printed);
     }
     SetControllerQuestionHandler(nullptr);
+}
+
+TEST_F(VariableDataTest, PagesAskedOfAFixedPdfAreComparedWithItsPageCount)
+{
+    Krizky& marks = Imposition().GetKrizky();
+    const wxString pdf = folder.Write("mark.pdf", "%PDF-1.4\n");
+    PdfSoubory markFiles;
+    markFiles.SetFile(pdf, 2, 9, 0, 0);
+    CustomMark& mark = AddPdfMark(marks, 0, 1, true);
+    mark.GetPdfPage().SetFilePath(pdf);
+
+    struct Case
+    {
+        const char* pages;
+        int pageErrors;
+    };
+    // Page 3 of a two-page file is a shortfall; 0 is no page at all.
+    const Case cases[] = {{"1\n2\n", 0}, {"1\n3\n", 1}, {"0\n", 1}};
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pages);
+        UseData(marks, folder.Write("pages" + std::to_string(n++) + ".csv", c.pages));
+        FFArrayFiles needed;
+        needed.AddOrRaise(pdf, 1);
+        PoctyError counts;
+        FileRecords records;
+        bool exportPossible = true;
+        EXPECT_EQ(CheckMarkLinks(marks, &counts, &records, &needed, &markFiles, &exportPossible,
+                                 false),
+                  c.pageErrors == 0);
+        EXPECT_EQ(counts.pageerrors, c.pageErrors);
+        EXPECT_EQ(exportPossible, c.pageErrors == 0);
+    }
+}
+
+TEST_F(VariableDataTest, LoadedRecordsComeBackFromAWorkersCopyOnlyWhenTheJobsMatch)
+{
+    Krizky& marks = Imposition().GetKrizky();
+    const wxString path = folder.Write("data.csv", "a.pdf\nb.pdf\n");
+    UseData(marks, path);
+    // A copy takes the settings only; the worker reads and adds a record.
+    CSkupMont copy(Job());
+    ImportFile& copied = copy.GetMontaz(0)->GetKrizky().GetImportFile();
+    ASSERT_TRUE(copied.Load());
+    copied.AddRecord({wxS("c.pdf")});
+    std::filesystem::remove(folder.FsFile("data.csv"));
+
+    CSkupMont other(Job());
+    other.AddMontaz(-1);
+    Job().CopyVariableDataFrom(other);
+    EXPECT_EQ(marks.GetImportFile().GetLoadedRecordCount(), 2);
+    Job().CopyVariableDataFrom(copy);
+    EXPECT_EQ(marks.GetImportFile().GetLoadedRecordCount(), 3);
+    EXPECT_EQ(marks.GetImportFile().GetLoadedValue(2, 1, true), wxS("c.pdf"));
 }
 
 } // namespace
