@@ -53,7 +53,16 @@ void CProstredi::NotifyDataChanged(bool clearSearch)
         return;
     // The result no longer describes the document; a running check is
     // asked to stop without announcing its result.
+    const bool wasComplete = checkresult.IsValid();
     checkcontrol.NotifyDataChanged();
+    // The window shows the result as outdated, and a new background check
+    // may start.
+    if (wasComplete && mainwindow)
+    {
+        const CheckThrServices services = GetCheckThrServices();
+        if (services.checkDone)
+            services.checkDone();
+    }
 }
 
 void CProstredi::GetDocumentTitle(wxString& out, bool plain, int variant, bool withoutMark) const

@@ -240,6 +240,32 @@ TEST_F(ControllerChecksTest, AnAutomaticJobsReportGetsTheImpositionAndTheCheckLi
     EXPECT_EQ(entries.back().text, T("HOT/ENDPREFLIGHT") + wxS("\n"));
 }
 
+std::atomic<int> resultNotices{0};
+void CountResultNotice()
+{
+    ++resultNotices;
+}
+
+TEST_F(ControllerChecksTest, AChangeMakesACompleteResultStaleAndTellsTheWindowOnce)
+{
+    const CheckThrServices kept = GetCheckThrServices();
+    CheckThrServices services = kept;
+    services.checkDone = &CountResultNotice;
+    SetCheckThrServices(services);
+    StubMainWindow window;
+    CProstredi controller(&window, UnitMillimetre, UnitPoint);
+    resultNotices = 0;
+    controller.GetCheckResult().SetValid(true);
+
+    controller.NotifyDataChanged(true);
+    EXPECT_FALSE(controller.GetCheckResult().IsValid());
+    EXPECT_EQ(resultNotices.load(), 1);
+    // Already stale: nothing more to tell.
+    controller.NotifyDataChanged(true);
+    EXPECT_EQ(resultNotices.load(), 1);
+    SetCheckThrServices(kept);
+}
+
 TEST_F(ControllerChecksTest, TheBackgroundCheckWaitsWhileAWorkerRuns)
 {
     StubMainWindow window;
