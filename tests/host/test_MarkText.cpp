@@ -429,3 +429,38 @@ TEST_F(MarkTextFixture, ASizeOfZeroIsRefusedWithTheMarksError)
     EXPECT_EQ(text.find("Ab"), std::string::npos) << "the layout of the text was refused: " << text;
     EXPECT_NE(text.find("After"), std::string::npos) << text;
 }
+
+TEST_F(MarkTextFixture, OutlinesFirstGivesAStrokedThenAFilledElementInTheLayer)
+{
+    AcroFunc engine;
+    StartSheet(engine);
+    auto outlined = Text(wxS("Out"), wxS("DejaVu Sans"), 20, CommandRect{50, 50, 0, 0}, 0, 0, 0);
+    outlined->colour2 = std::make_unique<Barva>();
+    outlined->value4 = 1.0;
+    outlined->byteB = 1;
+    outlined->flagA = true;
+    outlined->text3 = wxS("Texts");
+    engine.DrawMarkText(*outlined);
+    const std::string path = SaveSheet(engine, "Outline.pdf");
+    EXPECT_TRUE(Messages().empty());
+
+    int status = -1;
+    const std::string content = RunOutput("qpdf --qdf --object-streams=disable '" + path + "' -", &status);
+    const size_t first = content.find("(Out) Tj");
+    ASSERT_NE(first, std::string::npos);
+    const size_t second = content.find("(Out) Tj", first + 1);
+    ASSERT_NE(second, std::string::npos) << "the line is written twice";
+    const size_t firstStart = content.rfind("BT", first), secondStart = content.rfind("BT", second);
+    const std::string stroked = content.substr(firstStart, first - firstStart);
+    const std::string filled = content.substr(secondStart, second - secondStart);
+    EXPECT_NE(stroked.find("1 Tr"), std::string::npos) << stroked;
+    EXPECT_NE(stroked.find("1 w"), std::string::npos) << stroked;
+    EXPECT_NE(filled.find("0 Tr"), std::string::npos) << filled;
+    // Both passes sit in the layer's marked content, at the same place.
+    const size_t layer = content.rfind("/OC", firstStart);
+    ASSERT_NE(layer, std::string::npos);
+    EXPECT_NE(content.find("/Name (Texts)"), std::string::npos);
+    const std::string matrix = "20 0 0 20 50 ";
+    EXPECT_NE(stroked.find(matrix), std::string::npos) << stroked;
+    EXPECT_NE(filled.find(matrix), std::string::npos) << filled;
+}
