@@ -3,6 +3,7 @@
 #include "HostTables.h"
 #include "SheetPlacement.h"
 
+#include "BarcodeCommand.h"
 #include "CustomMark.h"
 #include "EngineReply.h"
 #include "LengthUnit.h"
@@ -472,8 +473,11 @@ void AcroFunc::DrawMark(CommandData& command)
     const int unit = command.unit;
     const int widthUnit = command.style;
     const bool mirrored = command.byteA != 0;
-    const bool clipToSheet = command.flagA;
-    const wxString& layerName = command.text3;
+    // Marks ask for the sheet clip always. flagA keeps a piece in its
+    // layer; a side mark uses it otherwise and carries its name, no layer.
+    const bool clipToSheet = true;
+    const bool sideMark = kind == ShapeSideMark || kind == MarkShapeSideMark;
+    const wxString layerName = command.flagA && !sideMark ? command.text3 : wxString();
     const double x = command.point.x;
     const double y = command.point.y;
     const double pageHeight =
@@ -658,6 +662,10 @@ void AcroFunc::DrawMark(CommandData& command)
             }
             case MarkShapeText:
                 DrawMarkText(command);
+                return;
+            case BarcodeShapeSymbol:
+                if (line && fill)
+                    DrawBarcodeMark(colourContext, CommandPoint{x, pageHeight - y}, line, fill, unit, command);
                 return;
             default:
                 // Other kinds draw nothing.

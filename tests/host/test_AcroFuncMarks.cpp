@@ -235,21 +235,13 @@ TEST_F(MarkDrawTest, BoxClipsLinesAndTheUnderlayOfAnAngledLineOnly)
     plain->values[0] = 20;
     plain->values[1] = 1;
     acro.DrawMark(*plain);
-    // Without the sheet clip asked for: none at all.
-    auto unclipped = Mark(0, 100, 50);
-    unclipped->values[0] = 20;
-    unclipped->values[1] = 1;
-    unclipped->flagA = false;
-    acro.DrawMark(*unclipped);
-
     const std::vector<Seen> seen = Elements();
-    ASSERT_EQ(seen.size(), 6u);
+    ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(ClipRects(seen[0].clip), std::vector<std::vector<double>>{box}) << "underlay of 0";
     EXPECT_EQ(ClipRects(seen[1].clip), std::vector<std::vector<double>>{box}) << "line 0";
     EXPECT_EQ(ClipRects(seen[2].clip), std::vector<std::vector<double>>{box}) << "underlay of 26";
     EXPECT_EQ(seen[3].clip, acro.sheetClip) << "line 26 keeps the sheet clip";
     EXPECT_EQ(seen[4].clip, acro.sheetClip);
-    EXPECT_EQ(seen[5].clip, nullptr);
     EndSheet();
     host::EditWrite().ObjectRelease(acro.sheetClip);
     acro.sheetClip = nullptr;
@@ -484,6 +476,53 @@ TEST_F(MarkDrawTest, NothingIsDrawnWithoutAPageOrForUnknownKinds)
     }
     EXPECT_EQ(host::EditRead().ContentGetNumElems(acro.currentContent), 0);
     EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MarkDrawTest, PiecesGoIntoTheirLayerOnlyWhenAsked)
+{
+    Sheet();
+    auto layered = Mark(9, 10, 10);
+    layered->values[0] = 20;
+    layered->values[1] = 20;
+    layered->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    layered->text3 = wxS("Marks");
+    acro.DrawMark(*layered);
+    auto outside = Mark(9, 10, 10);
+    outside->values[0] = 20;
+    outside->values[1] = 20;
+    outside->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    outside->text3 = wxS("Marks");
+    outside->flagA = false;
+    acro.DrawMark(*outside);
+
+    const PDFEditReadTable& read = host::EditRead();
+    ASSERT_EQ(read.ContentGetNumElems(acro.currentContent), 2);
+    PDEElement first = read.ContentGetElem(acro.currentContent, 0);
+    ASSERT_EQ(read.ObjectGetType(first), PDEContainerType);
+    EXPECT_STREQ(read.ContainerGetMCTag(first), "OC");
+    EXPECT_EQ(read.ObjectGetType(read.ContentGetElem(acro.currentContent, 1)), PDEPathType);
+    EXPECT_EQ(acro.layerMap.size(), 1u);
+}
+
+TEST_F(MarkDrawTest, AHostErrorWhileDrawingIsCountedAsADrawErrorAndShownWithoutRetry)
+{
+    // A barcode command without its shape list is refused by the host
+    // calls of the barcode drawer.
+    for (int retries : {1, 0})
+    {
+        Sheet();
+        acro.retriesLeft = retries;
+        acro.errorTexts.Clear();
+        acro.commandFailed = false;
+        replies.clear();
+        auto command = Mark(17, 10, 10);
+        acro.DrawMark(*command);
+        ASSERT_EQ(acro.errorTexts.GetCount(), 1u) << retries;
+        EXPECT_TRUE(acro.errorTexts[0].StartsWith(wxS("DRAW: "))) << acro.errorTexts[0];
+        EXPECT_TRUE(acro.commandFailed);
+        EXPECT_EQ(Messages().size(), retries ? 0u : 1u) << "shown only when no retry is left";
+        EndSheet();
+    }
 }
 
 TEST_F(MarkDrawTest, SpotAndRegistrationColoursBecomeSeparations)
