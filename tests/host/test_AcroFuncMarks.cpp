@@ -478,6 +478,46 @@ TEST_F(MarkDrawTest, NothingIsDrawnWithoutAPageOrForUnknownKinds)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(MarkDrawTest, TheSheetCorrectionLiesOnEveryPieceButNotOnALineBoxClip)
+{
+    Sheet();
+    acro.sheetCorrectionOn = true;
+    acro.SheetCorrectionMatrix = FixedMatrix();
+    acro.SheetCorrectionMatrix.h = Pt(10);
+    acro.SheetCorrectionMatrix.v = Pt(-5);
+    auto line = Mark(0, 100, 50);
+    line->values[0] = 20;
+    line->values[1] = 1;
+    line->rect2 = CommandRect{80, 40, 40, 20};
+    line->colour2 = std::make_unique<Barva>(ColourKindWhite);
+    acro.DrawMark(*line);
+    auto rect = Mark(9, 10, 20);
+    rect->values[0] = 30;
+    rect->values[1] = 40;
+    rect->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    acro.DrawMark(*rect);
+
+    const std::vector<Seen> seen = Elements();
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& piece : {seen[0], seen[1]})
+    {
+        EXPECT_EQ(piece.matrix.h, Pt(10));
+        EXPECT_EQ(piece.matrix.v, Pt(-5));
+    }
+    // The rectangle is moved down by its height, then corrected.
+    EXPECT_EQ(seen[2].matrix.h, Pt(10));
+    EXPECT_EQ(seen[2].matrix.v, Pt(-45));
+
+    // The underlay's box clip is corrected with it; the line's is not.
+    const PDFEditReadTable& read = host::EditRead();
+    FixedMatrix clipMatrix;
+    read.ElementGetMatrix(read.ClipGetElem(seen[0].clip, 0), &clipMatrix);
+    EXPECT_EQ(clipMatrix.h, Pt(10));
+    read.ElementGetMatrix(read.ClipGetElem(seen[1].clip, 0), &clipMatrix);
+    EXPECT_EQ(clipMatrix.h, 0);
+    acro.sheetCorrectionOn = false;
+}
+
 TEST_F(MarkDrawTest, PiecesGoIntoTheirLayerOnlyWhenAsked)
 {
     Sheet();
