@@ -211,6 +211,17 @@ public:
     bool RestoreLastState(bool& olderFile);
     void DisableLastStateSave() { laststate = false; }
     bool IsLastStateSaved() const { return laststate; }
+
+    // Small services of the canvas, the preferences and the hot folders.
+    wxString GetJobPath() const { return jobpath; }
+    bool IsQuickSave() const { return settings.Qsave; }
+    int GetStartMode() const { return settings.Start; }
+    bool IsCloseAfterExport() const { return closeafterexport; }
+    bool IsTemplateInName() const { return settings.TemplInName; }
+    bool IsAddSuffix() const { return settings.AddSuffix; }
+    bool CurrentUsesSeveralFiles() const;
+    // An empty program path keeps the one set before.
+    void SetOpenAfterExport(int mode, const wxString& program);
     // 0 with a main window, else the calling thread's requestor id.
     int32_t GetBatchThreadId() const;
     bool AreNotificationsSuppressed() const { return notificationssuppressed.load(); }

@@ -1,7 +1,11 @@
 #include "CProstredi.h"
 
+#include "CSkupMont.h"
 #include "JobFileFormat.h"
+#include "Montaz.h"
 #include "VDataFile.h"
+
+#include <mutex>
 
 #include <wx/filename.h>
 
@@ -70,4 +74,20 @@ bool CProstredi::RestoreLastState(bool& olderFile)
     }
     saved = wasSaved;
     return wasSaved && !changed;
+}
+
+bool CProstredi::CurrentUsesSeveralFiles() const
+{
+    CSkupMont* job = GetJob();
+    const Montaz* current = job ? job->GetCurrentMontaz() : nullptr;
+    return current && current->UsesSeveralFiles();
+}
+
+void CProstredi::SetOpenAfterExport(int mode, const wxString& program)
+{
+    // The lock is recursive: the program's setter takes it again.
+    std::lock_guard<std::recursive_mutex> lock(PreferencesLock());
+    settings.OpenPdf = mode;
+    if (!program.empty())
+        settings.SetAppOpenPdf(program);
 }

@@ -126,3 +126,17 @@ TEST_F(LastStateTest, AnUnreadableFileKeepsTheDocument)
     EXPECT_EQ(NamesOf(*controller.GetJob()), (std::vector<wxString>{wxS("Kept")}));
 }
 } // namespace
+
+namespace
+{
+TEST(OpenAfterExportTest, AnEmptyProgramKeepsTheOneSetBefore)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    controller.SetOpenAfterExport(2, wxS("viewer"));
+    EXPECT_EQ(controller.GetSettings()->OpenPdf, 2);
+    EXPECT_EQ(controller.GetSettings()->GetAppOpenPdf(), wxS("viewer"));
+    controller.SetOpenAfterExport(1, wxString());
+    EXPECT_EQ(controller.GetSettings()->OpenPdf, 1);
+    EXPECT_EQ(controller.GetSettings()->GetAppOpenPdf(), wxS("viewer"));
+}
+} // namespace
