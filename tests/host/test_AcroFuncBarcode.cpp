@@ -66,6 +66,9 @@ std::unique_ptr<BarcodeShapeList> Encode(int symbology, const std::string& data,
         for (int i = 0; i < 6; ++i)
             shapes.push_back(BarcodeShape{BarcodeShapeHexagonSide, px[i], py[i], px[(i + 1) % 6], py[(i + 1) % 6], 1, {}});
     }
+    for (const zint_vector_string* t = symbol->vector->strings; t; t = t->next)
+        shapes.push_back(BarcodeShape{BarcodeShapeText, t->x, t->y, t->width, t->fsize, 1,
+                                      wxString::FromUTF8(reinterpret_cast<const char*>(t->text), t->length)});
     ZBarcode_Delete(symbol);
     return list;
 }
@@ -132,6 +135,9 @@ protected:
         command.angle = angle;
         command.byteA = mirrored ? 1 : 0;
         command.flagB = turned;
+        command.text2 = "DejaVu Sans";
+        command.intA = 90;
+        command.intB = 90;
         command.drawData = std::move(shapes);
         const CommandPoint p{x, acro.sheetHeight - y};
         return host::InHostFrame(
@@ -170,6 +176,20 @@ TEST_F(BarcodeMarkTest, Code128AndQrScanFromTheSavedSheet)
     const std::string pdf = SaveOutput("codes.pdf");
 
     int status = -1;
+    // The human-readable line under the bars is real text.
+    const std::string text = RunOutput("pdftotext -bbox '" + pdf + "' -", &status);
+    const size_t word = text.find("<word ");
+    ASSERT_NE(word, std::string::npos) << text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + word, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin,
+                          &yMin, &xMax, &yMax),
+              4);
+    EXPECT_NE(text.find(">VORLEX-128</word>"), std::string::npos) << text;
+    // The library centres the line on x 145 with its baseline at y 115.4 of
+    // the symbol, whose corner is at (30, 40).
+    EXPECT_NEAR((xMin + xMax) / 2, 175.0, 0.5);
+    EXPECT_LT(yMin, 155.4);
+    EXPECT_GT(yMax, 155.4);
     const std::string scanned = RunOutput("zbarimg -q '" + Render(pdf, 300, "png") + "'", &status);
     EXPECT_EQ(status, 0) << scanned;
     EXPECT_NE(scanned.find("CODE-128:VORLEX-128"), std::string::npos) << scanned;
