@@ -1,6 +1,7 @@
 #include "PlaceTestSupport.h"
 
 #include "DataProstredi.h"
+#include "CustomMark.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "MarkCommands.h"
@@ -8,6 +9,7 @@
 #include "RecordingCommandSink.h"
 #include "TextTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -516,6 +518,41 @@ TEST_F(MarkDrawTest, TheSheetCorrectionLiesOnEveryPieceButNotOnALineBoxClip)
     read.ElementGetMatrix(read.ClipGetElem(seen[1].clip, 0), &clipMatrix);
     EXPECT_EQ(clipMatrix.h, 0);
     acro.sheetCorrectionOn = false;
+}
+
+TEST_F(MarkDrawTest, SideMarkOnTheFrontFillsItsRectangle)
+{
+    ASSERT_TRUE(BuildSideMarkOutlines(UnitPoint));
+    Sheet();
+    // A side mark of 30 by 40 at (10, 20) from the top of a 300 pt sheet:
+    // its outline spans x 10 to 40 and y 240 to 280 in PDF space.
+    auto command = Mark(MarkShapeSideMark, 10, 20);
+    command->rect2 = CommandRect{10, 20, 30, 40};
+    command->intA = 0;
+    command->flagA = false;
+    command->colour1.reset();
+    command->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    command->text3 = wxS("Side");
+    acro.DrawMark(*command);
+
+    const std::vector<Seen> seen = Elements();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].paint, PDEFill);
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (size_t i = 0; i + 2 < seen[0].data.size(); i += 3)
+    {
+        if (seen[0].data[i] == PDEClosePath)
+            break;
+        const double x = seen[0].data[i + 1] / 65536.0;
+        const double y = seen[0].data[i + 2] / 65536.0;
+        left = std::min(left, x), right = std::max(right, x);
+        bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+    EXPECT_NEAR(left, 10, 0.01);
+    EXPECT_NEAR(right, 40, 0.01);
+    EXPECT_NEAR(bottom, 240, 0.01);
+    EXPECT_NEAR(top, 280, 0.01);
+    EXPECT_TRUE(acro.layerMap.empty()) << "a side mark's name is no layer";
 }
 
 TEST_F(MarkDrawTest, PiecesGoIntoTheirLayerOnlyWhenAsked)
