@@ -250,8 +250,9 @@ TEST_F(BarcodeMarkTest, ElementsPerRunAndColour)
         int32_t elements;
     };
     const Case cases[] = {
-        {"both colours", true, true, 3},
-        {"no background", true, false, 2},
+        // Background, 40 bars, the text, 2 bars.
+        {"both colours", true, true, 4},
+        {"no background", true, false, 3},
         {"no bar colour", false, true, 1},
     };
     for (const Case& c : cases)
