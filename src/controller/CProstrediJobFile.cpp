@@ -7,6 +7,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "WorkThread.h"
 
@@ -68,6 +69,12 @@ bool IsTemplateFile(DataFile& file)
            file.FindUInt(kind, JobFile::TagKind) && (kind == 2 || kind == 3);
 }
 
+namespace
+{
+// The job-report entry of a job file that cannot be read.
+constexpr int32_t JobReportFileError = 24;
+} // namespace
+
 void CProstredi::ShowMessage(int messageId, const wxString& text, const wxString& title)
 {
     if (mainwindow && GetJobFileDialogs().showMessage)
@@ -76,8 +83,14 @@ void CProstredi::ShowMessage(int messageId, const wxString& text, const wxString
 
 void CProstredi::ReportFileError(DataFile& file)
 {
-    wxString text = GetTextForKey(wxS("MSG/FILEERROR"));
+    wxString text = GetTextForKey(file.IsBinary() ? wxS("MSG/FILEERROR") : wxS("MSG/XMLFILEERROR"));
     text.Replace(wxS("%1"), file.GetFileName());
+    if (!mainwindow)
+    {
+        // An automatic job has nobody to tell: its report says it.
+        AddJobReportEntry(JobReportFileError, GetBatchThreadId(), text, wxString());
+        return;
+    }
     ShowMessage(3, text, GetTextForKey(wxS("MSG/ERROR")));
 }
 

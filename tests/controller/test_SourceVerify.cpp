@@ -15,6 +15,7 @@
 #include "Montaz.h"
 #include "RecordingCommandSink.h"
 #include "StubMainWindow.h"
+#include "VDataFile.h"
 
 #include <thread>
 #include <vector>
@@ -247,5 +248,35 @@ TEST_F(SourceVerifyTest, AnAutomaticJobReportsAMissingSourceAndExportsNothing)
     EXPECT_EQ(seen.reports[0].requestor, requestor);
     EXPECT_EQ(seen.reports[0].text, wxS("The file ") + a + wxS(" could not be read."));
     EXPECT_FALSE(controller.AreNotificationsSuppressed());
+}
+TEST_F(SourceVerifyTest, AnAutomaticJobReportsAJobFileThatCannotBeRead)
+{
+    const wxString path = PathOf("broken.vlx");
+    {
+        std::FILE* f = std::fopen(path.fn_str().data(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a job file", f);
+        std::fclose(f);
+    }
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    VDataFile file(path, false);
+    int32_t requestor = 0;
+    bool read = true;
+    std::thread job(
+        [&]
+        {
+            requestor = controller.GetBatchThreadId();
+            read = controller.ReadJob(file, wxS("broken.vlx"), true, nullptr, false, false, false);
+        });
+    job.join();
+
+    EXPECT_FALSE(read);
+    ASSERT_EQ(seen.reports.size(), 1u);
+    EXPECT_EQ(seen.reports[0].code, 24);
+    EXPECT_EQ(seen.reports[0].requestor, requestor);
+    wxString expected = GetTextForKey(wxS("MSG/FILEERROR"));
+    expected.Replace(wxS("%1"), file.GetFileName());
+    EXPECT_EQ(seen.reports[0].text, expected);
+    EXPECT_TRUE(boxes.empty());
 }
 } // namespace
