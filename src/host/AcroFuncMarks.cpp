@@ -65,9 +65,15 @@ private:
     PDEObject object;
 };
 
-Fixed F(double value, int unit) { return ToFixedPoints(value, unit); }
+Fixed F(double value, int unit)
+{
+    return ToFixedPoints(value, unit);
+}
 
-double Points(double value, int unit) { return ToFixedPoints(value, unit) / 65536.0; }
+double Points(double value, int unit)
+{
+    return ToFixedPoints(value, unit) / 65536.0;
+}
 
 Fixed FixedMul(Fixed a, Fixed b)
 {
@@ -100,7 +106,10 @@ double UnderlayWidth(double width, int widthUnit)
     return half > width ? width + 2 * half : 3 * width;
 }
 
-bool Present(const Barva* colour) { return colour != nullptr && !colour->IsNone(); }
+bool Present(const Barva* colour)
+{
+    return colour != nullptr && !colour->IsNone();
+}
 
 // The pieces of the clip box left when the areas are cut out of it: the
 // cells of the grid made by all the rectangles' edges that lie in the box
@@ -193,12 +202,13 @@ void AcroFunc::PlaceMarkElement(PDEElement& element, PDEClip clip, const wxStrin
     if (clip)
         edit.ElementSetClip(element, clip);
     PutInLayer(element, layerName);
-    edit.ContentAddElem(currentContent, host::EditRead().ContentGetNumElems(currentContent) - 1, element);
+    edit.ContentAddElem(currentContent, host::EditRead().ContentGetNumElems(currentContent) - 1,
+                        element);
 }
 
-PDEPath AcroFunc::BuildMarkLine(CSkupMont* colourContext, int kind, double x, double y, double length,
-                                double width, double angle, const Barva* colour, int unit, int widthUnit,
-                                bool mirrored)
+PDEPath AcroFunc::BuildMarkLine(CSkupMont* colourContext, int kind, double x, double y,
+                                double length, double width, double angle, const Barva* colour,
+                                int unit, int widthUnit, bool mirrored)
 {
     if (!Present(colour))
         return nullptr;
@@ -269,9 +279,10 @@ uint32_t ShapePaint(int kind, const Barva* stroke, const Barva* fill)
 
 } // namespace
 
-PDEPath AcroFunc::BuildMarkRectangle(CSkupMont* colourContext, int kind, double x, double y, double w,
-                                     double h, double lineWidth, double angle, const Barva* stroke,
-                                     const Barva* fill, int unit, int widthUnit, bool mirrored)
+PDEPath AcroFunc::BuildMarkRectangle(CSkupMont* colourContext, int kind, double x, double y,
+                                     double w, double h, double lineWidth, double angle,
+                                     const Barva* stroke, const Barva* fill, int unit,
+                                     int widthUnit, bool mirrored)
 {
     const uint32_t paint = ShapePaint(kind, stroke, fill);
     if (paint == 0)
@@ -315,18 +326,19 @@ PDEPath AcroFunc::BuildMarkRectangle(CSkupMont* colourContext, int kind, double 
     return built;
 }
 
-PDEPath AcroFunc::BuildMarkEllipse(CSkupMont* colourContext, int kind, double x, double y, double w, double h,
-                                   double lineWidth, double angle, const Barva* stroke, const Barva* fill,
-                                   int unit, int widthUnit, bool mirrored)
+PDEPath AcroFunc::BuildMarkEllipse(CSkupMont* colourContext, int kind, double x, double y, double w,
+                                   double h, double lineWidth, double angle, const Barva* stroke,
+                                   const Barva* fill, int unit, int widthUnit, bool mirrored)
 {
     // The rectangle builder tells the two apart by the kind.
-    return BuildMarkRectangle(colourContext, kind, x, y, w, h, lineWidth, angle, stroke, fill, unit, widthUnit,
-                              mirrored);
+    return BuildMarkRectangle(colourContext, kind, x, y, w, h, lineWidth, angle, stroke, fill, unit,
+                              widthUnit, mirrored);
 }
 
-void AcroFunc::DrawRegistrationMark(CSkupMont* colourContext, int kind, double x, double y, double w, double h,
-                                    double width, const Barva* colour, const Barva* margin, int unit,
-                                    int widthUnit, bool clipToSheet, const std::vector<CommandRect>* clipRects,
+void AcroFunc::DrawRegistrationMark(CSkupMont* colourContext, int kind, double x, double y,
+                                    double w, double h, double width, const Barva* colour,
+                                    const Barva* margin, int unit, int widthUnit, bool clipToSheet,
+                                    const std::vector<CommandRect>* clipRects,
                                     const wxString& layerName)
 {
     const PDFEditWriteTable& edit = host::EditWrite();
@@ -450,9 +462,11 @@ void AcroFunc::AddFilledPath(CSkupMont* colourContext, const std::vector<double>
     edit.ElementSetGState(path.get(), &gs);
     if (points.size() > 2)
     {
-        edit.PathAddSegment(path.get(), PDEMoveTo, F(points[0], unit), F(points[1], unit), 0, 0, 0, 0);
+        edit.PathAddSegment(path.get(), PDEMoveTo, F(points[0], unit), F(points[1], unit), 0, 0, 0,
+                            0);
         for (size_t k = 2; k + 1 < points.size(); k += 2)
-            edit.PathAddSegment(path.get(), PDELineTo, F(points[k], unit), F(points[k + 1], unit), 0, 0, 0, 0);
+            edit.PathAddSegment(path.get(), PDELineTo, F(points[k], unit), F(points[k + 1], unit),
+                                0, 0, 0, 0);
         edit.PathAddSegment(path.get(), PDEClosePath, 0, 0, 0, 0, 0, 0);
     }
     edit.PathSetPaintOp(path.get(), PDEFill);
@@ -492,9 +506,9 @@ void AcroFunc::DrawMark(CommandData& command)
         ElementHold clip(edit.ClipCreate());
         ElementHold path(edit.PathCreate());
         const Fixed left = F(box.x, unit);
-        edit.PathAddSegment(path.get(), PDERect, left, PageHeightFixed - F(box.y + box.height, unit),
-                            F(box.x + box.width, unit) - left, F(box.y + box.height, unit) - F(box.y, unit),
-                            0, 0);
+        edit.PathAddSegment(
+            path.get(), PDERect, left, PageHeightFixed - F(box.y + box.height, unit),
+            F(box.x + box.width, unit) - left, F(box.y + box.height, unit) - F(box.y, unit), 0, 0);
         if (corrected && sheetCorrectionOn)
             edit.ElementSetMatrix(path.get(), &SheetCorrectionMatrix);
         edit.ClipAddElem(clip.get(), host::EditRead().ClipGetNumElems(clip.get()) - 1, path.get());
@@ -524,9 +538,9 @@ void AcroFunc::DrawMark(CommandData& command)
                 const double width = command.values[1];
                 if (Present(fill))
                 {
-                    ElementHold underlay(BuildMarkLine(colourContext, kind, x, y, length,
-                                                       UnderlayWidth(width, widthUnit), command.angle, fill,
-                                                       unit, widthUnit, mirrored));
+                    ElementHold underlay(BuildMarkLine(
+                        colourContext, kind, x, y, length, UnderlayWidth(width, widthUnit),
+                        command.angle, fill, unit, widthUnit, mirrored));
                     if (underlay.get())
                     {
                         PDEClip clip = boxClip(true);
@@ -536,8 +550,8 @@ void AcroFunc::DrawMark(CommandData& command)
                             PlaceMarkElement(underlay.ref(), sheet, layerName);
                     }
                 }
-                ElementHold piece(BuildMarkLine(colourContext, kind, x, y, length, width, command.angle, line,
-                                                unit, widthUnit, mirrored));
+                ElementHold piece(BuildMarkLine(colourContext, kind, x, y, length, width,
+                                                command.angle, line, unit, widthUnit, mirrored));
                 if (!piece.get())
                     return;
                 PDEClip clip = kind == ShapeAngledLine ? nullptr : boxClip(false);
@@ -557,13 +571,14 @@ void AcroFunc::DrawMark(CommandData& command)
                 if (!line || !fill)
                     return;
                 const bool ellipse = kind <= ShapeEllipseFill;
-                ElementHold piece(ellipse ? BuildMarkEllipse(colourContext, kind, x, y, command.values[0],
-                                                             command.values[1], command.values[2], command.angle,
-                                                             line, fill, unit, widthUnit, mirrored)
-                                          : BuildMarkRectangle(colourContext, kind, x, y, command.values[0],
-                                                               command.values[1], command.values[2],
-                                                               command.angle, line, fill, unit, widthUnit,
-                                                               mirrored));
+                ElementHold piece(
+                    ellipse
+                        ? BuildMarkEllipse(colourContext, kind, x, y, command.values[0],
+                                           command.values[1], command.values[2], command.angle,
+                                           line, fill, unit, widthUnit, mirrored)
+                        : BuildMarkRectangle(colourContext, kind, x, y, command.values[0],
+                                             command.values[1], command.values[2], command.angle,
+                                             line, fill, unit, widthUnit, mirrored));
                 if (piece.get())
                     PlaceMarkElement(piece.ref(), sheet, layerName);
                 return;
@@ -578,9 +593,10 @@ void AcroFunc::DrawMark(CommandData& command)
                 if (const auto* chain = dynamic_cast<const MarkClipChain*>(command.drawData.get()))
                     for (const MarkClipNode& node : chain->nodes)
                         rects.push_back(node.rect);
-                DrawRegistrationMark(colourContext, kind, x, y, command.values[0], command.values[1],
-                                     command.values[2], line, fill, unit, widthUnit, clipToSheet,
-                                     rects.empty() ? nullptr : &rects, layerName);
+                DrawRegistrationMark(colourContext, kind, x, y, command.values[0],
+                                     command.values[1], command.values[2], line, fill, unit,
+                                     widthUnit, clipToSheet, rects.empty() ? nullptr : &rects,
+                                     layerName);
                 return;
             }
             case ShapeCornerMark:
@@ -591,8 +607,8 @@ void AcroFunc::DrawMark(CommandData& command)
                     return;
                 const double arm = command.values[0];
                 std::vector<double> points;
-                GetCornerOutline(points, x, pageHeight - y - arm, command.intA, arm, command.values[1], mirrored,
-                                 true);
+                GetCornerOutline(points, x, pageHeight - y - arm, command.intA, arm,
+                                 command.values[1], mirrored, true);
                 AddFilledPath(colourContext, points, unit, colour, layerName);
                 return;
             }
@@ -606,8 +622,9 @@ void AcroFunc::DrawMark(CommandData& command)
                 // already mirrored.
                 const CommandRect& box = command.rect2;
                 std::vector<double> points;
-                GetSideMarkOutline(points, 0.0, box.y, command.intA, box.width, box.height, command.quarterTurns,
-                                   command.flagB, command.flagA, mirrored, false);
+                GetSideMarkOutline(points, 0.0, box.y, command.intA, box.width, box.height,
+                                   command.quarterTurns, command.flagB, command.flagA, mirrored,
+                                   false);
                 for (size_t k = 0; k + 1 < points.size(); k += 2)
                 {
                     points[k] = box.x + (mirrored ? -points[k] : points[k]);
@@ -652,8 +669,10 @@ void AcroFunc::DrawMark(CommandData& command)
                 gs.flags |= PDEGSLineWidth;
                 edit.ElementSetGState(path.get(), &gs);
                 edit.PathAddSegment(path.get(), PDEMoveTo, F(ax, unit), F(ay, unit), 0, 0, 0, 0);
-                edit.PathAddSegment(path.get(), PDELineTo, F(bx[0], unit), F(by[0], unit), 0, 0, 0, 0);
-                edit.PathAddSegment(path.get(), PDELineTo, F(bx[1], unit), F(by[1], unit), 0, 0, 0, 0);
+                edit.PathAddSegment(path.get(), PDELineTo, F(bx[0], unit), F(by[0], unit), 0, 0, 0,
+                                    0);
+                edit.PathAddSegment(path.get(), PDELineTo, F(bx[1], unit), F(by[1], unit), 0, 0, 0,
+                                    0);
                 edit.PathAddSegment(path.get(), PDELineTo, F(ax, unit), F(ay, unit), 0, 0, 0, 0);
                 edit.PathAddSegment(path.get(), PDEClosePath, 0, 0, 0, 0, 0, 0);
                 edit.PathSetPaintOp(path.get(), PDEFill);
@@ -665,7 +684,8 @@ void AcroFunc::DrawMark(CommandData& command)
                 return;
             case BarcodeShapeSymbol:
                 if (line && fill)
-                    DrawBarcodeMark(colourContext, CommandPoint{x, pageHeight - y}, line, fill, unit, command);
+                    DrawBarcodeMark(colourContext, CommandPoint{x, pageHeight - y}, line, fill,
+                                    unit, command);
                 return;
             default:
                 // Other kinds draw nothing.
@@ -676,7 +696,7 @@ void AcroFunc::DrawMark(CommandData& command)
         {
             const wxString text = host::HostErrorText(error);
             if (RecordEngineError(wxS("DRAW: ") + text, true))
-                PostEngineMessage(command.requestor, text.empty() ? GetTextForKey("MSG/PDFERROR") : text, true,
-                                  true);
+                PostEngineMessage(command.requestor,
+                                  text.empty() ? GetTextForKey("MSG/PDFERROR") : text, true, true);
         });
 }

@@ -1,7 +1,7 @@
 #include "PlaceTestSupport.h"
 
-#include "DataProstredi.h"
 #include "CustomMark.h"
+#include "DataProstredi.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "MarkCommands.h"
@@ -40,7 +40,10 @@ std::string Flat(const std::string& text)
     return out;
 }
 
-Fixed Pt(double points) { return ToFixedPoints(points, UnitPoint); }
+Fixed Pt(double points)
+{
+    return ToFixedPoints(points, UnitPoint);
+}
 
 // One element of the sheet's content as the tests look at it.
 struct Seen
@@ -155,8 +158,8 @@ protected:
 
 // Fixed values agree to a few 65536ths of a point (more for curves, whose
 // control points go through the host's fixed constant).
-void ExpectData(const std::vector<Fixed>& expected, const std::vector<Fixed>& actual, const char* what,
-                Fixed tolerance = 2)
+void ExpectData(const std::vector<Fixed>& expected, const std::vector<Fixed>& actual,
+                const char* what, Fixed tolerance = 2)
 {
     ASSERT_EQ(expected.size(), actual.size()) << what;
     for (size_t i = 0; i < expected.size(); ++i)
@@ -184,9 +187,11 @@ TEST_F(MarkDrawTest, LinesAndTheirUnderlaysSitWhereTheyAreSent)
         // 1 pt is not below half a point: three times the width.
         {"vertical", 1, 20, 1, -90, false, true, Line(100, 240, 100, 260), Pt(3)},
         {"angled up", 26, 20, 1, 90, false, false, Line(100, 250, 100, 270), 0},
-        {"angled 30", 26, 20, 1, 30, false, false, Line(100, 250, 100 + 20 * std::sqrt(3.0) / 2, 260), 0},
+        {"angled 30", 26, 20, 1, 30, false, false,
+         Line(100, 250, 100 + 20 * std::sqrt(3.0) / 2, 260), 0},
         // Mirrored: towards the left and turned clockwise.
-        {"mirrored angled", 26, 20, 1, 30, true, false, Line(100, 250, 100 - 20 * std::sqrt(3.0) / 2, 260), 0},
+        {"mirrored angled", 26, 20, 1, 30, true, false,
+         Line(100, 250, 100 - 20 * std::sqrt(3.0) / 2, 260), 0},
     };
     for (const Case& c : cases)
     {
@@ -262,10 +267,17 @@ TEST_F(MarkDrawTest, RectanglesAndEllipsesHangFromTheirTopLeftCorner)
         uint32_t paint; // 0: nothing drawn
     };
     const Case cases[] = {
-        {7, &black, &black, PDEStroke | PDEFill}, {7, &none, &black, PDEFill}, {7, &black, &none, PDEStroke},
-        {7, &none, &none, 0},  {8, &black, &black, PDEStroke}, {8, &none, &black, 0},
-        {9, &black, &none, 0}, {9, &none, &black, PDEFill},    {4, &none, &black, PDEFill},
-        {5, &black, &none, PDEStroke}, {6, &black, &none, 0},
+        {7, &black, &black, PDEStroke | PDEFill},
+        {7, &none, &black, PDEFill},
+        {7, &black, &none, PDEStroke},
+        {7, &none, &none, 0},
+        {8, &black, &black, PDEStroke},
+        {8, &none, &black, 0},
+        {9, &black, &none, 0},
+        {9, &none, &black, PDEFill},
+        {4, &none, &black, PDEFill},
+        {5, &black, &none, PDEStroke},
+        {6, &black, &none, 0},
     };
     for (const Case& c : cases)
     {
@@ -320,12 +332,11 @@ TEST_F(MarkDrawTest, RectanglesAndEllipsesHangFromTheirTopLeftCorner)
     const Fixed kx = Pt(5 * 0.5522847498);
     const Fixed ky = Pt(10 * 0.5522847498);
     const Fixed cx = Pt(55), cy = Pt(260), rx = Pt(5), ry = Pt(10);
-    ExpectData({PDEMoveTo, cx - rx, cy,
-                PDECurveTo, cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry,
-                PDECurveTo, cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy,
-                PDECurveTo, cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry,
-                PDECurveTo, cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy,
-                PDEClosePath},
+    ExpectData({PDEMoveTo, cx - rx, cy,      PDECurveTo,  cx - rx, cy - ky, cx - kx,
+                cy - ry,   cx,      cy - ry, PDECurveTo,  cx + kx, cy - ry, cx + rx,
+                cy - ky,   cx + rx, cy,      PDECurveTo,  cx + rx, cy + ky, cx + kx,
+                cy + ry,   cx,      cy + ry, PDECurveTo,  cx - kx, cy + ry, cx - rx,
+                cy + ky,   cx - rx, cy,      PDEClosePath},
                seen[1].data, "ellipse", 8);
     EXPECT_EQ(seen[1].matrix.v, Pt(-20));
 
@@ -366,12 +377,12 @@ TEST_F(MarkDrawTest, RegistrationTargetDrawsItsUnderlayThenTheMarkInOrder)
         Fixed grey;
         double firstX; // where the path starts
     } expected[] = {
-        {PDEStroke, Pt(1.5), 0, 95},               // white cross and 0.86 circle
-        {PDEStroke | PDEFill, Pt(1.0), 0, 97},     // white disc of 0.6
-        {PDEStroke, Pt(1.5), 0, 97},               // white cross of half-arm 3
-        {PDEStroke, Pt(0.5), One, 95},             // black cross and circle
-        {PDEFill, Pt(0.5), One, 97},               // black disc
-        {PDEStroke, Pt(0.5), 0, 97},               // white cross
+        {PDEStroke, Pt(1.5), 0, 95},           // white cross and 0.86 circle
+        {PDEStroke | PDEFill, Pt(1.0), 0, 97}, // white disc of 0.6
+        {PDEStroke, Pt(1.5), 0, 97},           // white cross of half-arm 3
+        {PDEStroke, Pt(0.5), One, 95},         // black cross and circle
+        {PDEFill, Pt(0.5), One, 97},           // black disc
+        {PDEStroke, Pt(0.5), 0, 97},           // white cross
     };
     for (size_t i = 0; i < 6; ++i)
     {
@@ -670,8 +681,8 @@ Gray RenderGray(const std::string& path, int dpi)
 {
     Gray picture;
     int status = -1;
-    RunOutput("pdftoppm -gray -aa no -aaVector no -r " + std::to_string(dpi) + " -singlefile '" + path + "' '" +
-                  path + "'",
+    RunOutput("pdftoppm -gray -aa no -aaVector no -r " + std::to_string(dpi) + " -singlefile '" +
+                  path + "' '" + path + "'",
               &status);
     if (status != 0)
         return picture;
@@ -681,7 +692,8 @@ Gray RenderGray(const std::string& path, int dpi)
     file >> magic >> picture.width >> picture.height >> maxValue;
     file.get();
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    file.read(reinterpret_cast<char*>(picture.pixels.data()), static_cast<std::streamsize>(picture.pixels.size()));
+    file.read(reinterpret_cast<char*>(picture.pixels.data()),
+              static_cast<std::streamsize>(picture.pixels.size()));
     if (magic != "P5" || !file)
         picture = Gray();
     return picture;
@@ -701,8 +713,9 @@ TEST_F(SheetOfMarksTest, EveryPrinterMarkKindIsDrawnAndCropMarksShowWhereTheyBel
         ScopedCommandQueue queue{&sink};
         int marker = 0;
         MarginRecord t, b, o;
-        marks.DrawMarks(InteractiveRequestor, montaz.get(), reinterpret_cast<wxDC*>(&marker), nullptr, false, false, montaz->arearect,
-                        MarginRecord(), 2, 2, wxS("Job"), 1, true, t, b, o, 260, true, montaz->sheetrect, true);
+        marks.DrawMarks(InteractiveRequestor, montaz.get(), reinterpret_cast<wxDC*>(&marker),
+                        nullptr, false, false, montaz->arearect, MarginRecord(), 2, 2, wxS("Job"),
+                        1, true, t, b, o, 260, true, montaz->sheetrect, true);
     }
 
     const double mm = 72 / 25.4;
@@ -725,7 +738,8 @@ TEST_F(SheetOfMarksTest, EveryPrinterMarkKindIsDrawnAndCropMarksShowWhereTheyBel
     EXPECT_TRUE(Messages().empty());
 
     const std::string path = SaveOutput("marks.pdf");
-    EXPECT_NE(Flat(Expanded(path)).find("/Separation /All"), std::string::npos) << "registration colour";
+    EXPECT_NE(Flat(Expanded(path)).find("/Separation /All"), std::string::npos)
+        << "registration colour";
 
     // At 254 dpi a millimetre is 10 pixels. The horizontal crop marks run
     // from 22 to 27 mm (5 mm long, 3 mm off the trim box at 30) on the row
