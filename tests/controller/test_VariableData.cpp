@@ -469,4 +469,57 @@ TEST_F(VariableDataTest, LoadedRecordsComeBackFromAWorkersCopyOnlyWhenTheJobsMat
     EXPECT_EQ(marks.GetImportFile().GetLoadedValue(2, 1, true), wxS("c.pdf"));
 }
 
+TEST_F(VariableDataTest, AnUndefinedDataFileIsAskedForAndChosen)
+{
+    Krizky& marks = Imposition().GetKrizky();
+    AddPdfMark(marks, 1, 0, true);
+    folder.Write("found.pdf", "%PDF-1.4\n");
+    const wxString chosenFile = folder.Write("chosen.csv", "found.pdf\n");
+
+    struct Case
+    {
+        const char* label;
+        int answer;
+        bool choose;
+        int expected;
+        bool dialogShown;
+    };
+    const Case cases[] = {
+        {"ok and a file", QuestionOk, true, 1, true},
+        {"ok, dialog cancelled", QuestionOk, false, 4, true},
+        {"ignore", 16, true, 2, false},
+        {"cancel", QuestionCancel, true, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        marks.GetImportFile().SetFileName(wxString());
+        wxString asked;
+        bool dialog = false;
+        SetControllerQuestionHandler([&](ControllerQuestion& q)
+                                     {
+                                         asked = q.message;
+                                         return c.answer;
+                                     });
+        SetSourceCheckFileHandler(
+            [&](const wxString&, const wxString&, const wxString&, const wxString& wildcard,
+                wxString& out)
+            {
+                dialog = true;
+                EXPECT_TRUE(wildcard.Contains(wxS("*.csv;*.txt")));
+                if (c.choose)
+                    out = chosenFile;
+                return c.choose;
+            });
+        EXPECT_EQ(Job().LinkVariableData(true, 0, true, true, false, false, false, wxString(),
+                                         false, wxString()),
+                  c.expected);
+        EXPECT_TRUE(asked.Contains(GetTextForKey(wxS("MSG/VARDATAFILENOTDEFINED"))));
+        EXPECT_EQ(dialog, c.dialogShown);
+        EXPECT_EQ(marks.GetImportFile().GetFileName(), c.expected == 1 ? chosenFile : wxString());
+    }
+    SetControllerQuestionHandler(nullptr);
+    SetSourceCheckFileHandler(nullptr);
+}
+
 } // namespace
