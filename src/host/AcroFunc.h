@@ -136,6 +136,8 @@ public:
     int32_t GetPageBoxes(int32_t requestor, HostDocument document, int32_t pageIndex, int32_t unit,
                          PageBoxes& boxes) override;
     bool TestPdfFile(const wxString& path, int32_t& permission) override;
+    // Previews of source pages (AcroFuncPreview.cpp): result in boolA.
+    void RenderPreview(CommandData& command) override;
 
     // The output's colour spaces and the graphic states of marks
     // (AcroFuncColour.cpp). A null colour is no colour.
