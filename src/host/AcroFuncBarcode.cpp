@@ -56,12 +56,14 @@ Fixed FixedOf(double points)
     return fixed;
 }
 
-// A length of the document unit in points; units 0 and 5 are points already.
+// A length of the document unit in points, by the rule the other marks
+// use for their fixed lengths: units 5 and 6 are points, no unit is
+// millimetres.
 double InPoints(double value, int32_t unit)
 {
-    if (unit == UnitNone || unit == UnitPoint)
+    if (unit == UnitPoint || unit == 6)
         return value;
-    return ConvertUnit(value, unit, UnitPoint);
+    return ConvertUnit(value, unit == UnitNone ? UnitMillimetre : unit, UnitPoint);
 }
 
 // Checks the whole list before anything is drawn, so that a bad list leaves

@@ -333,4 +333,38 @@ TEST_F(BarcodeMarkTest, IncompleteHexagonGroupIsRefused)
     EXPECT_EQ(ElementCount(), 0);
 }
 
+// Through the draw-mark dispatch, in millimetres: the bar of the symbol
+// above lands at 100 points from the left and top edges; a broken hexagon
+// fails the mark with its error and draws nothing.
+TEST_F(BarcodeMarkTest, DrawMarkPlacesBarcodesInTheDocumentUnitAndReportsRefusals)
+{
+    StartSheet(200, 200);
+    acro.PageHeightFixed = 200 * 65536;
+    auto mark = [&](std::vector<BarcodeShape> list)
+    {
+        auto command = std::make_unique<CommandData>();
+        command->kind = BarcodeShapeSymbol;
+        command->unit = UnitMillimetre;
+        command->point = CommandPoint{100 * PointInMillimetres, 100 * PointInMillimetres};
+        command->colour1 = std::make_unique<Barva>(black);
+        command->colour2 = std::make_unique<Barva>(none);
+        command->requestor = 3;
+        auto shapes = std::make_unique<BarcodeShapeList>();
+        shapes->shapes = std::move(list);
+        command->drawData = std::move(shapes);
+        acro.DrawMark(*command);
+    };
+    mark({Symbol(30, 30), Side(0, 0, 1, 0), Side(1, 0, 1, 1)});
+    EXPECT_EQ(ElementCount(), 0);
+    ASSERT_EQ(acro.errorTexts.size(), 1u);
+    EXPECT_TRUE(acro.errorTexts[0].StartsWith("DRAW: ")) << acro.errorTexts[0];
+
+    mark({Symbol(40, 20), Bar(0, 0, 10, 20)});
+    const Gray gray = ReadPgm(Render(SaveOutput("dispatch.pdf"), 72, "gray"));
+    ASSERT_EQ(gray.width, 200);
+    EXPECT_LT(gray.at(105, 110), 64);
+    EXPECT_GT(gray.at(115, 110), 192);
+    EXPECT_GT(gray.at(95, 110), 192);
+}
+
 } // namespace
