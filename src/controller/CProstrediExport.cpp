@@ -564,6 +564,9 @@ bool CProstredi::ExportJob(const wxString& outputPath, int kind, const wxString&
         ClearStopNotice(services, requestor);
         // The finish command goes out as the sequence ends.
     }
+    // The queued marks and pages point into the copy: it lives until the
+    // engine has carried the export out.
+    KeepUntilExportEnds(requestor, std::shared_ptr<DataProstredi>(std::move(copy)));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "EngineEvents.h"
+#include "ExportCommands.h"
 
 #include "BusyState.h"
 #include "CProstredi.h"
@@ -292,6 +293,8 @@ void ReportEngineWarning(const wxString& text, int32_t requestor)
 
 void HandleExportFinished(int32_t requestor, bool failed)
 {
+    // The engine has carried out every command of the export.
+    ReleaseExportObjects(requestor);
     const EngineEventServices s = Services();
     CommandQueue& queue = GetEngineQueue();
     InGener record;

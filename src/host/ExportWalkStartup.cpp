@@ -9,18 +9,25 @@
 #include "Montaz.h"
 #include "Nahledy.h"
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
 namespace host {
 
 void InstallExportWalkServices()
 {
-    // No drawing context: the export runs on a worker thread, where no
-    // window device may be touched; mark texts are measured from their
-    // fonts instead.
+    // The marks of a sheet side go out as engine commands; their drawing
+    // code still wants a device context to measure on (without one it only
+    // measures margins). A memory context on a bitmap of its own touches no
+    // window, so the export's worker thread may hold one.
     SetSheetSideWriter(
         [](const SheetSideRequest& request)
         {
-            return request.imposition != nullptr &&
-                   request.imposition->ExportSheetSide(nullptr, request.sheet, request.back, request.kind,
+            if (request.imposition == nullptr)
+                return false;
+            wxBitmap bitmap(1, 1);
+            wxMemoryDC measuring(bitmap);
+            return request.imposition->ExportSheetSide(&measuring, request.sheet, request.back, request.kind,
                                                        request.frontPart, request.backPart, request.setting);
         });
 

@@ -131,6 +131,31 @@ TEST(JobRun, TheExampleBookletIsImposedIntoOnePdf)
         tints += pixmap.TintAt(0.70, 0.25);
         EXPECT_EQ(tints, expected[side - 1]) << "sheet side " << side;
     }
+
+    // The crop marks: 5 mm long, 3 mm off the trim box (34.02, 21.26 pt at
+    // its lower left). The lower mark of the left edge runs from x = 11.34 to
+    // 25.51 pt along y = 21.26 pt; at 144 dpi (2 px a point) it crosses the
+    // column x = 36 px near row (637.80 - 21.26) * 2 = 1233 px.
+    const RunResult marks =
+        RunCommand("pdftoppm -r 144 -f 1 -l 1 -singlefile " + Quote(pdf) + " " + Quote(base + "/marks"));
+    ASSERT_EQ(marks.status, 0) << marks.output;
+    Pixmap sheet;
+    ASSERT_TRUE(sheet.Load(base + "/marks.ppm"));
+    auto dark = [&sheet](int x, int y)
+    {
+        const unsigned char* p = &sheet.rgb[(static_cast<size_t>(y) * sheet.width + x) * 3];
+        return p[0] < 100 && p[1] < 100 && p[2] < 100;
+    };
+    bool markFound = false;
+    for (int y = 1229; y <= 1237; ++y)
+        markFound = markFound || dark(36, y);
+    EXPECT_TRUE(markFound);
+    // Beside the mark's end (x = 25.51 pt) and the bleed (from 25.51 pt) the
+    // paper stays white: at x = 8 pt nothing is drawn.
+    bool strayFound = false;
+    for (int y = 1229; y <= 1237; ++y)
+        strayFound = strayFound || dark(16, y);
+    EXPECT_FALSE(strayFound);
 }
 
 TEST(JobRun, AJobThatCannotBeReadFailsWithOneLineAndNoPdf)

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
+#include <utility>
 
 #include <wx/string.h>
 
@@ -99,7 +101,50 @@ inline ExportLock& Lock()
     static ExportLock lock;
     return lock;
 }
+
+struct KeptObjects
+{
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, std::shared_ptr<void>>> objects;
+};
+
+inline KeptObjects& Kept()
+{
+    static KeptObjects kept;
+    return kept;
+}
 } // namespace vlx_export_commands
+
+// The queued commands of an export point into the document they were made
+// from (the export's own copy: its job holds the colours the marks name).
+// The copy is kept here until the export has ended, when the engine has
+// carried out the last of them.
+inline void KeepUntilExportEnds(int32_t requestor, std::shared_ptr<void> object)
+{
+    auto& kept = vlx_export_commands::Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.objects.emplace_back(requestor, std::move(object));
+}
+
+// Called once the requestor's export has ended; frees its kept objects
+// outside the lock.
+inline void ReleaseExportObjects(int32_t requestor)
+{
+    std::vector<std::shared_ptr<void>> released;
+    {
+        auto& kept = vlx_export_commands::Kept();
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto& objects = kept.objects;
+        for (auto it = objects.begin(); it != objects.end();)
+            if (it->first == requestor)
+            {
+                released.push_back(std::move(it->second));
+                it = objects.erase(it);
+            }
+            else
+                ++it;
+    }
+}
 
 // Replaces every entry point at once; a default-constructed record removes
 // them.
