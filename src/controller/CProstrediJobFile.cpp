@@ -45,6 +45,21 @@ wxString WithoutExtension(const wxString& name)
                               : static_cast<int>(name.find_last_of(wxS("/\\")));
     return dot > separator ? name.Left(static_cast<size_t>(dot)) : name;
 }
+
+// The kind of the job file's header. A binary file must have both the header
+// and its kind; an XML file without them is taken as a template.
+bool ReadHeaderKind(DataFile& file, bool quiet, unsigned& kind)
+{
+    kind = JobFile::KindTemplate;
+    if (!file.FindTagAnywhere(JobFile::HeaderBlock, quiet) && file.IsBinary())
+        return false;
+    if (!file.FindUInt(kind, JobFile::TagKind))
+    {
+        kind = JobFile::KindTemplate;
+        return !file.IsBinary();
+    }
+    return true;
+}
 } // namespace
 
 void SetJobFileDialogs(const JobFileDialogs& dialogs)
@@ -297,20 +312,11 @@ bool CProstredi::ReadJob(DataFile& file, const wxString& name, bool showErrors, 
         ReportFileError(file);
         return false;
     }
-    if (!file.FindTagAnywhere(JobFile::HeaderBlock, quiet) && file.IsBinary())
+    unsigned kind = JobFile::KindTemplate;
+    if (!ReadHeaderKind(file, quiet, kind))
     {
         ReportFileError(file);
         return false;
-    }
-    unsigned kind = JobFile::KindTemplate;
-    if (!file.FindUInt(kind, JobFile::TagKind))
-    {
-        if (file.IsBinary())
-        {
-            ReportFileError(file);
-            return false;
-        }
-        kind = JobFile::KindTemplate;
     }
 
     if ((kind & JobFile::KindTemplate) == 0)
@@ -380,20 +386,11 @@ bool CProstredi::LoadImpositions(DataFile& file, const wxString& name, bool into
     }
     if (!CheckFileVersion(file, allowCancel, quiet))
         return false;
-    if (!file.FindTagAnywhere(JobFile::HeaderBlock, quiet) && file.IsBinary())
+    unsigned kind = JobFile::KindTemplate;
+    if (!ReadHeaderKind(file, quiet, kind))
     {
         ReportFileError(file);
         return false;
-    }
-    unsigned kind = JobFile::KindTemplate;
-    if (!file.FindUInt(kind, JobFile::TagKind))
-    {
-        if (file.IsBinary())
-        {
-            ReportFileError(file);
-            return false;
-        }
-        kind = JobFile::KindTemplate;
     }
 
     if ((kind & JobFile::KindSeveral) != 0 && intoCurrent)
