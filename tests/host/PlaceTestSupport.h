@@ -4,6 +4,7 @@
 // the same way, saving, and reading a written file back.
 
 #include "AcroFunc.h"
+#include "RunCommand.h"
 #include "EngineReply.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
@@ -21,21 +22,6 @@ namespace placetest
 {
 
 using namespace hostsdk;
-
-inline std::string RunOutput(const std::string& command, int* status)
-{
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    const int result = ::pclose(pipe);
-    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
 
 inline size_t CountOf(const std::string& text, const std::string& part)
 {

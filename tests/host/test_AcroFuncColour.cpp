@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "RunCommand.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
 
@@ -28,21 +29,6 @@ namespace
 const PagePDEContentTable& PageContent()
 {
     return *static_cast<const PagePDEContentTable*>(host::Host().pagePdeContent.table);
-}
-
-std::string RunOutput(const std::string& command, int* status)
-{
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    const int result = ::pclose(pipe);
-    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
 }
 
 // A Separation colour space of a source file made with qpdf.
@@ -319,7 +305,7 @@ TEST_F(ColourTest, SpotColourOnAnOutputPageRendersAsItsCmykAlternate)
     host::FileSys().releasePath(target);
 
     int status = -1;
-    RunOutput("qpdf --check '" + path + "'", &status);
+    status = RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1").status;
     EXPECT_EQ(status, 0);
     QPDF written;
     written.processFile(path.c_str());
@@ -334,7 +320,9 @@ TEST_F(ColourTest, SpotColourOnAnOutputPageRendersAsItsCmykAlternate)
 
     // The renderer paints the ink through its alternate: C 0, M 0.5, Y 1 is
     // an orange.
-    const std::string ppm = RunOutput("pdftoppm -r 18 -singlefile '" + path + "'", &status);
+    const CommandResult rendered = RunCommand("pdftoppm -r 18 -singlefile '" + path + "' 2>/dev/null");
+    status = rendered.status;
+    const std::string& ppm = rendered.output;
     ASSERT_EQ(status, 0);
     size_t at = 0;
     int fields = 0;

@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "RunCommand.h"
 #include "CommandExecutor.h"
 #include "CommandQueue.h"
 #include "EngineReply.h"
@@ -26,21 +27,6 @@ using namespace hostsdk;
 
 namespace
 {
-
-std::string RunOutput(const std::string& command, int* status)
-{
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    const int result = ::pclose(pipe);
-    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
 
 // The boxes and rotation of every page as pdfinfo reads them: "1 TrimBox"
 // to left, bottom, right, top; "1 rot" to the angle in the first value.

@@ -1,4 +1,5 @@
 #include "DataCopyCos.h"
+#include "RunCommand.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
 
@@ -14,27 +15,6 @@ using namespace hostsdk;
 
 namespace
 {
-
-struct CommandResult
-{
-    int status = -1;
-    std::string output;
-};
-
-CommandResult RunCommand(const std::string& command)
-{
-    CommandResult result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), count);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 size_t CountOf(const std::string& text, const std::string& part)
 {
@@ -133,9 +113,9 @@ protected:
         params.path = target;
         Model().DocSave(output, &params);
         host::FileSys().releasePath(target);
-        const CommandResult check = RunCommand("qpdf --check '" + path + "'");
+        const CommandResult check = RunCommand("qpdf --check '" + path + "' 2>&1");
         EXPECT_EQ(check.status, 0) << check.output;
-        return RunCommand("qpdf --qdf --object-streams=disable '" + path + "' -").output;
+        return RunCommand("qpdf --qdf --object-streams=disable '" + path + "' - 2>&1").output;
     }
 
     HostTestViewer folder;

@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "RunCommand.h"
 #include "CommandExecutor.h"
 #include "EngineReply.h"
 #include "FontConfig.h"
@@ -94,21 +95,6 @@ private:
 
 [[maybe_unused]] const ::testing::Environment* const restrictedFont =
     ::testing::AddGlobalTestEnvironment(new RestrictedFontEnvironment);
-
-std::string RunOutput(const std::string& command, int* status)
-{
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    const int result = ::pclose(pipe);
-    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
 
 // A line of pdffonts: name, type words, encoding, then "emb sub uni".
 bool EmbeddedWithToUnicode(const std::string& line)

@@ -2,6 +2,7 @@
 // job is made by its program, handed to the viewer program, and the imposed
 // PDF read back and rendered.
 
+#include "RunCommand.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,35 +18,10 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunCommand(const std::string& command)
+CommandResult RunJob(const std::string& job)
 {
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string Quote(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
-RunResult RunJob(const std::string& job)
-{
-    return RunCommand(std::string(VLX_VIEWER_PATH) + " --plugin " + Quote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") +
-               " --run 120000 " + Quote(job) + " 2>&1");
+    return RunCommand(std::string(VLX_VIEWER_PATH) + " --plugin " + ShellQuote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") +
+               " --run 120000 " + ShellQuote(job) + " 2>&1");
 }
 
 std::string Trimmed(std::string text)
@@ -94,21 +70,21 @@ TEST(JobRun, TheExampleBookletIsImposedIntoOnePdf)
 {
     TempFolder folder("vlxjobrun");
     const std::string base = folder.Path().utf8_string();
-    const RunResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + Quote(base) + " 2>&1");
+    const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::string job = Trimmed(made.output);
     ASSERT_EQ(job, base + "/booklet.vlx");
 
-    const RunResult run = RunJob(job);
+    const CommandResult run = RunJob(job);
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string pdf = base + "/booklet.pdf";
     EXPECT_EQ(Trimmed(run.output), pdf);
 
-    const RunResult check = RunCommand("qpdf --check " + Quote(pdf) + " 2>&1");
+    const CommandResult check = RunCommand("qpdf --check " + ShellQuote(pdf) + " 2>&1");
     EXPECT_EQ(check.status, 0) << check.output;
 
     // Eight A5 pages, two on a sheet side: two sheets, front and back.
-    const RunResult info = RunCommand("pdfinfo -box " + Quote(pdf) + " 2>&1");
+    const CommandResult info = RunCommand("pdfinfo -box " + ShellQuote(pdf) + " 2>&1");
     ASSERT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("Pages:           4"), std::string::npos) << info.output;
     // SRA4 across: 320 x 225 mm = 907.09 x 637.80 pt.
@@ -117,7 +93,7 @@ TEST(JobRun, TheExampleBookletIsImposedIntoOnePdf)
 
     // The booklet's page order, front and back of each sheet, left and
     // right: 8|1, 2|7, 6|3, 4|5. Odd pages carry the cool tint.
-    const RunResult rendered = RunCommand("pdftoppm -r 12 " + Quote(pdf) + " " + Quote(base + "/sheet"));
+    const CommandResult rendered = RunCommand("pdftoppm -r 12 " + ShellQuote(pdf) + " " + ShellQuote(base + "/sheet"));
     ASSERT_EQ(rendered.status, 0) << rendered.output;
     const char* expected[] = {"eo", "eo", "eo", "eo"};
     for (int side = 1; side <= 4; ++side)
@@ -136,8 +112,8 @@ TEST(JobRun, TheExampleBookletIsImposedIntoOnePdf)
     // its lower left). The lower mark of the left edge runs from x = 11.34 to
     // 25.51 pt along y = 21.26 pt; at 144 dpi (2 px a point) it crosses the
     // column x = 36 px near row (637.80 - 21.26) * 2 = 1233 px.
-    const RunResult marks =
-        RunCommand("pdftoppm -r 144 -f 1 -l 1 -singlefile " + Quote(pdf) + " " + Quote(base + "/marks"));
+    const CommandResult marks =
+        RunCommand("pdftoppm -r 144 -f 1 -l 1 -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base + "/marks"));
     ASSERT_EQ(marks.status, 0) << marks.output;
     Pixmap sheet;
     ASSERT_TRUE(sheet.Load(base + "/marks.ppm"));
@@ -167,7 +143,7 @@ TEST(JobRun, AJobThatCannotBeReadFailsWithOneLineAndNoPdf)
         std::ofstream out(job, std::ios::binary);
         out << "not a job file";
     }
-    const RunResult run = RunJob(job);
+    const CommandResult run = RunJob(job);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("broken.vlx"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("cannot be opened"), std::string::npos) << run.output;

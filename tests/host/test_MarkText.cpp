@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "RunCommand.h"
 #include "CommandExecutor.h"
 #include "EngineReply.h"
 #include "HostTables.h"
@@ -25,21 +26,6 @@ using namespace hostsdk;
 
 namespace
 {
-
-std::string RunOutput(const std::string& command, int* status)
-{
-    std::string output;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    const int result = ::pclose(pipe);
-    *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    return output;
-}
 
 // The pdffonts line of the font whose name contains the text.
 std::string FontLine(const std::string& listing, const std::string& name)

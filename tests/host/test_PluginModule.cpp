@@ -2,6 +2,7 @@
 // viewer program run as a person would run it.
 
 #include "HostTestViewer.h"
+#include "RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,9 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunViewer(const std::string& arguments)
+CommandResult RunViewer(const std::string& arguments)
 {
-    RunResult result;
-    const std::string command = std::string(VLX_VIEWER_PATH) + " --plugin " + VLX_PLUGIN_PATH + " " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(std::string(VLX_VIEWER_PATH) + " --plugin " + VLX_PLUGIN_PATH + " " + arguments);
 }
 
 } // namespace
@@ -60,22 +45,14 @@ TEST(PluginModule, TheViewerProgramRunsThePluginAndRefusesItAsReader)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.arguments);
-        const RunResult result = RunViewer(c.arguments);
+        const CommandResult result = RunViewer(c.arguments);
         EXPECT_EQ(result.status, c.status) << result.output;
         EXPECT_NE(result.output.find(c.inOutput), std::string::npos) << result.output;
     }
     // The module exports nothing but its entry.
-    const RunResult symbols = [] {
-        RunResult r;
-        FILE* pipe = popen((std::string("nm -D --defined-only ") + VLX_PLUGIN_PATH).c_str(), "r");
-        char line[512];
-        while (pipe && fgets(line, sizeof line, pipe))
-            if (std::string(line).find(" T ") != std::string::npos || std::string(line).find(" W ") != std::string::npos)
-                r.output += line;
-        if (pipe)
-            r.status = pclose(pipe);
-        return r;
-    }();
+    // Defined text symbols (T) and weak ones (W) only.
+    const CommandResult symbols =
+        RunCommand(std::string("nm -D --defined-only ") + VLX_PLUGIN_PATH + " | grep -E ' [TW] '");
     EXPECT_NE(symbols.output.find("PlugInMain"), std::string::npos);
     EXPECT_EQ(symbols.output.find('\n'), symbols.output.rfind('\n')) << "one exported function:\n" << symbols.output;
 }

@@ -4,6 +4,7 @@
 // for output.
 
 #include "BarcodeDrawing.h"
+#include "RunCommand.h"
 
 #include "../core/DrawTestSupport.h"
 #include "Barcode.h"
@@ -52,15 +53,7 @@ std::string Decode(const wxString& path)
 {
     const std::string command =
         "zbarimg --raw -q '" + std::string(path.utf8_str()) + "' 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    std::string out = RunCommand(command).output;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return out;

@@ -1,4 +1,5 @@
 #include "Krizky.h"
+#include "RunCommand.h"
 
 #include "../core/DrawTestSupport.h"
 #include "BarcodeCommand.h"
@@ -961,13 +962,7 @@ TEST_F(CustomMarkDrawingTest, BarcodeIsDrawnQueuedOrOnlyMeasuredOutsideTheVisibl
     ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
     const std::string command =
         "zbarimg --raw -q '" + std::string(path.utf8_str()) + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string decoded;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        decoded += buffer;
-    pclose(pipe);
+    std::string decoded = RunCommand(command).output;
     while (!decoded.empty() && (decoded.back() == '\n' || decoded.back() == '\r'))
         decoded.pop_back();
     EXPECT_EQ(decoded, "HELLO");

@@ -3,6 +3,7 @@
 // them, and the command-line tools that judge written files.
 
 #include "PdfTables.h"
+#include "RunCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -61,38 +62,16 @@ inline const hostsdk::ASExtraTable& Extra()
     return Get<hostsdk::ASExtraTable>(hostsdk::ASExtraTableName, hostsdk::ASExtraTableVersion);
 }
 
-struct CommandResult {
-    int status = -1;
-    std::string output;
-};
-
 // Runs a shell command and returns its exit status and standard output
 // (standard error joined in).
 inline CommandResult Run(const std::string& command)
 {
-    CommandResult r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr)
-        return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return RunCommand(command + " 2>&1");
 }
 
 inline std::string Quote(const std::string& s)
 {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
+    return ShellQuote(s);
 }
 
 // qpdf --check answers 0 for a clean file (2 errors, 3 warnings).
