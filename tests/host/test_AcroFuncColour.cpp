@@ -2,6 +2,7 @@
 #include "RunCommand.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "TintFixtures.h"
 
 #include "CSkupMont.h"
 
@@ -29,56 +30,6 @@ namespace
 const PagePDEContentTable& PageContent()
 {
     return *static_cast<const PagePDEContentTable*>(host::Host().pagePdeContent.table);
-}
-
-// A Separation colour space of a source file made with qpdf.
-QPDFObjectHandle Separation(QPDF& pdf, const std::string& ink, QPDFObjectHandle alternate, QPDFObjectHandle tint)
-{
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    array.appendItem(QPDFObjectHandle::newName("/Separation"));
-    array.appendItem(QPDFObjectHandle::newName("/" + ink));
-    array.appendItem(alternate);
-    array.appendItem(tint);
-    return pdf.makeIndirectObject(array);
-}
-
-QPDFObjectHandle Numbers(const std::vector<double>& values)
-{
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (double v : values)
-        array.appendItem(QPDFObjectHandle::newReal(v, 4, true));
-    return array;
-}
-
-QPDFObjectHandle Exponential(const std::vector<double>& c1)
-{
-    QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
-    f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
-    f.replaceKey("/Domain", Numbers({0, 1}));
-    f.replaceKey("/C0", Numbers(std::vector<double>(c1.size(), 0.0)));
-    f.replaceKey("/C1", Numbers(c1));
-    f.replaceKey("/N", QPDFObjectHandle::newInteger(1));
-    return f;
-}
-
-QPDFObjectHandle Calculator(QPDF& pdf, const std::string& program)
-{
-    QPDFObjectHandle f = pdf.newStream(program);
-    f.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));
-    f.getDict().replaceKey("/Domain", Numbers({0, 1}));
-    f.getDict().replaceKey("/Range", Numbers({0, 1, 0, 1, 0, 1, 0, 1}));
-    return f;
-}
-
-QPDFObjectHandle Sampled(QPDF& pdf, const std::string& samples, int bits, int size)
-{
-    QPDFObjectHandle f = pdf.newStream(samples);
-    f.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(0));
-    f.getDict().replaceKey("/Domain", Numbers({0, 1}));
-    f.getDict().replaceKey("/Range", Numbers({0, 1, 0, 1, 0, 1, 0, 1}));
-    f.getDict().replaceKey("/Size", Numbers({static_cast<double>(size)}));
-    f.getDict().replaceKey("/BitsPerSample", QPDFObjectHandle::newInteger(bits));
-    return f;
 }
 
 // One page per list of colour spaces (resource name CS0, CS1, ...).

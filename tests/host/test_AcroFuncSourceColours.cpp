@@ -2,6 +2,7 @@
 #include "AcroFunc.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "TintFixtures.h"
 
 #include "LengthUnit.h"
 
@@ -19,55 +20,6 @@ using namespace hostsdk;
 
 namespace
 {
-
-QPDFObjectHandle Numbers(const std::vector<double>& values)
-{
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (double v : values)
-        array.appendItem(QPDFObjectHandle::newReal(v, 4, true));
-    return array;
-}
-
-QPDFObjectHandle Separation(QPDF& pdf, const std::string& ink, const char* alternate, QPDFObjectHandle tint)
-{
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    array.appendItem(QPDFObjectHandle::newName("/Separation"));
-    array.appendItem(QPDFObjectHandle::newName("/" + ink));
-    array.appendItem(QPDFObjectHandle::newName(alternate));
-    array.appendItem(tint);
-    return pdf.makeIndirectObject(array);
-}
-
-QPDFObjectHandle Exponential(const std::vector<double>& c1)
-{
-    QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
-    f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
-    f.replaceKey("/Domain", Numbers({0, 1}));
-    f.replaceKey("/C0", Numbers(std::vector<double>(c1.size(), 0.0)));
-    f.replaceKey("/C1", Numbers(c1));
-    f.replaceKey("/N", QPDFObjectHandle::newInteger(1));
-    return f;
-}
-
-QPDFObjectHandle Calculator(QPDF& pdf, const std::string& program)
-{
-    QPDFObjectHandle f = pdf.newStream(program);
-    f.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));
-    f.getDict().replaceKey("/Domain", Numbers({0, 1}));
-    f.getDict().replaceKey("/Range", Numbers({0, 1, 0, 1, 0, 1, 0, 1}));
-    return f;
-}
-
-QPDFObjectHandle Sampled(QPDF& pdf, const std::string& samples)
-{
-    QPDFObjectHandle f = pdf.newStream(samples);
-    f.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(0));
-    f.getDict().replaceKey("/Domain", Numbers({0, 1}));
-    f.getDict().replaceKey("/Range", Numbers({0, 1, 0, 1, 0, 1, 0, 1}));
-    f.getDict().replaceKey("/Size", Numbers({2}));
-    f.getDict().replaceKey("/BitsPerSample", QPDFObjectHandle::newInteger(8));
-    return f;
-}
 
 // An ink name longer than the 111 bytes older readers kept.
 const std::string LongInk = "Long" + std::string(150, 'L');
