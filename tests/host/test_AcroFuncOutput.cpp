@@ -4,6 +4,7 @@
 #include "CommandQueue.h"
 #include "EngineReply.h"
 #include "HostTables.h"
+#include "EngineCommandTest.h"
 #include "HostTestViewer.h"
 #include "TempFolder.h"
 #include "TextTable.h"
@@ -71,29 +72,9 @@ public:
 
 // Runs commands through the executor and records every reply the engine
 // posts.
-class OutputFixture : public testing::Test
+class OutputFixture : public EngineCommandTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(viewer.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
-        BuildTextTable();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-        SetEngineReplyHandler(
-            [this](const EngineReply& reply)
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                replies.push_back(reply);
-            });
-    }
-    void TearDown() override { SetEngineReplyHandler(nullptr); }
-
-    bool Run(PdfFunc& engine, int32_t code, std::unique_ptr<CommandData> record)
-    {
-        int count = 0;
-        return ExecuteCommand(engine, code, std::move(record), count);
-    }
-
     std::unique_ptr<CommandData> Command(int32_t requestor)
     {
         auto record = std::make_unique<CommandData>();
@@ -126,20 +107,7 @@ protected:
         return record;
     }
 
-    std::vector<EngineReply> RepliesWithId(int32_t id)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<EngineReply> found;
-        for (const EngineReply& reply : replies)
-            if (reply.id == id)
-                found.push_back(reply);
-        return found;
-    }
-
-    HostTestViewer viewer;
     TempFolder folder{"vlxoutput"};
-    std::mutex mutex;
-    std::vector<EngineReply> replies;
 };
 
 constexpr int32_t Job = 7;
@@ -160,15 +128,15 @@ TEST_F(OutputFixture, SheetsOfDifferentSizesKeepTheirBoxesRotationAndCorrection)
 {
     AcroFunc engine;
     const wxString path = folder.Path() + "/Sheets.pdf";
-    ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
+    ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
 
     // An A4 sheet in points with trim and bleed boxes.
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                     Sheet(Job, 5, 595, 842, {10, 20, 575, 800}, true, {5, 15, 585, 810}, nullptr, 1)));
     // A 10 × 5 inch sheet turned a quarter, without a bleed box.
     auto turned = std::make_unique<SheetExportSetting>();
     turned->SheetRotation = 1;
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                     Sheet(Job, 4, 10, 5, {1, 1, 8, 3}, false, {}, std::move(turned), 2)));
     // A corrected sheet: the content turned by 180 degrees about the centre
     // of a 400 × 300 pt sheet; the page turned -90 degrees, that is 270.
@@ -176,11 +144,11 @@ TEST_F(OutputFixture, SheetsOfDifferentSizesKeepTheirBoxesRotationAndCorrection)
     corrected->Cor = true;
     corrected->Rotation = 180;
     corrected->SheetRotation = -1;
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                     Sheet(Job, 5, 400, 300, {10, 20, 100, 50}, true, {-10, -10, 420, 320}, std::move(corrected),
                           3)));
-    ASSERT_TRUE(Run(engine, CmdSaveOutput, Save(Job, path)));
-    ASSERT_TRUE(Run(engine, CmdFinishExport, Command(Job)));
+    ASSERT_TRUE(Execute(engine, CmdSaveOutput, Save(Job, path)));
+    ASSERT_TRUE(Execute(engine, CmdFinishExport, Command(Job)));
 
     // Each sheet was answered with its own value; the save succeeded.
     const auto sheets = RepliesWithId(ReplySheetAdded);
@@ -304,9 +272,9 @@ TEST_F(OutputFixture, ASheetBeyondWhatAPageHoldsFailsWithItsMessage)
 {
     AcroFunc engine;
     engine.retriesLeft = 0;
-    ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
+    ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
     // 12 m wide: more than 32767 points.
-    EXPECT_FALSE(Run(engine, CmdAddSheetPage, Sheet(Job, 1, 12000, 500, {}, false, {}, nullptr, 1)));
+    EXPECT_FALSE(Execute(engine, CmdAddSheetPage, Sheet(Job, 1, 12000, 500, {}, false, {}, nullptr, 1)));
     EXPECT_EQ(engine.currentPage, nullptr);
     // The viewer's text of the refusal, not a clamped page.
     const auto messages = RepliesWithId(ReplyEngineMessage);
@@ -343,10 +311,10 @@ TEST_F(OutputFixture, AFailedSaveLeavesNoFileBehind)
         const auto before = FolderEntries(folder.Path());
         AcroFunc engine;
         engine.retriesLeft = 0;
-        ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
-        ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+        ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
+        ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                         Sheet(Job, 5, 200, 100, {0, 0, 200, 100}, false, {}, nullptr, 1)));
-        EXPECT_FALSE(Run(engine, CmdSaveOutput, Save(Job, c.target)));
+        EXPECT_FALSE(Execute(engine, CmdSaveOutput, Save(Job, c.target)));
 
         const auto saves = RepliesWithId(ReplyOutputSaved);
         ASSERT_EQ(saves.size(), 1u);
@@ -380,11 +348,11 @@ TEST_F(OutputFixture, AnExportThatFailsMidwayWritesNothingAndIsCleanedUp)
     hooks.breakJobReport = [&] { ++brokenReports; };
     GetEngineQueue().SetHooks(hooks);
     const wxString path = folder.Path() + "/Broken.pdf";
-    ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage, Sheet(Job, 5, 200, 100, {0, 0, 200, 100}, false, {}, nullptr, 1)));
+    ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage, Sheet(Job, 5, 200, 100, {0, 0, 200, 100}, false, {}, nullptr, 1)));
     auto place = Command(Job);
     place->path = folder.Path() + "/Source.pdf";
-    EXPECT_FALSE(Run(engine, CmdPlacePage, std::move(place)));
+    EXPECT_FALSE(Execute(engine, CmdPlacePage, std::move(place)));
 
     // The failure was shown, the export stopped and its output thrown away.
     const auto messages = RepliesWithId(ReplyEngineMessage);
@@ -404,7 +372,7 @@ TEST_F(OutputFixture, AnExportThatFailsMidwayWritesNothingAndIsCleanedUp)
     EXPECT_TRUE(failedEnd);
 
     // A save that still arrives finds no sheet and writes nothing.
-    EXPECT_FALSE(Run(engine, CmdSaveOutput, Save(Job, path)));
+    EXPECT_FALSE(Execute(engine, CmdSaveOutput, Save(Job, path)));
     EXPECT_FALSE(std::filesystem::exists(path.utf8_string()));
     EXPECT_TRUE(FolderEntries(folder.Path()).empty());
     GetEngineQueue().RemoveStoppedExport(0, Job);
@@ -422,7 +390,7 @@ TEST_F(OutputFixture, SavingWithoutASheetFailsQuietlyWhileARetryIsLeft)
         }
         AcroFunc engine;
         engine.retriesLeft = retries;
-        ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
+        ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
         CommandData save;
         save.requestor = Job;
         save.path = folder.Path() + "/Empty.pdf";
@@ -447,12 +415,12 @@ TEST_F(OutputFixture, AnInteractiveExportIsShownInAViewerWindow)
 {
     AcroFunc engine;
     hostWindowHandle.store(0);
-    ASSERT_TRUE(Run(engine, CmdStartExport, Command(InteractiveRequestor)));
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+    ASSERT_TRUE(Execute(engine, CmdStartExport, Command(InteractiveRequestor)));
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                     Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, 1)));
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                     Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, 2)));
-    ASSERT_TRUE(Run(engine, CmdSaveOutput, Save(InteractiveRequestor, "Sheets.pdf")));
+    ASSERT_TRUE(Execute(engine, CmdSaveOutput, Save(InteractiveRequestor, "Sheets.pdf")));
 
     const auto saves = RepliesWithId(ReplyOutputSaved);
     ASSERT_EQ(saves.size(), 1u);
@@ -468,10 +436,10 @@ TEST_F(OutputFixture, AnInteractiveExportIsShownInAViewerWindow)
 
     // A second export of the same name, while the first is shown, gets the
     // next free name as its window title.
-    ASSERT_TRUE(Run(engine, CmdStartExport, Command(InteractiveRequestor)));
-    ASSERT_TRUE(Run(engine, CmdAddSheetPage,
+    ASSERT_TRUE(Execute(engine, CmdStartExport, Command(InteractiveRequestor)));
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                     Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, 1)));
-    ASSERT_TRUE(Run(engine, CmdSaveOutput, Save(InteractiveRequestor, "sheets.PDF")));
+    ASSERT_TRUE(Execute(engine, CmdSaveOutput, Save(InteractiveRequestor, "sheets.PDF")));
     active = host::View().activeView();
     host::View().windowTitle(host::View().viewWindow(active), title, sizeof title);
     EXPECT_STREQ(title, "sheets_1.PDF");
@@ -498,11 +466,11 @@ TEST_F(OutputFixture, AnnotatedSourcesAreListedAfterTheSave)
             replies.clear();
         }
         AcroFunc engine;
-        ASSERT_TRUE(Run(engine, CmdStartExport, Command(Job)));
-        ASSERT_TRUE(Run(engine, CmdAddSheetPage, Sheet(Job, 5, 100, 100, {0, 0, 100, 100}, false, {}, nullptr, 1)));
+        ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
+        ASSERT_TRUE(Execute(engine, CmdAddSheetPage, Sheet(Job, 5, 100, 100, {0, 0, 100, 100}, false, {}, nullptr, 1)));
         for (const wxString& source : c.sources)
             engine.annotatedSources.Add(source);
-        ASSERT_TRUE(Run(engine, CmdSaveOutput, Save(Job, folder.Path() + "/Notes.pdf")));
+        ASSERT_TRUE(Execute(engine, CmdSaveOutput, Save(Job, folder.Path() + "/Notes.pdf")));
         const auto notices = RepliesWithId(ReplyEngineMessageHidden);
         EXPECT_TRUE(engine.annotatedSources.empty());
         if (c.sources.empty())

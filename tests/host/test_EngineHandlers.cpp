@@ -5,6 +5,7 @@
 #include "EngineRequests.h"
 #include "FFArrayStringInt.h"
 #include "HostTables.h"
+#include "EngineCommandTest.h"
 #include "HostTestViewer.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
@@ -79,42 +80,19 @@ void WriteFile(const wxString& path, const std::string& bytes)
     out << bytes;
 }
 
-class HandlerFixture : public testing::Test
+class HandlerFixture : public EngineCommandTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(viewer.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
-        BuildTextTable();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-        SetEngineReplyHandler(
-            [this](const EngineReply& reply)
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                replies.push_back(reply);
-            });
-    }
     void TearDown() override
     {
-        SetEngineReplyHandler(nullptr);
+        EngineCommandTest::TearDown();
         engine.CloseAllDocuments();
         engine.CloseQueuedDocuments();
     }
 
     bool Run(int32_t code, std::unique_ptr<CommandData> record)
     {
-        int count = 0;
-        return ExecuteCommand(engine, code, std::move(record), count);
-    }
-
-    std::vector<EngineReply> RepliesWithId(int32_t id)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::vector<EngineReply> found;
-        for (const EngineReply& reply : replies)
-            if (reply.id == id)
-                found.push_back(reply);
-        return found;
+        return Execute(engine, code, std::move(record));
     }
 
     wxString Fixture(const char* name, const std::string& bytes)
@@ -124,11 +102,8 @@ protected:
         return path;
     }
 
-    HostTestViewer viewer;
     TempFolder folder{"vlxhandlers"};
     AcroFunc engine;
-    std::mutex mutex;
-    std::vector<EngineReply> replies;
 };
 
 constexpr int32_t Job = 9;

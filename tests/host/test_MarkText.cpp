@@ -3,6 +3,7 @@
 #include "CommandExecutor.h"
 #include "EngineReply.h"
 #include "HostTables.h"
+#include "EngineCommandTest.h"
 #include "HostTestViewer.h"
 #include "Radek.h"
 #include "TempFolder.h"
@@ -81,28 +82,13 @@ struct GreyImage
     }
 };
 
-class MarkTextFixture : public testing::Test
+class MarkTextFixture : public EngineCommandTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(viewer.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
-        BuildTextTable();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-        SetEngineReplyHandler(
-            [this](const EngineReply& reply)
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                replies.push_back(reply);
-            });
-    }
-    void TearDown() override { SetEngineReplyHandler(nullptr); }
-
     bool Run(PdfFunc& engine, int32_t code, std::unique_ptr<CommandData> record)
     {
-        int count = 0;
         record->requestor = Job;
-        return ExecuteCommand(engine, code, std::move(record), count);
+        return Execute(engine, code, std::move(record));
     }
 
     // A 400 × 300 pt sheet.
@@ -163,10 +149,7 @@ protected:
     }
 
     static constexpr int32_t Job = 7;
-    HostTestViewer viewer;
     TempFolder folder{"vlxmarktext"};
-    std::mutex mutex;
-    std::vector<EngineReply> replies;
 };
 
 // DejaVu Sans, in em: ascender 1901/2048, descender 483/2048, the digits'
