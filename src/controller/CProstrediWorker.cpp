@@ -2,6 +2,8 @@
 
 #include "WorkThread.h"
 
+#include <memory>
+
 #include <wx/log.h>
 
 namespace
@@ -18,11 +20,9 @@ bool CProstredi::RunWorkThread(int type, const wxString& waitMessage, std::funct
 {
     auto result = std::make_shared<WorkResult>();
     const WorkerServices services = GetWorkerServices();
-    // A detached thread that never ran is not deleted by anyone else.
-    auto* thread = new WorkThread(this, type, std::move(operation), result);
+    auto thread = std::make_unique<WorkThread>(this, type, std::move(operation), result);
     if (!StartThread(services, *thread))
     {
-        delete thread;
         const wxString text = wxS("The operation could not be started: no thread is available.");
         if (services.reportStartFailure)
             services.reportStartFailure(text);
@@ -47,5 +47,7 @@ bool CProstredi::RunWorkThread(int type, const wxString& waitMessage, std::funct
     {
         result->Wait();
     }
+    // The result is set as the body's last step: the thread is ending.
+    thread->Wait();
     return result->Get();
 }

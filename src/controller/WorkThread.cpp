@@ -97,7 +97,7 @@ void EndWorkerWait()
 
 WorkThread::WorkThread(CProstredi* controller, int type, std::function<bool()> operation,
                        std::shared_ptr<WorkResult> result)
-    : wxThread(wxTHREAD_DETACHED), controller(controller), type(type),
+    : wxThread(wxTHREAD_JOINABLE), controller(controller), type(type),
       operation(std::move(operation)), result(std::move(result))
 {
 }

@@ -81,8 +81,10 @@ WorkerServices GetWorkerServices();
 // already told to.
 void EndWorkerWait();
 
-// One operation on a detached thread, which deletes itself when its body
-// returns. The operation owns its arguments.
+// One operation on a joinable thread: the starter waits for its result and
+// then joins it, so no worker outlives the operation (a detached thread could
+// still be ending while the program exits). The operation owns its
+// arguments.
 class WorkThread : public wxThread
 {
 public:
