@@ -4,9 +4,12 @@
 #include "CheckThr.h"
 #include "DocumentController.h"
 #include "ExportSetting.h"
+#include "FindThr.h"
 #include "MontazView.h"
+#include "PanelPlacements.h"
 #include "PredvolbyData.h"
 #include "UndoRecord.h"
+#include "VyskytyCM.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,14 +20,19 @@
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
+#include <wx/thread.h>
 
 class CSkupMont;
+class DataBool;
+class DataFloat;
 class DataFile;
 class DataProstredi;
 class Montaz;
 class DocumentData;
 class Montaz;
 class UConfig;
+class wxCommandEvent;
+class wxPoint;
 class wxWindow;
 
 // The main window as the controller drives it. The real frame implements
@@ -50,6 +58,27 @@ public:
     virtual bool IsInBusyLoop() const { return false; }
     virtual void RunBusyLoop(const wxString& message) {}
     virtual void ExitBusyLoop() {}
+    // The occurrence search's results were emptied: the search palette no
+    // longer shows them.
+    virtual void InvalidateSearchResults() {}
+    // A mode switch for the window to finish on the GUI thread: the palettes
+    // take the mode; with refresh the toolbars and tabs are updated, with
+    // undo as well an undo step "UNDO/MODE" is pushed.
+    virtual void OnModeChanged(int mode, bool refresh, bool undo, int panelFlag) {}
+    // Whether the caller runs on the GUI thread; only it touches windows.
+    virtual bool IsGuiThread() const { return wxIsMainThread(); }
+    // From another thread: the GUI thread is to refresh the views (thread
+    // event 2245 with 1 recompute | 2 page strips | 4 all palettes).
+    virtual void PostRefresh(int flags) {}
+    // The palettes are to be built for the current imposition.
+    virtual void NotifyImpositionChanged() {}
+    // The window side of the display-switch commands 4128, 6528, 6534,
+    // 6556, 6557 and 6558 (palette pages, the navigator's preview
+    // indicator, the colour palette).
+    virtual void OnDisplaySwitch(int id, int value) {}
+    // The text shown by an open text-mark editor (7402, 7404); false when
+    // that editor is closed.
+    virtual bool GetEditorText(int editorId, wxString& text) const { return false; }
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -99,6 +128,7 @@ public:
     // DocumentController.
     wxWindow* GetMainWindow() const override;
     int PushUndo(const wxString& actionText, bool saved) override;
+    void RefreshUndoSnapshot() override { UpdateCurrentUndoState(); }
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars,
                       bool busyCursor) override;
     void NotifyDataChanged(bool clearSearch) override;
@@ -200,6 +230,22 @@ public:
     int WriteCheckReport();
     CheckResult& GetCheckResult() { return checkresult; }
     CheckControl& GetCheckControl() { return checkcontrol; }
+
+    // The occurrence search of the selected custom mark
+    // (CProstrediSearch.cpp). StartSearch runs it on a copy of the
+    // document: false when a search or a worker runs, or the current
+    // imposition has not exactly one custom mark selected.
+    bool StartSearch();
+    // Asks a running search to stop and waits for its end.
+    void StopSearch();
+    // The search being waited for has ended.
+    void OnSearchEnded();
+    // A running search is told to stop (clear: and to empty the results);
+    // with clear the results are emptied now, and notifyWindow tells the
+    // main window.
+    void InvalidateSearch(bool notifyWindow, bool clear);
+    VyskytyCM& GetSearchResults() { return searchresults; }
+    SearchControl& GetSearchControl() { return searchcontrol; }
     // Background checks are allowed (the preference).
     bool backgroundchecks = true;
 
@@ -225,6 +271,63 @@ public:
     // 0 with a main window, else the calling thread's requestor id.
     int32_t GetBatchThreadId() const;
     bool AreNotificationsSuppressed() const { return notificationssuppressed.load(); }
+
+    // Settings of the controller (CProstrediSettings.cpp). This constructor
+    // reads the settings store: the user data folder and the data-file
+    // names, the histories, the preferences, the mode, the remembered
+    // folders and fonts, and (with a main window) the palette placements.
+    // light: a template reader's controller, which skips the check
+    // severities and the screen colours.
+    CProstredi(const wxString& programFolder, ControllerMainWindow* window, bool light);
+    void LoadSettings(UConfig& store, bool light);
+    // Writes the settings back, with a main window only; false when any
+    // write failed (the user has then been told once).
+    bool SaveSettings();
+    bool SaveSettings(UConfig& store);
+    // After the store was restored or reset: the controller no longer
+    // writes its settings when it ends.
+    void DisableSettingsSave() { savesettingsonclose = false; }
+    bool IsSettingsSaveEnabled() const { return savesettingsonclose; }
+    // The main window completed its layout: its controller saves the
+    // settings when it ends.
+    void SetMainWindowReady(bool ready) { mainwindowready = ready; }
+    // A hot-folder job or template reading: never saves settings.
+    void SetHeadless(bool on) { headless = on; }
+    bool IsHeadless() const { return headless; }
+    // 1 quick, 2 standard, 4 expert.
+    int GetMode() const;
+    void SetMode(int mode, bool refresh, bool undo, int panelFlag);
+    bool CanUseMode(int mode) const;
+    void SetToolTips(bool on);
+    bool GetToolTips() const { return settings.ToolTip; }
+    wxString GetLanguage() const { return settings.GetLanguage(); }
+    wxString GetProgramPath() const { return programfolder; }
+    wxString GetUserDataPath() const { return userdatafolder; }
+    int GetLastActionId() const { return lastactionid; }
+
+    // Imposition commands from palettes, toolbars and the menu
+    // (CProstrediCommands.cpp). Each stores the command id, tells the
+    // document it changed, ends the canvas tool, lets the current imposition
+    // run the command, refreshes and, when something changed, records an
+    // undo step named after the command. DoImpositionCommand does nothing
+    // without a main window.
+    bool DoImpositionCommand(int id, int value, bool pushUndo, bool refresh);
+    void DoImpositionBoolCommand(int id, DataBool& data, bool pushUndo);
+    bool DoImpositionValueCommand(int id, DataFloat& data, bool pushUndo);
+    void SetMarksLayerText(bool layer, const wxString& text);
+    void SetAdvancedLayout(bool on);
+    void NotifyImpositionChanged();
+    Montaz* GetCurrentMontaz() const;
+    Montaz* FindCurrentMontaz() const;
+    // 100000 while pages are assigned across the job, else the current
+    // imposition's id.
+    int GetAssignmentKey() const;
+    // Display switches of the commands 6528/6534, 6556, 6557 and 6558.
+    bool linemarks = false;
+    bool navigatorpreviews = true;
+    bool colourswitches[2] = {false, false};
+    // Saved placements of the palettes and dialogs.
+    PanelPlacements panelplacements;
 
     // The controller's own export setting and the preferences of export.
     ExportSetting exportsetting;
@@ -271,6 +374,13 @@ public:
     bool OpenTemplateFile(const wxString& path, const wxString& name, bool* changedOut,
                           bool silentModeSwitch);
     bool AppendFromTemplate(const wxString& path);
+
+    // The main window's menu commands that the controller carries out
+    // (CProstrediMenu.cpp): each runs over a snapshot of the document, which
+    // comes back when an open or a check fails; the views are refreshed at
+    // the end. Without a main window nothing runs. So far: 3706 open as
+    // template, 3708 append from template, 3745 check the source pages.
+    void OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPoint contextPoint);
     bool AppendImposition();
     bool CheckFileVersion(DataFile& file, bool allowCancel, bool quiet);
     bool FitModeToJob(bool silent);
@@ -368,9 +478,22 @@ private:
     // (the control refers to the result: declared after it).
     CheckResult checkresult;
     CheckControl checkcontrol{checkresult};
+    // The results of the occurrence search and the control of its thread.
+    VyskytyCM searchresults;
+    SearchControl searchcontrol{searchresults};
     // The last state is to be written when the main window closes.
     bool laststate = false;
+    bool headless = false;
+    bool savesettingsonclose = true;
+    bool mainwindowready = false;
+    int lastactionid = 0;
 };
+
+// The "Fonts" setting: the faces of a value (each between double quotes)
+// replace the remembered faces; the value built keeps the newest faces of
+// the font table and as many remembered faces as fit, at most 11 in all.
+void ParseRememberedFonts(const wxString& value);
+wxString BuildRememberedFonts();
 
 // The save request of the template panel on the controller: the job (asJob)
 // or a template, under a path the user confirms. True unless the user

@@ -87,6 +87,12 @@ void DataProstredi::PushUndo(const wxString& actionText)
         c->PushUndo(actionText, false);
 }
 
+void DataProstredi::RefreshUndoSnapshot()
+{
+    if (DocumentController* c = ReachableController())
+        c->RefreshUndoSnapshot();
+}
+
 void DataProstredi::RefreshViews(bool recompute, bool pageStrips)
 {
     if (DocumentController* c = ReachableController())

@@ -85,6 +85,7 @@ public:
     int32_t GetRequestorId() const;
     // These do nothing in a detached record (and without a controller).
     void PushUndo(const wxString& actionText);
+    void RefreshUndoSnapshot();
     void RefreshViews(bool recompute, bool pageStrips);
     void UpdateToolbars();
     // Empty when detached.

@@ -25,6 +25,10 @@ public:
 
     // Stores an undo step holding a copy of the document.
     virtual int PushUndo(const wxString& actionText, bool saved) = 0;
+    // The current undo step takes a fresh copy of the document, so that the
+    // next step starts from the state right before a change; nothing for a
+    // controller without undo.
+    virtual void RefreshUndoSnapshot() {}
     // Refreshes the views after a change; from another thread than the GUI
     // thread it posts the request instead.
     virtual void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars,
