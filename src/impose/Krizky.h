@@ -391,6 +391,15 @@ public:
                             int placement, double& size, int sheetNumber, RadekArray& lines,
                             bool output, bool back, TextAttrArray& runs, double& widthOut,
                             const FRect& frame, int inheritedTurn);
+    // Measures a text or number mark at one placement as the output lays
+    // it out: the text evaluated for the sheet, placement and side (a
+    // number mark: its number there), set in the mark's fonts at its size
+    // on the measuring contexts, a shrinking text mark fitted to its width
+    // limit. text receives the text; the answer is the width of its widest
+    // line in points.
+    double MeasureTextMark(int32_t requester, wxGraphicsContext* context, wxDC* dc,
+                           CustomMark& mark, Montaz& montaz, int placement, int sheetNumber,
+                           bool back, wxString& text);
     // Draws a measured text or number mark on the canvas, or queues it.
     void OutputTextMark(int32_t requester, Montaz* montaz, wxGraphicsContext* context, wxDC* dc,
                         CustomMark& mark, const MontazView* view, const FRect& rect, double size,
@@ -450,6 +459,10 @@ public:
     void SelectMarkById(int markId, int placement, bool back);
     void SelectMarkForEditing(int index, bool frontOnly, int positionCount);
     CustomMark* AddNewCustomMark(int32_t threadId, int kind);
+    // The single selected rectangle or line follows its frame (on) or has a
+    // size of its own; a line keeps its drawn length. Gathers and pushes the
+    // links itself; true when it changed.
+    bool SetMarkSizedToFrame(bool on, Montaz& imposition);
     CustomMark* AddCustomMark(const CustomMark& mark, bool atPlacement);
     bool DeleteSelectedMarks(bool* variablePdfRemoved);
     // The subkind the selected marks of the kind share; -1 otherwise.

@@ -38,6 +38,14 @@ void SetMarkColourServices(const MarkColourServices& services)
     addJobColourEntry.store(services.addJobColour);
 }
 
+MarkColourServices GetMarkColourServices()
+{
+    MarkColourServices services;
+    services.chooseColour = chooseColourEntry.load();
+    services.addJobColour = addJobColourEntry.load();
+    return services;
+}
+
 void SetHeldKeysQuery(HeldKeys (*query)())
 {
     heldKeysQuery.store(query);

@@ -66,6 +66,7 @@ struct MarkColourServices
 };
 
 void SetMarkColourServices(const MarkColourServices& services);
+MarkColourServices GetMarkColourServices();
 
 // The ids of the custom marks that Krizky::ExecuteCommand hands on.
 bool IsCustomMarkCommandId(int id);
