@@ -1,8 +1,10 @@
 // Fonts of installed faces in written documents: a simple TrueType font in
 // WinAnsiEncoding, or a Type 0 font in Identity-H whose codes are glyph ids;
-// widths and ToUnicode entries follow the codes a document uses.
+// widths and ToUnicode entries follow the codes a document uses, and so does
+// the embedded font file of a font made to be subset.
 
 #include "PdeModel.h"
+#include "TrueTypeSubset.h"
 
 #include <qpdf/QUtil.hh>
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace hostsdk;
@@ -26,7 +29,9 @@ struct FontData {
     FT_Face face = nullptr;
     std::string fileBytes;
     std::string psName;
+    int32_t faceIndex = 0;
     uint32_t flags = 0;
+    bool subset = false; // embedded as a subset of the glyphs used
     bool multiByte = false;
     bool trueType = true;
     bool italic = false;
@@ -35,6 +40,9 @@ struct FontData {
         QPDFObjectHandle font;
         QPDFObjectHandle descendant;
         QPDFObjectHandle toUnicode;
+        QPDFObjectHandle fontFile;
+        std::set<uint32_t> fileGlyphs; // the glyphs the embedded subset holds
+        std::string baseName;          // the PostScript name, with its subset tag
         std::map<uint32_t, std::u16string> used;
         size_t written = 0; // number of used codes the object describes
         bool embedded = false;
@@ -132,13 +140,13 @@ std::string ToUnicodeCMap(const std::map<uint32_t, std::u16string>& used, bool t
     return out;
 }
 
-QPDFObjectHandle Descriptor(FontData& f, QPDF& q)
+QPDFObjectHandle Descriptor(FontData& f, const std::string& name, QPDF& q)
 {
     FT_Face face = f.face;
     const double scale = face->units_per_EM ? 1000.0 / face->units_per_EM : 1.0;
     auto d = QPDFObjectHandle::newDictionary();
     d.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));
-    d.replaceKey("/FontName", QPDFObjectHandle::newName("/" + f.psName));
+    d.replaceKey("/FontName", QPDFObjectHandle::newName("/" + name));
     d.replaceKey("/Flags", QPDFObjectHandle::newInteger(f.multiByte ? 4 : 32));
     auto bbox = QPDFObjectHandle::newArray();
     for (long v : {face->bbox.xMin, face->bbox.yMin, face->bbox.xMax, face->bbox.yMax})
@@ -154,11 +162,54 @@ QPDFObjectHandle Descriptor(FontData& f, QPDF& q)
     return q.makeIndirectObject(d);
 }
 
+// The glyphs of the codes a document used.
+std::set<uint32_t> UsedGlyphs(const FontData& f, const FontData::InDoc& in)
+{
+    std::set<uint32_t> glyphs;
+    for (const auto& used : in.used)
+        glyphs.insert(f.GlyphOfCode(used.first));
+    return glyphs;
+}
+
+// Rewrites the embedded subset when the document uses glyphs it lacks.
+void RefreshSubset(FontData& f, FontData::InDoc& in)
+{
+    if (!f.subset || !in.fontFile.isInitialized() || !in.fontFile.isStream())
+        return;
+    std::set<uint32_t> glyphs = UsedGlyphs(f, in);
+    if (glyphs == in.fileGlyphs)
+        return;
+    std::string bytes = SubsetTrueType(f.fileBytes, f.faceIndex, glyphs);
+    if (bytes.empty())
+        bytes = f.fileBytes; // cannot happen for a face checked at creation; whole is still right
+    in.fontFile.replaceStreamData(bytes, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    in.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
+    in.fileGlyphs = std::move(glyphs);
+}
+
+// A six-letter subset tag, the same for the same face and font object of a
+// document, so that writing a document twice gives the same names.
+std::string SubsetTag(const std::string& psName, int objectNumber)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : psName + "#" + std::to_string(objectNumber))
+        h = (h ^ c) * 16777619u;
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag += static_cast<char>('A' + h % 26);
+        h /= 26;
+        if (h == 0)
+            h = 2166136261u + static_cast<uint32_t>(i);
+    }
+    return tag + "+";
+}
+
 void Embed(FontData& f, FontData::InDoc& in, QPDF& q)
 {
     if (in.embedded || (f.flags & PDEFontDoNotEmbed) || !(f.flags & PDEFontEmbed))
         return;
     auto file = q.newStream(f.fileBytes);
+    in.fontFile = file;
     QPDFObjectHandle target = f.multiByte ? in.descendant : in.font;
     auto desc = target.getKey("/FontDescriptor");
     if (f.trueType) {
@@ -169,6 +220,7 @@ void Embed(FontData& f, FontData::InDoc& in, QPDF& q)
         desc.replaceKey("/FontFile3", file);
     }
     in.embedded = true;
+    RefreshSubset(f, in);
 }
 
 void Refresh(FontData& f, FontData::InDoc& in, QPDF& q, const std::vector<uint32_t>& codes)
@@ -178,6 +230,7 @@ void Refresh(FontData& f, FontData::InDoc& in, QPDF& q, const std::vector<uint32
             in.used[code] = f.TextOf(code);
     if (in.written == in.used.size() && in.toUnicode.isInitialized() && in.toUnicode.isStream())
         return;
+    RefreshSubset(f, in);
     if (f.multiByte) {
         auto w = QPDFObjectHandle::newArray();
         for (const auto& [gid, text] : in.used) {
@@ -206,20 +259,23 @@ QPDFObjectHandle FontObjectFor(PDEObjectRec& font, CosDocRec& doc, const std::ve
     QPDF& q = *doc.qpdf;
     auto& in = f.docs[&doc];
     if (!in.font.isInitialized() || in.font.isNull()) {
-        auto dict = QPDFObjectHandle::newDictionary();
+        in.font = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        const bool embeds = (f.flags & PDEFontEmbed) && !(f.flags & PDEFontDoNotEmbed);
+        in.baseName = (f.subset && embeds ? SubsetTag(f.psName, in.font.getObjectID()) : "") + f.psName;
+        auto dict = in.font;
         dict.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
-        dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + f.psName));
+        dict.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + in.baseName));
         if (f.multiByte) {
             auto cid = QPDFObjectHandle::newDictionary();
             cid.replaceKey("/Type", QPDFObjectHandle::newName("/Font"));
             cid.replaceKey("/Subtype", QPDFObjectHandle::newName(f.trueType ? "/CIDFontType2" : "/CIDFontType0"));
-            cid.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + f.psName));
+            cid.replaceKey("/BaseFont", QPDFObjectHandle::newName("/" + in.baseName));
             auto info = QPDFObjectHandle::newDictionary();
             info.replaceKey("/Registry", QPDFObjectHandle::newString("Adobe"));
             info.replaceKey("/Ordering", QPDFObjectHandle::newString("Identity"));
             info.replaceKey("/Supplement", QPDFObjectHandle::newInteger(0));
             cid.replaceKey("/CIDSystemInfo", info);
-            cid.replaceKey("/FontDescriptor", Descriptor(f, q));
+            cid.replaceKey("/FontDescriptor", Descriptor(f, in.baseName, q));
             cid.replaceKey("/DW", QPDFObjectHandle::newInteger(1000));
             if (f.trueType)
                 cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
@@ -238,9 +294,8 @@ QPDFObjectHandle FontObjectFor(PDEObjectRec& font, CosDocRec& doc, const std::ve
             for (uint32_t code = 32; code <= 255; ++code)
                 widths.appendItem(QPDFObjectHandle::newInteger(f.Width(f.GlyphOfCode(code))));
             dict.replaceKey("/Widths", widths);
-            dict.replaceKey("/FontDescriptor", Descriptor(f, q));
+            dict.replaceKey("/FontDescriptor", Descriptor(f, in.baseName, q));
         }
-        in.font = q.makeIndirectObject(dict);
         Embed(f, in, q);
     }
     Refresh(f, in, q, codes);
@@ -315,6 +370,11 @@ PDEFont NewFont(PDSysFontRec& sys, uint32_t flags, const std::string& encoding)
             c = '-';
     data->flags = flags;
     data->multiByte = encoding == "Identity-H";
+    data->faceIndex = sys.index;
+    // Subsetting keeps glyph ids, so both encodings stay valid; faces it
+    // cannot read (CFF outlines) are embedded whole under their own name.
+    data->subset = (flags & PDEFontWillSubset) && data->trueType &&
+                   !SubsetTrueType(data->fileBytes, sys.index, {}).empty();
     data->italic = sys.italic;
     PDEObject font = NewPde(PDEFontType);
     font->fontData = std::move(data);

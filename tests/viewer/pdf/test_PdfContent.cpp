@@ -579,7 +579,10 @@ TEST(PdfContent, TextRunsAndGlyphRunsWriteEmbeddedFontsThatExtractAsTheirText)
     // Both fonts are embedded, and the text reads back as it was given.
     const auto fonts = pdftest::Run("pdffonts " + Quote(target));
     EXPECT_EQ(Count(fonts.output, "DejaVuSans"), 2) << fonts.output;
-    EXPECT_EQ(Count(fonts.output, " yes yes "), 0) << "no subset tags are claimed: " << fonts.output;
+    // The font made to be subset carries a subset tag; the other is whole.
+    EXPECT_EQ(Count(fonts.output, "+DejaVuSans "), 1) << fonts.output;
+    EXPECT_EQ(Count(fonts.output, "WinAnsi          yes yes yes"), 1) << fonts.output;
+    EXPECT_EQ(Count(fonts.output, "Identity-H       yes no  yes"), 1) << fonts.output;
     EXPECT_NE(fonts.output.find("CID TrueType"), std::string::npos) << fonts.output;
     const auto extracted = pdftest::Run("pdftotext -layout " + Quote(target) + " -");
     EXPECT_NE(extracted.output.find("Sheet 1 \xC3\xA4"), std::string::npos) << extracted.output;
