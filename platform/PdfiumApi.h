@@ -1,6 +1,6 @@
 #pragma once
 
-// The few PDFium entry points the engine calls, declared from the library's
+// The few PDFium entry points the engine and the viewer call, declared from the library's
 // public C interface. The library is loaded at run time, so these are the
 // types of the function pointers that PdfiumLibrary resolves, never linked
 // symbols.
@@ -54,4 +54,20 @@ using FPDFBitmap_Destroy_t = void (*)(FPDF_BITMAP bitmap);
 using FPDF_RenderPageBitmap_t = void (*)(FPDF_BITMAP bitmap, FPDF_PAGE page, int startX, int startY, int sizeX,
                                          int sizeY, int rotate, int flags);
 using FPDF_GetLastError_t = unsigned long (*)();
+// A matrix (a, b, c, d, e, f) and a rectangle of the library's own.
+struct FS_MATRIX
+{
+    float a, b, c, d, e, f;
+};
+struct FS_RECTF
+{
+    float left, top, right, bottom;
+};
+// Renders with the page's display matrix (its crop box turned by its
+// rotation onto a box of its whole-point size, y downwards) followed by
+// `matrix`, into the clip rectangle of the bitmap.
+using FPDF_RenderPageBitmapWithMatrix_t = void (*)(FPDF_BITMAP bitmap, FPDF_PAGE page, const FS_MATRIX* matrix,
+                                                   const FS_RECTF* clipping, int flags);
+using FPDF_DeviceToPage_t = FPDF_BOOL (*)(FPDF_PAGE page, int startX, int startY, int sizeX, int sizeY, int rotate,
+                                          int deviceX, int deviceY, double* pageX, double* pageY);
 }

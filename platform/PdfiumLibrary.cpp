@@ -3,6 +3,8 @@
 #include "ProgramPath.h"
 
 #include <climits>
+#include <cmath>
+#include <map>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -13,6 +15,11 @@ namespace
 {
 std::mutex folderMutex;
 wxString pdfiumFolder;
+
+// The library's global state is one per loaded file: it is set up by the
+// first holder and torn down by the last.
+std::mutex initMutex;
+std::map<void*, int> initCounts;
 } // namespace
 
 void SetPdfiumFolder(const wxString& folder)
@@ -70,14 +77,23 @@ PdfiumLibrary::PdfiumLibrary(const wxString& folder)
     }
     if (!Resolve())
         return;
-    initLibrary();
+    std::lock_guard<std::mutex> lock(initMutex);
+    if (initCounts[handle]++ == 0)
+        initLibrary();
     initialised = true;
 }
 
 PdfiumLibrary::~PdfiumLibrary()
 {
     if (initialised)
-        destroyLibrary();
+    {
+        std::lock_guard<std::mutex> lock(initMutex);
+        if (--initCounts[handle] == 0)
+        {
+            initCounts.erase(handle);
+            destroyLibrary();
+        }
+    }
     if (handle)
         dlclose(handle);
 }
@@ -109,7 +125,9 @@ bool PdfiumLibrary::Resolve()
            ResolveOne(createBitmap, "FPDFBitmap_Create") && ResolveOne(fillRect, "FPDFBitmap_FillRect") &&
            ResolveOne(getBuffer, "FPDFBitmap_GetBuffer") && ResolveOne(getStride, "FPDFBitmap_GetStride") &&
            ResolveOne(destroyBitmap, "FPDFBitmap_Destroy") &&
-           ResolveOne(renderPageBitmap, "FPDF_RenderPageBitmap") && ResolveOne(getLastError, "FPDF_GetLastError");
+           ResolveOne(renderPageBitmap, "FPDF_RenderPageBitmap") && ResolveOne(getLastError, "FPDF_GetLastError") &&
+           ResolveOne(renderWithMatrix, "FPDF_RenderPageBitmapWithMatrix") &&
+           ResolveOne(deviceToPage, "FPDF_DeviceToPage");
 }
 
 PdfiumLibrary::Document PdfiumLibrary::LoadCustomDocument(FPDF_FILEACCESS& access) const
@@ -208,6 +226,37 @@ void PdfiumLibrary::RenderPage(FPDF_BITMAP bitmap, FPDF_PAGE page, int startX, i
 {
     if (initialised && bitmap && page)
         renderPageBitmap(bitmap, page, startX, startY, sizeX, sizeY, 0, 0);
+}
+
+bool PdfiumLibrary::RenderPageWithMatrix(FPDF_BITMAP bitmap, int width, int height, FPDF_PAGE page,
+                                         const double matrix[6]) const
+{
+    if (!initialised || !bitmap || !page)
+        return false;
+    // The library puts its display matrix first; its inverse, read off
+    // three device points, cancels it, so that `matrix` alone maps the page.
+    const int sizeX = static_cast<int>(getPageWidth(page));
+    const int sizeY = static_cast<int>(getPageHeight(page));
+    if (sizeX <= 0 || sizeY <= 0)
+        return false;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!deviceToPage(page, 0, 0, sizeX, sizeY, 0, 0, 0, &x0, &y0) ||
+        !deviceToPage(page, 0, 0, sizeX, sizeY, 0, 1, 0, &x1, &y1) ||
+        !deviceToPage(page, 0, 0, sizeX, sizeY, 0, 0, 1, &x2, &y2))
+        return false;
+    // Row vectors: device (u, v) -> page (u, v, 1) * inverse.
+    const double ia = x1 - x0, ib = y1 - y0, ic = x2 - x0, id = y2 - y0, ie = x0, iff = y0;
+    const double* m = matrix;
+    const double a = ia * m[0] + ib * m[2], b = ia * m[1] + ib * m[3];
+    const double c = ic * m[0] + id * m[2], d = ic * m[1] + id * m[3];
+    const double e = ie * m[0] + iff * m[2] + m[4], f = ie * m[1] + iff * m[3] + m[5];
+    if (!std::isfinite(a + b + c + d + e + f) || std::fabs(a * d - b * c) < 1e-12)
+        return false;
+    const FS_MATRIX combined{static_cast<float>(a), static_cast<float>(b), static_cast<float>(c),
+                             static_cast<float>(d), static_cast<float>(e), static_cast<float>(f)};
+    const FS_RECTF clip{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
+    renderWithMatrix(bitmap, page, &combined, &clip, 0);
+    return true;
 }
 
 unsigned long PdfiumLibrary::GetLastError() const

@@ -9,8 +9,10 @@
 #include <wx/string.h>
 
 // The PDFium library, loaded at run time from a folder, with the few
-// functions the engine uses resolved by name. It is the only code that calls
-// them, and it is used on the engine's thread only. Documents, pages and
+// functions the engine and the viewer use resolved by name. It is the only
+// code that calls them, and it is used on the host's thread only. The engine
+// and the viewer each hold one; the library is initialised while any of them
+// holds it, so one going away leaves the other working. Documents, pages and
 // bitmaps come back as owners that close them through the library.
 //
 // The library carries its own FreeType, so it is opened with its symbols
@@ -86,6 +88,11 @@ public:
     // (startX, startY) and scaled to sizeX by sizeY pixels; no extra
     // rotation, no flags.
     void RenderPage(FPDF_BITMAP bitmap, FPDF_PAGE page, int startX, int startY, int sizeX, int sizeY) const;
+    // Renders the page into the bitmap (width by height pixels) with
+    // `matrix` (a, b, c, d, e, f) from its user space to the pixels, y
+    // downwards; false when the matrix or the page cannot be used.
+    bool RenderPageWithMatrix(FPDF_BITMAP bitmap, int width, int height, FPDF_PAGE page,
+                              const double matrix[6]) const;
     unsigned long GetLastError() const;
 
 private:
@@ -118,6 +125,8 @@ private:
     FPDFBitmap_Destroy_t destroyBitmap = nullptr;
     FPDF_RenderPageBitmap_t renderPageBitmap = nullptr;
     FPDF_GetLastError_t getLastError = nullptr;
+    FPDF_RenderPageBitmapWithMatrix_t renderWithMatrix = nullptr;
+    FPDF_DeviceToPage_t deviceToPage = nullptr;
 };
 
 // Where the engine looks for the PDFium library: a folder set at start, or
