@@ -30,6 +30,8 @@ class ImportFile;
 class DataFile;
 class DataProstredi;
 class ErrorMessages;
+class FindThr;
+class VyskytyCM;
 class ExportSetting;
 class PageGroups;
 class wxWindow;
@@ -988,6 +990,15 @@ public:
     // One colour reading per distinct PDF page (file and page) that the
     // sheet's sides use, source pages and fixed mark pages alike.
     void QueueSheetPageColours(int sheet, bool front, bool back);
+
+    // The occurrence search of the single selected custom mark (defined
+    // with the editing library): every sheet, side and placement where the
+    // mark shows is evaluated and handed to results, which keep the live
+    // imposition searched. unit: the unit of the measured widths. False,
+    // results untouched, without a single selected PDF, number, text or
+    // barcode mark; true after a scan, complete or stopped by the thread.
+    bool ScanMarkOccurrences(FindThr* thread, VyskytyCM* results, Montaz* liveImposition,
+                             int unit);
 
     // The sheet view, hit-testing and the canvas tool states (defined with
     // the editing library, src/editing). Window values are pixels of the

@@ -1,0 +1,149 @@
+#include "FindThr.h"
+
+#include "DataProstredi.h"
+#include "Montaz.h"
+#include "VyskytyCM.h"
+
+#include <algorithm>
+
+namespace
+{
+
+std::mutex servicesMutex;
+FindThrServices services;
+
+void Post(int id, int value)
+{
+    const FindThrServices s = GetFindThrServices();
+    if (s.postSearchEvent)
+        s.postSearchEvent(id, value);
+}
+
+} // namespace
+
+void SetFindThrServices(const FindThrServices& value)
+{
+    std::lock_guard<std::mutex> guard(servicesMutex);
+    services = value;
+}
+
+FindThrServices GetFindThrServices()
+{
+    std::lock_guard<std::mutex> guard(servicesMutex);
+    return services;
+}
+
+bool SearchControl::Start(FindThr* thread)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        if (running)
+        {
+            delete thread;
+            return false;
+        }
+        running = true;
+        current = thread;
+    }
+    if (thread->Run() != wxTHREAD_NO_ERROR)
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        running = false;
+        current = nullptr;
+        delete thread;
+        return false;
+    }
+    return true;
+}
+
+void SearchControl::Invalidate(bool clear)
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    if (running && current != nullptr)
+        current->RequestStop(clear);
+    if (clear)
+        results.Clear();
+}
+
+void SearchControl::WaitForSearch(bool stop)
+{
+    std::unique_lock<std::recursive_mutex> guard(mutex);
+    if (!running || current == nullptr)
+        return;
+    if (stop)
+        current->RequestStop(false);
+    awaited = current;
+    current = nullptr;
+    ended.wait(guard, [this] { return awaited == nullptr; });
+}
+
+void SearchControl::OnSearchEnded()
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    running = false;
+    awaited = nullptr;
+    ended.notify_all();
+}
+
+bool SearchControl::IsRunning()
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex);
+    return running;
+}
+
+FindThr::FindThr(std::unique_ptr<DataProstredi> copy, Montaz* copyImposition,
+                 SearchControl& control, int total, Montaz* liveImposition, int unit)
+    : wxThread(wxTHREAD_DETACHED), m_copy(std::move(copy)), m_imposition(copyImposition),
+      m_live(liveImposition), m_control(control), m_unit(unit), m_total(total < 1 ? 1 : total)
+{
+}
+
+void FindThr::ReportProgress()
+{
+    ++m_count;
+    // More placements than counted (sheet 1 of an imposition without
+    // sheets) stay at the end.
+    const int value =
+        static_cast<int>(std::min<long long>(200, static_cast<long long>(m_count) * 200 / m_total));
+    if (value == m_lastSent)
+        return;
+    m_lastSent = value;
+    Post(SearchEventProgress, value);
+}
+
+void FindThr::RequestStop(bool clear)
+{
+    if (clear)
+        m_stopAndClear.store(true);
+    else
+        m_stop.store(true);
+}
+
+wxThread::ExitCode FindThr::Entry()
+{
+    bool scanned = false;
+    {
+        // One search at a time fills the results.
+        std::lock_guard<std::mutex> runGuard(m_control.runLock);
+        if (m_copy)
+            m_copy->detached = true;
+        if (m_imposition != nullptr)
+            scanned = m_imposition->ScanMarkOccurrences(this, &m_control.results, m_live, m_unit);
+        m_copy.reset();
+    }
+
+    std::lock_guard<std::recursive_mutex> guard(m_control.mutex);
+    if (m_stopAndClear.load())
+        m_control.results.Clear();
+    else if (scanned)
+        m_control.results.SetFinished(!m_stop.load());
+    Post(SearchEventEnded, 0);
+    if (m_control.awaited == this)
+        m_control.OnSearchEnded();
+    if (m_control.current == this)
+    {
+        m_control.running = false;
+        m_control.current = nullptr;
+    }
+    return nullptr;
+}
