@@ -178,6 +178,23 @@ TEST_F(PreflightLayout, EachLayoutSettingGivesItsCode)
              jobOrder = {montaz.get(), other.get()};
          },
          {21, 37}},
+        // Across the job the identical back is the job's, kept by its
+        // first imposition: what the others store themselves does not
+        // count, so the settings cannot differ.
+        {"identical backs stored differently across the job",
+         false,
+         [this]
+         {
+             document.autofill = true;
+             montaz->identbackavailable = true;
+             montaz->identback = 1;
+             other = std::make_unique<Montaz>(*montaz);
+             other->identbackavailable = false;
+             other->identback = 3;
+             other->identbackno = 2;
+             jobOrder = {montaz.get(), other.get()};
+         },
+         {21}},
         {"imposition error across the job",
          false,
          [this]
