@@ -501,7 +501,9 @@ void Krizky::OutputTextMark(int32_t requester, Montaz* montaz, wxGraphicsContext
     command.alignment = code;
     command.lineSpacing = mark.rowHeight;
     command.lineSpacingOn = mark.kind == CustomMark::KindText && mark.rowHeightMode != 0;
-    command.furtherSetting = 1;
+    // The lines align to the anchor's column, as on the canvas: left,
+    // centred or right.
+    command.furtherSetting = code >= 1 ? (code - 1) % 3 : 0;
     command.widthLimit = maxWidth;
     command.inheritedTurn = inheritedTurn;
     command.outlineWidth = outline.IsNone() ? 0.0 : mark.GetStrokeWidth();

@@ -290,6 +290,33 @@ TEST_F(CustomMarkDrawingTest, TextMarkIsSentWithItsOutputAnchorAndSize)
     EXPECT_LT(stored.height, 8.0);
 }
 
+// The lines of a text align to the column of its anchor, as on the canvas:
+// the near edge left, the centre centred, the far edge right.
+TEST_F(CustomMarkDrawingTest, TextLinesAlignToTheColumnOfTheAnchor)
+{
+    const struct
+    {
+        int anchor;
+        int32_t lineAlignment;
+    } cases[] = {{CustomMark::AnchorNear, 0}, {CustomMark::AnchorCentre, 1}, {CustomMark::AnchorFar, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.anchor);
+        sink.Entries().clear();
+        Marks().GetCustomMarks().Clear();
+        CustomMark& text = Add(CustomMark::KindText, 12, 8);
+        text.anchorH = c.anchor;
+        text.text = wxS("Long first line\nshort");
+        text.height = 14.0;
+        text.SetFontName(wxS("DejaVu Sans"));
+        Output(false);
+        auto shapes = Commands(CmdDrawMark, MarkShapeText);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_EQ(shapes[0]->intB, 1 + c.anchor) << "the anchor cell, top row";
+        EXPECT_EQ(shapes[0]->intC, c.lineAlignment);
+    }
+}
+
 TEST_F(CustomMarkDrawingTest, EmptyTextSendsNothing)
 {
     CustomMark& text = Add(CustomMark::KindText, 12, 8);

@@ -277,6 +277,8 @@ struct MarkTextCommand
     int alignment = 0;
     double lineSpacing = 1.2;
     bool lineSpacingOn = false;
+    // The alignment of the lines within the block: 0 left, 1 centred, 2
+    // right.
     int furtherSetting = 1;
     double widthLimit = -1.0;
     int inheritedTurn = 0;
@@ -287,7 +289,8 @@ struct MarkTextCommand
 
 // A text mark (shape 10): path the text, text2 the face, values[0] the size
 // in points, values[1] the line spacing, values[2] the width limit, intA
-// the rotation code, intB the alignment, quarterTurns the inherited turn,
+// the rotation code, intB the alignment, intC the lines' alignment
+// (furtherSetting), quarterTurns the inherited turn,
 // style bits in pageBox (1 italic, 8 bold), rect2 the anchor, colour1 the
 // text colour, colour2 the outline colour, value4 the outline width,
 // drawData the runs.
