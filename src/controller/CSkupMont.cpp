@@ -206,31 +206,3 @@ void CSkupMont::ApplyMode(int newMode, int oldMode)
     for (std::size_t i = 0; i < impositions.size(); ++i)
         impositions[i].ApplyWorkingModeRestrictions(newMode, oldMode);
 }
-
-void CSkupMont::ResetColourList(bool clear, bool keep)
-{
-    if (clear)
-    {
-        colours.entries.Empty();
-    }
-    else if (!keep)
-    {
-        for (Barva& colour : colours.entries)
-        {
-            colour.inUse = false;
-            colour.priority = false;
-            colour.none = false;
-        }
-    }
-    if (!keep && owner)
-    {
-        if (const PageGroups* groups = owner->GetPageGroups())
-            groups->CollectSpotColours(colours);
-    }
-}
-
-int CSkupMont::CollectMarkColours()
-{
-    ResetColourList(false, false);
-    return static_cast<int>(impositions.size());
-}

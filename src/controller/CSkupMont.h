@@ -182,6 +182,32 @@ public:
     // clearFirst); the result is always false.
     void SaveMarkFiles(DataFile& file) const;
     bool LoadMarkFiles(DataFile& file, bool clearFirst);
+
+    // The PDF files of the marks (CSkupMontMarkPdfs.cpp).
+
+    // Entries whose path repeats an earlier one (letter case aside) and
+    // entries no mark uses leave the table.
+    void PruneMarkFiles(PdfSoubory& table) const;
+    void PruneMarkFiles() { PruneMarkFiles(markfiles); }
+    // Every mark page of every imposition with the old path (letter case
+    // aside) takes the new one.
+    void ReplaceMarkFilePath(const wxString& oldPath, const wxString& newPath);
+    // The files the marks that are on use, with the job table's stamps and
+    // page counts where it knows them.
+    std::unique_ptr<PdfSoubory> CollectMarkFiles() const;
+    // Makes sure the marks' files are there, finding moved ones (by
+    // themselves for an automatic job, else with the user). 0 nothing to do
+    // or nothing changed, 1 a path was replaced, 2 the user chose to go on
+    // without a file (also for a read error), 4 stop. onlyThese limits the
+    // check to those files.
+    int CheckMarkFiles(bool allowCancel, bool allowIgnore, bool force,
+                       const PdfSoubory* onlyThese);
+    void SetSkipMissingMarkFiles(bool skip) { skipmissingmarkfiles = skip; }
+    // For the check of linked files: clears the changed flag of files whose
+    // stamps still hold and sets it for the others; false when a file
+    // vanished (its path into vanished) or its page count changed.
+    bool FindChangedMarkFiles(wxArrayString& vanished);
+    bool AreMarkFilesCurrent(int requestor, bool flag);
     // The job time becomes now.
     void StampJobTime();
 
@@ -207,13 +233,46 @@ public:
     // Adapts the job to the work mode: quick and standard keep only the
     // current imposition and end filling across the job.
     void ApplyMode(int newMode, int oldMode);
+    // Colours of the job (CSkupMontColours.cpp).
+
     // Rebuilds the list of colours in use; answers the number of
     // impositions.
     int CollectMarkColours();
     // clear empties the colour list; otherwise (unless keep) every listed
     // colour forgets its in-use, priority and none flags. Unless keep, the
-    // separations of the document's pages are merged in with priority.
+    // process-wide default colours and the separations of the document's
+    // pages are merged in. In every case the printer's marks that are on
+    // merge their colours.
     void ResetColourList(bool clear, bool keep);
+    // As CollectMarkColours, optionally after emptying the page-colour cache.
+    void RecollectColours(bool clearCache);
+    // Empties the list, fills it again and lets every custom mark take the
+    // listed values of its colours.
+    void ResetAndCollectColours();
+    // After a mark changed: its colours (when given) and those of the
+    // printer's marks join the list.
+    void AddMarkColours(CustomMark* mark);
+    // Adds what the marks use to the list without resetting it.
+    void RebuildColourList(bool clearCache);
+    void CollectPrinterMarkColours();
+    // A listed colour with priority and the same separation name, else the
+    // first page of the cache that brought the separation, replaces the
+    // colour; false when neither knows it.
+    bool ResolveColour(Barva& colour) const;
+    // Where the output can copy the definition of a separation from: a
+    // source page, a PDF page of the marks, or a page of the cache; out is
+    // (path, page number from 1).
+    bool FindColourSource(const wxString& name, StringInt& out) const;
+    // The colours of a PDF page (number from 1), from the cache. Not cached:
+    // with wait the engine reads them now (null when it gives none);
+    // without, one request is sent and null answered until the reply is
+    // stored.
+    const Barvy* GetPageColours(const wxString& path, int page, bool wait);
+    // Reads the colours of every requested page through the engine (waits).
+    void FetchPageColours(const FFArrayStringInt& requests);
+    // The engine's answer for one page; true when it brought news.
+    bool StorePageColours(const wxString& path, int page, const Barvy& pageColours);
+    void ClearPageColourCache();
     // A source file and page number (from 1) that define the spot ink: the
     // page registered for it among the mark pages, else the first source
     // page listing it. False when none does.
@@ -295,6 +354,22 @@ private:
     };
     Spare spare;
 };
+
+// Relinks missing files of the table (see CSkupMont::CheckMarkFiles for the
+// result); a path replaced goes into every mark of the document's job.
+int RelinkMarkFiles(int requestor, bool allowCancel, bool allowIgnore, const PdfSoubory* onlyThese,
+                    PdfSoubory& table, DataProstredi* document);
+
+// True while an interactive check of the marks' files runs: other file
+// checks and refreshes wait for it.
+bool IsMarkFileCheckRunning();
+
+// The colours every job starts from, one list for the process: filled once
+// by the engine while it answers a font query (QueryPdfFont). Each entry
+// keeps its own priority flag. Safe from any thread.
+Barvy GetDefaultColourList();
+bool IsDefaultColourListEmpty();
+void SetDefaultColourList(const Barvy& colours);
 
 // Lets the impositions of every document find their job's order and its
 // limit on automatic bleeds (SetJobOrderLookup, SetJobBleedLimitLookup);

@@ -12,6 +12,15 @@ bool CSkupMont::FindSeparationSource(const wxString& inkName, wxString& path, in
 {
     if (inkName.empty())
         return false;
+    // The job's own answer first: listed inks lead to source pages and the
+    // marks' PDF pages before the cache.
+    StringInt source;
+    if (FindColourSource(inkName, source) && !source.text.empty())
+    {
+        path = source.text;
+        pageNumber = source.number;
+        return true;
+    }
     // Pages of marks register the first page that brought each ink.
     const StringInt registered = pagecolours.GetColourSource(inkName);
     if (!registered.text.empty())
