@@ -124,9 +124,14 @@ int CSkupMont::LinkVariableData(bool usedOnly, int requestor, bool allowCancel, 
                                 bool force, bool finalCancel, bool exporting,
                                 const wxString& folder, bool silent, const wxString& extraPath)
 {
-    (void)usedOnly;
-    (void)force;
-    int result = 0;
+    // The PDF files of the marks first: those the marks in use need, or
+    // every file of the table.
+    std::unique_ptr<PdfSoubory> used;
+    if (usedOnly)
+        used = CollectMarkFiles();
+    int result = CheckMarkFiles(allowCancel, allowIgnore, force, used.get());
+    if (result == 2 || result == 4)
+        return result;
     const bool automatic = requestor != 0;
     const bool several = GetCount() > 1;
     CProstredi* controller = owner ? owner->GetController() : nullptr;
