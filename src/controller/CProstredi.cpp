@@ -25,6 +25,10 @@ CProstredi::~CProstredi()
 {
     // A running check refers to the result and the control of this object.
     StopBackgroundCheck();
+    // Only the controller of a main window that completed its layout writes
+    // the settings, and not after the store was restored underneath it.
+    if (!headless && mainwindow && savesettingsonclose && mainwindowready)
+        SaveSettings();
 }
 
 DataProstredi& CProstredi::GetDocument() const
@@ -35,15 +39,6 @@ DataProstredi& CProstredi::GetDocument() const
 wxWindow* CProstredi::GetMainWindow() const
 {
     return mainwindow ? mainwindow->GetWindow() : nullptr;
-}
-
-void CProstredi::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars,
-                              bool busyCursor)
-{
-    if (recompute)
-        document->GetSkupMont()->GetCurrentMontaz()->Recompute(true, false);
-    if (mainwindow)
-        mainwindow->RefreshViews(recompute, pageStrips, allPalettes, toolbars, busyCursor);
 }
 
 void CProstredi::NotifyDataChanged(bool clearSearch)

@@ -3,6 +3,8 @@
 // table of the user interface, the names one font carries in its languages,
 // and the PDF fonts the engine has made for faces.
 
+#include "PdfFontTable.h"
+
 #include <memory>
 #include <vector>
 
@@ -13,39 +15,6 @@ namespace PoDoFo
 class PdfFont;
 class PdfMemDocument;
 } // namespace PoDoFo
-
-// One entry of the style table.
-struct FontStyleItem
-{
-    wxString face;
-    unsigned char bold = 0;
-    unsigned char italic = 0;
-    // 1 when the engine reported this style of the face as available.
-    unsigned char available = 0;
-};
-
-// The styles the engine reported for faces. New items go to the front, so
-// trimming from the front drops the newest; faces compare exactly. Callers
-// hold the font-table lock.
-class ParamFontu
-{
-public:
-    ParamFontu() = default;
-    virtual ~ParamFontu() = default;
-
-    // The index of the item that serves the style; bold and italic become
-    // the style of a substitute item when the exact one is not available.
-    int FindStyle(const wxString& face, unsigned char& bold, unsigned char& italic) const;
-    void SetStyle(const wxString& face, unsigned char bold, unsigned char italic, unsigned char available);
-    wxString GetFace(size_t index) const;
-    void RemoveFirst();
-    size_t GetCount() const { return items.size(); }
-
-    std::vector<FontStyleItem> items;
-};
-
-// The process's one style table.
-ParamFontu& GetParamFontu();
 
 // The names of one font in one language.
 class FTFontName

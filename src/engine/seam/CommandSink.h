@@ -23,6 +23,12 @@ public:
     // while the interactive user waits.
     virtual void QueueCommand(int32_t requestor, int32_t code, std::unique_ptr<CommandData> record,
                               bool wait, bool showProgress, const wxString& message) = 0;
+    // Drops the queued preview renders that a window asked for (the sheet
+    // navigator when its previews are switched off).
+    virtual void CancelPreviewRequestsOf(int32_t windowId) {}
+    // Drops the sheet canvas's queued preview renders that were asked for
+    // with the clip state viewByte.
+    virtual void CancelCanvasPreviewRequests(uint8_t viewByte) {}
 };
 
 namespace vlx_engine_seam
