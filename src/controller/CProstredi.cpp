@@ -23,8 +23,10 @@ CProstredi::CProstredi(ControllerMainWindow* window, int lengthUnit, int lineUni
 
 CProstredi::~CProstredi()
 {
-    // A running check refers to the result and the control of this object.
+    // A running check or search refers to the results and the controls of
+    // this object.
     StopBackgroundCheck();
+    StopSearch();
     // Only the controller of a main window that completed its layout writes
     // the settings, and not after the store was restored underneath it.
     if (!headless && mainwindow && savesettingsonclose && mainwindowready)
@@ -44,6 +46,8 @@ wxWindow* CProstredi::GetMainWindow() const
 void CProstredi::NotifyDataChanged(bool clearSearch)
 {
     ++datachanges;
+    // Search results describe the document as it was.
+    InvalidateSearch(true, clearSearch);
     if (notificationssuppressed.load())
         return;
     // The result no longer describes the document; a running check is

@@ -39,10 +39,12 @@ public:
     void UpdateUnitControls() override { ++unitupdates; }
     int GetToolState() const override { return toolstate; }
     void SetToolState(int state) override { toolstate = state; }
+    void InvalidateSearchResults() override { ++searchinvalidations; }
 
     wxFrame* frame;
     int refreshes = 0;
     int tabupdates = 0;
     int unitupdates = 0;
     int toolstate = 0;
+    int searchinvalidations = 0;
 };
