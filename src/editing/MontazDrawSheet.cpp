@@ -1,5 +1,6 @@
 #include "CanvasLabels.h"
 #include "CanvasTools.h"
+#include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
@@ -7,11 +8,13 @@
 #include "JobNavigation.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
+#include "Nahledy.h"
 #include "PageGroups.h"
 #include "PagePlacement.h"
 #include "SheetPaintArea.h"
 #include "SourcePage.h"
 #include "TextTable.h"
+#include "ThumbnailPaint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +158,17 @@ private:
     wxDC& m_dc;
     bool m_active;
 };
+
+// What the marks drawing of a side reads besides its arguments: the corner
+// it measures from, whether page previews are shown and the canvas.
+void HandMarksPaintState(Montaz& m, const FPoint& origin, bool previews)
+{
+    Krizky& marks = m.GetKrizky();
+    marks.draworiginx = origin.x;
+    marks.draworiginy = origin.y;
+    marks.drawpreview = previews;
+    marks.drawwindow = m.viewwindow;
+}
 
 // The custom marks of one side and layer, clipped to what the paint shows
 // of the side.
@@ -308,6 +322,8 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
 
     // 1. Per-paint state.
     marks.selectionframes.clear();
+    marks.GetCustomMarks().ResetDrawState();
+    BeginThumbnailPaint(Nahledy::CanvasWindowId);
     ClearCanvasLabels();
     ShowsTwoSheetViews = twoSided;
 
@@ -362,17 +378,33 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
     // 7. What the update region exposes of each side.
     const VisibleSides visible = ComputeVisibleSides(*this, area);
 
-    // 8. to 10. Origins of the marks and the background custom marks.
+    // 8. to 10. Origins of the marks, the background custom marks and the
+    // marks' own PDF page.
     const FPoint frontOrigin = GetSheetOrigin(false);
     const FPoint backOrigin = GetSheetOrigin(true);
     {
         SideClip clip(dc, frontClip, true);
+        HandMarksPaintState(*this, frontOrigin, previews);
         DrawSideCustomMarks(*this, dc, false, true, sheet, area.threadId, visible);
     }
     if (twoSided)
     {
         SideClip clip(dc, backClip, true);
+        HandMarksPaintState(*this, backOrigin, previews);
         DrawSideCustomMarks(*this, dc, true, true, sheet, area.threadId, visible);
+    }
+    {
+        SideClip clip(dc, frontClip, true);
+        HandMarksPaintState(*this, frontOrigin, previews);
+        marks.DrawCustomPdf(area.threadId, &dc, viewwindow, &view, false, onesided, extentRight,
+                            previews, false, sheetrect);
+    }
+    if (twoSided)
+    {
+        SideClip clip(dc, backClip, true);
+        HandMarksPaintState(*this, backOrigin, previews);
+        marks.DrawCustomPdf(area.threadId, &dc, viewwindow, &view, true, onesided, extentRight,
+                            previews, false, sheetrect);
     }
 
     // 11. Positions.
@@ -513,6 +545,21 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
     // 19. Overlays without a clip.
     dc.DestroyClippingRegion();
     DrawCanvasLabels(dc, frontClip, backClip);
+    {
+        // The dimension overlay writes its own numbers; the frames then
+        // leave theirs out.
+        const int coordinates = GetViewOption(*this, ViewOption::ShowCoords);
+        const bool showCoordinates =
+            (coordinates & 1) != 0 && GetViewOption(*this, ViewOption::Dimensions) == 0;
+        const bool drawnRect = (coordinates & 2) != 0;
+        for (const bool back : {false, true})
+        {
+            if (back && !twoSided)
+                break;
+            SideClip clip(dc, back ? backClip : frontClip, true);
+            marks.DrawSelectionFrames(dc, view, back, extentRight, showCoordinates, drawnRect);
+        }
+    }
     marks.selectionframes.clear();
     if ((GetViewOption(*this, ViewOption::Guidelines) & 1) != 0)
     {
@@ -531,6 +578,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
                              visible.back ? visible.backRect : FRect());
 
     // 20. Marks that found their layout stale ask for a fresh one.
+    EndThumbnailPaint(Nahledy::CanvasWindowId);
     if (marksNeedLayout && document && document->GetController())
     {
         const EditingServices& services = GetEditingServices();

@@ -244,6 +244,11 @@ public:
     bool SetSelectionLayer(const wxString& name);
     // Barcode marks measure and encode their symbols afresh.
     void ClearBarcodeCache();
+    // Forgets what the last paint found per placement: the failed placements
+    // and the per-placement sizes of barcode marks, so that the next paint
+    // encodes each placement again and reports its own failures
+    // (src/impose/CustomMarksDrawState.cpp).
+    void ResetDrawState();
 
     // Variable data.
 

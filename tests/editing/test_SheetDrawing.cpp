@@ -1,13 +1,16 @@
+#include "Barcode.h"
 #include "CanvasLabels.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
 #include "EditingServices.h"
+#include "Nahledy.h"
 #include "PagePlacement.h"
 #include "SheetFixture.h"
 #include "SheetPaintArea.h"
 #include "TextTable.h"
+#include "ThumbnailPaint.h"
 #include "ZobrBarvy.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +96,7 @@ void SetTestColours()
 int previewsOption = 0;
 int guidesOption = 0;
 int dimensionsOption = 0;
+int coordinatesOption = 0;
 
 int ViewOptions(const DataProstredi*, ViewOption option)
 {
@@ -102,6 +106,8 @@ int ViewOptions(const DataProstredi*, ViewOption option)
         return guidesOption;
     if (option == ViewOption::Dimensions)
         return dimensionsOption;
+    if (option == ViewOption::ShowCoords)
+        return coordinatesOption;
     return 0;
 }
 
@@ -124,6 +130,7 @@ protected:
         previewsOption = 0;
         guidesOption = 0;
         dimensionsOption = 0;
+        coordinatesOption = 0;
         previews.clear();
         EditingServices services;
         services.getViewOption = &ViewOptions;
@@ -464,6 +471,201 @@ TEST_F(SheetDrawing, DimensionsOfTheSelectedPosition)
     EXPECT_FALSE(Near(At(Draw(*m), 100, 51), line));
 }
 
+
+// The marks' own PDF page, shown as a grey placeholder without previews, in
+// the corner of the sheet its corner code names: a page 30 x 20, 5 in from
+// the side edge and 10 from the top or bottom edge of the 300 x 200 sheet.
+TEST_F(SheetDrawing, CustomPageInItsCornerOnBothSides)
+{
+    document.AddPages(8, 100, 60);
+    const auto placeholder = [](const wxColour& c) {
+        return std::abs(c.Red() - c.Green()) <= 8 && std::abs(c.Red() - c.Blue()) <= 8 &&
+               c.Red() > 100 && c.Red() < 215;
+    };
+    struct Case
+    {
+        int corner;
+        // The centre of the page on the sheet.
+        double x, y;
+    };
+    // Left: 5 .. 35; right: 300 - 5 - 30 = 265 .. 295. Top: 10 .. 30;
+    // bottom: 200 - 10 - 20 = 170 .. 190.
+    const Case cases[] = {{0, 20, 20}, {1, 280, 20}, {2, 20, 180}, {3, 280, 180}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.corner);
+        auto m = NUp(&document);
+        Krizky& marks = m->marks;
+        marks.custompage.contentBox = FRect(0, 20, 30, 20);
+        marks.custpdfdistx = 5;
+        marks.custpdfdisty = 10;
+        marks.custpdfcorner = c.corner;
+        const int frontX = static_cast<int>(c.x) + 30;
+        const int backX = 670 - static_cast<int>(c.x);
+        const int y = static_cast<int>(c.y) + 40;
+
+        marks.markson = true;
+        const wxImage off = Draw(*m);
+        EXPECT_TRUE(Near(At(off, frontX, y), SheetFill));
+        EXPECT_TRUE(Near(At(off, backX, y), SheetFill));
+
+        marks.custpdfon = true;
+        const wxImage on = Draw(*m);
+        EXPECT_TRUE(placeholder(At(on, frontX, y)));
+        EXPECT_TRUE(placeholder(At(on, backX, y)));
+        // Between the page and the sheet's top or bottom edge, 5 from that
+        // edge, the sheet shows.
+        const int outward = c.y < 100 ? -15 : 15;
+        EXPECT_TRUE(Near(At(on, frontX, y + outward), SheetFill));
+        EXPECT_TRUE(Near(At(on, backX, y + outward), SheetFill));
+
+        // Without the printer's marks nothing of it is drawn.
+        marks.markson = false;
+        EXPECT_TRUE(Near(At(Draw(*m), frontX, y), SheetFill));
+    }
+}
+
+// A selected custom mark gets its selection frame on both sides, close
+// around its rectangle; with coordinates asked for, its numbers are written
+// beside it unless the dimension overlay is on.
+TEST_F(SheetDrawing, SelectionFramesOfCustomMarks)
+{
+    document.AddPages(8, 100, 60);
+    auto m = NUp(&document);
+    CustomMarks& list = m->marks.GetCustomMarks();
+    list.SetUnits(UnitPoint);
+    // A black rectangle 20 x 10 at (60, 5): front pixels 90 .. 110 x 45 .. 55,
+    // back pixels 670 - x: 590 .. 610.
+    CustomMark mark(CustomMark::KindRectangle, UnitPoint, UnitPoint);
+    mark.anchorH = CustomMark::AnchorNear;
+    mark.anchorV = CustomMark::AnchorNear;
+    mark.offsetX = 60;
+    mark.offsetY = 5;
+    mark.width = 20;
+    mark.height = 10;
+    mark.fillColour = Barva(0.0, 0.0, 0.0, 1.0);
+    mark.outlineColour = Barva(ColourKindNone);
+    mark.positions.SetOnSheet();
+    list.AddMark(mark).selected = false;
+    list.UpdateSelectionSummary();
+    m->marks.markson = true;
+    m->marks.custmarkson = true;
+
+    const wxImage unselected = Draw(*m);
+    list.SelectMark(0, false, false);
+    list.UpdateSelectionSummary();
+    const wxImage selected = Draw(*m);
+    EXPECT_TRUE(m->marks.selectionframes.empty());
+
+    // Pixels that differ, counted inside and outside a box around a pixel
+    // rectangle.
+    // The frame lies a gap of 3 beyond the mark, its band and handles about
+    // 5 wide (sizes at 96 dpi).
+    const int reach = 12;
+    const auto differences = [&](const wxImage& a, const wxImage& b, const wxRect& around,
+                                 int& inside, int& outside) {
+        inside = outside = 0;
+        const wxRect grown = wxRect(around).Inflate(reach);
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x)
+                if (At(a, x, y) != At(b, x, y))
+                    ++(grown.Contains(x, y) ? inside : outside);
+    };
+    int frontInside = 0;
+    int outsideFront = 0;
+    differences(unselected, selected, wxRect(90, 45, 20, 10), frontInside, outsideFront);
+    int backInside = 0;
+    int outsideBack = 0;
+    differences(unselected, selected, wxRect(590, 45, 20, 10), backInside, outsideBack);
+    EXPECT_GT(frontInside, 20);
+    EXPECT_GT(backInside, 20);
+    // Everything that changed lies around one of the two.
+    EXPECT_EQ(outsideFront, backInside);
+    EXPECT_EQ(outsideBack, frontInside);
+
+    // Coordinates: written left of the frame, which the plain frame leaves.
+    const auto leftOfFrame = [&](const wxImage& image) {
+        int count = 0;
+        for (int y = 30; y < 80; ++y)
+            for (int x = 0; x < 90 - reach; ++x)
+                if (At(image, x, y) != At(selected, x, y))
+                    ++count;
+        return count;
+    };
+    coordinatesOption = 1;
+    EXPECT_GT(leftOfFrame(Draw(*m)), 10);
+    dimensionsOption = 1;
+    EXPECT_EQ(leftOfFrame(Draw(*m)), 0);
+}
+
+// A paint that draws page previews is bracketed for the preview cache: the
+// canvas's window begins before the first preview and ends after the last,
+// once per paint.
+std::vector<std::pair<char, int32_t>> bracket;
+
+TEST_F(SheetDrawing, PreviewsAreDrawnInsideTheThumbnailPaintBracket)
+{
+    document.AddPages(8, 100, 60);
+    auto m = NUp(&document);
+    previewsOption = 1;
+    bracket.clear();
+    ThumbnailPaintHooks hooks;
+    hooks.begin = [](int32_t id) { bracket.emplace_back('b', id); };
+    hooks.end = [](int32_t id) { bracket.emplace_back('e', id); };
+    SetThumbnailPaintHooks(hooks);
+    SetPagePreviewDrawer([](wxDC& dc, const PagePreviewRequest& request) {
+        bracket.emplace_back('p', 0);
+        PaintPreview(dc, request);
+    });
+    Nahledy::Hooks cacheHooks;
+    cacheHooks.isViewerActive = [](int32_t id) { return id == Nahledy::CanvasWindowId; };
+    Nahledy& cache = GetThumbnailCache();
+    cache.SetHooks(cacheHooks);
+    const int32_t generation = cache.GetGeneration(Nahledy::CanvasWindowId);
+    cache.MarkNeedsRepaint(Nahledy::CanvasWindowId);
+
+    Draw(*m);
+    SetThumbnailPaintHooks(ThumbnailPaintHooks());
+    cache.SetHooks(Nahledy::Hooks());
+
+    ASSERT_EQ(bracket.size(), 10u);
+    EXPECT_EQ(bracket.front(), std::make_pair('b', Nahledy::CanvasWindowId));
+    EXPECT_EQ(bracket.back(), std::make_pair('e', Nahledy::CanvasWindowId));
+    for (std::size_t i = 1; i + 1 < bracket.size(); ++i)
+        EXPECT_EQ(bracket[i].first, 'p') << i;
+    // The cache saw the paint begin (the repaint it waited for came) and end.
+    EXPECT_FALSE(cache.NeedsRepaint(Nahledy::CanvasWindowId));
+    EXPECT_EQ(cache.GetGeneration(Nahledy::CanvasWindowId), generation + 1);
+}
+
+// Each paint encodes the barcodes it shows afresh: what the last paint
+// found per placement is forgotten first.
+TEST_F(SheetDrawing, APaintForgetsTheBarcodeResultsOfTheLastOne)
+{
+    document.AddPages(8, 100, 60);
+    auto m = NUp(&document);
+    CustomMarks& list = m->marks.GetCustomMarks();
+    CustomMark& barcodeMark = list.AddNewMark(CustomMark::KindBarcode);
+    ASSERT_NE(barcodeMark.barcode, nullptr);
+    Barcode& barcode = *barcodeMark.barcode;
+    barcode.errorPlacements.emplace_back(1, false);
+    barcode.errorSheet = 1;
+    barcode.sheetErrorBack = true;
+    barcode.sizeCache.emplace_back(12.0, 8.0, 1, false);
+    barcode.sizeMeasured = true;
+    CustomMark& pdfMark = list.AddNewMark(CustomMark::KindPdf);
+    pdfMark.GetPdfPage().available = false;
+
+    Draw(*m);
+    EXPECT_TRUE(barcode.errorPlacements.empty());
+    EXPECT_EQ(barcode.errorSheet, -1);
+    EXPECT_FALSE(barcode.sheetErrorBack);
+    EXPECT_TRUE(barcode.sizeCache.empty());
+    // The size of data that is the same everywhere stays measured, and a
+    // page the file check found missing stays so.
+    EXPECT_TRUE(barcode.sizeMeasured);
+    EXPECT_FALSE(pdfMark.GetPdfPage().available);
+}
 
 int canvasState = 0;
 
