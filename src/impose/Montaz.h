@@ -905,6 +905,11 @@ public:
     bool SetSelectedPositionPage(int group, int page);
     bool SetSelectedShiftDirection(int direction);
     void GetSelectedShiftDirection(int& direction) const;
+    // The creep shift of the positions that shift, on the current sheet:
+    // the smallest when it is negative, else the largest (0 when none
+    // shifts); differs tells whether their shifts are not all the same
+    // (MontazShiftExtent.cpp).
+    double GetShiftExtent(bool& differs) const;
     void CentrePagesOnPositions();
     void SetPositionsRotation(int turns);
     void SetBookletRotation();

@@ -75,6 +75,29 @@ void RunCases(const std::vector<Case>& cases)
 
 void RepeatAvailable(Montaz& m) { m.layoutflags[fill_support::FlagRepeatAvailable] = true; }
 
+// Thickness correction moving the pages of the four positions by the given
+// creep shifts on the one sheet (millimetres).
+void Creep(Montaz& m, std::initializer_list<double> shifts, bool apart = false)
+{
+    m.thicknesscorr = true;
+    m.thicknesstogether = !apart;
+    m.thicknessapart = apart;
+    m.sheets.ResetAll(static_cast<int>(m.GetPositionCount()));
+    m.sheets.SetSheetCount(1);
+    m.sheetcount = 1;
+    m.currentsheet = 1;
+    std::size_t i = 0;
+    for (const double shift : shifts)
+        m.sheets.GetSheet(1)->entries[i++].shift = shift;
+}
+
+void ExpectShiftExtent(const Montaz& m, double extent, bool differs)
+{
+    bool found = !differs;
+    EXPECT_DOUBLE_EQ(extent, m.GetShiftExtent(found));
+    EXPECT_EQ(differs, found);
+}
+
 TEST(ImpositionCommands, SidesKindAndFilling)
 {
     RunCases({
@@ -307,6 +330,30 @@ TEST(ImpositionCommands, PositionsAndPages)
              EXPECT_TRUE(m.autoshift);
              EXPECT_FALSE(m.layoutvalid);
          }},
+        // The shift extent covers the positions that shift.
+        {"6687 gives the selected position its creep",
+         [](Montaz& m)
+         {
+             Creep(m, {-0.4, -0.2, 0.3, 0.3});
+             Select(m, {0});
+         },
+         6687, true, true, true, [](const Montaz& m) { ExpectShiftExtent(m, -0.4, false); }},
+        {"6688 on every position: the most negative creep, and they differ",
+         [](Montaz& m)
+         {
+             Creep(m, {-0.2, -0.4, 0.3, 0.3});
+             Select(m, {0, 1, 2, 3});
+         },
+         6688, true, true, true, [](const Montaz& m) { ExpectShiftExtent(m, -0.4, true); }},
+        {"6686 leaves the outward creep of the others",
+         [](Montaz& m)
+         {
+             Creep(m, {-0.4, -0.2, 0.3, 0.3});
+             for (unsigned i = 0; i < 4; ++i)
+                 m.positions[i].posshift = 2;
+             Select(m, {0, 1});
+         },
+         6686, true, true, true, [](const Montaz& m) { ExpectShiftExtent(m, 0.3, false); }},
         {"6745 deletes the selected positions", [](Montaz& m) { Select(m, {0, 1}); }, 6745,
          true, true, true,
          [](const Montaz& m)
@@ -681,6 +728,92 @@ TEST(ImpositionCommands, Thickness)
         {"6504 automatic shift off", Nothing, 6504, false, true, true,
          [](const Montaz& m) { EXPECT_FALSE(m.autoshift); }, 6504, 0},
     });
+}
+
+// The shift extent on its own: which shifts count, the sign rule and the
+// two tolerances (equal below 0.0001 mm; an extreme replaced only beyond
+// 0.0005 mm).
+TEST(ImpositionCommands, ShiftExtent)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(Montaz&)> setup;
+        double extent;
+        bool differs;
+    };
+    const auto shifting = [](Montaz& m) {
+        for (unsigned i = 0; i < 4; ++i)
+            m.positions[i].posshift = 1;
+    };
+    const Row rows[] = {
+        {"nothing shifts", [](Montaz& m) { Creep(m, {-0.4, 0.1, 0.2, 0.3}); }, 0.0, false},
+        {"all the same",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.25, 0.25, 0.25, 0.25});
+             shifting(m);
+         },
+         0.25, false},
+        {"the largest when none is negative",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.1, 0.3, 0.2, 0.0});
+             shifting(m);
+         },
+         0.3, true},
+        {"the smallest once one is negative",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.3, -0.1, 0.2, -0.2});
+             shifting(m);
+         },
+         -0.2, true},
+        {"0.0003 apart: they differ, but the first stays the extreme",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.3, 0.3003, 0.3, 0.3});
+             shifting(m);
+         },
+         0.3, true},
+        {"0.00005 apart: the same",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.3, 0.30005, 0.3, 0.3});
+             shifting(m);
+         },
+         0.3, false},
+        {"0.001 apart replaces it",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.3, 0.301, 0.3, 0.3});
+             shifting(m);
+         },
+         0.301, true},
+        {"apart mode adds the first sheet's shift",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.1, 0.2, 0.1, 0.1}, true);
+             m.thicknessfirst = 0.5;
+             shifting(m);
+         },
+         0.7, true},
+        {"correction off",
+         [&](Montaz& m)
+         {
+             Creep(m, {0.1, 0.2, 0.1, 0.1});
+             m.thicknesscorr = false;
+             shifting(m);
+         },
+         0.0, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        row.setup(f.montaz);
+        ExpectShiftExtent(f.montaz, row.extent, row.differs);
+    }
 }
 
 int editMode = -1;
