@@ -1099,6 +1099,10 @@ public:
     bool CancelToolMode(int id);
     void RememberSelectedPositionOrigins();
     void MoveSelectedPositions(const FPoint& delta);
+    // One step of a drag of the selected custom marks: the total movement
+    // since the drag began; flags as the marks settings take them
+    // (MontazMarkDrag.cpp).
+    void DragSelectedMarks(double dx, double dy, int handle, int flags);
     AlignMode GetAlignMode(AlignMode& out, bool anyPosition);
     bool HasMarksOnSide(bool back, bool anyPosition);
 
