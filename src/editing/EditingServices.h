@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 class DataProstredi;
+class FRect;
 class Guidelines;
 class Montaz;
 class ViewCanvas;
@@ -70,6 +71,9 @@ struct EditingServices
     ViewCanvas* (*getViewCanvas)(const Montaz& imposition) = nullptr;
     // The imposition is the job's current one (the one shown).
     bool (*isCurrentImposition)(const Montaz& imposition) = nullptr;
+    // Flashes a sheet rectangle of the front on the imposition's canvas
+    // (the canvas runs a PositionFlash); an empty one shows nothing.
+    void (*flashPositionRect)(Montaz& imposition, const FRect& sheetRect) = nullptr;
 };
 
 // Replaces every entry point at once; a default-constructed record removes

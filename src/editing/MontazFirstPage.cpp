@@ -214,6 +214,13 @@ void Montaz::SetFirstPageAt(const FPoint& point, bool cancel)
                 }
         }
     }
+    // The canvas flashes the position the code names.
+    const int named = IndexOfCode(*this, code);
+    const FRect flashed = named >= 0 && static_cast<unsigned>(named) < GetPositionCount()
+                              ? GetPosition(static_cast<unsigned>(named)).GetRect()
+                              : FRect();
+    if (const auto flash = GetEditingServices().flashPositionRect)
+        flash(*this, flashed);
     BackToPositionTool(*this);
     if (changed)
     {

@@ -1,6 +1,7 @@
 // The first-page tool: the corner code under the mouse and setting it.
 
 #include "CommandFixture.h"
+#include "EditingServices.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,49 @@ TEST(FirstPageTool, BookletCornerTurnsItsPosition)
     EXPECT_EQ(16, m.firstpage);
     EXPECT_EQ(1, m.positions[2].posrotation);
     EXPECT_EQ(0, m.positions[0].posrotation);
+}
+
+std::vector<FRect> flashed;
+
+::testing::AssertionResult Same(const FRect& r, double x, double y, double w, double h)
+{
+    if (r.x == x && r.y == y && r.width == w && r.height == h)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+// The canvas is told to flash the position a click named: grid cells are
+// 30 x 20 from (0, 0).
+TEST(FirstPageTool, TheNamedPositionIsFlashed)
+{
+    EditingServices services;
+    services.flashPositionRect = [](Montaz&, const FRect& r) { flashed.push_back(r); };
+    SetEditingServices(services);
+    flashed.clear();
+    Fixture f;
+    Montaz& m = f.montaz;
+
+    m.SetFirstPageAt(Cell(1, 1), false);
+    m.SetFirstPageAt(Cell(1, 0), false);
+    // The corner in force clicked again is flashed too.
+    m.SetFirstPageAt(Cell(1, 0), false);
+    // Outside every corner, or cancelled: no flash.
+    m.SetFirstPageAt(FPoint(500, 500), false);
+    m.SetFirstPageAt(Cell(0, 0), true);
+    ASSERT_EQ(flashed.size(), 3u);
+    EXPECT_TRUE(Same(flashed[0], 30, 20, 30, 20));
+    EXPECT_TRUE(Same(flashed[1], 0, 20, 30, 20));
+    EXPECT_TRUE(Same(flashed[2], 0, 20, 30, 20));
+
+    // Free layout: the stored corner position.
+    flashed.clear();
+    m.freemode = true;
+    m.firstpage = 4;
+    m.cornerpositions[1] = 1;
+    m.SetFirstPageAt(Cell(0, 1), false);
+    ASSERT_EQ(flashed.size(), 1u);
+    EXPECT_TRUE(Same(flashed[0], 30, 0, 30, 20));
+    SetEditingServices(EditingServices());
 }
 
 TEST(FirstPageTool, CrossFoldOption)
