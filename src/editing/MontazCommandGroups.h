@@ -22,6 +22,21 @@ bool ExecutePositionCommand(Montaz& m, int id, bool value);
 bool IsMarksRoutedCommand(int id);
 bool ExecuteMarkCommand(Montaz& m, int id, bool value, wxString& undoText, bool& pushUndo);
 
+// The mark commands that open a dialog (colours of the printer's marks,
+// fonts) or act on the mark-text editor (MontazMarkDialogs.cpp).
+bool IsMarkDialogCommand(int id);
+bool ExecuteMarkDialogCommand(Montaz& m, int id);
+// Gives the mark-text editor the keyboard focus after a text mark was added.
+void FocusMarkTextEditor();
+// The selected rectangle or line follows its frame or not; invalidates the
+// layout when it changed.
+bool SetMarkSizedToFrame(Montaz& m, bool on);
+
+// The sheet-size (7352) and plate (7378) palettes: their values stored in
+// the imposition (MontazSheetPalettes.cpp).
+bool ApplySheetSizePalette(Montaz& m);
+bool ApplyPlatePalette(Montaz& m);
+
 // The imposition's pages for the back of every position of a two-sided
 // layout whose sides are bound.
 void BindBackPages(Montaz& m);

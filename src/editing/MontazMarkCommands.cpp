@@ -218,10 +218,8 @@ bool ExecuteMarkCommand(Montaz& m, int id, bool value, wxString& undoText, bool&
     const bool guides = GetEditMode(m) == EditModeGuides;
     if (IsDirectId(id))
         return Forward(m, id, value, undoText);
-    if (id >= 6600 && id <= 6632 && (id - 6600) % 4 == 0)
-        // The colour dialog belongs to the main window; without one the
-        // colour stays.
-        return false;
+    if (IsMarkDialogCommand(id))
+        return ExecuteMarkDialogCommand(m, id);
     if (id == 3820 && !value && GetEditMode(m) == EditModeCustomMarks)
         SetEditMode(m, EditModePositions, false);
     if (id == CustomMarksOnCommand)
@@ -269,6 +267,14 @@ bool ExecuteMarkCommand(Montaz& m, int id, bool value, wxString& undoText, bool&
         return LoadPdfFile(m, id, false, undoText, pushUndo);
     case 6746:
         return NaturalSize(m);
+    case 6520:
+        return SetMarkSizedToFrame(m, value);
+    case 6726:
+    {
+        const bool changed = LinkedPath(m, id, value, undoText, pushUndo);
+        FocusMarkTextEditor();
+        return changed;
+    }
     case 6936:
     {
         const bool changed = Forward(m, id, value, undoText);

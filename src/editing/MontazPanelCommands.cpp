@@ -8,6 +8,7 @@
 #include "EditingSupport.h"
 #include "ImportFile.h"
 #include "JobNavigation.h"
+#include "MontazCommandGroups.h"
 
 using namespace editing_support;
 
@@ -220,6 +221,12 @@ bool Montaz::ExecutePanelCommand(int id, wxString& undoText)
         SetRepeatMode(GetRepeatMode() != 1 ? 1 : 0);
         SetLayoutValid(false);
         return true;
+    case 7013:
+        return SetMarkSizedToFrame(*this, !marks.GetCommandCheck(6520, freemode));
+    case 7352:
+        return ApplySheetSizePalette(*this);
+    case 7378:
+        return ApplyPlatePalette(*this);
     case 7389:
         GoToNavigatorSheet(*this);
         return false;

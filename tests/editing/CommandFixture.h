@@ -20,7 +20,7 @@ namespace command_test
 class RecordingController : public DocumentController
 {
 public:
-    wxWindow* GetMainWindow() const override { return nullptr; }
+    wxWindow* GetMainWindow() const override { return mainWindow; }
     int PushUndo(const wxString& actionText, bool) override
     {
         undoTitles.push_back(actionText);
@@ -41,7 +41,14 @@ public:
     void GetPathOfKind(wxString&, int) const override {}
     void CancelPendingMarkEdit() override {}
 
+    void RefreshUndoSnapshot() override { undoTitlesAtSnapshot.push_back(undoTitles.size()); }
+
+    // Null: a controller without a main window.
+    wxWindow* mainWindow = nullptr;
     std::vector<wxString> undoTitles;
+    // The number of undo steps each time the current step's snapshot was
+    // refreshed.
+    std::vector<std::size_t> undoTitlesAtSnapshot;
     int refreshes = 0;
     bool lastRefreshRecompute = false;
     int notices = 0;
