@@ -1,5 +1,7 @@
 #include "CSkupMont.h"
 
+#include "MarkLinks.h"
+
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "Montaz.h"
@@ -172,29 +174,8 @@ Montaz* CSkupMont::ResolveLinkedMark(CustomMark*& out, CustomMark* mark, int mon
 void CSkupMont::CollectLinkedCopies(const CustomMark* mark, const Montaz* montaz,
                                     std::vector<CustomMark*>& marks, std::vector<Montaz*>& montazs)
 {
-    if (!mark || !montaz || !IsLinked(*mark))
-        return;
-    const std::vector<Montaz*> tabs = TabsOf(*this);
-    bool after = false;
-    for (Montaz* m : tabs)
-    {
-        if (!after)
-        {
-            after = m == montaz;
-            continue;
-        }
-        CustomMarks& list = MarksOf(*m);
-        for (int i = 0; i < list.GetCount(); ++i)
-        {
-            CustomMark& copy = *list.GetMark(i);
-            if (!FollowsAnother(copy) || copy.linkMark != mark->id ||
-                copy.linkImposition != montaz->GetId() || !copy.IsSameSettings(*mark))
-                continue;
-            marks.push_back(&copy);
-            montazs.push_back(m);
-            CollectLinkedCopies(&copy, m, marks, montazs);
-        }
-    }
+    if (mark && montaz)
+        FindLinkedMarksInOrder(*mark, *montaz, GetJobOrder(), marks, montazs);
 }
 
 bool CSkupMont::HasLinkedMarksBefore(int montazId) const
@@ -216,20 +197,15 @@ bool CSkupMont::HasLinkedMarksBefore(int montazId) const
 bool CSkupMont::ListLinkableMarks(wxArrayString& names, wxArrayInt& montazIds, wxArrayInt& markIds,
                                   int montazId) const
 {
-    for (const Montaz* m : TabsOf(*this))
+    std::vector<wxString> labels;
+    std::vector<int> impositionIds;
+    std::vector<int> ids;
+    ListLinkSourcesInOrder(GetJobOrder(), FindMontaz(montazId), labels, impositionIds, ids);
+    for (std::size_t i = 0; i < labels.size(); ++i)
     {
-        if (m->GetId() == montazId)
-            break;
-        const CustomMarks& marks = MarksOf(*m);
-        for (int i = 0; i < marks.GetCount(); ++i)
-        {
-            const CustomMark& mark = *marks.GetMark(i);
-            if (!IsLinked(mark))
-                continue;
-            names.Add(FormatLinkableMarkName(m->GetName(), i + 1, mark.GetKindName(false)));
-            montazIds.Add(m->GetId());
-            markIds.Add(mark.id);
-        }
+        names.Add(labels[i]);
+        montazIds.Add(impositionIds[i]);
+        markIds.Add(ids[i]);
     }
     return !names.IsEmpty();
 }

@@ -24,5 +24,14 @@ void FindLinkedMarks(const CustomMark* mark, const Montaz* imposition,
 void ListLinkSources(const Montaz& current, std::vector<wxString>& labels,
                      std::vector<int>& impositionIds, std::vector<int>& markIds);
 
+// The same two walks over a given job order (the job's tab order), for the
+// job itself. current null: every imposition of the order.
+void FindLinkedMarksInOrder(const CustomMark& mark, const Montaz& imposition,
+                            const std::vector<Montaz*>& order, std::vector<CustomMark*>& copies,
+                            std::vector<Montaz*>& impositions);
+void ListLinkSourcesInOrder(const std::vector<Montaz*>& order, const Montaz* current,
+                            std::vector<wxString>& labels, std::vector<int>& impositionIds,
+                            std::vector<int>& markIds);
+
 // The link command with its value; true only when something changed.
 bool ExecuteMarkLinkCommand(Montaz& imposition, int value);

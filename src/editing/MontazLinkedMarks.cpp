@@ -13,7 +13,8 @@ namespace
 {
 bool IsCopyOf(const CustomMark& candidate, const CustomMark& source, const Montaz& sourceOwner)
 {
-    return candidate.stepping && source.stepping && candidate.linkImposition >= 0 &&
+    // A strip never steps, whatever its stepping switch says.
+    return candidate.IsStepping() && source.IsStepping() && candidate.linkImposition >= 0 &&
            candidate.linkMark >= 0 && candidate.linkImposition == sourceOwner.GetId() &&
            candidate.linkMark == source.id && candidate.IsSameSettings(source);
 }
@@ -43,13 +44,20 @@ void CollectCopies(const CustomMark& mark, const Montaz& owner, const std::vecto
 }
 } // namespace
 
+void FindLinkedMarksInOrder(const CustomMark& mark, const Montaz& imposition,
+                            const std::vector<Montaz*>& order, std::vector<CustomMark*>& copies,
+                            std::vector<Montaz*>& impositions)
+{
+    if (mark.IsStepping())
+        CollectCopies(mark, imposition, order, copies, impositions);
+}
+
 void FindLinkedMarks(const CustomMark* mark, const Montaz* imposition,
                      std::vector<CustomMark*>& copies, std::vector<Montaz*>& impositions)
 {
-    if (!mark || !imposition || !mark->stepping)
-        return;
-    const std::vector<Montaz*> order = GetJobOrder(imposition->document);
-    CollectCopies(*mark, *imposition, order, copies, impositions);
+    if (mark && imposition)
+        FindLinkedMarksInOrder(*mark, *imposition, GetJobOrder(imposition->document), copies,
+                               impositions);
 }
 
 void Montaz::GetSelectedMarkLinks(OwningArray<CustomLinked>& out)
@@ -109,15 +117,22 @@ void Montaz::RefreshDragLinks()
 void ListLinkSources(const Montaz& current, std::vector<wxString>& labels,
                      std::vector<int>& impositionIds, std::vector<int>& markIds)
 {
-    for (const Montaz* imposition : GetJobOrder(current.document))
+    ListLinkSourcesInOrder(GetJobOrder(current.document), &current, labels, impositionIds, markIds);
+}
+
+void ListLinkSourcesInOrder(const std::vector<Montaz*>& order, const Montaz* current,
+                            std::vector<wxString>& labels, std::vector<int>& impositionIds,
+                            std::vector<int>& markIds)
+{
+    for (const Montaz* imposition : order)
     {
-        if (imposition == &current)
+        if (imposition == current)
             break;
         const CustomMarks& list = imposition->GetKrizky().GetCustomMarks();
         for (int i = 0; i < list.GetCount(); ++i)
         {
             const CustomMark* mark = list.GetMark(i);
-            if (!mark || !mark->stepping)
+            if (!mark || !mark->IsStepping())
                 continue;
             labels.push_back(wxString::Format(wxS("%s%s%i - %s"), imposition->GetName(),
                                               wxS(" : "), i + 1, mark->GetKindName(false)));

@@ -202,6 +202,35 @@ TEST_F(LinksFixture, LinkableMarksComeFromEarlierTabs)
     EXPECT_TRUE(job.HasLinkedMarksBefore(1));
 }
 
+// A strip never steps: with its stepping switch on it is neither offered as
+// the anchor of a link nor followed as one.
+TEST_F(LinksFixture, StripMarksAreNeverLinkSourcesOrCopies)
+{
+    MakeTabs({0, 1});
+    CustomMark strip(CustomMark::KindStrip);
+    strip.id = 5;
+    strip.stepping = true;
+    job.FindMontaz(0)->GetKrizky().GetCustomMarks().AddLoadedMark(strip);
+    CustomMark& source = AddMark(0, 6, true);
+    CustomMark follower(CustomMark::KindStrip);
+    follower.id = 7;
+    follower.stepping = true;
+    follower.linkImposition = 0;
+    follower.linkMark = 6;
+    job.FindMontaz(1)->GetKrizky().GetCustomMarks().AddLoadedMark(follower);
+
+    wxArrayString names;
+    wxArrayInt montazIds, markIds;
+    EXPECT_TRUE(job.ListLinkableMarks(names, montazIds, markIds, 1));
+    EXPECT_EQ(markIds.GetCount(), 1u);
+    EXPECT_EQ(markIds[0], 6);
+
+    std::vector<CustomMark*> marks;
+    std::vector<Montaz*> montazs;
+    job.CollectLinkedCopies(&source, job.FindMontaz(0), marks, montazs);
+    EXPECT_TRUE(marks.empty());
+}
+
 TEST_F(LinksFixture, RemapChangesOnlyListedAnchorImpositions)
 {
     MakeTabs({0, 1, 2});
