@@ -1,7 +1,9 @@
 #include "CProstredi.h"
 
 #include "CSkupMont.h"
+#include "CustomMarks.h"
 #include "DocumentData.h"
+#include "Krizky.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "TextTable.h"
@@ -175,6 +177,14 @@ void CProstredi::Step(int direction)
         view.sheet = current.currentsheet;
         view.toolState = mainwindow ? mainwindow->GetToolState() : 0;
         view.jobTime = job.jobtime;
+        if (view.toolState == 4)
+            current.GetKrizky().GetCustomMarks().GetSelectionIds(view.markIds, view.markPositions,
+                                                                 view.markBacks);
+        if (mainwindow)
+        {
+            view.focus = wxWindow::FindFocus();
+            view.focusId = view.focus ? view.focus->GetId() : 0;
+        }
 
         currentundo = target;
         const ObjektyUndo& step = *undosteps[static_cast<std::size_t>(currentundo)];
@@ -233,6 +243,12 @@ void CProstredi::RestoreUndoState(const UndoViewState& view, DataProstredi& repl
                 keptCurrent = true;
                 if (mainwindow)
                     mainwindow->SetToolState(view.toolState);
+                if (view.toolState == 4)
+                {
+                    std::vector<int> positions = view.markPositions;
+                    current.GetKrizky().GetCustomMarks().SelectByIds(view.markIds, positions,
+                                                                     view.markBacks);
+                }
             }
         }
         else
@@ -251,7 +267,14 @@ void CProstredi::RestoreUndoState(const UndoViewState& view, DataProstredi& repl
         mainwindow->UpdateImpositionTabs();
     }
     if (keptCurrent)
+    {
         job.GetCurrentMontaz()->GetView() = view.view;
+        // The focus goes back only to the same window, still registered
+        // under its id and enabled with its parents.
+        if (view.focus && view.focusId != wxID_ANY &&
+            wxWindow::FindWindowById(view.focusId) == view.focus && view.focus->IsEnabled())
+            view.focus->SetFocus();
+    }
 }
 
 namespace

@@ -93,6 +93,14 @@ struct UndoViewState
     int sheet = 1;
     int toolState = 0;
     wxInt64 jobTime = -1;
+    // With tool state 4 (custom-mark editing): the selected custom marks of
+    // the current imposition, as CustomMarks::GetSelectionIds gives them.
+    std::vector<int> markIds;
+    std::vector<int> markPositions;
+    std::vector<bool> markBacks;
+    // The window that had the keyboard focus, and its id.
+    wxWindow* focus = nullptr;
+    int focusId = 0;
 };
 
 // Sheet numbers of the navigator: the current imposition's current sheet
