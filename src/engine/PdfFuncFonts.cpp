@@ -111,6 +111,9 @@ void PdfFunc::FindDefaultFace(CommandData& command)
         defaultFace.clear();
     }
     command.text2 = defaultFace;
+    // A waiting sender reads the face where it asked for it.
+    if (auto* out = static_cast<wxString*>(command.list))
+        *out = defaultFace;
     PostCommandResult(command, ReplyCommandDone, 0, false, defaultFace, nullptr);
 }
 

@@ -128,7 +128,8 @@ wxString GetDefaultMarkFace(int32_t requestor)
 bool FindFontReplacement(const wxString& missingFace, wxString& face, int& style, int& weight)
 {
     std::lock_guard<std::mutex> lock(replacementsLock);
-    const auto found = Replacements().find(missingFace.Lower());
+    // Faces are told apart exactly, as the user was asked about them.
+    const auto found = Replacements().find(missingFace);
     if (found == Replacements().end())
         return false;
     face = found->second.face;
@@ -140,7 +141,8 @@ bool FindFontReplacement(const wxString& missingFace, wxString& face, int& style
 void AddFontReplacement(const wxString& missingFace, const wxString& face, int style, int weight)
 {
     std::lock_guard<std::mutex> lock(replacementsLock);
-    Replacements()[missingFace.Lower()] = Replacement{face, style, weight};
+    // The first choice for a face stands until the list is cleared.
+    Replacements().emplace(missingFace, Replacement{face, style, weight});
 }
 
 void ClearFontReplacements()
