@@ -67,6 +67,13 @@ void CProstredi::TakeSnapshot(bool withVariableSettings)
     snapshot.reset();
     snapshot = document->Clone();
     DocumentData& kept = Own(*snapshot);
+    // A clone starts without the marks' records per sheet and without the
+    // loaded variable data: the kept document takes them over, so that it
+    // shows and, when put back, prints what the live one did.
+    const CSkupMont& live = Own(*document).GetOwnSkupMont();
+    kept.GetOwnSkupMont().CopyMarkStateFrom(live);
+    if (withVariableSettings)
+        kept.GetOwnSkupMont().CopyVariableDataFrom(live);
     Own(*document).ShowOther(kept.GetOwnPageGroups(), kept.GetOwnSkupMont());
 }
 
@@ -413,12 +420,13 @@ void CProstredi::ApplyNewJobDefaults(bool linkFlag)
         }
     }
 
-    job.markfiles.Clear();
-    job.ResetColourList(true, false);
-    job.CollectMarkColours();
+    // A template's marks keep the files they show.
+    job.PruneMarkFiles();
+    job.ResetAndCollectColours();
     Montaz* current = job.GetCurrentMontaz();
     wxString undoText;
     bool pushUndo = true;
     current->ExecuteCommand(settings.NewImpoOne ? 6644 : 6645, true, undoText, pushUndo);
     current->ExecuteCommand(settings.NewImpoType, true, undoText, pushUndo);
+    current->SetCrossFold(settings.Cross);
 }
