@@ -179,7 +179,7 @@ void FocusMarkTextEditor()
 
 bool SetMarkSizedToFrame(Montaz& m, bool on)
 {
-    if (!m.marks.SetMarkSizedToFrame(on, m))
+    if (!m.marks.SetSelectedMarkSheetSized(on, m))
         return false;
     m.SetLayoutValid(false);
     return true;

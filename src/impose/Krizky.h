@@ -459,10 +459,6 @@ public:
     void SelectMarkById(int markId, int placement, bool back);
     void SelectMarkForEditing(int index, bool frontOnly, int positionCount);
     CustomMark* AddNewCustomMark(int32_t threadId, int kind);
-    // The single selected rectangle or line follows its frame (on) or has a
-    // size of its own; a line keeps its drawn length. Gathers and pushes the
-    // links itself; true when it changed.
-    bool SetMarkSizedToFrame(bool on, Montaz& imposition);
     CustomMark* AddCustomMark(const CustomMark& mark, bool atPlacement);
     bool DeleteSelectedMarks(bool* variablePdfRemoved);
     // The subkind the selected marks of the kind share; -1 otherwise.
