@@ -6,6 +6,7 @@
 #include "DataProstredi.h"
 #include "EditingServices.h"
 #include "EditingSupport.h"
+#include "MontazCommandGroups.h"
 #include "MontazStateServices.h"
 #include "TextTable.h"
 
@@ -237,11 +238,21 @@ void Montaz::AlignSelection(int operation, bool edgeChoice, double space, int co
 {
     if (operation < 1 || operation > 12)
         return;
-    // The custom marks are aligned by their own palette mode, which this
-    // layer does not move yet.
-    if (GetEditMode(*this) == MarksMode || !freemode)
-        return;
     const bool back = side == 2;
+    if (GetEditMode(*this) == MarksMode)
+    {
+        if (!AlignCustomMarks(*this, operation, edgeChoice, space, count, toSheet, back))
+            return;
+        SetLayoutValid(false);
+        if (document)
+        {
+            document->PushUndo(GetTextForKey(wxS("UNDO/ALIGN")));
+            document->RefreshViews(false, false);
+        }
+        return;
+    }
+    if (!freemode)
+        return;
     const bool trim = edgeChoice;
 
     int selected = 0;
@@ -271,6 +282,10 @@ void Montaz::AlignSelection(int operation, bool edgeChoice, double space, int co
         Warn();
         return;
     }
+    // The undo step about to be pushed starts from the state right before
+    // the change.
+    if (document)
+        document->RefreshUndoSnapshot();
     if (back && (operation == 1 || operation == 3))
         operation = 4 - operation;
 

@@ -37,6 +37,11 @@ bool SetMarkSizedToFrame(Montaz& m, bool on);
 bool ApplySheetSizePalette(Montaz& m);
 bool ApplyPlatePalette(Montaz& m);
 
+// The align palette's operations on the selected custom marks; true when
+// something changed (MontazAlignMarks.cpp).
+bool AlignCustomMarks(Montaz& m, int operation, bool withOutline, double space, int count,
+                      bool toSheet, bool back);
+
 // The imposition's pages for the back of every position of a two-sided
 // layout whose sides are bound.
 void BindBackPages(Montaz& m);

@@ -3,10 +3,14 @@
 
 #include "Montaz.h"
 
+#include "Barcode.h"
 #include "CommandServices.h"
+#include "CustomMark.h"
 #include "DataProstredi.h"
 #include "EditingSupport.h"
 #include "MarkTextToken.h"
+#include "MarkTextTokenizer.h"
+#include "RichText.h"
 
 using namespace editing_support;
 
@@ -48,6 +52,38 @@ int EditorOf(int id)
     default:
         return 0;
     }
+}
+
+// Keeps an editor selection off the inside of the selected mark's tokens,
+// so that an insertion never splits one: the barcode's data runs for a
+// barcode mark, else the mark's text runs, parsed for the purpose when the
+// mark has none yet.
+void SnapToMarkTokens(Montaz& m, const wxString& editorText, long& from, long& to)
+{
+    CustomMark* mark = m.marks.GetSelectedMark();
+    if (!mark)
+        return;
+    const TextItemArray* runs = nullptr;
+    wxString source = mark->GetText();
+    if (mark->kind == CustomMark::KindBarcode)
+    {
+        runs = mark->GetBarcode() ? mark->GetBarcode()->GetParsedText() : nullptr;
+        source = editorText;
+    }
+    else
+        runs = mark->GetTokens();
+    TextItemArray parsed;
+    if (!runs || runs->GetCount() == 0)
+    {
+        ParseMarkText(parsed, source, nullptr);
+        runs = &parsed;
+    }
+    int start = static_cast<int>(from);
+    int end = static_cast<int>(to);
+    bool plainOnly = false;
+    SnapSelectionToTokens(start, end, &plainOnly, false, false, *runs);
+    from = start;
+    to = end;
 }
 
 } // namespace
@@ -162,6 +198,7 @@ bool Montaz::InsertMarkTextToken(int id, int token, const wxString& fieldName)
         return true;
     if (token <= 0 && fieldName.empty())
         return true;
+    SnapToMarkTokens(*this, text, from, to);
     const long length = static_cast<long>(text.length());
     from = std::max(0L, std::min(from, length));
     to = std::max(from, std::min(to, length));

@@ -937,6 +937,9 @@ public:
     void AlignSelection(int operation, bool edgeChoice, double space, int count, bool toSheet,
                         int side);
     // Appends the selected positions not yet in order, along the axis.
+    // The selected custom marks not yet in order, along the axis on the
+    // current sheet side (MontazAlignMarks.cpp).
+    void SortSelectedMarks(std::vector<int>& order, bool back, bool horizontal);
     void SortSelectedPositions(std::vector<int>& order, bool back, bool trim,
                                bool horizontal) const;
     // The first-page tool of the canvas and the cross-fold option

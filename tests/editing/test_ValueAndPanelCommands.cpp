@@ -3,6 +3,8 @@
 
 #include "CommandFixture.h"
 #include "CommandServices.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "ImportFile.h"
 #include "MontazFillSupport.h"
 
@@ -137,6 +139,44 @@ TEST(ValueCommands, TokenInsertion)
     EXPECT_TRUE(f.montaz.InsertMarkTextToken(6677, 31, wxString()));
     EXPECT_TRUE(controls.shownText.empty());
     EXPECT_FALSE(f.montaz.InsertMarkTextToken(6681, 31, wxString()));
+}
+
+// With a text mark selected, a selection inside a token of its text is
+// moved off the token, so that an insertion never splits it.
+TEST(ValueCommands, TokenInsertionKeepsTokensWhole)
+{
+    ControlsScope scope;
+    struct Row
+    {
+        int id;
+        int token;
+        long from;
+        long to;
+        const char* shown;
+        long point;
+    };
+    // "[SIDE]" stands at 2..8 of "ab[SIDE]cd".
+    const Row rows[] = {
+        // A caret inside the token goes to its start.
+        {6676, 6, 4, 4, "ab[SHEETNR][SIDE]cd", 11},
+        // A selection ending inside it takes the whole token.
+        {6676, 31, 1, 5, "a[FORMAT]b[SIDE][/FORMAT]cd", 9},
+        // Plain text is left as selected.
+        {6676, 6, 9, 9, "ab[SIDE]c[SHEETNR]d", 18},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.shown);
+        Fixture f;
+        CustomMark& mark = f.montaz.marks.GetCustomMarks().AddNewMark(CustomMark::KindText);
+        mark.SetText(wxS("ab[SIDE]cd"));
+        controls.editorText = wxS("ab[SIDE]cd");
+        controls.from = r.from;
+        controls.to = r.to;
+        EXPECT_TRUE(f.montaz.InsertMarkTextToken(r.id, r.token, wxString()));
+        EXPECT_EQ(wxString(r.shown), controls.shownText);
+        EXPECT_EQ(r.point, controls.shownPoint);
+    }
 }
 
 TEST(PanelCommands, RepeatOptions)
