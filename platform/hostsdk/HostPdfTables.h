@@ -292,6 +292,14 @@ struct PDModelTable {
     void (*OCConfigSetInitState)(PDOCConfig config, bool replace, const PDOCG* on, const PDOCG* off);
     PDOCMD (*OCMDCreate)(PDDoc doc, const PDOCG* ocgs, int32_t count, int32_t policy);
     CosObj (*OCMDGetCosObj)(PDOCMD ocmd);
+
+    // Draws the page's contents (not its annotations) into `buffer`: width
+    // by height pixels of 4 bytes (blue, green, red, unused), rows of
+    // `stride` bytes, the top row first. `matrix` maps the page's user space
+    // to pixels, y downwards; `updateRect` (user space) bounds what needs
+    // drawing. Pixels the page does not paint keep what they held.
+    void (*PageDrawContentsToMemory)(PDPage page, const FixedMatrix* matrix, const FixedRect* updateRect,
+                                     int32_t width, int32_t height, int32_t stride, uint8_t* buffer);
 };
 constexpr char PDModelTableName[] = "PDModel";
 constexpr uint32_t PDModelTableVersion = HostVersion(6, 0);
@@ -483,7 +491,7 @@ struct PDEImageAttrs {
 
 // Font creation flags.
 constexpr uint32_t PDEFontEmbed = 0x1;
-constexpr uint32_t PDEFontWillSubset = 0x2; // accepted; the whole font file is embedded
+constexpr uint32_t PDEFontWillSubset = 0x2; // TrueType: only the glyphs used are embedded
 constexpr uint32_t PDEFontDoNotEmbed = 0x4;
 constexpr uint32_t PDEFontEncodeByGID = 0x8;
 constexpr uint32_t PDEFontCreateToUnicode = 0x40;
@@ -690,6 +698,9 @@ struct PDSysFontAttrs {
     uint16_t protection = 0; // PDSysFont... bits
     bool bold = false;
     bool italic = false;
+    // Degrees, counter-clockwise from the vertical (negative for a face
+    // leaning right), whole degrees; 0 for an upright face.
+    int16_t italicAngle = 0;
 };
 using PDSysFontEnumProc = bool (*)(PDSysFont font, void* clientData);
 struct PDSysFontTable {
@@ -702,6 +713,11 @@ struct PDSysFontTable {
     bool (*EnumSysFonts)(PDSysFontEnumProc proc, void* clientData);
     // The font's file and the face's index in it.
     const char* (*SysFontGetFilePath)(PDSysFont font, int32_t* faceIndex);
+    // 0 when text of the encoding ("Identity-H": glyph ids of a face with
+    // outlines and a Unicode character map; "WinAnsiEncoding": characters
+    // of a face with a character map) can be written with the face; -1 when
+    // not.
+    int32_t (*SysFontVerifyEncoding)(PDSysFont font, const char* encoding);
 };
 constexpr char PDSysFontTableName[] = "PDSysFont";
 constexpr uint32_t PDSysFontTableVersion = HostVersion(4, 0);

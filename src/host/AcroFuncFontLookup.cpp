@@ -362,8 +362,8 @@ PDSysFont AcroFunc::TryStyleNames(PoDoFo::PdfMemDocument& document, const wxStri
             break;
         }
     }
-    // The host reports a slanted face as italic whatever its name says.
-    if (attrs.italic)
+    // A slanted face is italic whatever its name says.
+    if (attrs.italicAngle != 0)
         italic = true;
     return found;
 }

@@ -103,7 +103,9 @@ PDEFont AcroFunc::GetMarkFont(const wxString& face, bool bold, bool italic, bool
             // A font whose licence forbids embedding is never marked for it.
             const uint32_t identityFlags =
                 restricted ? HostFontNoEmbedFlags | PDEFontCreateToUnicode : HostFontIdentityFlags;
-            PDEFont hostFont = identity ? host::EditWrite().FontCreateFromSysFont(system, identityFlags, "Identity-H")
+            // A face the host cannot write by glyph ids gets a plain font.
+            const bool byGlyphs = identity && SysFonts().SysFontVerifyEncoding(system, "Identity-H") != -1;
+            PDEFont hostFont = byGlyphs ? host::EditWrite().FontCreateFromSysFont(system, identityFlags, "Identity-H")
                                         : host::EditWrite().FontCreateFromSysFont(system, flags, nullptr);
             const wxString hostName = attrs.name != nullptr ? wxString::FromUTF8(attrs.name) : wxString();
             PoDoFo::PdfFont* measuring = CreateMeasuringFontWithFallback(fontRecords, *scratchDocument, working,

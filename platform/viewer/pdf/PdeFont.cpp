@@ -35,6 +35,7 @@ struct FontData {
     bool multiByte = false;
     bool trueType = true;
     bool italic = false;
+    int italicAngle = 0; // degrees, from the face
     // Per document: the font object and the codes used, with their text.
     struct InDoc {
         QPDFObjectHandle font;
@@ -152,7 +153,7 @@ QPDFObjectHandle Descriptor(FontData& f, const std::string& name, QPDF& q)
     for (long v : {face->bbox.xMin, face->bbox.yMin, face->bbox.xMax, face->bbox.yMax})
         bbox.appendItem(QPDFObjectHandle::newInteger(static_cast<long long>(v * scale)));
     d.replaceKey("/FontBBox", bbox);
-    d.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(f.italic ? -12 : 0));
+    d.replaceKey("/ItalicAngle", QPDFObjectHandle::newInteger(f.italicAngle != 0 ? f.italicAngle : f.italic ? -12 : 0));
     d.replaceKey("/Ascent", QPDFObjectHandle::newInteger(static_cast<long long>(face->ascender * scale)));
     d.replaceKey("/Descent", QPDFObjectHandle::newInteger(static_cast<long long>(face->descender * scale)));
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -376,6 +377,8 @@ PDEFont NewFont(PDSysFontRec& sys, uint32_t flags, const std::string& encoding)
     data->subset = (flags & PDEFontWillSubset) && data->trueType &&
                    !SubsetTrueType(data->fileBytes, sys.index, {}).empty();
     data->italic = sys.italic;
+    if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(data->face, FT_SFNT_POST)))
+        data->italicAngle = static_cast<int>(post->italicAngle / 65536);
     PDEObject font = NewPde(PDEFontType);
     font->fontData = std::move(data);
     return font;

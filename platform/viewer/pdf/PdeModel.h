@@ -17,7 +17,11 @@ struct PDSysFontRec {
     int32_t index = 0;
     bool bold = false, italic = false;
     uint16_t protection = 0;
-    bool protectionRead = false;
+    int16_t italicAngle = 0;
+    bool unicodeMap = false; // a Unicode character map
+    bool anyMap = false;     // any character map
+    bool outlines = false;   // scalable outlines
+    bool protectionRead = false; // the face's file read for these facts
 };
 
 struct PDETextRun {

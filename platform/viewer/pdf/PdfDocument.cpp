@@ -484,6 +484,7 @@ const PDModelTable kModel = {
     OCConfigSetInitState,
     OCMDCreate,
     OCMDGetCosObj,
+    PageDrawContentsToMemory,
 };
 
 } // namespace

@@ -10,6 +10,8 @@ using namespace hostsdk;
 
 void PageGetDefaultMatrix(PDPage page, FixedMatrix* matrix);
 int32_t PageGetNumAnnots(PDPage page);
+void PageDrawContentsToMemory(PDPage page, const FixedMatrix* matrix, const FixedRect* updateRect, int32_t width,
+                              int32_t height, int32_t stride, uint8_t* buffer);
 bool PageEnumInks(PDPage page, PDPageInkEnumProc proc, void* clientData, bool includeOPI);
 bool DocEnumResources(PDDoc doc, int32_t firstPage, int32_t lastPage, const char* category,
                       CosResourceEnumProc proc, void* clientData);

@@ -6,6 +6,10 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <cstring>
 
 #include <algorithm>
 #include <cctype>
@@ -69,14 +73,16 @@ std::vector<std::unique_ptr<PDSysFontRec>>& Fonts()
     return fonts;
 }
 
-uint16_t Protection(PDSysFontRec& f)
+// What the face's file says about it, read once: embedding rights, italic
+// angle, character maps and outlines.
+PDSysFontRec& Facts(PDSysFontRec& f)
 {
     if (f.protectionRead)
-        return f.protection;
+        return f;
     f.protectionRead = true;
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0)
-        return f.protection;
+        return f;
     FT_Face face = nullptr;
     if (FT_New_Face(lib, f.file.c_str(), f.index, &face) == 0) {
         const FT_UShort fs = FT_Get_FSType_Flags(face);
@@ -84,10 +90,15 @@ uint16_t Protection(PDSysFontRec& f)
             f.protection = PDSysFontNoEmbedding | PDSysFontNoEditing;
         else if (fs & FT_FSTYPE_PREVIEW_AND_PRINT_EMBEDDING)
             f.protection = PDSysFontNoEditing;
+        if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+            f.italicAngle = static_cast<int16_t>(std::lround(post->italicAngle / 65536.0));
+        f.anyMap = face->num_charmaps > 0;
+        f.unicodeMap = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
+        f.outlines = FT_IS_SCALABLE(face);
         FT_Done_Face(face);
     }
     FT_Done_FreeType(lib);
-    return f.protection;
+    return f;
 }
 
 const PDSysFontTable kSysFont = {
@@ -127,7 +138,8 @@ const PDSysFontTable kSysFont = {
             attrs->styleName = font->style.c_str();
             attrs->bold = font->bold;
             attrs->italic = font->italic;
-            attrs->protection = Protection(*font);
+            attrs->protection = Facts(*font).protection;
+            attrs->italicAngle = font->italicAngle;
         });
     },
     /*EnumSysFonts*/
@@ -145,6 +157,18 @@ const PDSysFontTable kSysFont = {
         if (faceIndex)
             *faceIndex = font->index;
         return font->file.c_str();
+    },
+    /*SysFontVerifyEncoding*/
+    [](PDSysFont font, const char* encoding) -> int32_t {
+        return Guarded([&]() -> int32_t {
+            Require(font != nullptr && encoding != nullptr, ErrPdfBadParameter, "no font or encoding");
+            const PDSysFontRec& f = Facts(*font);
+            if (std::strcmp(encoding, "Identity-H") == 0)
+                return f.outlines && f.unicodeMap ? 0 : -1;
+            if (std::strcmp(encoding, "WinAnsiEncoding") == 0)
+                return f.outlines && f.anyMap ? 0 : -1;
+            return -1;
+        });
     },
 };
 
