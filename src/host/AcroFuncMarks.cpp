@@ -624,7 +624,7 @@ void AcroFunc::DrawMark(CommandData& command)
                 std::vector<double> points;
                 GetSideMarkOutline(points, 0.0, box.y, command.intA, box.width, box.height,
                                    command.quarterTurns, command.flagB, command.flagA, mirrored,
-                                   false);
+                                   command.boolA);
                 for (size_t k = 0; k + 1 < points.size(); k += 2)
                 {
                     points[k] = box.x + (mirrored ? -points[k] : points[k]);

@@ -303,7 +303,7 @@ void Krizky::DrawSideMark(int32_t requester, Montaz* montaz, wxDC* dc, const Mon
     {
         const double x = back ? sheetWidth - rect.x : rect.x;
         QueueDrawSideMark(context.CommandBase(), mark.subkind, x, rect.y, width, height, m,
-                          back && mark.mirrorOnBack, mirror, fill, mark.GetName());
+                          back && mark.mirrorOnBack, mirror, fill, mark.GetName(), mark.turnOnBack);
         return;
     }
     if (view == nullptr || dc == nullptr)

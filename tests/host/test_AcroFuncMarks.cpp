@@ -566,6 +566,56 @@ TEST_F(MarkDrawTest, SideMarkOnTheFrontFillsItsRectangle)
     EXPECT_TRUE(acro.layerMap.empty()) << "a side mark's name is no layer";
 }
 
+// On the back the outline is mirrored about the anchor the sender already
+// mirrored; a mark that turns on the back stands on the other side of its
+// anchor, as the canvas shows it. Box 30 by 40 at x 100, y 100 from the top
+// of a 300 pt sheet; PDF y = 300 - y.
+TEST_F(MarkDrawTest, SideMarkOnTheBackTurnsWhenItsMarkSaysSo)
+{
+    ASSERT_TRUE(BuildSideMarkOutlines(UnitPoint));
+    const struct
+    {
+        const char* name;
+        bool turned;
+        double left, right, bottom, top;
+    } cases[] = {
+        // Mirrored to the left of the anchor, hanging down from it.
+        {"not turned", false, 70, 100, 160, 200},
+        // Turned half round: right of the anchor, standing up from it.
+        {"turned", true, 100, 130, 200, 240},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Sheet();
+        auto command = Mark(MarkShapeSideMark, 100, 100);
+        command->rect2 = CommandRect{100, 100, 30, 40};
+        command->intA = 0;
+        command->byteA = 1;
+        command->flagA = false; // the mark does not mirror on the back
+        command->boolA = c.turned;
+        command->colour1.reset();
+        command->colour2 = std::make_unique<Barva>(ColourKindBlack);
+        acro.DrawMark(*command);
+        const std::vector<Seen> seen = Elements();
+        ASSERT_EQ(seen.size(), 1u);
+        double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+        for (size_t i = 0; i + 2 < seen[0].data.size(); i += 3)
+        {
+            if (seen[0].data[i] == PDEClosePath)
+                break;
+            const double x = seen[0].data[i + 1] / 65536.0;
+            const double y = seen[0].data[i + 2] / 65536.0;
+            left = std::min(left, x), right = std::max(right, x);
+            bottom = std::min(bottom, y), top = std::max(top, y);
+        }
+        EXPECT_NEAR(left, c.left, 0.01);
+        EXPECT_NEAR(right, c.right, 0.01);
+        EXPECT_NEAR(bottom, c.bottom, 0.01);
+        EXPECT_NEAR(top, c.top, 0.01);
+    }
+}
+
 TEST_F(MarkDrawTest, PiecesGoIntoTheirLayerOnlyWhenAsked)
 {
     Sheet();

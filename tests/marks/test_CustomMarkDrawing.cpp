@@ -360,6 +360,25 @@ TEST_F(CustomMarkDrawingTest, SideMarkIsQueuedOnceWithItsRectangle)
     EXPECT_DOUBLE_EQ(command.rect2.height, 20.0);
 }
 
+TEST_F(CustomMarkDrawingTest, SideMarkCarriesItsTurnOnBackSwitch)
+{
+    CustomMark& side = Add(CustomMark::KindSide, 40, 0);
+    side.width = 4.0;
+    side.height = 20.0;
+    for (const bool turns : {false, true})
+    {
+        SCOPED_TRACE(turns);
+        sink.Entries().clear();
+        side.turnOnBack = turns;
+        Output(true);
+        ASSERT_EQ(sink.Count(), 1u);
+        const CommandData& command = *sink.Entries()[0].record;
+        EXPECT_EQ(command.kind, MarkShapeSideMark);
+        EXPECT_EQ(command.byteA, 1) << "drawn on the back";
+        EXPECT_EQ(command.boolA, turns);
+    }
+}
+
 TEST_F(CustomMarkDrawingTest, ColourStripRepeatsTheSheetColoursAlongItsFrame)
 {
     // A sheet without pages uses the four process colours: 300 - 2 x 10 =

@@ -243,10 +243,12 @@ inline void QueueDrawCutMark(const MarkCommandBase& base, double x, double y, do
 // A side mark of a custom mark (shape 32): intA the side-mark subkind,
 // point its corner, rect2 its corner and size, quarterTurns the turn, flagA
 // the mirror-on-back switch (on the back side), flagB the mirror flag,
-// colour2 the fill, text3 the mark's name.
+// boolA the mark's turn-on-back switch, colour2 the fill, text3 the mark's
+// name.
 inline void QueueDrawSideMark(const MarkCommandBase& base, int subkind, double x, double y,
                               double width, double height, int turn, bool mirrorOnBack,
-                              bool mirror, const Barva& fill, const wxString& name)
+                              bool mirror, const Barva& fill, const wxString& name,
+                              bool turnOnBack)
 {
     auto command = vlx_mark_commands::NewMark(base, MarkShapeSideMark);
     command->intA = subkind;
@@ -255,6 +257,7 @@ inline void QueueDrawSideMark(const MarkCommandBase& base, int subkind, double x
     command->quarterTurns = turn;
     command->flagA = mirrorOnBack;
     command->flagB = mirror;
+    command->boolA = turnOnBack;
     command->colour2 = std::make_unique<Barva>(fill);
     command->text3 = name;
     vlx_mark_commands::Send(base, std::move(command));
