@@ -128,11 +128,25 @@ bool AddZintVectorShapes(zint_symbol& symbol, BarcodeShapeList& list)
 
     for (const zint_vector_rect* r = vector.rectangles; r; r = r->next)
         shapes.push_back(BarcodeShape{BarcodeShapeRect, r->x, r->y, r->width, r->height, 1, {}});
-    // Rings alternate: a disc in the bars' colour, the next in the
-    // background's.
+    // A circle with a width is a ring: a disc in its colour out to the
+    // ring's outer edge, and one in the other colour inside its inner edge;
+    // the drawing fills such nested discs even-odd. A circle without a
+    // width is a disc.
     for (const zint_vector_circle* c = vector.circles; c; c = c->next)
-        shapes.push_back(BarcodeShape{
-            BarcodeShapeCircle, c->x, c->y, c->diameter / 2.0, 0.0, c->colour ? 0 : 1, {}});
+    {
+        const int32_t fill = c->colour ? 0 : 1;
+        if (c->width > 0.0f)
+        {
+            shapes.push_back(
+                BarcodeShape{BarcodeShapeCircle, c->x, c->y, (c->diameter + c->width) / 2.0, 0.0, fill, {}});
+            shapes.push_back(BarcodeShape{BarcodeShapeCircle, c->x, c->y,
+                                          std::max(0.0, (c->diameter - c->width) / 2.0), 0.0, 1 - fill, {}});
+        }
+        else
+        {
+            shapes.push_back(BarcodeShape{BarcodeShapeCircle, c->x, c->y, c->diameter / 2.0, 0.0, fill, {}});
+        }
+    }
     for (const zint_vector_hexagon* h = vector.hexagons; h; h = h->next)
     {
         // A hexagon of the given diameter between opposite corners, its

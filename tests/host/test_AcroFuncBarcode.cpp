@@ -6,9 +6,11 @@
 #include "PlaceTestSupport.h"
 
 #include "BarcodeCommand.h"
+#include "BarcodeLibrary.h"
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -303,6 +305,55 @@ TEST_F(BarcodeMarkTest, MaxicodeDrawsHexagonsAndRings)
     EXPECT_EQ(CountOf(expanded, "\nf*\n"), 1u) << expanded.substr(0, 2000);
     // Every group of three sides is one closed subpath, every circle too.
     EXPECT_EQ(CountOf(expanded, "\nh\n"), sides / 3 + circles);
+}
+
+// The bullseye as the marks code converts it prints as rings: light at the
+// centre and between the dark rings, dark on each ring's centre line. The
+// places come from the library's own ring list.
+TEST_F(BarcodeMarkTest, MaxicodeBullseyeFromTheMarksCodeHasLightRings)
+{
+    zint_symbol* symbol = ZBarcode_Create();
+    ASSERT_NE(symbol, nullptr);
+    symbol->symbology = BARCODE_MAXICODE;
+    symbol->scale = 2.0f;
+    const std::string data = "VORLEX RADOZUR";
+    ASSERT_LT(ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), int(data.size())),
+              ZINT_ERROR);
+    auto shapes = std::make_unique<BarcodeShapeList>();
+    ASSERT_TRUE(AddZintVectorShapes(*symbol, *shapes));
+    struct Ring
+    {
+        double x, y, diameter, width;
+    };
+    std::vector<Ring> rings;
+    for (const zint_vector_circle* c = symbol->vector->circles; c; c = c->next)
+        rings.push_back(Ring{c->x, c->y, c->diameter, c->width});
+    ZBarcode_Delete(symbol);
+    ASSERT_EQ(rings.size(), 3u);
+    std::sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) { return a.diameter < b.diameter; });
+    for (const Ring& ring : rings)
+        ASSERT_GT(ring.width, 0.0) << "the library draws rings with a width";
+
+    StartSheet(200, 200);
+    ASSERT_TRUE(Draw(std::move(shapes), 20, 20));
+    const Gray gray = ReadPgm(Render(SaveOutput("bullseye.pdf"), 288, "gray"));
+    // 4 pixels a point; the symbol's corner at (20, 20) points.
+    auto at = [&](double x, double y) { return gray.at(int((20 + x) * 4), int((20 + y) * 4)); };
+    const double cx = rings[0].x, cy = rings[0].y;
+    EXPECT_GT(at(cx, cy), 192) << "the centre is light";
+    for (size_t i = 0; i < rings.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const double middle = rings[i].diameter / 2;
+        EXPECT_LT(at(cx + middle, cy), 64) << "on the ring";
+        EXPECT_LT(at(cx, cy - middle), 64) << "on the ring";
+        if (i + 1 < rings.size())
+        {
+            const double gap = (middle + rings[i].width / 2 + rings[i + 1].diameter / 2 - rings[i + 1].width / 2) / 2;
+            EXPECT_GT(at(cx + gap, cy), 192) << "between two rings";
+            EXPECT_GT(at(cx - gap, cy), 192) << "between two rings";
+        }
+    }
 }
 
 // A hexagon needs all three of its parts; a list that breaks off is refused
