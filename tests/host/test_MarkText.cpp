@@ -12,6 +12,10 @@
 #include "seam/MarkCommands.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+
+#include <filesystem>
+#include <map>
 
 #include <array>
 #include <cmath>
@@ -46,6 +50,35 @@ bool EmbeddedWithToUnicode(const std::string& line)
     for (std::string word; words >> word;)
         fields.push_back(word);
     return fields.size() >= 5 && fields[fields.size() - 5] == "yes" && fields[fields.size() - 3] == "yes";
+}
+
+// pdffonts says the font is a subset (its "sub" column).
+bool Subset(const std::string& line)
+{
+    std::istringstream words(line);
+    std::vector<std::string> fields;
+    for (std::string word; words >> word;)
+        fields.push_back(word);
+    return fields.size() >= 5 && fields[fields.size() - 4] == "yes";
+}
+
+// The size of each embedded TrueType font file, by the font's name without
+// its subset tag.
+std::map<std::string, size_t> EmbeddedFontFiles(const std::string& path)
+{
+    std::map<std::string, size_t> sizes;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFObjectHandle object : pdf.getAllObjects())
+    {
+        if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/FontDescriptor") ||
+            !object.getKey("/FontFile2").isStream())
+            continue;
+        std::string name = object.getKey("/FontName").getName().substr(1);
+        name = name.substr(name.find('+') + 1);
+        sizes[name] = object.getKey("/FontFile2").getStreamData(qpdf_dl_all)->getSize();
+    }
+    return sizes;
 }
 
 // A grey page rendered at 72 dpi: one pixel a point, y downwards.
@@ -205,8 +238,25 @@ TEST_F(MarkTextFixture, TextsInTwoFontsAndANumberAreSavedWithEmbeddedFontsInThei
         const std::string line = FontLine(fonts, name);
         EXPECT_FALSE(line.empty()) << name << "\n" << fonts;
         EXPECT_TRUE(EmbeddedWithToUnicode(line)) << line;
+        EXPECT_TRUE(Subset(line)) << line;
     }
     EXPECT_NE(fonts.find("Identity-H"), std::string::npos) << fonts;
+
+    // Each embedded file holds the few glyphs used, far less than its face.
+    const auto sizes = EmbeddedFontFiles(path);
+    const struct
+    {
+        const char* name;
+        const char* face;
+    } faces[] = {{"DejaVuSerif", "DejaVu Serif"}, {"LiberationSans", "Liberation Sans"}, {"DejaVuSans", "DejaVu Sans"}};
+    for (const auto& f : faces)
+    {
+        const std::string file = RunOutput(std::string("fc-match -f '%{file}' '") + f.face + "'", &status);
+        ASSERT_EQ(status, 0) << file;
+        const auto whole = std::filesystem::file_size(file);
+        ASSERT_EQ(sizes.count(f.name), 1u) << f.name;
+        EXPECT_LT(sizes.at(f.name), whole / 4) << f.name << " of " << whole << " bytes";
+    }
 
     const std::string image = folder.Path().utf8_string() + "/render";
     RunOutput("pdftoppm -r 72 -gray -f 1 -l 1 '" + path + "' '" + image + "'", &status);
@@ -361,6 +411,63 @@ TEST_F(MarkTextFixture, LinesAreSpacedShrunkAndAlignedAsAsked)
     const std::string textObject = content.substr(content.rfind("BT", shown), shown - content.rfind("BT", shown));
     EXPECT_NE(textObject.find("0 0 0 1 k"), std::string::npos) << textObject;
     EXPECT_NE(textObject.find("0 Tr"), std::string::npos) << textObject;
+}
+
+// The word boxes pdftotext finds: text to (xMin, yMin, xMax, yMax), points
+// from the page's top-left corner.
+static std::map<std::string, std::array<double, 4>> WordBoxes(const std::string& path)
+{
+    int status = -1;
+    const std::string html = RunOutput("pdftotext -bbox '" + path + "' -", &status);
+    std::map<std::string, std::array<double, 4>> words;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
+    {
+        std::array<double, 4> box{};
+        if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &box[0],
+                        &box[1], &box[2], &box[3]) != 4)
+            continue;
+        const size_t open = html.find('>', at) + 1;
+        words[html.substr(open, html.find("</word>", open) - open)] = box;
+    }
+    return words;
+}
+
+// Centred lines on a sheet that the output turns half round: the sheet
+// correction turns the text matrices with everything else. "71" and "1" at
+// 20 pt in DejaVu Sans (digits 636/1000 em wide): W = 25.44, the short line
+// starts (25.44 - 12.72) / 2 = 6.36 further right. Unturned, the lines run
+// x 100..125.44 and 106.36..119.08 with baselines 100 + 18.56 and 24 below;
+// turned about the 400 x 300 sheet, x becomes 400 - x and y 300 - y.
+TEST_F(MarkTextFixture, CentredLinesAreTurnedWithTheSheet)
+{
+    AcroFunc engine;
+    StartSheet(engine);
+    engine.sheetCorrectionOn = true;
+    engine.SheetCorrectionMatrix = FixedMatrix{-65536, 0, 0, -65536, 400 * 65536, 300 * 65536};
+    auto centred = Text(wxS("71\n1"), wxS("DejaVu Sans"), 20, CommandRect{100, 100, 0, 0}, 0, 0, 0);
+    centred->intC = 1;
+    engine.DrawMarkText(*centred);
+    const std::string path = SaveSheet(engine, "Turned.pdf");
+    EXPECT_TRUE(Messages().empty());
+
+    const auto words = WordBoxes(path);
+    ASSERT_EQ(words.count("71"), 1u);
+    ASSERT_EQ(words.count("1"), 1u);
+    const auto& first = words.at("71");
+    const auto& second = words.at("1");
+    const double digit = 0.636 * 20;
+    EXPECT_NEAR(first[0], 400 - 100 - 2 * digit, 0.3);
+    EXPECT_NEAR(first[2], 300, 0.3);
+    EXPECT_NEAR(second[0], 400 - 100 - 2 * digit + digit / 2, 0.3);
+    EXPECT_NEAR(second[2], 300 - digit / 2, 0.3);
+    // Upside down, the second line lies above the first.
+    const double firstBaseline = 300 - (100 + DejaVuAscent * 20);
+    const double secondBaseline = firstBaseline - 24;
+    EXPECT_LT(first[1], firstBaseline);
+    EXPECT_GT(first[3], firstBaseline);
+    EXPECT_LT(second[1], secondBaseline);
+    EXPECT_GT(second[3], secondBaseline);
+    EXPECT_LT(second[3], first[1] + 1);
 }
 
 TEST_F(MarkTextFixture, ASizeOfZeroIsRefusedWithTheMarksError)
