@@ -1,5 +1,7 @@
 #include "PlaceTestSupport.h"
 
+#include "BarcodeCommand.h"
+#include "BarcodeLibrary.h"
 #include "CustomMark.h"
 #include "DataProstredi.h"
 #include "Krizky.h"
@@ -7,13 +9,17 @@
 #include "MarkCommands.h"
 #include "Montaz.h"
 #include "RecordingCommandSink.h"
+#include "TextAttr.h"
 #include "TextTable.h"
+
+#include <zint.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 
 using namespace placetest;
 
@@ -819,6 +825,174 @@ TEST_F(SheetOfMarksTest, EveryPrinterMarkKindIsDrawnAndCropMarksShowWhereTheyBel
     }
     // The pages' insides carry no mark.
     EXPECT_FALSE(darkNear(80, 115));
+    EXPECT_FALSE(darkNear(180, 265));
+}
+
+// One sheet with every printer's mark, a text mark in two faces (the second,
+// "Arial", is not installed and is served by Liberation Sans), a number
+// mark, a PDF page as a mark and a QR barcode from the marks code's own
+// conversion: a sound file whose texts read back, whose barcode scans, whose
+// crop marks sit where they belong and whose fonts are embedded subsets
+// with ToUnicode maps.
+TEST_F(SheetOfMarksTest, ASheetWithEveryKindOfMarkReadsBackWhole)
+{
+    BuildImposition();
+    Krizky& marks = montaz->GetKrizky();
+    marks.markson = true;
+    marks.trimon = marks.bleedon = marks.regon = marks.centreon = true;
+    marks.colorbaron = marks.graybaron = marks.stripon = marks.infoon = true;
+    {
+        marks.infofontcache = wxFont();
+        ScopedCommandQueue queue{&sink};
+        int marker = 0;
+        MarginRecord t, b, o;
+        marks.DrawMarks(InteractiveRequestor, montaz.get(), reinterpret_cast<wxDC*>(&marker), nullptr, false,
+                        false, montaz->arearect, MarginRecord(), 2, 2, wxS("Job"), 1, true, t, b, o, 260, true,
+                        montaz->sheetrect, true);
+    }
+    const double mm = 72 / 25.4;
+    Sheet(260 * mm, 380 * mm);
+    acro.PageHeightFixed = ToFixedPoints(380, UnitMillimetre);
+    for (auto& entry : sink.Entries())
+        if (entry.code == CmdDrawMark)
+            acro.DrawMark(*entry.record);
+
+    // Texts in points, boxes from the sheet's top-left corner, inside the
+    // first position (x 30..130 mm, y 40..190 mm).
+    auto text = [&](const wxString& words, const wxString& face, double size, double x, double y)
+    {
+        auto command = std::make_unique<CommandData>();
+        command->kind = MarkShapeText;
+        command->unit = UnitPoint;
+        command->style = UnitPoint;
+        command->path = words;
+        command->text2 = face;
+        command->values[0] = size;
+        command->values[1] = 1.2;
+        command->values[2] = -1.0;
+        command->rect2 = CommandRect{x, y, 0, 0};
+        command->intA = 0;
+        command->intB = 0;
+        command->colour1 = std::make_unique<Barva>();
+        command->colour2 = std::make_unique<Barva>(ColourKindNone);
+        return command;
+    };
+    auto twoFaces = text(wxS("Vorlex Serif Arial sans"), wxString(), 0, 35 * mm, 50 * mm);
+    auto runs = std::make_unique<MarkTextRuns>();
+    runs->runs.Add(TextAttr(Barva(), Barva(ColourKindNone), 0.0, wxS("DejaVu Serif"), FontWeightNormal,
+                            FontStyleNormal, 12.0));
+    TextAttr arial(0, true);
+    arial.SetFaceName(wxS("Arial"), wxS("Arial"));
+    arial.id = 13;
+    runs->runs.Add(arial);
+    twoFaces->drawData = std::move(runs);
+    acro.DrawMark(*twoFaces);
+    acro.DrawMark(*text(wxS("Sheet 17"), wxS("DejaVu Sans"), 14, 35 * mm, 70 * mm));
+
+    // The PDF page mark: a 100 pt page with a bar x 10..40, y 10..90, its
+    // lower-left corner at (140 mm, 60 mm + 100 pt) in the second position.
+    PDDoc source = NewSource({"0 0 0 rg 10 10 30 80 re f"});
+    const std::string sourcePath = PathOf("markpage.pdf");
+    Save(source, sourcePath);
+    host::InHostFrame([&] { host::Model().DocClose(source); });
+    const CommandPoint pageCorner{140 * mm, 60 * mm + 100};
+    auto page = Placement(sourcePath, 0, CommandRect{140 * mm, 60 * mm, 100, 100}, pageCorner, {0, 0});
+    page->id = 1;
+    acro.PlaceOnSheet(*page);
+
+    // The barcode, its top-left corner at (140 mm, 290 mm) in the fourth
+    // position, away from the test point (180, 265) below.
+    zint_symbol* symbol = ZBarcode_Create();
+    ASSERT_NE(symbol, nullptr);
+    symbol->symbology = BARCODE_QRCODE;
+    symbol->scale = 3.0f;
+    const std::string data = "VORLEX SHEET 17";
+    ASSERT_LT(ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), int(data.size())),
+              ZINT_ERROR);
+    auto shapes = std::make_unique<BarcodeShapeList>();
+    const bool converted = AddZintVectorShapes(*symbol, *shapes);
+    ZBarcode_Delete(symbol);
+    ASSERT_TRUE(converted);
+    auto barcode = std::make_unique<CommandData>();
+    barcode->kind = BarcodeShapeSymbol;
+    barcode->unit = UnitPoint;
+    barcode->point = CommandPoint{140 * mm, 290 * mm};
+    barcode->colour1 = std::make_unique<Barva>(ColourKindBlack);
+    barcode->colour2 = std::make_unique<Barva>(ColourKindWhite);
+    barcode->text2 = wxS("DejaVu Sans");
+    barcode->intA = 90;
+    barcode->intB = 90;
+    barcode->drawData = std::move(shapes);
+    acro.DrawMark(*barcode);
+    for (const wxString& message : Messages())
+        ADD_FAILURE() << message;
+
+    const std::string path = SaveOutput("everything.pdf"); // qpdf --check passes
+
+    int status = -1;
+    const std::string words = RunOutput("pdftotext '" + path + "' -", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(words.find("Vorlex Serif Arial sans"), std::string::npos) << words;
+    EXPECT_NE(words.find("Sheet 17"), std::string::npos) << words;
+
+    const std::string fonts = RunOutput("pdffonts '" + path + "'", &status);
+    ASSERT_EQ(status, 0) << fonts;
+    std::istringstream lines(fonts);
+    std::string line;
+    int listed = 0;
+    bool serif = false, sans = false;
+    for (int n = 0; std::getline(lines, line); ++n)
+    {
+        if (n < 2 || line.empty())
+            continue; // the heading and its rule
+        ++listed;
+        serif = serif || line.find("DejaVuSerif") != std::string::npos;
+        sans = sans || line.find("LiberationSans") != std::string::npos;
+        std::istringstream fields(line);
+        std::vector<std::string> field;
+        for (std::string word; fields >> word;)
+            field.push_back(word);
+        ASSERT_GE(field.size(), 5u) << line;
+        EXPECT_EQ(field[field.size() - 5], "yes") << "embedded: " << line;
+        EXPECT_EQ(field[field.size() - 4], "yes") << "a subset: " << line;
+        EXPECT_EQ(field[field.size() - 3], "yes") << "with ToUnicode: " << line;
+        EXPECT_EQ(field[0].find('+'), 6u) << "a six-letter subset tag: " << line;
+    }
+    EXPECT_GE(listed, 2) << fonts;
+    EXPECT_TRUE(serif) << fonts;
+    EXPECT_TRUE(sans) << "Arial served by its metric twin\n" << fonts;
+
+    const std::string png = PathOf("everything");
+    RunOutput("pdftoppm -r 300 -png -singlefile '" + path + "' '" + png + "'", &status);
+    ASSERT_EQ(status, 0);
+    const std::string scanned = RunOutput("zbarimg -q '" + png + ".png'", &status);
+    EXPECT_NE(scanned.find("QR-Code:VORLEX SHEET 17"), std::string::npos) << scanned;
+
+    // Crop marks as in the sheet of printer's marks alone; the page mark's
+    // bar (x 150..160 mm, y 60 mm + 10..90 pt) is dark.
+    const Gray picture = RenderGray(path, 254);
+    ASSERT_EQ(picture.width, 2600);
+    auto darkNear = [&](double xmm, double ymm)
+    {
+        const int x = static_cast<int>(xmm * 10), y = static_cast<int>(ymm * 10);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (picture.At(x + dx, y + dy) < 128)
+                    return true;
+        return false;
+    };
+    for (double y : {40.0, 190.0, 340.0})
+    {
+        EXPECT_TRUE(darkNear(24.5, y)) << "left crop mark at " << y;
+        EXPECT_TRUE(darkNear(235.5, y)) << "right crop mark at " << y;
+    }
+    for (double x : {30.0, 130.0, 230.0})
+    {
+        EXPECT_TRUE(darkNear(x, 34.5)) << "top crop mark at " << x;
+        EXPECT_TRUE(darkNear(x, 345.5)) << "bottom crop mark at " << x;
+    }
+    EXPECT_TRUE(darkNear(140 + 25 / mm, 60 + 50 / mm)) << "the page mark's bar";
+    EXPECT_FALSE(darkNear(140 + 70 / mm, 60 + 50 / mm)) << "beside the page mark's bar";
     EXPECT_FALSE(darkNear(180, 265));
 }
 
