@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/evtloop.h>
 #include <wx/log.h>
@@ -52,19 +54,29 @@ protected:
         // A logged failure must not open a modal box in a busy loop.
         delete wxLog::SetActiveTarget(new wxLogStderr);
     }
-    void TearDown() override { SetWorkerServices(WorkerServices()); }
+    void TearDown() override;
 };
+
+// The threads started by Launch, joined at the end of each test as their
+// starters join them.
+std::vector<std::unique_ptr<WorkThread>> launched;
+
+void WorkThreadTest::TearDown()
+{
+    for (const std::unique_ptr<WorkThread>& thread : launched)
+        thread->Wait();
+    launched.clear();
+    SetWorkerServices(WorkerServices());
+}
 
 // Starts a WorkThread directly, as the starters of other operations do.
 std::shared_ptr<WorkResult> Launch(CProstredi* controller, std::function<bool()> operation)
 {
     auto result = std::make_shared<WorkResult>();
-    auto* thread = new WorkThread(controller, WorkExportJob, std::move(operation), result);
+    auto thread = std::make_unique<WorkThread>(controller, WorkExportJob, std::move(operation), result);
     if (thread->Create() != wxTHREAD_NO_ERROR || thread->Run() != wxTHREAD_NO_ERROR)
-    {
-        delete thread;
         return nullptr;
-    }
+    launched.push_back(std::move(thread));
     return result;
 }
 
