@@ -8,6 +8,7 @@
 #include "MontazView.h"
 #include "PanelPlacements.h"
 #include "PredvolbyData.h"
+#include "SkupStranMontaz.h"
 #include "UndoRecord.h"
 #include "VyskytyCM.h"
 
@@ -101,6 +102,15 @@ struct UndoViewState
     // The window that had the keyboard focus, and its id.
     wxWindow* focus = nullptr;
     int focusId = 0;
+};
+
+// A page as typed into a position: in, its index in its group; out, its
+// index among the imposition's pages and whether that counts from the end.
+struct PageRef
+{
+    int page = 0;
+    int groupId = 0;
+    bool fromEnd = false;
 };
 
 // Sheet numbers of the navigator: the current imposition's current sheet
@@ -330,6 +340,22 @@ public:
     // 100000 while pages are assigned across the job, else the current
     // imposition's id.
     int GetAssignmentKey() const;
+    // Page numbers typed into a position or dropped on one
+    // (CProstrediPageNumbers.cpp). ResolveTypedPage turns the page's index
+    // in its group into its index among the imposition's pages, counted
+    // from the end for the second half of a booklet (it may offer to make an
+    // n-up a booklet); true when counted from the end.
+    bool ResolveTypedPage(PageRef& ref);
+    // While pages run across the job: the group's pages that the
+    // impositions before the current one already take.
+    int CountPagesBefore(int groupId, bool fromEnd);
+    // The imposition takes every page not claimed by the impositions before
+    // it in the job's order.
+    void ReleasePageAssignments(int impositionId);
+    // (imposition id, page group id) for each group that an imposition
+    // before the given one uses.
+    void CollectEarlierGroupUse(int impositionId, SkupStranMontazArray& out) const;
+
     // Display switches of the commands 6528/6534, 6556, 6557 and 6558.
     bool linemarks = false;
     bool navigatorpreviews = true;
