@@ -5,9 +5,19 @@
 #include "PlaceTestSupport.h"
 
 #include "PdfiumLibrary.h"
+#include "RunCommand.h"
 #include "seam/prewBMP.h"
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
 #include <cstring>
 
 using namespace placetest;
@@ -144,6 +154,104 @@ TEST_F(PreviewTest, PageBeyondTheEndDrawsNothingAndSaysNothing)
     acro.RenderPreview(*beyond);
     EXPECT_FALSE(beyond->boolA);
     EXPECT_TRUE(Messages().empty());
+}
+
+// Boxes and inks of a turned page with all its boxes and a spot colour:
+// what the host reports agrees with what poppler reads from the file
+// (boxes) and with the page's own colour spaces read with qpdf (inks).
+TEST_F(PreviewTest, BoxesAndInksThroughTheHostAgreeWithTheFile)
+{
+    const std::string path = PathOf("boxes.pdf");
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 600 800] /CropBox [10 20 590 780] /TrimBox [50 100 550 700]"
+            " /BleedBox [40 90 555 720] /Rotate 90 /Resources << /ColorSpace << /CS0 [/Separation /Varnish"
+            " /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0.2 0.6 0] /N 1 >>] >> >> >>");
+        page.replaceKey("/Contents", pdf.newStream("/CS0 cs 1 scn 0 0 10 10 re f\n"));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+        QPDFWriter writer(pdf, path.c_str());
+        writer.write();
+    }
+
+    // Read directly: poppler's boxes (left, bottom, right, top) and turn.
+    int status = -1;
+    const std::string info = RunOutput("pdfinfo -box -f 1 -l 1 '" + path + "'", &status);
+    ASSERT_EQ(status, 0) << info;
+    std::map<std::string, std::array<double, 4>> file;
+    int rotation = -1;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);)
+    {
+        char name[32] = {};
+        std::array<double, 4> b{};
+        if (std::sscanf(line.c_str(), "Page %*d %31[A-Za-z]: %lf %lf %lf %lf", name, &b[0], &b[1], &b[2], &b[3]) == 5)
+            file[name] = b;
+        std::sscanf(line.c_str(), "Page %*d rot: %d", &rotation);
+    }
+    ASSERT_EQ(file.count("CropBox"), 1u) << info;
+    ASSERT_EQ(rotation, 90) << info;
+    const auto& crop = file["CropBox"];
+    const auto& trim = file["TrimBox"];
+    const auto& bleed = file["BleedBox"];
+    const auto& media = file["MediaBox"];
+
+    HostDocument doc = nullptr;
+    host::InHostFrame(
+        [&]
+        {
+            hostsdk::PathName name = host::FileSys().pathFromText(path.c_str());
+            doc = host::Model().DocOpen(name, false);
+            host::FileSys().releasePath(name);
+        });
+    ASSERT_NE(doc, nullptr);
+    PageBoxes boxes;
+    ASSERT_EQ(acro.GetPageBoxes(0, doc, 0, UnitPoint, boxes), 1);
+    EXPECT_EQ(boxes.quarterTurns, rotation / 90);
+    // The crop box as the file holds it.
+    EXPECT_DOUBLE_EQ(boxes.crop.x, crop[0]);
+    EXPECT_DOUBLE_EQ(boxes.crop.y, crop[3]);
+    EXPECT_DOUBLE_EQ(boxes.crop.width, crop[2] - crop[0]);
+    EXPECT_DOUBLE_EQ(boxes.crop.height, crop[3] - crop[1]);
+    // Shown turned a quarter clockwise: widths and heights swap, the left
+    // margin goes to the top, the top to the right, the right to the bottom
+    // and the bottom to the left.
+    EXPECT_NEAR(boxes.trim.width, trim[3] - trim[1], 1e-6);
+    EXPECT_NEAR(boxes.trim.height, trim[2] - trim[0], 1e-6);
+    EXPECT_NEAR((boxes.mediaFixed.right - boxes.mediaFixed.left) / 65536.0, media[3] - media[1], 1e-4);
+    EXPECT_NEAR((boxes.mediaFixed.top - boxes.mediaFixed.bottom) / 65536.0, media[2] - media[0], 1e-4);
+    EXPECT_NEAR(boxes.bleed.top, trim[0] - bleed[0], 1e-6);
+    EXPECT_NEAR(boxes.bleed.right, bleed[3] - trim[3], 1e-6);
+    EXPECT_NEAR(boxes.bleed.bottom, bleed[2] - trim[2], 1e-6);
+    EXPECT_NEAR(boxes.bleed.left, trim[1] - bleed[1], 1e-6);
+
+    // Inks: the process inks and each separation the page's colour spaces
+    // name, nothing else.
+    std::set<std::string> spots;
+    {
+        QPDF pdf;
+        pdf.processFile(path.c_str());
+        QPDFObjectHandle first = pdf.getAllPages().at(0);
+        QPDFObjectHandle spaces = first.getKey("/Resources").getKey("/ColorSpace");
+        for (const std::string& key : spaces.getKeys())
+        {
+            QPDFObjectHandle space = spaces.getKey(key);
+            if (space.isArray() && space.getArrayItem(0).isNameAndEquals("/Separation"))
+                spots.insert(space.getArrayItem(1).getName().substr(1));
+        }
+    }
+    ASSERT_EQ(spots, std::set<std::string>{"Varnish"});
+    const std::set<std::string> process{"Cyan", "Magenta", "Yellow", "Black"};
+    size_t found = 0;
+    for (size_t i = 0; i < boxes.colours.GetCount(); ++i)
+    {
+        const std::string ink = boxes.colours.Item(i).GetName().utf8_string();
+        EXPECT_TRUE(process.count(ink) || spots.count(ink)) << ink;
+        found += spots.count(ink);
+    }
+    EXPECT_EQ(found, spots.size());
+    host::InHostFrame([&] { host::Model().DocClose(static_cast<PDDoc>(doc)); });
 }
 
 } // namespace
