@@ -1,0 +1,192 @@
+// Pages of a job read from XML: the file does not carry what was read from
+// the source files, so reading it asks the engine to read the pages again,
+// while a ".vlx" job whose sources are unchanged is taken as it stands.
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "CommandSink.h"
+#include "DocumentData.h"
+#include "EngineSenders.h"
+#include "FileStamp.h"
+#include "LengthUnit.h"
+#include "PageGroups.h"
+#include "SourceCheckEngine.h"
+#include "TempFolder.h"
+#include "VDataFile.h"
+#include "XDataFile.h"
+
+#include <podofo/podofo.h>
+
+#include <gtest/gtest.h>
+
+#include <wx/filename.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace
+{
+
+wxString PagesOf(const PageGroups& groups)
+{
+    wxString text;
+    for (int g = 0; g < groups.GetGroupCount(); ++g)
+    {
+        const PageGroup& group = groups.GetGroupAt(g);
+        for (int p = 0; p < group.GetPageCount(); ++p)
+            text << wxFileName(group.GetPage(p).GetFileName()).GetFullName() << "#"
+                 << group.GetPage(p).GetPageNumber() << ";";
+    }
+    return text;
+}
+
+// An engine thread that counts pages (2061) with PoDoFo and, for a re-read
+// of the source pages (2060), notes the pages it was given.
+class PageEngine : public CommandSink
+{
+public:
+    PageEngine()
+    {
+        thread = std::thread([this] { Run(); });
+    }
+    ~PageEngine() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void QueueCommand(int32_t, int32_t code, std::unique_ptr<CommandData> record, bool wait, bool,
+                      const wxString&) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        CommandData* const raw = record.get();
+        queue.push_back({code, std::move(record)});
+        changed.notify_all();
+        if (wait)
+            changed.wait(lock, [&] { return finished.count(raw) != 0; });
+    }
+
+    std::vector<wxString> Rereads()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return rereads;
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            changed.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (queue.empty())
+                return;
+            auto [code, record] = std::move(queue.front());
+            queue.pop_front();
+            if (code == CmdCountPages && record->sourceFiles)
+            {
+                PdfSoubory& table = *record->sourceFiles;
+                for (int i = 0; i < table.GetCount(); ++i)
+                    table.SetPageCountAt(CountPagesWithPoDoFo(table.GetAt(i).path), i);
+            }
+            else if (code == CmdRereadSourcePages && record->resultRecord)
+            {
+                // The sender waits: its page groups stay put while they are read.
+                rereads.push_back(PagesOf(*static_cast<PageGroups*>(record->resultRecord)));
+            }
+            finished.insert(record.get());
+            done.push_back(std::move(record));
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<int32_t, std::unique_ptr<CommandData>>> queue;
+    std::set<const CommandData*> finished;
+    std::vector<std::unique_ptr<CommandData>> done;
+    std::vector<wxString> rereads;
+    bool stopping = false;
+    std::thread thread;
+};
+
+struct XmlPages : ::testing::Test
+{
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        // As the engine installs them at start.
+        SourceCheckEngineHooks hooks;
+        hooks.comparePages = [](int32_t requestor, PageGroups& groups, PdfSoubory& table, int unit)
+        { return QueueCheckSourcePages(requestor, &groups, &table, unit); };
+        hooks.rereadPages = [](int32_t requestor, PageGroups& groups, PdfSoubory& table, int unit)
+        { QueueRereadSourcePages(requestor, &groups, &table, unit); };
+        SetSourceCheckEngineHooks(std::move(hooks));
+    }
+    void TearDown() override { SetSourceCheckEngineHooks(SourceCheckEngineHooks()); }
+
+    // A job whose group 0 holds both pages of a two-page PDF, saved under
+    // the name.
+    wxString SaveJob(const wxString& name)
+    {
+        const wxString pdf = folder.File(wxS("a.pdf"));
+        if (!wxFileName::FileExists(pdf))
+        {
+            PoDoFo::PdfMemDocument document;
+            document.CreatePage(PoDoFo::PdfRect(0, 0, 200, 300));
+            document.CreatePage(PoDoFo::PdfRect(0, 0, 200, 300));
+            document.Write(pdf.fn_str().data());
+        }
+        CProstredi written(nullptr, UnitMillimetre, UnitPoint);
+        PageGroups& groups = static_cast<DocumentData&>(written.GetDocument()).GetOwnPageGroups();
+        uint64_t size = 0;
+        int64_t time = 0;
+        int32_t type = 0;
+        EXPECT_TRUE(GetFileStamp(pdf, size, time, type));
+        groups.GetSourceFiles().SetFile(pdf, 2, size, time, type);
+        groups.AddGroup(0);
+        groups.FindGroup(0).pages.Add(SourcePage(pdf, 1));
+        groups.FindGroup(0).pages.Add(SourcePage(pdf, 2));
+        const wxString path = folder.File(name);
+        EXPECT_TRUE(written.SaveToFile(false, path, name, true, false, false, false));
+        return path;
+    }
+};
+
+TEST_F(XmlPages, ReadingAnXmlJobReadsItsPagesAgain)
+{
+    const wxString path = SaveJob(wxS("job.xml"));
+    PageEngine engine;
+    ScopedCommandQueue installed(&engine);
+    CProstredi read(nullptr, UnitMillimetre, UnitPoint);
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    bool changed = false;
+    ASSERT_TRUE(read.ReadJob(file, wxS("job.xml"), false, &changed, false, false, false));
+    const PageGroups& groups = static_cast<DocumentData&>(read.GetDocument()).GetOwnPageGroups();
+    EXPECT_EQ(PagesOf(groups), wxS("a.pdf#1;a.pdf#2;"));
+    EXPECT_EQ(engine.Rereads(), (std::vector<wxString>{wxS("a.pdf#1;a.pdf#2;")}));
+}
+
+TEST_F(XmlPages, AVlxJobWithUnchangedSourcesIsNotReadAgain)
+{
+    const wxString path = SaveJob(wxS("job.vlx"));
+    PageEngine engine;
+    ScopedCommandQueue installed(&engine);
+    CProstredi read(nullptr, UnitMillimetre, UnitPoint);
+    VDataFile file(path, false);
+    bool changed = false;
+    ASSERT_TRUE(read.ReadJob(file, wxS("job.vlx"), false, &changed, false, false, false));
+    EXPECT_EQ(PagesOf(static_cast<DocumentData&>(read.GetDocument()).GetOwnPageGroups()), wxS("a.pdf#1;a.pdf#2;"));
+    EXPECT_TRUE(engine.Rereads().empty());
+}
+
+} // namespace
