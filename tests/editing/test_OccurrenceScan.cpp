@@ -1,4 +1,5 @@
 #include "../core/DrawTestSupport.h"
+#include "Barcode.h"
 #include "CommandData.h"
 #include "CommandSink.h"
 #include "CustomMark.h"
@@ -197,6 +198,26 @@ TEST_F(OccurrenceScan, ANumberWithoutAValueIsFlagged)
     ASSERT_TRUE(document.montaz->ScanMarkOccurrences(nullptr, &results, nullptr, UnitPoint));
     EXPECT_EQ(results.GetCount(VyskytyCM::FewestLines), 6u);
     EXPECT_EQ(Listed(results, VyskytyCM::Flagged), (std::vector<Place>{{3, -1, 0}, {3, -1, 1}}));
+}
+
+TEST_F(OccurrenceScan, ABarcodeWithoutDataIsFlaggedAsMissing)
+{
+    // The names of records 0, 2 and 3 on the fronts: sheet 2 has none.
+    CustomMark& barcode = document.Marks().AddNewMark(CustomMark::KindBarcode);
+    barcode.positions.SetOnSheet();
+    barcode.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+    ASSERT_NE(barcode.GetBarcode(), nullptr);
+    barcode.GetBarcode()->dataSource = Barcode::SourceField;
+    barcode.GetBarcode()->dataField = 1;
+    const int records[] = {0, 2, 3};
+    for (int s = 1; s <= 3; ++s)
+        barcode.recordTable.SetValue(records[s - 1], s, -1, false);
+    document.Marks().UpdateSelectionSummary();
+    ASSERT_TRUE(document.montaz->ScanMarkOccurrences(nullptr, &results, nullptr, UnitPoint));
+    EXPECT_EQ(Listed(results, VyskytyCM::Flagged), (std::vector<Place>{{2, -1, 0}}));
+    EXPECT_FALSE(results.AllSevere()) << "sheets 1 and 3 encode";
+    EXPECT_EQ(results.GetCount(VyskytyCM::FewestLines), 0u);
+    EXPECT_EQ(results.GetMarkKind(), CustomMark::KindBarcode);
 }
 
 // Answers every page count with three pages and counts the questions.
