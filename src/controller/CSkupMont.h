@@ -15,6 +15,7 @@
 #include <wx/dynarray.h>
 #include <wx/string.h>
 
+class CPdfPage;
 class CustomMark;
 class DataFile;
 class DataProstredi;
@@ -208,6 +209,16 @@ public:
     // vanished (its path into vanished) or its page count changed.
     bool FindChangedMarkFiles(wxArrayString& vanished);
     bool AreMarkFilesCurrent(int requestor, bool flag);
+    // Reads the boxes and colours of every PDF page the marks that are on
+    // show (after a job was read, before it is saved).
+    void LoadMarkPdfPages();
+    // Reads the page of the file at path into page (through the table);
+    // true when the page then has a file and is available.
+    bool LoadPdfPage(CPdfPage* page, const wxString& path);
+    // The same for the current imposition's strip PDF and custom PDF mark,
+    // whose colours then join the list.
+    bool LoadStripPdf(const wxString& path);
+    bool LoadMarksPdf(const wxString& path);
     // The job time becomes now.
     void StampJobTime();
 

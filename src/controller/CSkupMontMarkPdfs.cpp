@@ -3,6 +3,7 @@
 
 #include "CSkupMont.h"
 
+#include "CPdfPage.h"
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
 #include "CustomMark.h"
@@ -480,4 +481,57 @@ bool CSkupMont::AreMarkFilesCurrent(int /*requestor*/, bool /*flag*/)
         return true;
     wxArrayString vanished;
     return FindChangedMarkFiles(vanished);
+}
+
+void CSkupMont::LoadMarkPdfPages()
+{
+    const int32_t requestor = owner ? owner->GetRequestorId() : 0;
+    for (std::size_t i = 0; i < impositions.size(); ++i)
+    {
+        Krizky& marks = impositions[i].GetKrizky();
+        if (!marks.markson)
+            continue;
+        const auto read = [&](CPdfPage& page)
+        {
+            if (!page.GetFilePath().empty())
+                QueueReadPdfPageInfo(requestor, page.GetFilePath(), page, markfiles, marks.units);
+        };
+        if (marks.stripon && marks.stripkind == StripFromPdf)
+            read(marks.strippage);
+        if (marks.custpdfon)
+            read(marks.custompage);
+        if (marks.custmarkson)
+        {
+            CustomMarks& list = marks.GetCustomMarks();
+            for (int m = 0; m < list.GetCount(); ++m)
+            {
+                CustomMark& mark = *list.GetMark(m);
+                if (mark.HasPdfPath())
+                    read(mark.GetPdfPage());
+            }
+        }
+    }
+}
+
+bool CSkupMont::LoadPdfPage(CPdfPage* page, const wxString& path)
+{
+    if (!page || path.empty())
+        return false;
+    const int32_t requestor = owner ? owner->GetRequestorId() : 0;
+    QueueReadPdfPageInfo(requestor, path, *page, markfiles, GetCurrentMontaz()->GetKrizky().units);
+    return !page->GetFilePath().empty() && page->available;
+}
+
+bool CSkupMont::LoadStripPdf(const wxString& path)
+{
+    const bool loaded = LoadPdfPage(&GetCurrentMontaz()->GetKrizky().strippage, path);
+    CollectMarkColours();
+    return loaded;
+}
+
+bool CSkupMont::LoadMarksPdf(const wxString& path)
+{
+    const bool loaded = LoadPdfPage(&GetCurrentMontaz()->GetKrizky().custompage, path);
+    CollectMarkColours();
+    return loaded;
 }

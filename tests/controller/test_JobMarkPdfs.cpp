@@ -372,4 +372,30 @@ TEST_F(MarkFileCheck, ChangedFilesAreFoundWithoutTheHost)
     EXPECT_TRUE(job.markfiles.GetAt(0).changed);
 }
 
+
+TEST_F(MarkFileCheck, MarkPagesAreReadThroughTheTable)
+{
+    StubMainWindow window;
+    CProstredi controller(&window, UnitMillimetre, UnitPoint);
+    CSkupMont& job = *controller.GetJob();
+    Krizky& marks = job.GetCurrentMontaz()->GetKrizky();
+    marks.markson = true;
+    const wxString badge = MakePdf(folder.File(wxS("badge.pdf")), 3);
+
+    // Without an engine the file is counted here.
+    EXPECT_TRUE(job.LoadMarksPdf(badge));
+    EXPECT_EQ(marks.custompage.GetFilePath(), badge);
+    EXPECT_EQ(job.markfiles.GetPageCount(badge), 3);
+    EXPECT_FALSE(job.LoadStripPdf(folder.File(wxS("missing.pdf"))));
+    EXPECT_FALSE(marks.strippage.available);
+
+    // After a read every page of the marks that are on is read again.
+    marks.custpdfon = true;
+    marks.custompage.available = false;
+    job.markfiles.Clear();
+    job.LoadMarkPdfPages();
+    EXPECT_TRUE(marks.custompage.available);
+    EXPECT_EQ(job.markfiles.GetPageCount(badge), 3);
+}
+
 } // namespace
