@@ -3,11 +3,17 @@
 // marks. Both files go into the folder given on the command line:
 //
 //   vlxexample FOLDER      writes FOLDER/pages.pdf and FOLDER/booklet.vlx
+//   vlxexample FOLDER KIND writes the small test job KIND and its sources
+//                          (see JobBuilders.h)
+//   vlxexample FOLDER LAYOUT NAME PDF
+//                          writes FOLDER/NAME.vlx, imposing PDF as LAYOUT
+//                          ("booklet" or "nup8")
 //
 // The job refers to its source by the full path in FOLDER, so it is made
 // where it is used.
 
 #include "ExamplePages.h"
+#include "JobBuilders.h"
 
 #include "ARect.h"
 #include "Barvy.h"
@@ -114,9 +120,9 @@ bool MakeJob(const wxString& folder, wxString& error)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3 && argc != 5)
     {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER [KIND | LAYOUT NAME PDF]\n", argv[0]);
         return 1;
     }
     wxInitializer toolkit;
@@ -133,6 +139,21 @@ int main(int argc, char** argv)
         return 1;
     }
     wxString error;
+    if (argc > 2)
+    {
+        wxString job;
+        const bool made = argc == 3 ? MakeTestJob(folder.GetPath(), wxString::FromUTF8(argv[2]), job, error)
+                                    : MakeLayoutJob(folder.GetPath(), wxString::FromUTF8(argv[3]),
+                                                    wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[4]), job,
+                                                    error);
+        if (!made)
+        {
+            std::fprintf(stderr, "%s: %s\n", argv[0], static_cast<const char*>(error.utf8_str()));
+            return 1;
+        }
+        std::printf("%s\n", static_cast<const char*>(job.utf8_str()));
+        return 0;
+    }
     if (!MakeJob(folder.GetPath(), error))
     {
         std::fprintf(stderr, "%s: %s\n", argv[0], static_cast<const char*>(error.utf8_str()));

@@ -20,6 +20,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "PdfSoubory.h"
+#include "SourceCheckEngine.h"
 #include "SourcePage.h"
 #include "StringIntBarvy.h"
 #include "TextTable.h"
@@ -410,6 +411,16 @@ void PdfFunc::RunLoadSourceFiles(CommandData& command)
 
 void InstallSourceFileRequests()
 {
+    // Checking the sources of a job compares its pages with their files and
+    // reads them again through the engine: without these a changed source
+    // was never read again and every check reported its pages not updated.
+    SourceCheckEngineHooks hooks;
+    hooks.comparePages = [](int32_t requestor, PageGroups& groups, PdfSoubory& table, int unit)
+    { return QueueCheckSourcePages(requestor, &groups, &table, unit); };
+    hooks.rereadPages = [](int32_t requestor, PageGroups& groups, PdfSoubory& table, int unit)
+    { QueueRereadSourcePages(requestor, &groups, &table, unit); };
+    SetSourceCheckEngineHooks(std::move(hooks));
+
     SetLoadSourceFilesHandler(
         [](const LoadSourceFilesRequest& request)
         {
