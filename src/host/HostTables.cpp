@@ -189,11 +189,13 @@ bool PlugInMain(uint32_t hostHandshakeVersion, uint32_t* agreedVersion, SetupPro
 
 wxString HostErrorText(const HostError& error)
 {
+    // The error's own message says why this operation failed (a value out of
+    // the fixed range, a file that cannot be written); the viewer's text for
+    // the code is only the generic one, so it is the fallback.
     char buffer[256] = {};
-    if (Host().acroSupport.table)
+    std::strncpy(buffer, error.what(), sizeof buffer - 1);
+    if (!buffer[0] && Host().acroSupport.table)
         Support().errorText(error.code(), buffer, sizeof buffer);
-    if (!buffer[0])
-        std::strncpy(buffer, error.what(), sizeof buffer - 1);
     return FromHost(buffer);
 }
 

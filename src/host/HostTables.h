@@ -58,7 +58,8 @@ bool SetupHostTables(uint32_t handshakeVersion, hostsdk::SetupRecord* record);
 bool PlugInMain(uint32_t hostHandshakeVersion, uint32_t* agreedVersion, hostsdk::SetupProc* setup,
                 const hostsdk::WindowData* window);
 
-// The viewer's text of a raised host error, at most 256 characters.
+// The text of a raised host error, at most 256 characters: its own message,
+// or the viewer's text for its code when it has none.
 wxString HostErrorText(const hostsdk::HostError& error);
 
 // Runs a sequence of host calls inside an exception frame. A host error

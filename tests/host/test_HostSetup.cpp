@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <string>
+
 using hostsdk::HostVersion;
 using vlxviewer::LoadResult;
 
@@ -167,4 +174,53 @@ TEST(HostSetup, AnErrorInANestedFrameIsHandledByTheInnerFrameOnly)
     EXPECT_EQ(innerErrors, 1);
     EXPECT_EQ(outerErrors, 0);
     EXPECT_EQ(text, "No view today.");
+}
+
+TEST(HostSetup, AHostErrorKeepsItsOwnReasonOverTheGenericText)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+
+    // A page wider than 16.16 fixed values reach: reading its media box
+    // fails, and the reason is what the user must see.
+    const std::string path = fixture.FolderPath().utf8_string() + "/wide.pdf";
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 40000 500] /Resources << >> >>");
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, ""));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+        QPDFWriter writer(pdf, path.c_str());
+        writer.write();
+    }
+    wxString text;
+    hostsdk::PDDoc document = nullptr;
+    hostsdk::PDPage page = nullptr;
+    const bool done = host::InHostFrame(
+        [&]
+        {
+            hostsdk::ASPathName name = host::Support().pathFromText(path.c_str());
+            document = host::Model().DocOpen(name, false);
+            host::Support().releasePath(name);
+            page = host::Model().DocAcquirePage(document, 0);
+            hostsdk::FixedRect box{};
+            host::Model().PageGetMediaBox(page, &box);
+        },
+        [&](const hostsdk::HostError& error) { text = host::HostErrorText(error); });
+    EXPECT_FALSE(done);
+    EXPECT_NE(text.Find("length out of range"), wxNOT_FOUND) << text;
+    host::InHostFrame(
+        [&]
+        {
+            if (page)
+                host::Model().PageRelease(page);
+            if (document)
+                host::Model().DocClose(document);
+        });
+
+    // An error without a message of its own gets the viewer's text for its
+    // code.
+    host::InHostFrame([] { throw hostsdk::HostError(hostsdk::ErrPdfGeneral, ""); },
+                      [&](const hostsdk::HostError& error) { text = host::HostErrorText(error); });
+    EXPECT_EQ(text, "An internal error occurred.");
 }
