@@ -94,6 +94,19 @@ void BusyState::HoldBusyForUnload()
     heldforunload = true;
 }
 
+void BusyState::ReleaseUnloadHold()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (!heldforunload)
+        return;
+    heldforunload = false;
+    if (stack.empty())
+    {
+        busyheld = false;
+        released.notify_all();
+    }
+}
+
 void BusyState::WaitForGuiToClose()
 {
     HoldBusyForUnload();

@@ -106,6 +106,8 @@ public:
     // At unload: waits until no action runs and keeps the busy lock for
     // good, so that no action starts while the windows close.
     void HoldBusyForUnload();
+    // The unload is over: the hold ends, so that a later load starts free.
+    void ReleaseUnloadHold();
     // The host thread at unload: holds the busy lock, lets a running
     // engine wait end, then asks the main window to close and waits until
     // it is gone.

@@ -98,14 +98,18 @@ void InstallTiffHandlers()
         setError(ForwardTiffError);
 }
 
+// Whether the image code initialised the library; under the image lock.
+bool imageLibraryInitialised = false;
+
+// Called under the image lock.
 void InitialiseImageLibrary()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        FreeImage_Initialise(FALSE);
-        FreeImage_SetOutputMessage(Image::OnImageLibraryMessage);
-        InstallTiffHandlers();
-    });
+    if (imageLibraryInitialised)
+        return;
+    FreeImage_Initialise(FALSE);
+    FreeImage_SetOutputMessage(Image::OnImageLibraryMessage);
+    InstallTiffHandlers();
+    imageLibraryInitialised = true;
 }
 
 wxString FromLibraryText(const char* text)
@@ -175,6 +179,16 @@ double UnitToPoints(double value, int unit)
 }
 
 } // namespace
+
+bool ReleaseImageLibrary()
+{
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    if (!imageLibraryInitialised)
+        return false;
+    FreeImage_DeInitialise();
+    imageLibraryInitialised = false;
+    return true;
+}
 
 Image::Image(int unit, int32_t requestorId) : lock(State().lock), unit(unit)
 {

@@ -37,6 +37,11 @@ enum ImageColourType : int32_t
 // printed size, its PDF colour space and sample layout, the samples and alpha
 // mask for the output PDF, and a clipped, scaled view of it for previews.
 //
+// At unload, once nothing opens images any more: de-initialises the image
+// library when the image code initialised it (the next image initialises it
+// again). True when it did.
+bool ReleaseImageLibrary();
+
 // An Image lives within one engine command. Its constructor takes the image
 // lock and its destructor releases it, so only one thread at a time holds
 // images; that makes the library's message handler and the file name it

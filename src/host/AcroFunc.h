@@ -71,6 +71,9 @@ public:
     // Fonts of mark texts (AcroFuncFonts.cpp) and the host font lookup
     // (AcroFuncFontLookup.cpp).
     void NewScratchFontDocument(std::unique_ptr<PoDoFo::PdfMemDocument>& document) override;
+    // At unload, once no thread draws any more: the output's host fonts and
+    // the measuring fonts of the scratch document go (AcroFuncUnload.cpp).
+    void ReleaseScratchFonts();
     void ReleaseEditObject() override;
     void ListHostSystemFaces(CommandData& command) override;
     bool UseWinAnsiEncoding() override { return false; }

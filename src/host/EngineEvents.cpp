@@ -1,6 +1,9 @@
 #include "EngineEvents.h"
 #include "ExportCommands.h"
 
+#include "AcroFunc.h"
+#include "GuiThread.h"
+
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -11,8 +14,10 @@
 #include "PdfSoubory.h"
 #include "PendingEvt.h"
 #include "SourceCheckDialogs.h"
+#include "StringIntBarvy.h"
 #include "TextTable.h"
 #include "ThreadEvents.h"
+#include "WindowRegistry.h"
 #include "WorkThread.h"
 
 #include "MessageText.h"
@@ -21,6 +26,7 @@
 #include <mutex>
 
 #include <wx/event.h>
+#include <wx/window.h>
 
 namespace host {
 
@@ -38,6 +44,11 @@ constexpr int32_t ReportNothingProduced = 31;
 constexpr int32_t ReportWarning = 49;
 
 constexpr int32_t ExportResultEventId = 2240;
+// The thumbnail cache rendered a page; the sheet navigator asks for the
+// colour dialog; the engine showed a document in the viewer.
+constexpr int32_t ReplyThumbnailRendered = 2223;
+constexpr int32_t ReplySelectColours = 2224;
+constexpr int32_t ReplyHostWindowShown = 2226;
 
 EngineEventServices Services()
 {
@@ -106,11 +117,28 @@ void ReportMessage(const wxString& text, int32_t requestor, bool warning)
     PostMessageRecord(text, warning);
 }
 
-void DeletePageBoxes(void* payload)
+// The viewer's window: its main window when known, else the window of the
+// document the engine showed last; 0 when neither is.
+uintptr_t KnownHostWindow()
 {
-    const EngineEventServices s = Services();
-    if (payload && s.dropPageBoxes)
-        s.dropPageBoxes(payload);
+    if (void* main = GetParentWindow())
+        return reinterpret_cast<uintptr_t>(main);
+    return hostWindowHandle.load();
+}
+
+// Raises the known viewer window and has the engine activate it (for the
+// interactive user, whoever's document was shown); false when no window is
+// known.
+bool RaiseKnownHostWindow(const EngineEventServices& s)
+{
+    const uintptr_t window = KnownHostWindow();
+    if (!window)
+        return false;
+    if (s.raiseHostWindow)
+        s.raiseHostWindow(window);
+    GetEngineQueue().QueueCommand(InteractiveRequestor, CmdRaiseHostWindow, std::make_unique<CommandData>(), false,
+                                  false, wxString());
+    return true;
 }
 
 // The path is one of the document's source files or of the job's mark
@@ -209,7 +237,7 @@ void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxStr
         else if (id == ReplyPageBoxes)
         {
             // Nobody takes the payload of a cancelled job.
-            DeletePageBoxes(payload);
+            delete static_cast<StringIntBarvy*>(payload);
         }
         return;
     }
@@ -224,10 +252,17 @@ void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxStr
             queue.ExitGuiWait();
         break;
     case ReplyPageBoxes:
-        if (s.applyPageBoxes && HasWindow(s))
-            s.applyPageBoxes(payload);
-        else
-            DeletePageBoxes(payload);
+        ApplyPageBoxesReply(payload);
+        break;
+    case ReplyThumbnailRendered:
+        if (HasWindow(s) && s.requestRedraw)
+            s.requestRedraw();
+        break;
+    case ReplySelectColours:
+        GetBusyState().PostToMainWindow(Eventy(ReplySelectColours, text, intValue, false, false, false));
+        break;
+    case ReplyHostWindowShown:
+        RaiseKnownHostWindow(s);
         break;
     case ThreadEventId::HostActiveDocument:
     {
@@ -271,12 +306,44 @@ void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxStr
             s.previewReply(static_cast<int32_t>(longValue), intValue != 0);
         break;
     case ReplyFontStyles:
-        if (s.fontStyles)
-            s.fontStyles(text, static_cast<int>(longValue));
+        ApplyFontStyleReply(text, static_cast<int>(longValue));
         break;
     default:
         break;
     }
+}
+
+void ApplyPageBoxesReply(void* payload)
+{
+    std::unique_ptr<StringIntBarvy> colours(static_cast<StringIntBarvy*>(payload));
+    const EngineEventServices s = Services();
+    if (!colours || !HasWindow(s) || !s.takePageColours)
+        return;
+    if (s.takePageColours(colours) && s.requestRedraw)
+        s.requestRedraw();
+}
+
+void ApplyFontStyleReply(const wxString& face, int mask)
+{
+    const EngineEventServices s = Services();
+    FontStyleReceiver* dialog = nullptr;
+    if (s.findFontDialog)
+        dialog = s.findFontDialog();
+    else if (wxWindow* window = LookupWindow(FontDialogWindowId))
+    {
+        if (!window->IsBeingDeleted())
+            dialog = dynamic_cast<FontStyleReceiver*>(window);
+    }
+    if (dialog)
+        dialog->ApplyFontStyleMask(face, mask);
+}
+
+void BringHostToFront()
+{
+    // The queued activation runs as an engine command, which starts the
+    // idle procedure's count again: the engine's documents stay open until
+    // the viewer has come forward and is idle.
+    RaiseKnownHostWindow(Services());
 }
 
 void ReportEngineError(const wxString& text, int32_t requestor, bool count)
@@ -394,8 +461,8 @@ void ShowExportResult(bool failed)
                 box.buttons = {{6400, GetTextForKey("MSG/TOACROBAT")}, {6401, GetTextForKey("MSG/CONTINUE")}};
             }
             const int answer = AskControllerQuestion(box, tool ? 6401 : 6402);
-            if (answer == 6400 && s.bringHostToFront)
-                s.bringHostToFront();
+            if (answer == 6400)
+                BringHostToFront();
             else if (answer == 6401 && !tool)
             {
                 if (box.dontShowAgain)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <wx/string.h>
 
@@ -16,7 +17,20 @@ class BusyState;
 class CProstredi;
 class wxThreadEvent;
 
+class StringIntBarvy;
+
 namespace host {
+
+// The font dialog as the style reply sees it: it applies the mask (1
+// regular, 2 bold, 4 italic, 8 bold italic) only while that face is the
+// one selected.
+class FontStyleReceiver
+{
+public:
+    virtual ~FontStyleReceiver() = default;
+    virtual void ApplyFontStyleMask(const wxString& face, int mask) = 0;
+};
+constexpr int FontDialogWindowId = 7491;
 
 // What the handler asks of the windows, hot folders and caches. Each may be
 // left empty; the answer without it is given beside it.
@@ -38,14 +52,18 @@ struct EngineEventServices
     std::function<void(int32_t requestor)> markProducedNothing;
     // Some file of the job's output list exists on disk (false).
     std::function<bool(int32_t requestor)> anyOutputFileExists;
-    // Takes the owned payload of a page-boxes reply; dropPageBoxes deletes
-    // one that nobody takes (whoever posts the reply installs both).
-    std::function<void(void* payload)> applyPageBoxes;
-    std::function<void(void* payload)> dropPageBoxes;
+    // The job takes a page's colours (reply 2206); true when it kept them,
+    // false leaves them to be deleted (false).
+    std::function<bool(std::unique_ptr<StringIntBarvy>& colours)> takePageColours;
+    // The main window redraws its views (nothing).
+    std::function<void()> requestRedraw;
     std::function<void(int32_t requestId, bool rendered)> previewReply;
-    std::function<void(const wxString& face, int mask)> fontStyles;
-    // The host's window to the front (nothing).
-    std::function<void()> bringHostToFront;
+    // The font dialog (window 7491) when it is open and not being deleted
+    // (the registered window of that id, when it takes style replies).
+    std::function<FontStyleReceiver*()> findFontDialog;
+    // The window system raises the viewer's window with that handle
+    // (nothing: the stand-in viewer has no window of its own).
+    std::function<void(uintptr_t handle)> raiseHostWindow;
     // Closes the main window after an export (nothing).
     std::function<void()> closeMainWindowAfterExport;
     // Reads and clears the controller's preview-error flag (true).
@@ -67,6 +85,14 @@ void HandleEngineEvent(wxThreadEvent& event);
 // The same with the event's fields; the queue and busy state default to
 // the application's.
 void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxString& text, void* payload);
+
+// Reply 2206: the owned payload goes to the job, or is deleted.
+void ApplyPageBoxesReply(void* payload);
+// Reply 2250: the face's variants to the open font dialog.
+void ApplyFontStyleReply(const wxString& face, int mask);
+// The viewer's window to the front: raised where its handle is known, and
+// the engine activates the viewer's document window (command 2071).
+void BringHostToFront();
 
 void ReportEngineError(const wxString& text, int32_t requestor, bool count);
 void ReportEngineWarning(const wxString& text, int32_t requestor);

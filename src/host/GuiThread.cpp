@@ -250,6 +250,7 @@ void EnsureEngine()
             UnregisterNotifications();
         });
     idle->SetCloseDocumentsHandler([engine] { engine->CloseDocument(nullptr); });
+    InstallQueueHooks(*p.queue, *idle);
     idle->SetFailureHandler([engine] { ReplayAfterFailure(*engine); });
     SetInteractiveExportEndHandler(
         [idle]
@@ -276,6 +277,7 @@ void EnsureIdleRegistered()
 bool StartGuiThread()
 {
     PluginState& p = P();
+    InstallUnloadServices();
     FindProgramFolder();
     InHostFrame(
         [&]
@@ -381,7 +383,9 @@ bool PluginUnload()
         p.ready.reset();
     }
     if (services.releaseFontLibrary)
-        services.releaseFontLibrary();
+        services.releaseFontLibrary(p.engine.get());
+    if (services.releaseBusyState)
+        services.releaseBusyState();
     SetInteractiveExportEndHandler(nullptr);
     p.idle.reset();
     p.engine.reset();

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 class AcroFunc;
+class CommandQueue;
 class EngineIdle;
 
 namespace host {
@@ -50,6 +51,9 @@ AcroFunc* GetEngine();
 EngineIdle* GetEngineIdle();
 // Creates the engine and its idle procedure when they do not exist.
 void EnsureEngine();
+// The queue's hooks of the progress dialog and of the shut-down
+// (QueueHooksStartup.cpp).
+void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle);
 // Registers the idle procedure with the viewer when it is not registered.
 void EnsureIdleRegistered();
 
@@ -70,10 +74,18 @@ struct UnloadServices {
     std::function<void()> stopLinkedFileThread;
     std::function<void()> shutDownBusyState;
     std::function<void()> releaseImageLibrary;
-    std::function<void()> releaseFontLibrary;
+    // After the GUI thread has ended: the engine's PoDoFo fonts and the
+    // library's shared encodings.
+    std::function<void(AcroFunc* engine)> releaseFontLibrary;
+    // The busy state held since shutDownBusyState is given back, so that a
+    // later load starts free.
+    std::function<void()> releaseBusyState;
 };
 void SetUnloadServices(const UnloadServices& services);
 const UnloadServices& GetUnloadServices();
+// Fills the members still empty with the owners built so far (the start
+// does this; a test may set its own first).
+void InstallUnloadServices();
 
 // How long the host thread waits for the GUI thread to become ready, to
 // end, or to close its main window, before it reports that it did not.

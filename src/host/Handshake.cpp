@@ -6,6 +6,8 @@
 #include "JobRun.h"
 #include "ThreadEvents.h"
 
+#include "HelpContents.h"
+
 #include "DisplayScale.h"
 #include "HelpAddress.h"
 #include "TextTable.h"
@@ -153,12 +155,11 @@ wxString HelpAlertMessage()
 void OnHelpItem(void*)
 {
     const wxString path = GetHelpFilePath();
-    if (!path.empty())
-    {
-        PostToApplication(ThreadEventId::ShowHelp, path);
+    // The interface shows the installed help; without one running, or
+    // with no help installed, the viewer's own note says so.
+    if (!path.empty() && PostToApplication(ThreadEventId::ShowHelp, path))
         return;
-    }
-    const std::string message = ToHost(HelpAlertMessage());
+    const std::string message = ToHost(HelpAlertMessage() + "\n\n" + HelpUnavailableMessage(path));
     InHostFrame([&] { View().alert(AlertIconNote, "Adobe Acrobat", message.c_str()); });
 }
 

@@ -6,10 +6,17 @@
 #include "ThreadEvents.h"
 #include "WorkThread.h"
 
+#include "HelpContents.h"
+#include "wxAbout.h"
+
+#include "BusyState.h"
 #include "CommandData.h"
 #include "CommandQueue.h"
+#include "ControllerQuestions.h"
 #include "EngineReply.h"
+#include "HelpAddress.h"
 #include "NamedMutex.h"
+#include "PolePdf.h"
 #include "TextTable.h"
 #include "UConfig.h"
 
@@ -17,6 +24,7 @@
 #include <mutex>
 
 #include <wx/filename.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/mimetype.h>
 #include <wx/sizer.h>
@@ -25,7 +33,15 @@
 
 namespace host {
 
+wxDEFINE_EVENT(VLX_EVT_CHECK_DONE, wxThreadEvent);
+wxDEFINE_EVENT(VLX_EVT_FIND_THREAD, wxThreadEvent);
+
 namespace {
+
+// The About box's window id, by which a later event finds it.
+constexpr int AboutWindowId = 7504;
+// The message id under which the introduction's "do not show again" is kept.
+constexpr int IntroductionMessageId = 22;
 
 MainWindowFactory mainWindowFactory;
 ApplicationServices applicationServices;
@@ -119,7 +135,10 @@ void PluginApp::InitApp()
     SetExitOnFrameDelete(false);
     GetEngineQueue().ClearCommandQueue();
     GetEngineQueue().SetGuiThread(std::this_thread::get_id());
+    Bind(VLX_EVT_CHECK_DONE, &PluginApp::OnCheckThreadEvent, this);
+    Bind(VLX_EVT_FIND_THREAD, &PluginApp::OnFindThreadEvent, this);
     Bind(wxEVT_THREAD, &PluginApp::DispatchThreadEvent, this, ThreadEventId::First, ThreadEventId::Last);
+    Bind(wxEVT_ACTIVATE_APP, &PluginApp::OnAppActivate, this);
     // The viewer ends its own session; the toolkit must neither veto nor
     // close windows when the user logs off.
     Bind(wxEVT_QUERY_END_SESSION, [](wxCloseEvent&) {});
@@ -164,8 +183,102 @@ void PluginApp::ShowMainWindow()
     }
     MainWindowOpening.store(false);
     GetEngineQueue().SetMainWindowReady(true);
-    mainWindow->Show();
     mainWindow->Raise();
+    mainWindow->Show();
+    ShowIntroduction();
+}
+
+wxString IntroductionTextKey(int workspaceMode)
+{
+    if (workspaceMode == 1)
+        return "INTRO/AUTOMODE";
+    if (workspaceMode == -1 || workspaceMode == 2)
+        return "INTRO/STANDARDMODE";
+    return wxString();
+}
+
+void PluginApp::ShowIntroduction()
+{
+    const ApplicationServices& services = applicationServices;
+    const wxString key = IntroductionTextKey(services.workspaceMode ? services.workspaceMode() : -1);
+    if (key.empty())
+        return;
+    ControllerQuestion box;
+    box.parent = mainWindow;
+    box.messageId = IntroductionMessageId;
+    box.offerDontShowAgain = true;
+    box.standardButtons = QuestionOk;
+    box.title = GetTextForKey("MSG/INFO");
+    box.message = GetTextForKey(key);
+    AskControllerQuestion(box, QuestionOk);
+}
+
+bool PluginApp::HasLiveMainWindow() const
+{
+    return mainWindow && !MainWindowClosing.load() && !mainWindow->IsBeingDeleted();
+}
+
+void PluginApp::OnCheckThreadEvent(wxThreadEvent&)
+{
+    if (HasLiveMainWindow() && applicationServices.checkDone)
+        applicationServices.checkDone();
+}
+
+void PluginApp::OnFindThreadEvent(wxThreadEvent& event)
+{
+    if (HasLiveMainWindow() && applicationServices.findEvent)
+        applicationServices.findEvent(event.GetId(), event.GetInt());
+}
+
+void PluginApp::OnAppActivate(wxActivateEvent& event)
+{
+    const ApplicationServices& services = applicationServices;
+    event.Skip();
+    const bool active = event.GetActive();
+    if (active && HasLiveMainWindow() && services.appActivated)
+        services.appActivated();
+    const bool busy = services.isBusy ? services.isBusy() : GetBusyState().IsBusy();
+    if (active && wxEventLoopBase::GetActive() == GetMainLoop() && !busy)
+        return;
+    // The panels must not cover the viewer's or other programs' windows.
+    if (!(services.takingPalettesDown && services.takingPalettesDown()) && services.dropPanelsStayOnTop)
+        services.dropPanelsStayOnTop();
+}
+
+void PluginApp::ShowAboutBox()
+{
+    if (applicationServices.showAbout)
+    {
+        applicationServices.showAbout(mainWindow);
+        return;
+    }
+    auto* dialog = new wxAbout(mainWindow, AboutWindowId);
+    dialog->Fill();
+    BusyState& busy = GetBusyState();
+    if (!busy.BeginBusy(1))
+    {
+        dialog->Destroy();
+        return;
+    }
+    PostToApplication(ThreadEventId::RaiseAbout);
+    dialog->ShowModal();
+    // The engine closes the documents it holds once it is idle again.
+    GetEngineQueue().QueueCommand(InteractiveRequestor, CmdIdle, std::make_unique<CommandData>(), false, false,
+                                  wxString());
+    busy.EndBusy();
+    dialog->Destroy();
+}
+
+void PluginApp::ShowHelpContents()
+{
+    if (applicationServices.showHelp)
+    {
+        // Only the installed help file is ever opened, whatever the event
+        // carried.
+        applicationServices.showHelp(GetHelpFilePath());
+        return;
+    }
+    ShowHelpUnavailable(mainWindow);
 }
 
 wxString HotJobCommandLine(const wxString& path, const wxString& arguments, bool quote)
@@ -263,12 +376,66 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
         break;
     }
     case ThreadEventId::ShowHelp:
-        if (services.showHelp)
-            services.showHelp(event.GetString());
+        if (HasLiveMainWindow())
+            mainWindow->SetFocus();
+        ShowHelpContents();
         break;
     case ThreadEventId::ShowAbout:
-        if (services.showAbout)
-            services.showAbout(mainWindow);
+        ShowAboutBox();
+        break;
+    case ThreadEventId::RaiseAbout:
+        if (wxWindow* about = wxWindow::FindWindowById(AboutWindowId))
+        {
+            about->Raise();
+            about->SetFocus();
+        }
+        break;
+    case ThreadEventId::DeferredEvent:
+        if (HasLiveMainWindow() && services.deliverDeferredEvent)
+            services.deliverDeferredEvent(event.GetInt(), static_cast<int32_t>(event.GetExtraLong()),
+                                          event.GetString());
+        break;
+    case ThreadEventId::WorkerMessage:
+    case ThreadEventId::WorkerFileDialog:
+    case ThreadEventId::WorkerFontDialog:
+        if (HasLiveMainWindow() && services.showWorkerRequest)
+            services.showWorkerRequest(event);
+        else if (services.wakeWorkerRequest)
+            services.wakeWorkerRequest(event);
+        break;
+    case ThreadEventId::EngineProgress:
+        GetBusyState().UpdateEngineProgress(event.GetInt(), static_cast<int32_t>(event.GetExtraLong()), 0);
+        break;
+    case ThreadEventId::ShowEngineProgress:
+        GetBusyState().OpenProgressDialog();
+        break;
+    case ThreadEventId::CloseEngineProgress:
+        GetBusyState().CloseProgressDialog();
+        break;
+    case ThreadEventId::RefreshViews:
+        if (HasLiveMainWindow() && services.refreshViews)
+            services.refreshViews(event.GetInt());
+        break;
+    case ThreadEventId::LinkedFileResults:
+    {
+        // The sender always attaches the list; it is dropped with the event
+        // when nobody takes it.
+        std::shared_ptr<PolePdf> list = event.GetPayload<std::shared_ptr<PolePdf>>();
+        if (HasLiveMainWindow() && services.linkedFileResults)
+            services.linkedFileResults(event.GetInt(), std::move(list));
+        break;
+    }
+    case ThreadEventId::RedrawToolbars:
+        if (services.redrawToolbarDocks)
+            services.redrawToolbarDocks();
+        break;
+    case ThreadEventId::HotFolderUpdated:
+        if (services.hotFolderUpdated)
+            services.hotFolderUpdated(event.GetInt());
+        break;
+    case ThreadEventId::OneMarkPalette:
+        if (HasLiveMainWindow() && services.buildOneMarkPalette)
+            services.buildOneMarkPalette(event.GetPayload<OneMarkInfo>());
         break;
     default:
         if (services.handleOtherEvent)

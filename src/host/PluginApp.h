@@ -12,6 +12,8 @@
 #include <wx/frame.h>
 
 class NamedMutex;
+class PolePdf;
+class wxActivateEvent;
 class wxThreadEvent;
 
 namespace host {
@@ -30,6 +32,20 @@ public:
     ~MainWindowBase() override;
 };
 
+// Carried by thread event 2270: where the palette opens (screen
+// coordinates), its text and its number.
+struct OneMarkInfo {
+    int32_t x = 0;
+    int32_t y = 0;
+    wxString text;
+    int32_t value = 0;
+};
+
+// The event types of the background check's completion and of the
+// variable-data search, each bound to its own handler.
+wxDECLARE_EVENT(VLX_EVT_CHECK_DONE, wxThreadEvent);
+wxDECLARE_EVENT(VLX_EVT_FIND_THREAD, wxThreadEvent);
+
 // What the application hands on to the libraries above it; each may be
 // left empty while its owner does not exist.
 struct ApplicationServices {
@@ -44,6 +60,36 @@ struct ApplicationServices {
     std::function<void(wxWindow* parent)> showAbout;
     // Runs a command line; its result is not looked at.
     std::function<void(const wxString& command)> execute;
+
+    // The main window's share of the events, called only while it exists
+    // and is not being destroyed.
+    // A held-back event delivered when the window is free (2225).
+    std::function<void(int32_t id, int32_t value, const wxString& text)> deliverDeferredEvent;
+    // A worker's message box, file or font dialog request (2241, 2246,
+    // 2249); without a main window wakeWorkerRequest lets the worker go on
+    // with its default answer.
+    std::function<void(wxThreadEvent& event)> showWorkerRequest;
+    std::function<void(wxThreadEvent& event)> wakeWorkerRequest;
+    // Views to refresh: bit 1 recompute, bit 2 page strips, bit 4 all
+    // palettes (2245).
+    std::function<void(int32_t bits)> refreshViews;
+    // The linked-file check's result; the list is the window's now (2262).
+    std::function<void(int32_t status, std::shared_ptr<PolePdf> list)> linkedFileResults;
+    std::function<void()> redrawToolbarDocks;                      // 2265
+    std::function<void(int32_t value)> hotFolderUpdated;           // 2266
+    std::function<void(const OneMarkInfo& info)> buildOneMarkPalette; // 2270
+    // A background check completed; the variable-data search reports.
+    std::function<void()> checkDone;
+    std::function<void(int32_t id, int32_t value)> findEvent;
+    // The application became active: the main window's activation work.
+    std::function<void()> appActivated;
+    // The interface is busy (false), the main window takes its palettes
+    // down (false), and the floating panels drop their stay-on-top style.
+    std::function<bool()> isBusy;
+    std::function<bool()> takingPalettesDown;
+    std::function<void()> dropPanelsStayOnTop;
+    // The controller's workspace mode; -1 when there is no controller.
+    std::function<int()> workspaceMode;
 };
 void SetApplicationServices(const ApplicationServices& services);
 
@@ -58,14 +104,22 @@ public:
     int OnExit() override;
 
     void DispatchThreadEvent(wxThreadEvent& event);
+    void OnCheckThreadEvent(wxThreadEvent& event);
+    void OnFindThreadEvent(wxThreadEvent& event);
+    void OnAppActivate(wxActivateEvent& event);
     void CreateMainWindow();
     void ShowMainWindow();
+    void ShowIntroduction();
     wxFrame* GetMainWindow() const { return mainWindow; }
     // The main window is being destroyed: it is no longer there.
     void ForgetMainWindow(wxFrame* window);
     wxLanguage GetSystemLanguage() const { return systemLanguage; }
 
 private:
+    // The main window exists and is not being destroyed.
+    bool HasLiveMainWindow() const;
+    void ShowAboutBox();
+    void ShowHelpContents();
     void RunAfterHotJob(const wxString& path, const wxString& arguments, bool quote);
 
     wxLanguage systemLanguage = wxLANGUAGE_DEFAULT;
@@ -74,6 +128,10 @@ private:
 };
 
 wxAppConsole* CreatePluginApp();
+
+// The text key of the introduction for a workspace mode (-1: no
+// controller); empty when the mode shows none.
+wxString IntroductionTextKey(int workspaceMode);
 
 // On the host thread at unload: asks the GUI thread to close the main
 // window and waits (within the bound) until it is gone. False on time-out.

@@ -1,5 +1,8 @@
 #include "StartupServices.h"
 
+#include "ApplicationEventsStartup.h"
+#include "ControllerSeamsStartup.h"
+
 #include "Barva.h"
 #include "BarcodeDrawing.h"
 #include "CSkupMont.h"
@@ -107,6 +110,8 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallWorkerAndExportServices();
     InstallVariableDataLinking();
     InstallFontCommands();
+    InstallApplicationEventSources();
+    InstallControllerSeams();
     PublishSharedFileNames();
 }
 

@@ -5,8 +5,14 @@
 
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
+#include "AcroFunc.h"
+#include "CProstredi.h"
+#include "CommandData.h"
 #include "EngineEvents.h"
 #include "EngineReply.h"
+#include "GuiThread.h"
+#include "LengthUnit.h"
+#include "StringIntBarvy.h"
 #include "InGener.h"
 #include "SourceCheckDialogs.h"
 #include "ThreadEvents.h"
@@ -256,4 +262,133 @@ TEST_F(EngineEventsTest, TheInteractiveExportEndsWithItsResultBox)
     }
     CloseAfterExportRequest().store(false);
     RememberedClose().store(false);
+}
+
+namespace
+{
+// A page's colours whose end the test sees.
+struct CountedColours : StringIntBarvy
+{
+    CountedColours(int& deleted) : StringIntBarvy(wxS("/in/a.pdf"), 3), deleted(deleted) {}
+    ~CountedColours() override { ++deleted; }
+    int& deleted;
+};
+
+struct RecordingFontDialog : FontStyleReceiver
+{
+    void ApplyFontStyleMask(const wxString& face, int mask) override { calls.push_back({face, mask}); }
+    std::vector<std::pair<wxString, int>> calls;
+};
+} // namespace
+
+TEST_F(EngineEventsTest, APagesColoursGoToTheJobOnlyWithAMainWindowAndAreDeletedOtherwise)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    const struct
+    {
+        bool window;
+        bool jobTakes;
+        bool cancelled;
+        int deleted;
+        int redraws;
+    } cases[] = {
+        {true, true, false, 0, 1},   // the job keeps them and the window redraws
+        {true, false, false, 1, 0},  // the job refuses them: deleted, no redraw
+        {false, true, false, 1, 0},  // no main window
+        {true, true, true, 1, 0},    // the job was aborted
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.window << c.jobTakes << c.cancelled);
+        int deleted = 0;
+        int redraws = 0;
+        std::unique_ptr<StringIntBarvy> kept;
+        EngineEventServices s = services;
+        s.interactiveController = [&]() -> CProstredi* { return c.window ? &controller : nullptr; };
+        s.takePageColours = [&](std::unique_ptr<StringIntBarvy>& colours)
+        {
+            EXPECT_EQ(colours->path, wxS("/in/a.pdf"));
+            EXPECT_EQ(colours->page, 3);
+            if (c.jobTakes)
+                kept = std::move(colours);
+            return c.jobTakes;
+        };
+        s.requestRedraw = [&] { ++redraws; };
+        SetEngineEventServices(s);
+        if (c.cancelled)
+            queue.SetJobAborted(true, true);
+        HandleEngineEvent(ReplyPageBoxes, InteractiveRequestor, 0, wxString(), new CountedColours(deleted));
+        EXPECT_EQ(deleted, c.deleted);
+        EXPECT_EQ(redraws, c.redraws);
+        kept.reset();
+        EXPECT_EQ(deleted, 1);
+        queue.SetJobAborted(false, false);
+    }
+}
+
+TEST_F(EngineEventsTest, ARenderedThumbnailRedrawsAnOpenMainWindowOnly)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    for (const bool window : {true, false})
+    {
+        int redraws = 0;
+        EngineEventServices s = services;
+        s.interactiveController = [&]() -> CProstredi* { return window ? &controller : nullptr; };
+        s.requestRedraw = [&] { ++redraws; };
+        SetEngineEventServices(s);
+        HandleEngineEvent(2223, InteractiveRequestor, 0, wxString(), nullptr);
+        EXPECT_EQ(redraws, window ? 1 : 0);
+    }
+}
+
+TEST_F(EngineEventsTest, TheShownViewersWindowIsRaisedAndActivatedForTheRequestor)
+{
+    std::vector<uintptr_t> raised;
+    EngineEventServices s = services;
+    s.raiseHostWindow = [&](uintptr_t handle) { raised.push_back(handle); };
+    SetEngineEventServices(s);
+    int viewerWindow = 0;
+
+    // No window of the viewer known yet: nothing to raise, nothing queued.
+    SetParentWindow(nullptr);
+    hostWindowHandle.store(0);
+    HandleEngineEvent(2226, Job, 7, wxString(), nullptr);
+    EXPECT_TRUE(raised.empty());
+    EXPECT_TRUE(queue.IsEmpty());
+
+    // The window of the document shown last, for the event's requestor.
+    hostWindowHandle.store(0x5150);
+    HandleEngineEvent(2226, Job, 7, wxString(), nullptr);
+    // The viewer's main window wins over it once known.
+    SetParentWindow(&viewerWindow);
+    BringHostToFront();
+    SetParentWindow(nullptr);
+    hostWindowHandle.store(0);
+
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[0], 0x5150u);
+    EXPECT_EQ(raised[1], reinterpret_cast<uintptr_t>(&viewerWindow));
+    std::vector<std::pair<int32_t, int32_t>> queued;
+    queue.ForEach([&](int32_t code, const CommandData& record) { queued.push_back({code, record.requestor}); });
+    // Both are queued for the interactive user, whoever's document was
+    // shown.
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{CmdRaiseHostWindow, InteractiveRequestor},
+                                                               {CmdRaiseHostWindow, InteractiveRequestor}};
+    EXPECT_EQ(queued, expected);
+}
+
+TEST_F(EngineEventsTest, FontStylesReachTheOpenFontDialogOnly)
+{
+    RecordingFontDialog dialog;
+    bool open = false;
+    EngineEventServices s = services;
+    s.findFontDialog = [&]() -> FontStyleReceiver* { return open ? &dialog : nullptr; };
+    SetEngineEventServices(s);
+    HandleEngineEvent(ReplyFontStyles, InteractiveRequestor, 5, wxS("Liberation Sans"), nullptr);
+    EXPECT_TRUE(dialog.calls.empty());
+    open = true;
+    HandleEngineEvent(ReplyFontStyles, InteractiveRequestor, 5, wxS("Liberation Sans"), nullptr);
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_EQ(dialog.calls[0].first, wxS("Liberation Sans"));
+    EXPECT_EQ(dialog.calls[0].second, 5);
 }

@@ -10,7 +10,12 @@
 #include "EngineReply.h"
 #include "HostModifiedList.h"
 
+#include "BusyState.h"
+#include "Image.h"
+#include "LengthUnit.h"
+
 #include <podofo/podofo.h>
+
 
 #include <dirent.h>
 #include <fstream>
@@ -185,6 +190,8 @@ TEST(HostPlugin, HelpWithoutAHelpFileShowsTheProductAlert)
     EXPECT_EQ(alert.title, "Adobe Acrobat");
     EXPECT_EQ(alert.iconType, 3);
     EXPECT_EQ(alert.message.rfind("Vorlex Radozur\n\nPlugin for PDF imposition\n", 0), 0u) << alert.message;
+    // The user learns that the help is missing, not only what the product is.
+    EXPECT_NE(alert.message.find("The help of Vorlex Radozur is not installed."), std::string::npos) << alert.message;
 }
 
 TEST(HostPlugin, QueuedCommandsRunOnTheHostThreadAHundredACall)
@@ -433,4 +440,41 @@ TEST(HostPlugin, ShowingAFileInTheViewerAnswersOnlyTheInteractiveUserAboutMissin
     EXPECT_EQ(fixture.viewer().CountLog("AcroView.openViewOfDocument"), 1u);
     EXPECT_NE(hostWindowHandle.load(), 0u);
     SetEngineReplyHandler(nullptr);
+}
+
+TEST(HostPlugin, UnloadGivesTheImageLibraryAndTheBusyStateBack)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+    {
+        Image image(UnitMillimetre, 0); // initialises the image library
+    }
+    EXPECT_TRUE(fixture.viewer().Unload());
+    // Already de-initialised by the unload.
+    EXPECT_FALSE(ReleaseImageLibrary());
+    // The busy state held for the unload is free again for the next load.
+    EXPECT_TRUE(GetBusyState().BeginBusy(1));
+    GetBusyState().EndBusy();
+}
+
+TEST(HostPlugin, ThePluginsCallsIntoThePdfTablesAreLoggedWhenAsked)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+    const auto makeText = []
+    {
+        host::InHostFrame(
+            []
+            {
+                hostsdk::ASText text = host::Extra().TextFromUtf8("sheet");
+                host::Extra().TextDestroy(text);
+            });
+    };
+    makeText();
+    EXPECT_EQ(fixture.viewer().CountLog("ASExtra."), 0u);
+    fixture.viewer().SetPdfCallLogging(true);
+    makeText();
+    fixture.viewer().SetPdfCallLogging(false);
+    EXPECT_EQ(fixture.viewer().CountLog("ASExtra.TextFromUtf8"), 1u);
+    EXPECT_EQ(fixture.viewer().CountLog("ASExtra.TextDestroy"), 1u);
 }

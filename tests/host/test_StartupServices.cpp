@@ -1,6 +1,8 @@
 #include "StartupServices.h"
 
 #include "Barva.h"
+#include "CProstredi.h"
+#include "MontazFileServices.h"
 #include "BarcodeServices.h"
 #include "CSkupMont.h"
 #include "CustomLinked.h"
@@ -123,4 +125,24 @@ TEST(StartupServices, MarkCommandsReachTheLinkedMarksOfTheEditingCode)
     CollectMarkLinks(imposition, links);
     ASSERT_EQ(links.GetCount(), 1u);
     EXPECT_EQ(links[0].markId, mark.id);
+}
+
+TEST(StartupServices, TheImpositionModelAsksItsControllerOnceTheStartHasRun)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    controller.settings.Cross = true;
+    DataProstredi& document = controller.GetDocument();
+    SetMontazFileServices(MontazFileServices());
+    // Before: the batch answers (the fallback, nothing switched on).
+    EXPECT_FALSE(GetCrossPreference(&document, false));
+    EXPECT_FALSE(ShowAdvancedLayout(&document));
+
+    host::InstallStartupServices(std::this_thread::get_id());
+    EXPECT_TRUE(GetCrossPreference(&document, false));
+    controller.settings.Cross = false;
+    EXPECT_FALSE(GetCrossPreference(&document, true));
+    EXPECT_TRUE(ShowAdvancedLayout(&document));
+    EXPECT_TRUE(controller.advancedlayout);
+    // A controller without a main window has nobody to tell.
+    EXPECT_FALSE(ShowPositionError(&document));
 }

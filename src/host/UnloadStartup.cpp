@@ -1,0 +1,56 @@
+// The unload's stops of the libraries that exist so far. The template
+// thread and the hot folders are not built: their members stay empty.
+
+#include "AcroFunc.h"
+#include "GuiThread.h"
+
+#include "BusyState.h"
+#include "Image.h"
+#include "LinksThread.h"
+
+#include <podofo/podofo.h>
+
+namespace host {
+
+namespace {
+
+void StopLinkedFileCheck()
+{
+    {
+        std::lock_guard<std::mutex> wake(LinksMutex);
+        // A running check gives up, the loop ends.
+        LinksRequestPending.store(true);
+        LinksStop.store(true);
+    }
+    LinksCondition.notify_all();
+    // The thread holds this lock for its whole life: once it is free, the
+    // thread has finished its pass and ended.
+    std::lock_guard<std::mutex> ended(LinksThreadLock);
+}
+
+void ReleaseFonts(AcroFunc* engine)
+{
+    if (engine)
+        engine->ReleaseScratchFonts();
+    PoDoFo::PdfEncodingFactory::FreeGlobalEncodingInstances();
+}
+
+} // namespace
+
+void InstallUnloadServices()
+{
+    UnloadServices services = GetUnloadServices();
+    if (!services.stopLinkedFileThread)
+        services.stopLinkedFileThread = &StopLinkedFileCheck;
+    if (!services.shutDownBusyState)
+        services.shutDownBusyState = [] { GetBusyState().WaitForGuiToClose(); };
+    if (!services.releaseImageLibrary)
+        services.releaseImageLibrary = [] { ReleaseImageLibrary(); };
+    if (!services.releaseFontLibrary)
+        services.releaseFontLibrary = &ReleaseFonts;
+    if (!services.releaseBusyState)
+        services.releaseBusyState = [] { GetBusyState().ReleaseUnloadHold(); };
+    SetUnloadServices(services);
+}
+
+} // namespace host
