@@ -1,5 +1,6 @@
 #include "ViewerHost.h"
 
+#include "PdfCallLog.h"
 #include "PdfTables.h"
 #include "PluginModule.h"
 
@@ -841,6 +842,7 @@ bool Viewer::Reset()
             state->model.close(view->document);
     state = std::make_unique<State>();
     FillTables(*state);
+    SetPdfCallLogging(false);
     ClearLog();
     return true;
 }
@@ -1112,6 +1114,12 @@ size_t Viewer::CountLog(const std::string& prefix) const
     std::lock_guard<std::mutex> lock(logMutex);
     return static_cast<size_t>(
         std::count_if(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+void Viewer::SetPdfCallLogging(bool on)
+{
+    const viewerpdf::PdfCallLogger logger = [](const char* call) { Viewer::Get().LogCall(call); };
+    viewerpdf::SetPdfCallLogger(on ? logger : nullptr);
 }
 
 void Viewer::LogCall(const std::string& line)

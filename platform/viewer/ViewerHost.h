@@ -154,6 +154,10 @@ public:
 
     // Writes a line into the log (also used by the PDF model's tables).
     void LogCall(const std::string& line);
+    // The calls into the PDF tables ("PDModel.DocOpen", ...) go into the
+    // log too while this is on; off by default, as a long export makes
+    // millions of them. Reset switches it off.
+    void SetPdfCallLogging(bool on);
 
     // What the operations work on; internal to the viewer's sources.
     struct State;

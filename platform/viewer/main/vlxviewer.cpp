@@ -46,7 +46,10 @@ int main(int argc, char** argv)
         else if (arg == "--run" && hasValue)
             runMs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--log")
+        {
             printLog = true;
+            viewer.SetPdfCallLogging(true);
+        }
         else if (!arg.empty() && arg[0] != '-')
             files.push_back(arg);
         else

@@ -1,5 +1,7 @@
 #include "PdfTables.h"
 
+#include "PdfCallLog.h"
+
 #include <cstring>
 
 using namespace hostsdk;
@@ -7,6 +9,7 @@ using namespace hostsdk;
 namespace viewerpdf {
 namespace {
 
+// The plug-in gets the logging copies; the log is off until a logger is set.
 struct Entry {
     const char* name;
     uint32_t version;
@@ -14,16 +17,16 @@ struct Entry {
 };
 
 const Entry kTables[] = {
-    {ASFileSysTableName, ASFileSysTableVersion, [] { return static_cast<const void*>(&FileSysTable()); }},
-    {ASExtraTableName, ASExtraTableVersion, [] { return static_cast<const void*>(&ExtraTable()); }},
-    {PDModelTableName, PDModelTableVersion, [] { return static_cast<const void*>(&ModelTable()); }},
-    {CosTableName, CosTableVersion, [] { return static_cast<const void*>(&CosTableImpl()); }},
-    {PDFEditWriteTableName, PDFEditWriteTableVersion, [] { return static_cast<const void*>(&EditWriteTable()); }},
-    {PDFEditReadTableName, PDFEditReadTableVersion, [] { return static_cast<const void*>(&EditReadTable()); }},
+    {ASFileSysTableName, ASFileSysTableVersion, [] { return static_cast<const void*>(&LoggedASFileSysTable()); }},
+    {ASExtraTableName, ASExtraTableVersion, [] { return static_cast<const void*>(&LoggedASExtraTable()); }},
+    {PDModelTableName, PDModelTableVersion, [] { return static_cast<const void*>(&LoggedPDModelTable()); }},
+    {CosTableName, CosTableVersion, [] { return static_cast<const void*>(&LoggedCosTable()); }},
+    {PDFEditWriteTableName, PDFEditWriteTableVersion, [] { return static_cast<const void*>(&LoggedPDFEditWriteTable()); }},
+    {PDFEditReadTableName, PDFEditReadTableVersion, [] { return static_cast<const void*>(&LoggedPDFEditReadTable()); }},
     {PagePDEContentTableName, PagePDEContentTableVersion,
-     [] { return static_cast<const void*>(&PageContentTable()); }},
-    {PDMetadataTableName, PDMetadataTableVersion, [] { return static_cast<const void*>(&MetadataTable()); }},
-    {PDSysFontTableName, PDSysFontTableVersion, [] { return static_cast<const void*>(&SysFontTable()); }},
+     [] { return static_cast<const void*>(&LoggedPagePDEContentTable()); }},
+    {PDMetadataTableName, PDMetadataTableVersion, [] { return static_cast<const void*>(&LoggedPDMetadataTable()); }},
+    {PDSysFontTableName, PDSysFontTableVersion, [] { return static_cast<const void*>(&LoggedPDSysFontTable()); }},
 };
 
 } // namespace
