@@ -154,12 +154,20 @@ wxString HelpAlertMessage()
 
 void OnHelpItem(void*)
 {
-    const wxString path = GetHelpFilePath();
-    // The interface shows the installed help; without one running, or
-    // with no help installed, the viewer's own note says so.
-    if (!path.empty() && PostToApplication(ThreadEventId::ShowHelp, path))
-        return;
-    const std::string message = ToHost(HelpAlertMessage() + "\n\n" + HelpUnavailableMessage(path));
+    // Without the interface the settings that name the help's folder and
+    // language cannot be read here (the toolkit has no application): the
+    // viewer's own note says so.
+    wxString note = HelpWithoutInterfaceMessage();
+    if (HasApplicationSink())
+    {
+        // The interface shows the installed help; with none installed the
+        // note says that.
+        const wxString path = GetHelpFilePath();
+        if (!path.empty() && PostToApplication(ThreadEventId::ShowHelp, path))
+            return;
+        note = HelpUnavailableMessage(path);
+    }
+    const std::string message = ToHost(HelpAlertMessage() + "\n\n" + note);
     InHostFrame([&] { View().alert(AlertIconNote, "Adobe Acrobat", message.c_str()); });
 }
 

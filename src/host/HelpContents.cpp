@@ -16,6 +16,12 @@ wxString HelpUnavailableMessage(const wxString& installedHelp)
            web + ".";
 }
 
+wxString HelpWithoutInterfaceMessage()
+{
+    return "The help cannot be shown while the interface of " + wxString(host::ProductTitle) +
+           " does not run.\nIt is on the web at " + GetWebAddress() + ".";
+}
+
 void ShowHelpUnavailable(wxWindow* parent)
 {
     wxMessageBox(HelpUnavailableMessage(GetHelpFilePath()), host::ProductTitle, wxOK | wxICON_INFORMATION, parent);

@@ -12,5 +12,9 @@ class wxWindow;
 // that no help is installed.
 wxString HelpUnavailableMessage(const wxString& installedHelp);
 
+// The text when the interface does not run, so that the help cannot be
+// looked for.
+wxString HelpWithoutInterfaceMessage();
+
 // Shows that text (for GetHelpFilePath()) in a message box. GUI thread.
 void ShowHelpUnavailable(wxWindow* parent);

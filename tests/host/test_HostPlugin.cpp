@@ -180,7 +180,7 @@ TEST(HostPlugin, ABrokenInstallationIsReportedWhenTheWindowIsAskedFor)
     EXPECT_EQ(fixture.viewer().Alerts()[0].message, host::NotInstalledMessage);
 }
 
-TEST(HostPlugin, HelpWithoutAHelpFileShowsTheProductAlert)
+TEST(HostPlugin, HelpWithoutTheInterfaceShowsTheProductAlert)
 {
     HostTestViewer fixture;
     ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
@@ -190,8 +190,10 @@ TEST(HostPlugin, HelpWithoutAHelpFileShowsTheProductAlert)
     EXPECT_EQ(alert.title, "Adobe Acrobat");
     EXPECT_EQ(alert.iconType, 3);
     EXPECT_EQ(alert.message.rfind("Vorlex Radozur\n\nPlugin for PDF imposition\n", 0), 0u) << alert.message;
-    // The user learns that the help is missing, not only what the product is.
-    EXPECT_NE(alert.message.find("The help of Vorlex Radozur is not installed."), std::string::npos) << alert.message;
+    // The user learns why no help comes, not only what the product is.
+    EXPECT_NE(alert.message.find("The help cannot be shown while the interface of Vorlex Radozur does not run."),
+              std::string::npos)
+        << alert.message;
 }
 
 TEST(HostPlugin, QueuedCommandsRunOnTheHostThreadAHundredACall)
