@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Accel.h"
 #include "CheckResult.h"
 #include "CheckThr.h"
 #include "DocumentController.h"
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include <wx/accel.h>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -80,6 +82,9 @@ public:
     // The text shown by an open text-mark editor (7402, 7404); false when
     // that editor is closed.
     virtual bool GetEditorText(int editorId, wxString& text) const { return false; }
+    // A field of the status bar: its text, and a new one.
+    virtual wxString GetStatusText(int field) const { return wxString(); }
+    virtual void SetStatusText(int field, const wxString& text) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -356,6 +361,25 @@ public:
     // before the given one uses.
     void CollectEarlierGroupUse(int impositionId, SkupStranMontazArray& out) const;
 
+    // Small services of the palettes and the canvas
+    // (CProstrediSmallServices.cpp). SetShiftOrSpacing: a free layout's
+    // shift of neighbours, else the automatic spacing, as one undo step.
+    void SetShiftOrSpacing(int value);
+    // The job's page-group mode: value when the document has at most one
+    // page group or every group is in that mode, else 0.
+    CSkupMont* SetJobGroupValue(int value);
+    // The shortcut bindings read from "/Shortcuts" at construction, and the
+    // main window's and page strip's accelerator tables built from them.
+    Accel* GetAccel() { return accelerators.get(); }
+    void RebuildAccelerators();
+    const wxAcceleratorTable& GetMainAccelerators() const { return acceleratortables[0]; }
+    const wxAcceleratorTable& GetPageAccelerators() const { return acceleratortables[1]; }
+    // The sheet position under the mouse, shown in the status bar's second
+    // field ("x = ..., y = ..." in the document unit; empty without show).
+    void ShowMousePosition(int x, int y, bool show);
+    // The text ShowMousePosition shows for a sheet point.
+    wxString FormatMousePosition(double x, double y) const;
+
     // Display switches of the commands 6528/6534, 6556, 6557 and 6558.
     bool linemarks = false;
     bool navigatorpreviews = true;
@@ -519,9 +543,16 @@ private:
     bool laststate = false;
     bool headless = false;
     bool savesettingsonclose = true;
+    std::unique_ptr<Accel> accelerators;
+    wxAcceleratorTable acceleratortables[2];
     bool mainwindowready = false;
     int lastactionid = 0;
 };
+
+// The report entry kind under which engine messages of a running automatic
+// job go into its report (20 for hot-folder jobs; 0 until set).
+void SetForwardedMessageReportKind(int kind);
+int32_t GetForwardedMessageReportKind();
 
 // The "Fonts" setting: the faces of a value (each between double quotes)
 // replace the remembered faces; the value built keeps the newest faces of

@@ -225,6 +225,10 @@ void CProstredi::LoadSettings(UConfig& store, bool light)
 
     if (mainwindow)
     {
+        accelerators = std::make_unique<Accel>(AccelBindings(), AccelBindings());
+        if (!accelerators->Load(store, nullptr))
+            accelerators = std::make_unique<Accel>();
+        RebuildAccelerators();
         panelplacements.LoadPanelPlacements(store);
         SetToolTips(settings.ToolTip);
     }

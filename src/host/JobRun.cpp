@@ -265,6 +265,10 @@ bool StartJobRun(const wxString& path, wxString& error)
     events.isRunningJobReport = &IsRunRequestor;
     events.finishHotFolderJob = &OnExportEnded;
     events.anyOutputFileExists = &AnyOutputExists;
+    // The engine's messages during the run go into its report as hot-folder
+    // messages.
+    SetForwardedMessageReportKind(20);
+    events.forwardedMessageReportKind = [] { return GetForwardedMessageReportKind(); };
     SetEngineEventServices(events);
 
     InHostFrame(
