@@ -4,6 +4,7 @@
 
 #include "PlaceTestSupport.h"
 
+#include "PdfCallLog.h"
 #include "PdfiumLibrary.h"
 #include "RunCommand.h"
 #include "seam/prewBMP.h"
@@ -13,6 +14,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,6 +26,26 @@ using namespace placetest;
 
 namespace
 {
+
+// Counts the pages the host draws while it lives.
+std::atomic<int> hostPageDraws{0};
+void CountHostPageDraws(const char* call)
+{
+    if (std::strcmp(call, "PDModel.PageDrawContentsToMemory") == 0)
+        ++hostPageDraws;
+}
+struct HostDrawCount
+{
+    HostDrawCount()
+    {
+        hostPageDraws = 0;
+        viewerpdf::SetPdfCallLogger(&CountHostPageDraws);
+    }
+    ~HostDrawCount() { viewerpdf::SetPdfCallLogger(nullptr); }
+    HostDrawCount(const HostDrawCount&) = delete;
+    HostDrawCount& operator=(const HostDrawCount&) = delete;
+    int Count() const { return hostPageDraws; }
+};
 
 // The plain engine: previews drawn by PDFium alone.
 class DirectEngine : public PdfFunc
@@ -83,7 +105,11 @@ TEST_F(PreviewTest, HostPreviewAgreesWithDirectRendering)
 {
     prewBMP viaHost;
     auto hostCommand = Request(viaHost, 0);
-    acro.RenderPreview(*hostCommand);
+    {
+        HostDrawCount draws;
+        acro.RenderPreview(*hostCommand);
+        EXPECT_EQ(draws.Count(), 1) << "the host drew the page";
+    }
     ASSERT_TRUE(hostCommand->boolA) << (Messages().empty() ? wxString() : Messages().front());
 
     DirectEngine direct;
@@ -145,6 +171,40 @@ TEST_F(PreviewTest, TurnedAndCroppedPageAgreesWithDirectRendering)
         EXPECT_GT(image->GetRed(10, 10), 192);
         EXPECT_GT(image->GetRed(40, 40), 192);
     }
+}
+
+// A transparent background and a page with annotations are PDFium's: the
+// host draws nothing itself and the preview still comes.
+TEST_F(PreviewTest, TransparentRequestsAndAnnotatedPagesGoToPdfium)
+{
+    {
+        prewBMP record;
+        auto transparent = Request(record, 0, true);
+        HostDrawCount draws;
+        acro.RenderPreview(*transparent);
+        EXPECT_TRUE(transparent->boolA);
+        EXPECT_EQ(draws.Count(), 0);
+        EXPECT_TRUE(record.bitmap.HasAlpha());
+    }
+    {
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle page = QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [0 0 100 100] /Resources << >>"
+            " /Annots [<< /Type /Annot /Subtype /Square /Rect [60 60 90 90] >>] >>");
+        page.replaceKey("/Contents", pdf.newStream("0 0 0 rg 10 10 30 80 re f\n"));
+        QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+        sourcePath = PathOf("annotated.pdf");
+        QPDFWriter writer(pdf, sourcePath.c_str());
+        writer.write();
+    }
+    prewBMP record;
+    auto annotated = Request(record, 0);
+    HostDrawCount draws;
+    acro.RenderPreview(*annotated);
+    EXPECT_TRUE(annotated->boolA);
+    EXPECT_EQ(draws.Count(), 0);
+    EXPECT_LT(record.bitmap.GetRed(12, 25), 64) << "the page is drawn";
 }
 
 TEST_F(PreviewTest, PageBeyondTheEndDrawsNothingAndSaysNothing)
