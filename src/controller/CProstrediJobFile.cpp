@@ -169,6 +169,8 @@ bool CProstredi::WriteJob(DataFile& file, bool showErrors, const wxString& path,
         job.hasfilename = true;
     }
     job.SaveJobSettings(file, lastState, doc.GetLengthUnit());
+    // Files no mark shows any longer are not written.
+    job.PruneMarkFiles();
     job.SaveMarkFiles(file);
 
     for (unsigned i = 0; i < count; ++i)

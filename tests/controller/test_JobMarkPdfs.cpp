@@ -6,6 +6,7 @@
 #include "CSkupMont.h"
 #include "ControllerQuestions.h"
 #include "CustomMark.h"
+#include "DataProstredi.h"
 #include "FileStamp.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -14,6 +15,7 @@
 #include "StubMainWindow.h"
 #include "TempFolder.h"
 #include "TextTable.h"
+#include "VDataFile.h"
 
 #include <podofo/podofo.h>
 
@@ -396,6 +398,26 @@ TEST_F(MarkFileCheck, MarkPagesAreReadThroughTheTable)
     job.LoadMarkPdfPages();
     EXPECT_TRUE(marks.custompage.available);
     EXPECT_EQ(job.markfiles.GetPageCount(badge), 3);
+}
+
+
+TEST_F(MarkFileCheck, ASavedJobListsOnlyTheFilesItsMarksShow)
+{
+    CProstredi written(nullptr, UnitMillimetre, UnitPoint);
+    MakeJob(written, {wxS("a.pdf")});
+    written.GetJob()->markfiles.AddMarkFile(folder.File(wxS("marks/old.pdf")));
+    const wxString path = folder.File(wxS("job/saved.vlx"));
+    ASSERT_TRUE(written.SaveToFile(false, path, wxS("saved.vlx"), true, false, false, false));
+
+    // The block as written, read on its own.
+    VDataFile file(path, false);
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr);
+    CSkupMont probe(&document);
+    probe.LoadMarkFiles(file, true);
+    const PdfSoubory& table = probe.markfiles;
+    ASSERT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table.GetAt(0).path, folder.File(wxS("marks/a.pdf")));
+    EXPECT_EQ(table.GetAt(0).pageCount, 1);
 }
 
 } // namespace
