@@ -6,6 +6,7 @@
 #include "CSkupMont.h"
 #include "ControllerQuestions.h"
 #include "CustomMark.h"
+#include "CustomMarkServices.h"
 #include "DataProstredi.h"
 #include "FileStamp.h"
 #include "Krizky.h"
@@ -418,6 +419,24 @@ TEST_F(MarkFileCheck, ASavedJobListsOnlyTheFilesItsMarksShow)
     ASSERT_EQ(table.GetCount(), 1);
     EXPECT_EQ(table.GetAt(0).path, folder.File(wxS("marks/a.pdf")));
     EXPECT_EQ(table.GetAt(0).pageCount, 1);
+}
+
+
+TEST_F(MarkFileCheck, FontReplacementsEndWithTheLoad)
+{
+    CProstredi written(nullptr, UnitMillimetre, UnitPoint);
+    const wxString path = folder.File(wxS("plain.vlx"));
+    ASSERT_TRUE(written.SaveToFile(false, path, wxS("plain.vlx"), true, false, false, false));
+    AddFontReplacement(wxS("Lost"), wxS("Good"), 90, 90);
+
+    CProstredi read(nullptr, UnitMillimetre, UnitPoint);
+    VDataFile file(path, false);
+    bool changed = false;
+    ASSERT_TRUE(read.ReadJob(file, wxS("plain.vlx"), false, &changed, false, false, false));
+    wxString face;
+    int style = 0;
+    int weight = 0;
+    EXPECT_FALSE(FindFontReplacement(wxS("Lost"), face, style, weight));
 }
 
 } // namespace
