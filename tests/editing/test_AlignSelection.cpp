@@ -43,6 +43,8 @@ TEST(AlignSelection, AlignEdgesToTheSelection)
     EXPECT_EQ(10.0, f.Left(0));
     ASSERT_EQ(1u, f.controller.undoTitles.size());
     EXPECT_EQ(wxString("UNDO/ALIGN"), f.controller.undoTitles[0]);
+    // The current undo step was refreshed before the change was pushed.
+    EXPECT_EQ((std::vector<std::size_t>{0}), f.controller.undoTitlesAtSnapshot);
 
     // Seen from the back, align left means the right edges meet.
     FreeFixture b;
@@ -275,6 +277,26 @@ TEST(AlignMarks, BackSideAndSheet)
     EXPECT_EQ(90.0, h.X(2));
     EXPECT_FALSE(h.Mark(2).selected);
     EXPECT_TRUE(h.Mark(0).selected);
+}
+
+// With to sheet, a mark on the positions counts with every position it
+// shows on: here the 2 x 2 grid of 30 x 20 from (0, 0), the mark 5 in from
+// each position's left edge, so the block starts at 5.
+TEST(AlignMarks, MarkOnPositionsToTheSheet)
+{
+    MarksFixture f;
+    CustomMark& mark = f.Add(5, 2, 10, 5);
+    mark.positions.SetOnPositions(true);
+    mark.AssignToAllPositions(true, 4);
+    mark.selectedAt = 0;
+    f.Select({0});
+    f.montaz.AlignSelection(1, false, 0, 0, true, 1);
+    EXPECT_EQ(0.0, f.X(0));
+    // Now at 0 and 30: the block's right edge (30 + 10) goes to the
+    // sheet's (450).
+    f.montaz.AlignSelection(3, false, 0, 0, true, 1);
+    EXPECT_EQ(410.0, f.X(0));
+    EXPECT_EQ(2u, f.controller.undoTitles.size());
 }
 
 TEST(AlignMarks, Distribute)
