@@ -18,6 +18,17 @@
 
 namespace
 {
+
+// The missing faces of marks are asked about once per load: the
+// replacements chosen during it end with it.
+class LoadFontReplacements
+{
+public:
+    LoadFontReplacements() = default;
+    LoadFontReplacements(const LoadFontReplacements&) = delete;
+    LoadFontReplacements& operator=(const LoadFontReplacements&) = delete;
+    ~LoadFontReplacements() { ClearFontReplacements(); }
+};
 JobFileDialogs& Dialogs()
 {
     static JobFileDialogs dialogs;
@@ -300,12 +311,7 @@ bool CProstredi::FitModeToJob(bool silent)
 bool CProstredi::ReadJob(DataFile& file, const wxString& name, bool showErrors, bool* changedOut,
                          bool linkFlag, bool keepReplace, bool quiet)
 {
-    // The missing faces of marks are asked about once per load: the
-    // replacements chosen during it end with it.
-    struct ForgetReplacements
-    {
-        ~ForgetReplacements() { ClearFontReplacements(); }
-    } forgetReplacements;
+    const LoadFontReplacements replacements;
     // Only the GUI thread touches the windows.
     if (!quiet && mainwindow && wxIsMainThread() && mainwindow->GetToolState() == 4)
         mainwindow->SetToolState(3);
@@ -367,12 +373,7 @@ bool CProstredi::LoadImpositions(DataFile& file, const wxString& name, bool into
                                  bool noAutoSingle, bool silentModeSwitch, bool addToHistory,
                                  bool linkFlag, bool keepReplace, bool batch, bool quiet)
 {
-    // The missing faces of marks are asked about once per load: the
-    // replacements chosen during it end with it.
-    struct ForgetReplacements
-    {
-        ~ForgetReplacements() { ClearFontReplacements(); }
-    } forgetReplacements;
+    const LoadFontReplacements replacements;
     // The reading itself runs on a worker while the main window waits; there
     // this function runs again, off the GUI thread, and reads at once. The
     // canvas leaves mark editing here, on the GUI thread.
