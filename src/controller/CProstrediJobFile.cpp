@@ -29,6 +29,7 @@ public:
     LoadFontReplacements& operator=(const LoadFontReplacements&) = delete;
     ~LoadFontReplacements() { ClearFontReplacements(); }
 };
+
 JobFileDialogs& Dialogs()
 {
     static JobFileDialogs dialogs;
