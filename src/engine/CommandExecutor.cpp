@@ -115,6 +115,8 @@ std::array<HandlerEntry, CodeCount> MakeDefaultTable()
     at(CmdLoadSourceFiles).run = [](PdfFunc& engine, CommandData& command) { engine.RunLoadSourceFiles(command); };
     at(CmdReadPdfPageInfo).run = [](PdfFunc& engine, CommandData& command) { engine.RunReadPdfPage(command); };
     at(CmdRefreshPdfPage).run = [](PdfFunc& engine, CommandData& command) { engine.RunReadPageRecord(command); };
+    at(CmdCheckPageList).run = [](PdfFunc& engine, CommandData& command) { engine.RunRelinkSourceFiles(command); };
+    at(CmdVerifyPdfPage).run = [](PdfFunc& engine, CommandData& command) { engine.RunReplaceSourceFile(command); };
     at(CmdCountPdfPageFile).run = [](PdfFunc& engine, CommandData& command)
     { engine.RunUpdateSourceFile(command); };
     at(CmdRereadSourcePages).run = [](PdfFunc& engine, CommandData& command)

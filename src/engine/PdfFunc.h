@@ -220,6 +220,15 @@ public:
     // A mark page re-read: available while its file has pages, its file
     // values taken from the table (2067).
     void RunReadPageRecord(CommandData& command);
+    // The pages of the groups (resultRecord) whose files are in use and not
+    // among the paths already found (list, a wxArrayString) checked against
+    // their files: an entry whose pages still match is refreshed, else it
+    // keeps its old stamps and is marked not in use; the result byte tells
+    // whether all matched (2063).
+    void RunRelinkSourceFiles(CommandData& command);
+    // A mark page's file taken again when it still has the page count the
+    // table recorded: result byte, the page valid or not (2066).
+    void RunReplaceSourceFile(CommandData& command);
     // Loads the pages of the files of a LoadSourceFilesRequest (in data1)
     // into its page group (2053).
     void RunLoadSourceFiles(CommandData& command);

@@ -479,3 +479,73 @@ void PdfFunc::RunReadPageRecord(CommandData& command)
     }
     AnswerDone(command);
 }
+
+void PdfFunc::RunRelinkSourceFiles(CommandData& command)
+{
+    bool allMatch = true;
+    auto* groups = static_cast<PageGroups*>(command.resultRecord);
+    const auto* found = static_cast<const wxArrayString*>(command.list);
+    if (groups)
+    {
+        PdfSoubory& target = command.sourceFiles ? *command.sourceFiles : groups->sourceFiles;
+        // Worked on a copy and stored whole, so the sender's table never
+        // holds half a pass.
+        PdfSoubory table = target;
+        for (int g = 0; g < groups->GetGroupCount(); ++g)
+        {
+            PageGroup& group = groups->GetGroupAt(g);
+            for (int i = 0; i < group.GetPageCount(); ++i)
+            {
+                SourcePage& page = *group.GetPageAt(i);
+                const wxString path = page.GetFileName();
+                const int index = page.blank || path.empty() ? -1 : table.FindFile(path);
+                if (index < 0 || !table.GetAt(index).used || (found && found->Index(path) != wxNOT_FOUND))
+                    continue;
+                if (IsPageUnchanged(page, command.unit, command.requestor))
+                    table.SetPageCountAndRefresh(CountFilePages(path, command.requestor), index);
+                else
+                {
+                    // The old stamps stay, so the file still shows as changed.
+                    table.SetUsedAt(index, false);
+                    allMatch = false;
+                }
+            }
+        }
+        target = table;
+    }
+    if (command.result)
+        *command.result = allMatch ? 1 : 0;
+    AnswerDone(command);
+}
+
+void PdfFunc::RunReplaceSourceFile(CommandData& command)
+{
+    bool taken = false;
+    if (command.pdfPage && command.sourceFiles)
+    {
+        CPdfPage& page = *command.pdfPage;
+        PdfSoubory& table = *command.sourceFiles;
+        const wxString path = page.GetFilePath();
+        // A missing file or one that is neither PDF nor image counts -1.
+        const int32_t count = CountFilePages(path, command.requestor);
+        const int index = table.FindFile(path);
+        // A file the table already knows must still have the page count it
+        // had; a file it does not know yet is taken when it has the page.
+        const bool sameCount = index < 0 || table.GetAt(index).pageCount == count;
+        taken = count >= std::max<int32_t>(1, page.GetPageNumber()) && sameCount;
+        if (taken)
+        {
+            table.UpdateFile(path, count, false);
+            page.SetFileInfo(table.GetFileInfo(path));
+        }
+        page.available = taken;
+        if (!taken)
+        {
+            page.fileTime = 0;
+            page.fileSize = 0;
+        }
+    }
+    if (command.result)
+        *command.result = taken ? 1 : 0;
+    AnswerDone(command);
+}

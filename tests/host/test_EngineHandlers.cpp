@@ -406,3 +406,113 @@ TEST_F(HandlerFixture, AMarkPageIsCheckedAgainstItsRepairedFile)
         }
     }
 }
+
+TEST_F(HandlerFixture, RelinkingKeepsFilesWhosePagesStillMatchAndDropsTheOthers)
+{
+    const wxString kept = Fixture("kept.pdf", MakePdf(2, 200, 100, Damage::None));
+    const wxString changing = Fixture("changing.pdf", MakePdf(1, 200, 100, Damage::None));
+    const wxString found = Fixture("found.pdf", MakePdf(1, 200, 100, Damage::None));
+
+    PageGroups groups(nullptr, 5);
+    groups.AddGroup(1);
+    PageGroup& group = groups.GetGroupAt(0);
+    for (const wxString& path : {kept, changing, found})
+    {
+        SourcePage page(path, 1);
+        ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+        group.InsertPage(-1, page, -1);
+        // Recorded with a page count of 1 and the file's present stamps.
+        groups.sourceFiles.UpdateFile(path, 1, false);
+        groups.sourceFiles.SetUsedAt(groups.sourceFiles.FindFile(path), true);
+    }
+    auto relink = [&](const wxArrayString& alreadyFound)
+    {
+        uint8_t result = 7;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = Job;
+        record->resultRecord = &groups;
+        record->list = const_cast<wxArrayString*>(&alreadyFound);
+        record->unit = 5;
+        record->result = &result;
+        EXPECT_TRUE(Run(CmdCheckPageList, std::move(record)));
+        return result;
+    };
+    EXPECT_EQ(relink(wxArrayString()), 1) << "every page matches";
+    // The entry of the two-page file now holds its true count.
+    EXPECT_EQ(groups.sourceFiles.GetPageCount(kept), 2);
+
+    // Two files get wider pages; one of them was already found by the user,
+    // so only the other is checked, fails and leaves use with its old stamps.
+    engine.CloseAllDocuments();
+    WriteFile(changing, MakePdf(1, 400, 100, Damage::None));
+    WriteFile(found, MakePdf(1, 400, 100, Damage::None));
+    wxArrayString alreadyFound;
+    alreadyFound.Add(found);
+    EXPECT_EQ(relink(alreadyFound), 0);
+    const PdfSoubory& table = groups.sourceFiles;
+    EXPECT_FALSE(table.GetAt(table.FindFile(changing)).used);
+    EXPECT_FALSE(table.IsFileCurrent(changing)) << "the old stamps stay";
+    EXPECT_TRUE(table.GetAt(table.FindFile(found)).used);
+    EXPECT_TRUE(table.GetAt(table.FindFile(kept)).used);
+    EXPECT_EQ(RepliesWithId(ReplyCommandDone).size(), 2u);
+}
+
+TEST_F(HandlerFixture, AMarkFileIsTakenAgainOnlyWithThePageCountTheTableRecorded)
+{
+    const wxString path = Fixture("mark.pdf", MakePdf(2, 200, 100, Damage::WrongOffsets));
+    const wxString missing = folder.Path() + "/missing.pdf";
+    struct Case
+    {
+        const char* what;
+        wxString file;
+        int32_t pageNumber;
+        int32_t recordedCount; // 0: the table has no entry for the file
+        bool taken;
+    };
+    const Case cases[] = {
+        {"same count", path, 2, 2, true},
+        {"file lost a page", path, 2, 3, false},
+        {"new to the table", path, 1, 0, true},
+        {"page beyond the file", path, 3, 0, false},
+        {"file missing", missing, 1, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdfSoubory table;
+        if (c.recordedCount > 0)
+            table.SetFile(c.file, c.recordedCount, 1, 1, 0);
+        CPdfPage page;
+        page.SetFilePath(c.file);
+        page.pageNumber = c.pageNumber;
+        page.fileTime = 5;
+        page.fileSize = 5;
+        uint8_t result = 7;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = Job;
+        record->path = c.file;
+        record->pdfPage = &page;
+        record->sourceFiles = &table;
+        record->result = &result;
+        ASSERT_TRUE(Run(CmdVerifyPdfPage, std::move(record)));
+        EXPECT_EQ(result, c.taken ? 1 : 0);
+        EXPECT_EQ(page.IsUsable(), c.taken);
+        if (c.taken)
+        {
+            // The file's present stamps, from the refreshed entry.
+            EXPECT_EQ(table.GetPageCount(c.file), 2);
+            EXPECT_TRUE(table.IsFileCurrent(c.file));
+            EXPECT_EQ(page.fileSize, std::filesystem::file_size(c.file.utf8_string()));
+        }
+        else
+        {
+            EXPECT_EQ(page.fileSize, 0u);
+            EXPECT_EQ(page.fileTime, 0);
+            if (c.recordedCount > 0)
+            {
+                EXPECT_EQ(table.GetPageCount(c.file), c.recordedCount) << "the entry is left as it was";
+                EXPECT_FALSE(table.IsFileCurrent(c.file));
+            }
+        }
+    }
+}
