@@ -19,6 +19,7 @@
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
+#include "PageColourReplies.h"
 #include "Montaz.h"
 #include "PdfFonts.h"
 #include "PdfFunc.h"
@@ -110,6 +111,7 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallWorkerAndExportServices();
     InstallVariableDataLinking();
     InstallFontCommands();
+    InstallPageColourReplies();
     InstallApplicationEventSources();
     InstallControllerSeams();
     PublishSharedFileNames();
