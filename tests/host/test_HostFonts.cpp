@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -51,8 +52,49 @@ public:
             std::ofstream out(root / "data" / "fonts" / "VlxTstSans.ttf", std::ios::binary);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
+        {
+            // A face with outlines but no character map and no glyph names.
+            std::ifstream again(source, std::ios::binary);
+            std::string plain((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+            ASSERT_TRUE(StripCharacterMap(plain));
+            std::ofstream out(root / "data" / "fonts" / "VlxNomSans.ttf", std::ios::binary);
+            out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
+        }
         ASSERT_EQ(FcInitReinitialize(), FcTrue);
         ASSERT_TRUE(IsFaceInstalled(wxS("VlxTst Sans")));
+    }
+
+    // Renames the character map table out of sight, drops the glyph names
+    // and renames "DejaVu" to "VlxNom" in the name table.
+    static bool StripCharacterMap(std::string& font)
+    {
+        auto u16 = [&](size_t at) { return (static_cast<unsigned char>(font[at]) << 8) | static_cast<unsigned char>(font[at + 1]); };
+        auto u32 = [&](size_t at) { return (static_cast<uint32_t>(u16(at)) << 16) | static_cast<uint32_t>(u16(at + 2)); };
+        bool map = false;
+        for (size_t i = 0, n = u16(4); i < n; ++i)
+        {
+            const size_t entry = 12 + 16 * i;
+            const std::string tag = font.substr(entry, 4);
+            const size_t offset = u32(entry + 8), length = u32(entry + 12);
+            if (tag == "cmap")
+            {
+                font.replace(entry, 4, "xmap");
+                map = true;
+            }
+            else if (tag == "post")
+                font.replace(offset, 4, std::string("\0\3\0\0", 4));
+            else if (tag == "name")
+            {
+                std::string table = font.substr(offset, length);
+                const std::string wide("\0D\0e\0j\0a\0V\0u", 12), wideNew("\0V\0l\0x\0N\0o\0m", 12);
+                for (size_t at = table.find(wide); at != std::string::npos; at = table.find(wide, at + 12))
+                    table.replace(at, 12, wideNew);
+                for (size_t at = table.find("DejaVu"); at != std::string::npos; at = table.find("DejaVu", at + 6))
+                    table.replace(at, 6, "VlxNom");
+                font.replace(offset, length, table);
+            }
+        }
+        return map;
     }
 
     // Sets the OS/2 fsType to 2 and renames "DejaVu" to "VlxTst" in the
@@ -431,6 +473,23 @@ TEST_F(HostFonts, AFontWhoseLicenceForbidsEmbeddingIsWrittenUnembedded)
     EXPECT_NE(line.find(" no "), std::string::npos) << "not embedded: " << line;
     const std::string text = RunOutput("pdftotext '" + path + "' -", &status);
     EXPECT_NE(text.find("Restricted"), std::string::npos) << text;
+}
+
+// Glyph-id text needs a face the host can write by glyph ids: one without a
+// character map gets a plain font, an ordinary face an Identity-H one.
+TEST_F(HostFonts, AFaceThatCannotBeWrittenByGlyphIdsGetsAPlainFont)
+{
+    AcroFunc acro;
+    acro.outputDocument = host::Model().DocCreate();
+    PoDoFo::PdfFont* measuring = nullptr;
+    PDEFont normal = acro.GetMarkFont(wxS("DejaVu Sans"), false, false, false, &measuring, 0);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_TRUE(host::EditRead().FontIsMultiByte(normal));
+    measuring = nullptr;
+    PDEFont plain = acro.GetMarkFont(wxS("VlxNom Sans"), false, false, false, &measuring, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(host::EditRead().FontIsMultiByte(plain));
+    EXPECT_NE(measuring, nullptr) << "measured all the same";
 }
 
 TEST_F(HostFonts, TheFaceListKeepsWhatTheHostFindsAndReplacesTheColours)
