@@ -60,8 +60,51 @@ public:
             std::ofstream out(root / "data" / "fonts" / "VlxNomSans.ttf", std::ios::binary);
             out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
         }
+        {
+            // A slanted face whose names say nothing of italics.
+            const std::string oblique = MatchFont(wxS("DejaVu Sans"), 1).file.utf8_string();
+            ASSERT_NE(oblique.find("Oblique"), std::string::npos) << oblique;
+            std::ifstream again(oblique, std::ios::binary);
+            std::string sloped((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+            ASSERT_TRUE(RenameSlantedFace(sloped));
+            std::ofstream out(root / "data" / "fonts" / "VlxSltSans.ttf", std::ios::binary);
+            out.write(sloped.data(), static_cast<std::streamsize>(sloped.size()));
+        }
         ASSERT_EQ(FcInitReinitialize(), FcTrue);
         ASSERT_TRUE(IsFaceInstalled(wxS("VlxTst Sans")));
+    }
+
+    // "DejaVu" becomes "VlxSlt" and "Oblique" becomes "Sloping" in the name
+    // table, ASCII and UTF-16BE records alike.
+    static bool RenameSlantedFace(std::string& font)
+    {
+        auto u16 = [&](size_t at) { return (static_cast<unsigned char>(font[at]) << 8) | static_cast<unsigned char>(font[at + 1]); };
+        auto u32 = [&](size_t at) { return (static_cast<uint32_t>(u16(at)) << 16) | static_cast<uint32_t>(u16(at + 2)); };
+        auto wide = [](const std::string& ascii)
+        {
+            std::string out;
+            for (char c : ascii)
+                out += std::string(1, '\0') + c;
+            return out;
+        };
+        for (size_t i = 0, n = u16(4); i < n; ++i)
+        {
+            const size_t entry = 12 + 16 * i;
+            if (font.substr(entry, 4) != "name")
+                continue;
+            const size_t offset = u32(entry + 8), length = u32(entry + 12);
+            std::string table = font.substr(offset, length);
+            for (const auto& [from, to] : {std::pair<std::string, std::string>{"DejaVu", "VlxSlt"}, {"Oblique", "Sloping"}})
+            {
+                for (size_t at = table.find(wide(from)); at != std::string::npos; at = table.find(wide(from), at + 1))
+                    table.replace(at, wide(from).size(), wide(to));
+                for (size_t at = table.find(from); at != std::string::npos; at = table.find(from, at + 1))
+                    table.replace(at, from.size(), to);
+            }
+            font.replace(offset, length, table);
+            return true;
+        }
+        return false;
     }
 
     // Renames the character map table out of sight, drops the glyph names
@@ -490,6 +533,23 @@ TEST_F(HostFonts, AFaceThatCannotBeWrittenByGlyphIdsGetsAPlainFont)
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(host::EditRead().FontIsMultiByte(plain));
     EXPECT_NE(measuring, nullptr) << "measured all the same";
+}
+
+// A face that leans (italic angle -11) counts as italic though its names
+// ("VlxSltSans-Sloping") do not say so.
+TEST_F(HostFonts, ASlantedFaceIsItalicWhateverItsNameSays)
+{
+    AcroFunc acro;
+    acro.outputDocument = host::Model().DocCreate();
+    PoDoFo::PdfFont* measuring = nullptr;
+    ASSERT_NE(acro.GetMarkFont(wxS("VlxSlt Sans"), false, false, true, &measuring, 0), nullptr);
+    ASSERT_EQ(acro.fontRegistry.GetCount(), 1u);
+    PDSysFontAttrs attrs;
+    SysFonts().SysFontGetAttrs(static_cast<PDSysFont>(acro.fontRegistry.systemFonts[0]), &attrs);
+    EXPECT_STREQ(attrs.name, "VlxSltSans-Sloping");
+    EXPECT_EQ(attrs.italicAngle, -11);
+    EXPECT_TRUE(acro.fontRegistry.faces[0]->italic);
+    EXPECT_FALSE(acro.fontRegistry.faces[0]->bold);
 }
 
 TEST_F(HostFonts, TheFaceListKeepsWhatTheHostFindsAndReplacesTheColours)
