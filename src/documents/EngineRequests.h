@@ -31,6 +31,9 @@ struct LoadSourceFilesRequest
     int firstPage = 0;
     // The pages go before this page index; -1 appends them.
     int insertIndex = -1;
+    // At most this many pages of each file from firstPage; 0 for all. An
+    // empty file name stands for the host's active document.
+    int pageLimit = 0;
 };
 
 using LoadSourceFilesHandler = std::function<void(const LoadSourceFilesRequest& request)>;

@@ -349,12 +349,17 @@ void PdfFunc::RunLoadSourceFiles(CommandData& command)
     const int32_t requestor = command.requestor;
     const int32_t unit = groups->unit;
 
+    // An empty name stands for the host's active document, which is there
+    // already and is never closed here.
     wxArrayString paths;
+    wxArrayString filePaths;
     for (const wxString& name : request->fileNames)
     {
-        if (name.empty())
-            continue;
-        paths.Add(request->folder.empty() ? name : wxFileName(request->folder, name).GetFullPath());
+        filePaths.Add(name.empty() ? wxString()
+                                   : request->folder.empty() ? name
+                                                             : wxFileName(request->folder, name).GetFullPath());
+        if (!name.empty())
+            paths.Add(filePaths.Last());
     }
     // Files dropped for an automatic job may still be being written.
     WaitForFiles(paths, requestor, requestor != InteractiveRequestor);
@@ -363,21 +368,27 @@ void PdfFunc::RunLoadSourceFiles(CommandData& command)
     bool someFailed = false;
     int insertAt = request->insertIndex;
     const int32_t firstTag = request->tags.empty() ? -1 : request->tags.front();
-    for (const wxString& path : paths)
+    for (const wxString& filePath : filePaths)
     {
         if (LoadCalledOff(requestor))
             break;
-        const bool image = IsImageFile(path);
-        const bool openedBefore = openDocumentPaths.Index(path, false) != wxNOT_FOUND;
-        HostDocument document = image ? nullptr : GetOpenDocument(path, requestor);
-        if (!document && !image)
+        const bool active = filePath.empty();
+        HostDocument document = active ? GetActiveHostDocument(requestor) : nullptr;
+        const wxString path = active ? (document ? GetDocumentPath(document) : wxString()) : filePath;
+        const bool image = !active && IsImageFile(path);
+        const bool openedBefore = active || openDocumentPaths.Index(path, false) != wxNOT_FOUND;
+        if (!active && !image)
+            document = GetOpenDocument(path, requestor);
+        if ((!document && !image) || path.empty())
         {
             someFailed = true;
             continue;
         }
         const int32_t count = image ? 1 : GetPageCount(document);
+        const int32_t first = std::max(1, request->firstPage);
+        const int32_t last = request->pageLimit > 0 ? std::min(count, first + request->pageLimit - 1) : count;
         PageGroup& group = groups->FindGroup(request->groupId);
-        for (int32_t number = std::max(1, request->firstPage); number <= count; ++number)
+        for (int32_t number = first; number <= last; ++number)
         {
             if (LoadCalledOff(requestor))
                 break;
@@ -394,7 +405,7 @@ void PdfFunc::RunLoadSourceFiles(CommandData& command)
             group.InsertPage(firstTag, page, index);
             for (size_t t = 1; t < request->tags.size(); ++t)
                 group.GetPageAt(index)->SetTag(true, request->tags[t]);
-            if (number == std::max(1, request->firstPage) && request->table)
+            if (number == first && request->table)
                 request->table->UpdateFile(path, count, false);
             ++loaded;
             insertAt = index + 1;

@@ -516,3 +516,55 @@ TEST_F(HandlerFixture, AMarkFileIsTakenAgainOnlyWithThePageCountTheTableRecorded
         }
     }
 }
+
+TEST_F(HandlerFixture, LoadingStopsAtThePageLimitAndAnEmptyNameWithoutAnActiveDocumentFails)
+{
+    const wxString path = Fixture("five.pdf", MakePdf(5, 200, 100, Damage::None));
+    struct Case
+    {
+        int firstPage;
+        int pageLimit;
+        std::vector<int32_t> numbers;
+    };
+    const Case cases[] = {{2, 2, {2, 3}}, {4, 3, {4, 5}}, {1, 0, {1, 2, 3, 4, 5}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pageLimit);
+        PageGroups groups(nullptr, 5);
+        groups.AddGroup(1);
+        LoadSourceFilesRequest request;
+        request.requestor = InteractiveRequestor;
+        request.fileNames.Add(path);
+        request.pageGroups = &groups;
+        request.groupId = 1;
+        request.table = &groups.sourceFiles;
+        request.firstPage = c.firstPage;
+        request.pageLimit = c.pageLimit;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = InteractiveRequestor;
+        record->data1 = &request;
+        ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
+        const PageGroup& group = groups.GetGroupAt(0);
+        std::vector<int32_t> numbers;
+        for (int i = 0; i < group.GetPageCount(); ++i)
+            numbers.push_back(group.GetPage(i).GetPageNumber());
+        EXPECT_EQ(numbers, c.numbers);
+        // The table knows the whole file.
+        EXPECT_EQ(groups.sourceFiles.GetPageCount(path), 5);
+    }
+
+    // The viewer shows no document: an empty name loads nothing.
+    PageGroups groups(nullptr, 5);
+    groups.AddGroup(1);
+    LoadSourceFilesRequest request;
+    request.requestor = InteractiveRequestor;
+    request.fileNames.Add(wxString());
+    request.pageGroups = &groups;
+    request.groupId = 1;
+    auto record = std::make_unique<CommandData>();
+    record->requestor = InteractiveRequestor;
+    record->data1 = &request;
+    ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
+    EXPECT_EQ(groups.GetGroupAt(0).GetPageCount(), 0);
+    EXPECT_FALSE(groups.pagesLoaded);
+}
