@@ -481,7 +481,7 @@ bool MakeTurned(const wxString& folder, const wxString& job, wxString& error)
                       TintFill(5, cropped.crop) + MarkerSquare(cropped.crop);
     SourceFile first;
     SourceFile second;
-    if (!OnePageSource(wxFileName(folder, "turned.pdf").GetFullPath(), turned, nullptr, first, error) ||
+    if (!OnePageSource(wxFileName(folder, "turned-page.pdf").GetFullPath(), turned, nullptr, first, error) ||
         !OnePageSource(wxFileName(folder, "cropped.pdf").GetFullPath(), cropped, nullptr, second, error))
         return false;
     // The turned page as the engine shows it: 100 x 70 mm, a quarter turn.

@@ -7,7 +7,9 @@
 #include "HostTables.h"
 #include "IsXmlFile.h"
 #include "JobReportServices.h"
+#include "DataProstredi.h"
 #include "LengthUnit.h"
+#include "PageGroups.h"
 #include "SourceCheckDialogs.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -118,6 +121,23 @@ bool OpenJob(CProstredi& controller, const wxString& path)
     return controller.OpenJob(file, wxFileName(path).GetFullName(), true, &changed, false, true);
 }
 
+// The job's source file that the path names, or empty: an export there
+// would replace a file it is being made from.
+wxString SourceAt(CProstredi& controller, const wxString& path)
+{
+    struct stat target;
+    PageGroups* groups = controller.GetDocument().GetPageGroups();
+    if (!groups || ::stat(path.utf8_str(), &target) != 0)
+        return wxString();
+    for (const SourceFileInfo& file : groups->sourceFiles.GetFiles())
+    {
+        struct stat info;
+        if (::stat(file.path.utf8_str(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino)
+            return file.path;
+    }
+    return wxString();
+}
+
 void Work(wxString path, wxString outputPath)
 {
     RunState& s = State();
@@ -134,6 +154,8 @@ void Work(wxString path, wxString outputPath)
             failure = "the job file does not exist";
         else if (!OpenJob(controller, path))
             failure = "the job file cannot be opened";
+        else if (const wxString source = SourceAt(controller, outputPath); !source.empty())
+            failure = "the imposed PDF would replace its source file " + source;
         else
         {
             controller.InvalidateLayout(true);

@@ -469,3 +469,29 @@ TEST(JobTable, ImagesLayersSpotColoursAndTurnedOrCroppedPagesArePlacedAsShown)
             }
     }
 }
+
+TEST(JobTable, AnExportThatWouldReplaceItsOwnSourceFailsAndLeavesTheSource)
+{
+    TempFolder folder("vlxjobtable");
+    const std::string base = folder.Path().utf8_string();
+    // The booklet job's source, imposed by a job named after it: the imposed
+    // PDF would go to the source's own path.
+    const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " booklet7 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string source = base + "/booklet7-pages.pdf";
+    const CommandResult job = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " booklet booklet7-pages " +
+                                         ShellQuote(source) + " 2>&1");
+    ASSERT_EQ(job.status, 0) << job.output;
+    auto bytes = [](const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(source);
+    const CommandResult run =
+        RunCommand(std::string(VLX_VIEWER_PATH) + " --plugin " + ShellQuote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") +
+                   " --run 120000 " + ShellQuote(Trimmed(job.output)) + " 2>&1");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("would replace its source file"), std::string::npos) << run.output;
+    EXPECT_EQ(bytes(source), before);
+}
