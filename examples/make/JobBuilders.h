@@ -13,8 +13,10 @@
 //   booklet7   seven A5 pages as a 2-up saddle-stitched booklet on SRA4
 //              (the eighth page blank)
 //   nup8       sixteen 100 x 70 mm pages, two-sided 8-up (2 rows, 4
-//              columns) on 450 x 180 mm
+//              columns) on 450 x 180 mm, position i backing page 2i + 1
+//              with page 2i + 2
 //   image      a JPEG and a PNG image as the two pages of a one-sided 2-up
+//              (this and the next two repeat each page over a sheet)
 //   colours    a page with two layers (the second off) and a page filled
 //              with the spot colour "Vorlex Red", one-sided 2-up
 //   turned     a page turned by /Rotate 90 and a page whose crop box is
@@ -25,7 +27,8 @@ bool MakeTestJob(const wxString& folder, const wxString& kind, wxString& jobPath
 
 // A job imposing every page of an existing PDF whose pages all have the same
 // media box (no trim or bleed box, not turned): "booklet" (2-up saddle-
-// stitched booklet) or "nup8" (one-sided 8-up n-up), both with crop marks,
+// stitched booklet) or "nup8" (two-sided 8-up n-up, each position its own
+// pair of pages), both with crop marks,
 // on a sheet that takes the layout. Writes FOLDER/NAME.vlx.
 bool MakeLayoutJob(const wxString& folder, const wxString& name, const wxString& layout, const wxString& pdf,
                    wxString& jobPath, wxString& error);
