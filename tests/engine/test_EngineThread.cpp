@@ -193,7 +193,7 @@ TEST_F(EngineThreadFixture, GuiSenderWaitsInTheBusyLoopUntilTheReplyEndsIt)
 
     // A command without a handler fails and still ends the wait, through
     // 2247.
-    QueueCommand(0, CmdVerifyPdfPage, std::make_unique<CommandData>(), true, false);
+    QueueCommand(0, CmdTestFontEmbedding, std::make_unique<CommandData>(), true, false);
     EXPECT_EQ(loopsRun, 2);
     const std::vector<EngineReply> got = Replies();
     ASSERT_EQ(got.size(), 3u);
@@ -209,7 +209,7 @@ TEST_F(EngineThreadFixture, FailedOrUnhandledCommandsReleaseTheirSenders)
     engine.Start();
 
     QueueCommand(55, CmdCountPages, std::make_unique<CommandData>(), true, false);
-    QueueCommand(55, CmdVerifyPdfPage, std::make_unique<CommandData>(), true, false);
+    QueueCommand(55, CmdTestFontEmbedding, std::make_unique<CommandData>(), true, false);
 
     const std::vector<EngineReply> got = Replies();
     ASSERT_EQ(got.size(), 2u);
@@ -288,9 +288,9 @@ TEST(ExecuteCommandTest, CodesWithoutAHandlerFail)
     const Case cases[] = {
         {"empty command", CmdIdle, 0, false, true, {}},
         {"empty command with a waiting sender", CmdIdle, 0, true, true, {{ReplyCommandFailed, 0, 0, ""}}},
-        {"command without a handler", CmdVerifyPdfPage, 6, false, true, {{ReplyEngineMessage, 0, 6, "Unknown error"}}},
+        {"command without a handler", CmdTestFontEmbedding, 6, false, true, {{ReplyEngineMessage, 0, 6, "Unknown error"}}},
         {"waited-for command without a handler",
-         CmdCheckPageList,
+         CmdFindDefaultFont,
          0,
          true,
          true,
