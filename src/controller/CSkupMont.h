@@ -154,6 +154,13 @@ public:
     // Positions of impositions with automatic position size shrink to their
     // minimum (only the current imposition's with currentOnly).
     void ResetPositionSizes(bool currentOnly);
+    // Cross numbering of booklets (the automatic booklet) on or off for every
+    // imposition; the order of a changed imposition follows its kind unless
+    // its automatic fill is on.
+    void SetAutoBooklet(bool on);
+    void SetBookletCross(bool cross) { SetAutoBooklet(cross); }
+    // Marks every imposition as laid out by a hot-folder job.
+    void SetBatchMode();
     void SetBleedLimit(double limit) { bleedlimit = limit; }
 
     bool IsRecomputing() const;

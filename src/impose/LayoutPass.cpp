@@ -955,11 +955,11 @@ struct SheetGroupMarker
     }
 };
 
-void ReportTooManySheets(DataProstredi* document)
+void ReportTooManySheets(DataProstredi* document, bool batch)
 {
     const wxString text = GetText(TXT_MSG_LAYOUTERROR) + wxS(" ") +
                           FormatMsgInt(GetText(TXT_MSG_TOOMANYSHEETS), 1000000);
-    if (document && document->HasControllerWindow())
+    if (!batch && document && document->HasControllerWindow())
     {
         SourceCheckMessage message;
         message.parent = document->GetMainWindow();
@@ -1198,9 +1198,11 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
     const int lostTotal = lostKnown ? static_cast<int>(std::min<int64_t>(lost, INT32_MAX)) : -1;
     const int laidTotal = static_cast<int>(std::min<int64_t>(laid, INT32_MAX));
     bool tooMany = overrun;
+    bool batch = false;
     for (std::size_t k = 0; k < K; ++k)
     {
         Montaz& m = *list[k];
+        batch |= m.batch;
         m.losspages = lostTotal;
         m.pagesum = laidTotal;
         m.occupiedpositions.Reset();
@@ -1212,7 +1214,7 @@ int LayoutSheets(DataProstredi* document, Montaz* imposition, bool legacyFill, b
     }
     imposition->NumberSheetPositions(sheetsUsed);
     if (tooMany)
-        ReportTooManySheets(document);
+        ReportTooManySheets(document, batch);
 
     for (const int g : ids)
         for (Montaz* m : list)

@@ -1206,6 +1206,9 @@ public:
     // 1-based.
     int32_t currentsheet = 1;
     bool layoutvalid = false;
+    // A hot-folder imposition: the layout pass reports into the job report
+    // and never puts up a message box, even when the document has a window.
+    bool batch = false;
     // Which alignment the content was placed by; -1 after every
     // invalidation.
     int32_t alignindex = -1;

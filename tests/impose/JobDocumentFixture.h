@@ -13,7 +13,10 @@
 class JobDocument : public DataProstredi
 {
 public:
-    JobDocument() : DataProstredi(UnitMillimetre, UnitPoint, nullptr) {}
+    explicit JobDocument(DocumentController* services = nullptr)
+        : DataProstredi(UnitMillimetre, UnitPoint, nullptr, services)
+    {
+    }
     PageGroups* GetPageGroups() const override { return groups.get(); }
 
     static std::vector<Montaz*> OrderOf(const DataProstredi* document)

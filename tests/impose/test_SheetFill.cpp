@@ -1,4 +1,5 @@
 #include "BufferStrany.h"
+#include "DocumentController.h"
 #include "LayoutPass.h"
 #include "SheetFillFixture.h"
 #include "SkupArchu.h"
@@ -879,6 +880,80 @@ TEST_F(LayoutTables, FourUpBookletFoldedTogetherFillsEveryPosition)
     EXPECT_TRUE(m.IsFoldedTogetherActive());
     EXPECT_EQ(Table(m), (Rows{"15/14 0/1 13/12 2/3", "11/10 4/5 9/8 6/7",
                               "31/30 16/17 29/28 18/19", "27/26 20/21 25/24 22/23"}));
+}
+
+} // namespace
+
+namespace
+{
+
+int windowStandIn = 0;
+
+// The controller's side with a main window, so that the pass could show its
+// message box.
+class WindowedController : public DocumentController
+{
+public:
+    wxWindow* GetMainWindow() const override
+    {
+        return reinterpret_cast<wxWindow*>(&windowStandIn);
+    }
+    int PushUndo(const wxString&, bool) override { return 0; }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void NotifyDataChanged(bool) override {}
+    void UpdateToolbars(int) override {}
+    wxString GetUndoText(int) const override { return wxString(); }
+    void GetDocumentTitle(wxString&, bool, int, bool) const override {}
+    void GetPathOfKind(wxString&, int) const override {}
+    void CancelPendingMarkEdit() override {}
+};
+
+// A one-up imposition whose only page repeats without end runs past the
+// sheet bound; where the overrun is told depends on the imposition's batch
+// flag, not only on the document's window.
+TEST(LayoutPassBatch, OverrunGoesToTheMessageBoxOrToTheJobReport)
+{
+    for (const bool batch : {false, true})
+    {
+        SCOPED_TRACE(batch ? "batch" : "interactive");
+        int boxes = 0;
+        std::vector<int> entries;
+        SetSourceCheckMessageHandler([&](const SourceCheckMessage& message) {
+            EXPECT_EQ(message.messageId, 47);
+            ++boxes;
+            return 0;
+        });
+        SetJobReportEntryHandler(
+            [&](int32_t code, int32_t, const wxString&, const wxString&) { entries.push_back(code); });
+        SetJobOrderLookup(&JobDocument::OrderOf);
+
+        WindowedController controller;
+        JobDocument document(&controller);
+        ASSERT_TRUE(document.HasControllerWindow());
+        Montaz m(&document, 20, 0, nullptr);
+        document.order.push_back(&m);
+        m.impotype = 0;
+        m.onesided = true;
+        m.workturn = 0;
+        m.rowscount = m.columnscount = 1;
+        m.autofillpos = false;
+        m.autoshift = false;
+        m.positions.Clear();
+        m.positions.Add(Pozice(), 1);
+        SheetFillTest::Side(m, 0, false, 0);
+        m.batch = batch;
+        document.groups->AddGroup(0);
+        document.groups->FindGroup(0).InsertPage(20, SourcePage(wxS("a.pdf"), 1), 0);
+        document.groups->FindGroup(0).pages[0].repeatCount = INT_MAX;
+
+        EXPECT_EQ(LayoutSheets(&document, &m, false, false), 1000000);
+
+        SetJobOrderLookup(nullptr);
+        SetJobReportEntryHandler(nullptr);
+        SetSourceCheckMessageHandler(nullptr);
+        EXPECT_EQ(boxes, batch ? 0 : 1);
+        EXPECT_EQ(entries, batch ? std::vector<int>{26} : std::vector<int>{});
+    }
 }
 
 } // namespace
