@@ -1,10 +1,13 @@
 #include "SourcePage.h"
 
+#include "FileStamp.h"
+#include "HostModifiedList.h"
 #include "LengthUnit.h"
 #include "QuarterTurns.h"
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <utility>
 
 SourcePage::SourcePage(bool isDefault) : isDefault(isDefault) {}
@@ -25,6 +28,35 @@ SourcePage::SourcePage(const wxString& fileName, int32_t pageNumber, int32_t tag
     if (tag >= 0)
         SetTag(true, tag);
     UpdateBoxesDiffer();
+}
+
+void SourcePage::MarkAsRead()
+{
+    ClearReadMark();
+    uint64_t size = 0;
+    int64_t time = 0;
+    int32_t type = 0;
+    if (fileName.empty() || IsModifiedInHost(fileName) || !GetFileStamp(fileName, size, time, type))
+        return;
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    if (now - time < ReadMarkSettleMillis)
+        return;
+    readMark.set = true;
+    readMark.path = fileName;
+    readMark.size = size;
+    readMark.time = time;
+}
+
+bool SourcePage::IsMarkedAsRead() const
+{
+    if (!readMark.set || readMark.path != fileName || IsModifiedInHost(fileName))
+        return false;
+    uint64_t size = 0;
+    int64_t time = 0;
+    int32_t type = 0;
+    return GetFileStamp(fileName, size, time, type) && size == readMark.size && time == readMark.time;
 }
 
 void SourcePage::RoundAll(int unit)

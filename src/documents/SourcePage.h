@@ -122,6 +122,20 @@ public:
     // Compares the current trim and bleed with the ones read from the file.
     bool UpdateBoxesDiffer();
 
+    // The "already read" mark: the page's values were read from its file as
+    // the file is now, so the engine need not open it again. The mark holds
+    // the file's path, size and last-write time at the read and counts only
+    // while all three still match and the host holds no unsaved changes of
+    // the file. A file written shortly before the read (ReadMarkSettleMillis)
+    // is not marked: a second write within the file system's time step
+    // could keep its size and time. Copies carry the mark; job files do not.
+    static constexpr int64_t ReadMarkSettleMillis = 2000;
+    // Marks the page as read from its file now; clears the mark when the
+    // file is missing, still settling or modified in the host.
+    void MarkAsRead();
+    bool IsMarkedAsRead() const;
+    void ClearReadMark() { readMark = ReadMark(); }
+
     // Adds (when missing) or removes (when present) an imposition id; false
     // when nothing changed.
     bool SetTag(bool add, int32_t tag);
@@ -202,8 +216,18 @@ public:
     int32_t alignVert = 1;
 
 private:
+    struct ReadMark
+    {
+        bool set = false;
+        wxString path;
+        uint64_t size = 0;
+        int64_t time = 0;
+    };
+
     void RoundAll(int unit);
     bool FitsTarget(int defaultMode) const;
+
+    ReadMark readMark;
 };
 
 // The factor along one axis that brings a page of size W with bleeds b0 and

@@ -174,13 +174,24 @@ bool PdfFunc::IsPageUnchanged(SourcePage& page, int32_t unit, int32_t requestor)
 
 bool PdfFunc::ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor)
 {
+    // A page read from its file as the file still is needs no second read;
+    // the mark lapses by itself once the file is written again. It is taken
+    // after the read: a file written meanwhile is too new to be marked.
+    if (page.IsMarkedAsRead())
+        return true;
     PageBoxes boxes;
     if (!ReadBoxes(*this, page, unit, requestor, boxes))
+    {
+        page.ClearReadMark();
         return false;
+    }
     if (ToARect(boxes.trimFixed).IsNear(page.GetTrimBoxFixed()) &&
         ToARect(boxes.bleedFixed).IsNear(page.GetBleedFixed()) &&
         ToARect(boxes.mediaFixed).IsNear(page.GetMediaBoxFixed()) && boxes.quarterTurns == page.fileRotation)
+    {
+        page.MarkAsRead();
         return true;
+    }
     // The file's values replace the ones read before; the user's own trim,
     // bleed, scale, tags and selection stay, and the boxes-differ flag
     // compares them with the new file values.
@@ -206,6 +217,7 @@ bool PdfFunc::ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor)
         page.bleedRounded = read.bleedRounded;
     }
     page.UpdateBoxesDiffer();
+    page.MarkAsRead();
     return true;
 }
 
@@ -403,8 +415,10 @@ void PdfFunc::RunLoadSourceFiles(CommandData& command)
             const SourcePage page = PageFromBoxes(SourcePage(path, number), boxes, unit);
             const int index = insertAt < 0 || insertAt > group.GetPageCount() ? group.GetPageCount() : insertAt;
             group.InsertPage(firstTag, page, index);
+            SourcePage& inserted = *group.GetPageAt(index);
             for (size_t t = 1; t < request->tags.size(); ++t)
-                group.GetPageAt(index)->SetTag(true, request->tags[t]);
+                inserted.SetTag(true, request->tags[t]);
+            inserted.MarkAsRead();
             if (number == first && request->table)
                 request->table->UpdateFile(path, count, false);
             ++loaded;

@@ -4,6 +4,7 @@
 #include "EngineReply.h"
 #include "EngineRequests.h"
 #include "FFArrayStringInt.h"
+#include "HostModifiedList.h"
 #include "HostTables.h"
 #include "EngineCommandTest.h"
 #include "HostTestViewer.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -567,4 +569,147 @@ TEST_F(HandlerFixture, LoadingStopsAtThePageLimitAndAnEmptyNameWithoutAnActiveDo
     ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
     EXPECT_EQ(groups.GetGroupAt(0).GetPageCount(), 0);
     EXPECT_FALSE(groups.pagesLoaded);
+}
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// Sets a file's last-write time as minutes before now (negative: after).
+void SetAge(const wxString& path, int minutes)
+{
+    fs::last_write_time(path.utf8_string(), fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+}
+
+} // namespace
+
+TEST_F(HandlerFixture, APageMarkedAsReadIsNotReadAgainUntilItsFileChanges)
+{
+    const wxString path = Fixture("marked.pdf", MakePdf(1, 200, 100, Damage::None));
+    const wxString other = Fixture("other.pdf", MakePdf(1, 300, 100, Damage::None));
+    SetAge(path, 60);
+    SetAge(other, 60);
+
+    SourcePage page(path, 1);
+    ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+    ASSERT_TRUE(page.IsMarkedAsRead());
+    EXPECT_EQ(page.GetMediaBoxFixed().right, 200 * 65536);
+
+    // Same size, same last-write time: the file counts as read, and its
+    // new content is not looked at.
+    engine.CloseAllDocuments();
+    const auto written = fs::last_write_time(path.utf8_string());
+    WriteFile(path, MakePdf(1, 400, 100, Damage::None));
+    fs::last_write_time(path.utf8_string(), written);
+    ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+    EXPECT_EQ(page.GetMediaBoxFixed().right, 200 * 65536);
+
+    // A new last-write time ends the mark: the page is read again.
+    engine.CloseAllDocuments();
+    SetAge(path, 30);
+    EXPECT_FALSE(page.IsMarkedAsRead());
+    ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+    EXPECT_EQ(page.GetMediaBoxFixed().right, 400 * 65536);
+    EXPECT_TRUE(page.IsMarkedAsRead());
+
+    // A new size with the old time ends it too.
+    engine.CloseAllDocuments();
+    const auto before = fs::last_write_time(path.utf8_string());
+    WriteFile(path, MakePdf(1, 1200, 100, Damage::None));
+    fs::last_write_time(path.utf8_string(), before);
+    ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+    EXPECT_EQ(page.GetMediaBoxFixed().right, 1200 * 65536);
+
+    // Unsaved changes in the host: the file on disk says nothing about them.
+    SetModifiedInHost(path, true);
+    EXPECT_FALSE(page.IsMarkedAsRead());
+    SetModifiedInHost(path, false);
+    EXPECT_TRUE(page.IsMarkedAsRead());
+
+    // The page pointed at another file (relinked): the mark was for the old one.
+    page.fileName = other;
+    EXPECT_FALSE(page.IsMarkedAsRead());
+    ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+    EXPECT_EQ(page.GetMediaBoxFixed().right, 300 * 65536);
+
+    // A file that is gone fails the read and leaves no mark behind.
+    engine.CloseAllDocuments();
+    const auto otherWritten = fs::last_write_time(other.utf8_string());
+    fs::remove(other.utf8_string());
+    EXPECT_FALSE(page.IsMarkedAsRead());
+    EXPECT_FALSE(engine.ReadPageInfo(page, 5, Job));
+    // Back with the very bytes and time it had.
+    WriteFile(other, MakePdf(1, 300, 100, Damage::None));
+    fs::last_write_time(other.utf8_string(), otherWritten);
+    EXPECT_FALSE(page.IsMarkedAsRead()) << "the mark went with the failed read";
+}
+
+TEST_F(HandlerFixture, AFileWrittenJustBeforeItIsReadIsNotMarked)
+{
+    // A second write within the file system's time step could keep both
+    // size and time: such a file is read every time until it settles.
+    const wxString path = Fixture("fresh.pdf", MakePdf(1, 200, 100, Damage::None));
+    struct Case
+    {
+        int ageMinutes;
+        bool marked;
+    };
+    const Case cases[] = {{0, false}, {-10, false}, {1, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ageMinutes);
+        SetAge(path, c.ageMinutes);
+        SourcePage page(path, 1);
+        ASSERT_TRUE(engine.ReadPageInfo(page, 5, Job));
+        EXPECT_EQ(page.IsMarkedAsRead(), c.marked);
+    }
+}
+
+TEST_F(HandlerFixture, LoadedPagesAreMarkedAsReadAndTheMarkTravelsWithCopies)
+{
+    const wxString settled = Fixture("settled.pdf", MakePdf(2, 200, 100, Damage::None));
+    const wxString fresh = Fixture("fresh.pdf", MakePdf(1, 200, 100, Damage::None));
+    SetAge(settled, 60);
+
+    PageGroups groups(nullptr, 5);
+    groups.AddGroup(1);
+    LoadSourceFilesRequest request;
+    request.requestor = InteractiveRequestor;
+    request.fileNames.Add(settled);
+    request.fileNames.Add(fresh);
+    request.pageGroups = &groups;
+    request.groupId = 1;
+    request.table = &groups.sourceFiles;
+    auto record = std::make_unique<CommandData>();
+    record->requestor = InteractiveRequestor;
+    record->data1 = &request;
+    ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
+
+    const PageGroup& group = groups.GetGroupAt(0);
+    ASSERT_EQ(group.GetPageCount(), 3);
+    EXPECT_TRUE(group.GetPage(0).IsMarkedAsRead());
+    EXPECT_TRUE(group.GetPage(1).IsMarkedAsRead());
+    EXPECT_FALSE(group.GetPage(2).IsMarkedAsRead());
+
+    // An undo snapshot or a worker's copy keeps the mark, and loses it with
+    // the original once the file is written again.
+    const PageGroups copy = groups;
+    EXPECT_TRUE(copy.GetGroupAt(0).GetPage(0).IsMarkedAsRead());
+    engine.CloseAllDocuments();
+    WriteFile(settled, MakePdf(2, 400, 100, Damage::None));
+    EXPECT_FALSE(copy.GetGroupAt(0).GetPage(0).IsMarkedAsRead());
+
+    // Re-reading the groups takes the rewritten file's boxes.
+    PdfSoubory table;
+    auto reread = std::make_unique<CommandData>();
+    reread->requestor = Job;
+    reread->resultRecord = &groups;
+    reread->sourceFiles = &table;
+    reread->unit = 5;
+    ASSERT_TRUE(Run(CmdRereadSourcePages, std::move(reread)));
+    ASSERT_EQ(group.GetPageCount(), 3);
+    EXPECT_EQ(group.GetPage(0).GetMediaBoxFixed().right, 400 * 65536);
+    EXPECT_EQ(group.GetPage(1).GetMediaBoxFixed().right, 400 * 65536);
+    EXPECT_EQ(group.GetPage(2).GetMediaBoxFixed().right, 200 * 65536);
 }
