@@ -713,3 +713,69 @@ TEST_F(HandlerFixture, LoadedPagesAreMarkedAsReadAndTheMarkTravelsWithCopies)
     EXPECT_EQ(group.GetPage(1).GetMediaBoxFixed().right, 400 * 65536);
     EXPECT_EQ(group.GetPage(2).GetMediaBoxFixed().right, 200 * 65536);
 }
+
+TEST_F(HandlerFixture, AnEmptyNameLoadsTheActiveDocumentsPagesUpToThePageLimit)
+{
+    const wxString five = Fixture("five.pdf", MakePdf(5, 200, 100, Damage::None));
+    const wxString three = Fixture("three.pdf", MakePdf(3, 300, 150, Damage::None));
+    hostsdk::View fiveView = viewer.viewer().OpenView(five.utf8_string());
+    hostsdk::View threeView = viewer.viewer().OpenView(three.utf8_string());
+    ASSERT_TRUE(fiveView);
+    ASSERT_TRUE(threeView);
+
+    struct Case
+    {
+        hostsdk::View active;
+        int32_t requestor;
+        int firstPage;
+        int pageLimit;
+        wxString path;
+        std::vector<int32_t> numbers;
+        int32_t width;
+        int32_t count;
+    };
+    const Case cases[] = {
+        // The view opened first, brought to the front again.
+        {fiveView, InteractiveRequestor, 2, 3, five, {2, 3, 4}, 200, 5},
+        // A limit beyond the end stops at the last page.
+        {fiveView, Job, 4, 10, five, {4, 5}, 200, 5},
+        {threeView, Job, 1, 0, three, {1, 2, 3}, 300, 3},
+        {threeView, InteractiveRequestor, 1, 1, three, {1}, 300, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path + " from " + std::to_string(c.firstPage) + " limit " + std::to_string(c.pageLimit));
+        viewer.viewer().ActivateView(c.active);
+        PageGroups groups(nullptr, 5);
+        groups.AddGroup(1);
+        LoadSourceFilesRequest request;
+        request.requestor = c.requestor;
+        request.fileNames.Add(wxString());
+        request.pageGroups = &groups;
+        request.groupId = 1;
+        request.tags = {3};
+        request.table = &groups.sourceFiles;
+        request.firstPage = c.firstPage;
+        request.pageLimit = c.pageLimit;
+        auto record = std::make_unique<CommandData>();
+        record->requestor = c.requestor;
+        record->data1 = &request;
+        ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
+
+        const PageGroup& group = groups.GetGroupAt(0);
+        std::vector<int32_t> numbers;
+        for (int i = 0; i < group.GetPageCount(); ++i)
+        {
+            const SourcePage& page = group.GetPage(i);
+            numbers.push_back(page.GetPageNumber());
+            EXPECT_EQ(page.GetFileName(), c.path);
+            EXPECT_EQ(page.GetMediaBoxFixed().right, c.width * 65536);
+            EXPECT_EQ(page.GetTags(), (std::vector<int32_t>{3}));
+        }
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_TRUE(groups.pagesLoaded);
+        ASSERT_EQ(groups.sourceFiles.GetCount(), 1);
+        EXPECT_EQ(groups.sourceFiles.GetPageCount(c.path), c.count);
+        EXPECT_TRUE(RepliesWithId(ReplyEngineMessage).empty()) << "no file failed";
+    }
+}
