@@ -27,6 +27,7 @@
 
 class CSkupMont;
 class DataBool;
+class DataInt;
 class DataFloat;
 class DataFile;
 class DataProstredi;
@@ -85,6 +86,11 @@ public:
     // A field of the status bar: its text, and a new one.
     virtual wxString GetStatusText(int field) const { return wxString(); }
     virtual void SetStatusText(int field, const wxString& text) {}
+    // Enters or leaves the canvas's temporary guide tool state, for the
+    // window that asked.
+    virtual void ToggleTemporaryMode(bool on, wxWindow* window) {}
+    // Shows the help text of a palette control again.
+    virtual void ShowWindowHelp(wxWindow* window) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -339,6 +345,16 @@ public:
     bool DoImpositionValueCommand(int id, DataFloat& data, bool pushUndo);
     void SetMarksLayerText(bool layer, const wxString& text);
     void SetAdvancedLayout(bool on);
+    // The custom-mark palette's controls (CProstrediMarkCommands.cpp):
+    // DoMarkCommand runs a control that sends only its id and answers
+    // whether it changed something; DoMarksValueCommand an integer or text
+    // value (data.flag: recompute), always as an undo step when something
+    // changed. SetGuidelineMode enters (on: deselecting the custom marks)
+    // or leaves (dropping the guide selection) the guide tool; true when a
+    // selection was dropped.
+    bool DoMarkCommand(int id, bool pushUndo, bool recompute, wxWindow* window);
+    void DoMarksValueCommand(int id, DataInt& data);
+    bool SetGuidelineMode(bool on, wxWindow* window);
     void NotifyImpositionChanged();
     Montaz* GetCurrentMontaz() const;
     Montaz* FindCurrentMontaz() const;
