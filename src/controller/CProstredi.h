@@ -91,6 +91,20 @@ public:
     virtual void ToggleTemporaryMode(bool on, wxWindow* window) {}
     // Shows the help text of a palette control again.
     virtual void ShowWindowHelp(wxWindow* window) {}
+    // From another thread: the GUI thread is to run the controller's
+    // UpdateImpositionTabs (a queued command event to the controller).
+    virtual void PostTabUpdate() {}
+    // The info palette's booklet texts and the align palette, from the
+    // current imposition (Montaz::GetAlignMode with the palette's toggle).
+    virtual void UpdateToolPalettes(Montaz& current) {}
+    // Asks the linked-files thread to check the job's linked files; with
+    // force at once.
+    virtual void RequestLinksCheck(bool force) {}
+    // The canvas exists and its previews are ready (the thumbnail cache's
+    // ready state, or the canvas's own mark).
+    virtual bool AreCanvasPreviewsReady() const { return false; }
+    // Redraws the sheet canvas; with allPalettes every palette first.
+    virtual void RedrawCanvas(bool allPalettes) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -355,6 +369,17 @@ public:
     bool DoMarkCommand(int id, bool pushUndo, bool recompute, wxWindow* window);
     void DoMarksValueCommand(int id, DataInt& data);
     bool SetGuidelineMode(bool on, wxWindow* window);
+    // The notebook of impositions and the palettes (CProstrediViewRefresh.cpp).
+    // UpdateImpositionTabs may be called on any thread: off the GUI thread
+    // it hands the work over to it. UpdateToolPalettes does nothing while
+    // the interface updates are off. CheckLinkedFiles asks for a check of
+    // the linked files unless source pages are being loaded.
+    void UpdateImpositionTabs();
+    void UpdateToolPalettes();
+    void CheckLinkedFiles();
+    void RedrawCanvasIfPreviewsReady();
+    // Cleared while the notebook and palettes are rebuilt.
+    bool interfaceupdates = true;
     void NotifyImpositionChanged();
     Montaz* GetCurrentMontaz() const;
     Montaz* FindCurrentMontaz() const;

@@ -4,6 +4,7 @@
 #include "DocumentData.h"
 #include "FileType.h"
 #include "JobFileFormat.h"
+#include "LinksThread.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "SourceCheck.h"
@@ -28,6 +29,13 @@ bool CProstredi::ImportFiles(int requestor, bool filesGiven, const wxString& fol
 {
     if (names.empty())
         return false;
+    // No linked-file check is asked for while the pages come in.
+    const bool loadingBefore = SourcePagesLoading.exchange(true);
+    struct LoadingEnd
+    {
+        bool before;
+        ~LoadingEnd() { SourcePagesLoading.store(before); }
+    } loadingEnd{loadingBefore};
     NotifyDataChanged(true);
     if (mainwindow && !folder.empty())
         lastpdfpath = folder;

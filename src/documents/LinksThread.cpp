@@ -16,6 +16,7 @@ std::atomic<bool> LinksPaused{false};
 std::atomic<bool> LinksRequestPending{false};
 std::atomic<bool> LinksRequestPosted{false};
 std::atomic<bool> LinksCheckRunning{false};
+std::atomic<bool> SourcePagesLoading{false};
 std::atomic<int32_t> LinksState{0};
 
 namespace

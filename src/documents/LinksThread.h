@@ -127,6 +127,9 @@ extern std::atomic<bool> LinksCheckRunning;
 // Shared with the main window: the thread sets LinksStateWithPageGroups or
 // LinksStateRoutine when a check starts; the GUI side stores the result.
 extern std::atomic<int32_t> LinksState;
+// Source pages are being loaded into page groups: no check is asked for
+// meanwhile.
+extern std::atomic<bool> SourcePagesLoading;
 
 // What the check needs of the layers above, installed at start.
 struct LinksThreadHooks
