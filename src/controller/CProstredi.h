@@ -76,6 +76,10 @@ public:
     virtual void PostRefresh(int flags) {}
     // The palettes are to be built for the current imposition.
     virtual void NotifyImpositionChanged() {}
+    // Every palette window and tool frame not frozen yet is frozen and
+    // remembered, so that a replaced job redraws them once; Thaw thaws them.
+    virtual void FreezePalettes() {}
+    virtual void ThawPalettes() {}
     // The window side of the display-switch commands 4128, 6528, 6534,
     // 6556, 6557 and 6558 (palette pages, the navigator's preview
     // indicator, the colour palette).
@@ -508,6 +512,15 @@ public:
     // Puts the snapshot back as the document after a failed open.
     void RestoreSnapshot();
     void AddToFileHistory(const wxString& path, bool job);
+    // Files older than the present layout and numbering rules
+    // (CProstrediOldFile.cpp): CheckOldFile warns once when an older file's
+    // stored layouts do not come out again or its numbering would now come
+    // out differently. CheckOldNumbering passes at once for newer files;
+    // VerifyOldLayout lays out a copy afresh and compares its sheets.
+    void CheckOldFile(DataFile& file);
+    bool CheckOldNumbering(DataFile& file);
+    bool VerifyOldLayout();
+    void ShowOldFileWarning();
     wxString GetJobTitle(bool plain, bool withoutExtension, bool fromDefault) const;
     bool ImportFiles(int requestor, bool filesGiven, const wxString& folder,
                      const wxArrayString& names, bool clearGroup, bool newGroup,

@@ -1,5 +1,6 @@
 #include "CProstredi.h"
 
+#include "BusyState.h"
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -209,6 +210,7 @@ bool CProstredi::OpenJobFile(const wxString& path)
         mainwindow->RefreshViews(true, true, false, false, true);
     }
     fileoperation = false;
+    CheckOldFile(*file);
     PushUndo(isTemplate ? wxS("UNDO/LOADTEMPLATE") : wxS("UNDO/LOAD"), !changed);
     return true;
 }
@@ -358,8 +360,10 @@ void CProstredi::OpenFromHistory(int index, bool jobs)
     if (mainwindow)
         mainwindow->UpdateImpositionTabs();
     fileoperation = false;
+    GetBusyState().DropPendingPreviewErrors();
     if (mainwindow)
         mainwindow->RefreshViews(true, true, false, false, true);
+    CheckOldFile(file);
     PushUndo(jobs ? wxS("UNDO/LOAD") : wxS("UNDO/LOADTEMPLATE"), !changed);
 }
 
@@ -380,7 +384,10 @@ void CProstredi::ApplyNewJobDefaults(bool linkFlag)
             // A template that cannot be read leaves the empty job.
             if (LoadImpositions(file, wxString(), false, false, false, nullptr, false, true, false,
                                 linkFlag, false, false, false))
+            {
                 job.ResetColourList(true, false);
+                CheckOldFile(file);
+            }
         }
     }
     else if (!settings.GetDefMarks().empty() && !userdatafolder.empty())

@@ -66,6 +66,7 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, 
         InvalidateLayout(true);
         mainwindow->UpdateImpositionTabs();
         PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
+        CheckOldFile(*file);
         break;
     }
     case MenuAppendFromTemplate:

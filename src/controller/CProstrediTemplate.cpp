@@ -3,6 +3,7 @@
 
 #include "CProstredi.h"
 
+#include "BusyState.h"
 #include "CSkupMont.h"
 #include "DocumentData.h"
 #include "JobFileFormat.h"
@@ -71,13 +72,22 @@ bool CProstredi::OpenTemplate(const wxString& path, bool noAutoSingle)
 
     lasttemplpath = wxFileName(path).GetPath();
     DropSnapshot();
+    // The palettes follow the new impositions once, not at each change.
+    if (mainwindow)
+        mainwindow->FreezePalettes();
     NotifyDataChanged(true);
     GetJob()->InvalidateLayouts();
     if (mainwindow)
+    {
         mainwindow->UpdateImpositionTabs();
+        mainwindow->ThawPalettes();
+    }
     fileoperation = false;
+    // Previews of the replaced impositions failed for pages no longer shown.
+    GetBusyState().DropPendingPreviewErrors();
     RefreshViews(true, true, false, false, true);
     PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
+    CheckOldFile(file);
     return true;
 }
 
@@ -118,6 +128,7 @@ bool CProstredi::AppendFromTemplate(const wxString& path)
     if (mainwindow)
         mainwindow->UpdateImpositionTabs();
     PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
+    CheckOldFile(file);
     return true;
 }
 

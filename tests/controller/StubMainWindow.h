@@ -35,7 +35,22 @@ public:
     ~StubMainWindow() override { frame->Destroy(); }
     wxWindow* GetWindow() const override { return frame; }
     void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
-    void UpdateImpositionTabs() override { ++tabupdates; }
+    void UpdateImpositionTabs() override
+    {
+        ++tabupdates;
+        if (frozen)
+            ++frozentabupdates;
+    }
+    void FreezePalettes() override
+    {
+        ++freezes;
+        frozen = true;
+    }
+    void ThawPalettes() override
+    {
+        ++thaws;
+        frozen = false;
+    }
     void UpdateUnitControls() override { ++unitupdates; }
     int GetToolState() const override { return toolstate; }
     void SetToolState(int state) override { toolstate = state; }
@@ -47,4 +62,9 @@ public:
     int unitupdates = 0;
     int toolstate = 0;
     int searchinvalidations = 0;
+    int freezes = 0;
+    int thaws = 0;
+    bool frozen = false;
+    // Tab updates asked for while the palettes were frozen.
+    int frozentabupdates = 0;
 };
