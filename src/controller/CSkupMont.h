@@ -291,6 +291,12 @@ public:
     // The engine's answer for one page; true when it brought news.
     bool StorePageColours(const wxString& path, int page, const Barvy& pageColours);
     void ClearPageColourCache();
+    // Before an export: reads at once the colours of the pages that the
+    // variable PDF marks place on every sheet side, when the marks of the
+    // imposition with the id (below 0: of any imposition) draw the sides'
+    // colours and it (any) has a variable PDF mark
+    // (CSkupMontPdfColours.cpp).
+    void PrefetchVariablePdfColours(int id);
     // A source file and page number (from 1) that define the spot ink: the
     // page registered for it among the mark pages, else the first source
     // page listing it. False when none does.

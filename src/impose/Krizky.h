@@ -22,6 +22,7 @@ class DataProstredi;
 class Montaz;
 class MarkSide;
 class PdfSoubory;
+class FFArrayStringInt;
 class RadekArray;
 class TextAttrArray;
 class wxGraphicsContext;
@@ -241,6 +242,15 @@ public:
     // The colours used on one sheet side.
     void CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool back, bool groups,
                              const Montaz* montaz, bool wait) const;
+    // Whether some mark draws the colours used on a sheet side (a colour
+    // strip, the information text's colour list), which include the
+    // colours of the PDF pages placed there (KrizkyPdfRequests.cpp).
+    bool UsesPdfColours() const;
+    // Adds the (file, page) pairs that the variable PDF marks place on one
+    // sheet side, each pair once; files that cannot be found or are no PDF
+    // are left out.
+    void CollectVariablePdfFiles(int sideFlags, int sheet, bool back, bool groups,
+                                 const Montaz* montaz, FFArrayStringInt& pairs) const;
     // A PDF page of the marks that carries the separation.
     bool FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const;
 
