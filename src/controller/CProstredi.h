@@ -382,6 +382,12 @@ public:
     void UpdateToolPalettes();
     void CheckLinkedFiles();
     void RedrawCanvasIfPreviewsReady();
+    // The first preparation of the document after construction
+    // (CProstrediPrepare.cpp): publishes the length unit, makes sure page
+    // group 0 exists, with a main window and the "Start" preference 1 or 2
+    // loads the sources of the last work (an empty group when none came),
+    // and brings the job to the document's units.
+    void PrepareDocument();
     // Cleared while the notebook and palettes are rebuilt.
     bool interfaceupdates = true;
     void NotifyImpositionChanged();
