@@ -487,6 +487,10 @@ bool ExportImpositions(CProstredi& controller, DataProstredi& document, ExportSe
     if (current && !outputs.count(current))
         outputs[current].fileName = outputs[start].fileName;
 
+    // The colours of the pages that variable PDF marks bring are read now,
+    // in one waiting request, so that the walk finds them cached.
+    job->PrefetchVariablePdfColours(current ? current->GetId() : -1);
+
     ExportWalk::Params params;
     params.requestor = requestor;
     params.mode = mode;

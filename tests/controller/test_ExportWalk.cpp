@@ -1,5 +1,10 @@
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "CommandData.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
+#include "TempFolder.h"
 #include "DataProstredi.h"
 #include "ExportCommands.h"
 #include "ExportSetting.h"
@@ -429,6 +434,57 @@ TEST(ExportImpositions, NamesEachImpositionFromTheTitleAndKeepsNamesPlain)
     const std::string second = std::string((title + " - B_2.pdf").ToUTF8());
     EXPECT_EQ(Events(sink), (Strings{"open " + first, "../../escape 1F", "../../escape 1B", "save " + first,
                                      "open " + second, "B/2 1F", "B/2 1B", "save " + second}));
+    SetSheetSideWriter(nullptr);
+    SetExportQueueServices(saved);
+}
+
+// A variable PDF mark of imposition B whose pages' colours a colour strip
+// shows: one waiting colour request goes out before the export's first
+// command when B is exported, none when only A (without such marks) is.
+TEST(ExportImpositions, ReadsTheColoursOfVariablePdfPagesFirst)
+{
+    const ExportQueueServices saved = GetExportQueueServices();
+    SetExportQueueServices(ExportQueueServices{});
+    TempFolder folder;
+    folder.Write("mark.pdf", "%PDF-1.4\n");
+    const wxString data = folder.Write("d.csv", "mark.pdf;1\n");
+    SetSheetSideWriter(&RecordSide);
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    DataProstredi& document = controller.GetDocument();
+    CSkupMont& job = *controller.GetJob();
+    MakeJob(job, {{"A", 1}, {"B", 1}});
+    Krizky& marks = job.GetMontazAtOrder(1)->GetKrizky();
+    marks.markson = marks.stripon = marks.custmarkson = true;
+    marks.stripkind = 1;
+    ASSERT_TRUE(marks.GetImportFile().SetFileName(data));
+    CustomMark& mark = marks.GetCustomMarks().AddNewMark(CustomMark::KindPdf);
+    mark.SetPdfSource(false, 1, wxString());
+    mark.SetPdfSource(true, 2, wxString());
+    mark.positions.SetOnSheet();
+    mark.recordTable.SetValue(0, 1, -1, false);
+
+    const std::pair<int, std::vector<int32_t>> cases[] = {{6400, {}}, {6401, {CmdReadPageBoxesOfFiles}}};
+    for (const auto& [mode, expected] : cases)
+    {
+        SCOPED_TRACE(mode);
+        RecordingCommandSink sink;
+        ScopedCommandQueue installed(&sink);
+        bool exported = false;
+        ExportSetting setting;
+        EXPECT_TRUE(ExportImpositions(controller, document, setting, 0, job.GetFirstMontaz(), "", mode, exported, 1,
+                                      1, wxString(), false));
+        std::vector<int32_t> colourRequests;
+        for (const auto& entry : sink.Entries())
+            if (entry.code == CmdReadPageBoxesOfFiles)
+                colourRequests.push_back(entry.code);
+        EXPECT_EQ(colourRequests, expected);
+        if (!expected.empty())
+        {
+            ASSERT_FALSE(sink.Entries().empty());
+            EXPECT_EQ(sink.Entries().front().code, CmdReadPageBoxesOfFiles);
+            EXPECT_TRUE(sink.Entries().front().wait);
+        }
+    }
     SetSheetSideWriter(nullptr);
     SetExportQueueServices(saved);
 }
