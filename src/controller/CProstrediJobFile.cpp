@@ -8,9 +8,12 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "RememberedAnswers.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "WorkThread.h"
+
+#include <algorithm>
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -83,6 +86,27 @@ void SetJobFileDialogs(const JobFileDialogs& dialogs)
 const JobFileDialogs& GetJobFileDialogs()
 {
     return Dialogs();
+}
+
+int AskJobFileQuestion(int messageId, const wxString& text, const wxString& title, long buttons,
+                       const std::vector<int>& neverRemembered, int noAskAnswer)
+{
+    int answer = 0;
+    if (GetRememberedAnswers().Find(messageId, &answer))
+        return answer;
+    const JobFileDialogs& dialogs = GetJobFileDialogs();
+    if (dialogs.askRememberable)
+    {
+        bool remember = false;
+        answer = dialogs.askRememberable(messageId, text, title, buttons, remember);
+        if (remember && std::find(neverRemembered.begin(), neverRemembered.end(), answer) ==
+                            neverRemembered.end())
+            SetRememberedAnswer(messageId, answer);
+        return answer;
+    }
+    if (dialogs.showMessage)
+        return dialogs.showMessage(messageId, text, title, buttons);
+    return noAskAnswer;
 }
 
 bool IsTemplateFile(DataFile& file)
@@ -242,14 +266,15 @@ bool CProstredi::CheckFileVersion(DataFile& file, bool allowCancel, bool quiet)
     // on would lose its contents silently, so it is refused, not warned of.
     if (newer)
     {
-        if (!quiet && mainwindow && GetJobFileDialogs().showMessage)
-            GetJobFileDialogs().showMessage(15, text, GetTextForKey(wxS("MSG/WARNING")), wxOK);
+        if (!quiet && mainwindow)
+            AskJobFileQuestion(15, text, GetTextForKey(wxS("MSG/WARNING")), wxOK, {}, wxID_OK);
         return false;
     }
-    if (quiet || !mainwindow || !GetJobFileDialogs().showMessage)
+    if (quiet || !mainwindow)
         return true;
-    const int answer = GetJobFileDialogs().showMessage(16, text, GetTextForKey(wxS("MSG/WARNING")),
-                                                       allowCancel ? (wxOK | wxCANCEL) : wxOK);
+    const int answer = AskJobFileQuestion(16, text, GetTextForKey(wxS("MSG/WARNING")),
+                                          allowCancel ? (wxOK | wxCANCEL) : wxOK, {wxID_CANCEL},
+                                          wxID_OK);
     return answer != wxID_CANCEL;
 }
 
@@ -299,9 +324,10 @@ bool CProstredi::FitModeToJob(bool silent)
         return true;
     }
     const bool plain = standardFits || expertmode;
-    const int answer = GetJobFileDialogs().showMessage(
+    // A kept No would leave every later job in a mode that cannot show it.
+    const int answer = AskJobFileQuestion(
         plain ? 20 : 21, GetTextForKey(plain ? wxS("MSG/ERRMODE") : wxS("MSG/ERRMODEEXT")),
-        GetTextForKey(wxS("MSG/QUERY")), wxYES_NO | wxCANCEL);
+        GetTextForKey(wxS("MSG/QUERY")), wxYES_NO | wxCANCEL, {wxID_NO, wxID_CANCEL}, wxID_YES);
     if (answer == wxID_CANCEL)
         return false;
     if (answer == wxID_YES)

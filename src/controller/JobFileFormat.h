@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -92,7 +93,19 @@ struct JobFileDialogs
     std::function<bool(bool save, bool multiple, const wxString& title, const wxString& filter,
                        const wxString& folder, const wxString& defaultName, wxArrayString& paths)>
         chooseFiles;
+    // A message box with the do-not-ask-again box; remember receives its
+    // state. Not installed: showMessage asks without the box.
+    std::function<int(int messageId, const wxString& text, const wxString& title, long buttons,
+                      bool& remember)>
+        askRememberable;
 };
 
 void SetJobFileDialogs(const JobFileDialogs& dialogs);
 const JobFileDialogs& GetJobFileDialogs();
+// A file question that the user may ask not to be shown again: an answer
+// remembered for the message id is given without a box; an answer given
+// with the box ticked is remembered, unless it is one of neverRemembered
+// (a Cancel that would refuse every later file unseen). No dialogs
+// installed: noAskAnswer.
+int AskJobFileQuestion(int messageId, const wxString& text, const wxString& title, long buttons,
+                       const std::vector<int>& neverRemembered, int noAskAnswer);
