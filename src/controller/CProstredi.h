@@ -80,6 +80,11 @@ public:
     // remembered, so that a replaced job redraws them once; Thaw thaws them.
     virtual void FreezePalettes() {}
     virtual void ThawPalettes() {}
+    // The items of the menus showing the job (jobs) or template history are
+    // redrawn in the menus' own font; RequestMenuRebuild has the window
+    // rebuild its menus on the next occasion (a history got its first entry).
+    virtual void RefreshHistoryMenus(bool jobs) {}
+    virtual void RequestMenuRebuild() {}
     // The window side of the display-switch commands 4128, 6528, 6534,
     // 6556, 6557 and 6558 (palette pages, the navigator's preview
     // indicator, the colour palette).
@@ -518,6 +523,7 @@ public:
     // Puts the snapshot back as the document after a failed open.
     void RestoreSnapshot();
     void AddToFileHistory(const wxString& path, bool job);
+    void RefreshHistoryMenus(bool jobs);
     // Files older than the present layout and numbering rules
     // (CProstrediOldFile.cpp): CheckOldFile warns once when an older file's
     // stored layouts do not come out again or its numbering would now come

@@ -115,7 +115,19 @@ void CProstredi::AddToFileHistory(const wxString& path, bool job)
         return;
     if (job && wxFileName(path).GetFullName() == laststatename)
         return;
-    PutOnTop(job ? jobhistory : templatehistory, path);
+    wxArrayString& history = job ? jobhistory : templatehistory;
+    const bool wasEmpty = history.empty();
+    PutOnTop(history, path);
+    RefreshHistoryMenus(job);
+    // A history menu shown for the first time needs the menus rebuilt.
+    if (wasEmpty)
+        mainwindow->RequestMenuRebuild();
+}
+
+void CProstredi::RefreshHistoryMenus(bool jobs)
+{
+    if (mainwindow)
+        mainwindow->RefreshHistoryMenus(jobs);
 }
 
 wxString CProstredi::GetJobTitle(bool plain, bool withoutExtension, bool fromDefault) const

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -51,6 +53,8 @@ public:
         ++thaws;
         frozen = false;
     }
+    void RefreshHistoryMenus(bool jobs) override { historyrefreshes.push_back(jobs); }
+    void RequestMenuRebuild() override { ++menurebuilds; }
     void UpdateUnitControls() override { ++unitupdates; }
     int GetToolState() const override { return toolstate; }
     void SetToolState(int state) override { toolstate = state; }
@@ -67,4 +71,7 @@ public:
     bool frozen = false;
     // Tab updates asked for while the palettes were frozen.
     int frozentabupdates = 0;
+    // Per history refresh: true for the job history.
+    std::vector<bool> historyrefreshes;
+    int menurebuilds = 0;
 };

@@ -399,4 +399,40 @@ TEST_F(JobFileWindowTest, NewJobTakesTheDefaultMarksSetByItsExactName)
     EXPECT_EQ(marks.GetMark(0)->changed, 1);
 }
 
+TEST_F(JobFileWindowTest, HistoryMenusFollowEachEntryAndAreRebuiltForAFirstOne)
+{
+    struct Step
+    {
+        wxString file;
+        bool job;
+        // The history refreshed (true: jobs), none when -1.
+        int refreshed;
+        int rebuilds;
+    };
+    const Step steps[] = {
+        {wxS("a.vlx"), true, 1, 1},  // the job history's first entry
+        {wxS("b.vlx"), true, 1, 1},  // a further one: only redrawn
+        {wxS("a.vlx"), true, 1, 1},  // moved to the top
+        {wxS("t.vlx"), false, 0, 2}, // the template history's first entry
+        {wxS("c.xml"), true, -1, 2}, // XML files stay out of the histories
+        {controller.laststatename, true, -1, 2},
+    };
+    std::size_t refreshes = 0;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.file);
+        controller.AddToFileHistory(folder.File(step.file), step.job);
+        if (step.refreshed >= 0)
+        {
+            ASSERT_EQ(window.historyrefreshes.size(), ++refreshes);
+            EXPECT_EQ(window.historyrefreshes.back(), step.refreshed == 1);
+        }
+        else
+            EXPECT_EQ(window.historyrefreshes.size(), refreshes);
+        EXPECT_EQ(window.menurebuilds, step.rebuilds);
+    }
+    EXPECT_EQ(controller.jobhistory.GetCount(), 2u);
+    EXPECT_EQ(controller.templatehistory.GetCount(), 1u);
+}
+
 } // namespace
