@@ -222,6 +222,7 @@ bool CProstredi::OpenJobFile(const wxString& path)
         mainwindow->RefreshViews(true, true, false, false, true);
     }
     fileoperation = false;
+    CheckLinkedFiles();
     CheckOldFile(*file);
     PushUndo(isTemplate ? wxS("UNDO/LOADTEMPLATE") : wxS("UNDO/LOAD"), !changed);
     return true;
@@ -275,6 +276,7 @@ void CProstredi::NewJob()
     ApplyNewJobDefaults(false);
     mainwindow->UpdateImpositionTabs();
     PushUndo(wxS("UNDO/NEW"), false);
+    CheckLinkedFiles();
 }
 
 bool CProstredi::ChooseOpenPath(bool isTemplate, wxString& path, wxString& name, bool allowPdf)
@@ -373,6 +375,7 @@ void CProstredi::OpenFromHistory(int index, bool jobs)
         mainwindow->UpdateImpositionTabs();
     fileoperation = false;
     GetBusyState().DropPendingPreviewErrors();
+    CheckLinkedFiles();
     if (mainwindow)
         mainwindow->RefreshViews(true, true, false, false, true);
     CheckOldFile(file);

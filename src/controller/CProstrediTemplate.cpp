@@ -85,6 +85,7 @@ bool CProstredi::OpenTemplate(const wxString& path, bool noAutoSingle)
     fileoperation = false;
     // Previews of the replaced impositions failed for pages no longer shown.
     GetBusyState().DropPendingPreviewErrors();
+    CheckLinkedFiles();
     RefreshViews(true, true, false, false, true);
     PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
     CheckOldFile(file);

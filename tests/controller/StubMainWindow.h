@@ -55,6 +55,7 @@ public:
     }
     void RefreshHistoryMenus(bool jobs) override { historyrefreshes.push_back(jobs); }
     void RequestMenuRebuild() override { ++menurebuilds; }
+    void RequestLinksCheck(bool force) override { linkchecks.push_back(force); }
     void UpdateUnitControls() override { ++unitupdates; }
     int GetToolState() const override { return toolstate; }
     void SetToolState(int state) override { toolstate = state; }
@@ -74,4 +75,6 @@ public:
     // Per history refresh: true for the job history.
     std::vector<bool> historyrefreshes;
     int menurebuilds = 0;
+    // The force flag of each linked-files check asked for.
+    std::vector<bool> linkchecks;
 };

@@ -226,6 +226,7 @@ TEST_F(JobFileWindowTest, HistoryEntryOfAMissingFileKeepsDocumentAndHistory)
     EXPECT_EQ(controller.jobhistory[0], path);
     EXPECT_FALSE(controller.HasSnapshot());
     EXPECT_FALSE(controller.fileoperation);
+    EXPECT_TRUE(window.linkchecks.empty());
 }
 
 TEST_F(JobFileWindowTest, HistoryOpensTheJobAndRemembersItsFolder)
@@ -249,6 +250,8 @@ TEST_F(JobFileWindowTest, HistoryOpensTheJobAndRemembersItsFolder)
     EXPECT_EQ(controller.lastimpopath, folder.Path());
     EXPECT_TRUE(controller.saved);
     EXPECT_EQ(controller.GetUndoCount(), 1);
+    // The opened job's sources are checked on disk.
+    EXPECT_EQ(window.linkchecks, std::vector<bool>{true});
 }
 
 TEST_F(JobFileWindowTest, NewerFileIsRefusedWithItsMessage)

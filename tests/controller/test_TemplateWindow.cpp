@@ -89,6 +89,8 @@ TEST_F(TemplateWindowTest, OpenedTemplateUpdatesTheTabsUnderFrozenPalettesAndDro
     EXPECT_FALSE(window.frozen);
     // The tabs were rebuilt while the palettes waited.
     EXPECT_EQ(window.frozentabupdates, 1);
+    // The sources of the new impositions are checked on disk once.
+    EXPECT_EQ(window.linkchecks, std::vector<bool>{true});
     // The preview errors of the replaced impositions are gone; other
     // messages still wait for the user.
     EXPECT_EQ(PendingEvents().Find(previewError), nullptr);
@@ -106,6 +108,7 @@ TEST_F(TemplateWindowTest, FailedTemplateLeavesThePalettesAndTheMessagesAlone)
     EXPECT_EQ(Names(controller), before);
     EXPECT_EQ(window.freezes, 0);
     EXPECT_EQ(window.thaws, 0);
+    EXPECT_TRUE(window.linkchecks.empty());
     EXPECT_NE(PendingEvents().Find(previewError), nullptr);
     EXPECT_FALSE(controller.fileoperation);
 }
