@@ -79,7 +79,9 @@ TEST_F(CommandFixture, DisplaySwitchesChangeNoDataAndRecordNoStep)
         EXPECT_FALSE(controller.DoImpositionCommand(c.id, c.value, true, true)) << c.id;
         // A recompute of an invalid layout tells of its own change.
         if (!c.recomputed)
+        {
             EXPECT_EQ(controller.datachanges, changes) << c.id;
+        }
         EXPECT_EQ(controller.GetUndoCount(), 1) << c.id;
         EXPECT_EQ(controller.GetLastActionId(), c.id);
         bool recomputed = false;

@@ -106,7 +106,9 @@ TEST_F(MarkCommandFixture, MarkValuesRecordAStepOnlyWhenTheyChangeSomething)
         EXPECT_EQ(controller.GetLastActionId(), c.id);
         EXPECT_EQ(controller.GetUndoCount(), steps + (c.changed ? 1 : 0)) << c.id;
         if (c.changed)
+        {
             EXPECT_EQ(LastStepTitle(), c.title) << c.id;
+        }
     }
     EXPECT_EQ(Current().alignhoriz, 2);
     EXPECT_EQ(Current().alignvert, 2);

@@ -57,11 +57,6 @@ void WritePdf(const std::string& path,
     writer.write();
 }
 
-Fixed F(double v)
-{
-    return static_cast<Fixed>(v * 65536.0 + 0.5);
-}
-
 class ColourTest : public ::testing::Test
 {
 protected:

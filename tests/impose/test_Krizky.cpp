@@ -46,7 +46,10 @@ TEST(KrizkyTest, CopiesAreDeepAndSelfAssignmentKeepsTheRecord)
     original.infotext = wxS("Job");
     original.strippage.SetFilePath(wxS("strip.pdf"));
     original.GetImportFile().AddRecord({wxS("row")});
-    original.selectionframes.push_back(SelectionFrame{2, -1, false, FRect(1, 2, 3, 4)});
+    SelectionFrame frame;
+    frame.mark = 2;
+    frame.rect = FRect(1, 2, 3, 4);
+    original.selectionframes.push_back(frame);
 
     Krizky copy(original);
     EXPECT_TRUE(copy.IsEqual(original));
