@@ -38,6 +38,18 @@ bool GetProcessWorkingSetKiB(int64_t& kib)
     return ReadKiBField("/proc/self/status", "VmRSS", kib);
 }
 
+bool GetProcessPeakKiB(int64_t& kib)
+{
+    return ReadKiBField("/proc/self/status", "VmHWM", kib);
+}
+
+bool ResetProcessPeak()
+{
+    std::unique_ptr<FILE, FileCloser> file(std::fopen("/proc/self/clear_refs", "w"));
+    // "5" resets the peak resident size and nothing else.
+    return file && std::fputs("5", file.get()) >= 0 && std::fflush(file.get()) == 0;
+}
+
 bool GetAvailablePhysicalBytes(int64_t& bytes)
 {
     int64_t kib = 0;

@@ -2,17 +2,25 @@
 // menu items by name and runs the idle loop, then unloads the plug-in.
 //
 //   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
-//             [--run MS] [--log] [FILE]...
+//             [--run MS] [--log] [--stats OUT] [FILE]...
 //
 // A PDF file opens in a view; a file whose kind a plug-in registered goes to
 // that plug-in, and the viewer then runs until the plug-in asks it to quit
 // (--run MS caps the wait).
+//
+// --stats OUT writes what the run cost apart from the viewer's start-up: a
+// line of start-up seconds, seconds from the handover of the files to the
+// end of the run, the start-up's peak, the resident memory at the handover
+// and the peak from then on (KiB), and 1 when the peak could be measured
+// from the handover (0: the whole run's peak).
 //
 // Exit status: the status the plug-in quit with (0 when it did not set one)
 // once the plug-in loaded and unloaded; 2 when it refused to load, 1 for a
 // usage error or a file that could not be opened, 3 when the wait for a
 // handed-over file ran out.
 
+#include "ProcessSetup.h"
+#include "RunMeasure.h"
 #include "ViewerHost.h"
 
 #include <cstdio>
@@ -22,6 +30,9 @@
 
 int main(int argc, char** argv)
 {
+    vlxviewer::PrepareViewerProcess();
+    vlxviewer::RunMeasure measure;
+    std::string statsPath;
     std::string plugin;
     // The viewer's plug-ins folder; a plug-in keeps its files in a folder of
     // its own inside. By default the folder the module is in.
@@ -45,6 +56,8 @@ int main(int argc, char** argv)
             choose.push_back(argv[++i]);
         else if (arg == "--run" && hasValue)
             runMs = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--stats" && hasValue)
+            statsPath = argv[++i];
         else if (arg == "--log")
         {
             printLog = true;
@@ -55,7 +68,7 @@ int main(int argc, char** argv)
         else
         {
             std::fprintf(stderr, "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]... [--run MS] "
-                                 "[--log] [FILE]...\n", argv[0]);
+                                 "[--log] [--stats OUT] [FILE]...\n", argv[0]);
             return 1;
         }
     }
@@ -85,6 +98,7 @@ int main(int argc, char** argv)
     else
     {
         bool handedOver = false;
+        measure.StartJob();
         for (const std::string& file : files)
             switch (viewer.OpenFile(file))
             {
@@ -115,9 +129,16 @@ int main(int argc, char** argv)
         }
         else
             viewer.RunIdleUntil(quit, runMs);
+        measure.EndJob();
         viewer.Unload();
         if (status == 0 && viewer.QuitRequested())
             status = viewer.ExitStatus();
+    }
+    if (!statsPath.empty() && !measure.WriteTo(statsPath))
+    {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], statsPath.c_str());
+        if (status == 0)
+            status = 1;
     }
     for (const vlxviewer::AlertInfo& alert : viewer.Alerts())
         std::printf("alert: %s\n", alert.message.c_str());

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace vlxviewer {
+
+// Settings of the viewer process made once, at the start of the program,
+// while it runs a single thread (the environment is changed here).
+//
+// - The allocator keeps blocks of up to 32 MB in its own heap and keeps up
+//   to 64 MB free at the heap's top: the PDF writer holds each stream whole
+//   while it writes it, and with the allocator's starting values every
+//   stream of some hundred kilobytes is mapped fresh from the system and
+//   given back, faulting in every page again (an export of large images
+//   spent most of its time there). These are the values the allocator
+//   itself moves to after its first large blocks, set from the start.
+// - GTK is told not to open the OpenGL driver ("GDK_GL=disable") unless the
+//   environment already says otherwise: no window of the plug-in draws with
+//   OpenGL, and GTK opens the driver only to choose visuals — with a
+//   software renderer that loads some forty megabytes of compiler and takes
+//   a good part of the start-up.
+void PrepareViewerProcess();
+
+} // namespace vlxviewer
