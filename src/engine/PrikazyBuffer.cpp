@@ -15,6 +15,27 @@
 #include <wx/wfstream.h>
 #include <wx/zstream.h>
 
+// The in-memory journal. A memory stream of the toolkit grows its buffer by
+// what each write needs, so the many small writes of a long export copied
+// the whole journal again and again; this one grows geometrically.
+class JournalMemoryOutput : public wxOutputStream
+{
+public:
+    const std::vector<char>& Bytes() const { return bytes; }
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        const char* first = static_cast<const char*>(buffer);
+        bytes.insert(bytes.end(), first, first + size);
+        return size;
+    }
+    wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(bytes.size()); }
+
+private:
+    std::vector<char> bytes;
+};
+
 namespace
 {
 // Kinds of drawing data a record carries.
@@ -92,7 +113,7 @@ void PrikazyBuffer::MakeOutput()
 {
     if (out)
         return;
-    memoryOut = std::make_unique<wxMemoryOutputStream>();
+    memoryOut = std::make_unique<JournalMemoryOutput>();
     out = memoryOut.get();
     dataOut = std::make_unique<wxDataOutputStream>(*out, wxConvUTF8);
     writeCount = 0;
@@ -158,10 +179,9 @@ void PrikazyBuffer::SpillCheck()
     if (!compressedOut->IsOk())
         throw std::runtime_error("journal spill failed");
     bufferedOut = std::make_unique<wxBufferedOutputStream>(*compressedOut, SpillBufferSize);
-    const size_t length = static_cast<size_t>(memoryOut->TellO());
-    wxMemoryBuffer copy(length);
-    memoryOut->CopyTo(copy.GetWriteBuf(length), length);
-    bufferedOut->Write(copy.GetData(), length);
+    const std::vector<char>& bytes = memoryOut->Bytes();
+    const size_t length = bytes.size();
+    bufferedOut->Write(bytes.data(), length);
     bufferedOut->Sync();
     if (bufferedOut->LastWrite() != length || !bufferedOut->IsOk())
         throw std::runtime_error("journal spill failed");
@@ -291,7 +311,8 @@ bool PrikazyBuffer::Rewind()
         CloseReader();
         if (inMemory)
         {
-            in = std::make_unique<wxMemoryInputStream>(*memoryOut);
+            readSnapshot = memoryOut->Bytes();
+            in = std::make_unique<wxMemoryInputStream>(readSnapshot.data(), readSnapshot.size());
         }
         else
         {
@@ -433,6 +454,7 @@ void PrikazyBuffer::CloseReader()
     dataIn.reset();
     in.reset();
     spillIn.reset();
+    readSnapshot = std::vector<char>();
     readCount = 0;
 }
 

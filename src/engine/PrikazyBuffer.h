@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -14,7 +15,7 @@ class wxFFile;
 class wxFFileInputStream;
 class wxFFileOutputStream;
 class wxInputStream;
-class wxMemoryOutputStream;
+class JournalMemoryOutput;
 class wxOutputStream;
 class wxZlibOutputStream;
 
@@ -93,12 +94,15 @@ private:
     std::unique_ptr<wxFFile> spillFile;
     std::unique_ptr<wxFFileOutputStream> spillOut;
     std::unique_ptr<wxZlibOutputStream> compressedOut;
-    std::unique_ptr<wxMemoryOutputStream> memoryOut;
+    std::unique_ptr<JournalMemoryOutput> memoryOut;
     // memoryOut, or the buffered stream on compressedOut once spilled.
     wxOutputStream* out = nullptr;
     std::unique_ptr<wxOutputStream> bufferedOut;
     std::unique_ptr<wxDataOutputStream> dataOut;
 
+    // What a reader of the in-memory journal reads: the records as they were
+    // at the rewind (appends go on into memoryOut).
+    std::vector<char> readSnapshot;
     std::unique_ptr<wxFFileInputStream> spillIn;
     std::unique_ptr<wxInputStream> in;
     std::unique_ptr<wxDataInputStream> dataIn;
