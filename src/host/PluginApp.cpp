@@ -25,6 +25,8 @@
 
 #include <wx/filename.h>
 #include <wx/evtloop.h>
+#include <wx/gdicmn.h>
+#include <wx/settings.h>
 #include <wx/intl.h>
 #include <wx/mimetype.h>
 #include <wx/sizer.h>
@@ -144,6 +146,12 @@ void PluginApp::InitApp()
     Bind(wxEVT_QUERY_END_SESSION, [](wxCloseEvent&) {});
     Bind(wxEVT_END_SESSION, [](wxCloseEvent&) {});
     SetApplicationSink(this);
+    // Worker threads (the export, the checks) measure text on memory device
+    // contexts of their own, and a new context first asks for the toolkit's
+    // default font, which wx looks up through GTK once and then keeps. GTK
+    // may be called from this thread only, so the lookup happens here.
+    (void)wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    (void)wxNORMAL_FONT->IsOk();
     // Engine replies reach the application as thread events.
     PostEngineRepliesTo(this);
     PostToApplication(ThreadEventId::StartHotFolders);
