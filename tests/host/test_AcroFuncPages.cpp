@@ -30,9 +30,9 @@ struct Box
 struct PageSpec
 {
     Box media;
-    std::optional<Box> crop;
-    std::optional<Box> trim;
-    std::optional<Box> bleed;
+    std::optional<Box> crop{};
+    std::optional<Box> trim{};
+    std::optional<Box> bleed{};
     int rotate = 0;
 };
 
