@@ -1,5 +1,7 @@
 #include "CheckThr.h"
 
+#include "ExclusiveThreadStart.h"
+
 #include "CheckResult.h"
 #include "DataProstredi.h"
 #include "ErrorMessages.h"
@@ -57,25 +59,7 @@ bool RunImpositionChecks(Montaz& m, PageGroups& groups, const Messages* table,
 
 bool CheckControl::Start(CheckThr* thread)
 {
-    {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
-        if (running)
-        {
-            delete thread;
-            return false;
-        }
-        running = true;
-        current = thread;
-    }
-    if (thread->Run() != wxTHREAD_NO_ERROR)
-    {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
-        running = false;
-        current = nullptr;
-        delete thread;
-        return false;
-    }
-    return true;
+    return StartExclusiveThread(mutex, running, current, thread);
 }
 
 void CheckControl::NotifyDataChanged()

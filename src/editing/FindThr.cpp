@@ -1,5 +1,7 @@
 #include "FindThr.h"
 
+#include "ExclusiveThreadStart.h"
+
 #include "DataProstredi.h"
 #include "Montaz.h"
 #include "VyskytyCM.h"
@@ -35,25 +37,7 @@ FindThrServices GetFindThrServices()
 
 bool SearchControl::Start(FindThr* thread)
 {
-    {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
-        if (running)
-        {
-            delete thread;
-            return false;
-        }
-        running = true;
-        current = thread;
-    }
-    if (thread->Run() != wxTHREAD_NO_ERROR)
-    {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
-        running = false;
-        current = nullptr;
-        delete thread;
-        return false;
-    }
-    return true;
+    return StartExclusiveThread(mutex, running, current, thread);
 }
 
 void SearchControl::Invalidate(bool clear)
