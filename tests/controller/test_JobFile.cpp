@@ -17,6 +17,7 @@
 #include "VDataFile.h"
 #include "XDataFile.h"
 
+#include "JobAccess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +43,6 @@ void WriteBytes(const wxString& path, const std::string& bytes)
 {
     std::ofstream out(path.fn_str().data(), std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-DocumentData& Doc(CProstredi& c)
-{
-    return static_cast<DocumentData&>(c.GetDocument());
-}
-
-CSkupMont& Job(CProstredi& c)
-{
-    return Doc(c).GetOwnSkupMont();
-}
-
-PageGroups& Groups(CProstredi& c)
-{
-    return Doc(c).GetOwnPageGroups();
 }
 
 // What a test compares of a job after reading it back.

@@ -13,6 +13,7 @@
 #include "StubMainWindow.h"
 #include "TextTable.h"
 
+#include "JobAccess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +26,6 @@
 
 namespace
 {
-
-CSkupMont& Job(CProstredi& c)
-{
-    return static_cast<DocumentData&>(c.GetDocument()).GetOwnSkupMont();
-}
-
-std::vector<wxString> Names(CProstredi& c)
-{
-    std::vector<wxString> names;
-    for (Montaz* m : Job(c).GetJobOrder())
-        names.push_back(m->GetName());
-    return names;
-}
 
 class MenuCommandTest : public ::testing::Test
 {

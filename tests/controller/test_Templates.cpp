@@ -10,6 +10,7 @@
 #include "PageGroups.h"
 #include "TextTable.h"
 
+#include "JobAccess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,6 @@
 
 namespace
 {
-
-CSkupMont& Job(CProstredi& c)
-{
-    return static_cast<DocumentData&>(c.GetDocument()).GetOwnSkupMont();
-}
-
-PageGroups& Groups(CProstredi& c)
-{
-    return static_cast<DocumentData&>(c.GetDocument()).GetOwnPageGroups();
-}
-
-std::vector<wxString> Names(CProstredi& c)
-{
-    std::vector<wxString> names;
-    for (Montaz* m : Job(c).GetJobOrder())
-        names.push_back(m->GetName());
-    return names;
-}
 
 // Source file names and, per group, the page count.
 std::vector<wxString> Sources(CProstredi& c)
