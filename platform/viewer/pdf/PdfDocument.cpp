@@ -4,6 +4,7 @@
 #include "PdfTables.h"
 
 #include "AtomicFile.h"
+#include "FileBlockInput.h"
 
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
@@ -286,7 +287,7 @@ const PDModelTable kModel = {
         Require(path != nullptr, ErrPdfBadParameter, "no path");
         try {
             auto q = NewQpdf();
-            q->processFile(path->utf8.c_str());
+            q->processInputSource(std::make_shared<FileBlockInput>(path->utf8));
             // Reading the page tree here makes a file whose pages cannot be
             // found fail at opening, not at the first page used.
             q->getAllPages();
