@@ -276,14 +276,14 @@ const CosTable kCos = {
     /*NewFixed*/
     [](CosDoc doc, bool indirect, Fixed v) -> CosObj {
         return Guarded([&] {
-            return DocRef(doc).Wrap(Maybe(*doc, indirect, QPDFObjectHandle::newReal(FromFixed(v), 5, true)));
+            return DocRef(doc).Wrap(Maybe(*doc, indirect, RealObject(FromFixed(v))));
         });
     },
     /*NewReal*/
     [](CosDoc doc, bool indirect, double v) -> CosObj {
         return Guarded([&] {
             Require(std::isfinite(v), ErrPdfBadParameter, "a number that is not finite");
-            return DocRef(doc).Wrap(Maybe(*doc, indirect, QPDFObjectHandle::newReal(v, 5, true)));
+            return DocRef(doc).Wrap(Maybe(*doc, indirect, RealObject(v)));
         });
     },
     /*NewBoolean*/

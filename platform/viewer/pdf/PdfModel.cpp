@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -72,7 +73,25 @@ QPDFObjectHandle NumberObject(double value)
     const double rounded = std::round(value);
     if (std::fabs(value - rounded) < 1e-9 && std::fabs(rounded) < 1e15)
         return QPDFObjectHandle::newInteger(static_cast<long long>(rounded));
-    return QPDFObjectHandle::newReal(value, 5, true);
+    return RealObject(value);
+}
+
+QPDFObjectHandle RealObject(double value)
+{
+    // qpdf formats a real through a string stream with its own locale for
+    // every number, which showed in every placement; std::to_chars gives
+    // the same text (fixed, five places, trailing zeros and point dropped)
+    // without it.
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5);
+    if (!std::isfinite(value) || error != std::errc())
+        return QPDFObjectHandle::newReal(value, 5, true);
+    std::string digits(text, end);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (digits.size() > 1 && digits.back() == '.')
+        digits.pop_back();
+    return QPDFObjectHandle::newReal(digits);
 }
 
 std::string PdfName(const char* name)

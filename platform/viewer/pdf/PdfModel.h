@@ -146,6 +146,9 @@ inline double FromFixed(hostsdk::Fixed v) { return v / 65536.0; }
 
 // A number object with no more digits than the value needs.
 QPDFObjectHandle NumberObject(double value);
+// A real written as qpdf writes one with five places and trailing zeros
+// trimmed.
+QPDFObjectHandle RealObject(double value);
 // A name or key given as "TrimBox" or "/TrimBox" in qpdf's "/TrimBox" form.
 std::string PdfName(const char* name);
 

@@ -1,10 +1,16 @@
 // Objects, page geometry, inks, layers, metadata and installed fonts
 // through the viewer's tables.
 
+#include "PdfModel.h"
 #include "PdfTestSupport.h"
 #include "TempFolder.h"
 
+#include <qpdf/QUtil.hh>
+
+#include <clocale>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -491,4 +497,33 @@ TEST(PdfObjects, InstalledFontsAreFoundByPostScriptOrFamilyName)
     int count = 0;
     SysFont().EnumSysFonts([](PDSysFont, void* n) { return ++*static_cast<int*>(n) < 3; }, &count);
     EXPECT_EQ(count, 3);
+}
+
+// Reals carry five places at most with trailing zeros dropped, exactly as
+// qpdf writes them itself, whatever the program's locale.
+TEST(PdfObjects, RealsReadAsQpdfWritesThem)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.5, "1.5"},           {-0.25, "-0.25"},       {123.456789, "123.45679"},
+        {0.000004, "0"},        {-0.000004, "-0"},      {841.88977, "841.88977"},
+        {2.0, "2"},             {-1e-20, "-0"},         {1e20, "100000000000000000000"},
+        {1.0 / 3.0, "0.33333"}, {-2.0 / 3.0, "-0.66667"},
+    };
+    const char* saved = std::setlocale(LC_ALL, nullptr);
+    const std::string before = saved ? saved : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8"); // a decimal comma where the C library asks
+    for (const Case& c : cases)
+        EXPECT_EQ(viewerpdf::RealObject(c.value).unparse(), c.text) << c.value;
+    std::setlocale(LC_ALL, before.c_str());
+
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        const double value = static_cast<double>(static_cast<int64_t>(random() % 4000000001) - 2000000000) /
+                             static_cast<double>(1 + random() % 100000);
+        ASSERT_EQ(viewerpdf::RealObject(value).unparse(), QUtil::double_to_string(value, 5, true)) << value;
+    }
 }
