@@ -363,10 +363,14 @@ const PDModelTable kModel = {
         return Guarded([&] {
             auto& d = DocRef(doc);
             QPDF& q = *d.cos.qpdf;
-            const auto pages = q.getAllPages();
+            // qpdf's own list, not a copy: a copy on every new page made
+            // building an output quadratic in its sheets.
+            const auto& pages = q.getAllPages();
             if (afterIndex < -1 || afterIndex >= static_cast<int32_t>(pages.size()))
                 Fail(ErrPdfPageRange, "cannot insert a page after page " +
                                           std::to_string(afterIndex + 1));
+            const QPDFObjectHandle previous =
+                afterIndex < 0 ? QPDFObjectHandle() : pages[static_cast<size_t>(afterIndex)];
             auto dict = QPDFObjectHandle::newDictionary();
             dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
             dict.replaceKey("/MediaBox", ArrayFromRect(mediaBox));
@@ -375,7 +379,7 @@ const PDModelTable kModel = {
             if (afterIndex < 0)
                 q.addPage(page, true);
             else
-                q.addPageAt(page, false, pages[static_cast<size_t>(afterIndex)]);
+                q.addPageAt(page, false, previous);
             d.Touch();
             return AcquireObject(d, page);
         });
