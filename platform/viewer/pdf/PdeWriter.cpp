@@ -3,6 +3,8 @@
 
 #include "PdeModel.h"
 
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <charconv>
@@ -426,6 +428,27 @@ private:
 
 } // namespace
 
+namespace {
+
+// A content stream stored compressed as the writer would compress it (the
+// same pipeline at its level, so the same bytes). The writer copies a
+// Flate stream as it is; given plain text it compressed it again on each
+// pass of a linearised save.
+QPDFObjectHandle NewContentStream(QPDF& q, const std::string& text)
+{
+    std::string compressed;
+    Pl_String sink("content", nullptr, compressed);
+    Pl_Flate flate("content", &sink, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    flate.finish();
+    QPDFObjectHandle stream = q.newStream();
+    stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                             QPDFObjectHandle::newNull());
+    return stream;
+}
+
+} // namespace
+
 void WriteContentToPage(PDPageRec& page, PDEObjectRec& content)
 {
     QPDF& q = *page.doc->cos.qpdf;
@@ -444,12 +467,12 @@ void WriteContentToPage(PDPageRec& page, PDEObjectRec& content)
 
     QPDFObjectHandle contents;
     if (writer.oldStreams.empty()) {
-        contents = q.newStream(writer.texts.front());
+        contents = NewContentStream(q, writer.texts.front());
     } else {
         contents = QPDFObjectHandle::newArray();
         for (size_t i = 0; i < writer.texts.size(); ++i) {
             if (!writer.texts[i].empty())
-                contents.appendItem(q.newStream(writer.texts[i]));
+                contents.appendItem(NewContentStream(q, writer.texts[i]));
             if (i < writer.oldStreams.size())
                 contents.appendItem(writer.oldStreams[i]);
         }
