@@ -92,6 +92,8 @@ bool IsElementKind(int32_t kind);
 // Writes a content object into a page: its content stream (or streams, when
 // the page's former content is kept) and its resources.
 void WriteContentToPage(hostsdk::PDPageRec& page, hostsdk::PDEObjectRec& content);
+// The Flate bytes of a content stream, as qpdf's writer compresses it.
+std::string CompressContent(const std::string& text);
 
 // The font object of a font in a document, made on first use; refreshed
 // with the widths and ToUnicode entries of the codes used so far.

@@ -3,14 +3,14 @@
 
 #include "PdeModel.h"
 
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
+
+#include <zlib.h>
 
 using namespace hostsdk;
 
@@ -430,19 +430,66 @@ private:
 
 namespace {
 
+// One compressor kept for the content streams of a thread: a compressor
+// made for each stream (as qpdf's pipeline does) allocated and cleared
+// some 300 KiB every time, and faulting that memory in cost far more than
+// compressing a page's few kilobytes.
+class ContentDeflater {
+public:
+    ContentDeflater()
+    {
+        // The level and format qpdf's writer compresses with: the same
+        // input gives the same bytes.
+        ready = deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+    }
+    ~ContentDeflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    ContentDeflater(const ContentDeflater&) = delete;
+    ContentDeflater& operator=(const ContentDeflater&) = delete;
+
+    std::string Compress(const std::string& text)
+    {
+        Require(ready && deflateReset(&stream) == Z_OK, ErrPdfWrite, "cannot compress a content stream");
+        std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        // The bound holds the whole result, so one call ends the stream.
+        Require(deflate(&stream, Z_FINISH) == Z_STREAM_END, ErrPdfWrite, "cannot compress a content stream");
+        out.resize(stream.total_out);
+        return out;
+    }
+
+private:
+    z_stream stream{};
+    bool ready = false;
+};
+
+} // namespace
+
+std::string CompressContent(const std::string& text)
+{
+    Require(text.size() < (1u << 30), ErrPdfWrite, "a content stream too large to compress");
+    // qpdf's pipeline gives no bytes at all for no text, and so does this.
+    if (text.empty())
+        return std::string();
+    thread_local ContentDeflater deflater;
+    return deflater.Compress(text);
+}
+
+namespace {
+
 // A content stream stored compressed as the writer would compress it (the
-// same pipeline at its level, so the same bytes). The writer copies a
-// Flate stream as it is; given plain text it compressed it again on each
-// pass of a linearised save.
+// same bytes). The writer copies a Flate stream as it is; given plain text
+// it compressed it again on each pass of a linearised save.
 QPDFObjectHandle NewContentStream(QPDF& q, const std::string& text)
 {
-    std::string compressed;
-    Pl_String sink("content", nullptr, compressed);
-    Pl_Flate flate("content", &sink, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    flate.finish();
     QPDFObjectHandle stream = q.newStream();
-    stream.replaceStreamData(compressed, QPDFObjectHandle::newName("/FlateDecode"),
+    stream.replaceStreamData(CompressContent(text), QPDFObjectHandle::newName("/FlateDecode"),
                              QPDFObjectHandle::newNull());
     return stream;
 }

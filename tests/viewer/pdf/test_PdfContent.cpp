@@ -3,8 +3,12 @@
 // colours and dashes, a spot colour, overprint, an image with a soft mask and
 // a layer; checked in the written file, with qpdf and by rendering.
 
+#include "PdeModel.h"
 #include "PdfTestSupport.h"
 #include "TempFolder.h"
+
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 
 #include <cstdlib>
 #include <functional>
@@ -633,5 +637,39 @@ TEST(PdfContent, SourceDataLostBeforeTheSaveFailsTheSaveAndLeavesNoFile)
         EXPECT_EQ(left, std::vector<std::string>{"source.pdf"});
         Model().DocClose(out);
         Model().DocClose(source);
+    }
+}
+
+// Content streams are stored compressed with the bytes qpdf's writer would
+// give them, so a saved sheet is the same whichever compresses it; the one
+// compressor a thread keeps starts afresh for every stream.
+TEST(PdfContent, CompressedContentIsWhatQpdfsWriterMakesOfIt)
+{
+    auto qpdfFlate = [](const std::string& text) {
+        std::string out;
+        Pl_String sink("sink", nullptr, out);
+        Pl_Flate flate("flate", &sink, Pl_Flate::a_deflate);
+        flate.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        flate.finish();
+        return out;
+    };
+    std::string large;
+    for (int i = 0; large.size() < 300000; ++i)
+        large += "q 1 0 0 1 " + std::to_string(i % 977) + " 56.6929 cm /VxFm1 Do Q\n";
+    std::string binary;
+    for (int i = 0; i < 70000; ++i)
+        binary += static_cast<char>((i * 7919) % 251);
+    const std::string texts[] = {"", "q Q\n", large, binary, "q Q\n", large};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        const std::string compressed = viewerpdf::CompressContent(text);
+        EXPECT_EQ(compressed, qpdfFlate(text));
+        // and it decodes to the text again
+        std::string decoded;
+        Pl_String sink("sink", nullptr, decoded);
+        Pl_Flate inflate("inflate", &sink, Pl_Flate::a_inflate);
+        inflate.write(reinterpret_cast<const unsigned char*>(compressed.data()), compressed.size());
+        inflate.finish();
+        EXPECT_EQ(decoded, text);
     }
 }
