@@ -232,15 +232,19 @@ void DataCopyCos::AddCopiedObject(CosObj copy, int documentKey, CosObj source)
 
 int DataCopyCos::FindImportedPage(const wxString& path, int page, const FRect& box) const
 {
-    for (size_t i = 0; i < pagePaths.size(); ++i)
-        if (pagePaths[i] == path && pageNumbers[i] == page && pageBoxes[i].IsEqual(box))
-            return static_cast<int>(i);
+    const auto found = pageIndex.find(std::make_pair(page, path));
+    if (found == pageIndex.end())
+        return -1;
+    for (int i : found->second)
+        if (pageBoxes[static_cast<size_t>(i)].IsEqual(box))
+            return i;
     return -1;
 }
 
 void DataCopyCos::AddImportedPage(const wxString& path, int page, const FRect& box, CosObj form,
                                   CosObj resources)
 {
+    pageIndex[std::make_pair(page, path)].push_back(static_cast<int>(pagePaths.size()));
     pagePaths.Add(path);
     pageNumbers.push_back(page);
     pageBoxes.push_back(box);
@@ -253,6 +257,7 @@ void DataCopyCos::Reset()
     pageForms.clear();
     pageResources.clear();
     pagePaths.Clear();
+    pageIndex.clear();
     pageNumbers.clear();
     pageBoxes.clear();
     copiedObjects.Clear();

@@ -11,7 +11,9 @@
 
 #include "hostsdk/HostPdfTables.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -90,6 +92,10 @@ public:
     std::vector<int> pageNumbers;
     std::vector<hostsdk::CosObj> pageForms;
     std::vector<hostsdk::CosObj> pageResources;
+    // The imported pages of each source page, in the order they were added:
+    // a search of the whole cache for every placement made an export
+    // quadratic in its pages.
+    std::map<std::pair<int, wxString>, std::vector<int>> pageIndex;
 
     // Indirect source streams whose copy is being made: a stream reached
     // again from its own dictionary cannot be given its copy yet.

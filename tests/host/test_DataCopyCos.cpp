@@ -358,8 +358,24 @@ TEST_F(DataCopyCosTest, PageCacheKeepsCaseAndBox)
     EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 2, FRect(0, 0, 210, 290)), -1);
     EXPECT_TRUE(Cos().ObjEqual(copier.ImportedForm(0), form));
     EXPECT_EQ(copier.GetDocumentKey("/jobs/a.pdf"), copier.GetDocumentKey("/JOBS/A.PDF"));
+
+    // More pages, and the same page under another box: each is found at
+    // its own place in the cache, the first one added when two match.
+    const FRect crop(10, 10, 200, 287);
+    copier.AddImportedPage("/jobs/b.pdf", 2, box, form, nullptr);   // 1
+    copier.AddImportedPage("/jobs/a.pdf", 2, crop, form, nullptr);  // 2
+    copier.AddImportedPage("/jobs/a.pdf", 1, box, form, nullptr);   // 3
+    copier.AddImportedPage("/jobs/a.pdf", 2, crop, form, nullptr);  // 4, a duplicate
+    EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 2, box), 0);
+    EXPECT_EQ(copier.FindImportedPage("/jobs/b.pdf", 2, box), 1);
+    EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 2, crop), 2);
+    EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 1, box), 3);
+    EXPECT_EQ(copier.FindImportedPage("/jobs/b.pdf", 2, crop), -1);
     copier.Reset();
     EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 2, box), -1);
+    EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 2, crop), -1);
+    copier.AddImportedPage("/jobs/a.pdf", 2, crop, form, nullptr);
+    EXPECT_EQ(copier.FindImportedPage("/jobs/a.pdf", 2, crop), 0);
 }
 
 TEST_F(DataCopyCosTest, PastTheBudgetTheHostCopiesWholeAndGroupsStayShared)
