@@ -7,14 +7,74 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 using namespace hostsdk;
 
 namespace viewerpdf {
 
+namespace {
+
+// Content objects come and go by the hundred for every sheet (each mark is
+// a few); their storage is kept for the next ones, so the marks of a sheet
+// do not take fresh memory from a heap the output document keeps growing.
+// The lock keeps the store sound whichever thread calls the tables.
+class PdeStorage {
+public:
+    static constexpr size_t MaxKept = 4096;
+
+    void* Take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!kept.empty()) {
+                void* block = kept.back();
+                kept.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(sizeof(PDEObjectRec));
+    }
+
+    void Give(void* block)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (kept.size() < MaxKept) {
+                kept.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<void*> kept;
+};
+
+// Never destroyed: a document released during the program's exit may
+// still give its objects back.
+PdeStorage& Storage()
+{
+    static PdeStorage* storage = new PdeStorage;
+    return *storage;
+}
+
+} // namespace
+
 PDEObject NewPde(int32_t kind)
 {
-    auto* obj = new PDEObjectRec;
+    void* block = Storage().Take();
+    PDEObjectRec* obj = nullptr;
+    try {
+        obj = new (block) PDEObjectRec;
+    } catch (...) {
+        Storage().Give(block);
+        throw;
+    }
     obj->kind = kind;
     return obj;
 }
@@ -47,7 +107,8 @@ void ReleasePde(PDEObject obj)
     }
     ReleasePde(obj->smask);
     ReleasePde(obj->content);
-    delete obj;
+    obj->~PDEObjectRec();
+    Storage().Give(obj);
 }
 
 PDEObjectRec& PdeRef(PDEObject obj, int32_t kind)
