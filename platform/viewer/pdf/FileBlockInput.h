@@ -13,7 +13,9 @@ namespace viewerpdf {
 // reading a file's objects made several system calls per token. This source
 // keeps the position itself and reads the file a block at a time with
 // pread; large reads (stream data) go straight into the caller's buffer.
-// It behaves as qpdf's file source does, byte for byte, for every call.
+// It answers every call as qpdf's file source does; unreadCh steps back
+// over the character just read (the only use the tokenizer makes of it)
+// rather than pushing the given one back.
 class FileBlockInput : public InputSource {
 public:
     static constexpr size_t BlockSize = 64 * 1024;
