@@ -30,6 +30,7 @@
 
 int main(int argc, char** argv)
 {
+    vlxviewer::RestartWithAllocatorSettings(argv);
     vlxviewer::PrepareViewerProcess();
     vlxviewer::RunMeasure measure;
     std::string statsPath;
