@@ -39,6 +39,31 @@ bool ChangesPerSheet(const CustomMark& mark)
     return mark.kind == CustomMark::KindNumber || mark.VariesPerSheet();
 }
 
+// A mark whose content is one PDF page known in advance: a PDF mark that
+// does not change with the data, a strip or side mark showing a PDF page.
+bool ShowsFixedPdfPage(const CustomMark& mark)
+{
+    if (mark.kind == CustomMark::KindPdf)
+        return !mark.IsVariable();
+    return (mark.kind == CustomMark::KindStrip || mark.kind == CustomMark::KindSide) &&
+           mark.subkind == CustomMark::SubkindPdf;
+}
+
+// The colours and outline colours the runs of a text mark's rich text set.
+template <class Use>
+void ForEachRunColour(const CustomMark& mark, Use use)
+{
+    if (mark.kind != CustomMark::KindText)
+        return;
+    for (const TextAttr& format : mark.formats)
+    {
+        if (format.IsColourSpecified() && !format.GetColour().IsNone())
+            use(format.GetColour());
+        if (format.IsOutlineSpecified() && !format.GetOutlineColour().IsNone())
+            use(format.GetOutlineColour());
+    }
+}
+
 void AddPageColours(Barvy& list, const CPdfPage& page, bool merge)
 {
     for (std::size_t i = 0; i < page.colours.GetCount(); ++i)
@@ -199,10 +224,16 @@ void Krizky::CollectColours(Barvy& list) const
     for (int i = 0; i < custommarks.GetCount(); ++i)
     {
         const CustomMark& mark = *custommarks.GetMark(i);
+        if (ShowsFixedPdfPage(mark))
+        {
+            AddPageColours(list, mark.GetPdfPage(), true);
+            continue;
+        }
         if (HasFill(mark.kind))
             list.MergeSeparation(mark.fillColour, false);
         if (HasOutline(mark.kind))
             list.MergeSeparation(mark.outlineColour, false);
+        ForEachRunColour(mark, [&list](const Barva& colour) { list.MergeSeparation(colour, false); });
     }
 }
 
@@ -231,10 +262,13 @@ void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool /*b
                                   : mark.IsShownOn(mask, -1, sheet, groups, -1);
         if (!shown)
             continue;
+        if (ShowsFixedPdfPage(mark))
+            AddPageColours(list, mark.GetPdfPage(), false);
         if (HasFill(mark.kind) && !mark.fillColour.IsNone())
             list.AddOrUpdate(mark.fillColour, mark.fillColour.priority, false);
         if (HasOutline(mark.kind) && !mark.outlineColour.IsNone())
             list.AddOrUpdate(mark.outlineColour, mark.outlineColour.priority, false);
+        ForEachRunColour(mark, [&list](const Barva& colour) { list.AddOrUpdate(colour, false, false); });
     }
 }
 

@@ -466,6 +466,53 @@ TEST(KrizkyQueriesTest, SheetColoursFollowTheKindsShowOnFlags)
     }
 }
 
+TEST(KrizkyQueriesTest, SheetColoursTakeFixedPdfPagesAndTextRunsButNotVariablePages)
+{
+    Krizky k;
+    k.markson = k.custmarkson = true;
+
+    CustomMark fixedPdf(CustomMark::KindPdf);
+    fixedPdf.GetPdfPage().pageNumber = 2;
+    fixedPdf.GetPdfPage().colours.AddOrUpdate(Barva(wxS("Gold"), 1.0), true, false);
+    k.GetCustomMarks().AddMark(fixedPdf);
+
+    // A page number from the data: the page, and so its colours, change
+    // with every record.
+    CustomMark variablePdf(CustomMark::KindPdf);
+    variablePdf.GetPdfPage().pageNumber = 0;
+    variablePdf.GetPdfPage().colours.AddOrUpdate(Barva(wxS("Silver"), 1.0), true, false);
+    k.GetCustomMarks().AddMark(variablePdf);
+
+    CustomMark text(CustomMark::KindText);
+    text.fillColour = Barva();
+    text.formats.Add(TextAttr(Barva(wxS("Copper"), 1.0), 1, Barva(wxS("Copper"), 1.0)));
+    TextAttr outlined(2, true);
+    outlined.SetOutline(Barva(wxS("Bronze"), 1.0), 0.2, Barva(wxS("Bronze"), 1.0), 0.2, false);
+    text.formats.Add(outlined);
+    k.GetCustomMarks().AddMark(text);
+
+    Barvy side;
+    k.CollectSheetColours(side, 1 + 4, 1, false, false, nullptr, false);
+    Barvy job;
+    k.CollectColours(job);
+    for (const Barvy* list : {&side, &job})
+    {
+        const int gold = list->FindByName(wxS("Gold"));
+        ASSERT_GE(gold, 0);
+        EXPECT_TRUE(list->Item(gold).priority) << "a page's colours come with priority";
+        EXPECT_LT(list->FindByName(wxS("Silver")), 0);
+        const int copper = list->FindByName(wxS("Copper"));
+        ASSERT_GE(copper, 0);
+        EXPECT_FALSE(list->Item(copper).priority);
+        EXPECT_GE(list->FindByName(wxS("Bronze")), 0);
+    }
+
+    k.custmarkson = false;
+    Barvy off;
+    k.CollectSheetColours(off, 1 + 4, 1, false, false, nullptr, false);
+    EXPECT_LT(off.FindByName(wxS("Gold")), 0);
+}
+
 class LocateDataFileTest : public testing::Test
 {
 protected:
