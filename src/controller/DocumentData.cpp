@@ -67,6 +67,12 @@ wxString DocumentData::GetImpositionName(int impositionId) const
     return imposition ? imposition->GetName() : wxString();
 }
 
+const Barvy* DocumentData::GetJobPageColours(const wxString& path, int page, bool wait) const
+{
+    CSkupMont* job = GetSkupMont();
+    return job ? job->GetPageColours(path, page, wait) : nullptr;
+}
+
 void DocumentData::OnModeChanged(int newMode, int oldMode, bool recompute)
 {
     bool groupsRemoved = false;

@@ -51,6 +51,7 @@ public:
     PdfSoubory* GetPdfSoubory() const override;
     void ResetCurrent() override;
     wxString GetImpositionName(int impositionId) const override;
+    const Barvy* GetJobPageColours(const wxString& path, int page, bool wait) const override;
 
     PageGroups& GetOwnPageGroups() const { return *ownpagegroups; }
     CSkupMont& GetOwnSkupMont() const { return *ownjob; }

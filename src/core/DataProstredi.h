@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+class Barvy;
 class CProstredi;
 class CSkupMont;
 class DocumentController;
@@ -70,6 +71,10 @@ public:
     virtual void ResetCurrent() {}
     // The name of the job's imposition with the id; empty when none has it.
     virtual wxString GetImpositionName(int impositionId) const { return wxString(); }
+    // The colours of a PDF page from the job's page-colour cache; with wait
+    // a page not cached yet is read first, without it the read is only
+    // asked for and null comes back this time. Null here (no job).
+    virtual const Barvy* GetJobPageColours(const wxString& path, int page, bool wait) const { return nullptr; }
 
     // Controller.
     CProstredi* GetController() const { return controller; }

@@ -7,6 +7,7 @@
 #include "ImportFile.h"
 #include "LastFont.h"
 
+#include <functional>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -251,6 +252,10 @@ public:
     // are left out.
     void CollectVariablePdfFiles(int sideFlags, int sheet, bool back, bool groups,
                                  const Montaz* montaz, FFArrayStringInt& pairs) const;
+    // Calls use with the file (found, a PDF) and page of every placement of
+    // a variable PDF mark shown on one sheet side, repeats included.
+    void ForEachVariablePdfPage(int sideFlags, int sheet, bool back, bool groups, const Montaz* montaz,
+                                const std::function<void(const wxString& path, int page)>& use) const;
     // A PDF page of the marks that carries the separation.
     bool FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const;
 

@@ -1,6 +1,7 @@
 #include "Krizky.h"
 
 #include "Barvy.h"
+#include "DataProstredi.h"
 #include "FileType.h"
 #include "Montaz.h"
 
@@ -237,8 +238,8 @@ void Krizky::CollectColours(Barvy& list) const
     }
 }
 
-void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool /*back*/,
-                                 bool groups, const Montaz* montaz, bool /*wait*/) const
+void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool back,
+                                 bool groups, const Montaz* montaz, bool wait) const
 {
     if (!markson)
         return;
@@ -270,6 +271,18 @@ void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool /*b
             list.AddOrUpdate(mark.outlineColour, mark.outlineColour.priority, false);
         ForEachRunColour(mark, [&list](const Barva& colour) { list.AddOrUpdate(colour, false, false); });
     }
+    // The pages variable PDF marks place change with the record: their
+    // colours come from the job's cache of page colours.
+    const DataProstredi* document = montaz ? montaz->document : nullptr;
+    if (!document)
+        return;
+    ForEachVariablePdfPage(sideFlags, sheet, back, groups, montaz,
+                           [&](const wxString& path, int page)
+                           {
+                               if (const Barvy* colours = document->GetJobPageColours(path, page, wait))
+                                   for (std::size_t c = 0; c < colours->GetCount(); ++c)
+                                       list.AddOrUpdate(colours->Item(static_cast<int>(c)), true, false);
+                           });
 }
 
 bool Krizky::FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const

@@ -24,8 +24,8 @@ bool Krizky::UsesPdfColours() const
     return false;
 }
 
-void Krizky::CollectVariablePdfFiles(int sideFlags, int sheet, bool back, bool groups,
-                                     const Montaz* montaz, FFArrayStringInt& pairs) const
+void Krizky::ForEachVariablePdfPage(int sideFlags, int sheet, bool back, bool groups, const Montaz* montaz,
+                                    const std::function<void(const wxString& path, int page)>& use) const
 {
     const uint32_t sideMask = static_cast<uint32_t>(sideFlags);
     const int positionCount = montaz ? static_cast<int>(montaz->GetPositionCount()) : 0;
@@ -51,12 +51,22 @@ void Krizky::CollectVariablePdfFiles(int sideFlags, int sheet, bool back, bool g
                 bool fromData = false;
                 wxString path = mark.GetPdfFileName(fromData, datafile, sheet, p, back);
                 const int page = mark.GetPdfPageNumber(fromData, datafile, sheet, p, back);
-                if (!path.empty() && page > 0 && LocateDataFile(path, datafile) &&
-                    IsPdfFile(path) && pairs.Find(path, page) < 0)
-                    pairs.Add(path, page);
+                if (!path.empty() && page > 0 && LocateDataFile(path, datafile) && IsPdfFile(path))
+                    use(path, page);
             }
             if (p < 0)
                 break;
         }
     }
+}
+
+void Krizky::CollectVariablePdfFiles(int sideFlags, int sheet, bool back, bool groups,
+                                     const Montaz* montaz, FFArrayStringInt& pairs) const
+{
+    ForEachVariablePdfPage(sideFlags, sheet, back, groups, montaz,
+                           [&pairs](const wxString& path, int page)
+                           {
+                               if (pairs.Find(path, page) < 0)
+                                   pairs.Add(path, page);
+                           });
 }

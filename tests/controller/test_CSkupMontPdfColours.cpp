@@ -56,6 +56,19 @@ public:
 
 using Pairs = std::vector<std::pair<wxString, int>>;
 
+// A document that answers page colours from its job's cache, as the full
+// document does.
+class JobDocument : public DataProstredi
+{
+public:
+    JobDocument() : DataProstredi(UnitMillimetre, UnitPoint, nullptr) {}
+    const Barvy* GetJobPageColours(const wxString& path, int page, bool wait) const override
+    {
+        return job ? job->GetPageColours(path, page, wait) : nullptr;
+    }
+    CSkupMont* job = nullptr;
+};
+
 // Every record names a file in the first field and a page in the second.
 constexpr const char* Records = "a.pdf;2\n"      // 0
                                 "b.pdf;1\n"      // 1
@@ -76,6 +89,7 @@ protected:
         dataPath = folder.Write("d.csv", Records);
         job.AppendMontaz(std::make_unique<Montaz>(&document, 1, 1, nullptr));
         job.RebuildOrder();
+        document.job = &job;
     }
 
     // A PDF mark whose file and page come from the records, with the colour
@@ -139,7 +153,7 @@ protected:
 
     TempFolder folder;
     wxString dataPath;
-    DataProstredi document{UnitMillimetre, UnitPoint, nullptr};
+    JobDocument document;
     CSkupMont job{&document};
     PageColourEngine engine;
     ScopedCommandQueue installed{&engine};
@@ -192,6 +206,65 @@ TEST_F(PdfColourPrefetch, NothingIsAskedUnlessSomeMarkDrawsTheSidesColours)
     job.PrefetchVariablePdfColours(-1);
     ASSERT_EQ(engine.requests.size(), 1u);
     EXPECT_EQ(engine.requests[0].size(), 3u);
+}
+
+// The colour that the test's engine answers for a file.
+wxString InkOf(const wxString& path)
+{
+    return wxS("Ink") + path;
+}
+
+TEST_F(PdfColourPrefetch, ASidesColoursTakeThePagesItsVariablePdfMarksPlace)
+{
+    BuildTwoImpositions();
+    job.PrefetchVariablePdfColours(-1);
+    ASSERT_EQ(engine.requests.size(), 1u);
+    Montaz& sheetMarks = *job.GetMontaz(0);
+    struct Case
+    {
+        int sheet;
+        bool back;
+        const char* file; // nullptr: no page of a file
+    };
+    // The records of the sheet mark: sheet 1 a.pdf (front), b.pdf (back);
+    // sheet 2 a missing file and an image; sheet 3 a page that is no number.
+    const Case cases[] = {{1, false, "a.pdf"}, {1, true, "b.pdf"}, {2, false, nullptr},
+                          {2, true, nullptr},  {3, false, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "sheet " << c.sheet << (c.back ? " back" : " front"));
+        Barvy side;
+        sheetMarks.CollectSheetColours(side, c.sheet, c.back, true);
+        for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+        {
+            const int found = side.FindByName(InkOf(In(name)));
+            const bool expected = c.file && std::string(c.file) == name;
+            EXPECT_EQ(found >= 0, expected) << name;
+            if (found >= 0)
+                EXPECT_TRUE(side.Item(found).priority);
+        }
+    }
+    // Everything came from the cache: nothing more was asked.
+    EXPECT_EQ(engine.requests.size(), 1u);
+}
+
+TEST_F(PdfColourPrefetch, AnUncachedPageIsReadWhenWaitingAndOnlyAskedForOtherwise)
+{
+    BuildTwoImpositions();
+    Montaz& sheetMarks = *job.GetMontaz(0);
+
+    Barvy notWaiting;
+    sheetMarks.CollectSheetColours(notWaiting, 1, false, false);
+    EXPECT_LT(notWaiting.FindByName(InkOf(In("a.pdf"))), 0);
+    EXPECT_TRUE(engine.requests.empty()) << "no waiting request";
+    ASSERT_FALSE(engine.codes.empty()) << "the page was asked for";
+    EXPECT_NE(engine.codes.back(), CmdReadPageBoxesOfFiles);
+
+    Barvy waiting;
+    sheetMarks.CollectSheetColours(waiting, 1, false, true);
+    ASSERT_EQ(engine.requests.size(), 1u);
+    EXPECT_EQ(engine.requests[0], (Pairs{{In("a.pdf"), 2}}));
+    EXPECT_GE(waiting.FindByName(InkOf(In("a.pdf"))), 0);
 }
 
 TEST(KrizkyPdfColours, MarksThatDrawTheColoursOfASide)

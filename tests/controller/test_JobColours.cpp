@@ -373,6 +373,17 @@ TEST_F(JobColours, EngineThreadAnswersWaitingAndPendingRequests)
     EXPECT_EQ(source.text, wxS("/m/c.pdf"));
 }
 
+TEST(JobColoursDocument, TheDocumentAnswersPageColoursFromItsJobsCache)
+{
+    StubMainWindow window;
+    CProstredi controller(&window, UnitMillimetre, UnitPoint);
+    controller.GetDocument().GetSkupMont()->StorePageColours(wxS("/m/a.pdf"), 1,
+                                                            Colours({Spot(wxS("Ruby"), 0, 1, 0.5, 0)}));
+    const Barvy* found = controller.GetDocument().GetJobPageColours(wxS("/m/a.pdf"), 1, false);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(Find(*found, wxS("Ruby")), nullptr);
+}
+
 TEST(JobColoursUndo, UndoBringsBackTheListAndKeepsPageColours)
 {
     StubMainWindow window;
