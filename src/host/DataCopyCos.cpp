@@ -13,8 +13,6 @@ using namespace hostsdk;
 namespace
 {
 
-long copiedSoFar = 0;
-
 [[noreturn]] void RaiseDamaged(const std::string& text)
 {
     throw HostError(ErrPdfDamaged, text);
@@ -117,19 +115,13 @@ void Record(DataCopyCos& copier, CosObj copy, int documentKey, CosObj source, bo
         copier.AddCopiedObject(copy, documentKey, source);
 }
 
-void CountCopy(const DataCopyCos& copier)
-{
-    if (!copier.pageCopiedBefore)
-        ++copiedSoFar;
-}
-
 CosObj CopyDictionary(int documentKey, DataCopyCos& copier, CosObj source, bool indirect,
                       bool useTable)
 {
     const CosTable& cos = host::Cos();
     CosObj copy = cos.NewDict(copier.destination, indirect, 1);
     Record(copier, copy, documentKey, source, indirect, useTable);
-    CountCopy(copier);
+    copier.CountCopy();
     CosObj savedTarget = copier.currentTarget;
     copier.currentTarget = copy;
     DictCopy job{&copier, documentKey};
@@ -149,7 +141,7 @@ CosObj CopyDictionary(int documentKey, DataCopyCos& copier, CosObj source, bool 
 CosObj CopyArray(int documentKey, DataCopyCos& copier, CosObj source, bool indirect, bool useTable)
 {
     const CosTable& cos = host::Cos();
-    CountCopy(copier);
+    copier.CountCopy();
     const int32_t length = cos.ArrayLength(source);
     CosObj copy = cos.NewArray(copier.destination, indirect, length);
     Record(copier, copy, documentKey, source, indirect, useTable);
@@ -161,9 +153,9 @@ CosObj CopyArray(int documentKey, DataCopyCos& copier, CosObj source, bool indir
 CosObj CopyStream(int documentKey, DataCopyCos& copier, CosObj source, bool indirect, bool useTable)
 {
     const CosTable& cos = host::Cos();
-    CountCopy(copier);
+    copier.CountCopy();
     if (indirect)
-        CountCopy(copier);
+        copier.CountCopy();
     CosObj dictionary = CopyCosObject(documentKey, copier, cos.StreamDict(source), true);
     // All the stored bytes rather than the "Length" entry: a repaired file
     // may carry a wrong one.
@@ -172,6 +164,13 @@ CosObj CopyStream(int documentKey, DataCopyCos& copier, CosObj source, bool indi
         cos.NewStream(copier.destination, indirect, raw.get(), 0, false, dictionary, nullptr, -1);
     Record(copier, copy, documentKey, source, indirect, useTable);
     return copy;
+}
+
+bool IsPageTreeNode(CosObj dictionary)
+{
+    const CosTable& cos = host::Cos();
+    CosObj type = cos.DictGet(dictionary, "Type");
+    return cos.ObjGetType(type) == CosName && std::strcmp(cos.NameValue(type), "Pages") == 0;
 }
 
 } // namespace
@@ -266,23 +265,20 @@ void DataCopyCos::Reset()
     inProgress.clear();
     depth = 0;
     ocgTable.Clear();
+    copiedSoFar = 0;
 }
 
-long DataCopyCos::CopiedSoFar()
+void DataCopyCos::CountCopy()
 {
-    return copiedSoFar;
-}
-
-void DataCopyCos::SetCopiedSoFar(long count)
-{
-    copiedSoFar = count;
+    if (!pageCopiedBefore)
+        ++copiedSoFar;
 }
 
 CosObj CopyCosObject(int documentKey, DataCopyCos& copier, CosObj source, bool useTable)
 {
     const CosTable& cos = host::Cos();
     copier.currentDocumentKey = documentKey;
-    CountCopy(copier);
+    copier.CountCopy();
     const bool indirect = cos.ObjIsIndirect(source);
     const int32_t type = cos.ObjGetType(source);
     if (indirect && useTable)
@@ -291,12 +287,16 @@ CosObj CopyCosObject(int documentKey, DataCopyCos& copier, CosObj source, bool u
         if (found >= 0)
             return copier.copiedObjects.CopyAt(found);
     }
+    // A node of the source's page tree would bring every page of the source
+    // along; a reference to one stands for nothing in the output.
+    if (type == CosDict && IsPageTreeNode(source))
+        return cos.NewNull(copier.destination);
     // Dictionaries and arrays are recorded before their entries are copied,
     // so a loop through them reaches the copy; a stream exists only after
     // its dictionary is copied, so a way back to it is refused.
     CopyGuard guard(copier, documentKey, source, indirect && type == CosStream);
 
-    if (copiedSoFar > DataCopyCos::CopyBudget && !copier.pageCopiedBefore && !copier.inColourSpace)
+    if (copier.CopiedSoFar() > DataCopyCos::CopyBudget && !copier.pageCopiedBefore && !copier.inColourSpace)
     {
         copier.lastCopyElementwise = false;
         CosObj copy = cos.ObjCopy(source, copier.destination, true);

@@ -49,8 +49,8 @@ private:
 class DataCopyCos
 {
 public:
-    // Objects copied element by element since the module was loaded; past
-    // this many, whole objects are copied by the host.
+    // Objects copied element by element into one output document; past this
+    // many, whole objects are copied by the host.
     static constexpr long CopyBudget = 500000;
     // Objects nested deeper than this, directly or through references, are
     // refused as damage rather than run the stack out.
@@ -71,12 +71,16 @@ public:
     hostsdk::CosObj ImportedForm(int index) const { return pageForms[index]; }
     hostsdk::CosObj ImportedResources(int index) const { return pageResources[index]; }
 
-    // Forgets everything of one output document.
+    // Forgets everything of one output document, the count of copied
+    // objects included: the next output starts with the whole budget.
     void Reset();
 
-    static long CopiedSoFar();
+    long CopiedSoFar() const { return copiedSoFar; }
     // For tests of the switch to whole-object copying.
-    static void SetCopiedSoFar(long count);
+    void SetCopiedSoFar(long count) { copiedSoFar = count; }
+    // Counts one object copied element by element, unless the page being
+    // copied was copied that way before.
+    void CountCopy();
 
     hostsdk::CosObj currentTarget = nullptr;
     hostsdk::CosDoc destination = nullptr;
@@ -109,6 +113,9 @@ public:
     int depth = 0;
     // The layers of the source file being placed and their output layers.
     TabOCG ocgTable;
+
+private:
+    long copiedSoFar = 0;
 };
 
 // A copy of the source object in the copier's destination. With useTable,

@@ -400,11 +400,9 @@ TEST_F(DataCopyCosTest, PastTheBudgetTheHostCopiesWholeAndGroupsStayShared)
     ASSERT_EQ(CopyError(key, group, true, &groupCopy), "");
     ASSERT_TRUE(copier.lastCopyElementwise);
 
-    const long saved = DataCopyCos::CopiedSoFar();
-    DataCopyCos::SetCopiedSoFar(DataCopyCos::CopyBudget + 1);
+    copier.SetCopiedSoFar(DataCopyCos::CopyBudget + 1);
     CosObj formCopy = nullptr;
     const std::string error = CopyError(key, form, true, &formCopy);
-    DataCopyCos::SetCopiedSoFar(saved);
     ASSERT_EQ(error, "");
     EXPECT_FALSE(copier.lastCopyElementwise);
     CosObj copiedResources = Cos().DictGet(formCopy, "Resources");
@@ -413,6 +411,26 @@ TEST_F(DataCopyCosTest, PastTheBudgetTheHostCopiesWholeAndGroupsStayShared)
     EXPECT_EQ(Decoded(formCopy), "/OC /L1 BDC EMC");
     const std::string shown = SaveAndShow({{"VlxForm", formCopy}, {"VlxGroup", groupCopy}});
     EXPECT_EQ(CountOf(shown, "/Type /OCG"), 1u);
+}
+
+// The count of copied objects is the output document's: the next output
+// starts with the whole budget again, however much the one before took.
+TEST_F(DataCopyCosTest, TheBudgetBelongsToOneOutputDocument)
+{
+    CosDoc source = NewSource();
+    CosObj font = Font(source, "Budget");
+    copier.SetCopiedSoFar(DataCopyCos::CopyBudget + 1);
+    ASSERT_EQ(CopyError(copier.GetDocumentKey("/a.pdf"), font, true), "");
+    EXPECT_FALSE(copier.lastCopyElementwise);
+
+    copier.Reset();
+    EXPECT_EQ(copier.CopiedSoFar(), 0);
+    ASSERT_EQ(CopyError(copier.GetDocumentKey("/a.pdf"), font, true), "");
+    EXPECT_TRUE(copier.lastCopyElementwise);
+    // The dictionary and its three entries.
+    EXPECT_EQ(copier.CopiedSoFar(), 5);
+    // Two copiers, as two engines have, count apart.
+    EXPECT_EQ(DataCopyCos().CopiedSoFar(), 0);
 }
 
 TEST_F(DataCopyCosTest, FormsWithoutResourcesGetTheirParentsButNotThemselves)

@@ -671,6 +671,58 @@ TEST_F(PlaceOnSheetTest, ContentThatRefersToItselfFailsThePlacementWithAMessage)
     EXPECT_EQ(host::EditRead().ContentGetNumElems(acro.currentContent), 0);
 }
 
+// A source whose Separation space names its page tree as the tint
+// transform, through both roads of copying: the copier's own, and the
+// viewer's whole-object copy taken once an output has copied many objects.
+TEST_F(PlaceOnSheetTest, AColourSpaceThatRefersToThePageTreeLeavesTheTreeBehind)
+{
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /ColorSpace << "
+        "/CS0 [/Separation /Gold /DeviceCMYK 2 0 R] >> >> /Contents 4 0 R >>",
+        "<< /Length 31 >>\nstream\n/CS0 cs 1 scn 10 10 80 80 re f\nendstream",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (size_t offset : offsets)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+
+    for (const bool budgetSpent : {false, true})
+    {
+        SCOPED_TRACE(budgetSpent ? "whole-object copy" : "element by element");
+        // A file of its own each time: a page once copied element by element
+        // is always copied so again.
+        const std::string source = PathOf(budgetSpent ? "whole.pdf" : "elements.pdf");
+        std::ofstream(source, std::ios::binary) << pdf;
+        StartSheet();
+        if (budgetSpent)
+            acro.copier.SetCopiedSoFar(DataCopyCos::CopyBudget + 1);
+        acro.PlaceOnSheet(*Placement(source, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100}));
+        EXPECT_EQ(acro.copier.lastCopyElementwise, !budgetSpent);
+        EXPECT_TRUE(Messages().empty());
+        const std::string shown = Expanded(SaveOutput(budgetSpent ? "whole-out.pdf" : "elements-out.pdf"));
+        EXPECT_NE(shown.find("/Gold"), std::string::npos) << shown;
+        EXPECT_EQ(CountOf(shown, "/Type /Pages"), 1u) << "only the output's own page tree";
+        // Closing the output frees every object it holds.
+        acro.hostColours.Clear();
+        host::InHostFrame([&] { host::Model().DocClose(acro.outputDocument); });
+        acro.outputDocument = nullptr;
+    }
+}
+
 TEST_F(PlaceOnSheetTest, MissingPagesAndFilesAreReported)
 {
     const std::string source = Source("three.pdf", {TwoSquares, TwoSquares, TwoSquares});

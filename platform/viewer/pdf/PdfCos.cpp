@@ -175,11 +175,19 @@ QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle h, bool deep, bool top,
 }
 
 // A copy into another document: indirect objects go through qpdf's foreign
-// copying, which copies each source object once per destination.
+// copying, which copies each source object once per destination. A node of
+// the source's page tree is never copied: it would carry the whole source
+// along, and qpdf, which does not cross into a page tree, answers one asked
+// for directly with an empty handle that the output would keep until it is
+// freed. It becomes a null, as qpdf makes of one met further down.
 QPDFObjectHandle CopyForeign(QPDF& dest, QPDFObjectHandle h)
 {
-    if (h.isIndirect())
-        return dest.copyForeignObject(h);
+    if (h.isIndirect()) {
+        if (h.isPagesObject())
+            return QPDFObjectHandle::newNull();
+        QPDFObjectHandle copy = dest.copyForeignObject(h);
+        return copy.isInitialized() ? copy : QPDFObjectHandle::newNull();
+    }
     if (h.isDictionary()) {
         auto copy = QPDFObjectHandle::newDictionary();
         for (const auto& key : h.getKeys())

@@ -252,6 +252,51 @@ TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
 }
 
+// A source whose colour space refers to its page tree: the node is never
+// copied, at the top of a copy or below it, and the output saves and closes.
+TEST(PdfObjects, APageTreeNodeIsNeverCopiedIntoAnotherDocument)
+{
+    TempFolder tmp;
+    Doc src(Open(tmp, "src.pdf",
+                 PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /ColorSpace << "
+                        "/CS0 [/Separation /Gold /DeviceCMYK 2 0 R] /CS1 4 0 R >> >> >>",
+                        "[/Separation /Silver /DeviceCMYK << /Tree 2 0 R >>]"})));
+    const std::string target = tmp.FsFile("out.pdf").string();
+    {
+        Doc out(Model().DocCreate());
+        PDPage page = Model().DocAcquirePage(src.get(), 0);
+        CosObj spaces =
+            Cos().DictGet(Cos().DictGet(Model().PageGetCosObj(page), "Resources"), "ColorSpace");
+        Model().PageRelease(page);
+        CosObj direct = Cos().ObjCopy(Cos().DictGet(spaces, "CS0"), out.cos(), true);
+        CosObj indirect = Cos().ObjCopy(Cos().DictGet(spaces, "CS1"), out.cos(), true);
+        CosObj tree = Cos().ObjCopy(Cos().DictGet(Cos().DocGetRoot(src.cos()), "Pages"), out.cos(), true);
+        ASSERT_EQ(Cos().ArrayLength(direct), 4);
+        EXPECT_EQ(Cos().ObjGetType(Cos().ArrayGet(direct, 3)), CosNull);
+        EXPECT_EQ(Cos().ObjGetType(Cos().DictGet(Cos().ArrayGet(indirect, 3), "Tree")), CosNull);
+        EXPECT_EQ(Cos().ObjGetType(tree), CosNull);
+        EXPECT_EQ(Cos().ObjGetType(Cos().ArrayGet(direct, 1)), CosName);
+
+        CosObj root = Cos().DocGetRoot(out.cos());
+        Cos().DictPut(root, "VlxDirect", direct);
+        Cos().DictPut(root, "VlxIndirect", indirect);
+        Cos().DictPut(root, "VlxTree", tree);
+        Model().PageRelease(Model().DocCreatePage(out.get(), -1, Rect(0, 0, 100, 100)));
+        Path path(target);
+        PDDocSaveParams params;
+        params.path = path.get();
+        Model().DocSave(out.get(), &params);
+    }
+    const CommandResult check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+    const std::string shown = pdftest::Run("qpdf --qdf --object-streams=disable " + Quote(target) + " -").output;
+    EXPECT_NE(shown.find("/Gold"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/Silver"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("/Type /Pages"), shown.rfind("/Type /Pages")) << "only the output's own page tree";
+}
+
 TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
 {
     TempFolder tmp;
