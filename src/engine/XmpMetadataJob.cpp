@@ -120,10 +120,7 @@ bool XmpMetadataJob::CheckOutputIntents(XmpDocument& document, const wxString& p
         return true;
     }
     XmpDocument* reference = documents ? documents->Find(intentReferencePath, requestor) : nullptr;
-    const bool same = reference && reference->HasOutputIntents() && document.OutputIntentsEqual(*reference);
-    if (documents && documents->RetriesLeft() == 0)
-        documents->CloseQueuedDocuments();
-    return same;
+    return reference && reference->HasOutputIntents() && document.OutputIntentsEqual(*reference);
 }
 
 void XmpMetadataJob::BuildXmpPacket(XmpDocument& output, const wxString& titlePath, int32_t requestor)
@@ -198,8 +195,6 @@ void XmpMetadataJob::WriteMergedPacket(XmpDocument& output, const wxString& titl
         XmpDocument* reference = documents ? documents->Find(intentReferencePath, requestor) : nullptr;
         if (reference && reference->HasOutputIntents())
             output.CopyOutputIntentsFrom(*reference);
-        if (documents && documents->RetriesLeft() == 0)
-            documents->CloseQueuedDocuments();
     }
     // Only identification read from the sources is carried; none is made here.
     if (state.pdfxAgrees)

@@ -43,8 +43,6 @@ public:
     virtual ~XmpDocuments() = default;
     // The document open for the path (opened when needed), or null.
     virtual XmpDocument* Find(const wxString& path, int32_t requestor) = 0;
-    virtual int32_t RetriesLeft() = 0;
-    virtual void CloseQueuedDocuments() = 0;
 };
 
 extern const char* const XmpNamespaceUri;

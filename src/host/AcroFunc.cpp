@@ -131,8 +131,10 @@ PathName AcroFunc::MakeHostPath(const wxString& path)
 
 HostDocument AcroFunc::GetHostDocument(const wxString& path, int32_t requestor)
 {
-    if (retriesLeft == 0)
-        CloseQueuedDocuments();
+    // The replay of a failed export reads its sources through this cache as
+    // the first attempt did. Closing them after every use would not free
+    // them: the output's copies read their data from the source until the
+    // save, so each reopening of a file kept one more whole copy of it.
     const int index = readPaths.Index(path, false);
     if (index != wxNOT_FOUND)
         return readDocuments[static_cast<size_t>(index)];

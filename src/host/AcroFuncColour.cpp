@@ -135,8 +135,6 @@ void AcroFunc::BuildSpotColourSpace(PDEColorSpec& spec, CSkupMont* colourContext
             if (HostDocument source = GetHostDocument(path, -1))
                 CopySourceSeparation(source, pageNumber, name, path);
             space = hostColours.Find(name);
-            if (retriesLeft == 0)
-                CloseQueuedDocuments();
         }
     }
     if (!space)

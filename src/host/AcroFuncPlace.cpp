@@ -538,8 +538,6 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                                       text.empty() ? GetTextForKey("MSG/PDFERROR") : text, true,
                                       true);
             });
-        if (retriesLeft == 0)
-            CloseQueuedDocuments();
         return;
     }
 
@@ -666,6 +664,4 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
         PostPdfError(p.requestor);
         FailCommand("page not acquired");
     }
-    if (retriesLeft == 0)
-        CloseQueuedDocuments();
 }

@@ -95,6 +95,4 @@ void AcroFunc::ReadPageColours(const wxString& path, int32_t page, const Command
         return;
     Barvy unused;
     InHostFrame([&] { CollectPageSpotColours(document, page, unused); });
-    if (retriesLeft == 0)
-        CloseQueuedDocuments();
 }

@@ -256,12 +256,3 @@ XmpDocument* HostXmpDocuments::Find(const wxString& path, int32_t requestor)
     return wrapper.get();
 }
 
-int32_t HostXmpDocuments::RetriesLeft()
-{
-    return engine.retriesLeft;
-}
-
-void HostXmpDocuments::CloseQueuedDocuments()
-{
-    engine.CloseQueuedDocuments();
-}

@@ -49,8 +49,6 @@ class HostXmpDocuments : public XmpDocuments
 public:
     explicit HostXmpDocuments(AcroFunc& engine) : engine(engine) {}
     XmpDocument* Find(const wxString& path, int32_t requestor) override;
-    int32_t RetriesLeft() override;
-    void CloseQueuedDocuments() override;
 
 private:
     AcroFunc& engine;

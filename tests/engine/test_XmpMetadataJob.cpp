@@ -101,12 +101,8 @@ public:
         const auto found = byPath.find(path);
         return found == byPath.end() ? nullptr : found->second;
     }
-    int32_t RetriesLeft() override { return retries; }
-    void CloseQueuedDocuments() override { ++closes; }
 
     std::map<wxString, FakeDocument*> byPath;
-    int32_t retries = 1;
-    int closes = 0;
 };
 
 const char* const Wrap = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"

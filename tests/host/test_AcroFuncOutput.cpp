@@ -6,6 +6,7 @@
 #include "HostTables.h"
 #include "EngineCommandTest.h"
 #include "HostTestViewer.h"
+#include "LengthUnit.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -70,6 +72,68 @@ public:
     void PlaceOnSheet(CommandData&) override { throw std::runtime_error("the source page cannot be read"); }
 };
 
+// A PDF of pages that each draw a square from a stream of their own; the
+// last page's stream claims an encoding its bytes do not have, so a save of
+// an output that carries it fails.
+std::string PagesWithDamagedLastStream(int pages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+    {
+        const int page = 3 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+                          std::to_string(page + 1) + " 0 R >>");
+        const std::string data = i + 1 < pages ? "0 0 1 rg 10 10 80 80 re f\n" : "zz not hexadecimal zz\n";
+        objects.push_back("<< /Length " + std::to_string(data.size()) +
+                          (i + 1 < pages ? "" : " /Filter /ASCIIHexDecode") + " >>\nstream\n" + data + "endstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The descriptors this process has open.
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// Notes at every save what the process holds: open descriptors and the
+// bytes in use on its heap.
+class SaveWatchingEngine : public AcroFunc
+{
+public:
+    bool SaveOutput(CommandData& command, bool* done) override
+    {
+        descriptors.push_back(OpenDescriptors());
+        heapBytes.push_back(mallinfo2().uordblks);
+        return AcroFunc::SaveOutput(command, done);
+    }
+    std::vector<int> descriptors;
+    std::vector<size_t> heapBytes;
+};
+
 // Runs commands through the executor and records every reply the engine
 // posts.
 class OutputFixture : public EngineCommandTest
@@ -104,6 +168,22 @@ protected:
     {
         auto record = Command(requestor);
         record->path = path;
+        return record;
+    }
+
+    // A source page placed at the sheet's top-left corner, 100 points square.
+    std::unique_ptr<CommandData> Place(int32_t requestor, const wxString& source, int page)
+    {
+        auto record = Command(requestor);
+        record->path = source;
+        record->page = page;
+        record->unit = UnitPoint;
+        record->rect2 = CommandRect{0, 0, 100, 100};
+        record->point = CommandPoint{0, 0};
+        record->rect1 = CommandRect{0, 100, 0, 0};
+        record->values[0] = 1.0;
+        record->values[1] = 1.0;
+        record->rect3 = CommandRect{0, 100, 100, 100};
         return record;
     }
 
@@ -481,5 +561,51 @@ TEST_F(OutputFixture, AnnotatedSourcesAreListedAfterTheSave)
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].text, lead + c.list);
         EXPECT_EQ(notices[0].longValue, 0) << "not an export error";
+    }
+}
+
+// A save that fails is replayed once from the journal. The replay reads each
+// source as the first attempt did, once, and holds what that attempt held:
+// no more descriptors, about the same memory, however many pages it places.
+TEST_F(OutputFixture, AReplayAfterAFailedSaveHoldsWhatTheFirstAttemptHeld)
+{
+    for (const int pages : {40, 80})
+    {
+        SCOPED_TRACE(pages);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            replies.clear();
+        }
+        const wxString source = folder.Write("Pages" + std::to_string(pages) + ".pdf", PagesWithDamagedLastStream(pages));
+        const wxString target = folder.Path() + "/Imposed.pdf";
+        const size_t heapBefore = mallinfo2().uordblks;
+        {
+            SaveWatchingEngine engine;
+            ASSERT_TRUE(Execute(engine, CmdStartExport, Command(Job)));
+            for (int page = 0; page < pages; ++page)
+            {
+                if (page % 4 == 0)
+                    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
+                                        Sheet(Job, UnitPoint, 400, 100, {0, 0, 400, 100}, false, {}, nullptr, page / 4 + 1)));
+                ASSERT_TRUE(Execute(engine, CmdPlacePage, Place(Job, source, page)));
+            }
+            EXPECT_FALSE(Execute(engine, CmdSaveOutput, Save(Job, target)));
+            ReplayAfterFailure(engine);
+
+            ASSERT_EQ(engine.descriptors.size(), 2u) << "the first save and the replay's";
+            EXPECT_LE(engine.descriptors[1], engine.descriptors[0]);
+            const size_t first = engine.heapBytes[0] - heapBefore;
+            const size_t replay = engine.heapBytes[1] - heapBefore;
+            EXPECT_LT(replay, first + first / 2) << first << " bytes held at the first save";
+            // The replay failed as the first attempt did: shown once, nothing
+            // written, the sources closed.
+            EXPECT_EQ(RepliesWithId(ReplyEngineMessage).size(), 1u);
+            const auto saves = RepliesWithId(ReplyOutputSaved);
+            ASSERT_FALSE(saves.empty());
+            EXPECT_EQ(saves.back().longValue, 1) << "failed";
+            EXPECT_EQ(engine.GetReadDocumentCount(), 0u);
+        }
+        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{("Pages" + std::to_string(pages) + ".pdf")});
+        std::filesystem::remove(source.utf8_string());
     }
 }
