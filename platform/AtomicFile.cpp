@@ -1,13 +1,18 @@
 #include "AtomicFile.h"
 
+#include "InterruptCleanup.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,16 +50,70 @@ mode_t CurrentUmask()
     return 022;
 }
 
+constexpr size_t TempNameLengthLimit = 200;
+constexpr size_t SuffixLength = 8;
+const char SuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+std::atomic<AtomicFile::CreatedHook> createdHook{nullptr};
+
+// The name of the temporary files of a target starts with this.
+std::string TempNamePrefix(const std::string& target)
+{
+    return "." + NameOf(target).substr(0, TempNameLengthLimit) + ".";
+}
+
+bool IsTempNameOf(const std::string& name, const std::string& prefix)
+{
+    static const std::string ending = ".tmp";
+    if (name.size() != prefix.size() + SuffixLength + ending.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + SuffixLength; ++i)
+        if (std::strchr(SuffixLetters, name[i]) == nullptr || name[i] == '\0')
+            return false;
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes one temporary file when it is a regular file that nobody locks.
+bool RemoveIfStale(int folderFd, const std::string& name)
+{
+    // Looked at before it is opened: opening a device or a FIFO may do
+    // things of its own.
+    struct stat named = {};
+    if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat opened = {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && SameFile(opened, named) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        // Still the file locked here under that name: the lock keeps any
+        // writer from taking it now.
+        struct stat again = {};
+        if (::fstatat(folderFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(again, opened))
+            removed = ::unlinkat(folderFd, name.c_str(), 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 std::string RandomSuffix()
 {
     static std::atomic<unsigned> counter{0};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device device;
     std::mt19937 engine(device() ^ (static_cast<unsigned>(::getpid()) << 8) ^ counter.fetch_add(1));
-    std::uniform_int_distribution<int> pick(0, sizeof(letters) - 2);
-    std::string suffix(8, 'x');
+    std::uniform_int_distribution<int> pick(0, sizeof(SuffixLetters) - 2);
+    std::string suffix(SuffixLength, 'x');
     for (char& c : suffix)
-        c = letters[pick(engine)];
+        c = SuffixLetters[pick(engine)];
     return suffix;
 }
 
@@ -115,10 +174,77 @@ AtomicFile::AtomicFile(int folderFd, const std::string& name, mode_t newFileMode
 AtomicFile::~AtomicFile()
 {
     CloseFd();
+    UnregisterTemporaryFile(m_cleanupToken);
     if (!m_committed && !m_keepTemp && !m_tempPath.empty())
         ::unlinkat(m_folderFd, m_tempPath.c_str(), 0);
+    // Unlocked only once the file is gone from its temporary name: a remover
+    // of stale files never sees a live writer's file unlocked.
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
     if (m_folderFd >= 0)
         ::close(m_folderFd);
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& target)
+{
+    const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    DIR* folder = ::fdopendir(folderFd);
+    if (folder == nullptr)
+    {
+        ::close(folderFd);
+        return 0;
+    }
+    const std::string prefix = TempNamePrefix(target);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder))
+        if (IsTempNameOf(entry->d_name, prefix))
+            names.emplace_back(entry->d_name);
+    int removed = 0;
+    for (const std::string& name : names)
+        if (RemoveIfStale(::dirfd(folder), name))
+            ++removed;
+    ::closedir(folder);
+    return removed;
+}
+
+void AtomicFile::SetCreatedHook(CreatedHook hook)
+{
+    createdHook.store(hook);
+}
+
+bool AtomicFile::LockNewTemporary(const std::string& path)
+{
+    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd < 0)
+        return true; // written unlocked, as on a file system without locks
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0)
+    {
+        const bool takenByRemover = errno == EWOULDBLOCK;
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return !takenByRemover;
+    }
+    // A remover that locked and removed the file before us leaves us a lock
+    // on a file without a name.
+    struct stat mine = {};
+    struct stat named = {};
+    if (::fstat(m_fd, &mine) != 0 ||
+        ::fstatat(m_folderFd, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(mine, named))
+    {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return false;
+    }
+    return true;
+}
+
+void AtomicFile::Announce()
+{
+    m_cleanupToken = RegisterTemporaryFile(m_folderFd, m_tempPath.c_str());
+    if (const CreatedHook hook = createdHook.load())
+        hook(m_tempPath);
 }
 
 void AtomicFile::Open(mode_t newFileMode)
@@ -141,20 +267,32 @@ void AtomicFile::Open(mode_t newFileMode)
             const std::string path = m_tempPath;
             m_tempPath.clear(); // not ours: never remove it
             Fail("cannot create the temporary file " + path, err);
+            return;
         }
+        // A fixed name is not one a remover of stale files looks for.
+        LockNewTemporary(m_tempPath);
+        Announce();
         return;
     }
     const std::string folder = m_folderFd == AT_FDCWD ? FolderOf(m_target) + "/" : std::string();
     // A target whose name is near the length limit still gets a temporary
     // name that fits: only the start of its name goes into it.
-    const std::string prefix = folder + "." + NameOf(m_target).substr(0, 200) + ".";
+    const std::string prefix = folder + TempNamePrefix(m_target);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const std::string path = prefix + RandomSuffix() + ".tmp";
         m_fd = OpenExclusive(m_folderFd, path, mode);
         if (m_fd >= 0)
         {
+            if (!LockNewTemporary(path))
+            {
+                // Another run's remover of stale files took it in the moment
+                // before the lock; it removes it.
+                CloseFd();
+                continue;
+            }
             m_tempPath = path;
+            Announce();
             return;
         }
         if (errno != EEXIST)
@@ -245,9 +383,22 @@ bool AtomicFile::Commit()
         return true;
     if (!Finish())
         return false;
+    // Given up before the rename: once the rename may have happened, the
+    // temporary name is free for another writer, and an interruption must
+    // not remove that writer's file. An interruption in between leaves the
+    // finished file to the next writer's removal of stale files.
+    UnregisterTemporaryFile(m_cleanupToken);
+    m_cleanupToken = -1;
     if (::renameat(m_folderFd, m_tempPath.c_str(), m_folderFd, m_target.c_str()) != 0)
-        return Fail("cannot rename " + m_tempPath + " to " + m_target, errno);
+    {
+        const int err = errno;
+        m_cleanupToken = RegisterTemporaryFile(m_folderFd, m_tempPath.c_str());
+        return Fail("cannot rename " + m_tempPath + " to " + m_target, err);
+    }
     m_committed = true;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
     if (m_folderFd != AT_FDCWD)
         return ::fsync(m_folderFd) == 0 || errno == EINVAL ||
                Fail("cannot sync the folder of " + m_target, errno);
@@ -268,6 +419,8 @@ bool AtomicFile::Commit()
 void AtomicFile::KeepTemporaryFile()
 {
     CloseFd();
+    UnregisterTemporaryFile(m_cleanupToken);
+    m_cleanupToken = -1;
     m_keepTemp = true;
 }
 

@@ -15,6 +15,11 @@
 // syncs the folder so that the rename itself survives a power loss. The
 // destructor removes a temporary file that was not committed.
 //
+// The writer holds an exclusive lock (flock) on its temporary file from its
+// creation until it is renamed or removed, and registers it for removal when
+// the process is interrupted (InterruptCleanup.h): a temporary file that
+// nobody locks was left by a run that was killed.
+//
 // Permissions: with keepTargetMode an existing target's permissions carry
 // over unchanged (a 0600 file stays 0600); otherwise, and for a new target,
 // the file gets newFileMode narrowed by the process's file mode creation mask.
@@ -64,8 +69,27 @@ public:
     // that keeps completed contents for a later attempt); closes it first.
     void KeepTemporaryFile();
 
+    // Removes the temporary files that writers of this target left behind
+    // when they were killed: only names this class gives (a dot, the
+    // target's name, a dot, eight letters or digits, ".tmp") that are
+    // regular files, never a link, and that no live writer holds locked.
+    // The number removed.
+    static int RemoveStaleTemporaries(const std::string& target);
+
+    // Called with the temporary file's path once it is created, locked and
+    // registered, before anything is written; null for none. For tests that
+    // must act while a temporary file exists.
+    using CreatedHook = void (*)(const std::string& tempPath);
+    static void SetCreatedHook(CreatedHook hook);
+
 private:
     void Open(mode_t newFileMode);
+    // Locks the temporary file just created at path; false when a remover
+    // of stale files got to it first (it is gone or about to go).
+    bool LockNewTemporary(const std::string& path);
+    // Registers the open temporary file for removal on an interruption and
+    // tells the hook.
+    void Announce();
     bool Fail(const std::string& what, int err);
     void CloseFd();
 
@@ -74,6 +98,10 @@ private:
     std::string m_tempPath;
     std::string m_error;
     int m_fd = -1;
+    // A second descriptor of the temporary file that holds its lock while
+    // the file exists under its temporary name, also after m_fd is closed.
+    int m_lockFd = -1;
+    int m_cleanupToken = -1;
     mode_t m_newFileMode = 0644;
     bool m_keepTargetMode = true;
     bool m_spoiled = false; // a write or a sync failed: never commit

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
+#include "InterruptCleanup.h"
 
 #include "TempFolder.h"
 
@@ -397,6 +399,194 @@ TEST(AtomicFile, AKillLeavesTheOldFileOrTheNewOne)
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(ReadAll(target), killAfterCommit ? "new whole" : "old");
     }
+}
+
+// What a run killed while it wrote leaves beside the target is removed by
+// the next writer of that target; nothing else is, and a live writer's file
+// never is.
+TEST(AtomicFile, StaleTemporariesOfTheTargetAreRemovedAndNothingElse)
+{
+    Folder dir;
+    const std::string target = dir / "Job.pdf";
+    const std::string outside = dir / "outside";
+    WriteAll(outside, "keep");
+    fs::create_directory(dir / "sub");
+
+    struct Planted
+    {
+        const char* name;
+        enum Kind
+        {
+            File,
+            Link,
+            Folder,
+        } kind;
+        bool removed;
+    };
+    const Planted planted[] = {
+        {".Job.pdf.a1b2c3d4.tmp", Planted::File, true},
+        {".Job.pdf.zzzzzzzz.tmp", Planted::File, true},
+        // Not this target's, or not a name this class gives.
+        {".Other.pdf.a1b2c3d4.tmp", Planted::File, false},
+        {".Job.pdf.a1b2c3d.tmp", Planted::File, false},
+        {".Job.pdf.a1b2c3d45.tmp", Planted::File, false},
+        {".Job.pdf.A1B2C3D4.tmp", Planted::File, false},
+        {".Job.pdf.a1b2-3d4.tmp", Planted::File, false},
+        {".Job.pdf.a1b2c3d4.tmp~", Planted::File, false},
+        {"Job.pdf.a1b2c3d4.tmp", Planted::File, false},
+        // The right name, but not a regular file of its own.
+        {".Job.pdf.11111111.tmp", Planted::Link, false},
+        {".Job.pdf.22222222.tmp", Planted::Folder, false},
+    };
+    for (const Planted& p : planted)
+    {
+        const std::string path = dir / p.name;
+        if (p.kind == Planted::Link)
+            fs::create_symlink(outside, path);
+        else if (p.kind == Planted::Folder)
+            fs::create_directory(path);
+        else
+            WriteAll(path, "stale");
+    }
+
+    // A live writer of the same target holds its file through the whole
+    // write, also once its contents are synced and closed.
+    AtomicFile live(target);
+    ASSERT_TRUE(live.IsOpen()) << live.Error();
+    ASSERT_TRUE(live.Write("live", 4));
+    ASSERT_TRUE(live.Finish()) << live.Error();
+
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(target), 2);
+    for (const Planted& p : planted)
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / p.name)), !p.removed) << p.name;
+    EXPECT_EQ(ReadAll(outside), "keep");
+    ASSERT_TRUE(fs::exists(live.TempPath()));
+    ASSERT_TRUE(live.Commit()) << live.Error();
+    EXPECT_EQ(ReadAll(target), "live");
+}
+
+// A file left by a writer that was killed is no longer locked: the next
+// writer's removal takes it, while the file of a writer that still runs in
+// another process stays.
+TEST(AtomicFile, OnlyTheTemporaryOfAWriterThatDiedIsStale)
+{
+    for (const bool writerKilled : {true, false})
+    {
+        SCOPED_TRACE(writerKilled ? "writer killed" : "writer alive");
+        Folder dir;
+        const std::string target = dir / "Job.pdf";
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            AtomicFile file(target);
+            const char state = file.IsOpen() && file.Write("partial", 7) ? 'y' : 'n';
+            (void)!::write(ready[1], &state, 1);
+            ::pause(); // killed here, the destructor never runs
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(::read(ready[0], &state, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(state, 'y');
+        ASSERT_EQ(dir.Names().size(), 1u);
+        const std::string left = dir / dir.Names()[0].c_str();
+        if (writerKilled)
+        {
+            ::kill(child, SIGKILL);
+            ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        }
+        EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(target), writerKilled ? 1 : 0);
+        EXPECT_EQ(fs::exists(left), !writerKilled);
+        if (!writerKilled)
+        {
+            ::kill(child, SIGKILL);
+            ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        }
+    }
+}
+
+// SIGINT and SIGTERM to a process that writes: its temporary file goes, the
+// old file stays, and the process ends killed by the signal it got.
+TEST(AtomicFile, AnInterruptedWriterRemovesItsTemporaryAndDiesByTheSignal)
+{
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signal);
+        Folder dir;
+        const std::string target = dir / "job";
+        WriteAll(target, "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            const bool installed = InstallInterruptCleanup();
+            AtomicFile file(target);
+            const char state = installed && file.IsOpen() && file.Write("partial", 7) ? 'y' : 'n';
+            (void)!::write(ready[1], &state, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(::read(ready[0], &state, 1), 1);
+        ::close(ready[0]);
+        ASSERT_EQ(state, 'y');
+        EXPECT_EQ(dir.Names().size(), 2u) << "the temporary file is there";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(dir.Names(), Names{"job"});
+        EXPECT_EQ(ReadAll(target), "old");
+    }
+}
+
+// Files that are no longer a writer's to lose are never removed by an
+// interruption: once committed (the name may stand for another file) or
+// unregistered.
+TEST(AtomicFile, AnInterruptionRemovesOnlyFilesStillRegistered)
+{
+    Folder dir;
+    const std::string kept = dir / "kept";
+    const std::string dropped = dir / "dropped";
+    WriteAll(kept, "k");
+    WriteAll(dropped, "d");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(ready[0]);
+        InstallInterruptCleanup();
+        const int keptToken = RegisterTemporaryFile(AT_FDCWD, kept.c_str());
+        RegisterTemporaryFile(AT_FDCWD, dropped.c_str());
+        UnregisterTemporaryFile(keptToken);
+        AtomicFile committed(dir / "committed");
+        const char state = committed.Write("c", 1) && committed.Commit() ? 'y' : 'n';
+        (void)!::write(ready[1], &state, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(state, 'y');
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dir.Names(), (Names{"committed", "kept"}));
 }
 
 } // namespace

@@ -17,8 +17,10 @@
 // Exit status: the status the plug-in quit with (0 when it did not set one)
 // once the plug-in loaded and unloaded; 2 when it refused to load, 1 for a
 // usage error or a file that could not be opened, 3 when the wait for a
-// handed-over file ran out.
+// handed-over file ran out. Ctrl-C and SIGTERM end the run at once, killed by
+// that signal, after removing the temporary file of a save in progress.
 
+#include "InterruptCleanup.h"
 #include "ProcessSetup.h"
 #include "RunMeasure.h"
 #include "ViewerHost.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
 {
     vlxviewer::RestartWithAllocatorSettings(argv);
     vlxviewer::PrepareViewerProcess();
+    // Refused only for a signal the system does not have.
+    (void)InstallInterruptCleanup();
     vlxviewer::RunMeasure measure;
     std::string statsPath;
     std::string plugin;

@@ -225,6 +225,9 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
     }
     RaiseForContent(q, major, minor);
 
+    // A run killed while it saved left its temporary file beside the
+    // target; it is this save's to clear, unless a live save still holds it.
+    AtomicFile::RemoveStaleTemporaries(target);
     AtomicFile out(target);
     if (!out.IsOpen())
         Fail(ErrPdfWrite, "cannot write " + target + ": " + out.Error());

@@ -1,15 +1,22 @@
 // Documents and pages through the viewer's "PDModel" table: building,
 // saving, reading back, and opening damaged files.
 
+#include "AtomicFile.h"
+#include "InterruptCleanup.h"
 #include "PdfTestSupport.h"
 #include "TempFolder.h"
 
 #include <podofo/podofo.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace hostsdk;
 using pdftest::Model;
@@ -307,6 +314,92 @@ TEST(PdfDocuments, FailedSaveLeavesTheTargetAndNoTemporaryFile)
     Model().DocSave(doc.get(), &params);
     DocHolder back(Model().DocOpen(goodPath.get(), false));
     EXPECT_EQ(Model().DocGetNumPages(back.get()), 1);
+}
+
+namespace {
+
+// The pipes of a save held while its temporary file exists: the saving
+// process names the file on one and waits on the other until it is killed.
+int announcePipe = -1;
+int holdPipe = -1;
+
+void HoldTheSave(const std::string& tempPath)
+{
+    const std::string line = tempPath + "\n";
+    (void)!::write(announcePipe, line.data(), line.size());
+    char never = 0;
+    (void)!::read(holdPipe, &never, 1);
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A save stopped by Ctrl-C or SIGTERM removes its temporary file and the
+// process dies by the signal; one killed outright leaves it, and the next
+// save of the same target removes it.
+TEST(PdfDocuments, AnInterruptedSaveLeavesNoTemporaryFileForLong)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        TempFolder tmp;
+        const std::string target = tmp.FsFile("Job.pdf").string();
+        DocHolder doc(Model().DocCreate());
+        Model().PageRelease(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 100, 100)));
+        Path targetPath(target);
+        PDDocSaveParams params;
+        params.path = targetPath.get();
+
+        int announce[2];
+        int hold[2];
+        ASSERT_EQ(::pipe(announce), 0);
+        ASSERT_EQ(::pipe(hold), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(announce[0]);
+            ::close(hold[1]);
+            announcePipe = announce[1];
+            holdPipe = hold[0];
+            InstallInterruptCleanup();
+            AtomicFile::SetCreatedHook(&HoldTheSave);
+            try {
+                Model().DocSave(doc.get(), &params);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::close(announce[1]);
+        ::close(hold[0]);
+        std::string tempPath;
+        char c = 0;
+        while (::read(announce[0], &c, 1) == 1 && c != '\n')
+            tempPath += c;
+        ::close(announce[0]);
+        ASSERT_FALSE(tempPath.empty()) << "the save never made its temporary file";
+        EXPECT_TRUE(std::filesystem::exists(tempPath));
+
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(hold[1]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        if (signal == SIGKILL) {
+            EXPECT_TRUE(std::filesystem::exists(tempPath)) << "nothing runs on a kill";
+            Model().DocSave(doc.get(), &params);
+            EXPECT_EQ(NamesIn(tmp.FsPath()), std::vector<std::string>{"Job.pdf"});
+        } else {
+            EXPECT_TRUE(NamesIn(tmp.FsPath()).empty());
+        }
+    }
 }
 
 TEST(PdfDocuments, TablesAreFoundByNameAndVersion)
