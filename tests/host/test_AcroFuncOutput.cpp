@@ -599,7 +599,9 @@ TEST_F(OutputFixture, AReplayAfterAFailedSaveHoldsWhatTheFirstAttemptHeld)
             EXPECT_LT(replay, first + first / 2) << first << " bytes held at the first save";
             // The replay failed as the first attempt did: shown once, nothing
             // written, the sources closed.
-            EXPECT_EQ(RepliesWithId(ReplyEngineMessage).size(), 1u);
+            const auto messages = RepliesWithId(ReplyEngineMessage);
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].text.Find(source), wxNOT_FOUND) << "the damaged file is named: " << messages[0].text;
             const auto saves = RepliesWithId(ReplyOutputSaved);
             ASSERT_FALSE(saves.empty());
             EXPECT_EQ(saves.back().longValue, 1) << "failed";

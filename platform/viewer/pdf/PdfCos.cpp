@@ -216,8 +216,9 @@ public:
         // result; a saved file must not carry the stream cut short.
         bool filtered = false;
         if (!m_stream.pipeStreamData(pipeline, &filtered, 0, qpdf_dl_none, false, false))
-            throw std::runtime_error("cannot read the data of object " + m_stream.getObjGen().unparse(' ') +
-                                     " of a source document");
+            throw std::runtime_error("cannot read the data of object " + m_stream.getObjGen().unparse(' ') + " of " +
+                                     (m_source && !m_source->getFilename().empty() ? m_source->getFilename()
+                                                                                   : std::string("a source document")));
     }
 
 private:
