@@ -511,12 +511,21 @@ TEST(AtomicFile, OnlyTheTemporaryOfAWriterThatDiedIsStale)
 }
 
 // SIGINT and SIGTERM to a process that writes: its temporary file goes, the
-// old file stays, and the process ends killed by the signal it got.
+// old file stays, and the process ends killed by the signal it got. A
+// SIGINT the process was started with ignored (a run in the background of a
+// shell) stays ignored: the SIGTERM sent after it is the one that ends it.
 TEST(AtomicFile, AnInterruptedWriterRemovesItsTemporaryAndDiesByTheSignal)
 {
-    for (const int signal : {SIGINT, SIGTERM})
+    struct Case
     {
-        SCOPED_TRACE(signal);
+        int signal;
+        bool ignoredAtStart;
+        int death;
+    };
+    const Case cases[] = {{SIGINT, false, SIGINT}, {SIGTERM, false, SIGTERM}, {SIGINT, true, SIGTERM}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.ignoredAtStart ? " ignored at start" : ""));
         Folder dir;
         const std::string target = dir / "job";
         WriteAll(target, "old");
@@ -527,6 +536,8 @@ TEST(AtomicFile, AnInterruptedWriterRemovesItsTemporaryAndDiesByTheSignal)
         if (child == 0)
         {
             ::close(ready[0]);
+            if (c.ignoredAtStart)
+                ::signal(SIGINT, SIG_IGN);
             const bool installed = InstallInterruptCleanup();
             AtomicFile file(target);
             const char state = installed && file.IsOpen() && file.Write("partial", 7) ? 'y' : 'n';
@@ -540,11 +551,15 @@ TEST(AtomicFile, AnInterruptedWriterRemovesItsTemporaryAndDiesByTheSignal)
         ::close(ready[0]);
         ASSERT_EQ(state, 'y');
         EXPECT_EQ(dir.Names().size(), 2u) << "the temporary file is there";
-        ::kill(child, signal);
+        ::kill(child, c.signal);
+        // An ignored signal is dropped when it is sent; a handled one is
+        // delivered before this later, higher-numbered one.
+        if (c.death != c.signal)
+            ::kill(child, c.death);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(WTERMSIG(status), c.death);
         EXPECT_EQ(dir.Names(), Names{"job"});
         EXPECT_EQ(ReadAll(target), "old");
     }
