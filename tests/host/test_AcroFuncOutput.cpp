@@ -585,8 +585,10 @@ TEST_F(OutputFixture, AReplayAfterAFailedSaveHoldsWhatTheFirstAttemptHeld)
             for (int page = 0; page < pages; ++page)
             {
                 if (page % 4 == 0)
+                {
                     ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
                                         Sheet(Job, UnitPoint, 400, 100, {0, 0, 400, 100}, false, {}, nullptr, page / 4 + 1)));
+                }
                 ASSERT_TRUE(Execute(engine, CmdPlacePage, Place(Job, source, page)));
             }
             EXPECT_FALSE(Execute(engine, CmdSaveOutput, Save(Job, target)));
@@ -594,9 +596,15 @@ TEST_F(OutputFixture, AReplayAfterAFailedSaveHoldsWhatTheFirstAttemptHeld)
 
             ASSERT_EQ(engine.descriptors.size(), 2u) << "the first save and the replay's";
             EXPECT_LE(engine.descriptors[1], engine.descriptors[0]);
-            const size_t first = engine.heapBytes[0] - heapBefore;
-            const size_t replay = engine.heapBytes[1] - heapBefore;
-            EXPECT_LT(replay, first + first / 2) << first << " bytes held at the first save";
+            // An allocator that reports no heap (a sanitizer's) leaves the
+            // descriptors to tell.
+            if (heapBefore > 0)
+            {
+                const auto held = [&](size_t bytes) { return static_cast<int64_t>(bytes) - static_cast<int64_t>(heapBefore); };
+                const int64_t first = held(engine.heapBytes[0]);
+                const int64_t replay = held(engine.heapBytes[1]);
+                EXPECT_LT(replay, first + first / 2) << first << " bytes held at the first save";
+            }
             // The replay failed as the first attempt did: shown once, nothing
             // written, the sources closed.
             const auto messages = RepliesWithId(ReplyEngineMessage);
