@@ -68,6 +68,26 @@ int Montaz::GetPositionGroupCount(bool fromStart) const
     return largest;
 }
 
+int Montaz::GetMaxPositionGroupCount() const
+{
+    PageGroups* groups = GroupsOf(*this);
+    if (!groups)
+        return 0;
+    // Sheets folded together count as a cut stack of single stacks.
+    const bool folded = IsFoldedTogetherActive();
+    int largest = 0;
+    for (int i = 0; i < groups->GetGroupCount(); ++i)
+    {
+        ObsazenePozice occupied;
+        occupied.Build(positions, groups->GetGroupId(i), onesided, impotype, GetStackFactor(),
+                       impocutstack, folded, 1);
+        largest = std::max(largest, occupied.GetGroupCount(true));
+        if (impotype == 1)
+            largest = std::max(largest, occupied.GetGroupCount(false));
+    }
+    return largest;
+}
+
 bool Montaz::IsPositionGroupTaken(int sheet, int positionGroup, bool fromStart) const
 {
     const ObsazenePozice* occupied = occupiedpositions.Get();
