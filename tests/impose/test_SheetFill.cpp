@@ -107,22 +107,50 @@ TEST_F(LayoutTables, CalendarTakesItsBacksFromTheEnd)
     EXPECT_EQ(Table(m), (Rows{"0/7 1/6", "2/5 3/4"}));
 }
 
+// A one-sided 2 x 2 grid numbered 0 to 3 along the rows, cut as a stack.
+// Each stack is a run of numbers laid down all the sheets before the next
+// run starts; the automatic cutter decides how many numbers a run holds.
 TEST_F(LayoutTables, CutStackRunsEachStackDownTheSheets)
 {
-    // Cut across the middle and stacked: the top row carries pages 1 to 6,
-    // the bottom row 7 to 12.
     Montaz& m = Add(2, 2, 0, true);
     FourUp(m);
     m.impocutstack = true;
     m.cutstackcount = 2;
+    const auto pages = [&](int count)
+    {
+        PageGroup& group = document.groups->FindGroup(0);
+        group.RemoveAllPages();
+        for (int i = 0; i < count; ++i)
+            group.InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    };
     Pages(12, m.GetId());
-    EXPECT_EQ(LayOut(m), 3);
-    EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 10 11"}));
 
-    // Ten pages: the short stack is the last one.
-    document.groups->FindGroup(0).RemoveAllPages();
-    for (int i = 0; i < 10; ++i)
-        document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    // Without the automatic cutter the stored count of 2 is not in force:
+    // one stack, so every number is a run of its own. Twelve pages on
+    // three sheets: position 0 takes pages 0 to 2 down the sheets,
+    // position 1 pages 3 to 5, and so on.
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 3 6 9", "1 4 7 10", "2 5 8 11"}));
+    // Ten pages still need three sheets; the last run holds page 9 only.
+    pages(10);
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 3 6 9", "1 4 7 -", "2 5 8 -"}));
+    EXPECT_EQ(m.losspages, 0);
+
+    // With the automatic cutter of an automatic layout in expert mode, the
+    // two columns are the stacks: runs of two numbers, 0-1 (the top row)
+    // and 2-3 (the bottom row), whatever count was stored.
+    document.mode = DataProstredi::ModeExpert;
+    m.autofillpos = true;
+    m.autocutter = true;
+    m.cutstackcount = 5;
+    pages(12);
+    EXPECT_EQ(LayOut(m), 3);
+    ASSERT_EQ(m.GetCutStackCount(), 2);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(m.positions[static_cast<std::size_t>(i)].pospagefront, i) << "along the rows";
+    EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 10 11"}));
+    pages(10);
     EXPECT_EQ(LayOut(m), 3);
     EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 - -"}));
     EXPECT_EQ(m.losspages, 0);
