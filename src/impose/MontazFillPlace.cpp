@@ -239,7 +239,6 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         }
         const bool side = chosen.back;
         recordsDone = MarksRecordsDone(*this);
-        keepLast = repeatMode == 0 && !recordsDone;
         const int number = restartRequest ? keptNumber : numberBase + i;
         keptNumber = number;
         entrySeen = true;
@@ -258,6 +257,15 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
                                                            fromEnd, side, repeatAttempt),
                                         side, onesided);
             }
+        }
+        // Marks shown only on pages cannot go on once the pages have run
+        // out: they are done with this pass, and the side is not filled
+        // with the last page again for them.
+        if (!buffer.HasRealHead(onesided) && marks.IsCustomMarksOn() &&
+            marks.GetCustomMarks().FlagPageNumbering(onesided, !fromEnd))
+            recordsDone = MarksRecordsDone(*this);
+        if (!restartRequest)
+        {
             // The pages start again from the beginning while repeat passes
             // are left.
             if (GetRepeatPassesLeft() > 0 && (!side || !identBack) && !buffer.HasRealHead(onesided))
@@ -286,6 +294,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             }
         }
 
+        keepLast = repeatMode == 0 && !recordsDone;
         const bool noPage = buffer.HasNoPage(side, onesided);
         int page = -1;
         int sequence = -1;
