@@ -18,17 +18,3 @@ int Montaz::GetCutStackSideFactor() const
     const bool turnedNUp = impotype == 0 && IsTurnInForce();
     return booklet || turnedNUp ? 2 : 1;
 }
-
-int Montaz::GetStacksAlongFill() const
-{
-    return IsRowWiseFill() ? GetCutStackColumns() : GetCutStackRows();
-}
-
-int Montaz::GetCutStackCount() const
-{
-    if (!cutstackactive || !autocutter)
-        return 1;
-    if (!IsAutoFillActive(GetDocumentMode()) || freemode)
-        return cutstackcount;
-    return GetStacksAlongFill();
-}

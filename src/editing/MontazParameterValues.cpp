@@ -261,18 +261,6 @@ void ReadScale(const Montaz& m, double& value, bool& uniform)
     value = reference * 100.0;
 }
 
-int MaxCutStacksOf(const Montaz& m)
-{
-    int most = 0;
-    const PageGroups* groups = m.document ? m.document->GetPageGroups() : nullptr;
-    if (groups)
-        for (int i = 0; i < groups->GetGroupCount(); ++i)
-            most = std::max(most, m.CountGroupSides(groups->GetGroupId(i), false));
-    if (most == 0)
-        most = static_cast<int>(m.GetPositionCount());
-    return std::max(most, 1);
-}
-
 } // namespace
 
 bool Montaz::GetParameterValue(int id, double& value, bool& uniform, wxString* tip,
@@ -487,7 +475,7 @@ bool Montaz::GetParameterValue(int id, double& value, bool& uniform, wxString* t
         uniform = impocutstack;
         value = GetCutStackCount();
         if (uniform)
-            value = std::min(value, static_cast<double>(MaxCutStacksOf(*this)));
+            value = std::min(value, static_cast<double>(std::max(1, GetMaxPositionGroupCount())));
         return true;
     case 6830:
         value = foldedtogethercount;

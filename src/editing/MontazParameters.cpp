@@ -407,20 +407,6 @@ int HighestPageReference(const Montaz& m)
     return highest;
 }
 
-// The largest number of cut stacks the occupied position sides of a page
-// group allow.
-int MaxCutStacks(const Montaz& m)
-{
-    int most = 0;
-    const PageGroups* groups = m.document ? m.document->GetPageGroups() : nullptr;
-    if (groups)
-        for (int i = 0; i < groups->GetGroupCount(); ++i)
-            most = std::max(most, m.CountGroupSides(groups->GetGroupId(i), false));
-    if (most == 0)
-        most = static_cast<int>(m.GetPositionCount());
-    return std::max(most, 1);
-}
-
 } // namespace
 
 double Montaz::GetCommonGap() const
@@ -602,7 +588,8 @@ bool Montaz::SetParameterValue(int id, double& value, bool commonGap, const doub
     case 6829:
     {
         int n = static_cast<int>(r);
-        n = std::min(n, MaxCutStacks(*this));
+        // A layout whose positions show no page yet allows one stack.
+        n = std::min(n, std::max(1, GetMaxPositionGroupCount()));
         if (n != cutstackcount)
             SetLayoutValid(false);
         cutstackcount = n;

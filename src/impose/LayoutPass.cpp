@@ -763,8 +763,8 @@ int FillPageGroup(DataProstredi* document, Montaz* imposition, int groupId, Fill
             // positions stay one run.
             const bool folded = false;
             m.occupiedpositions.Use().Build(m.positions, groupId, m.onesided, m.impotype,
-                                            m.GetStackFactor() * m.cutstackcount, m.impocutstack,
-                                            folded, count);
+                                            m.GetStackFactor() * m.GetCutStackCount(),
+                                            m.impocutstack, folded, count);
         }
     }
 

@@ -801,6 +801,9 @@ public:
     bool IsPositionGroupTaken(int sheet, int positionGroup, bool fromStart) const;
     bool IsSheetSideTaken(const SkupArchu& cursor, int sheet, int positionGroup) const;
     int GetPositionGroupCount(bool fromStart) const;
+    // The most position groups any page group gives this layout when every
+    // stack is one run: the most stacks its sheets can be cut into.
+    int GetMaxPositionGroupCount() const;
     // Copies of the page to lay; plain leaves repeat fill out.
     int GetPageRepeatCount(int groupId, int number, bool fromEnd, bool back, bool plain) const;
     int GetPageRepeatCountSimple(int groupId, int number, bool fromEnd, bool back) const;

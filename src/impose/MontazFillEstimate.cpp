@@ -1,6 +1,7 @@
 #include "Montaz.h"
 
 #include "BufferStrany.h"
+#include "CustomMarks.h"
 #include "MontazFillSupport.h"
 #include "PageGroups.h"
 
@@ -42,6 +43,7 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
     // A repeat from the beginning lays each page its plain copies per pass
     // and starts the pages again while passes are left, as the fill does.
     const bool plainCopies = !simple && IsRepeatFromBegin() && GetRepeatCount(groupId) > 1;
+    const bool cycle = GetRepeatMode() == 1;
     int base = firstNumber;
     bool laid = false;
     bool anyReal = false;
@@ -94,6 +96,19 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
                                     ? GetPageRepeatCountSimple(groupId, head, fromEnd, back)
                                     : GetPageRepeatCount(groupId, head, fromEnd, back, plainCopies),
                                 back, onesided);
+        }
+        // Marks that still have records to print take the pages again from
+        // the first one, as the placement cycles them.
+        if (cycle && !recordsDone && !(back && identBack) && buffer.IsExhausted(onesided))
+        {
+            buffer.Restart(groupId);
+            base = -i;
+            queue = back;
+            buffer.AddPage(*groups, key, 0, queue, onesided);
+            if (!buffer.HasHeadCount(back, onesided))
+                buffer.SetHeadCount(simple ? GetPageRepeatCountSimple(groupId, 0, fromEnd, back)
+                                           : GetPageRepeatCount(groupId, 0, fromEnd, back, true),
+                                    back, onesided);
         }
         if (write)
             StorePagesAtNumber(sheet, number, groupId, back, back, fromEnd, buffer, true, false);
@@ -165,6 +180,13 @@ int Montaz::CountSheets(int groupId, BufferStrany& buffer, int limit, bool simpl
         int front = SimulateSheetSide(groupId, n, false, buffer.maxNumber + 1, buffer, simple);
         if (numbering && simple)
             SetSheetMarkFlags(n, lastSheet, nullptr);
+        // Marks shown only on pages end with the pages: once no real page
+        // is left for them, their records count as done.
+        if (numbering && !MarksRecordsDone(*this) && !buffer.HasRealHead(onesided))
+        {
+            marks.GetCustomMarks().FlagPageNumbering(onesided, false);
+            marks.ClearMarkCacheFlags(3);
+        }
         // More variable data needs more sheets.
         if (front == 1 && !MarksRecordsDone(*this))
             front = 2;

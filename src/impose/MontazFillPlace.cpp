@@ -68,6 +68,26 @@ int Montaz::GetPositionGroupCount(bool fromStart) const
     return largest;
 }
 
+int Montaz::GetMaxPositionGroupCount() const
+{
+    PageGroups* groups = GroupsOf(*this);
+    if (!groups)
+        return 0;
+    // Sheets folded together count as a cut stack of single stacks.
+    const bool folded = IsFoldedTogetherActive();
+    int largest = 0;
+    for (int i = 0; i < groups->GetGroupCount(); ++i)
+    {
+        ObsazenePozice occupied;
+        occupied.Build(positions, groups->GetGroupId(i), onesided, impotype, GetStackFactor(),
+                       impocutstack, folded, 1);
+        largest = std::max(largest, occupied.GetGroupCount(true));
+        if (impotype == 1)
+            largest = std::max(largest, occupied.GetGroupCount(false));
+    }
+    return largest;
+}
+
 bool Montaz::IsPositionGroupTaken(int sheet, int positionGroup, bool fromStart) const
 {
     const ObsazenePozice* occupied = occupiedpositions.Get();
@@ -219,7 +239,6 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
         }
         const bool side = chosen.back;
         recordsDone = MarksRecordsDone(*this);
-        keepLast = repeatMode == 0 && !recordsDone;
         const int number = restartRequest ? keptNumber : numberBase + i;
         keptNumber = number;
         entrySeen = true;
@@ -238,6 +257,15 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
                                                            fromEnd, side, repeatAttempt),
                                         side, onesided);
             }
+        }
+        // Marks shown only on pages cannot go on once the pages have run
+        // out: they are done with this pass, and the side is not filled
+        // with the last page again for them.
+        if (!buffer.HasRealHead(onesided) && marks.IsCustomMarksOn() &&
+            marks.GetCustomMarks().FlagPageNumbering(onesided, !fromEnd))
+            recordsDone = MarksRecordsDone(*this);
+        if (!restartRequest)
+        {
             // The pages start again from the beginning while repeat passes
             // are left.
             if (GetRepeatPassesLeft() > 0 && (!side || !identBack) && !buffer.HasRealHead(onesided))
@@ -266,6 +294,7 @@ int Montaz::PlacePagesOnSheet(SkupArchu& cursor, int positionGroup, int groupId,
             }
         }
 
+        keepLast = repeatMode == 0 && !recordsDone;
         const bool noPage = buffer.HasNoPage(side, onesided);
         int page = -1;
         int sequence = -1;

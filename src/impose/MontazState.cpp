@@ -268,6 +268,22 @@ int Montaz::GetCutStackRows() const
     return rows;
 }
 
+int Montaz::GetStacksAlongFill() const
+{
+    return IsRowWiseFill() ? GetCutStackColumns() : GetCutStackRows();
+}
+
+int Montaz::GetCutStackCount() const
+{
+    // Without the automatic cutter the sheets are cut as one stack, whatever
+    // count is stored.
+    if (!cutstackactive || !autocutter)
+        return 1;
+    if (!IsAutoFillActive(GetDocumentMode()) || freemode)
+        return cutstackcount;
+    return GetStacksAlongFill();
+}
+
 int Montaz::CountGroupSides(int groupId, bool fromEnd) const
 {
     int count = 0;

@@ -24,6 +24,24 @@ bool ThicknessCorrectionInForce(const Montaz& m)
     return m.thicknesscorr && (m.thicknesstogether || m.thicknessapart || m.thicknessscale);
 }
 
+// Gives the gaps of a grid the count it needs, keeping the gaps it has: a
+// layout that was a grid before it went free gets its own gaps back. New
+// gaps repeat the last one; where there was none, the template gives a gap
+// only when the user locked it.
+void FitGapCount(MezeryArray& gaps, const Mezery& gapTemplate, int needed)
+{
+    const std::size_t want = static_cast<std::size_t>(std::max(needed, 0));
+    const std::size_t have = gaps.GetCount();
+    if (have > want)
+        gaps.RemoveAt(want, have - want);
+    else if (have > 0)
+        gaps.Add(Mezery(gaps.Last()), want - have);
+    else if (gapTemplate.IsUserLocked())
+        gaps.Add(gapTemplate, want);
+    else
+        gaps.Add(Mezery(), want);
+}
+
 bool SameFrontsAndRotations(const Montaz& a, const Montaz& b)
 {
     if (a.GetPositionCount() != b.GetPositionCount())
@@ -104,10 +122,8 @@ void Montaz::ArrangePositionsInGrid()
     rowscount = static_cast<int32_t>(rows.size());
     columnscount = longest;
 
-    rowgaps.Clear();
-    rowgaps.Add(rowgaptemplate, static_cast<std::size_t>(rowscount - 1));
-    columngaps.Clear();
-    columngaps.Add(columngaptemplate, static_cast<std::size_t>(columnscount - 1));
+    FitGapCount(rowgaps, rowgaptemplate, rowscount - 1);
+    FitGapCount(columngaps, columngaptemplate, columnscount - 1);
 }
 
 bool Montaz::FitsWorkingMode(int mode) const

@@ -161,6 +161,39 @@ bool PageFileExists(const CPdfPage& page)
 
 } // namespace
 
+void PlaceRectInFrame(FRect& r, double frameWidth, double frameHeight, bool back, int quarterTurns,
+                      bool mirror)
+{
+    const FRect o = r;
+    // The distances from the far edges of the frame.
+    const double farX = frameWidth - o.x - o.width;
+    const double farY = frameHeight - o.y - o.height;
+    const bool mirrored = back && mirror;
+    switch (((quarterTurns % 4) + 4) % 4)
+    {
+    case 0:
+        if (mirrored)
+            r.x = farX;
+        break;
+    case 1:
+        if (!back)
+            r = FRect(o.y, farX, o.height, o.width);
+        else
+            r = FRect(farY, mirror ? farX : o.x, o.height, o.width);
+        break;
+    case 2:
+        r.x = mirrored ? o.x : farX;
+        r.y = farY;
+        break;
+    default:
+        if (!back)
+            r = FRect(farY, o.x, o.height, o.width);
+        else
+            r = FRect(o.y, mirror ? o.x : farX, o.height, o.width);
+        break;
+    }
+}
+
 bool ClipRotatedPreview(const FRect& page, double angle, const FRect& visible, FRect& out)
 {
     // The visible area seen from the page's turned frame.

@@ -61,6 +61,13 @@ struct PdfPageDraw
     wxString layer;
 };
 
+// Turns a rectangle given inside an area of frameWidth x frameHeight (the
+// page as it lies on the sheet, turned by quarterTurns and, on the back,
+// mirrored when mirror is set) back into the page's own frame; r is changed
+// in place. A preview names the part of the page to render this way.
+void PlaceRectInFrame(FRect& r, double frameWidth, double frameHeight, bool back, int quarterTurns,
+                      bool mirror);
+
 // The part of the visible window area that falls on a page turned by the
 // angle (degrees) about its window origin, in the page's own pixels; false
 // when the two do not meet.

@@ -1,4 +1,5 @@
 #include "CPdfPage.h"
+#include "CustomMarkPdf.h"
 #include "DrawPrimitives.h"
 #include "FontCache.h"
 #include "LengthUnit.h"
@@ -181,6 +182,14 @@ void DrawStripPage(const Krizky& marks, const MarkSide& side, const FRect& rect,
     wxRect render(0, 0, window.width, window.height);
     if (static_cast<double>(window.width) * window.height * 3 > 40000000.0 && !visible.IsEmpty())
         render = visible.Inflate(20, 20).Intersect(render);
+    // The engine cuts the parts out of the page as it lies unturned.
+    const auto inPage = [&](const wxRect& part)
+    {
+        FRect r(part.x, part.y, part.width, part.height);
+        if (!part.IsEmpty())
+            PlaceRectInFrame(r, window.width, window.height, context.back, code, false);
+        return CommandRect{r.x, r.y, r.width, r.height};
+    };
     int sent = code;
     if (context.back && code % 2 != 0)
         sent = 4 - code;
@@ -188,11 +197,7 @@ void DrawStripPage(const Krizky& marks, const MarkSide& side, const FRect& rect,
                           page.GetPageNumber(), context.view->scale,
                           CommandRect{double(window.x), double(window.y), double(window.width),
                                       double(window.height)},
-                          CommandRect{double(visible.x), double(visible.y), double(visible.width),
-                                      double(visible.height)},
-                          CommandRect{double(render.x), double(render.y), double(render.width),
-                                      double(render.height)},
-                          sent);
+                          inPage(visible), inPage(render), sent);
 }
 
 void Krizky::DrawCutMark(const MarkSide& side)

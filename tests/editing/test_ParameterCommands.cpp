@@ -5,10 +5,12 @@
 #include "CommandFixture.h"
 #include "CommandServices.h"
 #include "MontazStateServices.h"
+#include "PageGroups.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace command_test;
 
@@ -250,8 +252,10 @@ TEST(ParameterCommands, PlateCountsScaleAndThickness)
          6828, 0, false, false, [](const Montaz& m) { EXPECT_EQ(3, m.groupssheetcount); }},
         {"6828 more groups than sheets are refused", [](Montaz& m) { m.sheetcount = 10; }, 6828,
          11, false, false, [](const Montaz& m) { EXPECT_EQ(1, m.groupssheetcount); }},
-        {"6829 more stacks than positions become the most possible", Nothing, 6829, 9, true,
-         true, [](const Montaz& m) { EXPECT_EQ(4, m.cutstackcount); }},
+        // The document has no page groups, so no position shows a page of
+        // one: the sheets are one stack.
+        {"6829 without page groups one stack", Nothing, 6829, 9, true, true,
+         [](const Montaz& m) { EXPECT_EQ(1, m.cutstackcount); }},
         {"6830 folded count raises the group size",
          [](Montaz& m) { m.groupssheetcount = 2; }, 6830, 3, true, true,
          [](const Montaz& m) { EXPECT_EQ(3, m.groupssheetcount); }, 6830, 3, 1},
@@ -291,6 +295,51 @@ TEST(ParameterCommands, PlateCountsScaleAndThickness)
          [](const Montaz& m) { EXPECT_DOUBLE_EQ(0.25, m.thicknesssheet); }, 6775, 1.0},
         {"an id nobody handles", Nothing, 6782, 1, false, false, NoEffect},
     });
+}
+
+} // namespace
+
+namespace
+{
+
+class GroupsDocument : public TestDocument
+{
+public:
+    using TestDocument::TestDocument;
+    PageGroups* GetPageGroups() const override { return groups.get(); }
+
+    std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitMillimetre);
+};
+
+// The stack count is limited to the runs of page numbers the layout lays
+// down the sheets together, one run per stack.
+TEST(ParameterCommands, CutStackCountIsLimitedToTheRunsOfNumbers)
+{
+    InstallCommandServices();
+    RecordingController controller;
+    GroupsDocument document(&controller);
+    document.groups->AddGroup(0);
+    Montaz m(&document, 1, 0, nullptr);
+    MakeGrid(m, 2, 2);
+    m.impocutstack = true;
+    // Two-sided, fronts 0, 2, 4, 6 with 1, 3, 5, 7 behind them: a front
+    // and the number behind it are one run, so four runs (eight sides).
+    EXPECT_TRUE(RunParameterCommand(m, 6829, 9, false, 0).changed);
+    EXPECT_EQ(4, m.cutstackcount);
+
+    // The field shows the count in force, lowered to what the layout
+    // allows: with the lower two positions showing nothing, two runs.
+    m.cutstackactive = true;
+    m.autocutter = true;
+    m.autofillpos = false;
+    for (unsigned i = 2; i < 4; ++i)
+        m.positions[i].pospagefrontgrouppages = m.positions[i].pospagebackgrouppages = -1;
+    double value = 0.0;
+    bool uniform = false;
+    EXPECT_TRUE(m.GetParameterValue(6829, value, uniform, nullptr, 6829));
+    EXPECT_DOUBLE_EQ(2.0, value);
+    EXPECT_TRUE(uniform);
+    SetMontazStateServices(MontazStateServices());
 }
 
 } // namespace

@@ -234,3 +234,90 @@ TEST(ArrangeInGrid, ShortRowsRepeatTheirLastPosition)
 }
 
 } // namespace
+
+namespace
+{
+
+struct GapCase
+{
+    const char* what;
+    // Rows x columns of free positions 10 x 10, 20 apart.
+    int rows;
+    int columns;
+    std::vector<Mezery> rowGaps;
+    std::vector<Mezery> columnGaps;
+    Mezery rowTemplate;
+    Mezery columnTemplate;
+    std::vector<double> expectedRows;
+    std::vector<double> expectedColumns;
+    // The lock of every expected gap.
+    std::vector<bool> rowLocks;
+    std::vector<bool> columnLocks;
+};
+
+// Turning a free layout back into a grid keeps the gaps it has: they are
+// cut to the count the grid needs, or the last one repeats; only a layout
+// without gaps takes the template, and that only when the user locked it.
+TEST(ArrangeInGrid, KeepsTheGapsItHas)
+{
+    const Mezery locked6(6.0, true);
+    const Mezery unlocked5(5.0);
+    const Mezery autoLocked4(4.0, true, true);
+    const GapCase cases[] = {
+        {"no gaps: a user-locked template, an unlocked one", 2, 2, {}, {}, unlocked5, locked6,
+         {0.0}, {6.0}, {false}, {true}},
+        {"no gaps: a template locked by the booklet logic is not the user's", 2, 2, {}, {},
+         autoLocked4, unlocked5, {0.0}, {0.0}, {false}, {false}},
+        // Rows: gaps 3 (locked) and 4 for four rows give 3, 4, 4. Columns:
+        // 2, 7, 9 for two columns keep the first.
+        {"gaps kept, grown and cut", 4, 2, {Mezery(3.0, true), Mezery(4.0)},
+         {Mezery(2.0), Mezery(7.0), Mezery(9.0)}, locked6, locked6, {3.0, 4.0, 4.0}, {2.0},
+         {true, false, false}, {false}},
+        {"one row, one column: no gaps", 1, 1, {Mezery(3.0)}, {Mezery(2.0)}, locked6, locked6,
+         {}, {}, {}, {}},
+    };
+    DataProstredi document(UnitMillimetre, UnitPoint, nullptr);
+    for (const GapCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Montaz m(&document, 1, 0, nullptr);
+        m.freemode = true;
+        m.positions.Clear();
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 0; col < c.columns; ++col)
+            {
+                Pozice p;
+                p.posleft = col * 20.0;
+                p.postop = r * 20.0;
+                p.poswidth = p.posheight = 10.0;
+                m.positions.Add(p);
+            }
+        m.rowgaps.Clear();
+        m.columngaps.Clear();
+        for (const Mezery& g : c.rowGaps)
+            m.rowgaps.Add(g);
+        for (const Mezery& g : c.columnGaps)
+            m.columngaps.Add(g);
+        m.rowgaptemplate = c.rowTemplate;
+        m.columngaptemplate = c.columnTemplate;
+
+        m.ArrangePositionsInGrid();
+
+        ASSERT_EQ(m.rowscount, c.rows);
+        ASSERT_EQ(m.columnscount, c.columns);
+        ASSERT_EQ(m.rowgaps.GetCount(), c.expectedRows.size());
+        for (std::size_t i = 0; i < c.expectedRows.size(); ++i)
+        {
+            EXPECT_DOUBLE_EQ(m.rowgaps[i].value, c.expectedRows[i]) << i;
+            EXPECT_EQ(m.rowgaps[i].IsUserLocked(), c.rowLocks[i]) << i;
+        }
+        ASSERT_EQ(m.columngaps.GetCount(), c.expectedColumns.size());
+        for (std::size_t i = 0; i < c.expectedColumns.size(); ++i)
+        {
+            EXPECT_DOUBLE_EQ(m.columngaps[i].value, c.expectedColumns[i]) << i;
+            EXPECT_EQ(m.columngaps[i].IsUserLocked(), c.columnLocks[i]) << i;
+        }
+    }
+}
+
+} // namespace

@@ -107,22 +107,50 @@ TEST_F(LayoutTables, CalendarTakesItsBacksFromTheEnd)
     EXPECT_EQ(Table(m), (Rows{"0/7 1/6", "2/5 3/4"}));
 }
 
+// A one-sided 2 x 2 grid numbered 0 to 3 along the rows, cut as a stack.
+// Each stack is a run of numbers laid down all the sheets before the next
+// run starts; the automatic cutter decides how many numbers a run holds.
 TEST_F(LayoutTables, CutStackRunsEachStackDownTheSheets)
 {
-    // Cut across the middle and stacked: the top row carries pages 1 to 6,
-    // the bottom row 7 to 12.
     Montaz& m = Add(2, 2, 0, true);
     FourUp(m);
     m.impocutstack = true;
     m.cutstackcount = 2;
+    const auto pages = [&](int count)
+    {
+        PageGroup& group = document.groups->FindGroup(0);
+        group.RemoveAllPages();
+        for (int i = 0; i < count; ++i)
+            group.InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    };
     Pages(12, m.GetId());
-    EXPECT_EQ(LayOut(m), 3);
-    EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 10 11"}));
 
-    // Ten pages: the short stack is the last one.
-    document.groups->FindGroup(0).RemoveAllPages();
-    for (int i = 0; i < 10; ++i)
-        document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+    // Without the automatic cutter the stored count of 2 is not in force:
+    // one stack, so every number is a run of its own. Twelve pages on
+    // three sheets: position 0 takes pages 0 to 2 down the sheets,
+    // position 1 pages 3 to 5, and so on.
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 3 6 9", "1 4 7 10", "2 5 8 11"}));
+    // Ten pages still need three sheets; the last run holds page 9 only.
+    pages(10);
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 3 6 9", "1 4 7 -", "2 5 8 -"}));
+    EXPECT_EQ(m.losspages, 0);
+
+    // With the automatic cutter of an automatic layout in expert mode, the
+    // two columns are the stacks: runs of two numbers, 0-1 (the top row)
+    // and 2-3 (the bottom row), whatever count was stored.
+    document.mode = DataProstredi::ModeExpert;
+    m.autofillpos = true;
+    m.autocutter = true;
+    m.cutstackcount = 5;
+    pages(12);
+    EXPECT_EQ(LayOut(m), 3);
+    ASSERT_EQ(m.GetCutStackCount(), 2);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(m.positions[static_cast<std::size_t>(i)].pospagefront, i) << "along the rows";
+    EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 10 11"}));
+    pages(10);
     EXPECT_EQ(LayOut(m), 3);
     EXPECT_EQ(Table(m), (Rows{"0 1 6 7", "2 3 8 9", "4 5 - -"}));
     EXPECT_EQ(m.losspages, 0);
@@ -572,8 +600,9 @@ namespace
 {
 
 // Numbered tickets with the pages cycling: once the pages end, the numbers
-// go on over the pages from the first one again; the pages of the last
-// round that the numbers did not reach are not lost.
+// go on over the pages from the first one again. The round of pages in
+// which the numbers end is laid to its end: sheets are estimated and
+// filled until the next page to lay would be past the last page.
 TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
 {
     Montaz& m = Add(1, 1, 0, true);
@@ -587,15 +616,19 @@ TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
     number.numberStep = 1;
     number.numberPerSheet = true;
     m.marks.GetCustomMarks().AddMark(number);
+    // One ticket a sheet, two pages, numbers 1 to 5: pages 0, 1, 0, 1, 0
+    // take the numbers; the fifth sheet starts a round of the pages, so
+    // page 1 still follows on a sixth sheet.
     Pages(2, m.GetId());
-    EXPECT_EQ(LayOut(m), 5);
-    EXPECT_EQ(Table(m), (Rows{"0", "1", "0", "1", "0"}));
+    EXPECT_EQ(LayOut(m), 6);
+    EXPECT_EQ(Table(m), (Rows{"0", "1", "0", "1", "0", "1"}));
     EXPECT_EQ(m.losspages, 0);
 
     // Two tickets a sheet, three pages, numbers 1 to 4. The number mark
     // stands on the positions, so each ticket takes the next number: 1 and
     // 2 on the first sheet, 3 and 4 on the second, where the pages cycle
-    // back to the first one. The numbers end with the second sheet.
+    // back to the first one. The numbers end with the second sheet; the
+    // round goes on with pages 1 and 2 on a third.
     Montaz& two = Add(1, 2, 0, true);
     Side(two, 0, false, 0);
     Side(two, 1, false, 1);
@@ -606,8 +639,8 @@ TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
     PageGroup& group = document.groups->FindGroup(0);
     for (int i = 0; i < 3; ++i)
         group.InsertPage(two.GetId(), SourcePage(wxS("b.pdf"), i + 1), i);
-    EXPECT_EQ(LayOut(two), 2);
-    EXPECT_EQ(Table(two), (Rows{"0 1", "2 0"}));
+    EXPECT_EQ(LayOut(two), 3);
+    EXPECT_EQ(Table(two), (Rows{"0 1", "2 0", "1 2"}));
     const CustomMark& ticket = *two.marks.GetCustomMarks().GetMark(0);
     EXPECT_EQ(ticket.recordTable.GetValue(1, 0, false), 1);
     EXPECT_EQ(ticket.recordTable.GetValue(1, 1, false), 2);
@@ -615,6 +648,68 @@ TEST_F(LayoutTables, NumberingMarksCycleThePagesInRepeatModeOne)
     EXPECT_EQ(ticket.recordTable.GetValue(2, 1, false), 4);
     EXPECT_EQ(two.losspages, 0);
     EXPECT_FALSE(two.marksdataleft);
+}
+
+} // namespace
+
+namespace
+{
+
+// A number mark printed on the pages themselves, counting from 1 to last.
+CustomMark PageNumberMark(int last)
+{
+    CustomMark number(CustomMark::KindNumber);
+    number.numberFrom = 1;
+    number.numberTo = last;
+    number.numberStep = 1;
+    number.positions.SetOnPositions(true);
+    number.showOn = CustomMark::ShowFront | CustomMark::ShowOnPages;
+    number.showFrom = 1;
+    number.showStep = 1;
+    return number;
+}
+
+// Repeat mode 1 with the numbers on the pages: three pages on a one-sided
+// 2-up layout, numbers 1 to 6. Each page laid takes the next number; when
+// the pages end, they start again from the first. Sheet 1: pages 0 and 1
+// (1, 2); sheet 2: page 2 (3), then page 0 again (4); sheet 3: pages 1
+// and 2 (5, 6), where the numbers end. The estimate cycles the pages the
+// same way and asks for the same three sheets; laying blanks instead, it
+// would never see the numbers end.
+TEST_F(LayoutTables, PagesCycleForNumbersOnThePagesInTheEstimateToo)
+{
+    Montaz& m = Add(1, 2, 0, true);
+    Side(m, 0, false, 0);
+    Side(m, 1, false, 1);
+    m.marks.markson = true;
+    m.marks.custmarkson = true;
+    m.repeatmode = 1;
+    m.marks.GetCustomMarks().AddMark(PageNumberMark(6));
+    Pages(3, m.GetId());
+    EXPECT_EQ(LayOut(m), 3);
+    EXPECT_EQ(Table(m), (Rows{"0 1", "2 0", "1 2"}));
+    EXPECT_EQ(m.losspages, 0);
+}
+
+// A number mark on the pages that starts at page 99 numbers none of the
+// two pages of a one-sided 3-up layout. Once the pages have run out on
+// the third position the mark has nothing left to print there: the
+// position stays empty (rather than taking the last page again) and the
+// estimate, told that the mark is done, asks for the one sheet.
+TEST_F(LayoutTables, PageMarksThatPrintNothingEndWithThePages)
+{
+    Montaz& m = Add(1, 3, 0, true);
+    for (int i = 0; i < 3; ++i)
+        Side(m, i, false, i);
+    m.marks.markson = true;
+    m.marks.custmarkson = true;
+    CustomMark number = PageNumberMark(9);
+    number.showFrom = 99;
+    m.marks.GetCustomMarks().AddMark(number);
+    Pages(2, m.GetId());
+    EXPECT_EQ(LayOut(m), 1);
+    EXPECT_EQ(Table(m), (Rows{"0 1 -"}));
+    EXPECT_EQ(m.losspages, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 namespace
 {
@@ -428,6 +429,112 @@ TEST_F(Queries, TheMarksLearnTheFlagsOfTheSheetsTheFillLays)
     m.marks.custmarkson = false;
     m.SetPositionMarkFlags(1, 0, 1, true, nullptr, 3, &cursor, 5);
     EXPECT_EQ(mark.fillSheet, 3);
+}
+
+} // namespace
+
+namespace
+{
+
+// The most stacks a layout can be cut into: every stack is one run of the
+// page numbers that the fill lays down the sheets together, counted per
+// page group; not the number of position sides.
+TEST_F(Queries, MaxPositionGroupCountCountsRunsOfNumbers)
+{
+    document.groups->AddGroup(0);
+    // Positions that show no page until the case numbers them.
+    const auto positions = [](Montaz& m, int count)
+    {
+        Pozice none;
+        none.pospagefront = none.pospageback = -1;
+        none.pospagefrontgrouppages = none.pospagebackgrouppages = -1;
+        m.positions.Add(none, static_cast<std::size_t>(count));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(Montaz&)> layout;
+        int expected;
+    };
+    const auto pairsOnFourLeaves = [](Montaz& m)
+    {
+        // Fronts 0, 2, 4, 6 and behind each the next number.
+        for (int i = 0; i < 4; ++i)
+        {
+            Side(m, i, false, 2 * i);
+            Side(m, i, true, 2 * i + 1);
+        }
+    };
+    const Case cases[] = {
+        // Two-sided: a front and the number behind it make one run of a
+        // single stack, so 0/1, 2/3, 4/5 and 6/7 give four runs (eight
+        // sides).
+        {"two-sided cut stack",
+         [&](Montaz& m)
+         {
+             m.onesided = false;
+             m.impocutstack = true;
+             positions(m, 4);
+             pairsOnFourLeaves(m);
+         },
+         4},
+        // Without the cut stack every number is in one run.
+        {"no cut stack",
+         [&](Montaz& m)
+         {
+             m.onesided = false;
+             positions(m, 4);
+             pairsOnFourLeaves(m);
+         },
+         1},
+        // One-sided booklet of eight leaves: numbers 0 to 3 from the start
+        // and 0 to 3 from the end; a one-sided booklet's stack takes two
+        // numbers, so each list has the runs 0-1 and 2-3.
+        {"one-sided booklet",
+         [&](Montaz& m)
+         {
+             m.impotype = 1;
+             m.onesided = true;
+             m.impocutstack = true;
+             positions(m, 8);
+             for (int i = 0; i < 4; ++i)
+             {
+                 Side(m, i, false, i, true);
+                 Side(m, 4 + i, false, i);
+             }
+         },
+         2},
+        // Sheets folded together are cut as single stacks even without the
+        // cut stack: two 2-up leaves, 0/1 and 2/3 from each end, give two
+        // runs.
+        {"folded together",
+         [&](Montaz& m)
+         {
+             m.impotype = 1;
+             m.onesided = false;
+             m.foldedtogether = true;
+             m.foldedpart = true;
+             positions(m, 4);
+             for (int leaf = 0; leaf < 2; ++leaf)
+             {
+                 Side(m, 2 * leaf, false, 2 * leaf, true);
+                 Side(m, 2 * leaf, true, 2 * leaf + 1, true);
+                 Side(m, 2 * leaf + 1, false, 2 * leaf);
+                 Side(m, 2 * leaf + 1, true, 2 * leaf + 1);
+             }
+         },
+         2},
+        // No position shows a page of the group.
+        {"nothing shown", [&](Montaz& m) { positions(m, 4); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Montaz m(&document, 20, 0, nullptr);
+        m.workturn = 0;
+        m.positions.Clear();
+        c.layout(m);
+        EXPECT_EQ(m.GetMaxPositionGroupCount(), c.expected) << c.what;
+    }
 }
 
 } // namespace

@@ -212,10 +212,12 @@ TEST_F(WorkingModeTest, QuickModeTurnsAFreeLayoutIntoAFittingGrid)
     ASSERT_EQ(m.GetPositionCount(), 4u);
     // The short row is padded with a copy of its last position.
     EXPECT_EQ(m.positions[3].GetLeft(), m.positions[2].GetLeft());
+    // The 2 x 2 grid needs one gap each way: the layout keeps the 10 mm
+    // gaps it had before it went free, not the templates.
     ASSERT_EQ(m.rowgaps.GetCount(), 1u);
-    EXPECT_EQ(m.rowgaps[0].value, 6.0);
+    EXPECT_EQ(m.rowgaps[0].value, 10.0);
     ASSERT_EQ(m.columngaps.GetCount(), 1u);
-    EXPECT_EQ(m.columngaps[0].value, 4.0);
+    EXPECT_EQ(m.columngaps[0].value, 10.0);
     for (unsigned i = 0; i < 4; ++i)
     {
         const Pozice& p = m.positions[i];

@@ -1023,6 +1023,39 @@ TEST_F(CustomMarkDrawingTest, BarcodeIsDrawnQueuedOrOnlyMeasuredOutsideTheVisibl
     EXPECT_NEAR(code.positions.GetRect(-1, false).width, stored.width, 1e-9);
 }
 
+// A part of 15 x 5 at (10, 20) of a frame 60 x 100, turned back by each
+// quarter turn: x' and y' from the near or far edges (far x: 60 - 10 - 15
+// = 35, far y: 100 - 20 - 5 = 75), the size exchanged for an odd turn.
+TEST(PlaceRectInFrameTest, TurnsThePartBackIntoThePage)
+{
+    struct Case
+    {
+        int turns;
+        bool back;
+        bool mirror;
+        FRect expected;
+    };
+    const Case cases[] = {
+        {0, false, false, FRect(10, 20, 15, 5)}, {0, true, true, FRect(35, 20, 15, 5)},
+        {0, true, false, FRect(10, 20, 15, 5)},  {1, false, false, FRect(20, 35, 5, 15)},
+        {1, true, true, FRect(75, 35, 5, 15)},   {1, true, false, FRect(75, 10, 5, 15)},
+        {2, false, false, FRect(35, 75, 15, 5)}, {2, true, true, FRect(10, 75, 15, 5)},
+        {2, true, false, FRect(35, 75, 15, 5)},  {3, false, false, FRect(75, 10, 5, 15)},
+        {3, true, true, FRect(20, 10, 5, 15)},   {3, true, false, FRect(20, 35, 5, 15)},
+        // The mirror flag only counts on the back.
+        {1, false, true, FRect(20, 35, 5, 15)},
+    };
+    for (const Case& c : cases)
+    {
+        FRect r(10, 20, 15, 5);
+        PlaceRectInFrame(r, 60, 100, c.back, c.turns, c.mirror);
+        EXPECT_DOUBLE_EQ(r.x, c.expected.x) << c.turns << c.back << c.mirror;
+        EXPECT_DOUBLE_EQ(r.y, c.expected.y) << c.turns << c.back << c.mirror;
+        EXPECT_DOUBLE_EQ(r.width, c.expected.width) << c.turns << c.back << c.mirror;
+        EXPECT_DOUBLE_EQ(r.height, c.expected.height) << c.turns << c.back << c.mirror;
+    }
+}
+
 TEST(ClipRotatedPreviewTest, VisibleAreaIsSeenFromTheTurnedPage)
 {
     // A 100 x 50 page turned 90 degrees about its origin covers x 0 to 50

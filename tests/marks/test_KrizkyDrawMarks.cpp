@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <wx/frame.h>
+#include <wx/scrolwin.h>
+
 // The printer's marks of a sheet side, placed on a grid of pages whose
 // trim box is worked out by hand. Lengths are millimetres, line widths
 // points; the common triple is 0.2 pt, 5 mm long, 3 mm from the trim box.
@@ -842,6 +845,55 @@ TEST_F(DrawMarksTest, CanvasStripPagePreviewIsAskedOfTheEngine)
     EXPECT_DOUBLE_EQ(44.0, window.y);
     EXPECT_DOUBLE_EQ(200.0, window.width);
     EXPECT_DOUBLE_EQ(16.0, window.height);
+}
+
+// The preview of a strip page turned along the left side asks for the
+// parts of the page as it lies unturned.
+TEST_F(DrawMarksTest, CanvasStripPagePreviewNamesItsPartsInThePage)
+{
+    Krizky& k = MarksOn(Portrait);
+    k.stripon = true;
+    k.stripkind = 3;
+    k.stripside = 0;
+    k.strippage.filePath = wxS("strip.pdf");
+    k.strippage.contentBox = FRect(0, 0, 100, 8);
+    MontazView view(UnitMillimetre);
+    view.scale = 2.0;
+    drawtest::Canvas canvas(600, 800);
+    // The canvas shows the top 330 pixels.
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxS("canvas"));
+    auto* window = new wxScrolledWindow(frame, wxID_ANY);
+    frame->SetClientSize(600, 330);
+    window->SetSize(0, 0, 600, 330);
+    const wxSize client = window->GetClientSize();
+    MarginRecord none;
+    k.RenderMarks(InteractiveRequestor, montaz.get(), &canvas.dc(), window, &view, false, true,
+                  FPoint(), Area(), none, rows, columns, wxString(), 1, SheetWidth(), true, false,
+                  montaz->sheetrect);
+    frame->Destroy();
+    ASSERT_EQ(1u, sink.Entries().size());
+    const CommandData& preview = *sink.Entries()[0].record;
+    EXPECT_EQ(CmdRenderPreview, sink.Entries()[0].code);
+    // Left side: 8 mm across at x 12, 100 mm along from y 140; at scale 2
+    // the window (24, 280, 16, 200).
+    EXPECT_DOUBLE_EQ(24.0, preview.rect1.x);
+    EXPECT_DOUBLE_EQ(280.0, preview.rect1.y);
+    EXPECT_DOUBLE_EQ(16.0, preview.rect1.width);
+    EXPECT_DOUBLE_EQ(200.0, preview.rect1.height);
+    EXPECT_EQ(3, preview.quarterTurns);
+    // Shown: the strip's top h = client + 1 - 280 pixels, (0, 0, 16, h)
+    // of the window. Turned by 3 the page's width runs up the window, so
+    // that part is the page's right end: (200 - h, 0, h, 16).
+    const double h = client.y + 1 - 280;
+    EXPECT_DOUBLE_EQ(200.0 - h, preview.rect2.x);
+    EXPECT_DOUBLE_EQ(0.0, preview.rect2.y);
+    EXPECT_DOUBLE_EQ(h, preview.rect2.width);
+    EXPECT_DOUBLE_EQ(16.0, preview.rect2.height);
+    // The whole strip is rendered: the whole page, 200 x 16.
+    EXPECT_DOUBLE_EQ(0.0, preview.rect3.x);
+    EXPECT_DOUBLE_EQ(0.0, preview.rect3.y);
+    EXPECT_DOUBLE_EQ(200.0, preview.rect3.width);
+    EXPECT_DOUBLE_EQ(16.0, preview.rect3.height);
 }
 
 TEST_F(DrawMarksTest, CropMarksInsideAGridStopAtTheMiddleOfTheGaps)
