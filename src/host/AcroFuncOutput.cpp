@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -57,8 +59,10 @@ Fixed FixedLength(double value, int unit)
 {
     int32_t fixed = 0;
     if (!ToFixedPointsChecked(value, unit, fixed))
-        throw HostError(ErrPdfFixedRange,
-                        "length " + std::to_string(value) + " beyond 32767 points, the largest a page can have");
+        throw HostError(ErrPdfFixedRange, wxString::Format("a length of %.0f points is beyond 32767 points, the "
+                                                           "largest a page can have",
+                                                           ConvertUnit(value, unit, UnitPoint))
+                                              .utf8_string());
     return fixed;
 }
 
@@ -187,21 +191,32 @@ wxString TextOrKey(const wxString& text, const char* key)
     return text.empty() ? GetTextForKey(key) : text;
 }
 
-// Whether a file stands at the path that cannot be written: a folder, or a
-// file that refuses to be opened for writing.
-bool ExistingTargetNotWritable(const wxString& path)
+// Why the output cannot go to the path; empty when it can. Only a regular
+// file (or a link to one) is replaced. Nothing else is opened: opening a FIFO
+// for writing would wait for a reader that never comes.
+wxString ExistingTargetRefusal(const wxString& path)
 {
     const std::string target = ToHost(path);
     struct stat info;
     if (::stat(target.c_str(), &info) != 0)
-        return false;
+        return wxString();
     if (S_ISDIR(info.st_mode))
-        return true;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        return "a folder stands at its path";
+    if (!S_ISREG(info.st_mode))
+        return "something other than a regular file stands at its path";
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return true;
+        return wxString::FromUTF8(std::strerror(errno));
     ::close(fd);
-    return false;
+    return wxString();
+}
+
+// A message that ends with a full stop, followed by why.
+wxString WithReason(wxString text, const wxString& reason)
+{
+    if (text.EndsWith("."))
+        text.RemoveLast();
+    return text + ": " + reason;
 }
 
 // The list of annotated sources for the notice: one path alone, several
@@ -472,12 +487,13 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                 auto release = [&] { InHostFrame([&] { Support().releasePath(path); }); };
                 try
                 {
-                    if (ExistingTargetNotWritable(name))
+                    if (const wxString refusal = ExistingTargetRefusal(name); !refusal.empty())
                     {
                         if (RecordEngineError("SAVE", true))
                             PostEngineMessage(requestor,
-                                              FormatMsgStr(GetTextForKey("MSG/SAVEERRORFILENAME"), name), true,
-                                              true);
+                                              WithReason(FormatMsgStr(GetTextForKey("MSG/SAVEERRORFILENAME"), name),
+                                                         refusal),
+                                              true, true);
                     }
                     else
                     {

@@ -358,6 +358,14 @@ void ReportEngineWarning(const wxString& text, int32_t requestor)
     ReportMessage(text, requestor, true);
 }
 
+void ReportRequestorError(int32_t requestor, const wxString& text)
+{
+    if (requestor == InteractiveRequestor)
+        PostEngineMessage(requestor, text, false);
+    else
+        ReportMessage(text, requestor, false);
+}
+
 void HandleExportFinished(int32_t requestor, bool failed)
 {
     // The engine has carried out every command of the export.

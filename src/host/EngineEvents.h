@@ -95,6 +95,11 @@ void ApplyFontStyleReply(const wxString& face, int mask);
 void BringHostToFront();
 
 void ReportEngineError(const wxString& text, int32_t requestor, bool count);
+// An error of a lower library about a requestor's work (a source file that
+// cannot be read, an image that cannot be placed): an automatic job's report
+// gets it at once, on the caller's thread, so that it is there before the job
+// ends; the interactive user is shown it. Any thread.
+void ReportRequestorError(int32_t requestor, const wxString& text);
 void ReportEngineWarning(const wxString& text, int32_t requestor);
 void HandleExportFinished(int32_t requestor, bool failed);
 void ShowExportResult(bool failed);

@@ -11,6 +11,7 @@
 
 #include "BusyState.h"
 #include "CommandData.h"
+#include "CmykToScreen.h"
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
 #include "EngineReply.h"
@@ -132,6 +133,10 @@ void PluginApp::InitApp()
             language = GetPluginHostLanguage().empty() ? wxString("EN") : GetPluginHostLanguage();
         LoadLanguage(language, GetPluginProgramPath());
     }
+    // The output profile lies beside the language files in the plug-in's
+    // folder, not in an "icc" folder beside the viewer program.
+    if (wxFileName(GetPluginProgramPath(), CmykProfileFileName).FileExists())
+        SetCmykProfileFolder(GetPluginProgramPath());
     // The main loop runs until the unload ends it, whatever windows come
     // and go.
     SetExitOnFrameDelete(false);

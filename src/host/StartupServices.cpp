@@ -16,6 +16,7 @@
 #include "JobFileDialogsStartup.h"
 #include "ExportWalkStartup.h"
 #include "EngineEvents.h"
+#include "HostServices.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
@@ -114,6 +115,9 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallPageColourReplies();
     InstallApplicationEventSources();
     InstallControllerSeams();
+    // Errors the documents library finds for a requestor (an unreadable
+    // source, an image that cannot be read) reach its report or the user.
+    SetRequestorErrorHandler(&ReportRequestorError);
     PublishSharedFileNames();
 }
 

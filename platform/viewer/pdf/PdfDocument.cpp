@@ -11,6 +11,8 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <cstdio>
@@ -225,16 +227,20 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
     }
     RaiseForContent(q, major, minor);
 
+    // Every failure names the file and the system's reason once: the
+    // temporary file's own error already says which target it was for.
+    const auto systemReason = [&target](int err) { return "cannot write " + target + ": " + std::strerror(err); };
     AtomicFile out(target);
     if (!out.IsOpen())
-        Fail(ErrPdfWrite, "cannot write " + target + ": " + out.Error());
+        Fail(ErrPdfWrite, out.Error().empty() ? "cannot write " + target : out.Error());
     const int fd = ::dup(out.Fd());
     if (fd < 0)
-        Fail(ErrPdfWrite, "cannot write " + target);
+        Fail(ErrPdfWrite, systemReason(errno));
     FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
+        const int err = errno;
         ::close(fd);
-        Fail(ErrPdfWrite, "cannot write " + target);
+        Fail(ErrPdfWrite, systemReason(err));
     }
     try {
         QPDFWriter w(q);
@@ -257,12 +263,18 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
         std::fclose(file);
         throw; // AtomicFile removes the temporary file
     }
+    errno = 0;
     const bool written = std::fflush(file) == 0 && !std::ferror(file);
+    const int writeError = errno;
+    errno = 0;
     const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
     if (!written || !closed)
-        Fail(ErrPdfWrite, "cannot write " + target);
+        Fail(ErrPdfWrite, systemReason(!written && writeError != 0 ? writeError
+                                       : closeError != 0          ? closeError
+                                                                  : EIO));
     if (!out.Commit() && !out.IsCommitted())
-        Fail(ErrPdfWrite, "cannot save " + target + ": " + out.Error());
+        Fail(ErrPdfWrite, out.Error().empty() ? "cannot save " + target : out.Error());
 
     if (!doc.file)
         doc.file = std::make_unique<HostFileRec>();
