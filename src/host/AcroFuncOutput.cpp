@@ -243,6 +243,7 @@ void AcroFunc::StartOutputDocument(CommandData& command)
     layerMap.clear();
     hostColours.Clear();
     annotatedSources.Clear();
+    sheetBoxesWarned = false;
     UnregisterChangeNotifications();
     // The registry's fonts go before the scratch fonts they measure with.
     InHostFrame([&] { fontRegistry.ReleaseAll(); });
@@ -311,6 +312,17 @@ void AcroFunc::AddSheetPage(CommandData& command, bool*)
                     bleed = CorrectedBox(bleed, SheetCorrectionMatrix, width, height);
             }
 
+            // Pages larger than the sheet leave its trim box outside the
+            // sheet (a bleed may run off a sheet's edge, a trim may not):
+            // the output is made as laid out, and the job is told.
+            if (!sheetBoxesWarned &&
+                (trim.left < 0 || trim.bottom < 0 || trim.right > width || trim.top > height))
+            {
+                sheetBoxesWarned = true;
+                PostEngineMessage(command.requestor,
+                                  "the pages do not fit the sheet: their trim box lies outside the sheet", false,
+                                  false);
+            }
             currentPage = Model().DocCreatePage(outputDocument, Model().DocGetNumPages(outputDocument) - 1,
                                                 sheetMediaBox);
             Model().PageSetBox(currentPage, "TrimBox", trim);
