@@ -149,6 +149,42 @@ RunOutcome RunAround(Around around, const std::string& job, const std::string& s
     return outcome;
 }
 
+// A PDF of grey pages of one size (points), written object by object.
+void WriteGreyPdf(const std::string& path, int pages, int width, int height)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(3 + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    const std::string content = "0.5 g 0 0 " + std::to_string(width) + " " + std::to_string(height) + " re f";
+    for (int i = 0; i < pages; ++i)
+    {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                          std::to_string(height) + "] /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                          "\nendstream");
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+}
+
 } // namespace
 
 TEST(JobRun, TheExampleBookletIsImposedIntoOnePdf)
@@ -339,4 +375,42 @@ TEST(JobRun, AStoredProgramFolderWithoutTheLanguageFilesLeavesTheTextsInPlace)
     // The job file's error comes from the language file.
     EXPECT_NE(run.output.find("damaged"), std::string::npos) << run.output;
     EXPECT_FALSE(HoldsLanguageKey(run.output)) << run.output;
+}
+
+// A job whose source changed under it still exports, as an automatic job
+// does, and the run says what it went on with: one warning line each.
+TEST(JobRun, AChangedSourceExportsWithAWarningLine)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const std::string pages = base + "/pages.pdf";
+    const std::string job = base + "/booklet.vlx";
+    const std::string pdf = base + "/booklet.pdf";
+    const std::string errors = base + "/stderr";
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* warning;
+    } cases[] = {
+        // Eight pages recorded, four left.
+        {"fewer pages", [&] { WriteGreyPdf(pages, 4, 432, 612); }, "has fewer pages than before"},
+        // 1000 x 1400 pt pages on the 907 x 638 pt sheet.
+        {"pages larger than the sheet", [&] { WriteGreyPdf(pages, 8, 1000, 1400); }, "do not fit the sheet"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(pdf.c_str());
+        c.change();
+        const CommandResult run = RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>" + ShellQuote(errors));
+        const std::string lines = ReadFile(errors);
+        EXPECT_EQ(run.status, 0) << lines;
+        EXPECT_EQ(run.output, pdf + "\n");
+        EXPECT_EQ(lines.find('\n'), lines.size() - 1) << lines;
+        EXPECT_NE(lines.find("warning: "), std::string::npos) << lines;
+        EXPECT_NE(lines.find(c.warning), std::string::npos) << lines;
+        EXPECT_FALSE(HoldsLanguageKey(lines)) << lines;
+    }
 }
