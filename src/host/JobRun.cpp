@@ -115,9 +115,15 @@ void AddOnce(wxArrayString& list, const wxString& text)
 void OnReportEntry(int32_t code, int32_t requestor, const wxString& text, const wxString& detail)
 {
     RunState& s = State();
-    std::lock_guard<std::mutex> lock(s.lock);
+    std::unique_lock<std::mutex> lock(s.lock);
     if (!s.active || requestor != s.requestor)
+    {
+        lock.unlock();
+        // Not the run's: the interactive user's entries go on to their
+        // controller's report as they do without a run.
+        ReportToInteractiveController(code, requestor, text, detail);
         return;
+    }
     wxString line = text;
     if (!detail.empty())
         line += (line.empty() ? wxString() : wxString(": ")) + detail;
@@ -316,7 +322,7 @@ void OnIdle(void*)
         result = s.result;
         job = s.jobPath;
     }
-    SetJobReportEntryHandler(nullptr);
+    SetJobReportEntryHandler(&ReportToInteractiveController);
     SetJobOutputFileHandler(nullptr);
     if (result.failed)
         PrintErrorLine(job, result.error);

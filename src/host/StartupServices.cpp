@@ -27,6 +27,7 @@
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
 #include "SharedFileNames.h"
+#include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "UserDataFolder.h"
 #include "VariableDataLinks.h"
@@ -118,6 +119,9 @@ void InstallStartupServices(std::thread::id guiThread)
     // Errors the documents library finds for a requestor (an unreadable
     // source, an image that cannot be read) reach its report or the user.
     SetRequestorErrorHandler(&ReportRequestorError);
+    // Report entries of interactive use are kept for the main window; a job
+    // run takes its own while it runs.
+    SetJobReportEntryHandler(&ReportToInteractiveController);
     PublishSharedFileNames();
 }
 

@@ -414,3 +414,16 @@ TEST(JobRun, AChangedSourceExportsWithAWarningLine)
         EXPECT_FALSE(HoldsLanguageKey(lines)) << lines;
     }
 }
+
+// A refused XML job says why: the reader's own reason reaches the line.
+TEST(JobRun, ARefusedXmlJobSaysWhy)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string job = folder.Path().utf8_string() + "/job.xml";
+    std::ofstream(job, std::ios::binary) << "<?xml version=\"1.0\"?>\n<vorlex-radozur><open></vorlex-radozur>\n";
+    const CommandResult run = RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_NE(run.output.find(job), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
