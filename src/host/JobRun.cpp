@@ -391,8 +391,8 @@ bool StartJobRun(const wxString& path, wxString& error)
         return false;
     if (!IsGuiRunning())
     {
-        error = "the interface thread did not start (a job runs with a display; without one, run it under "
-                "xvfb-run)";
+        error = "the interface thread did not start: there is no display to run on (scripts/run.sh starts a "
+                "virtual one)";
         return false;
     }
     {
