@@ -148,9 +148,21 @@ wxString SourceFileProblem(const wxString& path)
         return PdfProblem(subject, path);
     if (IsImageFile(path))
     {
+        // Read as the job will read it, header only; the image library's
+        // own message says why it could not (an unknown kind, a damaged
+        // file, a decoder it lacks).
         Image image(UnitMillimetre, 0);
-        if (!image.Load(path, false, false, true))
-            return subject + " cannot be read as an image";
+        if (!image.Load(path, false, false, false))
+        {
+            wxString reason = image.GetLibraryMessages().BeforeFirst('\n');
+            reason.Trim();
+            // The library's line ends with the file, which the line names
+            // already.
+            reason.EndsWith(": " + path, &reason);
+            if (reason.empty())
+                reason = "not an image of a kind the image library reads";
+            return subject + " cannot be read as an image: " + reason;
+        }
     }
     return wxString();
 }

@@ -427,3 +427,24 @@ TEST(JobRun, ARefusedXmlJobSaysWhy)
     EXPECT_NE(run.output.find(job), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
 }
+
+// An image source that the image library cannot read is named with the
+// library's reason, found before the job opens.
+TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " image 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string png = base + "/page2.png";
+    // A PNG signature followed by a header chunk that cannot be.
+    std::ofstream(png, std::ios::binary | std::ios::trunc)
+        << std::string("\x89PNG\r\n\x1a\n\xff\xff\xff\xffIHDR", 16) << std::string(64, '\xff');
+    const CommandResult run =
+        RunCommand(ViewerCommand() + " " + ShellQuote(base + "/image.vlx") + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_NE(run.output.find("the source file " + png + " cannot be read as an image: PNG"), std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
+}
