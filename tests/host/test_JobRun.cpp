@@ -448,3 +448,25 @@ TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
         << run.output;
     EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
 }
+
+// Without a display the toolkit cannot start: the run's line says so alone,
+// and the toolkit's own complaint shows only with --verbose.
+TEST(JobRun, TheToolkitsOwnLogShowsOnlyWhenVerbose)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const std::string job = base + "/booklet.vlx";
+    // A display that is set but answers nobody.
+    const std::string noDisplay = "DISPLAY=:7357 WAYLAND_DISPLAY= ";
+    const CommandResult quiet = RunCommand(noDisplay + ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(quiet.status, 1) << quiet.output;
+    EXPECT_EQ(quiet.output.find('\n'), quiet.output.size() - 1) << quiet.output;
+    EXPECT_NE(quiet.output.find("no display"), std::string::npos) << quiet.output;
+
+    const CommandResult verbose =
+        RunCommand(noDisplay + ViewerCommand() + " --verbose " + ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(verbose.status, 1) << verbose.output;
+    EXPECT_NE(verbose.output.find("GTK"), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("no display"), std::string::npos) << verbose.output;
+}
