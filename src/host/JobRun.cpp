@@ -82,26 +82,27 @@ EntryRole RoleOfEntry(int32_t code, const wxString& text)
 {
     switch (code)
     {
-    case 17: // import errors
-    case 21:
+    case 17: // an input, control or data file could not be read
+    case 21: // the export failed: no imposition, not started
     case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
+    case 23: // the template
+    case 24: // an error of the job
+    case 25: // a file version
+    case 26: // a general error
         return EntryRole::Error;
     case 20:
-        // The export's own end uses the same kind for its summary.
+        // Export errors; the export's own end uses the same kind for its
+        // summary.
         return text == GetTextForKey("MSG/EXPORTERROR") ? EntryRole::Outcome : EntryRole::Error;
-    case 18:
+    case 18: // no output produced
     case 31:
         return EntryRole::Outcome;
-    case 13: // check warnings and errors, which do not stop the export
+    case 13: // the check's warnings and errors, which do not stop the export
     case 14:
-    case 47:
-    case 49:
+    case 47: // a warning
+    case 49: // an engine warning
         return EntryRole::Warning;
-    default:
+    default: // headings, check details, progress and the end's outcome
         return EntryRole::Ignored;
     }
 }
