@@ -519,8 +519,8 @@ private:
             // An automatic job goes on with the pages it found; its report
             // says that some are gone.
             if (!IsInteractive(requestor))
-                AddJobReportEntry(JobReportWarning, requestor, FormatMsgStr(GetText(TXT_MSG_FILELESSPAGES), path),
-                                  wxString());
+                AddJobReportEntry(JobReportWarning, requestor,
+                                  FormatMsgStr(GetText(TXT_MSG_FILELESSPAGES), path), wxString());
         }
         else if (answer == SourceCheckCancel)
         {

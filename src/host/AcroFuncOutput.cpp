@@ -16,9 +16,9 @@
 #include "TextTable.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -59,10 +59,11 @@ Fixed FixedLength(double value, int unit)
 {
     int32_t fixed = 0;
     if (!ToFixedPointsChecked(value, unit, fixed))
-        throw HostError(ErrPdfFixedRange, wxString::Format("a length of %.0f points is beyond 32767 points, the "
-                                                           "largest a page can have",
-                                                           ConvertUnit(value, unit, UnitPoint))
-                                              .utf8_string());
+        throw HostError(ErrPdfFixedRange,
+                        wxString::Format("a length of %.0f points is beyond 32767 points, the "
+                                         "largest a page can have",
+                                         ConvertUnit(value, unit, UnitPoint))
+                            .utf8_string());
     return fixed;
 }
 
@@ -319,9 +320,10 @@ void AcroFunc::AddSheetPage(CommandData& command, bool*)
                 (trim.left < 0 || trim.bottom < 0 || trim.right > width || trim.top > height))
             {
                 sheetBoxesWarned = true;
-                PostEngineMessage(command.requestor,
-                                  "the pages do not fit the sheet: their trim box lies outside the sheet", false,
-                                  false);
+                PostEngineMessage(
+                    command.requestor,
+                    "the pages do not fit the sheet: their trim box lies outside the sheet", false,
+                    false);
             }
             currentPage = Model().DocCreatePage(outputDocument, Model().DocGetNumPages(outputDocument) - 1,
                                                 sheetMediaBox);
@@ -502,10 +504,12 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                     if (const wxString refusal = ExistingTargetRefusal(name); !refusal.empty())
                     {
                         if (RecordEngineError("SAVE", true))
-                            PostEngineMessage(requestor,
-                                              WithReason(FormatMsgStr(GetTextForKey("MSG/SAVEERRORFILENAME"), name),
-                                                         refusal),
-                                              true, true);
+                            PostEngineMessage(
+                                requestor,
+                                WithReason(
+                                    FormatMsgStr(GetTextForKey("MSG/SAVEERRORFILENAME"), name),
+                                    refusal),
+                                true, true);
                     }
                     else
                     {

@@ -358,7 +358,8 @@ void ReportEngineWarning(const wxString& text, int32_t requestor)
     ReportMessage(text, requestor, true);
 }
 
-void ReportToInteractiveController(int32_t code, int32_t requestor, const wxString& text, const wxString& detail)
+void ReportToInteractiveController(int32_t code, int32_t requestor, const wxString& text,
+                                   const wxString& detail)
 {
     if (requestor != InteractiveRequestor)
         return;

@@ -98,7 +98,8 @@ void ReportEngineError(const wxString& text, int32_t requestor, bool count);
 // A job-report entry outside a job run: the interactive user's go into the
 // report of the main window's controller, which keeps them for the window to
 // show; others have no report to go to. Any thread.
-void ReportToInteractiveController(int32_t code, int32_t requestor, const wxString& text, const wxString& detail);
+void ReportToInteractiveController(int32_t code, int32_t requestor, const wxString& text,
+                                   const wxString& detail);
 
 // An error of a lower library about a requestor's work (a source file that
 // cannot be read, an image that cannot be placed): an automatic job's report

@@ -137,8 +137,8 @@ uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
             // of the viewer, of another build or of a moved installation.
             // The stored folder is taken only when the module's own folder
             // lacks the run-time files and the stored one holds them.
-            if (!HoldsRunTimeFiles(GetPluginProgramPath()) && settings.ReadString("/Path/Program Path", &path) &&
-                HoldsRunTimeFiles(path))
+            if (!HoldsRunTimeFiles(GetPluginProgramPath()) &&
+                settings.ReadString("/Path/Program Path", &path) && HoldsRunTimeFiles(path))
                 SetPluginProgramPath(path);
         }
         auto* app = static_cast<PluginApp*>(wxTheApp);

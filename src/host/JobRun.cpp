@@ -1,6 +1,7 @@
 #include "JobRun.h"
 
 #include "CProstredi.h"
+#include "DataProstredi.h"
 #include "EngineEvents.h"
 #include "ExportServices.h"
 #include "GuiThread.h"
@@ -8,7 +9,6 @@
 #include "IsXmlFile.h"
 #include "JobReportServices.h"
 #include "JobRunChecks.h"
-#include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "PageGroups.h"
 #include "SourceCheckDialogs.h"
@@ -166,7 +166,9 @@ wxString FailureReason(const wxArrayString& errors, const wxArrayString& outcome
     for (const wxString& text : errors)
         if (!IsGenericError(text))
             specific.Add(text);
-    const wxArrayString& chosen = !specific.empty() ? specific : !errors.empty() ? errors : outcomes;
+    const wxArrayString& chosen = !specific.empty() ? specific
+                                  : !errors.empty() ? errors
+                                                    : outcomes;
     wxString reason;
     for (const wxString& text : chosen)
         reason += (reason.empty() ? wxString() : wxString("; ")) + text;
@@ -284,7 +286,8 @@ void Work(wxString path, wxString outputPath)
 // names and why.
 void PrintErrorLine(const wxString& job, const wxString& error)
 {
-    std::fprintf(stderr, "Vorlex Radozur: %s: %s\n", job.utf8_str().data(), error.utf8_str().data());
+    std::fprintf(stderr, "Vorlex Radozur: %s: %s\n", job.utf8_str().data(),
+                 error.utf8_str().data());
     std::fflush(stderr);
 }
 
@@ -392,7 +395,8 @@ bool StartJobRun(const wxString& path, wxString& error)
         return false;
     if (!IsGuiRunning())
     {
-        error = "the interface thread did not start: there is no display to run on (scripts/run.sh starts a "
+        error = "the interface thread did not start: there is no display to run on (scripts/run.sh "
+                "starts a "
                 "virtual one)";
         return false;
     }

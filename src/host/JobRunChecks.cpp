@@ -4,10 +4,10 @@
 
 #include "FileType.h"
 #include "Image.h"
+#include "IsXmlFile.h"
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
 #include "VDataFile.h"
-#include "IsXmlFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -19,9 +19,11 @@
 
 using namespace hostsdk;
 
-namespace host {
+namespace host
+{
 
-namespace {
+namespace
+{
 
 wxString SystemReason(int error)
 {
@@ -113,7 +115,8 @@ wxString OutputPathProblem(const wxString& path)
     if (S_ISDIR(info.st_mode))
         return "the imposed PDF cannot be written to " + path + ": a folder stands there";
     if (!S_ISREG(info.st_mode))
-        return "the imposed PDF cannot be written to " + path + ": something other than a regular file stands there";
+        return "the imposed PDF cannot be written to " + path +
+               ": something other than a regular file stands there";
     return wxString();
 }
 

@@ -7,7 +7,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-namespace host {
+namespace host
+{
 
 // The job file: missing, not a regular file, or unreadable.
 wxString JobFileProblem(const wxString& path);

@@ -10,8 +10,8 @@
 #include "wxAbout.h"
 
 #include "BusyState.h"
-#include "CommandData.h"
 #include "CmykToScreen.h"
+#include "CommandData.h"
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
 #include "EngineReply.h"

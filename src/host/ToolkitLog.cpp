@@ -6,9 +6,11 @@
 
 #include <wx/log.h>
 
-namespace host {
+namespace host
+{
 
-namespace {
+namespace
+{
 
 class ToolkitLogTarget : public wxLog
 {

@@ -4,7 +4,8 @@
 // its one error line; with VLX_VERBOSE set (the viewer's --verbose) it goes
 // there as before.
 
-namespace host {
+namespace host
+{
 
 // True when VLX_VERBOSE is set to anything but "" or "0".
 bool IsVerboseRun();

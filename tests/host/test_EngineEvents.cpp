@@ -149,7 +149,8 @@ TEST_F(EngineEventsTest, InteractiveReportEntriesAreKeptByTheMainWindowsControll
 {
     CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
     bool window = true;
-    services.interactiveController = [&]() -> CProstredi* { return window ? &controller : nullptr; };
+    services.interactiveController = [&]() -> CProstredi*
+    { return window ? &controller : nullptr; };
     SetEngineEventServices(services);
     SetJobReportEntryHandler(&ReportToInteractiveController);
     AddJobReportEntry(24, InteractiveRequestor, wxS("The mark file is damaged."), wxS("marks.vlx"));

@@ -70,8 +70,8 @@ struct Pixmap {
 
 std::string ViewerCommand()
 {
-    return std::string(VLX_VIEWER_PATH) + " --plugin " + ShellQuote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") +
-           " --run 120000";
+    return std::string(VLX_VIEWER_PATH) + " --plugin " +
+           ShellQuote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") + " --run 120000";
 }
 
 std::string ReadFile(const std::string& path)
@@ -90,7 +90,8 @@ bool HoldsLanguageKey(const std::string& line)
 // Makes the example job (booklet.vlx imposing pages.pdf) in the folder.
 void MakeExampleJob(const std::string& folder)
 {
-    const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(folder) + " 2>&1");
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(folder) + " 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
 }
 
@@ -109,7 +110,8 @@ enum class Around
 
 bool CanMountTmpfs()
 {
-    return RunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs /mnt' >/dev/null 2>&1").status == 0;
+    return RunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs /mnt' >/dev/null 2>&1")
+               .status == 0;
 }
 
 struct RunOutcome
@@ -134,13 +136,15 @@ RunOutcome RunAround(Around around, const std::string& job, const std::string& s
     std::string script;
     if (around == Around::FullDisk)
         script += "mount -t tmpfs -o size=64k tmpfs " + ShellQuote(folder) + " && cp " +
-                  ShellQuote(scratch + "/job.vlx") + " " + ShellQuote(job) + " && { dd if=/dev/zero of=" +
-                  ShellQuote(folder + "/filler") + " bs=4k >/dev/null 2>&1; true; } && ";
-    script += "ls -A " + ShellQuote(folder) + " >" + ShellQuote(before) + "; " + viewer + " " + ShellQuote(job) +
-              " >/dev/null 2>" + ShellQuote(errors) + "; status=$?; ls -A " + ShellQuote(folder) + " >" +
-              ShellQuote(after) + "; exit $status";
-    const std::string command =
-        around == Around::FullDisk ? "unshare -rm sh -c " + ShellQuote(script) : "sh -c " + ShellQuote(script);
+                  ShellQuote(scratch + "/job.vlx") + " " + ShellQuote(job) +
+                  " && { dd if=/dev/zero of=" + ShellQuote(folder + "/filler") +
+                  " bs=4k >/dev/null 2>&1; true; } && ";
+    script += "ls -A " + ShellQuote(folder) + " >" + ShellQuote(before) + "; " + viewer + " " +
+              ShellQuote(job) + " >/dev/null 2>" + ShellQuote(errors) + "; status=$?; ls -A " +
+              ShellQuote(folder) + " >" + ShellQuote(after) + "; exit $status";
+    const std::string command = around == Around::FullDisk
+                                    ? "unshare -rm sh -c " + ShellQuote(script)
+                                    : "sh -c " + ShellQuote(script);
     RunOutcome outcome;
     outcome.status = RunCommand(command).status;
     outcome.errors = ReadFile(errors);
@@ -156,14 +160,17 @@ void WriteGreyPdf(const std::string& path, int pages, int width, int height)
     std::string kids;
     for (int i = 0; i < pages; ++i)
         kids += std::to_string(3 + 2 * i) + " 0 R ";
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-    const std::string content = "0.5 g 0 0 " + std::to_string(width) + " " + std::to_string(height) + " re f";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
+                      " >>");
+    const std::string content =
+        "0.5 g 0 0 " + std::to_string(width) + " " + std::to_string(height) + " re f";
     for (int i = 0; i < pages; ++i)
     {
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
-                          std::to_string(height) + "] /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-                          "\nendstream");
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) +
+                          " " + std::to_string(height) + "] /Contents " +
+                          std::to_string(4 + 2 * i) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+                          content + "\nendstream");
     }
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
@@ -180,8 +187,8 @@ void WriteGreyPdf(const std::string& path, int pages, int width, int height)
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
         pdf += line;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     std::ofstream(path, std::ios::binary) << pdf;
 }
 
@@ -286,7 +293,9 @@ TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
     const std::string pdf = base + "/booklet.pdf";
     const std::string original = scratch.Path().utf8_string() + "/pages.pdf";
     ASSERT_EQ(RunCommand("cp " + ShellQuote(pages) + " " + ShellQuote(original)).status, 0);
-    ASSERT_EQ(RunCommand("cp " + ShellQuote(job) + " " + ShellQuote(scratch.Path().utf8_string() + "/job.vlx")).status,
+    ASSERT_EQ(RunCommand("cp " + ShellQuote(job) + " " +
+                         ShellQuote(scratch.Path().utf8_string() + "/job.vlx"))
+                  .status,
               0);
     const bool canMount = CanMountTmpfs();
 
@@ -306,21 +315,26 @@ TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
     const std::string full = base + "/full";
     const Case cases[] = {
         {"missing source", Around::Plain, "rm " + ShellQuote(pages), job, pages, "does not exist"},
-        {"damaged source", Around::Plain, "echo 'not a PDF' >" + ShellQuote(pages), job, pages, "damaged"},
+        {"damaged source", Around::Plain, "echo 'not a PDF' >" + ShellQuote(pages), job, pages,
+         "damaged"},
         {"encrypted source", Around::Plain,
-         "qpdf --encrypt user owner 256 -- " + ShellQuote(original) + " " + ShellQuote(pages), job, pages,
-         "password"},
-        {"source without pages", Around::Plain, "qpdf --empty " + ShellQuote(pages), job, pages, "no pages"},
-        {"source that is a folder", Around::Plain, "rm " + ShellQuote(pages) + " && mkdir " + ShellQuote(pages), job,
-         pages, "not a regular file"},
-        {"unreadable source", Around::UserRights, "chmod 000 " + ShellQuote(pages), job, pages, "Permission denied"},
+         "qpdf --encrypt user owner 256 -- " + ShellQuote(original) + " " + ShellQuote(pages), job,
+         pages, "password"},
+        {"source without pages", Around::Plain, "qpdf --empty " + ShellQuote(pages), job, pages,
+         "no pages"},
+        {"source that is a folder", Around::Plain,
+         "rm " + ShellQuote(pages) + " && mkdir " + ShellQuote(pages), job, pages,
+         "not a regular file"},
+        {"unreadable source", Around::UserRights, "chmod 000 " + ShellQuote(pages), job, pages,
+         "Permission denied"},
         {"unwritable folder", Around::UserRights,
-         "mkdir " + ShellQuote(ro) + " && cp " + ShellQuote(job) + " " + ShellQuote(ro) + "/ && chmod 555 " +
-             ShellQuote(ro),
+         "mkdir " + ShellQuote(ro) + " && cp " + ShellQuote(job) + " " + ShellQuote(ro) +
+             "/ && chmod 555 " + ShellQuote(ro),
          ro + "/booklet.vlx", ro + "/booklet.pdf", "Permission denied"},
         {"full file system", Around::FullDisk, "mkdir " + ShellQuote(full), full + "/booklet.vlx",
          full + "/booklet.pdf", "No space left on device"},
-        {"output that is a FIFO", Around::Plain, "mkfifo " + ShellQuote(pdf), job, pdf, "regular file"},
+        {"output that is a FIFO", Around::Plain, "mkfifo " + ShellQuote(pdf), job, pdf,
+         "regular file"},
         {"output that is a folder", Around::Plain, "mkdir " + ShellQuote(pdf), job, pdf, "folder"},
     };
     for (const Case& c : cases)
@@ -332,8 +346,9 @@ TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
             continue;
         }
         // Each case starts from the job as made.
-        ASSERT_EQ(RunCommand("rm -rf " + ShellQuote(pdf) + " " + ShellQuote(ro) + " " + ShellQuote(full) + " " +
-                             ShellQuote(pages) + " && cp " + ShellQuote(original) + " " + ShellQuote(pages))
+        ASSERT_EQ(RunCommand("rm -rf " + ShellQuote(pdf) + " " + ShellQuote(ro) + " " +
+                             ShellQuote(full) + " " + ShellQuote(pages) + " && cp " +
+                             ShellQuote(original) + " " + ShellQuote(pages))
                       .status,
                   0);
         ASSERT_EQ(RunCommand(c.spoil + " 2>&1").status, 0);
@@ -368,9 +383,9 @@ TEST(JobRun, AStoredProgramFolderWithoutTheLanguageFilesLeavesTheTextsInPlace)
         std::ofstream out(job, std::ios::binary);
         out << "not a job file";
     }
-    const CommandResult run =
-        RunCommand("HOME=" + ShellQuote(home.Path().utf8_string()) + " XDG_CONFIG_HOME=" + ShellQuote(config) + " " +
-                   ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    const CommandResult run = RunCommand(
+        "HOME=" + ShellQuote(home.Path().utf8_string()) + " XDG_CONFIG_HOME=" + ShellQuote(config) +
+        " " + ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
     EXPECT_EQ(run.status, 1) << run.output;
     // The job file's error comes from the language file.
     EXPECT_NE(run.output.find("damaged"), std::string::npos) << run.output;
@@ -397,14 +412,16 @@ TEST(JobRun, AChangedSourceExportsWithAWarningLine)
         // Eight pages recorded, four left.
         {"fewer pages", [&] { WriteGreyPdf(pages, 4, 432, 612); }, "has fewer pages than before"},
         // 1000 x 1400 pt pages on the 907 x 638 pt sheet.
-        {"pages larger than the sheet", [&] { WriteGreyPdf(pages, 8, 1000, 1400); }, "do not fit the sheet"},
+        {"pages larger than the sheet", [&] { WriteGreyPdf(pages, 8, 1000, 1400); },
+         "do not fit the sheet"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::remove(pdf.c_str());
         c.change();
-        const CommandResult run = RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>" + ShellQuote(errors));
+        const CommandResult run =
+            RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>" + ShellQuote(errors));
         const std::string lines = ReadFile(errors);
         EXPECT_EQ(run.status, 0) << lines;
         EXPECT_EQ(run.output, pdf + "\n");
@@ -420,8 +437,10 @@ TEST(JobRun, ARefusedXmlJobSaysWhy)
 {
     TempFolder folder("vlxjobrun");
     const std::string job = folder.Path().utf8_string() + "/job.xml";
-    std::ofstream(job, std::ios::binary) << "<?xml version=\"1.0\"?>\n<vorlex-radozur><open></vorlex-radozur>\n";
-    const CommandResult run = RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    std::ofstream(job, std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<vorlex-radozur><open></vorlex-radozur>\n";
+    const CommandResult run =
+        RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
     EXPECT_NE(run.output.find(job), std::string::npos) << run.output;
@@ -434,7 +453,8 @@ TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
 {
     TempFolder folder("vlxjobrun");
     const std::string base = folder.Path().utf8_string();
-    const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " image 2>&1");
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " image 2>&1");
     ASSERT_EQ(made.status, 0) << made.output;
     const std::string png = base + "/page2.png";
     // A PNG signature followed by a header chunk that cannot be.
@@ -444,7 +464,8 @@ TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
         RunCommand(ViewerCommand() + " " + ShellQuote(base + "/image.vlx") + " 2>&1 >/dev/null");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
-    EXPECT_NE(run.output.find("the source file " + png + " cannot be read as an image: PNG"), std::string::npos)
+    EXPECT_NE(run.output.find("the source file " + png + " cannot be read as an image: PNG"),
+              std::string::npos)
         << run.output;
     EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
 }
@@ -459,13 +480,14 @@ TEST(JobRun, TheToolkitsOwnLogShowsOnlyWhenVerbose)
     const std::string job = base + "/booklet.vlx";
     // A display that is set but answers nobody.
     const std::string noDisplay = "DISPLAY=:7357 WAYLAND_DISPLAY= ";
-    const CommandResult quiet = RunCommand(noDisplay + ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    const CommandResult quiet =
+        RunCommand(noDisplay + ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
     EXPECT_EQ(quiet.status, 1) << quiet.output;
     EXPECT_EQ(quiet.output.find('\n'), quiet.output.size() - 1) << quiet.output;
     EXPECT_NE(quiet.output.find("no display"), std::string::npos) << quiet.output;
 
-    const CommandResult verbose =
-        RunCommand(noDisplay + ViewerCommand() + " --verbose " + ShellQuote(job) + " 2>&1 >/dev/null");
+    const CommandResult verbose = RunCommand(noDisplay + ViewerCommand() + " --verbose " +
+                                             ShellQuote(job) + " 2>&1 >/dev/null");
     EXPECT_EQ(verbose.status, 1) << verbose.output;
     EXPECT_NE(verbose.output.find("GTK"), std::string::npos) << verbose.output;
     EXPECT_NE(verbose.output.find("no display"), std::string::npos) << verbose.output;

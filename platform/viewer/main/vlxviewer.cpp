@@ -74,8 +74,11 @@ int main(int argc, char** argv)
             files.push_back(arg);
         else
         {
-            std::fprintf(stderr, "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]... [--run MS] "
-                                 "[--log] [--verbose] [--stats OUT] [FILE]...\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] "
+                         "[--choose ITEM]... [--run MS] "
+                         "[--log] [--verbose] [--stats OUT] [FILE]...\n",
+                         argv[0]);
             return 1;
         }
     }

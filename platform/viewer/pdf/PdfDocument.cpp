@@ -214,10 +214,10 @@ void RaiseForContent(QPDF& q, int& major, int& minor)
 // stdio's buffer would keep only that something failed, and qpdf's own file
 // output ignores a failed flush. Nothing is thrown from here, as the writer
 // finishes its pipelines in destructors; the caller asks Error afterwards.
-class DescriptorPipeline : public Pipeline
-{
+class DescriptorPipeline : public Pipeline {
 public:
-    DescriptorPipeline(int fd, std::string target) : Pipeline("output", nullptr), fd(fd), target(std::move(target))
+    DescriptorPipeline(int fd, std::string target)
+        : Pipeline("output", nullptr), fd(fd), target(std::move(target))
     {
         buffer.reserve(Block);
     }
