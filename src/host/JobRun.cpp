@@ -292,8 +292,10 @@ void PrintErrorLine(const wxString& job, const wxString& error)
 }
 
 // Why the job cannot run at all, found before anything of it is opened:
-// the job file, the path of the imposed PDF and the job's source files.
-// Host thread (the sources are opened through the viewer's documents).
+// the job file, the path of the imposed PDF and the job's source files (an
+// image's header included: a page whose image cannot be read would drop out
+// of the output unnoticed). What a source PDF holds is looked at only once
+// the run has failed: reading every source twice would slow every run down.
 wxString ProblemBeforeRun(const wxString& job, const wxString& output)
 {
     if (const wxString problem = JobFileProblem(job); !problem.empty())
@@ -301,7 +303,18 @@ wxString ProblemBeforeRun(const wxString& job, const wxString& output)
     if (const wxString problem = OutputPathProblem(output); !problem.empty())
         return problem;
     for (const wxString& source : JobSourceFiles(job))
-        if (const wxString problem = SourceFileProblem(source); !problem.empty())
+        if (const wxString problem = SourceFileProblem(source, false); !problem.empty())
+            return problem;
+    return wxString();
+}
+
+// After a failed run: the first source whose content is at fault (damaged,
+// encrypted, without pages) says why better than the messages of the
+// reading that failed on it. Host thread.
+wxString SourceProblemAfterFailure(const wxString& job)
+{
+    for (const wxString& source : JobSourceFiles(job))
+        if (const wxString problem = SourceFileProblem(source, true); !problem.empty())
             return problem;
     return wxString();
 }
@@ -329,7 +342,13 @@ void OnIdle(void*)
     SetJobReportEntryHandler(&ReportToInteractiveController);
     SetJobOutputFileHandler(nullptr);
     if (result.failed)
+    {
+        wxFileName absolute(job);
+        absolute.MakeAbsolute();
+        if (const wxString problem = SourceProblemAfterFailure(absolute.GetFullPath()); !problem.empty())
+            result.error = problem;
         PrintErrorLine(job, result.error);
+    }
     else
     {
         for (const wxString& warning : result.warnings)

@@ -142,13 +142,13 @@ wxArrayString JobSourceFiles(const wxString& jobPath)
     return paths;
 }
 
-wxString SourceFileProblem(const wxString& path)
+wxString SourceFileProblem(const wxString& path, bool readPdfs)
 {
     const wxString subject = "the source file " + path;
     if (const wxString problem = ReadableFileProblem(subject, path); !problem.empty())
         return problem;
     if (IsPdfFile(path))
-        return PdfProblem(subject, path);
+        return readPdfs ? PdfProblem(subject, path) : wxString();
     if (IsImageFile(path))
     {
         // Read as the job will read it, header only; the image library's

@@ -22,10 +22,10 @@ wxString OutputPathProblem(const wxString& path);
 // or a file whose table cannot be read (opening the job reports that).
 wxArrayString JobSourceFiles(const wxString& jobPath);
 
-// A source file: missing, not a regular file, unreadable, and for a PDF
-// damaged, encrypted with a password or without pages, for an image one
-// that the image loader cannot read. Opens PDFs through the viewer's
-// documents: host thread only.
-wxString SourceFileProblem(const wxString& path);
+// A source file: missing, not a regular file, unreadable, or an image that
+// the image loader cannot read (its header is read). With readPdfs, a PDF
+// is read too: damaged, encrypted with a password or without pages. PDFs
+// are opened through the viewer's documents: host thread only.
+wxString SourceFileProblem(const wxString& path, bool readPdfs);
 
 } // namespace host
