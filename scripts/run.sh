@@ -8,10 +8,12 @@
 #   ./scripts/run.sh JOB      exports the job file JOB (".vlx" or XML) into one
 #                             PDF, next to the job or where its export setting
 #                             says
+#   --verbose                 (before JOB) lets the toolkit's own log through
+#                             to stderr as well
 #
 # Installs what is missing and builds first, like the test command. Prints the
-# path of every imposed PDF written; an error is one line on stderr and a
-# non-zero exit status.
+# path of every imposed PDF written, and each warning of the job as a line on
+# stderr; an error is one line on stderr and a non-zero exit status.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VLX_BUILD_DIR:-$ROOT/build}"
@@ -21,8 +23,13 @@ fail() {
   exit 1
 }
 
+VERBOSE=()
+if [ "${1:-}" = "--verbose" ]; then
+  VERBOSE=(--verbose)
+  shift
+fi
 if [ "$#" -gt 1 ]; then
-  fail "usage: scripts/run.sh [JOB]"
+  fail "usage: scripts/run.sh [--verbose] [JOB]"
 fi
 JOB=""
 if [ "$#" -eq 1 ]; then
@@ -44,10 +51,41 @@ if [ -z "$JOB" ]; then
   JOB="$("$BUILD/examples/vlxexample" "$EXAMPLE")" || fail "the example job could not be made"
 fi
 
-VIEWER=("$BUILD/platform/viewer/vlxviewer" --plugin "$BUILD/plugins/vlxplugin.so" "$JOB")
-# The plug-in's interface thread needs a display even when no window shows;
-# without one the job runs on a virtual one.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "${VIEWER[@]}"
+VIEWER=("$BUILD/platform/viewer/vlxviewer" --plugin "$BUILD/plugins/vlxplugin.so" "${VERBOSE[@]}" "$JOB")
+# The plug-in's interface thread needs a display even when no window shows.
+# A display that answers is used; without one (none set, or one that is set
+# but gone) the job runs on a virtual display of its own.
+if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1; then
+  exec "${VIEWER[@]}"
 fi
-exec "${VIEWER[@]}"
+command -v Xvfb >/dev/null 2>&1 ||
+  fail "no display to run on, and no virtual display: install the Debian package xvfb (scripts/setup.sh does)"
+
+# Xvfb is started here rather than through xvfb-run, so that an interrupted
+# run leaves no folder of its own behind: the server goes with the script and
+# removes its lock and socket as it ends.
+DISPLAY_FILE="$BUILD/run-display.$$"
+rm -f "$DISPLAY_FILE"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$DISPLAY_FILE" 2>/dev/null &
+XVFB_PID=$!
+stop_display() {
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  rm -f "$DISPLAY_FILE"
+}
+trap stop_display EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# The server writes its display number once it takes connections.
+for _ in $(seq 200); do
+  if [ -s "$DISPLAY_FILE" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
+  sleep 0.05
+done
+NUMBER="$(tr -dc '0-9' <"$DISPLAY_FILE")"
+[ -n "$NUMBER" ] || fail "the virtual display (Xvfb) did not start"
+rm -f "$DISPLAY_FILE"
+set +e
+DISPLAY=":$NUMBER" "${VIEWER[@]}"
+STATUS=$?
+set -e
+exit "$STATUS"

@@ -283,6 +283,19 @@ public:
     CheckResult& GetCheckResult() { return checkresult; }
     CheckControl& GetCheckControl() { return checkcontrol; }
 
+    // The report of this controller's own work: the job-report entries of
+    // interactive use (a damaged mark file, a missing font, a problem of
+    // variable data), kept in order until the main window takes them to
+    // show. Any thread.
+    struct ReportEntry
+    {
+        int32_t code = 0;
+        wxString text;
+        wxString detail;
+    };
+    void AddReportEntry(int32_t code, const wxString& text, const wxString& detail);
+    std::vector<ReportEntry> TakeReportEntries();
+
     // The occurrence search of the selected custom mark
     // (CProstrediSearch.cpp). StartSearch runs it on a copy of the
     // document: false when a search or a worker runs, or the current
@@ -589,6 +602,8 @@ private:
     std::unique_ptr<DataProstredi> snapshot;
     // Taken while the document is cloned for an undo step or a worker.
     mutable std::mutex documentlock;
+    std::mutex reportlock;
+    std::vector<ReportEntry> reportentries;
     std::vector<std::unique_ptr<ObjektyUndo>> undosteps;
     int currentundo = -1;
     int undolimit = DefaultUndoLevels;

@@ -12,8 +12,10 @@
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "WorkThread.h"
+#include "XDataFile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -133,10 +135,30 @@ void CProstredi::ShowMessage(int messageId, const wxString& text, const wxString
         GetJobFileDialogs().showMessage(messageId, text, title, wxOK);
 }
 
+void CProstredi::AddReportEntry(int32_t code, const wxString& text, const wxString& detail)
+{
+    std::lock_guard<std::mutex> lock(reportlock);
+    reportentries.push_back(ReportEntry{code, text, detail});
+}
+
+std::vector<CProstredi::ReportEntry> CProstredi::TakeReportEntries()
+{
+    std::lock_guard<std::mutex> lock(reportlock);
+    return std::exchange(reportentries, {});
+}
+
 void CProstredi::ReportFileError(DataFile& file)
 {
     wxString text = GetTextForKey(file.IsBinary() ? wxS("MSG/FILEERROR") : wxS("MSG/XMLFILEERROR"));
     text.Replace(wxS("%1"), file.GetFileName());
+    // A refused XML file says why (the line of a syntax error, a wrong
+    // root element).
+    if (const auto* xml = dynamic_cast<const XDataFile*>(&file); xml && !xml->ErrorText().empty())
+    {
+        if (text.EndsWith(wxS(".")))
+            text.RemoveLast();
+        text += wxS(": ") + xml->ErrorText();
+    }
     if (!mainwindow)
     {
         // An automatic job has nobody to tell: its report says it.

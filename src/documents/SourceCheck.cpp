@@ -516,6 +516,11 @@ private:
             RemovePagesBeyond(groups, path, count);
             files.SetPageCountAt(count, i);
             result |= SourceCheckChanged;
+            // An automatic job goes on with the pages it found; its report
+            // says that some are gone.
+            if (!IsInteractive(requestor))
+                AddJobReportEntry(JobReportWarning, requestor,
+                                  FormatMsgStr(GetText(TXT_MSG_FILELESSPAGES), path), wxString());
         }
         else if (answer == SourceCheckCancel)
         {

@@ -35,6 +35,8 @@ enum SourceCheckResult : int32_t
 
 // The job-report entry code of a source file that cannot be found.
 inline constexpr int32_t JobReportMissingFile = 17;
+// The job-report entry code of a warning (a file that lost pages).
+inline constexpr int32_t JobReportWarning = 47;
 
 // True while an interactive check runs; the controller defers some window
 // updates meanwhile.

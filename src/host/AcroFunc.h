@@ -198,6 +198,9 @@ public:
     hostsdk::Fixed PageHeightFixed = 0;
     // The requestor of the export that built the output.
     int32_t outputRequestor = 0;
+    // A sheet of this output had its trim box beyond its media box; the
+    // warning is given once an output.
+    bool sheetBoxesWarned = false;
     // The metadata job's view of the viewer's documents.
     std::shared_ptr<class HostXmpDocuments> xmpDocuments;
 

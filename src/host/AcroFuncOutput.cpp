@@ -16,8 +16,10 @@
 #include "TextTable.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -58,7 +60,10 @@ Fixed FixedLength(double value, int unit)
     int32_t fixed = 0;
     if (!ToFixedPointsChecked(value, unit, fixed))
         throw HostError(ErrPdfFixedRange,
-                        "length " + std::to_string(value) + " beyond 32767 points, the largest a page can have");
+                        wxString::Format("a length of %.0f points is beyond 32767 points, the "
+                                         "largest a page can have",
+                                         ConvertUnit(value, unit, UnitPoint))
+                            .utf8_string());
     return fixed;
 }
 
@@ -187,21 +192,32 @@ wxString TextOrKey(const wxString& text, const char* key)
     return text.empty() ? GetTextForKey(key) : text;
 }
 
-// Whether a file stands at the path that cannot be written: a folder, or a
-// file that refuses to be opened for writing.
-bool ExistingTargetNotWritable(const wxString& path)
+// Why the output cannot go to the path; empty when it can. Only a regular
+// file (or a link to one) is replaced. Nothing else is opened: opening a FIFO
+// for writing would wait for a reader that never comes.
+wxString ExistingTargetRefusal(const wxString& path)
 {
     const std::string target = ToHost(path);
     struct stat info;
     if (::stat(target.c_str(), &info) != 0)
-        return false;
+        return wxString();
     if (S_ISDIR(info.st_mode))
-        return true;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        return "a folder stands at its path";
+    if (!S_ISREG(info.st_mode))
+        return "something other than a regular file stands at its path";
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return true;
+        return wxString::FromUTF8(std::strerror(errno));
     ::close(fd);
-    return false;
+    return wxString();
+}
+
+// A message that ends with a full stop, followed by why.
+wxString WithReason(wxString text, const wxString& reason)
+{
+    if (text.EndsWith("."))
+        text.RemoveLast();
+    return text + ": " + reason;
 }
 
 // The list of annotated sources for the notice: one path alone, several
@@ -228,6 +244,7 @@ void AcroFunc::StartOutputDocument(CommandData& command)
     layerMap.clear();
     hostColours.Clear();
     annotatedSources.Clear();
+    sheetBoxesWarned = false;
     UnregisterChangeNotifications();
     // The registry's fonts go before the scratch fonts they measure with.
     InHostFrame([&] { fontRegistry.ReleaseAll(); });
@@ -296,6 +313,18 @@ void AcroFunc::AddSheetPage(CommandData& command, bool*)
                     bleed = CorrectedBox(bleed, SheetCorrectionMatrix, width, height);
             }
 
+            // Pages larger than the sheet leave its trim box outside the
+            // sheet (a bleed may run off a sheet's edge, a trim may not):
+            // the output is made as laid out, and the job is told.
+            if (!sheetBoxesWarned &&
+                (trim.left < 0 || trim.bottom < 0 || trim.right > width || trim.top > height))
+            {
+                sheetBoxesWarned = true;
+                PostEngineMessage(
+                    command.requestor,
+                    "the pages do not fit the sheet: their trim box lies outside the sheet", false,
+                    false);
+            }
             currentPage = Model().DocCreatePage(outputDocument, Model().DocGetNumPages(outputDocument) - 1,
                                                 sheetMediaBox);
             Model().PageSetBox(currentPage, "TrimBox", trim);
@@ -472,12 +501,15 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                 auto release = [&] { InHostFrame([&] { Support().releasePath(path); }); };
                 try
                 {
-                    if (ExistingTargetNotWritable(name))
+                    if (const wxString refusal = ExistingTargetRefusal(name); !refusal.empty())
                     {
                         if (RecordEngineError("SAVE", true))
-                            PostEngineMessage(requestor,
-                                              FormatMsgStr(GetTextForKey("MSG/SAVEERRORFILENAME"), name), true,
-                                              true);
+                            PostEngineMessage(
+                                requestor,
+                                WithReason(
+                                    FormatMsgStr(GetTextForKey("MSG/SAVEERRORFILENAME"), name),
+                                    refusal),
+                                true, true);
                     }
                     else
                     {

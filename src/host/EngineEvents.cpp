@@ -358,6 +358,24 @@ void ReportEngineWarning(const wxString& text, int32_t requestor)
     ReportMessage(text, requestor, true);
 }
 
+void ReportToInteractiveController(int32_t code, int32_t requestor, const wxString& text,
+                                   const wxString& detail)
+{
+    if (requestor != InteractiveRequestor)
+        return;
+    const EngineEventServices s = Services();
+    if (CProstredi* controller = s.interactiveController ? s.interactiveController() : nullptr)
+        controller->AddReportEntry(code, text, detail);
+}
+
+void ReportRequestorError(int32_t requestor, const wxString& text)
+{
+    if (requestor == InteractiveRequestor)
+        PostEngineMessage(requestor, text, false);
+    else
+        ReportMessage(text, requestor, false);
+}
+
 void HandleExportFinished(int32_t requestor, bool failed)
 {
     // The engine has carried out every command of the export.

@@ -95,6 +95,17 @@ void ApplyFontStyleReply(const wxString& face, int mask);
 void BringHostToFront();
 
 void ReportEngineError(const wxString& text, int32_t requestor, bool count);
+// A job-report entry outside a job run: the interactive user's go into the
+// report of the main window's controller, which keeps them for the window to
+// show; others have no report to go to. Any thread.
+void ReportToInteractiveController(int32_t code, int32_t requestor, const wxString& text,
+                                   const wxString& detail);
+
+// An error of a lower library about a requestor's work (a source file that
+// cannot be read, an image that cannot be placed): an automatic job's report
+// gets it at once, on the caller's thread, so that it is there before the job
+// ends; the interactive user is shown it. Any thread.
+void ReportRequestorError(int32_t requestor, const wxString& text);
 void ReportEngineWarning(const wxString& text, int32_t requestor);
 void HandleExportFinished(int32_t requestor, bool failed);
 void ShowExportResult(bool failed);

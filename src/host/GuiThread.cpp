@@ -6,6 +6,7 @@
 #include "JobRun.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
+#include "ToolkitLog.h"
 
 #include "CommandExecutor.h"
 #include "CommandQueue.h"
@@ -110,6 +111,9 @@ uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
         return 0;
     }
     wxApp::SetInitializerFunction(&CreatePluginApp);
+    // Before the toolkit starts: its start-up error is not to come before
+    // the plug-in's own line about it.
+    RouteToolkitLog();
     int argc = 0;
     wxChar* argv[] = {nullptr};
     // A failed initialisation still counts once: it is ended here, so that
@@ -129,9 +133,12 @@ uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
         {
             UConfig settings("Vorlex Radozur", "FELK studio", GetPluginProgramPath());
             wxString path;
-            // The stored folder stands for the one found only while it
-            // exists: a moved or removed installation leaves its old entry.
-            if (settings.ReadString("/Path/Program Path", &path) && !path.empty() && wxFileName::DirExists(path))
+            // The files beside the module win: the store may name the folder
+            // of the viewer, of another build or of a moved installation.
+            // The stored folder is taken only when the module's own folder
+            // lacks the run-time files and the stored one holds them.
+            if (!HoldsRunTimeFiles(GetPluginProgramPath()) &&
+                settings.ReadString("/Path/Program Path", &path) && HoldsRunTimeFiles(path))
                 SetPluginProgramPath(path);
         }
         auto* app = static_cast<PluginApp*>(wxTheApp);
@@ -168,6 +175,11 @@ void RunIdleProc(void*)
 }
 
 } // namespace
+
+bool HoldsRunTimeFiles(const wxString& folder)
+{
+    return !folder.empty() && wxFileName(folder, RunTimeMarkerFile).FileExists();
+}
 
 std::mutex& StartLock()
 {

@@ -40,6 +40,10 @@ wxString GetPluginHostLanguage();
 bool IsInstallationValid();
 wxString GetPluginProgramPath();
 void SetPluginProgramPath(const wxString& path);
+// The English language file, which every installation carries: a folder
+// without it holds none of the plug-in's run-time files.
+inline constexpr const char* RunTimeMarkerFile = "VorlexEN.lng";
+bool HoldsRunTimeFiles(const wxString& folder);
 // Why the GUI thread could not start (empty while it runs or never tried).
 wxString GetGuiFailure();
 bool IsGuiRunning();

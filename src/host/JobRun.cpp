@@ -1,16 +1,18 @@
 #include "JobRun.h"
 
 #include "CProstredi.h"
+#include "DataProstredi.h"
 #include "EngineEvents.h"
 #include "ExportServices.h"
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "IsXmlFile.h"
 #include "JobReportServices.h"
-#include "DataProstredi.h"
+#include "JobRunChecks.h"
 #include "LengthUnit.h"
 #include "PageGroups.h"
 #include "SourceCheckDialogs.h"
+#include "TextTable.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
 
@@ -46,8 +48,11 @@ struct RunState
     int32_t requestor = -1;
     wxString jobPath;
     JobRunResult result;
-    // Texts the run's report received, in order.
-    wxArrayString reportTexts;
+    // The texts of the run's report, each once, in the order they came:
+    // errors, the export's own summary of its end, and warnings.
+    wxArrayString errors;
+    wxArrayString outcomes;
+    wxArrayString warnings;
     hostsdk::Callback idle = nullptr;
 };
 
@@ -64,20 +69,110 @@ bool IsRunRequestor(int32_t requestor)
     return s.active && requestor == s.requestor;
 }
 
-void OnReportEntry(int32_t, int32_t requestor, const wxString& text, const wxString& detail)
+// What a report entry is to the run's lines, by its kind.
+enum class EntryRole
+{
+    Ignored, // headings, check details, progress
+    Error,
+    Outcome, // the export's summary of its end
+    Warning,
+};
+
+EntryRole RoleOfEntry(int32_t code, const wxString& text)
+{
+    switch (code)
+    {
+    case 17: // an input, control or data file could not be read
+    case 21: // the export failed: no imposition, not started
+    case 22:
+    case 23: // the template
+    case 24: // an error of the job
+    case 25: // a file version
+    case 26: // a general error
+        return EntryRole::Error;
+    case 20:
+        // Export errors; the export's own end uses the same kind for its
+        // summary.
+        return text == GetTextForKey("MSG/EXPORTERROR") ? EntryRole::Outcome : EntryRole::Error;
+    case 18: // no output produced
+    case 31:
+        return EntryRole::Outcome;
+    case 13: // the check's warnings and errors, which do not stop the export
+    case 14:
+    case 47: // a warning
+    case 49: // an engine warning
+        return EntryRole::Warning;
+    default: // headings, check details, progress and the end's outcome
+        return EntryRole::Ignored;
+    }
+}
+
+void AddOnce(wxArrayString& list, const wxString& text)
+{
+    if (list.Index(text) == wxNOT_FOUND)
+        list.Add(text);
+}
+
+void OnReportEntry(int32_t code, int32_t requestor, const wxString& text, const wxString& detail)
 {
     RunState& s = State();
-    std::lock_guard<std::mutex> lock(s.lock);
+    std::unique_lock<std::mutex> lock(s.lock);
     if (!s.active || requestor != s.requestor)
+    {
+        lock.unlock();
+        // Not the run's: the interactive user's entries go on to their
+        // controller's report as they do without a run.
+        ReportToInteractiveController(code, requestor, text, detail);
         return;
+    }
     wxString line = text;
     if (!detail.empty())
         line += (line.empty() ? wxString() : wxString(": ")) + detail;
     line.Replace("\r", " ");
     line.Replace("\n", " ");
     line.Trim().Trim(false);
-    if (!line.empty())
-        s.reportTexts.Add(line);
+    if (line.empty())
+        return;
+    switch (RoleOfEntry(code, text))
+    {
+    case EntryRole::Error:
+        AddOnce(s.errors, line);
+        break;
+    case EntryRole::Outcome:
+        AddOnce(s.outcomes, line);
+        break;
+    case EntryRole::Warning:
+        AddOnce(s.warnings, line);
+        break;
+    case EntryRole::Ignored:
+        break;
+    }
+}
+
+// Texts that only say that something failed: they are left out when a
+// text that says why is there.
+bool IsGenericError(const wxString& text)
+{
+    return text == GetTextForKey("MSG/PDFERROR") || text == GetTextForKey("MSG/SAVEERROR") ||
+           text == GetTextForKey("MSG/FILENOTOPEN") || text == GetTextForKey("MSG/EXPORTERROR") ||
+           text.StartsWith("Error creating PDF: ") || text == "Unknown error";
+}
+
+// Why the run failed: the errors that say why, each once; else the generic
+// ones; else the export's summary.
+wxString FailureReason(const wxArrayString& errors, const wxArrayString& outcomes)
+{
+    wxArrayString specific;
+    for (const wxString& text : errors)
+        if (!IsGenericError(text))
+            specific.Add(text);
+    const wxArrayString& chosen = !specific.empty() ? specific
+                                  : !errors.empty() ? errors
+                                                    : outcomes;
+    wxString reason;
+    for (const wxString& text : chosen)
+        reason += (reason.empty() ? wxString() : wxString("; ")) + text;
+    return reason;
 }
 
 void OnOutputFile(int32_t requestor, const wxString& path)
@@ -150,9 +245,7 @@ void Work(wxString path, wxString outputPath)
     bool started = false;
     {
         CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
-        if (!wxFileName::FileExists(path))
-            failure = "the job file does not exist";
-        else if (!OpenJob(controller, path))
+        if (!OpenJob(controller, path))
             failure = "the job file cannot be opened";
         else if (const wxString source = SourceAt(controller, outputPath); !source.empty())
             failure = "the imposed PDF would replace its source file " + source;
@@ -179,12 +272,51 @@ void Work(wxString path, wxString outputPath)
         s.result.failed = true;
     if (s.result.failed)
     {
-        wxString line = failure.empty() ? wxString("no imposed PDF was written") : failure;
-        for (const wxString& text : s.reportTexts)
-            line += ": " + text;
-        s.result.error = line;
+        const wxString reason = FailureReason(s.errors, s.outcomes);
+        if (failure.empty())
+            s.result.error = reason.empty() ? wxString("no imposed PDF was written") : reason;
+        else
+            s.result.error = reason.empty() ? failure : failure + ": " + reason;
     }
+    s.result.warnings = s.warnings;
     s.workerDone = true;
+}
+
+// The run's one error line: the job, then what failed with the file it
+// names and why.
+void PrintErrorLine(const wxString& job, const wxString& error)
+{
+    std::fprintf(stderr, "Vorlex Radozur: %s: %s\n", job.utf8_str().data(),
+                 error.utf8_str().data());
+    std::fflush(stderr);
+}
+
+// Why the job cannot run at all, found before anything of it is opened:
+// the job file, the path of the imposed PDF and the job's source files (an
+// image's header included: a page whose image cannot be read would drop out
+// of the output unnoticed). What a source PDF holds is looked at only once
+// the run has failed: reading every source twice would slow every run down.
+wxString ProblemBeforeRun(const wxString& job, const wxString& output)
+{
+    if (const wxString problem = JobFileProblem(job); !problem.empty())
+        return problem;
+    if (const wxString problem = OutputPathProblem(output); !problem.empty())
+        return problem;
+    for (const wxString& source : JobSourceFiles(job))
+        if (const wxString problem = SourceFileProblem(source, false); !problem.empty())
+            return problem;
+    return wxString();
+}
+
+// After a failed run: the first source whose content is at fault (damaged,
+// encrypted, without pages) says why better than the messages of the
+// reading that failed on it. Host thread.
+wxString SourceProblemAfterFailure(const wxString& job)
+{
+    for (const wxString& source : JobSourceFiles(job))
+        if (const wxString problem = SourceFileProblem(source, true); !problem.empty())
+            return problem;
+    return wxString();
 }
 
 // The host's idle procedure while a run is active: once the job thread has
@@ -207,13 +339,24 @@ void OnIdle(void*)
         result = s.result;
         job = s.jobPath;
     }
-    SetJobReportEntryHandler(nullptr);
+    SetJobReportEntryHandler(&ReportToInteractiveController);
     SetJobOutputFileHandler(nullptr);
     if (result.failed)
-        std::fprintf(stderr, "Vorlex Radozur: %s: %s\n", job.utf8_str().data(), result.error.utf8_str().data());
+    {
+        wxFileName absolute(job);
+        absolute.MakeAbsolute();
+        if (const wxString problem = SourceProblemAfterFailure(absolute.GetFullPath()); !problem.empty())
+            result.error = problem;
+        PrintErrorLine(job, result.error);
+    }
     else
+    {
+        for (const wxString& warning : result.warnings)
+            std::fprintf(stderr, "Vorlex Radozur: %s: warning: %s\n", job.utf8_str().data(),
+                         warning.utf8_str().data());
         for (const wxString& file : result.outputFiles)
             std::printf("%s\n", file.utf8_str().data());
+    }
     std::fflush(stdout);
     InHostFrame(
         [&]
@@ -231,7 +374,7 @@ bool OnJobFile(const char* path, void*)
     const wxString file = wxString::FromUTF8(path ? path : "");
     if (StartJobRun(file, error))
         return true;
-    std::fprintf(stderr, "Vorlex Radozur: %s: %s\n", file.utf8_str().data(), error.utf8_str().data());
+    PrintErrorLine(file, error);
     InHostFrame([] { View().quitApp(JobRunFailed); });
     // Taken all the same: the viewer must not try to open a job as a PDF.
     return true;
@@ -259,10 +402,21 @@ void RegisterJobFileHandlers()
 bool StartJobRun(const wxString& path, wxString& error)
 {
     RunState& s = State();
+    wxString absolute = path;
+    {
+        wxFileName name(path);
+        name.MakeAbsolute();
+        absolute = name.GetFullPath();
+    }
+    const wxString output = JobRunOutputPath(absolute);
+    error = ProblemBeforeRun(absolute, output);
+    if (!error.empty())
+        return false;
     if (!IsGuiRunning())
     {
-        error = "the interface thread did not start (a job runs with a display; without one, run it under "
-                "xvfb-run)";
+        error = "the interface thread did not start: there is no display to run on (scripts/run.sh "
+                "starts a "
+                "virtual one)";
         return false;
     }
     {
@@ -279,7 +433,9 @@ bool StartJobRun(const wxString& path, wxString& error)
         s.requestor = -1;
         s.jobPath = path;
         s.result = JobRunResult();
-        s.reportTexts.Clear();
+        s.errors.Clear();
+        s.outcomes.Clear();
+        s.warnings.Clear();
     }
     SetJobReportEntryHandler(&OnReportEntry);
     SetJobOutputFileHandler(&OnOutputFile);
@@ -299,13 +455,7 @@ bool StartJobRun(const wxString& path, wxString& error)
             s.idle = NewHostCallback(&OnIdle);
             View().registerIdle(s.idle, nullptr, 1);
         });
-    wxString absolute = path;
-    {
-        wxFileName name(path);
-        name.MakeAbsolute();
-        absolute = name.GetFullPath();
-    }
-    s.worker = std::thread(&Work, absolute, JobRunOutputPath(absolute));
+    s.worker = std::thread(&Work, absolute, output);
     return true;
 }
 

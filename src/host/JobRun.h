@@ -5,8 +5,8 @@
 // and exports all its impositions into one output (mode 6402), next to the
 // job file or where the job's export setting says. The host's thread carries
 // out the engine commands in its idle procedure; once the export has ended
-// the run prints the output files (or one line saying why there are none)
-// and asks the viewer to quit with the run's status.
+// the run prints its warnings and the output files, or one line saying why
+// there are none, and asks the viewer to quit with the run's status.
 
 #include <cstdint>
 
@@ -27,8 +27,9 @@ enum JobRunStatus : int32_t
 void RegisterJobFileHandlers();
 
 // Starts the export of the job at path; false (with the reason in error)
-// when no run can start: another one runs, or the interface did not start.
-// Host thread.
+// when no run can start: the job file, the path of its imposed PDF or one of
+// its source files is unusable (see JobRunChecks.h), another run is going
+// on, or the interface did not start. Host thread.
 bool StartJobRun(const wxString& path, wxString& error);
 
 // Ends a running job at unload: asks its export to stop and waits for its
@@ -43,6 +44,9 @@ struct JobRunResult
     bool failed = false;
     wxArrayString outputFiles;
     wxString error;
+    // What the job's report warned of (fewer pages than before, ...): each
+    // printed as a line of its own when the run succeeds.
+    wxArrayString warnings;
 };
 JobRunResult LastJobRunResult();
 

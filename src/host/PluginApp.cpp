@@ -10,6 +10,7 @@
 #include "wxAbout.h"
 
 #include "BusyState.h"
+#include "CmykToScreen.h"
 #include "CommandData.h"
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
@@ -132,6 +133,10 @@ void PluginApp::InitApp()
             language = GetPluginHostLanguage().empty() ? wxString("EN") : GetPluginHostLanguage();
         LoadLanguage(language, GetPluginProgramPath());
     }
+    // The output profile lies beside the language files in the plug-in's
+    // folder, not in an "icc" folder beside the viewer program.
+    if (wxFileName(GetPluginProgramPath(), CmykProfileFileName).FileExists())
+        SetCmykProfileFolder(GetPluginProgramPath());
     // The main loop runs until the unload ends it, whatever windows come
     // and go.
     SetExitOnFrameDelete(false);

@@ -3,8 +3,8 @@
 #include "ApplicationEventsStartup.h"
 #include "ControllerSeamsStartup.h"
 
-#include "Barva.h"
 #include "BarcodeDrawing.h"
+#include "Barva.h"
 #include "CSkupMont.h"
 #include "CanvasLabels.h"
 #include "CheckMessageTable.h"
@@ -13,19 +13,21 @@
 #include "CustomMarkCommands.h"
 #include "DisplayScale.h"
 #include "EditingServices.h"
-#include "JobFileDialogsStartup.h"
-#include "ExportWalkStartup.h"
 #include "EngineEvents.h"
+#include "ExportWalkStartup.h"
+#include "HostServices.h"
+#include "JobFileDialogsStartup.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
-#include "PageColourReplies.h"
 #include "Montaz.h"
+#include "PageColourReplies.h"
 #include "PdfFonts.h"
 #include "PdfFunc.h"
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
 #include "SharedFileNames.h"
+#include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "UserDataFolder.h"
 #include "VariableDataLinks.h"
@@ -114,6 +116,12 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallPageColourReplies();
     InstallApplicationEventSources();
     InstallControllerSeams();
+    // Errors the documents library finds for a requestor (an unreadable
+    // source, an image that cannot be read) reach its report or the user.
+    SetRequestorErrorHandler(&ReportRequestorError);
+    // Report entries of interactive use are kept for the main window; a job
+    // run takes its own while it runs.
+    SetJobReportEntryHandler(&ReportToInteractiveController);
     PublishSharedFileNames();
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -356,10 +358,11 @@ TEST_F(OutputFixture, ASheetBeyondWhatAPageHoldsFailsWithItsMessage)
     // 12 m wide: more than 32767 points.
     EXPECT_FALSE(Execute(engine, CmdAddSheetPage, Sheet(Job, 1, 12000, 500, {}, false, {}, nullptr, 1)));
     EXPECT_EQ(engine.currentPage, nullptr);
-    // The viewer's text of the refusal, not a clamped page.
+    // The viewer's text of the refusal, not a clamped page, with the
+    // length in the unit it names: 12000 mm are 34016 points.
     const auto messages = RepliesWithId(ReplyEngineMessage);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(messages[0].text.empty());
+    EXPECT_NE(messages[0].text.Find("34016 points"), wxNOT_FOUND) << messages[0].text;
     EXPECT_EQ(messages[0].longValue, 1) << "an export error";
     EXPECT_EQ(host::Model().DocGetNumPages(engine.outputDocument), 0);
     // The sheet is still answered.
@@ -372,12 +375,15 @@ TEST_F(OutputFixture, AFailedSaveLeavesNoFileBehind)
     {
         const char* name;
         wxString target;
-        // A folder stands at the target itself.
+        // A folder or a FIFO stands at the target itself.
         bool targetIsFolder;
+        bool targetIsFifo;
     };
     const Case cases[] = {
-        {"missing folder", folder.Path() + "/missing/Out.pdf", false},
-        {"folder at the target", folder.Path() + "/Taken.pdf", true},
+        {"missing folder", folder.Path() + "/missing/Out.pdf", false, false},
+        {"folder at the target", folder.Path() + "/Taken.pdf", true, false},
+        // Opened for writing, it would wait for a reader for ever.
+        {"FIFO at the target", folder.Path() + "/Pipe.pdf", false, true},
     };
     for (const Case& c : cases)
     {
@@ -388,6 +394,8 @@ TEST_F(OutputFixture, AFailedSaveLeavesNoFileBehind)
         }
         if (c.targetIsFolder)
             std::filesystem::create_directory(c.target.utf8_string());
+        if (c.targetIsFifo)
+            ASSERT_EQ(::mkfifo(c.target.utf8_str(), 0644), 0);
         const auto before = FolderEntries(folder.Path());
         AcroFunc engine;
         engine.retriesLeft = 0;
@@ -403,14 +411,14 @@ TEST_F(OutputFixture, AFailedSaveLeavesNoFileBehind)
         ASSERT_EQ(messages.size(), 1u);
         // The refused target is named; the viewer's write error has its
         // own text.
-        if (c.targetIsFolder)
+        if (c.targetIsFolder || c.targetIsFifo)
             EXPECT_NE(messages[0].text.Find(c.target), wxNOT_FOUND) << messages[0].text;
         else
             EXPECT_FALSE(messages[0].text.empty());
         // Nothing new in the folder, no temporary file, and the output is
         // closed.
         EXPECT_EQ(FolderEntries(folder.Path()), before);
-        if (!c.targetIsFolder)
+        if (!c.targetIsFolder && !c.targetIsFifo)
         {
             EXPECT_FALSE(std::filesystem::exists(c.target.utf8_string()));
         }

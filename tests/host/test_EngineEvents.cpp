@@ -131,6 +131,40 @@ TEST_F(EngineEventsTest, MessagesOfAnAutomaticJobGoToItsReportAndErrorsAreCounte
     EXPECT_EQ(Generations().GetGenerationErrors(Job), 1);
 }
 
+// A lower library's error (an unreadable source during the job's source
+// check) is in the job's report before the job looks at it, not later
+// through the event queue.
+TEST_F(EngineEventsTest, ALowerLibrarysErrorReachesTheRunningJobsReportAtOnce)
+{
+    ReportRequestorError(Job, wxS("The file /in/a.pdf could not be read."));
+    ReportRequestorError(Job + 1, wxS("elsewhere"));
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].code, 21);
+    EXPECT_EQ(report[0].text, wxS("The file /in/a.pdf could not be read."));
+}
+
+// Report entries of interactive use (a damaged mark file, a missing font)
+// were dropped: they stay with the main window's controller until taken.
+TEST_F(EngineEventsTest, InteractiveReportEntriesAreKeptByTheMainWindowsController)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    bool window = true;
+    services.interactiveController = [&]() -> CProstredi*
+    { return window ? &controller : nullptr; };
+    SetEngineEventServices(services);
+    SetJobReportEntryHandler(&ReportToInteractiveController);
+    AddJobReportEntry(24, InteractiveRequestor, wxS("The mark file is damaged."), wxS("marks.vlx"));
+    AddJobReportEntry(24, Job, wxS("an automatic job's"), wxString());
+    window = false;
+    AddJobReportEntry(24, InteractiveRequestor, wxS("no window to keep it"), wxString());
+    const std::vector<CProstredi::ReportEntry> kept = controller.TakeReportEntries();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].code, 24);
+    EXPECT_EQ(kept[0].text, wxS("The mark file is damaged."));
+    EXPECT_EQ(kept[0].detail, wxS("marks.vlx"));
+    EXPECT_TRUE(controller.TakeReportEntries().empty());
+}
+
 TEST_F(EngineEventsTest, TheEndOfAnAutomaticExportIsReportedWithItsOutcome)
 {
     const struct

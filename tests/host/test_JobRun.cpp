@@ -2,6 +2,7 @@
 // job is made by its program, handed to the viewer program, and the imposed
 // PDF read back and rendered.
 
+#include "RegConfig.h"
 #include "RunCommand.h"
 #include "TempFolder.h"
 
@@ -10,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,6 +67,130 @@ struct Pixmap {
         return '?';
     }
 };
+
+std::string ViewerCommand()
+{
+    return std::string(VLX_VIEWER_PATH) + " --plugin " +
+           ShellQuote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") + " --run 120000";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A text of the language file's key form ("MSG/FILEERROR") instead of its
+// text.
+bool HoldsLanguageKey(const std::string& line)
+{
+    return std::regex_search(line, std::regex(R"(\b[A-Z][A-Z0-9]+/[A-Z][A-Z0-9]+\b)"));
+}
+
+// Makes the example job (booklet.vlx imposing pages.pdf) in the folder.
+void MakeExampleJob(const std::string& folder)
+{
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(folder) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+}
+
+// How a failing run is set up around the viewer.
+enum class Around
+{
+    Plain,
+    // Without the file rights of root (CAP_DAC_OVERRIDE and
+    // CAP_DAC_READ_SEARCH), so that file modes hold for the run as they
+    // would for a user.
+    UserRights,
+    // The job in a small file system of its own that is full: a tmpfs in
+    // a mount namespace.
+    FullDisk,
+};
+
+bool CanMountTmpfs()
+{
+    return RunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs /mnt' >/dev/null 2>&1")
+               .status == 0;
+}
+
+struct RunOutcome
+{
+    int status = -1;
+    std::string errors;
+    std::string before; // the job's folder before and after the run
+    std::string after;
+};
+
+// Runs the job as the run command does and lists its folder around the run,
+// in one shell, so that a namespace's file system is seen as the run saw it.
+RunOutcome RunAround(Around around, const std::string& job, const std::string& scratch)
+{
+    const std::string folder = job.substr(0, job.rfind('/'));
+    const std::string errors = scratch + "/stderr";
+    const std::string before = scratch + "/before";
+    const std::string after = scratch + "/after";
+    std::string viewer = ViewerCommand();
+    if (around == Around::UserRights && ::geteuid() == 0)
+        viewer = "setpriv --bounding-set -dac_override,-dac_read_search -- " + viewer;
+    std::string script;
+    if (around == Around::FullDisk)
+        script += "mount -t tmpfs -o size=64k tmpfs " + ShellQuote(folder) + " && cp " +
+                  ShellQuote(scratch + "/job.vlx") + " " + ShellQuote(job) +
+                  " && { dd if=/dev/zero of=" + ShellQuote(folder + "/filler") +
+                  " bs=4k >/dev/null 2>&1; true; } && ";
+    script += "ls -A " + ShellQuote(folder) + " >" + ShellQuote(before) + "; " + viewer + " " +
+              ShellQuote(job) + " >/dev/null 2>" + ShellQuote(errors) + "; status=$?; ls -A " +
+              ShellQuote(folder) + " >" + ShellQuote(after) + "; exit $status";
+    const std::string command = around == Around::FullDisk
+                                    ? "unshare -rm sh -c " + ShellQuote(script)
+                                    : "sh -c " + ShellQuote(script);
+    RunOutcome outcome;
+    outcome.status = RunCommand(command).status;
+    outcome.errors = ReadFile(errors);
+    outcome.before = ReadFile(before);
+    outcome.after = ReadFile(after);
+    return outcome;
+}
+
+// A PDF of grey pages of one size (points), written object by object.
+void WriteGreyPdf(const std::string& path, int pages, int width, int height)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < pages; ++i)
+        kids += std::to_string(3 + 2 * i) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
+                      " >>");
+    const std::string content =
+        "0.5 g 0 0 " + std::to_string(width) + " " + std::to_string(height) + " re f";
+    for (int i = 0; i < pages; ++i)
+    {
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) +
+                          " " + std::to_string(height) + "] /Contents " +
+                          std::to_string(4 + 2 * i) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+                          content + "\nendstream");
+    }
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+}
 
 } // namespace
 
@@ -149,4 +277,218 @@ TEST(JobRun, AJobThatCannotBeReadFailsWithOneLineAndNoPdf)
     EXPECT_NE(run.output.find("cannot be opened"), std::string::npos) << run.output;
     std::ifstream pdf(base + "/broken.pdf");
     EXPECT_FALSE(pdf.good());
+}
+
+// Every way a run fails ends with exactly one line on stderr that names the
+// file at fault and says why in words, a non-zero status, and the job's
+// folder as it was.
+TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
+{
+    TempFolder folder("vlxjobrun");
+    TempFolder scratch("vlxjobrunout");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const std::string pages = base + "/pages.pdf";
+    const std::string job = base + "/booklet.vlx";
+    const std::string pdf = base + "/booklet.pdf";
+    const std::string original = scratch.Path().utf8_string() + "/pages.pdf";
+    ASSERT_EQ(RunCommand("cp " + ShellQuote(pages) + " " + ShellQuote(original)).status, 0);
+    ASSERT_EQ(RunCommand("cp " + ShellQuote(job) + " " +
+                         ShellQuote(scratch.Path().utf8_string() + "/job.vlx"))
+                  .status,
+              0);
+    const bool canMount = CanMountTmpfs();
+
+    struct Case
+    {
+        const char* name;
+        Around around;
+        // Shell commands that spoil the job's files before the run.
+        std::string spoil;
+        // The job run; its folder is checked.
+        std::string job;
+        // The file the line must name, and a word of its reason.
+        std::string named;
+        const char* reason;
+    };
+    const std::string ro = base + "/readonly";
+    const std::string full = base + "/full";
+    const Case cases[] = {
+        {"missing source", Around::Plain, "rm " + ShellQuote(pages), job, pages, "does not exist"},
+        {"damaged source", Around::Plain, "echo 'not a PDF' >" + ShellQuote(pages), job, pages,
+         "damaged"},
+        {"encrypted source", Around::Plain,
+         "qpdf --encrypt user owner 256 -- " + ShellQuote(original) + " " + ShellQuote(pages), job,
+         pages, "password"},
+        {"source without pages", Around::Plain, "qpdf --empty " + ShellQuote(pages), job, pages,
+         "no pages"},
+        {"source that is a folder", Around::Plain,
+         "rm " + ShellQuote(pages) + " && mkdir " + ShellQuote(pages), job, pages,
+         "not a regular file"},
+        {"unreadable source", Around::UserRights, "chmod 000 " + ShellQuote(pages), job, pages,
+         "Permission denied"},
+        {"unwritable folder", Around::UserRights,
+         "mkdir " + ShellQuote(ro) + " && cp " + ShellQuote(job) + " " + ShellQuote(ro) +
+             "/ && chmod 555 " + ShellQuote(ro),
+         ro + "/booklet.vlx", ro + "/booklet.pdf", "Permission denied"},
+        {"full file system", Around::FullDisk, "mkdir " + ShellQuote(full), full + "/booklet.vlx",
+         full + "/booklet.pdf", "No space left on device"},
+        {"output that is a FIFO", Around::Plain, "mkfifo " + ShellQuote(pdf), job, pdf,
+         "regular file"},
+        {"output that is a folder", Around::Plain, "mkdir " + ShellQuote(pdf), job, pdf, "folder"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.around == Around::FullDisk && !canMount)
+        {
+            std::printf("skipped \"%s\": no tmpfs can be mounted here\n", c.name);
+            continue;
+        }
+        // Each case starts from the job as made.
+        ASSERT_EQ(RunCommand("rm -rf " + ShellQuote(pdf) + " " + ShellQuote(ro) + " " +
+                             ShellQuote(full) + " " + ShellQuote(pages) + " && cp " +
+                             ShellQuote(original) + " " + ShellQuote(pages))
+                      .status,
+                  0);
+        ASSERT_EQ(RunCommand(c.spoil + " 2>&1").status, 0);
+        const RunOutcome run = RunAround(c.around, c.job, scratch.Path().utf8_string());
+        EXPECT_NE(run.status, 0);
+        ASSERT_FALSE(run.errors.empty());
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+        EXPECT_FALSE(HoldsLanguageKey(run.errors)) << run.errors;
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        EXPECT_EQ(run.after, run.before);
+        RunCommand("chmod -R u+rwx " + ShellQuote(ro) + " " + ShellQuote(pages) + " 2>/dev/null");
+    }
+}
+
+// The settings store may name another program folder (the viewer's, another
+// build's): the plug-in still reads its texts from beside its module.
+TEST(JobRun, AStoredProgramFolderWithoutTheLanguageFilesLeavesTheTextsInPlace)
+{
+    TempFolder home("vlxjobrunhome");
+    TempFolder folder("vlxjobrun");
+    const std::string config = home.Path().utf8_string() + "/config";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    {
+        RegConfig settings(GetRegistryFileName("Vorlex Radozur", "FELK studio"));
+        ASSERT_TRUE(settings.Write("/Path/Program Path", home.Folder()));
+        ASSERT_TRUE(settings.Flush());
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::string job = folder.Path().utf8_string() + "/broken.vlx";
+    {
+        std::ofstream out(job, std::ios::binary);
+        out << "not a job file";
+    }
+    const CommandResult run = RunCommand(
+        "HOME=" + ShellQuote(home.Path().utf8_string()) + " XDG_CONFIG_HOME=" + ShellQuote(config) +
+        " " + ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    // The job file's error comes from the language file.
+    EXPECT_NE(run.output.find("damaged"), std::string::npos) << run.output;
+    EXPECT_FALSE(HoldsLanguageKey(run.output)) << run.output;
+}
+
+// A job whose source changed under it still exports, as an automatic job
+// does, and the run says what it went on with: one warning line each.
+TEST(JobRun, AChangedSourceExportsWithAWarningLine)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const std::string pages = base + "/pages.pdf";
+    const std::string job = base + "/booklet.vlx";
+    const std::string pdf = base + "/booklet.pdf";
+    const std::string errors = base + "/stderr";
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* warning;
+    } cases[] = {
+        // Eight pages recorded, four left.
+        {"fewer pages", [&] { WriteGreyPdf(pages, 4, 432, 612); }, "has fewer pages than before"},
+        // 1000 x 1400 pt pages on the 907 x 638 pt sheet.
+        {"pages larger than the sheet", [&] { WriteGreyPdf(pages, 8, 1000, 1400); },
+         "do not fit the sheet"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::remove(pdf.c_str());
+        c.change();
+        const CommandResult run =
+            RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>" + ShellQuote(errors));
+        const std::string lines = ReadFile(errors);
+        EXPECT_EQ(run.status, 0) << lines;
+        EXPECT_EQ(run.output, pdf + "\n");
+        EXPECT_EQ(lines.find('\n'), lines.size() - 1) << lines;
+        EXPECT_NE(lines.find("warning: "), std::string::npos) << lines;
+        EXPECT_NE(lines.find(c.warning), std::string::npos) << lines;
+        EXPECT_FALSE(HoldsLanguageKey(lines)) << lines;
+    }
+}
+
+// A refused XML job says why: the reader's own reason reaches the line.
+TEST(JobRun, ARefusedXmlJobSaysWhy)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string job = folder.Path().utf8_string() + "/job.xml";
+    std::ofstream(job, std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<vorlex-radozur><open></vorlex-radozur>\n";
+    const CommandResult run =
+        RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_NE(run.output.find(job), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+}
+
+// An image source that the image library cannot read is named with the
+// library's reason, found before the job opens.
+TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " image 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string png = base + "/page2.png";
+    // A PNG signature followed by a header chunk that cannot be.
+    std::ofstream(png, std::ios::binary | std::ios::trunc)
+        << std::string("\x89PNG\r\n\x1a\n\xff\xff\xff\xffIHDR", 16) << std::string(64, '\xff');
+    const CommandResult run =
+        RunCommand(ViewerCommand() + " " + ShellQuote(base + "/image.vlx") + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_NE(run.output.find("the source file " + png + " cannot be read as an image: PNG"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
+}
+
+// Without a display the toolkit cannot start: the run's line says so alone,
+// and the toolkit's own complaint shows only with --verbose.
+TEST(JobRun, TheToolkitsOwnLogShowsOnlyWhenVerbose)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const std::string job = base + "/booklet.vlx";
+    // A display that is set but answers nobody.
+    const std::string noDisplay = "DISPLAY=:7357 WAYLAND_DISPLAY= ";
+    const CommandResult quiet =
+        RunCommand(noDisplay + ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(quiet.status, 1) << quiet.output;
+    EXPECT_EQ(quiet.output.find('\n'), quiet.output.size() - 1) << quiet.output;
+    EXPECT_NE(quiet.output.find("no display"), std::string::npos) << quiet.output;
+
+    const CommandResult verbose = RunCommand(noDisplay + ViewerCommand() + " --verbose " +
+                                             ShellQuote(job) + " 2>&1 >/dev/null");
+    EXPECT_EQ(verbose.status, 1) << verbose.output;
+    EXPECT_NE(verbose.output.find("GTK"), std::string::npos) << verbose.output;
+    EXPECT_NE(verbose.output.find("no display"), std::string::npos) << verbose.output;
 }

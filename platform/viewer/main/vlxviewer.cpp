@@ -2,11 +2,15 @@
 // menu items by name and runs the idle loop, then unloads the plug-in.
 //
 //   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
-//             [--run MS] [--log] [--stats OUT] [FILE]...
+//             [--run MS] [--log] [--verbose] [--stats OUT] [FILE]...
 //
 // A PDF file opens in a view; a file whose kind a plug-in registered goes to
 // that plug-in, and the viewer then runs until the plug-in asks it to quit
 // (--run MS caps the wait).
+//
+// --verbose lets the plug-in's toolkit write its own log (start-up errors,
+// debug messages) to the standard error stream, which otherwise carries only
+// the plug-in's lines (VLX_VERBOSE=1 for the plug-in).
 //
 // --stats OUT writes what the run cost apart from the viewer's start-up: a
 // line of start-up seconds, seconds from the handover of the files to the
@@ -63,6 +67,8 @@ int main(int argc, char** argv)
             runMs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--stats" && hasValue)
             statsPath = argv[++i];
+        else if (arg == "--verbose")
+            ::setenv("VLX_VERBOSE", "1", 1);
         else if (arg == "--log")
         {
             printLog = true;
@@ -72,8 +78,11 @@ int main(int argc, char** argv)
             files.push_back(arg);
         else
         {
-            std::fprintf(stderr, "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]... [--run MS] "
-                                 "[--log] [--stats OUT] [FILE]...\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] "
+                         "[--choose ITEM]... [--run MS] "
+                         "[--log] [--verbose] [--stats OUT] [FILE]...\n",
+                         argv[0]);
             return 1;
         }
     }

@@ -11,8 +11,11 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <set>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -206,6 +209,54 @@ void RaiseForContent(QPDF& q, int& major, int& minor)
     }
 }
 
+// The writer's output into the temporary file's descriptor, in large blocks.
+// A write that fails keeps the system's reason (a full disk, a quota):
+// stdio's buffer would keep only that something failed, and qpdf's own file
+// output ignores a failed flush. Nothing is thrown from here, as the writer
+// finishes its pipelines in destructors; the caller asks Error afterwards.
+class DescriptorPipeline : public Pipeline {
+public:
+    DescriptorPipeline(int fd, std::string target)
+        : Pipeline("output", nullptr), fd(fd), target(std::move(target))
+    {
+        buffer.reserve(Block);
+    }
+    void write(unsigned char const* data, size_t length) override
+    {
+        if (!error.empty())
+            return;
+        buffer.insert(buffer.end(), data, data + length);
+        if (buffer.size() >= Block)
+            Drain();
+    }
+    void finish() override { Drain(); }
+    // Why a write failed; empty while all went out.
+    const std::string& Error() const { return error; }
+
+private:
+    static constexpr size_t Block = 1 << 16;
+
+    void Drain()
+    {
+        size_t done = 0;
+        while (error.empty() && done < buffer.size()) {
+            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                error = "cannot write " + target + ": " + std::strerror(n < 0 ? errno : EIO);
+            else
+                done += static_cast<size_t>(n);
+        }
+        buffer.clear();
+    }
+
+    const int fd;
+    const std::string target;
+    std::vector<unsigned char> buffer;
+    std::string error;
+};
+
 void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
 {
     std::string target = params.path ? params.path->utf8 : (doc.file ? doc.file->utf8 : "");
@@ -228,25 +279,24 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
     // A run killed while it saved left its temporary file beside the
     // target; it is this save's to clear, unless a live save still holds it.
     AtomicFile::RemoveStaleTemporaries(target);
+    // Every failure names the file and the system's reason once: the
+    // temporary file's own error already says which target it was for.
     AtomicFile out(target);
     if (!out.IsOpen())
-        Fail(ErrPdfWrite, "cannot write " + target + ": " + out.Error());
-    const int fd = ::dup(out.Fd());
-    if (fd < 0)
-        Fail(ErrPdfWrite, "cannot write " + target);
-    FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        ::close(fd);
-        Fail(ErrPdfWrite, "cannot write " + target);
-    }
-    try {
+        Fail(ErrPdfWrite, out.Error().empty() ? "cannot write " + target : out.Error());
+    {
+        // A failure below leaves the temporary file to AtomicFile, which
+        // removes it.
+        DescriptorPipeline output(out.Fd(), target);
         QPDFWriter w(q);
-        w.setOutputFile(target.c_str(), file, false);
+        w.setOutputPipeline(&output);
         w.setMinimumPDFVersion(VersionText(major, minor));
         if (params.flags & PDSaveLinearized)
             w.setLinearization(true);
         q.getWarnings(); // only what the write reports counts below
         w.write();
+        if (!output.Error().empty())
+            Fail(ErrPdfWrite, output.Error());
         // qpdf writes a stream whose source data it cannot read with a
         // warning only, and the file would carry the stream cut short. A
         // stream it merely could not decode is written raw, whole: that
@@ -256,16 +306,9 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
             if (text.find("without filtering") == std::string::npos)
                 Fail(ErrPdfDamaged, "cannot save " + target + ": " + text);
         }
-    } catch (...) {
-        std::fclose(file);
-        throw; // AtomicFile removes the temporary file
     }
-    const bool written = std::fflush(file) == 0 && !std::ferror(file);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        Fail(ErrPdfWrite, "cannot write " + target);
     if (!out.Commit() && !out.IsCommitted())
-        Fail(ErrPdfWrite, "cannot save " + target + ": " + out.Error());
+        Fail(ErrPdfWrite, out.Error().empty() ? "cannot save " + target : out.Error());
 
     if (!doc.file)
         doc.file = std::make_unique<HostFileRec>();
