@@ -242,7 +242,9 @@ namespace
 // handed on is refused before any pixel is decoded: its size is read from
 // the header where the library can open the format header-only, and from
 // the frame descriptors of a GIF (decoded as 8 bits per pixel), which the
-// library cannot open so.
+// library cannot open so. Of the other formats the library reads only in
+// whole, PICT is one the program offers; the rest reach the loader only
+// when a file's content contradicts its name, and are not decoded unseen.
 enum class DecodeSize
 {
     Fits,
@@ -268,6 +270,10 @@ DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name)
         std::ifstream in(name, std::ios::binary);
         if (!ReadGifLargestFrame(in, bytes))
             return DecodeSize::Fits;
+    }
+    else if (format != FIF_PICT)
+    {
+        return DecodeSize::TooLarge;
     }
     return bytes <= static_cast<uint64_t>(INT32_MAX) ? DecodeSize::Fits : DecodeSize::TooLarge;
 }

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <sys/resource.h>
 #include <utility>
@@ -619,6 +621,31 @@ TEST_F(ImageTest, GifsDeclaringHugeFramesAreRefusedBeforeAnyPixelIsDecoded)
         {
             EXPECT_EQ(image.GetPixelWidth(), 40);
         }
+    }
+}
+
+// An SGI header declaring 65535 x 65535 pixels of four channels (17 GB),
+// in a file named as a PNG: the library takes the format from the content
+// and cannot read it header-only, so the declared size cannot be checked;
+// such a file is refused for every load, with the image error.
+TEST_F(ImageTest, FormatsThatCannotBeMeasuredBeforeDecodingAreRefused)
+{
+    std::vector<uint8_t> header(512, 0);
+    const uint8_t fields[] = {0x01, 0xDA, 0, 1, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0, 4};
+    std::copy(std::begin(fields), std::end(fields), header.begin());
+    header[19] = 255; // largest sample value
+    const wxString path = WriteBytes("sgi-inside.png", header);
+    ASSERT_EQ(FreeImage_GetFileType(path.fn_str(), 0), FIF_SGI);
+    for (const bool output : {false, true})
+    {
+        SCOPED_TRACE(output);
+        ErrorCollector errors;
+        {
+            Image image(UnitPoint, 3);
+            EXPECT_FALSE(image.Load(path, output, false, false));
+        }
+        ASSERT_EQ(errors.received.size(), 1u);
+        EXPECT_EQ(errors.received[0].second, GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path);
     }
 }
 
