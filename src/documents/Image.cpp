@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "FPoint.h"
+#include "GifFrameSize.h"
 #include "LengthUnit.h"
 #include "TextTable.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -235,20 +237,45 @@ bool Image::Load(const wxString& path, bool forOutput, bool forPreview, bool pro
 
 namespace
 {
-// A damaged header can announce a bitmap of tens of gigabytes, which the
-// decoder would try to allocate. Where the format can be read without its
-// pixels, a bitmap larger than the pixel data that can be handed on is
-// refused before it is decoded.
-bool FitsDecodeLimit(FREE_IMAGE_FORMAT format, const char* name)
+// A damaged header can announce a bitmap of gigabytes, which the decoder
+// would allocate and fill. A bitmap larger than the pixel data that can be
+// handed on is refused before any pixel is decoded: its size is read from
+// the header where the library can open the format header-only, and from
+// the frame descriptors of a GIF (decoded as 8 bits per pixel), which the
+// library cannot open so. Of the other formats the library reads only in
+// whole, PICT is one the program offers; the rest reach the loader only
+// when a file's content contradicts its name, and are not decoded unseen.
+enum class DecodeSize
 {
-    if (!FreeImage_FIFSupportsNoPixels(format))
-        return true;
-    const FreeImageBitmap header(FreeImage_Load(format, name, FIF_LOAD_NOPIXELS));
-    if (!header)
-        return false;
-    const uint64_t bytes = static_cast<uint64_t>(FreeImage_GetWidth(header.get())) *
-                           FreeImage_GetHeight(header.get()) * FreeImage_GetBPP(header.get()) / 8;
-    return bytes <= static_cast<uint64_t>(INT32_MAX);
+    Fits,
+    TooLarge,
+    Unreadable,
+};
+
+DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name)
+{
+    uint64_t bytes = 0;
+    if (FreeImage_FIFSupportsNoPixels(format))
+    {
+        const FreeImageBitmap header(FreeImage_Load(format, name, FIF_LOAD_NOPIXELS));
+        if (!header)
+            return DecodeSize::Unreadable;
+        bytes = static_cast<uint64_t>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get()) *
+                FreeImage_GetBPP(header.get()) / 8;
+    }
+    else if (format == FIF_GIF)
+    {
+        // A file without the signature fails in the library's own reader,
+        // which says why.
+        std::ifstream in(name, std::ios::binary);
+        if (!ReadGifLargestFrame(in, bytes))
+            return DecodeSize::Fits;
+    }
+    else if (format != FIF_PICT)
+    {
+        return DecodeSize::TooLarge;
+    }
+    return bytes <= static_cast<uint64_t>(INT32_MAX) ? DecodeSize::Fits : DecodeSize::TooLarge;
 }
 } // namespace
 
@@ -263,8 +290,16 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
         format = FreeImage_GetFIFFromFilename(name.data());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
         return false;
-    if ((forOutput || forPreview) && !FitsDecodeLimit(format, name.data()))
-        return false;
+    // Only a header-only measuring load decodes no pixels.
+    const bool decodes = forOutput || forPreview || !FreeImage_FIFSupportsNoPixels(format);
+    if (decodes)
+    {
+        const DecodeSize size = CheckDecodeSize(format, name.data());
+        if (size == DecodeSize::TooLarge && !probe)
+            ReportLoadError();
+        if (size != DecodeSize::Fits)
+            return false;
+    }
 
     int flags = 0;
     if (!forPreview)

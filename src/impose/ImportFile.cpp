@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "FileStamp.h"
+#include "MessageText.h"
 #include "TextTable.h"
 
 #include <wx/ffile.h>
@@ -13,13 +14,14 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 
 namespace
 {
-constexpr wxChar Quote = wxT('"');
+constexpr char Quote = '"';
 constexpr wxChar BlankLineRecords = wxChar(1);
 
 wxString ReplaceWords(const wxString& entered, bool recordWords)
@@ -32,7 +34,7 @@ wxString ReplaceWords(const wxString& entered, bool recordWords)
     return converted;
 }
 
-bool HasPrefix(const std::vector<char>& bytes, std::initializer_list<unsigned char> mark)
+bool HasPrefix(const std::string& bytes, std::initializer_list<unsigned char> mark)
 {
     if (bytes.size() < mark.size())
         return false;
@@ -40,22 +42,48 @@ bool HasPrefix(const std::vector<char>& bytes, std::initializer_list<unsigned ch
                       [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
 }
 
-// False when the bytes do not convert as a whole.
-bool Decode(const char* data, std::size_t length, const wxMBConv& conv, wxString& text)
+// The text of bytes in an encoding as UTF-8; false when they do not convert
+// as a whole.
+bool ConvertToUtf8(const char* data, std::size_t length, const wxMBConv& conv, std::string& utf8)
 {
-    text.clear();
+    utf8.clear();
     if (length == 0)
         return true;
-    const wxWCharBuffer wide = conv.cMB2WC(data, length, nullptr);
+    wxWCharBuffer wide = conv.cMB2WC(data, length, nullptr);
     if (!wide.data())
         return false;
-    text = wxString(wide.data(), wide.length());
+    const std::size_t chars = wide.length();
+    const std::size_t bytes = wxConvUTF8.FromWChar(nullptr, 0, wide.data(), chars);
+    if (bytes == wxCONV_FAILED)
+        return false;
+    utf8.resize(bytes);
+    if (bytes > 0)
+        wxConvUTF8.FromWChar(&utf8[0], bytes, wide.data(), chars);
     return true;
 }
 
-// Byte-order mark first, then UTF-8, then the fallback encoding. A failed
-// decoding gives an empty text.
-wxString DecodeBytes(const std::vector<char>& bytes, int encoding)
+bool IsUtf8(const char* data, std::size_t length)
+{
+    return length == 0 || wxMBConvStrictUTF8().ToWChar(nullptr, 0, data, length) != wxCONV_FAILED;
+}
+
+// The stored fallback encoding as the toolkit is to take it. 0 is its
+// "default encoding", the system's code page, which -1 (and any value below)
+// says here; the toolkit would take the end marker of its list so too. Both
+// stop the program with an assertion when handed to the toolkit.
+constexpr int SystemEncoding = -1;
+
+int FallbackEncoding(int encoding)
+{
+    if (encoding <= wxFONTENCODING_DEFAULT || encoding == wxFONTENCODING_MAX)
+        return SystemEncoding;
+    return encoding;
+}
+
+// Byte-order mark first, then UTF-8, then the fallback encoding, into UTF-8
+// text; the bytes themselves become the text where they are UTF-8 already.
+// A failed decoding gives an empty text.
+void DecodeToUtf8(std::string& bytes, int encoding)
 {
     struct Mark
     {
@@ -70,7 +98,7 @@ wxString DecodeBytes(const std::vector<char>& bytes, int encoding)
         {{0xFE, 0xFF}, wxFONTENCODING_UTF16BE},
         {{0xFF, 0xFE}, wxFONTENCODING_UTF16LE},
     };
-    wxString text;
+    std::string text;
     for (const Mark& mark : marks)
     {
         if (!HasPrefix(bytes, mark.bytes))
@@ -81,31 +109,83 @@ wxString DecodeBytes(const std::vector<char>& bytes, int encoding)
         bool ok = false;
         switch (mark.encoding)
         {
-        case wxFONTENCODING_UTF32BE: ok = Decode(data, length, wxMBConvUTF32BE(), text); break;
-        case wxFONTENCODING_UTF32LE: ok = Decode(data, length, wxMBConvUTF32LE(), text); break;
-        case wxFONTENCODING_UTF16BE: ok = Decode(data, length, wxMBConvUTF16BE(), text); break;
-        case wxFONTENCODING_UTF16LE: ok = Decode(data, length, wxMBConvUTF16LE(), text); break;
-        default: ok = Decode(data, length, wxMBConvStrictUTF8(), text); break;
+        case wxFONTENCODING_UTF32BE: ok = ConvertToUtf8(data, length, wxMBConvUTF32BE(), text); break;
+        case wxFONTENCODING_UTF32LE: ok = ConvertToUtf8(data, length, wxMBConvUTF32LE(), text); break;
+        case wxFONTENCODING_UTF16BE: ok = ConvertToUtf8(data, length, wxMBConvUTF16BE(), text); break;
+        case wxFONTENCODING_UTF16LE: ok = ConvertToUtf8(data, length, wxMBConvUTF16LE(), text); break;
+        default:
+            ok = IsUtf8(data, length);
+            if (ok)
+            {
+                bytes.erase(0, skip);
+                return;
+            }
+            break;
         }
-        return ok ? text : wxString();
+        bytes = ok ? std::move(text) : std::string();
+        return;
     }
-    if (Decode(bytes.data(), bytes.size(), wxMBConvStrictUTF8(), text))
-        return text;
-    if (encoding >= 0)
+    if (IsUtf8(bytes.data(), bytes.size()))
+        return;
+    bool ok = false;
+    const int fallback = FallbackEncoding(encoding);
+    if (fallback != SystemEncoding)
     {
-        const wxCSConv conv(static_cast<wxFontEncoding>(encoding));
-        if (conv.IsOk() && Decode(bytes.data(), bytes.size(), conv, text))
-            return text;
-        return wxString();
+        const wxCSConv conv(static_cast<wxFontEncoding>(fallback));
+        ok = conv.IsOk() && ConvertToUtf8(bytes.data(), bytes.size(), conv, text);
     }
-    // The system's code page; where that is UTF-8 itself (which has just
-    // failed), the Western Windows code page such files mostly come in.
-    if (Decode(bytes.data(), bytes.size(), wxConvLocal, text))
-        return text;
-    const wxCSConv western(wxFONTENCODING_CP1252);
-    if (western.IsOk() && Decode(bytes.data(), bytes.size(), western, text))
-        return text;
-    return wxString();
+    else
+    {
+        // The system's code page; where that is UTF-8 itself (which has just
+        // failed), the Western Windows code page such files mostly come in.
+        ok = ConvertToUtf8(bytes.data(), bytes.size(), wxConvLocal, text);
+        if (!ok)
+        {
+            const wxCSConv western(wxFONTENCODING_CP1252);
+            ok = western.IsOk() && ConvertToUtf8(bytes.data(), bytes.size(), western, text);
+        }
+    }
+    bytes = ok ? std::move(text) : std::string();
+}
+
+// "\r\n" becomes "\n"; only where there is none, every "\r" does. In place.
+void NormaliseLineEnds(std::string& text)
+{
+    if (text.find("\r\n") == std::string::npos)
+    {
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        return;
+    }
+    std::size_t out = 0;
+    const std::size_t length = text.size();
+    for (std::size_t i = 0; i < length; ++i)
+        if (!(text[i] == '\r' && i + 1 < length && text[i + 1] == '\n'))
+            text[out++] = text[i];
+    text.resize(out);
+}
+
+// The first `count` characters of UTF-8 text.
+wxString Utf8Prefix(const std::string& text, std::size_t count)
+{
+    std::size_t end = 0;
+    for (std::size_t chars = 0; end < text.size(); ++end)
+    {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            continue;
+        if (chars++ == count)
+            break;
+    }
+    return wxString::FromUTF8(text.data(), end);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    if (part.empty())
+        return 0;
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
 }
 
 bool IsBlankBelow127(const wxString& value)
@@ -132,6 +212,95 @@ void NoteStamp(ImportFileSetting& settings)
         settings.filesize = static_cast<int64_t>(size);
         settings.filetime = time;
     }
+}
+
+// The splitting below works alike on the toolkit's strings (its callers'
+// texts) and on the UTF-8 text a file is read into; positions are those of
+// the text given.
+
+template <class Text>
+std::size_t RecordEndIn(const Text& text, std::size_t start, std::size_t& extra, const Text& delimiter)
+{
+    if (delimiter.length() == 1 && delimiter[0] == BlankLineRecords)
+    {
+        const std::size_t found = text.find("\n\n", start);
+        if (found == Text::npos)
+            return Text::npos;
+        extra = 2;
+        while (found + extra < text.length() && text[found + extra] == '\n')
+            ++extra;
+        return found;
+    }
+    const std::size_t found = text.find(delimiter, start);
+    if (found != Text::npos)
+        extra = delimiter.length();
+    return found;
+}
+
+template <class Text>
+void UnquotedDelimitersIn(const Text& text, std::size_t start, ImportFile::QuoteScan& scan, const Text& field,
+                          const Text& record)
+{
+    using QuoteScan = ImportFile::QuoteScan;
+    const std::size_t npos = Text::npos;
+    const auto stale = [start, npos](std::size_t pos) {
+        return pos == QuoteScan::Unknown || (pos != npos && pos < start);
+    };
+    if (stale(scan.quote))
+        scan.quote = text.find(Quote, start);
+    if (stale(scan.recordEnd))
+        scan.recordEnd = RecordEndIn(text, start, scan.extra, record);
+    if (stale(scan.fieldEnd))
+        scan.fieldEnd = text.find(field, start);
+
+    const auto before = [npos](std::size_t pos, std::size_t quote) { return pos != npos && pos < quote; };
+    std::size_t open = scan.quote;
+    while (open != npos)
+    {
+        if (before(scan.recordEnd, open) || before(scan.fieldEnd, open) ||
+            (scan.recordEnd == npos && scan.fieldEnd == npos))
+            return;
+        const std::size_t close = text.find(Quote, open + 1);
+        if (close == npos)
+            return;
+        if (before(scan.recordEnd, close))
+            scan.recordEnd = RecordEndIn(text, close + 1, scan.extra, record);
+        if (before(scan.fieldEnd, close))
+            scan.fieldEnd = text.find(field, close + 1);
+        open = text.find(Quote, close + 1);
+    }
+}
+
+template <class Text>
+void UnquoteText(Text& value)
+{
+    const bool doubled = value.find("\"\"") != Text::npos;
+    Text out;
+    out.reserve(value.length());
+    bool firstRemoved = false;
+    const std::size_t length = value.length();
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        if (value[i] != Quote)
+        {
+            out += value[i];
+            continue;
+        }
+        if (!doubled)
+            continue;
+        if (!firstRemoved)
+        {
+            firstRemoved = true;
+            continue;
+        }
+        if (i + 1 < length && value[i + 1] == Quote)
+        {
+            // A doubled quote stands for one.
+            out += value[i];
+            ++i;
+        }
+    }
+    value = std::move(out);
 }
 } // namespace
 
@@ -168,36 +337,7 @@ bool ImportFileSetting::SameAs(const ImportFileSetting& o) const
 
 void UnquoteField(wxString& value)
 {
-    if (value.find(wxS("\"\"")) == wxString::npos)
-    {
-        value.Replace(wxS("\""), wxEmptyString);
-        return;
-    }
-    wxString out;
-    out.reserve(value.length());
-    bool firstRemoved = false;
-    const std::size_t length = value.length();
-    for (std::size_t i = 0; i < length; ++i)
-    {
-        const wxUniChar c = value[i];
-        if (c != Quote)
-        {
-            out += c;
-            continue;
-        }
-        if (!firstRemoved)
-        {
-            firstRemoved = true;
-            continue;
-        }
-        if (i + 1 < length && value[i + 1] == Quote)
-        {
-            // A doubled quote stands for one.
-            out += Quote;
-            ++i;
-        }
-    }
-    value = out;
+    UnquoteText(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,128 +346,130 @@ void UnquoteField(wxString& value)
 std::size_t ImportFile::FindRecordEnd(const wxString& text, std::size_t start,
                                       std::size_t& extra) const
 {
-    const wxString& delimiter = settings.recorddelimiterconv;
-    if (delimiter.length() == 1 && delimiter[0] == BlankLineRecords)
-    {
-        const std::size_t found = text.find(wxS("\n\n"), start);
-        if (found == wxString::npos)
-            return wxString::npos;
-        extra = 2;
-        while (found + extra < text.length() && text[found + extra] == wxT('\n'))
-            ++extra;
-        return found;
-    }
-    const std::size_t found = text.find(delimiter, start);
-    if (found != wxString::npos)
-        extra = delimiter.length();
-    return found;
+    return RecordEndIn(text, start, extra, settings.recorddelimiterconv);
 }
 
 void ImportFile::FindUnquotedDelimiters(const wxString& text, std::size_t start,
                                         QuoteScan& scan) const
 {
-    const wxString& field = settings.fielddelimiterconv;
-    const std::size_t npos = wxString::npos;
-    const auto stale = [start](std::size_t pos) {
-        return pos == QuoteScan::Unknown || (pos != wxString::npos && pos < start);
-    };
-    if (stale(scan.quote))
-        scan.quote = text.find(Quote, start);
-    if (stale(scan.recordEnd))
-        scan.recordEnd = FindRecordEnd(text, start, scan.extra);
-    if (stale(scan.fieldEnd))
-        scan.fieldEnd = text.find(field, start);
-
-    const auto before = [](std::size_t pos, std::size_t quote) {
-        return pos != wxString::npos && pos < quote;
-    };
-    std::size_t open = scan.quote;
-    while (open != npos)
-    {
-        if (before(scan.recordEnd, open) || before(scan.fieldEnd, open) ||
-            (scan.recordEnd == npos && scan.fieldEnd == npos))
-            return;
-        const std::size_t close = text.find(Quote, open + 1);
-        if (close == npos)
-            return;
-        if (before(scan.recordEnd, close))
-            scan.recordEnd = FindRecordEnd(text, close + 1, scan.extra);
-        if (before(scan.fieldEnd, close))
-            scan.fieldEnd = text.find(field, close + 1);
-        open = text.find(Quote, close + 1);
-    }
+    UnquotedDelimitersIn(text, start, scan, settings.fielddelimiterconv, settings.recorddelimiterconv);
 }
 
-bool ImportFile::ReadText(wxString& text) const
+bool ImportFile::ReadText(std::string& utf8) const
 {
-    text.clear();
+    utf8.clear();
     wxFFile file;
     if (!file.Open(settings.filename, wxS("rb")))
         return false;
     const wxFileOffset length = file.Length();
-    if (length < 0 || static_cast<uint64_t>(length) > static_cast<uint64_t>(INT_MAX))
+    if (length < 0)
         return false;
-    std::vector<char> bytes(static_cast<std::size_t>(length));
-    if (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != bytes.size())
+    if (static_cast<uint64_t>(length) > MaxFileBytes)
+    {
+        errorflag = true;
+        errortext = FormatMsgStr2(GetText(TXT_CUSTOM_IMPORTFILETOOLARGE), settings.filename,
+                                  wxString::Format(wxS("%llu"), static_cast<unsigned long long>(MaxFileBytes >> 20)));
         return false;
-    text = DecodeBytes(bytes, settings.encoding);
+    }
+    utf8.resize(static_cast<std::size_t>(length));
+    if (!utf8.empty() && file.Read(&utf8[0], utf8.size()) != utf8.size())
+    {
+        utf8.clear();
+        return false;
+    }
+    DecodeToUtf8(utf8, settings.encoding);
     return true;
 }
 
 bool ImportFile::Read(Rows& rowsOut, Names& namesOut, int& fieldCount) const
+{
+    ImportRecords records;
+    const bool ok = Read(records, namesOut, fieldCount);
+    rowsOut.clear();
+    rowsOut.reserve(records.RowCount());
+    for (std::size_t row = 0; row < records.RowCount(); ++row)
+        rowsOut.push_back(records.Row(row));
+    return ok;
+}
+
+bool ImportFile::Read(ImportRecords& rowsOut, Names& namesOut, int& fieldCount) const
 {
     errortext.clear();
     errorflag = false;
     fieldCount = 0;
     wxLogNull quiet;
 
-    wxString text;
+    std::string text;
     if (!ReadText(text))
         return false;
-    if (text.Replace(wxS("\r\n"), wxS("\n")) == 0)
-        text.Replace(wxS("\r"), wxS("\n"));
-    const wxString shown = text.Left(ErrorTextLength);
+    NormaliseLineEnds(text);
+    const auto shown = [&text] { return Utf8Prefix(text, ErrorTextLength); };
 
-    const wxString& delimiter = settings.fielddelimiterconv;
-    if (delimiter.empty() || settings.recorddelimiterconv.empty())
+    if (settings.fielddelimiterconv.empty() || settings.recorddelimiterconv.empty())
     {
-        errortext = shown;
+        errortext = shown();
         return false;
     }
+    const std::string delimiter = settings.fielddelimiterconv.utf8_string();
+    const std::string record = settings.recorddelimiterconv.utf8_string();
 
-    const std::size_t npos = wxString::npos;
+    const std::size_t npos = std::string::npos;
     const std::size_t length = text.length();
     const bool quoted = text.find(Quote) != npos;
+    {
+        // Each value ends at a field delimiter, a record end or the end of
+        // the text: room for that many, so that the lists do not grow by
+        // copying.
+        const bool blankLines = record.size() == 1 && record[0] == char(BlankLineRecords);
+        const std::size_t recordEnds = blankLines ? CountOf(text, "\n") : CountOf(text, record);
+        const std::size_t fieldEnds = CountOf(text, delimiter);
+        // Delimiters outside quotes are no value's text.
+        const std::size_t delimiterBytes =
+            fieldEnds * delimiter.size() + (blankLines ? 0 : recordEnds * record.size());
+        const std::size_t textBytes = quoted || delimiterBytes > length ? length : length - delimiterBytes;
+        rowsOut.Reserve(textBytes, fieldEnds + recordEnds + 1, recordEnds + 1);
+    }
     QuoteScan scan;
     std::size_t plainField = QuoteScan::Unknown;
     std::size_t widest = 0;
     std::size_t start = 0;
+    std::string unquoted;
     while (start < length)
     {
         std::size_t extra = 0;
         std::size_t recordEnd;
         if (quoted)
         {
-            FindUnquotedDelimiters(text, start, scan);
+            UnquotedDelimitersIn(text, start, scan, delimiter, record);
             recordEnd = scan.recordEnd;
             extra = scan.extra;
         }
         else
-            recordEnd = FindRecordEnd(text, start, extra);
+            recordEnd = RecordEndIn(text, start, extra, record);
         const std::size_t stop = recordEnd == npos ? length : recordEnd;
 
-        if (rowsOut.empty() || !rowsOut.back().empty() || !settings.ignoreemptyrows)
+        const std::size_t rowCount = rowsOut.RowCount();
+        if (rowCount == 0 || rowsOut.ValueCount(rowCount - 1) != 0 || !settings.ignoreemptyrows)
         {
-            if (rowsOut.size() >= MaxRows)
+            if (rowCount >= MaxRows)
             {
                 errorflag = true;
-                errortext = shown;
+                errortext = shown();
                 return false;
             }
-            rowsOut.emplace_back();
-            rowsOut.back().reserve(widest);
+            rowsOut.StartRow();
         }
-        Row& row = rowsOut.back();
+        const std::size_t row = rowsOut.RowCount() - 1;
+        const auto addValue = [&](std::size_t from, std::size_t to) {
+            if (quoted && std::memchr(text.data() + from, Quote, to - from) != nullptr)
+            {
+                unquoted.assign(text, from, to - from);
+                UnquoteText(unquoted);
+                rowsOut.AddValue(unquoted.data(), unquoted.size());
+            }
+            else
+                rowsOut.AddValue(text.data() + from, to - from);
+        };
 
         std::size_t pos = start;
         while (recordEnd == npos || pos < recordEnd)
@@ -335,7 +477,7 @@ bool ImportFile::Read(Rows& rowsOut, Names& namesOut, int& fieldCount) const
             std::size_t fieldEnd;
             if (quoted)
             {
-                FindUnquotedDelimiters(text, pos, scan);
+                UnquotedDelimitersIn(text, pos, scan, delimiter, record);
                 fieldEnd = scan.fieldEnd;
             }
             else
@@ -350,26 +492,19 @@ bool ImportFile::Read(Rows& rowsOut, Names& namesOut, int& fieldCount) const
             if (!delimited)
             {
                 if (pos < length)
-                    row.push_back(text.substr(pos, stop - pos));
-                else
-                    break;
-                if (quoted && row.back().find(Quote) != npos)
-                    UnquoteField(row.back());
+                    addValue(pos, stop);
                 break;
             }
-            if (row.size() > MaxDelimitedFields)
+            if (rowsOut.ValueCount(row) > MaxDelimitedFields)
             {
                 errorflag = true;
-                errortext = shown;
+                errortext = shown();
                 return false;
             }
-            row.push_back(text.substr(pos, fieldEnd - pos));
-            if (quoted && row.back().find(Quote) != npos)
-                UnquoteField(row.back());
+            addValue(pos, fieldEnd);
             pos = fieldEnd + delimiter.length();
         }
-        row.shrink_to_fit();
-        widest = std::max(widest, row.size());
+        widest = std::max(widest, rowsOut.ValueCount(row));
         if (recordEnd == npos)
             break;
         start = recordEnd + extra;
@@ -377,39 +512,31 @@ bool ImportFile::Read(Rows& rowsOut, Names& namesOut, int& fieldCount) const
 
     if (widest == 0)
     {
-        errortext = shown;
+        errortext = shown();
         return false;
     }
     if (settings.ignoreemptyrows)
+        rowsOut.DropRowsWithoutText();
+    if (rowsOut.RowCount() == 0)
     {
-        const auto allEmpty = [](const Row& row) {
-            return std::all_of(row.begin(), row.end(), [](const wxString& v) { return v.empty(); });
-        };
-        rowsOut.erase(std::remove_if(rowsOut.begin(), rowsOut.end(), allEmpty), rowsOut.end());
-    }
-    if (rowsOut.empty())
-    {
-        errortext = shown;
+        errortext = shown();
         return false;
     }
-    rowsOut.shrink_to_fit();
+    rowsOut.ShrinkToFit();
     widest = 0;
-    for (const Row& row : rowsOut)
-        widest = std::max(widest, row.size());
+    for (std::size_t row = 0; row < rowsOut.RowCount(); ++row)
+        widest = std::max(widest, rowsOut.ValueCount(row));
     fieldCount = static_cast<int>(widest);
-    if (rowsOut.size() == 1 && rowsOut.front().size() == 1)
-        errortext = shown;
+    if (rowsOut.RowCount() == 1 && rowsOut.ValueCount(0) == 1)
+        errortext = shown();
 
-    const Row& first = rowsOut.front();
     namesOut.clear();
     namesOut.reserve(widest);
     for (std::size_t n = 0; n < widest; ++n)
     {
-        wxString trimmed;
-        if (n < first.size())
-            trimmed = wxString(first[n]).Trim(true);
-        if (!trimmed.empty())
-            namesOut.push_back(first[n]);
+        const wxString value = rowsOut.Value(0, n);
+        if (!wxString(value).Trim(true).empty())
+            namesOut.push_back(value);
         else
             namesOut.push_back(wxString::Format(wxS("%s %i"), GetText(TXT_CUSTOM_TEXTDETFIELD),
                                                 static_cast<int>(n + 1)));
@@ -465,7 +592,7 @@ void ImportFile::CopyLoadedData(const ImportFile& other)
 {
     if (this == &other)
         return;
-    rows = other.rows ? std::make_unique<Rows>(*other.rows) : nullptr;
+    rows = other.rows ? std::make_unique<ImportRecords>(*other.rows) : nullptr;
     names = other.names ? std::make_unique<Names>(*other.names) : nullptr;
     fieldcount = other.fieldcount;
     errorflag = other.errorflag;
@@ -475,9 +602,9 @@ void ImportFile::CopyLoadedData(const ImportFile& other)
 void ImportFile::ResetLoadedData() const
 {
     if (rows)
-        rows->clear();
+        *rows = ImportRecords();
     else
-        rows = std::make_unique<Rows>();
+        rows = std::make_unique<ImportRecords>();
     if (names)
         names->clear();
     else
@@ -493,7 +620,7 @@ bool ImportFile::SetFileName(const wxString& path)
     errorflag = false;
     settings.filename = path;
     if (rows)
-        rows->clear();
+        *rows = ImportRecords();
     NoteFileStamp();
     Load();
     return true;
@@ -510,7 +637,7 @@ bool ImportFile::SetFieldDelimiter(const wxString& text, bool reload, bool force
     if (reload)
     {
         if (rows)
-            rows->clear();
+            *rows = ImportRecords();
         Load();
     }
     return true;
@@ -527,7 +654,7 @@ bool ImportFile::SetRecordDelimiter(const wxString& text, bool reload, bool forc
     if (reload)
     {
         if (rows)
-            rows->clear();
+            *rows = ImportRecords();
         Load();
     }
     return true;
@@ -541,7 +668,7 @@ bool ImportFile::SetEncoding(int encoding)
     errorflag = false;
     settings.encoding = encoding;
     if (rows)
-        rows->clear();
+        *rows = ImportRecords();
     Load();
     return true;
 }
@@ -554,7 +681,7 @@ bool ImportFile::SetIgnoreEmptyRows(bool ignore)
     errortext.clear();
     errorflag = false;
     if (rows)
-        rows->clear();
+        *rows = ImportRecords();
     Load();
     return true;
 }
@@ -583,7 +710,7 @@ bool ImportFile::Load() const
         if (!wxFileName::FileExists(settings.filename))
         {
             if (!rows)
-                rows = std::make_unique<Rows>();
+                rows = std::make_unique<ImportRecords>();
             if (!names)
                 names = std::make_unique<Names>();
             return false;
@@ -591,7 +718,7 @@ bool ImportFile::Load() const
         ResetLoadedData();
         if (services.wantsWorkerRead && services.runWorkerRead && services.wantsWorkerRead())
             return ReadInWorker();
-        auto newRows = std::make_unique<Rows>();
+        auto newRows = std::make_unique<ImportRecords>();
         auto newNames = std::make_unique<Names>();
         int newCount = 0;
         if (!Read(*newRows, *newNames, newCount))
@@ -619,7 +746,7 @@ struct WorkerRead
 {
     explicit WorkerRead(const ImportFile& source) : reader(source) {}
     ImportFile reader;
-    ImportFile::Rows rows;
+    ImportRecords rows;
     ImportFile::Names names;
     int fieldCount = 0;
     bool ok = false;
@@ -654,7 +781,7 @@ bool ImportFile::ReadInWorker() const
     errortext = job->reader.GetErrorText();
     if (!ok || !job->ok)
         return false;
-    rows = std::make_unique<Rows>(std::move(job->rows));
+    rows = std::make_unique<ImportRecords>(std::move(job->rows));
     names = std::make_unique<Names>(std::move(job->names));
     fieldcount = job->fieldCount;
     return true;
@@ -669,9 +796,9 @@ bool ImportFile::EnsureLoaded() const
 
 int ImportFile::GetLoadedRecordCount() const
 {
-    if (!rows || rows->empty())
+    if (!rows || rows->RowCount() == 0)
         return 0;
-    const std::size_t count = rows->size() - (settings.ignorefirstrow ? 1 : 0);
+    const std::size_t count = rows->RowCount() - (settings.ignorefirstrow ? 1 : 0);
     return static_cast<int>(count);
 }
 
@@ -683,7 +810,7 @@ int ImportFile::GetRecordCount() const
 
 int ImportFile::GetFieldCount() const
 {
-    if (!EnsureLoaded() || rows->empty())
+    if (!EnsureLoaded() || rows->RowCount() == 0)
         return 0;
     return fieldcount;
 }
@@ -703,32 +830,29 @@ int ImportFile::FindField(const wxString& name) const
     return found == names->end() ? -1 : static_cast<int>(found - names->begin());
 }
 
-const wxString& ImportFile::GetValue(int record, int field) const
+wxString ImportFile::GetValue(int record, int field) const
 {
     try
     {
         if (field <= 0 || record < 0)
-            return emptyvalue;
+            return wxString();
         if (!EnsureLoaded() || record >= GetLoadedRecordCount())
-            return emptyvalue;
+            return wxString();
         return GetLoadedValue(record, field, true);
     }
     catch (const std::exception&)
     {
-        return emptyvalue;
+        return wxString();
     }
 }
 
-const wxString& ImportFile::GetLoadedValue(int record, int field, bool skipHeader) const
+wxString ImportFile::GetLoadedValue(int record, int field, bool skipHeader) const
 {
     if (field <= 0 || !rows || record < 0 || record >= GetLoadedRecordCount())
-        return emptyvalue;
+        return wxString();
     const std::size_t row =
         static_cast<std::size_t>(record) + (settings.ignorefirstrow && skipHeader ? 1 : 0);
-    const Row& fields = (*rows)[row];
-    if (static_cast<std::size_t>(field) > fields.size())
-        return emptyvalue;
-    return fields[static_cast<std::size_t>(field - 1)];
+    return rows->Value(row, static_cast<std::size_t>(field - 1));
 }
 
 bool ImportFile::IsValueBlank(int record, int field) const
@@ -740,7 +864,7 @@ bool ImportFile::GetIntValue(int record, int field, int& out) const
 {
     try
     {
-        const wxString& value = GetValue(record, field);
+        const wxString value = GetValue(record, field);
         long number = 0;
         if (value.empty() || !value.ToLong(&number, 10) || number < INT_MIN || number > INT_MAX)
             return false;
@@ -756,10 +880,10 @@ bool ImportFile::GetIntValue(int record, int field, int& out) const
 void ImportFile::AddRecord(const Row& fields)
 {
     if (!rows)
-        rows = std::make_unique<Rows>();
+        rows = std::make_unique<ImportRecords>();
     if (!names)
         names = std::make_unique<Names>();
-    rows->push_back(fields);
+    rows->AddRow(fields);
     fieldcount = std::max(fieldcount, static_cast<int>(fields.size()));
 }
 

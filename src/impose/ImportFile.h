@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "ImportRecords.h"
 
 #include <wx/string.h>
 
@@ -69,7 +72,8 @@ public:
     // by the data are looked for first.
     wxString defaultdir;
     // Fallback wxFontEncoding for text without a byte-order mark that is not
-    // valid UTF-8; -1 is the system's default code page.
+    // valid UTF-8; -1 is the system's default code page, and so is 0 (the
+    // toolkit's "default encoding").
     int encoding = -1;
     // Milliseconds since 1970-01-01 UTC.
     int64_t filetime = 0;
@@ -81,7 +85,9 @@ public:
 //
 // Records are numbered from 0, fields from 1, as mark texts number them.
 // Rows that were never asked for are absent; the first query that needs them
-// reads the file. A failed read leaves an empty list, so that queries do not
+// reads the file. The rows are held compactly (ImportRecords) and a file
+// larger than MaxFileBytes is refused, so that a read holds a small multiple
+// of the file. A failed read leaves an empty list, so that queries do not
 // read again until a setting changes or Load is called.
 //
 // A copy takes the settings only and reads on demand; CopyLoadedData hands
@@ -100,6 +106,8 @@ public:
     static constexpr std::size_t MaxDelimitedFields = 200;
     // How much of the decoded text is kept for the user to see.
     static constexpr std::size_t ErrorTextLength = 5000;
+    // A larger file is refused before it is read, with the error flag set.
+    static constexpr uint64_t MaxFileBytes = uint64_t(256) << 20;
 
     ImportFile();
     ImportFile(const ImportFile& other);
@@ -145,9 +153,12 @@ public:
     // Reads the file named by the settings into the given empty lists and
     // sets fieldCount. Clears the error, then sets the error flag when a
     // limit is exceeded and keeps the start of the decoded text as the error
-    // text where the user should see what was read. On false the lists hold
-    // partial data and are to be discarded. Reads only the settings, so a
-    // worker thread may run it.
+    // text where the user should see what was read; a file larger than
+    // MaxFileBytes sets the flag with a text that names the file and the
+    // bound. On false the lists hold partial data and are to be discarded.
+    // Reads only the settings, so a worker thread may run it.
+    bool Read(ImportRecords& rows, Names& names, int& fieldCount) const;
+    // The same with every row as a list of its values.
     bool Read(Rows& rows, Names& names, int& fieldCount) const;
 
     // Where the next record delimiter lies at or after start (npos for
@@ -189,12 +200,11 @@ public:
     // name; -1 when none.
     int FindField(const wxString& name) const;
     // The value of a field (from 1) of a record (from 0), or an empty value
-    // for anything that is missing. The reference lives until the next read
-    // or change of a setting.
-    const wxString& GetValue(int record, int field) const;
+    // for anything that is missing.
+    wxString GetValue(int record, int field) const;
     // The same without reading; with skipHeader false record 0 is the first
     // row of the file whatever ignorefirstrow says.
-    const wxString& GetLoadedValue(int record, int field, bool skipHeader) const;
+    wxString GetLoadedValue(int record, int field, bool skipHeader) const;
     // Missing, or nothing but the white space below code 127.
     bool IsValueBlank(int record, int field) const;
     // True when the value reads as a whole as a base-10 integer above 0.
@@ -220,7 +230,7 @@ public:
 
 private:
     bool EnsureLoaded() const;
-    bool ReadText(wxString& text) const;
+    bool ReadText(std::string& utf8) const;
     void ResetLoadedData() const;
 
     ImportFileSetting settings;
@@ -230,8 +240,7 @@ private:
     mutable wxString errortext;
     mutable int fieldcount = 0;
     mutable std::unique_ptr<Names> names;
-    mutable std::unique_ptr<Rows> rows;
-    const wxString emptyvalue;
+    mutable std::unique_ptr<ImportRecords> rows;
 };
 
 // Removes the quoting of one field value in place: every double quote goes,

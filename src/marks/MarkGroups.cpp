@@ -5,6 +5,7 @@
 #include "LengthUnit.h"
 #include "MarkFonts.h"
 #include "MarkSide.h"
+#include "MarkTextEval.h"
 #include "MessageText.h"
 #include "Montaz.h"
 #include "MontazView.h"
@@ -215,7 +216,7 @@ void Krizky::BuildInfoText(wxString& out, const wxString& baseText, int sheet, b
         const InfoDateFormatSource source = dateFormatSource.load();
         const wxString format = source != nullptr ? source(imposition) : wxString();
         const wxDateTime now = wxDateTime::Now();
-        append(format.empty() ? now.Format(wxS("%x %X")) : now.Format(format));
+        append(FormatDateText(now, format.empty() ? wxString(wxS("%x %X")) : format));
     }
     out = text;
 }

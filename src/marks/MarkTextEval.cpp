@@ -26,6 +26,8 @@
 #include <clocale>
 #include <locale.h>
 #include <cmath>
+#include <ctime>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -677,6 +679,53 @@ void GetSheetColours(std::vector<Barva>& out, const Montaz& imposition, int shee
     out.insert(out.end(), kept.begin(), kept.end());
 }
 
+wxString FormatDateText(const wxDateTime& when, const wxString& format)
+{
+    if (!when.IsValid() || format.empty())
+        return wxString();
+    // The toolkit's own specifier "%l" (milliseconds) is written here; the
+    // C library has another meaning for it.
+    wxString expanded;
+    expanded.reserve(format.length());
+    for (wxString::const_iterator it = format.begin(); it != format.end(); ++it)
+    {
+        expanded += *it;
+        if (*it != wxT('%') || it + 1 == format.end())
+            continue;
+        ++it;
+        if (*it == wxT('l'))
+        {
+            expanded.RemoveLast();
+            expanded += wxString::Format(wxS("%03d"), static_cast<int>(when.GetMillisecond()));
+        }
+        else
+            expanded += *it;
+    }
+    std::tm parts{};
+    const std::time_t ticks = when.GetTicks();
+    if (ticks != static_cast<std::time_t>(-1))
+        localtime_r(&ticks, &parts);
+    else
+    {
+        // Outside the C library's range: the toolkit's own calendar.
+        wxDateTime::Tm tm = when.GetTm();
+        parts.tm_year = tm.year - 1900;
+        parts.tm_mon = static_cast<int>(tm.mon);
+        parts.tm_mday = tm.mday;
+        parts.tm_hour = tm.hour;
+        parts.tm_min = tm.min;
+        parts.tm_sec = tm.sec;
+        parts.tm_wday = static_cast<int>(tm.GetWeekDay());
+        parts.tm_yday = static_cast<int>(when.GetDayOfYear()) - 1;
+        parts.tm_isdst = -1;
+    }
+    // A text that does not fit (a long format, a field width of thousands)
+    // comes out empty, as does a format whose text is empty.
+    std::vector<wchar_t> text(MaxDateTextLength + 1);
+    const std::size_t length = std::wcsftime(text.data(), text.size(), expanded.wc_str(), &parts);
+    return wxString(text.data(), length);
+}
+
 wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format)
 {
     if (!when.IsValid())
@@ -687,16 +736,16 @@ wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format)
         rest = wxS("%x %X");
     const wxString canonical = language >= 0 ? GetLanguageCanonicalName(language) : wxString();
     if (canonical.empty())
-        return when.Format(rest);
+        return FormatDateText(when, rest);
     // The names of days and months come from the C runtime's time locale.
     // The language is switched for this thread alone, so that no other
     // thread formatting a date or a number meanwhile sees it.
     const std::string wanted = std::string(canonical.ToUTF8().data()) + ".UTF-8";
     const locale_t timeLocale = newlocale(LC_TIME_MASK, wanted.c_str(), static_cast<locale_t>(0));
     if (timeLocale == static_cast<locale_t>(0))
-        return when.Format(rest);
+        return FormatDateText(when, rest);
     const locale_t before = uselocale(timeLocale);
-    const wxString text = when.Format(rest);
+    const wxString text = FormatDateText(when, rest);
     uselocale(before);
     freelocale(timeLocale);
     return text;

@@ -13,6 +13,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <vector>
 
 class Barva;
@@ -133,6 +134,15 @@ int UnitDecimals(int unit);
 // first, the others by separation name.
 void GetSheetColours(std::vector<Barva>& out, const Montaz& imposition, int sheet, bool back,
                      int selection, bool output);
+
+// Longest date text written; a format whose text would be longer gives an
+// empty text.
+constexpr std::size_t MaxDateTextLength = 4095;
+// The date and time written with a strftime format by the C library, as the
+// toolkit writes it ("%l" being milliseconds), but never past
+// MaxDateTextLength: the toolkit's own formatting stops the program with an
+// assertion on a text that does not fit its buffer, or on an empty one.
+wxString FormatDateText(const wxDateTime& when, const wxString& format);
 
 // The date and time written with a strftime-like format; a format may start
 // with a language code ("DE:%A") to name days and months in that language.

@@ -1,3 +1,4 @@
+#include "GifFrameSize.h"
 #include "Image.h"
 #include "ImageTestFiles.h"
 
@@ -7,8 +8,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <sstream>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -466,6 +471,181 @@ TEST_F(ImageTest, HeadersAnnouncingHugeBitmapsAreNotDecoded)
         Image image(UnitPoint, 0);
         EXPECT_FALSE(image.Load(bmp, !preview, preview, false)) << preview;
         EXPECT_FALSE(image.HasPixels());
+    }
+}
+
+// A GIF of a logical screen and frames, each {left, top, width, height}
+// with a two-colour table of its own when local is set, a graphic control
+// extension before every frame and a comment between them; the image data
+// is one sub-block of LZW bytes. The descriptors come before any image data
+// they describe.
+struct GifFrame
+{
+    unsigned width;
+    unsigned height;
+    bool local = false;
+};
+
+std::vector<uint8_t> GifBytes(unsigned width, unsigned height, const std::vector<GifFrame>& frames,
+                              bool trailer = true)
+{
+    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a'};
+    const auto put16 = [&](unsigned v) {
+        bytes.push_back(v & 0xFF);
+        bytes.push_back((v >> 8) & 0xFF);
+    };
+    const auto put = [&](std::initializer_list<uint8_t> more) { bytes.insert(bytes.end(), more); };
+    put16(width);
+    put16(height);
+    // A global table of two colours: black and white.
+    put({0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF});
+    for (const GifFrame& frame : frames)
+    {
+        put({0x21, 0xF9, 4, 0, 0, 0, 0, 0});
+        put({0x21, 0xFE, 5, 'n', 'o', 't', 'e', '!', 0});
+        bytes.push_back(0x2C);
+        put16(0);
+        put16(0);
+        put16(frame.width);
+        put16(frame.height);
+        bytes.push_back(frame.local ? 0x80 : 0);
+        if (frame.local)
+            put({0xFF, 0, 0, 0, 0, 0xFF});
+        // Code size 2; clear, pixel 0, end of information.
+        put({2, 2, 0x44, 0x01, 0});
+    }
+    if (trailer)
+        bytes.push_back(0x3B);
+    return bytes;
+}
+
+TEST(GifFrameSize, LargestDeclaredAreaOfScreenAndFrames)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool gif;
+        uint64_t pixels;
+    };
+    std::vector<uint8_t> truncated = GifBytes(10, 10, {{20, 30}, {65535, 2}});
+    truncated.resize(truncated.size() - 3); // inside the second frame's data
+    std::vector<uint8_t> damaged = GifBytes(10, 10, {{20, 30}});
+    damaged.back() = 0x99;
+    damaged.push_back(0x2C); // no block starts after damage
+    const Case cases[] = {
+        {"screen only", GifBytes(300, 200, {}), true, 60000},
+        {"frame larger than the screen", GifBytes(1, 1, {{65524, 65530}}), true, 65524ull * 65530},
+        {"second frame, after extensions and a local table", GifBytes(16, 16, {{8, 8, true}, {4000, 3000, true}}),
+         true, 12000000},
+        {"no trailer", GifBytes(16, 16, {{40, 50}}, false), true, 2000},
+        {"cut inside the data", truncated, true, 65535 * 2},
+        {"damaged after the first frame", damaged, true, 600},
+        {"no GIF", {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0, 0, 0, 0}, false, 0},
+        {"too short", {'G', 'I', 'F', '8', '9', 'a', 1, 0}, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(std::string(c.bytes.begin(), c.bytes.end()));
+        uint64_t pixels = 1;
+        EXPECT_EQ(ReadGifLargestFrame(in, pixels), c.gif);
+        if (c.gif)
+        {
+            EXPECT_EQ(pixels, c.pixels);
+        }
+    }
+}
+
+long PeakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The image library cannot open a GIF header-only and allocated (and
+// cleared) a frame of 65524 x 65530 pixels, 4.29 GB, in every one of the
+// four loads. Each is refused from the descriptors with the image error,
+// and the process's peak memory does not grow by the frame.
+TEST_F(ImageTest, GifsDeclaringHugeFramesAreRefusedBeforeAnyPixelIsDecoded)
+{
+    const wxString huge = WriteBytes("huge-frame.gif", GifBytes(65524, 65530, {{65524, 65530}}));
+    const wxString hidden = WriteBytes("hidden-frame.gif", GifBytes(16, 16, {{16, 16}, {65524, 65530}}));
+    const long before = PeakResidentKilobytes();
+    struct Load
+    {
+        const char* name;
+        bool forOutput;
+        bool forPreview;
+        bool probe;
+    };
+    const Load loads[] = {
+        {"measuring", false, false, false},
+        {"test load", false, false, true},
+        {"output", true, false, false},
+        {"preview", true, true, false},
+    };
+    for (const wxString& path : {huge, hidden})
+        for (const Load& load : loads)
+        {
+            SCOPED_TRACE(path + " " + load.name);
+            ErrorCollector errors;
+            {
+                Image image(UnitPoint, 9);
+                EXPECT_FALSE(image.Load(path, load.forOutput, load.forPreview, load.probe));
+                EXPECT_FALSE(image.HasPixels());
+            }
+            if (load.probe)
+            {
+                EXPECT_TRUE(errors.received.empty());
+                continue;
+            }
+            ASSERT_EQ(errors.received.size(), 1u);
+            EXPECT_EQ(errors.received[0].first, 9);
+            EXPECT_EQ(errors.received[0].second, GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path);
+        }
+    EXPECT_LT(PeakResidentKilobytes() - before, 256 * 1024);
+
+    // A GIF within the bound loads in every way.
+    const FreeImageBitmap small(FreeImage_Allocate(40, 20, 8));
+    ASSERT_TRUE(small);
+    const wxString ok = PathOf("small.gif");
+    ASSERT_TRUE(FreeImage_Save(FIF_GIF, small.get(), ok.fn_str(), 0));
+    for (const Load& load : loads)
+    {
+        SCOPED_TRACE(load.name);
+        Image image(UnitPoint, 9);
+        ASSERT_TRUE(image.Load(ok, load.forOutput, load.forPreview, load.probe));
+        if (!load.probe)
+        {
+            EXPECT_EQ(image.GetPixelWidth(), 40);
+        }
+    }
+}
+
+// An SGI header declaring 65535 x 65535 pixels of four channels (17 GB),
+// in a file named as a PNG: the library takes the format from the content
+// and cannot read it header-only, so the declared size cannot be checked;
+// such a file is refused for every load, with the image error.
+TEST_F(ImageTest, FormatsThatCannotBeMeasuredBeforeDecodingAreRefused)
+{
+    std::vector<uint8_t> header(512, 0);
+    const uint8_t fields[] = {0x01, 0xDA, 0, 1, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0, 4};
+    std::copy(std::begin(fields), std::end(fields), header.begin());
+    header[19] = 255; // largest sample value
+    const wxString path = WriteBytes("sgi-inside.png", header);
+    ASSERT_EQ(FreeImage_GetFileType(path.fn_str(), 0), FIF_SGI);
+    for (const bool output : {false, true})
+    {
+        SCOPED_TRACE(output);
+        ErrorCollector errors;
+        {
+            Image image(UnitPoint, 3);
+            EXPECT_FALSE(image.Load(path, output, false, false));
+        }
+        ASSERT_EQ(errors.received.size(), 1u);
+        EXPECT_EQ(errors.received[0].second, GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path);
     }
 }
 

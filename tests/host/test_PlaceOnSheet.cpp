@@ -1,6 +1,7 @@
 #include "PlaceTestSupport.h"
 
 #include "EngineReply.h"
+#include "HostXmpDocument.h"
 #include "PdfiumLibrary.h"
 #include "SheetPlacement.h"
 #include "TextTable.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 using namespace placetest;
@@ -322,6 +324,67 @@ TEST_F(PlaceOnSheetTest, EachSourcePageIsOneFormHoweverOftenItIsPlaced)
               Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
     EXPECT_EQ(picture.At(205, 95), Ink::Blue);
     EXPECT_EQ(picture.At(225, 75), Ink::White);
+}
+
+// The packet of a single source is carried into the output through the
+// viewer's metadata store, which the engine hands it with the declaration
+// its XML writer puts first; the source's own properties stay, and the
+// output's dates, ids and owned properties are set on it.
+TEST_F(PlaceOnSheetTest, SingleSourceKeepsItsOwnXmpPropertiesInTheOutput)
+{
+    const char* const foo = "http://example.com/foo/";
+    const char* const xmp = "http://ns.adobe.com/xap/1.0/";
+    const char* const mm = "http://ns.adobe.com/xap/1.0/mm/";
+    const std::string packet =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+        "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+        "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:foo=\"http://example.com/foo/\">"
+        "<xmp:CreateDate>2015-04-30T10:12:00+02:00</xmp:CreateDate>"
+        "<xmpMM:DocumentID>uuid:source-document</xmpMM:DocumentID>"
+        "<xmpMM:InstanceID>uuid:source-instance</xmpMM:InstanceID>"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Source title</rdf:li></rdf:Alt></dc:title>"
+        "<xmp:CreatorTool>Tool</xmp:CreatorTool><pdf:Producer>Prod</pdf:Producer>"
+        "<foo:Bar>custom value</foo:Bar></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    PDDoc document = NewSource({TwoSquares});
+    ASSERT_TRUE(host::InHostFrame([&] { HostXmpDocument(document).SetMetadata(wxString::FromUTF8(packet)); }));
+    const std::string source = PathOf("described.pdf");
+    Save(document, source);
+    host::Model().DocClose(document);
+
+    StartSheet();
+    acro.PlaceOnSheet(*Placement(source, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100}));
+    HostXmpDocument output(acro.outputDocument);
+    wxString givenId;
+    ASSERT_TRUE(host::InHostFrame([&] { givenId = output.GetProperty(mm, "DocumentID"); }));
+    acro.metadata.BuildXmpPacket(output, wxS("/jobs/Job 12.final.pdf"), 1);
+
+    std::map<std::string, wxString> read;
+    ASSERT_TRUE(host::InHostFrame(
+        [&]
+        {
+            read["Bar"] = output.GetProperty(foo, "Bar");
+            read["DocumentID"] = output.GetProperty(mm, "DocumentID");
+            read["InstanceID"] = output.GetProperty(mm, "InstanceID");
+            read["CreateDate"] = output.GetProperty(xmp, "CreateDate");
+            read["ModifyDate"] = output.GetProperty(xmp, "ModifyDate");
+            read["MetadataDate"] = output.GetProperty(xmp, "MetadataDate");
+            read["CreatorTool"] = output.GetProperty(xmp, "CreatorTool");
+            read["Producer"] = output.GetProperty("http://ns.adobe.com/pdf/1.3/", "Producer");
+            read["title"] = output.GetProperty("http://purl.org/dc/elements/1.1/", "title");
+        }));
+    EXPECT_EQ(read["Bar"], wxS("custom value"));
+    EXPECT_EQ(read["DocumentID"], givenId);
+    EXPECT_TRUE(read["DocumentID"].StartsWith(wxS("uuid:")) && read["DocumentID"] != wxS("uuid:source-document"));
+    EXPECT_NE(read["InstanceID"], wxS("uuid:source-instance"));
+    EXPECT_FALSE(read["CreateDate"].empty());
+    EXPECT_NE(read["CreateDate"], wxS("2015-04-30T10:12:00+02:00"));
+    EXPECT_EQ(read["ModifyDate"], read["CreateDate"]);
+    EXPECT_EQ(read["MetadataDate"], read["CreateDate"]);
+    EXPECT_EQ(read["CreatorTool"], wxS("Tool"));
+    EXPECT_EQ(read["Producer"], wxS("Vorlex Radozur Plugin: Prod"));
+    EXPECT_EQ(read["title"], wxS("Job 12.final"));
 }
 
 TEST_F(PlaceOnSheetTest, FittedPageFillsItsPositionByTheTrimBox)

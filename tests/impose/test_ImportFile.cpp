@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
 #include <wx/fontenc.h>
 
 #include <atomic>
@@ -175,6 +176,62 @@ TEST_F(ImportFileTest, DecodesByteOrderMarksUtf8AndTheFallbackEncoding)
         ASSERT_EQ(rows[0].size(), 2u);
         EXPECT_EQ(rows[0][0] + wxS(";") + rows[0][1], expected);
     }
+}
+
+// Counts the toolkit's assertions instead of stopping at them.
+class AssertionCounter
+{
+public:
+    AssertionCounter()
+    {
+        count = 0;
+        previous = wxSetAssertHandler(&Count);
+    }
+    ~AssertionCounter() { wxSetAssertHandler(previous); }
+    int Seen() const { return count; }
+
+private:
+    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++count; }
+    static int count;
+    wxAssertHandler_t previous = nullptr;
+};
+int AssertionCounter::count = 0;
+
+// A stored fallback encoding of 0 is the toolkit's "default encoding": the
+// system's code page, as -1 says. Handed to the toolkit as it stands it
+// stopped the program with an assertion; so did the end of its list.
+TEST_F(ImportFileTest, EncodingZeroReadsAsTheSystemCodePage)
+{
+    const std::string bytes = "Ji\xF8\xED;\xD6l\n";
+    file.GetSettings().encoding = -1;
+    Rows expected;
+    ImportFile::Names names;
+    int count = 0;
+    ASSERT_TRUE(ReadBytes(bytes, expected, names, count));
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_EQ(expected[0].size(), 2u);
+
+    AssertionCounter assertions;
+    for (int encoding : {0, static_cast<int>(wxFONTENCODING_MAX), -5})
+    {
+        SCOPED_TRACE(encoding);
+        file.GetSettings().encoding = encoding;
+        Rows rows;
+        ASSERT_TRUE(ReadBytes(bytes, rows, names, count));
+        EXPECT_EQ(rows, expected);
+    }
+    // Beyond the list there is no encoding: the text does not decode.
+    file.GetSettings().encoding = static_cast<int>(wxFONTENCODING_MAX) + 1;
+    Rows rows;
+    EXPECT_FALSE(ReadBytes(bytes, rows, names, count));
+    EXPECT_EQ(assertions.Seen(), 0);
+
+    // Set on the object, 0 loads the file as -1 does.
+    ImportFile data;
+    data.SetEncoding(0);
+    data.SetFileName(folder.Write("zero.csv", bytes));
+    EXPECT_EQ(data.GetValue(0, 2), expected[0][1]);
+    EXPECT_EQ(assertions.Seen(), 0);
 }
 
 TEST_F(ImportFileTest, FailuresSayWhyAndKeepTheStartOfTheText)

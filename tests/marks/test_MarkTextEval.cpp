@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -708,6 +710,61 @@ TEST_F(MarkTextEvalTest, DatesWithoutAFormatTakeThePreferredOne)
     SetInfoDateFormatSource(nullptr);
     // Without a preferred format: the locale's date and time.
     EXPECT_EQ(Eval(wxS("[DATE]")), now.Format(wxS("%x %X")));
+}
+
+// Counts the toolkit's assertions instead of stopping at them.
+class AssertionCounter
+{
+public:
+    AssertionCounter() { previous = wxSetAssertHandler(&Count); count = 0; }
+    ~AssertionCounter() { wxSetAssertHandler(previous); }
+    int Seen() const { return count; }
+
+private:
+    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++count; }
+    static int count;
+    wxAssertHandler_t previous = nullptr;
+};
+int AssertionCounter::count = 0;
+
+// The toolkit's date formatting stops the program with an assertion when
+// the text does not fit its buffer of 4096 characters, or comes out empty.
+// A date text is bounded instead: beyond the bound it is empty.
+TEST_F(MarkTextEvalTest, DateTextsAreBoundedAndNeverStopTheProgram)
+{
+    AssertionCounter assertions;
+    struct Case
+    {
+        const char* name;
+        wxString format;
+        wxString expected;
+    };
+    const wxString atBound(wxT('x'), MaxDateTextLength);
+    const Case cases[] = {
+        {"plain", wxS("%d.%m.%Y %H:%M:%S"), wxS("13.12.2026 23:05:09")},
+        {"milliseconds", wxS("%S.%l"), wxS("09.000")},
+        {"a percent sign before l", wxS("%%l"), wxS("%l")},
+        {"text at the bound", atBound, atBound},
+        {"text past the bound", atBound + wxS("x"), wxString()},
+        {"names past the bound", [] {
+             wxString f;
+             for (int i = 0; i < 700; ++i)
+                 f += wxS("%A");
+             return f;
+         }(),
+         wxString()},
+        {"a field width past the bound", wxS("%5000Y"), wxString()},
+        {"a field width within it", wxS("%6Y"), wxS("002026")},
+        {"German has no AM and PM", wxS("DE:%p"), wxString()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatMarkDateTime(now, c.format), c.expected);
+    }
+    EXPECT_EQ(Eval(wxS("[DATE%5000Y]")), wxString());
+    EXPECT_EQ(Eval(wxS("<[DATE%Y]>")), wxS("<2026>"));
+    EXPECT_EQ(assertions.Seen(), 0);
 }
 
 TEST_F(MarkTextEvalTest, TheOutputFileNameComesFromTheController)

@@ -10,8 +10,15 @@
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
+#include <expat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace hostsdk;
@@ -60,35 +67,151 @@ QPDFObjectHandle MetadataStreamOf(QPDFObjectHandle obj)
     return md.isStream() ? md : QPDFObjectHandle::newNull();
 }
 
+// The wrapper the store puts around a packet that comes without one, and
+// takes off again when the whole packet is read, so that a packet read is
+// the packet written.
+const char* const kWrapperHead = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n";
+const char* const kWrapperTail = "\n<?xpacket end=\"w\"?>";
+
+// Packets of source documents are outside input; the tree built of one and
+// its freeing recurse once per level, so deeper nesting is refused, at the
+// bound the engine's own reader keeps.
+constexpr int kMaxNesting = 256;
+
+bool StartsWithAt(const std::string& text, size_t at, const char* part)
+{
+    return text.compare(at, std::strlen(part), part) == 0;
+}
+
+// Where the packet proper begins: after a UTF-8 byte-order mark and an XML
+// declaration, both of which must stay in front of anything else.
+size_t PrologueEnd(const std::string& packet)
+{
+    size_t at = StartsWithAt(packet, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    if (StartsWithAt(packet, at, "<?xml") && packet.size() > at + 5 &&
+        std::isspace(static_cast<unsigned char>(packet[at + 5]))) {
+        const auto end = packet.find("?>", at);
+        if (end != std::string::npos)
+            at = end + 2;
+    }
+    return at;
+}
+
+std::string Wrapped(const std::string& packet)
+{
+    if (packet.find("<?xpacket begin") != std::string::npos)
+        return packet;
+    const size_t body = PrologueEnd(packet);
+    return packet.substr(0, body) + kWrapperHead + packet.substr(body) + kWrapperTail;
+}
+
+// The stored packet without the wrapper the store added. (A packet handed
+// over in exactly the store's own wrapper also comes back without it; its
+// XML is the same.)
+std::string Unwrapped(const std::string& stored)
+{
+    const size_t body = PrologueEnd(stored);
+    const size_t head = std::strlen(kWrapperHead);
+    const size_t tail = std::strlen(kWrapperTail);
+    if (stored.size() < body + head + tail || !StartsWithAt(stored, body, kWrapperHead) ||
+        stored.compare(stored.size() - tail, tail, kWrapperTail) != 0)
+        return stored;
+    return stored.substr(0, body) + stored.substr(body + head, stored.size() - body - head - tail);
+}
+
 void StoreMetadata(QPDF& q, QPDFObjectHandle owner, const std::string& utf8)
 {
     QPDFObjectHandle dict = owner.isStream() ? owner.getDict() : owner;
     Require(dict.isDictionary(), ErrPdfBadObject, "metadata belongs to a dictionary or a stream");
-    std::string packet = utf8;
-    if (packet.find("<?xpacket begin") == std::string::npos)
-        packet = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n" + packet +
-                 "\n<?xpacket end=\"w\"?>";
-    auto stream = q.newStream(packet);
+    auto stream = q.newStream(Wrapped(utf8));
     stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
     dict.replaceKey("/Metadata", stream);
 }
 
-// The XML tree of a packet; null when it does not parse.
+// The text the XML parser gets of a packet: the bytes are UTF-8 whatever a
+// declaration says, and processing instructions before the root element
+// (the declaration, the wrapper's head) and the wrapper's tail are cut.
+std::string XmlBody(const std::string& utf8)
+{
+    size_t at = StartsWithAt(utf8, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (at < utf8.size() && std::isspace(static_cast<unsigned char>(utf8[at])))
+            ++at;
+        if (!StartsWithAt(utf8, at, "<?"))
+            break;
+        const auto end = utf8.find("?>", at);
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    std::string body = utf8.substr(at);
+    const auto tail = body.rfind("<?xpacket end");
+    if (tail != std::string::npos) {
+        const auto end = body.find("?>", tail);
+        if (end != std::string::npos && body.find_first_not_of(" \t\r\n", end + 2) == std::string::npos)
+            body.erase(tail);
+    }
+    return body;
+}
+
+struct NestingMeasure {
+    XML_Parser parser = nullptr;
+    int depth = 0;
+    bool tooDeep = false;
+};
+
+void XMLCALL OnNestingStart(void* data, const XML_Char*, const XML_Char**)
+{
+    auto* m = static_cast<NestingMeasure*>(data);
+    if (++m->depth > kMaxNesting) {
+        m->tooDeep = true;
+        XML_StopParser(m->parser, XML_FALSE);
+    }
+}
+
+void XMLCALL OnNestingEnd(void* data, const XML_Char*)
+{
+    --static_cast<NestingMeasure*>(data)->depth;
+}
+
+struct ExpatDeleter {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+// True when the elements nest deeper than the bound; measured by a pass
+// that builds nothing, before the tree is built.
+bool NestsTooDeeply(const std::string& body)
+{
+    std::unique_ptr<XML_ParserStruct, ExpatDeleter> parser(XML_ParserCreate("UTF-8"));
+    Require(parser != nullptr, ErrPdfGeneral, "no memory for the XML parser");
+    NestingMeasure m;
+    m.parser = parser.get();
+    XML_SetUserData(parser.get(), &m);
+    XML_SetElementHandler(parser.get(), OnNestingStart, OnNestingEnd);
+    // In pieces, as expat takes an int length.
+    const size_t step = size_t(1) << 24;
+    size_t at = 0;
+    for (;;) {
+        const size_t n = std::min(step, body.size() - at);
+        const bool last = at + n == body.size();
+        if (XML_Parse(parser.get(), body.data() + at, static_cast<int>(n), last ? XML_TRUE : XML_FALSE) !=
+                XML_STATUS_OK ||
+            last)
+            break;
+        at += n;
+    }
+    return m.tooDeep;
+}
+
+// The XML tree of a packet; null when it does not parse. A packet nested
+// beyond the bound is damaged metadata.
 std::unique_ptr<wxXmlDocument> Parse(const std::string& utf8)
 {
-    // wxXmlDocument does not take processing instructions before the root
-    // kindly in every version: cut the packet wrapper first.
-    std::string body = utf8;
-    auto begin = body.find("<?xpacket begin");
-    if (begin != std::string::npos) {
-        auto end = body.find("?>", begin);
-        if (end != std::string::npos)
-            body.erase(0, end + 2);
-    }
-    auto tail = body.rfind("<?xpacket end");
-    if (tail != std::string::npos)
-        body.erase(tail);
+    const std::string body = XmlBody(utf8);
+    Require(!NestsTooDeeply(body), ErrPdfDamaged,
+            "the metadata is damaged: its elements nest deeper than " + std::to_string(kMaxNesting) +
+                " levels");
     wxMemoryInputStream in(body.data(), body.size());
     auto doc = std::make_unique<wxXmlDocument>();
     wxLogNull quiet;
@@ -212,7 +335,7 @@ std::string Skeleton()
 std::string CurrentPacket(QPDFObjectHandle owner)
 {
     auto md = MetadataStreamOf(owner);
-    return md.isStream() ? StreamText(md) : std::string();
+    return md.isStream() ? Unwrapped(StreamText(md)) : std::string();
 }
 
 void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* prefix, const char* name,
