@@ -29,8 +29,8 @@ bool IsCharacterKey(const wxKeyEvent& event)
 
 bool IsNumpadCharacterKey(int key)
 {
-    return (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9) || (key >= WXK_NUMPAD_MULTIPLY && key <= WXK_NUMPAD_DIVIDE) ||
-           key == WXK_NUMPAD_EQUAL;
+    return (key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9) ||
+           (key >= WXK_NUMPAD_MULTIPLY && key <= WXK_NUMPAD_DIVIDE) || key == WXK_NUMPAD_EQUAL;
 }
 
 bool IsEditingKey(int key)
@@ -72,12 +72,13 @@ bool IsNativeEditingKey(int key, bool ctrl, bool shift, bool alt)
     if (alt)
         return !ctrl && !shift && key == WXK_BACK;
     const bool nav = key == WXK_INSERT || key == WXK_DELETE || key == WXK_HOME || key == WXK_END ||
-                     key == WXK_NUMPAD_INSERT || key == WXK_NUMPAD_DELETE || key == WXK_NUMPAD_HOME ||
-                     key == WXK_NUMPAD_END;
+                     key == WXK_NUMPAD_INSERT || key == WXK_NUMPAD_DELETE ||
+                     key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END;
     if (ctrl && !shift)
         return nav || key == 'A' || key == 'C' || key == 'V' || key == 'X';
     if (shift && !ctrl)
-        return key == WXK_INSERT || key == WXK_DELETE || key == WXK_NUMPAD_INSERT || key == WXK_NUMPAD_DELETE;
+        return key == WXK_INSERT || key == WXK_DELETE || key == WXK_NUMPAD_INSERT ||
+               key == WXK_NUMPAD_DELETE;
     if (!ctrl && !shift)
         return key == WXK_DELETE || key == WXK_HOME || key == WXK_END || key == WXK_NUMPAD_DELETE ||
                key == WXK_NUMPAD_HOME || key == WXK_NUMPAD_END;
@@ -107,5 +108,6 @@ bool TextFieldKeepsKey(const wxKeyEvent& event)
 
 bool ButtonKeepsKey(const wxKeyEvent& event)
 {
-    return event.GetKeyCode() == WXK_SPACE && !event.ControlDown() && !event.ShiftDown() && !event.AltDown();
+    return event.GetKeyCode() == WXK_SPACE && !event.ControlDown() && !event.ShiftDown() &&
+           !event.AltDown();
 }

@@ -74,10 +74,10 @@ TEST_F(WindowRegistryTest, LookupsByIdAtTheEdgesOfTheRangeAndBeside)
     struct Case
     {
         const char* what;
-        int id;           // 0 in the table means "an id the toolkit picks"
-        bool registered;  // RegisterWindow was called
-        bool byLookup;    // LookupWindow finds it
-        bool bySearch;    // LookupWindowOrSearch finds it
+        int id;          // 0 in the table means "an id the toolkit picks"
+        bool registered; // RegisterWindow was called
+        bool byLookup;   // LookupWindow finds it
+        bool bySearch;   // LookupWindowOrSearch finds it
     };
     const Case cases[] = {
         {"first slot", 3500, true, true, true},
@@ -119,7 +119,8 @@ TEST_F(WindowRegistryTest, TheLaterOfTwoRegistrationsWinsAndEitherDeletionClears
     {
         for (const bool deleteLater : {true, false})
         {
-            SCOPED_TRACE(testing::Message() << "id " << id << (deleteLater ? ", later deleted" : ", earlier deleted"));
+            SCOPED_TRACE(testing::Message()
+                         << "id " << id << (deleteLater ? ", later deleted" : ", earlier deleted"));
             wxWindow* earlier = Registered(frame, id);
             wxWindow* later = Registered(frame, id);
             EXPECT_EQ(LookupWindow(id), later);

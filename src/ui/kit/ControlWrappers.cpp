@@ -19,8 +19,8 @@ void SwallowRightButton(wxMouseEvent&) {}
 
 } // namespace
 
-wxNFPanel::wxNFPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                     const wxString& name)
+wxNFPanel::wxNFPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                     long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name)
 {
     RegisterWindow(this);
@@ -42,8 +42,9 @@ bool wxNFPanel::AcceptsFocusFromKeyboard() const
     return false;
 }
 
-wxVStaticText::wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
+wxVStaticText::wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
+                             const wxPoint& pos, const wxSize& size, long style,
+                             const wxString& name)
     : wxStaticText(parent, id, label, pos, size, style, name)
 {
     RegisterWindow(this);
@@ -55,8 +56,8 @@ wxVStaticText::~wxVStaticText()
         UnregisterWindow(this);
 }
 
-wxVStaticLine::wxVStaticLine(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                             const wxString& name)
+wxVStaticLine::wxVStaticLine(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
     : wxStaticLine(parent, id, pos, size, style, name)
 {
     RegisterWindow(this);
@@ -70,7 +71,8 @@ wxVStaticLine::~wxVStaticLine()
 
 wxVTextCtrl::wxVTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
                          const wxSize& size, long style, bool registerId)
-    : wxTextCtrl(parent, id, value, pos, size, style, wxDefaultValidator, "text"), m_registered(registerId)
+    : wxTextCtrl(parent, id, value, pos, size, style, wxDefaultValidator, "text"),
+      m_registered(registerId)
 {
     Bind(wxEVT_RIGHT_DOWN, &SwallowRightButton);
     if (m_registered)
@@ -88,8 +90,8 @@ bool wxVTextCtrl::KeepsKey(const wxKeyEvent& event) const
     return TextFieldKeepsKey(event);
 }
 
-wxVITextCtrl::wxVITextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
-                           const wxSize& size)
+wxVITextCtrl::wxVITextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                           const wxPoint& pos, const wxSize& size)
     : wxVTextCtrl(parent, id, value, pos, size, 0, true)
 {
     Bind(wxEVT_KILL_FOCUS, &wxVITextCtrl::OnKillFocus, this);
@@ -115,7 +117,8 @@ void wxVITextCtrl::OnChar(wxKeyEvent& event)
 }
 
 wxVComboBox::wxVComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
-                         const wxSize& size, const wxArrayString& choices, long style, bool registerId)
+                         const wxSize& size, const wxArrayString& choices, long style,
+                         bool registerId)
     : wxComboBox(parent, id, value, pos, size, choices, style, wxDefaultValidator, "comboBox"),
       m_registered(registerId)
 {
@@ -124,8 +127,8 @@ wxVComboBox::wxVComboBox(wxWindow* parent, wxWindowID id, const wxString& value,
         RegisterWindow(this);
 }
 
-wxVComboBox::wxVComboBox(wxWindow* parent, const wxString& value, const wxPoint& pos, const wxSize& size,
-                         const wxArrayString& choices, long style)
+wxVComboBox::wxVComboBox(wxWindow* parent, const wxString& value, const wxPoint& pos,
+                         const wxSize& size, const wxArrayString& choices, long style)
     : wxVComboBox(parent, wxID_ANY, value, pos, size, choices, style, false)
 {
 }
@@ -143,7 +146,8 @@ bool wxVComboBox::KeepsKey(const wxKeyEvent& event) const
 
 wxVCheckBox::wxVCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                          const wxSize& size, long style, bool registerId)
-    : wxCheckBox(parent, id, label, pos, size, style, wxDefaultValidator, "check"), m_registered(registerId)
+    : wxCheckBox(parent, id, label, pos, size, style, wxDefaultValidator, "check"),
+      m_registered(registerId)
 {
     if (m_registered)
         RegisterWindow(this);
@@ -160,9 +164,10 @@ bool wxVCheckBox::KeepsKey(const wxKeyEvent& event) const
     return ButtonKeepsKey(event);
 }
 
-wxVButton::wxVButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
-                     long style, bool registerId)
-    : wxButton(parent, id, label, pos, size, style, wxDefaultValidator, "button"), m_registered(registerId)
+wxVButton::wxVButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                     const wxSize& size, long style, bool registerId)
+    : wxButton(parent, id, label, pos, size, style, wxDefaultValidator, "button"),
+      m_registered(registerId)
 {
     if (m_registered)
         RegisterWindow(this);
@@ -179,8 +184,8 @@ bool wxVButton::KeepsKey(const wxKeyEvent& event) const
     return ButtonKeepsKey(event);
 }
 
-wxVRadioButton::wxVRadioButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
-                               const wxSize& size, long style, bool registerId)
+wxVRadioButton::wxVRadioButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                               const wxPoint& pos, const wxSize& size, long style, bool registerId)
     : wxRadioButton(parent, id, label, pos, size, style, wxDefaultValidator, "radioButton"),
       m_registered(registerId)
 {
@@ -201,7 +206,8 @@ bool wxVRadioButton::KeepsKey(const wxKeyEvent& event) const
 
 wxVChoice::wxVChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      const wxArrayString& choices, long style, bool registerId)
-    : wxChoice(parent, id, pos, size, choices, style, wxDefaultValidator, "choice"), m_registered(registerId)
+    : wxChoice(parent, id, pos, size, choices, style, wxDefaultValidator, "choice"),
+      m_registered(registerId)
 {
     if (m_registered)
         RegisterWindow(this);
@@ -218,10 +224,11 @@ bool wxVChoice::KeepsKey(const wxKeyEvent& event) const
     return ButtonKeepsKey(event);
 }
 
-wxVBitmapButton::wxVBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
-                                 const wxSize& size, long style, bool noFocus, bool registerId)
-    : wxBitmapButton(parent, id, bitmap, pos, size, style, wxDefaultValidator, "button"), m_noFocus(noFocus),
-      m_registered(registerId)
+wxVBitmapButton::wxVBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
+                                 const wxPoint& pos, const wxSize& size, long style, bool noFocus,
+                                 bool registerId)
+    : wxBitmapButton(parent, id, bitmap, pos, size, style, wxDefaultValidator, "button"),
+      m_noFocus(noFocus), m_registered(registerId)
 {
     if (m_registered)
         RegisterWindow(this);
@@ -238,8 +245,8 @@ bool wxVBitmapButton::KeepsKey(const wxKeyEvent& event) const
     return ButtonKeepsKey(event);
 }
 
-wxVToggleButton::wxVToggleButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
-                                 const wxSize& size, long style)
+wxVToggleButton::wxVToggleButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                                 const wxPoint& pos, const wxSize& size, long style)
     : wxToggleButton(parent, id, label, pos, size, style, wxDefaultValidator, "check")
 {
     RegisterWindow(this);
@@ -256,8 +263,9 @@ bool wxVToggleButton::KeepsKey(const wxKeyEvent& event) const
     return ButtonKeepsKey(event);
 }
 
-wxVBitmapToggleButton::wxVBitmapToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
-                                             const wxPoint& pos, const wxSize& size, long style, bool registerId)
+wxVBitmapToggleButton::wxVBitmapToggleButton(wxWindow* parent, wxWindowID id,
+                                             const wxBitmap& bitmap, const wxPoint& pos,
+                                             const wxSize& size, long style, bool registerId)
     : wxBitmapToggleButton(parent, id, bitmap, pos, size, style, wxDefaultValidator, "check"),
       m_registered(registerId)
 {
@@ -277,7 +285,8 @@ bool wxVBitmapToggleButton::KeepsKey(const wxKeyEvent& event) const
 }
 
 wxVColourPickerCtrl::wxVColourPickerCtrl(wxWindow* parent, wxWindowID id, const wxColour& colour,
-                                         const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+                                         const wxPoint& pos, const wxSize& size, long style,
+                                         const wxString& name)
     : wxColourPickerCtrl(parent, id, colour, pos, size, style, wxDefaultValidator, name)
 {
     RegisterWindow(this);
@@ -290,7 +299,8 @@ wxVColourPickerCtrl::~wxVColourPickerCtrl()
 }
 
 wxVAnimationCtrl::wxVAnimationCtrl(wxWindow* parent, wxWindowID id, const wxAnimation& animation,
-                                   const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+                                   const wxPoint& pos, const wxSize& size, long style,
+                                   const wxString& name)
     : wxAnimationCtrl(parent, id, animation, pos, size, style, name)
 {
     RegisterWindow(this);

@@ -32,7 +32,8 @@ class wxNFPanel : public wxPanel
 {
 public:
     wxNFPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-              const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL, const wxString& name = wxPanelNameStr);
+              const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
+              const wxString& name = wxPanelNameStr);
     ~wxNFPanel() override;
     bool AcceptsFocusFromKeyboard() const override;
 };
@@ -40,8 +41,9 @@ public:
 class wxVStaticText : public wxStaticText
 {
 public:
-    wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
-                  const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxStaticTextNameStr);
+    wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = 0, const wxString& name = wxStaticTextNameStr);
     ~wxVStaticText() override;
 };
 
@@ -58,8 +60,8 @@ public:
 class wxVTextCtrl : public wxTextCtrl, public KeyKeeper
 {
 public:
-    wxVTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
-                long style, bool registerId);
+    wxVTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                const wxSize& size, long style, bool registerId);
     ~wxVTextCtrl() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
 
@@ -73,8 +75,8 @@ private:
 class wxVITextCtrl : public wxVTextCtrl
 {
 public:
-    wxVITextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos = wxDefaultPosition,
-                 const wxSize& size = wxDefaultSize);
+    wxVITextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     // Enters the value now; the main window's command dispatcher calls it on
     // the focused field before any menu or toolbar command runs.
     void CommitValue();
@@ -87,8 +89,8 @@ private:
 class wxVComboBox : public wxComboBox, public KeyKeeper
 {
 public:
-    wxVComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
-                const wxArrayString& choices, long style, bool registerId);
+    wxVComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                const wxSize& size, const wxArrayString& choices, long style, bool registerId);
     // A combo box with an id of the toolkit's choosing, never registered.
     wxVComboBox(wxWindow* parent, const wxString& value, const wxPoint& pos, const wxSize& size,
                 const wxArrayString& choices, long style);
@@ -102,8 +104,8 @@ private:
 class wxVCheckBox : public wxCheckBox, public KeyKeeper
 {
 public:
-    wxVCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
-                long style, bool registerId);
+    wxVCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                const wxSize& size, long style, bool registerId);
     ~wxVCheckBox() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
 
@@ -114,8 +116,8 @@ private:
 class wxVButton : public wxButton, public KeyKeeper
 {
 public:
-    wxVButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
-              long style, bool registerId);
+    wxVButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+              const wxSize& size, long style, bool registerId);
     ~wxVButton() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
 
@@ -126,8 +128,8 @@ private:
 class wxVRadioButton : public wxRadioButton, public KeyKeeper
 {
 public:
-    wxVRadioButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
-                   long style, bool registerId);
+    wxVRadioButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                   const wxSize& size, long style, bool registerId);
     ~wxVRadioButton() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
 
@@ -141,8 +143,8 @@ private:
 class wxVChoice : public wxChoice, public KeyKeeper
 {
 public:
-    wxVChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, const wxArrayString& choices,
-              long style, bool registerId);
+    wxVChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+              const wxArrayString& choices, long style, bool registerId);
     ~wxVChoice() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
 
@@ -154,8 +156,8 @@ private:
 class wxVBitmapButton : public wxBitmapButton, public KeyKeeper
 {
 public:
-    wxVBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos, const wxSize& size,
-                    long style, bool noFocus, bool registerId);
+    wxVBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
+                    const wxSize& size, long style, bool noFocus, bool registerId);
     ~wxVBitmapButton() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
     bool AcceptsFocus() const override { return !m_noFocus; }
@@ -169,8 +171,9 @@ private:
 class wxVToggleButton : public wxToggleButton, public KeyKeeper
 {
 public:
-    wxVToggleButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
-                    const wxSize& size = wxDefaultSize, long style = 0);
+    wxVToggleButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = 0);
     ~wxVToggleButton() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
 };
@@ -179,8 +182,8 @@ public:
 class wxVBitmapToggleButton : public wxBitmapToggleButton, public KeyKeeper
 {
 public:
-    wxVBitmapToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
-                          const wxSize& size, long style, bool registerId);
+    wxVBitmapToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
+                          const wxPoint& pos, const wxSize& size, long style, bool registerId);
     ~wxVBitmapToggleButton() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
     bool AcceptsFocusFromKeyboard() const override { return false; }
@@ -194,15 +197,18 @@ class wxVColourPickerCtrl : public wxColourPickerCtrl
 public:
     wxVColourPickerCtrl(wxWindow* parent, wxWindowID id, const wxColour& colour = *wxBLACK,
                         const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                        long style = wxCLRP_DEFAULT_STYLE, const wxString& name = wxColourPickerCtrlNameStr);
+                        long style = wxCLRP_DEFAULT_STYLE,
+                        const wxString& name = wxColourPickerCtrlNameStr);
     ~wxVColourPickerCtrl() override;
 };
 
 class wxVAnimationCtrl : public wxAnimationCtrl
 {
 public:
-    wxVAnimationCtrl(wxWindow* parent, wxWindowID id, const wxAnimation& animation = wxNullAnimation,
+    wxVAnimationCtrl(wxWindow* parent, wxWindowID id,
+                     const wxAnimation& animation = wxNullAnimation,
                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                     long style = wxAC_DEFAULT_STYLE, const wxString& name = wxAnimationCtrlNameStr);
+                     long style = wxAC_DEFAULT_STYLE,
+                     const wxString& name = wxAnimationCtrlNameStr);
     ~wxVAnimationCtrl() override;
 };

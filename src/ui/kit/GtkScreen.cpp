@@ -45,8 +45,9 @@ void InstallCompactControlStyle()
     GdkScreen* screen = gdk_screen_get_default();
     if (installed || screen == nullptr)
         return;
-    static const char css[] = "entry, button, combobox button, spinbutton, spinbutton entry, spinbutton button {"
-                              " min-height: 0; padding-top: 1px; padding-bottom: 1px; }";
+    static const char css[] =
+        "entry, button, combobox button, spinbutton, spinbutton entry, spinbutton button {"
+        " min-height: 0; padding-top: 1px; padding-bottom: 1px; }";
     GtkCssProvider* provider = gtk_css_provider_new();
     if (gtk_css_provider_load_from_data(provider, css, -1, nullptr))
     {

@@ -56,7 +56,8 @@ wxBitmap Draw(const DrawnPicture& picture, double scale)
         return wxBitmap();
     wxImage image(width, height);
     image.InitAlpha();
-    std::fill_n(image.GetAlpha(), static_cast<std::size_t>(width) * height, static_cast<unsigned char>(0));
+    std::fill_n(image.GetAlpha(), static_cast<std::size_t>(width) * height,
+                static_cast<unsigned char>(0));
     {
         // The context writes its drawing back into the image when it goes.
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));

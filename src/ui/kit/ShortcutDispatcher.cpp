@@ -6,8 +6,10 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
-ShortcutDispatcher::ShortcutDispatcher(AccelSource accel, CommandSink runCommand, bool mainList, bool pageList)
-    : m_accel(std::move(accel)), m_runCommand(std::move(runCommand)), m_mainList(mainList), m_pageList(pageList)
+ShortcutDispatcher::ShortcutDispatcher(AccelSource accel, CommandSink runCommand, bool mainList,
+                                       bool pageList)
+    : m_accel(std::move(accel)), m_runCommand(std::move(runCommand)), m_mainList(mainList),
+      m_pageList(pageList)
 {
 }
 
@@ -41,7 +43,8 @@ bool ShortcutDispatcher::Dispatch(wxKeyEvent& event, wxWindow* focused) const
 void ShortcutDispatcher::Attach(wxWindow* topLevel) const
 {
     const ShortcutDispatcher copy = *this;
-    topLevel->Bind(wxEVT_CHAR_HOOK, [copy](wxKeyEvent& event) { copy.Dispatch(event, wxWindow::FindFocus()); });
+    topLevel->Bind(wxEVT_CHAR_HOOK,
+                   [copy](wxKeyEvent& event) { copy.Dispatch(event, wxWindow::FindFocus()); });
 }
 
 bool FocusedWindowKeepsKey(const wxKeyEvent& event, const wxWindow* focused)

@@ -22,7 +22,8 @@ public:
     using CommandSink = std::function<bool(int command)>;
 
     // mainList and pageList choose the lists of the table the window uses.
-    ShortcutDispatcher(AccelSource accel, CommandSink runCommand, bool mainList = true, bool pageList = false);
+    ShortcutDispatcher(AccelSource accel, CommandSink runCommand, bool mainList = true,
+                       bool pageList = false);
 
     // Handles one key press, with the window that has the keyboard focus
     // (may be null). True when a command ran; otherwise the event is

@@ -11,7 +11,8 @@ namespace
 wxBitmap Doubled(const wxBitmap& source)
 {
     const wxImage image = source.ConvertToImage();
-    return wxBitmap(image.Scale(image.GetWidth() * 2, image.GetHeight() * 2, wxIMAGE_QUALITY_NEAREST));
+    return wxBitmap(
+        image.Scale(image.GetWidth() * 2, image.GetHeight() * 2, wxIMAGE_QUALITY_NEAREST));
 }
 
 wxBitmap AtSize(const wxBitmap& source, int width, int height)

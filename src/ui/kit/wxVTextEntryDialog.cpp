@@ -36,8 +36,9 @@ wxPoint FieldOffset(const wxWindow* dialog, const wxWindow* field)
 
 } // namespace
 
-wxVTextEntryDialog::wxVTextEntryDialog(wxWindow* parent, const wxString& message, const wxString& caption,
-                                       const wxString& value, const wxPoint& anchor)
+wxVTextEntryDialog::wxVTextEntryDialog(wxWindow* parent, const wxString& message,
+                                       const wxString& caption, const wxString& value,
+                                       const wxPoint& anchor)
     : wxTextEntryDialog(parent, message, caption, value)
 {
     if (m_textctrl == nullptr)
@@ -45,11 +46,12 @@ wxVTextEntryDialog::wxVTextEntryDialog(wxWindow* parent, const wxString& message
     const wxRect dialog(GetPosition(), GetSize());
     const wxRect field(dialog.GetPosition() + FieldOffset(this, m_textctrl), m_textctrl->GetSize());
     const int parentDisplay = parent != nullptr ? wxDisplay::GetFromWindow(parent) : -1;
-    Move(PlaceTextEntryDialog(anchor, dialog, field, GetHiDpiScaled(2), DisplayWorkAreas(), parentDisplay));
+    Move(PlaceTextEntryDialog(anchor, dialog, field, GetHiDpiScaled(2), DisplayWorkAreas(),
+                              parentDisplay));
 }
 
-wxPoint PlaceTextEntryDialog(const wxPoint& anchor, const wxRect& dialog, const wxRect& field, int margin,
-                             const std::vector<wxRect>& workAreas, int parentDisplay)
+wxPoint PlaceTextEntryDialog(const wxPoint& anchor, const wxRect& dialog, const wxRect& field,
+                             int margin, const std::vector<wxRect>& workAreas, int parentDisplay)
 {
     int x = anchor.x - (margin + field.x - dialog.x);
     int y = anchor.y - (field.height / 2 + field.y - dialog.y);

@@ -13,8 +13,8 @@
 class wxVTextEntryDialog : public wxTextEntryDialog
 {
 public:
-    wxVTextEntryDialog(wxWindow* parent, const wxString& message, const wxString& caption, const wxString& value,
-                       const wxPoint& anchor);
+    wxVTextEntryDialog(wxWindow* parent, const wxString& message, const wxString& caption,
+                       const wxString& value, const wxPoint& anchor);
 };
 
 // Where the dialog goes. dialog is its screen rectangle as built, field the
@@ -23,5 +23,5 @@ public:
 // the index of the parent window's display, -1 without one. The work area is
 // that of the display holding the dialog's new corner, else the parent's,
 // else the first.
-wxPoint PlaceTextEntryDialog(const wxPoint& anchor, const wxRect& dialog, const wxRect& field, int margin,
-                             const std::vector<wxRect>& workAreas, int parentDisplay);
+wxPoint PlaceTextEntryDialog(const wxPoint& anchor, const wxRect& dialog, const wxRect& field,
+                             int margin, const std::vector<wxRect>& workAreas, int parentDisplay);

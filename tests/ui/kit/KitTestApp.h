@@ -37,6 +37,7 @@ public:
     }
 };
 
-inline ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+inline ::testing::Environment* const g_gui =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 } // namespace kit_test

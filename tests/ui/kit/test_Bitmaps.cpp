@@ -22,8 +22,14 @@ namespace
 
 int FakeDpi = 96;
 int FakeFontSize = 8;
-int ReadFakeDpi() { return FakeDpi; }
-int ReadFakeFontSize() { return FakeFontSize; }
+int ReadFakeDpi()
+{
+    return FakeDpi;
+}
+int ReadFakeFontSize()
+{
+    return FakeFontSize;
+}
 
 // Every message the toolkit logs while it is installed.
 class RecordingLog : public wxLog
@@ -96,9 +102,14 @@ TEST_F(BitmapsTest, TheDisplayScaleDecidesWhetherPicturesDouble)
         double scale;
         bool doubles;
     } cases[] = {
-        {96, 8, 1.0, false},   {96, 12, 1.5, false},  {96, 13, 1.625, true},
-        {144, 8, 1.5, false},  {192, 8, 2.0, true},   {120, 11, 1.71875, true},
-        {154, 8, 1.6041666666666667, true}, {153, 8, 1.59375, false},
+        {96, 8, 1.0, false},
+        {96, 12, 1.5, false},
+        {96, 13, 1.625, true},
+        {144, 8, 1.5, false},
+        {192, 8, 2.0, true},
+        {120, 11, 1.71875, true},
+        {154, 8, 1.6041666666666667, true},
+        {153, 8, 1.59375, false},
     };
     for (const Case& c : cases)
     {
@@ -128,12 +139,18 @@ TEST_F(BitmapsTest, PicturesLoadByNameWithTheirOwnDoubleSizeArtworkOrDoubledByPi
         bool loads;
         int width, height;
     } cases[] = {
-        {"PLAIN", 1, true, 2, 1},      {"PLAIN", 2, true, 3, 2},     // its own artwork, not doubled again
-        {"SOLO", 1, true, 2, 2},       {"SOLO", 2, true, 4, 4},      // doubled pixel by pixel
-        {"ONLYBIG", 1, false, 0, 0},   {"ONLYBIG", 2, true, 4, 4},   // at scale 1 never asks for "20"
-        {"IDB_POSUN", 1, true, 16, 16}, {"IDB_POSUN", 2, true, 32, 32},
-        {"WARNING", 1, true, 16, 16},  {"WARNING", 2, true, 32, 32},
-        {"NOSUCHNAME", 1, false, 0, 0}, {"NOSUCHNAME", 2, false, 0, 0},
+        {"PLAIN", 1, true, 2, 1},
+        {"PLAIN", 2, true, 3, 2}, // its own artwork, not doubled again
+        {"SOLO", 1, true, 2, 2},
+        {"SOLO", 2, true, 4, 4}, // doubled pixel by pixel
+        {"ONLYBIG", 1, false, 0, 0},
+        {"ONLYBIG", 2, true, 4, 4}, // at scale 1 never asks for "20"
+        {"IDB_POSUN", 1, true, 16, 16},
+        {"IDB_POSUN", 2, true, 32, 32},
+        {"WARNING", 1, true, 16, 16},
+        {"WARNING", 2, true, 32, 32},
+        {"NOSUCHNAME", 1, false, 0, 0},
+        {"NOSUCHNAME", 2, false, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -221,10 +238,12 @@ TEST_F(BitmapsTest, InvalidBitmapsStayInvalidWhenScaled)
 
 TEST_F(BitmapsTest, CursorsByName)
 {
-    RegisterDrawnPicture("TESTCURSOR", wxSize(8, 8), [](wxGraphicsContext& gc, double scale) {
-        gc.SetBrush(*wxBLACK_BRUSH);
-        gc.DrawRectangle(0, 0, 8 * scale, 8 * scale);
-    });
+    RegisterDrawnPicture("TESTCURSOR", wxSize(8, 8),
+                         [](wxGraphicsContext& gc, double scale)
+                         {
+                             gc.SetBrush(*wxBLACK_BRUSH);
+                             gc.DrawRectangle(0, 0, 8 * scale, 8 * scale);
+                         });
     RegisterPictureCursor("TESTCURSOR", wxPoint(2, 3));
     for (const int scale : {1, 2})
     {

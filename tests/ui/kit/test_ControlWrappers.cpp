@@ -22,7 +22,7 @@ protected:
 
 TEST_F(ControlWrappersTest, ControlsRegisterAsAskedAndLeaveTheRegisterWhenDestroyed)
 {
-    using Make = std::function<wxWindow*(wxWindow* parent, int id, bool registerId)>;
+    using Make = std::function<wxWindow*(wxWindow * parent, int id, bool registerId)>;
     const wxPoint p = wxDefaultPosition;
     const wxSize s = wxDefaultSize;
     struct Case
@@ -33,25 +33,35 @@ TEST_F(ControlWrappersTest, ControlsRegisterAsAskedAndLeaveTheRegisterWhenDestro
     };
     const Case cases[] = {
         {"panel", true, [&](wxWindow* w, int id, bool) { return new wxNFPanel(w, id); }},
-        {"static text", true, [&](wxWindow* w, int id, bool) { return new wxVStaticText(w, id, "label"); }},
+        {"static text", true,
+         [&](wxWindow* w, int id, bool) { return new wxVStaticText(w, id, "label"); }},
         {"static line", true, [&](wxWindow* w, int id, bool) { return new wxVStaticLine(w, id); }},
-        {"text", false, [&](wxWindow* w, int id, bool r) { return new wxVTextCtrl(w, id, "", p, s, 0, r); }},
-        {"in-place text", true, [&](wxWindow* w, int id, bool) { return new wxVITextCtrl(w, id, ""); }},
+        {"text", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVTextCtrl(w, id, "", p, s, 0, r); }},
+        {"in-place text", true,
+         [&](wxWindow* w, int id, bool) { return new wxVITextCtrl(w, id, ""); }},
         {"combo box", false,
-         [&](wxWindow* w, int id, bool r) { return new wxVComboBox(w, id, "", p, s, wxArrayString(), 0, r); }},
-        {"check box", false, [&](wxWindow* w, int id, bool r) { return new wxVCheckBox(w, id, "c", p, s, 0, r); }},
-        {"button", false, [&](wxWindow* w, int id, bool r) { return new wxVButton(w, id, "b", p, s, 0, r); }},
-        {"radio", false, [&](wxWindow* w, int id, bool r) { return new wxVRadioButton(w, id, "r", p, s, 0, r); }},
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVComboBox(w, id, "", p, s, wxArrayString(), 0, r); }},
+        {"check box", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVCheckBox(w, id, "c", p, s, 0, r); }},
+        {"button", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVButton(w, id, "b", p, s, 0, r); }},
+        {"radio", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVRadioButton(w, id, "r", p, s, 0, r); }},
         {"choice", false,
-         [&](wxWindow* w, int id, bool r) { return new wxVChoice(w, id, p, s, wxArrayString(), 0, r); }},
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVChoice(w, id, p, s, wxArrayString(), 0, r); }},
         {"bitmap button", false,
-         [&](wxWindow* w, int id, bool r) {
-             return new wxVBitmapButton(w, id, wxBitmap(8, 8), p, s, 0, false, r);
-         }},
-        {"toggle", true, [&](wxWindow* w, int id, bool) { return new wxVToggleButton(w, id, "t"); }},
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVBitmapButton(w, id, wxBitmap(8, 8), p, s, 0, false, r); }},
+        {"toggle", true,
+         [&](wxWindow* w, int id, bool) { return new wxVToggleButton(w, id, "t"); }},
         {"bitmap toggle", false,
-         [&](wxWindow* w, int id, bool r) { return new wxVBitmapToggleButton(w, id, wxBitmap(8, 8), p, s, 0, r); }},
-        {"colour picker", true, [&](wxWindow* w, int id, bool) { return new wxVColourPickerCtrl(w, id); }},
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVBitmapToggleButton(w, id, wxBitmap(8, 8), p, s, 0, r); }},
+        {"colour picker", true,
+         [&](wxWindow* w, int id, bool) { return new wxVColourPickerCtrl(w, id); }},
         {"animation", true, [&](wxWindow* w, int id, bool) { return new wxVAnimationCtrl(w, id); }},
     };
     for (const Case& c : cases)
@@ -62,7 +72,8 @@ TEST_F(ControlWrappersTest, ControlsRegisterAsAskedAndLeaveTheRegisterWhenDestro
             for (const bool registerId : {true, false})
             {
                 wxWindow* control = c.make(frame, id, registerId);
-                EXPECT_EQ(LookupWindow(id), (c.always || registerId) ? control : nullptr) << id << registerId;
+                EXPECT_EQ(LookupWindow(id), (c.always || registerId) ? control : nullptr)
+                    << id << registerId;
                 delete control;
                 EXPECT_EQ(LookupWindow(id), nullptr);
             }
@@ -105,9 +116,12 @@ TEST_F(ControlWrappersTest, APanelTakesTheKeyboardFocusOnlyThroughAChildThatCanH
 
 TEST_F(ControlWrappersTest, BitmapButtonsRefuseTheFocusAsBuilt)
 {
-    auto* noFocus = new wxVBitmapButton(frame, 6500, wxBitmap(8, 8), wxDefaultPosition, wxDefaultSize, 0, true, true);
-    auto* focus = new wxVBitmapButton(frame, 6501, wxBitmap(8, 8), wxDefaultPosition, wxDefaultSize, 0, false, true);
-    auto* toggle = new wxVBitmapToggleButton(frame, 6502, wxBitmap(8, 8), wxDefaultPosition, wxDefaultSize, 0, true);
+    auto* noFocus = new wxVBitmapButton(frame, 6500, wxBitmap(8, 8), wxDefaultPosition,
+                                        wxDefaultSize, 0, true, true);
+    auto* focus = new wxVBitmapButton(frame, 6501, wxBitmap(8, 8), wxDefaultPosition, wxDefaultSize,
+                                      0, false, true);
+    auto* toggle = new wxVBitmapToggleButton(frame, 6502, wxBitmap(8, 8), wxDefaultPosition,
+                                             wxDefaultSize, 0, true);
     EXPECT_FALSE(noFocus->AcceptsFocus());
     EXPECT_FALSE(noFocus->AcceptsFocusFromKeyboard());
     EXPECT_TRUE(focus->AcceptsFocus());
@@ -119,7 +133,8 @@ TEST_F(ControlWrappersTest, BitmapButtonsRefuseTheFocusAsBuilt)
 TEST_F(ControlWrappersTest, RightButtonPressesStopAtTextFields)
 {
     auto* text = new wxVTextCtrl(frame, 6600, "", wxDefaultPosition, wxDefaultSize, 0, true);
-    auto* combo = new wxVComboBox(frame, 6601, "", wxDefaultPosition, wxDefaultSize, wxArrayString(), 0, true);
+    auto* combo = new wxVComboBox(frame, 6601, "", wxDefaultPosition, wxDefaultSize,
+                                  wxArrayString(), 0, true);
     for (wxWindow* field : {static_cast<wxWindow*>(text), static_cast<wxWindow*>(combo)})
     {
         wxMouseEvent press(wxEVT_RIGHT_DOWN);

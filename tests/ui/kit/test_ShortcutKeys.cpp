@@ -39,16 +39,26 @@ wxKeyEvent KeyPress(int key, int mods, wxEventType type = wxEVT_CHAR_HOOK, wxCha
 AccelBindings TestBindings()
 {
     return {
-        {wxACCEL_CTRL, 'A', 100},           {wxACCEL_CTRL | wxACCEL_SHIFT, 'A', 101},
-        {wxACCEL_SHIFT, WXK_HOME, 102},     {wxACCEL_NORMAL, WXK_DELETE, 103},
-        {wxACCEL_NORMAL, WXK_SPACE, 104},   {wxACCEL_NORMAL, 'B', 105},
-        {wxACCEL_SHIFT, WXK_SPACE, 106},    {wxACCEL_CTRL, 'C', 107},
-        {wxACCEL_NORMAL, WXK_F5, 108},      {wxACCEL_NORMAL, WXK_ESCAPE, 109},
-        {wxACCEL_NORMAL, WXK_RETURN, 110},  {wxACCEL_ALT, 'X', 111},
-        {wxACCEL_NORMAL, WXK_NUMPAD_ADD, 112}, {wxACCEL_SHIFT, 'B', 113},
-        {wxACCEL_NORMAL, WXK_LEFT, 114},    {wxACCEL_SHIFT, WXK_NUMPAD_ADD, 115},
-        {wxACCEL_CTRL, 'S', 116},           {wxACCEL_NORMAL, ';', 117},
-        {wxACCEL_SHIFT, WXK_DELETE, 118},   {wxACCEL_CTRL, WXK_HOME, 119},
+        {wxACCEL_CTRL, 'A', 100},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'A', 101},
+        {wxACCEL_SHIFT, WXK_HOME, 102},
+        {wxACCEL_NORMAL, WXK_DELETE, 103},
+        {wxACCEL_NORMAL, WXK_SPACE, 104},
+        {wxACCEL_NORMAL, 'B', 105},
+        {wxACCEL_SHIFT, WXK_SPACE, 106},
+        {wxACCEL_CTRL, 'C', 107},
+        {wxACCEL_NORMAL, WXK_F5, 108},
+        {wxACCEL_NORMAL, WXK_ESCAPE, 109},
+        {wxACCEL_NORMAL, WXK_RETURN, 110},
+        {wxACCEL_ALT, 'X', 111},
+        {wxACCEL_NORMAL, WXK_NUMPAD_ADD, 112},
+        {wxACCEL_SHIFT, 'B', 113},
+        {wxACCEL_NORMAL, WXK_LEFT, 114},
+        {wxACCEL_SHIFT, WXK_NUMPAD_ADD, 115},
+        {wxACCEL_CTRL, 'S', 116},
+        {wxACCEL_NORMAL, ';', 117},
+        {wxACCEL_SHIFT, WXK_DELETE, 118},
+        {wxACCEL_CTRL, WXK_HOME, 119},
     };
 }
 
@@ -73,13 +83,19 @@ protected:
     {
         frame = new wxFrame(nullptr, wxID_ANY, "keys");
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ran.push_back(event.GetId()); });
-        controls[Text] = new wxVTextCtrl(frame, 6001, "", wxDefaultPosition, wxDefaultSize, 0, true);
+        controls[Text] =
+            new wxVTextCtrl(frame, 6001, "", wxDefaultPosition, wxDefaultSize, 0, true);
         controls[InPlace] = new wxVITextCtrl(frame, 6002, "");
-        controls[Combo] = new wxVComboBox(frame, 6003, "", wxDefaultPosition, wxDefaultSize, wxArrayString(), 0, true);
-        controls[Button] = new wxVButton(frame, 6004, "OK", wxDefaultPosition, wxDefaultSize, 0, true);
-        controls[Check] = new wxVCheckBox(frame, 6005, "check", wxDefaultPosition, wxDefaultSize, 0, true);
-        controls[Radio] = new wxVRadioButton(frame, 6006, "radio", wxDefaultPosition, wxDefaultSize, 0, true);
-        controls[Choice] = new wxVChoice(frame, 6007, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0, true);
+        controls[Combo] = new wxVComboBox(frame, 6003, "", wxDefaultPosition, wxDefaultSize,
+                                          wxArrayString(), 0, true);
+        controls[Button] =
+            new wxVButton(frame, 6004, "OK", wxDefaultPosition, wxDefaultSize, 0, true);
+        controls[Check] =
+            new wxVCheckBox(frame, 6005, "check", wxDefaultPosition, wxDefaultSize, 0, true);
+        controls[Radio] =
+            new wxVRadioButton(frame, 6006, "radio", wxDefaultPosition, wxDefaultSize, 0, true);
+        controls[Choice] =
+            new wxVChoice(frame, 6007, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0, true);
         controls[Toggle] = new wxVToggleButton(frame, 6008, "toggle");
         controls[PlainPanel] = new wxPanel(frame, 6009);
         controls[NoFocus] = nullptr;
@@ -88,7 +104,8 @@ protected:
 
     ShortcutDispatcher Dispatcher()
     {
-        return ShortcutDispatcher([this] { return &accel; }, [this](int command) { return SendMenuCommand(frame, command); });
+        return ShortcutDispatcher([this] { return &accel; },
+                                  [this](int command) { return SendMenuCommand(frame, command); });
     }
 
     Accel accel{TestBindings(), {}};
@@ -157,7 +174,8 @@ TEST_F(ShortcutKeysTest, TheFocusedControlKeepsItsKeysAndTheRestRunTheirCommands
     const ShortcutDispatcher dispatcher = Dispatcher();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "focus " << c.focus << ", key " << c.key << ", mods " << c.mods);
+        SCOPED_TRACE(testing::Message()
+                     << "focus " << c.focus << ", key " << c.key << ", mods " << c.mods);
         ran.clear();
         wxKeyEvent event = KeyPress(c.key, c.mods);
         const bool ranCommand = dispatcher.Dispatch(event, controls[c.focus]);
@@ -185,7 +203,8 @@ TEST_F(ShortcutKeysTest, KeysWithoutACommandGoOnToTheControl)
         int key;
         int mods;
     };
-    const Case cases[] = {{Button, 'Q', None}, {Text, WXK_F7, None}, {NoFocus, 'Q', Ctrl}, {Text, WXK_SHIFT, Shift}};
+    const Case cases[] = {
+        {Button, 'Q', None}, {Text, WXK_F7, None}, {NoFocus, 'Q', Ctrl}, {Text, WXK_SHIFT, Shift}};
     for (const Case& c : cases)
     {
         wxKeyEvent event = KeyPress(c.key, c.mods);
@@ -198,7 +217,8 @@ TEST_F(ShortcutKeysTest, KeysWithoutACommandGoOnToTheControl)
     EXPECT_FALSE(unhandled.Dispatch(event, nullptr));
     EXPECT_TRUE(event.GetSkipped());
     // No table yet: nothing fires.
-    const ShortcutDispatcher noTable([] { return nullptr; }, [this](int command) { return SendMenuCommand(frame, command); });
+    const ShortcutDispatcher noTable([] { return nullptr; }, [this](int command)
+                                     { return SendMenuCommand(frame, command); });
     wxKeyEvent again = KeyPress(WXK_F5, None);
     EXPECT_FALSE(noTable.Dispatch(again, nullptr));
     EXPECT_TRUE(ran.empty());
@@ -224,14 +244,17 @@ TEST_F(ShortcutKeysTest, TheHookOfAnAttachedWindowRunsTheCommandOnce)
 TEST_F(ShortcutKeysTest, TheInPlaceFieldReportsEscapeAndFocusLossAndStillSeesTheKey)
 {
     std::vector<std::pair<wxEventType, int>> seen;
-    frame->Bind(wxEVT_EDIT_CANCELLED, [&](wxCommandEvent& e) { seen.emplace_back(e.GetEventType(), e.GetId()); });
-    frame->Bind(wxEVT_VALUE_CHANGED, [&](wxCommandEvent& e) { seen.emplace_back(e.GetEventType(), e.GetId()); });
+    frame->Bind(wxEVT_EDIT_CANCELLED,
+                [&](wxCommandEvent& e) { seen.emplace_back(e.GetEventType(), e.GetId()); });
+    frame->Bind(wxEVT_VALUE_CHANGED,
+                [&](wxCommandEvent& e) { seen.emplace_back(e.GetEventType(), e.GetId()); });
     auto* field = static_cast<wxVITextCtrl*>(controls[InPlace]);
 
     // With no shortcut on Escape the hook lets it through to the field.
     wxKeyEvent hook = KeyPress(WXK_ESCAPE, None);
     Accel noEscape({{wxACCEL_NORMAL, WXK_F5, 108}}, {});
-    const ShortcutDispatcher dispatcher([&] { return &noEscape; }, [this](int c) { return SendMenuCommand(frame, c); });
+    const ShortcutDispatcher dispatcher([&] { return &noEscape; },
+                                        [this](int c) { return SendMenuCommand(frame, c); });
     EXPECT_FALSE(dispatcher.Dispatch(hook, field));
     EXPECT_TRUE(hook.GetSkipped());
 

@@ -53,7 +53,8 @@ TEST(TextEntryDialog, TheDialogLandsInsideTheWorkAreaOfItsDisplay)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.where);
-        const wxPoint placed = PlaceTextEntryDialog(c.anchor, dialog, field, 2, areas, c.parentDisplay);
+        const wxPoint placed =
+            PlaceTextEntryDialog(c.anchor, dialog, field, 2, areas, c.parentDisplay);
         EXPECT_EQ(placed, c.expected);
     }
 }
