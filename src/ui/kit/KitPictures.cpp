@@ -71,6 +71,7 @@ void DrawWarning(wxGraphicsContext& gc, double scale)
 void RegisterKitPictures()
 {
     RegisterDrawnPicture("IDB_POSUN", wxSize(16, 16), &DrawHand);
+    RegisterDrawnPicture("IDI_POSUN", wxSize(16, 16), &DrawHand);
     RegisterDrawnPicture("CHECKED10", wxSize(10, 10), &DrawCheckMark);
     RegisterDrawnPicture("WARNING", wxSize(16, 16), &DrawWarning);
     // The palette edges resize with the toolkit's own cursors, which the

@@ -216,7 +216,7 @@ TEST_F(BitmapsTest, IconsLoadAtTheIconSize)
     for (const int scale : {1, 2})
     {
         Use(96 * scale, 8);
-        const wxRBitmap icon("IDB_POSUN", wxRBitmap::IconResource{});
+        const wxRBitmap icon("IDI_POSUN", wxRBitmap::IconResource{});
         ASSERT_TRUE(icon.IsOk());
         EXPECT_EQ(icon.GetSize(), wxSize(16 * scale, 15 * scale));
     }
