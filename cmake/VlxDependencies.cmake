@@ -53,4 +53,8 @@ add_library(vlx_qpdf INTERFACE)
 target_include_directories(vlx_qpdf SYSTEM INTERFACE ${QPDF_INCLUDE_DIRS})
 target_link_libraries(vlx_qpdf INTERFACE PkgConfig::QPDF)
 
+# wxWidgets is built on GTK 3; the control kit asks GTK directly for the font
+# resolution and adds its control style.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+
 find_package(GTest REQUIRED)

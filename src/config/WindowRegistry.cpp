@@ -1,7 +1,7 @@
 #include "WindowRegistry.h"
 
-#include <array>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -16,8 +16,22 @@ constexpr int DialogCancelId = 5101;
 
 struct Registry
 {
-    std::array<wxWindow*, LastSlotId - FirstSlotId + 1> slots{};
+    std::vector<wxWindow*> slots;
     std::unordered_map<int, wxWindow*> byId;
+    // Windows taken out of the register while they wait for their deletion,
+    // with the id they were entered under.
+    std::unordered_map<wxWindow*, int> detached;
+
+    void EnsureSlots()
+    {
+        if (slots.empty())
+            slots.assign(static_cast<std::size_t>(LastSlotId - FirstSlotId + 1), nullptr);
+    }
+    wxWindow*& Slot(int id)
+    {
+        EnsureSlots();
+        return slots[static_cast<std::size_t>(id - FirstSlotId)];
+    }
 };
 
 Registry& TheRegistry()
@@ -30,18 +44,68 @@ bool IsSlotId(int id)
 {
     return id >= FirstSlotId && id <= LastSlotId;
 }
+
+bool IsDialogButtonId(int id)
+{
+    return id == DialogOkId || id == DialogCancelId;
+}
+
+void DetachOne(Registry& registry, wxWindow* window)
+{
+    const int id = window->GetId();
+    if (id <= 0 || IsDialogButtonId(id))
+        return;
+    // The window counts as detached whenever its id has an entry, so that
+    // its deletion later clears nothing; the entry itself goes only when it
+    // is this window's, since a newer window may hold the id already.
+    if (IsSlotId(id))
+    {
+        wxWindow*& slot = registry.Slot(id);
+        if (slot == nullptr)
+            return;
+        if (slot == window)
+            slot = nullptr;
+    }
+    else
+    {
+        const auto found = registry.byId.find(id);
+        if (found == registry.byId.end())
+            return;
+        if (found->second == window)
+            registry.byId.erase(found);
+    }
+    registry.detached[window] = id;
+}
+
+void DetachTree(Registry& registry, wxWindow* window)
+{
+    DetachOne(registry, window);
+    // A copy: nothing here changes the list, but the children are walked in
+    // the order they had when the detach began.
+    const wxWindowList children = window->GetChildren();
+    for (wxWindow* child : children)
+        DetachTree(registry, child);
+}
 } // namespace
+
+void InitWindowRegistry()
+{
+    TheRegistry().EnsureSlots();
+}
 
 void RegisterWindow(wxWindow* window)
 {
     if (window == nullptr)
         return;
     const int id = window->GetId();
-    if (id <= 0 || id == DialogOkId || id == DialogCancelId)
+    if (id <= 0 || IsDialogButtonId(id))
         return;
     Registry& registry = TheRegistry();
+    // A window that registers is live, whatever window had its address
+    // before.
+    registry.detached.erase(window);
     if (IsSlotId(id))
-        registry.slots[static_cast<std::size_t>(id - FirstSlotId)] = window;
+        registry.Slot(id) = window;
     else
         registry.byId[id] = window;
 }
@@ -54,10 +118,18 @@ void UnregisterWindow(wxWindow* window)
     if (id <= 0)
         return;
     Registry& registry = TheRegistry();
+    if (registry.detached.erase(window) != 0)
+        return;
     if (IsSlotId(id))
-        registry.slots[static_cast<std::size_t>(id - FirstSlotId)] = nullptr;
+        registry.Slot(id) = nullptr;
     else
         registry.byId.erase(id);
+}
+
+void DetachWindowIds(wxWindow* window)
+{
+    if (window != nullptr)
+        DetachTree(TheRegistry(), window);
 }
 
 wxWindow* LookupWindow(int id)
@@ -66,9 +138,19 @@ wxWindow* LookupWindow(int id)
         return nullptr;
     if (id < 0)
         return wxWindow::FindWindowById(id);
-    const Registry& registry = TheRegistry();
+    Registry& registry = TheRegistry();
     if (IsSlotId(id))
-        return registry.slots[static_cast<std::size_t>(id - FirstSlotId)];
+        return registry.Slot(id);
     const auto found = registry.byId.find(id);
     return found != registry.byId.end() ? found->second : nullptr;
+}
+
+wxWindow* LookupWindowOrSearch(int id)
+{
+    if (id > 0)
+    {
+        if (wxWindow* registered = LookupWindow(id))
+            return registered;
+    }
+    return wxWindow::FindWindowById(id);
 }

@@ -181,6 +181,14 @@ int GetHiDpiScaled(int n)
     return FloorHalfUp(product / 768.0);
 }
 
+int ScaleForDpi(int n)
+{
+    const int dpi = GetScreenDpiY();
+    if (dpi == DesignDpi)
+        return n;
+    return static_cast<int>(std::floor(static_cast<double>(n) * dpi / DesignDpi + 0.5));
+}
+
 int ScaleForFont(int n, float factor)
 {
     if (n == 0)

@@ -39,6 +39,9 @@ bool IsHighDensityDisplay();
 
 // floor(dpi × font size × n / 768 + 0.5), the product taken in integers.
 int GetHiDpiScaled(int n);
+// A size that follows the screen resolution alone, not the font size (frame
+// borders and grips): floor(n × dpi / 96 + 0.5), n itself at 96 dpi.
+int ScaleForDpi(int n);
 // A size for text-related spacing: above 96 dpi the factor (0.5 to 0.93)
 // damps the growth, and the result never falls below the 96-dpi size at the
 // font size. 0 stays 0.

@@ -2,6 +2,7 @@
 
 #include "EngineEvents.h"
 #include "GuiThread.h"
+#include "KitStartup.h"
 #include "StartupServices.h"
 #include "ThreadEvents.h"
 #include "WorkThread.h"
@@ -118,6 +119,7 @@ void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
     InstallStartupServices(std::this_thread::get_id());
+    InstallControlKit();
     {
         wxLocale probe;
         systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());

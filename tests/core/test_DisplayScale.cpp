@@ -81,6 +81,27 @@ TEST_F(DisplayScaleTest, ResolutionScaledSizes)
     }
 }
 
+TEST_F(DisplayScaleTest, ResolutionOnlySizesIgnoreTheFontSize)
+{
+    struct Case
+    {
+        int dpi, fontSize, n, expected;
+    } cases[] = {
+        {96, 8, 7, 7},   {96, 12, 7, 7},  // the font size plays no part
+        {144, 8, 3, 5},  // 4.5 rounds up
+        {120, 14, 3, 4}, // 3.75
+        {120, 8, 2, 3},  // 2.5 rounds up
+        {72, 8, 3, 2},   // 2.25
+        {192, 8, 0, 0},  {168, 8, 5, 9}, // 8.75
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, size " << c.fontSize << ", " << c.n);
+        Use(c.dpi, c.fontSize);
+        EXPECT_EQ(ScaleForDpi(c.n), c.expected);
+    }
+}
+
 TEST_F(DisplayScaleTest, FontScaledSizesNeverFallBelowTheDesignSize)
 {
     struct Case

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "KeyKeeper.h"
+
+#include <wx/animate.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+// The program's controls: thin subclasses of the toolkit's controls that
+// enter themselves in the window register under their id (so that any code
+// finds them by id), keep the keys typed into them from firing keyboard
+// shortcuts, and add a few fixed behaviours.
+//
+// A wrapper whose last constructor argument is registerId registers only
+// when asked; the others register whenever their id is a real one. Each
+// registers after the toolkit control exists and unregisters before it is
+// torn down.
+
+// A panel that takes the keyboard focus only through a child: Tab passes
+// over it when no child can be focused now.
+class wxNFPanel : public wxPanel
+{
+public:
+    wxNFPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
+              const wxString& name = wxPanelNameStr);
+    ~wxNFPanel() override;
+    bool AcceptsFocusFromKeyboard() const override;
+};
+
+class wxVStaticText : public wxStaticText
+{
+public:
+    wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = 0, const wxString& name = wxStaticTextNameStr);
+    ~wxVStaticText() override;
+};
+
+class wxVStaticLine : public wxStaticLine
+{
+public:
+    wxVStaticLine(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                  const wxSize& size = wxDefaultSize, long style = wxLI_HORIZONTAL,
+                  const wxString& name = wxStaticLineNameStr);
+    ~wxVStaticLine() override;
+};
+
+// A text field; right-button presses go no further than the field.
+class wxVTextCtrl : public wxTextCtrl, public KeyKeeper
+{
+public:
+    wxVTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                const wxSize& size, long style, bool registerId);
+    ~wxVTextCtrl() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+
+private:
+    bool m_registered;
+};
+
+// The in-place text field: losing the focus enters the value
+// (wxEVT_VALUE_CHANGED), Escape cancels the edit (wxEVT_EDIT_CANCELLED);
+// the field itself still sees every key.
+class wxVITextCtrl : public wxVTextCtrl
+{
+public:
+    wxVITextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    // Enters the value now; the main window's command dispatcher calls it on
+    // the focused field before any menu or toolbar command runs.
+    void CommitValue();
+
+private:
+    void OnKillFocus(wxFocusEvent& event);
+    void OnChar(wxKeyEvent& event);
+};
+
+class wxVComboBox : public wxComboBox, public KeyKeeper
+{
+public:
+    wxVComboBox(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                const wxSize& size, const wxArrayString& choices, long style, bool registerId);
+    // A combo box with an id of the toolkit's choosing, never registered.
+    wxVComboBox(wxWindow* parent, const wxString& value, const wxPoint& pos, const wxSize& size,
+                const wxArrayString& choices, long style);
+    ~wxVComboBox() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+
+private:
+    bool m_registered;
+};
+
+class wxVCheckBox : public wxCheckBox, public KeyKeeper
+{
+public:
+    wxVCheckBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                const wxSize& size, long style, bool registerId);
+    ~wxVCheckBox() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+
+private:
+    bool m_registered;
+};
+
+class wxVButton : public wxButton, public KeyKeeper
+{
+public:
+    wxVButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+              const wxSize& size, long style, bool registerId);
+    ~wxVButton() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+
+private:
+    bool m_registered;
+};
+
+class wxVRadioButton : public wxRadioButton, public KeyKeeper
+{
+public:
+    wxVRadioButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                   const wxSize& size, long style, bool registerId);
+    ~wxVRadioButton() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+
+private:
+    bool m_registered;
+};
+
+// While a choice's list is open the toolkit holds the keyboard itself, so
+// Escape and Enter close the list without passing here: the choice keeps
+// what a button keeps.
+class wxVChoice : public wxChoice, public KeyKeeper
+{
+public:
+    wxVChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+              const wxArrayString& choices, long style, bool registerId);
+    ~wxVChoice() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+
+private:
+    bool m_registered;
+};
+
+// A bitmap button that may refuse the focus altogether.
+class wxVBitmapButton : public wxBitmapButton, public KeyKeeper
+{
+public:
+    wxVBitmapButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
+                    const wxSize& size, long style, bool noFocus, bool registerId);
+    ~wxVBitmapButton() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+    bool AcceptsFocus() const override { return !m_noFocus; }
+    bool AcceptsFocusFromKeyboard() const override { return !m_noFocus; }
+
+private:
+    bool m_noFocus;
+    bool m_registered;
+};
+
+class wxVToggleButton : public wxToggleButton, public KeyKeeper
+{
+public:
+    wxVToggleButton(wxWindow* parent, wxWindowID id, const wxString& label,
+                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                    long style = 0);
+    ~wxVToggleButton() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+};
+
+// Skipped by Tab navigation; a click still focuses it.
+class wxVBitmapToggleButton : public wxBitmapToggleButton, public KeyKeeper
+{
+public:
+    wxVBitmapToggleButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
+                          const wxPoint& pos, const wxSize& size, long style, bool registerId);
+    ~wxVBitmapToggleButton() override;
+    bool KeepsKey(const wxKeyEvent& event) const override;
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+
+private:
+    bool m_registered;
+};
+
+class wxVColourPickerCtrl : public wxColourPickerCtrl
+{
+public:
+    wxVColourPickerCtrl(wxWindow* parent, wxWindowID id, const wxColour& colour = *wxBLACK,
+                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                        long style = wxCLRP_DEFAULT_STYLE,
+                        const wxString& name = wxColourPickerCtrlNameStr);
+    ~wxVColourPickerCtrl() override;
+};
+
+class wxVAnimationCtrl : public wxAnimationCtrl
+{
+public:
+    wxVAnimationCtrl(wxWindow* parent, wxWindowID id,
+                     const wxAnimation& animation = wxNullAnimation,
+                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                     long style = wxAC_DEFAULT_STYLE,
+                     const wxString& name = wxAnimationCtrlNameStr);
+    ~wxVAnimationCtrl() override;
+};

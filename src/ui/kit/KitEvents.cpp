@@ -1,0 +1,13 @@
+#include "KitEvents.h"
+
+#include <wx/window.h>
+
+wxDEFINE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
+
+void SendControlEvent(wxWindow* control, wxEventType type)
+{
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}

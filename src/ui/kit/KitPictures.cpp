@@ -1,0 +1,83 @@
+#include "KitPictures.h"
+
+#include "ResourcePictures.h"
+
+#include <wx/brush.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
+
+// Each drawing is laid out on its normal pixel grid and scaled as a whole,
+// so that the double-size picture is the same drawing at twice the size.
+// Lines of odd width sit on half pixels to stay sharp at the normal size.
+
+namespace
+{
+
+const wxColour Outline(40, 40, 40);
+
+void DrawHand(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    gc.SetPen(wxPen(Outline, 1));
+    gc.SetBrush(*wxWHITE_BRUSH);
+    // Four fingers, the middle ones longest, then the thumb, then the palm
+    // over the bases of them all.
+    const double fingerTops[] = {4.5, 2.5, 2.5, 4.5};
+    for (int i = 0; i < 4; ++i)
+    {
+        const double x = 4.5 + 2 * i;
+        gc.DrawRoundedRectangle(x, fingerTops[i], 2, 9 - fingerTops[i], 1);
+    }
+    // The thumb, slanted out to the left from the palm's lower edge.
+    gc.PushState();
+    gc.Translate(5.0, 12.5);
+    gc.Rotate(-3.14159265358979 * 0.75);
+    gc.DrawRoundedRectangle(0, -1, 5.5, 2, 1);
+    gc.PopState();
+    gc.DrawRoundedRectangle(4.5, 8.5, 8, 6, 2);
+}
+
+void DrawCheckMark(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    gc.SetPen(wxPen(*wxBLACK, 2));
+    wxGraphicsPath path = gc.CreatePath();
+    path.MoveToPoint(1.5, 5.0);
+    path.AddLineToPoint(4.0, 7.5);
+    path.AddLineToPoint(8.5, 2.0);
+    gc.StrokePath(path);
+}
+
+void DrawWarning(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    gc.SetPen(wxPen(wxColour(150, 90, 0), 1));
+    gc.SetBrush(wxBrush(wxColour(255, 200, 0)));
+    wxGraphicsPath triangle = gc.CreatePath();
+    triangle.MoveToPoint(8.0, 1.5);
+    triangle.AddLineToPoint(14.5, 14.5);
+    triangle.AddLineToPoint(1.5, 14.5);
+    triangle.CloseSubpath();
+    gc.DrawPath(triangle);
+    gc.SetPen(wxPen(*wxBLACK, 2));
+    gc.StrokeLine(8.0, 5.5, 8.0, 10.0);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(*wxBLACK_BRUSH);
+    gc.DrawEllipse(7.0, 11.5, 2.0, 2.0);
+}
+
+} // namespace
+
+void RegisterKitPictures()
+{
+    RegisterDrawnPicture("IDB_POSUN", wxSize(16, 16), &DrawHand);
+    RegisterDrawnPicture("IDI_POSUN", wxSize(16, 16), &DrawHand);
+    RegisterDrawnPicture("CHECKED10", wxSize(10, 10), &DrawCheckMark);
+    RegisterDrawnPicture("WARNING", wxSize(16, 16), &DrawWarning);
+    // The palette edges resize with the toolkit's own cursors, which the
+    // desktop theme already sizes for the display.
+    RegisterStockCursor("IDC_RESIZEVERT", wxCURSOR_SIZENS);
+    RegisterStockCursor("IDC_RESIZEUP", wxCURSOR_SIZENS);
+    RegisterStockCursor("IDC_RESIZEDOWN", wxCURSOR_SIZENS);
+    RegisterStockCursor("IDC_RESIZEHORIZ", wxCURSOR_SIZEWE);
+}

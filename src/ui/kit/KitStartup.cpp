@@ -1,0 +1,14 @@
+#include "KitStartup.h"
+
+#include "DisplayScale.h"
+#include "GtkScreen.h"
+#include "WindowRegistry.h"
+
+void InstallControlKit()
+{
+    // The resolution first: every scaled size is computed from it.
+    InstallGdkScreenDpiSource();
+    BuildScaledSizes();
+    InstallCompactControlStyle();
+    InitWindowRegistry();
+}

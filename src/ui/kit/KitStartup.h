@@ -1,0 +1,6 @@
+#pragma once
+
+// Readies the control kit on the GUI thread, before any window exists: the
+// screen resolution from GDK's font resolution, the table of scaled sizes
+// that follows it, the compact control style and the window register.
+void InstallControlKit();

@@ -1,0 +1,147 @@
+#include "KitTestApp.h"
+
+#include "ControlWrappers.h"
+
+#include <functional>
+
+#include <wx/frame.h>
+
+// The kit's controls enter the register as their kind says and leave it when
+// they are destroyed.
+
+namespace
+{
+
+class ControlWrappersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { frame = new wxFrame(nullptr, wxID_ANY, "controls"); }
+    void TearDown() override { frame->Destroy(); }
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(ControlWrappersTest, ControlsRegisterAsAskedAndLeaveTheRegisterWhenDestroyed)
+{
+    using Make = std::function<wxWindow*(wxWindow * parent, int id, bool registerId)>;
+    const wxPoint p = wxDefaultPosition;
+    const wxSize s = wxDefaultSize;
+    struct Case
+    {
+        const char* kind;
+        bool always; // registers whatever registerId says
+        Make make;
+    };
+    const Case cases[] = {
+        {"panel", true, [&](wxWindow* w, int id, bool) { return new wxNFPanel(w, id); }},
+        {"static text", true,
+         [&](wxWindow* w, int id, bool) { return new wxVStaticText(w, id, "label"); }},
+        {"static line", true, [&](wxWindow* w, int id, bool) { return new wxVStaticLine(w, id); }},
+        {"text", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVTextCtrl(w, id, "", p, s, 0, r); }},
+        {"in-place text", true,
+         [&](wxWindow* w, int id, bool) { return new wxVITextCtrl(w, id, ""); }},
+        {"combo box", false,
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVComboBox(w, id, "", p, s, wxArrayString(), 0, r); }},
+        {"check box", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVCheckBox(w, id, "c", p, s, 0, r); }},
+        {"button", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVButton(w, id, "b", p, s, 0, r); }},
+        {"radio", false,
+         [&](wxWindow* w, int id, bool r) { return new wxVRadioButton(w, id, "r", p, s, 0, r); }},
+        {"choice", false,
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVChoice(w, id, p, s, wxArrayString(), 0, r); }},
+        {"bitmap button", false,
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVBitmapButton(w, id, wxBitmap(8, 8), p, s, 0, false, r); }},
+        {"toggle", true,
+         [&](wxWindow* w, int id, bool) { return new wxVToggleButton(w, id, "t"); }},
+        {"bitmap toggle", false,
+         [&](wxWindow* w, int id, bool r)
+         { return new wxVBitmapToggleButton(w, id, wxBitmap(8, 8), p, s, 0, r); }},
+        {"colour picker", true,
+         [&](wxWindow* w, int id, bool) { return new wxVColourPickerCtrl(w, id); }},
+        {"animation", true, [&](wxWindow* w, int id, bool) { return new wxVAnimationCtrl(w, id); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        for (const int id : {6200, 12000})
+        {
+            for (const bool registerId : {true, false})
+            {
+                wxWindow* control = c.make(frame, id, registerId);
+                EXPECT_EQ(LookupWindow(id), (c.always || registerId) ? control : nullptr)
+                    << id << registerId;
+                delete control;
+                EXPECT_EQ(LookupWindow(id), nullptr);
+            }
+        }
+        // Toolkit-chosen and dialog ids stay out of the register.
+        for (const int id : {static_cast<int>(wxID_ANY), static_cast<int>(wxID_OK)})
+        {
+            wxWindow* control = c.make(frame, id, true);
+            EXPECT_EQ(LookupWindow(wxID_OK), nullptr);
+            delete control;
+        }
+    }
+}
+
+TEST_F(ControlWrappersTest, AnUnregisteredControlLeavesTheEntryOfItsId)
+{
+    auto* registered = new wxVButton(frame, 6300, "b", wxDefaultPosition, wxDefaultSize, 0, true);
+    auto* other = new wxVButton(frame, 6300, "c", wxDefaultPosition, wxDefaultSize, 0, false);
+    delete other;
+    EXPECT_EQ(LookupWindow(6300), registered);
+    delete registered;
+}
+
+TEST_F(ControlWrappersTest, APanelTakesTheKeyboardFocusOnlyThroughAChildThatCanHaveItNow)
+{
+    auto* panel = new wxNFPanel(frame, 6400);
+    EXPECT_FALSE(panel->AcceptsFocusFromKeyboard()) << "no child";
+    auto* button = new wxVButton(panel, 6401, "b", wxDefaultPosition, wxDefaultSize, 0, true);
+    EXPECT_TRUE(panel->AcceptsFocusFromKeyboard());
+    button->Hide();
+    EXPECT_FALSE(panel->AcceptsFocusFromKeyboard()) << "hidden child";
+    button->Show();
+    button->Disable();
+    EXPECT_FALSE(panel->AcceptsFocusFromKeyboard()) << "disabled child";
+    button->Enable();
+    button->Hide();
+    new wxVStaticText(panel, 6402, "label");
+    EXPECT_FALSE(panel->AcceptsFocusFromKeyboard()) << "a label takes no focus";
+}
+
+TEST_F(ControlWrappersTest, BitmapButtonsRefuseTheFocusAsBuilt)
+{
+    auto* noFocus = new wxVBitmapButton(frame, 6500, wxBitmap(8, 8), wxDefaultPosition,
+                                        wxDefaultSize, 0, true, true);
+    auto* focus = new wxVBitmapButton(frame, 6501, wxBitmap(8, 8), wxDefaultPosition, wxDefaultSize,
+                                      0, false, true);
+    auto* toggle = new wxVBitmapToggleButton(frame, 6502, wxBitmap(8, 8), wxDefaultPosition,
+                                             wxDefaultSize, 0, true);
+    EXPECT_FALSE(noFocus->AcceptsFocus());
+    EXPECT_FALSE(noFocus->AcceptsFocusFromKeyboard());
+    EXPECT_TRUE(focus->AcceptsFocus());
+    EXPECT_TRUE(focus->AcceptsFocusFromKeyboard());
+    EXPECT_TRUE(toggle->AcceptsFocus()) << "a click still focuses it";
+    EXPECT_FALSE(toggle->AcceptsFocusFromKeyboard());
+}
+
+TEST_F(ControlWrappersTest, RightButtonPressesStopAtTextFields)
+{
+    auto* text = new wxVTextCtrl(frame, 6600, "", wxDefaultPosition, wxDefaultSize, 0, true);
+    auto* combo = new wxVComboBox(frame, 6601, "", wxDefaultPosition, wxDefaultSize,
+                                  wxArrayString(), 0, true);
+    for (wxWindow* field : {static_cast<wxWindow*>(text), static_cast<wxWindow*>(combo)})
+    {
+        wxMouseEvent press(wxEVT_RIGHT_DOWN);
+        press.SetEventObject(field);
+        EXPECT_TRUE(field->ProcessWindowEvent(press)) << "handled by the field itself";
+        EXPECT_FALSE(press.GetSkipped()) << "not passed on to the native field";
+    }
+}
+
+} // namespace
