@@ -256,8 +256,6 @@ public:
     // a variable PDF mark shown on one sheet side, repeats included.
     void ForEachVariablePdfPage(int sideFlags, int sheet, bool back, bool groups, const Montaz* montaz,
                                 const std::function<void(const wxString& path, int page)>& use) const;
-    // A PDF page of the marks that carries the separation.
-    bool FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const;
 
     // The marks block of a job data file (KrizkyFile.cpp).
 
