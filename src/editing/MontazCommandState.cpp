@@ -50,10 +50,6 @@ bool IsKrizkyEnableId(int id)
            InRange(id, 7793, 7797);
 }
 
-// The marks settings answer no enabled state of their own yet: every marks
-// id they take counts as enabled.
-bool KrizkyEnable(const Montaz&, int) { return true; }
-
 // The thickness correction of the imposition before this one in job order.
 bool IsPreviousThicknessOn(const Montaz& m)
 {
@@ -301,12 +297,12 @@ bool Montaz::GetCommandEnable(int id, bool& enabled) const
     if (InList(id, {6509, 6510, 6513, 6514, 6515, 6516, 6517, 6521, 6522, 6527, 6529, 6986, 6988,
                     6989, 6990, 7014}))
     {
-        enabled = !onesided && KrizkyEnable(*this, id);
+        enabled = !onesided && marks.GetCommandEnable(id);
         return true;
     }
     if (IsKrizkyEnableId(id))
     {
-        enabled = KrizkyEnable(*this, id);
+        enabled = marks.GetCommandEnable(id);
         return true;
     }
     const bool guides = GetEditMode(*this) == GuidesMode;
@@ -373,7 +369,7 @@ bool Montaz::GetCommandEnable(int id, bool& enabled) const
         return true;
     case 6668:
     case 6747:
-        enabled = guides ? guidelines.GetCount() > 0 : KrizkyEnable(*this, id);
+        enabled = guides ? guidelines.GetCount() > 0 : marks.GetCommandEnable(id);
         return true;
     case 6697:
         enabled = !plate;
@@ -406,7 +402,7 @@ bool Montaz::GetCommandEnable(int id, bool& enabled) const
                       guidelines.guides[selected].horizontal == (id == 6770);
         }
         else
-            enabled = KrizkyEnable(*this, id);
+            enabled = marks.GetCommandEnable(id);
         return true;
     case 6775:
     {
@@ -461,11 +457,11 @@ bool Montaz::GetCommandEnable(int id, bool& enabled) const
         enabled = IsRepeatAllowed();
         return true;
     case 6872:
-        enabled = guides ? true : KrizkyEnable(*this, id);
+        enabled = guides ? true : marks.GetCommandEnable(id);
         return true;
     case 6873:
     case 6874:
-        enabled = !onesided && (guides ? true : KrizkyEnable(*this, id));
+        enabled = !onesided && (guides ? true : marks.GetCommandEnable(id));
         return true;
     case 6909:
     case 6910:
@@ -476,7 +472,7 @@ bool Montaz::GetCommandEnable(int id, bool& enabled) const
         enabled = marks.GetCommandCheck(6585, free);
         return true;
     case 6985:
-        enabled = guides ? true : !KrizkyEnable(*this, id);
+        enabled = guides ? true : !marks.GetCommandEnable(id);
         return true;
     case 7376:
     case 7377:

@@ -136,11 +136,14 @@ void ComposeTokenInsertion(int id, int token, const wxString& fieldName, wxStrin
 
 bool Montaz::DoMarkValueCommand(int id, int value)
 {
+    // The marks' own values say whether they changed: a value set again
+    // is no step to undo.
     if (id == 13 || id == 14 || id == 15 || InRange(id, 6702, 6710))
     {
-        if (marks.SetIntValue(RequestorId(*this), id, value, *this))
+        const bool changed = marks.SetIntValue(RequestorId(*this), id, value, *this);
+        if (changed)
             SetLayoutValid(false);
-        return true;
+        return changed;
     }
     if (id == 6657)
     {
@@ -166,18 +169,12 @@ bool Montaz::DoMarkValueCommand(int id, int value)
     }
     if (id == 6659 || InRange(id, 6661, 6666) || InRange(id, 6669, 6675) ||
         InRange(id, 6681, 6683) || id == 7825 || InRange(id, 9108, 9110))
-    {
-        SetLinkedIntValue(*this, id, value);
-        return true;
-    }
+        return SetLinkedIntValue(*this, id, value);
     if (id == 6667)
     {
         // The link mode; the link dialog belongs to the mark links.
         if (value <= 1)
-        {
-            marks.SetIntValue(RequestorId(*this), id, value, *this);
-            return true;
-        }
+            return marks.SetIntValue(RequestorId(*this), id, value, *this);
         return false;
     }
     return false;

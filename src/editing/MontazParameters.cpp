@@ -369,12 +369,13 @@ bool SetLinkedMarkValue(Montaz& m, int id, double r)
 {
     OwningArray<CustomLinked> links;
     m.GetSelectedMarkLinks(links);
-    if (m.marks.SetDoubleValue(RequestorId(m), id, r, m.document, m))
+    const bool changed = m.marks.SetDoubleValue(RequestorId(m), id, r, m.document, m);
+    if (changed)
     {
         m.UpdateLinkedMarks(links);
         Invalidate(m);
     }
-    return true;
+    return changed;
 }
 
 // The size of the frame a frame-sized line mark takes its length from.
@@ -455,9 +456,11 @@ bool Montaz::SetParameterValue(int id, double& value, bool commonGap, const doub
     if ((id >= 6662 && id <= 6664) || id == 6666 || id == 6674 || (id >= 6784 && id <= 6806) ||
         (id >= 6818 && id <= 6824) || id == 6852 || id == 6857)
     {
-        if (marks.SetDoubleValue(RequestorId(*this), id, r, document, *this))
+        // A value typed again is no step to undo.
+        const bool changed = marks.SetDoubleValue(RequestorId(*this), id, r, document, *this);
+        if (changed)
             SetLayoutValid(false);
-        return true;
+        return changed;
     }
     if (id == 6771 || id == 6772 || id == 6774 || (id >= 6837 && id <= 6851) ||
         (id >= 6853 && id <= 6856) || (id >= 7813 && id <= 7817))

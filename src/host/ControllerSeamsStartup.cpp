@@ -1,7 +1,12 @@
 #include "ControllerSeamsStartup.h"
 
+#include "Barva.h"
 #include "CProstredi.h"
+#include "CSkupMont.h"
 #include "ControllerQuestions.h"
+#include "CustomMarkServices.h"
+#include "DataProstredi.h"
+#include "Montaz.h"
 #include "MontazFileServices.h"
 #include "TextTable.h"
 
@@ -32,6 +37,32 @@ void ShowPositionErrorOf(CProstredi* controller)
     AskControllerQuestion(box, QuestionOk);
 }
 
+CSkupMont* JobOf(const Montaz* imposition)
+{
+    return imposition && imposition->document ? imposition->document->GetSkupMont() : nullptr;
+}
+
+// A mark's spot colour takes the job's definition of its separation.
+bool MatchJobColour(Montaz* imposition, const Barva& colour, Barva& out)
+{
+    const CSkupMont* job = JobOf(imposition);
+    if (!job)
+        return false;
+    Barva matched = colour;
+    if (!job->ResolveColour(matched))
+        return false;
+    out = matched;
+    return true;
+}
+
+// A mark that no longer shows a PDF may leave a file nobody uses in the
+// job's table.
+void UpdateJobMarkFileList(Montaz* imposition)
+{
+    if (CSkupMont* job = JobOf(imposition))
+        job->PruneMarkFiles();
+}
+
 } // namespace
 
 void InstallControllerSeams()
@@ -41,6 +72,13 @@ void InstallControllerSeams()
     file.showAdvancedLayout = &ShowAdvancedLayoutOf;
     file.showPositionError = &ShowPositionErrorOf;
     SetMontazFileServices(file);
+
+    // The font entry points of the record are not the job's: keep whatever
+    // is installed there.
+    CustomMarkServices marks = GetCustomMarkServices();
+    marks.matchJobColour = &MatchJobColour;
+    marks.updateMarkFileList = &UpdateJobMarkFileList;
+    SetCustomMarkServices(marks);
 }
 
 } // namespace host

@@ -62,9 +62,11 @@ struct CustomMarkServices
                                   double pointSize, int& style, int& weight) = nullptr;
     // The requestor is the automatic job whose report is being written.
     bool (*isJobReportRunning)(int32_t requestor) = nullptr;
-    // CSkupMont::MatchColour: the job's colour of the same separation.
+    // The job's colour of the same separation (CSkupMont::ResolveColour);
+    // false when the job defines none.
     bool (*matchJobColour)(Montaz* imposition, const Barva& colour, Barva& out) = nullptr;
-    // CSkupMont::UpdateMarkFileList for the job of the imposition.
+    // Drops the entries no mark uses from the job's table of mark files
+    // (CSkupMont::PruneMarkFiles).
     void (*updateMarkFileList)(Montaz* imposition) = nullptr;
 };
 

@@ -256,8 +256,6 @@ public:
     // a variable PDF mark shown on one sheet side, repeats included.
     void ForEachVariablePdfPage(int sideFlags, int sheet, bool back, bool groups, const Montaz* montaz,
                                 const std::function<void(const wxString& path, int page)>& use) const;
-    // A PDF page of the marks that carries the separation.
-    bool FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const;
 
     // The marks block of a job data file (KrizkyFile.cpp).
 
@@ -269,10 +267,11 @@ public:
     void SaveToJob(DataFile& file, int positionCount);
     void Save(DataFile& file, int positionCount) { SaveToJob(file, positionCount); }
     // Reads the next marks block, its name into blockName; false when there
-    // is none (nothing changes then but the variable-data settings). Values
-    // are read in the file's units (default lengthUnit and lineUnit) and
-    // converted to those two. threadId is 0 when a main window exists, else
-    // the calling thread's id.
+    // is none (nothing changes then but the variable-data settings) or when
+    // its custom marks could not be read (damaged, or a missing font the
+    // user would not replace). Values are read in the file's units (default
+    // lengthUnit and lineUnit) and converted to those two. threadId is 0
+    // when a main window exists, else the calling thread's id.
     bool Load(int32_t threadId, DataProstredi* data, bool flag, DataFile& file,
               wxString& blockName, bool loadRecords, int lengthUnit, int lineUnit, bool quiet,
               bool keepFont, bool* allMarksRead, int* counter);

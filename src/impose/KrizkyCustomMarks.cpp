@@ -285,15 +285,6 @@ void Krizky::CollectSheetColours(Barvy& list, int sideFlags, int sheet, bool bac
                            });
 }
 
-bool Krizky::FindPdfPageWithColour(const wxString& name, wxString& pathOut, int& pageOut) const
-{
-    if (custompage.colours.FindByName(name) < 0)
-        return false;
-    pathOut = custompage.GetFilePath();
-    pageOut = custompage.GetPageNumber();
-    return true;
-}
-
 bool LocateDataFile(wxString& path, const ImportFile& importSettings)
 {
     if (!IsPdfOrImageFile(path))

@@ -424,13 +424,14 @@ bool Krizky::Load(int32_t threadId, DataProstredi* /*data*/, bool /*flag*/, Data
 
     // XML files have no place for custom marks: there the marks stay as
     // they are, as the colours do.
+    bool marksRead = true;
     if (file.IsBinary())
     {
         CustomMarkFontArgs fonts;
         fonts.requestor = threadId;
         wxString section;
         bool fontsOk = true;
-        custommarks.Load(fonts, file, section, lengthUnit, lineUnit, keepFont, fontsOk);
+        marksRead = custommarks.Load(fonts, file, section, lengthUnit, lineUnit, keepFont, fontsOk);
         if (allMarksRead)
             *allMarksRead = fontsOk;
     }
@@ -444,7 +445,8 @@ bool Krizky::Load(int32_t threadId, DataProstredi* /*data*/, bool /*flag*/, Data
 
     SetUnits(lengthUnit);
     SetLineWidthUnits(lineUnit);
-    return true;
+    // Custom marks that could not be read are the caller's to report.
+    return marksRead;
 }
 
 bool Krizky::LoadFromJob(int32_t threadId, DataProstredi* data, DataFile& file, int lengthUnit,

@@ -3,9 +3,15 @@
 // setting behind the id.
 
 #include "CommandFixture.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "EditingServices.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace command_test;
 
@@ -167,6 +173,69 @@ TEST(CommandState, ThicknessAndScaleStates)
     EXPECT_TRUE(Checked(m, 6551));
     m.scale = false;
     EXPECT_FALSE(Checked(m, 6551));
+}
+
+// The marks rows answer what the marks settings say of their selection:
+// what acts on a selected mark is off without one, the back-side rows also
+// need a two-sided layout and a mark shown on the back, and 6985 is on
+// exactly while no mark is selected.
+TEST(CommandState, MarksRowsFollowTheMarkSelection)
+{
+    constexpr int NoMode = -1;
+    constexpr uint32_t BothSides = CustomMark::ShowFront | CustomMark::ShowBack |
+                                   CustomMark::ShowEverySheet;
+    constexpr uint32_t FrontOnly = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+    struct Case
+    {
+        const char* name;
+        int marks;
+        bool selected;
+        uint32_t showOn;
+        bool onesided;
+        int editMode;
+        std::vector<std::pair<int, bool>> enabled;
+    };
+    const std::vector<Case> cases = {
+        {"no marks", 0, false, BothSides, false, NoMode,
+         {{6872, false}, {6873, false}, {6874, false}, {6985, true}, {6668, false},
+          {6747, false}, {6505, false}, {6769, false}, {6509, false}}},
+        {"a mark, none selected", 1, false, BothSides, false, NoMode,
+         {{6872, false}, {6873, false}, {6874, false}, {6985, true}, {6668, true},
+          {6747, true}, {6505, false}, {6519, false}, {6659, false}, {6769, false},
+          {6770, false}, {6869, false}, {6870, false}, {6509, false}, {6517, false},
+          {7793, false}}},
+        {"a rectangle on both sides selected", 1, true, BothSides, false, NoMode,
+         {{6872, true}, {6873, true}, {6874, true}, {6985, false}, {6747, true},
+          {6505, true}, {6519, true}, {6769, true}, {6870, true}, {6509, true},
+          {6517, true}, {7793, true}, {6510, false}, {6533, false}}},
+        {"a rectangle on the front selected", 1, true, FrontOnly, false, NoMode,
+         {{6872, true}, {6873, true}, {6509, false}, {6513, false}, {6517, false}}},
+        {"one-sided, a rectangle on both sides selected", 1, true, BothSides, true, NoMode,
+         {{6872, true}, {6873, false}, {6874, false}, {6985, false}, {6509, false},
+          {6517, false}, {6505, true}}},
+        {"guides, no mark selected", 1, false, BothSides, false, 6,
+         {{6872, true}, {6873, true}, {6874, true}, {6985, true}, {6747, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        Montaz& m = f.montaz;
+        m.onesided = c.onesided;
+        CustomMarks& list = m.marks.GetCustomMarks();
+        for (int i = 0; i < c.marks; ++i)
+            list.AddNewMark(CustomMark::KindRectangle).showOn = c.showOn;
+        m.marks.ClearMarkSelection();
+        if (c.selected)
+        {
+            ASSERT_TRUE(list.SelectMark(0, false, false));
+        }
+        std::unique_ptr<EditModeScope> mode;
+        if (c.editMode != NoMode)
+            mode = std::make_unique<EditModeScope>(c.editMode);
+        for (const auto& [id, expected] : c.enabled)
+            EXPECT_EQ(expected, Enabled(m, id)) << id;
+    }
 }
 
 TEST(CommandState, UnhandledIdsLeaveTheAnswerAlone)

@@ -4,6 +4,8 @@
 
 #include "CommandFixture.h"
 #include "CommandServices.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "MontazStateServices.h"
 #include "PageGroups.h"
 
@@ -149,6 +151,34 @@ TEST(ParameterCommands, MarginsAndBleeds)
              EXPECT_EQ(4.0, m.rowgaps[0].value);
          },
          6765, 2, 1},
+    });
+}
+
+// A marks value typed again is no change and records no undo step; a new
+// one is stored and recorded.
+TEST(ParameterCommands, MarksValues)
+{
+    const auto cropDistance = [](Montaz& m) { m.marks.trimdist = 3; };
+    const auto selectRectangle = [](Montaz& m)
+    {
+        m.marks.GetCustomMarks().AddNewMark(CustomMark::KindRectangle);
+        m.marks.GetCustomMarks().SelectMark(0, false, false);
+    };
+    const auto offsetIs = [](double expected)
+    {
+        return [expected](const Montaz& m)
+        { EXPECT_DOUBLE_EQ(expected, m.marks.GetCustomMarks().GetMark(0)->GetOffsetX(&m)); };
+    };
+    RunCases({
+        {"6784 the crop distance typed again", cropDistance, 6784, 3, false, false,
+         [](const Montaz& m) { EXPECT_EQ(3.0, m.marks.trimdist); }},
+        {"6784 a new crop distance", cropDistance, 6784, 4, true, true,
+         [](const Montaz& m) { EXPECT_EQ(4.0, m.marks.trimdist); }},
+        {"6769 the selected mark's offset typed again", selectRectangle, 6769, 0, false, false,
+         offsetIs(0)},
+        {"6769 a new offset of the selected mark", selectRectangle, 6769, 5, true, true,
+         offsetIs(5)},
+        {"6771 the step typed again", selectRectangle, 6771, 0, false, false, NoEffect},
     });
 }
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace command_test;
 
 namespace
@@ -109,6 +112,55 @@ TEST(ValueCommands, PageAlignmentOfTheSelection)
     EXPECT_EQ(1, none.montaz.positions[0].posalignvert);
 
     EXPECT_FALSE(none.montaz.DoMarkValueCommand(4321, 1));
+}
+
+// A marks value stored again changes nothing and leaves no undo step; a new
+// value is stored, invalidates the layout and is recorded.
+TEST(ValueCommands, MarksValuesRecordOnlyChanges)
+{
+    const auto selectRectangle = [](Montaz& m)
+    {
+        m.marks.GetCustomMarks().AddNewMark(CustomMark::KindRectangle);
+        m.marks.GetCustomMarks().SelectMark(0, false, false);
+    };
+    struct Row
+    {
+        const char* name;
+        std::function<void(Montaz&)> setup;
+        int id;
+        int value;
+        bool changed;
+        std::function<void(const Montaz&)> effect;
+    };
+    const std::vector<Row> rows = {
+        {"13 the information font size again", [](Montaz& m) { m.marks.infofontsize = 10; },
+         13, 10, false, [](const Montaz& m) { EXPECT_EQ(10, m.marks.infofontsize); }},
+        {"13 a new information font size", [](Montaz& m) { m.marks.infofontsize = 10; }, 13, 12,
+         true, [](const Montaz& m) { EXPECT_EQ(12, m.marks.infofontsize); }},
+        {"6703 the crop marks' show-on again", [](Montaz& m) { m.marks.trimshowon = 256; },
+         6703, 256, false, [](const Montaz& m) { EXPECT_EQ(256, m.marks.trimshowon); }},
+        {"6703 a new show-on", [](Montaz& m) { m.marks.trimshowon = 256; }, 6703, 5, true,
+         [](const Montaz& m) { EXPECT_EQ(5, m.marks.trimshowon); }},
+        // The sheet rule of the selection; its sides stay.
+        {"6661 every sheet again", selectRectangle, 6661, 4, false,
+         [](const Montaz& m) { EXPECT_EQ(7u, m.marks.GetCustomMarks().GetMark(0)->showOn); }},
+        {"6661 the first sheet only", selectRectangle, 6661, 8, true,
+         [](const Montaz& m) { EXPECT_EQ(11u, m.marks.GetCustomMarks().GetMark(0)->showOn); }},
+        {"6661 with no mark selected", [](Montaz&) {}, 6661, 8, false, [](const Montaz&) {}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        Fixture f;
+        r.setup(f.montaz);
+        f.montaz.layoutvalid = true;
+        const CommandOutcome outcome = RunValueCommand(f.montaz, r.id, r.value);
+        EXPECT_EQ(r.changed, outcome.changed);
+        EXPECT_EQ(r.changed, outcome.undoRecorded);
+        EXPECT_EQ(r.changed ? 1u : 0u, f.controller.undoTitles.size());
+        EXPECT_EQ(!r.changed, f.montaz.layoutvalid);
+        r.effect(f.montaz);
+    }
 }
 
 TEST(ValueCommands, TokenInsertion)

@@ -8,6 +8,7 @@
 #include "CustomLinked.h"
 #include "CustomMark.h"
 #include "CustomMarkCommands.h"
+#include "CustomMarkServices.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
@@ -63,6 +64,10 @@ TEST(StartupServices, EverySeamTheLibrariesProvideIsFilled)
     const BarcodeServices& barcodes = GetBarcodeServices();
     EXPECT_NE(barcodes.parseText, nullptr);
     EXPECT_NE(barcodes.updateSize, nullptr);
+
+    const CustomMarkServices& customMarks = GetCustomMarkServices();
+    EXPECT_NE(customMarks.matchJobColour, nullptr);
+    EXPECT_NE(customMarks.updateMarkFileList, nullptr);
 
     // The check codes are in the severity table, and an imposition finds
     // the other impositions of its job.
@@ -145,4 +150,52 @@ TEST(StartupServices, TheImpositionModelAsksItsControllerOnceTheStartHasRun)
     EXPECT_TRUE(controller.advancedlayout);
     // A controller without a main window has nobody to tell.
     EXPECT_FALSE(ShowPositionError(&document));
+}
+
+TEST(StartupServices, CustomMarksReachTheirJobOnceTheStartHasRun)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    CSkupMont& job = *controller.GetJob();
+    Montaz& imposition = *job.GetCurrentMontaz();
+    CustomMarks& marks = imposition.GetKrizky().GetCustomMarks();
+
+    // The job defines Gold with 20 % magenta; the mark's own Gold has 5 %
+    // and overprints.
+    Barva jobGold(wxS("Gold"), 0.0, 0.2, 0.6, 0.0, 1.0);
+    jobGold.priority = true;
+    job.colours.entries.Add(jobGold);
+    CustomMark& rectangle = marks.AddNewMark(CustomMark::KindRectangle);
+    rectangle.fillColour = Barva(wxS("Gold"), 0.0, 0.05, 0.0, 0.0, 1.0);
+    rectangle.fillColour.overprint = true;
+
+    // A PDF mark showing a logo; the job's table also lists a file that
+    // another mark still shows.
+    const auto addPdfMark = [&](const wxString& path) -> CustomMark&
+    {
+        CustomMark& mark = marks.AddNewMark(CustomMark::KindPdf);
+        mark.GetPdfPage().SetFilePath(path);
+        return mark;
+    };
+    addPdfMark(wxS("/marks/kept.pdf"));
+    job.markfiles.AddMarkFile(wxS("/marks/kept.pdf"));
+    job.markfiles.AddMarkFile(wxS("/marks/logo.pdf"));
+
+    SetCustomMarkServices(CustomMarkServices());
+    EXPECT_DOUBLE_EQ(marks.GetMark(0)->GetOutputFillColour(&imposition).m, 0.05);
+    addPdfMark(wxS("/marks/logo.pdf")).SetKind(0, CustomMark::KindRectangle, 0, &imposition);
+    EXPECT_EQ(job.markfiles.GetCount(), 2);
+
+    host::InstallStartupServices(std::this_thread::get_id());
+    const Barva output = marks.GetMark(0)->GetOutputFillColour(&imposition);
+    EXPECT_DOUBLE_EQ(output.m, 0.2);
+    EXPECT_DOUBLE_EQ(output.y, 0.6);
+    EXPECT_TRUE(output.overprint);
+    // A colour the job does not define stays the mark's own.
+    marks.GetMark(0)->fillColour = Barva(wxS("Zinc"), 0.0, 0.05, 0.0, 0.0, 1.0);
+    EXPECT_DOUBLE_EQ(marks.GetMark(0)->GetOutputFillColour(&imposition).m, 0.05);
+
+    // Turning the logo's mark into a rectangle drops the logo from the table.
+    addPdfMark(wxS("/marks/logo.pdf")).SetKind(0, CustomMark::KindRectangle, 0, &imposition);
+    ASSERT_EQ(job.markfiles.GetCount(), 1);
+    EXPECT_EQ(job.markfiles.GetAt(0).path, wxS("/marks/kept.pdf"));
 }

@@ -781,6 +781,31 @@ TEST_F(CustomMarkFileTest, PrintersMarksCarryTheirCustomMarks)
     EXPECT_EQ(read.layer, wxS("Marks")) << "the settings before the marks are still read";
 }
 
+// A custom mark that cannot be read makes the whole marks block fail, so
+// that the reader of a job does not take the marks for loaded.
+TEST_F(CustomMarkFileTest, PrintersMarksReportCustomMarksThatFailed)
+{
+    CustomMarkServices services;
+    services.askMissingFont = [](MissingFontQuestion&) { return MissingFontCancel; };
+    SetCustomMarkServices(services);
+
+    Krizky written;
+    CustomMark text = NewMark(CustomMark::KindText);
+    text.fontName = wxS("No Such Face Installed");
+    written.GetCustomMarks().AddLoadedMark(text);
+    written.layer = wxS("Marks");
+    const wxString path = Write([&](DataFile& f) { written.SaveToJob(f, 1); });
+
+    Krizky read;
+    VDataFile file(path, false);
+    wxString name;
+    bool allRead = true;
+    EXPECT_FALSE(read.Load(0, nullptr, true, file, name, false, UnitMillimetre, UnitPoint, false,
+                           false, &allRead, nullptr));
+    EXPECT_FALSE(allRead);
+    EXPECT_EQ(read.layer, wxS("Marks")) << "the settings before the marks are still read";
+}
+
 // XML files have no place for custom marks: reading one leaves the marks
 // as they were, and the settings around them still round-trip.
 TEST_F(CustomMarkFileTest, XmlPrintersMarksLeaveTheCustomMarksAlone)

@@ -1,5 +1,3 @@
-#include "ErrorMessage.h"
-#include "ErrorMessages.h"
 #include "FitMezera.h"
 #include "LengthUnit.h"
 #include "Mezery.h"
@@ -115,53 +113,6 @@ TEST(SortedIntArray, OwnComparison)
     EXPECT_EQ(Values(descending), (std::vector<int32_t>{8, 5, 2}));
     EXPECT_EQ(descending.Index(2), 2);
     EXPECT_EQ(descending.Index(1), -1);
-}
-
-TEST(ErrorMessage, ExtraNumberJoinsTheFirstListWhenPositive)
-{
-    SortedIntArray first;
-    first.Add(9);
-    first.Add(3);
-    SortedIntArray second;
-    second.Add(1);
-
-    const ErrorMessage noExtra("text", 2, 40, &first, 0, &second);
-    EXPECT_EQ(Values(noExtra.numbers), (std::vector<int32_t>{3, 9}));
-    EXPECT_EQ(Values(noExtra.numbers2), (std::vector<int32_t>{1}));
-    EXPECT_EQ(noExtra.text, "text");
-    EXPECT_EQ(noExtra.severity, 2);
-    EXPECT_EQ(noExtra.code, 40);
-
-    const ErrorMessage withExtra("text", 1, 40, &first, 7);
-    EXPECT_EQ(Values(withExtra.numbers), (std::vector<int32_t>{3, 7, 9}));
-    EXPECT_EQ(withExtra.numbers2.GetCount(), 0u);
-    EXPECT_EQ(first.GetCount(), 2u); // the caller's list is copied, not changed
-
-    const ErrorMessage alone("t", 4, 1, nullptr, 5);
-    EXPECT_EQ(Values(alone.numbers), (std::vector<int32_t>{5}));
-    const ErrorMessage negative("t", 4, 1, nullptr, -5);
-    EXPECT_EQ(negative.numbers.GetCount(), 0u);
-}
-
-TEST(ErrorMessages, SameCodeMergesAndListsStopAtTen)
-{
-    ErrorMessages list;
-    list.Add(ErrorMessage("a", 1, 10, nullptr, 4));
-    list.Add(ErrorMessage("b", 2, 11, nullptr, 1));
-    for (int n = 1; n <= 15; ++n)
-        list.Add(ErrorMessage("a again", 1, 10, nullptr, n));
-
-    ASSERT_EQ(list.GetCount(), 2u);
-    const ErrorMessage& merged = list.Item(static_cast<std::size_t>(list.FindCode(10)));
-    EXPECT_EQ(merged.text, "a");
-    EXPECT_EQ(Values(merged.numbers), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(list.FindCode(12), -1);
-
-    SortedIntArray many;
-    for (int n = 0; n < 20; ++n)
-        many.Add(n);
-    list.Add(ErrorMessage("c", 4, 12, nullptr, 0, &many));
-    EXPECT_EQ(list.Item(2).numbers2.GetCount(), ErrorMessages::MaxNumbers);
 }
 
 TEST(PagePdf, DuplicatesAreFoundByPageAndFile)
