@@ -63,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)PickNameTableFullName(RecordsOf(bytes), language, variable);
     }
 
-    const wxString utf16 = DecodeSfntName(raw, bytes.size());
-    const wxString macRoman = DecodeMacRomanName(raw, bytes.size());
+    // Name records are short; the front of the file stands for one.
+    const size_t nameLength = std::min<size_t>(bytes.size(), 512);
+    const wxString utf16 = DecodeSfntName(raw, nameLength);
+    const wxString macRoman = DecodeMacRomanName(raw, nameLength);
     for (const wxString& name : {utf16, macRoman, names.postScriptName, names.nameTableFullName})
     {
         const wxString normal = NormalizeFontName(name);

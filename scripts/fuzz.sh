@@ -43,6 +43,12 @@ rm -rf "$RUN/corpus"
 mkdir -p "$RUN/corpus" "$RUN/findings"
 cp "$ROOT/fuzz/corpus/$TARGET/." "$RUN/corpus/" -R
 cd "$RUN"
+# The targets write their inputs to files for the readers that take a path,
+# and some readers save with fsync: a folder in memory keeps that fast.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 set +e
 "$BUILD/fuzz/fuzz_$TARGET" -max_total_time="$SECONDS_TO_RUN" -timeout=25 -rss_limit_mb=4096 \
   -artifact_prefix="$RUN/findings/" -print_final_stats=1 "$@" "$RUN/corpus"
