@@ -178,8 +178,16 @@ QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle h, bool deep, bool top,
 // copying, which copies each source object once per destination.
 QPDFObjectHandle CopyForeign(QPDF& dest, QPDFObjectHandle h)
 {
-    if (h.isIndirect())
+    if (h.isIndirect()) {
+        // qpdf copies no page tree node. Asked for one, it answers a handle
+        // that refers to nothing and keeps it for every later copy that
+        // refers to the node; the document holding it crashes when it
+        // closes. A node becomes null, as a reference to it inside a copied
+        // object does.
+        if (h.isPagesObject())
+            return QPDFObjectHandle::newNull();
         return dest.copyForeignObject(h);
+    }
     if (h.isDictionary()) {
         auto copy = QPDFObjectHandle::newDictionary();
         for (const auto& key : h.getKeys())

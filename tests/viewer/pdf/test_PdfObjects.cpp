@@ -252,6 +252,43 @@ TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
 }
 
+// Resources that refer to the page tree's root, directly or through an
+// object they hold: the root is not copied (qpdf copies no page tree), and
+// the copy must neither crash the output when it is saved and closed nor
+// carry a reference to nothing.
+TEST(PdfObjects, AReferenceToThePageTreeCopiesAsNull)
+{
+    TempFolder tmp;
+    Doc src(Open(tmp, "tree.pdf",
+                 PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] "
+                        "/Resources << /Tree 2 0 R /Font << /F 4 0 R >> >> >>",
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Up 2 0 R >>"})));
+    const std::string saved = (tmp.FsPath() / "copy.pdf").string();
+    {
+        Doc out(Model().DocCreate());
+        CosObj pageTree = Cos().DictGet(Cos().DocGetRoot(src.cos()), "Pages");
+        EXPECT_EQ(Cos().ObjGetType(Cos().ObjCopy(pageTree, out.cos(), true)), CosNull);
+
+        CosObj page = Cos().DictGet(Cos().ArrayGet(Cos().DictGet(pageTree, "Kids"), 0), "Resources");
+        CosObj resources = Cos().ObjCopy(page, out.cos(), true);
+        EXPECT_EQ(Cos().ObjGetType(Cos().DictGet(resources, "Tree")), CosNull);
+        CosObj font = Cos().DictGet(Cos().DictGet(resources, "Font"), "F");
+        EXPECT_STREQ(Cos().NameValue(Cos().DictGet(font, "BaseFont")), "Helvetica");
+        CosObj holder = Cos().NewDict(out.cos(), true, 1);
+        Cos().DictPut(holder, "Resources", resources);
+        Cos().DictPut(Cos().DocGetRoot(out.cos()), "Held", holder);
+
+        Path target(saved);
+        PDDocSaveParams params;
+        params.path = target.get();
+        Model().DocSave(out.get(), &params);
+    }
+    const CommandResult check = QpdfCheck(saved);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
 TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
 {
     TempFolder tmp;
