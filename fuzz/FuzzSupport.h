@@ -2,8 +2,8 @@
 
 // What every fuzz target shares: the toolkit set up once with its
 // assertions turned into aborts (a fuzzer sees an abort; a dialog would
-// hang it), a private scratch folder for readers that take a path, and a
-// reader that carves small choices off the front of an input.
+// hang it), a private scratch folder for readers that take a path, and the
+// choices a target makes besides its input.
 
 #include <cstddef>
 #include <algorithm>
@@ -26,45 +26,34 @@ wxString WriteScratchFile(const std::string& name, const std::string& bytes);
 // A path in the scratch folder, for what a reader writes.
 wxString ScratchPath(const std::string& name);
 
-// Takes choices from the front of an input; what is left over is the data
-// the reader gets. Past the end every choice reads as zero.
-class Input
+// Choices a target makes besides the bytes it hands to its reader, taken
+// from a hash of the whole input: every input is a plain file of the
+// reader's format (a crash input added to a corpus needs no prefix), and a
+// mutation of its bytes varies the choices as well.
+class Choices
 {
 public:
-    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    Choices(const uint8_t* data, size_t size)
+    {
+        // FNV-1a.
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ data[i]) * 1099511628211ull;
+        m_bits = hash;
+    }
 
-    uint8_t Byte()
+    // A choice among count alternatives (at most 256).
+    size_t Pick(size_t count)
     {
-        return m_pos < m_size ? m_data[m_pos++] : 0;
+        const size_t choice = count == 0 ? 0 : static_cast<size_t>(m_bits & 0xFF) % count;
+        m_bits = (m_bits >> 8) | (m_bits << 56);
+        return choice;
     }
-    bool Flag() { return (Byte() & 1) != 0; }
-    // A choice among count alternatives.
-    size_t Pick(size_t count) { return count == 0 ? 0 : Byte() % count; }
-    // Up to length bytes.
-    std::string Take(size_t length)
-    {
-        const size_t n = std::min(length, m_size - m_pos);
-        std::string out(reinterpret_cast<const char*>(m_data + m_pos), n);
-        m_pos += n;
-        return out;
-    }
-    // The bytes up to the next NUL byte (consumed), or to the end.
-    std::string TakeUntilNul()
-    {
-        std::string out;
-        while (m_pos < m_size && m_data[m_pos] != 0)
-            out += static_cast<char>(m_data[m_pos++]);
-        if (m_pos < m_size)
-            ++m_pos;
-        return out;
-    }
-    std::string Rest() { return Take(m_size - m_pos); }
-    size_t Left() const { return m_size - m_pos; }
+    bool Flag() { return Pick(2) == 1; }
+    uint8_t Byte() { return static_cast<uint8_t>(Pick(256)); }
 
 private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
+    uint64_t m_bits;
 };
 
 } // namespace fuzz

@@ -68,14 +68,14 @@ void Put(const std::string& target, const std::string& name, const std::string& 
 // The file, and copies cut at half its length and with one byte changed a
 // third of the way in.
 void PutWithDamage(const std::string& target, const std::string& stem, const std::string& extension,
-                   const std::string& bytes, const std::string& prefix = std::string())
+                   const std::string& bytes)
 {
-    Put(target, stem + extension, prefix + bytes);
-    Put(target, stem + "-cut" + extension, prefix + bytes.substr(0, bytes.size() / 2));
+    Put(target, stem + extension, bytes);
+    Put(target, stem + "-cut" + extension, bytes.substr(0, bytes.size() / 2));
     std::string changed = bytes;
     if (!changed.empty())
         changed[changed.size() / 3] = static_cast<char>(changed[changed.size() / 3] ^ 0x5A);
-    Put(target, stem + "-changed" + extension, prefix + changed);
+    Put(target, stem + "-changed" + extension, changed);
 }
 
 CSkupMont& JobOf(CProstredi& c)
@@ -168,8 +168,7 @@ void MakeBackup(const std::string& settings)
         if (!zip.Close())
             throw std::runtime_error("cannot write the backup archive");
     }
-    // Every part chosen, every question answered yes.
-    PutWithDamage("backup", "backup", ".zip", ReadAll(path.utf8_string()), std::string("\xFF\x55", 2));
+    PutWithDamage("backup", "backup", ".zip", ReadAll(path.utf8_string()));
 }
 
 hostsdk::FixedRect Box(double width, double height)
@@ -235,10 +234,9 @@ void MakeImages()
         FIBITMAP* bitmap;
         FREE_IMAGE_FORMAT format;
         const char* name;
-        int extensionChoice;
     } files[] = {
-        {rgb, FIF_JPEG, "rgb.jpg", 1},  {rgba, FIF_PNG, "alpha.png", 0}, {rgb, FIF_TIFF, "rgb.tif", 2},
-        {grey, FIF_BMP, "grey.bmp", 3}, {grey, FIF_GIF, "grey.gif", 4},
+        {rgb, FIF_JPEG, "rgb.jpg"},  {rgba, FIF_PNG, "alpha.png"}, {rgb, FIF_TIFF, "rgb.tif"},
+        {grey, FIF_BMP, "grey.bmp"}, {grey, FIF_GIF, "grey.gif"},
     };
     for (const auto& f : files)
     {
@@ -247,8 +245,7 @@ void MakeImages()
             throw std::runtime_error(std::string("cannot write ") + f.name);
         const std::string name(f.name);
         const size_t dot = name.rfind('.');
-        PutWithDamage("image", name.substr(0, dot), name.substr(dot), ReadAll(path),
-                      std::string(1, static_cast<char>(f.extensionChoice)));
+        PutWithDamage("image", name.substr(0, dot), name.substr(dot), ReadAll(path));
     }
     FreeImage_Unload(grey);
     FreeImage_Unload(rgba);
@@ -264,7 +261,7 @@ void MakeFont()
     const std::string subset = viewerpdf::SubsetTrueType(ReadAll(file.utf8_string()), 0, {0, 36, 37});
     if (subset.empty())
         throw std::runtime_error("cannot cut a subset of DejaVu Sans");
-    PutWithDamage("font_name", "dejavu-subset", ".ttf", subset, std::string(1, '\0'));
+    PutWithDamage("font_name", "dejavu-subset", ".ttf", subset);
 }
 
 void MakeLanguageFile()

@@ -2,8 +2,8 @@
 // entries within their limits, what the dialog shows of it, and a restore
 // of the chosen parts into a store and a data folder of their own.
 //
-// Input: a byte of chosen parts, a byte seeding the answers to questions,
-// then the archive.
+// Input: the archive. Every part is restored; the answers to the
+// restore's questions come from the input's hash.
 
 #include "FuzzTexts.h"
 
@@ -86,10 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)store;
 
-    fuzz::Input input(data, size);
-    const uint8_t chosen = input.Byte();
-    const uint8_t answers = input.Byte();
-    const wxString path = fuzz::WriteScratchFile("backup.zip", input.Rest());
+    fuzz::Choices choices(data, size);
+    const uint8_t answers = choices.Byte();
+    const wxString path = fuzz::WriteScratchFile("backup.zip", data, size);
 
     BackupArchiveReader reader;
     if (reader.Open(path))
@@ -107,9 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::filesystem::remove_all(f.utf8_string(), ignored);
         std::filesystem::create_directories(f.utf8_string());
     }
-    BackupParts parts{};
-    for (int i = 0; i < BackupPartCount; ++i)
-        parts[i] = (chosen >> i) & 1;
+    BackupParts parts;
+    parts.fill(true);
     Controller controller(dataPath + wxS("/"), folder, answers);
     BackupArchive archive(controller);
     bool failed = false;

@@ -1,9 +1,10 @@
 // PostScript calculator functions of spot colours' tint transforms, with
 // the domain and range a source document gives them.
 //
-// Input: domain pair count (low 3 bits), range pair count (next byte, low 4
-// bits), one signed byte per bound (sixteenths), one byte per input value
-// (two hundred and fifty-fifths), then the program in ISO 8859-1.
+// Input: the program, in ISO 8859-1 as the engine reads it. It runs as a
+// tint transform (one input of 1, four outputs, as the engine asks), with
+// neither domain nor range, and with a domain and range taken from the
+// input's hash.
 
 #include "FuzzSupport.h"
 
@@ -11,27 +12,13 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
 {
-    fuzz::Setup();
-    fuzz::Input input(data, size);
-    const size_t domainPairs = input.Byte() & 7;
-    const size_t rangePairs = input.Byte() & 15;
-    auto bounds = [&](size_t pairs)
-    {
-        std::vector<double> values;
-        for (size_t i = 0; i < 2 * pairs; ++i)
-            values.push_back(static_cast<int8_t>(input.Byte()) / 16.0);
-        return values;
-    };
-    const std::vector<double> domain = bounds(domainPairs);
-    const std::vector<double> range = bounds(rangePairs);
-    std::vector<double> values;
-    for (size_t i = 0; i < (domainPairs == 0 ? 1 : domainPairs); ++i)
-        values.push_back(input.Byte() / 255.0);
-    const std::string program = input.Rest();
 
-    PSFunc calculator(wxString(program.data(), wxConvISO8859_1, program.size()));
+void Run(const wxString& program, const std::vector<double>& domain, const std::vector<double>& range,
+         const std::vector<double>& values)
+{
+    PSFunc calculator(program);
     if (!domain.empty())
         calculator.SetDomain(domain);
     if (!range.empty())
@@ -42,5 +29,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<double> second = values;
     if (calculator.Evaluate(second) != ran || (ran && second != first))
         __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Setup();
+    const wxString program(reinterpret_cast<const char*>(data), wxConvISO8859_1, size);
+    Run(program, {0, 1}, {0, 1, 0, 1, 0, 1, 0, 1}, {1.0});
+    Run(program, {}, {}, {1.0});
+
+    fuzz::Choices choices(data, size);
+    const size_t domainPairs = choices.Pick(5);
+    const size_t rangePairs = choices.Pick(9);
+    auto bounds = [&](size_t pairs)
+    {
+        std::vector<double> values;
+        for (size_t i = 0; i < 2 * pairs; ++i)
+            values.push_back(static_cast<int8_t>(choices.Byte()) / 16.0);
+        return values;
+    };
+    const std::vector<double> domain = bounds(domainPairs);
+    const std::vector<double> range = bounds(rangePairs);
+    std::vector<double> values;
+    for (size_t i = 0; i < std::max<size_t>(domainPairs, 1); ++i)
+        values.push_back(choices.Byte() / 255.0);
+    Run(program, domain, range, values);
     return 0;
 }

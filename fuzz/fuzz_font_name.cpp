@@ -2,7 +2,7 @@
 // FreeType, the records' text encodings, the rule that picks the full name,
 // name normalisation, and the subset the viewer embeds of a TrueType font.
 //
-// Input: a face-index byte, then the font file.
+// Input: the font file; the face index comes from the input's hash.
 
 #include "FuzzSupport.h"
 
@@ -43,9 +43,10 @@ std::vector<SfntNameRecord> RecordsOf(const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Setup();
-    fuzz::Input input(data, size);
-    const int index = input.Byte() % 3;
-    const std::string bytes = input.Rest();
+    fuzz::Choices choices(data, size);
+    // Mostly the first face, as most font files have one.
+    const int index = choices.Pick(4) == 3 ? 1 : 0;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
 
     const wxString path = fuzz::WriteScratchFile("face.ttf", bytes);

@@ -2,8 +2,8 @@
 // for the output with their samples and alpha mask, and drawn into a
 // preview, as the image loader does for each.
 //
-// Input: a byte choosing the file's extension (the loader falls back on it
-// when the content names no format), then the file.
+// Input: the image file. Its extension, which the loader falls back on when
+// the content names no format, comes from the input's hash.
 
 #include "FuzzTexts.h"
 
@@ -28,10 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
-    fuzz::Input input(data, size);
-    const char* extension = Extensions[input.Pick(std::size(Extensions))];
-    const std::string bytes = input.Rest();
-    const wxString path = fuzz::WriteScratchFile(std::string("picture.") + extension, bytes);
+    fuzz::Choices choices(data, size);
+    const char* extension = Extensions[choices.Pick(std::size(Extensions))];
+    const wxString path = fuzz::WriteScratchFile(std::string("picture.") + extension, data, size);
 
     {
         Image measured(UnitMillimetre, 1);

@@ -2,8 +2,8 @@
 // evaluated for a sheet side of a small imposition with pages and a
 // variable-data file, as marks are drawn and exported.
 //
-// Input: a byte choosing sheet, side, position and record, a byte of
-// options, then the text in UTF-8.
+// Input: the text in UTF-8. Sheet, side, position, record and the kind of
+// mark come from the input's hash.
 
 #include "FuzzTexts.h"
 
@@ -89,11 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::SetupWithTexts();
     static Job job;
-    fuzz::Input input(data, size);
-    const uint8_t where = input.Byte();
-    const uint8_t options = input.Byte();
-    const std::string bytes = input.Rest();
-    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    fuzz::Choices choices(data, size);
+    const uint8_t where = choices.Byte();
+    const uint8_t options = choices.Byte();
+    const wxString text = wxString::FromUTF8(reinterpret_cast<const char*>(data), size);
 
     TextItemArray items;
     bool hasField = false;
