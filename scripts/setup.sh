@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the program need on a Debian 12
-# machine. Safe to run again: it only installs what is missing.
+# machine. Safe to run again: it only installs what is missing. With --fuzz
+# it also installs what the fuzz script builds with.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,6 +13,13 @@ APT_PACKAGES=(
   xvfb xauth x11-utils qpdf poppler-utils zbar-tools locales
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-liberation2
 )
+
+# The fuzz targets' own build (scripts/fuzz.sh) needs clang with its
+# libFuzzer and sanitizer runtimes; the ordinary build and its tests do not.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+if [ "${1:-}" = "--fuzz" ]; then
+  APT_PACKAGES+=("${FUZZ_PACKAGES[@]}")
+fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

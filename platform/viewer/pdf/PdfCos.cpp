@@ -179,7 +179,8 @@ QPDFObjectHandle CopyWithin(QPDF& q, QPDFObjectHandle h, bool deep, bool top,
 // the source's page tree is never copied: it would carry the whole source
 // along, and qpdf, which does not cross into a page tree, answers one asked
 // for directly with an empty handle that the output would keep until it is
-// freed. It becomes a null, as qpdf makes of one met further down.
+// freed. It becomes a null, as qpdf makes of one met further down, and so
+// does anything else qpdf declines to copy.
 QPDFObjectHandle CopyForeign(QPDF& dest, QPDFObjectHandle h)
 {
     if (h.isIndirect()) {

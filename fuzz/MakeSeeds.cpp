@@ -1,0 +1,307 @@
+// Writes the seed inputs that the program's own writers make: a job as
+// ".vlx" and as XML, a settings file, a settings backup, source PDFs and
+// XMP packets of the viewer, small images, a font's subset, and a language
+// file in UTF-16, each with a few damaged copies (cut short, a byte
+// changed). Run once into fuzz/corpus/ when a format changes; the replay
+// does not need it.
+//
+//   fuzz_make_seeds CORPUS_FOLDER
+
+#include "FuzzSupport.h"
+#include "FuzzTexts.h"
+#include "ViewerTables.h"
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "DocumentData.h"
+#include "InstalledFonts.h"
+#include "Krizky.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "RegConfig.h"
+#include "SourcePage.h"
+#include "TrueTypeSubset.h"
+
+#include <FreeImage.h>
+#undef _WINDOWS_
+
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace hostsdk;
+
+fs::path g_corpus;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes)
+{
+    const fs::path folder = g_corpus / target;
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + (folder / name).string());
+    std::printf("%s/%s (%zu bytes)\n", target.c_str(), name.c_str(), bytes.size());
+}
+
+// The file, and copies cut at half its length and with one byte changed a
+// third of the way in.
+void PutWithDamage(const std::string& target, const std::string& stem, const std::string& extension,
+                   const std::string& bytes)
+{
+    Put(target, stem + extension, bytes);
+    Put(target, stem + "-cut" + extension, bytes.substr(0, bytes.size() / 2));
+    std::string changed = bytes;
+    if (!changed.empty())
+        changed[changed.size() / 3] = static_cast<char>(changed[changed.size() / 3] ^ 0x5A);
+    Put(target, stem + "-changed" + extension, changed);
+}
+
+CSkupMont& JobOf(CProstredi& c)
+{
+    return static_cast<DocumentData&>(c.GetDocument()).GetOwnSkupMont();
+}
+
+void SaveJob(CProstredi& controller, const std::string& stem)
+{
+    for (const char* extension : {".vlx", ".xml"})
+    {
+        const std::string name = stem + extension;
+        const wxString path = fuzz::ScratchPath(name);
+        if (!controller.SaveToFile(false, path, wxString::FromUTF8(name), true, false, false, false))
+            throw std::runtime_error("the controller cannot save " + name);
+        PutWithDamage(std::string(extension) == ".vlx" ? "vdatafile" : "xdatafile", stem, extension,
+                      ReadAll(path.utf8_string()));
+    }
+}
+
+void MakeJobs()
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    CSkupMont& job = JobOf(controller);
+    job.GetCurrentMontaz()->SetName(wxS("Cover"));
+    const int inner = job.AddMontaz(-1);
+    job.FindMontaz(inner)->SetName(wxS("Inner"));
+    for (Montaz* m : job.GetJobOrder())
+        m->autofillpos = false;
+    Krizky& marks = job.FindMontaz(inner)->GetKrizky();
+    CustomMark text(CustomMark::KindText);
+    text.id = 1;
+    text.text = wxS("[SHEETNR]/[TOTALSHEETS] [DATE%d.%m.%Y] [FIELD1]");
+    marks.GetCustomMarks().AddLoadedMark(text);
+    marks.GetImportFile().GetSettings().filename = wxS("addresses.csv");
+
+    // Without source files the whole job opens; with one that is missing,
+    // its reading stops at the source files.
+    SaveJob(controller, "marks");
+    PageGroups& groups = static_cast<DocumentData&>(controller.GetDocument()).GetOwnPageGroups();
+    groups.AddGroup(0);
+    // The job names its source file; the readers never open it.
+    const wxString source = wxS("/jobs/brochure.pdf");
+    groups.GetSourceFiles().SetFile(source, 4, 9, 0, 1);
+    PageGroup& group = groups.FindGroup(0);
+    for (int p = 1; p <= 2; ++p)
+        group.InsertPage(0, SourcePage(source, p), group.GetPageCount());
+    SaveJob(controller, "job");
+}
+
+std::string MakeSettings()
+{
+    const wxString path = fuzz::ScratchPath("Settings.ini");
+    {
+        RegConfig config(path);
+        config.Write(wxS("/Main/Mod"), 2L);
+        config.Write(wxS("/Main/Language"), wxS("EN"));
+        config.Write(wxS("/Main/Date"), wxS("2026-12-13T10:00:00"));
+        config.Write(wxS("/Exportsetting/Default/Name"), wxS("Press \"A\" = 1; 2"));
+        config.Write(wxS("/Path/Program Path"), wxS("/opt/vorlex/"));
+        if (!config.Flush())
+            throw std::runtime_error("cannot save the settings file");
+    }
+    const std::string bytes = ReadAll(path.utf8_string());
+    PutWithDamage("settings_store", "settings", ".ini", bytes);
+    return bytes;
+}
+
+void MakeBackup(const std::string& settings)
+{
+    const std::string marks = ReadAll(g_corpus / "vdatafile" / "job.vlx");
+    const wxString path = fuzz::ScratchPath("backup.zip");
+    {
+        wxFFileOutputStream file(path, "wb");
+        wxZipOutputStream zip(file);
+        const std::pair<const char*, std::string> entries[] = {
+            {"Description.ini", "[Main]\nDate=2026-12-13T10:00:00\n"},
+            {"Setting.ini", settings},
+            {"Marks.vlx", marks},
+            {"PageSize.ini", "[PageSizes]\nA4=210 x 297\n"},
+            {"Templates.ini", "[Templates]\nCount=1\nT0=TP0.vlx\n"},
+            {"TP0.vlx", marks},
+        };
+        for (const auto& [name, data] : entries)
+        {
+            zip.PutNextEntry(name);
+            zip.Write(data.data(), data.size());
+            zip.CloseEntry();
+        }
+        if (!zip.Close())
+            throw std::runtime_error("cannot write the backup archive");
+    }
+    PutWithDamage("backup", "backup", ".zip", ReadAll(path.utf8_string()));
+}
+
+hostsdk::FixedRect Box(double width, double height)
+{
+    hostsdk::FixedRect box;
+    box.right = static_cast<Fixed>(width * 65536);
+    box.top = static_cast<Fixed>(height * 65536);
+    return box;
+}
+
+std::string SavedDocument(PDDoc doc, const char* name)
+{
+    const std::string path = fuzz::ScratchPath(name).utf8_string();
+    fuzz::OwnedPath target = fuzz::PathOf(path);
+    PDDocSaveParams params;
+    params.path = target.get();
+    fuzz::Model().DocSave(doc, &params);
+    return ReadAll(path);
+}
+
+void MakePdfs()
+{
+    fuzz::OwnedDoc doc(fuzz::Model().DocCreate());
+    for (int i = 0; i < 2; ++i)
+    {
+        fuzz::OwnedPage page(fuzz::Model().DocCreatePage(doc.get(), i - 1, Box(420, 595)));
+        fuzz::Model().PageSetBox(page.get(), "TrimBox", Box(400 + i, 580));
+        PDEContent content = fuzz::PageContent().PageAcquirePDEContent(page.get(), nullptr);
+        PDEPath path = fuzz::EditWrite().PathCreate();
+        fuzz::EditWrite().PathAddSegment(path, PDERect, 10 << 16, 10 << 16, 100 << 16, 50 << 16, 0, 0);
+        fuzz::EditWrite().PathSetPaintOp(path, PDEFill);
+        fuzz::EditWrite().ContentAddElem(content, PDEBeforeFirst, path);
+        fuzz::EditWrite().ObjectRelease(path);
+        fuzz::PageContent().PageSetPDEContent(page.get(), nullptr);
+        fuzz::PageContent().PageReleasePDEContent(page.get(), nullptr);
+    }
+    fuzz::Model().PageSetRotate(fuzz::OwnedPage(fuzz::Model().DocAcquirePage(doc.get(), 1)).get(), 90);
+    PutWithDamage("source_pdf", "two-pages", ".pdf", SavedDocument(doc.get(), "two-pages.pdf"));
+
+    fuzz::OwnedText packet(fuzz::Metadata().DocGetXAPMetadata(doc.get()));
+    const std::string xmp = fuzz::Utf8Of(packet.get());
+    if (xmp.empty())
+        throw std::runtime_error("a new document of the viewer has no metadata");
+    PutWithDamage("xmp", "new-document", ".xml", xmp);
+}
+
+void MakeImages()
+{
+    FreeImage_Initialise(FALSE);
+    FIBITMAP* rgb = FreeImage_Allocate(5, 3, 24);
+    for (unsigned y = 0; y < 3; ++y)
+    {
+        BYTE* line = FreeImage_GetScanLine(rgb, static_cast<int>(y));
+        for (unsigned x = 0; x < 5 * 3; ++x)
+            line[x] = static_cast<BYTE>(40 * x + 70 * y);
+    }
+    FreeImage_SetDotsPerMeterX(rgb, 11811);
+    FreeImage_SetDotsPerMeterY(rgb, 11811);
+    FIBITMAP* rgba = FreeImage_ConvertTo32Bits(rgb);
+    FIBITMAP* grey = FreeImage_ConvertTo8Bits(rgb);
+    const struct
+    {
+        FIBITMAP* bitmap;
+        FREE_IMAGE_FORMAT format;
+        const char* name;
+    } files[] = {
+        {rgb, FIF_JPEG, "rgb.jpg"},  {rgba, FIF_PNG, "alpha.png"}, {rgb, FIF_TIFF, "rgb.tif"},
+        {grey, FIF_BMP, "grey.bmp"}, {grey, FIF_GIF, "grey.gif"},
+    };
+    for (const auto& f : files)
+    {
+        const std::string path = fuzz::ScratchPath(f.name).utf8_string();
+        if (!FreeImage_Save(f.format, f.bitmap, path.c_str(), 0))
+            throw std::runtime_error(std::string("cannot write ") + f.name);
+        const std::string name(f.name);
+        const size_t dot = name.rfind('.');
+        PutWithDamage("image", name.substr(0, dot), name.substr(dot), ReadAll(path));
+    }
+    FreeImage_Unload(grey);
+    FreeImage_Unload(rgba);
+    FreeImage_Unload(rgb);
+    FreeImage_DeInitialise();
+}
+
+void MakeFont()
+{
+    const wxString file = FontFileForName(wxS("DejaVu Sans"), false, false);
+    if (file.empty())
+        throw std::runtime_error("DejaVu Sans is not installed");
+    const std::string subset = viewerpdf::SubsetTrueType(ReadAll(file.utf8_string()), 0, {0, 36, 37});
+    if (subset.empty())
+        throw std::runtime_error("cannot cut a subset of DejaVu Sans");
+    PutWithDamage("font_name", "dejavu-subset", ".ttf", subset);
+}
+
+void MakeLanguageFile()
+{
+    const std::string text = "[lang=English]\n* comment\nMSG/PDFERROR=The PDF file is damaged.\\nTry again. // note\n"
+                             "UNDO/LOAD = Open job\n";
+    const wxString decoded = wxString::FromUTF8(text);
+    std::string utf16 = "\xFF\xFE";
+    for (wxUniChar c : decoded)
+    {
+        utf16 += static_cast<char>(c.GetValue() & 0xFF);
+        utf16 += static_cast<char>(c.GetValue() >> 8);
+    }
+    PutWithDamage("language_file", "utf16", ".lng", utf16);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_corpus = argv[1];
+    fuzz::SetupWithTexts();
+    try
+    {
+        MakeJobs();
+        MakeBackup(MakeSettings());
+        MakePdfs();
+        MakeImages();
+        MakeFont();
+        MakeLanguageFile();
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
