@@ -399,10 +399,10 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
                     // A symbol that carries other data than the mark was
                     // given is as wrong as one that cannot be made.
                     for (const wxString& change : barcode.TakeWarnings())
-                        list.Add(76,
-                                 FormatMsgStr2(Text("CHECKMESS/BARCODEERROR"), name,
-                                               OneLine(change)),
-                                 nullptr, k, nullptr, true);
+                        list.Add(
+                            76,
+                            FormatMsgStr2(Text("CHECKMESS/BARCODEERROR"), name, OneLine(change)),
+                            nullptr, k, nullptr, true);
                     if (result == 0)
                         validSomewhere = true;
                     else if (result == Barcode::ResultNoData)

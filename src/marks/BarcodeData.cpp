@@ -96,8 +96,8 @@ bool Barcode::BuildEncoderInput(std::string& bytes, CustomMark& mark, const Mont
     if (text.length() > MaxDataCharacters)
     {
         text.Truncate(MaxDataCharacters);
-        AddDataWarning(FormatMsgInt(GetText(TXT_CUSTOM_BARCODEDATACUT),
-                                    static_cast<int>(MaxDataCharacters)));
+        AddDataWarning(
+            FormatMsgInt(GetText(TXT_CUSTOM_BARCODEDATACUT), static_cast<int>(MaxDataCharacters)));
     }
 
     bytes.clear();
