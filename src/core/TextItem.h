@@ -11,9 +11,9 @@ enum : int
     MarkTokenSpanClose = 55,
 };
 
-// The token table of the mark-text language belongs to the custom marks,
-// which install their lookup at start. Until then only the span tags are
-// known ("[F:" and "[/F:"); any other token has an empty text.
+// The token table of the mark-text language (MarkTextToken.h) installs its
+// lookup at start (InitTextTokens). Until then only the span tags are known
+// ("[F:" and "[/F:"); any other token has an empty text.
 using MarkTextTokenLookup = wxString (*)(int token);
 void SetMarkTextTokenLookup(MarkTextTokenLookup lookup);
 wxString MarkTextToken(int token);

@@ -151,6 +151,14 @@ std::vector<int> Placements(const CustomMark& mark, unsigned positionCount, bool
     return out;
 }
 
+// A message of the barcode library on one line, as check messages are.
+wxString OneLine(wxString text)
+{
+    text.Replace(wxS("\r\n"), wxS(" "));
+    text.Replace(wxS("\n"), wxS(" "));
+    return text;
+}
+
 // Merges a value into a common value: the first value, 0 once two differ.
 void MergeCommon(int& common, bool& seen, int value)
 {
@@ -366,6 +374,9 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
         CustomMark& mark = *marksList.GetMark(i);
         if (mark.GetKind() != CustomMark::KindBarcode || mark.GetBarcode() == nullptr)
             continue;
+        Barcode& barcode = *mark.GetBarcode();
+        // Only what this scan records is reported.
+        barcode.ClearErrors();
         const wxString name = mark.GetListName(i, true);
         SortedIntArray sheetsList;
         SortedIntArray records;
@@ -385,6 +396,13 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
                         continue;
                     wxString libraryText;
                     const int result = mark.ValidateBarcode(*this, k, place, back, libraryText);
+                    // A symbol that carries other data than the mark was
+                    // given is as wrong as one that cannot be made.
+                    for (const wxString& change : barcode.TakeWarnings())
+                        list.Add(
+                            76,
+                            FormatMsgStr2(Text("CHECKMESS/BARCODEERROR"), name, OneLine(change)),
+                            nullptr, k, nullptr, true);
                     if (result == 0)
                         validSomewhere = true;
                     else if (result == Barcode::ResultNoData)
@@ -396,12 +414,18 @@ bool Montaz::CheckMarks(ErrorMessages& list, const std::atomic<bool>* cancel)
                             ErrorMessages::AddNumber(records, record + 1);
                     }
                     else
-                        list.Add(76,
-                                 FormatMsgStr2(Text("CHECKMESS/BARCODEERROR"), name,
-                                               GetBarcodeErrorText(result)),
+                    {
+                        // Most warnings of the library have no text of
+                        // ours: the library's own says what happened.
+                        wxString reason = GetBarcodeErrorText(result);
+                        if (reason.empty())
+                            reason = OneLine(libraryText);
+                        list.Add(76, FormatMsgStr2(Text("CHECKMESS/BARCODEERROR"), name, reason),
                                  nullptr, k, nullptr, true);
+                    }
                 }
         }
+        barcode.ClearErrors();
         if (noData)
         {
             if (validSomewhere)

@@ -888,6 +888,13 @@ void Barcode::AddDataWarning(const wxString& message)
         AddUnique(warnings, message);
 }
 
+std::vector<wxString> Barcode::TakeWarnings()
+{
+    std::vector<wxString> taken;
+    taken.swap(warnings);
+    return taken;
+}
+
 void Barcode::SetSheetError(int sheet)
 {
     if (sheet == errorSheet)

@@ -260,6 +260,8 @@ public:
     // A data text that lost characters or was cut before encoding: a
     // warning naming the change.
     void AddDataWarning(const wxString& message);
+    // Hands over the warnings recorded so far and forgets them.
+    std::vector<wxString> TakeWarnings();
     void ClearErrors();
     // Errors and warnings, one line (the check report) or one per line.
     wxString GetErrorsLine() const;

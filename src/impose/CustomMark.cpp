@@ -5,6 +5,7 @@
 #include "Montaz.h"
 #include "ImportFile.h"
 #include "LengthUnit.h"
+#include "MarkTextTokenizer.h"
 
 #include <algorithm>
 
@@ -781,22 +782,35 @@ void CustomMark::SetLineUnit(int unit)
 // ---------------------------------------------------------------------------
 // Content and placement queries the imposition reads
 
-void CustomMark::UpdateTextFlags()
+void CustomMark::ReparseText()
 {
-    restartsSheetNumbers = false;
-    restartsGroupNumbers = false;
     hasVariables = false;
     if (kind != KindText)
     {
         positions.FreeTokens();
         return;
     }
-    // Any bracket token is a value filled in per sheet side.
-    const size_t open = text.find('[');
-    hasVariables = open != wxString::npos && text.find(']', open) != wxString::npos;
-    restartsSheetNumbers =
-        text.Contains("[SHEETNRRESET]") || text.Contains("[SHEETNRBACKNEXTRESET]");
-    restartsGroupNumbers = text.Contains("[GROUPNRRESET]");
+    hasFormatTags = false;
+    ParseMarkText(*positions.GetTokens(), text, &hasVariables, &hasFormatTags);
+    CollectUsedFonts();
+}
+
+void CustomMark::UpdateTextFlags()
+{
+    restartsSheetNumbers = false;
+    restartsGroupNumbers = false;
+    ReparseText();
+    if (kind != KindText)
+        return;
+    for (const TextItem& item : *positions.GetTokens())
+    {
+        if (item.kind == MarkTokenSheetNrReset || item.kind == MarkTokenSheetNrBackNextReset)
+            restartsSheetNumbers = true;
+        else if (item.kind == MarkTokenGroupNrReset)
+            restartsGroupNumbers = true;
+        if (restartsSheetNumbers && restartsGroupNumbers)
+            break;
+    }
 }
 
 bool CustomMark::IsShownOnSheet(uint32_t sheetMask, bool hasGroups) const

@@ -465,10 +465,15 @@ public:
     bool IsVariable() const;
     // The content changes from one sheet to the next.
     bool VariesPerSheet() const;
-    // The variables and reset tokens of the text, read again.
+    // A text mark reads its text into its token list again, which decides
+    // whether it uses data fields and format tags, and collects the fonts
+    // its spans name; any other kind drops the token list.
+    void ReparseText();
+    // ReparseText, then the sheet and group number restarts of the tokens.
     void UpdateTextFlags();
-    // The token list of the text (made empty when there is none).
-    TextItemArray* GetTokens() { return positions.GetTokens(); }
+    // A barcode's parsed data text (null when it has none); for other kinds
+    // the token list of the text (made empty when there is none).
+    TextItemArray* GetTokens();
     bool HasDataContent() const;
     // On positions, a number mark or varying content shown beyond the
     // first or last sheet, and the position is one of the mark's.

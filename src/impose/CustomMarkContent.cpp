@@ -29,6 +29,13 @@ bool CustomMark::IsVariable() const
     return kind == KindBarcode && BarcodeVaries();
 }
 
+TextItemArray* CustomMark::GetTokens()
+{
+    if (kind == KindBarcode && barcode)
+        return barcode->parsedText.get();
+    return positions.GetTokens();
+}
+
 bool CustomMark::VariesPerSheet() const
 {
     if ((GetShowOn() & (ShowFirstSheet | ShowLastSheet)) != 0)

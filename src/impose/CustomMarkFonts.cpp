@@ -206,8 +206,8 @@ void CustomMark::InitFont(int requestor)
     }
     else if (kind == KindText)
     {
+        // Reading the text again collects the fonts of its spans.
         UpdateTextFlags();
-        CollectUsedFonts();
         for (const CMFontAttr& font : usedFonts)
         {
             int style = font.style;
@@ -281,7 +281,8 @@ bool CustomMark::CheckFonts(int requestor, wxWindow* parent, bool inImposition, 
         return true;
     if (kind == KindText)
         UpdateTextFlags();
-    CollectUsedFonts();
+    else
+        CollectUsedFonts();
 
     std::vector<wxString> handled;
     bool replaced = false;

@@ -6,8 +6,10 @@
 #include "DataProstredi.h"
 #include "Krizky.h"
 #include "MarkTextEval.h"
+#include "MessageText.h"
 #include "Montaz.h"
 #include "PdfSoubory.h"
+#include "TextTable.h"
 
 #include <wx/filename.h>
 
@@ -27,11 +29,6 @@ wxString FirstSourceName(const Montaz& imposition)
     if (path.empty())
         return wxString();
     return wxFileName(path).GetName();
-}
-
-wxString MarkLabel(const CustomMark& mark)
-{
-    return mark.GetName().empty() ? CustomMark::KindName(CustomMark::KindBarcode) : mark.GetName();
 }
 } // namespace
 
@@ -96,13 +93,11 @@ bool Barcode::BuildEncoderInput(std::string& bytes, CustomMark& mark, const Mont
         text.Replace(wxS(")"), wxS("]"));
     }
     const bool hasData = !text.empty();
-    const size_t length = text.length();
-    if (length > MaxDataCharacters)
+    if (text.length() > MaxDataCharacters)
     {
         text.Truncate(MaxDataCharacters);
-        AddDataWarning(wxString::Format(
-            wxS("Barcode \"%s\": the data of %zu characters was cut to its first %zu."),
-            MarkLabel(mark), length, MaxDataCharacters));
+        AddDataWarning(
+            FormatMsgInt(GetText(TXT_CUSTOM_BARCODEDATACUT), static_cast<int>(MaxDataCharacters)));
     }
 
     bytes.clear();
@@ -112,7 +107,7 @@ bool Barcode::BuildEncoderInput(std::string& bytes, CustomMark& mark, const Mont
         bytes.assign(utf8.data(), utf8.length());
         return hasData;
     }
-    size_t replaced = 0;
+    bool replaced = false;
     bytes.reserve(text.length());
     for (wxUniChar c : text)
     {
@@ -124,12 +119,12 @@ bool Barcode::BuildEncoderInput(std::string& bytes, CustomMark& mark, const Mont
         else
         {
             bytes.push_back('_');
-            ++replaced;
+            replaced = true;
         }
     }
-    if (replaced > 0)
-        AddDataWarning(wxString::Format(
-            wxS("Barcode \"%s\": %zu characters the symbology cannot carry were encoded as \"_\"."),
-            MarkLabel(mark), replaced));
+    // The texts hold no counts: the same change on many placements is one
+    // message.
+    if (replaced)
+        AddDataWarning(GetText(TXT_CUSTOM_BARCODEDATAREPLACED));
     return hasData;
 }

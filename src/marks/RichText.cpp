@@ -1024,13 +1024,8 @@ void StoreMarkRichText(CustomMark& mark, const RichText& rich)
     if (mark.text != rich.text)
         mark.changed = 1;
     mark.text = rich.text;
+    // The restart flags follow the text as well as its tokens and fonts.
     mark.UpdateTextFlags();
-    mark.hasFormatTags = false;
-    bool hasField = false;
-    TextItemArray items;
-    ParseMarkText(items, mark.text, &hasField, &mark.hasFormatTags);
-    if (mark.kind == CustomMark::KindText)
-        *mark.GetTokens() = items;
 }
 
 bool ApplyMarkTextAttr(CustomMark& mark, TextAttr& attr, int& selStart, int& selEnd,
@@ -1040,8 +1035,6 @@ bool ApplyMarkTextAttr(CustomMark& mark, TextAttr& attr, int& selStart, int& sel
     if (!ApplyTextAttr(rich, attr, selStart, selEnd, lineBreaks))
         return false;
     StoreMarkRichText(mark, rich);
-    // The faces the spans name are those output has to build.
-    mark.CollectUsedFonts();
     return true;
 }
 

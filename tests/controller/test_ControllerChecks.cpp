@@ -2,11 +2,15 @@
 // imposition's checks, the severity and summary the export asks for, and
 // the background check that waits while a worker runs.
 
+#include "Barcode.h"
 #include "CSkupMont.h"
 #include "CheckMessageTable.h"
 #include "ControllerChecks.h"
 #include "ControllerQuestions.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
 #include "ExportServices.h"
+#include "Krizky.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
 #include "Messages.h"
@@ -238,6 +242,44 @@ TEST_F(ControllerChecksTest, AnAutomaticJobsReportGetsTheImpositionAndTheCheckLi
     }
     EXPECT_EQ(entries.back().kind, 48);
     EXPECT_EQ(entries.back().text, T("HOT/ENDPREFLIGHT") + wxS("\n"));
+}
+
+// The job report of an automatic job lists a barcode whose data were
+// changed to fit its symbol among the errors, in plain words.
+TEST_F(ControllerChecksTest, AnAutomaticJobsReportTellsOfChangedBarcodeData)
+{
+    struct Entry
+    {
+        int32_t kind;
+        wxString text;
+    };
+    std::vector<Entry> entries;
+    SetJobReportEntryHandler([&](int32_t kind, int32_t, const wxString& text, const wxString&)
+                             { entries.push_back({kind, text}); });
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    controller.GetSettings()->CustomChecks.InitDefaults();
+    Krizky& marks = MakeImposition(*controller.GetJob(), 8, -2).GetKrizky();
+    marks.markson = true;
+    marks.custmarkson = true;
+    CustomMark& mark = marks.GetCustomMarks().AddNewMark(CustomMark::KindBarcode);
+    mark.positions.SetOnSheet();
+    // Data Matrix carries at most 1999 of these 2500 digits.
+    Barcode& barcode = *mark.GetBarcode();
+    barcode.SetSymbology(71);
+    barcode.dataSource = Barcode::SourceText;
+    barcode.dataText = wxString(2500, wxUniChar('7'));
+
+    std::thread job([&] { controller.WriteCheckReport(); });
+    job.join();
+    SetJobReportEntryHandler(nullptr);
+
+    const wxString told = wxS("Barcode 1-Barcode: The data were cut to their first 1999 characters.");
+    const auto header = std::find_if(entries.begin(), entries.end(), [](const Entry& e)
+                                     { return e.kind == 4110 && !e.text.empty(); });
+    ASSERT_NE(header, entries.end());
+    EXPECT_EQ(header->text, T("HOT/CHECKERRORS"));
+    EXPECT_TRUE(std::any_of(header, entries.end(), [&](const Entry& e)
+                            { return e.kind == 14 && e.text.StartsWith(told); }));
 }
 
 std::atomic<int> resultNotices{0};

@@ -354,6 +354,56 @@ TEST_F(PreflightMarks, BarcodesWithoutDataOrWithBadData)
     EXPECT_TRUE(bad.Item(0).text.StartsWith(wxS("Barcode 1-Barcode: "))) << bad.Item(0).text;
 }
 
+// A symbol that carries other data than the mark was given, and a warning
+// of the library, are told as barcode errors with the mark and the sheets.
+TEST_F(PreflightMarks, BarcodesThatChangeTheirDataSaySo)
+{
+    const auto addStatic = [&](int symbology, const wxString& data)
+    {
+        CustomMark& mark = Add(CustomMark::KindBarcode);
+        mark.positions.SetOnSheet();
+        Barcode& barcode = *mark.GetBarcode();
+        barcode.SetSymbology(symbology);
+        barcode.dataSource = Barcode::SourceText;
+        barcode.dataText = data;
+        return &barcode;
+    };
+    // Data Matrix takes 2500 digits only when they are cut to 1999; Code 93
+    // has no "Ä" and carries "_" in its place; PostNet encodes 7 digits but
+    // warns that the standard knows 5, 9 or 11.
+    addStatic(71, wxString(2500, wxUniChar('1')));
+    addStatic(25, wxString::FromUTF8("\xc3\x84" "1"));
+    addStatic(40, wxS("1234567"));
+    ErrorMessages list(nullptr);
+    Run(list);
+    ASSERT_EQ(Codes(list), (std::vector<int>{76, 76, 76}));
+
+    const wxString changed = GetTextForKey(wxS("CHECKMESS/BARCODEERROR"));
+    EXPECT_EQ(list.Item(0).text,
+              FormatMsgStr2(changed, wxS("1-Barcode"),
+                            wxS("The data were cut to their first 1999 characters.")));
+    EXPECT_EQ(list.Item(1).text,
+              FormatMsgStr2(changed, wxS("2-Barcode"),
+                            wxS("Characters that this barcode cannot encode were replaced by "
+                                "\"_\".")));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Numbers(list.Item(i).sheets), (std::vector<int>{1, 2, 3}));
+
+    // Our table has no text for that warning: the library's own text shows.
+    const wxString start = wxS("Barcode 3-Barcode: Warning ");
+    EXPECT_TRUE(list.Item(2).text.StartsWith(start)) << list.Item(2).text;
+    EXPECT_GT(list.Item(2).text.length(), start.length()) << list.Item(2).text;
+
+    // Only what the check itself meets is told: a warning left from an
+    // earlier drawing of other data is not, and the check leaves none.
+    Barcode& first = *List().GetMark(0)->GetBarcode();
+    first.AddDataWarning(wxS("left over"));
+    ErrorMessages again(nullptr);
+    Run(again);
+    EXPECT_EQ(Codes(again), (std::vector<int>{76, 76, 76}));
+    EXPECT_FALSE(first.HasWarnings());
+}
+
 TEST_F(PreflightMarks, MarkMessagesNameTheirMarks)
 {
     for (int i = 0; i < 2; ++i)

@@ -507,8 +507,8 @@ TEST(CustomMarkSetters, SmallQueries)
 TEST(CustomMarkCopies, ACopyTakesSettingsAndPlacementButNoRuntimeState)
 {
     CustomMark mark = Selected(CustomMark::KindText);
+    // Setting the text reads it into one plain run.
     mark.SetText(wxS("Hello"));
-    mark.GetTokens()->Add(TextItem(wxS("Hello"), 0, 0, wxString()));
     mark.hasFormatTags = true;
     mark.id = 7;
     mark.linkImposition = 2;

@@ -68,6 +68,79 @@ TEST(CustomMarkContentTest, PerSheetAndPerPosition)
     EXPECT_TRUE(text.IsPerPositionContent(5));
 }
 
+// A text mark reads its text into tokens: only data fields make it
+// variable; values the drawing fills in (sheet numbers, dates) and brackets
+// that are no token do not.
+TEST(CustomMarkContentTest, TheTokensOfTheTextDecideWhatItUses)
+{
+    struct Case
+    {
+        const char* text;
+        bool variable;
+        bool formatTags;
+        bool sheetRestart;
+        bool groupRestart;
+        int tokens;
+    } cases[] = {
+        {"Plain", false, false, false, false, 1},
+        {"Name: [FIELD2]", true, false, false, false, 2},
+        {"[FIELD:Name]", true, false, false, false, 1},
+        {"Sheet [SHEETNR] of [TOTALSHEETS]", false, false, false, false, 4},
+        {"[DATE] a [b] c", false, false, false, false, 2},
+        {"[FIELD]", false, false, false, false, 1},
+        {"[F:1b]x[/F:1b]", false, true, false, false, 3},
+        {"[SHEETNRBACKNEXTRESET]", false, false, true, false, 1},
+        {"[GROUPNRRESET] [FIELD1] [SHEETNRRESET]", true, false, true, true, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CustomMark mark(CustomMark::KindText);
+        mark.selected = true;
+        mark.SetText(wxString::FromUTF8(c.text));
+        EXPECT_EQ(mark.hasVariables, c.variable);
+        EXPECT_EQ(mark.IsVariable(), c.variable);
+        EXPECT_EQ(mark.hasFormatTags, c.formatTags);
+        EXPECT_EQ(mark.restartsSheetNumbers, c.sheetRestart);
+        EXPECT_EQ(mark.restartsGroupNumbers, c.groupRestart);
+        ASSERT_NE(mark.positions.FindTokens(), nullptr);
+        EXPECT_EQ(static_cast<int>(mark.positions.FindTokens()->GetCount()), c.tokens);
+    }
+
+    // A new text drops what the old one set.
+    CustomMark mark(CustomMark::KindText);
+    mark.selected = true;
+    mark.SetText(wxS("[F:1]a[/F:1] [FIELD1] [SHEETNRRESET]"));
+    mark.SetText(wxS("plain"));
+    EXPECT_FALSE(mark.hasVariables);
+    EXPECT_FALSE(mark.hasFormatTags);
+    EXPECT_FALSE(mark.restartsSheetNumbers);
+
+    // Another kind keeps no token list and uses no field.
+    mark.SetText(wxS("[FIELD1]"));
+    mark.kind = CustomMark::KindRectangle;
+    mark.UpdateTextFlags();
+    EXPECT_EQ(mark.positions.FindTokens(), nullptr);
+    EXPECT_FALSE(mark.IsVariable());
+}
+
+// The faces of spans are the fonts output has to build: reading the text
+// collects them.
+TEST(CustomMarkContentTest, ReadingTheTextCollectsTheFacesOfItsSpans)
+{
+    CustomMark mark(CustomMark::KindText);
+    mark.fontName = wxS("DejaVu Sans");
+    TextAttr serif(0, true);
+    serif.SetFaceName(wxS("DejaVu Serif"), wxS("DejaVu Serif"));
+    serif.id = 1;
+    mark.formats.Add(serif);
+    mark.text = wxS("a [F:1]b[/F:1]");
+    mark.ReparseText();
+    ASSERT_EQ(mark.usedFonts.GetCount(), 2u);
+    EXPECT_EQ(mark.usedFonts[0].faceName, wxS("DejaVu Sans"));
+    EXPECT_EQ(mark.usedFonts[1].faceName, wxS("DejaVu Serif"));
+}
+
 class CustomMarkDataTest : public ::testing::Test
 {
 protected:

@@ -244,7 +244,13 @@ TEST_F(CustomMarkFileTest, EveryKindRoundTripsThroughTheBinaryFile)
     EXPECT_EQ(read.GetMark(0)->rotation, 1);
     EXPECT_EQ(read.GetMark(1)->rotation, CustomMark::RotationFree);
     EXPECT_DOUBLE_EQ(read.GetMark(1)->freeAngle, 33.5);
-    EXPECT_TRUE(read.GetMark(7)->restartsSheetNumbers == false && read.GetMark(7)->hasVariables);
+    // The text read back is in tokens; a sheet number is no variable data.
+    const CustomMark& text = *read.GetMark(7);
+    ASSERT_EQ(text.kind, CustomMark::KindText);
+    ASSERT_NE(text.positions.FindTokens(), nullptr);
+    EXPECT_EQ(text.positions.FindTokens()->GetCount(), 3u);
+    EXPECT_FALSE(text.hasVariables);
+    EXPECT_FALSE(text.restartsSheetNumbers);
     EXPECT_TRUE(read.HasBackground());
     ASSERT_NE(read.GetMark(9)->barcode, nullptr);
     EXPECT_EQ(read.GetMark(9)->barcode->GetOption(Barcode::OptionSymbology), 58);

@@ -636,7 +636,7 @@ TEST_F(MarkValuesTest, UniqueMarkedPagesFindsAPageTakenTwice)
     m.positions[1].pospagebackgrouppages = 0;
 
     // Marks that do not vary per sheet, or are not on positions, allow it.
-    CustomMark mark = TextMark("[SHEETNR]");
+    CustomMark mark = TextMark("[FIELD1]");
     mark.positions.SetOnPositions(true);
     Krizky& marks = m.GetKrizky();
     marks.markson = true;
@@ -739,9 +739,13 @@ TEST(CustomMarkTest, TheTextAndTheSettingsDecideWhetherAMarkVariesPerSheet)
         bool varies;
     } cases[] = {
         {CustomMark::KindText, "Plain", 7, 0, 1, false},
-        {CustomMark::KindText, "Sheet [SHEETNR]", 7, 0, 1, true},
+        // Values the drawing fills in do not make a text vary; data fields
+        // do.
+        {CustomMark::KindText, "Sheet [SHEETNR]", 7, 0, 1, false},
+        {CustomMark::KindText, "Sheet [SHEETNR]", 1 | 8, 0, 1, false},
+        {CustomMark::KindText, "Name [FIELD1]", 7, 0, 1, true},
         // Varying content shows on every sheet whatever its sheet flags.
-        {CustomMark::KindText, "Sheet [SHEETNR]", 1 | 8, 0, 1, true},
+        {CustomMark::KindText, "Name [FIELD1]", 1 | 8, 0, 1, true},
         {CustomMark::KindNumber, "", 7, 0, 1, true},
         {CustomMark::KindNumber, "", 7, 0, 0, false},
         {CustomMark::KindNumber, "", 1 | 8, 0, 1, false},

@@ -17,6 +17,7 @@
 #include "LengthUnit.h"
 #include "MarkPrimitives.h"
 #include "MarksServices.h"
+#include "MessageText.h"
 #include "Montaz.h"
 #include "MontazView.h"
 #include "RecordingCommandSink.h"
@@ -319,14 +320,13 @@ TEST_F(BarcodeTest, WhatReachesTheLibrary)
     EXPECT_EQ(bytes, "(01)12345678901231");
 
     // Code 39 cannot carry an accented letter: it becomes "_" and the
-    // change is reported with the mark's name.
+    // change is recorded.
     Use(8, wxString::FromUTF8("AB\xC3\x89"));
     ASSERT_TRUE(Settings().BuildEncoderInput(bytes, *mark, *montaz, 1, -1, false, false, ascii));
     EXPECT_EQ(bytes, "AB_");
     EXPECT_FALSE(ascii);
     ASSERT_EQ(Settings().warnings.size(), 1u);
-    EXPECT_NE(Settings().warnings[0].Find(wxS("Code mark")), wxNOT_FOUND);
-    EXPECT_NE(Settings().GetErrorsLine().Find(wxS("\"_\"")), wxNOT_FOUND);
+    EXPECT_EQ(Settings().warnings[0], GetTextForKey(wxS("CUSTOM/BARCODEDATAREPLACED")));
 
     // QR Code takes the same text as UTF-8 with ECI 26; pure ASCII with 3.
     Settings().ClearErrors();
@@ -348,7 +348,8 @@ TEST_F(BarcodeTest, WhatReachesTheLibrary)
     Use(20, wxString('7', 2500));
     ASSERT_TRUE(Settings().BuildEncoderInput(bytes, *mark, *montaz, 1, -1, false, false, ascii));
     EXPECT_EQ(bytes.size(), 1999u);
-    EXPECT_NE(Settings().GetErrorsText().Find(wxS("2500")), wxNOT_FOUND);
+    EXPECT_EQ(Settings().TakeWarnings(),
+              std::vector<wxString>{FormatMsgInt(GetTextForKey(wxS("CUSTOM/BARCODEDATACUT")), 1999)});
 }
 
 TEST_F(BarcodeTest, SymbolSettingsOfTheMark)
