@@ -2,8 +2,10 @@
 
 #include "DisplayScale.h"
 #include "TextTable.h"
+#include "WindowRegistry.h"
 #include "wxWrapText.h"
 
+#include <wx/cshelp.h>
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -165,6 +167,23 @@ TEST_F(WrapTextTest, AnAmpersandShowsAsItselfOnlyInAWrappedText)
 
     auto* plain = new wxWrapText(panel, wxID_ANY, wxS("Cut &fold"), false);
     EXPECT_EQ(plain->GetLabelText(), wxS("Cut fold")); // a mnemonic
+}
+
+TEST_F(WrapTextTest, RegistersWhenAskedAndGivesItsTooltipAsHelp)
+{
+    auto* registered = new wxWrapText(panel, 7301, wxS("registered"), true);
+    EXPECT_EQ(LookupWindow(7301), registered);
+    delete registered;
+    EXPECT_EQ(LookupWindow(7301), nullptr);
+    auto* unregistered = new wxWrapText(panel, 7302, wxS("not registered"), false);
+    EXPECT_EQ(LookupWindow(7302), nullptr);
+
+    wxHelpProvider* const before = wxHelpProvider::Set(new wxSimpleHelpProvider);
+    unregistered->SetHelpToolTip(wxS("What the label means"));
+    ASSERT_NE(unregistered->GetToolTip(), nullptr);
+    EXPECT_EQ(unregistered->GetToolTipText(), wxS("What the label means"));
+    EXPECT_EQ(wxHelpProvider::Get()->GetHelp(unregistered), wxS("What the label means"));
+    delete wxHelpProvider::Set(before);
 }
 
 TEST(WrapTextLabels, SingleLineLabels)
