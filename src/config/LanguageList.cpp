@@ -154,7 +154,7 @@ int SplitDateFormatLanguage(wxString& format)
     const wxString prefix = format.Left(2);
     for (const LanguageStrings& entry : g_languages)
     {
-        if (prefix.CmpNoCase(entry.GetCode()) != 0)
+        if (prefix != entry.GetCode())
             continue;
         format.erase(0, 2);
         if (!format.empty() && format[0] == ':')

@@ -48,10 +48,12 @@ int FindLanguageId(const wxString& code);
 // requested id differs from the value DateLang had before.
 bool SetDateLanguage(int id);
 
-// A date format may start with a language code ("DE:%d.%m.%Y", "de%d") so that
+// A date format may start with a language code ("DE:%d.%m.%Y", "DE%d") so that
 // one mark text can carry dates in another language; two leading colons keep
-// a format that starts with two letters. Removes the prefix in place and
-// returns the language id to format with, or DateLang when there is none.
+// a format that starts with two letters. The code is compared exactly, case
+// included: "de" is no code, so a format may begin with lower-case letters of
+// its own. Removes the prefix in place and returns the language id to format
+// with, or DateLang when there is none.
 int SplitDateFormatLanguage(wxString& format);
 
 // The locale canonical name ("de_DE", "hy") of a listed id; empty otherwise.

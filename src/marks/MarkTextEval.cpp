@@ -7,6 +7,7 @@
 #include "DocumentController.h"
 #include "ImportFile.h"
 #include "LanguageList.h"
+#include "LanguageLocale.h"
 #include "LengthUnit.h"
 #include "MarkGroups.h"
 #include "MarkTextStructures.h"
@@ -679,7 +680,8 @@ void GetSheetColours(std::vector<Barva>& out, const Montaz& imposition, int shee
     out.insert(out.end(), kept.begin(), kept.end());
 }
 
-wxString FormatDateText(const wxDateTime& when, const wxString& format)
+wxString FormatDateText(const wxDateTime& when, const wxString& format,
+                        const wxDateTime::TimeZone& zone)
 {
     if (!when.IsValid() || format.empty())
         return wxString();
@@ -703,12 +705,13 @@ wxString FormatDateText(const wxDateTime& when, const wxString& format)
     }
     std::tm parts{};
     const std::time_t ticks = when.GetTicks();
-    if (ticks != static_cast<std::time_t>(-1))
+    if (zone.IsLocal() && ticks != static_cast<std::time_t>(-1))
         localtime_r(&ticks, &parts);
     else
     {
-        // Outside the C library's range: the toolkit's own calendar.
-        wxDateTime::Tm tm = when.GetTm();
+        // Another zone, or outside the C library's range: the toolkit's own
+        // calendar.
+        wxDateTime::Tm tm = when.GetTm(zone);
         parts.tm_year = tm.year - 1900;
         parts.tm_mon = static_cast<int>(tm.mon);
         parts.tm_mday = tm.mday;
@@ -726,6 +729,19 @@ wxString FormatDateText(const wxDateTime& when, const wxString& format)
     return wxString(text.data(), length);
 }
 
+wxString FormatDateTextIn(int language, const wxDateTime& when, const wxString& format,
+                          const wxDateTime::TimeZone& zone)
+{
+    if (language < 0)
+        return FormatDateText(when, format, zone);
+    // The names of days and months come from the C runtime's time locale.
+    // The language is switched for this thread alone, so that no other
+    // thread formatting a date or a number meanwhile sees it.
+    const LanguageLocale timeLocale(language, LC_TIME_MASK);
+    const ThreadLocaleScope scope(timeLocale);
+    return FormatDateText(when, format, zone);
+}
+
 wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format)
 {
     if (!when.IsValid())
@@ -734,21 +750,7 @@ wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format)
     const int language = SplitDateFormatLanguage(rest);
     if (rest.empty())
         rest = wxS("%x %X");
-    const wxString canonical = language >= 0 ? GetLanguageCanonicalName(language) : wxString();
-    if (canonical.empty())
-        return FormatDateText(when, rest);
-    // The names of days and months come from the C runtime's time locale.
-    // The language is switched for this thread alone, so that no other
-    // thread formatting a date or a number meanwhile sees it.
-    const std::string wanted = std::string(canonical.ToUTF8().data()) + ".UTF-8";
-    const locale_t timeLocale = newlocale(LC_TIME_MASK, wanted.c_str(), static_cast<locale_t>(0));
-    if (timeLocale == static_cast<locale_t>(0))
-        return FormatDateText(when, rest);
-    const locale_t before = uselocale(timeLocale);
-    const wxString text = FormatDateText(when, rest);
-    uselocale(before);
-    freelocale(timeLocale);
-    return text;
+    return FormatDateTextIn(language, when, rest);
 }
 
 int FieldNumberOf(const TextItem& item, const ImportFile* data)

@@ -142,7 +142,15 @@ constexpr std::size_t MaxDateTextLength = 4095;
 // toolkit writes it ("%l" being milliseconds), but never past
 // MaxDateTextLength: the toolkit's own formatting stops the program with an
 // assertion on a text that does not fit its buffer, or on an empty one.
-wxString FormatDateText(const wxDateTime& when, const wxString& format);
+// The time zone's wall clock is written; the local one by default.
+wxString FormatDateText(const wxDateTime& when, const wxString& format,
+                        const wxDateTime::TimeZone& zone = wxDateTime::Local);
+
+// FormatDateText with the names of days and months in a listed language,
+// switched for the calling thread alone; -1 or a language the system lacks
+// writes in the thread's current locale.
+wxString FormatDateTextIn(int language, const wxDateTime& when, const wxString& format,
+                          const wxDateTime::TimeZone& zone = wxDateTime::Local);
 
 // The date and time written with a strftime-like format; a format may start
 // with a language code ("DE:%A") to name days and months in that language.

@@ -92,18 +92,22 @@ TEST(LanguageList, SplitsLanguagePrefixFromDateFormat)
         int id;
     } cases[] = {
         {":DE:%d.%m.%Y", -1, "%d.%m.%Y", 89},
-        {"de%d", -1, "%d", 89},
+        {"de%d", -1, "de%d", -1}, // codes are upper case: "de" is text of the format
+        {"De:%d", 89, "De:%d", 89},
+        {"DE%d", -1, "%d", 89},
         {"DE:%d", 102, "%d", 89},
         {"::Hu %d", -1, "Hu %d", -1},
         {"::Hu %d", 54, "Hu %d", 54},
-        {"Hu %d", -1, " %d", 102},
+        {"HU %d", -1, " %d", 102},
+        {"Hu %d", -1, "Hu %d", -1},
         {"%x", -1, "%x", -1},
         {"%x", 89, "%x", 89},
         {":", 89, "", 89},
         {"", 89, "", 89},
         {"cs%d", -1, "cs%d", -1}, // the host's code for Czech is not a list code
         {"D", -1, "D", -1},
-        {"sk", -1, "", 175},
+        {"SK", -1, "", 175},
+        {"sk", -1, "sk", -1},
     };
     for (const auto& c : cases)
     {
