@@ -16,9 +16,8 @@
 // when it is the awaited thread, wakes the waiters; a waiter therefore moves
 // the current thread to awaited before it waits.
 //
-// Lock order: joinLock, then mutex. The thread never takes joinLock. mutex
-// is recursive because the thread's end wakes waiters from code that already
-// holds it.
+// No lock is held while a thread is joined. mutex is recursive because the
+// thread's end wakes waiters from code that already holds it.
 template <class Thread>
 class ExclusiveThread
 {
@@ -32,11 +31,11 @@ public:
     // before is joined first.
     bool Start(std::unique_ptr<Thread> thread)
     {
-        const std::lock_guard<std::mutex> joining(joinLock);
-        std::unique_ptr<Thread> previous;
         Thread* const starting = thread.get();
+        std::unique_ptr<Thread> previous;
         {
-            const std::lock_guard<std::recursive_mutex> guard(mutex);
+            std::unique_lock<std::recursive_mutex> guard(mutex);
+            ended.wait(guard, [this] { return !joining; });
             if (running)
                 return false;
             previous = std::move(started);
@@ -45,10 +44,11 @@ public:
             // finds itself current and clears it.
             running = true;
             current = starting;
+            joining = previous != nullptr;
         }
         // Not running: it has made its last visit and is ending.
         if (previous)
-            previous->Wait();
+            Join(std::move(previous));
         if (starting->Run() == wxTHREAD_NO_ERROR)
             return true;
         const std::lock_guard<std::recursive_mutex> guard(mutex);
@@ -98,22 +98,35 @@ protected:
 
 private:
     // Joins and deletes the last thread once it is no longer running; a
-    // newer one that runs is left to its own waiter.
+    // newer one that runs is left to its own waiter. A second caller waits
+    // until the first has joined, so that neither returns before.
     void JoinEnded()
     {
-        const std::lock_guard<std::mutex> joining(joinLock);
         std::unique_ptr<Thread> done;
         {
-            const std::lock_guard<std::recursive_mutex> guard(mutex);
-            if (running)
+            std::unique_lock<std::recursive_mutex> guard(mutex);
+            ended.wait(guard, [this] { return !joining; });
+            if (running || !started)
                 return;
             done = std::move(started);
+            joining = true;
         }
-        if (done)
-            done->Wait();
+        Join(std::move(done));
     }
 
-    std::mutex joinLock;
+    // Joins outside every lock: the toolkit's join on the GUI thread lets go
+    // of and takes back its own GUI lock.
+    void Join(std::unique_ptr<Thread> thread)
+    {
+        thread->Wait();
+        thread.reset();
+        const std::lock_guard<std::recursive_mutex> guard(mutex);
+        joining = false;
+        ended.notify_all();
+    }
+
+    // A thread taken from started is being joined.
+    bool joining = false;
     // The thread last started, until it is joined.
     std::unique_ptr<Thread> started;
 };
