@@ -267,8 +267,10 @@ public:
                                 const std::atomic<bool>& cancel, const ExportSetting& setting,
                                 CheckResult& result);
     // With an imposition: a check of it on the live document, which the
-    // caller waits for and deletes. Without: a background check of a copy
-    // of the current imposition. Null when no check was started.
+    // caller waits for. Without: a background check of a copy of the
+    // current imposition. Null when no check was started; the check control
+    // owns the thread (joined by the next start, a wait or the controller's
+    // end), so the pointer only tells that it started.
     CheckThr* StartBackgroundCheck(Montaz* imposition, const ExportSetting& setting);
     void StopBackgroundCheck();
     void WaitBackgroundCheck();

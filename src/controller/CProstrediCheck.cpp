@@ -173,11 +173,11 @@ CheckThr* CProstredi::StartBackgroundCheck(Montaz* imposition, const ExportSetti
                 return nullptr;
     }
 
-    CheckThr* thread = nullptr;
+    std::unique_ptr<CheckThr> thread;
     if (imposition)
     {
         DataProstredi* owner = imposition->document ? imposition->document : document.get();
-        thread = new CheckThr(owner, imposition, setting, checkcontrol);
+        thread = std::make_unique<CheckThr>(owner, imposition, setting, checkcontrol);
     }
     else
     {
@@ -185,10 +185,12 @@ CheckThr* CProstredi::StartBackgroundCheck(Montaz* imposition, const ExportSetti
         // waits for the next chance.
         if (WorkerRunningCount().load() > 0)
             return nullptr;
-        thread = new CheckThr(TakeExportCopy(), GetExportSetting(), checkcontrol);
+        thread = std::make_unique<CheckThr>(TakeExportCopy(), GetExportSetting(), checkcontrol);
     }
-    // Start deletes the thread when it cannot run it.
-    return checkcontrol.Start(thread) ? thread : nullptr;
+    // The control owns the thread from here (and deletes it when it cannot
+    // run it).
+    CheckThr* started = thread.get();
+    return checkcontrol.Start(std::move(thread)) ? started : nullptr;
 }
 
 void CProstredi::StopBackgroundCheck()
@@ -227,14 +229,12 @@ int CProstredi::CheckImpositionNow(Montaz& imposition, const ExportSetting& sett
 {
     WaitBackgroundCheck();
     imposition.RecomputeLayout(false, false, false);
-    CheckThr* thread = StartBackgroundCheck(&imposition, setting);
-    if (!thread)
+    if (!StartBackgroundCheck(&imposition, setting))
     {
         summary.clear();
         return -1;
     }
-    thread->Wait();
-    delete thread;
+    WaitBackgroundCheck();
     int severity = -1;
     GetCheckSummary(summary, severity);
     return severity;

@@ -38,10 +38,9 @@ bool CProstredi::StartSearch()
         slots *= static_cast<int>(live->GetPositionCount());
     if (!live->IsOneSided())
         slots *= 2;
-    auto* thread = new FindThr(std::move(copy), copyImposition, searchcontrol, slots, live,
-                               document->GetLengthUnit());
-    // Start deletes the thread when it cannot run it.
-    return searchcontrol.Start(thread);
+    // The control owns the thread (and deletes it when it cannot run it).
+    return searchcontrol.Start(std::make_unique<FindThr>(std::move(copy), copyImposition, searchcontrol,
+                                                         slots, live, document->GetLengthUnit()));
 }
 
 void CProstredi::StopSearch()

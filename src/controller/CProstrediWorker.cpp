@@ -30,6 +30,13 @@ bool CProstredi::RunWorkThread(int type, const wxString& waitMessage, std::funct
             wxLogError("%s", text);
         return false;
     }
+    // Joined on every way out of this call, an exception from the busy loop
+    // included: the thread never outlives its starter.
+    struct Joiner
+    {
+        WorkThread& thread;
+        ~Joiner() { thread.Wait(); }
+    } joiner{*thread};
 
     if (mainwindow && !mainwindow->IsInBusyLoop())
     {
@@ -47,7 +54,7 @@ bool CProstredi::RunWorkThread(int type, const wxString& waitMessage, std::funct
     {
         result->Wait();
     }
-    // The result is set as the body's last step: the thread is ending.
-    thread->Wait();
+    // The result is set as the body's last step: the thread is ending, and
+    // the joiner waits for it.
     return result->Get();
 }

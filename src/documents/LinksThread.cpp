@@ -199,15 +199,12 @@ wxThread::ExitCode LinksThread::Entry()
     return nullptr;
 }
 
-LinksThread* StartLinksThread()
+LinksThreadOwner StartLinksThread()
 {
-    auto* thread = new LinksThread();
+    auto thread = std::make_unique<LinksThread>();
     if (thread->Run() != wxTHREAD_NO_ERROR)
-    {
-        delete thread;
-        return nullptr;
-    }
-    return thread;
+        return LinksThreadOwner();
+    return LinksThreadOwner(thread.release());
 }
 
 void StopLinksThread(LinksThread* thread)

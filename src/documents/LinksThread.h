@@ -144,7 +144,7 @@ struct LinksThreadHooks
 void SetLinksThreadHooks(LinksThreadHooks hooks);
 
 // The check thread. The main window creates and runs it when it is built and
-// stops it with StopLinksThread before anything the thread uses goes away.
+// stops it (through its owner) before anything the thread uses goes away.
 // It is joinable, so that stopping it waits until it has really ended.
 class LinksThread : public wxThread
 {
@@ -170,13 +170,20 @@ protected:
     ExitCode Entry() override;
 };
 
-// Creates and runs the thread; null when it could not be started.
-LinksThread* StartLinksThread();
-
 // Tells the thread to stop, waits until it has ended and deletes it (null is
 // allowed); a request still waiting is destroyed. No result is posted from
 // then on.
 void StopLinksThread(LinksThread* thread);
+
+struct LinksThreadStopper
+{
+    void operator()(LinksThread* thread) const { StopLinksThread(thread); }
+};
+// The owner of the running thread: letting it go stops and joins the thread.
+using LinksThreadOwner = std::unique_ptr<LinksThread, LinksThreadStopper>;
+
+// Creates and runs the thread; empty when it could not be started.
+LinksThreadOwner StartLinksThread();
 
 // One check of a snapshot, on the calling thread; posts its result.
 void CheckLinkedFiles(LinksSnapshot& snapshot);

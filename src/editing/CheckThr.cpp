@@ -1,7 +1,5 @@
 #include "CheckThr.h"
 
-#include "ExclusiveThreadStart.h"
-
 #include "CheckResult.h"
 #include "DataProstredi.h"
 #include "ErrorMessages.h"
@@ -57,9 +55,14 @@ bool RunImpositionChecks(Montaz& m, PageGroups& groups, const Messages* table,
     return true;
 }
 
-bool CheckControl::Start(CheckThr* thread)
+CheckControl::~CheckControl()
 {
-    return StartExclusiveThread(mutex, running, current, thread);
+    WaitForCheck(true);
+}
+
+bool CheckControl::Start(std::unique_ptr<CheckThr> thread)
+{
+    return ExclusiveThread::Start(std::move(thread));
 }
 
 void CheckControl::NotifyDataChanged()
@@ -72,46 +75,39 @@ void CheckControl::NotifyDataChanged()
 
 void CheckControl::WaitForCheck(bool stop)
 {
-    std::unique_lock<std::recursive_mutex> guard(mutex);
-    if (!running || current == nullptr)
-        return;
-    if (stop)
-        current->RequestRestart();
-    awaited = current;
-    current = nullptr;
-    ended.wait(guard, [this] { return awaited == nullptr; });
-}
-
-bool CheckControl::IsRunning()
-{
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    return running;
+    WaitForEnd(
+        [stop](CheckThr& thread)
+        {
+            if (stop)
+                thread.RequestRestart();
+        });
 }
 
 CheckThr::CheckThr(std::unique_ptr<DataProstredi> copy, const ExportSetting& setting,
                    CheckControl& control)
-    : wxThread(wxTHREAD_DETACHED), m_copy(std::move(copy)), m_document(m_copy.get()),
-      m_imposition(nullptr), m_setting(setting), m_control(control)
+    : wxThread(wxTHREAD_JOINABLE), m_copy(std::move(copy)), m_document(m_copy.get()),
+      m_imposition(nullptr), m_setting(setting), m_control(control), m_background(true)
 {
 }
 
 CheckThr::CheckThr(DataProstredi* document, Montaz* imposition, const ExportSetting& setting,
                    CheckControl& control)
     : wxThread(wxTHREAD_JOINABLE), m_document(document), m_imposition(imposition),
-      m_setting(setting), m_control(control)
+      m_setting(setting), m_control(control), m_background(false)
 {
 }
 
+CheckThr::~CheckThr() = default;
+
 wxThread::ExitCode CheckThr::Entry()
 {
-    const bool background = IsDetached();
     {
         // Runs never overlap: one check at a time reads the severities and
         // writes the result.
         std::lock_guard<std::mutex> runGuard(m_control.runLock);
         const CheckThrServices s = GetCheckThrServices();
         Montaz* imposition = m_imposition;
-        if (background && m_document != nullptr)
+        if (m_background && m_document != nullptr)
         {
             m_document->detached = true;
             imposition = s.findImposition ? s.findImposition(*m_document) : nullptr;
@@ -131,7 +127,7 @@ wxThread::ExitCode CheckThr::Entry()
         }
         if (completed && !m_restart.load())
             m_control.result.SetValid(true);
-        if (!m_restart.load() && background && s.checkDone)
+        if (!m_restart.load() && m_background && s.checkDone)
             s.checkDone();
         m_copy.reset();
     }

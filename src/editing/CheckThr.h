@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExclusiveThread.h"
 #include "ExportSetting.h"
 
 #include <atomic>
@@ -45,47 +46,39 @@ void SetCheckThrServices(const CheckThrServices& services);
 CheckThrServices GetCheckThrServices();
 
 // The controller's side of the checks: the lock that keeps runs apart, the
-// mutex and condition of the fields below, and the result.
+// running thread (see ExclusiveThread) and the result.
 //
-// Lock order: runLock, then mutex, then the result's own lock. mutex is
-// recursive because the thread's end signals a waiter from code that
-// already holds it. The thread leaves runLock before its last visit to the
-// fields, so that a waiter woken there may destroy the control at once;
-// the running flag still keeps a second run out until that visit.
-class CheckControl
+// Lock order: runLock, then mutex, then the result's own lock. The thread
+// leaves runLock before its last visit to the fields; the running flag
+// still keeps a second run out until that visit.
+class CheckControl : public ExclusiveThread<CheckThr>
 {
 public:
     explicit CheckControl(CheckResult& result) : result(result) {}
-    CheckControl(const CheckControl&) = delete;
-    CheckControl& operator=(const CheckControl&) = delete;
+    // Stops a running check and joins it.
+    ~CheckControl();
 
     // Runs the thread as the current one; false (the thread deleted) when
     // another check runs or the thread cannot start.
-    bool Start(CheckThr* thread);
+    bool Start(std::unique_ptr<CheckThr> thread);
     // The document changed: a valid result is no longer, a running check
     // is asked to stop early.
     void NotifyDataChanged();
-    // Waits until the running check ended, asking it to stop first when
-    // stop is set.
+    // Waits until the running check ended and its thread is joined, asking
+    // it to stop first when stop is set.
     void WaitForCheck(bool stop);
-    bool IsRunning();
 
     CheckResult& result;
 
     std::mutex runLock;
-    std::recursive_mutex mutex;
-    std::condition_variable_any ended;
-    bool running = false;
-    CheckThr* current = nullptr;
-    CheckThr* awaited = nullptr;
     // The check results window exists (GUI thread only): background
     // checks are worth running.
     bool windowOpen = false;
 };
 
-// A check run on its own thread. A background check (detached) owns a copy
-// of the document and checks the job's current imposition there; a check
-// of one given imposition (joinable) checks the live document while its
+// A check run on its own joinable thread, owned by its control. A background
+// check owns a copy of the document and checks the job's current imposition
+// there; a check of one given imposition checks the live document while its
 // caller waits.
 class CheckThr : public wxThread
 {
@@ -96,6 +89,8 @@ public:
     // Check of one imposition of the caller's document.
     CheckThr(DataProstredi* document, Montaz* imposition, const ExportSetting& setting,
              CheckControl& control);
+
+    ~CheckThr() override;
 
     // Asks the run to end at its next cancel test.
     void RequestRestart() { m_restart.store(true); }
@@ -110,5 +105,6 @@ private:
     Montaz* m_imposition;
     ExportSetting m_setting;
     CheckControl& m_control;
+    bool m_background;
     std::atomic<bool> m_restart{false};
 };

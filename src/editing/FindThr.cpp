@@ -1,7 +1,5 @@
 #include "FindThr.h"
 
-#include "ExclusiveThreadStart.h"
-
 #include "DataProstredi.h"
 #include "Montaz.h"
 #include "VyskytyCM.h"
@@ -35,9 +33,14 @@ FindThrServices GetFindThrServices()
     return services;
 }
 
-bool SearchControl::Start(FindThr* thread)
+SearchControl::~SearchControl()
 {
-    return StartExclusiveThread(mutex, running, current, thread);
+    WaitForSearch(true);
+}
+
+bool SearchControl::Start(std::unique_ptr<FindThr> thread)
+{
+    return ExclusiveThread::Start(std::move(thread));
 }
 
 void SearchControl::Invalidate(bool clear)
@@ -51,14 +54,12 @@ void SearchControl::Invalidate(bool clear)
 
 void SearchControl::WaitForSearch(bool stop)
 {
-    std::unique_lock<std::recursive_mutex> guard(mutex);
-    if (!running || current == nullptr)
-        return;
-    if (stop)
-        current->RequestStop(false);
-    awaited = current;
-    current = nullptr;
-    ended.wait(guard, [this] { return awaited == nullptr; });
+    WaitForEnd(
+        [stop](FindThr& thread)
+        {
+            if (stop)
+                thread.RequestStop(false);
+        });
 }
 
 void SearchControl::OnSearchEnded()
@@ -69,18 +70,14 @@ void SearchControl::OnSearchEnded()
     ended.notify_all();
 }
 
-bool SearchControl::IsRunning()
-{
-    std::lock_guard<std::recursive_mutex> guard(mutex);
-    return running;
-}
-
 FindThr::FindThr(std::unique_ptr<DataProstredi> copy, Montaz* copyImposition,
                  SearchControl& control, int total, Montaz* liveImposition, int unit)
-    : wxThread(wxTHREAD_DETACHED), m_copy(std::move(copy)), m_imposition(copyImposition),
+    : wxThread(wxTHREAD_JOINABLE), m_copy(std::move(copy)), m_imposition(copyImposition),
       m_live(liveImposition), m_control(control), m_unit(unit), m_total(total < 1 ? 1 : total)
 {
 }
+
+FindThr::~FindThr() = default;
 
 void FindThr::ReportProgress()
 {

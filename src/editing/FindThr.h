@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExclusiveThread.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -31,45 +33,38 @@ void SetFindThrServices(const FindThrServices& services);
 FindThrServices GetFindThrServices();
 
 // The controller's side of the search: the lock that keeps searches apart,
-// the mutex and condition of the fields below, and the results.
+// the running thread (see ExclusiveThread) and the results.
 //
-// Lock order: runLock, then mutex, then the results' own lock. mutex is
-// recursive because the thread's end wakes a waiter from code that already
-// holds it. The thread leaves runLock before its last visit to the fields,
-// so that a waiter woken there may destroy the control at once; the running
-// flag keeps a second search out until that visit.
-class SearchControl
+// Lock order: runLock, then mutex, then the results' own lock. The thread
+// leaves runLock before its last visit to the fields; the running flag
+// keeps a second search out until that visit.
+class SearchControl : public ExclusiveThread<FindThr>
 {
 public:
     explicit SearchControl(VyskytyCM& results) : results(results) {}
-    SearchControl(const SearchControl&) = delete;
-    SearchControl& operator=(const SearchControl&) = delete;
+    // Stops a running search and joins it.
+    ~SearchControl();
 
     // Runs the thread as the current one; false (the thread deleted) when
     // another search runs or the thread cannot start.
-    bool Start(FindThr* thread);
+    bool Start(std::unique_ptr<FindThr> thread);
     // The document changed: a running search is asked to stop, with clear
     // to empty the results as well; with clear the results are emptied now.
     void Invalidate(bool clear);
-    // Waits until the running search ended, asking it to stop first when
-    // stop is set.
+    // Waits until the running search ended and its thread is joined, asking
+    // it to stop first when stop is set.
     void WaitForSearch(bool stop);
     // The awaited search ended: waiters may go on.
     void OnSearchEnded();
-    bool IsRunning();
 
     VyskytyCM& results;
 
     std::mutex runLock;
-    std::recursive_mutex mutex;
-    std::condition_variable_any ended;
-    bool running = false;
-    FindThr* current = nullptr;
-    FindThr* awaited = nullptr;
 };
 
-// The search of the selected custom mark's occurrences on its own detached
-// thread, over a copy of the document that the thread owns.
+// The search of the selected custom mark's occurrences on its own joinable
+// thread, owned by its control, over a copy of the document that the thread
+// owns.
 class FindThr : public wxThread
 {
 public:
@@ -78,6 +73,8 @@ public:
     // total: the placements to examine (below 1 counts as 1).
     FindThr(std::unique_ptr<DataProstredi> copy, Montaz* copyImposition, SearchControl& control,
             int total, Montaz* liveImposition, int unit);
+
+    ~FindThr() override;
 
     // One placement examined: posts the progress when its 0-200 value
     // changed.

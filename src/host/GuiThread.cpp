@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -386,12 +387,15 @@ bool PluginUnload()
     if (p.guiThread.joinable())
     {
         PostToApplication(ThreadEventId::EndMainLoop);
-        if (WaitForEnd(*p.ready))
-            p.guiThread.join();
-        else
-            p.guiThread.detach(); // the module stays mapped; reported below
-        if (!p.ready->ended)
+        if (!WaitForEnd(*p.ready))
+        {
+            // The thread runs this module's code: the unload goes on only
+            // once it has ended, however late.
             p.guiFailure = "the GUI thread did not end in time";
+            std::fprintf(stderr, "Vorlex Radozur: the interface thread did not end within %d s; waiting for it\n",
+                         GuiWaitSeconds);
+        }
+        p.guiThread.join();
         p.ready.reset();
     }
     if (services.releaseFontLibrary)

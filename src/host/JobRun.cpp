@@ -483,9 +483,11 @@ void StopJobRun()
         }
         if (std::chrono::steady_clock::now() > end)
         {
-            std::fprintf(stderr, "Vorlex Radozur: the job thread did not end; it is left behind\n");
-            s.worker.detach();
-            return;
+            // The thread runs this module's code: the unload goes on only
+            // once it has ended, however late.
+            std::fprintf(stderr, "Vorlex Radozur: the job thread did not end within %d s; waiting for it\n",
+                         static_cast<int>(StopWait.count()));
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

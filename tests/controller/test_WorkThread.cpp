@@ -31,9 +31,14 @@ public:
         lastmessage = message;
         wxGUIEventLoop busy;
         loop = &busy;
+        if (loops == 1)
+            entered.set_value();
         busy.Run();
         loop = nullptr;
     }
+    // Ready once the starter waits in the busy loop: an operation that
+    // waits for it ends only then, however the threads are scheduled.
+    std::shared_future<void> Entered() { return enteredFuture; }
     void ExitBusyLoop() override
     {
         if (loop)
@@ -43,6 +48,10 @@ public:
     wxGUIEventLoop* loop = nullptr;
     int loops = 0;
     wxString lastmessage;
+
+private:
+    std::promise<void> entered;
+    std::shared_future<void> enteredFuture = entered.get_future().share();
 };
 
 class WorkThreadTest : public ::testing::Test
@@ -98,8 +107,9 @@ TEST_F(WorkThreadTest, OperationRunsOffTheGuiThreadWhileTheMainWindowWaits)
         // The argument lives only in this scope; the operation owns a copy.
         std::string argument = "job.pdf";
         const bool result = controller.RunWorkThread(WorkExportJob, wxS("MSG/PREPAREFOREXPORT"),
-                                                     [&ranOn, &seen, argument]
+                                                     [&ranOn, &seen, argument, waiting = window.Entered()]
                                                      {
+                                                         waiting.wait();
                                                          ranOn = std::this_thread::get_id();
                                                          seen = argument;
                                                          return true;
@@ -124,8 +134,11 @@ TEST_F(WorkThreadTest, ResultsComeBackBothWaysAndWithoutAMainWindowTheStarterSti
             CProstredi controller(withWindow ? &window : nullptr, 0, 0);
             std::atomic<bool> finished{false};
             const bool result = controller.RunWorkThread(WorkReadJob, wxS("MSG/LOADIMPOSITION"),
-                                                         [&finished, value]
+                                                         [&finished, value, withWindow,
+                                                          waiting = window.Entered()]
                                                          {
+                                                             if (withWindow)
+                                                                 waiting.wait();
                                                              finished = true;
                                                              return value;
                                                          });
@@ -237,5 +250,41 @@ TEST_F(WorkThreadTest, AnExceptionInTheOperationEndsItAsFailed)
     const bool result = controller.RunWorkThread(WorkExportJob, wxString(), []() -> bool
                                                  { throw std::runtime_error("damaged file"); });
     EXPECT_FALSE(result);
+    EXPECT_EQ(WorkerRunningCount().load(), 0);
+}
+
+// A busy loop that fails before the worker has ended.
+class FailingBusyLoopWindow : public StubMainWindow
+{
+public:
+    bool IsInBusyLoop() const override { return false; }
+    void RunBusyLoop(const wxString&) override
+    {
+        failed.set_value();
+        throw std::runtime_error("the busy loop failed");
+    }
+
+    std::promise<void> failed;
+};
+
+TEST_F(WorkThreadTest, AStarterLeftByAnExceptionStillJoinsItsWorker)
+{
+    WorkerServices services;
+    services.postEndWait = [] {};
+    SetWorkerServices(services);
+    FailingBusyLoopWindow window;
+    CProstredi controller(&window, 0, 0);
+    std::shared_future<void> loopFailed = window.failed.get_future().share();
+    std::atomic<bool> finished{false};
+    EXPECT_THROW(controller.RunWorkThread(WorkExportJob, wxString(),
+                                          [loopFailed, &finished]
+                                          {
+                                              // Still running when the exception leaves the loop.
+                                              loopFailed.wait();
+                                              finished = true;
+                                              return true;
+                                          }),
+                 std::runtime_error);
+    EXPECT_TRUE(finished.load());
     EXPECT_EQ(WorkerRunningCount().load(), 0);
 }

@@ -361,7 +361,7 @@ TEST_F(LinksCheck, ThreadRunsRequestsAndStopsQuietly)
 {
     const wxString a = MakePdf("a.pdf", 1);
     const PdfSoubory table = Current({{a, 1}});
-    LinksThread* thread = StartLinksThread();
+    LinksThreadOwner thread = StartLinksThread();
     ASSERT_NE(thread, nullptr);
 
     LinksThread::RequestCheck(&table, nullptr, {}, {}, 1, nullptr, nullptr, false);
@@ -371,7 +371,7 @@ TEST_F(LinksCheck, ThreadRunsRequestsAndStopsQuietly)
         EXPECT_EQ(results[0].code, LinksAllCurrent);
     }
 
-    StopLinksThread(thread);
+    thread.reset();
     EXPECT_EQ(ResultCount(), 1u);
     // Requests after the end are dropped.
     LinksThread::RequestCheck(&table, nullptr, {}, {}, 1, nullptr, nullptr, false);
@@ -380,9 +380,9 @@ TEST_F(LinksCheck, ThreadRunsRequestsAndStopsQuietly)
 
 TEST_F(LinksCheck, StoppingAWaitingThreadPostsNothing)
 {
-    LinksThread* thread = StartLinksThread();
+    LinksThreadOwner thread = StartLinksThread();
     ASSERT_NE(thread, nullptr);
-    StopLinksThread(thread);
+    thread.reset();
     EXPECT_EQ(ResultCount(), 0u);
     EXPECT_FALSE(LinksCheckRunning.load());
 }
@@ -397,7 +397,7 @@ TEST_F(LinksCheck, NewerRequestOvertakesARunningCheck)
     const FakeMarks marks(calls, true);
 
     blockFirstCheck = true;
-    LinksThread* thread = StartLinksThread();
+    LinksThreadOwner thread = StartLinksThread();
     ASSERT_NE(thread, nullptr);
     LinksThread::RequestCheck(&current, nullptr, {}, {}, 1, nullptr, nullptr, false);
     WaitUntilBlocked();
@@ -412,7 +412,7 @@ TEST_F(LinksCheck, NewerRequestOvertakesARunningCheck)
     OpenGate();
 
     ASSERT_TRUE(WaitForResults(2));
-    StopLinksThread(thread);
+    thread.reset();
     const std::lock_guard<std::mutex> guard(resultsLock);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].code, LinksAbandoned);

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/init.h>
@@ -23,9 +25,9 @@ namespace
 class WxBaseEnvironment : public ::testing::Environment
 {
 public:
-    // wx stays initialised to the end of the process: a detached thread
-    // finishes deleting itself after the last signal a test can wait for.
     void SetUp() override { ASSERT_TRUE(wxInitialize()); }
+    // Every check thread is joined by its control before the test ends.
+    void TearDown() override { wxUninitialize(); }
 };
 
 const ::testing::Environment* const environment =
@@ -181,7 +183,7 @@ TEST_F(BackgroundCheck, FillsTheResultFromTheCopyWhileTheLiveImpositionChanges)
 
     // The copy lost four pages; the live imposition keeps changing.
     ASSERT_TRUE(
-        control.Start(new CheckThr(std::make_unique<CheckDocument>(4), ExportSetting(), control)));
+        control.Start(std::make_unique<CheckThr>(std::make_unique<CheckDocument>(4), ExportSetting(), control)));
     int round = 0;
     while (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     {
@@ -228,11 +230,11 @@ TEST_F(BackgroundCheck, AChangeDuringTheCheckEndsItWithoutNotice)
     release = go.get_future().share();
 
     ASSERT_TRUE(
-        control.Start(new CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(), control)));
+        control.Start(std::make_unique<CheckThr>(std::make_unique<CheckDocument>(0), ExportSetting(), control)));
     startedPromise.get_future().wait();
     // A second start while one runs is refused.
     EXPECT_FALSE(
-        control.Start(new CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(), control)));
+        control.Start(std::make_unique<CheckThr>(std::make_unique<CheckDocument>(0), ExportSetting(), control)));
     control.NotifyDataChanged();
     go.set_value();
     control.WaitForCheck(false);
@@ -247,10 +249,8 @@ TEST_F(BackgroundCheck, AChangeDuringTheCheckEndsItWithoutNotice)
 TEST_F(BackgroundCheck, CheckOfAGivenImpositionRunsOnTheLiveDocument)
 {
     CheckDocument live(2);
-    auto* thread = new CheckThr(&live, live.montaz.get(), ExportSetting(), control);
-    ASSERT_TRUE(control.Start(thread));
-    thread->Wait();
-    delete thread;
+    ASSERT_TRUE(control.Start(std::make_unique<CheckThr>(&live, live.montaz.get(), ExportSetting(), control)));
+    control.WaitForCheck(false);
     EXPECT_FALSE(control.IsRunning());
     EXPECT_EQ(doneCount.load(), 0) << "only background checks tell the window";
     ASSERT_TRUE(result.IsValid());
@@ -259,6 +259,105 @@ TEST_F(BackgroundCheck, CheckOfAGivenImpositionRunsOnTheLiveDocument)
         std::find(list.begin(), list.end(), wxString(wxS("2 pages did not fit on the sheets."))),
         list.end());
     EXPECT_FALSE(live.detached);
+}
+
+// Where and whether a check thread object was destroyed.
+struct ThreadEnd
+{
+    std::mutex lock;
+    bool destroyed = false;
+    std::thread::id destroyedOn;
+
+    bool DestroyedOnThisThread()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return destroyed && destroyedOn == std::this_thread::get_id();
+    }
+};
+
+class TracedCheck : public CheckThr
+{
+public:
+    TracedCheck(CheckControl& control, ThreadEnd& end)
+        : CheckThr(std::make_unique<CheckDocument>(0), ExportSetting(), control), end(end)
+    {
+    }
+    ~TracedCheck() override
+    {
+        const std::lock_guard<std::mutex> guard(end.lock);
+        end.destroyed = true;
+        end.destroyedOn = std::this_thread::get_id();
+    }
+
+private:
+    ThreadEnd& end;
+};
+
+bool RunUntilCancelled(DataProstredi&, Montaz&, const std::atomic<bool>& cancel, const ExportSetting&,
+                       CheckResult&)
+{
+    started->set_value();
+    while (!cancel.load())
+        std::this_thread::yield();
+    return false;
+}
+
+// A thread still ending after the last signal a waiter sees would meet the
+// toolkit's shut-down: whoever waits for a check, starts the next one or
+// lets the control go has joined and deleted the thread before going on.
+TEST_F(BackgroundCheck, EveryWayPastACheckJoinsItsThread)
+{
+    struct Case
+    {
+        const char* name;
+        // Gets past the first check (second: for a check started after it).
+        void (*pass)(CheckControl& control, ThreadEnd& second);
+    };
+    const Case cases[] = {
+        {"a wait", [](CheckControl& control, ThreadEnd&) { control.WaitForCheck(false); }},
+        {"a stop", [](CheckControl& control, ThreadEnd&) { control.WaitForCheck(true); }},
+        {"the next start after its end",
+         [](CheckControl& control, ThreadEnd& second)
+         {
+             while (control.IsRunning())
+                 std::this_thread::yield();
+             EXPECT_TRUE(control.Start(std::make_unique<TracedCheck>(control, second)));
+             control.WaitForCheck(false);
+             EXPECT_TRUE(second.DestroyedOnThisThread());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ThreadEnd first;
+        ThreadEnd second;
+        ASSERT_TRUE(control.Start(std::make_unique<TracedCheck>(control, first)));
+        c.pass(control, second);
+        EXPECT_TRUE(first.DestroyedOnThisThread());
+        EXPECT_FALSE(control.IsRunning());
+    }
+}
+
+TEST_F(BackgroundCheck, TheControlStopsAndJoinsARunningCheckWhenItGoes)
+{
+    CheckThrServices services = GetCheckThrServices();
+    services.runChecks = &RunUntilCancelled;
+    SetCheckThrServices(services);
+    std::promise<void> startedPromise;
+    started = &startedPromise;
+
+    ThreadEnd end;
+    CheckResult ownResult;
+    {
+        CheckControl own(ownResult);
+        ASSERT_TRUE(own.Start(std::make_unique<TracedCheck>(own, end)));
+        startedPromise.get_future().wait();
+        // The check only ends when asked to.
+    }
+    EXPECT_TRUE(end.DestroyedOnThisThread());
+    EXPECT_FALSE(ownResult.IsValid());
+    EXPECT_EQ(doneCount.load(), 0);
+    started = nullptr;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -405,11 +406,11 @@ protected:
         return copy;
     }
 
-    FindThr* NewThread(std::unique_ptr<ScanDocument> copy)
+    std::unique_ptr<FindThr> NewThread(std::unique_ptr<ScanDocument> copy)
     {
         Montaz* scanned = copy->montaz.get();
-        return new FindThr(std::move(copy), scanned, control, 12, document.montaz.get(),
-                           UnitMillimetre);
+        return std::make_unique<FindThr>(std::move(copy), scanned, control, 12, document.montaz.get(),
+                                         UnitMillimetre);
     }
 
     SearchControl control;
@@ -487,6 +488,47 @@ TEST_F(SearchThread, AStopKeepsWhatWasFoundAndAClearEmptiesIt)
         std::lock_guard<std::mutex> guard(eventsMutex);
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back(), std::make_pair(1, 0)) << "the end is told either way";
+    }
+}
+
+// Records on which thread the search thread object was destroyed.
+class TracedSearch : public FindThr
+{
+public:
+    TracedSearch(std::unique_ptr<ScanDocument> copy, Montaz* scanned, Montaz* live,
+                 SearchControl& control, std::promise<std::thread::id>& destroyedOn)
+        : FindThr(std::move(copy), scanned, control, 12, live, UnitMillimetre), destroyedOn(destroyedOn)
+    {
+    }
+    ~TracedSearch() override { destroyedOn.set_value(std::this_thread::get_id()); }
+
+private:
+    std::promise<std::thread::id>& destroyedOn;
+};
+
+TEST_F(SearchThread, ASearchIsJoinedByItsWaiterAndByItsControlWhenItGoes)
+{
+    for (const bool byControl : {false, true})
+    {
+        SCOPED_TRACE(byControl ? "the control goes" : "a wait");
+        std::promise<std::thread::id> destroyedOn;
+        std::future<std::thread::id> destroyed = destroyedOn.get_future();
+        {
+            VyskytyCM ownResults;
+            SearchControl own(ownResults);
+            std::unique_ptr<ScanDocument> copy = Copy();
+            Montaz* scanned = copy->montaz.get();
+            ASSERT_TRUE(own.Start(std::make_unique<TracedSearch>(std::move(copy), scanned,
+                                                                 document.montaz.get(), own, destroyedOn)));
+            if (!byControl)
+            {
+                own.WaitForSearch(false);
+                EXPECT_TRUE(ownResults.IsFinished());
+                ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+            }
+        }
+        ASSERT_EQ(destroyed.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+        EXPECT_EQ(destroyed.get(), std::this_thread::get_id());
     }
 }
 

@@ -31,6 +31,21 @@ bool IdleUntil(const std::atomic<bool>& flag, bool value)
     return HostTestViewer::viewer().RunIdleUntil([&] { return flag.load() == value; }, 20000);
 }
 
+// A joined thread has ended its code, but the kernel removes its task
+// entry a moment after the join returns: bounded like IdleUntil.
+bool TaskGone(long tid)
+{
+    const std::string task = "/proc/self/task/" + std::to_string(tid);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(task))
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
@@ -58,7 +73,7 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
         ASSERT_TRUE(std::filesystem::exists("/proc/self/task/" + std::to_string(guiThread)));
         EXPECT_TRUE(fixture.viewer().Unload());
         // Joined: the thread is gone, not merely told to go.
-        EXPECT_FALSE(std::filesystem::exists("/proc/self/task/" + std::to_string(guiThread)));
+        EXPECT_TRUE(TaskGone(guiThread));
         EXPECT_FALSE(host::MainWindowExists.load());
         EXPECT_FALSE(host::IsGuiRunning());
         EXPECT_TRUE(host::GetGuiFailure().empty()) << host::GetGuiFailure();

@@ -264,12 +264,13 @@ TEST_F(PluginAppEventsTest, TheUnloadsStopEndsTheLinkedFileCheck)
 {
     // The check thread waits for requests; only a stop ends it. The unload
     // stops it before the interface thread goes (its window joins it).
-    LinksThread* links = StartLinksThread();
+    LinksThreadOwner links = StartLinksThread();
     ASSERT_NE(links, nullptr);
     ASSERT_TRUE(GetUnloadServices().stopLinkedFileThread);
     GetUnloadServices().stopLinkedFileThread();
-    auto ended = std::async(std::launch::async, [links] { links->Wait(wxTHREAD_WAIT_BLOCK); });
+    LinksThread* thread = links.get();
+    auto ended = std::async(std::launch::async, [thread] { thread->Wait(wxTHREAD_WAIT_BLOCK); });
     EXPECT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     ended.wait();
-    StopLinksThread(links);
+    links.reset();
 }
