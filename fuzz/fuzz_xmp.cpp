@@ -85,8 +85,6 @@ public:
     {
         return path == wxS("source.pdf") ? &m_source : nullptr;
     }
-    int32_t RetriesLeft() override { return 0; }
-    void CloseQueuedDocuments() override {}
 
 private:
     XmpDocument& m_source;
