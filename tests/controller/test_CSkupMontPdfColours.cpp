@@ -241,7 +241,9 @@ TEST_F(PdfColourPrefetch, ASidesColoursTakeThePagesItsVariablePdfMarksPlace)
             const bool expected = c.file && std::string(c.file) == name;
             EXPECT_EQ(found >= 0, expected) << name;
             if (found >= 0)
+            {
                 EXPECT_TRUE(side.Item(found).priority);
+            }
         }
     }
     // Everything came from the cache: nothing more was asked.

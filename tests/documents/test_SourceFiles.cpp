@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <wx/filefn.h>
+#include "ObjectsPdf.h"
 
 namespace
 {
@@ -66,25 +67,8 @@ protected:
             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
             "<< /Filter /Standard /V 1 /R 2 /O <" + key + "> /U <" + key + "> /P -4 >>",
         };
-        std::string pdf = "%PDF-1.4\n";
-        std::vector<std::size_t> offsets;
-        for (std::size_t i = 0; i < objects.size(); ++i)
-        {
-            offsets.push_back(pdf.size());
-            pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-        }
-        const std::size_t xref = pdf.size();
-        pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-        for (const std::size_t offset : offsets)
-        {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-            pdf += line;
-        }
-        pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-               " /Root 1 0 R /Encrypt 4 0 R /ID [<" + key.substr(0, 32) + "> <" +
-               key.substr(0, 32) + ">] >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return pdf;
+        const std::string id = "<" + key.substr(0, 32) + ">";
+        return ObjectsPdf(objects, "/Encrypt 4 0 R /ID [" + id + " " + id + "]");
     }
 
     static std::string ReadBytes(const wxString& path)

@@ -22,6 +22,7 @@
 
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include "ObjectsPdf.h"
 
 namespace
 {
@@ -523,24 +524,8 @@ std::string EncryptedPdf()
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
         "<< /Filter /Standard /V 1 /R 2 /O <" + zeros + "> /U <" + zeros + "> /P -4 >>",
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
-    for (size_t offset : offsets)
-    {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
     const std::string id = "<0123456789abcdef0123456789abcdef>";
-    pdf += "trailer\n<< /Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [" + id + id + "] >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    std::string pdf = ObjectsPdf(objects, "/Encrypt 4 0 R /ID [" + id + id + "]");
     return pdf;
 }
 

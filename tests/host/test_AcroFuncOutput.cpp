@@ -27,6 +27,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <vector>
+#include "ObjectsPdf.h"
 
 using namespace hostsdk;
 
@@ -92,23 +93,7 @@ std::string PagesWithDamagedLastStream(int pages)
                           (i + 1 < pages ? "" : " /Filter /ASCIIHexDecode") + " >>\nstream\n" + data + "endstream");
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets)
-    {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
+    std::string pdf = ObjectsPdf(objects);
     return pdf;
 }
 
@@ -395,7 +380,9 @@ TEST_F(OutputFixture, AFailedSaveLeavesNoFileBehind)
         if (c.targetIsFolder)
             std::filesystem::create_directory(c.target.utf8_string());
         if (c.targetIsFifo)
+        {
             ASSERT_EQ(::mkfifo(c.target.utf8_str(), 0644), 0);
+        }
         const auto before = FolderEntries(folder.Path());
         AcroFunc engine;
         engine.retriesLeft = 0;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <stdexcept>
+#include "ObjectsPdf.h"
 
 using namespace placetest;
 
@@ -746,22 +747,7 @@ TEST_F(PlaceOnSheetTest, AColourSpaceThatRefersToThePageTreeLeavesTheTreeBehind)
         "/CS0 [/Separation /Gold /DeviceCMYK 2 0 R] >> >> /Contents 4 0 R >>",
         "<< /Length 31 >>\nstream\n/CS0 cs 1 scn 10 10 80 80 re f\nendstream",
     };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 5\n0000000000 65535 f \n";
-    for (size_t offset : offsets)
-    {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    const std::string pdf = ObjectsPdf(objects);
 
     for (const bool budgetSpent : {false, true})
     {

@@ -17,6 +17,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ObjectsPdf.h"
 
 using namespace hostsdk;
 using pdftest::Model;
@@ -490,29 +491,12 @@ TEST(PdfDocuments, LoopsOfParentsAndKidsEndInsteadOfHanging)
     // Page 3's parent is node 2, whose parent is node 4, whose parent is
     // node 2 again; no node has a MediaBox, Resources or Rotate to inherit.
     // Node 4 also lists node 2 among its kids.
-    const std::string pdf = [] {
-        std::vector<std::string> objects = {
-            "<< /Type /Catalog /Pages 2 0 R >>",
-            "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 4 0 R >>",
-            "<< /Type /Page /Parent 2 0 R >>",
-            "<< /Type /Pages /Kids [2 0 R] /Count 1 /Parent 2 0 R >>",
-        };
-        std::string out = "%PDF-1.4\n";
-        std::vector<size_t> offsets;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            offsets.push_back(out.size());
-            out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-        }
-        const size_t xref = out.size();
-        out += "xref\n0 5\n0000000000 65535 f \n";
-        for (size_t off : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-            out += line;
-        }
-        out += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-        return out;
-    }();
+    const std::string pdf = ObjectsPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 4 0 R >>",
+        "<< /Type /Page /Parent 2 0 R >>",
+        "<< /Type /Pages /Kids [2 0 R] /Count 1 /Parent 2 0 R >>",
+    });
     TempFolder tmp;
     Path path(tmp.Write("loop.pdf", pdf).ToStdString());
     DocHolder doc(Model().DocOpen(path.get(), false));

@@ -14,32 +14,12 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "ObjectsPdf.h"
 
 using namespace hostsdk;
 using namespace pdftest;
 
 namespace {
-
-// A PDF of objects given as bodies "1 0 obj" onwards, with a correct table.
-std::string PdfOf(const std::vector<std::string>& objects)
-{
-    std::string out = "%PDF-1.6\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t off : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
 
 std::string Text(ASText t)
 {
@@ -95,7 +75,7 @@ TEST(PdfObjects, DefaultMatrixTurnsThePageToItsDisplayedOrientation)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rotate);
         Doc doc(Open(tmp, "r.pdf",
-                     PdfOf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [10 20 110 220] "
                             "/Rotate " +
                                 std::to_string(c.rotate) + " >>"})));
@@ -117,7 +97,7 @@ TEST(PdfObjects, InksAndColourSpaceResourcesOfAPageIncludeItsForms)
 {
     TempFolder tmp;
     Doc doc(Open(tmp, "inks.pdf",
-                 PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                 ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [8 0 R 8 0 R] /Resources << "
                         "/ColorSpace << /CS0 4 0 R /CS1 [/DeviceN [/Cyan /Orange] /DeviceCMYK 5 0 R] >> "
@@ -180,7 +160,7 @@ TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
 {
     TempFolder tmp;
     Doc src(Open(tmp, "src.pdf",
-                 PdfOf({"<< /Type /Catalog /Pages 2 0 R /Shared 4 0 R /Ring 5 0 R >>",
+                 ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R /Shared 4 0 R /Ring 5 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>",
                         "<< /Data (bytes\\000here) >>",
@@ -258,7 +238,7 @@ TEST(PdfObjects, APageTreeNodeIsNeverCopiedIntoAnotherDocument)
 {
     TempFolder tmp;
     Doc src(Open(tmp, "src.pdf",
-                 PdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                 ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /ColorSpace << "
                         "/CS0 [/Separation /Gold /DeviceCMYK 2 0 R] /CS1 4 0 R >> >> >>",
@@ -332,7 +312,7 @@ TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
     // the save, still arrives with its data.
     {
         const std::string data = "q 1 0 0 1 5 5 cm Q\n";
-        const std::string src = PdfOf({"<< /Type /Catalog /Pages 2 0 R /Data 4 0 R >>",
+        const std::string src = ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R /Data 4 0 R >>",
                                        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>",
                                        "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
