@@ -79,6 +79,23 @@ void CopyFill(ZBarva& to, const ZBarva& from)
     to.fillMode = from.fillMode;
 }
 
+// The toolkit counts the data a colour shares with its copies without
+// atomics. Any thread may read or set an entry, and it releases its copy
+// after the lock is gone: an entry that crosses the lock is rebuilt, so that
+// no colour data is shared between the table and another thread's copy.
+wxColour Unshared(const wxColour& colour)
+{
+    return colour.IsOk() ? wxColour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()) : wxColour();
+}
+
+ZBarva Unshared(const ZBarva& entry)
+{
+    ZBarva copy = entry;
+    copy.lineColour = Unshared(entry.lineColour);
+    copy.fillColour = Unshared(entry.fillColour);
+    return copy;
+}
+
 } // namespace
 
 ZobrBarvy::ZobrBarvy()
@@ -101,14 +118,16 @@ void ZobrBarvy::SetDefaults()
 
 void ZobrBarvy::SetEntry(int index, const ZBarva& entry)
 {
+    const ZBarva own = Unshared(entry);
     Guard lock(m_lock);
-    SetEntryLocked(index, entry);
+    SetEntryLocked(index, own);
 }
 
 void ZobrBarvy::ApplyEntry(int index, const ZBarva& entry)
 {
+    const ZBarva own = Unshared(entry);
     Guard lock(m_lock);
-    ApplyEntryLocked(index, entry);
+    ApplyEntryLocked(index, own);
 }
 
 void ZobrBarvy::SetEntryLocked(int index, const ZBarva& entry)
@@ -188,13 +207,13 @@ void ZobrBarvy::ApplyEntryLocked(int index, const ZBarva& entry)
 ZBarva ZobrBarvy::GetUserEntry(int index) const
 {
     Guard lock(m_lock);
-    return IsValidIndex(index) ? userTable[index] : ZBarva();
+    return IsValidIndex(index) ? Unshared(userTable[index]) : ZBarva();
 }
 
 ZBarva ZobrBarvy::GetDrawEntry(int index) const
 {
     Guard lock(m_lock);
-    return IsValidIndex(index) ? drawTable[index] : ZBarva();
+    return IsValidIndex(index) ? Unshared(drawTable[index]) : ZBarva();
 }
 
 int ZobrBarvy::GetCount() const
