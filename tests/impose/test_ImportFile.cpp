@@ -4,6 +4,7 @@
 #include "TextTable.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
+#include "AssertionCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -178,24 +179,6 @@ TEST_F(ImportFileTest, DecodesByteOrderMarksUtf8AndTheFallbackEncoding)
     }
 }
 
-// Counts the toolkit's assertions instead of stopping at them.
-class AssertionCounter
-{
-public:
-    AssertionCounter()
-    {
-        count = 0;
-        previous = wxSetAssertHandler(&Count);
-    }
-    ~AssertionCounter() { wxSetAssertHandler(previous); }
-    int Seen() const { return count; }
-
-private:
-    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++count; }
-    static int count;
-    wxAssertHandler_t previous = nullptr;
-};
-int AssertionCounter::count = 0;
 
 // A stored fallback encoding of 0 is the toolkit's "default encoding": the
 // system's code page, as -1 says. Handed to the toolkit as it stands it

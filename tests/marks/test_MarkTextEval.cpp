@@ -18,6 +18,7 @@
 #include "SourceFileInfo.h"
 #include "TempFolder.h"
 #include "TextTable.h"
+#include "AssertionCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -712,20 +713,6 @@ TEST_F(MarkTextEvalTest, DatesWithoutAFormatTakeThePreferredOne)
     EXPECT_EQ(Eval(wxS("[DATE]")), now.Format(wxS("%x %X")));
 }
 
-// Counts the toolkit's assertions instead of stopping at them.
-class AssertionCounter
-{
-public:
-    AssertionCounter() { previous = wxSetAssertHandler(&Count); count = 0; }
-    ~AssertionCounter() { wxSetAssertHandler(previous); }
-    int Seen() const { return count; }
-
-private:
-    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++count; }
-    static int count;
-    wxAssertHandler_t previous = nullptr;
-};
-int AssertionCounter::count = 0;
 
 // The toolkit's date formatting stops the program with an assertion when
 // the text does not fit its buffer of 4096 characters, or comes out empty.
