@@ -138,7 +138,6 @@ TEST_F(SourceVerifyTest, TheCheckPagesCommandTakesAChangedFileOverAsOneUndoStep)
     const wxString a = MakeJobOfTwoPages(controller);
     controller.PushUndo(wxS("start"), true);
     const int steps = controller.GetUndoCount();
-    const DataProstredi* before = &controller.GetDocument();
 
     // Unchanged: nothing to take over, no step.
     ASSERT_TRUE(controller.VerifySourceFiles(0, true, false));
@@ -152,6 +151,9 @@ TEST_F(SourceVerifyTest, TheCheckPagesCommandTakesAChangedFileOverAsOneUndoStep)
     ChangeOnDisk(a);
     boxes.clear();
     seen.answers = {SourceCheckYes, SourceCheckYes};
+    // Taken here, not earlier: the unchanged check above already swapped in
+    // a copy, and the freed document's address may be handed out again.
+    const DataProstredi* before = &controller.GetDocument();
     ASSERT_TRUE(controller.VerifySourceFiles(0, true, false));
     EXPECT_EQ(NumbersOf(GroupsOf(controller).FindGroup(0)), (std::vector<int32_t>{1, 2, 3, 4}));
     // The pages whose boxes were read again are those of the document now.
