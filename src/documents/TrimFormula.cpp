@@ -55,13 +55,17 @@ bool StranaTrim::HasFormula() const
 int CompareTrimFormulaKeys(const StranaTrim& a, const StranaTrim& b)
 {
     // Group ids are compared as signed numbers, as the ids of the groups
-    // are; page indexes never reach a million, so the weighted sum orders
-    // by group first.
-    const int64_t groups =
-        static_cast<int64_t>(static_cast<int32_t>(a.groupId)) - static_cast<int32_t>(b.groupId);
-    const int64_t pages = static_cast<int64_t>(a.pageIndex) - b.pageIndex;
-    const int64_t order = groups * 1000000 + pages;
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    // are. The keys are compared one after the other rather than as one
+    // weighted sum: a sum lets a large page index outweigh the group, and
+    // the list's binary search and its removal of a group's tail need every
+    // page of a group to sort before the next group.
+    const int32_t groupA = static_cast<int32_t>(a.groupId);
+    const int32_t groupB = static_cast<int32_t>(b.groupId);
+    if (groupA != groupB)
+        return groupA < groupB ? -1 : 1;
+    if (a.pageIndex != b.pageIndex)
+        return a.pageIndex < b.pageIndex ? -1 : 1;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -313,4 +314,76 @@ TEST(TrimFormulaList, SideCodesOfTheAccessors)
     EXPECT_TRUE(record.HasFormula());
     EXPECT_FALSE(StranaTrim(0, 0).HasFormula());
     EXPECT_LT(CompareTrimFormulaKeys(StranaTrim(0, 400000), StranaTrim(1, 0)), 0);
+}
+
+TEST(TrimFormulaList, KeysOrderByGroupThenByPageWhateverTheirSize)
+{
+    constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Min = std::numeric_limits<int32_t>::min();
+    struct Case
+    {
+        int32_t groupA, pageA, groupB, pageB;
+        int order; // -1: a first, 0: same key, 1: b first
+    };
+    const Case cases[] = {
+        // Within groups 0 to 29 and pages below a million.
+        {0, 0, 0, 0, 0},
+        {0, 999999, 1, 0, -1},
+        {1, 0, 0, 999999, 1},
+        {3, 4, 3, 5, -1},
+        {29, 999999, 29, 999998, 1},
+        {28, 999999, 29, 0, -1},
+        {29, 999999, 29, 999999, 0},
+        // A page index of a million or more stays inside its group: a
+        // weighted sum calls the first pair equal and turns the second.
+        {0, 1000000, 1, 0, -1},
+        {0, 1000001, 1, 0, -1},
+        {1, 0, 0, 2000000, 1},
+        {5, Max, 6, 0, -1},
+        // Sums that leave 32 bits: a group of 3000 and page differences of
+        // the whole range.
+        {3000, 0, 0, 0, 1},
+        {0, Max, 0, Min, 1},
+        {0, Min, 0, Max, -1},
+        {Max, 0, Min, 0, 1},
+        // Group ids are signed.
+        {-1, 5, 0, 0, -1},
+        {-1, 0, -2, 999999, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "(" << c.groupA << ", " << c.pageA << ") against ("
+                                        << c.groupB << ", " << c.pageB << ")");
+        const StranaTrim a(c.groupA, c.pageA);
+        const StranaTrim b(c.groupB, c.pageB);
+        const int ab = CompareTrimFormulaKeys(a, b);
+        const int ba = CompareTrimFormulaKeys(b, a);
+        EXPECT_EQ((ab > 0) - (ab < 0), c.order);
+        EXPECT_EQ((ba > 0) - (ba < 0), -c.order);
+    }
+}
+
+TEST(TrimFormulaList, PagesBeyondAMillionStayWithTheirGroup)
+{
+    TrimFormulaList list;
+    for (auto [group, page] : {std::pair{1, 0}, {0, 1000000}, {0, 3}, {1, 1500000}, {0, 2500000}})
+        list.Insert(StranaTrim(group, page));
+
+    const std::vector<std::pair<uint32_t, int32_t>> order = {
+        {0, 3}, {0, 1000000}, {0, 2500000}, {1, 0}, {1, 1500000}};
+    ASSERT_EQ(list.GetCount(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        EXPECT_EQ(list.Item(i).groupId, order[i].first);
+        EXPECT_EQ(list.Item(i).pageIndex, order[i].second);
+    }
+    EXPECT_NE(list.Find(0, 1000000), nullptr);
+    EXPECT_NE(list.Find(1, 0), nullptr) << "group 1's first page is not taken for group 0's";
+
+    // Dropping group 0's tail from page 4 on keeps group 1 whole.
+    list.RemoveFrom(0, 4);
+    ASSERT_EQ(list.GetCount(), 3u);
+    EXPECT_NE(list.Find(0, 3), nullptr);
+    EXPECT_NE(list.Find(1, 0), nullptr);
+    EXPECT_NE(list.Find(1, 1500000), nullptr);
 }
