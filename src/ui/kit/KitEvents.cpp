@@ -4,6 +4,7 @@
 
 wxDEFINE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);
 
 void SendControlEvent(wxWindow* control, wxEventType type)
 {

@@ -10,6 +10,10 @@
 wxDECLARE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 // The user pressed Escape in an in-place text field.
 wxDECLARE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
+// An in-place edit box hands its text to its owner: the event's client
+// object is a DataVstup with the text, valid while the event is processed.
+// It carries no event object.
+wxDECLARE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);
 
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.
