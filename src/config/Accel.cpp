@@ -134,9 +134,9 @@ wxAcceleratorTable MakeTable(const AccelBindings& list)
     return wxAcceleratorTable(static_cast<int>(list.size()), list.data());
 }
 
-// The text of the first binding of the command that does not start with
-// "Num", else the text of its first binding; false when it has none.
-bool ShortcutTextIn(const AccelBindings& list, int command, wxString& text)
+// The first binding of the command whose text does not start with "Num",
+// else its first binding, with that binding's text; false when it has none.
+bool ShortcutBindingIn(const AccelBindings& list, int command, AccelBinding& binding, wxString& text)
 {
     bool found = false;
     for (const AccelBinding& b : list)
@@ -150,11 +150,13 @@ bool ShortcutTextIn(const AccelBindings& list, int command, wxString& text)
                                             false, notPaging);
         if (!keyText.StartsWith(wxS("Num")))
         {
+            binding = b;
             text = keyText;
             return true;
         }
         if (!found)
         {
+            binding = b;
             text = keyText;
             found = true;
         }
@@ -414,16 +416,31 @@ int Accel::FindCommand(bool main, bool page, int flags, int keyCode) const
 
 wxString Accel::GetShortcutText(bool main, bool page, int command) const
 {
+    AccelBinding binding;
+    return GetShortcutBinding(main, page, command, binding);
+}
+
+wxString Accel::GetShortcutBinding(bool main, bool page, int command, AccelBinding& binding) const
+{
     // Other menu items of undo, redo and help show the same shortcuts.
     if (command >= 5007 && command <= 5009)
         command += 5602 - 5007;
 
+    binding = AccelBinding();
     wxString text;
-    if (main && ShortcutTextIn(m_mainEntries, command, text) && !text.empty())
+    AccelBinding mainBinding;
+    if (main && ShortcutBindingIn(m_mainEntries, command, mainBinding, text) && !text.empty())
+    {
+        binding = mainBinding;
         return text;
+    }
     wxString pageText;
-    if (page && ShortcutTextIn(m_pageEntries, command, pageText) && !pageText.empty())
+    AccelBinding pageBinding;
+    if (page && ShortcutBindingIn(m_pageEntries, command, pageBinding, pageText) && !pageText.empty())
+    {
+        binding = pageBinding;
         return pageText;
+    }
     return text;
 }
 

@@ -64,6 +64,9 @@ public:
     // The shortcut to show beside a menu item: a binding whose text starts
     // with "Num" is shown only when the list has no other for the command.
     wxString GetShortcutText(bool main, bool page, int command) const;
+    // The same text, with the binding it names (a default binding, key code
+    // 0, when the text is empty).
+    wxString GetShortcutBinding(bool main, bool page, int command, AccelBinding& binding) const;
 
     wxAcceleratorTable GetMainTable() const;
     wxAcceleratorTable GetPageTable() const;

@@ -333,6 +333,33 @@ TEST_F(Shortcuts, MenuTextsPreferKeysOffTheNumericPad)
     EXPECT_EQ(accel.GetShortcutText(false, true, 6908), "H");
 }
 
+TEST_F(Shortcuts, TheShownBindingIsTheOneTheMenuTextNames)
+{
+    Accel accel({{0, 388, 3701}, {2, 83, 3701}, {0, 340, 5604}, {0, 0, 3703}}, {{4, 127, 3702}});
+    const struct
+    {
+        bool main;
+        bool page;
+        int command;
+        const char* text;
+        Key binding;
+    } cases[] = {
+        {true, false, 3701, "Ctrl+S", {2, 83, 3701}},    // off the numeric pad first
+        {true, false, 5009, "F1", {0, 340, 5604}},       // the help item's mirror
+        {true, true, 3702, "Shift+Delete", {4, 127, 3702}},
+        {true, false, 3702, "", {0, 0, 0}},              // only in the page list
+        {true, false, 3703, "", {0, 0, 0}},              // a key without a name
+        {true, true, 9999, "", {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        AccelBinding binding(1, 1, 1);
+        EXPECT_EQ(accel.GetShortcutBinding(c.main, c.page, c.command, binding), c.text) << c.command;
+        EXPECT_TRUE(c.binding == binding) << c.command;
+        EXPECT_EQ(accel.GetShortcutText(c.main, c.page, c.command), c.text) << c.command;
+    }
+}
+
 TEST_F(Shortcuts, KeyTextsNameModifiersThenKey)
 {
     const struct

@@ -7,6 +7,10 @@
 
 #include <gtk/gtk.h>
 
+#include <wx/accel.h>
+#include <wx/defs.h>
+#include <wx/menuitem.h>
+
 namespace
 {
 
@@ -17,6 +21,77 @@ std::atomic<int> GdkFontDpi{DesignDpi};
 int KeptGdkFontDpi()
 {
     return GdkFontDpi;
+}
+
+struct KeyPair
+{
+    int keyCode;
+    unsigned keyval;
+};
+
+// The named keys a shortcut can be bound to.
+constexpr KeyPair NamedKeys[] = {
+    {WXK_BACK, GDK_KEY_BackSpace},
+    {WXK_TAB, GDK_KEY_Tab},
+    {WXK_RETURN, GDK_KEY_Return},
+    {WXK_ESCAPE, GDK_KEY_Escape},
+    {WXK_SPACE, GDK_KEY_space},
+    {WXK_DELETE, GDK_KEY_Delete},
+    {WXK_CLEAR, GDK_KEY_Clear},
+    {WXK_MENU, GDK_KEY_Menu},
+    {WXK_PAUSE, GDK_KEY_Pause},
+    {WXK_END, GDK_KEY_End},
+    {WXK_HOME, GDK_KEY_Home},
+    {WXK_LEFT, GDK_KEY_Left},
+    {WXK_UP, GDK_KEY_Up},
+    {WXK_RIGHT, GDK_KEY_Right},
+    {WXK_DOWN, GDK_KEY_Down},
+    {WXK_SELECT, GDK_KEY_Select},
+    {WXK_PRINT, GDK_KEY_Print},
+    {WXK_EXECUTE, GDK_KEY_Execute},
+    {WXK_INSERT, GDK_KEY_Insert},
+    {WXK_HELP, GDK_KEY_Help},
+    {WXK_MULTIPLY, GDK_KEY_asterisk},
+    {WXK_ADD, GDK_KEY_plus},
+    {WXK_SUBTRACT, GDK_KEY_minus},
+    {WXK_DECIMAL, GDK_KEY_comma},
+    {WXK_DIVIDE, GDK_KEY_slash},
+    {WXK_PAGEUP, GDK_KEY_Page_Up},
+    {WXK_PAGEDOWN, GDK_KEY_Page_Down},
+    {WXK_NUMPAD_SPACE, GDK_KEY_KP_Space},
+    {WXK_NUMPAD_TAB, GDK_KEY_KP_Tab},
+    {WXK_NUMPAD_ENTER, GDK_KEY_KP_Enter},
+    {WXK_NUMPAD_HOME, GDK_KEY_KP_Home},
+    {WXK_NUMPAD_LEFT, GDK_KEY_KP_Left},
+    {WXK_NUMPAD_UP, GDK_KEY_KP_Up},
+    {WXK_NUMPAD_RIGHT, GDK_KEY_KP_Right},
+    {WXK_NUMPAD_DOWN, GDK_KEY_KP_Down},
+    {WXK_NUMPAD_PAGEUP, GDK_KEY_KP_Page_Up},
+    {WXK_NUMPAD_PAGEDOWN, GDK_KEY_KP_Page_Down},
+    {WXK_NUMPAD_END, GDK_KEY_KP_End},
+    {WXK_NUMPAD_BEGIN, GDK_KEY_KP_Begin},
+    {WXK_NUMPAD_INSERT, GDK_KEY_KP_Insert},
+    {WXK_NUMPAD_DELETE, GDK_KEY_KP_Delete},
+    {WXK_NUMPAD_EQUAL, GDK_KEY_KP_Equal},
+    {WXK_NUMPAD_MULTIPLY, GDK_KEY_KP_Multiply},
+    {WXK_NUMPAD_ADD, GDK_KEY_KP_Add},
+    {WXK_NUMPAD_SEPARATOR, GDK_KEY_KP_Separator},
+    {WXK_NUMPAD_SUBTRACT, GDK_KEY_KP_Subtract},
+    {WXK_NUMPAD_DECIMAL, GDK_KEY_KP_Decimal},
+    {WXK_NUMPAD_DIVIDE, GDK_KEY_KP_Divide},
+};
+
+// The label GTK draws a menu item's key with; null when the item has none
+// (not yet in a menu, or a separator).
+GtkAccelLabel* MenuItemLabel(wxMenuItem* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    GtkWidget* widget = item->GetMenuItem();
+    if (widget == nullptr || !GTK_IS_BIN(widget))
+        return nullptr;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(widget));
+    return child != nullptr && GTK_IS_ACCEL_LABEL(child) ? GTK_ACCEL_LABEL(child) : nullptr;
 }
 
 } // namespace
@@ -57,4 +132,67 @@ void InstallCompactControlStyle()
     }
     // The screen holds its own reference while the provider is installed.
     g_object_unref(provider);
+}
+
+unsigned GdkKeyForKeyCode(int keyCode)
+{
+    for (const KeyPair& pair : NamedKeys)
+        if (pair.keyCode == keyCode)
+            return pair.keyval;
+    if (keyCode >= WXK_F1 && keyCode <= WXK_F24)
+        return GDK_KEY_F1 + static_cast<unsigned>(keyCode - WXK_F1);
+    if (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9)
+        return GDK_KEY_KP_0 + static_cast<unsigned>(keyCode - WXK_NUMPAD0);
+    if (keyCode >= WXK_NUMPAD_F1 && keyCode <= WXK_NUMPAD_F4)
+        return GDK_KEY_KP_F1 + static_cast<unsigned>(keyCode - WXK_NUMPAD_F1);
+    if (keyCode > WXK_SPACE && keyCode < WXK_START)
+        return gdk_keyval_to_lower(gdk_unicode_to_keyval(static_cast<guint32>(keyCode)));
+    return 0;
+}
+
+bool ShowMenuItemKey(wxMenuItem* item, int keyCode, int flags)
+{
+    GtkAccelLabel* label = MenuItemLabel(item);
+    if (label == nullptr)
+        return false;
+    guint keyval = keyCode == 0 ? 0 : GdkKeyForKeyCode(keyCode);
+    unsigned mods = 0;
+    if (keyval != 0)
+    {
+        if ((flags & wxACCEL_ALT) != 0)
+            mods |= GDK_MOD1_MASK;
+        if ((flags & wxACCEL_CTRL) != 0)
+            mods |= GDK_CONTROL_MASK;
+        if ((flags & wxACCEL_SHIFT) != 0)
+            mods |= GDK_SHIFT_MASK;
+    }
+    gtk_accel_label_set_accel(label, keyval, static_cast<GdkModifierType>(mods));
+    return true;
+}
+
+wxString ReadMenuItemKeyText(wxMenuItem* item)
+{
+    GtkAccelLabel* label = MenuItemLabel(item);
+    if (label == nullptr)
+        return wxString();
+    guint keyval = 0;
+    GdkModifierType mods = static_cast<GdkModifierType>(0);
+    gtk_accel_label_get_accel(label, &keyval, &mods);
+    if (keyval == 0)
+        return wxString();
+    gchar* text = gtk_accelerator_get_label(keyval, mods);
+    const wxString result = wxString::FromUTF8(text);
+    g_free(text);
+    return result;
+}
+
+int CountMenuItemAccelerators(wxMenuItem* item)
+{
+    GtkWidget* widget = item != nullptr ? item->GetMenuItem() : nullptr;
+    if (widget == nullptr)
+        return 0;
+    GList* closures = gtk_widget_list_accel_closures(widget);
+    const int count = static_cast<int>(g_list_length(closures));
+    g_list_free(closures);
+    return count;
 }

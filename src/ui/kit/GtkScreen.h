@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/string.h>
+
 // The few things the kit asks of GTK directly. GUI thread only, with the
 // toolkit started.
 
@@ -17,3 +19,23 @@ void InstallGdkScreenDpiSource();
 // touch screens. Applies to the program's own screen; a second call changes
 // nothing.
 void InstallCompactControlStyle();
+
+class wxMenuItem;
+
+// The GDK key value of a toolkit key code as a menu shows it (letters in
+// lower case, as GTK's own accelerators keep them); 0 for a key GDK has no
+// value for.
+unsigned GdkKeyForKeyCode(int keyCode);
+
+// Shows a key beside a menu item without making it an accelerator: the key
+// is drawn by the item's label and nothing fires when it is pressed (the
+// program's shortcut dispatcher runs the commands). flags are the toolkit's
+// accelerator flags (Alt, Ctrl, Shift); key code 0 removes the key. False
+// when the item has no GTK label to show it (not yet in a menu).
+bool ShowMenuItemKey(wxMenuItem* item, int keyCode, int flags);
+
+// The key text the item's label shows, as GTK writes it; empty when none.
+wxString ReadMenuItemKeyText(wxMenuItem* item);
+
+// How many accelerators GTK has registered on the item's widget.
+int CountMenuItemAccelerators(wxMenuItem* item);

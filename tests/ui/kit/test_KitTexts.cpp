@@ -12,6 +12,8 @@ TEST(KitTexts, EveryKeyTheKitLooksUpIsInTheEnglishFile)
         // the align-to labels
         "CUSTOM/ALIGNTOSHEET", "CUSTOM/ALIGNTOTRIM",     "CUSTOM/ALIGNDIFFERENT",
         "CUSTOM/ALIGNTO",      "CUSTOM/ALIGNTOPOSITION",
+        // the progress dialog
+        "MSG/MOMENTTITLE", "MSG/GENER", "CANCEL",
     };
     for (const char* key : keys)
     {
