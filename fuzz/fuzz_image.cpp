@@ -3,12 +3,18 @@
 // preview, as the image loader does for each.
 //
 // Input: the image file. Its extension, which the loader falls back on when
-// the content names no format, comes from the input's hash.
+// the content names no format, comes from the input's hash, except for a
+// version 1 PICT (which the library tells by its name only). The PICT
+// reader that measures pictures before they are decoded gets every input.
 
 #include "FuzzTexts.h"
 
 #include "Image.h"
 #include "LengthUnit.h"
+#include "PictRaster.h"
+
+#include <sstream>
+#include <string>
 
 #include <wx/image.h>
 
@@ -30,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     fuzz::Choices choices(data, size);
     const char* extension = Extensions[choices.Pick(std::size(Extensions))];
+    if (size > 523 && data[522] == 0x11 && data[523] == 0x01)
+        extension = "pct";
+    {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+        PictRaster raster;
+        (void)ReadPictRaster(in, raster);
+    }
     const wxString path = fuzz::WriteScratchFile(std::string("picture.") + extension, data, size);
 
     {

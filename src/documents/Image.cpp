@@ -3,6 +3,7 @@
 #include "FPoint.h"
 #include "GifFrameSize.h"
 #include "LengthUnit.h"
+#include "PictRaster.h"
 #include "TextTable.h"
 
 #include <algorithm>
@@ -240,15 +241,17 @@ namespace
 // A damaged header can announce a bitmap of gigabytes, which the decoder
 // would allocate and fill. A bitmap larger than the pixel data that can be
 // handed on is refused before any pixel is decoded: its size is read from
-// the header where the library can open the format header-only, and from
-// the frame descriptors of a GIF (decoded as 8 bits per pixel), which the
-// library cannot open so. Of the other formats the library reads only in
-// whole, PICT is one the program offers; the rest reach the loader only
-// when a file's content contradicts its name, and are not decoded unseen.
+// the header where the library can open the format header-only, from the
+// frame descriptors of a GIF (decoded as 8 bits per pixel), and from the
+// picture opcode of a PICT, which the library cannot open so. A PICT whose
+// size cannot be told that way is refused as well: the library's reader
+// would write past its bitmap or never return. The rest of the formats the
+// library reads only in whole reach the loader only when a file's content
+// contradicts its name, and are not decoded unseen.
 enum class DecodeSize
 {
     Fits,
-    TooLarge,
+    Refused,
     Unreadable,
 };
 
@@ -271,11 +274,19 @@ DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name)
         if (!ReadGifLargestFrame(in, bytes))
             return DecodeSize::Fits;
     }
-    else if (format != FIF_PICT)
+    else if (format == FIF_PICT)
     {
-        return DecodeSize::TooLarge;
+        std::ifstream in(name, std::ios::binary);
+        PictRaster raster;
+        if (!ReadPictRaster(in, raster))
+            return DecodeSize::Refused;
+        bytes = static_cast<uint64_t>(raster.width) * raster.height * raster.bitsPerPixel / 8;
     }
-    return bytes <= static_cast<uint64_t>(INT32_MAX) ? DecodeSize::Fits : DecodeSize::TooLarge;
+    else
+    {
+        return DecodeSize::Refused;
+    }
+    return bytes <= static_cast<uint64_t>(INT32_MAX) ? DecodeSize::Fits : DecodeSize::Refused;
 }
 } // namespace
 
@@ -295,7 +306,7 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
     if (decodes)
     {
         const DecodeSize size = CheckDecodeSize(format, name.data());
-        if (size == DecodeSize::TooLarge && !probe)
+        if (size == DecodeSize::Refused && !probe)
             ReportLoadError();
         if (size != DecodeSize::Fits)
             return false;

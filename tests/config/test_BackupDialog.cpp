@@ -4,6 +4,7 @@
 #include "HotFolderOptions.h"
 #include "MessageText.h"
 #include "TextTable.h"
+#include "ToolkitStart.h"
 #include "VDataFile.h"
 
 #include <wx/app.h>
@@ -34,11 +35,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        wxApp::SetInstance(new DialogApp);
-        static char name[] = "vlx-backup-dialog-test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        ASSERT_TRUE(StartToolkitForTests<DialogApp>("vlx-backup-dialog-test"));
         ASSERT_TRUE(wxTheApp->CallOnInit());
     }
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "WindowRegistry.h"
 
+#include "ToolkitStart.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -23,11 +25,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        wxApp::SetInstance(new RegistryApp);
-        static char name[] = "vlx-window-registry-test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        ASSERT_TRUE(StartToolkitForTests<RegistryApp>("vlx-window-registry-test"));
         ASSERT_TRUE(wxTheApp->CallOnInit());
         InitWindowRegistry();
     }

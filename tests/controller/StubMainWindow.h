@@ -4,6 +4,7 @@
 // what the controller asks of it.
 
 #include "CProstredi.h"
+#include "ToolkitStart.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@
 class WxEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "controller";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the main-window tests";
-    }
+    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("controller")); }
     void TearDown() override { wxEntryCleanup(); }
 };
 

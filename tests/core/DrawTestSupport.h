@@ -5,6 +5,7 @@
 // and a fixed 96-dpi display so that every scaled size is its base size.
 
 #include "DisplayScale.h"
+#include "ToolkitStart.h"
 #include "ZobrBarvy.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,7 @@ public:
     void SetUp() override
     {
         wxSetAssertHandler(&FailOnAssert);
-        static char name[] = "drawtest";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the drawing tests";
+        ASSERT_TRUE(StartToolkitForTests("drawtest"));
         wxInitAllImageHandlers();
     }
     void TearDown() override { wxEntryCleanup(); }

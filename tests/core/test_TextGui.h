@@ -5,6 +5,7 @@
 
 #include "CmykToScreen.h"
 #include "FontCache.h"
+#include "ToolkitStart.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -27,11 +28,7 @@ class TextGuiEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        wxApp::SetInstance(new TextTestApp);
-        static char name[] = "vlx-text-test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        ASSERT_TRUE(StartToolkitForTests<TextTestApp>("vlx-text-test"));
         ASSERT_TRUE(wxTheApp->CallOnInit());
         // Screen colours from the built-in conversion, without a profile.
         SetCmykProfileFolder(

@@ -1,5 +1,6 @@
 #include "PageGroups.h"
 #include "PageStripWindow.h"
+#include "ToolkitStart.h"
 #include "WindowRegistry.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ namespace
 class PanelsEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "documents_test_PageGroupsPanels";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
-    }
+    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("documents_test_PageGroupsPanels")); }
     void TearDown() override { wxEntryCleanup(); }
 };
 

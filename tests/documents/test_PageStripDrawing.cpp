@@ -1,4 +1,5 @@
 #include "PageStripDrawing.h"
+#include "ToolkitStart.h"
 
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
@@ -31,11 +32,7 @@ class GuiEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
-        static char name[] = "pagestrip";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the drawing tests";
+        ASSERT_TRUE(StartToolkitForTests("pagestrip"));
         SetScreenDpiSource(&FakeDpi);
         ClearScreenDpiY();
         DisplayScaleCache = 1.0;

@@ -11,6 +11,7 @@
 #include "PaletteServices.h"
 #include "RichText.h"
 #include "SourceCheckEngine.h"
+#include "ToolkitStart.h"
 
 #include <gtest/gtest.h>
 
@@ -159,11 +160,7 @@ class WxEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        static char name[] = "markdialogs";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the main window";
+        ASSERT_TRUE(StartToolkitForTests("markdialogs"));
         mainWindow = new wxFrame(nullptr, wxID_ANY, wxS("main"));
     }
     void TearDown() override

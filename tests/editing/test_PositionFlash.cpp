@@ -4,6 +4,7 @@
 #include "CanvasFlash.h"
 #include "MontazView.h"
 #include "PositionFlash.h"
+#include "ToolkitStart.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ namespace
 class WxEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        static char name[] = "positionflash";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the drawing test";
-    }
+    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("positionflash")); }
     void TearDown() override { wxEntryCleanup(); }
 };
 

@@ -11,6 +11,7 @@
 #include "SheetPaintArea.h"
 #include "TextTable.h"
 #include "ThumbnailPaint.h"
+#include "ToolkitStart.h"
 #include "ZobrBarvy.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,7 @@ class WxEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        static char name[] = "sheetdrawing";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the drawing tests";
+        ASSERT_TRUE(StartToolkitForTests("sheetdrawing"));
         wxInitAllImageHandlers();
         SetScreenDpiSource(&Dpi96);
         ClearScreenDpiY();

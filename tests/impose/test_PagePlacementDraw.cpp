@@ -9,6 +9,7 @@
 #include "Pozice.h"
 #include "SourcePage.h"
 #include "TextTable.h"
+#include "ToolkitStart.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ class WxEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        static char name[] = "placementdraw";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display for the drawing tests";
+        ASSERT_TRUE(StartToolkitForTests("placementdraw"));
         SetScreenDpiSource(&Dpi96);
         ClearScreenDpiY();
         DisplayScaleCache = 1.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ToolkitStart.h"
 #include "WindowRegistry.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ class GuiEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        wxApp::SetInstance(new KitApp);
-        static char name[] = "vlx-kit-test";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        ASSERT_TRUE(StartToolkitForTests<KitApp>("vlx-kit-test"));
         ASSERT_TRUE(wxTheApp->CallOnInit());
         InitWindowRegistry();
     }
