@@ -10,6 +10,12 @@
 wxDECLARE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 // The user pressed Escape in an in-place text field.
 wxDECLARE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
+// A number field took a new value; the event carries a DataFloat.
+wxDECLARE_EVENT(wxEVT_SPINTEXT_CHANGED, wxCommandEvent);
+// The user left a number field without changing it.
+wxDECLARE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
+// A spin button of a number field was pressed (sent before the step).
+wxDECLARE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
 
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.
