@@ -95,14 +95,14 @@ void RegisterSpinArrowPictures(int a)
     // The face is the system's at the time the arrows are drawn.
     const auto enter = [a](const char* name, wxColour arrow, int lightness)
     {
-        RegisterDrawnPicture(name, wxSize(2 * a, a),
-                             [a, arrow, lightness](wxGraphicsContext& gc, double scale)
-                             {
-                                 const wxColour face =
-                                     wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)
-                                         .ChangeLightness(lightness);
-                                 DrawSpinArrow(gc, scale, a, arrow, face);
-                             });
+        RegisterDrawnPicture(
+            name, wxSize(2 * a, a),
+            [a, arrow, lightness](wxGraphicsContext& gc, double scale)
+            {
+                const wxColour face =
+                    wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).ChangeLightness(lightness);
+                DrawSpinArrow(gc, scale, a, arrow, face);
+            });
     };
     enter("SPINARROW", wxColour(50, 50, 50), 100);
     enter("SPINARROWHOVER", wxColour(70, 70, 70), 105);

@@ -109,22 +109,29 @@ void wxVSpin::PaintButtons(wxDC& dc, const wxSize& size) const
 
     const SpinArrowBitmaps& arrows = GetSpinArrowBitmaps();
     const bool enabled = IsEnabled();
+    // Square corners: the buttons' edges are one-pixel lines, not strokes.
+    const auto edge = [](const wxColour& colour)
+    {
+        wxPen pen(colour, 1);
+        pen.SetJoin(wxJOIN_MITER);
+        return pen;
+    };
     const auto drawButton = [&](const wxRect& r, bool hovered, const wxBitmap& arrow, int arrowY)
     {
         if (!enabled)
         {
-            dc.SetPen(wxPen(wxColour(192, 192, 192), 1));
+            dc.SetPen(edge(wxColour(192, 192, 192)));
             dc.SetBrush(wxBrush(background));
         }
         else if (hovered)
         {
             // The accent blue (110,170,255) darkened by a tenth.
-            dc.SetPen(wxPen(wxColour(99, 153, 229), 1));
+            dc.SetPen(edge(wxColour(99, 153, 229)));
             dc.SetBrush(wxBrush(face.ChangeLightness(105)));
         }
         else
         {
-            dc.SetPen(wxPen(wxColour(172, 172, 172), 1));
+            dc.SetPen(edge(wxColour(172, 172, 172)));
             dc.SetBrush(wxBrush(background));
         }
         if (r.width > 0 && r.height > 0)

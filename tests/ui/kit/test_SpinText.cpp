@@ -10,6 +10,8 @@
 #include "WindowRegistry.h"
 #include "wxVSpin.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <wx/cshelp.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/tooltip.h>
@@ -350,267 +353,35 @@ TEST_F(SpinTextTest, SpinStepsStartFromTheTextInTheField)
         wxString shown;
         std::string events;
     };
+    // clang-format off
     const Case cases[] = {
         {"mm up", 1, 3, 1, none, none, Plain, {1, true}, {}, Up, 2, true, "2 mm", "changed"},
-        {"mm down by half",
-         1,
-         3,
-         0.5,
-         none,
-         none,
-         Plain,
-         {1, true},
-         {},
-         Down,
-         0.5,
-         true,
-         "0.5 mm",
-         "changed"},
-        {"cm steps a tenth",
-         2,
-         4,
-         1,
-         none,
-         none,
-         Plain,
-         {1, true},
-         {},
-         Up,
-         1.1,
-         true,
-         "1.1 cm",
-         "changed"},
-        {"inch (\") steps a tenth",
-         3,
-         0,
-         1,
-         none,
-         none,
-         Plain,
-         {1, true},
-         {},
-         Down,
-         0.9,
-         true,
-         "0.9\"",
-         "changed"},
-        {"inch steps whole",
-         4,
-         2,
-         1,
-         none,
-         none,
-         Plain,
-         {1, true},
-         {},
-         Up,
-         2,
-         true,
-         "2 inch",
-         "changed"},
+        {"mm down by half", 1, 3, 0.5, none, none, Plain, {1, true}, {}, Down, 0.5, true, "0.5 mm", "changed"},
+        {"cm steps a tenth", 2, 4, 1, none, none, Plain, {1, true}, {}, Up, 1.1, true, "1.1 cm", "changed"},
+        {"inch (\") steps a tenth", 3, 0, 1, none, none, Plain, {1, true}, {}, Down, 0.9, true, "0.9\"", "changed"},
+        {"inch steps whole", 4, 2, 1, none, none, Plain, {1, true}, {}, Up, 2, true, "2 inch", "changed"},
         {"points", 5, 0, 1, none, none, Plain, {10, true}, {}, Up, 11, true, "11 pt", "changed"},
         {"count", 0, 0, 2, none, none, Plain, {3, true}, {}, Down, 1, true, "1", "changed"},
-        {"degrees",
-         9,
-         1,
-         90,
-         none,
-         none,
-         Plain,
-         {45, true},
-         {},
-         Up,
-         135,
-         true,
-         "135" + Degree,
-         "changed"},
-        {"up to the maximum",
-         1,
-         3,
-         1,
-         none,
-         10.0,
-         Plain,
-         {9.5, true},
-         {},
-         Up,
-         10,
-         true,
-         "10 mm",
-         "changed"},
-        {"down to the minimum",
-         1,
-         3,
-         1,
-         0.0,
-         none,
-         Plain,
-         {0.3, true},
-         {},
-         Down,
-         0,
-         true,
-         "0 mm",
-         "changed"},
-        {"up from the minimum",
-         1,
-         3,
-         1,
-         0.0,
-         10.0,
-         Plain,
-         {0, true},
-         {},
-         Up,
-         1,
-         true,
-         "1 mm",
-         "changed"},
-        {"from the typed text",
-         1,
-         3,
-         1,
-         none,
-         none,
-         Plain,
-         {1, true},
-         "5",
-         Up,
-         6,
-         true,
-         "6 mm",
-         "changed"},
-        {"typed text bounded",
-         1,
-         3,
-         1,
-         0.0,
-         none,
-         Plain,
-         {5, true},
-         "-3",
-         Up,
-         1,
-         true,
-         "1 mm",
-         "changed"},
-        {"notified first",
-         1,
-         3,
-         1,
-         none,
-         none,
-         Notify,
-         {1, true},
-         {},
-         Up,
-         2,
-         true,
-         "2 mm",
-         "spin,changed"},
-        {"reported always",
-         1,
-         3,
-         1,
-         none,
-         none,
-         AlwaysReport,
-         {1, true},
-         {},
-         Up,
-         2,
-         true,
-         "2 mm",
-         "changed"},
+        {"degrees", 9, 1, 90, none, none, Plain, {45, true}, {}, Up, 135, true, "135" + Degree, "changed"},
+        {"up to the maximum", 1, 3, 1, none, 10.0, Plain, {9.5, true}, {}, Up, 10, true, "10 mm", "changed"},
+        {"down to the minimum", 1, 3, 1, 0.0, none, Plain, {0.3, true}, {}, Down, 0, true, "0 mm", "changed"},
+        {"up from the minimum", 1, 3, 1, 0.0, 10.0, Plain, {0, true}, {}, Up, 1, true, "1 mm", "changed"},
+        {"from the typed text", 1, 3, 1, none, none, Plain, {1, true}, "5", Up, 6, true, "6 mm", "changed"},
+        {"typed text bounded", 1, 3, 1, 0.0, none, Plain, {5, true}, "-3", Up, 1, true, "1 mm", "changed"},
+        {"notified first", 1, 3, 1, none, none, Notify, {1, true}, {}, Up, 2, true, "2 mm", "spin,changed"},
+        {"reported always", 1, 3, 1, none, none, AlwaysReport, {1, true}, {}, Up, 2, true, "2 mm", "changed"},
         // An empty field with each of its options.
         {"empty up", 1, 3, 5, none, none, Plain, {0, false}, {}, Up, 0, false, "", ""},
         {"empty down", 1, 3, 5, none, none, Plain, {0, false}, {}, Down, 0, false, "", ""},
-        {"empty as zero up",
-         1,
-         3,
-         5,
-         none,
-         none,
-         EmptyIsZero,
-         {0, false},
-         {},
-         Up,
-         1,
-         true,
-         "1 mm",
-         "changed"},
-        {"empty as zero down",
-         1,
-         3,
-         5,
-         none,
-         none,
-         EmptyIsZero,
-         {0, false},
-         {},
-         Down,
-         0,
-         false,
-         "",
-         ""},
-        {"empty with default up",
-         1,
-         3,
-         5,
-         none,
-         none,
-         UseDefault,
-         {0, false},
-         {},
-         Up,
-         3,
-         true,
-         "3 mm",
-         "changed"},
-        {"empty with default down",
-         1,
-         3,
-         5,
-         none,
-         none,
-         UseDefault,
-         {0, false},
-         {},
-         Down,
-         3,
-         true,
-         "3 mm",
-         "changed"},
-        {"empty reported always",
-         1,
-         3,
-         5,
-         none,
-         none,
-         AlwaysReport,
-         {0, false},
-         {},
-         Up,
-         0,
-         false,
-         "",
-         "changed"},
+        {"empty as zero up", 1, 3, 5, none, none, EmptyIsZero, {0, false}, {}, Up, 1, true, "1 mm", "changed"},
+        {"empty as zero down", 1, 3, 5, none, none, EmptyIsZero, {0, false}, {}, Down, 0, false, "", ""},
+        {"empty with default up", 1, 3, 5, none, none, UseDefault, {0, false}, {}, Up, 3, true, "3 mm", "changed"},
+        {"empty with default down", 1, 3, 5, none, none, UseDefault, {0, false}, {}, Down, 3, true, "3 mm", "changed"},
+        {"empty reported always", 1, 3, 5, none, none, AlwaysReport, {0, false}, {}, Up, 0, false, "", "changed"},
         {"empty notified", 1, 3, 5, none, none, Notify, {0, false}, {}, Down, 0, false, "", "spin"},
-        {"not a number with default",
-         1,
-         3,
-         1,
-         none,
-         none,
-         UseDefault,
-         {7, true},
-         "zz",
-         Up,
-         3,
-         true,
-         "3 mm",
-         "changed"},
+        {"not a number with default", 1, 3, 1, none, none, UseDefault, {7, true}, "zz", Up, 3, true, "3 mm", "changed"},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -957,6 +728,145 @@ TEST_F(SpinTextTest, TheLimitedValueWarningFlashesANumberFieldAndLeavesOthers)
     EXPECT_EQ(plain->GetBackgroundColour(), plainBefore);
     plain->Destroy();
     SetLimitedValueWarningServices(LimitedValueWarningServices());
+}
+
+// The spin buttons painted into a bitmap, read pixel by pixel.
+class SpinButtonPixels
+{
+public:
+    SpinButtonPixels(const wxVSpin& spin, wxSize size) : size(size)
+    {
+        wxBitmap bitmap(size, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            spin.PaintButtons(dc, size);
+        }
+        image = bitmap.ConvertToImage();
+    }
+    wxColour At(int x, int y) const
+    {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+    // The runs of the colour in each row from top to bottom, as (first x,
+    // width) of rows that hold it; every row must hold at most one run.
+    std::vector<std::pair<int, int>> Rows(const wxColour& colour, int top, int bottom,
+                                          std::vector<int>* rows = nullptr) const
+    {
+        std::vector<std::pair<int, int>> runs;
+        for (int y = top; y <= bottom; ++y)
+        {
+            int first = -1, last = -1, count = 0;
+            for (int x = 0; x < size.x; ++x)
+            {
+                if (At(x, y) == colour)
+                {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    ++count;
+                }
+            }
+            if (count == 0)
+                continue;
+            EXPECT_EQ(count, last - first + 1) << "one run in row " << y;
+            runs.emplace_back(first, count);
+            if (rows)
+                rows->push_back(y);
+        }
+        return runs;
+    }
+    wxSize size;
+    wxImage image;
+};
+
+TEST_F(SpinTextTest, SpinButtonsShowTheirArrowsHoverAndDisabledLooks)
+{
+    auto* spin = new wxVSpin(frame);
+    const wxColour background = spin->GetBackgroundColour();
+    const wxColour light = background.ChangeLightness(140);
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const int a = SpinArrowSize();
+    ASSERT_EQ(a, 4) << "at 96 dpi";
+
+    // An odd height leaves equal buttons around a middle row.
+    const wxSize size(14, 17);
+    const int middle = size.y / 2;
+    const wxRect upper(1, 1, 12, 7), lower(1, 9, 12, 7);
+
+    struct Look
+    {
+        const char* what;
+        bool enabled;
+        int hoverY; // -1: the pointer is outside
+        wxColour upperPen, lowerPen, upperArrow, lowerArrow, upperFill;
+    };
+    const wxColour normalPen(172, 172, 172), hoverPen(99, 153, 229), offPen(192, 192, 192);
+    const wxColour normalArrow(50, 50, 50), hoverArrow(70, 70, 70), offArrow(155, 155, 155);
+    const Look looks[] = {
+        {"normal", true, -1, normalPen, normalPen, normalArrow, normalArrow, background},
+        {"hover up", true, 2, hoverPen, normalPen, hoverArrow, normalArrow,
+         face.ChangeLightness(105)},
+        {"hover down", true, 12, normalPen, hoverPen, normalArrow, hoverArrow, background},
+        {"disabled", false, 2, offPen, offPen, offArrow, offArrow, background},
+    };
+    for (const Look& look : looks)
+    {
+        SCOPED_TRACE(look.what);
+        spin->Enable(look.enabled);
+        wxMouseEvent mouse(look.hoverY < 0 ? wxEVT_LEAVE_WINDOW : wxEVT_MOTION);
+        mouse.m_y = std::max(look.hoverY, 0);
+        spin->OnMouseMove(mouse);
+        const SpinButtonPixels pixels(*spin, size);
+
+        // The light frame and middle row.
+        for (int x = 0; x < size.x; ++x)
+        {
+            EXPECT_EQ(pixels.At(x, 0), light) << x;
+            EXPECT_EQ(pixels.At(x, middle), light) << x;
+            EXPECT_EQ(pixels.At(x, size.y - 1), light) << x;
+        }
+        for (int y = 0; y < size.y; ++y)
+        {
+            EXPECT_EQ(pixels.At(0, y), light) << y;
+            EXPECT_EQ(pixels.At(size.x - 1, y), light) << y;
+        }
+        // The buttons' edges, corner to corner.
+        for (const auto& [r, pen] :
+             {std::pair{upper, look.upperPen}, std::pair{lower, look.lowerPen}})
+        {
+            for (const wxPoint& p :
+                 {r.GetTopLeft(), r.GetTopRight(), r.GetBottomLeft(), r.GetBottomRight()})
+                EXPECT_EQ(pixels.At(p.x, p.y), pen) << p.x << "," << p.y;
+        }
+        EXPECT_EQ(pixels.At(2, 2), look.upperFill);
+
+        // Each arrow: a triangle pointing away from the middle, centred in
+        // its button, at the same distance from the middle row as the other.
+        std::vector<int> upRows, downRows;
+        const auto up = pixels.Rows(look.upperArrow, upper.y + 1, upper.GetBottom() - 1, &upRows);
+        const auto down =
+            pixels.Rows(look.lowerArrow, lower.y + 1, lower.GetBottom() - 1, &downRows);
+        ASSERT_GE(up.size(), 2u);
+        ASSERT_EQ(up.size(), down.size());
+        for (size_t i = 0; i < up.size(); ++i)
+        {
+            // Symmetric about the buttons' vertical centre line (x 6.5).
+            EXPECT_EQ(2 * up[i].first + up[i].second, 14) << i;
+            EXPECT_EQ(down[down.size() - 1 - i], up[i]) << "mirror images";
+            if (i > 0)
+            {
+                EXPECT_GT(up[i].second, up[i - 1].second) << "widens downwards";
+            }
+        }
+        EXPECT_LE(up.back().second, 2 * a);
+        EXPECT_GE(up.back().second, 2 * a - 2);
+        EXPECT_EQ(middle - upRows.back(), downRows.front() - middle);
+        EXPECT_LE(std::abs((upRows.front() - upper.y) - (upper.GetBottom() - upRows.back())), 1);
+        // No arrow colour strays elsewhere.
+        EXPECT_TRUE(pixels.Rows(look.upperArrow, 0, upper.y).empty());
+        EXPECT_TRUE(pixels.Rows(look.lowerArrow, upper.GetBottom(), lower.y).empty());
+    }
+    spin->Destroy();
 }
 
 TEST(SpinPixels, GrowWithTheScreenButNeverShrink)
