@@ -477,7 +477,7 @@ void SpinText::OnChar(wxKeyEvent& event)
     {
         // As Tab would: the focus leaves the field, which commits.
         const wxWindow* before = wxWindow::FindFocus();
-        textCtrl->Navigate(wxNavigationKeyEvent::IsForward);
+        Navigate(wxNavigationKeyEvent::IsForward);
         if (wxWindow::FindFocus() == before)
             event.Skip();
         return;
@@ -491,7 +491,7 @@ void SpinText::OnTextEnter(wxCommandEvent&)
 {
     // Where the toolkit reports Enter only as the field's activation, it
     // moves the focus on all the same.
-    textCtrl->Navigate(wxNavigationKeyEvent::IsForward);
+    Navigate(wxNavigationKeyEvent::IsForward);
 }
 
 void SpinText::EnterEdit()

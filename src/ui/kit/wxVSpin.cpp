@@ -85,6 +85,8 @@ wxBEGIN_EVENT_TABLE(wxVSpin, wxPanel) EVT_PAINT(wxVSpin::OnPaint) EVT_LEFT_DOWN(
               "panel")
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The toolkit asked the panel, not these buttons, while it was created.
+    SetCanFocus(false);
     GetSpinArrowBitmaps();
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/cshelp.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -68,9 +69,10 @@ protected:
         ClearScreenDpiY();
     }
 
-    SpinText* Make(int unit, int decimals, bool spin = true, int id = 6400)
+    SpinText* Make(int unit, int decimals, bool spin = true, int id = 6400,
+                   wxWindow* parent = nullptr)
     {
-        field = new SpinText(frame, id, unit, decimals, 80, spin, true);
+        field = new SpinText(parent ? parent : frame, id, unit, decimals, 80, spin, true);
         return field;
     }
 
@@ -439,6 +441,46 @@ TEST_F(SpinTextTest, TheButtonsStepOncePerPressOfTheirHalf)
     press(wxEVT_LEFT_DCLICK, 0);
     EXPECT_DOUBLE_EQ(field->GetValue(), 9);
     EXPECT_EQ(Kinds(), "changed,changed,changed");
+}
+
+TEST_F(SpinTextTest, EnterMovesTheFocusOnAndSoCommits)
+{
+    // Tab order lives in panels, as in the palettes.
+    auto* panel = new wxPanel(frame);
+    auto* before = new wxVTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, false);
+    Make(1, 3, true, 6400, panel);
+    auto* after = new wxVTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, false);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(before);
+    sizer->Add(field);
+    sizer->Add(after);
+    panel->SetSizer(sizer);
+    frame->Fit();
+    frame->Move(0, 0);
+    frame->Show();
+    // Without a window manager the window under the pointer has the
+    // keyboard.
+    frame->WarpPointer(5, 5);
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield();
+    field->SetValue(1, true);
+    field->GetTextCtrl()->SetFocus();
+    for (int i = 0; i < 50 && wxWindow::FindFocus() != field->GetTextCtrl(); ++i)
+        wxTheApp->Yield();
+    if (wxWindow::FindFocus() != field->GetTextCtrl())
+    {
+        frame->Hide();
+        GTEST_SKIP() << "the display gives the window no keyboard focus";
+    }
+    Type("2 cm");
+    EXPECT_TRUE(Key(WXK_RETURN)) << "consumed once the focus moved";
+    for (int i = 0; i < 50 && wxWindow::FindFocus() != after; ++i)
+        wxTheApp->Yield();
+    EXPECT_EQ(wxWindow::FindFocus(), after);
+    EXPECT_DOUBLE_EQ(field->GetValue(), 20);
+    EXPECT_EQ(field->GetText(), "20 mm");
+    EXPECT_EQ(Kinds(), "changed");
+    frame->Hide();
 }
 
 TEST_F(SpinTextTest, EscapeThrowsTheTypedTextAway)
