@@ -455,7 +455,9 @@ TEST_F(SpinTextTest, EnterMovesTheFocusOnAndSoCommits)
     sizer->Add(field);
     sizer->Add(after);
     panel->SetSizer(sizer);
-    frame->Fit();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(panel, 1, wxEXPAND);
+    frame->SetSizerAndFit(top);
     frame->Move(0, 0);
     frame->Show();
     // Without a window manager the window under the pointer has the
