@@ -31,4 +31,9 @@ public:
     // The value is final (a spin control's step, a field left): refresh and
     // record the undo step.
     bool commit = true;
+    // The sender holds a number at all (a number field may hold none).
+    bool valid = true;
+    // The receiver computes the value itself and writes it into value, for
+    // the sender to read back.
+    bool computeValue = false;
 };

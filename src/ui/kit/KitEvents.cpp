@@ -5,6 +5,9 @@
 wxDEFINE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SPINTEXT_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
 
 void SendControlEvent(wxWindow* control, wxEventType type)
 {

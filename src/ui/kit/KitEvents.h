@@ -14,6 +14,12 @@ wxDECLARE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
 // object is a DataVstup with the text, valid while the event is processed.
 // It carries no event object.
 wxDECLARE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);
+// A number field took a new value; the event carries a DataFloat.
+wxDECLARE_EVENT(wxEVT_SPINTEXT_CHANGED, wxCommandEvent);
+// The user left a number field without changing it.
+wxDECLARE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
+// A spin button of a number field was pressed (sent before the step).
+wxDECLARE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
 
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.

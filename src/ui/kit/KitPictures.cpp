@@ -5,6 +5,7 @@
 #include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
+#include <wx/settings.h>
 
 // Each drawing is laid out on its normal pixel grid and scaled as a whole,
 // so that the double-size picture is the same drawing at twice the size.
@@ -66,7 +67,47 @@ void DrawWarning(wxGraphicsContext& gc, double scale)
     gc.DrawEllipse(7.0, 11.5, 2.0, 2.0);
 }
 
+// A filled triangle standing on the picture's bottom edge with its tip in the
+// middle of the top edge, over the button face. Drawn without smoothing, so
+// that the arrow is as crisp as the button edges around it; the tip's row
+// may stay empty, which the spin buttons trim.
+void DrawSpinArrow(wxGraphicsContext& gc, double scale, int a, const wxColour& arrow,
+                   const wxColour& face)
+{
+    gc.SetAntialiasMode(wxANTIALIAS_NONE);
+    gc.Scale(scale, scale);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(face));
+    gc.DrawRectangle(0, 0, 2 * a, a);
+    gc.SetBrush(wxBrush(arrow));
+    wxGraphicsPath triangle = gc.CreatePath();
+    triangle.MoveToPoint(0, a);
+    triangle.AddLineToPoint(a, 0);
+    triangle.AddLineToPoint(2 * a, a);
+    triangle.CloseSubpath();
+    gc.FillPath(triangle);
+}
+
 } // namespace
+
+void RegisterSpinArrowPictures(int a)
+{
+    // The face is the system's at the time the arrows are drawn.
+    const auto enter = [a](const char* name, wxColour arrow, int lightness)
+    {
+        RegisterDrawnPicture(
+            name, wxSize(2 * a, a),
+            [a, arrow, lightness](wxGraphicsContext& gc, double scale)
+            {
+                const wxColour face =
+                    wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE).ChangeLightness(lightness);
+                DrawSpinArrow(gc, scale, a, arrow, face);
+            });
+    };
+    enter("SPINARROW", wxColour(50, 50, 50), 100);
+    enter("SPINARROWHOVER", wxColour(70, 70, 70), 105);
+    enter("SPINARROWDISABLED", wxColour(155, 155, 155), 100);
+}
 
 void RegisterKitPictures()
 {

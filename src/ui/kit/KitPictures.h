@@ -4,3 +4,10 @@
 // tool ("IDB_POSUN", and as an icon "IDI_POSUN"), the check mark ("CHECKED10"), the warning sign shown
 // beside palette fields ("WARNING") and the resize cursors.
 void RegisterKitPictures();
+
+// The up arrows of the spin buttons, drawn for an arrow height of a pixels
+// (the picture is 2a by a): "SPINARROW" (normal), "SPINARROWHOVER" (under the
+// pointer) and "SPINARROWDISABLED". Each fills its whole rectangle with the
+// button face it sits on, so that it can be drawn opaque. The spin buttons
+// enter them when the first of them is built, at the size the display needs.
+void RegisterSpinArrowPictures(int a);

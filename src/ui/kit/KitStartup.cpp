@@ -2,6 +2,7 @@
 
 #include "DisplayScale.h"
 #include "GtkScreen.h"
+#include "SpinText.h"
 #include "WindowRegistry.h"
 
 void InstallControlKit()
@@ -11,4 +12,5 @@ void InstallControlKit()
     BuildScaledSizes();
     InstallCompactControlStyle();
     InitWindowRegistry();
+    InstallSpinTextWarningServices();
 }
