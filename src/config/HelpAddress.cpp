@@ -29,17 +29,27 @@ void TakeLanguageFromSettings()
     SetTextLanguage(language);
 }
 
-wxString HelpFileIn(const wxString& folder, const wxString& code)
+// A language code names a folder: only letters may do so, so that no stored
+// language reaches outside the help.
+bool IsLanguageCode(const wxString& code)
 {
-    wxString path = folder;
-    if (!path.empty() && !wxFileName::IsPathSeparator(path.Last()))
-        path += wxFileName::GetPathSeparator();
-    return path + wxS("Vorlex") + code + wxS(".chm");
+    if (code.empty())
+        return false;
+    for (const wxUniChar c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
 }
 
-bool SomethingAt(const wxString& path)
+wxString HelpStartPageIn(const wxString& folder, const wxString& code)
 {
-    return wxFileExists(path) || wxDirExists(path);
+    if (!IsLanguageCode(code))
+        return wxString();
+    wxFileName page(folder, wxString());
+    page.AppendDir(wxS("help"));
+    page.AppendDir(code);
+    page.SetFullName(HelpStartPage);
+    return page.GetFullPath();
 }
 
 } // namespace
@@ -54,10 +64,12 @@ wxString GetHelpFilePath()
         code = wxS("CZ");
 
     const wxString folder = GetTextFolder();
-    wxString path = HelpFileIn(folder, code);
-    if (!SomethingAt(path))
-        path = HelpFileIn(folder, wxS("EN"));
-    if (!SomethingAt(path))
+    if (folder.empty())
+        return wxString();
+    wxString path = HelpStartPageIn(folder, code);
+    if (path.empty() || !wxFileExists(path))
+        path = HelpStartPageIn(folder, wxS("EN"));
+    if (!wxFileExists(path))
         return wxString();
 
     wxFileName full(path);

@@ -2,10 +2,13 @@
 
 #include <wx/string.h>
 
-// The help file of the interface language: "Vorlex<code>.chm" in the text
-// folder, Slovak using the Czech file, English when the language has none.
-// Before the texts are loaded, the folder and the language are taken from the
-// settings. The full path, or an empty text when no help file exists.
+// The help is a folder of HTML pages per language, "help/<code>/" in the
+// text folder, opened at its start page. Slovak uses the Czech pages.
+inline const wxChar* const HelpStartPage = wxT("index.html");
+
+// The start page of the interface language's help, of the English help when
+// that language has none; empty when neither exists. Before the texts are
+// loaded, the folder and the language are taken from the settings.
 wxString GetHelpFilePath();
 
 // The maker's web address for the text language: the national site for Czech

@@ -1,6 +1,8 @@
 #include "TextTable.h"
 
 #include "LanguageFile.h"
+#include "LanguageList.h"
+#include "PredvolbyData.h"
 
 #include <wx/filename.h>
 #include <wx/hashmap.h>
@@ -205,9 +207,10 @@ void BuildTextTable()
     BuildTextTableLocked();
 }
 
-void LoadLanguage(wxString code, wxString folder)
+namespace
 {
-    std::lock_guard<std::mutex> lock(gTextLock);
+void LoadLanguageLocked(const wxString& code, wxString folder)
+{
     BuildTextTableLocked();
 
     gTextLanguage = code;
@@ -228,6 +231,17 @@ void LoadLanguage(wxString code, wxString folder)
     }
 
     gLanguageLoaded.store(true, std::memory_order_release);
+}
+} // namespace
+
+void LoadLanguage(wxString code, wxString folder)
+{
+    {
+        std::lock_guard<std::mutex> lock(gTextLock);
+        LoadLanguageLocked(code, folder);
+    }
+    // Outside the text lock: the language list takes the preferences lock.
+    UiLanguageId = FindLanguageId(code);
 }
 
 bool LoadLanguageFile(const wxString& path, bool inLanguage)

@@ -158,6 +158,8 @@ bool ReadExpanded(const wxConfigBase& store, const wxString& key, wxString& valu
 }
 } // namespace
 
+std::atomic<bool> settingsReadOnly{false};
+
 std::recursive_mutex& GetConfigStoreLock()
 {
     static std::recursive_mutex lock;
@@ -165,6 +167,7 @@ std::recursive_mutex& GetConfigStoreLock()
 }
 
 UConfig::UConfig(const wxString& appName, const wxString& vendorName, const wxString& programPath)
+    : m_sharedStore(true)
 {
     std::lock_guard<std::recursive_mutex> lock(GetConfigStoreLock());
     wxLogNull noLog;
@@ -189,6 +192,14 @@ UConfig::UConfig(wxInputStream& iniText)
     m_fileStore->DisableAutoSave();
 }
 
+bool UConfig::KeepsStoreUnchanged() const
+{
+    return m_sharedStore && settingsReadOnly.load();
+}
+
+// The destructor flushes whatever was written while the store was writable,
+// even when the flag has been set since: only later writes are skipped, and
+// nothing the program already handed over is dropped.
 UConfig::~UConfig()
 {
     std::lock_guard<std::recursive_mutex> lock(GetConfigStoreLock());
@@ -216,6 +227,8 @@ wxConfigBase* UConfig::GetStore() const
 
 wxConfigBase* UConfig::GetStoreForWrite()
 {
+    if (KeepsStoreUnchanged())
+        return nullptr;
     m_dirty = true;
     return GetStore();
 }
@@ -338,6 +351,8 @@ bool UConfig::ReadBool(const wxString& key, bool* out) const
 bool UConfig::WriteString(const wxString& key, const wxString& value)
 {
     UCONFIG_GUARD;
+    if (KeepsStoreUnchanged())
+        return true;
     m_dirty = true;
     return store && store->Write(key, value);
 }
@@ -345,6 +360,8 @@ bool UConfig::WriteString(const wxString& key, const wxString& value)
 bool UConfig::WriteLong(const wxString& key, long value)
 {
     UCONFIG_GUARD;
+    if (KeepsStoreUnchanged())
+        return true;
     m_dirty = true;
     return store && store->Write(key, value);
 }
@@ -352,6 +369,8 @@ bool UConfig::WriteLong(const wxString& key, long value)
 bool UConfig::WriteBool(const wxString& key, bool value)
 {
     UCONFIG_GUARD;
+    if (KeepsStoreUnchanged())
+        return true;
     m_dirty = true;
     return store && store->Write(key, value);
 }
@@ -359,6 +378,8 @@ bool UConfig::WriteBool(const wxString& key, bool value)
 bool UConfig::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
 {
     UCONFIG_GUARD;
+    if (KeepsStoreUnchanged())
+        return store != nullptr;
     m_dirty = true;
     return store && !key.empty() && store->DeleteEntry(key, deleteGroupIfEmpty);
 }
@@ -366,6 +387,8 @@ bool UConfig::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
 bool UConfig::DeleteGroup(const wxString& path)
 {
     UCONFIG_GUARD;
+    if (KeepsStoreUnchanged())
+        return store != nullptr;
     m_dirty = true;
     return store && !path.empty() && store->DeleteGroup(path);
 }
@@ -373,9 +396,11 @@ bool UConfig::DeleteGroup(const wxString& path)
 bool UConfig::ClearGroup(const wxString& path)
 {
     UCONFIG_GUARD;
-    m_dirty = true;
     if (!store || !store->HasGroup(path))
         return false;
+    if (KeepsStoreUnchanged())
+        return true;
+    m_dirty = true;
     const wxString previous = store->GetPath();
     store->SetPath(path);
     // Names are taken first and deleted after, so that the loop ends even for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <wx/config.h>
 #include <wx/string.h>
@@ -14,6 +15,14 @@ class UFConfig;
 // name the per-user store and the ini files.
 inline const wxChar* const ConfigAppName = wxT("Vorlex Radozur");
 inline const wxChar* const ConfigVendorName = wxT("FELK studio");
+
+// While set, no handle on the program's settings store writes or deletes
+// anything: writes and deletions are skipped and answer as if done, so that a
+// run which must leave the stored settings alone goes on quietly. Handles over
+// ini text (backups, archives) are not the store and keep working, so that a
+// backup made meanwhile is complete. What a handle wrote before the flag was
+// set is still written out when the handle closes.
+extern std::atomic<bool> settingsReadOnly;
 
 // A short-lived handle on the settings store: open it for one access (or one
 // group of accesses) and let it go; the destructor writes out what was changed.
@@ -63,6 +72,8 @@ public:
     bool ReadBool(const wxString& key, bool* out) const;
 
     // Each writing operation marks the handle written, even when it fails.
+    // While settingsReadOnly holds for this handle they write and mark
+    // nothing and answer true.
     bool WriteString(const wxString& key, const wxString& value);
     bool WriteLong(const wxString& key, long value);
     bool WriteBool(const wxString& key, bool value);
@@ -74,7 +85,8 @@ public:
 
     // The open store (the registry store when there is one) or null, for
     // callers that need the wx object; the ForWrite form marks the handle
-    // written so that the destructor flushes.
+    // written so that the destructor flushes, and gives null while the
+    // settings are read-only.
     wxConfigBase* GetStore() const;
     wxConfigBase* GetStoreForWrite();
 
@@ -83,7 +95,11 @@ public:
     bool SaveToStream(wxOutputStream& out);
 
 private:
+    // The process-wide store, which settingsReadOnly protects (not ini text).
+    bool KeepsStoreUnchanged() const;
+
     bool m_dirty = false;
+    bool m_sharedStore = false;
     wxFileConfig* m_fileStore = nullptr;
     wxRegConfig* m_registryStore = nullptr;
 };

@@ -163,9 +163,10 @@ void OnHelpItem(void*)
         // The interface shows the installed help; with none installed the
         // note says that.
         const wxString path = GetHelpFilePath();
-        if (!path.empty() && PostToApplication(ThreadEventId::ShowHelp, path))
+        if (path.empty())
+            note = HelpNotInstalledMessage();
+        else if (PostToApplication(ThreadEventId::ShowHelp, path))
             return;
-        note = HelpUnavailableMessage(path);
     }
     const std::string message = ToHost(HelpAlertMessage() + "\n\n" + note);
     InHostFrame([&] { View().alert(AlertIconNote, "Adobe Acrobat", message.c_str()); });

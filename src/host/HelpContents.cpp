@@ -3,17 +3,12 @@
 #include "Handshake.h"
 
 #include "HelpAddress.h"
+#include "wxVHelpController.h"
 
-#include <wx/msgdlg.h>
-
-wxString HelpUnavailableMessage(const wxString& installedHelp)
+wxString HelpNotInstalledMessage()
 {
-    const wxString web = GetWebAddress();
-    if (installedHelp.empty())
-        return "The help of " + wxString(host::ProductTitle) + " is not installed.\nIt is on the web at " + web +
-               ".";
-    return "The help file " + installedHelp + " is a compiled Windows help, which cannot be shown here.\nThe help is on the web at " +
-           web + ".";
+    return "The help of " + wxString(host::ProductTitle) + " is not installed.\nIt is on the web at " +
+           GetWebAddress() + ".";
 }
 
 wxString HelpWithoutInterfaceMessage()
@@ -22,7 +17,8 @@ wxString HelpWithoutInterfaceMessage()
            " does not run.\nIt is on the web at " + GetWebAddress() + ".";
 }
 
-void ShowHelpUnavailable(wxWindow* parent)
+void OpenHelpContents()
 {
-    wxMessageBox(HelpUnavailableMessage(GetHelpFilePath()), host::ProductTitle, wxOK | wxICON_INFORMATION, parent);
+    wxVHelpController help;
+    help.DisplayContents();
 }

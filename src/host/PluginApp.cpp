@@ -119,7 +119,7 @@ void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
     InstallStartupServices(std::this_thread::get_id());
-    InstallControlKit();
+    InstallControlKit(GetPluginProgramPath());
     {
         wxLocale probe;
         systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
@@ -293,7 +293,7 @@ void PluginApp::ShowHelpContents()
         applicationServices.showHelp(GetHelpFilePath());
         return;
     }
-    ShowHelpUnavailable(mainWindow);
+    OpenHelpContents();
 }
 
 wxString HotJobCommandLine(const wxString& path, const wxString& arguments, bool quote)

@@ -19,16 +19,19 @@ namespace {
 
 wxString HelpIn(const TempFolder& folder, const char* code)
 {
-    return folder.File(wxString("Vorlex") + code + ".chm");
+    return folder.File(wxString("help/") + code + "/index.html");
 }
 
+// A language's help is its folder with a start page.
 void MakeHelpFilesIn(const TempFolder& folder, std::initializer_list<const char*> codes)
 {
     for (const char* code : codes)
     {
+        ASSERT_TRUE(wxFileName::Mkdir(folder.File(wxString("help/") + code), wxS_DIR_DEFAULT,
+                                      wxPATH_MKDIR_FULL));
         wxFFile file(HelpIn(folder, code), "wb");
         ASSERT_TRUE(file.IsOpened());
-        ASSERT_TRUE(file.Write(wxString("help ") + code));
+        ASSERT_TRUE(file.Write(wxString("<html>help ") + code + "</html>"));
     }
 }
 
@@ -88,6 +91,8 @@ TEST_F(HelpFiles, ChoosesTheFileOfTheLanguageWithEnglishAsFallback)
         {{"EN", "DE"}, "EN", "EN"},
         {{"DE"}, "FR", nullptr},
         {{}, "EN", nullptr},
+        {{"EN", "DE"}, "../DE", "EN"}, // a code is a name, never a path
+        {{"EN"}, "", "EN"},
     };
     for (const auto& c : cases)
     {

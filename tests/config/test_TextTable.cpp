@@ -1,4 +1,5 @@
 #include "LanguageFile.h"
+#include "PredvolbyData.h"
 #include "TextTable.h"
 
 #include "TempFolder.h"
@@ -109,6 +110,31 @@ TEST_F(TextTableTest, ChosenLanguageOverEnglish)
     EXPECT_EQ(GetTextLanguage(), wxS("DE"));
     EXPECT_EQ(GetTextFolder(), m_folder.Folder());
     EXPECT_TRUE(IsLanguageLoaded());
+}
+
+// Loading a language also sets the interface language's id, which the
+// capitalisation of the kit's texts follows.
+TEST_F(TextTableTest, LoadingALanguageSetsTheInterfaceLanguageId)
+{
+    m_folder.Write("VorlexEN.lng", "OK=OK\n");
+    struct Case
+    {
+        const char* code;
+        int id;
+    };
+    const Case cases[] = {
+        {"DE", 89},
+        {"SK", 175},
+        {"EN", 58},
+        {"XX", 0}, // not a listed language
+    };
+    for (const Case& c : cases)
+    {
+        UiLanguageId = -5;
+        LoadLanguage(wxString(c.code), m_folder.Folder());
+        EXPECT_EQ(UiLanguageId, c.id) << c.code;
+    }
+    UiLanguageId = 0;
 }
 
 TEST_F(TextTableTest, SlovakReadsCzechBeneathIt)

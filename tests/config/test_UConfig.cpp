@@ -400,6 +400,66 @@ TEST_P(HandleTest, InMemoryIniTextRoundTrips)
     EXPECT_EQ(live.SaveToStream(ignored), !GetParam()) << "only a file store has ini text";
 }
 
+// A read-only run leaves the stored settings exactly as they were, while
+// callers see their writes succeed and backups over ini text stay complete.
+TEST_P(HandleTest, ReadOnlySettingsAreNeitherWrittenNorDeleted)
+{
+    {
+        UConfig config(App, Vendor, "");
+        config.WriteString("/Query/5", "1");
+        config.WriteString("/Page Sizes/A4", "210;297");
+        config.WriteString("/Main/Name", "before");
+    }
+    const std::string before = ReadBytes(StoreFile());
+    const ino_t inode = Inode(StoreFile());
+
+    struct ReadOnlyScope
+    {
+        ReadOnlyScope() { settingsReadOnly = true; }
+        ~ReadOnlyScope() { settingsReadOnly = false; }
+    };
+    {
+        ReadOnlyScope readOnly;
+        {
+            UConfig config(App, Vendor, "");
+            EXPECT_TRUE(config.WriteString("/Main/Name", "after"));
+            EXPECT_TRUE(config.WriteLong("/Main/Count", 3));
+            EXPECT_TRUE(config.WriteBool("/Main/Flag", true));
+            EXPECT_TRUE(config.DeleteGroup("/Query"));
+            EXPECT_TRUE(config.DeleteEntry("/Main/Name"));
+            EXPECT_TRUE(config.ClearGroup("/Page Sizes"));
+            EXPECT_FALSE(config.ClearGroup("/Printing Plates")) << "still no such group";
+            EXPECT_EQ(config.GetStoreForWrite(), nullptr);
+            wxString name;
+            EXPECT_TRUE(config.ReadString("/Main/Name", &name));
+            EXPECT_EQ(name, "before");
+            EXPECT_FALSE(config.HasEntry("/Main/Count"));
+        }
+        EXPECT_EQ(Inode(StoreFile()), inode) << "nothing written on close";
+        EXPECT_EQ(ReadBytes(StoreFile()), before);
+
+        wxStringInputStream empty("");
+        UConfig memory(empty);
+        EXPECT_TRUE(memory.WriteString("/Page Sizes/A3", "297;420"));
+        wxString value;
+        EXPECT_TRUE(memory.ReadString("/Page Sizes/A3", &value)) << "ini text is no settings store";
+    }
+
+    // Written while writable, closed while read-only: still kept.
+    {
+        UConfig config(App, Vendor, "");
+        config.WriteString("/Main/Name", "written before");
+        ReadOnlyScope readOnly;
+        EXPECT_TRUE(config.WriteString("/Main/Other", "skipped"));
+    }
+    UConfig config(App, Vendor, "");
+    wxString name;
+    EXPECT_TRUE(config.ReadString("/Main/Name", &name));
+    EXPECT_EQ(name, "written before");
+    EXPECT_FALSE(config.HasEntry("/Main/Other"));
+    EXPECT_TRUE(config.HasEntry("/Query/5"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, HandleTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Registry" : "IniFile"; });

@@ -33,6 +33,9 @@ public:
     // The help page and topic of a palette by its window id; an empty page
     // and -1 for windows without one.
     virtual void GetPaletteHelpTopic(wxWindow* palette, wxString& page, int& topicId) const = 0;
+    // The help page of a topic id from the same table; empty when no page
+    // has that topic.
+    virtual wxString GetHelpTopicPage(int /*topicId*/) const { return wxString(); }
     // Marks the canvas for redrawing (and the palettes with it).
     virtual void RedrawCanvas(bool refreshPalettes) = 0;
     // true arms the deferred-layout timer as a 200 ms one-shot unless it

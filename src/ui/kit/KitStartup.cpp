@@ -2,10 +2,28 @@
 
 #include "DisplayScale.h"
 #include "GtkScreen.h"
+#include "ResourcePictures.h"
 #include "SpinText.h"
 #include "WindowRegistry.h"
 
-void InstallControlKit()
+#include <wx/filename.h>
+
+namespace
+{
+
+// Empty for an empty folder: no picture files then.
+wxString PictureFolderIn(const wxString& resourceFolder)
+{
+    if (resourceFolder.empty())
+        return wxString();
+    wxFileName folder = wxFileName::DirName(resourceFolder);
+    folder.AppendDir(wxS("icons"));
+    return folder.GetPath();
+}
+
+} // namespace
+
+void InstallControlKit(const wxString& resourceFolder)
 {
     // The resolution first: every scaled size is computed from it.
     InstallGdkScreenDpiSource();
@@ -13,4 +31,5 @@ void InstallControlKit()
     InstallCompactControlStyle();
     InitWindowRegistry();
     InstallSpinTextWarningServices();
+    SetPictureFolder(PictureFolderIn(resourceFolder));
 }
