@@ -44,6 +44,14 @@ void RunFileDialog(wxVFileDialog* request)
     run.filterIndex = request->filterIndex;
     const int code = RunModalFileDialog(run);
     request->result = code == ResultOk ? ResultOk : ResultCancel;
+    if (request->result != ResultOk)
+    {
+        // Nothing chosen, whatever the dialog still holds.
+        request->path.clear();
+        request->fileName.clear();
+        request->paths.clear();
+        return;
+    }
     request->path = run.path;
     request->fileName = run.filename;
     request->paths = run.paths;
