@@ -98,7 +98,7 @@ TEST(FilePath, ReplaceForbiddenFileCharsBlanksWhatNoFileNameMayHold)
         {"a*b\\c/d\"e<f>g|h", "a b c d e f g h"},
         {"", ""},
         // Everything else stays, also characters beyond ASCII and dots.
-        {"Pr\xc3\xbcfung v1.2 (final)_[x].pdf", "Pr\xc3\xbcfung v1.2 (final)_[x].pdf"},
+        {"Pr\xc3\xbc" "fung v1.2 (final)_[x].pdf", "Pr\xc3\xbc" "fung v1.2 (final)_[x].pdf"},
         {"::", "  "},
     };
     for (const auto& c : cases)

@@ -12,6 +12,8 @@ TEST(KitTexts, EveryKeyTheKitLooksUpIsInTheEnglishFile)
         // the align-to labels
         "CUSTOM/ALIGNTOSHEET", "CUSTOM/ALIGNTOTRIM",     "CUSTOM/ALIGNDIFFERENT",
         "CUSTOM/ALIGNTO",      "CUSTOM/ALIGNTOPOSITION",
+        // the message box's buttons and its do-not-show box
+        "OK", "CANCEL", "YES", "NO", "IGNORE", "IGNORENEXT", "MSG/ANOTHERREPLACEALL", "NEXTNOSHOW",
     };
     for (const char* key : keys)
     {
