@@ -33,6 +33,22 @@ void RememberedAnswers::Clear()
     m_answers.clear();
 }
 
+void RememberedAnswers::Remove(int messageId)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto it = std::find(m_ids.begin(), m_ids.end(), messageId);
+    if (it == m_ids.end())
+        return;
+    m_answers.erase(m_answers.begin() + (it - m_ids.begin()));
+    m_ids.erase(it);
+}
+
+int RememberedAnswers::GetKey(unsigned index) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return index < m_ids.size() ? m_ids[index] : -1;
+}
+
 int RememberedAnswers::GetCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -63,4 +79,14 @@ void SetRememberedAnswer(int messageId, int answer)
 void ClearRememberedAnswers()
 {
     GetRememberedAnswers().Clear();
+}
+
+void RemoveRememberedAnswer(int messageId)
+{
+    GetRememberedAnswers().Remove(messageId);
+}
+
+int GetRememberedAnswerKey(unsigned index)
+{
+    return GetRememberedAnswers().GetKey(index);
 }

@@ -22,6 +22,10 @@ public:
     // True and the answer when the id is in the table.
     bool Find(int messageId, int* answer) const;
     void Clear();
+    // Removes the id's pair; nothing when the id is not in the table.
+    void Remove(int messageId);
+    // The message id of the pair at the index, -1 beyond the count.
+    int GetKey(unsigned index) const;
 
     int GetCount() const;
     // The (id, answer) pairs in table order.
@@ -37,3 +41,5 @@ private:
 RememberedAnswers& GetRememberedAnswers();
 void SetRememberedAnswer(int messageId, int answer);
 void ClearRememberedAnswers();
+void RemoveRememberedAnswer(int messageId);
+int GetRememberedAnswerKey(unsigned index);

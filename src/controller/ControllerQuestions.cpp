@@ -22,7 +22,10 @@ int AskControllerQuestion(ControllerQuestion& question, int noAskAnswer)
         std::lock_guard<std::mutex> guard(handlerLock);
         handler = questionHandler;
     }
-    return handler ? handler(question) : noAskAnswer;
+    if (!handler)
+        return noAskAnswer;
+    question.noAskAnswer = noAskAnswer;
+    return handler(question);
 }
 
 void SetRememberedAnswerLookup(RememberedAnswerLookup lookup)

@@ -52,6 +52,9 @@ struct ControllerQuestion
     wxArrayString choices;
     int choice = -1;
     std::function<wxString(int index)> describeChoice;
+    // The answer when nobody can be asked; AskControllerQuestion fills it
+    // in for the handler.
+    int noAskAnswer = 0;
 };
 
 using ControllerQuestionHandler = std::function<int(ControllerQuestion& question)>;

@@ -147,3 +147,16 @@ bool IsPathWithinFolder(const wxString& path, const wxString& folder)
         return true;
     return inner.StartsWith(outer + wxFILE_SEP_PATH);
 }
+
+wxString ReplaceForbiddenFileChars(const wxString& name)
+{
+    wxString clean(name);
+    for (wxString::iterator it = clean.begin(); it != clean.end(); ++it)
+    {
+        const wxUniChar c = *it;
+        if (c == '*' || c == '?' || c == '\\' || c == '/' || c == ':' || c == '"' || c == '<' || c == '>' ||
+            c == '|')
+            *it = ' ';
+    }
+    return clean;
+}

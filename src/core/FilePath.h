@@ -28,3 +28,7 @@ wxString NormalizePathText(const wxString& path, const wxString& baseFolder);
 // Used to keep names built from untrusted templates inside the folder they
 // were meant for.
 bool IsPathWithinFolder(const wxString& path, const wxString& folder);
+
+// The name with every character that no file name may hold (* ? \ / : " <
+// > |) replaced by a blank, for names proposed to the user.
+wxString ReplaceForbiddenFileChars(const wxString& name);

@@ -3,6 +3,9 @@
 #include "EngineEvents.h"
 #include "GuiThread.h"
 #include "KitStartup.h"
+#include "DialogHandOver.h"
+#include "KitDialogSeams.h"
+#include "KitState.h"
 #include "StartupServices.h"
 #include "ThreadEvents.h"
 #include "WorkThread.h"
@@ -24,6 +27,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include <wx/filename.h>
 #include <wx/evtloop.h>
@@ -56,6 +60,24 @@ std::condition_variable closingDone;
 
 std::once_flag textTableOnce;
 
+// The kit's worker requests travel as the application's own thread events.
+static_assert(WorkerRequestId::Message == ThreadEventId::WorkerMessage);
+static_assert(WorkerRequestId::FileDialog == ThreadEventId::WorkerFileDialog);
+static_assert(WorkerRequestId::FontDialog == ThreadEventId::WorkerFontDialog);
+
+// Puts the kit's dialogs behind every dialog seam. Runs on the GUI thread
+// at each start: from then on worker requests are posted to this
+// application, and without a main window they get their preset answers.
+void InstallKitDialogs()
+{
+    SetGuiThreadId(std::this_thread::get_id());
+    interfaceActive.store(true);
+    SetWorkerRequestPoster([](const wxThreadEvent& event) { return PostToApplication(event); });
+    InstallKitDialogSeams();
+    if (!applicationServices.wakeWorkerRequest)
+        applicationServices.wakeWorkerRequest = &WakeWorkerRequest;
+}
+
 // The stand-in until the full main window is built: a frame that says what
 // it is, so that opening it can be seen and tested.
 class PlaceholderMainWindow : public MainWindowBase
@@ -81,6 +103,11 @@ void SetApplicationServices(const ApplicationServices& services)
     applicationServices = services;
 }
 
+const ApplicationServices& GetApplicationServices()
+{
+    return applicationServices;
+}
+
 MainWindowBase::MainWindowBase(const wxString& title) : wxFrame(nullptr, wxID_ANY, title) {}
 
 MainWindowBase::~MainWindowBase()
@@ -95,6 +122,7 @@ void PluginApp::ForgetMainWindow(wxFrame* window)
     if (window != mainWindow)
         return;
     mainWindow = nullptr;
+    workerDialogParent.store(nullptr);
     MainWindowExists.store(false);
     MainWindowClosing.store(false);
     // The unload may be waiting for exactly this.
@@ -120,6 +148,7 @@ void PluginApp::InitApp()
     std::call_once(textTableOnce, [] { BuildTextTable(); });
     InstallStartupServices(std::this_thread::get_id());
     InstallControlKit(GetPluginProgramPath());
+    InstallKitDialogs();
     {
         wxLocale probe;
         systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
@@ -174,6 +203,13 @@ int PluginApp::OnExit()
     }
     SetEngineReplyHandler(nullptr);
     SetApplicationSink(nullptr);
+    // No GUI from here on: later requests get their preset answers, and
+    // the workers still waiting go on with theirs.
+    SetWorkerRequestPoster(nullptr);
+    SetGuiThreadId(std::thread::id());
+    interfaceActive.store(false);
+    workerDialogParent.store(nullptr);
+    ReleaseWorkerRequests();
     MainWindowExists.store(false);
     runningMutex.reset();
     return 0;
@@ -185,6 +221,7 @@ void PluginApp::CreateMainWindow()
     GetEngineQueue().SetMainWindowReady(false);
     mainWindow = mainWindowFactory ? mainWindowFactory() : new PlaceholderMainWindow;
     MainWindowExists.store(mainWindow != nullptr);
+    workerDialogParent.store(mainWindow);
     if (mainWindow)
         SetTopWindow(mainWindow);
 }

@@ -92,6 +92,7 @@ struct ApplicationServices {
     std::function<int()> workspaceMode;
 };
 void SetApplicationServices(const ApplicationServices& services);
+const ApplicationServices& GetApplicationServices();
 
 class PluginApp : public wxApp
 {

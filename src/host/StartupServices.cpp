@@ -16,7 +16,6 @@
 #include "EngineEvents.h"
 #include "ExportWalkStartup.h"
 #include "HostServices.h"
-#include "JobFileDialogsStartup.h"
 #include "LayoutPass.h"
 #include "MarkTextToken.h"
 #include "MarksServices.h"
@@ -106,7 +105,6 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallEditingServices();
     InstallCommandServices();
     InstallEditingEntryPoints();
-    InstallJobFileDialogs();
     InstallExportWalkServices();
     // Importing files sends its requests to the engine from now on.
     InstallSourceFileRequests();

@@ -87,6 +87,24 @@ TEST(FilePath, IsPathWithinFolderComparesResolvedText)
             << c.path << " in " << c.folder;
 }
 
+TEST(FilePath, ReplaceForbiddenFileCharsBlanksWhatNoFileNameMayHold)
+{
+    const struct
+    {
+        const char* name;
+        const char* proposed;
+    } cases[] = {
+        {"Job: week 12?.pdf", "Job  week 12 .pdf"},
+        {"a*b\\c/d\"e<f>g|h", "a b c d e f g h"},
+        {"", ""},
+        // Everything else stays, also characters beyond ASCII and dots.
+        {"Pr\xc3\xbc" "fung v1.2 (final)_[x].pdf", "Pr\xc3\xbc" "fung v1.2 (final)_[x].pdf"},
+        {"::", "  "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceForbiddenFileChars(wxString::FromUTF8(c.name)), wxString::FromUTF8(c.proposed)) << c.name;
+}
+
 // A watched folder with files and links in it.
 class LinkFolderTest : public testing::Test
 {

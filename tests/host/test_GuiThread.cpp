@@ -5,6 +5,7 @@
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "ModalRunner.h"
 
 #include <dirent.h>
 #include <filesystem>
@@ -52,6 +53,10 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
 {
     if (!HasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // The opened window greets the user with a box; it is answered at once.
+    ModalRunner runner;
+    runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
+    SetModalRunner(runner);
     for (int round = 0; round < 50; ++round)
     {
         SCOPED_TRACE(round);
@@ -78,4 +83,5 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
         EXPECT_FALSE(host::IsGuiRunning());
         EXPECT_TRUE(host::GetGuiFailure().empty()) << host::GetGuiFailure();
     }
+    SetModalRunner(ModalRunner());
 }

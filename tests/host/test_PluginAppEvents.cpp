@@ -104,14 +104,15 @@ protected:
         { record.Add("find " + std::to_string(id) + " " + std::to_string(value)); };
         s.showHelp = [this](const wxString& path) { record.Add("help [" + path.ToStdString() + "]"); };
         SetApplicationServices(s);
+        ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
+        ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
+        // After the start, which puts the kit's message box there.
         SetControllerQuestionHandler(
             [this](ControllerQuestion& q)
             {
                 record.Add("question " + std::to_string(q.messageId) + " " + q.message.ToStdString());
                 return QuestionOk;
             });
-        ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
-        ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 
 #include "DisplayScale.h"
 #include "KitHost.h"
+#include "KitState.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
 
@@ -16,8 +17,6 @@ namespace
 constexpr int GaugeRange = 1000;
 
 } // namespace
-
-wxProgrDial* currentProgressDialog = nullptr;
 
 wxProgrDial::wxProgrDial() : wxProgrDial(LookupWindow(KitWindowId::MainWindow))
 {
@@ -94,7 +93,8 @@ wxString wxProgrDial::GetStepText() const
 
 bool UpdateProgress(int value, const wxString& text)
 {
-    if (currentProgressDialog == nullptr)
+    wxProgrDial* dialog = currentProgressDialog.load();
+    if (dialog == nullptr)
         return true;
-    return currentProgressDialog->UpdateProgress(value, text);
+    return dialog->UpdateProgress(value, text);
 }

@@ -40,10 +40,6 @@ private:
     bool m_cancelled = false;
 };
 
-// The open progress dialog, set and cleared by the code that opens and
-// destroys it; null when none is open. GUI thread only.
-extern wxProgrDial* currentProgressDialog;
-
 // UpdateProgress of the open dialog; true when none is open (nobody asked to
 // stop).
 bool UpdateProgress(int value, const wxString& text);

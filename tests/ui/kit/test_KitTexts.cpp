@@ -14,6 +14,8 @@ TEST(KitTexts, EveryKeyTheKitLooksUpIsInTheEnglishFile)
         "CUSTOM/ALIGNTO",      "CUSTOM/ALIGNTOPOSITION",
         // the progress dialog
         "MSG/MOMENTTITLE", "MSG/GENER", "CANCEL",
+        // the message box's buttons and its do-not-show box
+        "OK", "CANCEL", "YES", "NO", "IGNORE", "IGNORENEXT", "MSG/ANOTHERREPLACEALL", "NEXTNOSHOW",
     };
     for (const char* key : keys)
     {

@@ -4,6 +4,7 @@
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxProgrDial.h"
+#include "KitState.h"
 
 #include <gtk/gtk.h>
 

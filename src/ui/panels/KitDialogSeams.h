@@ -1,0 +1,8 @@
+#pragma once
+
+// Puts the kit's message box and file dialog behind the dialog seams of the
+// libraries below: the controller's questions and its remembered-answer
+// lookup, the source check's message box and file dialog, the mark files'
+// file-not-found question and file dialog, and the job-file commands'
+// message boxes and file dialogs. The application calls it once at start.
+void InstallKitDialogSeams();

@@ -1,0 +1,147 @@
+// The assembled plug-in under a display (run under Xvfb): once its GUI
+// thread has started, every dialog seam of the libraries below asks through
+// the kit's message box and file dialog (the scripted modal runner sees each
+// one), and a worker's request reaches the application and is answered
+// without a main window. Without a display the test is skipped.
+
+#include "GuiThread.h"
+#include "HostTables.h"
+#include "HostTestViewer.h"
+#include "PluginApp.h"
+
+#include "ControllerQuestions.h"
+#include "JobFileFormat.h"
+#include "MarkPdfSources.h"
+#include "ModalRunner.h"
+#include "RememberedAnswers.h"
+#include "SourceCheckDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+
+using namespace host;
+
+namespace
+{
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// What the runner was asked to show, in order.
+class Shown
+{
+public:
+    void Add(const wxString& what)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        items.push_back(what.ToStdString());
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(items, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> items;
+};
+
+} // namespace
+
+TEST(KitAssembly, EveryDialogSeamAsksThroughTheKit)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    SetApplicationServices(ApplicationServices());
+    Shown shown;
+    ModalRunner runner;
+    runner.runDialog = [&shown](wxDialog& dialog)
+    {
+        shown.Add("box " + dialog.GetTitle());
+        return PressDialogButton(dialog, 5100);
+    };
+    runner.runFileDialog = [&shown](FileDialogRun& run)
+    {
+        shown.Add("file " + run.message);
+        run.path = "/jobs/chosen.pdf";
+        run.filename = "chosen.pdf";
+        run.paths = wxArrayString(1, &run.path);
+        return 5100;
+    };
+    SetModalRunner(runner);
+
+    HostTestViewer viewer(false);
+    ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
+    ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
+    EXPECT_TRUE(GetApplicationServices().wakeWorkerRequest);
+
+    // On the plug-in's GUI thread each seam shows its box or dialog.
+    std::promise<std::vector<int>> answers;
+    wxTheApp->CallAfter(
+        [&answers]
+        {
+            std::vector<int> got;
+            ControllerQuestion question;
+            question.title = "controller";
+            question.standardButtons = QuestionOk | QuestionCancel;
+            got.push_back(AskControllerQuestion(question, 99));
+
+            SourceCheckMessage message;
+            message.title = "source check";
+            message.buttons = SourceCheckOk;
+            got.push_back(ShowSourceCheckMessage(message));
+            wxString path;
+            got.push_back(ChooseSourceFile("source file", "/jobs", "a.pdf", "*.pdf", path) ? 1 : 0);
+
+            MissingFileDialog markDialog;
+            markDialog.message = "mark file";
+            markDialog.style = wxFD_OPEN;
+            got.push_back(ShowMarkFileDialog(markDialog, path));
+
+            const JobFileDialogs& jobs = GetJobFileDialogs();
+            got.push_back(jobs.showMessage ? jobs.showMessage(3, "text", "job file", wxOK) : -1);
+            wxArrayString paths;
+            got.push_back(jobs.chooseFiles && jobs.chooseFiles(false, true, "job files", "*.vlx", "/jobs", "", paths)
+                              ? static_cast<int>(paths.size())
+                              : -1);
+            answers.set_value(got);
+        });
+    std::future<std::vector<int>> gui = answers.get_future();
+    ASSERT_TRUE(viewer.viewer().RunIdleUntil(
+        [&gui] { return gui.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+    EXPECT_EQ(gui.get(), (std::vector<int>{QuestionOk, SourceCheckOk, 1, 5100, wxID_OK, 1}));
+    EXPECT_EQ(shown.Take(), (std::vector<std::string>{"box controller", "box source check", "file source file",
+                                                     "file mark file", "box job file", "file job files"}));
+
+    // The remembered answers are the kit's.
+    SetRememberedAnswer(61, 4);
+    EXPECT_EQ(GetRememberedAnswer(61), 4);
+    ClearRememberedAnswers();
+
+    // This thread is a worker: its file dialog goes to the application,
+    // which has no main window and lets it go on with Cancel.
+    wxArrayString paths;
+    std::future<bool> worker = std::async(std::launch::async, [&paths]
+                                          { return GetJobFileDialogs().chooseFiles(true, false, "save", "*.vlx",
+                                                                                   "/jobs", "job.vlx", paths); });
+    ASSERT_TRUE(viewer.viewer().RunIdleUntil(
+        [&worker] { return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
+    EXPECT_FALSE(worker.get());
+    EXPECT_TRUE(shown.Take().empty());
+
+    EXPECT_TRUE(viewer.viewer().Unload());
+    SetModalRunner(ModalRunner());
+}
