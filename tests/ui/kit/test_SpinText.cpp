@@ -443,7 +443,13 @@ TEST_F(SpinTextTest, TheButtonsStepOncePerPressOfTheirHalf)
     EXPECT_EQ(Kinds(), "changed,changed,changed");
 }
 
-TEST_F(SpinTextTest, EnterMovesTheFocusOnAndSoCommits)
+// Runs alone on its display (see the tests' CMake file): it needs the
+// keyboard focus, which another program's window would take.
+class SpinTextFocusTest : public SpinTextTest
+{
+};
+
+TEST_F(SpinTextFocusTest, EnterMovesTheFocusOnAndSoCommits)
 {
     // Tab order lives in panels, as in the palettes.
     auto* panel = new wxPanel(frame);
@@ -469,11 +475,7 @@ TEST_F(SpinTextTest, EnterMovesTheFocusOnAndSoCommits)
     field->GetTextCtrl()->SetFocus();
     for (int i = 0; i < 50 && wxWindow::FindFocus() != field->GetTextCtrl(); ++i)
         wxTheApp->Yield();
-    if (wxWindow::FindFocus() != field->GetTextCtrl())
-    {
-        frame->Hide();
-        GTEST_SKIP() << "the display gives the window no keyboard focus";
-    }
+    ASSERT_EQ(wxWindow::FindFocus(), field->GetTextCtrl()) << "the display gave the window no keyboard focus";
     Type("2 cm");
     EXPECT_TRUE(Key(WXK_RETURN)) << "consumed once the focus moved";
     for (int i = 0; i < 50 && wxWindow::FindFocus() != after; ++i)
