@@ -52,6 +52,8 @@ pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 add_library(vlx_qpdf INTERFACE)
 target_include_directories(vlx_qpdf SYSTEM INTERFACE ${QPDF_INCLUDE_DIRS})
 target_link_libraries(vlx_qpdf INTERFACE PkgConfig::QPDF)
+# Every user of qpdf's headers takes its smart pointers as std::shared_ptr.
+target_compile_definitions(vlx_qpdf INTERFACE POINTERHOLDER_TRANSITION=4)
 
 # wxWidgets is built on GTK 3; the control kit asks GTK directly for the font
 # resolution and adds its control style.

@@ -112,6 +112,9 @@ public:
     // The canvas exists and its previews are ready (the thumbnail cache's
     // ready state, or the canvas's own mark).
     virtual bool AreCanvasPreviewsReady() const { return false; }
+    // The check window is open and has a preview pending or asks for a
+    // redraw.
+    virtual bool CheckWindowWantsRedraw() const { return false; }
     // Redraws the sheet canvas; with allPalettes every palette first.
     virtual void RedrawCanvas(bool allPalettes) {}
 };
@@ -383,6 +386,23 @@ public:
     bool DoImpositionValueCommand(int id, DataFloat& data, bool pushUndo);
     void SetMarksLayerText(bool layer, const wxString& text);
     void SetAdvancedLayout(bool on);
+    // The layout palette's show-advanced option on its own: no undo step,
+    // only the impositions' layouts are computed again when it changed.
+    void SetShowAdvancedLayout(bool show);
+    bool IsShowAdvancedLayout() const { return advancedlayout; }
+    // Set from the main window's construction until its start-up has
+    // finished.
+    bool IsStartingUp() const { return mainwindow != nullptr && !mainwindowready; }
+    // The controller's say on whether a palette control shows: true with
+    // *visible written for the controls it decides, false (and *visible
+    // untouched) for any other.
+    bool DecidePanelItem(wxWindow* window, int sizeState, bool* visible);
+    // Custom marks are shown and some numbering or variable-data mark is not
+    // on the background layer.
+    bool HasVariableMarks() const;
+    // A dock animation has ended: a check window waiting for the canvas gets
+    // it redrawn, without the palettes.
+    void RedrawAfterDockAnimation();
     // The custom-mark palette's controls (CProstrediMarkCommands.cpp):
     // DoMarkCommand runs a control that sends only its id and answers
     // whether it changed something; DoMarksValueCommand an integer or text

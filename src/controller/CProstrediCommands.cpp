@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+#include <wx/window.h>
+
 namespace
 {
 // Whether the canvas previews were last asked for clipped; the queued
@@ -229,6 +231,38 @@ void CProstredi::SetMarksLayerText(bool layer, const wxString& text)
 {
     if (GetCurrentMontaz()->SetMarksTextValue(layer ? 6935 : 7825, text))
         PushUndo(GetTextForKey(layer ? wxS("UNDO/LAYER") : wxS("UNDO/PRINTABLE")), false);
+}
+
+void CProstredi::SetShowAdvancedLayout(bool show)
+{
+    if (advancedlayout == show)
+        return;
+    advancedlayout = show;
+    document->GetSkupMont()->InvalidateLayouts();
+}
+
+bool CProstredi::DecidePanelItem(wxWindow* window, int /*sizeState*/, bool* visible)
+{
+    // The mark-kind check boxes follow the user's list of hidden controls.
+    // The palettes that own the other tracked controls bring their own
+    // rules.
+    const int id = window ? window->GetId() : 0;
+    if (id < 3820 || id > 3833)
+        return false;
+    *visible = settings.IsControlShown(id);
+    return true;
+}
+
+bool CProstredi::HasVariableMarks() const
+{
+    return GetCurrentMontaz()->GetKrizky().HasVariableMarks(false, true, true);
+}
+
+void CProstredi::RedrawAfterDockAnimation()
+{
+    // Without a main window there is no canvas to redraw.
+    if (mainwindow && mainwindow->CheckWindowWantsRedraw())
+        mainwindow->RedrawCanvas(false);
 }
 
 void CProstredi::SetAdvancedLayout(bool on)

@@ -8,6 +8,7 @@
 #include "DataProstredi.h"
 #include "Montaz.h"
 #include "MontazFileServices.h"
+#include "SheetOrder.h"
 #include "TextTable.h"
 
 namespace host {
@@ -72,6 +73,12 @@ void InstallControllerSeams()
     file.showAdvancedLayout = &ShowAdvancedLayoutOf;
     file.showPositionError = &ShowPositionErrorOf;
     SetMontazFileServices(file);
+
+    // The turn button's state is the main window's; it installs the pair
+    // again when it exists.
+    SheetOrderServices order;
+    order.isShowAdvanced = [](const CProstredi* controller) { return controller->IsShowAdvancedLayout(); };
+    SetSheetOrderServices(order);
 
     // The font entry points of the record are not the job's: keep whatever
     // is installed there.

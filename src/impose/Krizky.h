@@ -228,7 +228,8 @@ public:
     // number mark) is on this position.
     bool HasMarkOnPosition(int position) const;
     bool HasSpotColourMarks() const;
-    bool HasVariableMarks(bool pdfOnly, bool onlyWhenShown) const;
+    // skipBackground: marks on the background layer do not count.
+    bool HasVariableMarks(bool pdfOnly, bool onlyWhenShown, bool skipBackground = false) const;
     // Marks that need room around the imposed area are on.
     bool HasOuterMarks() const;
     // Clears the fill pass's front (bit 1) and back (bit 2) cache flags of

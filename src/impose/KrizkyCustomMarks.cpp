@@ -141,13 +141,15 @@ bool Krizky::HasSpotColourMarks() const
     return false;
 }
 
-bool Krizky::HasVariableMarks(bool pdfOnly, bool onlyWhenShown) const
+bool Krizky::HasVariableMarks(bool pdfOnly, bool onlyWhenShown, bool skipBackground) const
 {
     if (onlyWhenShown && !IsCustomMarksOn())
         return false;
     for (int i = 0; i < custommarks.GetCount(); ++i)
     {
         const CustomMark& mark = *custommarks.GetMark(i);
+        if (skipBackground && mark.onBackground)
+            continue;
         if (mark.IsVariable() && (!pdfOnly || mark.kind == CustomMark::KindPdf))
             return true;
     }
