@@ -234,6 +234,9 @@ TEST_F(FontCacheTest, WorkerThreadsMeasureAndTestGlyphsAtOnce)
     stop.store(true);
     trimmer.join();
     EXPECT_EQ(failures.load(), 0);
+    // A trim drops the 80 least recently used entries once there are more
+    // than 100; the workers may have added more than 180 since the last one.
+    const std::size_t before = GetFontCacheCount();
     TrimFontCache();
-    EXPECT_LE(GetFontCacheCount(), 100u);
+    EXPECT_EQ(GetFontCacheCount(), before > 100 ? before - 80 : before);
 }
