@@ -71,6 +71,12 @@ void SetLimitedValueWarningServices(const LimitedValueWarningServices& services)
     warningServices = services;
 }
 
+LimitedValueWarningServices GetLimitedValueWarningServices()
+{
+    std::lock_guard<std::mutex> guard(servicesLock);
+    return warningServices;
+}
+
 int GetBleedControlId(int side)
 {
     switch (side)

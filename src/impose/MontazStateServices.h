@@ -74,6 +74,7 @@ struct LimitedValueWarningServices
 };
 
 void SetLimitedValueWarningServices(const LimitedValueWarningServices& services);
+LimitedValueWarningServices GetLimitedValueWarningServices();
 
 // The window id of the bleed field of a side (0 top, 1 right, 2 bottom,
 // 3 left); 0 for any other side.

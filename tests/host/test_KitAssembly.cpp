@@ -13,6 +13,7 @@
 #include "JobFileFormat.h"
 #include "MarkPdfSources.h"
 #include "ModalRunner.h"
+#include "MontazStateServices.h"
 #include "RememberedAnswers.h"
 #include "SourceCheckDialogs.h"
 
@@ -87,6 +88,9 @@ TEST(KitAssembly, EveryDialogSeamAsksThroughTheKit)
     ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
     ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
     EXPECT_TRUE(GetApplicationServices().wakeWorkerRequest);
+    // The number fields flash and sound the limited-value warning.
+    EXPECT_TRUE(GetLimitedValueWarningServices().playSound);
+    EXPECT_TRUE(GetLimitedValueWarningServices().setSpinTextBackground);
 
     // On the plug-in's GUI thread each seam shows its box or dialog.
     std::promise<std::vector<int>> answers;
