@@ -641,6 +641,10 @@ wxVComboCtrl::wxVComboCtrl(wxWindow* parent, int id, const wxString& value, bool
 
 wxVComboCtrl::~wxVComboCtrl()
 {
+    // Closed here without its event: the toolkit's combo would otherwise
+    // report the closing to handlers of this class, already gone.
+    if (IsPopupShown())
+        HidePopup(false);
     UnregisterWindow(this);
 }
 

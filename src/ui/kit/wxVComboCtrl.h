@@ -173,6 +173,10 @@ public:
     wxVComboCtrl(wxWindow* parent, int id, const wxString& value, bool listMode);
     ~wxVComboCtrl() override;
 
+    // The text selection of the toolkit's combo stays reachable.
+    using wxComboCtrl::GetSelection;
+    using wxComboCtrl::SetSelection;
+
     void AddItem(const wxString& label, int id, const wxString& key, int tag = -1);
     int GetCount() const;
     // Shows the entry (or nothing for an index that is no entry); sends no

@@ -8,10 +8,12 @@
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "KitEvents.h"
+#include "WindowRegistry.h"
 #include "wxVComboCtrl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -121,10 +123,9 @@ protected:
                     [this](wxCommandEvent& event) { chosen.push_back({event.GetInt(), event.GetString()}); });
         frame->Show();
     }
+    // Some tests end with the list open: the frame goes with it.
     void TearDown() override
     {
-        if (combo && combo->IsPopupShown())
-            combo->HidePopup(false);
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
         SetDisplaySource(nullptr);
@@ -472,6 +473,40 @@ TEST_F(ComboCtrlTest, TheHighlightedRowIsDrawnInTheHighlightColour)
     EXPECT_EQ(popup->RowRect(2).GetHeight(), popup->itemHeight);
     EXPECT_EQ(popup->RowRect(6).GetHeight(), popup->itemHeight + 1);
     EXPECT_EQ(popup->itemHeight, popup->GetCharHeight());
+}
+
+TEST_F(ComboCtrlTest, TheNarrowestWidthKeepsSimilarLabelsApart)
+{
+    combo = new wxVComboCtrl(frame, 7606, wxString(), true);
+    EXPECT_EQ(LookupWindow(7606), combo) << "registered under its id";
+    wxVComboPopup* popup = combo->GetPopup();
+    const auto width = [popup](const wxString& text) { return popup->GetTextExtent(text).GetWidth(); };
+    const int margins = combo->GetLeftMargin() * 2;
+    const int button = combo->GetButtonSize().GetWidth();
+
+    // Labels with nothing in common need only room for an ellipsis.
+    combo->AddItem(wxS("City"), 1, wxString(), -1);
+    combo->AddItem(wxS("Street"), 2, wxString(), -1);
+    EXPECT_EQ(popup->CalcShortWidth(), GetHiDpiScaled(10) + width(wxS("...")) + margins);
+
+    // Two labels sharing "Customer n" stay apart two characters further on.
+    combo->AddItem(wxS("Customer name"), 3, wxString(), -1);
+    combo->AddItem(wxS("Customer number"), 4, wxString(), -1);
+    const int apart = std::max(width(wxS("Customer nam")), width(wxS("Customer num"))) + width(wxS("..."));
+    EXPECT_EQ(popup->CalcShortWidth(), std::max(GetHiDpiScaled(10) + width(wxS("...")), apart) + margins);
+
+    const int full = width(wxS("Customer number")) + margins;
+    EXPECT_EQ(combo->GetMinWidth(false), std::max(button + popup->CalcShortWidth(), full * 3 / 5));
+    EXPECT_EQ(combo->GetMinWidth(true), std::max(button + popup->CalcShortWidth(), full * 2 / 5));
+    EXPECT_EQ(popup->listWidth, full);
+
+    combo->width1 = 80;
+    combo->width2 = 140;
+    EXPECT_TRUE(combo->SetWidthMode(2));
+    EXPECT_EQ(combo->GetMinSize().GetWidth(), 140);
+    EXPECT_FALSE(combo->SetWidthMode(2));
+    EXPECT_TRUE(combo->SetWidthMode(1));
+    EXPECT_EQ(combo->GetMinSize().GetWidth(), 80);
 }
 
 } // namespace
