@@ -325,11 +325,13 @@ void ImportFileSetting::ConvertDelimiters()
 
 bool ImportFileSetting::SameAs(const ImportFileSetting& o) const
 {
+    // What the user chose: the converted delimiters follow from the entered
+    // ones, and the noted file stamp is not a choice (a file touched on disk
+    // still lists the same fields).
     return ignorefirstrow == o.ignorefirstrow && ignoreemptyrows == o.ignoreemptyrows &&
            namesinfirstrow == o.namesinfirstrow && filename == o.filename &&
            fielddelimiter == o.fielddelimiter && recorddelimiter == o.recorddelimiter &&
-           defaultdir == o.defaultdir && encoding == o.encoding && filetime == o.filetime &&
-           filesize == o.filesize;
+           defaultdir == o.defaultdir && encoding == o.encoding;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -334,6 +335,41 @@ TEST(ImportFileSettingTest, DelimiterWordsAreReplaced)
     const ImportFile fresh;
     EXPECT_EQ(fresh.GetSettings().fielddelimiterconv, wxS(";"));
     EXPECT_EQ(fresh.GetSettings().recorddelimiterconv, wxS("\n"));
+}
+
+// Two settings are the same when everything the user chose agrees; what is
+// derived from those choices or noted about the file is not compared.
+TEST(ImportFileSettingTest, SameAsComparesTheUsersChoicesOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ImportFileSetting&)> change;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"ignore first row", [](ImportFileSetting& s) { s.ignorefirstrow = true; }, false},
+        {"ignore empty rows", [](ImportFileSetting& s) { s.ignoreemptyrows = true; }, false},
+        {"names in first row", [](ImportFileSetting& s) { s.namesinfirstrow = true; }, false},
+        {"file path", [](ImportFileSetting& s) { s.filename = wxS("b.csv"); }, false},
+        {"field delimiter entered", [](ImportFileSetting& s) { s.fielddelimiter = wxS("[TAB]"); }, false},
+        {"record delimiter entered", [](ImportFileSetting& s) { s.recorddelimiter = wxS("|"); }, false},
+        {"default folder", [](ImportFileSetting& s) { s.defaultdir = wxS("elsewhere"); }, false},
+        {"encoding", [](ImportFileSetting& s) { s.encoding = 0; }, false},
+        {"field delimiter converted", [](ImportFileSetting& s) { s.fielddelimiterconv = wxS("\t"); }, true},
+        {"record delimiter converted", [](ImportFileSetting& s) { s.recorddelimiterconv = wxS("|"); }, true},
+        {"file time", [](ImportFileSetting& s) { s.filetime = 1700000000000; }, true},
+        {"file size", [](ImportFileSetting& s) { s.filesize = 12; }, true},
+    };
+    ImportFileSetting base;
+    base.filename = wxS("a.csv");
+    for (const Case& c : cases)
+    {
+        ImportFileSetting other = base;
+        c.change(other);
+        EXPECT_EQ(other.SameAs(base), c.same) << c.name;
+        EXPECT_EQ(base.SameAs(other), c.same) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@ wxDEFINE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_VCOMBO_CHOSEN, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_VCOMBO_OPENING, wxCommandEvent);
 
 void SendControlEvent(wxWindow* control, wxEventType type)
 {

@@ -20,6 +20,11 @@ wxDECLARE_EVENT(wxEVT_SPINTEXT_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
 // A spin button of a number field was pressed (sent before the step).
 wxDECLARE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
+// A combo's entry was chosen: the integer is the entry's id, the string its
+// key; the object is the list's panel.
+wxDECLARE_EVENT(wxEVT_VCOMBO_CHOSEN, wxCommandEvent);
+// A combo that shows a fixed text is opening its list: its owner fills it.
+wxDECLARE_EVENT(wxEVT_VCOMBO_OPENING, wxCommandEvent);
 
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.

@@ -88,7 +88,21 @@ void DrawSpinArrow(wxGraphicsContext& gc, double scale, int a, const wxColour& a
     gc.FillPath(triangle);
 }
 
+// The pressed form of a picture from a file: the same picture one pixel
+// right and down, as a pressed button face shows it. Without the picture the
+// pressed form stays empty.
+PictureDrawer PressedFormOf(const wxString& plain)
+{
+    return [plain](wxGraphicsContext& gc, double scale)
+    {
+        wxBitmap picture;
+        if (LoadResourcePicture(plain, scale > 1.5, picture))
+            gc.DrawBitmap(picture, 1, 1, picture.GetWidth(), picture.GetHeight());
+    };
+}
+
 } // namespace
+
 
 void RegisterSpinArrowPictures(int a)
 {
@@ -121,4 +135,7 @@ void RegisterKitPictures()
     RegisterStockCursor("IDC_RESIZEUP", wxCURSOR_SIZENS);
     RegisterStockCursor("IDC_RESIZEDOWN", wxCURSOR_SIZENS);
     RegisterStockCursor("IDC_RESIZEHORIZ", wxCURSOR_SIZEWE);
+    // The preset row's buttons pressed.
+    RegisterDrawnPicture("IDB_SAVED", wxSize(16, 16), PressedFormOf("IDB_SAVE"));
+    RegisterDrawnPicture("IDB_DELETED", wxSize(16, 16), PressedFormOf("IDB_DELETE"));
 }

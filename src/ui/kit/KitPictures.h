@@ -2,7 +2,9 @@
 
 // Enters the pictures and cursors the kit draws itself: the hand of the move
 // tool ("IDB_POSUN", and as an icon "IDI_POSUN"), the check mark ("CHECKED10"), the warning sign shown
-// beside palette fields ("WARNING") and the resize cursors.
+// beside palette fields ("WARNING"), the resize cursors, and the pressed
+// forms "IDB_SAVED" and "IDB_DELETED" of the file pictures "IDB_SAVE" and
+// "IDB_DELETE".
 void RegisterKitPictures();
 
 // The up arrows of the spin buttons, drawn for an arrow height of a pixels

@@ -110,7 +110,16 @@ bool LoadResourcePicture(const wxString& name, bool doubleSize, wxBitmap& out)
         out = picture;
         return true;
     }
-    return LoadFile(resources.folder, doubleSize ? name + "20" : name, out);
+    const wxString stem = doubleSize ? name + "20" : name;
+    if (LoadFile(resources.folder, stem, out))
+        return true;
+    // Artwork taken from an icon set keeps a folder of its own, beside the
+    // note of where each file came from.
+    if (resources.folder.empty())
+        return false;
+    wxFileName iconSet = wxFileName::DirName(resources.folder);
+    iconSet.AppendDir(wxS("tango"));
+    return LoadFile(iconSet.GetPath(), stem, out);
 }
 
 void RegisterStockCursor(const wxString& name, wxStockCursor cursor)

@@ -13,7 +13,8 @@ class wxGraphicsContext;
 // Pictures and cursors by resource name. A name is either drawn in code (a
 // drawing function paints it with a graphics context, at the normal size or
 // at exactly twice that size) or a PNG file "<name>.png" in the picture
-// folder, with an optional double-size file "<name>20.png". The kit's own
+// folder or its "tango" folder (pictures of the Tango icon set), with an
+// optional double-size file "<name>20.png". The kit's own
 // drawings are known from the start. GUI thread only.
 
 // Paints a picture whose normal size is the registered size; scale is 1 for
