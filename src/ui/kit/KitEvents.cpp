@@ -8,6 +8,7 @@ wxDEFINE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_RADIO_CHOSEN, wxCommandEvent);
 
 void SendControlEvent(wxWindow* control, wxEventType type)
 {

@@ -21,6 +21,10 @@ wxDECLARE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
 // A spin button of a number field was pressed (sent before the step).
 wxDECLARE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
 
+// A radio panel's choice changed; the client object is a DataInt with the
+// chosen button's id, valid while the event is processed.
+wxDECLARE_EVENT(wxEVT_RADIO_CHOSEN, wxCommandEvent);
+
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.
 void SendControlEvent(wxWindow* control, wxEventType type);
