@@ -80,8 +80,12 @@ wxVButPanel::wxVButPanel(wxWindow* parent, int id, const wxString& labelText, in
         checkBox = new wxVCheckBox(this, AllocChildId(), wxString(), wxDefaultPosition,
                                    wxDefaultSize, 0, true);
     else if (type == WithRadio)
+    {
         radio = new wxXRadioButton(this, AllocChildId(), wxString(), wxDefaultPosition,
                                    wxDefaultSize, radioStyle, true);
+        // Alone in its group, GTK would show it on while the value is off.
+        radio->SetValue(false);
+    }
     if (wxWindow* mark = checkBox ? static_cast<wxWindow*>(checkBox) : radio)
     {
         AddToRow(mark, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForFont(4, 0.7f));

@@ -147,6 +147,10 @@ TEST_F(ButtonPanelTest, MouseAndKeySequencesGiveValueEventsAndMark)
         SCOPED_TRACE(c.what);
         clicks.clear();
         wxVButPanel* panel = Make(c.type);
+        if (panel->GetRadio())
+        {
+            EXPECT_FALSE(panel->GetRadio()->GetValue()) << "a new row is not chosen";
+        }
         Play(panel, c.steps);
         EXPECT_EQ(panel->value, c.value);
         EXPECT_EQ(clicks, std::vector<int>(c.clicks, panel->GetId()));
