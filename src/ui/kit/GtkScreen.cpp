@@ -215,7 +215,11 @@ void ClearRadioGroup(wxRadioButton* member)
         g_object_ref_sink(none);
         g_object_set_data(G_OBJECT(none), NoneKey, GINT_TO_POINTER(1));
         g_object_set_data_full(G_OBJECT(radio), KeeperKey, none,
-                               [](gpointer w) { gtk_widget_destroy(GTK_WIDGET(w)); g_object_unref(w); });
+                               [](gpointer w)
+                               {
+                                   gtk_widget_destroy(GTK_WIDGET(w));
+                                   g_object_unref(w);
+                               });
     }
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), TRUE);
 }

@@ -77,11 +77,10 @@ void wxXRadioButton::SetValue(bool value)
     wxVRadioButton::SetValue(value);
 }
 
-wxBEGIN_EVENT_TABLE(wxRBPanel, wxPanel)
-    EVT_RADIOBUTTON(wxID_ANY, wxRBPanel::OnRadio)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxRBPanel, wxPanel) EVT_RADIOBUTTON(wxID_ANY, wxRBPanel::OnRadio)
+    wxEND_EVENT_TABLE()
 
-wxRBPanel::wxRBPanel(wxWindow* parent, wxWindowID id)
+        wxRBPanel::wxRBPanel(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
     if (id > 0)

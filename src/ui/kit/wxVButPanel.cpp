@@ -53,22 +53,18 @@ wxColour BlueTint(const wxColour& colour)
     return wxColour(TintRed(colour.Red()), colour.Green(), TintBlue(colour.Blue()), 255);
 }
 
-wxBEGIN_EVENT_TABLE(wxVButPanel, wxPanel)
-    EVT_PAINT(wxVButPanel::OnPaint)
-    EVT_ERASE_BACKGROUND(wxVButPanel::OnEraseBackground)
-    EVT_LEFT_DOWN(wxVButPanel::OnPanelLeftDown)
-    EVT_LEFT_UP(wxVButPanel::OnLeftUp)
-    EVT_LEAVE_WINDOW(wxVButPanel::OnLeave)
-    EVT_ENTER_WINDOW(wxVButPanel::OnEnter)
-    EVT_MOUSE_CAPTURE_LOST(wxVButPanel::OnCaptureLost)
-    EVT_SET_FOCUS(wxVButPanel::OnSetFocus)
-    EVT_KILL_FOCUS(wxVButPanel::OnKillFocus)
-    EVT_KEY_DOWN(wxVButPanel::OnKeyDown)
-    EVT_KEY_UP(wxVButPanel::OnKeyUp)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxVButPanel, wxPanel) EVT_PAINT(wxVButPanel::OnPaint)
+    EVT_ERASE_BACKGROUND(wxVButPanel::OnEraseBackground) EVT_LEFT_DOWN(wxVButPanel::OnPanelLeftDown)
+        EVT_LEFT_UP(wxVButPanel::OnLeftUp) EVT_LEAVE_WINDOW(wxVButPanel::OnLeave)
+            EVT_ENTER_WINDOW(wxVButPanel::OnEnter)
+                EVT_MOUSE_CAPTURE_LOST(wxVButPanel::OnCaptureLost)
+                    EVT_SET_FOCUS(wxVButPanel::OnSetFocus) EVT_KILL_FOCUS(wxVButPanel::OnKillFocus)
+                        EVT_KEY_DOWN(wxVButPanel::OnKeyDown) EVT_KEY_UP(wxVButPanel::OnKeyUp)
+                            wxEND_EVENT_TABLE()
 
-wxVButPanel::wxVButPanel(wxWindow* parent, int id, const wxString& labelText, int type,
-                         long radioStyle)
+                                wxVButPanel::wxVButPanel(wxWindow* parent, int id,
+                                                         const wxString& labelText, int type,
+                                                         long radioStyle)
     : wxPanel(parent, id, wxDefaultPosition, wxSize(50, 20),
               wxCLIP_CHILDREN | wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, "panel"),
       type(type), owner(parent), requestedId(id)
@@ -364,10 +360,12 @@ void wxVButPanel::BindChildEvents(wxWindow* w)
     w->Bind(wxEVT_ENTER_WINDOW, [this, w](wxMouseEvent& e) { Enter(w, e); });
     w->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { OnLeftDown(e); });
     w->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { Release(e); });
-    w->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        RefreshLook();
-        e.Skip();
-    });
+    w->Bind(wxEVT_SET_FOCUS,
+            [this](wxFocusEvent& e)
+            {
+                RefreshLook();
+                e.Skip();
+            });
     w->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) { OnKillFocus(e); });
     w->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { KeyDown(e); });
     w->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { KeyUp(e); });
@@ -445,7 +443,8 @@ void wxVButPanel::SetShortLabel(const wxString& text)
     const wxSize shortSize = label->GetMinSize();
     const int shortHeight = std::max(fullHeight, label->GetBestSize().y);
 
-    const int column = [&] {
+    const int column = [&]
+    {
         int i = 0;
         for (wxSizerItem* item : sizer->GetChildren())
         {
@@ -541,7 +540,8 @@ void wxVButPanel::DrawLook(wxDC& dc, int flags)
     dc.SetBrush(wxBrush(c));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(0, 0, w, h);
-    auto line = [&dc](const wxColour& colour, int x1, int y1, int x2, int y2, int width = 1) {
+    auto line = [&dc](const wxColour& colour, int x1, int y1, int x2, int y2, int width = 1)
+    {
         dc.SetPen(wxPen(colour, width));
         dc.DrawLine(x1, y1, x2, y2);
     };

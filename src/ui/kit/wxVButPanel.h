@@ -93,6 +93,8 @@ public:
     // Paints the look for the flags over the panel's size.
     void DrawLook(wxDC& dc, int flags);
 
+    // The id the owner asked for; -1 when the toolkit chose it.
+    int GetRequestedId() const { return requestedId; }
     wxVCheckBox* GetCheckBox() const { return checkBox; }
     wxXRadioButton* GetRadio() const { return radio; }
     wxWrapText* GetLabelText() const { return label; }

@@ -33,8 +33,7 @@ void wxVStaticBitmap::ShowStatePicture()
 
 void wxVStaticBitmap::UpdateState(bool selectedNow, bool enabledNow, bool hotNow)
 {
-    if (!tracking ||
-        (selectedNow == isSelected && enabledNow == isEnabled && hotNow == isHot))
+    if (!tracking || (selectedNow == isSelected && enabledNow == isEnabled && hotNow == isHot))
         return;
     isSelected = selectedNow;
     isEnabled = enabledNow;

@@ -6,8 +6,8 @@
 
 #include <wx/sizer.h>
 
-wxImagePanel::wxImagePanel(wxWindow* parent, int id, const wxRBitmap& bitmap,
-                           const wxString& label, int type, long radioStyle)
+wxImagePanel::wxImagePanel(wxWindow* parent, int id, const wxRBitmap& bitmap, const wxString& label,
+                           int type, long radioStyle)
     : wxVButPanel(parent, id, label, type, radioStyle), kind(type)
 {
     if (bitmap.IsOk())

@@ -11,8 +11,8 @@
 class wxImagePanel : public wxVButPanel
 {
 public:
-    wxImagePanel(wxWindow* parent, int id, const wxRBitmap& bitmap, const wxString& label,
-                 int type, long radioStyle = 0);
+    wxImagePanel(wxWindow* parent, int id, const wxRBitmap& bitmap, const wxString& label, int type,
+                 long radioStyle = 0);
 
     // Store a copy; an empty picture is ignored. They do not redraw: the
     // owner refreshes the look or changes a state afterwards.
@@ -26,6 +26,8 @@ public:
     void FitHeight();
     void RefreshLook() override;
 
+    // The kind of row it was built as (plain, with check box, with radio).
+    int GetKind() const { return kind; }
     // The picture child; null for a panel built without a picture.
     wxVStaticBitmap* GetPicture() const { return picture; }
 

@@ -40,10 +40,12 @@ protected:
         auto* panel = new wxVButPanel(frame, 6500 + made++, label, type);
         column->Add(panel, 0, wxEXPAND);
         frame->Layout();
-        panel->Bind(wxEVT_BUTTON, [this, panel](wxCommandEvent& e) {
-            EXPECT_EQ(e.GetEventObject(), panel);
-            clicks.push_back(e.GetId());
-        });
+        panel->Bind(wxEVT_BUTTON,
+                    [this, panel](wxCommandEvent& e)
+                    {
+                        EXPECT_EQ(e.GetEventObject(), panel);
+                        clicks.push_back(e.GetId());
+                    });
         return panel;
     }
 
@@ -77,15 +79,33 @@ protected:
         {
             switch (step)
             {
-            case 'E': Mouse(panel, wxEVT_ENTER_WINDOW, false); break;
-            case 'H': Mouse(panel, wxEVT_ENTER_WINDOW, true); break;
-            case 'e': Mouse(label, wxEVT_ENTER_WINDOW, false); break;
-            case 'L': Mouse(panel, wxEVT_LEAVE_WINDOW, true); break;
-            case 'l': Mouse(label, wxEVT_LEAVE_WINDOW, true); break;
-            case 'D': Mouse(panel, wxEVT_LEFT_DOWN, true); break;
-            case 'd': Mouse(label, wxEVT_LEFT_DOWN, true); break;
-            case 'U': Mouse(panel, wxEVT_LEFT_UP, false); break;
-            case 'u': Mouse(label, wxEVT_LEFT_UP, false); break;
+            case 'E':
+                Mouse(panel, wxEVT_ENTER_WINDOW, false);
+                break;
+            case 'H':
+                Mouse(panel, wxEVT_ENTER_WINDOW, true);
+                break;
+            case 'e':
+                Mouse(label, wxEVT_ENTER_WINDOW, false);
+                break;
+            case 'L':
+                Mouse(panel, wxEVT_LEAVE_WINDOW, true);
+                break;
+            case 'l':
+                Mouse(label, wxEVT_LEAVE_WINDOW, true);
+                break;
+            case 'D':
+                Mouse(panel, wxEVT_LEFT_DOWN, true);
+                break;
+            case 'd':
+                Mouse(label, wxEVT_LEFT_DOWN, true);
+                break;
+            case 'U':
+                Mouse(panel, wxEVT_LEFT_UP, false);
+                break;
+            case 'u':
+                Mouse(label, wxEVT_LEFT_UP, false);
+                break;
             case 'C':
             {
                 wxMouseCaptureLostEvent lost(panel->GetId());
@@ -283,7 +303,8 @@ TEST_F(ButtonPanelTest, LabelSwitchesToItsShortTextBelowTheLongWidthOnlyWhenAske
         if (switching)
             panel->EnableLabelSwitch();
         EXPECT_EQ(panel->GetLabelLineCount(), 1);
-        auto resize = [&](int width) {
+        auto resize = [&](int width)
+        {
             wxSizeEvent e(wxSize(width, 20), panel->GetLabelPanel()->GetId());
             e.SetEventObject(panel->GetLabelPanel());
             panel->GetLabelPanel()->GetEventHandler()->ProcessEvent(e);
@@ -349,7 +370,8 @@ TEST(ChildIdPool, HandsOutReleasesAndReusesIds)
 
 TEST_F(ButtonPanelTest, StaticBitmapShowsThePictureOfItsState)
 {
-    auto solid = [](const wxColour& c) {
+    auto solid = [](const wxColour& c)
+    {
         wxImage image(4, 4);
         image.SetRGB(wxRect(0, 0, 4, 4), c.Red(), c.Green(), c.Blue());
         wxRBitmap bitmap;
@@ -362,7 +384,8 @@ TEST_F(ButtonPanelTest, StaticBitmapShowsThePictureOfItsState)
     picture->SetSelectedBitmap(solid(*wxBLUE));
     picture->SetDisabledBitmap(solid(*wxBLACK));
     EXPECT_EQ(LookupWindow(6600), picture);
-    auto shown = [&] {
+    auto shown = [&]
+    {
         const wxImage image = picture->GetBitmap().ConvertToImage();
         return wxColour(image.GetRed(1, 1), image.GetGreen(1, 1), image.GetBlue(1, 1));
     };
@@ -374,8 +397,8 @@ TEST_F(ButtonPanelTest, StaticBitmapShowsThePictureOfItsState)
         wxColour colour;
     };
     const Case cases[] = {
-        {true, true, false, *wxBLUE},  {true, true, true, *wxGREEN},
-        {false, true, true, *wxGREEN}, {false, false, true, *wxBLACK},
+        {true, true, false, *wxBLUE},   {true, true, true, *wxGREEN},
+        {false, true, true, *wxGREEN},  {false, false, true, *wxBLACK},
         {true, false, false, *wxBLACK}, {false, true, false, *wxRED},
     };
     for (const Case& c : cases)
@@ -397,7 +420,8 @@ TEST_F(ButtonPanelTest, PaletteCheckBoxKeepsItsElementFlagsInStep)
 {
     auto* holder = new wxPanel(frame, wxID_ANY);
     auto* box = new wxPCheckBox(holder, 6601, "Crop marks", wxCHK_3STATE);
-    auto update = [&] {
+    auto update = [&]
+    {
         wxUpdateUIEvent e(box->GetId());
         e.SetEventObject(box);
         box->GetEventHandler()->ProcessEvent(e);

@@ -29,8 +29,7 @@ protected:
         for (int i = 0; i < 4; ++i)
         {
             auto* b = new wxXRadioButton(panel, 6310 + i, wxString::Format("%d", i + 1),
-                                         wxDefaultPosition, wxDefaultSize,
-                                         i == 0 ? wxRB_GROUP : 0);
+                                         wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
             panel->AddButton(b);
             row->Add(b);
         }
@@ -39,12 +38,14 @@ protected:
         column->Add(outside);
         column->Add(panel);
         frame->SetSizerAndFit(column);
-        panel->Bind(wxEVT_RADIO_CHOSEN, [this](wxCommandEvent& e) {
-            const auto* data = dynamic_cast<DataInt*>(e.GetClientObject());
-            chosen.push_back(data ? data->value : 0);
-            EXPECT_EQ(e.GetEventObject(), panel);
-            EXPECT_EQ(e.GetId(), 6301);
-        });
+        panel->Bind(wxEVT_RADIO_CHOSEN,
+                    [this](wxCommandEvent& e)
+                    {
+                        const auto* data = dynamic_cast<DataInt*>(e.GetClientObject());
+                        chosen.push_back(data ? data->value : 0);
+                        EXPECT_EQ(e.GetEventObject(), panel);
+                        EXPECT_EQ(e.GetId(), 6301);
+                    });
         frame->Show();
         wxTheApp->ProcessPendingEvents();
     }

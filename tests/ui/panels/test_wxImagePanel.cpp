@@ -24,9 +24,8 @@ wxRBitmap Solid(unsigned char shade)
 }
 
 // The pictures by the shade of red they are painted in.
-const std::map<int, std::string> Names = {{10, "normal"},      {20, "selected"},
-                                          {30, "selectedHot"}, {40, "hot"},
-                                          {50, "disabled"},    {60, "variantA"},
+const std::map<int, std::string> Names = {{10, "normal"},  {20, "selected"}, {30, "selectedHot"},
+                                          {40, "hot"},     {50, "disabled"}, {60, "variantA"},
                                           {70, "variantB"}};
 
 class ImagePanelTest : public ::testing::Test
