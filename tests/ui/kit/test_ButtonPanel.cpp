@@ -203,6 +203,38 @@ TEST_F(ButtonPanelTest, PressShowsInTheLookUntilTheButtonLeaves)
     EXPECT_EQ(panel->GetLookFlags(), wxVButPanel::LookFocused);
 }
 
+TEST_F(ButtonPanelTest, VariantTipsReplaceTheTipOnEveryPart)
+{
+    struct Case
+    {
+        bool variantA;
+        bool variantB;
+        const char* tipA;
+        const char* tipB;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, false, "A", "B", "plain"}, {true, false, "A", "B", "A"},
+        {false, true, "A", "B", "B"},      {true, true, "A", "B", "A"},
+        {true, true, "", "B", "B"},        {true, false, "", "B", "plain"},
+        {false, true, "A", "", "plain"},
+    };
+    wxVButPanel* panel = Make(1);
+    panel->SetTip("plain");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.variantA << c.variantB << c.tipA << c.tipB);
+        panel->SetTipA(c.tipA);
+        panel->SetTipB(c.tipB);
+        panel->SetVariantA(c.variantA);
+        panel->SetVariantB(c.variantB);
+        panel->UpdateTip();
+        EXPECT_EQ(panel->GetToolTipText(), c.shown);
+        EXPECT_EQ(panel->GetCheckBox()->GetToolTipText(), c.shown);
+        EXPECT_EQ(panel->GetLabelText()->GetToolTipText(), c.shown);
+    }
+}
+
 TEST(BlueTint, TintsRedDownAndBlueUp)
 {
     struct Case

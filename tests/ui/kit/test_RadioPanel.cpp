@@ -23,8 +23,10 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "radio");
-        outside = new wxVButton(frame, 6300, "outside", wxDefaultPosition, wxDefaultSize, 0, false);
-        panel = new wxRBPanel(frame, 6301);
+        // Tab navigation runs inside panels, as in the palettes.
+        auto* host = new wxPanel(frame, wxID_ANY);
+        outside = new wxVButton(host, 6300, "outside", wxDefaultPosition, wxDefaultSize, 0, false);
+        panel = new wxRBPanel(host, 6301);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (int i = 0; i < 4; ++i)
         {
@@ -37,7 +39,8 @@ protected:
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(outside);
         column->Add(panel);
-        frame->SetSizerAndFit(column);
+        host->SetSizerAndFit(column);
+        frame->Fit();
         panel->Bind(wxEVT_RADIO_CHOSEN,
                     [this](wxCommandEvent& e)
                     {
