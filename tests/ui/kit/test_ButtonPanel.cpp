@@ -235,6 +235,34 @@ TEST_F(ButtonPanelTest, VariantTipsReplaceTheTipOnEveryPart)
     }
 }
 
+TEST_F(ButtonPanelTest, FurtherControlsCountForHotButKeepTheirOwnClicks)
+{
+    wxVButPanel* panel = Make(1);
+    auto* field =
+        new wxVTextCtrl(panel, wxID_ANY, "12", wxDefaultPosition, wxDefaultSize, 0, false);
+    panel->AddControl(field, -1);
+    auto* inner = new wxBoxSizer(wxHORIZONTAL);
+    auto* unit = new wxVButton(panel, wxID_ANY, "mm", wxDefaultPosition, wxDefaultSize, 0, false);
+    inner->Add(unit);
+    panel->AddSizer(inner);
+    EXPECT_GE(panel->GetMinSize().y, field->GetBestSize().y + 4);
+    for (wxWindow* part : {static_cast<wxWindow*>(field), static_cast<wxWindow*>(unit)})
+    {
+        Mouse(part, wxEVT_ENTER_WINDOW, false);
+        EXPECT_TRUE(panel->IsHot());
+        Mouse(part, wxEVT_LEFT_DOWN, true);
+        Mouse(part, wxEVT_LEFT_UP, false);
+        Mouse(part, wxEVT_LEAVE_WINDOW, false);
+        EXPECT_FALSE(panel->IsHot());
+    }
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(panel->value);
+    panel->RemoveTrackedWindow(field);
+    Mouse(field, wxEVT_ENTER_WINDOW, false);
+    EXPECT_FALSE(panel->IsHot());
+}
+
 TEST(BlueTint, TintsRedDownAndBlueUp)
 {
     struct Case
