@@ -415,6 +415,23 @@ wxString FindBarcodeName(int code)
     return wxString();
 }
 
+wxBarChoice::wxBarChoice(wxWindow* parent, int id)
+    : wxChoice(parent, id, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0, wxDefaultValidator,
+               "choice")
+{
+    RegisterWindow(this);
+}
+
+wxBarChoice::~wxBarChoice()
+{
+    UnregisterWindow(this);
+}
+
+bool wxBarChoice::KeepsKey(const wxKeyEvent& event) const
+{
+    return ButtonKeepsKey(event);
+}
+
 int wxBarChoice::GetSelectedValue() const
 {
     const int selection = GetSelection();

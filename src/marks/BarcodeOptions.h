@@ -4,6 +4,8 @@
 // options: up to three switches, two option lists with their labels, the
 // two Data Matrix check boxes and the DotCode dot size.
 
+#include "KeyKeeper.h"
+
 #include <utility>
 #include <vector>
 
@@ -42,12 +44,19 @@ public:
     int32_t extra = -1;
 };
 
-// An option list that remembers which list it holds (0 none), so that a
+// A choice entered in the window register under its id while it lives, and
+// keeping a plain Space from the keyboard shortcuts as the kit's choices do.
+// As an option list it remembers which list it holds (0 none), so that a
 // list is rebuilt only when another one is needed.
-class wxBarChoice : public wxChoice
+class wxBarChoice : public wxChoice, public KeyKeeper
 {
 public:
-    wxBarChoice(wxWindow* parent, int id) : wxChoice(parent, id) {}
+    wxBarChoice(wxWindow* parent, int id);
+    ~wxBarChoice() override;
+    wxBarChoice(const wxBarChoice&) = delete;
+    wxBarChoice& operator=(const wxBarChoice&) = delete;
+
+    bool KeepsKey(const wxKeyEvent& event) const override;
 
     int GetListId() const { return listId; }
     void SetListId(int id) { listId = id; }

@@ -259,3 +259,26 @@ TEST_F(BarcodeOptionsTest, OnlyTheOptionsPageIsRefreshed)
 }
 
 } // namespace
+
+TEST_F(BarcodeOptionsTest, OptionListIsRegisteredWhileItLivesAndKeepsPlainSpace)
+{
+    auto* list = new wxBarChoice(page, 6674);
+    EXPECT_EQ(LookupWindow(6674), list);
+    EXPECT_EQ(list->GetCount(), 0u);
+    struct Key
+    {
+        int code;
+        bool ctrl;
+        bool kept;
+    };
+    for (const Key k : {Key{WXK_SPACE, false, true}, Key{WXK_SPACE, true, false},
+                        Key{WXK_RETURN, false, false}, Key{'A', false, false}})
+    {
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = k.code;
+        e.m_controlDown = k.ctrl;
+        EXPECT_EQ(static_cast<const KeyKeeper*>(list)->KeepsKey(e), k.kept) << k.code << k.ctrl;
+    }
+    delete list;
+    EXPECT_EQ(LookupWindow(6674), nullptr);
+}

@@ -1,5 +1,6 @@
 #include "ControlWrappers.h"
 
+#include "GtkScreen.h"
 #include "KitEvents.h"
 #include "WindowRegistry.h"
 
@@ -202,6 +203,14 @@ wxVRadioButton::~wxVRadioButton()
 bool wxVRadioButton::KeepsKey(const wxKeyEvent& event) const
 {
     return ButtonKeepsKey(event);
+}
+
+void wxVRadioButton::SetValue(bool value)
+{
+    if (!value && GetValue())
+        ClearRadioGroup(this);
+    else
+        wxRadioButton::SetValue(value);
 }
 
 wxVChoice::wxVChoice(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

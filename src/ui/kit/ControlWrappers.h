@@ -132,6 +132,8 @@ public:
                    const wxSize& size, long style, bool registerId);
     ~wxVRadioButton() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
+    // Setting off the button that is on leaves its group with none on.
+    void SetValue(bool value) override;
 
 private:
     bool m_registered;

@@ -10,6 +10,7 @@
 #include <wx/accel.h>
 #include <wx/defs.h>
 #include <wx/menuitem.h>
+#include <wx/radiobut.h>
 
 namespace
 {
@@ -195,4 +196,30 @@ int CountMenuItemAccelerators(wxMenuItem* item)
     const int count = static_cast<int>(g_list_length(closures));
     g_list_free(closures);
     return count;
+}
+
+void ClearRadioGroup(wxRadioButton* member)
+{
+    // The mark of the hidden member, and the key under which the button
+    // given keeps it alive.
+    static const char* const NoneKey = "vlx-radio-none";
+    static const char* const KeeperKey = "vlx-radio-none-kept";
+    auto* radio = GTK_RADIO_BUTTON(member->GetHandle());
+    GtkWidget* none = nullptr;
+    for (GSList* it = gtk_radio_button_get_group(radio); it && !none; it = it->next)
+        if (g_object_get_data(G_OBJECT(it->data), NoneKey))
+            none = GTK_WIDGET(it->data);
+    if (!none)
+    {
+        none = gtk_radio_button_new(gtk_radio_button_get_group(radio));
+        g_object_ref_sink(none);
+        g_object_set_data(G_OBJECT(none), NoneKey, GINT_TO_POINTER(1));
+        g_object_set_data_full(G_OBJECT(radio), KeeperKey, none,
+                               [](gpointer w)
+                               {
+                                   gtk_widget_destroy(GTK_WIDGET(w));
+                                   g_object_unref(w);
+                               });
+    }
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), TRUE);
 }

@@ -39,3 +39,10 @@ wxString ReadMenuItemKeyText(wxMenuItem* item);
 
 // How many accelerators GTK has registered on the item's widget.
 int CountMenuItemAccelerators(wxMenuItem* item);
+
+class wxRadioButton;
+
+// Turns off the button of the radio group that is on, leaving none on: GTK
+// keeps one button of a group on, so the group gets a hidden member that
+// takes the choice. The hidden member lives as long as the button given.
+void ClearRadioGroup(wxRadioButton* member);

@@ -10,6 +10,7 @@ wxDEFINE_EVENT(wxEVT_SPINTEXT_LEFT, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VCOMBO_CHOSEN, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VCOMBO_OPENING, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_RADIO_CHOSEN, wxCommandEvent);
 
 void SendControlEvent(wxWindow* control, wxEventType type)
 {

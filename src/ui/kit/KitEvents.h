@@ -26,6 +26,10 @@ wxDECLARE_EVENT(wxEVT_VCOMBO_CHOSEN, wxCommandEvent);
 // A combo that shows a fixed text is opening its list: its owner fills it.
 wxDECLARE_EVENT(wxEVT_VCOMBO_OPENING, wxCommandEvent);
 
+// A radio panel's choice changed; the client object is a DataInt with the
+// chosen button's id, valid while the event is processed.
+wxDECLARE_EVENT(wxEVT_RADIO_CHOSEN, wxCommandEvent);
+
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.
 void SendControlEvent(wxWindow* control, wxEventType type);
