@@ -4,5 +4,7 @@
 // libraries below: the controller's questions and its remembered-answer
 // lookup, the source check's message box and file dialog, the mark files'
 // file-not-found question and file dialog, and the job-file commands'
-// message boxes and file dialogs. The application calls it once at start.
+// message boxes and file dialogs, and the font dialog of the engine's
+// replacement-font loop and of the mark font commands. The application calls
+// it once at start.
 void InstallKitDialogSeams();
