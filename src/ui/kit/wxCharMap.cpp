@@ -287,7 +287,9 @@ void wxCharMap::UpdateMeasurements()
     const int count = static_cast<int>(glyphs.size());
     const int measuredCount = measuredLast - measuredFirst + 1;
     const bool covered = measuredFirst >= 0 && measuredFirst <= first && measuredLast >= last;
-    if (covered && (measuredCount > UpdateMeasure - 2 || measuredCount == count))
+    // A new style of the face waits for this update to be measured afresh,
+    // even when the relayout has measured every glyph already.
+    if (!remeasure && covered && (measuredCount > UpdateMeasure - 2 || measuredCount == count))
         return;
     if (remeasure)
         scaleX = scaleY = 1.0;

@@ -208,8 +208,10 @@ void wxFDialog::Build(const wxFontDialArr& request)
     sizeCombo->Show(request.showSize);
     row->Add(sizeCombo, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM | wxRESERVE_SPACE_EVEN_IF_HIDDEN,
              Scaled(5));
-    boldToggle = new wxVToggleButton(this, BoldId, wxS("B"));
-    italicToggle = new wxVToggleButton(this, ItalicId, wxS("I"));
+    // Fitted to their letter: GTK's buttons are otherwise far wider than
+    // one letter.
+    boldToggle = new wxVToggleButton(this, BoldId, wxS("B"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    italicToggle = new wxVToggleButton(this, ItalicId, wxS("I"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     for (wxToggleButton* toggle : {boldToggle, italicToggle})
     {
         toggle->SetForegroundColour(*wxBLACK);
