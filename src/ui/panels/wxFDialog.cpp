@@ -517,6 +517,8 @@ void wxFDialog::FitSample(const wxString& text, bool dashLine)
     if (sample->GetLabel() != text)
         sample->SetLabel(text);
     sample->SetFont(SampleFont(base * scale, dashLine));
+    // The panel behind the sample is painted again with it.
+    samplePanel->Refresh();
 }
 
 bool wxFDialog::UpdatePreview(int source, bool newState)
