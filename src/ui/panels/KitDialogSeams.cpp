@@ -182,8 +182,8 @@ bool ChooseJobFiles(bool save, bool multiple, const wxString& title, const wxStr
     return true;
 }
 
-// The engine's replacement loop asks for a face until the engine accepts
-// one; font comes in with the current face and goes out as the choice.
+} // namespace
+
 bool ChooseFontForEngine(wxFont& font, const wxString& missingFace, double& size, int style, int weight,
                          bool showSize, const wxString& title)
 {
@@ -200,6 +200,9 @@ bool ChooseFontForEngine(wxFont& font, const wxString& missingFace, double& size
                       .Italic(request.style == FontStyleItalic));
     return true;
 }
+
+namespace
+{
 
 // The mark font commands: the same loop for the interactive user; a size
 // below 0 is not offered and stays.

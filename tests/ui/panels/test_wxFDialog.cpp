@@ -9,6 +9,7 @@
 #include "../kit/KitTestApp.h"
 #include "../kit/WorkerRequestStandIn.h"
 
+#include "KitDialogSeams.h"
 #include "KitState.h"
 #include "ModalRunner.h"
 #include "RecordingCommandSink.h"
@@ -498,6 +499,61 @@ TEST_F(FontDialogTest, AWorkersRequestIsShownOnTheGuiThreadOrAnsweredCancel)
     EXPECT_EQ(here.ShowModal(), 5101);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(standIn.posted, 2);
+}
+
+TEST_F(FontDialogTest, TheReplacementLoopGetsTheChosenFaceStyleAndSize)
+{
+    struct Case
+    {
+        int mask;
+        const char* sizeText;
+        int button;
+        bool chosen;
+        bool bold;
+        bool italic;
+        double size;
+    };
+    const Case cases[] = {
+        {2 | 8, "14 pt", 5100, true, true, false, 14.0},
+        {4, "9.5", 5100, true, false, true, 9.5},
+        {15, "12", 5101, false, false, false, 11.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        wxString title;
+        wxString missingSelected;
+        ModalRunner runner;
+        runner.runDialog = [&](wxDialog& dialog)
+        {
+            auto& font = dynamic_cast<wxFDialog&>(dialog);
+            title = dialog.GetTitle();
+            missingSelected = font.GetFaceList()->GetStringSelection();
+            // The list holds the installed faces.
+            SelectFace(font, "Liberation Sans");
+            font.OnStyleProbeReply("Liberation Sans", c.mask);
+            font.GetSizeCombo()->ChangeValue(c.sizeText);
+            return PressDialogButton(dialog, c.button);
+        };
+        SetModalRunner(runner);
+        // The missing face is not installed: the current face is shown
+        // first when it is.
+        wxFont font(wxFontInfo(11).FaceName("DejaVu Sans"));
+        double size = 11.0;
+        EXPECT_EQ(ChooseFontForEngine(font, "Missing Face", size, FontStyleNormal, FontWeightNormal, true, "Replace"),
+                  c.chosen);
+        EXPECT_EQ(title, "Replace");
+        EXPECT_EQ(missingSelected, "DejaVu Sans");
+        EXPECT_DOUBLE_EQ(size, c.size);
+        if (c.chosen)
+        {
+            EXPECT_EQ(font.GetFaceName(), "Liberation Sans");
+            EXPECT_EQ(font.GetWeight() == wxFONTWEIGHT_BOLD, c.bold);
+            EXPECT_EQ(font.GetStyle() == wxFONTSTYLE_ITALIC, c.italic);
+        }
+        else
+            EXPECT_EQ(font.GetFaceName(), "DejaVu Sans");
+    }
 }
 
 } // namespace
