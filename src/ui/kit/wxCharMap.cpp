@@ -107,6 +107,8 @@ wxFont wxCharMap::FontAtPixels(int pixels) const
 {
     wxFont font = GetFont();
     font.SetFractionalPointSize(PointsOfPixels(std::max(1, pixels)));
+    // The owner's sample may be struck through; the map never is.
+    font.SetStrikethrough(false);
     return font;
 }
 
@@ -161,12 +163,8 @@ void wxCharMap::Relayout()
     SetVirtualSize(GetClientSize().x, static_cast<int>(rows * c));
     lastWidth = GetClientSize().x;
     fontPixels = static_cast<int>(c * 0.85 + 0.5);
-    wxFont font = GetFont();
-    if (font.IsOk())
-    {
-        font.SetStrikethrough(false);
+    if (GetFont().IsOk())
         wxScrolledWindow::SetFont(FontAtPixels(fontPixels));
-    }
     int first = 0;
     int last = -1;
     VisibleRange(first, last);

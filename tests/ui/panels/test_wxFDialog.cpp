@@ -330,6 +330,7 @@ TEST_F(FontDialogTest, TheSampleFollowsTheFacesCoverage)
             // A raster face: an empty map, in the dialog's face, nothing
             // to choose.
             EXPECT_TRUE(dialog.GetCharMap()->glyphs.empty());
+            EXPECT_FALSE(dialog.GetCharMap()->GetFont().GetStrikethrough());
             EXPECT_EQ(dialog.GetSample()->GetFont().GetFaceName(), dialog.GetFont().GetFaceName());
             EXPECT_FALSE(dialog.GetBoldToggle()->IsEnabled());
             EXPECT_FALSE(dialog.GetItalicToggle()->IsEnabled());
