@@ -59,6 +59,17 @@ wxString GetDefaultFontName(int32_t requestor);
 // reply 2250 goes to the font dialog.
 void QueueFontStyleProbe(const wxString& face);
 
+// The font dialog as the style reply sees it: it applies the mask (1
+// regular, 2 bold, 4 italic, 8 bold italic) only while that face is the
+// one selected. Declared here, below the dialog and the reply's handler,
+// so that both can know it.
+class FontStyleReceiver
+{
+public:
+    virtual ~FontStyleReceiver() = default;
+    virtual void ApplyFontStyleMask(const wxString& face, int mask) = 0;
+};
+
 // Line height per point of the face, and its descent per point through
 // descent; measured once per face, style and weight.
 double GetFontMetrics(CProstredi* controller, double& descent, const wxString& face, int style, int weight);

@@ -5,6 +5,8 @@
 // counted and its end shown or reported, and the end of a worker's
 // operation leaves the main window's busy loop.
 
+#include "PdfOutputFonts.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -21,15 +23,8 @@ class StringIntBarvy;
 
 namespace host {
 
-// The font dialog as the style reply sees it: it applies the mask (1
-// regular, 2 bold, 4 italic, 8 bold italic) only while that face is the
-// one selected.
-class FontStyleReceiver
-{
-public:
-    virtual ~FontStyleReceiver() = default;
-    virtual void ApplyFontStyleMask(const wxString& face, int mask) = 0;
-};
+// The font dialog as the style reply sees it (PdfOutputFonts.h).
+using ::FontStyleReceiver;
 constexpr int FontDialogWindowId = 7491;
 
 // What the handler asks of the windows, hot folders and caches. Each may be

@@ -3,9 +3,13 @@
 #include "ControllerQuestions.h"
 #include "JobFileFormat.h"
 #include "KitState.h"
+#include "FontQuery.h"
 #include "MarkPdfSources.h"
+#include "PaletteServices.h"
+#include "PdfOutputFonts.h"
 #include "RememberedAnswers.h"
 #include "SourceCheckDialogs.h"
+#include "wxFDialog.h"
 #include "wxInfo.h"
 #include "wxVFileDialog.h"
 
@@ -180,6 +184,48 @@ bool ChooseJobFiles(bool save, bool multiple, const wxString& title, const wxStr
 
 } // namespace
 
+bool ChooseFontForEngine(wxFont& font, const wxString& missingFace, double& size, int style, int weight,
+                         bool showSize, const wxString& title)
+{
+    wxFontDialArr request(ListFontFamilies(), missingFace, size, style, weight, showSize, title,
+                          font.IsOk() ? font.GetFaceName() : wxString());
+    if (request.ShowModal() != DialogOk)
+        return false;
+    size = request.size;
+    const double points = size > 0 ? size : wxNORMAL_FONT->GetPointSize();
+    font = wxFont(wxFontInfo(points)
+                      .Family(wxFONTFAMILY_SWISS)
+                      .FaceName(request.GetFace())
+                      .Bold(request.weight == FontWeightBold)
+                      .Italic(request.style == FontStyleItalic));
+    return true;
+}
+
+namespace
+{
+
+// The mark font commands: the same loop for the interactive user; a size
+// below 0 is not offered and stays.
+bool ChooseMarkFont(DataProstredi*, const wxString& title, wxString& face, double& size, int& style, int& weight)
+{
+    wxFont font(wxFontInfo(size > 0 ? size : wxNORMAL_FONT->GetPointSize())
+                    .Family(wxFONTFAMILY_SWISS)
+                    .FaceName(face)
+                    .Bold(weight == FontWeightBold)
+                    .Italic(style == FontStyleItalic));
+    double chosenSize = size;
+    if (!ChooseReplacementFont(0, font, face, chosenSize, style, weight, size >= 0, title))
+        return false;
+    face = font.GetFaceName();
+    style = font.GetStyle() == wxFONTSTYLE_ITALIC ? FontStyleItalic : FontStyleNormal;
+    weight = font.GetWeight() >= wxFONTWEIGHT_BOLD ? FontWeightBold : FontWeightNormal;
+    if (size >= 0)
+        size = chosenSize;
+    return true;
+}
+
+} // namespace
+
 void InstallKitDialogSeams()
 {
     SetControllerQuestionHandler(&AskQuestion);
@@ -201,4 +247,11 @@ void InstallKitDialogSeams()
     { return ShowJobMessage(messageId, text, title, buttons, true, &remember); };
     jobs.chooseFiles = &ChooseJobFiles;
     SetJobFileDialogs(jobs);
+
+    SetReplacementFontDialog(&ChooseFontForEngine);
+    // The record holds the main window's entries too: only the font
+    // dialog's is changed.
+    PaletteServices palette = GetPaletteServices();
+    palette.chooseFont = &ChooseMarkFont;
+    SetPaletteServices(palette);
 }
