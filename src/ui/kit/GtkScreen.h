@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 // The few things the kit asks of GTK directly. GUI thread only, with the
@@ -39,3 +41,11 @@ wxString ReadMenuItemKeyText(wxMenuItem* item);
 
 // How many accelerators GTK has registered on the item's widget.
 int CountMenuItemAccelerators(wxMenuItem* item);
+
+class wxWindow;
+
+// Runs the action once, after GTK has drawn the window for the first time
+// from now on (its "draw" signal; native controls send the toolkit no paint
+// events). The drawing itself goes on unchanged. False when the window has
+// no GTK widget.
+bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action);
