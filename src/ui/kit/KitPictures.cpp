@@ -1,6 +1,7 @@
 #include "KitPictures.h"
 
 #include "ResourcePictures.h"
+#include "wxLineCombo.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>
@@ -121,4 +122,5 @@ void RegisterKitPictures()
     RegisterStockCursor("IDC_RESIZEUP", wxCURSOR_SIZENS);
     RegisterStockCursor("IDC_RESIZEDOWN", wxCURSOR_SIZENS);
     RegisterStockCursor("IDC_RESIZEHORIZ", wxCURSOR_SIZEWE);
+    RegisterLinePatternPictures();
 }
