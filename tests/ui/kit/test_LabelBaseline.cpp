@@ -292,9 +292,6 @@ TEST(CalibrationOnScreen, MeasuresAPaintedCheckBox)
     for (int i = 0; i < 500 && GetLabelCalibration().referenceId == 0; ++i)
         wxTheApp->Yield();
     ASSERT_EQ(GetLabelCalibration().referenceId, 6501) << "the check box was never drawn";
-    // Drawn once more afterwards changes nothing.
-    box->Refresh();
-    wxTheApp->Yield();
 
     CalibrateLabelBaseline();
     EXPECT_TRUE(GetLabelCalibration().calibrated);

@@ -26,6 +26,23 @@ int Dpi96()
     return 96;
 }
 
+// Passes every drawing on to the native renderer and remembers the last
+// push-button face asked for.
+class RecordingRenderer : public wxDelegateRendererNative
+{
+public:
+    RecordingRenderer() : wxDelegateRendererNative(wxRendererNative::GetDefault()) {}
+    void DrawPushButton(wxWindow* win, wxDC& dc, const wxRect& rect, int flags) override
+    {
+        lastRect = rect;
+        lastFlags = flags;
+        wxDelegateRendererNative::DrawPushButton(win, dc, rect, flags);
+    }
+
+    wxRect lastRect;
+    int lastFlags = -1;
+};
+
 class SmallButtonTest : public ::testing::Test
 {
 protected:
@@ -202,6 +219,12 @@ TEST_F(SmallButtonTest, RendererFlagsFollowTheState)
         {{"enter"}, false, false, wxCONTROL_DISABLED | wxCONTROL_CURRENT},
     };
 
+    // The toolkit sets up its own renderer on first use, replacing one set
+    // before that: use it once first. It owns the one set until reset.
+    wxRendererNative::Get();
+    auto* recording = new RecordingRenderer;
+    wxRendererNative* const previous = wxRendererNative::Set(recording);
+
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags);
@@ -214,12 +237,23 @@ TEST_F(SmallButtonTest, RendererFlagsFollowTheState)
         Run(c.steps);
         EXPECT_EQ(button->GetRendererFlags(), c.flags);
 
+        // The face a paint asks for: these flags, on the client area grown
+        // by one pixel on every side.
+        wxBitmap target(80, 24);
+        {
+            wxMemoryDC dc(target);
+            button->Draw(dc);
+        }
+        EXPECT_EQ(recording->lastFlags, c.flags);
+        EXPECT_EQ(recording->lastRect, wxRect(-1, -1, 82, 26));
+
         Run({"lost", "leave"});
         Key(wxEVT_KEY_UP, WXK_SPACE);
         wxFocusEvent blur(wxEVT_KILL_FOCUS, button->GetId());
         button->GetEventHandler()->ProcessEvent(blur);
         button->Enable();
     }
+    delete wxRendererNative::Set(previous);
 }
 
 TEST_F(SmallButtonTest, LabelIsCentredOnTheFace)
