@@ -1,6 +1,7 @@
 #include "CanvasLabels.h"
 
 #include "DrawPrimitives.h"
+#include "InkBounds.h"
 
 #include <algorithm>
 #include <climits>
@@ -379,53 +380,6 @@ CanvasLabelArray GetCanvasLabels(CanvasLabelKind kind, bool back)
     return Queues().Of(kind, back);
 }
 
-bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& bitmap,
-                  bool horizontal)
-{
-    out = wxRect();
-    if (!bitmap.IsOk())
-        return false;
-    dc.SelectObject(bitmap);
-    if (!dc.IsOk())
-        return false;
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    dc.SetTextForeground(*wxBLACK);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    if (horizontal)
-        dc.DrawText(text, 0, 0);
-    else
-        dc.DrawRotatedText(text, 0, bitmap.GetHeight() - 1, 90.0);
-    dc.SelectObject(wxNullBitmap);
-
-    const wxImage image = bitmap.ConvertToImage();
-    if (!image.IsOk())
-        return false;
-    int left = INT_MAX;
-    int top = INT_MAX;
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < image.GetHeight(); ++y)
-    {
-        for (int x = 0; x < image.GetWidth(); ++x)
-        {
-            const int brightness =
-                (35 * image.GetRed(x, y) + 100 * image.GetGreen(x, y) + 10 * image.GetBlue(x, y)) /
-                145;
-            if (brightness >= 240)
-                continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
-        return false;
-    out = wxRect(left, top, right - left + 1, bottom - top + 1);
-    return true;
-}
-
 void MeasureDigitInk(const wxFont& font)
 {
     std::lock_guard<std::mutex> lock(g_labelLock);
@@ -441,13 +395,15 @@ void MeasureDigitInk(const wxFont& font)
 
     wxRect ink;
     wxBitmap flat(extent.x + 1, extent.y + 1, 24);
-    if (GetInkBounds(ink, DigitText, dc, flat, true))
+    dc.SelectObject(flat);
+    if (GetInkBounds(ink, DigitText, dc, nullptr, true))
     {
         g_digitInk.height = ink.height;
         g_digitInk.top = ink.y;
     }
     wxBitmap upright(extent.y + 1, extent.x + 1, 24);
-    if (GetInkBounds(ink, DigitText, dc, upright, false))
+    dc.SelectObject(upright);
+    if (GetInkBounds(ink, DigitText, dc, nullptr, false))
     {
         g_digitInk.width = ink.width;
         g_digitInk.left = ink.x;

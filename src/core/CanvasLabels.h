@@ -131,11 +131,3 @@ struct DigitInk
 void MeasureDigitInk(const wxFont& font);
 DigitInk GetDigitInk();
 
-// Draws the text in black on the bitmap cleared white (horizontally, or
-// turned by 90 degrees with its foot on the bitmap's left edge) and gives
-// the rectangle of the pixels darker than 240 in weighted brightness
-// (35 red + 100 green + 10 blue) / 145. The device context's font is used;
-// the bitmap is selected out again. False, with out empty, when no pixel is
-// dark or the bitmap is not usable.
-bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxBitmap& bitmap,
-                  bool horizontal);

@@ -346,15 +346,3 @@ TEST_F(CanvasLabels, DigitInkIsMeasuredOnce)
     EXPECT_EQ(again.height, first.height);
     EXPECT_EQ(again.width, first.width);
 }
-
-TEST_F(CanvasLabels, InkBoundsOfBlankTextIsEmpty)
-{
-    wxMemoryDC dc;
-    dc.SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_SWISS)));
-    wxBitmap bitmap(30, 20, 24);
-    wxRect out(1, 2, 3, 4);
-    EXPECT_FALSE(GetInkBounds(out, wxS("   "), dc, bitmap, true));
-    EXPECT_EQ(out, wxRect());
-    EXPECT_TRUE(GetInkBounds(out, wxS("1"), dc, bitmap, true));
-    EXPECT_GT(out.height, out.width);
-}

@@ -11,6 +11,7 @@
 #include <wx/defs.h>
 #include <wx/menuitem.h>
 #include <wx/radiobut.h>
+#include <wx/window.h>
 
 namespace
 {
@@ -222,4 +223,41 @@ void ClearRadioGroup(wxRadioButton* member)
                                });
     }
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), TRUE);
+namespace
+{
+
+struct FirstDrawHook
+{
+    std::function<void()> action;
+    gulong handler = 0;
+};
+
+gboolean OnFirstDraw(GtkWidget* widget, cairo_t*, gpointer data)
+{
+    auto* hook = static_cast<FirstDrawHook*>(data);
+    // Disconnecting frees the hook (its destroy notifier), so the action is
+    // moved out first.
+    std::function<void()> action = std::move(hook->action);
+    g_signal_handler_disconnect(widget, hook->handler);
+    if (action)
+        action();
+    return FALSE;
+}
+
+void FreeFirstDrawHook(gpointer data, GClosure*)
+{
+    delete static_cast<FirstDrawHook*>(data);
+}
+
+} // namespace
+
+bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)
+{
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    if (!widget)
+        return false;
+    auto* hook = new FirstDrawHook{std::move(action), 0};
+    hook->handler = g_signal_connect_data(widget, "draw", G_CALLBACK(OnFirstDraw), hook,
+                                          &FreeFirstDrawHook, G_CONNECT_AFTER);
+    return true;
 }

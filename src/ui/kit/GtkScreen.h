@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 // The few things the kit asks of GTK directly. GUI thread only, with the
@@ -46,3 +48,11 @@ class wxRadioButton;
 // keeps one button of a group on, so the group gets a hidden member that
 // takes the choice. The hidden member lives as long as the button given.
 void ClearRadioGroup(wxRadioButton* member);
+
+class wxWindow;
+
+// Runs the action once, after GTK has drawn the window for the first time
+// from now on (its "draw" signal; native controls send the toolkit no paint
+// events). The drawing itself goes on unchanged. False when the window has
+// no GTK widget.
+bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action);

@@ -1,6 +1,7 @@
 #include "KitPictures.h"
 
 #include "ResourcePictures.h"
+#include "wxLineCombo.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>
@@ -138,4 +139,5 @@ void RegisterKitPictures()
     // The preset row's buttons pressed.
     RegisterDrawnPicture("IDB_SAVED", wxSize(16, 16), PressedFormOf("IDB_SAVE"));
     RegisterDrawnPicture("IDB_DELETED", wxSize(16, 16), PressedFormOf("IDB_DELETE"));
+    RegisterLinePatternPictures();
 }
