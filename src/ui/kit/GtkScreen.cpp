@@ -223,6 +223,8 @@ void ClearRadioGroup(wxRadioButton* member)
                                });
     }
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), TRUE);
+}
+
 namespace
 {
 
