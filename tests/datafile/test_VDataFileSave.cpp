@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -210,13 +212,18 @@ TEST_F(VDataFileSave, SavedFileKeepsThePermissionsOfTheFileItReplaces)
 
 TEST_F(VDataFileSave, WriterOfTheSameBaseNameIsWaitedForWithinALimit)
 {
+    // The save mutex is named by the base name for the whole machine: names
+    // of this process's own keep other runs of this program out of the way.
+    const std::string nameA = "a" + std::to_string(::getpid());
+    const std::string nameB = "b" + std::to_string(::getpid());
     fs::create_directory(dir.Path("other"));
-    const wxString path = dir.WxPath("a.vlx");
+    const wxString path = dir.WxPath(nameA + ".vlx");
     ASSERT_TRUE(SaveJob(path, 41));
-    const Bytes old = ReadFileBytes(dir.Path("a.vlx"));
+    const Bytes old = ReadFileBytes(dir.Path(nameA + ".vlx"));
 
-    // a.dat in another folder shares the save mutex of a.vlx.
-    NamedMutex other(VDataFile::SaveMutexName(dir.WxPath("other/a.dat")));
+    // The same base name with another extension in another folder shares
+    // the save mutex.
+    NamedMutex other(VDataFile::SaveMutexName(dir.WxPath("other/" + nameA + ".dat")));
     ASSERT_TRUE(other.TryLock());
     VDataSaveTimes times = VDataFile::GetSaveTimes();
     times.saveMutexWaitMs = 60;
@@ -227,8 +234,8 @@ TEST_F(VDataFileSave, WriterOfTheSameBaseNameIsWaitedForWithinALimit)
         f.PutUInt(1, 1);
         EXPECT_FALSE(f.Close());
     }
-    EXPECT_EQ(ReadFileBytes(dir.Path("a.vlx")), old);
-    EXPECT_FALSE(Exists(dir.Path("a.vlx~")));
+    EXPECT_EQ(ReadFileBytes(dir.Path(nameA + ".vlx")), old);
+    EXPECT_FALSE(Exists(dir.Path(nameA + ".vlx~")));
 
     // A writer that finishes in time is waited for.
     times.saveMutexWaitMs = 20000;
@@ -244,7 +251,7 @@ TEST_F(VDataFileSave, WriterOfTheSameBaseNameIsWaitedForWithinALimit)
     EXPECT_EQ(CheckJob(path), 42);
 
     // Different base names do not wait for each other.
-    NamedMutex b(VDataFile::SaveMutexName(dir.WxPath("b.vlx")));
+    NamedMutex b(VDataFile::SaveMutexName(dir.WxPath(nameB + ".vlx")));
     ASSERT_TRUE(b.TryLock());
     EXPECT_TRUE(SaveJob(path, 43));
 }

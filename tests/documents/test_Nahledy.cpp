@@ -1,6 +1,7 @@
 #include "Nahledy.h"
 
 #include "CommandData.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -169,11 +170,8 @@ TEST_F(CacheTest, NothingIsRequestedWhileTheInterfaceAnimates)
 
 TEST_F(CacheTest, FailedPageStaysFailedUntilItsFileChanges)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "vlx_thumbnail_failed";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path file = dir / "broken.pdf";
-    std::filesystem::remove(file);
+    const TempFolder folder("vlx_thumbnail_failed");
+    const std::filesystem::path file = folder.FsPath() / "broken.pdf";
     const wxString name = wxString::FromUTF8(file.string());
 
     RenderPage(Query(name), false);
@@ -195,7 +193,6 @@ TEST_F(CacheTest, FailedPageStaysFailedUntilItsFileChanges)
     Render(*again.request);
     cache.OnRenderDone(again.request->id, true);
     EXPECT_FALSE(cache.IsFailedFile(name)) << "a later success clears the file";
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CacheTest, ForcedForgetDropsFailuresOfEveryFile)
