@@ -11,6 +11,7 @@ wxDEFINE_EVENT(wxEVT_SPINTEXT_SPIN, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VCOMBO_CHOSEN, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VCOMBO_OPENING, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_RADIO_CHOSEN, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_TEXTPANEL_CLICK, wxCommandEvent);
 
 void SendControlEvent(wxWindow* control, wxEventType type)
 {

@@ -33,3 +33,7 @@ wxDECLARE_EVENT(wxEVT_RADIO_CHOSEN, wxCommandEvent);
 // Builds an event of the type for the control and processes it at once
 // through the control's own handler.
 void SendControlEvent(wxWindow* control, wxEventType type);
+
+// A number row panel's title was clicked, or its lock changed; the client
+// object is a DataBool, valid while the event is processed.
+wxDECLARE_EVENT(wxEVT_TEXTPANEL_CLICK, wxCommandEvent);

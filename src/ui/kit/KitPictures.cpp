@@ -102,6 +102,29 @@ PictureDrawer PressedFormOf(const wxString& plain)
     };
 }
 
+// A padlock: a body with a keyhole under a shackle that, open, stands
+// lifted with its right leg out of the body.
+void DrawPadlock(wxGraphicsContext& gc, double scale, bool closed)
+{
+    gc.Scale(scale, scale);
+    gc.SetPen(wxPen(Outline, 1.5));
+    gc.SetBrush(*wxTRANSPARENT_BRUSH);
+    wxGraphicsPath shackle = gc.CreatePath();
+    const double lift = closed ? 0.0 : 2.5;
+    shackle.MoveToPoint(4.5, 8.0);
+    shackle.AddLineToPoint(4.5, 5.0 - lift);
+    shackle.AddArc(8.0, 5.0 - lift, 3.5, 3.14159265358979, 0.0, true);
+    shackle.AddLineToPoint(11.5, closed ? 8.0 : 5.5 - lift);
+    gc.StrokePath(shackle);
+    gc.SetPen(wxPen(Outline, 1));
+    gc.SetBrush(wxBrush(wxColour(230, 180, 40)));
+    gc.DrawRoundedRectangle(2.5, 7.5, 11, 7, 1);
+    gc.SetBrush(wxBrush(Outline));
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.DrawEllipse(7.0, 9.5, 2, 2);
+    gc.DrawRectangle(7.5, 10.5, 1, 2.5);
+}
+
 } // namespace
 
 
@@ -140,4 +163,10 @@ void RegisterKitPictures()
     RegisterDrawnPicture("IDB_SAVED", wxSize(16, 16), PressedFormOf("IDB_SAVE"));
     RegisterDrawnPicture("IDB_DELETED", wxSize(16, 16), PressedFormOf("IDB_DELETE"));
     RegisterLinePatternPictures();
+    RegisterDrawnPicture("IDB_ZAMEKO", wxSize(16, 16),
+                         [](wxGraphicsContext& gc, double scale) { DrawPadlock(gc, scale, false); });
+    RegisterDrawnPicture("IDB_ZAMEKZ", wxSize(16, 16),
+                         [](wxGraphicsContext& gc, double scale) { DrawPadlock(gc, scale, true); });
+    RegisterDrawnPicture("IDB_ZAMEKOD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKO"));
+    RegisterDrawnPicture("IDB_ZAMEKZD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKZ"));
 }

@@ -4,7 +4,9 @@
 // tool ("IDB_POSUN", and as an icon "IDI_POSUN"), the check mark ("CHECKED10"), the warning sign shown
 // beside palette fields ("WARNING"), the resize cursors, and the pressed
 // forms "IDB_SAVED" and "IDB_DELETED" of the file pictures "IDB_SAVE" and
-// "IDB_DELETE".
+// "IDB_DELETE", and the open and closed padlocks of the number rows' lock
+// ("IDB_ZAMEKO", "IDB_ZAMEKZ") with their pressed forms ("IDB_ZAMEKOD",
+// "IDB_ZAMEKZD").
 void RegisterKitPictures();
 
 // The up arrows of the spin buttons, drawn for an arrow height of a pixels

@@ -38,6 +38,8 @@ public:
     void SetValue(double value, bool valid, wxString* tip = nullptr);
     // Shows the hint instead of a number (no single value exists).
     void SetNoValueText(const wxString& text);
+    // Forgets the no-value hint, validity and text untouched.
+    void ClearNoValueText() { noValueText.clear(); }
     // Shown, in the normal colour, whenever there is no valid value; takes
     // precedence over the no-value hint. Not shown until the next redisplay.
     void SetEmptyText(const wxString& text);
