@@ -1,0 +1,33 @@
+#pragma once
+// The palette framework's operations that the kit's content panel, title
+// bar and timers call. The framework above the kit installs them; until it
+// has, each is null and the callers skip the call. Tests install their own.
+
+#include <wx/gdicmn.h>
+
+class PaletteOwner;
+
+struct PaletteFrameworkCalls
+{
+    // Lays the docks out (see the framework's RelayoutPanels); true when
+    // anything changed.
+    bool (*relayoutPanels)(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator,
+                           bool forceChanged, bool floatingOnly, PaletteOwner* fitPalette) = nullptr;
+    // Queues (add) or unqueues a palette's deferred content layout.
+    void (*scheduleDeferredLayout)(int paletteId, bool add) = nullptr;
+    // Shows the appearance palette's advanced items when the job needs them.
+    void (*checkAdvancedLayout)() = nullptr;
+    // Shows a hidden mark control again.
+    void (*showMarkControl)(int checkBoxId) = nullptr;
+    // Finds (and unless probeOnly performs) the docking of a palette at a
+    // screen point.
+    bool (*dockAtCursor)(PaletteOwner* palette, const wxPoint& point, bool probeOnly, int* state,
+                         int* previewState, int* index) = nullptr;
+};
+
+void SetPaletteFrameworkCalls(const PaletteFrameworkCalls& calls);
+const PaletteFrameworkCalls& GetPaletteFrameworkCalls();
+
+// The content panel's shorthand for the relayout it asks after a content
+// change: no drop target, not at once, the palette's floating state.
+bool RelayoutDocksFor(PaletteOwner* palette);

@@ -1,0 +1,10 @@
+#include "PaletteGlobals.h"
+
+PaletteGlobalState Palettes;
+bool textFocusTracking = true;
+
+void ResetPaletteGlobals()
+{
+    Palettes = PaletteGlobalState();
+    textFocusTracking = true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The seven dock lists, one per dock state, and the work done over all
+// palettes. The lists hold the palettes front to back: for the strips and
+// toolbar docks left to right, for the columns top to bottom, for the
+// floating list bottom to top of the z-order (the last is the topmost).
+// A palette is in at most one list; the lists own nothing. GUI thread only.
+
+#include <wx/gdicmn.h>
+
+#include <vector>
+
+class wxFrPanel;
+class wxWindow;
+
+using DockList = std::vector<wxFrPanel*>;
+
+// The list of a dock state (0 to 6).
+DockList& GetDockList(int state);
+// The order in which group work walks the lists: 0, 1, 5, 3, 2, 4, 6.
+extern const int DockWalkOrder[7];
+
+// Files a palette into the list of its state at index (a negative index or
+// one past the end appends); state may become floating when docking is
+// refused.
+void FilePanelInDockList(wxFrPanel* palette, int& state, int index);
+void InsertPanelAt(wxFrPanel* palette, DockList& list, int index);
+void RemovePanelFromDockLists(wxFrPanel* palette);
+
+// Installs the framework's operations behind the kit's calls (done by the
+// first palette; more calls change nothing).
+void InstallPaletteFramework();
+
+// ---- group work ----
+void ShowAllPanels();
+void HideAllPanels();
+void ApplyAcceleratorsToAllPanels();
+void SetContentModeOfAllPanels(int mode, int flags);
+void SetMainToolbarMode(int mode, int flags);
+void UpdatePageStrips(bool first, bool second);
+void RefreshAllPanels();
+void RememberPanelPositions();
+void FreezeAllPanels(std::vector<wxWindow*>& frozen);
+void ThawFrozenPanels(std::vector<wxWindow*>& frozen);
+bool IsPointOverPanel(const wxPoint& screenPoint);
+
+// ---- highlight ----
+bool RequestHighlight(int id);
+void HighlightPanel(bool clearOld, int id, bool focusFloating);
+void ClearPanelHighlight(bool forgetLast);
+void DrawHighlightIfCurrent(wxWindow* window);
+
+// ---- the dock layout ----
+bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator, bool forceChanged,
+                    bool floatingOnly, wxFrPanel* fitPalette);
+// ---- docked sizing ----
+void ScheduleDeferredLayout(int paletteId, bool add);
+bool FitDockedPanels();
+// ---- drag docking ----
+bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
+                  int* index);
+bool FindDropTarget(const wxPoint& point, int* state, int* index, wxFrPanel* palette);
+void SetDockingAllowed(wxFrPanel* palette, bool allowed);
+void SetFloatingOnTop(bool on);
+bool IsFloatingByDefault(const wxString& name);

@@ -1,0 +1,111 @@
+#pragma once
+// The palette window: a frame without decorations that floats above the
+// main window or stands docked in one of the main window's six dock areas.
+// It holds one content panel, which carries the title bar and the
+// controls. Every tool palette derives from it.
+
+#include "PaletteOwner.h"
+
+#include <wx/frame.h>
+
+#include <vector>
+
+class CProstredi;
+class wxTPanel;
+
+// One entry of the label switch list: the two texts and tooltips a control
+// shows in the two label sets.
+struct LabelChange
+{
+    wxString label;
+    wxString alternativeLabel;
+    wxString tooltip;
+    wxString alternativeTooltip;
+    wxWindow* control = nullptr;
+};
+using ArrayLabelChange = std::vector<LabelChange>;
+
+class wxFrPanel : public wxFrame, public PaletteOwner
+{
+public:
+    // A plain frame without content panel, for two-step construction.
+    wxFrPanel();
+    wxFrPanel(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& name,
+              const wxString& checkBoxLabel, int checkBoxId, int dockState, CProstredi* controller,
+              int contentFlags, bool pageStrip, void* unused, bool edgeResize, int columns, int bottomBorder,
+              bool restorePlacement);
+    ~wxFrPanel() override;
+
+    wxFrame* GetFrame() override { return this; }
+    bool Destroy() override;
+
+    // ---- virtual operations ----
+    void ShowPanel(bool recompute, bool oneSize, const wxPoint& pos) override;
+    bool GetReopenValue(int& value) override;
+    bool IsPageStrip() const override;
+    void ShowOptionsMenu(const wxPoint& position) override;
+    void UpdateContent(bool first, bool second) override;
+    bool IsInfoBar() const override;
+    void StoreContentHeight() override;
+    wxSize GetMinContentSize() override;
+    wxSize GetMinFrameSize(int state) override;
+    wxString GetPanelName() const override;
+    bool SelectPage(int page, int subMode, bool keepSize, bool* frozen) override;
+    void FocusContent() override;
+    void SetContentMode(int mode, int flags) override;
+    void BeginContentRebuild() override;
+    void EndContentRebuild() override;
+    bool IsRebuildingContent() const override;
+    void EndDrag() override;
+    void RecomputeSizes() override;
+    bool IsResizable() const override;
+    void OnAcceleratorsApplied() override;
+    void OnUpdateUI(wxUpdateUIEvent& event) override;
+    void ApplyAccelerators() override;
+    void OnLayoutSaved() override;
+    void OnSize(wxSizeEvent& event) override;
+    void OnActivate(wxActivateEvent& event) override;
+    void RestoreState(bool recompute, const wxPoint& pos) override;
+
+    // The width the info bar takes in a row (the info palette overrides).
+    virtual int GetInfoWidth();
+
+    // ---- content forwarders ----
+    wxTPanel* GetTPanel() const { return contentPanel; }
+    int GetCurrentPage() const;
+
+    // ---- dock lists, state and group work ----
+    int GetDockIndex() const override;
+    void MakeFloating() override;
+    void SyncDockHeight();
+    void OnDockingMenu(wxCommandEvent& event);
+    wxSize GetPaletteClientSize() const override;
+
+    // ---- docked sizing ----
+    int GetMinContentHeight() override;
+    void SetDockedSizeFromContent(const wxSize& contentSize) override;
+    void SetDockedSize(int width, int height) override;
+    void FixClientSize(const wxSize& clientSize) override;
+    void SetMinClientSize(const wxSize& clientSize) override;
+    bool FitToDockArea() override;
+    bool FitToDockAreaOnSize(wxRect* rect, bool* shrunk);
+    bool FitSizeToScreenSpace(wxSize* size);
+    void SetPanelRect(const wxRect& rect);
+    void SetRectKeepingMinHeight(const wxRect& rect);
+    void RepaintContentEdges();
+
+    // ---- drag docking ----
+    void OnMove(wxMoveEvent& event);
+
+    // ---- highlight ----
+    void DrawHighlight();
+
+    // ---- labels ----
+    void AddLabelChange(wxWindow* control, const wxString& label, const wxString& alternativeLabel,
+                        const wxString& tooltip, const wxString& alternativeTooltip);
+    bool SwitchLabels(bool alternative, bool force, bool relayout);
+
+protected:
+    ArrayLabelChange labelChanges;
+};
+
