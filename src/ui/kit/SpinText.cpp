@@ -392,11 +392,11 @@ void SpinText::SetTextBackground(const wxColour& colour)
     textCtrl->Update();
 }
 
-void SpinText::StepUp()
+void SpinText::Step(int direction)
 {
     if (notifyActivity)
         SendControlEvent(this, wxEVT_SPINTEXT_SPIN);
-    if (!valid && emptyIsZero)
+    if (direction > 0 && !valid && emptyIsZero)
     {
         // An empty field starts at one whatever the step.
         valid = true;
@@ -410,10 +410,15 @@ void SpinText::StepUp()
         bool ok = typed.ok;
         if (ok)
         {
+            // Centimetres and inches with decimals step by a tenth.
             const double s = (unit == UnitCentimetre || unit == UnitInchShort) && decimals > 0
                                  ? step / 10
                                  : step;
-            value = maxOn && typed.value + s > maxValue ? maxValue : typed.value + s;
+            const double next = direction > 0 ? typed.value + s : typed.value - s;
+            if (direction > 0)
+                value = maxOn && next > maxValue ? maxValue : next;
+            else
+                value = minOn && next < minValue ? minValue : next;
         }
         else if (useDefault)
         {
@@ -422,31 +427,6 @@ void SpinText::StepUp()
         }
         valid = ok;
     }
-    UpdateDisplay();
-    if (valid || alwaysReport)
-        SendChanged(false);
-}
-
-void SpinText::StepDown()
-{
-    if (notifyActivity)
-        SendControlEvent(this, wxEVT_SPINTEXT_SPIN);
-    editEnded = false;
-    const Typed typed = ParseTyped(false, prefixLetter);
-    prefixLetter = typed.prefix;
-    bool ok = typed.ok;
-    if (ok)
-    {
-        const double s =
-            (unit == UnitCentimetre || unit == UnitInchShort) && decimals > 0 ? step / 10 : step;
-        value = minOn && typed.value - s < minValue ? minValue : typed.value - s;
-    }
-    else if (useDefault)
-    {
-        value = defaultValue;
-        ok = true;
-    }
-    valid = ok;
     UpdateDisplay();
     if (valid || alwaysReport)
         SendChanged(false);

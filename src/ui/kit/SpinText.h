@@ -88,8 +88,10 @@ public:
 
     // Takes over the typed text (focus loss); true when it reported.
     bool Commit();
-    void StepUp();
-    void StepDown();
+    // One step of the spin buttons: up for a positive direction, else down.
+    void Step(int direction);
+    void StepUp() { Step(1); }
+    void StepDown() { Step(-1); }
 
     // Event handlers, public so that tests can drive them.
     void OnChar(wxKeyEvent& event);
