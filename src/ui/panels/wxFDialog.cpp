@@ -31,17 +31,11 @@ constexpr int DialogId = 7491;
 constexpr int BoldId = 7829;
 constexpr int ItalicId = 7828;
 constexpr int CopyId = 5032;
-constexpr int OkId = 5100;
-constexpr int CancelId = 5101;
 // The busy-stack entry of a dialog.
 constexpr uint8_t DialogBusyKind = 1;
 // The toolkit's "default size" code.
 constexpr int DefaultSizeCode = 70;
 
-int Scaled(int pixels)
-{
-    return GetHiDpiScaled(pixels);
-}
 
 int StyleBit(bool bold, bool italic)
 {
@@ -88,7 +82,7 @@ wxFontDialArr::wxFontDialArr(const wxArrayString& faces, const wxString& face, d
 
 int wxFontDialArr::ShowModal()
 {
-    result = CancelId;
+    result = wxID_CANCEL;
     // No GUI: nobody can be asked, and a window made now would crash.
     if (!IsGuiThreadRunning())
         return result;
@@ -110,7 +104,7 @@ void wxFontDialArr::RunOnGuiThread()
     BusyState& busy = GetBusyState();
     if (!busy.BeginBusy(DialogBusyKind))
     {
-        result = CancelId;
+        result = wxID_CANCEL;
         FinishWorkerRequest(*this);
         return;
     }
@@ -122,7 +116,7 @@ void wxFontDialArr::RunOnGuiThread()
 void wxFontDialArr::RunDialog()
 {
     CreateDialog();
-    result = RunModalDialog(*dialog) == OkId ? OkId : CancelId;
+    result = RunModalDialog(*dialog) == wxID_OK ? wxID_OK : wxID_CANCEL;
     face = dialog->GetFaceName();
     size = dialog->GetFontSize();
     style = dialog->GetItalicToggle()->GetValue() ? FontStyleItalic : FontStyleNormal;
@@ -180,22 +174,22 @@ void wxFDialog::Build(const wxFontDialArr& request)
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(new wxStaticText(this, wxID_ANY, GetTextForKey(wxS("SELFONT/FONT"))), 0,
-              wxEXPAND | wxLEFT | wxRIGHT | wxTOP, Scaled(5));
-    nameField = new wxVTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(Scaled(200), -1), wxTE_READONLY,
+              wxEXPAND | wxLEFT | wxRIGHT | wxTOP, GetHiDpiScaled(5));
+    nameField = new wxVTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(GetHiDpiScaled(200), -1), wxTE_READONLY,
                                 false);
-    left->Add(nameField, 0, wxEXPAND | wxALL, Scaled(5));
-    faceList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(Scaled(200), Scaled(200)), request.faces,
+    left->Add(nameField, 0, wxEXPAND | wxALL, GetHiDpiScaled(5));
+    faceList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(GetHiDpiScaled(200), GetHiDpiScaled(200)), request.faces,
                              wxLB_SINGLE | wxLB_SORT);
-    faceList->SetMinSize(wxSize(Scaled(300), Scaled(300)));
+    faceList->SetMinSize(wxSize(GetHiDpiScaled(300), GetHiDpiScaled(300)));
     const int requested = faceList->FindString(request.face, true);
     if (requested != wxNOT_FOUND)
         faceList->SetSelection(requested);
-    left->Add(faceList, 1, wxEXPAND | wxALL, Scaled(5));
-    main->Add(left, 0, wxEXPAND | wxLEFT | wxTOP | wxBOTTOM, Scaled(5));
+    left->Add(faceList, 1, wxEXPAND | wxALL, GetHiDpiScaled(5));
+    main->Add(left, 0, wxEXPAND | wxLEFT | wxTOP | wxBOTTOM, GetHiDpiScaled(5));
 
     auto* middle = new wxBoxSizer(wxVERTICAL);
     sizeLabel = new wxStaticText(this, wxID_ANY, GetTextForKey(wxS("SELFONT/SIZE")));
-    middle->Add(sizeLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxRESERVE_SPACE_EVEN_IF_HIDDEN, Scaled(5));
+    middle->Add(sizeLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP | wxRESERVE_SPACE_EVEN_IF_HIDDEN, GetHiDpiScaled(5));
     sizeLabel->Show(request.showSize);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -203,11 +197,11 @@ void wxFDialog::Build(const wxFontDialArr& request)
     for (const char* entry : {"8", "9", "10", "11", "12", "14", "18", "24"})
         sizes.Add(wxString(entry) + wxS(" pt"));
     sizeCombo = new wxVComboBox(this, wxID_ANY, FormatPoints(request.size < 0 ? 8.0 : request.size),
-                                wxDefaultPosition, wxSize(Scaled(100), -1), sizes, 0, false);
+                                wxDefaultPosition, wxSize(GetHiDpiScaled(100), -1), sizes, 0, false);
     sizeCombo->Enable(request.size >= 0);
     sizeCombo->Show(request.showSize);
     row->Add(sizeCombo, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM | wxRESERVE_SPACE_EVEN_IF_HIDDEN,
-             Scaled(5));
+             GetHiDpiScaled(5));
     // Fitted to their letter: GTK's buttons are otherwise far wider than
     // one letter.
     boldToggle = new wxVToggleButton(this, BoldId, wxS("B"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -217,52 +211,52 @@ void wxFDialog::Build(const wxFontDialArr& request)
         toggle->SetForegroundColour(*wxBLACK);
         SetToggleLook(toggle, false);
         const wxSize best = toggle->GetBestSize();
-        const wxSize fixed(best.x + Scaled(5), sizeCombo->GetBestSize().y);
+        const wxSize fixed(best.x + GetHiDpiScaled(5), sizeCombo->GetBestSize().y);
         toggle->SetMinSize(fixed);
         toggle->SetMaxSize(fixed);
-        row->Add(toggle, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, Scaled(5));
+        row->Add(toggle, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, GetHiDpiScaled(5));
     }
     SetToggle(boldToggle, request.weight == FontWeightBold);
     SetToggle(italicToggle, request.style == FontStyleItalic);
     middle->Add(row, 0);
 
     middle->Add(new wxStaticText(this, wxID_ANY, GetTextForKey(wxS("SELFONT/PREV"))), 0,
-                wxEXPAND | wxLEFT | wxRIGHT, Scaled(5));
+                wxEXPAND | wxLEFT | wxRIGHT, GetHiDpiScaled(5));
     samplePanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
-    samplePanel->SetMaxSize(wxSize(Scaled(400), Scaled(250)));
-    samplePanel->SetMinSize(wxSize(Scaled(400), Scaled(100)));
+    samplePanel->SetMaxSize(wxSize(GetHiDpiScaled(400), GetHiDpiScaled(250)));
+    samplePanel->SetMinSize(wxSize(GetHiDpiScaled(400), GetHiDpiScaled(100)));
     auto* grid = new wxFlexGridSizer(1);
     grid->AddGrowableCol(0);
     grid->AddGrowableRow(0);
     sample = new wxStaticText(samplePanel, wxID_ANY, FontSampleText, wxDefaultPosition, wxDefaultSize,
                               wxALIGN_CENTRE_HORIZONTAL);
-    grid->Add(sample, 0, wxALIGN_CENTER | wxALL, Scaled(5));
+    grid->Add(sample, 0, wxALIGN_CENTER | wxALL, GetHiDpiScaled(5));
     samplePanel->SetSizer(grid);
-    middle->Add(samplePanel, 0, wxEXPAND | wxLEFT | wxRIGHT, Scaled(5));
+    middle->Add(samplePanel, 0, wxEXPAND | wxLEFT | wxRIGHT, GetHiDpiScaled(5));
 
     charMap = new wxCharMap(this);
-    charMap->SetMinSize(wxSize(-1, Scaled(100)));
-    middle->Add(charMap, 1, wxEXPAND | wxALL, Scaled(5));
+    charMap->SetMinSize(wxSize(-1, GetHiDpiScaled(100)));
+    middle->Add(charMap, 1, wxEXPAND | wxALL, GetHiDpiScaled(5));
 
     auto* copyRow = new wxBoxSizer(wxHORIZONTAL);
     charField = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                                wxS("text"));
     charField->SetMaxSize(wxSize(-1, charField->GetBestSize().y));
-    copyRow->Add(charField, 1, wxEXPAND | wxLEFT | wxBOTTOM, Scaled(5));
+    copyRow->Add(charField, 1, wxEXPAND | wxLEFT | wxBOTTOM, GetHiDpiScaled(5));
     auto* copy = new wxVButton(this, CopyId, GetTextForKey(wxS("SELFONT/COPY")), wxDefaultPosition,
                                wxSize(-1, charField->GetBestSize().y), 0, false);
     copy->SetToolTip(GetTextForKey(wxS("SELFONT/COPYTIP")));
-    copyRow->Add(copy, 0, wxLEFT | wxBOTTOM, Scaled(5));
+    copyRow->Add(copy, 0, wxLEFT | wxBOTTOM, GetHiDpiScaled(5));
     middle->Add(copyRow, 0, wxEXPAND);
-    main->Add(middle, 1, wxEXPAND | wxTOP | wxBOTTOM, Scaled(5));
+    main->Add(middle, 1, wxEXPAND | wxTOP | wxBOTTOM, GetHiDpiScaled(5));
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    okButton = new wxVButton(this, OkId, GetTextForKey(wxS("OK")), wxDefaultPosition, wxDefaultSize, 0, false);
+    okButton = new wxVButton(this, wxID_OK, GetTextForKey(wxS("OK")), wxDefaultPosition, wxDefaultSize, 0, false);
     right->Add(okButton, 0, wxEXPAND | wxALL, 5);
-    right->Add(new wxVButton(this, CancelId, GetTextForKey(wxS("CANCEL")), wxDefaultPosition, wxDefaultSize, 0,
+    right->Add(new wxVButton(this, wxID_CANCEL, GetTextForKey(wxS("CANCEL")), wxDefaultPosition, wxDefaultSize, 0,
                              false),
                0, wxEXPAND | wxALL, 5);
-    main->Add(right, 0, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM, Scaled(5));
+    main->Add(right, 0, wxEXPAND | wxRIGHT | wxTOP | wxBOTTOM, GetHiDpiScaled(5));
 
     SetSizer(main);
     Layout();
@@ -500,7 +494,7 @@ bool wxFDialog::BuildSample(const FontFaceKey& key, wxString& text)
 
 void wxFDialog::FitSample(const wxString& text, bool dashLine)
 {
-    const int base = Scaled(100) * 6 / 10 == DefaultSizeCode ? DefaultSizeCode + 1 : Scaled(100) * 6 / 10;
+    const int base = GetHiDpiScaled(100) * 6 / 10 == DefaultSizeCode ? DefaultSizeCode + 1 : GetHiDpiScaled(100) * 6 / 10;
     const wxFont baseFont = SampleFont(base, dashLine);
     dc.SetFont(baseFont);
     wxCoord width = 0;
@@ -559,7 +553,7 @@ bool wxFDialog::UpdatePreview(int source, bool newState)
             lastDashLine = false;
             // The sample's height is that of its glyphs' black boxes, as
             // the map measures them.
-            const int pixels = PixelsOfPoints(Scaled(100) * 6 / 10);
+            const int pixels = PixelsOfPoints(GetHiDpiScaled(100) * 6 / 10);
             int up = 0;
             int down = 0;
             for (wxUniChar ch : lastSampleText)
@@ -574,7 +568,7 @@ bool wxFDialog::UpdatePreview(int source, bool newState)
             sampleGlyphHeight = up + down;
         }
         charMap->suspended = false;
-        charMap->SetFont(SampleFont(Scaled(100) * 6 / 10, false));
+        charMap->SetFont(SampleFont(GetHiDpiScaled(100) * 6 / 10, false));
         if (lastOutline && styleMask == 0 && lastDashLine)
             okButton->Disable();
     }
@@ -614,7 +608,7 @@ void wxFDialog::OnFaceDoubleClick(wxCommandEvent&)
     if (!updating)
         UpdatePreview(0);
     if (okButton->IsEnabled())
-        Finish(OkId);
+        Finish(wxID_OK);
 }
 
 void wxFDialog::OnText(wxCommandEvent&)
@@ -628,7 +622,7 @@ void wxFDialog::OnEnterKey(wxKeyEvent& event)
     const int code = event.GetKeyCode();
     if ((code == WXK_RETURN || code == WXK_NUMPAD_ENTER) && okButton->IsEnabled())
     {
-        Finish(OkId);
+        Finish(wxID_OK);
         return;
     }
     event.Skip();
@@ -673,8 +667,8 @@ void wxFDialog::OnButton(wxCommandEvent& event)
             wxTheClipboard->Close();
         }
         break;
-    case OkId:
-    case CancelId:
+    case wxID_OK:
+    case wxID_CANCEL:
         Finish(id);
         return;
     case BoldId:

@@ -20,8 +20,6 @@ namespace
 {
 
 // Window ids of the standard buttons.
-constexpr int OkId = 5100;
-constexpr int CancelId = 5101;
 constexpr int YesId = 5103;
 constexpr int NoId = 5104;
 constexpr int IgnoreId = 5117;
@@ -34,10 +32,6 @@ constexpr int MinimumWidth = 200;
 // The busy-stack entry of a message box.
 constexpr uint8_t MessageBoxBusyKind = 1;
 
-int Scaled(int pixels)
-{
-    return GetHiDpiScaled(pixels);
-}
 
 bool Contains(const std::vector<int>& list, int value)
 {
@@ -48,9 +42,9 @@ int AnswerOfButton(int id)
 {
     switch (id)
     {
-    case OkId:
+    case wxID_OK:
         return InfoOk;
-    case CancelId:
+    case wxID_CANCEL:
         return InfoCancel;
     case YesId:
         return InfoYes;
@@ -230,7 +224,7 @@ void wxInfo::NotifyParentClosed()
 void wxInfo::AddButton(wxSizer* row, int id, const wxString& label, wxWindow** slot)
 {
     auto* button = new wxVButton(dialog, id, label, wxDefaultPosition, wxDefaultSize, 0, false);
-    row->Add(button, 0, wxALIGN_CENTER | wxALL, Scaled(5));
+    row->Add(button, 0, wxALIGN_CENTER | wxALL, GetHiDpiScaled(5));
     if (slot)
         *slot = button;
 }
@@ -241,39 +235,39 @@ void wxInfo::BuildLayout(wxSizer* main, wxSizer*& row, wxSizer*& buttonColumnSiz
     row = new wxBoxSizer(wxHORIZONTAL);
     if (!buttonColumn)
     {
-        main->AddSpacer(Scaled(5));
-        main->Add(text, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, Scaled(10));
+        main->AddSpacer(GetHiDpiScaled(5));
+        main->Add(text, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT, GetHiDpiScaled(10));
         if (!checkLabel.empty())
         {
             dialog->checkBox =
                 new wxVCheckBox(dialog, wxID_ANY, checkLabel, wxDefaultPosition, wxDefaultSize, 0, false);
             dialog->checkBox->SetValue(checkValue);
-            main->Add(dialog->checkBox, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP, Scaled(5));
+            main->Add(dialog->checkBox, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxTOP, GetHiDpiScaled(5));
         }
-        main->Add(row, 0, wxALIGN_CENTER | wxALL, Scaled(5));
+        main->Add(row, 0, wxALIGN_CENTER | wxALL, GetHiDpiScaled(5));
         return;
     }
 
     main->Add(row, 0, 0, 0);
     textColumn = new wxBoxSizer(wxVERTICAL);
     buttonColumnSizer = new wxBoxSizer(wxVERTICAL);
-    row->Add(textColumn, 0, wxEXPAND | wxLEFT | wxRIGHT, Scaled(5));
-    row->Add(buttonColumnSizer, 0, wxALL, Scaled(5));
-    textColumn->AddSpacer(Scaled(3));
-    textColumn->Add(text, 0, wxALL, Scaled(5));
+    row->Add(textColumn, 0, wxEXPAND | wxLEFT | wxRIGHT, GetHiDpiScaled(5));
+    row->Add(buttonColumnSizer, 0, wxALL, GetHiDpiScaled(5));
+    textColumn->AddSpacer(GetHiDpiScaled(3));
+    textColumn->Add(text, 0, wxALL, GetHiDpiScaled(5));
     if (!choices.empty())
     {
         dialog->choice = new wxVChoice(dialog, wxID_ANY, wxDefaultPosition, wxDefaultSize, choices, 0, false);
         dialog->choice->SetSelection(choiceIndex);
-        textColumn->Add(dialog->choice, 0, wxEXPAND | wxALL, Scaled(5));
+        textColumn->Add(dialog->choice, 0, wxEXPAND | wxALL, GetHiDpiScaled(5));
     }
     if (!checkLabel.empty())
     {
         dialog->checkBox = new wxVCheckBox(dialog, wxID_ANY, checkLabel, wxDefaultPosition, wxDefaultSize, 0, false);
         dialog->checkBox->SetValue(checkValue);
         textColumn->AddStretchSpacer();
-        textColumn->Add(dialog->checkBox, 0, wxALL, Scaled(5));
-        textColumn->AddSpacer(Scaled(4));
+        textColumn->Add(dialog->checkBox, 0, wxALL, GetHiDpiScaled(5));
+        textColumn->AddSpacer(GetHiDpiScaled(4));
     }
     if (dialog->choice)
     {
@@ -323,22 +317,22 @@ void wxInfo::CreateDialog()
     if (buttonFlags & InfoNo)
         AddButton(row, NoId, noLabel.empty() ? GetTextForKey("NO") : noLabel, &noButton);
     if (buttonFlags & InfoOk)
-        AddButton(row, OkId, GetTextForKey("OK"), &okButton);
+        AddButton(row, wxID_OK, GetTextForKey("OK"), &okButton);
     if (buttonFlags & InfoIgnore)
         AddButton(row, IgnoreId, GetTextForKey("IGNORE"), &ignoreButton);
     if (buttonFlags & InfoIgnoreNext)
         AddButton(row, IgnoreNextId, GetTextForKey("IGNORENEXT"), &ignoreNextButton);
     if (buttonFlags & InfoCancel)
-        AddButton(row, CancelId, GetTextForKey("CANCEL"), &cancelButton);
+        AddButton(row, wxID_CANCEL, GetTextForKey("CANCEL"), &cancelButton);
 
     for (size_t i = 0; i < customButtons.GetCount(); ++i)
     {
         const Nadpis& custom = customButtons[i];
         auto* button = new wxVButton(dialog, custom.code, custom.caption, wxDefaultPosition, wxDefaultSize, 0, false);
         if (buttonColumnSizer)
-            buttonColumnSizer->Add(button, 0, wxEXPAND | wxALL, Scaled(5));
+            buttonColumnSizer->Add(button, 0, wxEXPAND | wxALL, GetHiDpiScaled(5));
         else
-            row->Add(button, 0, wxALIGN_CENTER | wxALL, Scaled(5));
+            row->Add(button, 0, wxALIGN_CENTER | wxALL, GetHiDpiScaled(5));
         if (Contains(disabledButtons, DisabledButtonBase + static_cast<int>(i)))
             button->Disable();
         if (i == 0)
@@ -346,7 +340,7 @@ void wxInfo::CreateDialog()
     }
 
     if (!footnote.empty())
-        main->Add(new wxVStaticText(dialog, wxID_ANY, footnote), 0, wxALIGN_CENTER | wxALL, Scaled(5));
+        main->Add(new wxVStaticText(dialog, wxID_ANY, footnote), 0, wxALIGN_CENTER | wxALL, GetHiDpiScaled(5));
 
     if (showDontShow)
     {
@@ -354,15 +348,15 @@ void wxInfo::CreateDialog()
                                       wxDefaultPosition, wxDefaultSize, 0, false);
         if (!dontShowLabel.empty())
             dontShowBox->SetValue(dontShowStart);
-        main->AddSpacer(Scaled(2));
-        main->Add(dontShowBox, 0, wxLEFT | wxRIGHT, Scaled(10));
-        main->AddSpacer(Scaled(8));
+        main->AddSpacer(GetHiDpiScaled(2));
+        main->Add(dontShowBox, 0, wxLEFT | wxRIGHT, GetHiDpiScaled(10));
+        main->AddSpacer(GetHiDpiScaled(8));
     }
 
     dialog->SetSizer(main);
     main->SetSizeHints(dialog);
-    if (dialog->GetSize().GetWidth() < Scaled(MinimumWidth))
-        dialog->SetSize(Scaled(MinimumWidth), dialog->GetSize().GetHeight());
+    if (dialog->GetSize().GetWidth() < GetHiDpiScaled(MinimumWidth))
+        dialog->SetSize(GetHiDpiScaled(MinimumWidth), dialog->GetSize().GetHeight());
     dialog->Layout();
 
     dialog->Bind(wxEVT_BUTTON, &wxIDialog::OnButton, dialog);
