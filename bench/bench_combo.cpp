@@ -9,6 +9,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_combo [--runs N]
 
+#include "BenchRuns.h"
 #include "wxVComboCtrl.h"
 
 #include <algorithm>
@@ -50,9 +51,7 @@ class BenchApp : public wxApp
 public:
     bool OnInit() override
     {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (std::strcmp(argv[i].utf8_str(), "--runs") == 0)
-                runs = std::max(1, std::atoi(argv[i + 1].utf8_str()));
+        runs = RunsFromArgs(argv, argc, runs, 1);
         return true;
     }
 

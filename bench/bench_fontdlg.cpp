@@ -7,6 +7,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_fontdlg [--runs N]
 
+#include "BenchRuns.h"
 #include "FontQuery.h"
 #include "KitState.h"
 #include "TextTable.h"
@@ -88,9 +89,7 @@ class BenchApp : public wxApp
 public:
     bool OnInit() override
     {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (std::strcmp(argv[i].utf8_str(), "--runs") == 0)
-                runs = std::max(2, std::atoi(argv[i + 1].utf8_str()));
+        runs = RunsFromArgs(argv, argc, runs, 2);
         BuildTextTable();
         SetGuiThreadId(std::this_thread::get_id());
         faces = ListFontFamilies();

@@ -7,6 +7,7 @@
 //
 //     xvfb-run -a build/bench/bench_kit [--runs N]
 
+#include "BenchRuns.h"
 #include "DialogHandOver.h"
 #include "KitState.h"
 #include "ModalRunner.h"
@@ -60,9 +61,7 @@ class BenchApp : public wxApp
 public:
     bool OnInit() override
     {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (std::strcmp(argv[i].utf8_str(), "--runs") == 0)
-                runs = std::max(1, std::atoi(argv[i + 1].utf8_str()));
+        runs = RunsFromArgs(argv, argc, runs, 1);
         BuildTextTable();
         frame = new wxFrame(nullptr, wxID_ANY, "bench_kit", wxPoint(100, 100), wxSize(400, 300));
         frame->Show();
