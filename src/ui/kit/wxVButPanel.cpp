@@ -247,6 +247,22 @@ void wxVButPanel::PostClick()
     GetEventHandler()->AddPendingEvent(click);
 }
 
+// A press sets the sub-control as its own click would: a radio on, a check
+// box toggled, so that the mark and the value never disagree.
+void wxVButPanel::SetSubControl()
+{
+    if (radio)
+    {
+        value = true;
+        radio->SetValue(true);
+    }
+    else if (checkBox)
+    {
+        value = !value;
+        checkBox->SetValue(value);
+    }
+}
+
 void wxVButPanel::OnLeftDown(wxMouseEvent& event)
 {
     pressed = true;
@@ -264,16 +280,7 @@ void wxVButPanel::Release(wxMouseEvent& event)
     if (IsHot() && pressed)
     {
         pressed = false;
-        if (radio)
-        {
-            value = true;
-            radio->SetValue(true);
-        }
-        else if (checkBox)
-        {
-            value = !value;
-            checkBox->SetValue(value);
-        }
+        SetSubControl();
         SetFocus();
         PostClick();
     }
@@ -324,22 +331,11 @@ void wxVButPanel::KeyDown(wxKeyEvent& event)
     RefreshLook();
 }
 
-// The sub-control is set too, as a click sets it, so that the mark and the
-// value never disagree.
 void wxVButPanel::KeyUp(wxKeyEvent& event)
 {
     if (pressed)
     {
-        if (radio)
-        {
-            value = true;
-            radio->SetValue(true);
-        }
-        else if (checkBox)
-        {
-            value = !value;
-            checkBox->SetValue(value);
-        }
+        SetSubControl();
         PostClick();
     }
     pressed = keyPressed = false;

@@ -120,6 +120,7 @@ protected:
 private:
     bool* HotFlagOf(wxWindow* w);
     void PostClick();
+    void SetSubControl();
     void Press(wxWindow* from, wxMouseEvent& event);
     void Release(wxMouseEvent& event);
     void Enter(wxWindow* w, wxMouseEvent& event);
