@@ -188,6 +188,18 @@ void ParseHotFolderLine(const wxString& line, HotFolderLine& fields)
     asBool(fields.preflightErrorsFatal);
 }
 
+wxString FormatHotFolderLine(const HotFolderLine& fields, int position)
+{
+    wxString line = wxString::Format("%i,%i,%i,\"%s\",%i,%i,%i,%i,%i,", fields.active ? 1 : 0,
+                                     fields.outputAction, fields.inputAction,
+                                     fields.actionTarget.BeforeFirst('"'), fields.createLog ? 1 : 0,
+                                     fields.logOnImpositionError ? 1 : 0, fields.copyLog ? 1 : 0,
+                                     fields.xmlControl ? 1 : 0, fields.variableData);
+    line << wxString::Format("%lld", static_cast<long long>(fields.templateTime));
+    line << wxString::Format(",%i,%i", position, fields.preflightErrorsFatal ? 1 : 0);
+    return line;
+}
+
 void SuspendHotFolders()
 {
     g_suspended.store(true);

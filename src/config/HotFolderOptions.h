@@ -64,6 +64,12 @@ wxString HotFolderPathFromKey(const wxString& key);
 // Splits a list line; fields that are missing or do not read keep the
 // defaults above.
 void ParseHotFolderLine(const wxString& line, HotFolderLine& fields);
+// The line of the fields, with `position` in place of fields.position:
+// active,outputAction,inputAction,"actionTarget",createLog,
+// logOnImpositionError,copyLog,xmlControl,variableData,templateTime,
+// position,preflightErrorsFatal. A target cannot hold a double quote: the
+// reader ends it at the first one, so the writer cuts it there too.
+wxString FormatHotFolderLine(const HotFolderLine& fields, int position);
 
 // While set, the hot-folder scan does nothing.
 void SuspendHotFolders();

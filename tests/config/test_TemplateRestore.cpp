@@ -1,5 +1,6 @@
 #include "test_BackupSupport.h"
 
+#include "HotFolderList.h"
 #include "HotFolderOptions.h"
 #include "MessageText.h"
 #include "TemplateRestore.h"
@@ -272,6 +273,56 @@ TEST_F(HotFolderRestore, ANewParentMovesFoldersTemplatesAndCreatesTheirFolders)
     EXPECT_TRUE(live->ReadBool("/Main/HotCreateFolder", &create));
     EXPECT_FALSE(create);
     EXPECT_TRUE(GetHotFolderOptions().xmlLogNamedLog);
+}
+
+TEST_F(HotFolderRestore, RestoredLinesLoadAsTheFoldersTheyWereWrittenFrom)
+{
+    // Two folders as the hot folders write them; the store sorts "Card"
+    // before "Poster", the written positions keep Poster first.
+    const wxString old = Path(m_root / "old");
+    const HotFolderData folders[2] = {
+        HotFolderData(old + "/Poster/", "Poster", "/srv/out, done", true, 3, 0, false, true, true,
+                      true, 2, wxVDateTime(1700000000000), true),
+        HotFolderData(old + "/Card/", "Card", "", false, 0, 1, true, false, false, false, 2,
+                      wxVDateTime(), false)};
+    auto store = IniStore("");
+    store->WriteBool("/Main/HotErrorNotify", false);
+    store->SetPath("/HotFolder");
+    for (int i = 0; i < 2; ++i)
+        store->WriteString(HotFolderKeyFromPath(folders[i].path),
+                           FormatHotFolderLine(HotFolderLineOf(folders[i]), i));
+    wxStringOutputStream text;
+    store->SaveToStream(text);
+    WriteZip(Archive(), {{"Hotfolders.ini", text.GetString().ToStdString()}});
+
+    Controller().answers = {BackupButtonYes}; // keep the folders where they are
+    bool error = false;
+    ASSERT_EQ(Restore(Only({PartHotFolders}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+
+    auto live = Open();
+    HotFolderOptions options;
+    HotFolderList read;
+    LoadHotFolderList(*live, options, read);
+    ASSERT_EQ(read.GetCount(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(folders[i].name);
+        const HotFolderData& r = read[i];
+        EXPECT_EQ(r.path, folders[i].path);
+        EXPECT_EQ(r.name, folders[i].name);
+        EXPECT_EQ(r.actionTarget, folders[i].actionTarget);
+        EXPECT_EQ(r.active, folders[i].active);
+        EXPECT_EQ(r.outputAction, folders[i].outputAction);
+        EXPECT_EQ(r.inputAction, folders[i].inputAction);
+        EXPECT_EQ(r.createLog, folders[i].createLog);
+        EXPECT_EQ(r.logOnImpositionError, folders[i].logOnImpositionError);
+        EXPECT_EQ(r.copyLog, folders[i].copyLog);
+        EXPECT_EQ(r.xmlControl, folders[i].xmlControl);
+        EXPECT_EQ(r.variableData, folders[i].variableData);
+        EXPECT_EQ(r.templateTime, folders[i].templateTime);
+        EXPECT_EQ(r.preflightErrorsFatal, folders[i].preflightErrorsFatal);
+    }
 }
 
 TEST_F(HotFolderRestore, TheErrorProgramCanMoveOnItsOwn)

@@ -1,0 +1,70 @@
+#pragma once
+// The state that every part of the hot folders shares: the global options,
+// the list of watched folders, the work records of the scan, the one job
+// the folder step has prepared, and the locks that guard them. One instance
+// lives for the whole run (GetHotFolderState); tests make their own.
+//
+// Locks: scanLock is held by a whole scan cycle, a whole queue step and a
+// reload of the folder list; folderListLock while the list is filled from
+// the settings or written to them. scanLock is always taken before the job
+// report's lock.
+
+#include "HotFolderData.h"
+#include "HotFolderList.h"
+#include "HotFolderOptions.h"
+#include "InputFile.h"
+#include "WorkRecords.h"
+
+#include <atomic>
+#include <mutex>
+
+class CProstredi;
+
+// The job the folder step has prepared for the queue step.
+struct PendingJob
+{
+    wxString outputFolder; // with a trailing separator; failed inputs go there too
+    wxString templateFile;
+    wxString outputFile;
+    wxString logFile; // the text log or the XML report
+    PoleInputFile inputs;
+    // A copy of the folder's record with the job's run-time fields set.
+    HotFolderData folder;
+};
+
+class HotFolderState
+{
+public:
+    // Status of the folders, as the status light shows it.
+    static constexpr int StatusReady = 1;
+    static constexpr int StatusWorking = 2;
+    static constexpr int StatusWaiting = 3;
+    static constexpr int StatusError = 4;
+    static constexpr int StatusExportError = 5;
+    static constexpr int StatusSettings = 6;
+
+    // The hot folders' own copy of the global options, read by every reload
+    // (under scanLock); the settings dialogs keep theirs.
+    HotFolderOptions settings;
+    HotFolderList folders;
+    MultHotList multHots; // one per entry of folders, at the same index
+    InProgressContainer inProgress;
+    WaitXmlFile waitXml;
+    PendingJob pendingJob;
+    bool jobPending = false;
+
+    std::atomic<bool> queueStepRunning{false};
+    std::atomic<bool> reloadPending{false};
+    std::atomic<bool> anyFolderActive{false};
+    std::atomic<int> folderStatus{StatusReady};
+    // The controller that runs the jobs, owned by HotFolder; null without.
+    std::atomic<CProstredi*> controller{nullptr};
+
+    std::recursive_mutex scanLock;
+    std::recursive_mutex folderListLock;
+
+    // RemoveInProgress under scanLock, for the end of a job.
+    void RemoveInProgressLocked(const wxString& path);
+};
+
+HotFolderState& GetHotFolderState();

@@ -1,0 +1,679 @@
+#include "JobReport.h"
+
+#include "AtomicFile.h"
+#include "HotFolderState.h"
+#include "MessageText.h"
+#include "OutputFolderGuard.h"
+#include "TextTable.h"
+
+#include <cstdio>
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+namespace
+{
+const char* const ElementNames[] = {
+    "start", "end", "inputfiles", "file", "outputfiles", "file", "templatefiles", "file",
+    "impositions-check", "imposition", "imposition-name", "imposition-name", "info", "warning",
+    "error", "check-status", "OK", "import-errors", "error", "info", "export-errors",
+    "export-errors", "export-errors", "template-errors", "error", "version-errors", "error",
+    "errors", "result", "pdf-export", "export-with-errors", "error", "export-without-errors",
+    "datafiles", "file", "imposition-name", "xmlcontrolfile", "file", "position-count",
+    "row-count", "column-count", "sheet-count", "trim-width", "trim-height", "sheet-width",
+    "sheet-height", "warnings", "warning"};
+
+bool IsOneOf(int code, std::initializer_list<int> codes)
+{
+    for (const int c : codes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+// Entries whose repetition (same code, same text) is written once.
+bool IsFilteredRepeat(int code)
+{
+    using namespace ReportCode;
+    return IsOneOf(code, {ImportError, ExportError, Error, VersionError, GeneralError});
+}
+
+// The report's element for a report line; an inserted-first element with
+// one child per name, in list order.
+void AddFileList(wxXmlNode* root, const wxString& listName, const wxArrayString& names)
+{
+    wxXmlNode* list = new wxXmlNode(wxXML_ELEMENT_NODE, listName);
+    root->InsertChild(list, root->GetChildren());
+    for (size_t i = names.size(); i-- > 0;)
+        AddTextElement(list, "file", names[i]);
+}
+
+wxXmlNode* InsertFirst(wxXmlNode* parent, wxXmlNode* child)
+{
+    if (parent->GetChildren())
+        parent->InsertChild(child, parent->GetChildren());
+    else
+        parent->AddChild(child);
+    return child;
+}
+} // namespace
+
+wxString ReportElementName(int code)
+{
+    if (code < 0 || code >= static_cast<int>(sizeof(ElementNames) / sizeof(ElementNames[0])))
+        return wxString();
+    return ElementNames[code];
+}
+
+void HotLog::RemoveLine(std::size_t index)
+{
+    if (index < m_lines.size())
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::string HotLog::Bytes() const
+{
+    std::string bytes = "\xEF\xBB\xBF";
+    for (const wxString& line : m_lines)
+    {
+        bytes += line.utf8_string();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+wxXmlNode* AddTextElement(wxXmlNode* parent, const wxString& name, const wxString& text,
+                          const wxString& attrName, const wxString& attrValue)
+{
+    wxXmlNode* element = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    if (!attrName.empty())
+        element->AddAttribute(attrName, attrValue);
+    wxXmlNode* textNode = new wxXmlNode(wxXML_TEXT_NODE, wxString(), text);
+    element->AddChild(textNode);
+    InsertFirst(parent, element);
+    return textNode;
+}
+
+wxXmlNode* FindOrAppendChild(wxXmlNode* parent, const wxString& name)
+{
+    for (wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == name)
+            return child;
+    wxXmlNode* child = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    parent->AddChild(child);
+    return child;
+}
+
+wxXmlNode* AddErrorElement(wxXmlNode* element, const wxString& name, const wxString& text)
+{
+    return AddTextElement(FindOrAppendChild(element, "errors"), name, text);
+}
+
+JobReport::JobReport(JobReportHooks hooks) : m_hooks(std::move(hooks)) {}
+
+JobReport::~JobReport() = default;
+
+wxString JobReport::TimeText() const
+{
+    if (m_hooks.timeText)
+        return m_hooks.timeText();
+    return wxDateTime::Now().Format("%c");
+}
+
+void JobReport::Fail(const wxString& message)
+{
+    m_saveFailed = true;
+    if (m_hooks.reportFailure)
+        m_hooks.reportFailure(message);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+}
+
+void JobReport::Reset(bool split)
+{
+    m_flags = Flags();
+    m_split = split;
+    m_jobInputs.Clear();
+    m_jobMoveFolder.clear();
+    m_lastEntryText.clear();
+    m_lastEntryCode = -1;
+    m_lastLineEmpty = false;
+    m_saveFailed = false;
+    m_creatingLine = -1;
+    m_log.Clear();
+    DropDocument();
+}
+
+void JobReport::DropDocument()
+{
+    m_document.reset();
+    m_checkElement = nullptr;
+    m_impositionElement = nullptr;
+    m_infoText = nullptr;
+    m_warningText = nullptr;
+    m_errorText = nullptr;
+}
+
+bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
+                               const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    wxLogNull noLog;
+    Reset(split);
+    m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
+    if (m_hooks.showStatusLight)
+        m_hooks.showStatusLight(HotFolderState::StatusWorking);
+
+    // The old report and the old output go first; a name outside the output
+    // folder is never touched nor written.
+    const bool writeOutput = !job.outputFile.empty();
+    if (!LiesInsideFolder(job.logFile, job.outputFolder) ||
+        (writeOutput && !LiesInsideFolder(job.outputFile, job.outputFolder)))
+    {
+        Fail(wxString::Format("The report or output name lies outside the output folder %s: %s",
+                              job.outputFolder, job.logFile));
+        return false;
+    }
+    m_outputFiles.clear();
+    if (!RemoveFileInsideFolder(job.logFile, job.outputFolder) ||
+        (writeOutput && !RemoveFileInsideFolder(job.outputFile, job.outputFolder)))
+    {
+        Fail(wxString::Format("An old file of the job could not be removed from %s",
+                              job.outputFolder));
+        return false;
+    }
+    m_reportPath = job.logFile;
+
+    const HotFolderData& folder = job.folder;
+    m_outputAction = folder.outputAction;
+    m_actionTarget = folder.actionTarget;
+    m_actionParams = folder.actionParams;
+    m_copyLog = folder.copyLog;
+    m_preflightFatal = folder.preflightErrorsFatal;
+    m_logOnCheckErrors = folder.logOnImpositionError;
+    m_flags.onlyOnErrors = !folder.createLog;
+    m_ownerThread = ownerThread;
+    m_isXml = xmlLog;
+    const bool listOutput = m_outputAction != HotFolderData::ActionMove && !split;
+    const wxString started = TimeText();
+
+    if (m_isXml)
+    {
+        m_document = std::make_unique<wxXmlDocument>();
+        m_document->SetVersion("1.0");
+        m_document->SetFileEncoding("UTF-8");
+        wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "vorlex-radozur");
+        m_document->SetRoot(root);
+        AddTextElement(root, ReportElementName(ReportCode::Start), started);
+        AddFileList(root, ReportElementName(ReportCode::InputFiles), inputNames);
+        if (listOutput)
+            AddFileList(root, ReportElementName(ReportCode::OutputFiles),
+                        wxArrayString(1, &job.outputFile));
+        AddFileList(root, ReportElementName(ReportCode::TemplateFiles),
+                    wxArrayString(1, &job.templateFile));
+        if (!controlFile.empty())
+            AddFileList(root, ReportElementName(ReportCode::ControlFiles),
+                        wxArrayString(1, &controlFile));
+        m_running = true;
+        return true;
+    }
+
+    m_log.AddLine(wxString());
+    m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_START), started));
+    if (inputNames.size() > 1)
+    {
+        m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_INPUT), wxString()));
+        for (const wxString& name : inputNames)
+            m_log.AddLine(name);
+    }
+    else if (inputNames.size() == 1)
+        m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_INPUT), inputNames[0]));
+    if (listOutput)
+        m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_OUTPUT), job.outputFile));
+    m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_TEMPLATE), job.templateFile));
+    if (!controlFile.empty())
+        m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_XMLCONTROLFILE), controlFile));
+    m_log.AddLine(wxString());
+    m_creatingLine = static_cast<int>(m_log.GetLineCount());
+    m_log.AddLine(GetText(TXT_HOT_CREATING));
+    m_running = true;
+    // Written at once, so that the file shows the job as running.
+    if (!WriteJobLog())
+    {
+        m_running = false;
+        m_log.Clear();
+        return false;
+    }
+    return true;
+}
+
+void JobReport::AddJobReportEntry(int code, int threadId, const wxString& text,
+                                  const wxString& extra)
+{
+    using namespace ReportCode;
+    if (!m_running)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running || threadId != m_ownerThread)
+        return;
+    wxLogNull noLog;
+
+    if ((code & ~LogOnly) == CheckError)
+        m_flags.checkErrors = true;
+    if (IsOneOf(code, {NoOutput, ExportErrorNoImposition, ExportNotStarted, TemplateError,
+                       GeneralError, NoOutputEngine}))
+        m_flags.jobFatalErrors = m_flags.jobErrors = true;
+    if (IsOneOf(code, {ImportError, ExportError, Error, VersionError}))
+        m_flags.jobErrors = true;
+    if (code == CheckError && m_preflightFatal)
+        m_flags.jobErrors = true;
+
+    if (m_document)
+        AddXmlEntry(code, threadId, text, extra);
+    if (!m_isXml)
+        AddLogEntry(code, text, extra);
+}
+
+void JobReport::AddCheckText(int code, const wxString& text)
+{
+    wxXmlNode** node = code == ReportCode::CheckInfo      ? &m_infoText
+                       : code == ReportCode::CheckWarning ? &m_warningText
+                                                          : &m_errorText;
+    if (!*node)
+        *node = AddTextElement(m_impositionElement, ReportElementName(code), wxString());
+    wxString content = (*node)->GetContent();
+    if (!content.empty())
+        content += "\n";
+    content += GetText(TXT_CHECK_BULLET) + text;
+    (*node)->SetContent(content);
+}
+
+void JobReport::AddXmlEntry(int code, int threadId, const wxString& text, const wxString& extra)
+{
+    using namespace ReportCode;
+    wxXmlNode* root = m_document->GetRoot();
+    switch (code)
+    {
+    case ImpositionsCheck:
+        if (!m_checkElement)
+            m_checkElement = InsertFirst(root, new wxXmlNode(wxXML_ELEMENT_NODE,
+                                                             ReportElementName(ImpositionsCheck)));
+        return;
+    case ImpositionName:
+    case ImpositionNameXml:
+        if (text.empty() || !m_checkElement)
+            return;
+        m_impositionElement = InsertFirst(
+            m_checkElement, new wxXmlNode(wxXML_ELEMENT_NODE, ReportElementName(Imposition)));
+        AddTextElement(m_impositionElement, ReportElementName(ImpositionName), text);
+        m_infoText = m_warningText = m_errorText = nullptr;
+        return;
+    case CheckInfo:
+    case CheckWarning:
+    case CheckError:
+        if (!text.empty() && m_impositionElement)
+            AddCheckText(code, text);
+        if (code == CheckWarning && m_flags.checkStatus < 1)
+            m_flags.checkStatus = 1;
+        if (code == CheckError)
+        {
+            m_flags.checkErrors = true;
+            m_flags.checkStatus = 2;
+            if (!text.empty() && m_preflightFatal)
+                AddJobReportEntry(ExportError, threadId, text, extra);
+        }
+        return;
+    case ImportError:
+    case NoOutput:
+    case ExportError:
+    case ExportErrorNoImposition:
+    case ExportNotStarted:
+    case TemplateError:
+    case Error:
+    case VersionError:
+    case GeneralError:
+    case NoOutputEngine:
+    {
+        if (text.empty())
+            return;
+        if (IsFilteredRepeat(code) && code == m_lastEntryCode && text == m_lastEntryText)
+            return;
+        wxXmlNode* errors = FindOrAppendChild(root, ReportElementName(Errors));
+        const bool grouped = IsOneOf(code, {ImportError, ExportError, ExportErrorNoImposition,
+                                            ExportNotStarted, TemplateError, VersionError});
+        wxXmlNode* parent = grouped ? FindOrAppendChild(errors, ReportElementName(code)) : errors;
+        wxString leaf = text;
+        if (leaf.EndsWith(":"))
+            leaf.RemoveLast();
+        AddTextElement(parent, "error", leaf);
+        m_lastEntryCode = code;
+        m_lastEntryText = text;
+        return;
+    }
+    case DataFile:
+        AddTextElement(FindOrAppendChild(root, ReportElementName(DataFiles)), "file", text,
+                       extra.empty() ? wxString() : ReportElementName(DataFileImposition), extra);
+        return;
+    case WarningAsInfo:
+        if (code == m_lastEntryCode && text == m_lastEntryText)
+            return;
+        AddTextElement(root, "info", GetText(TXT_HOT_WARNING) + " " + text);
+        m_flags.onlyOnErrors = false;
+        m_lastEntryCode = code;
+        m_lastEntryText = text;
+        return;
+    case ExportOptionsActive:
+        AddTextElement(root, "info", GetText(TXT_CHECKMESS_EXPORTOPTIONSAREACTIVE));
+        return;
+    case Warning:
+        if (!text.empty())
+            AddTextElement(FindOrAppendChild(root, ReportElementName(Warnings)), "warning", text);
+        return;
+    default:
+        if (code >= PositionCount && code <= SheetHeight && m_impositionElement)
+            AddTextElement(m_impositionElement, ReportElementName(code), text);
+        return;
+    }
+}
+
+wxString JobReport::HeadingPrefix() const
+{
+    return m_lastLineEmpty ? wxString() : wxString("\n");
+}
+
+void JobReport::AddLogEntry(int code, const wxString& text, const wxString& extra)
+{
+    using namespace ReportCode;
+    if (code == ImpositionsCheck || code == ImpositionNameXml ||
+        (code >= PositionCount && code <= SheetHeight))
+        return;
+    RemoveCreatingLine();
+    if (code == DataFile)
+    {
+        wxString line = GetText(TXT_HOT_DATAFILE);
+        if (!extra.empty())
+            line += " - " + extra;
+        m_log.AddLine(line + ": " + text);
+        m_lastLineEmpty = false;
+    }
+    else if (code == ImpositionName)
+    {
+        m_log.AddLine(text.empty() ? wxString() : FormatMsgStr(GetText(TXT_HOT_IMPOSITION), text));
+        m_lastLineEmpty = text.empty();
+    }
+    else if (code == ExportOptionsActive)
+    {
+        m_log.AddLine(HeadingPrefix() + GetText(TXT_CHECKMESS_EXPORTOPTIONSAREACTIVE));
+        m_lastLineEmpty = false;
+    }
+    else if (!((IsFilteredRepeat(code) || code == WarningAsInfo) && !text.empty() &&
+               code == m_lastEntryCode && text == m_lastEntryText))
+    {
+        bool textLine = true;
+        if (code == Warning || code == WarningAsInfo)
+        {
+            if (m_lastEntryCode != code)
+                m_log.AddLine(HeadingPrefix() + GetText(TXT_HOT_WARNING));
+            m_flags.onlyOnErrors = false;
+        }
+        else if (code == PdfExport && m_flags.jobErrors && !text.empty())
+        {
+            m_log.AddLine(HeadingPrefix() + GetText(TXT_MSG_EXPORTERROR));
+            m_lastLineEmpty = false;
+            textLine = false;
+        }
+        else if (IsOneOf(code, {ImportError, ExportError, Error, VersionError}) &&
+                 !IsOneOf(m_lastEntryCode, {ImportError, ExportError, Error, VersionError}))
+            m_log.AddLine(HeadingPrefix() + GetText(TXT_HOT_ERROR));
+        if (textLine)
+        {
+            m_log.AddLine(text);
+            m_lastLineEmpty = text.empty();
+        }
+    }
+    m_lastEntryCode = code;
+    m_lastEntryText = text;
+}
+
+void JobReport::RemoveCreatingLine()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_isXml || m_creatingLine < 0 || !m_running)
+        return;
+    m_log.RemoveLine(static_cast<std::size_t>(m_creatingLine));
+    m_creatingLine = -1;
+}
+
+bool JobReport::WriteJobLog()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_log.GetLineCount() == 0)
+        return true;
+    const std::string bytes = m_log.Bytes();
+    std::string error;
+    if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
+                             &error))
+    {
+        Fail(wxString::Format("The job log %s could not be written: %s", m_reportPath,
+                              wxString::FromUTF8(error)));
+        return false;
+    }
+    m_saveFailed = false;
+    return true;
+}
+
+bool JobReport::SaveXml()
+{
+    wxMemoryOutputStream out;
+    if (!m_document->Save(out, 2))
+    {
+        Fail(wxString::Format("The job report %s could not be made", m_reportPath));
+        return false;
+    }
+    const size_t size = out.GetSize();
+    std::string bytes(size, '\0');
+    out.CopyTo(bytes.data(), size);
+    std::string error;
+    if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
+                             &error))
+    {
+        Fail(wxString::Format("The job report %s could not be written: %s", m_reportPath,
+                              wxString::FromUTF8(error)));
+        return false;
+    }
+    return true;
+}
+
+void JobReport::CopyBesideOutputs()
+{
+    if ((m_outputAction != HotFolderData::ActionMove &&
+         m_outputAction != HotFolderData::ActionCopy) ||
+        !m_copyLog)
+        return;
+    wxString target = m_actionTarget;
+    if (!target.empty() && target.Last() != '/')
+        target += "/";
+    target += wxFileName(m_reportPath).GetFullName();
+    wxFile source(m_reportPath);
+    wxString failure;
+    if (source.IsOpened())
+    {
+        const wxFileOffset length = source.Length();
+        std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+        std::string error;
+        if (source.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+            WriteFileAtomically(target.utf8_string(), bytes.data(), bytes.size(), 0644, true,
+                                &error))
+            return;
+        failure = wxString::FromUTF8(error);
+    }
+    // The copy is the operator's convenience; the report itself is in place.
+    if (m_hooks.reportFailure)
+        m_hooks.reportFailure(wxString::Format("The report could not be copied to %s %s", target,
+                                               failure));
+    else
+        std::fprintf(stderr, "The report could not be copied to %s\n",
+                     static_cast<const char*>(target.utf8_str()));
+}
+
+bool JobReport::AddJobReportCheckResult(bool broken, bool outputFailed)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_document)
+        return true;
+    wxLogNull noLog;
+    wxXmlNode* root = m_document->GetRoot();
+    if (m_checkElement)
+    {
+        static const char* const statusNames[] = {"OK", "warning", "error"};
+        AddTextElement(m_checkElement, ReportElementName(ReportCode::CheckStatus),
+                       statusNames[std::max(0, std::min(2, m_flags.checkStatus))]);
+        InsertFirst(m_checkElement,
+                    new wxXmlNode(wxXML_COMMENT_NODE, wxString(),
+                                  wxString::Format("%s %s %s, %s, %s", "check-status",
+                                                   "possible values:", "OK", "warning", "error")));
+    }
+    wxXmlNode* result = FindOrAppendChild(root, ReportElementName(ReportCode::Result));
+    const bool exported = !(m_flags.jobFatalErrors || broken);
+    const bool clean = exported && !outputFailed && !m_flags.jobErrors;
+    AddTextElement(result, ReportElementName(ReportCode::PdfExport), exported ? "true" : "false");
+    AddTextElement(result, ReportElementName(ReportCode::ExportWithoutErrors),
+                   clean ? "true" : "false");
+
+    bool ok = true;
+    const bool keep = !m_flags.onlyOnErrors || broken || outputFailed || m_flags.jobErrors ||
+                      m_flags.jobFatalErrors || (m_flags.checkErrors && m_logOnCheckErrors);
+    if (keep)
+    {
+        ok = SaveXml();
+        if (ok)
+            CopyBesideOutputs();
+    }
+    DropDocument();
+    m_flags.jobFatalErrors = m_flags.jobErrors = m_flags.checkErrors = false;
+    return ok;
+}
+
+void JobReport::BreakJobReport()
+{
+    if (!m_running)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return;
+    wxLogNull noLog;
+    if (!m_isXml)
+    {
+        RemoveCreatingLine();
+        m_log.AddLine("\n" + GetText(TXT_HOT_BREAKEXPORT));
+        m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_END), TimeText()));
+        WriteJobLog();
+        m_log.Clear();
+    }
+    if (m_document)
+    {
+        AddTextElement(FindOrAppendChild(m_document->GetRoot(), ReportElementName(ReportCode::Errors)),
+                       "error", GetText(TXT_HOTDIAL_BREAKEXPORT));
+        AddTextElement(m_document->GetRoot(), ReportElementName(ReportCode::End), TimeText());
+        AddJobReportCheckResult(true, false);
+    }
+    m_running = false;
+    if (m_hooks.showStatusLight)
+        m_hooks.showStatusLight(m_hooks.recordedStatus ? m_hooks.recordedStatus()
+                                                       : HotFolderState::StatusReady);
+}
+
+void JobReport::SetJobInputFiles(const PoleInputFile& list, const wxString& moveFolder)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_jobInputs = list;
+    m_jobMoveFolder = moveFolder;
+}
+
+void JobReport::AddJobInputFile(const InputFile& file)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_jobInputs.AddUnique(file);
+}
+
+void JobReport::AddJobInputPath(const wxString& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    const int action = m_jobInputs.IsEmpty() ? InputFile::KeepAction : m_jobInputs[0].endAction;
+    m_jobInputs.AddUnique(InputFile(path, action, InputFile::NoPageGroup));
+}
+
+void JobReport::AddJobOutputFile(const wxString& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_outputFiles.Add(path);
+}
+
+void JobReport::MarkNoOutputReported()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_flags.noOutputReported = true;
+}
+
+bool JobReport::IsXml() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_isXml;
+}
+
+int JobReport::GetOwnerThread() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_ownerThread;
+}
+
+wxString JobReport::GetReportPath() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_reportPath;
+}
+
+PoleInputFile JobReport::GetJobInputs() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_jobInputs;
+}
+
+wxString JobReport::GetJobMoveFolder() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_jobMoveFolder;
+}
+
+wxArrayString JobReport::GetJobOutputFiles() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_outputFiles;
+}
+
+JobReport::Flags JobReport::GetFlags() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_flags;
+}
+
+bool JobReport::SaveFailed() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_saveFailed;
+}
+
+void JobReport::AddLogLine(const wxString& line)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_log.AddLine(line);
+}
+
+wxXmlNode* JobReport::GetXmlRoot() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_document ? m_document->GetRoot() : nullptr;
+}

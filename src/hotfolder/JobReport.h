@@ -1,0 +1,252 @@
+#pragma once
+// The report of a hot-folder job: an XML job report or a text job log,
+// chosen when the job starts. One report is open at a time; it belongs to
+// the thread that opened it, and entries that carry another thread id are
+// dropped, so interactive work of the same process never writes into it.
+// The job end (moves, output action, result) closes it; a broken-off export
+// closes it through BreakJobReport.
+//
+// Both kinds of report are written whole or not at all: each write goes to
+// a temporary file that replaces the report. A report that cannot be
+// written is a failure of its job (SaveFailed), and the reason is told
+// through the failure hook.
+
+#include "InputFile.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class wxXmlDocument;
+class wxXmlNode;
+struct PendingJob;
+
+// The entry codes. An entry code plus LogOnly goes to the text log only.
+namespace ReportCode {
+enum : int
+{
+    Start = 0,
+    End = 1,
+    InputFiles = 2,
+    InputFile = 3,
+    OutputFiles = 4,
+    OutputFile = 5,
+    TemplateFiles = 6,
+    TemplateFile = 7,
+    ImpositionsCheck = 8,
+    Imposition = 9,
+    ImpositionName = 10,
+    ImpositionNameXml = 11,
+    CheckInfo = 12,
+    CheckWarning = 13,
+    CheckError = 14,
+    CheckStatus = 15,
+    CheckOk = 16,
+    ImportError = 17,
+    NoOutput = 18,
+    Info = 19,
+    ExportError = 20,
+    ExportErrorNoImposition = 21,
+    ExportNotStarted = 22,
+    TemplateError = 23,
+    Error = 24,
+    VersionError = 25,
+    GeneralError = 26,
+    Errors = 27,
+    Result = 28,
+    PdfExport = 29,
+    ExportWithErrors = 30,
+    NoOutputEngine = 31,
+    ExportWithoutErrors = 32,
+    DataFiles = 33,
+    DataFile = 34,
+    DataFileImposition = 35,
+    ControlFiles = 36,
+    ControlFile = 37,
+    PositionCount = 38,
+    RowCount = 39,
+    ColumnCount = 40,
+    SheetCount = 41,
+    TrimWidth = 42,
+    TrimHeight = 43,
+    SheetWidth = 44,
+    SheetHeight = 45,
+    Warnings = 46,
+    Warning = 47,
+    LogLine = 48,
+    WarningAsInfo = 49,
+    ExportOptionsActive = 50,
+    LogOnly = 4096,
+};
+}
+
+// The XML element name of an entry code; empty outside 0 to 47.
+wxString ReportElementName(int code);
+
+// The lines of a text job log. Every line ends with carriage return and
+// line feed; the file starts with the UTF-8 byte-order mark.
+class HotLog
+{
+public:
+    void AddLine(const wxString& line) { m_lines.push_back(line); }
+    void RemoveLine(std::size_t index);
+    void Clear() { m_lines.clear(); }
+    std::size_t GetLineCount() const { return m_lines.size(); }
+    const wxString& GetLine(std::size_t index) const { return m_lines[index]; }
+    // The file's bytes.
+    std::string Bytes() const;
+
+private:
+    std::vector<wxString> m_lines;
+};
+
+// What the report asks of the rest of the program. Each may be left empty.
+struct JobReportHooks
+{
+    // Shows a state on the main window's status light, when one is open.
+    std::function<void(int state)> showStatusLight;
+    // The state last recorded for the status light (1 when empty).
+    std::function<int()> recordedStatus;
+    // The local date and time for the start and end lines ("%c" when empty).
+    std::function<wxString()> timeText;
+    // A report that could not be written, with the reason (standard error
+    // when empty).
+    std::function<void(const wxString& message)> reportFailure;
+};
+
+// Under a new element `name` inserted as the parent's first child, one text
+// node with the text (and the attribute when attrName is not empty);
+// returns the text node.
+wxXmlNode* AddTextElement(wxXmlNode* parent, const wxString& name, const wxString& text,
+                          const wxString& attrName = wxString(),
+                          const wxString& attrValue = wxString());
+// AddTextElement under the element's child "errors", appended when missing.
+wxXmlNode* AddErrorElement(wxXmlNode* element, const wxString& name, const wxString& text);
+// The parent's child element of that name, appended as its last child when
+// missing.
+wxXmlNode* FindOrAppendChild(wxXmlNode* parent, const wxString& name);
+
+class JobReport
+{
+public:
+    explicit JobReport(JobReportHooks hooks = JobReportHooks());
+    ~JobReport();
+    JobReport(const JobReport&) = delete;
+    JobReport& operator=(const JobReport&) = delete;
+
+    // Opens the report of the job whose names are in `job` (log or report
+    // file, output file, template, output folder, the folder's record).
+    // Old files at the report's and the output's names are removed first,
+    // only inside the job's output folder and never through a link. False,
+    // with no report running, when either name lies outside the output
+    // folder, an old file there cannot be removed, or a text log cannot be
+    // written.
+    bool StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
+                        const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // Adds one entry; nothing while no report runs or when threadId is not
+    // the thread that opened it.
+    void AddJobReportEntry(int code, int threadId, const wxString& text,
+                           const wxString& extra = wxString());
+    // Closes an XML report: check status and result block, saved unless the
+    // job needs no report, copied beside the outputs for the move and copy
+    // output actions, then dropped. True unless the report should have been
+    // saved and could not be. Leaves the running flag to the caller.
+    bool AddJobReportCheckResult(bool broken, bool outputFailed);
+    // Ends a running report as broken off.
+    void BreakJobReport();
+    // Writes the text log to its file; true for an empty log.
+    bool WriteJobLog();
+    // Removes the placeholder line of a running text log, once.
+    void RemoveCreatingLine();
+
+    void SetJobInputFiles(const PoleInputFile& list, const wxString& moveFolder);
+    void AddJobInputFile(const InputFile& file);
+    // Adds the path with the end action of the list's first entry.
+    void AddJobInputPath(const wxString& path);
+    // An output PDF the export saved.
+    void AddJobOutputFile(const wxString& path);
+    void MarkNoOutputReported();
+
+    bool IsRunning() const { return m_running.load(); }
+    // The report stops running; for the job end once it closed the report.
+    void SetStopped() { m_running = false; }
+    bool IsXml() const;
+    int GetOwnerThread() const;
+    wxString GetReportPath() const;
+    PoleInputFile GetJobInputs() const;
+    wxString GetJobMoveFolder() const;
+    wxArrayString GetJobOutputFiles() const;
+
+    struct Flags
+    {
+        bool jobErrors = false;
+        bool jobFatalErrors = false;
+        bool checkErrors = false;
+        int checkStatus = 0; // 0 OK, 1 warning, 2 error
+        bool noOutputReported = false;
+        bool onlyOnErrors = false;
+    };
+    Flags GetFlags() const;
+    // The last write of the report failed.
+    bool SaveFailed() const;
+
+    // For the job end, under Lock(): a line of the text log, and the root of
+    // the XML report (null without one).
+    void AddLogLine(const wxString& line);
+    wxXmlNode* GetXmlRoot() const;
+    // The end time text.
+    wxString TimeText() const;
+    std::recursive_mutex& Lock() const { return m_lock; }
+
+private:
+    void Reset(bool split);
+    void AddXmlEntry(int code, int threadId, const wxString& text, const wxString& extra);
+    void AddLogEntry(int code, const wxString& text, const wxString& extra);
+    void AddCheckText(int code, const wxString& text);
+    bool SaveXml();
+    void CopyBesideOutputs();
+    void Fail(const wxString& message);
+    wxString HeadingPrefix() const;
+    void DropDocument();
+
+    JobReportHooks m_hooks;
+    mutable std::recursive_mutex m_lock;
+    std::atomic<bool> m_running{false};
+    int m_ownerThread = 0;
+    bool m_isXml = false;
+    wxString m_reportPath;
+    wxString m_firstInput;
+    bool m_split = false;
+    int m_outputAction = 0;
+    wxString m_actionTarget;
+    wxString m_actionParams;
+    bool m_copyLog = false;
+    bool m_preflightFatal = false;
+    bool m_logOnCheckErrors = false;
+
+    PoleInputFile m_jobInputs;
+    wxString m_jobMoveFolder;
+    wxArrayString m_outputFiles;
+
+    Flags m_flags;
+    bool m_saveFailed = false;
+
+    HotLog m_log;
+    int m_creatingLine = -1;
+    bool m_lastLineEmpty = false;
+
+    int m_lastEntryCode = -1;
+    wxString m_lastEntryText;
+
+    std::unique_ptr<wxXmlDocument> m_document;
+    wxXmlNode* m_checkElement = nullptr;
+    wxXmlNode* m_impositionElement = nullptr;
+    wxXmlNode* m_infoText = nullptr;
+    wxXmlNode* m_warningText = nullptr;
+    wxXmlNode* m_errorText = nullptr;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <wx/string.h>
+
+// Whether two paths name the same file: the same device and inode when both
+// exist (a symbolic link is a file of its own here, its target another),
+// else the same absolute path once "." and ".." are resolved in the text.
+// Letter case counts: the file system tells names apart by it.
+bool IsSameFile(const wxString& a, const wxString& b);
+
+// The path made absolute against the current folder, with "." and ".."
+// resolved in the text only (no link is followed).
+wxString NormalisedPath(const wxString& path);
