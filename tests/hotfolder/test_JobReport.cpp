@@ -1,0 +1,340 @@
+#include "HotFolderState.h"
+#include "JobReport.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <wx/init.h>
+#include <wx/xml/xml.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<wxString> ChildNames(const wxXmlNode* parent)
+{
+    std::vector<wxString> names;
+    for (const wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
+        names.push_back(child->GetType() == wxXML_COMMENT_NODE ? wxString("#comment")
+                                                               : child->GetName());
+    return names;
+}
+
+const wxXmlNode* Child(const wxXmlNode* parent, const wxString& name)
+{
+    for (const wxXmlNode* child = parent->GetChildren(); child; child = child->GetNext())
+        if (child->GetName() == name)
+            return child;
+    return nullptr;
+}
+
+class JobReportTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_init = new wxInitializer();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_init;
+        s_init = nullptr;
+    }
+    static inline wxInitializer* s_init = nullptr;
+
+    void SetUp() override
+    {
+        m_out = m_root.Path() + "/out-hot/";
+        fs::create_directories(m_out.utf8_string());
+        m_job.outputFolder = m_out;
+        m_job.logFile = m_out + "a.log";
+        m_job.outputFile = m_out + "a.pdf";
+        m_job.templateFile = "/hot/template/hot.vlx";
+        m_job.folder.createLog = true;
+    }
+
+    JobReportHooks Hooks()
+    {
+        JobReportHooks hooks;
+        hooks.timeText = [] { return wxString("NOW"); };
+        hooks.showStatusLight = [this](int state) { m_lights.push_back(state); };
+        hooks.recordedStatus = [] { return 4; };
+        hooks.reportFailure = [this](const wxString& message) { m_failures.push_back(message); };
+        return hooks;
+    }
+
+    static wxArrayString Names(std::initializer_list<const char*> names)
+    {
+        wxArrayString list;
+        for (const char* name : names)
+            list.Add(name);
+        return list;
+    }
+
+    // Opens an XML report, lets `fill` add entries, closes it as the job's
+    // end does, and parses what was saved (null when nothing was saved).
+    template <typename Fill>
+    std::unique_ptr<wxXmlDocument> XmlJob(Fill fill, bool broken = false)
+    {
+        JobReport report(Hooks());
+        EXPECT_TRUE(report.StartJobReport(Names({"/in/a.pdf", "/in/b.pdf"}), "/in/a.xml", m_job,
+                                          false, Owner, true));
+        fill(report);
+        AddTextElement(report.GetXmlRoot(), "end", "NOW");
+        EXPECT_TRUE(report.AddJobReportCheckResult(broken, false));
+        if (!fs::exists(m_job.logFile.utf8_string()))
+            return nullptr;
+        auto document = std::make_unique<wxXmlDocument>();
+        EXPECT_TRUE(document->Load(m_job.logFile));
+        return document;
+    }
+
+    static constexpr int Owner = 41;
+    TempFolder m_root;
+    wxString m_out;
+    PendingJob m_job;
+    std::vector<int> m_lights;
+    std::vector<wxString> m_failures;
+};
+
+TEST_F(JobReportTest, TextLogBytesHeadEntriesAndBreak)
+{
+    JobReport report(Hooks());
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf", "/in/b.pdf"}), "/in/a.xml", m_job,
+                                      false, Owner, false));
+    EXPECT_EQ(m_lights, std::vector<int>{HotFolderState::StatusWorking});
+    const std::string head = "\xEF\xBB\xBF\r\n"
+                             "Started: NOW\r\n"
+                             "Input file: \r\n"
+                             "/in/a.pdf\r\n"
+                             "/in/b.pdf\r\n"
+                             "Output file: " + m_out.utf8_string() + "a.pdf\r\n"
+                             "Template: /hot/template/hot.vlx\r\n"
+                             "Control file: /in/a.xml\r\n"
+                             "\r\n";
+    // Written at once, with the placeholder line.
+    EXPECT_EQ(ReadBytes(m_job.logFile), head + "Creating the imposition...\r\n");
+
+    report.AddJobReportEntry(ReportCode::ImportError, Owner, "a.pdf is missing:");
+    report.AddJobReportEntry(ReportCode::ImportError, Owner, "a.pdf is missing:"); // repeated
+    report.AddJobReportEntry(ReportCode::Error, Owner, "a.pdf is missing:");       // other code
+    report.AddJobReportEntry(ReportCode::ImportError, Owner + 1, "another thread's");
+    report.AddJobReportEntry(ReportCode::Warning, Owner, "thin lines");
+    report.AddJobReportEntry(ReportCode::PositionCount, Owner, "8"); // XML report only
+    report.AddJobReportEntry(ReportCode::CheckInfo | ReportCode::LogOnly, Owner, "log only");
+    report.AddJobReportEntry(ReportCode::DataFile, Owner, "/in/data.csv", "Sheet 1");
+    const JobReport::Flags flags = report.GetFlags();
+    EXPECT_TRUE(flags.jobErrors);
+    EXPECT_FALSE(flags.jobFatalErrors);
+    report.BreakJobReport();
+    EXPECT_FALSE(report.IsRunning());
+    EXPECT_EQ(m_lights.back(), 4); // the recorded state again
+
+    EXPECT_EQ(ReadBytes(m_job.logFile), head +
+                                            "\nErrors:\r\n"
+                                            "a.pdf is missing:\r\n"
+                                            "a.pdf is missing:\r\n"
+                                            "\nWarning:\r\n"
+                                            "thin lines\r\n"
+                                            "log only\r\n"
+                                            "Variable data - Sheet 1: /in/data.csv\r\n"
+                                            "\nThe export was cancelled.\r\n"
+                                            "Finished: NOW\r\n");
+    // A closed report takes no more entries.
+    report.AddJobReportEntry(ReportCode::Error, Owner, "after the close");
+    EXPECT_EQ(ReadBytes(m_job.logFile).find("after the close"), std::string::npos);
+}
+
+TEST_F(JobReportTest, XmlReportElementOrderForAJobWithChecksAndErrors)
+{
+    auto document = XmlJob(
+        [](JobReport& report)
+        {
+            report.AddJobReportEntry(ReportCode::ImpositionsCheck, Owner, wxString());
+            report.AddJobReportEntry(ReportCode::ImpositionName, Owner, "Sheet A");
+            report.AddJobReportEntry(ReportCode::CheckWarning, Owner, "w1");
+            report.AddJobReportEntry(ReportCode::CheckError, Owner, "e1");
+            report.AddJobReportEntry(ReportCode::CheckError, Owner, "e2");
+            report.AddJobReportEntry(ReportCode::SheetWidth, Owner, "320");
+            report.AddJobReportEntry(ReportCode::ImportError, Owner, "b.pdf is broken:");
+            report.AddJobReportEntry(ReportCode::ImportError, Owner, "b.pdf is broken:");
+            report.AddJobReportEntry(ReportCode::ExportError, Owner, "b.pdf is broken:");
+            // What the job's end inserts.
+            AddTextElement(report.GetXmlRoot(), "info", "moved");
+        });
+    ASSERT_TRUE(document);
+    const wxXmlNode* root = document->GetRoot();
+    EXPECT_EQ(root->GetName(), "vorlex-radozur");
+    EXPECT_EQ(ChildNames(root),
+              (std::vector<wxString>{"end", "info", "impositions-check", "xmlcontrolfile",
+                                     "templatefiles", "outputfiles", "inputfiles", "start",
+                                     "errors", "result"}));
+    const wxXmlNode* inputs = Child(root, "inputfiles");
+    ASSERT_TRUE(inputs);
+    EXPECT_EQ(inputs->GetChildren()->GetNodeContent(), "/in/a.pdf");
+    EXPECT_EQ(inputs->GetChildren()->GetNext()->GetNodeContent(), "/in/b.pdf");
+
+    const wxXmlNode* check = Child(root, "impositions-check");
+    EXPECT_EQ(ChildNames(check),
+              (std::vector<wxString>{"#comment", "check-status", "imposition"}));
+    EXPECT_EQ(Child(check, "check-status")->GetNodeContent(), "error");
+    const wxXmlNode* imposition = Child(check, "imposition");
+    EXPECT_EQ(ChildNames(imposition),
+              (std::vector<wxString>{"sheet-width", "error", "warning", "imposition-name"}));
+    EXPECT_EQ(Child(imposition, "error")->GetNodeContent(), wxString::FromUTF8("•e1\n•e2"));
+
+    // One element per distinct entry; the colon goes in the XML report.
+    const wxXmlNode* errors = Child(root, "errors");
+    EXPECT_EQ(ChildNames(errors), (std::vector<wxString>{"import-errors", "export-errors"}));
+    EXPECT_EQ(ChildNames(Child(errors, "import-errors")), std::vector<wxString>{"error"});
+    EXPECT_EQ(Child(Child(errors, "import-errors"), "error")->GetNodeContent(),
+              "b.pdf is broken");
+
+    const wxXmlNode* result = Child(root, "result");
+    EXPECT_EQ(ChildNames(result), (std::vector<wxString>{"export-without-errors", "pdf-export"}));
+    EXPECT_EQ(Child(result, "pdf-export")->GetNodeContent(), "true");
+    EXPECT_EQ(Child(result, "export-without-errors")->GetNodeContent(), "false");
+}
+
+TEST_F(JobReportTest, ReportsOfQuietFoldersAreKeptOnlyWhenSomethingWentWrong)
+{
+    struct Case
+    {
+        const char* what;
+        int code;
+        bool logOnCheckErrors;
+        bool broken;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a clean job", -1, false, false, false},
+        {"a warning listed under warnings", ReportCode::Warning, false, false, false},
+        {"a warning shown as info", ReportCode::WarningAsInfo, false, false, true},
+        {"an import error", ReportCode::ImportError, false, false, true},
+        {"a check error", ReportCode::CheckError, false, false, false},
+        {"a check error, kept on check errors", ReportCode::CheckError, true, false, true},
+        {"a broken-off export", -1, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(m_job.logFile.utf8_string());
+        m_job.folder.createLog = false;
+        m_job.folder.logOnImpositionError = c.logOnCheckErrors;
+        auto document = XmlJob(
+            [&c](JobReport& report)
+            {
+                if (c.code >= 0)
+                    report.AddJobReportEntry(c.code, Owner, "text");
+            },
+            c.broken);
+        EXPECT_EQ(document != nullptr, c.kept);
+    }
+}
+
+TEST_F(JobReportTest, PreflightErrorsFatalMakeCheckErrorsExportErrors)
+{
+    m_job.folder.preflightErrorsFatal = true;
+    auto document = XmlJob(
+        [](JobReport& report)
+        {
+            report.AddJobReportEntry(ReportCode::CheckError, Owner, "overlap");
+            EXPECT_TRUE(report.GetFlags().jobErrors);
+        });
+    ASSERT_TRUE(document);
+    const wxXmlNode* group = Child(Child(document->GetRoot(), "errors"), "export-errors");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(Child(group, "error")->GetNodeContent(), "overlap");
+    EXPECT_EQ(Child(Child(document->GetRoot(), "result"), "export-without-errors")->GetNodeContent(),
+              "false");
+}
+
+TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
+{
+    const wxString outside = m_root.Path() + "/precious.txt";
+    std::ofstream(outside.utf8_string()) << "keep";
+    ASSERT_EQ(::symlink(outside.utf8_str(), m_job.logFile.utf8_str()), 0);
+    std::ofstream(m_job.outputFile.utf8_string()) << "old output";
+
+    JobReport report(Hooks());
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
+    // The link was replaced by the log; its target is untouched.
+    EXPECT_FALSE(fs::is_symlink(m_job.logFile.utf8_string()));
+    EXPECT_EQ(ReadBytes(outside), "keep");
+    EXPECT_FALSE(fs::exists(m_job.outputFile.utf8_string()));
+    report.BreakJobReport();
+
+    // Names that climb out of the output folder are refused untouched.
+    struct Case
+    {
+        const char* what;
+        wxString log;
+        wxString output;
+    };
+    fs::create_directory_symlink(m_root.Path().utf8_string(), (m_out + "up").utf8_string());
+    const Case refused[] = {
+        {"a climbing log name", m_out + "../precious.txt", m_out + "a.pdf"},
+        {"an output through a linked folder", m_out + "a.log", m_out + "up/precious.txt"},
+        {"an absolute log name elsewhere", outside, m_out + "a.pdf"},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        PendingJob job = m_job;
+        job.logFile = c.log;
+        job.outputFile = c.output;
+        JobReport hostile(Hooks());
+        EXPECT_FALSE(hostile.StartJobReport(Names({"/in/a.pdf"}), wxString(), job, false, Owner,
+                                            false));
+        EXPECT_FALSE(hostile.IsRunning());
+        EXPECT_EQ(ReadBytes(outside), "keep");
+    }
+}
+
+TEST_F(JobReportTest, AReportThatCannotBeWrittenIsAFailure)
+{
+    JobReport report(Hooks());
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, true));
+    fs::remove_all(m_out.utf8_string());
+    EXPECT_FALSE(report.AddJobReportCheckResult(false, false));
+    EXPECT_TRUE(report.SaveFailed());
+    ASSERT_EQ(m_failures.size(), 1u);
+    EXPECT_NE(m_failures[0].Find("a.log"), wxNOT_FOUND);
+}
+
+TEST_F(JobReportTest, InputsToTreatAtTheEnd)
+{
+    JobReport report(Hooks());
+    PoleInputFile inputs;
+    inputs.Add(InputFile("/hot/a.pdf", InputFile::DeleteAfterJob, 2));
+    report.SetJobInputFiles(inputs, m_out);
+    report.AddJobInputPath("/hot/b.pdf");
+    report.AddJobInputFile(InputFile("/HOT/A.PDF", 1, -1)); // the same entry: nothing new
+    const PoleInputFile treated = report.GetJobInputs();
+    ASSERT_EQ(treated.GetCount(), 2u);
+    EXPECT_EQ(treated[1].path, "/hot/b.pdf");
+    EXPECT_EQ(treated[1].endAction, InputFile::DeleteAfterJob); // the first entry's action
+    EXPECT_EQ(treated[1].pageGroup, -1);
+    EXPECT_EQ(report.GetJobMoveFolder(), m_out);
+}
+
+} // namespace
