@@ -129,7 +129,7 @@ void JobReport::Fail(const wxString& message)
     if (m_hooks.reportFailure)
         m_hooks.reportFailure(message);
     else
-        std::fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+        std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(message.utf8_str()));
 }
 
 void JobReport::Reset(bool split)
@@ -457,8 +457,8 @@ bool JobReport::WriteJobLog()
     if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
                              &error))
     {
-        Fail(wxString::Format("The job log %s could not be written: %s", m_reportPath,
-                              wxString::FromUTF8(error)));
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath,
+                           wxString::FromUTF8(error)));
         return false;
     }
     m_saveFailed = false;
@@ -470,7 +470,7 @@ bool JobReport::SaveXml()
     wxMemoryOutputStream out;
     if (!m_document->Save(out, 2))
     {
-        Fail(wxString::Format("The job report %s could not be made", m_reportPath));
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, wxString()));
         return false;
     }
     const size_t size = out.GetSize();
@@ -480,8 +480,8 @@ bool JobReport::SaveXml()
     if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
                              &error))
     {
-        Fail(wxString::Format("The job report %s could not be written: %s", m_reportPath,
-                              wxString::FromUTF8(error)));
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath,
+                           wxString::FromUTF8(error)));
         return false;
     }
     return true;
@@ -510,13 +510,13 @@ void JobReport::CopyBesideOutputs()
             return;
         failure = wxString::FromUTF8(error);
     }
-    // The copy is the operator's convenience; the report itself is in place.
+    // The copy is the operator's convenience: the report itself is in place,
+    // so a failed copy is told but fails nothing.
+    const wxString message = FormatMsgStr2(GetText(TXT_HOT_REPORTNOTCOPIED), target, failure);
     if (m_hooks.reportFailure)
-        m_hooks.reportFailure(wxString::Format("The report could not be copied to %s %s", target,
-                                               failure));
+        m_hooks.reportFailure(message);
     else
-        std::fprintf(stderr, "The report could not be copied to %s\n",
-                     static_cast<const char*>(target.utf8_str()));
+        std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(message.utf8_str()));
 }
 
 bool JobReport::AddJobReportCheckResult(bool broken, bool outputFailed)
