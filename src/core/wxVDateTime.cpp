@@ -13,7 +13,7 @@ wxVDateTime wxVDateTime::Now()
 wxVDateTime wxVDateTime::FileModified(const wxString& path)
 {
     struct stat st {};
-    if (::lstat(path.utf8_str(), &st) != 0)
+    if (::stat(path.utf8_str(), &st) != 0)
         return Invalid();
     return wxVDateTime(static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 +
                        st.st_mtim.tv_nsec / 1000000);

@@ -26,8 +26,8 @@ public:
     static wxVDateTime Invalid() { return wxVDateTime(); }
     // The system clock now.
     static wxVDateTime Now();
-    // The modification time of a file (links are not followed); invalid when
-    // nothing is at the path.
+    // The modification time of a file (of a link's target); invalid when
+    // nothing is there.
     static wxVDateTime FileModified(const wxString& path);
 
     bool IsValid() const { return m_ms != InvalidValue; }

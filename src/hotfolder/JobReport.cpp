@@ -116,6 +116,18 @@ JobReport::JobReport(JobReportHooks hooks) : m_hooks(std::move(hooks)) {}
 
 JobReport::~JobReport() = default;
 
+void JobReport::SetHooks(JobReportHooks hooks)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_hooks = std::move(hooks);
+}
+
+JobReport& GetJobReport()
+{
+    static JobReport report;
+    return report;
+}
+
 wxString JobReport::TimeText() const
 {
     if (m_hooks.timeText)

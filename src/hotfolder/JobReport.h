@@ -139,6 +139,9 @@ public:
     JobReport(const JobReport&) = delete;
     JobReport& operator=(const JobReport&) = delete;
 
+    // Replaces the hooks; while no report runs.
+    void SetHooks(JobReportHooks hooks);
+
     // Opens the report of the job whose names are in `job` (log or report
     // file, output file, template, output folder, the folder's record).
     // Old files at the report's and the output's names are removed first,
@@ -250,3 +253,6 @@ private:
     wxXmlNode* m_warningText = nullptr;
     wxXmlNode* m_errorText = nullptr;
 };
+
+// The report of the hot folders' jobs; one for the process.
+JobReport& GetJobReport();

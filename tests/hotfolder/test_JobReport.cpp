@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <set>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -319,6 +322,55 @@ TEST_F(JobReportTest, AReportThatCannotBeWrittenIsAFailure)
     EXPECT_TRUE(report.SaveFailed());
     ASSERT_EQ(m_failures.size(), 1u);
     EXPECT_NE(m_failures[0].Find("a.log"), wxNOT_FOUND);
+}
+
+TEST_F(JobReportTest, EntriesOfOtherThreadsAndAfterTheCloseNeverReachTheReport)
+{
+    JobReport report(Hooks());
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, true));
+    constexpr int Writers = 4;
+    constexpr int Entries = 200;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.emplace_back(
+            [&, w]
+            {
+                ++ready;
+                while (!go)
+                    std::this_thread::yield();
+                // Half the writers carry the owner's id, half another thread's.
+                const bool owner = w % 2 == 0;
+                for (int i = 0; i < Entries; ++i)
+                    report.AddJobReportEntry(ReportCode::GeneralError, owner ? Owner : Owner + 1 + w,
+                                             wxString::Format("%s-%d-%d", owner ? "owner" : "other",
+                                                              w, i));
+            });
+    while (ready < Writers)
+        std::this_thread::yield();
+    go = true;
+    {
+        // The job's end closes the report wherever the writers are.
+        std::lock_guard<std::recursive_mutex> lock(report.Lock());
+        AddTextElement(report.GetXmlRoot(), "end", "NOW");
+        EXPECT_TRUE(report.AddJobReportCheckResult(false, false));
+        report.SetStopped();
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(m_job.logFile));
+    const wxXmlNode* errors = Child(document.GetRoot(), "errors");
+    std::set<wxString> seen;
+    for (const wxXmlNode* e = errors ? errors->GetChildren() : nullptr; e; e = e->GetNext())
+    {
+        const wxString text = e->GetNodeContent();
+        EXPECT_TRUE(text.StartsWith("owner-")) << text;
+        EXPECT_TRUE(seen.insert(text).second) << text;
+    }
+    EXPECT_LE(seen.size(), static_cast<size_t>(Entries * Writers / 2));
 }
 
 TEST_F(JobReportTest, InputsToTreatAtTheEnd)
