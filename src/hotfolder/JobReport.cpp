@@ -135,13 +135,18 @@ wxString JobReport::TimeText() const
     return wxDateTime::Now().Format("%c");
 }
 
-void JobReport::Fail(const wxString& message)
+void JobReport::Tell(const wxString& message)
 {
-    m_saveFailed = true;
     if (m_hooks.reportFailure)
         m_hooks.reportFailure(message);
     else
         std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(message.utf8_str()));
+}
+
+void JobReport::Fail(const wxString& message)
+{
+    m_saveFailed = true;
+    Tell(message);
 }
 
 void JobReport::Reset(bool split)
@@ -185,15 +190,16 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     if (!LiesInsideFolder(job.logFile, job.outputFolder) ||
         (writeOutput && !LiesInsideFolder(job.outputFile, job.outputFolder)))
     {
-        Fail(wxString::Format("The report or output name lies outside the output folder %s: %s",
-                              job.outputFolder, job.logFile));
+        Tell(wxString::Format("the report or output name of a job lies outside the output "
+                              "folder %s: %s, %s",
+                              job.outputFolder, job.logFile, job.outputFile));
         return false;
     }
     m_outputFiles.clear();
     if (!RemoveFileInsideFolder(job.logFile, job.outputFolder) ||
         (writeOutput && !RemoveFileInsideFolder(job.outputFile, job.outputFolder)))
     {
-        Fail(wxString::Format("An old file of the job could not be removed from %s",
+        Tell(wxString::Format("an old report or output could not be removed from %s",
                               job.outputFolder));
         return false;
     }
@@ -524,11 +530,7 @@ void JobReport::CopyBesideOutputs()
     }
     // The copy is the operator's convenience: the report itself is in place,
     // so a failed copy is told but fails nothing.
-    const wxString message = FormatMsgStr2(GetText(TXT_HOT_REPORTNOTCOPIED), target, failure);
-    if (m_hooks.reportFailure)
-        m_hooks.reportFailure(message);
-    else
-        std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(message.utf8_str()));
+    Tell(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTCOPIED), target, failure));
 }
 
 bool JobReport::AddJobReportCheckResult(bool broken, bool outputFailed)

@@ -213,6 +213,8 @@ private:
     void AddCheckText(int code, const wxString& text);
     bool SaveXml();
     void CopyBesideOutputs();
+    // Tells the failure hook; Fail also marks the report as not written.
+    void Tell(const wxString& message);
     void Fail(const wxString& message);
     wxString HeadingPrefix() const;
     void DropDocument();

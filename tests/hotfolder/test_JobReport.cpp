@@ -313,6 +313,42 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
     }
 }
 
+TEST_F(JobReportTest, TheReportGoesWithTheOutputsForMoveAndCopyWhenAsked)
+{
+    const wxString destination = m_root.Path() + "/dest";
+    fs::create_directories(destination.utf8_string());
+    struct Case
+    {
+        int action;
+        bool copyLog;
+        bool copied;
+    };
+    for (const Case& c : {Case{HotFolderData::ActionMove, true, true},
+                          Case{HotFolderData::ActionCopy, true, true},
+                          Case{HotFolderData::ActionCopy, false, false},
+                          Case{HotFolderData::ActionOpenProgram, true, false}})
+    {
+        SCOPED_TRACE(c.action);
+        fs::remove((destination + "/a.log").utf8_string());
+        m_job.folder.outputAction = c.action;
+        m_job.folder.actionTarget = destination; // without a trailing separator
+        m_job.folder.copyLog = c.copyLog;
+        ASSERT_TRUE(XmlJob([](JobReport&) {}));
+        EXPECT_EQ(fs::exists((destination + "/a.log").utf8_string()), c.copied);
+        if (c.copied)
+        {
+            EXPECT_EQ(ReadBytes(destination + "/a.log"), ReadBytes(m_job.logFile));
+        }
+    }
+    // A copy that fails is told; the report itself is in place.
+    m_job.folder.outputAction = HotFolderData::ActionMove;
+    m_job.folder.copyLog = true;
+    m_job.folder.actionTarget = m_root.Path() + "/missing";
+    m_failures.clear();
+    ASSERT_TRUE(XmlJob([](JobReport&) {}));
+    EXPECT_EQ(m_failures.size(), 1u);
+}
+
 TEST_F(JobReportTest, AReportThatCannotBeWrittenIsAFailure)
 {
     JobReport report(Hooks());
