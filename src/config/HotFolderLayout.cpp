@@ -1,6 +1,7 @@
 #include "HotFolderLayout.h"
 
-namespace HotFolderLayout {
+namespace HotFolderLayout
+{
 
 wxString FolderPath(const wxString& path)
 {

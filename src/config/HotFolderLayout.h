@@ -8,7 +8,8 @@
 //   out-<name>           the outputs, reports and moved inputs,
 //   m-in-<name>          files that together form one job.
 // The folder path may come with or without a trailing separator.
-namespace HotFolderLayout {
+namespace HotFolderLayout
+{
 
 // The path with one trailing separator.
 wxString FolderPath(const wxString& path);

@@ -23,7 +23,8 @@ std::vector<wxString> EntryNamesOf(const UConfig& store)
     std::vector<wxString> names;
     wxString name;
     long cookie = 0;
-    for (bool more = store.GetFirstEntry(name, cookie); more; more = store.GetNextEntry(name, cookie))
+    for (bool more = store.GetFirstEntry(name, cookie); more;
+         more = store.GetNextEntry(name, cookie))
         names.push_back(name);
     return names;
 }
@@ -49,8 +50,8 @@ HotFolderLine HotFolderLineOf(const HotFolderData& folder)
 HotFolderData HotFolderFromLine(const wxString& path, const HotFolderLine& line)
 {
     const wxString folder = HotFolderLayout::FolderPath(path);
-    return HotFolderData(folder, HotFolderLayout::FolderName(folder), line.actionTarget, line.active,
-                         line.outputAction, line.inputAction, line.createLog,
+    return HotFolderData(folder, HotFolderLayout::FolderName(folder), line.actionTarget,
+                         line.active, line.outputAction, line.inputAction, line.createLog,
                          line.logOnImpositionError, line.copyLog, line.xmlControl,
                          line.variableData, wxVDateTime(line.templateTime),
                          line.preflightErrorsFatal);

@@ -10,6 +10,8 @@ class InputFile
 public:
     // endAction: the job leaves the file to the folder's own input action.
     static constexpr int KeepAction = 0;
+    // endAction: the end of the job moves the file into the job's move folder.
+    static constexpr int MoveAfterJob = 1;
     // endAction: the control file asks for the file to be deleted after the job.
     static constexpr int DeleteAfterJob = 2;
     static constexpr int NoPageGroup = -1;

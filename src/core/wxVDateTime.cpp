@@ -12,7 +12,9 @@ wxVDateTime wxVDateTime::Now()
 
 wxVDateTime wxVDateTime::FileModified(const wxString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(path.utf8_str(), &st) != 0)
         return Invalid();
     return wxVDateTime(static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 +

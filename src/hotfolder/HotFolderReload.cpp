@@ -14,14 +14,18 @@ namespace
 {
 bool IsDirectory(const wxString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(path.utf8_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 } // namespace
 
 bool IsHotFolderReady(const wxString& path, const wxString& name)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(HotFolderLayout::TemplateFile(path, name).utf8_str(), &st) != 0 ||
         !S_ISREG(st.st_mode))
         return false;

@@ -16,15 +16,54 @@
 
 namespace
 {
-const char* const ElementNames[] = {
-    "start", "end", "inputfiles", "file", "outputfiles", "file", "templatefiles", "file",
-    "impositions-check", "imposition", "imposition-name", "imposition-name", "info", "warning",
-    "error", "check-status", "OK", "import-errors", "error", "info", "export-errors",
-    "export-errors", "export-errors", "template-errors", "error", "version-errors", "error",
-    "errors", "result", "pdf-export", "export-with-errors", "error", "export-without-errors",
-    "datafiles", "file", "imposition-name", "xmlcontrolfile", "file", "position-count",
-    "row-count", "column-count", "sheet-count", "trim-width", "trim-height", "sheet-width",
-    "sheet-height", "warnings", "warning"};
+const char* const ElementNames[] = {"start",
+                                    "end",
+                                    "inputfiles",
+                                    "file",
+                                    "outputfiles",
+                                    "file",
+                                    "templatefiles",
+                                    "file",
+                                    "impositions-check",
+                                    "imposition",
+                                    "imposition-name",
+                                    "imposition-name",
+                                    "info",
+                                    "warning",
+                                    "error",
+                                    "check-status",
+                                    "OK",
+                                    "import-errors",
+                                    "error",
+                                    "info",
+                                    "export-errors",
+                                    "export-errors",
+                                    "export-errors",
+                                    "template-errors",
+                                    "error",
+                                    "version-errors",
+                                    "error",
+                                    "errors",
+                                    "result",
+                                    "pdf-export",
+                                    "export-with-errors",
+                                    "error",
+                                    "export-without-errors",
+                                    "datafiles",
+                                    "file",
+                                    "imposition-name",
+                                    "xmlcontrolfile",
+                                    "file",
+                                    "position-count",
+                                    "row-count",
+                                    "column-count",
+                                    "sheet-count",
+                                    "trim-width",
+                                    "trim-height",
+                                    "sheet-width",
+                                    "sheet-height",
+                                    "warnings",
+                                    "warning"};
 
 bool IsOneOf(int code, std::initializer_list<int> codes)
 {
@@ -317,8 +356,8 @@ void JobReport::AddXmlEntry(int code, int threadId, const wxString& text, const 
     {
     case ImpositionsCheck:
         if (!m_checkElement)
-            m_checkElement = InsertFirst(root, new wxXmlNode(wxXML_ELEMENT_NODE,
-                                                             ReportElementName(ImpositionsCheck)));
+            m_checkElement = InsertFirst(
+                root, new wxXmlNode(wxXML_ELEMENT_NODE, ReportElementName(ImpositionsCheck)));
         return;
     case ImpositionName:
     case ImpositionNameXml:
@@ -589,8 +628,9 @@ void JobReport::BreakJobReport()
     }
     if (m_document)
     {
-        AddTextElement(FindOrAppendChild(m_document->GetRoot(), ReportElementName(ReportCode::Errors)),
-                       "error", GetText(TXT_HOTDIAL_BREAKEXPORT));
+        AddTextElement(
+            FindOrAppendChild(m_document->GetRoot(), ReportElementName(ReportCode::Errors)),
+            "error", GetText(TXT_HOTDIAL_BREAKEXPORT));
         AddTextElement(m_document->GetRoot(), ReportElementName(ReportCode::End), TimeText());
         AddJobReportCheckResult(true, false);
     }

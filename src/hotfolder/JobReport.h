@@ -27,7 +27,8 @@ class wxXmlNode;
 struct PendingJob;
 
 // The entry codes. An entry code plus LogOnly goes to the text log only.
-namespace ReportCode {
+namespace ReportCode
+{
 enum : int
 {
     Start = 0,

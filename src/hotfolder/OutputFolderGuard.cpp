@@ -76,7 +76,9 @@ bool RemoveFileInsideFolder(const wxString& path, const wxString& folder)
     const std::string opened = Resolved("/proc/self/fd/" + std::to_string(dirFd));
     if (IsAtOrBelow(opened, Resolved(folder.utf8_string())))
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             gone = errno == ENOENT;
         else if (!S_ISDIR(st.st_mode))

@@ -23,8 +23,12 @@ wxString NormalisedPath(const wxString& path)
 
 bool IsSameFile(const wxString& a, const wxString& b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
     const bool haveFirst = ::lstat(a.utf8_str(), &first) == 0;
     const bool haveSecond = ::lstat(b.utf8_str(), &second) == 0;
     if (haveFirst && haveSecond)

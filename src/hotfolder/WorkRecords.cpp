@@ -29,7 +29,8 @@ bool InProgressContainer::IsInProgress(const wxString& path)
 void InProgressContainer::RemoveInProgress(const wxString& path)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&path](const InProgress& e) { return IsSameFile(e.path, path); }),
+                                   [&path](const InProgress& e)
+                                   { return IsSameFile(e.path, path); }),
                     m_entries.end());
 }
 
@@ -129,8 +130,7 @@ bool MultHot::AddFile(const InputFile& file, bool sorted)
     }
     const wxString name = wxFileName(file.path).GetFullName();
     std::size_t at = 0;
-    while (at < files.GetCount() &&
-           wxFileName(files[at].path).GetFullName().CmpNoCase(name) <= 0)
+    while (at < files.GetCount() && wxFileName(files[at].path).GetFullName().CmpNoCase(name) <= 0)
         ++at;
     files.Insert(file, at);
     return true;

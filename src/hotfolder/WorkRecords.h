@@ -158,9 +158,8 @@ public:
     wxString outputFolder; // with a trailing separator
     wxString outputFile;
     wxString logFile;
-    ScanTime time; // last addition, on the scan's clock
+    ScanTime time;       // last addition, on the scan's clock
     PoleInputFile files; // the control file included
-
 };
 
 // One collection per entry of the folder list, at the same index.

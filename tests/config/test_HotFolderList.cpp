@@ -109,8 +109,7 @@ TEST(HotFolderLine, WrittenLinesReadBackUnchanged)
     HotFolderLine example = full;
     example.actionTarget = "/srv/out";
     EXPECT_EQ(FormatHotFolderLine(example, 0), "1,3,0,\"/srv/out\",1,0,1,0,1,1700000000000,0,1");
-    EXPECT_EQ(FormatHotFolderLine(quiet, 2),
-              "0,4,1,\"\",0,1,0,1,0,-9223372036854775808,2,0");
+    EXPECT_EQ(FormatHotFolderLine(quiet, 2), "0,4,1,\"\",0,1,0,1,0,-9223372036854775808,2,0");
     // A target cannot hold a double quote: the writer cuts it where the
     // reader would, so the later fields are not lost.
     HotFolderLine quoted = full;
@@ -261,8 +260,8 @@ TEST(HotFolderOptions, OutputXmlValuesInBothDirections)
         bool namedLog;
     };
     // The named-log flag survives a value of 0: it is the earlier choice.
-    const Case reads[] = {{0, false, true}, {-1, false, true}, {1, true, false},
-                          {2, true, false}, {3, true, true}};
+    const Case reads[] = {
+        {0, false, true}, {-1, false, true}, {1, true, false}, {2, true, false}, {3, true, true}};
     for (const Case& c : reads)
     {
         SCOPED_TRACE(c.stored);

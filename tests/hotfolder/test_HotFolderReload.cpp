@@ -66,9 +66,9 @@ protected:
     void Store(const wxString& path, bool active, int position)
     {
         m_store->SetPath("/Hotfolder");
-        m_store->WriteString(HotFolderKeyFromPath(path),
-                             wxString::Format("%i,0,0,\"\",1,0,0,0,2,0,%i,0", active ? 1 : 0,
-                                              position));
+        m_store->WriteString(
+            HotFolderKeyFromPath(path),
+            wxString::Format("%i,0,0,\"\",1,0,0,0,2,0,%i,0", active ? 1 : 0, position));
         m_store->SetPath("/");
     }
 };
@@ -109,8 +109,8 @@ TEST_F(HotFolderReloadTest, StatusIsErrorOnlyForAnActiveFolderThatIsNotReady)
         bool brokenActive;
         int status;
     };
-    for (const Case& c : {Case{"inactive broken folder", false, 1},
-                          Case{"active broken folder", true, 4}})
+    for (const Case& c :
+         {Case{"inactive broken folder", false, 1}, Case{"active broken folder", true, 4}})
     {
         SCOPED_TRACE(c.what);
         HotFolderState state;
@@ -181,8 +181,7 @@ TEST_F(HotFolderReloadTest, TheHotFolderObjectReloadsWhileSuspendedAndOwnsItsCon
     bool controllerDuringReload = false;
     {
         HotFolder hot(
-            state,
-            [] { return std::make_unique<CProstredi>(nullptr, UnitMillimetre, UnitPoint); },
+            state, [] { return std::make_unique<CProstredi>(nullptr, UnitMillimetre, UnitPoint); },
             [&]
             {
                 suspendedDuringReload = AreHotFoldersSuspended();

@@ -11,10 +11,23 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
     ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     const char* const keys[] = {
         // the job report and job log
-        "HOT/START", "HOT/INPUT", "HOT/OUTPUT", "HOT/TEMPLATE", "HOT/XMLCONTROLFILE",
-        "HOT/CREATING", "HOT/WARNING", "HOT/DATAFILE", "HOT/IMPOSITION", "HOT/ERROR",
-        "HOT/BREAKEXPORT", "HOT/END", "HOTDIAL/BREAKEXPORT", "CHECK/BULLET",
-        "CHECKMESS/EXPORTOPTIONSAREACTIVE", "MSG/EXPORTERROR", "HOT/REPORTNOTWRITTEN",
+        "HOT/START",
+        "HOT/INPUT",
+        "HOT/OUTPUT",
+        "HOT/TEMPLATE",
+        "HOT/XMLCONTROLFILE",
+        "HOT/CREATING",
+        "HOT/WARNING",
+        "HOT/DATAFILE",
+        "HOT/IMPOSITION",
+        "HOT/ERROR",
+        "HOT/BREAKEXPORT",
+        "HOT/END",
+        "HOTDIAL/BREAKEXPORT",
+        "CHECK/BULLET",
+        "CHECKMESS/EXPORTOPTIONSAREACTIVE",
+        "MSG/EXPORTERROR",
+        "HOT/REPORTNOTWRITTEN",
         "HOT/REPORTNOTCOPIED",
     };
     for (const char* key : keys)

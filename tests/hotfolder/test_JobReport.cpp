@@ -7,11 +7,11 @@
 
 #include <atomic>
 #include <filesystem>
-#include <set>
-#include <thread>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -95,8 +95,7 @@ protected:
 
     // Opens an XML report, lets `fill` add entries, closes it as the job's
     // end does, and parses what was saved (null when nothing was saved).
-    template <typename Fill>
-    std::unique_ptr<wxXmlDocument> XmlJob(Fill fill, bool broken = false)
+    template <typename Fill> std::unique_ptr<wxXmlDocument> XmlJob(Fill fill, bool broken = false)
     {
         JobReport report(Hooks());
         EXPECT_TRUE(report.StartJobReport(Names({"/in/a.pdf", "/in/b.pdf"}), "/in/a.xml", m_job,
@@ -122,15 +121,17 @@ protected:
 TEST_F(JobReportTest, TextLogBytesHeadEntriesAndBreak)
 {
     JobReport report(Hooks());
-    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf", "/in/b.pdf"}), "/in/a.xml", m_job,
-                                      false, Owner, false));
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf", "/in/b.pdf"}), "/in/a.xml", m_job, false,
+                                      Owner, false));
     EXPECT_EQ(m_lights, std::vector<int>{HotFolderState::StatusWorking});
     const std::string head = "\xEF\xBB\xBF\r\n"
                              "Started: NOW\r\n"
                              "Input file: \r\n"
                              "/in/a.pdf\r\n"
                              "/in/b.pdf\r\n"
-                             "Output file: " + m_out.utf8_string() + "a.pdf\r\n"
+                             "Output file: " +
+                             m_out.utf8_string() +
+                             "a.pdf\r\n"
                              "Template: /hot/template/hot.vlx\r\n"
                              "Control file: /in/a.xml\r\n"
                              "\r\n";
@@ -152,16 +153,15 @@ TEST_F(JobReportTest, TextLogBytesHeadEntriesAndBreak)
     EXPECT_FALSE(report.IsRunning());
     EXPECT_EQ(m_lights.back(), 4); // the recorded state again
 
-    EXPECT_EQ(ReadBytes(m_job.logFile), head +
-                                            "\nErrors:\r\n"
-                                            "a.pdf is missing:\r\n"
-                                            "a.pdf is missing:\r\n"
-                                            "\nWarning:\r\n"
-                                            "thin lines\r\n"
-                                            "log only\r\n"
-                                            "Variable data - Sheet 1: /in/data.csv\r\n"
-                                            "\nThe export was cancelled.\r\n"
-                                            "Finished: NOW\r\n");
+    EXPECT_EQ(ReadBytes(m_job.logFile), head + "\nErrors:\r\n"
+                                               "a.pdf is missing:\r\n"
+                                               "a.pdf is missing:\r\n"
+                                               "\nWarning:\r\n"
+                                               "thin lines\r\n"
+                                               "log only\r\n"
+                                               "Variable data - Sheet 1: /in/data.csv\r\n"
+                                               "\nThe export was cancelled.\r\n"
+                                               "Finished: NOW\r\n");
     // A closed report takes no more entries.
     report.AddJobReportEntry(ReportCode::Error, Owner, "after the close");
     EXPECT_EQ(ReadBytes(m_job.logFile).find("after the close"), std::string::npos);
@@ -197,8 +197,7 @@ TEST_F(JobReportTest, XmlReportElementOrderForAJobWithChecksAndErrors)
     EXPECT_EQ(inputs->GetChildren()->GetNext()->GetNodeContent(), "/in/b.pdf");
 
     const wxXmlNode* check = Child(root, "impositions-check");
-    EXPECT_EQ(ChildNames(check),
-              (std::vector<wxString>{"#comment", "check-status", "imposition"}));
+    EXPECT_EQ(ChildNames(check), (std::vector<wxString>{"#comment", "check-status", "imposition"}));
     EXPECT_EQ(Child(check, "check-status")->GetNodeContent(), "error");
     const wxXmlNode* imposition = Child(check, "imposition");
     EXPECT_EQ(ChildNames(imposition),
@@ -209,8 +208,7 @@ TEST_F(JobReportTest, XmlReportElementOrderForAJobWithChecksAndErrors)
     const wxXmlNode* errors = Child(root, "errors");
     EXPECT_EQ(ChildNames(errors), (std::vector<wxString>{"import-errors", "export-errors"}));
     EXPECT_EQ(ChildNames(Child(errors, "import-errors")), std::vector<wxString>{"error"});
-    EXPECT_EQ(Child(Child(errors, "import-errors"), "error")->GetNodeContent(),
-              "b.pdf is broken");
+    EXPECT_EQ(Child(Child(errors, "import-errors"), "error")->GetNodeContent(), "b.pdf is broken");
 
     const wxXmlNode* result = Child(root, "result");
     EXPECT_EQ(ChildNames(result), (std::vector<wxString>{"export-without-errors", "pdf-export"}));
@@ -267,8 +265,9 @@ TEST_F(JobReportTest, PreflightErrorsFatalMakeCheckErrorsExportErrors)
     const wxXmlNode* group = Child(Child(document->GetRoot(), "errors"), "export-errors");
     ASSERT_TRUE(group);
     EXPECT_EQ(Child(group, "error")->GetNodeContent(), "overlap");
-    EXPECT_EQ(Child(Child(document->GetRoot(), "result"), "export-without-errors")->GetNodeContent(),
-              "false");
+    EXPECT_EQ(
+        Child(Child(document->GetRoot(), "result"), "export-without-errors")->GetNodeContent(),
+        "false");
 }
 
 TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
@@ -279,7 +278,8 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
     std::ofstream(m_job.outputFile.utf8_string()) << "old output";
 
     JobReport report(Hooks());
-    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
+    ASSERT_TRUE(
+        report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
     // The link was replaced by the log; its target is untouched.
     EXPECT_FALSE(fs::is_symlink(m_job.logFile.utf8_string()));
     EXPECT_EQ(ReadBytes(outside), "keep");
@@ -306,8 +306,8 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
         job.logFile = c.log;
         job.outputFile = c.output;
         JobReport hostile(Hooks());
-        EXPECT_FALSE(hostile.StartJobReport(Names({"/in/a.pdf"}), wxString(), job, false, Owner,
-                                            false));
+        EXPECT_FALSE(
+            hostile.StartJobReport(Names({"/in/a.pdf"}), wxString(), job, false, Owner, false));
         EXPECT_FALSE(hostile.IsRunning());
         EXPECT_EQ(ReadBytes(outside), "keep");
     }
@@ -323,10 +323,10 @@ TEST_F(JobReportTest, TheReportGoesWithTheOutputsForMoveAndCopyWhenAsked)
         bool copyLog;
         bool copied;
     };
-    for (const Case& c : {Case{HotFolderData::ActionMove, true, true},
-                          Case{HotFolderData::ActionCopy, true, true},
-                          Case{HotFolderData::ActionCopy, false, false},
-                          Case{HotFolderData::ActionOpenProgram, true, false}})
+    for (const Case& c :
+         {Case{HotFolderData::ActionMove, true, true}, Case{HotFolderData::ActionCopy, true, true},
+          Case{HotFolderData::ActionCopy, false, false},
+          Case{HotFolderData::ActionOpenProgram, true, false}})
     {
         SCOPED_TRACE(c.action);
         fs::remove((destination + "/a.log").utf8_string());
@@ -379,9 +379,9 @@ TEST_F(JobReportTest, EntriesOfOtherThreadsAndAfterTheCloseNeverReachTheReport)
                 // Half the writers carry the owner's id, half another thread's.
                 const bool owner = w % 2 == 0;
                 for (int i = 0; i < Entries; ++i)
-                    report.AddJobReportEntry(ReportCode::GeneralError, owner ? Owner : Owner + 1 + w,
-                                             wxString::Format("%s-%d-%d", owner ? "owner" : "other",
-                                                              w, i));
+                    report.AddJobReportEntry(
+                        ReportCode::GeneralError, owner ? Owner : Owner + 1 + w,
+                        wxString::Format("%s-%d-%d", owner ? "owner" : "other", w, i));
             });
     while (ready < Writers)
         std::this_thread::yield();
@@ -416,7 +416,8 @@ TEST_F(JobReportTest, InputsToTreatAtTheEnd)
     inputs.Add(InputFile("/hot/a.pdf", InputFile::DeleteAfterJob, 2));
     report.SetJobInputFiles(inputs, m_out);
     report.AddJobInputPath("/hot/b.pdf");
-    report.AddJobInputFile(InputFile("/HOT/A.PDF", 1, -1)); // the same entry: nothing new
+    report.AddJobInputFile(
+        InputFile("/HOT/A.PDF", InputFile::MoveAfterJob, -1)); // the same entry: nothing new
     const PoleInputFile treated = report.GetJobInputs();
     ASSERT_EQ(treated.GetCount(), 2u);
     EXPECT_EQ(treated[1].path, "/hot/b.pdf");
