@@ -6,6 +6,7 @@
 #include "BackupFiles.h"
 #include "EntryNames.h"
 #include "ExportSetting.h"
+#include "HotFolderLayout.h"
 #include "HotFolderOptions.h"
 #include "MessageText.h"
 #include "PageSizeBackup.h"
@@ -533,7 +534,7 @@ void BackupArchive::WriteHotFolders(wxZipOutputStream& zip, WriteResult& result)
         const wxFileName dir = wxFileName::DirName(folder);
         if (dir.GetDirCount() == 0)
             continue;
-        const wxString templatePath = folder + "template/" + dir.GetDirs().Last() + ".vlx";
+        const wxString templatePath = HotFolderLayout::TemplateFile(folder, dir.GetDirs().Last());
         const wxString name = HotFolderEntryName(static_cast<int>(i));
         files.emplace_back(name, templatePath);
         ok &= store->WriteString(name, templatePath);

@@ -4,6 +4,7 @@
 #include "BackupController.h"
 #include "BackupFiles.h"
 #include "EntryNames.h"
+#include "HotFolderLayout.h"
 #include "MessageText.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -377,7 +378,7 @@ void TemplateRestore::ApplyHotFolders(bool* error)
             IsBelowFolder(target->allowedFolder, hotFolder) ? hotFolder : wxString();
         if (allowed.empty())
             continue;
-        MakeFolderBelow(allowed, hotFolder + "/out-" + name);
-        MakeFolderBelow(allowed, hotFolder + "/m-in-" + name);
+        MakeFolderBelow(allowed, HotFolderLayout::OutputFolder(hotFolder, name));
+        MakeFolderBelow(allowed, HotFolderLayout::MultiInputFolder(hotFolder, name));
     }
 }
