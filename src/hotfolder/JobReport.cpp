@@ -213,6 +213,14 @@ void JobReport::DropDocument()
     m_errorText = nullptr;
 }
 
+bool JobReport::Refused()
+{
+    if (m_hooks.showStatusLight)
+        m_hooks.showStatusLight(m_hooks.recordedStatus ? m_hooks.recordedStatus()
+                                                       : HotFolderState::StatusReady);
+    return false;
+}
+
 bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
                                const PendingJob& job, bool split, int ownerThread, bool xmlLog)
 {
@@ -232,7 +240,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         Tell(wxString::Format("the report or output name of a job lies outside the output "
                               "folder %s: %s, %s",
                               job.outputFolder, job.logFile, job.outputFile));
-        return false;
+        return Refused();
     }
     m_outputFiles.clear();
     if (!RemoveFileInsideFolder(job.logFile, job.outputFolder) ||
@@ -240,7 +248,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     {
         Tell(wxString::Format("an old report or output could not be removed from %s",
                               job.outputFolder));
-        return false;
+        return Refused();
     }
     m_reportPath = job.logFile;
 
@@ -302,7 +310,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     {
         m_running = false;
         m_log.Clear();
-        return false;
+        return Refused();
     }
     return true;
 }
@@ -635,9 +643,7 @@ void JobReport::BreakJobReport()
         AddJobReportCheckResult(true, false);
     }
     m_running = false;
-    if (m_hooks.showStatusLight)
-        m_hooks.showStatusLight(m_hooks.recordedStatus ? m_hooks.recordedStatus()
-                                                       : HotFolderState::StatusReady);
+    Refused();
 }
 
 void JobReport::SetJobInputFiles(const PoleInputFile& list, const wxString& moveFolder)

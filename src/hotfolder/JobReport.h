@@ -209,6 +209,8 @@ public:
 
 private:
     void Reset(bool split);
+    // The status light shows the recorded state again; false.
+    bool Refused();
     void AddXmlEntry(int code, int threadId, const wxString& text, const wxString& extra);
     void AddLogEntry(int code, const wxString& text, const wxString& extra);
     void AddCheckText(int code, const wxString& text);

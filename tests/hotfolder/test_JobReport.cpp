@@ -310,6 +310,7 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
             hostile.StartJobReport(Names({"/in/a.pdf"}), wxString(), job, false, Owner, false));
         EXPECT_FALSE(hostile.IsRunning());
         EXPECT_EQ(ReadBytes(outside), "keep");
+        EXPECT_EQ(m_lights.back(), 4); // not left showing the job as working
     }
 }
 
