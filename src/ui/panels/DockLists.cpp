@@ -125,9 +125,8 @@ void FilePanelInDockList(wxFrPanel* palette, int& state, int index)
 void RemovePanelFromDockLists(wxFrPanel* palette)
 {
     DockList& floating = g_lists[DockState::Floating];
-    if (!Palettes.closing && std::find(floating.begin(), floating.end(), palette) != floating.end())
-        for (wxFrPanel* other : floating)
-            other->SetStayOnTop(false);
+    if (std::find(floating.begin(), floating.end(), palette) != floating.end())
+        SetFloatingOnTop(false);
     RemoveFrom(floating, palette);
     for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn, DockState::TopStrip,
                       DockState::TopToolbar, DockState::LeftToolbar})

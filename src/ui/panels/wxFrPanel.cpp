@@ -445,7 +445,8 @@ void wxFrPanel::OnUpdateUI(wxUpdateUIEvent& event)
         DrawHighlight();
         return;
     }
-    // No fades are running before the dock animation exists.
+    // Fades end with the animation that drives them (the fade list is
+    // kept by the dock animation).
 
     const wxSize client = GetPaletteClientSize();
     if (contentPanel && client.x != contentPanel->GetSize().x && IsInfoBar())
@@ -551,11 +552,12 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
             FocusContent();
         else if (contentPanel)
         {
-            // The text-mark editor must not take the focus for its own.
-            const bool tracking = textFocusTracking;
+            // The text-mark editor must not take the focus for its own. The
+            // toolkit delivers the focus after the call, before the queued
+            // calls run: tracking resumes with them.
             textFocusTracking = false;
             contentPanel->SetFocus();
-            textFocusTracking = tracking;
+            CallAfter([]() { textFocusTracking = true; });
         }
         Palettes.activePanel = this;
     }
