@@ -6,6 +6,7 @@
 
 #include "../kit/KitTestApp.h"
 #include "PaletteFixtures.h"
+#include "ScreenPixels.h"
 
 #include "Accel.h"
 #include "CProstredi.h"
@@ -25,22 +26,18 @@
 #include "wxWrapText.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
-// Colours print as their channels in failures.
-void PrintTo(const wxColour& colour, std::ostream* out)
-{
-    *out << "(" << int(colour.Red()) << ", " << int(colour.Green()) << ", " << int(colour.Blue()) << ")";
-}
-
 using dock_test::DockTestHost;
 using palette_test::HostPtr;
 using palette_test::RecordingPalette;
 using palette_test::Settle;
+using palette_test::Capture;
+using palette_test::RepaintAndWait;
+using palette_test::ScreenShot;
 
 namespace
 {
@@ -577,57 +574,6 @@ TEST_F(PaletteWindowTest, UpdateUiEndsADragAndARelayoutOnceTheButtonIsUp)
 }
 
 // ---- the painted frame, read from the screen ----
-
-struct ScreenShot
-{
-    wxImage image;
-    wxColour At(int x, int y) const
-    {
-        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-    }
-};
-
-ScreenShot Capture(const wxRect& rect)
-{
-    // What the toolkit asked of the X server is done before the screen is
-    // read back from the root window.
-    gdk_display_sync(gdk_display_get_default());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
-    wxImage image(rect.width, rect.height);
-    if (pixbuf)
-    {
-        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x)
-            {
-                const guchar* p = pixels + y * stride + x * channels;
-                image.SetRGB(x, y, p[0], p[1], p[2]);
-            }
-        g_object_unref(pixbuf);
-    }
-    return ScreenShot{image};
-}
-
-// Repaints the window and waits until its paint handler has run.
-void RepaintAndWait(wxWindow* window)
-{
-    int paints = 0;
-    auto count = [&paints](wxPaintEvent& event) {
-        ++paints;
-        event.Skip();
-    };
-    window->Bind(wxEVT_PAINT, count);
-    window->Refresh(false);
-    window->Update();
-    for (int i = 0; i < 500 && paints == 0; ++i)
-        wxTheApp->Yield(true);
-    window->Unbind(wxEVT_PAINT, count);
-    Settle();
-    ASSERT_GT(paints, 0) << "the window was never painted";
-}
 
 wxFrPanel* ShowOnScreen(wxWindow* parent, int id, const wxPoint& where = wxPoint(700, 400))
 {
