@@ -133,6 +133,13 @@ void wxFrPanel::RepaintContentEdges()
         contentPanel->RefreshRect(wxRect(0, frame.y - border - 1 - offset.y, content.x, border + 1));
 }
 
+void wxFrPanel::TrackItem(wxWindow* window, bool showWhenMinimised, bool expandedOnly, int modeMask,
+                          int subModeMask)
+{
+    if (window && contentPanel)
+        contentPanel->TrackItem(window, showWhenMinimised, expandedOnly, modeMask, subModeMask);
+}
+
 // ---- minimum sizes ----
 
 void wxFrPanel::SetMinSize(const wxSize& size)

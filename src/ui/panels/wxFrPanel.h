@@ -112,6 +112,8 @@ public:
     void SetPanelSize(const wxSize& size);
     // The frame size less the client size: what the painted frame takes.
     wxSize GetFrameDecoration() const;
+    // Tracks a window that lies outside the content's sizers (null: none).
+    void TrackItem(wxWindow* window, bool showWhenMinimised, bool expandedOnly, int modeMask, int subModeMask);
 
     // ---- drag docking ----
     void OnMove(wxMoveEvent& event);
