@@ -67,6 +67,27 @@ int RememberedSlotOfState(int state)
         return 2;
     return -1;
 }
+
+// Sets a palette's frame rectangle (-1 keeps a value, as the flags say).
+// A frame cut to its area may become smaller than its minimum size, which
+// bounds only the user's resizing; the toolkit would keep the frame at that
+// minimum, so the minimum gives way first.
+void SetFrameRect(wxFrPanel& palette, const wxRect& rect, int flags)
+{
+    wxSize minimum = palette.GetMinSize();
+    if (rect.width != wxDefaultCoord && minimum.x > rect.width)
+        minimum.x = rect.width;
+    if (rect.height != wxDefaultCoord && minimum.y > rect.height)
+        minimum.y = rect.height;
+    if (minimum != palette.GetMinSize())
+        palette.SetSizeHints(minimum, palette.GetMaxSize());
+    palette.SetSize(rect.x, rect.y, rect.width, rect.height, flags);
+}
+
+void ShrinkFrame(wxFrPanel& palette, const wxSize& size)
+{
+    SetFrameRect(palette, wxRect(wxDefaultPosition, size), wxSIZE_USE_EXISTING);
+}
 } // namespace
 
 // ---- the docked size and the content panel ----
@@ -331,8 +352,10 @@ bool wxFrPanel::FitToDockArea()
     const wxSize current = GetSize();
     const int height = KeepMinHeight(*this, size.y);
     sizingGuard = true;
-    SetSize(wxDefaultCoord, wxDefaultCoord, size.x == current.x ? wxDefaultCoord : size.x,
-            height == current.y ? wxDefaultCoord : height, wxSIZE_USE_EXISTING);
+    SetFrameRect(*this,
+                 wxRect(wxDefaultCoord, wxDefaultCoord, size.x == current.x ? wxDefaultCoord : size.x,
+                        height == current.y ? wxDefaultCoord : height),
+                 wxSIZE_USE_EXISTING);
     sizingGuard = false;
     return true;
 }
@@ -350,7 +373,7 @@ void wxFrPanel::SetPanelSize(const wxSize& requested)
     if (!Palettes.closing)
         FitSizeToScreenSpace(&size);
     size.y = KeepMinHeight(*this, size.y);
-    SetSize(size);
+    SetFrameRect(*this, wxRect(wxDefaultPosition, size), wxSIZE_USE_EXISTING);
 }
 
 void wxFrPanel::SetPanelRect(const wxRect& requested)
@@ -374,35 +397,20 @@ void wxFrPanel::SetPanelRect(const wxRect& requested)
         rect.SetSize(size);
     }
     rect.height = KeepMinHeight(*this, rect.height);
-    SetSize(rect, wxSIZE_AUTO);
+    SetFrameRect(*this, rect, wxSIZE_AUTO);
 }
 
 void wxFrPanel::SetRectKeepingMinHeight(const wxRect& requested)
 {
     wxRect rect = requested;
     rect.height = KeepMinHeight(*this, rect.height);
-    SetSize(rect, wxSIZE_AUTO);
+    SetFrameRect(*this, rect, wxSIZE_AUTO);
 }
 
 // ---- fitting the docked palettes ----
 
 namespace
 {
-// Shrinks a palette's frame to a cut size. The frame's minimum size, which
-// only bounds the user's resizing, gives way: the toolkit would otherwise
-// keep the frame at it.
-void ShrinkFrame(wxFrPanel& palette, const wxSize& size)
-{
-    wxSize minimum = palette.GetMinSize();
-    if (minimum.x > size.x)
-        minimum.x = size.x;
-    if (minimum.y > size.y)
-        minimum.y = size.y;
-    if (minimum != palette.GetMinSize())
-        palette.SetSizeHints(minimum, palette.GetMaxSize());
-    palette.SetSize(size);
-}
-
 // Resizes the content panel to a cut content size; the panel lays itself
 // out later, from the deferred list, unless the palette is an info bar.
 void SizeContent(wxFrPanel& palette, const wxSize& content)

@@ -315,6 +315,9 @@ TEST_F(DockedSizingTest, SizeRequestsOfPaletteCodeKeepToTheSpace)
     EXPECT_EQ(palette->GetSize(), wxSize(140, 330));
 
     palette->SetSize(140, 500);
+    // The content's minimum (a frame of 140 x 500) bounds the user's
+    // resizing, not the cut.
+    palette->SetMinClientSize(wxSize(140, 500) - palette->GetFrameDecoration());
     EXPECT_TRUE(palette->FitToDockArea());
     EXPECT_EQ(palette->GetSize(), wxSize(140, 330));
     EXPECT_FALSE(palette->sizingGuard);
@@ -334,7 +337,10 @@ TEST_F(DockedSizingTest, ShrunkPaletteKeepsTheClippedSizeAsItsHint)
     TestPalette* wide = Docked(3602, DockState::AboveCanvas, wxRect(202, 70, 700, 38));
     TestPalette* fits = Docked(3603, DockState::RightColumn, wxRect(843, 50, 150, 300));
     for (TestPalette* p : {low, wide, fits})
+    {
         p->dockSlotValid = true;
+        p->SetMinClientSize(p->GetSize() - d);
+    }
     host->Area(DockState::RightColumn)->layoutTop = 50;
 
     EXPECT_TRUE(FitDockedPanels());
