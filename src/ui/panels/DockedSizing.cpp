@@ -94,7 +94,10 @@ void ShrinkFrame(wxFrPanel& palette, const wxSize& size)
 
 wxSize wxFrPanel::GetFrameDecoration() const
 {
-    return GetSize() - GetPaletteClientSize();
+    // A frame smaller than its painted frame has no client area to measure.
+    wxSize decoration = GetSize() - GetPaletteClientSize();
+    decoration.IncTo(wxSize(2 * Palettes.frameBorder, 2 * Palettes.frameBorder));
+    return decoration;
 }
 
 int wxFrPanel::GetMinContentHeight()
