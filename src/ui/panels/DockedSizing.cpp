@@ -121,6 +121,7 @@ void wxFrPanel::SetDockedSize(int width, int height)
     }
     if (!contentPanel)
         return;
+    content.IncTo(wxSize(0, 0));
     contentPanel->SetSizeLimited(content, true);
     contentPanel->Refresh();
 }
@@ -416,11 +417,12 @@ namespace
 {
 // Resizes the content panel to a cut content size; the panel lays itself
 // out later, from the deferred list, unless the palette is an info bar.
-void SizeContent(wxFrPanel& palette, const wxSize& content)
+void SizeContent(wxFrPanel& palette, wxSize content)
 {
     wxTPanel* panel = palette.contentPanel;
     if (!panel)
         return;
+    content.IncTo(wxSize(0, 0));
     const bool suppress = !palette.IsInfoBar();
     const bool layoutOnSize = panel->GetLayoutOnSize();
     if (suppress)
@@ -453,7 +455,11 @@ bool FitPanelToDock(wxFrPanel* palette)
             p.minWidth = cut.width;
             p.minHeight = cut.height;
             if (p.contentPanel)
-                p.contentPanel->SetSizeLimited(cut.GetSize() - decoration, false);
+            {
+                wxSize content = cut.GetSize() - decoration;
+                content.IncTo(wxSize(0, 0));
+                p.contentPanel->SetSizeLimited(content, false);
+            }
             if (!IsMinimised(p))
             {
                 p.rememberedSizes[0] = cut.GetSize();
@@ -479,7 +485,8 @@ bool FitPanelToDock(wxFrPanel* palette)
         p.ClipPanelRectToArea(real, &fitted, &realShrunk);
         if (fitted != real || changed)
         {
-            const wxSize content = fitted.GetSize() - decoration;
+            wxSize content = fitted.GetSize() - decoration;
+            content.IncTo(wxSize(0, 0));
             if (fitted.width < real.width || fitted.height < real.height)
             {
                 wxSize frame = fitted.GetSize();
@@ -549,19 +556,19 @@ void RunDeferredLayout()
     const Casovac* timer = GetAnimationTimer();
     if (timer && timer->IsRunning())
         return;
-    for (size_t i = 0; i < g_deferred.size();)
+    // Laying a content out may take its palette off the list: walk a copy.
+    const std::vector<int> ids = g_deferred;
+    for (int id : ids)
     {
-        const int id = g_deferred[i];
         if (id == 0)
             break;
         auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(id));
         if (!palette)
         {
-            g_deferred.erase(g_deferred.begin() + long(i));
+            g_deferred.erase(std::remove(g_deferred.begin(), g_deferred.end(), id), g_deferred.end());
             continue;
         }
         if (palette->contentPanel)
             palette->contentPanel->Layout();
-        ++i;
     }
 }
