@@ -116,6 +116,11 @@ void EndPanelFades();
 // ---- docked sizing ----
 void ScheduleDeferredLayout(int paletteId, bool add);
 bool FitDockedPanels();
+// The main window's deferred-layout timer ran out: lays out the contents
+// of the palettes on the deferred list once the docks are quiet.
+void RunDeferredLayout();
+// The ids on the deferred list, in order.
+const std::vector<int>& GetDeferredLayoutList();
 // ---- drag docking ----
 bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
                   int* index);

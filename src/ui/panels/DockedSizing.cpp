@@ -27,3 +27,9 @@ void wxFrPanel::SetRectKeepingMinHeight(const wxRect& rect) { SetSize(rect); }
 void wxFrPanel::RepaintContentEdges() {}
 void ScheduleDeferredLayout(int, bool) {}
 bool FitDockedPanels() { return false; }
+void RunDeferredLayout() {}
+const std::vector<int>& GetDeferredLayoutList()
+{
+    static std::vector<int> none;
+    return none;
+}
