@@ -67,6 +67,11 @@ void PlaceIndicator()
     TFrame* indicator = GetDropIndicator();
     if (!indicator)
         return;
+    if (indicator->offFlag)
+    {
+        indicator->SetTransparent(0);
+        return;
+    }
     wxSize size = indicator->targetSize;
     if (DockAreas.rightColumn)
     {
@@ -75,7 +80,7 @@ void PlaceIndicator()
         size.x = std::max(0, std::min(size.x, client.x + client.width - indicator->targetPos.x));
     }
     indicator->SetSize(indicator->targetPos.x, indicator->targetPos.y, std::max(size.x, 1), std::max(size.y, 1));
-    indicator->SetTransparent(indicator->offFlag ? 0 : 255);
+    indicator->SetTransparent(255);
 }
 
 void PlaceDockedPalettes(bool leftDown)
