@@ -60,6 +60,9 @@ public:
     bool HasTitleCheckBox() const { return titleCheckBox != nullptr; }
     // The maximum size and whether it applies.
     void SetMaxContentSize(const wxSize& size, bool applies);
+    wxSize GetMaxContentSize() const { return maxSize; }
+    bool HasMaxContentSize() const { return hasMaxSize; }
+    bool GetLayoutOnSize() const { return layoutOnSize; }
     void SetLayoutOnSize(bool on) { layoutOnSize = on; }
     // The size needed in a size state, as last measured.
     wxSize GetStateSize(int state) const;

@@ -121,6 +121,11 @@ bool FitDockedPanels();
 void RunDeferredLayout();
 // The ids on the deferred list, in order.
 const std::vector<int>& GetDeferredLayoutList();
+// Fits one docked palette to its area; true when anything changed.
+bool FitPanelToDock(wxFrPanel* palette);
+// Gives each palette of list[first, end) (one column) the widest own
+// minimum width of the others as its column minimum width.
+void ApplyColumnMinWidths(DockList& list, int first, int end);
 // ---- drag docking ----
 bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
                   int* index);

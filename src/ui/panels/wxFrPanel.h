@@ -85,6 +85,7 @@ public:
     int GetMinContentHeight() override;
     void SetDockedSizeFromContent(const wxSize& contentSize) override;
     void SetDockedSize(int width, int height) override;
+    void SetDockedSize(const wxSize& size) { SetDockedSize(size.x, size.y); }
     void FixClientSize(const wxSize& clientSize) override;
     void SetMinClientSize(const wxSize& clientSize) override;
     bool FitToDockArea() override;
@@ -93,6 +94,24 @@ public:
     void SetPanelRect(const wxRect& rect);
     void SetRectKeepingMinHeight(const wxRect& rect);
     void RepaintContentEdges();
+    // The requested width becomes the palette's own minimum width; the
+    // frame gets at least its column's minimum width.
+    void SetMinSize(const wxSize& size) override;
+    // The palette's minimum width: its own, or its column's when larger.
+    void ApplyColumnMinWidth(int columnMinWidth);
+    // The docked size cut to the space at a screen position; true when the
+    // frame must take it. shrunk: a palette that cannot be resized came out
+    // smaller than its docked size.
+    bool FitSizeAtPosition(const wxPoint& position, wxSize* size, bool* shrunk);
+    // A rectangle (by default the target position with the docked size)
+    // cut to the space of the palette's own area; true when the cut size
+    // differs from the frame's.
+    bool ClipPanelRectToArea(wxRect* rect, bool* shrunk);
+    bool ClipPanelRectToArea(const wxRect& given, wxRect* rect, bool* shrunk);
+    // Palette code's size request: the docked size, cut to the space.
+    void SetPanelSize(const wxSize& size);
+    // The frame size less the client size: what the painted frame takes.
+    wxSize GetFrameDecoration() const;
 
     // ---- dock layout ----
     // Records where the palette must stand; false when it already stands
