@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class wxDC;
 class wxFrPanel;
 class wxWindow;
 
@@ -49,7 +50,17 @@ bool IsPointOverPanel(const wxPoint& screenPoint);
 bool RequestHighlight(int id);
 void HighlightPanel(bool clearOld, int id, bool focusFloating);
 void ClearPanelHighlight(bool forgetLast);
+// For a window that is no palette (a toolbar) and carries the highlight:
+// its paint handler calls this to draw the frame on itself while it is the
+// highlighted window; a hidden one ends the highlight.
 void DrawHighlightIfCurrent(wxWindow* window);
+void DrawHighlightIfCurrent(wxWindow* window, wxDC& paintDc);
+// A highlight was asked for and has not been shown yet, and the main
+// window holds none of its own: the frame waits.
+bool IsHighlightPending();
+// Empties the overlap rectangles of the floating palettes and of those
+// above the canvas, repainting each that had one.
+void ClearHighlightOverlaps();
 
 // ---- the dock layout ----
 // Computes the slot of every docked palette and the thickness of every dock

@@ -6,12 +6,17 @@
 
 #include "PaletteOwner.h"
 
+#include "ShortcutDispatcher.h"
+
 #include <wx/frame.h>
 
+#include <memory>
 #include <vector>
 
 class CProstredi;
 class wxTPanel;
+class wxDC;
+class wxPen;
 
 // One entry of the label switch list: the two texts and tooltips a control
 // shows in the two label sets.
@@ -24,6 +29,52 @@ struct LabelChange
     wxWindow* control = nullptr;
 };
 using ArrayLabelChange = std::vector<LabelChange>;
+
+// Menu commands a palette handles itself.
+namespace PaletteCommand
+{
+constexpr int DockingSwitch = 9106; // the options menu's docking switch
+constexpr int FocusCanvas = 5251;   // gives the keyboard focus to the sheet canvas
+}
+
+// Window ids of palettes that the framework treats on their own.
+namespace PaletteId
+{
+constexpr int Marks = 3602;
+constexpr int Appearance = 3608;
+constexpr int MainToolbar = 3615;
+constexpr int MarksDetails = 3619;
+}
+
+// ---- the painted frame ----
+// The pen of the frame's outer top and left edge, shared by all palettes:
+// black until the first palette sets it from its content's background.
+const wxPen& GetPaletteEdgePen();
+// The first palette's colour rule: only while the pen is still black, it
+// becomes a light grey, or a grey a little darker than a light background
+// so that the edge still shows on it.
+void ApplyFrameColourRule(const wxColour& contentBackground);
+// The pen back to black, so that the next palette sets it again (tests).
+void ResetPaletteEdgePen();
+// Draws the frame's rings, from the outside in, on a DC covering a whole
+// frame of the size; border is the frame width (3 or 4).
+void PaintPaletteFrame(wxDC& dc, const wxSize& size, int border);
+
+// ---- the highlight frame ----
+// The stroke of the highlight frame at the screen's resolution.
+int HighlightStroke();
+// The highlight frame's rectangle in the coordinates of a window at
+// windowOrigin (screen), for a highlighted screen rectangle; a dimension
+// too small for the stroke collapses to 0 at its centre.
+wxRect HighlightFrameRect(const wxRect& screenRect, const wxPoint& windowOrigin, int stroke);
+// Draws the highlight frame for a screen rectangle on a DC of a window whose
+// screen position is windowOrigin: a wide light stroke, then a narrow
+// darker one inside it.
+void PaintHighlightFrame(wxDC& dc, const wxRect& screenRect, const wxPoint& windowOrigin);
+
+// Where palettes read the shortcut table: by default the controller's.
+// Null restores that.
+void SetPaletteShortcutSource(ShortcutDispatcher::AccelSource source);
 
 class wxFrPanel : public wxFrame, public PaletteOwner
 {
@@ -73,6 +124,9 @@ public:
     // ---- content forwarders ----
     wxTPanel* GetTPanel() const { return contentPanel; }
     int GetCurrentPage() const;
+    // Re-lays out the content (unless a palette is being shown) and
+    // refreshes the palette.
+    void RefreshContent();
 
     // ---- dock lists, state and group work ----
     int GetDockIndex() const override;
@@ -80,6 +134,21 @@ public:
     void SyncDockHeight();
     void OnDockingMenu(wxCommandEvent& event);
     wxSize GetPaletteClientSize() const override;
+    // Sets or clears the palette's own stay-on-top style.
+    void SetStayOnTop(bool on);
+    bool IsStayOnTop() const;
+
+    // ---- event handlers ----
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnClose(wxCloseEvent& event);
+    // The character hook: the palette's shortcuts first, then the
+    // navigation keys that reach the frame itself.
+    void OnNavigationKey(wxKeyEvent& event);
+    void OnFocusCanvas(wxCommandEvent& event);
+    void ForwardWheelToCanvas(wxMouseEvent& event);
+    // The shortcut lists the palette uses: the page strip's or the main.
+    bool UsesPageShortcuts() const { return pageShortcuts; }
 
     // ---- docked sizing ----
     int GetMinContentHeight() override;
@@ -129,6 +198,15 @@ public:
 
     // ---- highlight ----
     void DrawHighlight();
+    // Shows the highlight frame (or this palette's part of another's) as
+    // the highlight state now asks: repaints when that differs from what
+    // was painted last.
+    void ShowHighlightLook();
+    // One request of the highlight throttle: true when this one may draw.
+    bool TakeHighlightTurn();
+    // The screen rectangle the highlight frame is painted on now: the own
+    // rectangle when highlighted, the overlap, or empty.
+    wxRect HighlightLookWanted() const;
 
     // ---- labels ----
     void AddLabelChange(wxWindow* control, const wxString& label, const wxString& alternativeLabel,
@@ -137,5 +215,17 @@ public:
 
 protected:
     ArrayLabelChange labelChanges;
+
+private:
+    void PlaceContent();
+
+    // The shortcut dispatcher ApplyAccelerators chose, and its lists.
+    std::unique_ptr<ShortcutDispatcher> shortcuts;
+    bool pageShortcuts = false;
+    // The highlight frame's rectangle at the last paint (empty: none).
+    wxRect paintedHighlight;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxFrPanel);
+    wxDECLARE_EVENT_TABLE();
 };
 
