@@ -414,12 +414,7 @@ void SetFloatingOnTop(bool on)
     if (Palettes.closing)
         return;
     for (wxFrPanel* palette : GetDockList(DockState::Floating))
-    {
-        const long style = palette->GetWindowStyleFlag();
-        const long wanted = on ? style | wxSTAY_ON_TOP : style & ~long(wxSTAY_ON_TOP);
-        if (wanted != style)
-            palette->SetWindowStyleFlag(wanted);
-    }
+        palette->SetStayOnTop(on);
 }
 
 bool IsDockablePanelName(const wxString& name)

@@ -403,12 +403,15 @@ TEST_F(DropIndicatorTest, InAColumnItPushesPalettesDownButNotTheirSlots)
     {
         SCOPED_TRACE(testing::Message() << c.index << " " << c.indicatorHeight);
         indicator->columnSize = wxSize(150, c.indicatorHeight);
+        const wxPoint indicatorBefore = indicator->targetPos;
         DragOver(DockState::LeftColumn, c.index);
         if (c.inLine)
         {
             EXPECT_EQ(indicator->targetPos, c.indicatorAt);
             EXPECT_EQ(indicator->targetSize, wxSize(150, c.indicatorHeight));
         }
+        else
+            EXPECT_EQ(indicator->targetPos, indicatorBefore); // not placed in the column
         EXPECT_EQ(first->targetPos, wxPoint(43, 30));
         EXPECT_EQ(second->targetPos, c.secondAt);
         EXPECT_EQ(third->targetPos, c.thirdAt);
