@@ -496,7 +496,8 @@ TEST_F(DockRelayoutTest, TheAnimationPreferenceDecidesBetweenAnimatingAndFinishi
         Palettes.controller = &controller;
         animationTime = 0;
 
-        EXPECT_TRUE(RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr));
+        // The strip palette is the one a caller asks to fit at the end.
+        EXPECT_TRUE(RelayoutPanels(-1, DockState::Floating, false, false, false, false, strip));
         EXPECT_EQ(left->targetPos, wxPoint(43, 30));
         // The strip starts right of the column's growth: 45 + 150 + margin 2.
         EXPECT_EQ(strip->targetPos, wxPoint(197, 30));
@@ -509,6 +510,8 @@ TEST_F(DockRelayoutTest, TheAnimationPreferenceDecidesBetweenAnimatingAndFinishi
             EXPECT_EQ(timer->totalSteps, 6);
             EXPECT_EQ(left->GetPosition(), wxPoint(600, 500));
             EXPECT_EQ(GetDockAreaPanel(DockState::LeftColumn)->GetSize().x, 5);
+            EXPECT_EQ(strip->GetPosition(), wxPoint(197, 30));
+            EXPECT_EQ(strip->GetSize(), wxSize(300, 40));
         }
         else
         {
@@ -527,6 +530,35 @@ TEST_F(DockRelayoutTest, TheAnimationPreferenceDecidesBetweenAnimatingAndFinishi
         GetDockList(DockState::AboveCanvas).clear();
         Settle();
     }
+}
+
+// While the main window reopens the saved palettes it wants no animation;
+// a relayout finished at once repaints a canvas painted while the areas
+// were animating.
+class ReopeningHost : public DockTestHost
+{
+public:
+    bool IsDockAnimationSuppressed() const override { return true; }
+};
+
+TEST_F(DockRelayoutTest, TheMainWindowCanSuppressTheAnimation)
+{
+    host.reset();
+    host.reset(new ReopeningHost);
+    host->ShowAndPlace();
+    Settle();
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    controller.GetSettings()->Anim = true;
+    wxFrPanel* palette = Add(DockState::LeftColumn, 150, 200);
+    Palettes.controller = &controller;
+    DockLayout.canvasPaintedAnimating = true;
+    const int redraws = host->canvasRedraws;
+    EXPECT_TRUE(RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr));
+    EXPECT_FALSE(host->Timer()->IsRunning());
+    EXPECT_EQ(palette->GetPosition(), wxPoint(43, 30));
+    EXPECT_EQ(host->canvasRedraws, redraws + 1);
+    EXPECT_FALSE(DockLayout.canvasPaintedAnimating);
+    Palettes.controller = nullptr;
 }
 
 TEST_F(DockRelayoutTest, ARelayoutThatChangesNothingLeavesTheTimerAlone)
