@@ -420,6 +420,32 @@ TEST_F(DropIndicatorTest, InAColumnItPushesPalettesDownButNotTheirSlots)
     }
 }
 
+TEST_F(DropIndicatorTest, APaletteResizedByTheUserShowsTheIndicatorInItsOwnSlot)
+{
+    wxFrPanel* resized = Add(DockState::LeftColumn, 150, 200);
+    Add(DockState::LeftColumn, 150, 200);
+    Settle();
+    Settle();
+
+    // The button is down on its edge: the indicator stands 1 inside its
+    // slot, 2 smaller than its minimum size, and the palette stays put.
+    resized->moved = true;
+    DockTestHost::SetPointer(wxPoint(190, 100), true);
+    RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr);
+    EXPECT_TRUE(indicator->ownSlot);
+    EXPECT_FALSE(indicator->offFlag);
+    EXPECT_EQ(indicator->targetPos, wxPoint(44, 31));
+    EXPECT_EQ(indicator->targetSize, wxSize(148, 198));
+    EXPECT_TRUE(resized->moved);
+
+    // Released: the flag goes and so does the indicator.
+    DockTestHost::SetPointer(wxPoint(190, 100), false);
+    RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr);
+    EXPECT_FALSE(resized->moved);
+    EXPECT_FALSE(indicator->ownSlot);
+    EXPECT_TRUE(indicator->offFlag);
+}
+
 TEST_F(DropIndicatorTest, TheIndicatorStaysInsideItsAreasSpace)
 {
     // Hand-worked from the settled areas: the strip above the canvas keeps
