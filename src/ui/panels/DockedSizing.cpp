@@ -67,13 +67,37 @@ int RememberedSlotOfState(int state)
         return 2;
     return -1;
 }
+
+// Sets a palette's frame rectangle (-1 keeps a value, as the flags say).
+// A frame cut to its area may become smaller than its minimum size, which
+// bounds only the user's resizing; the toolkit would keep the frame at that
+// minimum, so the minimum gives way first.
+void SetFrameRect(wxFrPanel& palette, const wxRect& rect, int flags)
+{
+    wxSize minimum = palette.GetMinSize();
+    if (rect.width != wxDefaultCoord && minimum.x > rect.width)
+        minimum.x = rect.width;
+    if (rect.height != wxDefaultCoord && minimum.y > rect.height)
+        minimum.y = rect.height;
+    if (minimum != palette.GetMinSize())
+        palette.SetSizeHints(minimum, palette.GetMaxSize());
+    palette.SetSize(rect.x, rect.y, rect.width, rect.height, flags);
+}
+
+void ShrinkFrame(wxFrPanel& palette, const wxSize& size)
+{
+    SetFrameRect(palette, wxRect(wxDefaultPosition, size), wxSIZE_USE_EXISTING);
+}
 } // namespace
 
 // ---- the docked size and the content panel ----
 
 wxSize wxFrPanel::GetFrameDecoration() const
 {
-    return GetSize() - GetPaletteClientSize();
+    // A frame smaller than its painted frame has no client area to measure.
+    wxSize decoration = GetSize() - GetPaletteClientSize();
+    decoration.IncTo(wxSize(2 * Palettes.frameBorder, 2 * Palettes.frameBorder));
+    return decoration;
 }
 
 int wxFrPanel::GetMinContentHeight()
@@ -97,6 +121,7 @@ void wxFrPanel::SetDockedSize(int width, int height)
     }
     if (!contentPanel)
         return;
+    content.IncTo(wxSize(0, 0));
     contentPanel->SetSizeLimited(content, true);
     contentPanel->Refresh();
 }
@@ -131,6 +156,13 @@ void wxFrPanel::RepaintContentEdges()
         contentPanel->RefreshRect(wxRect(frame.x - border - 1 - offset.x, 0, border + 1, content.y));
     if (frame.y < minHeight)
         contentPanel->RefreshRect(wxRect(0, frame.y - border - 1 - offset.y, content.x, border + 1));
+}
+
+void wxFrPanel::TrackItem(wxWindow* window, bool showWhenMinimised, bool expandedOnly, int modeMask,
+                          int subModeMask)
+{
+    if (window && contentPanel)
+        contentPanel->TrackItem(window, showWhenMinimised, expandedOnly, modeMask, subModeMask);
 }
 
 // ---- minimum sizes ----
@@ -324,8 +356,10 @@ bool wxFrPanel::FitToDockArea()
     const wxSize current = GetSize();
     const int height = KeepMinHeight(*this, size.y);
     sizingGuard = true;
-    SetSize(wxDefaultCoord, wxDefaultCoord, size.x == current.x ? wxDefaultCoord : size.x,
-            height == current.y ? wxDefaultCoord : height, wxSIZE_USE_EXISTING);
+    SetFrameRect(*this,
+                 wxRect(wxDefaultCoord, wxDefaultCoord, size.x == current.x ? wxDefaultCoord : size.x,
+                        height == current.y ? wxDefaultCoord : height),
+                 wxSIZE_USE_EXISTING);
     sizingGuard = false;
     return true;
 }
@@ -343,7 +377,7 @@ void wxFrPanel::SetPanelSize(const wxSize& requested)
     if (!Palettes.closing)
         FitSizeToScreenSpace(&size);
     size.y = KeepMinHeight(*this, size.y);
-    SetSize(size);
+    SetFrameRect(*this, wxRect(wxDefaultPosition, size), wxSIZE_USE_EXISTING);
 }
 
 void wxFrPanel::SetPanelRect(const wxRect& requested)
@@ -367,42 +401,28 @@ void wxFrPanel::SetPanelRect(const wxRect& requested)
         rect.SetSize(size);
     }
     rect.height = KeepMinHeight(*this, rect.height);
-    SetSize(rect, wxSIZE_AUTO);
+    SetFrameRect(*this, rect, wxSIZE_AUTO);
 }
 
 void wxFrPanel::SetRectKeepingMinHeight(const wxRect& requested)
 {
     wxRect rect = requested;
     rect.height = KeepMinHeight(*this, rect.height);
-    SetSize(rect, wxSIZE_AUTO);
+    SetFrameRect(*this, rect, wxSIZE_AUTO);
 }
 
 // ---- fitting the docked palettes ----
 
 namespace
 {
-// Shrinks a palette's frame to a cut size. The frame's minimum size, which
-// only bounds the user's resizing, gives way: the toolkit would otherwise
-// keep the frame at it.
-void ShrinkFrame(wxFrPanel& palette, const wxSize& size)
-{
-    wxSize minimum = palette.GetMinSize();
-    if (minimum.x > size.x)
-        minimum.x = size.x;
-    if (minimum.y > size.y)
-        minimum.y = size.y;
-    if (minimum != palette.GetMinSize())
-        palette.SetSizeHints(minimum, palette.GetMaxSize());
-    palette.SetSize(size);
-}
-
 // Resizes the content panel to a cut content size; the panel lays itself
 // out later, from the deferred list, unless the palette is an info bar.
-void SizeContent(wxFrPanel& palette, const wxSize& content)
+void SizeContent(wxFrPanel& palette, wxSize content)
 {
     wxTPanel* panel = palette.contentPanel;
     if (!panel)
         return;
+    content.IncTo(wxSize(0, 0));
     const bool suppress = !palette.IsInfoBar();
     const bool layoutOnSize = panel->GetLayoutOnSize();
     if (suppress)
@@ -435,7 +455,11 @@ bool FitPanelToDock(wxFrPanel* palette)
             p.minWidth = cut.width;
             p.minHeight = cut.height;
             if (p.contentPanel)
-                p.contentPanel->SetSizeLimited(cut.GetSize() - decoration, false);
+            {
+                wxSize content = cut.GetSize() - decoration;
+                content.IncTo(wxSize(0, 0));
+                p.contentPanel->SetSizeLimited(content, false);
+            }
             if (!IsMinimised(p))
             {
                 p.rememberedSizes[0] = cut.GetSize();
@@ -461,7 +485,8 @@ bool FitPanelToDock(wxFrPanel* palette)
         p.ClipPanelRectToArea(real, &fitted, &realShrunk);
         if (fitted != real || changed)
         {
-            const wxSize content = fitted.GetSize() - decoration;
+            wxSize content = fitted.GetSize() - decoration;
+            content.IncTo(wxSize(0, 0));
             if (fitted.width < real.width || fitted.height < real.height)
             {
                 wxSize frame = fitted.GetSize();
@@ -531,19 +556,19 @@ void RunDeferredLayout()
     const Casovac* timer = GetAnimationTimer();
     if (timer && timer->IsRunning())
         return;
-    for (size_t i = 0; i < g_deferred.size();)
+    // Laying a content out may take its palette off the list: walk a copy.
+    const std::vector<int> ids = g_deferred;
+    for (int id : ids)
     {
-        const int id = g_deferred[i];
         if (id == 0)
             break;
         auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(id));
         if (!palette)
         {
-            g_deferred.erase(g_deferred.begin() + long(i));
+            g_deferred.erase(std::remove(g_deferred.begin(), g_deferred.end(), id), g_deferred.end());
             continue;
         }
         if (palette->contentPanel)
             palette->contentPanel->Layout();
-        ++i;
     }
 }

@@ -181,6 +181,8 @@ public:
     void SetPanelSize(const wxSize& size);
     // The frame size less the client size: what the painted frame takes.
     wxSize GetFrameDecoration() const;
+    // Tracks a window that lies outside the content's sizers (null: none).
+    void TrackItem(wxWindow* window, bool showWhenMinimised, bool expandedOnly, int modeMask, int subModeMask);
 
     // ---- dock layout ----
     // Records where the palette must stand; false when it already stands

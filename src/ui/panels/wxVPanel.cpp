@@ -2,6 +2,8 @@
 
 #include "PaletteOwner.h"
 
+#include <wx/toplevel.h>
+
 #include <algorithm>
 
 DockAreaWindows DockAreas;
@@ -38,15 +40,43 @@ wxSize wxToolPanel::DoGetBestSize() const
     return best;
 }
 
+namespace
+{
+bool IsOnScreen(const wxWindow* window)
+{
+    const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
+    return top && top->IsShown();
+}
+
+// The screen origin of a window's client area. The toolkit can ask the
+// window system only for a shown window; for one not shown yet the origin
+// follows from the positions the windows were given.
+wxPoint ClientOriginOnScreen(const wxWindow* window)
+{
+    if (IsOnScreen(window))
+        return window->ClientToScreen(wxPoint(0, 0));
+    if (window->IsTopLevel() || !window->GetParent())
+        return window->GetPosition() + window->GetClientAreaOrigin();
+    return ClientOriginOnScreen(window->GetParent()) + window->GetPosition() + window->GetClientAreaOrigin();
+}
+
+wxPoint ScreenPosition(const wxWindow* window)
+{
+    if (IsOnScreen(window) || window->IsTopLevel() || !window->GetParent())
+        return window->GetScreenPosition();
+    return ClientOriginOnScreen(window->GetParent()) + window->GetPosition();
+}
+} // namespace
+
 wxRect GetVisibleScreenRect(const wxWindow* window)
 {
     if (!window)
         return wxRect();
-    wxRect rect(window->GetScreenPosition(), window->GetSize());
+    wxRect rect(ScreenPosition(window), window->GetSize());
     const wxWindow* parent = window->GetParent();
-    if (!parent)
+    if (!parent || window->IsTopLevel())
         return rect;
-    const wxRect client(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize());
+    const wxRect client(ClientOriginOnScreen(parent), parent->GetClientSize());
     const int left = std::max(rect.GetLeft(), client.GetLeft());
     const int top = std::max(rect.GetTop(), client.GetTop());
     const int right = std::min(rect.GetLeft() + rect.width, client.GetLeft() + client.width);
@@ -79,5 +109,5 @@ wxRect GetMainClientScreenRect()
 {
     if (!DockAreas.mainWindow)
         return wxRect();
-    return wxRect(DockAreas.mainWindow->ClientToScreen(wxPoint(0, 0)), DockAreas.mainWindow->GetClientSize());
+    return wxRect(ClientOriginOnScreen(DockAreas.mainWindow), DockAreas.mainWindow->GetClientSize());
 }

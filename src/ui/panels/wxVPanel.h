@@ -37,8 +37,8 @@ protected:
 };
 
 // A window's screen rectangle clipped to its parent's client area on
-// screen (width and height at least 0). A window without a parent is not
-// clipped.
+// screen (width and height at least 0). A top-level window is not clipped.
+// Before the window is shown it follows from the positions given.
 wxRect GetVisibleScreenRect(const wxWindow* window);
 
 // The windows the palette framework docks palettes over. Every pointer is

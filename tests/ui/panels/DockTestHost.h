@@ -68,7 +68,9 @@ public:
 
     ~DockTestHost() override
     {
-        // Palettes go first, while the areas they stand over still exist.
+        // Palettes go first, while the areas they stand over still exist,
+        // and as at the main window's close they lay out nothing more.
+        Palettes.closing = true;
         for (int state = 0; state < DockState::Count; ++state)
         {
             DockList copy = GetDockList(state);

@@ -85,13 +85,20 @@ TEST(DockAreaTest, VisibleRectangleIsClippedToTheParentsClientArea)
     auto* inside = new wxPanel(host.get(), wxID_ANY, wxPoint(300, 200), wxSize(100, 100));
     auto* outside = new wxPanel(host.get(), wxID_ANY, wxPoint(1100, 200), wxSize(100, 100));
     host->SetSizer(nullptr, false); // leave the children where they were put
-    host->ShowAndPlace();
-    ASSERT_EQ(GetMainClientScreenRect(), wxRect(40, 30, 1000, 700));
-    EXPECT_EQ(GetVisibleScreenRect(lowLeft), wxRect(40, 680, 80, 50));
-    EXPECT_EQ(GetVisibleScreenRect(inside), wxRect(340, 230, 100, 100));
-    const wxRect gone = GetVisibleScreenRect(outside);
-    EXPECT_EQ(gone.width, 0);
-    EXPECT_EQ(gone.height, 100);
+    // The same before the host is shown (from the positions given) and
+    // after (from the window system).
+    for (bool shown : {false, true})
+    {
+        SCOPED_TRACE(shown ? "shown" : "not shown");
+        if (shown)
+            host->ShowAndPlace();
+        ASSERT_EQ(GetMainClientScreenRect(), wxRect(40, 30, 1000, 700));
+        EXPECT_EQ(GetVisibleScreenRect(lowLeft), wxRect(40, 680, 80, 50));
+        EXPECT_EQ(GetVisibleScreenRect(inside), wxRect(340, 230, 100, 100));
+        const wxRect gone = GetVisibleScreenRect(outside);
+        EXPECT_EQ(gone.width, 0);
+        EXPECT_EQ(gone.height, 100);
+    }
     // A top-level window is not clipped.
     EXPECT_EQ(GetVisibleScreenRect(host.get()).GetSize(), host->GetSize());
 }

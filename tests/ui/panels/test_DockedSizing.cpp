@@ -10,6 +10,7 @@
 
 #include "DisplayScale.h"
 #include "DockLists.h"
+#include "PaletteFramework.h"
 #include "PaletteGlobals.h"
 #include "wxFrPanel.h"
 #include "wxTPanel.h"
@@ -315,6 +316,9 @@ TEST_F(DockedSizingTest, SizeRequestsOfPaletteCodeKeepToTheSpace)
     EXPECT_EQ(palette->GetSize(), wxSize(140, 330));
 
     palette->SetSize(140, 500);
+    // The content's minimum (a frame of 140 x 500) bounds the user's
+    // resizing, not the cut.
+    palette->SetMinClientSize(wxSize(140, 500) - palette->GetFrameDecoration());
     EXPECT_TRUE(palette->FitToDockArea());
     EXPECT_EQ(palette->GetSize(), wxSize(140, 330));
     EXPECT_FALSE(palette->sizingGuard);
@@ -334,7 +338,10 @@ TEST_F(DockedSizingTest, ShrunkPaletteKeepsTheClippedSizeAsItsHint)
     TestPalette* wide = Docked(3602, DockState::AboveCanvas, wxRect(202, 70, 700, 38));
     TestPalette* fits = Docked(3603, DockState::RightColumn, wxRect(843, 50, 150, 300));
     for (TestPalette* p : {low, wide, fits})
+    {
         p->dockSlotValid = true;
+        p->SetMinClientSize(p->GetSize() - d);
+    }
     host->Area(DockState::RightColumn)->layoutTop = 50;
 
     EXPECT_TRUE(FitDockedPanels());
@@ -450,14 +457,26 @@ TEST_F(DockedSizingTest, DeferredLayoutWaitsForQuietDocksAndDropsGoneIds)
     TestPalette* palette = Docked(3601, DockState::LeftColumn, wxRect(53, 70, 140, 100));
     auto* child = new wxPanel(palette->contentPanel, wxID_ANY);
     palette->contentPanel->GetSizer()->Add(child, 1, wxEXPAND);
-    palette->contentPanel->SetSize(134, 94);
+    // Smaller than the palette's client area (134 x 94), so that laying it
+    // out does not take the palette off the list.
+    palette->contentPanel->SetSize(120, 80);
     // As a content panel resized without laying itself out leaves it.
     child->SetSize(10, 10);
     const wxSize before = child->GetSize();
 
-    ScheduleDeferredLayout(3601, true);
+    // A palette whose content fills its client area leaves the list when
+    // its content is laid out (the content panel asks through the
+    // framework's calls).
+    PaletteFrameworkCalls calls = GetPaletteFrameworkCalls();
+    calls.scheduleDeferredLayout = &ScheduleDeferredLayout;
+    SetPaletteFrameworkCalls(calls);
+    TestPalette* filled = Docked(3602, DockState::LeftColumn, wxRect(53, 200, 140, 100));
+    filled->contentPanel->SetSize(filled->GetPaletteClientSize());
+
+    ScheduleDeferredLayout(3602, true);
     ScheduleDeferredLayout(3999, true); // no such window
-    const std::vector<int> both{3601, 3999};
+    ScheduleDeferredLayout(3601, true);
+    const std::vector<int> all{3602, 3999, 3601};
 
     // Busy docks: the tick does nothing.
     const struct
@@ -476,7 +495,7 @@ TEST_F(DockedSizingTest, DeferredLayoutWaitsForQuietDocksAndDropsGoneIds)
         b.set();
         host->FireDeferredLayoutTimer();
         b.clear();
-        EXPECT_EQ(GetDeferredLayoutList(), both);
+        EXPECT_EQ(GetDeferredLayoutList(), all);
         EXPECT_EQ(child->GetSize(), before);
     }
 
@@ -485,8 +504,9 @@ TEST_F(DockedSizingTest, DeferredLayoutWaitsForQuietDocksAndDropsGoneIds)
     host->Indicator()->SetTransparent(100);
     host->FireDeferredLayoutTimer();
     host->Indicator()->SetTransparent(0);
-    EXPECT_EQ(GetDeferredLayoutList(), std::vector<int>{3601}) << "the id without a window leaves";
-    EXPECT_EQ(child->GetSize().x, 134) << "the content was laid out";
+    EXPECT_EQ(GetDeferredLayoutList(), std::vector<int>{3601})
+        << "the id without a window leaves, and so does the palette whose content now fills it";
+    EXPECT_EQ(child->GetSize().x, 120) << "the content was laid out";
     EXPECT_FALSE(host->deferredTimerRunning);
 }
 
