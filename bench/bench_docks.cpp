@@ -105,14 +105,18 @@ public:
                     changing->minHeight = run % 2 ? 90 : 80;
                     changing->dockHeight = changing->minHeight;
                 },
-                [] { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); }, host);
+                []
+                { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
+                host);
             Report("RelayoutPanels, one palette changed", mode, relayout, RelayoutLimitMs);
             within = within && relayout.median <= RelayoutLimitMs;
             changing->minHeight = changing->dockHeight = 80;
 
-            const Figures steady = Measure([](int) {},
-                                           [] { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
-                                           host);
+            const Figures steady = Measure(
+                [](int) {},
+                []
+                { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
+                host);
             Report("RelayoutPanels, nothing changed", mode, steady, RelayoutLimitMs);
             within = within && steady.median <= RelayoutLimitMs;
 
@@ -162,8 +166,8 @@ private:
         int id = 3601;
         auto add = [&](int state, int width, int height, const wxPoint& at)
         {
-            auto* palette = new wxFrPanel(host, id++, "Palette", "bench", wxString(), 0, state, nullptr, 0, false,
-                                          nullptr, false, 1, 0, false);
+            auto* palette = new wxFrPanel(host, id++, "Palette", "bench", wxString(), 0, state,
+                                          nullptr, 0, false, nullptr, false, 1, 0, false);
             palette->minWidth = palette->userWidth = width;
             palette->minHeight = palette->dockHeight = height;
             palette->SetSize(wxRect(at, wxSize(width, height)));
@@ -182,7 +186,8 @@ private:
     // prepare runs before each call, unmeasured; the toolkit's events are
     // handled after it. The animation timer is stopped between calls, so
     // that each starts from a finished layout as far as the timer goes.
-    Figures Measure(const std::function<void(int)>& prepare, const std::function<void()>& call, DockTestHost* host)
+    Figures Measure(const std::function<void(int)>& prepare, const std::function<void()>& call,
+                    DockTestHost* host)
     {
         std::vector<double> times;
         for (int run = 0; run < runs + 5; ++run)
@@ -203,7 +208,8 @@ private:
     // A limit of 0: a part of a measured call, reported without a target.
     static void Report(const char* what, const char* mode, const Figures& f, double limit)
     {
-        std::printf("%-36s %s  median %6.3f ms  99%% %6.3f ms  max %6.3f ms", what, mode, f.median, f.p99, f.max);
+        std::printf("%-36s %s  median %6.3f ms  99%% %6.3f ms  max %6.3f ms", what, mode, f.median,
+                    f.p99, f.max);
         if (limit > 0)
             std::printf("  median %s %.0f ms", f.median <= limit ? "within" : "OVER", limit);
         std::printf("\n");

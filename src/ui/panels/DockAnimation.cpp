@@ -33,9 +33,12 @@ bool ApplyAreaExtents()
         bool height;
     };
     const AreaExtent areas[] = {
-        {DockAreas.aboveCanvas, DockState::AboveCanvas, true}, {DockAreas.topStrip, DockState::TopStrip, true},
-        {DockAreas.topToolbar, DockState::TopToolbar, true},   {DockAreas.leftColumn, DockState::LeftColumn, false},
-        {DockAreas.leftToolbar, DockState::LeftToolbar, false}, {DockAreas.rightColumn, DockState::RightColumn, false},
+        {DockAreas.aboveCanvas, DockState::AboveCanvas, true},
+        {DockAreas.topStrip, DockState::TopStrip, true},
+        {DockAreas.topToolbar, DockState::TopToolbar, true},
+        {DockAreas.leftColumn, DockState::LeftColumn, false},
+        {DockAreas.leftToolbar, DockState::LeftToolbar, false},
+        {DockAreas.rightColumn, DockState::RightColumn, false},
     };
     bool changed = false;
     for (const AreaExtent& entry : areas)
@@ -79,14 +82,15 @@ void PlaceIndicator()
         const wxRect client = GetMainClientScreenRect();
         size.x = std::max(0, std::min(size.x, client.x + client.width - indicator->targetPos.x));
     }
-    indicator->SetSize(indicator->targetPos.x, indicator->targetPos.y, std::max(size.x, 1), std::max(size.y, 1));
+    indicator->SetSize(indicator->targetPos.x, indicator->targetPos.y, std::max(size.x, 1),
+                       std::max(size.y, 1));
     indicator->SetTransparent(255);
 }
 
 void PlaceDockedPalettes(bool leftDown)
 {
-    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn, DockState::TopStrip,
-                      DockState::TopToolbar, DockState::LeftToolbar})
+    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn,
+                      DockState::TopStrip, DockState::TopToolbar, DockState::LeftToolbar})
         for (wxFrPanel* palette : GetDockList(state))
         {
             // The palette the user resizes keeps the size under the mouse.
@@ -119,7 +123,8 @@ void AnimateDockStep(bool /*finish*/)
     ApplyAreaExtents();
     PlaceIndicator();
     PlaceDockedPalettes(IsLeftButtonDown());
-    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn, DockState::TopStrip})
+    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn,
+                      DockState::TopStrip})
         for (wxFrPanel* palette : GetDockList(state))
             palette->dockSlotValid = true;
     EndPanelFades();

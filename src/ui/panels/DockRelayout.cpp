@@ -60,7 +60,8 @@ bool IsRowKind(int kind)
 
 bool IsColumnKind(int kind)
 {
-    return kind == DockState::LeftColumn || kind == DockState::RightColumn || kind == DockState::LeftToolbar;
+    return kind == DockState::LeftColumn || kind == DockState::RightColumn ||
+           kind == DockState::LeftToolbar;
 }
 
 void StopAnimationTimer()
@@ -108,21 +109,21 @@ public:
 // How tall a palette stands in its row.
 enum class RowHeightRule
 {
-    DockingHeight,        // the top toolbar dock
-    LargerHeight,         // the top strip
-    InfoBarLargerHeight,  // the strip above the canvas
+    DockingHeight,       // the top toolbar dock
+    LargerHeight,        // the top strip
+    InfoBarLargerHeight, // the strip above the canvas
 };
 
 // One row or column area as the walk sees it.
 struct LineArea
 {
     int state = 0;
-    wxPoint origin;        // where the first line starts
-    int limit = 0;         // last pixel a palette may reach: right (rows) or bottom (columns)
-    int gap = 0;           // between palettes, and between rows
-    int baseWidth = 0;     // a column area's width before its columns
-    int innerKind = 0;     // the kind of rows closed inside the walk
-    int kind = 0;          // the kind of the indicator and of the last line
+    wxPoint origin;    // where the first line starts
+    int limit = 0;     // last pixel a palette may reach: right (rows) or bottom (columns)
+    int gap = 0;       // between palettes, and between rows
+    int baseWidth = 0; // a column area's width before its columns
+    int innerKind = 0; // the kind of rows closed inside the walk
+    int kind = 0;      // the kind of the indicator and of the last line
     RowHeightRule rowHeight = RowHeightRule::DockingHeight;
 };
 
@@ -145,7 +146,10 @@ private:
     int LayColumns(const LineArea& area);
     int LayRightColumn(int leftGrowth);
     void StoreExtent(int state, int extent);
-    bool DropsAt(int state, int index) const { return dropState == state && dropIndex == index && indicator; }
+    bool DropsAt(int state, int index) const
+    {
+        return dropState == state && dropIndex == index && indicator;
+    }
 
     const int dropIndex;
     const int dropState;
@@ -173,7 +177,8 @@ int RowHeightOf(wxFrPanel* palette, RowHeightRule rule)
     case RowHeightRule::LargerHeight:
         return std::max(palette->minHeight, palette->dockHeight);
     case RowHeightRule::InfoBarLargerHeight:
-        return palette->IsInfoBar() ? std::max(palette->minHeight, palette->dockHeight) : palette->dockHeight;
+        return palette->IsInfoBar() ? std::max(palette->minHeight, palette->dockHeight)
+                                    : palette->dockHeight;
     }
     return palette->dockHeight;
 }
@@ -193,7 +198,8 @@ int RelayoutPass::LayRows(const LineArea& area)
 
     auto closeRow = [&](int end, int kind)
     {
-        changed |= FinishDockLine(list, 0, rowHeight + metrics.rowExtra, rowStart, end, &indicatorInLine, kind);
+        changed |= FinishDockLine(list, 0, rowHeight + metrics.rowExtra, rowStart, end,
+                                  &indicatorInLine, kind);
         if (rowHeight > 0)
         {
             y += rowHeight + area.gap;
@@ -238,7 +244,8 @@ int RelayoutPass::LayRows(const LineArea& area)
                 indicator->rowSize = wxSize(minimum.x - 2, palette->minHeight - 2);
                 indicator->fullRow = palette->IsFullRowInfoBar();
                 indicator->ownSlot = true;
-                changed |= PlaceDropIndicator(wxPoint(x + 1, y + 1), true, true, DockState::AboveCanvas);
+                changed |=
+                    PlaceDropIndicator(wxPoint(x + 1, y + 1), true, true, DockState::AboveCanvas);
                 indicatorInLine = true;
             }
             else if (!leftDown)
@@ -250,7 +257,8 @@ int RelayoutPass::LayRows(const LineArea& area)
     }
     if (dropState == area.state && dropIndex >= count && indicator)
         insertIndicator(count);
-    changed |= FinishDockLine(list, 0, rowHeight + metrics.rowExtra, rowStart, count, &indicatorInLine, area.kind);
+    changed |= FinishDockLine(list, 0, rowHeight + metrics.rowExtra, rowStart, count,
+                              &indicatorInLine, area.kind);
     total += rowHeight;
     if (total != 0)
         total += metrics.rowExtra;
@@ -304,7 +312,8 @@ int RelayoutPass::LayColumns(const LineArea& area)
             closeColumn(i);
         colWidth = std::max(colWidth, minimum.x);
         changed |= palette->SetTargetPosition(wxPoint(x, y));
-        palette->slotRect = wxRect(x, slotY, palette->minWidth + metrics.columnExtra, palette->minHeight);
+        palette->slotRect =
+            wxRect(x, slotY, palette->minWidth + metrics.columnExtra, palette->minHeight);
         slotY += minimum.y + area.gap;
         if (leftDown && palette->moved && indicator)
         {
@@ -322,8 +331,8 @@ int RelayoutPass::LayColumns(const LineArea& area)
     // in a column.
     if (DropsAt(area.state, count))
         insertIndicator(count);
-    changed |= FinishDockLine(list, colWidth, x + colWidth + metrics.columnExtra, colStart, count, &indicatorInLine,
-                              area.kind);
+    changed |= FinishDockLine(list, colWidth, x + colWidth + metrics.columnExtra, colStart, count,
+                              &indicatorInLine, area.kind);
     width += colWidth;
     return width;
 }
@@ -441,7 +450,8 @@ void RelayoutPass::LayAllAreas()
     {
         LineArea area;
         area.state = DockState::LeftColumn;
-        area.origin = wxPoint(leftVisible.x + growLeftToolbar + metrics.gap, leftVisible.y + growTop);
+        area.origin =
+            wxPoint(leftVisible.x + growLeftToolbar + metrics.gap, leftVisible.y + growTop);
         area.limit = leftVisible.y + leftVisible.height - 1;
         area.gap = metrics.gap;
         area.baseWidth = metrics.columnExtra + metrics.gap;
@@ -458,8 +468,9 @@ void RelayoutPass::LayAllAreas()
     // have their new sizes.
     wxVPanel* strip = DockAreas.aboveCanvas;
     const wxRect visible = VisibleRect(strip);
-    strip->layoutRect = wxRect(visible.x + growLeft, leftVisible.y + growTop,
-                               visible.width - growLeft + (rightWidthBefore - rightWidth), visible.height);
+    strip->layoutRect =
+        wxRect(visible.x + growLeft, leftVisible.y + growTop,
+               visible.width - growLeft + (rightWidthBefore - rightWidth), visible.height);
     const wxRect& layout = strip->layoutRect;
     LineArea area;
     area.state = DockState::AboveCanvas;
@@ -499,7 +510,8 @@ void FitPaletteToTarget(wxFrPanel* palette)
     if (palette->GetSize() == docked)
         palette->Move(palette->targetPos);
     else
-        palette->SetSize(palette->targetPos.x, palette->targetPos.y, docked.x, docked.y, wxSIZE_AUTO);
+        palette->SetSize(palette->targetPos.x, palette->targetPos.y, docked.x, docked.y,
+                         wxSIZE_AUTO);
 }
 
 // Starts the animation, or finishes the move at once.
@@ -548,11 +560,11 @@ void FinishRelayout(bool changed, bool finishAtOnce, wxFrPanel* fitPalette)
 }
 } // namespace
 
-bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator, bool forceChanged,
-                    bool floatingOnly, wxFrPanel* fitPalette)
+bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator,
+                    bool forceChanged, bool floatingOnly, wxFrPanel* fitPalette)
 {
-    if (DockLayout.arrangingFloating || !DockAreas.leftColumn || !DockAreas.rightColumn || !DockAreas.aboveCanvas ||
-        Palettes.relayoutRunning)
+    if (DockLayout.arrangingFloating || !DockAreas.leftColumn || !DockAreas.rightColumn ||
+        !DockAreas.aboveCanvas || Palettes.relayoutRunning)
         return false;
     DockLayout.ghostOnly = false;
     if (dropIndex == -2)
@@ -582,7 +594,8 @@ bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIn
             // Switching the indicator off is a change the animation must
             // carry out (it fades the indicator away).
             if (dropIndex < 0 && !indicator->ownSlot)
-                changed |= PlaceDropIndicator(wxDefaultPosition, showIndicator, false, DockState::AboveCanvas);
+                changed |= PlaceDropIndicator(wxDefaultPosition, showIndicator, false,
+                                              DockState::AboveCanvas);
         }
     }
     FinishRelayout(changed, finishAtOnce, fitPalette);
@@ -591,12 +604,12 @@ bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIn
 
 bool RelayoutForState(int dockState, bool finishAtOnce)
 {
-    return RelayoutPanels(-1, DockState::Floating, finishAtOnce, false, false, dockState == DockState::Floating,
-                          nullptr);
+    return RelayoutPanels(-1, DockState::Floating, finishAtOnce, false, false,
+                          dockState == DockState::Floating, nullptr);
 }
 
-bool FinishDockLine(DockList& list, int uniformWidth, int lineExtent, int first, int end, bool* indicatorInLine,
-                    int kind)
+bool FinishDockLine(DockList& list, int uniformWidth, int lineExtent, int first, int end,
+                    bool* indicatorInLine, int kind)
 {
     bool resized = false;
     for (int i = first; i < end; ++i)
@@ -674,7 +687,8 @@ void ClipToDockArea(const wxPoint& position, wxSize* size, int kind, bool fullRo
         const wxRect& layout = DockAreas.aboveCanvas->layoutRect;
         space = layout.GetPosition();
         availableHeight = clientBottom - layout.y;
-        const int right = fullRow ? clientRight : std::min(clientRight, layout.x + layout.width - 1);
+        const int right =
+            fullRow ? clientRight : std::min(clientRight, layout.x + layout.width - 1);
         availableWidth = right - layout.x - margin + 1;
         break;
     }

@@ -79,7 +79,7 @@ struct DropProbe
 {
     wxPoint cursor;
     bool cursorValid = false;
-    wxPoint position; // the palette's own position
+    wxPoint position;  // the palette's own position
     int reference = 0; // an info bar's bottom, another palette's centre x
 
     bool CursorInside(const wxRect& r) const
@@ -117,7 +117,8 @@ int FindDropIndex(const DropProbe& probe, int state, IndexTest test)
             return int(i);
         if (probe.cursorValid && probe.cursor.y < bottom && probe.cursor.x < right)
             return int(i);
-        if (docked->lastInLine && (probe.position.x < right || (probe.cursorValid && probe.cursor.x < right)))
+        if (docked->lastInLine &&
+            (probe.position.x < right || (probe.cursorValid && probe.cursor.x < right)))
             return int(i) + 1;
     }
     return int(list.size());
@@ -132,7 +133,8 @@ bool FindToolbarTarget(const DropProbe& probe, int* state, int* index)
         DropArea area(GetVisibleScreenRect(DockAreas.leftToolbar));
         area.WidenHorizontally();
         const wxRect& r = area.r;
-        if (probe.CursorInside(r) || (r.x <= px && px <= r.x + r.width + 2 && r.y <= py && py <= r.y + r.height - 1))
+        if (probe.CursorInside(r) ||
+            (r.x <= px && px <= r.x + r.width + 2 && r.y <= py && py <= r.y + r.height - 1))
         {
             *state = DockState::LeftToolbar;
             *index = FindDropIndex(probe, *state, IndexTest::Slot);
@@ -144,7 +146,8 @@ bool FindToolbarTarget(const DropProbe& probe, int* state, int* index)
         DropArea area(GetVisibleScreenRect(DockAreas.topToolbar));
         area.WidenVertically();
         const wxRect& r = area.r;
-        if (probe.CursorInside(r) || (r.x <= px && px <= r.x + r.width - 1 && r.y <= py && py <= r.y + r.height + 2))
+        if (probe.CursorInside(r) ||
+            (r.x <= px && px <= r.x + r.width - 1 && r.y <= py && py <= r.y + r.height + 2))
         {
             *state = DockState::TopToolbar;
             *index = FindDropIndex(probe, *state, IndexTest::RowAbove);
@@ -215,7 +218,8 @@ bool FindPaletteTarget(const DropProbe& probe, bool infoBar, int* state, int* in
             area.r.height = 6;
         }
         const wxRect& r = area.r;
-        if (probe.CursorInside(r) || (r.x <= px && px <= r.x + r.width - 1 && r.y <= ref && py <= r.y + r.height - 1))
+        if (probe.CursorInside(r) ||
+            (r.x <= px && px <= r.x + r.width - 1 && r.y <= ref && py <= r.y + r.height - 1))
         {
             *state = DockState::TopStrip;
             *index = FindDropIndex(probe, *state, IndexTest::Slot);
@@ -232,7 +236,8 @@ bool FindPaletteTarget(const DropProbe& probe, bool infoBar, int* state, int* in
         }
         area.FixHeight();
         const wxRect& r = area.r;
-        if (probe.CursorInside(r) || (r.x <= ref && px <= r.x + r.width + 2 && r.y <= py && py <= r.y + r.height - 1))
+        if (probe.CursorInside(r) ||
+            (r.x <= ref && px <= r.x + r.width + 2 && r.y <= py && py <= r.y + r.height - 1))
         {
             *state = columnState;
             *index = FindDropIndex(probe, columnState, IndexTest::Slot);
@@ -240,7 +245,8 @@ bool FindPaletteTarget(const DropProbe& probe, bool infoBar, int* state, int* in
         }
         return false;
     };
-    if (DockAreas.leftColumn && columnTarget(DropArea(GetVisibleScreenRect(DockAreas.leftColumn)), DockState::LeftColumn))
+    if (DockAreas.leftColumn &&
+        columnTarget(DropArea(GetVisibleScreenRect(DockAreas.leftColumn)), DockState::LeftColumn))
         return true;
     if (DockAreas.rightColumn)
     {
@@ -249,7 +255,8 @@ bool FindPaletteTarget(const DropProbe& probe, bool infoBar, int* state, int* in
         // dock layout places it.
         int growth = 0;
         if (DockAreas.leftToolbar)
-            growth += DockLayout.extent[DockState::LeftToolbar] - DockAreas.leftToolbar->GetSize().x;
+            growth +=
+                DockLayout.extent[DockState::LeftToolbar] - DockAreas.leftToolbar->GetSize().x;
         if (DockAreas.leftColumn)
             growth += DockLayout.extent[DockState::LeftColumn] - DockAreas.leftColumn->GetSize().x;
         int barRight = 0;
@@ -313,8 +320,8 @@ void wxFrPanel::OnMove(wxMoveEvent& event)
     {
         dragging = true;
         // From the first move of a drag on, the palette floats.
-        for (int state : {DockState::LeftColumn, DockState::RightColumn, DockState::AboveCanvas, DockState::TopStrip,
-                          DockState::TopToolbar, DockState::LeftToolbar})
+        for (int state : {DockState::LeftColumn, DockState::RightColumn, DockState::AboveCanvas,
+                          DockState::TopStrip, DockState::TopToolbar, DockState::LeftToolbar})
         {
             DockList& list = GetDockList(state);
             auto found = std::find(list.begin(), list.end(), this);
@@ -337,8 +344,8 @@ void wxFrPanel::OnMove(wxMoveEvent& event)
     event.Skip();
 }
 
-bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
-                  int* index)
+bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state,
+                  int* previewState, int* index)
 {
     if (FindDropTarget(point, state, index, palette))
     {
@@ -389,7 +396,8 @@ bool FindDropTarget(const wxPoint& point, int* state, int* index, wxFrPanel* pal
     probe.cursorValid = point != wxDefaultPosition;
     probe.position = palette->GetPosition();
     const bool infoBar = palette->IsInfoBar();
-    probe.reference = infoBar ? probe.position.y + palette->minHeight : probe.position.x + palette->minWidth / 2;
+    probe.reference =
+        infoBar ? probe.position.y + palette->minHeight : probe.position.x + palette->minWidth / 2;
     if (palette->hasToolbar)
         return FindToolbarTarget(probe, state, index);
     return FindPaletteTarget(probe, infoBar, state, index);

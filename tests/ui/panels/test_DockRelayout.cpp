@@ -63,7 +63,8 @@ public:
         if (Palettes.relayoutRunning && !nestedAsked)
         {
             nestedAsked = true;
-            nestedAnswer = RelayoutPanels(-1, DockState::Floating, true, false, true, false, nullptr);
+            nestedAnswer =
+                RelayoutPanels(-1, DockState::Floating, true, false, true, false, nullptr);
         }
         return wxFrPanel::GetMinContentSize();
     }
@@ -91,7 +92,8 @@ protected:
     // A relayout finished at once, then the toolkit places the areas.
     bool Settle()
     {
-        const bool changed = RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
+        const bool changed =
+            RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
         wxTheApp->Yield(true);
         return changed;
     }
@@ -99,8 +101,8 @@ protected:
     template <class Palette = wxFrPanel>
     Palette* Add(int state, int width, int height, int dockingHeight = -1)
     {
-        auto* palette = new Palette(host.get(), nextId++, "Palette", "test", wxString(), 0, state, nullptr, 0, false,
-                                    nullptr, false, 1, 0, false);
+        auto* palette = new Palette(host.get(), nextId++, "Palette", "test", wxString(), 0, state,
+                                    nullptr, 0, false, nullptr, false, 1, 0, false);
         palette->minWidth = width;
         palette->userWidth = width;
         palette->minHeight = height;
@@ -147,11 +149,11 @@ TEST_F(DockRelayoutTest, RowsFillInOrderAndWrap)
     EXPECT_TRUE(Settle());
 
     EXPECT_EQ(a->targetPos, wxPoint(47, 30));
-    EXPECT_EQ(b->targetPos, wxPoint(450, 30));   // 47 + 400 + Gap
-    EXPECT_EQ(c->targetPos, wxPoint(47, 93));    // 853 + 300 passes 1036: next row, 30 + 60 + Gap
+    EXPECT_EQ(b->targetPos, wxPoint(450, 30)); // 47 + 400 + Gap
+    EXPECT_EQ(c->targetPos, wxPoint(47, 93));  // 853 + 300 passes 1036: next row, 30 + 60 + Gap
     EXPECT_EQ(a->slotRect, wxRect(47, 30, 400, 50));
     EXPECT_EQ(c->slotRect, wxRect(47, 93, 300, 40));
-    EXPECT_EQ(a->lineExtent, 62);                // tallest of the row + RowExtra
+    EXPECT_EQ(a->lineExtent, 62); // tallest of the row + RowExtra
     EXPECT_EQ(c->lineExtent, 42);
     EXPECT_FALSE(a->lastInLine);
     EXPECT_TRUE(b->lastInLine);
@@ -172,9 +174,9 @@ TEST_F(DockRelayoutTest, ColumnsFillInOrderAndWrap)
     EXPECT_EQ(first->targetPos, wxPoint(43, 30));
     EXPECT_EQ(second->targetPos, wxPoint(43, 233));
     EXPECT_EQ(third->targetPos, wxPoint(43, 436));
-    EXPECT_EQ(fourth->targetPos, wxPoint(196, 30)); // 639 + 200 passes 729: 43 + 150 + Gap
+    EXPECT_EQ(fourth->targetPos, wxPoint(196, 30));         // 639 + 200 passes 729: 43 + 150 + Gap
     EXPECT_EQ(second->slotRect, wxRect(43, 233, 152, 200)); // width + ColumnExtra
-    EXPECT_EQ(first->lineExtent, 195);              // 43 + 150 + ColumnExtra
+    EXPECT_EQ(first->lineExtent, 195);                      // 43 + 150 + ColumnExtra
     EXPECT_TRUE(third->lastInLine);
     EXPECT_FALSE(second->lastInLine);
     EXPECT_EQ(DockLayout.extent[DockState::LeftColumn], 308); // 5 + 150 + Gap + 150
@@ -261,11 +263,13 @@ TEST_F(DockRelayoutTest, TheInfoBarFillsItsRowByDisplayModeAndTool)
         bool fullRow;
     };
     const Case cases[] = {
-        {false, 1, 3, true}, {true, 4, 3, true}, {true, 2, 3, true}, {true, 1, 3, false}, {true, 1, 4, true},
+        {false, 1, 3, true}, {true, 4, 3, true}, {true, 2, 3, true},
+        {true, 1, 3, false}, {true, 1, 4, true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "controller " << c.withController << " mode " << c.mode << " tool " << c.tool);
+        SCOPED_TRACE(testing::Message() << "controller " << c.withController << " mode " << c.mode
+                                        << " tool " << c.tool);
         Palettes.controller = c.withController ? &controller : nullptr;
         controller.GetDocument().SetMode(c.mode, false);
         tool = c.tool;
@@ -451,7 +455,10 @@ TEST_F(DropIndicatorTest, TheIndicatorStaysInsideItsAreasSpace)
     // Hand-worked from the settled areas: the strip above the canvas keeps
     // (45, 30) 992 wide as its layout rectangle, the client area ends at
     // x 1039 and y 729; the margin kept free on the right is 2: the space
-    // ends at 45 + (min(1039, 1036) - 45 - 2 + 1) = 1035.
+    // ends at 45 + (min(1039, 1036) - 45 - 2 + 1) = 1035, or for a full row
+    // at 45 + (1039 - 45 - 2 + 1) = 1038. The left column's space is its
+    // own width, the top strip's its own height; toolbar docks cut nothing.
+    constexpr int Above = DockState::AboveCanvas;
     struct Case
     {
         int kind;
@@ -461,13 +468,13 @@ TEST_F(DropIndicatorTest, TheIndicatorStaysInsideItsAreasSpace)
         wxSize clipped;
     };
     const Case cases[] = {
-        {DockState::AboveCanvas, false, {900, 40}, {300, 800}, {135, 689}}, // right: min(1039, 1036) - 2 + 1
-        {DockState::AboveCanvas, true, {900, 40}, {300, 800}, {138, 689}},  // a full row reaches the client edge - 2
-        {DockState::LeftColumn, false, {40, 100}, {300, 800}, {5, 629}},    // the column's own width
-        {DockState::TopStrip, false, {100, 30}, {2000, 50}, {938, 0}},      // the strip's own height
+        {Above, false, {900, 40}, {300, 800}, {135, 689}},
+        {Above, true, {900, 40}, {300, 800}, {138, 689}},
+        {DockState::LeftColumn, false, {40, 100}, {300, 800}, {5, 629}},
+        {DockState::TopStrip, false, {100, 30}, {2000, 50}, {938, 0}},
         {DockState::RightColumn, false, {1037, 30}, {100, 100}, {3, 100}},
-        {DockState::TopToolbar, false, {100, 30}, {2000, 900}, {2000, 900}}, // toolbar docks are not cut
-        {DockState::AboveCanvas, false, {100, 40}, {200, 40}, {200, 40}},    // inside: unchanged
+        {DockState::TopToolbar, false, {100, 30}, {2000, 900}, {2000, 900}},
+        {Above, false, {100, 40}, {200, 40}, {200, 40}}, // inside: unchanged
     };
     for (const Case& c : cases)
     {

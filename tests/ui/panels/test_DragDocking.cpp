@@ -87,15 +87,16 @@ protected:
         wxTheApp->Yield(true);
     }
 
-    wxFrPanel* Add(int state, int width, int height, Kind kind = Kind::Ordinary, const wxString& name = "test")
+    wxFrPanel* Add(int state, int width, int height, Kind kind = Kind::Ordinary,
+                   const wxString& name = "test")
     {
         wxFrPanel* palette;
         if (kind == Kind::InfoBar)
-            palette = new InfoBarPalette(host.get(), nextId++, "Palette", name, wxString(), 0, state, nullptr, 0,
-                                         false, nullptr, false, 1, 0, false);
+            palette = new InfoBarPalette(host.get(), nextId++, "Palette", name, wxString(), 0,
+                                         state, nullptr, 0, false, nullptr, false, 1, 0, false);
         else
-            palette = new wxFrPanel(host.get(), nextId++, "Palette", name, wxString(), 0, state, nullptr, 0, false,
-                                    nullptr, false, 1, 0, false);
+            palette = new wxFrPanel(host.get(), nextId++, "Palette", name, wxString(), 0, state,
+                                    nullptr, 0, false, nullptr, false, 1, 0, false);
         palette->hasToolbar = kind == Kind::Toolbar;
         palette->minWidth = width;
         palette->userWidth = width;
@@ -118,11 +119,22 @@ protected:
     int nextId = 3601;
 };
 
+// Short names for the drop tables.
+constexpr Kind Plain = Kind::Ordinary;
+constexpr Kind Bar = Kind::InfoBar;
+constexpr Kind Tool = Kind::Toolbar;
+constexpr int Above = DockState::AboveCanvas;
+constexpr int Left = DockState::LeftColumn;
+constexpr int Right = DockState::RightColumn;
+constexpr int Top = DockState::TopStrip;
+constexpr int LeftDock = DockState::LeftToolbar;
+constexpr int TopDock = DockState::TopToolbar;
+
 struct Drop
 {
     const char* name;
     Kind kind;
-    wxPoint at;      // the dragged palette's position
+    wxPoint at; // the dragged palette's position
     wxPoint cursor;
     bool docks;
     int state;
@@ -162,55 +174,59 @@ TEST_F(DragDockingTest, DropsOverAreasWithPalettes)
     Add(DockState::LeftColumn, 150, 200);
     Add(DockState::AboveCanvas, 500, 30, Kind::InfoBar);
     Add(DockState::AboveCanvas, 300, 40);
-    wxFrPanel* const dragged[3] = {Add(DockState::Floating, 200, 100), Add(DockState::Floating, 400, 30, Kind::InfoBar),
+    wxFrPanel* const dragged[3] = {Add(DockState::Floating, 200, 100),
+                                   Add(DockState::Floating, 400, 30, Kind::InfoBar),
                                    Add(DockState::Floating, 300, 30, Kind::Toolbar)};
     Settle();
     Settle();
-    ASSERT_EQ(GetVisibleScreenRect(GetDockAreaPanel(DockState::LeftColumn)), wxRect(40, 30, 155, 700));
-    ASSERT_EQ(GetVisibleScreenRect(GetDockAreaPanel(DockState::AboveCanvas)), wxRect(195, 30, 842, 75));
+    ASSERT_EQ(GetVisibleScreenRect(GetDockAreaPanel(DockState::LeftColumn)),
+              wxRect(40, 30, 155, 700));
+    ASSERT_EQ(GetVisibleScreenRect(GetDockAreaPanel(DockState::AboveCanvas)),
+              wxRect(195, 30, 842, 75));
     ASSERT_EQ(GetDockList(DockState::AboveCanvas)[1]->slotRect, wxRect(197, 63, 300, 40));
 
     const Drop drops[] = {
         // Below the full-row bar the strip starts at the bar's last row,
         // y 59; the bar itself is passed over, so the palette goes before
         // the one under it.
-        {"below the info bar", Kind::Ordinary, {250, 50}, {300, 80}, true, DockState::AboveCanvas, 1},
-        {"over the info bar's row", Kind::Ordinary, {250, 35}, {300, 40}, false, 0, 0},
+        {"below the info bar", Plain, {250, 50}, {300, 80}, true, Above, 1},
+        {"over the info bar's row", Plain, {250, 35}, {300, 40}, false, 0, 0},
         // An info bar always goes first.
-        {"info bar into the strip", Kind::InfoBar, {250, 70}, {300, 80}, true, DockState::AboveCanvas, 0},
-        {"info bar over a column", Kind::InfoBar, {60, 280}, {100, 300}, false, 0, 0},
-        {"toolbar over a column", Kind::Toolbar, {60, 280}, {100, 300}, false, 0, 0},
-        {"over the first slot", Kind::Ordinary, {60, 20}, {100, 40}, true, DockState::LeftColumn, 0},
-        {"over the second slot", Kind::Ordinary, {60, 280}, {100, 300}, true, DockState::LeftColumn, 1},
-        {"below the last slot", Kind::Ordinary, {60, 580}, {100, 600}, true, DockState::LeftColumn, 2},
+        {"info bar into the strip", Bar, {250, 70}, {300, 80}, true, Above, 0},
+        {"info bar over a column", Bar, {60, 280}, {100, 300}, false, 0, 0},
+        {"toolbar over a column", Tool, {60, 280}, {100, 300}, false, 0, 0},
+        {"over the first slot", Plain, {60, 20}, {100, 40}, true, Left, 0},
+        {"over the second slot", Plain, {60, 280}, {100, 300}, true, Left, 1},
+        {"below the last slot", Plain, {60, 580}, {100, 600}, true, Left, 2},
         // Without a cursor the palette's own place decides.
-        {"no cursor", Kind::Ordinary, {60, 280}, wxDefaultPosition, true, DockState::LeftColumn, 1},
-        {"into the empty right column", Kind::Ordinary, {900, 380}, {1038, 400}, true, DockState::RightColumn, 0},
-        {"over the canvas", Kind::Ordinary, {500, 400}, {600, 500}, false, 0, 0},
+        {"no cursor", Plain, {60, 280}, wxDefaultPosition, true, Left, 1},
+        {"into the empty right column", Plain, {900, 380}, {1038, 400}, true, Right, 0},
+        {"over the canvas", Plain, {500, 400}, {600, 500}, false, 0, 0},
     };
     CheckDrops(dragged, drops, sizeof drops / sizeof drops[0]);
 }
 
 TEST_F(DragDockingTest, EmptyAreasAreBandsThePointerCanHit)
 {
-    wxFrPanel* const dragged[3] = {Add(DockState::Floating, 200, 100), Add(DockState::Floating, 400, 30, Kind::InfoBar),
+    wxFrPanel* const dragged[3] = {Add(DockState::Floating, 200, 100),
+                                   Add(DockState::Floating, 400, 30, Kind::InfoBar),
                                    Add(DockState::Floating, 300, 30, Kind::Toolbar)};
     Settle();
     const Drop drops[] = {
         // The strip above the canvas, 0 high: a band from y 25 to 34.
-        {"strip band", Kind::Ordinary, {400, 200}, {500, 33}, true, DockState::AboveCanvas, 0},
-        {"just below the strip band", Kind::Ordinary, {450, 200}, {500, 36}, false, 0, 0},
+        {"strip band", Plain, {400, 200}, {500, 33}, true, Above, 0},
+        {"just below the strip band", Plain, {450, 200}, {500, 36}, false, 0, 0},
         // The top strip, 0 high, takes only info bars: a band from y 27 to
         // 32 (x 40 to 44 lies left of the strip above the canvas).
-        {"info bar into the top strip band", Kind::InfoBar, {41, 200}, {42, 28}, true, DockState::TopStrip, 0},
-        {"ordinary palette over the top strip band", Kind::Ordinary, {400, 200}, {42, 28}, false, 0, 0},
+        {"info bar into the top strip band", Bar, {41, 200}, {42, 28}, true, Top, 0},
+        {"ordinary palette over the top strip band", Plain, {400, 200}, {42, 28}, false, 0, 0},
         // The left toolbar dock, 0 wide: a band from x 37 to 42.
-        {"toolbar into the left dock band", Kind::Toolbar, {200, 300}, {37, 400}, true, DockState::LeftToolbar, 0},
-        {"toolbar left of the left dock band", Kind::Toolbar, {200, 300}, {36, 400}, false, 0, 0},
+        {"toolbar into the left dock band", Tool, {200, 300}, {37, 400}, true, LeftDock, 0},
+        {"toolbar left of the left dock band", Tool, {200, 300}, {36, 400}, false, 0, 0},
         // The top toolbar dock, 0 high: a band from y 27 to 32.
-        {"toolbar into the top dock band", Kind::Toolbar, {480, 20}, {500, 27}, true, DockState::TopToolbar, 0},
-        {"toolbar over the canvas", Kind::Toolbar, {480, 300}, {500, 300}, false, 0, 0},
-        {"the narrow left column", Kind::Ordinary, {40, 300}, {42, 300}, true, DockState::LeftColumn, 0},
+        {"toolbar into the top dock band", Tool, {480, 20}, {500, 27}, true, TopDock, 0},
+        {"toolbar over the canvas", Tool, {480, 300}, {500, 300}, false, 0, 0},
+        {"the narrow left column", Plain, {40, 300}, {42, 300}, true, Left, 0},
     };
     CheckDrops(dragged, drops, sizeof drops / sizeof drops[0]);
 }
@@ -225,10 +241,10 @@ TEST_F(DragDockingTest, SomeNamesAndClassesNeverDock)
         bool floatingByDefault;
     };
     const Case cases[] = {
-        {"marks", true, false},        {"import", true, true},         {"marksdetone", false, true},
-        {"textdetb", false, true},     {"textdet", false, true},       {"textdetail", true, false},
-        {"hotset", false, true},       {"hotset2", false, true},       {"marksdet", false, true},
-        {"searchlong", false, true},   {"customcheck", false, true},   {"moreimpo", false, true},
+        {"marks", true, false},      {"import", true, true},       {"marksdetone", false, true},
+        {"textdetb", false, true},   {"textdet", false, true},     {"textdetail", true, false},
+        {"hotset", false, true},     {"hotset2", false, true},     {"marksdet", false, true},
+        {"searchlong", false, true}, {"customcheck", false, true}, {"moreimpo", false, true},
         {"xmarksdet", true, false},
     };
     for (const Case& c : cases)
@@ -245,8 +261,8 @@ TEST_F(DragDockingTest, SomeNamesAndClassesNeverDock)
         EXPECT_EQ(palette->floatingOnly, 1);
     }
 
-    auto* hot = new wxHot(host.get(), nextId++, "Palette", "marks", wxString(), 0, DockState::Floating, nullptr, 0,
-                          false, nullptr, false, 1, 0, false);
+    auto* hot = new wxHot(host.get(), nextId++, "Palette", "marks", wxString(), 0,
+                          DockState::Floating, nullptr, 0, false, nullptr, false, 1, 0, false);
     SetDockingAllowed(hot, true);
     EXPECT_FALSE(hot->dockingAllowed);
     EXPECT_EQ(hot->floatingOnly, 1);
@@ -283,7 +299,10 @@ TEST_F(MoveHandlerTest, OnlyATitleDragWithDockingAllowedAndTheButtonDownStartsAD
         bool leftDown;
     };
     const Case cases[] = {
-        {false, true, true}, {true, false, true}, {true, true, false}, {true, true, true},
+        {false, true, true},
+        {true, false, true},
+        {true, true, false},
+        {true, true, true},
     };
     for (const Case& c : cases)
     {
