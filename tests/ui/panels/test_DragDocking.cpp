@@ -344,6 +344,28 @@ TEST_F(MoveHandlerTest, OnlyATitleDragWithDockingAllowedAndTheButtonDownStartsAD
     EXPECT_EQ(indicator->alpha, 0);
 }
 
+// A relayout during a drag (when an animation ended) finds the target of
+// the palette being dragged: the active one with its title held.
+TEST_F(MoveHandlerTest, ARelayoutFindsTheTargetOfTheActiveDraggedPalette)
+{
+    wxFrPanel* dragged = Add(DockState::Floating, 150, 200);
+    dragged->Move(60, 500);
+    dragged->dockFlag = true;
+    SizeIndicator(wxSize(150, 200));
+    DockTestHost::SetPointer(wxPoint(100, 520), true);
+    TFrame* indicator = host->Indicator();
+
+    RelayoutPanels(-2, DockState::Floating, false, false, false, false, nullptr);
+    EXPECT_TRUE(indicator->offFlag);
+
+    Palettes.activePanel = dragged;
+    RelayoutPanels(-2, DockState::Floating, false, false, false, false, nullptr);
+    EXPECT_FALSE(indicator->offFlag);
+    EXPECT_EQ(indicator->targetPos, wxPoint(43, 436)); // after the second palette
+    EXPECT_EQ(indicator->alpha, 255);
+    Palettes.activePanel = nullptr;
+}
+
 TEST_F(MoveHandlerTest, AfterTheReleaseThePaletteIsInItsNewListAndLaidOut)
 {
     first->dockFlag = true;
