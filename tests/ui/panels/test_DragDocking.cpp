@@ -378,12 +378,14 @@ TEST_F(MoveHandlerTest, AfterTheReleaseThePaletteIsInItsNewListAndLaidOut)
     DockTestHost::SetPointer(wxPoint(100, 520), false);
     first->dragging = false;
     first->dockFlag = false;
+    first->minWidth = 400; // resized while floating; docking gives it its minimum width
     int state = -7;
     int previewState = -7;
     int index = -7;
     ASSERT_TRUE(DockAtCursor(first, wxPoint(100, 520), false, &state, &previewState, &index));
     EXPECT_EQ(index, -1);
     EXPECT_EQ(previewState, DockState::Floating);
+    EXPECT_EQ(first->minWidth, 150);
     RelayoutPanels(index, previewState, false, false, false, false, nullptr);
 
     EXPECT_FALSE(InList(DockState::Floating, first));
