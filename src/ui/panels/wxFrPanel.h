@@ -184,6 +184,17 @@ public:
     // Tracks a window that lies outside the content's sizers (null: none).
     void TrackItem(wxWindow* window, bool showWhenMinimised, bool expandedOnly, int modeMask, int subModeMask);
 
+    // ---- dock layout ----
+    // Records where the palette must stand; false when it already stands
+    // there and that was its target.
+    bool SetTargetPosition(const wxPoint& position);
+    // The width the palette takes in a row: a full-row info bar takes the
+    // whole row.
+    int GetDockRowWidth();
+    // An info bar fills its row unless the document shows the automatic
+    // mode with a tool other than custom marks.
+    bool IsFullRowInfoBar();
+
     // ---- drag docking ----
     void OnMove(wxMoveEvent& event);
 
