@@ -131,7 +131,7 @@ void wxTPanel::CreateTitleBar(const wxString& title)
     }
     else
     {
-        titlePanel->title = title;
+        // The side bar is too narrow for text: it shows none.
         if (flags & ContentFlag::Close)
             closeButton = addButton(TitleButtonId::Close, "IDB_CLOSE");
         if (flags & ContentFlag::Minimise)

@@ -1,4 +1,5 @@
 #include "ControlWrappers.h"
+#include "ControllerQuestions.h"
 #include "DisplayScale.h"
 #include "FakePalette.h"
 #include "KitTestApp.h"
@@ -460,6 +461,23 @@ TEST_F(TitleBarTest, ConfirmCloseWithoutCloseButtonAndAtAPosition)
     ASSERT_EQ(log.questions.size(), 1u);
     EXPECT_TRUE(log.questions[0].atPosition);
     EXPECT_EQ(log.questions[0].position, wxPoint(40, 50));
+
+    // Without the framework's message box the controller's handler asks.
+    PaletteFrameworkCalls calls = GetPaletteFrameworkCalls();
+    calls.askQuestion = nullptr;
+    SetPaletteFrameworkCalls(calls);
+    EXPECT_FALSE(palette->Content()->ConfirmClose(wxPoint(-1, -1), false)) << "nobody to ask: it stays";
+    wxString asked;
+    SetControllerQuestionHandler(
+        [&asked](ControllerQuestion& question)
+        {
+            asked = question.message;
+            return question.standardButtons == 3 ? 1 : 2;
+        });
+    EXPECT_TRUE(palette->Content()->ConfirmClose(wxPoint(-1, -1), false));
+    EXPECT_EQ(asked, "Do you want to discard the changes?");
+    EXPECT_FALSE(palette->Content()->GetTitleCheckBox()->GetValue());
+    SetControllerQuestionHandler(nullptr);
 }
 
 TEST_F(TitleBarTest, OptionsMenuOpensAtTheButtonForAPageStripAndOthers)
