@@ -190,6 +190,9 @@ public:
     void SetVisibilityFrozen(bool frozen) { visibilityFrozen = frozen; }
     // The maximum size and whether it applies.
     void SetMaxContentSize(const wxSize& size, bool applies);
+    wxSize GetMaxContentSize() const { return wxSize(maxSize.width, maxSize.height); }
+    bool HasMaxContentSize() const { return hasMaxSize; }
+    bool GetLayoutOnSize() const { return layoutOnSize; }
 
     // ---- title bar and size states ----
     void SetTitle(const wxString& text, int textFlags);
