@@ -131,7 +131,7 @@ void wxTPanel::CreateTitleBar(const wxString& title)
     }
     else
     {
-        titlePanel->title = title;
+        // The side bar is too narrow for text: it shows none.
         if (flags & ContentFlag::Close)
             closeButton = addButton(TitleButtonId::Close, "IDB_CLOSE");
         if (flags & ContentFlag::Minimise)
@@ -362,7 +362,9 @@ void wxTPanel::RestoreWithoutDocking()
 void wxTPanel::Minimise(bool recompute)
 {
     sizeState = SizeState::Minimised;
+    // Both pictures follow the state, whichever state the panel came from.
     UpdateMinimiseButtonBitmaps();
+    UpdateExpandButtonBitmaps();
     RedockWhenNeeded(recompute);
     RecordSize();
 }
@@ -394,6 +396,8 @@ void wxTPanel::Maximize(bool recompute, bool dock)
     }
     else
         UpdateLayoutAndDock(recompute, dock);
+    // From the minimised state the minimise button stops offering restore.
+    UpdateMinimiseButtonBitmaps();
     UpdateExpandButtonBitmaps();
 }
 

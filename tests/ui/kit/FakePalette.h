@@ -129,6 +129,9 @@ public:
         contentPanel = new wxTPanel(this, options.title, options.checkBoxLabel, options.checkBoxId, options.flags,
                                     options.resizable, options.displayMode, options.columns, 0);
         contentPanel->Move(Palettes.frameBorder, Palettes.frameBorder);
+        // The palette places its content itself: no filling of the frame
+        // with its only child.
+        Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
     }
 
     wxTPanel* Content() const { return contentPanel; }
@@ -180,7 +183,15 @@ public:
     void RestoreState(bool, const wxPoint&) override {}
 
     int GetMinContentHeight() override { return minContentHeight; }
-    void SetDockedSizeFromContent(const wxSize& size) override { dockedContentSizes.push_back(size); }
+    // The thumbnail list of a page strip changes its height when the
+    // content's layout tells the palette its new size.
+    void SetDockedSizeFromContent(const wxSize& size) override
+    {
+        dockedContentSizes.push_back(size);
+        if (pageListHeightOnLayout >= 0)
+            pageListHeight = pageListHeightOnLayout;
+        pageListHeightOnLayout = -1;
+    }
     void SetDockedSize(int width, int height) override
     {
         dockedSizes.emplace_back(width, height);
@@ -206,11 +217,7 @@ public:
     }
     bool IsCurrentPageGroupAutoRotated() const override { return autoRotated; }
     int GetPageListHeight() const override { return pageListHeight; }
-    void FitToList(bool grow) override
-    {
-        fitToListCalls.push_back(grow);
-        pageListHeight = pageListHeightAfterFit;
-    }
+    void FitToList(bool grow) override { fitToListCalls.push_back(grow); }
 
     bool resizable = false;
     bool infoBar = false;
@@ -218,7 +225,7 @@ public:
     int minContentHeight = 0;
     wxSize minFrameSize{0, 0};
     int pageListHeight = 0;
-    int pageListHeightAfterFit = 0;
+    int pageListHeightOnLayout = -1;
 
     int destroyCalls = 0;
     int storeHeightCalls = 0;

@@ -456,3 +456,34 @@ TEST_F(ContentPanelTest, TitleCheckBoxRowTakesAWarningPicture)
     PalettePtr plain = Make();
     EXPECT_EQ(plain->Content()->AddWarnBitmap(6402, wxBitmap(8, 8), "tip"), nullptr);
 }
+
+// The marks palette brings back a mark control that is hidden although its
+// box asks for it; other palettes and other boxes are left alone.
+TEST_F(ContentPanelTest, UpdateShowsHiddenMarkControlsOfTheMarksPalette)
+{
+    for (const int id : {3602, 3603})
+    {
+        SCOPED_TRACE(id);
+        log.shownMarkControls.clear();
+        FakePalette::Options options;
+        options.id = id;
+        PalettePtr palette = Make(options);
+        wxTPanel& panel = *palette->Content();
+        auto* wanted = new wxPCheckBox(&panel, 3821, "Crop marks");
+        auto* notWanted = new wxPCheckBox(&panel, 3822, "Fold marks");
+        auto* visible = new wxPCheckBox(&panel, 3823, "Bleed marks");
+        for (wxPCheckBox* box : {wanted, notWanted, visible})
+            panel.AddItem(box, 0, false, false, 7, 0, 0, SubModeRule::None, false, true);
+        panel.MeasureSizes(wxSize(2000, 2000), true, false);
+        wanted->SetValue(true);
+        wanted->Hide();
+        notWanted->SetValue(false);
+        notWanted->Hide();
+        visible->SetValue(true);
+
+        wxUpdateUIEvent update(panel.GetId());
+        update.SetEventObject(&panel);
+        panel.ProcessWindowEvent(update);
+        EXPECT_EQ(log.shownMarkControls, id == 3602 ? std::vector<int>{3821} : std::vector<int>{});
+    }
+}
