@@ -7,6 +7,7 @@
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
 #include "wxTPanel.h"
+#include "wxInfo.h"
 #include "wxVPanel.h"
 
 #include <algorithm>
@@ -54,6 +55,25 @@ bool RelayoutForKit(int dropIndex, int dropState, bool finishAtOnce, bool showIn
 {
     return RelayoutPanels(dropIndex, dropState, finishAtOnce, showIndicator, forceChanged, floatingOnly,
                           dynamic_cast<wxFrPanel*>(fitPalette));
+}
+
+std::vector<PaletteOwner*> FloatingPalettesForKit()
+{
+    return std::vector<PaletteOwner*>(g_lists[DockState::Floating].begin(), g_lists[DockState::Floating].end());
+}
+
+// The content panel's questions (closing with guards) go to the program's
+// message box, placed at the point when one is given.
+int AskWithMessageBox(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
+                      const wxPoint* position)
+{
+    wxInfo box(parent, NeverRememberedMessageId, false, buttons, message, title);
+    if (position)
+    {
+        box.position = *position;
+        box.usePosition = true;
+    }
+    return box.ShowModal();
 }
 
 bool DockAtCursorForKit(PaletteOwner* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
@@ -143,6 +163,8 @@ void InstallPaletteFramework()
     calls.relayoutPanels = &RelayoutForKit;
     calls.scheduleDeferredLayout = &ScheduleDeferredLayout;
     calls.dockAtCursor = &DockAtCursorForKit;
+    calls.askQuestion = &AskWithMessageBox;
+    calls.floatingPalettes = &FloatingPalettesForKit;
     SetPaletteFrameworkCalls(calls);
 }
 

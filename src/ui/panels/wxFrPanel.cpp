@@ -526,9 +526,8 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
     if (!interfaceActive || !mainWindowReady || Palettes.closing)
         return;
 
-    // The title bar shows its active state with the content panel's title.
     if (contentPanel)
-        contentPanel->Refresh();
+        contentPanel->SetTitleActive(event.GetActive());
 
     if (event.GetActive())
     {
@@ -542,6 +541,9 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
                 floating.push_back(this);
             }
         }
+        // No palette fades here (the fade list never holds an activated
+        // one): any fade still running ends.
+        EndPanelFades();
         Palettes.layoutDirty = true;
         if (dockState != DockState::Floating)
         {
@@ -575,6 +577,12 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
 int wxFrPanel::GetCurrentPage() const
 {
     return contentPanel ? contentPanel->GetCurrentPage() : 0;
+}
+
+void wxFrPanel::AddPage()
+{
+    if (contentPanel)
+        contentPanel->AddPage(-1, true);
 }
 
 void wxFrPanel::RefreshContent()

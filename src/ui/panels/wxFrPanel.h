@@ -124,6 +124,8 @@ public:
     // ---- content forwarders ----
     wxTPanel* GetTPanel() const { return contentPanel; }
     int GetCurrentPage() const;
+    // Starts the content's next page.
+    void AddPage();
     // Re-lays out the content (unless a palette is being shown) and
     // refreshes the palette.
     void RefreshContent();

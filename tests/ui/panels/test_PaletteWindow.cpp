@@ -17,12 +17,14 @@
 #include "KitHost.h"
 #include "KitState.h"
 #include "LengthUnit.h"
+#include "PaletteFramework.h"
 #include "PaletteFontSize.h"
 #include "PaletteGlobals.h"
 #include "WindowRegistry.h"
 #include "wxPCheckBox.h"
 #include "wxStaticTextE.h"
 #include "wxTPanel.h"
+#include "wxTitlePanel.h"
 #include "wxWrapText.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +262,7 @@ TEST_F(PaletteWindowTest, TheMarksPaletteEndsTheCustomMarkToolAndClosesTheDetail
     services.setEditMode = [](DataProstredi*, int mode, const Guidelines*) { g_modeSet = mode; };
     SetEditingServices(services);
 
-    wxFrPanel* details = Make(PaletteId::MarksDetails, 3, "marksdet");
+    wxFrPanel* details = Make(PaletteId::MarksDetails, 3, "marksdet", nullptr, false, ContentFlag::Close);
     wxFrPanel* marks = Make(PaletteId::Marks, 1, "marks", &controller);
     g_editMode = 4;
     g_modeSet = -1;
@@ -281,7 +283,7 @@ TEST_F(PaletteWindowTest, TheMarksPaletteEndsTheCustomMarkToolAndClosesTheDetail
 // Activation: which palettes keep stay-on-top afterwards.
 TEST_F(PaletteWindowTest, ActivationSetsAndClearsStayOnTop)
 {
-    wxFrPanel* docked = Make(3601, 1, "docked");
+    wxFrPanel* docked = Make(3601, 1, "docked", nullptr, false, ContentFlag::Close);
     wxFrPanel* floatA = Make(3602, 3, "a");
     wxFrPanel* floatB = Make(3603, 3, "b");
     auto activate = [](wxFrPanel* palette, bool active) {
@@ -295,12 +297,15 @@ TEST_F(PaletteWindowTest, ActivationSetsAndClearsStayOnTop)
 
     floatA->SetStayOnTop(true);
     floatB->SetStayOnTop(true);
+    ASSERT_NE(docked->GetTPanel()->GetTitlePanel(), nullptr);
     activate(docked, true);
     EXPECT_EQ(onTop(), (std::vector<bool>{true, false, false})) << "docked and active: above the floating ones";
     EXPECT_EQ(Palettes.activePanel, docked);
+    EXPECT_TRUE(docked->GetTPanel()->GetTitlePanel()->IsActive()) << "the title bar shows the active state";
 
     activate(docked, false);
     EXPECT_EQ(onTop(), (std::vector<bool>{false, true, true})) << "docked gives way: floating above again";
+    EXPECT_FALSE(docked->GetTPanel()->GetTitlePanel()->IsActive());
 
     activate(floatA, true);
     EXPECT_EQ(GetDockList(3), (DockList{floatB, floatA})) << "the active floating palette goes on top";
@@ -554,6 +559,82 @@ TEST_F(PaletteWindowTest, DockHeightComesFromTheStoredHeightOrTheContent)
     EXPECT_EQ(palette->dockHeight, 55);
     EXPECT_EQ(info->dockHeight, 10) << "info bars keep theirs";
     EXPECT_EQ(toolbar->dockHeight, 10) << "toolbar palettes keep theirs";
+}
+
+TEST_F(PaletteWindowTest, PalettesWithATitleCheckBoxShareTheSmallestDockHeight)
+{
+    auto titled = [&](int id, int state) {
+        return new wxFrPanel(host.get(), id, "Palette", wxString::Format("t%d", id), "Use", id + 3000, state,
+                             nullptr, 0, false, nullptr, false, 1, 0, false);
+    };
+    wxFrPanel* tall = titled(3601, 1);
+    wxFrPanel* short_ = titled(3602, 5);
+    ASSERT_TRUE(tall->GetTPanel()->HasTitleCheckBox());
+    wxFrPanel* plain = Make(3603, 0, "plain");
+    wxFrPanel* floating = Make(3604, 3, "floating");
+    wxFrPanel* topStrip = Make(3605, 2, "top");
+    wxFrPanel* info = new RecordingPalette(host.get(), 3606, 1, "info", true);
+    wxFrPanel* toolbar = Make(3607, 5, "tools", nullptr, false, 96);
+    const std::vector<wxFrPanel*> all = {tall, short_, plain, floating, topStrip, info, toolbar};
+    auto heights = [&]() {
+        std::vector<int> h;
+        for (wxFrPanel* p : all)
+            h.push_back(p->dockHeight);
+        return h;
+    };
+    const int start[] = {80, 50, 90, 95, 99, 30, 30};
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->dockHeight = start[i];
+    Palettes.commonDockHeight = -1;
+
+    tall->SyncDockHeight();
+    EXPECT_EQ(Palettes.commonDockHeight, 80);
+    EXPECT_EQ(heights(), (std::vector<int>{80, 50, 80, 80, 99, 30, 30}))
+        << "titled palettes already lower keep theirs; the top strip, info bars and toolbars are not touched";
+
+    short_->SyncDockHeight();
+    EXPECT_EQ(Palettes.commonDockHeight, 50);
+    EXPECT_EQ(heights(), (std::vector<int>{50, 50, 50, 50, 99, 30, 30}));
+
+    // Not smaller, or no height at all: ignored.
+    tall->dockHeight = 70;
+    tall->SyncDockHeight();
+    short_->dockHeight = 0;
+    short_->SyncDockHeight();
+    EXPECT_EQ(Palettes.commonDockHeight, 50);
+    EXPECT_EQ(plain->dockHeight, 50);
+}
+
+TEST_F(PaletteWindowTest, ClosingAsksTheContentAndMayBeRefused)
+{
+    wxFrPanel* palette = Make(3601, 3, "guarded", nullptr, false, ContentFlag::Close);
+    auto* guard = new wxCheckBox(palette->GetTPanel(), wxID_ANY, "Keep");
+    guard->SetValue(true);
+    palette->GetTPanel()->AddCloseGuard(guard);
+
+    static int answer = 2;
+    static int asked = 0;
+    const PaletteFrameworkCalls saved = GetPaletteFrameworkCalls();
+    PaletteFrameworkCalls calls = saved;
+    calls.askQuestion = [](wxWindow*, const wxString&, const wxString&, int, const wxPoint*) {
+        ++asked;
+        return answer;
+    };
+    SetPaletteFrameworkCalls(calls);
+
+    answer = 2;
+    EXPECT_FALSE(palette->Close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(palette->idsDetached) << "refused: the palette stays";
+    EXPECT_EQ(LookupWindow(3601), palette);
+
+    answer = 1;
+    EXPECT_TRUE(palette->Close());
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(palette->idsDetached) << "agreed: the palette goes";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(LookupWindow(3601), nullptr);
+    SetPaletteFrameworkCalls(saved);
 }
 
 TEST_F(PaletteWindowTest, UpdateUiEndsADragAndARelayoutOnceTheButtonIsUp)
