@@ -331,6 +331,10 @@ wxFrPanel::~wxFrPanel()
     }
 
     UnregisterWindow(this);
+    // The children go while the palette is still whole: their last events
+    // must not reach a palette half destroyed.
+    contentPanel = nullptr;
+    DestroyChildren();
 }
 
 bool wxFrPanel::Destroy()
