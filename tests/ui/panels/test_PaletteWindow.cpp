@@ -161,6 +161,30 @@ TEST_F(PaletteWindowTest, BaseOperationsAnswerAsThePaletteRecordSays)
     plain->moved = true;
     plain->EndDrag();
     EXPECT_FALSE(plain->moved);
+
+    // Pages are the content panel's: the palette forwards.
+    plain->AddPage();
+    plain->SelectPage(1, 0, false, nullptr);
+    EXPECT_EQ(plain->GetCurrentPage(), 1);
+    EXPECT_EQ(plain->GetTPanel()->GetCurrentPage(), 1);
+}
+
+TEST(PaletteGlobalsTest, TheSharedStateStartsAsTheFrameworkExpects)
+{
+    Palettes.closing = true;
+    Palettes.highlightedId = 5;
+    Palettes.frameBorder = 4;
+    textFocusTracking = false;
+    ResetPaletteGlobals();
+    EXPECT_FALSE(Palettes.closing);
+    EXPECT_FALSE(Palettes.showingPanel);
+    EXPECT_EQ(Palettes.activePanel, nullptr);
+    EXPECT_EQ(Palettes.highlightedId, -1);
+    EXPECT_EQ(Palettes.lastHighlightId, -1);
+    EXPECT_EQ(Palettes.commonDockHeight, -1);
+    EXPECT_EQ(Palettes.frameBorder, 3);
+    EXPECT_TRUE(textFocusTracking);
+    EXPECT_EQ(std::vector<int>(DockWalkOrder, DockWalkOrder + 7), (std::vector<int>{0, 1, 5, 3, 2, 4, 6}));
 }
 
 TEST_F(PaletteWindowTest, ASavedPlacementChoosesTheDockStateAndIndex)
