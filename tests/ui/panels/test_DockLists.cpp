@@ -283,11 +283,15 @@ TEST_F(DockListsTest, ApplyingShortcutsReachesEveryPalette)
 
 TEST_F(DockListsTest, TheFirstPaletteInstallsTheFrameworkBehindTheKitsCalls)
 {
-    Make(3601, 3);
+    RecordingPalette* below = Make(3601, 3);
+    RecordingPalette* above = Make(3602, 3);
     const PaletteFrameworkCalls& calls = GetPaletteFrameworkCalls();
     EXPECT_NE(calls.relayoutPanels, nullptr);
     EXPECT_NE(calls.scheduleDeferredLayout, nullptr);
     EXPECT_NE(calls.dockAtCursor, nullptr);
+    EXPECT_NE(calls.askQuestion, nullptr);
+    ASSERT_NE(calls.floatingPalettes, nullptr);
+    EXPECT_EQ(calls.floatingPalettes(), (std::vector<PaletteOwner*>{below, above})) << "bottom to top";
 }
 
 } // namespace
