@@ -55,6 +55,9 @@ public:
     // The open tip window, which the tip window itself sets and clears.
     virtual wxVTipWindow* GetOpenTipWindow() const = 0;
     virtual void SetOpenTipWindow(wxVTipWindow* tip) = 0;
+    // Set while the main window reopens the saved palettes: the docks are
+    // laid out without animation meanwhile.
+    virtual bool IsDockAnimationSuppressed() const { return false; }
 };
 
 // The main window in use, or null before it exists and after it is gone.

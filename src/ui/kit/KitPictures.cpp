@@ -125,6 +125,123 @@ void DrawPadlock(wxGraphicsContext& gc, double scale, bool closed)
     gc.DrawRectangle(7.5, 10.5, 1, 2.5);
 }
 
+// The title-bar glyphs, on a 13-pixel grid. Each is drawn twice: first
+// wide in a pale halo, then in its ink, so that it stays readable on every
+// caption colour; the background stays transparent.
+constexpr int TitleButtonSize = 13;
+using TitleGlyph = void (*)(wxGraphicsContext& gc, bool halo);
+
+void GlyphPen(wxGraphicsContext& gc, bool halo, const wxColour& ink, double width)
+{
+    if (halo)
+        gc.SetPen(wxPen(wxColour(255, 255, 255, 150), width + 2));
+    else
+        gc.SetPen(wxPen(ink, width));
+}
+
+const wxColour GlyphInk(30, 30, 30);
+const wxColour DisabledGlyphInk(150, 150, 150);
+
+void MinimiseGlyph(wxGraphicsContext& gc, bool halo)
+{
+    GlyphPen(gc, halo, GlyphInk, 2);
+    gc.StrokeLine(3.5, 9.0, 9.5, 9.0);
+}
+
+void RestoreGlyph(wxGraphicsContext& gc, bool halo)
+{
+    GlyphPen(gc, halo, GlyphInk, 1);
+    gc.SetBrush(*wxTRANSPARENT_BRUSH);
+    gc.DrawRectangle(3.5, 3.5, 6, 6);
+    gc.StrokeLine(3.5, 4.5, 9.5, 4.5);
+}
+
+void CloseGlyph(wxGraphicsContext& gc, bool halo)
+{
+    GlyphPen(gc, halo, GlyphInk, 1.6);
+    gc.StrokeLine(3.5, 3.5, 9.5, 9.5);
+    gc.StrokeLine(9.5, 3.5, 3.5, 9.5);
+}
+
+void MenuGlyph(wxGraphicsContext& gc, bool halo)
+{
+    GlyphPen(gc, halo, GlyphInk, 1);
+    gc.SetBrush(halo ? wxBrush(wxColour(255, 255, 255, 150)) : wxBrush(GlyphInk));
+    wxGraphicsPath triangle = gc.CreatePath();
+    triangle.MoveToPoint(3.5, 5.0);
+    triangle.AddLineToPoint(9.5, 5.0);
+    triangle.AddLineToPoint(6.5, 8.5);
+    triangle.CloseSubpath();
+    gc.DrawPath(triangle);
+}
+
+// Two chevrons pointing down, or (up) up; ink as given.
+void DrawChevrons(wxGraphicsContext& gc, bool halo, bool up, const wxColour& ink)
+{
+    GlyphPen(gc, halo, ink, 1.5);
+    const auto y = [up](double v) { return up ? TitleButtonSize - v : v; };
+    for (const double top : {3.0, 6.5})
+    {
+        wxGraphicsPath chevron = gc.CreatePath();
+        chevron.MoveToPoint(3.0, y(top));
+        chevron.AddLineToPoint(6.5, y(top + 3.0));
+        chevron.AddLineToPoint(10.0, y(top));
+        gc.StrokePath(chevron);
+    }
+}
+
+void ExpandGlyph(wxGraphicsContext& gc, bool halo) { DrawChevrons(gc, halo, false, GlyphInk); }
+void CollapseGlyph(wxGraphicsContext& gc, bool halo) { DrawChevrons(gc, halo, true, GlyphInk); }
+void DisabledCollapseGlyph(wxGraphicsContext& gc, bool halo)
+{
+    DrawChevrons(gc, halo, true, DisabledGlyphInk);
+}
+
+PictureDrawer TitleButton(TitleGlyph glyph, bool pressed)
+{
+    return [glyph, pressed](wxGraphicsContext& gc, double scale)
+    {
+        gc.Scale(scale, scale);
+        if (pressed)
+        {
+            // A sunken square: shaded face, dark upper and left edges, light
+            // lower and right ones; the glyph sits one pixel lower right.
+            const double edge = TitleButtonSize - 0.5;
+            gc.SetPen(*wxTRANSPARENT_PEN);
+            gc.SetBrush(wxBrush(wxColour(0, 0, 0, 45)));
+            gc.DrawRectangle(0, 0, TitleButtonSize, TitleButtonSize);
+            gc.SetPen(wxPen(wxColour(70, 70, 70), 1));
+            gc.StrokeLine(0.5, edge, 0.5, 0.5);
+            gc.StrokeLine(0.5, 0.5, edge, 0.5);
+            gc.SetPen(wxPen(wxColour(255, 255, 255), 1));
+            gc.StrokeLine(edge, 1.0, edge, edge);
+            gc.StrokeLine(1.0, edge, edge, edge);
+            gc.Translate(1, 1);
+        }
+        glyph(gc, true);
+        glyph(gc, false);
+    };
+}
+
+void RegisterTitleButtonPictures()
+{
+    const wxSize size(TitleButtonSize, TitleButtonSize);
+    const struct
+    {
+        const char* name;
+        TitleGlyph glyph;
+    } buttons[] = {
+        {"IDB_MINIM", &MinimiseGlyph}, {"IDB_MAXIM", &RestoreGlyph},  {"IDB_CLOSE", &CloseGlyph},
+        {"IDB_MENU", &MenuGlyph},      {"IDB_EXPAND", &ExpandGlyph}, {"IDB_INVEXPD", &CollapseGlyph},
+    };
+    for (const auto& button : buttons)
+    {
+        RegisterDrawnPicture(button.name, size, TitleButton(button.glyph, false));
+        RegisterDrawnPicture(wxString(button.name) + "D", size, TitleButton(button.glyph, true));
+    }
+    RegisterDrawnPicture("IDB_INVEXPDIS", size, TitleButton(&DisabledCollapseGlyph, false));
+}
+
 } // namespace
 
 
@@ -169,4 +286,5 @@ void RegisterKitPictures()
                          [](wxGraphicsContext& gc, double scale) { DrawPadlock(gc, scale, true); });
     RegisterDrawnPicture("IDB_ZAMEKOD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKO"));
     RegisterDrawnPicture("IDB_ZAMEKZD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKZ"));
+    RegisterTitleButtonPictures();
 }

@@ -6,7 +6,10 @@
 // forms "IDB_SAVED" and "IDB_DELETED" of the file pictures "IDB_SAVE" and
 // "IDB_DELETE", and the open and closed padlocks of the number rows' lock
 // ("IDB_ZAMEKO", "IDB_ZAMEKZ") with their pressed forms ("IDB_ZAMEKOD",
-// "IDB_ZAMEKZD").
+// "IDB_ZAMEKZD"), and the palette title bar's buttons: "IDB_MINIM",
+// "IDB_MAXIM", "IDB_CLOSE", "IDB_MENU", "IDB_EXPAND" and "IDB_INVEXPD", each
+// with its pressed form (the name with "D" appended), and the disabled
+// "IDB_INVEXPDIS".
 void RegisterKitPictures();
 
 // The up arrows of the spin buttons, drawn for an arrow height of a pixels

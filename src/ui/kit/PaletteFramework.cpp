@@ -1,5 +1,6 @@
 #include "PaletteFramework.h"
 
+#include "ControllerQuestions.h"
 #include "PaletteOwner.h"
 
 namespace
@@ -23,4 +24,17 @@ bool RelayoutDocksFor(PaletteOwner* palette)
         return false;
     const bool floating = palette && palette->dockState == DockState::Floating;
     return g_calls.relayoutPanels(-1, DockState::Floating, false, false, false, floating, nullptr);
+}
+
+int AskPaletteQuestion(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
+                       const wxPoint* position)
+{
+    if (g_calls.askQuestion)
+        return g_calls.askQuestion(parent, message, title, buttons, position);
+    ControllerQuestion question;
+    question.parent = parent;
+    question.message = message;
+    question.title = title;
+    question.standardButtons = buttons;
+    return AskControllerQuestion(question, QuestionCancel);
 }

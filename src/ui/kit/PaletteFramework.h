@@ -4,8 +4,12 @@
 // has, each is null and the callers skip the call. Tests install their own.
 
 #include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <vector>
 
 class PaletteOwner;
+class wxWindow;
 
 struct PaletteFrameworkCalls
 {
@@ -23,7 +27,21 @@ struct PaletteFrameworkCalls
     // screen point.
     bool (*dockAtCursor)(PaletteOwner* palette, const wxPoint& point, bool probeOnly, int* state,
                          int* previewState, int* index) = nullptr;
+    // Puts a question to the user with the program's message box (buttons
+    // and answers: 1 OK, 2 Cancel); position, when given, is the screen
+    // point the box is placed at. Without it the controller's question
+    // handler asks, without the position.
+    int (*askQuestion)(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
+                       const wxPoint* position) = nullptr;
+    // The floating palettes, bottom to top. Without it a title drag's
+    // release only considers its own palette.
+    std::vector<PaletteOwner*> (*floatingPalettes)() = nullptr;
 };
+
+// Asks through askQuestion, or the controller's handler; Cancel (2) when
+// nobody can be asked.
+int AskPaletteQuestion(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
+                       const wxPoint* position);
 
 void SetPaletteFrameworkCalls(const PaletteFrameworkCalls& calls);
 const PaletteFrameworkCalls& GetPaletteFrameworkCalls();

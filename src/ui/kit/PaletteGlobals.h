@@ -31,6 +31,8 @@ struct PaletteGlobalState
     bool relayoutRunning = false;
     // The docked palettes' screen positions were recorded.
     bool positionsRecorded = false;
+    // A palette changed its docked size since the last dock relayout.
+    bool sizePending = false;
 };
 extern PaletteGlobalState Palettes;
 

@@ -16,6 +16,7 @@ class wxWindow;
 class wxTPanel;
 class wxSizeEvent;
 class wxActivateEvent;
+class wxMouseEvent;
 class wxUpdateUIEvent;
 
 // Dock states: where a palette stands.
@@ -97,6 +98,21 @@ public:
     virtual void MakeFloating() = 0;
     // A resizable palette remembers a content size; others ignore it.
     virtual void SetSavedContentSize(const wxSize& /*contentSize*/) {}
+    // ---- the page strip's own operations (base behaviour: nothing) ----
+    // Fits the palette's minimum height to its thumbnail list (only while
+    // expanded); with grow the docked size grows to it.
+    virtual void FitToList(bool /*grow*/) {}
+    // Switches the thumbnail list between one and two columns for a width;
+    // true when it switched.
+    virtual bool AdaptColumnsToWidth(int /*width*/) { return false; }
+    // The current page group rotates its pages automatically.
+    virtual bool IsCurrentPageGroupAutoRotated() const { return false; }
+    // The height of the thumbnail list, which keeps its height when the
+    // content panel changes its size state.
+    virtual int GetPageListHeight() const { return 0; }
+    // A resizable palette's edge resizer takes a mouse event of its content
+    // first; true when it handled it.
+    virtual bool RouteMouseToResizer(wxMouseEvent& /*event*/) { return false; }
     // Index in the list of the palette's dock state, -1 when absent.
     virtual int GetDockIndex() const = 0;
     // The palette's size as the frame paints it: frame size less the

@@ -1,13 +1,16 @@
 #include "DockLists.h"
 
+#include "KitHost.h"
+#include "KitState.h"
 #include "PaletteFramework.h"
 #include "PaletteGlobals.h"
+#include "WindowRegistry.h"
 #include "wxFrPanel.h"
+#include "wxTPanel.h"
+#include "wxInfo.h"
+#include "wxVPanel.h"
 
 #include <algorithm>
-
-// A first form of the dock lists: filing and removal; the group work comes
-// with the full palette window.
 
 const int DockWalkOrder[7] = {0, 1, 5, 3, 2, 4, 6};
 
@@ -15,7 +18,71 @@ namespace
 {
 DockList g_lists[DockState::Count];
 DockList g_none;
+
+// The lists whose palettes show content that follows the job (not the
+// toolbar docks), in the order the refreshes walk them.
+constexpr int ContentLists[] = {DockState::LeftColumn, DockState::RightColumn, DockState::AboveCanvas,
+                                DockState::Floating, DockState::TopStrip};
+
+bool RemoveFrom(DockList& list, wxFrPanel* palette)
+{
+    auto found = std::find(list.begin(), list.end(), palette);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
 }
+
+template <typename Work> void ForEachPalette(Work work)
+{
+    for (int state : DockWalkOrder)
+    {
+        // A copy: the work may move palettes between lists.
+        const DockList palettes = g_lists[state];
+        for (wxFrPanel* palette : palettes)
+            work(palette, state);
+    }
+}
+
+bool InterfaceReadyForRefresh()
+{
+    return interfaceActive && mainWindowReady;
+}
+
+// The kit's calls into the framework hold palettes as the kit sees them.
+bool RelayoutForKit(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator, bool forceChanged,
+                    bool floatingOnly, PaletteOwner* fitPalette)
+{
+    return RelayoutPanels(dropIndex, dropState, finishAtOnce, showIndicator, forceChanged, floatingOnly,
+                          dynamic_cast<wxFrPanel*>(fitPalette));
+}
+
+std::vector<PaletteOwner*> FloatingPalettesForKit()
+{
+    return std::vector<PaletteOwner*>(g_lists[DockState::Floating].begin(), g_lists[DockState::Floating].end());
+}
+
+// The content panel's questions (closing with guards) go to the program's
+// message box, placed at the point when one is given.
+int AskWithMessageBox(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
+                      const wxPoint* position)
+{
+    wxInfo box(parent, NeverRememberedMessageId, false, buttons, message, title);
+    if (position)
+    {
+        box.position = *position;
+        box.usePosition = true;
+    }
+    return box.ShowModal();
+}
+
+bool DockAtCursorForKit(PaletteOwner* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
+                        int* index)
+{
+    auto* frame = dynamic_cast<wxFrPanel*>(palette);
+    return frame != nullptr && DockAtCursor(frame, point, probeOnly, state, previewState, index);
+}
+} // namespace
 
 DockList& GetDockList(int state)
 {
@@ -37,35 +104,195 @@ void InsertPanelAt(wxFrPanel* palette, DockList& list, int index)
 
 void FilePanelInDockList(wxFrPanel* palette, int& state, int index)
 {
-    if (state >= 0 && state < DockState::Count)
+    switch (state)
+    {
+    case DockState::AboveCanvas:
+    {
+        DockList& list = g_lists[DockState::AboveCanvas];
+        // The info bar always stands first.
+        if (palette->IsInfoBar())
+            index = 0;
+        else if (index == 0 && !list.empty() && list.front()->IsInfoBar())
+            index = 1;
+        InsertPanelAt(palette, list, index);
+        break;
+    }
+    case DockState::LeftColumn:
+    case DockState::RightColumn:
         InsertPanelAt(palette, g_lists[state], index);
+        break;
+    case DockState::TopStrip:
+        g_lists[state].push_back(palette);
+        break;
+    case DockState::TopToolbar:
+    case DockState::LeftToolbar:
+        if (palette->dockingAllowed)
+        {
+            InsertPanelAt(palette, g_lists[state], index);
+            break;
+        }
+        state = DockState::Floating;
+        [[fallthrough]];
+    case DockState::Floating:
+        g_lists[DockState::Floating].push_back(palette);
+        SetFloatingOnTop(false);
+        break;
+    default:
+        break;
+    }
 }
 
 void RemovePanelFromDockLists(wxFrPanel* palette)
 {
-    for (DockList& list : g_lists)
+    DockList& floating = g_lists[DockState::Floating];
+    if (std::find(floating.begin(), floating.end(), palette) != floating.end())
+        SetFloatingOnTop(false);
+    RemoveFrom(floating, palette);
+    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn, DockState::TopStrip,
+                      DockState::TopToolbar, DockState::LeftToolbar})
+        RemoveFrom(g_lists[state], palette);
+}
+
+void InstallPaletteFramework()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    PaletteFrameworkCalls calls = GetPaletteFrameworkCalls();
+    calls.relayoutPanels = &RelayoutForKit;
+    calls.scheduleDeferredLayout = &ScheduleDeferredLayout;
+    calls.dockAtCursor = &DockAtCursorForKit;
+    calls.askQuestion = &AskWithMessageBox;
+    calls.floatingPalettes = &FloatingPalettesForKit;
+    SetPaletteFrameworkCalls(calls);
+}
+
+// ---- group work ----
+
+void ShowAllPanels()
+{
+    ForEachPalette([](wxFrPanel* palette, int state) {
+        const bool toolbarDock = state == DockState::TopToolbar || state == DockState::LeftToolbar;
+        if (!toolbarDock || !palette->autoHidden)
+            palette->Show(true);
+    });
+}
+
+void HideAllPanels()
+{
+    ForEachPalette([](wxFrPanel* palette, int) { palette->Show(false); });
+}
+
+void ApplyAcceleratorsToAllPanels()
+{
+    ForEachPalette([](wxFrPanel* palette, int) { palette->ApplyAccelerators(); });
+}
+
+void SetContentModeOfAllPanels(int mode, int flags)
+{
+    ForEachPalette([mode, flags](wxFrPanel* palette, int) { palette->SetContentMode(mode, flags); });
+}
+
+void SetMainToolbarMode(int mode, int flags)
+{
+    for (int state : {DockState::Floating, DockState::TopToolbar, DockState::LeftToolbar})
+        for (wxFrPanel* palette : g_lists[state])
+            if (palette->GetId() == PaletteId::MainToolbar)
+            {
+                palette->SetContentMode(mode, flags);
+                return;
+            }
+}
+
+void UpdatePageStrips(bool first, bool second)
+{
+    if (!InterfaceReadyForRefresh())
+        return;
+    for (int state : ContentLists)
     {
-        auto found = std::find(list.begin(), list.end(), palette);
-        if (found != list.end())
-            list.erase(found);
+        const DockList palettes = g_lists[state];
+        for (wxFrPanel* palette : palettes)
+            if (palette->IsPageStrip())
+                palette->UpdateContent(first, second);
     }
 }
 
-void InstallPaletteFramework() {}
+void RefreshAllPanels()
+{
+    if (!InterfaceReadyForRefresh())
+        return;
+    for (int state : ContentLists)
+    {
+        const DockList palettes = g_lists[state];
+        for (wxFrPanel* palette : palettes)
+            palette->UpdateContent(true, false);
+    }
+    if (wxWindow* navigator = LookupWindow(KitWindowId::SheetNavigator))
+        navigator->Refresh();
+}
 
-void ShowAllPanels() {}
-void HideAllPanels() {}
-void ApplyAcceleratorsToAllPanels() {}
-void SetContentModeOfAllPanels(int, int) {}
-void SetMainToolbarMode(int, int) {}
-void UpdatePageStrips(bool, bool) {}
-void RefreshAllPanels() {}
-void RememberPanelPositions() {}
-void FreezeAllPanels(std::vector<wxWindow*>&) {}
-void ThawFrozenPanels(std::vector<wxWindow*>&) {}
-bool IsPointOverPanel(const wxPoint&) { return false; }
+void RememberPanelPositions()
+{
+    for (int state : DockWalkOrder)
+        if (state != DockState::Floating)
+            for (wxFrPanel* palette : g_lists[state])
+                palette->dockedScreenPos = palette->GetScreenPosition();
+    Palettes.positionsRecorded = true;
+}
 
-bool RequestHighlight(int) { return false; }
-void HighlightPanel(bool, int, bool) {}
-void ClearPanelHighlight(bool) {}
-void DrawHighlightIfCurrent(wxWindow*) {}
+void FreezeAllPanels(std::vector<wxWindow*>& frozen)
+{
+    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn, DockState::Floating,
+                      DockState::TopStrip})
+        for (wxFrPanel* palette : g_lists[state])
+        {
+            if (!palette->contentPanel || palette->contentPanel->IsFrozen())
+                continue;
+            palette->contentPanel->Freeze();
+            frozen.push_back(palette);
+            if (state == DockState::Floating && palette->hasToolbar && palette->toolbar)
+                frozen.push_back(palette->toolbar);
+        }
+    for (int state : {DockState::TopToolbar, DockState::LeftToolbar})
+    {
+        wxWindow* area = GetDockAreaPanel(state);
+        if (area && !area->IsFrozen())
+        {
+            area->Freeze();
+            frozen.push_back(area);
+        }
+    }
+    for (int state : {DockState::TopToolbar, DockState::LeftToolbar})
+        for (wxFrPanel* palette : g_lists[state])
+            if (palette->toolbar)
+                frozen.push_back(palette->toolbar);
+}
+
+void ThawFrozenPanels(std::vector<wxWindow*>& frozen)
+{
+    for (wxWindow* window : frozen)
+    {
+        if (auto* palette = dynamic_cast<wxFrPanel*>(window))
+        {
+            if (palette->contentPanel && palette->contentPanel->IsFrozen())
+                palette->contentPanel->Thaw();
+        }
+        else if (window->IsFrozen())
+            window->Thaw();
+        else
+        {
+            // A toolbar, which was never frozen: it repaints in full.
+            window->Refresh();
+        }
+    }
+}
+
+bool IsPointOverPanel(const wxPoint& screenPoint)
+{
+    for (int state : {DockState::AboveCanvas, DockState::Floating})
+        for (wxFrPanel* palette : g_lists[state])
+            if (palette->GetScreenRect().Contains(screenPoint))
+                return true;
+    return false;
+}

@@ -5,10 +5,13 @@
 // floating list bottom to top of the z-order (the last is the topmost).
 // A palette is in at most one list; the lists own nothing. GUI thread only.
 
+#include "PaletteOwner.h"
+
 #include <wx/gdicmn.h>
 
 #include <vector>
 
+class wxDC;
 class wxFrPanel;
 class wxWindow;
 
@@ -47,14 +50,93 @@ bool IsPointOverPanel(const wxPoint& screenPoint);
 bool RequestHighlight(int id);
 void HighlightPanel(bool clearOld, int id, bool focusFloating);
 void ClearPanelHighlight(bool forgetLast);
+// For a window that is no palette (a toolbar) and carries the highlight:
+// its paint handler calls this to draw the frame on itself while it is the
+// highlighted window; a hidden one ends the highlight.
 void DrawHighlightIfCurrent(wxWindow* window);
+void DrawHighlightIfCurrent(wxWindow* window, wxDC& paintDc);
+// A highlight was asked for and has not been shown yet, and the main
+// window holds none of its own: the frame waits.
+bool IsHighlightPending();
+// Empties the overlap rectangles of the floating palettes and of those
+// above the canvas, repainting each that had one.
+void ClearHighlightOverlaps();
 
 // ---- the dock layout ----
+// Computes the slot of every docked palette and the thickness of every dock
+// area, places the drop indicator, and animates or finishes the move; true
+// when anything changed. dropIndex -1: no drop target; -2: find the target
+// of the palette being dragged.
 bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator, bool forceChanged,
                     bool floatingOnly, wxFrPanel* fitPalette);
+// The relayout after a change in one dock state (floating: only the
+// floating palettes).
+bool RelayoutForState(int dockState, bool finishAtOnce);
+// Closes the line of palettes first..end-1 of a list: line data, a
+// column's uniform width and minimum widths, and the drop indicator's size
+// when it stands in the line; true when a palette was resized.
+bool FinishDockLine(DockList& list, int uniformWidth, int lineExtent, int first, int end, bool* indicatorInLine,
+                    int kind);
+// Places the drop indicator (wxDefaultPosition: where it is going); true
+// when it moved or was switched on or off.
+bool PlaceDropIndicator(const wxPoint& position, bool show, bool inLine, int kind);
+// Shrinks a size so that a rectangle at position stays inside the space of
+// the area of that kind (a dock state).
+void ClipToDockArea(const wxPoint& position, wxSize* size, int kind, bool fullRow);
+// Every palette's column minimum width back to 0, its own minimum applied.
+void ResetColumnMinWidths();
+// Re-applies every docked or floating palette's content size for its size
+// state.
+void RefreshDockedContents();
+// The info bar that the right column must start below: the right and
+// bottom edges of the info bar first in the top strip or (winning) in the
+// strip above the canvas; both 0 when there is none. leftGrowth is how much
+// the left toolbar dock and the left column are about to grow.
+void FindInfoBarObstacle(int leftGrowth, int* barRight, int* barBottom);
+
+// The dock layout's state, one per process.
+struct DockLayoutState
+{
+    // The thickness each area must get, by dock state (the floating entry
+    // stays 0): heights of the row areas, widths of the column areas.
+    int extent[DockState::Count] = {};
+    // Set by every relayout; the main window reads it.
+    bool relayoutDone = false;
+    // Only the drop indicator's transparency is animated.
+    bool ghostOnly = false;
+    // The floating palettes are being rearranged: no relayout meanwhile.
+    bool arrangingFloating = false;
+    // An animation step changed the areas (the canvas notes it when it
+    // paints).
+    bool canvasAnimating = false;
+    // The canvas was last painted while an animation ran: it is repainted
+    // once the layout is finished at once.
+    bool canvasPaintedAnimating = false;
+};
+extern DockLayoutState DockLayout;
+// Back to the state at start (tests, and a new main window).
+void ResetDockLayout();
+
+// ---- dock animation ----
+// Interim forms until the dock animation is written: every step is the
+// last, putting the areas, the docked palettes and the drop indicator at
+// their targets.
+void AnimateDockStep(bool finish);
+// Every fading palette at full opacity; the fade list emptied.
+void EndPanelFades();
 // ---- docked sizing ----
 void ScheduleDeferredLayout(int paletteId, bool add);
 bool FitDockedPanels();
+// The main window's deferred-layout timer ran out: lays out the contents
+// of the palettes on the deferred list once the docks are quiet.
+void RunDeferredLayout();
+// The ids on the deferred list, in order.
+const std::vector<int>& GetDeferredLayoutList();
+// Fits one docked palette to its area; true when anything changed.
+bool FitPanelToDock(wxFrPanel* palette);
+// Gives each palette of list[first, end) (one column) the widest own
+// minimum width of the others as its column minimum width.
+void ApplyColumnMinWidths(DockList& list, int first, int end);
 // ---- drag docking ----
 bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state, int* previewState,
                   int* index);
@@ -62,3 +144,5 @@ bool FindDropTarget(const wxPoint& point, int* state, int* index, wxFrPanel* pal
 void SetDockingAllowed(wxFrPanel* palette, bool allowed);
 void SetFloatingOnTop(bool on);
 bool IsFloatingByDefault(const wxString& name);
+// Whether a palette of that name may ever dock.
+bool IsDockablePanelName(const wxString& name);

@@ -16,6 +16,9 @@ TEST(KitTexts, EveryKeyTheKitLooksUpIsInTheEnglishFile)
         "MSG/MOMENTTITLE", "MSG/GENER", "CANCEL",
         // the message box's buttons and its do-not-show box
         "OK", "CANCEL", "YES", "NO", "IGNORE", "IGNORENEXT", "MSG/ANOTHERREPLACEALL", "NEXTNOSHOW",
+        // the palette title bar's tooltips and its question on closing
+        "PAL/MINTIP", "PAL/CLOSETIP", "PAL/MENUTIP", "PAL/SHOWMENUTIP", "PAL/EXPANDTIP", "MNU/PAGES/AUTOROTTIP",
+        "MSG/ANNULCLOSE", "MSG/QUERY",
     };
     for (const char* key : keys)
     {

@@ -1,0 +1,77 @@
+#pragma once
+// Reading what palettes painted back from the screen (the X server's root
+// window), after the toolkit's requests have been carried out.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/colour.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include "PaletteFixtures.h"
+
+#include <ostream>
+
+// Colours print as their channels in failures.
+inline void PrintTo(const wxColour& colour, std::ostream* out)
+{
+    *out << "(" << int(colour.Red()) << ", " << int(colour.Green()) << ", " << int(colour.Blue()) << ")";
+}
+
+namespace palette_test
+{
+
+struct ScreenShot
+{
+    wxImage image;
+    wxColour At(int x, int y) const
+    {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+};
+
+inline ScreenShot Capture(const wxRect& rect)
+{
+    // What the toolkit asked of the X server is done before the screen is
+    // read back from the root window.
+    gdk_display_sync(gdk_display_get_default());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+    wxImage image(rect.width, rect.height);
+    if (pixbuf)
+    {
+        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+            {
+                const guchar* p = pixels + y * stride + x * channels;
+                image.SetRGB(x, y, p[0], p[1], p[2]);
+            }
+        g_object_unref(pixbuf);
+    }
+    return ScreenShot{image};
+}
+
+// Repaints the window and waits until its paint handler has run.
+inline void RepaintAndWait(wxWindow* window)
+{
+    int paints = 0;
+    auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    window->Bind(wxEVT_PAINT, count);
+    window->Refresh(false);
+    window->Update();
+    for (int i = 0; i < 500 && paints == 0; ++i)
+        wxTheApp->Yield(true);
+    window->Unbind(wxEVT_PAINT, count);
+    Settle();
+    ASSERT_GT(paints, 0) << "the window was never painted";
+}
+
+} // namespace palette_test
