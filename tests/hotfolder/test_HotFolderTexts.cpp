@@ -29,6 +29,18 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "MSG/EXPORTERROR",
         "HOT/REPORTNOTWRITTEN",
         "HOT/REPORTNOTCOPIED",
+        // the end of a job
+        "HOT/FILEMOVED",
+        "HOT/FILEDELETED",
+        "HOT/FILENOTMOVED",
+        "HOT/INPUTKEPT",
+        "HOT/OUTPUTMOVED",
+        "HOT/OUTPUTNOTMOVED",
+        "HOT/OUTPUTCOPIED",
+        "HOT/OUTPUTNOTCOPIED",
+        "HOT/NOPRODUCED",
+        "HOT/PROGRAMNOTSTARTED",
+        "MSG/EXPORTOK",
     };
     for (const char* key : keys)
     {
