@@ -41,6 +41,10 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "HOT/NOPRODUCED",
         "HOT/PROGRAMNOTSTARTED",
         "MSG/EXPORTOK",
+        // ticket waits and output names
+        "MSG/INPUTNOTFOUND",
+        "FILENAME/MORE",
+        "FILENAME/SUFFIX",
     };
     for (const char* key : keys)
     {
