@@ -35,6 +35,31 @@ wxString WithSeparator(const wxString& folder)
     return folder;
 }
 
+// The path, or when something lies there the first free "name-N.ext"
+// beside it.
+wxString FreeNameFor(const wxString& path)
+{
+    if (NothingAt(path))
+        return path;
+    const wxFileName name(path);
+    for (int n = 2; n < 10000; ++n)
+    {
+        wxFileName candidate(name);
+        candidate.SetName(wxString::Format("%s-%d", name.GetName(), n));
+        if (NothingAt(candidate.GetFullPath()))
+            return candidate.GetFullPath();
+    }
+    return path;
+}
+
+bool IsOneOf(const wxString& path, const wxArrayString& list)
+{
+    for (const wxString& entry : list)
+        if (IsSameFile(path, entry))
+            return true;
+    return false;
+}
+
 // A new element inserted as the root's first child.
 wxXmlNode* InsertFirstElement(wxXmlNode* root, const wxString& name)
 {
@@ -85,7 +110,15 @@ InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& mov
     }
     // Removing or renaming needs no write permission on the file itself,
     // so its permissions are left as they are.
-    const bool remove = !failed && (input.endAction == InputFile::DeleteAfterJob || moveFolder.empty());
+    wxString destination = moveFolder + wxFileName(input.path).GetFullName();
+    // An input never lands on one of its job's outputs: a succeeded job's
+    // input is deleted instead, a failed job's moves under a free name.
+    const bool ontoOutput =
+        !moveFolder.empty() && IsOneOf(destination, m_report.GetJobOutputFiles());
+    if (ontoOutput && failed)
+        destination = FreeNameFor(destination);
+    const bool remove = !failed && (input.endAction == InputFile::DeleteAfterJob ||
+                                    moveFolder.empty() || ontoOutput);
     InputTreatment result = InputTreatment::Failed;
     wxString text;
     if (remove)
@@ -96,7 +129,6 @@ InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& mov
     }
     else
     {
-        const wxString destination = moveFolder + wxFileName(input.path).GetFullName();
         const bool done = ForceMoveFile(input.path, destination) && NothingAt(input.path);
         result = done ? InputTreatment::Moved : InputTreatment::Failed;
         const bool kept = done && failed &&

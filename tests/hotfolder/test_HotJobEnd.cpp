@@ -196,6 +196,45 @@ TEST_F(HotJobEndTest, InputsByEndActionAndResult)
     }
 }
 
+// An input never replaces an output of its own job (with the rename
+// setting off they share their name); a link moves as itself.
+TEST_F(HotJobEndTest, InputsNeverLandOnTheirJobsOutputsAndLinksMoveAsLinks)
+{
+    for (const bool failed : {false, true})
+    {
+        SCOPED_TRACE(failed ? "failed" : "succeeded");
+        const wxString input = Input("a.pdf", "input");
+        const fs::path target = m_root.FsPath() / "target.pdf";
+        WriteBytes(target, "target");
+        fs::remove(m_in / "l.pdf");
+        fs::create_symlink(target, m_in / "l.pdf");
+        JobReport report(ReportHooks());
+        ASSERT_TRUE(StartReport(report, false));
+        // The export saved its output under the input's name.
+        WriteBytes(m_out / "a.pdf", "output");
+        report.AddJobOutputFile(wxString::FromUTF8((m_out / "a.pdf").string()));
+        PoleInputFile list;
+        list.Add(InputFile(input, InputFile::MoveAfterJob, InputFile::NoPageGroup));
+        list.Add(InputFile(wxString::FromUTF8((m_in / "l.pdf").string()), InputFile::MoveAfterJob,
+                           InputFile::NoPageGroup));
+        report.SetJobInputFiles(list, m_job.outputFolder);
+        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, failed);
+
+        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "output");
+        EXPECT_FALSE(fs::exists(m_in / "a.pdf"));
+        // Kept beside the output when the job failed, deleted when it succeeded.
+        EXPECT_EQ(fs::exists(m_out / "a-2.pdf"), failed);
+        if (failed)
+        {
+            EXPECT_EQ(ReadBytes(m_out / "a-2.pdf"), "input");
+        }
+        EXPECT_TRUE(fs::is_symlink(m_out / "l.pdf"));
+        EXPECT_EQ(ReadBytes(target), "target");
+        fs::remove(m_out / "a-2.pdf");
+        fs::remove(m_out / "l.pdf");
+    }
+}
+
 TEST_F(HotJobEndTest, InputMovesOverAReadOnlyFileAndAFailedMoveKeepsTheInput)
 {
     const wxString input = Input("b.pdf", "new");
