@@ -2,8 +2,8 @@
 
 #include "AtomicFile.h"
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>

@@ -85,7 +85,8 @@ bool FileCompleteness::IsComplete(const wxString& path)
         return false;
     }
     const ScanTime now = m_clock->Now();
-    const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const int64_t modified =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     Look& look = m_looks[name];
     look.seen = true;
     if (look.device != st.st_dev || look.inode != st.st_ino || look.size != st.st_size ||

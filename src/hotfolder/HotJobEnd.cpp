@@ -131,9 +131,9 @@ InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& mov
     {
         const bool done = ForceMoveFile(input.path, destination) && NothingAt(input.path);
         result = done ? InputTreatment::Moved : InputTreatment::Failed;
-        const bool kept = done && failed &&
-                          (input.endAction == InputFile::DeleteAfterJob ||
-                           m_report.GetJobMoveFolder().empty());
+        const bool kept =
+            done && failed &&
+            (input.endAction == InputFile::DeleteAfterJob || m_report.GetJobMoveFolder().empty());
         text = GetText(!done ? TXT_HOT_FILENOTMOVED : kept ? TXT_HOT_INPUTKEPT : TXT_HOT_FILEMOVED);
     }
     if (result != InputTreatment::Failed)
@@ -210,8 +210,7 @@ bool HotJobEnd::OpenOutputs(int threadId, const JobReport::EndSettings& settings
     return allStarted;
 }
 
-bool HotJobEnd::MoveOutput(const wxString& output, const wxString& targetFolder,
-                           wxString& place)
+bool HotJobEnd::MoveOutput(const wxString& output, const wxString& targetFolder, wxString& place)
 {
     const wxString destination = WithSeparator(targetFolder) + wxFileName(output).GetFullName();
     place = output;
@@ -245,8 +244,8 @@ void HotJobEnd::MoveOrCopyOutputs(const JobReport::EndSettings& settings,
         wxString place = output;
         const bool moved = !IsSameFile(output, WithSeparator(settings.actionTarget) +
                                                    wxFileName(output).GetFullName());
-        const bool ok =
-            move ? MoveOutput(output, settings.actionTarget, place) : CopyOutput(output, settings.actionTarget);
+        const bool ok = move ? MoveOutput(output, settings.actionTarget, place)
+                             : CopyOutput(output, settings.actionTarget);
         if (!ok)
         {
             failures += (failures.empty() ? "" : ", ") + output;

@@ -42,7 +42,7 @@ struct JobEndServices
 // What happened to one input.
 enum class InputTreatment
 {
-    Left,    // end action 0: not the job's to treat
+    Left, // end action 0: not the job's to treat
     Moved,
     Deleted,
     Failed, // still where it was

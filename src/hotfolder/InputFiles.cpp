@@ -144,8 +144,8 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
         const wxString name = wxString::FromUTF8(raw.c_str(), raw.size());
         if (name.empty())
         {
-            TellOnce(wxString::Format("%s: a file whose name is not valid UTF-8 is left aside",
-                                      folder));
+            TellOnce(
+                wxString::Format("%s: a file whose name is not valid UTF-8 is left aside", folder));
             continue;
         }
         if (!wxMatchWild(lowerMask, name.Lower(), false))
@@ -209,13 +209,12 @@ void ExpandInputPath(bool acceptTmp, const wxString& path, wxArrayString& list, 
     const wxString absolute = WithoutTrailingSeparators(GetAbsolutePath(path));
     if (absolute.empty())
         return;
-    const wxArrayString files =
-        IsFolder(absolute) ? ListAcceptedInputs(absolute, acceptTmp)
-        : IsAccepted(absolute, acceptTmp) ? wxArrayString(1, &absolute) : wxArrayString();
+    const wxArrayString files = IsFolder(absolute) ? ListAcceptedInputs(absolute, acceptTmp)
+                                : IsAccepted(absolute, acceptTmp) ? wxArrayString(1, &absolute)
+                                                                  : wxArrayString();
     if (files.empty())
         return;
-    if (!IsFolder(absolute) &&
-        !(position >= 0 && static_cast<std::size_t>(position) < list.size()))
+    if (!IsFolder(absolute) && !(position >= 0 && static_cast<std::size_t>(position) < list.size()))
     {
         // A file outside the list is appended and the position moves on.
         list.Add(absolute);
@@ -234,14 +233,13 @@ void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position
     if (absolute.empty())
         return;
     const bool folder = IsFolder(absolute);
-    const wxArrayString files = folder ? ListAcceptedInputs(absolute, false)
+    const wxArrayString files = folder                        ? ListAcceptedInputs(absolute, false)
                                 : IsAccepted(absolute, false) ? wxArrayString(1, &absolute)
                                                               : wxArrayString();
     if (files.empty())
         return;
-    const auto make = [&](const wxString& f) {
-        return InputFile(f, entry.endAction, entry.pageGroup);
-    };
+    const auto make = [&](const wxString& f)
+    { return InputFile(f, entry.endAction, entry.pageGroup); };
     if (!folder && !(position >= 0 && static_cast<std::size_t>(position) < list.GetCount()))
     {
         list.AddUnique(make(absolute));

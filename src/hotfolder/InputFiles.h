@@ -19,7 +19,10 @@ class FileCompleteness;
 // text); empty for an empty path.
 wxString GetAbsolutePath(const wxString& path);
 // Long paths need no prefix here: the path itself.
-inline wxString MakeLongPath(const wxString& path) { return path; }
+inline wxString MakeLongPath(const wxString& path)
+{
+    return path;
+}
 
 // Whether the file may be taken as a job input now: a name free of the
 // characters Windows names may not hold, an accepted input type (no TMP),

@@ -112,9 +112,8 @@ void MakeOutputNames(const wxString& input, OutputNames& names, const HotFolderD
                                                 ticketLog, logFromTemplate);
     }
 
-    const wxString suffix = kind == JobOfMultiInput && options.renameOutput
-                                ? GetText(TXT_FILENAME_MORE)
-                                : wxString();
+    const wxString suffix =
+        kind == JobOfMultiInput && options.renameOutput ? GetText(TXT_FILENAME_MORE) : wxString();
     const wxString outputSuffix =
         suffix + (options.renameOutput ? GetText(TXT_FILENAME_SUFFIX) : wxString());
     const wxString base = folder.xmlControl && !ticketPath.empty()
@@ -185,8 +184,8 @@ bool PrepareJobOutputs(const HotFolderData& folder, const wxString& input, Outpu
     TemplateSplit split;
     if (ReadTemplateSplitSettings(templateFile, split))
     {
-        const bool numbered = split.splitSheets ||
-                              (split.splitFrontBack && split.backSuffix == split.frontSuffix);
+        const bool numbered =
+            split.splitSheets || (split.splitFrontBack && split.backSuffix == split.frontSuffix);
         checked = MakeNumberedFileName(names.outputFile,
                                        split.splitFrontBack ? split.frontSuffix : wxString(),
                                        numbered ? split.splitNumber : 0, split.numberWidth);

@@ -64,7 +64,8 @@ void SpawnProgramStarter::ReapEnded()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
-                                    [](pid_t pid) {
+                                    [](pid_t pid)
+                                    {
                                         int status = 0;
                                         const pid_t done = ::waitpid(pid, &status, WNOHANG);
                                         // ECHILD: somebody else reaped it.

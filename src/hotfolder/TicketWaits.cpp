@@ -101,13 +101,13 @@ bool WaitedLongerThan(const ScanClock& clock, const ScanTime& start, int seconds
 
 TicketWaits::TicketWaits(HotFolderState& state, JobReport& report, HotJobEnd& end,
                          FileCompleteness& completeness, const ScanClock& clock, int threadId)
-    : m_state(state), m_report(report), m_end(end), m_completeness(completeness),
-      m_clock(clock), m_threadId(threadId)
+    : m_state(state), m_report(report), m_end(end), m_completeness(completeness), m_clock(clock),
+      m_threadId(threadId)
 {
 }
 
-bool TicketWaits::CheckTicketInputs(int folderIndex, XDataFile& ticket,
-                                    const wxString& ticketPath, int kind)
+bool TicketWaits::CheckTicketInputs(int folderIndex, XDataFile& ticket, const wxString& ticketPath,
+                                    int kind)
 {
     if (!ticket.IsUsable())
         return false;
@@ -122,9 +122,8 @@ bool TicketWaits::CheckTicketInputs(int folderIndex, XDataFile& ticket,
     return FailTimedOutTicket(folderIndex, ticket, ticketPath, missing, kind);
 }
 
-bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket,
-                                     const wxString& ticketPath, const wxArrayString& missing,
-                                     int kind)
+bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket, const wxString& ticketPath,
+                                     const wxArrayString& missing, int kind)
 {
     const ScanTime start = m_state.waitXml.GetWaitXmlTime(ticketPath);
     if (!start.IsValid() || !ticket.IsUsable() || ticket.PreserveXmlCheck())
@@ -176,10 +175,9 @@ bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket,
     return true;
 }
 
-DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder,
-                               XDataFile* ticket, const ScanTime& waitStart,
-                               const ScanClock& clock, FileCompleteness& completeness,
-                               wxArrayString& missing)
+DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder, XDataFile* ticket,
+                               const ScanTime& waitStart, const ScanClock& clock,
+                               FileCompleteness& completeness, wxArrayString& missing)
 {
     missing.clear();
     for (const wxString& file : dataFiles)

@@ -70,15 +70,14 @@ private:
 // names are known (found empty when not found).
 enum class DataFileVerdict
 {
-    Ready,       // every file is there and complete
-    Waiting,     // some is missing or incomplete; the wait goes on
-    GoAhead,     // the wait is over: the job goes on, reporting the missing files
+    Ready,   // every file is there and complete
+    Waiting, // some is missing or incomplete; the wait goes on
+    GoAhead, // the wait is over: the job goes on, reporting the missing files
 };
 // In a ticket folder the wait is the ticket's time-out; an unreadable ticket
 // or one without a wait start ends it at once. Elsewhere it is 30 seconds.
 // `missing` receives the files not ready (names of files not found empty
 // are given as the data folder's).
-DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder,
-                               XDataFile* ticket, const ScanTime& waitStart,
-                               const ScanClock& clock, FileCompleteness& completeness,
-                               wxArrayString& missing);
+DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder, XDataFile* ticket,
+                               const ScanTime& waitStart, const ScanClock& clock,
+                               FileCompleteness& completeness, wxArrayString& missing);

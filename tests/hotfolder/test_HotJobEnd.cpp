@@ -101,9 +101,8 @@ protected:
     JobEndServices Services()
     {
         JobEndServices services;
-        services.showFileInViewer = [this](int thread, const wxString& file) {
-            m_shown.push_back(std::to_string(thread) + " " + file.utf8_string());
-        };
+        services.showFileInViewer = [this](int thread, const wxString& file)
+        { m_shown.push_back(std::to_string(thread) + " " + file.utf8_string()); };
         services.showStatusLight = [this](int state) { m_lights.push_back(state); };
         services.requestScan = [this] { ++m_scans; };
         services.notice = [this](const wxString& m) { m_notices.push_back(m.utf8_string()); };
@@ -122,8 +121,8 @@ protected:
 
     bool StartReport(JobReport& report, bool xml, const wxString& firstInput = "/in/a.pdf")
     {
-        return report.StartJobReport(wxArrayString(1, &firstInput), wxString(), m_job, false,
-                                     Owner, xml);
+        return report.StartJobReport(wxArrayString(1, &firstInput), wxString(), m_job, false, Owner,
+                                     xml);
     }
 
     static constexpr int Owner = 7;
@@ -286,10 +285,16 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
     const std::string out = m_out.string() + "/my job.pdf";
     const Case cases[] = {
         {"open in the viewer", HotFolderData::ActionOpenDefault, "", {}, true},
-        {"program without parameters", HotFolderData::ActionOpenProgram, "",
-         {{"/opt/prog", out}}, false},
-        {"program with the placeholder after other words", HotFolderData::ActionOpenProgram,
-         "-x \"a b\" [OUTPUTFILENAME]", {{"/opt/prog", "-x", "a b", out}}, false},
+        {"program without parameters",
+         HotFolderData::ActionOpenProgram,
+         "",
+         {{"/opt/prog", out}},
+         false},
+        {"program with the placeholder after other words",
+         HotFolderData::ActionOpenProgram,
+         "-x \"a b\" [OUTPUTFILENAME]",
+         {{"/opt/prog", "-x", "a b", out}},
+         false},
     };
     for (const Case& c : cases)
     {
@@ -304,8 +309,8 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
         report.AddJobOutputFile(wxString::FromUTF8(out));
         HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
         EXPECT_EQ(m_starter.started, c.programs);
-        EXPECT_EQ(m_shown, c.shown ? std::vector<std::string>{"7 " + out}
-                                   : std::vector<std::string>{});
+        EXPECT_EQ(m_shown,
+                  c.shown ? std::vector<std::string>{"7 " + out} : std::vector<std::string>{});
     }
     // A program that does not start is an error of the job: the report says
     // so, the light shows the export error, the error program runs.
@@ -384,8 +389,8 @@ TEST_F(HotJobEndTest, MoveAndCopyOutputs)
         {
             EXPECT_EQ(xml.find("were moved"), std::string::npos) << xml;
         }
-        EXPECT_EQ(m_lights.back(), c.error ? HotFolderState::StatusExportError
-                                           : HotFolderState::StatusWaiting);
+        EXPECT_EQ(m_lights.back(),
+                  c.error ? HotFolderState::StatusExportError : HotFolderState::StatusWaiting);
         wxXmlDocument doc;
         ASSERT_TRUE(doc.Load(m_job.logFile));
         // A move lists every output at its place, the last one first; a
@@ -401,8 +406,7 @@ TEST_F(HotJobEndTest, MoveAndCopyOutputs)
             ASSERT_NE(file, nullptr);
             EXPECT_EQ(file->GetNodeContent().utf8_string(), (place / "p2.pdf").string());
             ASSERT_NE(file->GetNext(), nullptr);
-            EXPECT_EQ(file->GetNext()->GetNodeContent().utf8_string(),
-                      (place / "p1.pdf").string());
+            EXPECT_EQ(file->GetNext()->GetNodeContent().utf8_string(), (place / "p1.pdf").string());
         }
         else
         {
@@ -486,8 +490,8 @@ TEST_F(HotJobEndTest, TextLogKeptOrDroppedAndResultLines)
         const std::string tail = std::string("Finished: NOW\r\n") + c.lastLine + "\r\n";
         ASSERT_GE(log.size(), tail.size());
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
-        EXPECT_EQ(m_lights.back(), c.failed ? HotFolderState::StatusExportError
-                                            : HotFolderState::StatusWaiting);
+        EXPECT_EQ(m_lights.back(),
+                  c.failed ? HotFolderState::StatusExportError : HotFolderState::StatusWaiting);
     }
     EXPECT_EQ(m_scans, 3);
 }

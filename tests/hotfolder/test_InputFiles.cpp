@@ -154,7 +154,8 @@ TEST(InputFiles, UsableInputsByNameTypeAndCompleteness)
     FileCompleteness tracker(clock);
     for (const char* name : {"a.pdf", "b.txt", "c:d.pdf", "e.tmp"})
         Append(dir.FsFile(name), "%%EOF");
-    const auto usable = [&](const char* name) {
+    const auto usable = [&](const char* name)
+    {
         tracker.IsComplete(dir.File(name)); // the first look
         clock.Advance(FileCompleteness::StableMilliseconds);
         return IsUsableInputFileIn(dir.Folder(), name, tracker);
@@ -178,9 +179,8 @@ TEST(InputFiles, CollectFilesOrdersByArrivalAndLeavesAsideWhatIsNoInput)
     {
         const char* name;
         long seconds;
-    } files[] = {{"late.pdf", 300}, {"early.PDF", 100}, {"b.png", 200},
-                 {"a.png", 200},    {"note.txt", 50},   {"order.XML", 150},
-                 {".hidden.pdf", 10}, {"bad:name.pdf", 20}};
+    } files[] = {{"late.pdf", 300}, {"early.PDF", 100}, {"b.png", 200},      {"a.png", 200},
+                 {"note.txt", 50},  {"order.XML", 150}, {".hidden.pdf", 10}, {"bad:name.pdf", 20}};
     for (const auto& f : files)
     {
         Append(dir.FsFile(f.name), "x");
@@ -229,8 +229,8 @@ TEST(InputFiles, ExpandingFoldersAndFilesInAList)
     TempFolder dir;
     fs::create_directories(dir.FsFile("three"));
     fs::create_directories(dir.FsFile("empty"));
-    for (const char* name : {"three/c.pdf", "three/a.pdf", "three/b.jpg", "three/x.txt",
-                             "empty/note.txt", "one.pdf"})
+    for (const char* name :
+         {"three/c.pdf", "three/a.pdf", "three/b.jpg", "three/x.txt", "empty/note.txt", "one.pdf"})
         Append(dir.FsFile(name), "x");
     const wxString three = dir.File("three");
 
@@ -239,9 +239,13 @@ TEST(InputFiles, ExpandingFoldersAndFilesInAList)
         list.Add(entry);
     int position = 2;
     ExpandInputPath(false, three + "/", list, position);
-    const std::vector<std::string> expected = {"e0", "e1", (three + "/a.pdf").utf8_string(),
+    const std::vector<std::string> expected = {"e0",
+                                               "e1",
+                                               (three + "/a.pdf").utf8_string(),
                                                (three + "/b.jpg").utf8_string(),
-                                               (three + "/c.pdf").utf8_string(), "e3", "e4"};
+                                               (three + "/c.pdf").utf8_string(),
+                                               "e3",
+                                               "e4"};
     std::vector<std::string> got;
     for (const wxString& s : list)
         got.push_back(s.utf8_string());

@@ -115,8 +115,8 @@ TEST_F(OutputNamesTest, NamesFromATicket)
         {"named after the ticket", "", false, false, Out("order.pdf"), Out("order.log"), true},
         {"a log name without extension", "<logfile><filename>report</filename></logfile>", false,
          false, Out("order.pdf"), Out("report.log"), true},
-        {"the same under the XML setting", "<logfile><filename>report</filename></logfile>",
-         false, true, Out("order.pdf"), Out("reportLog.xml"), true},
+        {"the same under the XML setting", "<logfile><filename>report</filename></logfile>", false,
+         true, Out("order.pdf"), Out("reportLog.xml"), true},
         {"a trailing full stop keeps the name bare",
          "<logfile><filename>report.</filename></logfile>", false, false, Out("order.pdf"),
          Out("report."), true},
@@ -141,8 +141,8 @@ TEST_F(OutputNamesTest, NamesFromATicket)
         auto ticket = Ticket("order.xml", c.body);
         const wxString ticketPath = m_folder.path + "order.xml";
         OutputNames names;
-        MakeOutputNames(ticketPath, names, m_folder, JobOfFolder, ticket.get(), nullptr,
-                        ticketPath, m_options);
+        MakeOutputNames(ticketPath, names, m_folder, JobOfFolder, ticket.get(), nullptr, ticketPath,
+                        m_options);
         EXPECT_EQ(names.outputFile.utf8_string(), c.output);
         EXPECT_EQ(names.logFile.utf8_string(), c.log);
         EXPECT_EQ(NamesInsideOutputFolder(names), c.inside);
@@ -169,7 +169,8 @@ TEST_F(OutputNamesTest, ChecksBeforeAJobStarts)
 {
     const fs::path templateFile =
         HotFolderLayout::TemplateFile(m_folder.path, m_folder.name).utf8_string();
-    const auto prepare = [&](int kind, bool strict) {
+    const auto prepare = [&](int kind, bool strict)
+    {
         OutputNames names;
         return PrepareJobOutputs(m_folder, m_folder.path + "a.pdf", names, kind, strict, nullptr,
                                  nullptr, wxString(), m_options);

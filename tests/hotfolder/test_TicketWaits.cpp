@@ -68,8 +68,8 @@ protected:
 
     std::unique_ptr<XDataFile> Ticket(const std::string& name, const std::string& body)
     {
-        std::ofstream(m_hot / name) << "<?xml version=\"1.0\"?>\n<vorlex-radozur>" << body
-                                    << "</vorlex-radozur>\n";
+        std::ofstream(m_hot / name)
+            << "<?xml version=\"1.0\"?>\n<vorlex-radozur>" << body << "</vorlex-radozur>\n";
         return std::make_unique<XDataFile>(Path(name), false);
     }
 
@@ -78,12 +78,13 @@ protected:
     HotFolderState m_state;
     ManualScanClock m_clock;
     FileCompleteness m_completeness{m_clock};
-    JobReport m_report{[] {
-        JobReportHooks hooks;
-        hooks.timeText = [] { return wxString("NOW"); };
-        hooks.reportFailure = [](const wxString&) {};
-        return hooks;
-    }()};
+    JobReport m_report{[]
+                       {
+                           JobReportHooks hooks;
+                           hooks.timeText = [] { return wxString("NOW"); };
+                           hooks.reportFailure = [](const wxString&) {};
+                           return hooks;
+                       }()};
     HotJobEnd m_end{m_state, m_report, JobEndServices()};
     TicketWaits m_waits{m_state, m_report, m_end, m_completeness, m_clock, 5};
 };
