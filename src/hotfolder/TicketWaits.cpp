@@ -1,5 +1,7 @@
 #include "TicketWaits.h"
 
+#include "CProstredi.h"
+#include "CSkupMont.h"
 #include "FileCompleteness.h"
 #include "HotFolderLayout.h"
 #include "HotFolderState.h"
@@ -7,9 +9,13 @@
 #include "InputFiles.h"
 #include "IsXmlFile.h"
 #include "JobReport.h"
+#include "Krizky.h"
 #include "MessageText.h"
+#include "Montaz.h"
 #include "OutputNames.h"
 #include "TextTable.h"
+#include "VDataFile.h"
+#include "VariableDataLinks.h"
 #include "XDataFile.h"
 
 #include <wx/filename.h>
@@ -197,4 +203,59 @@ DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder
         return DataFileVerdict::GoAhead;
     return clock.Now().Since(waitStart) / 1000 < DefaultWaitSeconds ? DataFileVerdict::Waiting
                                                                     : DataFileVerdict::GoAhead;
+}
+
+bool CollectTemplateDataFiles(CSkupMont& job, const wxString& dataFolder, const wxString& baseName,
+                              const wxString& folderPath, wxArrayString& files)
+{
+    bool uses = false;
+    for (unsigned i = 0; i < job.GetCount(); ++i)
+    {
+        Montaz* imposition = job.GetMontaz(static_cast<int>(i));
+        if (!imposition || !UsesVariableData(*imposition))
+            continue;
+        uses = true;
+        wxString found;
+        FindDataFile(found, imposition->GetKrizky().GetImportFile(), dataFolder, baseName, true);
+        if (!found.empty() && !found.StartsWith("/"))
+            found = HotFolderLayout::FolderPath(folderPath) + found;
+        files.Add(found.empty() ? wxString() : GetAbsolutePath(found));
+    }
+    return uses;
+}
+
+bool TicketWaits::CheckDataFilesReady(int folderIndex, XDataFile* ticket, const ScanTime& waitStart,
+                                      const wxString& templatePath, const wxString& baseName,
+                                      const wxString& dataFolder, wxArrayString& missing)
+{
+    missing.clear();
+    if (folderIndex < 0 || static_cast<std::size_t>(folderIndex) >= m_state.folders.GetCount())
+        return true;
+    HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
+    CProstredi* controller = m_state.controller.load();
+    if (folder.variableData == HotFolderData::VariableDataNo || !controller)
+        return true;
+    VDataFile file(templatePath, false);
+    bool changed = false;
+    if (!file.IsUsable() ||
+        !controller->OpenJob(file, wxFileName(templatePath).GetFullName(), false, &changed, false,
+                             true) ||
+        !controller->GetJob())
+        return true;
+    wxArrayString files;
+    const bool uses =
+        CollectTemplateDataFiles(*controller->GetJob(), dataFolder, baseName, folder.path, files);
+    if (uses)
+    {
+        const DataFileVerdict verdict = CheckDataFiles(files, folder.xmlControl, ticket, waitStart,
+                                                       m_clock, m_completeness, missing);
+        if (verdict == DataFileVerdict::Waiting)
+            return false;
+        // A ticket that cannot say how long to wait ends the wait at once
+        // and leaves the folder's record as it was.
+        if (folder.xmlControl && (!waitStart.IsValid() || !ticket || !ticket->IsUsable()))
+            return true;
+    }
+    folder.variableData = uses ? HotFolderData::VariableDataYes : HotFolderData::VariableDataNo;
+    return true;
 }

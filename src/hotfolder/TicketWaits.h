@@ -10,6 +10,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class CProstredi;
+class CSkupMont;
 class FileCompleteness;
 class HotFolderData;
 class HotFolderState;
@@ -57,6 +59,16 @@ public:
     bool FailTimedOutTicket(int folderIndex, XDataFile& ticket, const wxString& ticketPath,
                             const wxArrayString& missing, int kind);
 
+    // False while the variable-data files of the folder's template are
+    // awaited. The template is loaded into the hot folders' controller; one
+    // that cannot be loaded answers true (the job run reports it). After the
+    // wait the answer is true with the files still missing in `missing`,
+    // for the job's report. Records whether the template uses variable data
+    // in the folder's record.
+    bool CheckDataFilesReady(int folderIndex, XDataFile* ticket, const ScanTime& waitStart,
+                             const wxString& templatePath, const wxString& baseName,
+                             const wxString& dataFolder, wxArrayString& missing);
+
 private:
     HotFolderState& m_state;
     JobReport& m_report;
@@ -65,6 +77,13 @@ private:
     const ScanClock& m_clock;
     int m_threadId;
 };
+
+// The data files of the job's impositions that use variable data, found
+// strictly from the data folder and the base name and made absolute against
+// the hot folder's path (empty when not found); false when no imposition
+// uses variable data.
+bool CollectTemplateDataFiles(CSkupMont& job, const wxString& dataFolder, const wxString& baseName,
+                              const wxString& folderPath, wxArrayString& files);
 
 // The wait for the variable-data files a template needs, once the files it
 // names are known (found empty when not found).
