@@ -1,6 +1,10 @@
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "ExportSetting.h"
 #include "HotFolderData.h"
 #include "HotFolderLayout.h"
 #include "HotFolderOptions.h"
+#include "LengthUnit.h"
 #include "OutputNames.h"
 #include "TempFolder.h"
 #include "TextTable.h"
@@ -197,5 +201,43 @@ TEST_F(OutputNamesTest, ChecksBeforeAJobStarts)
     // No output folder.
     fs::remove_all(m_hot / "out-Jobs");
     EXPECT_FALSE(prepare(JobOfMultiInput, false));
+}
+// A template that splits its output by sheets writes numbered files: the
+// first of them is the one an old read-only copy of must stop the job.
+TEST_F(OutputNamesTest, ASplittingTemplateChecksItsFirstNumberedFile)
+{
+    const wxString templateFile = HotFolderLayout::TemplateFile(m_folder.path, m_folder.name);
+    fs::create_directories(fs::path(templateFile.utf8_string()).parent_path());
+    {
+        CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+        CSkupMont& job = *controller.GetJob();
+        ExportSetting& setting = job.exportsetting;
+        setting.Split = true;
+        setting.SplitSheets = true;
+        setting.SplitFrontBack = false;
+        setting.SplitNumber = 1;
+        setting.SplitAdd = 2;
+        ASSERT_TRUE(
+            controller.SaveToFile(false, templateFile, "Jobs.vlx", false, false, false, false));
+    }
+    TemplateSplit split;
+    ASSERT_TRUE(ReadTemplateSplitSettings(templateFile, split));
+    EXPECT_TRUE(split.splitSheets);
+    EXPECT_FALSE(split.splitFrontBack);
+    EXPECT_EQ(split.numberWidth, 2);
+
+    m_options.renameOutput = false;
+    const auto prepare = [&]
+    {
+        OutputNames names;
+        return PrepareJobOutputs(m_folder, m_folder.path + "a.pdf", names, JobOfFolder, true,
+                                 nullptr, nullptr, wxString(), m_options);
+    };
+    std::ofstream(Out("a.pdf")) << "old";
+    ::chmod(Out("a.pdf").c_str(), 0444);
+    EXPECT_TRUE(prepare()); // the plain name is not written by a split export
+    std::ofstream(Out("a_01.pdf")) << "old";
+    ::chmod(Out("a_01.pdf").c_str(), 0444);
+    EXPECT_FALSE(prepare());
 }
 } // namespace
