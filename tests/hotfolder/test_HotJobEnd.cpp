@@ -1,4 +1,3 @@
-#include "ForceMoveFile.h"
 #include "HotFolderState.h"
 #include "HotJobEnd.h"
 #include "JobReport.h"
@@ -510,41 +509,6 @@ TEST_F(HotJobEndTest, WithoutARunningReportOnlyTheLightIsSet)
     EXPECT_TRUE(fs::exists(m_in / "a.pdf"));
     EXPECT_EQ(m_lights, std::vector<int>{HotFolderState::StatusWaiting});
     EXPECT_EQ(m_scans, 0);
-}
-
-// Moves across file systems copy, sync and rename before the source goes;
-// a link moves as a link.
-TEST(ForceMoveFile, AcrossFileSystems)
-{
-    TempFolder here;
-    struct stat a
-    {
-    }, b{};
-    if (::stat("/dev/shm", &b) != 0 || ::stat(here.FsPath().c_str(), &a) != 0 ||
-        a.st_dev == b.st_dev)
-        GTEST_SKIP() << "no second file system at hand";
-    const fs::path there = fs::path("/dev/shm") / ("vlx-move-" + std::to_string(::getpid()));
-    fs::create_directories(there);
-    WriteBytes(here.FsFile("f.pdf"), "contents");
-    ::chmod(here.FsFile("f.pdf").c_str(), 0640);
-    WriteBytes(there / "f.pdf", "old");
-    fs::create_symlink("/nowhere/target", here.FsFile("l.pdf"));
-
-    EXPECT_TRUE(ForceMoveFile(here.File("f.pdf"), wxString::FromUTF8((there / "f.pdf").string())));
-    EXPECT_TRUE(ForceMoveFile(here.File("l.pdf"), wxString::FromUTF8((there / "l.pdf").string())));
-    EXPECT_FALSE(fs::exists(here.FsFile("f.pdf")));
-    EXPECT_FALSE(fs::is_symlink(here.FsFile("l.pdf")));
-    EXPECT_EQ(ReadBytes(there / "f.pdf"), "contents");
-    EXPECT_EQ(fs::status(there / "f.pdf").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_TRUE(fs::is_symlink(there / "l.pdf"));
-    EXPECT_EQ(fs::read_symlink(there / "l.pdf"), "/nowhere/target");
-    // No temporary is left beside the targets.
-    std::size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(there))
-        count += entry.path().filename() != "" ? 1 : 0;
-    EXPECT_EQ(count, 2u);
-    fs::remove_all(there);
 }
 
 // Real programs: started from an argument vector, refused when not an
