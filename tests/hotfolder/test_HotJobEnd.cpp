@@ -495,6 +495,23 @@ TEST_F(HotJobEndTest, TextLogKeptOrDroppedAndResultLines)
     EXPECT_EQ(m_scans, 3);
 }
 
+// A report that cannot be written fails its job: the reason goes to the
+// service's output, the light shows the error, the error program runs.
+TEST_F(HotJobEndTest, AReportThatCannotBeWrittenFailsTheJob)
+{
+    m_state.settings.errorNotify = true;
+    m_state.settings.errorPath = "/opt/err";
+    JobReport report(ReportHooks());
+    ASSERT_TRUE(StartReport(report, false));
+    fs::remove_all(m_out);
+    HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+    EXPECT_EQ(m_starter.started, (std::vector<std::vector<std::string>>{{"/opt/err"}}));
+    EXPECT_EQ(m_lights.back(), HotFolderState::StatusExportError);
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_NE(m_notices.back().find("could not be written"), std::string::npos);
+    EXPECT_FALSE(report.IsRunning());
+}
+
 TEST_F(HotJobEndTest, WithoutARunningReportOnlyTheLightIsSet)
 {
     const wxString input = Input("a.pdf");
