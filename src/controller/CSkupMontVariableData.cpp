@@ -34,21 +34,6 @@ constexpr int32_t ReportDataProblem = 24;
 constexpr int32_t ReportDataFile = 34;
 constexpr int32_t ReportEmptyLinks = 47;
 
-bool UsesVariableData(Montaz& imposition)
-{
-    Krizky& marks = imposition.GetKrizky();
-    if (!marks.IsCustomMarksOn())
-        return false;
-    const CustomMarks& list = marks.GetCustomMarks();
-    for (int i = 0; i < list.GetCount(); ++i)
-    {
-        const CustomMark* mark = list.GetMark(i);
-        if (mark && mark->IsVariable())
-            return true;
-    }
-    return false;
-}
-
 wxString Substitute(const wxString& key, const wxString& value)
 {
     wxString text = GetTextForKey(key);
@@ -119,6 +104,21 @@ void DropFromLastComma(wxString& list)
 }
 
 } // namespace
+
+bool UsesVariableData(Montaz& imposition)
+{
+    Krizky& marks = imposition.GetKrizky();
+    if (!marks.IsCustomMarksOn())
+        return false;
+    const CustomMarks& list = marks.GetCustomMarks();
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const CustomMark* mark = list.GetMark(i);
+        if (mark && mark->IsVariable())
+            return true;
+    }
+    return false;
+}
 
 int CSkupMont::LinkVariableData(bool usedOnly, int requestor, bool allowCancel, bool allowIgnore,
                                 bool force, bool finalCancel, bool exporting,

@@ -96,6 +96,10 @@ int GetWrapWidth(int length);
 // a folder holding several candidates never has one picked for it.
 int FindFirstFileMatching(wxString& out, const wxString& folder, const wxString& pattern);
 
+// Whether the imposition shows custom marks and one of them varies with
+// the records of a data file.
+bool UsesVariableData(Montaz& imposition);
+
 // The stored path resolved under folder: its relative folders appended, and
 // without an extension the name with "csv", then "txt". False when either is
 // empty or no such file exists.

@@ -251,6 +251,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         return Refused();
     }
     m_reportPath = job.logFile;
+    m_outputFolder = job.outputFolder;
 
     const HotFolderData& folder = job.folder;
     m_outputAction = folder.outputAction;
@@ -618,6 +619,38 @@ bool JobReport::AddJobReportCheckResult(bool broken, bool outputFailed)
     return ok;
 }
 
+bool JobReport::CloseJobLog(bool failed, bool outputFailed)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_isXml)
+        return true;
+    wxLogNull noLog;
+    m_log.AddLine(FormatMsgStr(GetText(TXT_HOT_END), TimeText()));
+    const bool keep = !m_flags.onlyOnErrors || failed || outputFailed || m_flags.jobErrors ||
+                      m_flags.jobFatalErrors || (m_flags.checkErrors && m_logOnCheckErrors);
+    if (!keep)
+    {
+        m_log.Clear();
+        // The log was written at the start to show the job as running.
+        RemoveFileInsideFolder(m_reportPath, m_outputFolder);
+        return true;
+    }
+    if (!m_flags.noOutputReported)
+    {
+        if (failed || m_flags.jobFatalErrors)
+            m_log.AddLine(GetText(TXT_HOT_NOPRODUCED));
+        else if (outputFailed || m_flags.jobErrors)
+            m_log.AddLine(GetText(TXT_MSG_EXPORTERROR));
+        else
+            m_log.AddLine(GetText(TXT_MSG_EXPORTOK));
+    }
+    const bool ok = WriteJobLog();
+    m_log.Clear();
+    if (ok)
+        CopyBesideOutputs();
+    return ok;
+}
+
 void JobReport::BreakJobReport()
 {
     if (!m_running)
@@ -712,6 +745,21 @@ wxArrayString JobReport::GetJobOutputFiles() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_outputFiles;
+}
+
+JobReport::EndSettings JobReport::GetEndSettings() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    EndSettings settings;
+    settings.outputAction = m_outputAction;
+    settings.actionTarget = m_actionTarget;
+    settings.actionParams = m_actionParams;
+    settings.copyLog = m_copyLog;
+    settings.split = m_split;
+    settings.logOnCheckErrors = m_logOnCheckErrors;
+    settings.firstInput = m_firstInput;
+    settings.outputFolder = m_outputFolder;
+    return settings;
 }
 
 JobReport::Flags JobReport::GetFlags() const

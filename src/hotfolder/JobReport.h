@@ -161,6 +161,13 @@ public:
     // output actions, then dropped. True unless the report should have been
     // saved and could not be. Leaves the running flag to the caller.
     bool AddJobReportCheckResult(bool broken, bool outputFailed);
+    // Closes a text log: the end line and, unless the job produced nothing
+    // to report, the result line; written when the job needs a log
+    // (createLog, or something went wrong), copied beside the outputs for
+    // the move and copy output actions, else its file is removed. True
+    // unless the log should have been written and could not be. Leaves the
+    // running flag to the caller.
+    bool CloseJobLog(bool failed, bool outputFailed);
     // Ends a running report as broken off.
     void BreakJobReport();
     // Writes the text log to its file; true for an empty log.
@@ -185,6 +192,21 @@ public:
     PoleInputFile GetJobInputs() const;
     wxString GetJobMoveFolder() const;
     wxArrayString GetJobOutputFiles() const;
+
+    // What the end of the job needs of the settings the report was opened
+    // with.
+    struct EndSettings
+    {
+        int outputAction = 0;
+        wxString actionTarget;
+        wxString actionParams;
+        bool copyLog = false;
+        bool split = false;
+        bool logOnCheckErrors = false;
+        wxString firstInput;
+        wxString outputFolder; // with a trailing separator
+    };
+    EndSettings GetEndSettings() const;
 
     struct Flags
     {
@@ -228,6 +250,7 @@ private:
     int m_ownerThread = 0;
     bool m_isXml = false;
     wxString m_reportPath;
+    wxString m_outputFolder;
     wxString m_firstInput;
     bool m_split = false;
     int m_outputAction = 0;

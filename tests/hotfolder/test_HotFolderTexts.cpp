@@ -29,6 +29,22 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "MSG/EXPORTERROR",
         "HOT/REPORTNOTWRITTEN",
         "HOT/REPORTNOTCOPIED",
+        // the end of a job
+        "HOT/FILEMOVED",
+        "HOT/FILEDELETED",
+        "HOT/FILENOTMOVED",
+        "HOT/INPUTKEPT",
+        "HOT/OUTPUTMOVED",
+        "HOT/OUTPUTNOTMOVED",
+        "HOT/OUTPUTCOPIED",
+        "HOT/OUTPUTNOTCOPIED",
+        "HOT/NOPRODUCED",
+        "HOT/PROGRAMNOTSTARTED",
+        "MSG/EXPORTOK",
+        // ticket waits and output names
+        "MSG/INPUTNOTFOUND",
+        "FILENAME/MORE",
+        "FILENAME/SUFFIX",
     };
     for (const char* key : keys)
     {

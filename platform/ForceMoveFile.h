@@ -1,0 +1,19 @@
+#pragma once
+
+#include <wx/string.h>
+
+// Moves a file, replacing what lies at the destination; true when the file
+// is at the destination and gone from its old place. Within one file system
+// this is a rename. Across file systems the file is copied to a temporary
+// name beside the destination, synced, renamed into place, and only then is
+// the source removed, so that a kill at any moment leaves the whole file in
+// one place or the other. A symbolic link moves as a link; its target is
+// never read or touched. A failure costs a pause of 100 ms, as the removal's
+// does (the callers retry in later scans).
+bool ForceMoveFile(const wxString& from, const wxString& to);
+
+// Copies a regular file over the destination, whole or not at all (a
+// temporary beside the destination that is renamed into place). The copy
+// gets the source's permissions. False for a link or anything that is not a
+// regular file.
+bool ForceCopyFile(const wxString& from, const wxString& to);

@@ -1,0 +1,132 @@
+#include "FileCompleteness.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+namespace
+{
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+int OpenForReading(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool IsHidden(const wxString& path)
+{
+    return wxFileName(path).GetFullName().StartsWith(".");
+}
+} // namespace
+
+WriterProbe ProbeForWriter(const wxString& path)
+{
+    Fd fd(OpenForReading(path.utf8_string()));
+    if (fd.Get() < 0)
+        return WriterProbe::CannotTell;
+    if (::fcntl(fd.Get(), F_SETLEASE, F_RDLCK) == 0)
+    {
+        ::fcntl(fd.Get(), F_SETLEASE, F_UNLCK);
+        return WriterProbe::NoWriter;
+    }
+    // EAGAIN: a descriptor open for writing exists. EACCES (another owner's
+    // file) and EINVAL (a file system without leases) tell nothing.
+    return errno == EAGAIN ? WriterProbe::Writer : WriterProbe::CannotTell;
+}
+
+bool HasPdfEndMarker(const wxString& path)
+{
+    Fd fd(OpenForReading(path.utf8_string()));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return false;
+    const off_t tail = st.st_size < 1024 ? st.st_size : 1024;
+    std::string bytes(static_cast<size_t>(tail), '\0');
+    if (::pread(fd.Get(), bytes.data(), bytes.size(), st.st_size - tail) !=
+        static_cast<ssize_t>(bytes.size()))
+        return false;
+    return bytes.find("%%EOF") != std::string::npos;
+}
+
+bool FileCompleteness::IsComplete(const wxString& path)
+{
+    const std::string name = path.utf8_string();
+    if (name.empty() || IsHidden(path))
+        return false;
+    Fd fd(OpenForReading(name));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        m_looks.erase(name);
+        return false;
+    }
+    const ScanTime now = m_clock->Now();
+    const int64_t modified =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    Look& look = m_looks[name];
+    look.seen = true;
+    if (look.device != st.st_dev || look.inode != st.st_ino || look.size != st.st_size ||
+        look.modifiedNs != modified || !look.unchangedSince.IsValid())
+    {
+        look.device = st.st_dev;
+        look.inode = st.st_ino;
+        look.size = st.st_size;
+        look.modifiedNs = modified;
+        look.unchangedSince = now;
+        return false;
+    }
+    if (ProbeForWriter(path) == WriterProbe::Writer)
+    {
+        // Held open for writing: it may change any moment, so its quiet
+        // time starts again.
+        look.unchangedSince = now;
+        return false;
+    }
+    const int64_t quiet = now.Since(look.unchangedSince);
+    if (quiet < StableMilliseconds)
+        return false;
+    if (wxFileName(path).GetExt().Lower() == "pdf" && !HasPdfEndMarker(path))
+        return quiet >= UnterminatedMilliseconds;
+    return true;
+}
+
+void FileCompleteness::Forget(const wxString& path)
+{
+    m_looks.erase(path.utf8_string());
+}
+
+void FileCompleteness::ClearSeen()
+{
+    for (auto& entry : m_looks)
+        entry.second.seen = false;
+}
+
+void FileCompleteness::DropUnseen()
+{
+    for (auto it = m_looks.begin(); it != m_looks.end();)
+        it = it->second.seen ? std::next(it) : m_looks.erase(it);
+}

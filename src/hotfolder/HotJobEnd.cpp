@@ -1,0 +1,354 @@
+#include "HotJobEnd.h"
+
+#include "ControlFileCommand.h"
+#include "ForceMoveFile.h"
+#include "ForceRemoveFile.h"
+#include "HotFolderState.h"
+#include "IsXmlFile.h"
+#include "MessageText.h"
+#include "ProgramStarter.h"
+#include "SameFile.h"
+#include "TextTable.h"
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+namespace
+{
+bool NothingAt(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.fn_str(), &st) != 0;
+}
+
+wxString WithSeparator(const wxString& folder)
+{
+    if (!folder.empty() && folder.Last() != '/')
+        return folder + "/";
+    return folder;
+}
+
+// The path, or when something lies there the first free "name-N.ext"
+// beside it.
+wxString FreeNameFor(const wxString& path)
+{
+    if (NothingAt(path))
+        return path;
+    const wxFileName name(path);
+    for (int n = 2; n < 10000; ++n)
+    {
+        wxFileName candidate(name);
+        candidate.SetName(wxString::Format("%s-%d", name.GetName(), n));
+        if (NothingAt(candidate.GetFullPath()))
+            return candidate.GetFullPath();
+    }
+    return path;
+}
+
+bool IsOneOf(const wxString& path, const wxArrayString& list)
+{
+    for (const wxString& entry : list)
+        if (IsSameFile(path, entry))
+            return true;
+    return false;
+}
+
+// A new element inserted as the root's first child.
+wxXmlNode* InsertFirstElement(wxXmlNode* root, const wxString& name)
+{
+    wxXmlNode* node = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    if (root->GetChildren())
+        root->InsertChild(node, root->GetChildren());
+    else
+        root->AddChild(node);
+    return node;
+}
+} // namespace
+
+HotJobEnd::HotJobEnd(HotFolderState& state, JobReport& report, JobEndServices services)
+    : m_state(state), m_report(report), m_services(std::move(services))
+{
+}
+
+void HotJobEnd::Notice(const wxString& line) const
+{
+    if (m_services.notice)
+        m_services.notice(line);
+    else
+        std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(line.utf8_str()));
+}
+
+void HotJobEnd::Message(const wxString& text, bool error)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_report.Lock());
+    if (!m_report.IsXml())
+        m_report.AddLogLine(text);
+    else if (wxXmlNode* root = m_report.GetXmlRoot())
+    {
+        if (error)
+            AddErrorElement(root, "error", text);
+        else
+            AddTextElement(root, "info", text);
+    }
+}
+
+InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& moveFolder,
+                                     bool failed)
+{
+    if (input.endAction == InputFile::KeepAction)
+    {
+        if (IsXmlFile(input.path))
+            m_state.RemoveInProgressLocked(input.path);
+        return InputTreatment::Left;
+    }
+    // Removing or renaming needs no write permission on the file itself,
+    // so its permissions are left as they are.
+    wxString destination = moveFolder + wxFileName(input.path).GetFullName();
+    // An input never lands on one of its job's outputs: a succeeded job's
+    // input is deleted instead, a failed job's moves under a free name.
+    const bool ontoOutput =
+        !moveFolder.empty() && IsOneOf(destination, m_report.GetJobOutputFiles());
+    if (ontoOutput && failed)
+        destination = FreeNameFor(destination);
+    const bool remove = !failed && (input.endAction == InputFile::DeleteAfterJob ||
+                                    moveFolder.empty() || ontoOutput);
+    InputTreatment result = InputTreatment::Failed;
+    wxString text;
+    if (remove)
+    {
+        const bool done = ForceRemoveFile(input.path) && NothingAt(input.path);
+        result = done ? InputTreatment::Deleted : InputTreatment::Failed;
+        text = GetText(done ? TXT_HOT_FILEDELETED : TXT_HOT_FILENOTMOVED);
+    }
+    else
+    {
+        const bool done = ForceMoveFile(input.path, destination) && NothingAt(input.path);
+        result = done ? InputTreatment::Moved : InputTreatment::Failed;
+        const bool kept =
+            done && failed &&
+            (input.endAction == InputFile::DeleteAfterJob || m_report.GetJobMoveFolder().empty());
+        text = GetText(!done ? TXT_HOT_FILENOTMOVED : kept ? TXT_HOT_INPUTKEPT : TXT_HOT_FILEMOVED);
+    }
+    if (result != InputTreatment::Failed)
+        m_state.RemoveInProgressLocked(input.path);
+    text.Replace("%1", input.path);
+    text.Replace("%2", moveFolder);
+    Message(text, result == InputTreatment::Failed);
+    return result;
+}
+
+void HotJobEnd::ListSplitOutputs(const wxArrayString& outputs)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_report.Lock());
+    if (!m_report.IsXml())
+    {
+        for (const wxString& file : outputs)
+            m_report.AddLogLine(FormatMsgStr(GetText(TXT_HOT_OUTPUT), file));
+        return;
+    }
+    if (wxXmlNode* root = m_report.GetXmlRoot())
+    {
+        wxXmlNode* list = InsertFirstElement(root, "outputfiles");
+        for (const wxString& file : outputs)
+            AddTextElement(list, "file", file);
+    }
+}
+
+wxArrayString HotJobEnd::OutputProgramArguments(const JobReport::EndSettings& settings,
+                                                const wxString& output)
+{
+    // Without parameters the output alone is the argument; the placeholder
+    // is filled after the split, so a name with blanks stays one argument.
+    const wxString parameters =
+        settings.actionParams.empty() ? wxString(OutputFilePlaceholder) : settings.actionParams;
+    return BuildActionCommand(settings.actionTarget, parameters, output);
+}
+
+wxArrayString HotJobEnd::ErrorProgramArguments(const HotFolderOptions& options,
+                                               const wxString& firstInput,
+                                               const wxString& reportPath)
+{
+    wxArrayString argv;
+    argv.Add(options.errorPath);
+    if (options.addParams)
+        for (const wxString& arg : SplitCommandParameters(options.parameters))
+            argv.Add(arg);
+    if (options.addInput)
+        argv.Add(firstInput);
+    if (options.addLog)
+        argv.Add(wxFileName(reportPath).GetFullPath());
+    return argv;
+}
+
+bool HotJobEnd::OpenOutputs(int threadId, const JobReport::EndSettings& settings,
+                            const wxArrayString& outputs)
+{
+    bool allStarted = true;
+    for (const wxString& output : outputs)
+    {
+        if (settings.outputAction == HotFolderData::ActionOpenDefault)
+        {
+            if (m_services.showFileInViewer)
+                m_services.showFileInViewer(threadId, output);
+            continue;
+        }
+        wxString error = "no program starter";
+        if (m_services.programs &&
+            m_services.programs->Start(OutputProgramArguments(settings, output), error))
+            continue;
+        allStarted = false;
+        Message(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), settings.actionTarget, error),
+                true);
+    }
+    return allStarted;
+}
+
+bool HotJobEnd::MoveOutput(const wxString& output, const wxString& targetFolder, wxString& place)
+{
+    const wxString destination = WithSeparator(targetFolder) + wxFileName(output).GetFullName();
+    place = output;
+    if (IsSameFile(output, destination))
+        return true;
+    if (!ForceMoveFile(output, destination))
+        return false;
+    place = destination;
+    return true;
+}
+
+bool HotJobEnd::CopyOutput(const wxString& output, const wxString& targetFolder)
+{
+    const wxString destination = WithSeparator(targetFolder) + wxFileName(output).GetFullName();
+    if (IsSameFile(output, destination))
+        return true;
+    return ForceCopyFile(output, destination);
+}
+
+void HotJobEnd::MoveOrCopyOutputs(const JobReport::EndSettings& settings,
+                                  const wxArrayString& outputs, bool move)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_report.Lock());
+    wxXmlNode* list = nullptr;
+    if (move && m_report.IsXml() && m_report.GetXmlRoot())
+        list = InsertFirstElement(m_report.GetXmlRoot(), "outputfiles");
+    wxString failures;
+    bool anyDone = false;
+    for (const wxString& output : outputs)
+    {
+        wxString place = output;
+        const bool moved = !IsSameFile(output, WithSeparator(settings.actionTarget) +
+                                                   wxFileName(output).GetFullName());
+        const bool ok = move ? MoveOutput(output, settings.actionTarget, place)
+                             : CopyOutput(output, settings.actionTarget);
+        if (!ok)
+        {
+            failures += (failures.empty() ? "" : ", ") + output;
+            m_outputFailed = true;
+        }
+        else if (moved)
+            anyDone = true;
+        if (!move)
+            continue;
+        if (list)
+            AddTextElement(list, "file", place);
+        else if (!m_report.IsXml())
+            m_report.AddLogLine(FormatMsgStr(GetText(TXT_HOT_OUTPUT), place));
+    }
+    if (!failures.empty())
+        Message(FormatMsgStr2(GetText(move ? TXT_HOT_OUTPUTNOTMOVED : TXT_HOT_OUTPUTNOTCOPIED),
+                              settings.actionTarget, failures),
+                true);
+    else if (anyDone)
+        Message(FormatMsgStr(GetText(move ? TXT_HOT_OUTPUTMOVED : TXT_HOT_OUTPUTCOPIED),
+                             settings.actionTarget),
+                false);
+}
+
+bool HotJobEnd::CloseReport(bool failed, bool outputFailed)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_report.Lock());
+    if (!m_report.IsXml())
+        return m_report.CloseJobLog(failed, outputFailed);
+    if (wxXmlNode* root = m_report.GetXmlRoot())
+        AddTextElement(root, ReportElementName(ReportCode::End), m_report.TimeText());
+    return m_report.AddJobReportCheckResult(failed, outputFailed);
+}
+
+void HotJobEnd::StartErrorProgram(const JobReport::EndSettings& settings)
+{
+    const HotFolderOptions& options = m_state.settings;
+    if (!options.errorNotify)
+        return;
+    wxString error = "no program starter";
+    if (m_services.programs &&
+        m_services.programs->Start(
+            ErrorProgramArguments(options, settings.firstInput, m_report.GetReportPath()), error))
+        return;
+    // The report is closed by now: the line goes to the service's output.
+    Notice(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), options.errorPath, error));
+}
+
+void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
+{
+    wxLogNull noLog;
+    if (!m_report.IsRunning())
+    {
+        if (m_services.showStatusLight)
+            m_services.showStatusLight(m_state.folderStatus.load());
+        return;
+    }
+    m_outputFailed = false;
+    m_report.RemoveCreatingLine();
+    const JobReport::EndSettings settings = m_report.GetEndSettings();
+    const PoleInputFile inputs = m_report.GetJobInputs();
+    // A failed job's inputs go beside its report even when the job was set
+    // to delete them.
+    wxString moveFolder = m_report.GetJobMoveFolder();
+    if (failed && moveFolder.empty())
+        moveFolder = settings.outputFolder;
+    for (std::size_t i = 0; i < inputs.GetCount(); ++i)
+        TreatInput(inputs.GetAt(i), moveFolder, failed);
+
+    const wxArrayString outputs = m_report.GetJobOutputFiles();
+    if (settings.outputAction != HotFolderData::ActionMove && settings.split)
+        ListSplitOutputs(outputs);
+    switch (settings.outputAction)
+    {
+    case HotFolderData::ActionOpenDefault:
+    case HotFolderData::ActionOpenProgram:
+        if (!OpenOutputs(threadId, settings, outputs))
+            m_outputFailed = true;
+        break;
+    case HotFolderData::ActionMove:
+        MoveOrCopyOutputs(settings, outputs, true);
+        break;
+    case HotFolderData::ActionCopy:
+        MoveOrCopyOutputs(settings, outputs, false);
+        break;
+    default:
+        break;
+    }
+
+    const JobReport::Flags flags = m_report.GetFlags();
+    const bool wentWrong = failed || flags.jobErrors || flags.jobFatalErrors || m_outputFailed ||
+                           (flags.checkErrors && settings.logOnCheckErrors);
+    // The report is closed before the error program starts, so that the
+    // program finds the report it is given.
+    const bool reportWritten = CloseReport(failed, m_outputFailed);
+    m_report.SetStopped();
+    if (wentWrong || !reportWritten)
+        StartErrorProgram(settings);
+
+    if (m_services.showStatusLight)
+        m_services.showStatusLight(failed || m_outputFailed || !reportWritten
+                                       ? HotFolderState::StatusExportError
+                                       : m_state.folderStatus.load());
+    if (m_services.requestScan)
+        m_services.requestScan();
+}

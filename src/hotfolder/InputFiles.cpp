@@ -1,0 +1,254 @@
+#include "InputFiles.h"
+
+#include "FileCompleteness.h"
+#include "FileNameChars.h"
+#include "IsAcceptedInputFile.h"
+#include "SameFile.h"
+
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <wx/filename.h>
+
+namespace
+{
+int64_t Milliseconds(const struct statx_timestamp& t)
+{
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+wxString WithSeparator(const wxString& folder)
+{
+    return folder.empty() || folder.Last() == '/' ? folder : folder + "/";
+}
+
+bool IsAccepted(const wxString& path, bool acceptTmp)
+{
+    return IsAcceptedInputFile(wxFileName(path), acceptTmp);
+}
+
+// The visible regular files of a folder, as raw names; links and
+// subfolders left out. False when the folder cannot be opened.
+bool ListRegularFiles(const wxString& folder, std::vector<std::string>& names)
+{
+    const std::string dirPath = folder.utf8_string();
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.empty() || name[0] == '.')
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+// Fills the list by the expansion rule; `place` puts one new path at an
+// index (replace) or in front of it (insert) or at the end (append).
+template <typename Replace, typename Insert, typename Append>
+void Expand(const wxArrayString& files, std::size_t count, int& position, Replace replace,
+            Insert insert, Append append)
+{
+    bool first = true;
+    for (const wxString& file : files)
+    {
+        const bool inside = position >= 0 && static_cast<std::size_t>(position) < count;
+        if (first && inside)
+            replace(static_cast<std::size_t>(position), file);
+        else
+        {
+            ++position;
+            if (position >= 0 && static_cast<std::size_t>(position) < count)
+                insert(static_cast<std::size_t>(position), file);
+            else
+                append(file);
+            ++count;
+        }
+        first = false;
+    }
+}
+} // namespace
+
+wxString GetAbsolutePath(const wxString& path)
+{
+    if (path.empty())
+        return wxString();
+    return NormalisedPath(path);
+}
+
+bool IsUsableInputFile(const wxString& path, FileCompleteness& completeness)
+{
+    if (path.empty())
+        return false;
+    const wxFileName name(path);
+    return IsValidFileName(name.GetFullName()) && IsAccepted(path, false) &&
+           completeness.IsComplete(path);
+}
+
+bool IsUsableInputFileIn(const wxString& folder, const wxString& name,
+                         FileCompleteness& completeness)
+{
+    const wxString path = name.StartsWith("/") ? name : WithSeparator(folder) + name;
+    return IsUsableInputFile(GetAbsolutePath(path), completeness);
+}
+
+wxVDateTime GetArrivalTime(const wxString& path)
+{
+    struct statx st
+    {
+    };
+    if (path.empty() ||
+        ::statx(AT_FDCWD, path.utf8_string().c_str(), AT_SYMLINK_NOFOLLOW,
+                STATX_MTIME | STATX_CTIME | STATX_BTIME, &st) != 0 ||
+        !(st.stx_mask & STATX_MTIME))
+        return wxVDateTime::Invalid();
+    const int64_t modified = Milliseconds(st.stx_mtime);
+    if (st.stx_mask & STATX_BTIME)
+        return wxVDateTime(std::max(modified, Milliseconds(st.stx_btime)));
+    if (st.stx_mask & STATX_CTIME)
+        return wxVDateTime(std::max(modified, Milliseconds(st.stx_ctime)));
+    return wxVDateTime(modified);
+}
+
+void FolderLister::TellOnce(const wxString& line)
+{
+    if (m_told.Index(line) != wxNOT_FOUND)
+        return;
+    m_told.Add(line);
+    if (m_notice)
+        m_notice(line);
+}
+
+bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates)
+{
+    std::vector<std::string> names;
+    if (!ListRegularFiles(folder, names))
+        return false;
+    const bool controlFiles = wxFileName(mask).GetExt().Lower() == "xml";
+    const wxString lowerMask = mask.Lower();
+    for (const std::string& raw : names)
+    {
+        const wxString name = wxString::FromUTF8(raw.c_str(), raw.size());
+        if (name.empty())
+        {
+            TellOnce(
+                wxString::Format("%s: a file whose name is not valid UTF-8 is left aside", folder));
+            continue;
+        }
+        if (!wxMatchWild(lowerMask, name.Lower(), false))
+            continue;
+        const wxString path = WithSeparator(folder) + name;
+        if (!IsValidFileName(name))
+        {
+            TellOnce(wxString::Format("%s: the name holds a character that Windows names may "
+                                      "not hold; the file is left aside",
+                                      path));
+            continue;
+        }
+        if (!controlFiles && !IsAccepted(path, false))
+            continue;
+        const wxVDateTime time = GetArrivalTime(path);
+        if (!time.IsValid())
+            continue;
+        Cas candidate(time, 0, Cas::FolderItself);
+        candidate.path = path;
+        candidates.Add(candidate);
+    }
+    SortCandidates(candidates);
+    return !candidates.IsEmpty();
+}
+
+wxArrayString ListAcceptedInputs(const wxString& folder, bool acceptTmp)
+{
+    std::vector<std::string> names;
+    wxArrayString files;
+    if (!ListRegularFiles(folder, names))
+        return files;
+    for (const std::string& raw : names)
+    {
+        const wxString path = WithSeparator(folder) + wxString::FromUTF8(raw.c_str(), raw.size());
+        if (IsAccepted(path, acceptTmp))
+            files.Add(path);
+    }
+    return files;
+}
+
+namespace
+{
+bool IsFolder(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    return !path.empty() && ::stat(path.utf8_string().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+wxString WithoutTrailingSeparators(wxString path)
+{
+    while (path.size() > 1 && path.Last() == '/')
+        path.RemoveLast();
+    return path;
+}
+} // namespace
+
+void ExpandInputPath(bool acceptTmp, const wxString& path, wxArrayString& list, int& position)
+{
+    const wxString absolute = WithoutTrailingSeparators(GetAbsolutePath(path));
+    if (absolute.empty())
+        return;
+    const wxArrayString files = IsFolder(absolute) ? ListAcceptedInputs(absolute, acceptTmp)
+                                : IsAccepted(absolute, acceptTmp) ? wxArrayString(1, &absolute)
+                                                                  : wxArrayString();
+    if (files.empty())
+        return;
+    if (!IsFolder(absolute) && !(position >= 0 && static_cast<std::size_t>(position) < list.size()))
+    {
+        // A file outside the list is appended and the position moves on.
+        list.Add(absolute);
+        ++position;
+        return;
+    }
+    Expand(
+        files, list.size(), position, [&](std::size_t i, const wxString& f) { list[i] = f; },
+        [&](std::size_t i, const wxString& f) { list.Insert(f, i); },
+        [&](const wxString& f) { list.Add(f); });
+}
+
+void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position)
+{
+    const wxString absolute = WithoutTrailingSeparators(GetAbsolutePath(entry.path));
+    if (absolute.empty())
+        return;
+    const bool folder = IsFolder(absolute);
+    const wxArrayString files = folder                        ? ListAcceptedInputs(absolute, false)
+                                : IsAccepted(absolute, false) ? wxArrayString(1, &absolute)
+                                                              : wxArrayString();
+    if (files.empty())
+        return;
+    const auto make = [&](const wxString& f)
+    { return InputFile(f, entry.endAction, entry.pageGroup); };
+    if (!folder && !(position >= 0 && static_cast<std::size_t>(position) < list.GetCount()))
+    {
+        list.AddUnique(make(absolute));
+        ++position;
+        return;
+    }
+    Expand(
+        files, list.GetCount(), position,
+        [&](std::size_t i, const wxString& f) { list.GetAt(i) = make(f); },
+        [&](std::size_t i, const wxString& f) { list.Insert(make(f), i); },
+        [&](const wxString& f) { list.AddUnique(make(f)); });
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The file-level rules of the hot folders' inputs: when a file may be taken
+// as a job input, the time by which waiting files are ordered, how a
+// folder's files are listed in that order, and how a folder named as an
+// input is replaced by the input files inside it.
+
+#include "InputFile.h"
+#include "WorkRecords.h"
+#include "wxVDateTime.h"
+
+#include <functional>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class FileCompleteness;
+
+// The path made absolute and normalised ("." and ".." resolved in the
+// text); empty for an empty path.
+wxString GetAbsolutePath(const wxString& path);
+// Long paths need no prefix here: the path itself.
+inline wxString MakeLongPath(const wxString& path)
+{
+    return path;
+}
+
+// Whether the file may be taken as a job input now: a name free of the
+// characters Windows names may not hold, an accepted input type (no TMP),
+// and complete by the tracker's rules (which also make it a readable regular
+// file, not a link, not hidden).
+bool IsUsableInputFile(const wxString& path, FileCompleteness& completeness);
+// The same for a name relative to the folder.
+bool IsUsableInputFileIn(const wxString& folder, const wxString& name,
+                         FileCompleteness& completeness);
+
+// The later of the file's modification time and its birth time, else of its
+// modification and status-change times: a file copied or renamed into a
+// folder counts as new. Invalid when the file cannot be looked at. A link
+// is looked at as itself.
+wxVDateTime GetArrivalTime(const wxString& path);
+
+// A line for the service's output about a file left aside; each file is told
+// once per FolderLister.
+using ListingNotice = std::function<void(const wxString& line)>;
+
+// Lists folders for the scan.
+class FolderLister
+{
+public:
+    explicit FolderLister(ListingNotice notice = ListingNotice()) : m_notice(std::move(notice)) {}
+
+    // Every regular file of the folder matching the mask (letter case
+    // ignored; "*.xml" asks for control files) as a candidate with its
+    // arrival time, folder index 0 and kind 0, oldest first and ties by
+    // name. Without control files only accepted input files (no TMP) are
+    // listed. Hidden files, links and subfolders are never listed, nor
+    // names that are not valid UTF-8 or hold a character Windows names may
+    // not hold (told once through the notice). False when the folder cannot
+    // be opened or nothing was listed.
+    bool CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates);
+
+private:
+    void TellOnce(const wxString& line);
+
+    ListingNotice m_notice;
+    wxArrayString m_told;
+};
+
+// The regular, visible files of a folder that are accepted inputs, sorted
+// by name; empty when the path is no folder.
+wxArrayString ListAcceptedInputs(const wxString& folder, bool acceptTmp);
+
+// Replaces a folder named at `position` of the list by the accepted input
+// files inside it (sorted by name): the first takes the entry's place, the
+// others follow it and `position` ends on the last one. A file replaces the
+// entry in place, or is appended when the position lies outside the list
+// (the position then moves on by one). A folder without accepted files or a
+// path that is neither leaves the list unchanged.
+void ExpandInputPath(bool acceptTmp, const wxString& path, wxArrayString& list, int& position);
+// The same for an input list: new entries carry the entry's end action and
+// page group; appended ones skip a path already present. TMP files are never
+// accepted here.
+void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position);
