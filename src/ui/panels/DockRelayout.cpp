@@ -563,6 +563,7 @@ void FinishRelayout(bool changed, bool finishAtOnce, wxFrPanel* fitPalette)
 bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator,
                     bool forceChanged, bool floatingOnly, wxFrPanel* fitPalette)
 {
+    const ScreenGeometryScope geometry;
     if (DockLayout.arrangingFloating || !DockAreas.leftColumn || !DockAreas.rightColumn ||
         !DockAreas.aboveCanvas || Palettes.relayoutRunning)
         return false;

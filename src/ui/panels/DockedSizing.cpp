@@ -507,6 +507,7 @@ bool FitPanelToDock(wxFrPanel* palette)
 
 bool FitDockedPanels()
 {
+    const ScreenGeometryScope geometry;
     bool changed = false;
     for (int state : {DockState::TopStrip, DockState::AboveCanvas, DockState::RightColumn, DockState::LeftColumn})
     {

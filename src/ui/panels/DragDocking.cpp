@@ -314,6 +314,7 @@ void PrepareIndicator(wxFrPanel* palette)
 
 void wxFrPanel::OnMove(wxMoveEvent& event)
 {
+    const ScreenGeometryScope geometry;
     Palettes.layoutDirty = true;
     const PointerState pointer = GetPointerState();
     if (dockFlag && dockingAllowed && pointer.leftDown)
@@ -347,6 +348,7 @@ void wxFrPanel::OnMove(wxMoveEvent& event)
 bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int* state,
                   int* previewState, int* index)
 {
+    const ScreenGeometryScope geometry;
     if (FindDropTarget(point, state, index, palette))
     {
         bool accepted;
@@ -391,6 +393,7 @@ bool DockAtCursor(wxFrPanel* palette, const wxPoint& point, bool probeOnly, int*
 
 bool FindDropTarget(const wxPoint& point, int* state, int* index, wxFrPanel* palette)
 {
+    const ScreenGeometryScope geometry;
     DropProbe probe;
     probe.cursor = point;
     probe.cursorValid = point != wxDefaultPosition;

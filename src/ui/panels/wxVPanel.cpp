@@ -5,6 +5,8 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 DockAreaWindows DockAreas;
 
@@ -48,12 +50,34 @@ bool IsOnScreen(const wxWindow* window)
     return top && top->IsShown();
 }
 
+// Within a screen-geometry scope the client origins of shown top-level
+// windows asked so far; outside every scope it is empty.
+int g_scopeDepth = 0;
+std::vector<std::pair<const wxWindow*, wxPoint>> g_topOrigins;
+
+wxPoint ShownTopLevelOrigin(const wxWindow* top)
+{
+    if (g_scopeDepth == 0)
+        return top->ClientToScreen(wxPoint(0, 0));
+    for (const auto& entry : g_topOrigins)
+        if (entry.first == top)
+            return entry.second;
+    const wxPoint origin = top->ClientToScreen(wxPoint(0, 0));
+    g_topOrigins.emplace_back(top, origin);
+    return origin;
+}
+
 // The screen origin of a window's client area. The toolkit can ask the
 // window system only for a shown window; for one not shown yet the origin
-// follows from the positions the windows were given.
+// follows from the positions the windows were given. Within a scope a
+// shown child's origin follows the same way from its top-level window's,
+// so that only the top-level window is asked.
 wxPoint ClientOriginOnScreen(const wxWindow* window)
 {
-    if (IsOnScreen(window))
+    const bool shown = IsOnScreen(window);
+    if (shown && (window->IsTopLevel() || !window->GetParent()))
+        return ShownTopLevelOrigin(window);
+    if (shown && g_scopeDepth == 0)
         return window->ClientToScreen(wxPoint(0, 0));
     if (window->IsTopLevel() || !window->GetParent())
         return window->GetPosition() + window->GetClientAreaOrigin();
@@ -62,11 +86,24 @@ wxPoint ClientOriginOnScreen(const wxWindow* window)
 
 wxPoint ScreenPosition(const wxWindow* window)
 {
-    if (IsOnScreen(window) || window->IsTopLevel() || !window->GetParent())
+    if (window->IsTopLevel() || !window->GetParent())
+        return window->GetScreenPosition();
+    if (IsOnScreen(window) && g_scopeDepth == 0)
         return window->GetScreenPosition();
     return ClientOriginOnScreen(window->GetParent()) + window->GetPosition();
 }
 } // namespace
+
+ScreenGeometryScope::ScreenGeometryScope()
+{
+    ++g_scopeDepth;
+}
+
+ScreenGeometryScope::~ScreenGeometryScope()
+{
+    if (--g_scopeDepth == 0)
+        g_topOrigins.clear();
+}
 
 wxRect GetVisibleScreenRect(const wxWindow* window)
 {

@@ -41,6 +41,20 @@ protected:
 // Before the window is shown it follows from the positions given.
 wxRect GetVisibleScreenRect(const wxWindow* window);
 
+// Asking the window system where a window lies costs a round trip to the X
+// server, and a dock relayout asks for every docked palette. While a scope
+// lives (one relayout, one drop search) the main window does not move: its
+// origin is asked once and its children's rectangles follow from the
+// positions the toolkit keeps. Scopes nest.
+class ScreenGeometryScope
+{
+public:
+    ScreenGeometryScope();
+    ~ScreenGeometryScope();
+    ScreenGeometryScope(const ScreenGeometryScope&) = delete;
+    ScreenGeometryScope& operator=(const ScreenGeometryScope&) = delete;
+};
+
 // The windows the palette framework docks palettes over. Every pointer is
 // null while no main window holds dock areas.
 struct DockAreaWindows
