@@ -85,13 +85,15 @@ TEST(DockAreaTest, VisibleRectangleIsClippedToTheParentsClientArea)
     auto* inside = new wxPanel(host.get(), wxID_ANY, wxPoint(300, 200), wxSize(100, 100));
     auto* outside = new wxPanel(host.get(), wxID_ANY, wxPoint(1100, 200), wxSize(100, 100));
     host->SetSizer(nullptr, false); // leave the children where they were put
-    // The same before the host is shown (from the positions given) and
-    // after (from the window system).
-    for (bool shown : {false, true})
+    // The same before the host is shown (from the positions given), after
+    // (from the window system), and within a geometry scope (the host's
+    // origin asked once, the children's from their kept positions).
+    for (int pass : {0, 1, 2})
     {
-        SCOPED_TRACE(shown ? "shown" : "not shown");
-        if (shown)
+        SCOPED_TRACE(pass == 0 ? "not shown" : pass == 1 ? "shown" : "shown, within a scope");
+        if (pass == 1)
             host->ShowAndPlace();
+        std::unique_ptr<ScreenGeometryScope> scope(pass == 2 ? new ScreenGeometryScope : nullptr);
         ASSERT_EQ(GetMainClientScreenRect(), wxRect(40, 30, 1000, 700));
         EXPECT_EQ(GetVisibleScreenRect(lowLeft), wxRect(40, 680, 80, 50));
         EXPECT_EQ(GetVisibleScreenRect(inside), wxRect(340, 230, 100, 100));
