@@ -407,7 +407,15 @@ void wxFrPanel::StoreContentHeight()
 
 wxSize wxFrPanel::GetMinContentSize() { return wxSize(userWidth, minHeight); }
 
-wxSize wxFrPanel::GetMinFrameSize(int) { return wxSize(minWidth, minHeight); }
+// The minimum content size as a frame size: what the painted frame takes
+// is added back in each dimension.
+wxSize wxFrPanel::GetMinFrameSize(int)
+{
+    const wxSize content = GetMinContentSize();
+    const wxSize client = GetPaletteClientSize();
+    const wxSize frame = GetSize();
+    return wxSize(std::max(0, content.x + client.x - frame.x), std::max(0, content.y + client.y - frame.y));
+}
 
 wxString wxFrPanel::GetPanelName() const { return name; }
 
@@ -581,6 +589,28 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
 int wxFrPanel::GetCurrentPage() const
 {
     return contentPanel ? contentPanel->GetCurrentPage() : 0;
+}
+
+void wxFrPanel::AddItem(wxWindow* window, int border, int sizerFlags, bool showWhenMinimised, bool expandedOnly,
+                        int modeMask, int column, int subModeMask, bool expand, bool track)
+{
+    if (contentPanel)
+        contentPanel->AddItem(window, ScaleForFont(border, 0.8f), showWhenMinimised, expandedOnly, modeMask,
+                              sizerFlags, column, subModeMask, expand, track);
+}
+
+void wxFrPanel::AddSpacer(const wxSize& size)
+{
+    if (contentPanel)
+        contentPanel->AddSpacer(wxSize(ScaleForFont(size.x, 0.8f), ScaleForFont(size.y, 0.8f)), 0);
+}
+
+void wxFrPanel::AddSizer(wxSizer* sizer, int border, int sizerFlags, bool showWhenMinimised, bool expandedOnly,
+                         int modeMask, int subModeMask, bool expand)
+{
+    if (contentPanel)
+        contentPanel->AddSizer(sizer, ScaleForFont(border, 0.8f), showWhenMinimised, expandedOnly, modeMask,
+                               sizerFlags, nullptr, subModeMask, expand);
 }
 
 void wxFrPanel::AddPage()

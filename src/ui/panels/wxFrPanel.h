@@ -124,6 +124,13 @@ public:
     // ---- content forwarders ----
     wxTPanel* GetTPanel() const { return contentPanel; }
     int GetCurrentPage() const;
+    // The builders' ways into the content panel: borders and spacer sizes
+    // are given at 96 dpi and scaled with the text.
+    void AddItem(wxWindow* window, int border, int sizerFlags, bool showWhenMinimised, bool expandedOnly,
+                 int modeMask, int column, int subModeMask, bool expand, bool track);
+    void AddSpacer(const wxSize& size);
+    void AddSizer(wxSizer* sizer, int border, int sizerFlags, bool showWhenMinimised, bool expandedOnly,
+                  int modeMask, int subModeMask, bool expand);
     // Starts the content's next page.
     void AddPage();
     // Re-lays out the content (unless a palette is being shown) and

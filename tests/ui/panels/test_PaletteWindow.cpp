@@ -136,6 +136,35 @@ TEST_F(PaletteWindowTest, ThePlainFrameOfTwoStepConstructionHasNoContent)
     delete plain;
 }
 
+// The builders add through the palette: the item lands in the content's
+// main sizer and, when tracked, follows the display mode.
+TEST_F(PaletteWindowTest, ContentForwardersAddTrackedItemsSizersAndSpacers)
+{
+    wxFrPanel* palette = Make(3605, 3, "pagesize");
+    wxTPanel* content = palette->GetTPanel();
+    auto* expertOnly = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxSize(40, 20));
+    auto* always = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxSize(40, 20));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* inRow = new wxPanel(content, wxID_ANY, wxDefaultPosition, wxSize(30, 10));
+    row->Add(inRow);
+    palette->AddItem(expertOnly, 4, wxALL, false, false, 4, 0, int(0x80000000u), true, true);
+    palette->AddItem(always, 4, wxALL, false, false, 7, 0, int(0x80000000u), true, false);
+    palette->AddSpacer(wxSize(10, 6));
+    palette->AddSizer(row, 2, wxALL, false, false, 4, int(0x80000000u), false);
+    EXPECT_NE(content->GetSizer()->GetItem(expertOnly, true), nullptr);
+    EXPECT_NE(content->GetSizer()->GetItem(row, true), nullptr);
+
+    palette->SetContentMode(1, 0);
+    palette->GetTPanel()->UpdateLayout(true);
+    EXPECT_FALSE(expertOnly->IsShown()) << "tracked for mode 4 only";
+    EXPECT_FALSE(inRow->IsShown()) << "the tracked sizer's windows go with it";
+    EXPECT_TRUE(always->IsShown()) << "not tracked";
+    palette->SetContentMode(4, 0);
+    palette->GetTPanel()->UpdateLayout(true);
+    EXPECT_TRUE(expertOnly->IsShown());
+    EXPECT_TRUE(inRow->IsShown());
+}
+
 TEST_F(PaletteWindowTest, BaseOperationsAnswerAsThePaletteRecordSays)
 {
     wxFrPanel* plain = Make(3605, 3, "pagesize");
@@ -156,6 +185,10 @@ TEST_F(PaletteWindowTest, BaseOperationsAnswerAsThePaletteRecordSays)
     plain->minWidth = 90;
     plain->minHeight = 60;
     EXPECT_EQ(plain->GetMinContentSize(), wxSize(140, 60));
+    // As a frame size: the painted frame on both sides comes off.
+    plain->SetSize(200, 150);
+    const int ring = 2 * Palettes.frameBorder;
+    EXPECT_EQ(plain->GetMinFrameSize(3), wxSize(140 - ring, 60 - ring));
     EXPECT_EQ(plain->GetInfoWidth(), 90) << "the docked width";
 
     plain->moved = true;
