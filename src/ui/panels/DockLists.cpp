@@ -2,6 +2,7 @@
 
 #include "KitHost.h"
 #include "KitState.h"
+#include "OptionsMenu.h"
 #include "PaletteFramework.h"
 #include "PaletteGlobals.h"
 #include "WindowRegistry.h"
@@ -166,6 +167,7 @@ void InstallPaletteFramework()
     calls.askQuestion = &AskWithMessageBox;
     calls.floatingPalettes = &FloatingPalettesForKit;
     SetPaletteFrameworkCalls(calls);
+    InstallOptionsMenuHooks();
 }
 
 // ---- group work ----
