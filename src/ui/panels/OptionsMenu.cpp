@@ -45,7 +45,6 @@ constexpr int InnerMarksControl = 3826;
 bool OffersDockingOnly(int id) { return id == 3621 || id == 3624 || id == 7515; }
 constexpr int CheckPaletteId = 3612;
 
-MenuPopupRunner popupRunner;
 ImpositionCommandRunner commandRunner;
 
 CProstredi* Controller() { return Palettes.controller; }
@@ -206,33 +205,6 @@ void InstallOptionsMenuHooks()
     EditingServices services = GetEditingServices();
     services.revealMarkInPalette = &RevealMarkInPalette;
     SetEditingServices(services);
-}
-
-void SetMenuPopupRunner(MenuPopupRunner runner) { popupRunner = std::move(runner); }
-
-void RunMenuPopup(wxWindow& window, wxMenu& menu, const wxPoint& position)
-{
-    if (!popupRunner)
-    {
-        window.PopupMenu(&menu, position);
-        return;
-    }
-    // As the toolkit's popup does, the menu sends its commands to the
-    // window while it is up.
-    menu.SetInvokingWindow(&window);
-    popupRunner(window, menu, position);
-    menu.SetInvokingWindow(nullptr);
-}
-
-bool ChooseMenuItem(wxMenu& menu, int id)
-{
-    wxMenuItem* item = menu.FindItem(id);
-    if (!item || !item->IsEnabled())
-        return false;
-    if (item->IsCheckable())
-        item->Check(!item->IsChecked());
-    menu.SendEvent(id, item->IsCheckable() ? int(item->IsChecked()) : -1);
-    return true;
 }
 
 void SetImpositionCommandRunner(ImpositionCommandRunner runner) { commandRunner = std::move(runner); }

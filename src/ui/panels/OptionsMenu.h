@@ -2,8 +2,11 @@
 // The palettes' options menus and the marks palette's control menu: which
 // mark-kind controls the marks palette shows, the appearance palette's
 // advanced items and the docking switch. The menus are built afresh for
-// every request and popped up through one seam, so that tests read the
-// built menu and choose its items without a real popup.
+// every request and popped up through the kit's menu popup (MenuPopup.h),
+// so that tests read the built menu and choose its items without a real
+// popup.
+
+#include "MenuPopup.h"
 
 #include <wx/gdicmn.h>
 
@@ -44,18 +47,6 @@ void OnMarkCommandApplied(int commandId, bool switchedOn);
 // Puts the three calls where the kit and the imposition's dispatcher find
 // them.
 void InstallOptionsMenuHooks();
-
-// Pops a menu up on a window at a position (client coordinates). By default
-// the toolkit's PopupMenu; tests install a runner that reads the menu and
-// chooses an item (see ChooseMenuItem). An empty runner restores the default.
-using MenuPopupRunner = std::function<void(wxWindow& window, wxMenu& menu, const wxPoint& position)>;
-void SetMenuPopupRunner(MenuPopupRunner runner);
-void RunMenuPopup(wxWindow& window, wxMenu& menu, const wxPoint& position);
-
-// As the user choosing an item of a popped-up menu: a check item toggles,
-// then the command goes to the menu and its invoking window. False when the
-// item is missing or disabled.
-bool ChooseMenuItem(wxMenu& menu, int id);
 
 // Runs an imposition command for the menus; by default the controller's
 // DoImpositionCommand (pushing an undo step and refreshing). Tests install
