@@ -213,6 +213,32 @@ TEST_F(HotStepTest, TicketFolders)
     }
 }
 
+// A ticket waits for the files it lists: one that comes within the time-out
+// lets the job start, one that never comes fails the ticket into an error
+// job after it.
+TEST_F(HotStepTest, ATicketWaitsForItsInputsUntilItsTimeOut)
+{
+    MakeFolder(true);
+    WriteTicket("t.xml", "<inputfiles><file><filename>late.pdf</filename></file>"
+                         "<timeout>20</timeout></inputfiles>");
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 10000));
+    EXPECT_TRUE(m_state.waitXml.GetWaitXmlTime(Hot("t.xml")).IsValid());
+    WritePdf(m_hot / "late.pdf");
+    ASSERT_TRUE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("t.xml"), Hot("late.pdf")}));
+    EXPECT_FALSE(m_state.waitXml.GetWaitXmlTime(Hot("t.xml")).IsValid());
+
+    m_state.jobPending = false;
+    WriteTicket("u.xml", "<inputfiles><file><filename>never.pdf</filename></file>"
+                         "<timeout>20</timeout></inputfiles>");
+    fs::remove(m_hot / "t.xml");
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 40000));
+    EXPECT_FALSE(fs::exists(m_hot / "u.xml"));
+    const std::string log = ReadBytes(m_hot / "out-Hot" / "u.log");
+    EXPECT_NE(log.find("never.pdf"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(m_hot / "late.pdf"));
+}
+
 // A ticket that cannot be read, or that names files it may not, becomes an
 // error job at once: the ticket goes into the output folder with a log that
 // says why, the file outside stays untouched, and the next ticket is taken.
