@@ -104,6 +104,24 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
                                              folder.path, folder.name));
     walk.ticketPass = folder.xmlControl;
 
+    // A ticket or input that is a link would let whoever drops it make a job
+    // read, move or delete what it points to: the link itself goes into
+    // the output folder with a report, its target is never touched.
+    for (const wxString& link : ListLinks(walk.scanned))
+    {
+        const wxString name = wxFileName(link).GetFullName();
+        if (m_report.IsRunning())
+            return false;
+        if (!IsValidFileName(name) || m_state.inProgress.IsInProgress(link) ||
+            !(IsXmlName(link) || IsAcceptedInput(link)))
+            continue;
+        FailTicket(walk, link, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
+                                "it is a symbolic link; the link was moved, its target was not "
+                                "touched: " +
+                                    link));
+    }
+
     if (folder.xmlControl)
     {
         // A folder in ticket mode is never processed without a ticket: the

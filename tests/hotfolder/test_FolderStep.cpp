@@ -304,6 +304,33 @@ TEST_F(HotStepTest, RefusedTicketsEndAsErrorJobs)
     EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("next.xml"), Hot("in.pdf")}));
 }
 
+// A ticket or an input that is a link goes into the output folder as the
+// link; what it points to stays as it was, in either kind of folder.
+TEST_F(HotStepTest, LinksAreMovedAsideAndTheirTargetsNeverTouched)
+{
+    const fs::path outside = m_root.FsPath() / "elsewhere";
+    fs::create_directories(outside);
+    WritePdf(outside / "secret.pdf");
+    std::ofstream(outside / "ticket.xml") << "<?xml version=\"1.0\"?>\n<vorlex-radozur/>\n";
+    for (const bool tickets : {false, true})
+    {
+        SCOPED_TRACE(tickets ? "ticket folder" : "plain folder");
+        fs::remove_all(m_hot);
+        MakeFolder(tickets);
+        const std::string name = tickets ? "ticket.xml" : "secret.pdf";
+        fs::create_symlink(outside / name, m_hot / ("link-" + name));
+        EXPECT_FALSE(StepUntilReady(JobOfFolder, 5000));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_hot / ("link-" + name))));
+        EXPECT_TRUE(fs::is_symlink(m_hot / "out-Hot" / ("link-" + name)));
+        EXPECT_TRUE(fs::is_regular_file(outside / name));
+        const std::string base = "link-" + name.substr(0, name.find('.'));
+        const std::string log = ReadBytes(m_hot / "out-Hot" / (base + ".log"));
+        EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+        EXPECT_FALSE(m_state.jobPending);
+    }
+    EXPECT_EQ(ReadBytes(outside / "secret.pdf"), "%PDF-1.4\n%%EOF\n");
+}
+
 TEST_F(HotStepTest, ATrustedFolderMayHoldTheInputs)
 {
     const fs::path shared = m_root.FsPath() / "shared";
