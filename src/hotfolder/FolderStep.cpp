@@ -77,9 +77,9 @@ wxString TicketRefusal(XDataFile& ticket, const HotFolderData& folder,
     return "files outside the hot folder and the trusted folders: " + outside;
 }
 
-FolderStep::FolderStep(HotFolderState& state, JobReport& report, HotJobEnd& end,
-                       TicketWaits& waits, FileCompleteness& completeness, const ScanClock& clock,
-                       int threadId, FolderLister& lister)
+FolderStep::FolderStep(HotFolderState& state, JobReport& report, HotJobEnd& end, TicketWaits& waits,
+                       FileCompleteness& completeness, const ScanClock& clock, int threadId,
+                       FolderLister& lister)
     : m_state(state), m_report(report), m_end(end), m_waits(waits), m_completeness(completeness),
       m_clock(clock), m_threadId(threadId), m_lister(lister)
 {
@@ -99,9 +99,10 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
     Walk walk;
     walk.folderIndex = folderIndex;
     walk.kind = kind;
-    walk.scanned = kind == JobOfFolder ? folder.path
-                                       : HotFolderLayout::FolderPath(HotFolderLayout::MultiInputFolder(
-                                             folder.path, folder.name));
+    walk.scanned = kind == JobOfFolder
+                       ? folder.path
+                       : HotFolderLayout::FolderPath(
+                             HotFolderLayout::MultiInputFolder(folder.path, folder.name));
     walk.ticketPass = folder.xmlControl;
 
     // A ticket or input that is a link would let whoever drops it make a job
@@ -179,8 +180,8 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
     {
         if (last != CandidateResult::Ready)
             return false;
-        const wxString waiting = walk.ticketPath.empty() ? m_state.pendingJob.inputs[0].path
-                                                         : walk.ticketPath;
+        const wxString waiting =
+            walk.ticketPath.empty() ? m_state.pendingJob.inputs[0].path : walk.ticketPath;
         std::unique_ptr<XDataFile> ticket;
         if (!walk.ticketPath.empty())
             ticket = std::make_unique<XDataFile>(walk.ticketPath, false);
@@ -299,8 +300,9 @@ CandidateResult FolderStep::EvaluateInFolder(Walk& walk, const wxString& candida
 
 CandidateResult FolderStep::FindTicketInput(Walk& walk, XDataFile& ticket, wxString& input)
 {
-    const wxString mask =
-        ticket.AcceptsAnyInputName() ? wxString("*.*") : wxFileName(walk.ticketPath).GetName() + ".*";
+    const wxString mask = ticket.AcceptsAnyInputName()
+                              ? wxString("*.*")
+                              : wxFileName(walk.ticketPath).GetName() + ".*";
     CasList files;
     if (!m_lister.CollectFiles(walk.scanned, mask, files))
         return CandidateResult::Skip;
@@ -359,8 +361,8 @@ bool FolderStep::StartMultiInputJob(Walk& walk)
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
     MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
     OutputNames names;
-    if (!PrepareJobOutputs(folder, collection.GetFilePath(0), names, JobOfMultiInput, true,
-                           nullptr, &walk.namesPending, wxString(), m_state.settings))
+    if (!PrepareJobOutputs(folder, collection.GetFilePath(0), names, JobOfMultiInput, true, nullptr,
+                           &walk.namesPending, wxString(), m_state.settings))
         return false;
     PendingJob& job = m_state.pendingJob;
     job = PendingJob();

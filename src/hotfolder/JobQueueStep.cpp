@@ -59,8 +59,8 @@ bool JobQueueStep::RunPendingHotFolderJob()
         m_report.AddJobReportEntry(ReportCode::GeneralError, m_threadId,
                                    GetTextForKey("MSG/XMLPARSINGERROR"));
         PoleInputFile controlOnly;
-        controlOnly.Add(InputFile(claimed.controlFile, InputFile::MoveAfterJob,
-                                  InputFile::NoPageGroup));
+        controlOnly.Add(
+            InputFile(claimed.controlFile, InputFile::MoveAfterJob, InputFile::NoPageGroup));
         m_report.SetJobInputFiles(controlOnly, claimed.job.outputFolder);
         m_end.FinishHotFolderJob(m_threadId, true);
         EndJobListDeferral();
@@ -148,8 +148,8 @@ void JobQueueStep::ReadControlFile(ClaimedJob& claimed) const
     {
         const bool movesOrCopies = asked.outputAction == HotFolderData::ActionMove ||
                                    asked.outputAction == HotFolderData::ActionCopy;
-        if (movesOrCopies && !TargetAllowed(asked.actionTarget, claimed.job.folder,
-                                            m_state.settings.trustedFolders))
+        if (movesOrCopies &&
+            !TargetAllowed(asked.actionTarget, claimed.job.folder, m_state.settings.trustedFolders))
             claimed.ticketActionRefusal =
                 FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
                              "the action's folder lies outside the hot folder and the trusted "

@@ -9,8 +9,8 @@
 // it happens: "claimed" before Claim returns the job, "exporting" before the
 // runner starts the export (the output names are in the claimed job).
 
-#include "InputFile.h"
 #include "HotFolderState.h"
+#include "InputFile.h"
 
 #include <functional>
 
@@ -24,9 +24,9 @@ class JobReport;
 struct ClaimedJob
 {
     PendingJob job;
-    PoleInputFile expanded;      // the inputs, folders replaced by their files
-    wxArrayString reportInputs;  // what the report lists as inputs
-    wxString controlFile;        // empty in a folder without control files
+    PoleInputFile expanded;     // the inputs, folders replaced by their files
+    wxArrayString reportInputs; // what the report lists as inputs
+    wxString controlFile;       // empty in a folder without control files
     bool controlFileUnreadable = false;
     bool controlFileListsInputs = false;
     bool keepControlFile = false;

@@ -170,16 +170,23 @@ TEST_F(HotStepTest, TicketFolders)
     };
     const Case cases[] = {
         {"only PDF files: nothing happens", "", {"a.pdf"}, false, {}},
-        {"no input list: the input named after the ticket", "", {"other.pdf", "t.pdf"}, true,
+        {"no input list: the input named after the ticket",
+         "",
+         {"other.pdf", "t.pdf"},
+         true,
          {"t.xml", "t.pdf"}},
-        {"no input list and no input of that name", "<outputfile></outputfile>", {"other.pdf"},
-         false, {}},
-        {"anyinputname: any input", "<anyinputname/>", {"other.pdf"}, true,
-         {"t.xml", "other.pdf"}},
+        {"no input list and no input of that name",
+         "<outputfile></outputfile>",
+         {"other.pdf"},
+         false,
+         {}},
+        {"anyinputname: any input", "<anyinputname/>", {"other.pdf"}, true, {"t.xml", "other.pdf"}},
         {"an input list names the inputs",
          "<inputfiles><file><filename>b.pdf</filename></file>"
          "<file><filename>a.pdf</filename></file></inputfiles>",
-         {"a.pdf", "b.pdf"}, true, {"t.xml", "b.pdf", "a.pdf"}},
+         {"a.pdf", "b.pdf"},
+         true,
+         {"t.xml", "b.pdf", "a.pdf"}},
     };
     for (const Case& c : cases)
     {
@@ -363,7 +370,8 @@ TEST_F(HotStepTest, AMultiInputCollectionStartsOnceSettled)
     EXPECT_FALSE(m_state.jobPending);
     m_clock.Advance(1);
     ASSERT_TRUE(m_step.ProcessHotFolder(0, JobOfMultiInput));
-    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("m-in-Hot/a.pdf"), Hot("m-in-Hot/b.pdf")}));
+    EXPECT_EQ(PendingPaths(),
+              (std::vector<wxString>{Hot("m-in-Hot/a.pdf"), Hot("m-in-Hot/b.pdf")}));
     EXPECT_EQ(m_state.pendingJob.folder.sourceFolder, Hot("m-in-Hot/"));
     EXPECT_TRUE(m_state.multHots[0].IsEmpty());
 }
@@ -536,8 +544,8 @@ TEST_F(QueueStepTest, ATicketsActionNeedsTheSettingAndATargetInside)
         fs::create_directories(m_root.FsPath() / "elsewhere");
         m_state.settings.allowTicketActions = c.allowed;
         WritePdf(m_hot / "t.pdf");
-        WriteTicket("t.xml", "<action><type>move</type><filename>" + c.target +
-                                 "</filename></action>");
+        WriteTicket("t.xml",
+                    "<action><type>move</type><filename>" + c.target + "</filename></action>");
         Prepare();
         Run run;
         JobQueueStep queue = Queue(run);
