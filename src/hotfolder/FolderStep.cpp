@@ -91,9 +91,8 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
         static_cast<std::size_t>(folderIndex) >= m_state.multHots.GetCount())
         return false;
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
-    // A multi-input collection led by a ticket is not collected here: such a
-    // folder's multi-input folder is left alone (see the report of this
-    // change); its files stay where they are.
+    // The multi-input folder of a ticket folder, where a ticket leads the
+    // collection, is not collected yet: its files stay where they are.
     if (kind == JobOfMultiInput && folder.xmlControl)
         return false;
     Walk walk;

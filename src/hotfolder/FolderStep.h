@@ -64,7 +64,6 @@ private:
         bool namesPending = true;
         wxString ticketPath;
         OutputNames names;
-        XDataFile* collectionTicket = nullptr;
     };
 
     CandidateResult EvaluateCandidate(Walk& walk, const wxString& candidate);
