@@ -64,6 +64,7 @@ void LoadHotFolderList(UConfig& store, HotFolderOptions& options, HotFolderList&
     {
         UFConfig reader(&store);
         ReadHotFolderOptions(reader, options, nullptr);
+        ReadHotFolderGuards(reader, options);
     }
     if (!store.HasGroup(ListGroup))
         return;

@@ -16,6 +16,9 @@ const wxString KeyAddInput = "/Main/HotAddInput";
 const wxString KeyAddLog = "/Main/HotAddLog";
 const wxString KeyParameters = "/Main/HotParameters";
 const wxString KeyCreateFolder = "/Main/HotCreateFolder";
+const wxString KeyExportTimeLimit = "/Main/HotExportTimeLimit";
+const wxString KeyTrustedFolders = "/Main/HotTrustedFolders";
+const wxString KeyAllowTicketActions = "/Main/HotAllowTicketActions";
 
 std::atomic<bool> g_suspended{false};
 
@@ -78,6 +81,11 @@ void ReadHotFolderOptions(UFConfig& reader, HotFolderOptions& options, bool* cre
     reader.ReadBool(KeyAddInput, &options.addInput);
     reader.ReadBool(KeyAddLog, &options.addLog);
     reader.ReadString(KeyParameters, &options.parameters);
+    long minutes = 0;
+    // A limit below a minute would stop every export; such a value is no
+    // setting of ours and leaves the limit as it was.
+    if (reader.ReadLong(KeyExportTimeLimit, &minutes) && minutes >= 1 && minutes <= 24 * 60)
+        options.exportTimeLimitMinutes = static_cast<int>(minutes);
     bool create = createFolder ? *createFolder : true;
     if (reader.ReadBool(KeyCreateFolder, &create) && createFolder)
         *createFolder = create;
@@ -96,6 +104,7 @@ bool WriteHotFolderOptions(UConfig& config, const HotFolderOptions& options, boo
     ok &= config.WriteBool(KeyAddInput, options.addInput);
     ok &= config.WriteBool(KeyAddLog, options.addLog);
     ok &= config.WriteString(KeyParameters, options.parameters);
+    ok &= config.WriteLong(KeyExportTimeLimit, options.exportTimeLimitMinutes);
     if (withCreateFolder)
         ok &= config.WriteBool(KeyCreateFolder, createFolder);
     return ok;
@@ -105,8 +114,34 @@ void DeleteHotFolderOptions(UConfig& config)
 {
     for (const wxString* key :
          {&KeyErrorPath, &KeyOutputXml, &KeyRenameOutput, &KeyErrorNotify, &KeyAddParams,
-          &KeyAddInput, &KeyAddLog, &KeyParameters, &KeyCreateFolder})
+          &KeyAddInput, &KeyAddLog, &KeyParameters, &KeyCreateFolder, &KeyExportTimeLimit,
+          &KeyTrustedFolders, &KeyAllowTicketActions})
         config.DeleteEntry(*key, true);
+}
+
+void ReadHotFolderGuards(UFConfig& reader, HotFolderOptions& options)
+{
+    wxString folders;
+    if (reader.ReadString(KeyTrustedFolders, &folders))
+    {
+        options.trustedFolders.clear();
+        for (wxString folder : wxSplit(folders, '|', '\0'))
+        {
+            folder.Trim().Trim(false);
+            // Only absolute folders: a relative one would depend on where
+            // the program was started.
+            if (folder.StartsWith("/"))
+                options.trustedFolders.Add(folder);
+        }
+    }
+    reader.ReadBool(KeyAllowTicketActions, &options.allowTicketActions);
+}
+
+bool WriteHotFolderGuards(UConfig& config, const HotFolderOptions& options)
+{
+    bool ok = config.WriteString(KeyTrustedFolders, wxJoin(options.trustedFolders, '|', '\0'));
+    ok &= config.WriteBool(KeyAllowTicketActions, options.allowTicketActions);
+    return ok;
 }
 
 wxString HotFolderKeyFromPath(const wxString& path)

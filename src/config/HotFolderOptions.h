@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class UConfig;
@@ -21,6 +22,20 @@ struct HotFolderOptions
     bool addInput = false;       // "/Main/HotAddInput"
     bool addLog = false;         // "/Main/HotAddLog"
     wxString parameters;         // "/Main/HotParameters"
+    // "/Main/HotExportTimeLimit": minutes a job's export may run before it
+    // is stopped and the job fails.
+    int exportTimeLimitMinutes = 60;
+
+    // The two guards of the job tickets, read and written apart from the
+    // keys above (ReadHotFolderGuards): the settings backup never saves or
+    // restores them, so an archive cannot open the hot folders to what a
+    // ticket asks.
+    // "/Main/HotTrustedFolders": folders outside the hot folders whose files
+    // tickets may name (paths joined with "|"); none by default.
+    wxArrayString trustedFolders;
+    // "/Main/HotAllowTicketActions": a ticket's "action" replaces the
+    // folder's output action; off by default.
+    bool allowTicketActions = false;
 };
 
 // The one record of the process. GUI thread only.
@@ -34,8 +49,13 @@ void ReadHotFolderOptions(UFConfig& reader, HotFolderOptions& options, bool* cre
 // withCreateFolder is set. True when every write succeeded.
 bool WriteHotFolderOptions(UConfig& config, const HotFolderOptions& options, bool withCreateFolder,
                            bool createFolder);
-// Deletes the nine keys.
+// Deletes the option keys, the guards' too.
 void DeleteHotFolderOptions(UConfig& config);
+// The ticket guards of the record: trusted folders and ticket actions.
+// Absent keys leave their values unchanged. Only the live settings are
+// read this way; the settings backup leaves both keys alone.
+void ReadHotFolderGuards(UFConfig& reader, HotFolderOptions& options);
+bool WriteHotFolderGuards(UConfig& config, const HotFolderOptions& options);
 
 // The fields of one line of the hot-folder list ("/Hotfolder": the entry's
 // name is the folder, its value this line).

@@ -171,6 +171,36 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
     return !candidates.IsEmpty();
 }
 
+wxArrayString ListLinks(const wxString& folder)
+{
+    wxArrayString links;
+    const std::string dirPath = folder.utf8_string();
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir)
+        return links;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        struct stat st
+        {
+        };
+        if (!name.empty() && name[0] != '.' &&
+            ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const wxString text = wxString::FromUTF8(name.c_str(), name.size());
+        if (!text.empty())
+            links.Add(WithSeparator(folder) + text);
+    }
+    return links;
+}
+
 wxArrayString ListAcceptedInputs(const wxString& folder, bool acceptTmp)
 {
     std::vector<std::string> names;

@@ -66,6 +66,10 @@ private:
     wxArrayString m_told;
 };
 
+// The visible symbolic links of a folder, as paths sorted by name. A link
+// is never a job's input: the scan moves it aside as itself.
+wxArrayString ListLinks(const wxString& folder);
+
 // The regular, visible files of a folder that are accepted inputs, sorted
 // by name; empty when the path is no folder.
 wxArrayString ListAcceptedInputs(const wxString& folder, bool acceptTmp);

@@ -155,6 +155,9 @@ TEST_F(BackupWrite, HotFolderTemplatesFollowFromTheFolderPaths)
         auto live = Open();
         ASSERT_TRUE(live->WriteString("/Main/HotErrorPath", Path(m_root / "notify.sh")));
         ASSERT_TRUE(live->WriteBool("/Main/HotErrorNotify", false));
+        ASSERT_TRUE(live->WriteString("/Main/HotTrustedFolders", "/srv/shared"));
+        ASSERT_TRUE(live->WriteBool("/Main/HotAllowTicketActions", true));
+        ASSERT_TRUE(live->WriteLong("/Main/HotExportTimeLimit", 15));
     }
     const auto result = Write(Only({PartHotFolders}));
     EXPECT_FALSE(result.error);
@@ -170,6 +173,12 @@ TEST_F(BackupWrite, HotFolderTemplatesFollowFromTheFolderPaths)
     EXPECT_TRUE(store->ReadString("/Main/HotErrorPath", &errorPath));
     EXPECT_TRUE(errorPath.empty());
     EXPECT_EQ(GroupOf(*store, "/HotFolder").size(), 1u);
+    // The export's time limit travels; the ticket guards never do.
+    long minutes = 0;
+    EXPECT_TRUE(store->ReadLong("/Main/HotExportTimeLimit", &minutes));
+    EXPECT_EQ(minutes, 15);
+    EXPECT_FALSE(store->HasEntry("/Main/HotTrustedFolders"));
+    EXPECT_FALSE(store->HasEntry("/Main/HotAllowTicketActions"));
     // The running options keep their error program.
     EXPECT_EQ(GetHotFolderOptions().errorPath, "/running/notify");
     GetHotFolderOptions() = HotFolderOptions();

@@ -289,3 +289,35 @@ TEST(HotFolderOptions, OutputXmlValuesInBothDirections)
 }
 
 } // namespace
+
+namespace
+{
+// The live settings give the hot folders their ticket guards and the
+// export's time limit; relative trusted folders and absurd limits are no
+// settings of ours and are dropped.
+TEST(HotFolderGuards, TheListLoadReadsThemAndTheWriterRoundTrips)
+{
+    auto store = EmptyStore();
+    store->WriteString("/Main/HotTrustedFolders", "/srv/a| relative |/srv/b/");
+    store->WriteBool("/Main/HotAllowTicketActions", true);
+    store->WriteLong("/Main/HotExportTimeLimit", 0);
+    HotFolderOptions options;
+    HotFolderList list;
+    LoadHotFolderList(*store, options, list);
+    ASSERT_EQ(options.trustedFolders.size(), 2u);
+    EXPECT_EQ(options.trustedFolders[0], "/srv/a");
+    EXPECT_EQ(options.trustedFolders[1], "/srv/b/");
+    EXPECT_TRUE(options.allowTicketActions);
+    EXPECT_EQ(options.exportTimeLimitMinutes, 60);
+
+    options.exportTimeLimitMinutes = 15;
+    auto written = EmptyStore();
+    ASSERT_TRUE(WriteHotFolderGuards(*written, options));
+    ASSERT_TRUE(WriteHotFolderOptions(*written, options, false, false));
+    HotFolderOptions read;
+    LoadHotFolderList(*written, read, list);
+    EXPECT_EQ(read.trustedFolders, options.trustedFolders);
+    EXPECT_TRUE(read.allowTicketActions);
+    EXPECT_EQ(read.exportTimeLimitMinutes, 15);
+}
+} // namespace

@@ -275,6 +275,49 @@ TEST_F(HotFolderRestore, ANewParentMovesFoldersTemplatesAndCreatesTheirFolders)
     EXPECT_TRUE(GetHotFolderOptions().xmlLogNamedLog);
 }
 
+// An archive is a file anyone may hand over: the ticket guards it holds are
+// not taken, the live ones stay, while the options it may carry are.
+TEST_F(HotFolderRestore, AnArchiveNeverChangesTheTicketGuards)
+{
+    {
+        auto live = Open();
+        ASSERT_TRUE(live->WriteString("/Main/HotTrustedFolders", "/srv/mine"));
+        ASSERT_TRUE(live->WriteBool("/Main/HotAllowTicketActions", false));
+    }
+    wxArrayString mine;
+    mine.Add("/srv/mine");
+    GetHotFolderOptions().trustedFolders = mine;
+    auto store = IniStore("");
+    store->WriteString("/Main/HotTrustedFolders", "/|/etc");
+    store->WriteBool("/Main/HotAllowTicketActions", true);
+    store->WriteLong("/Main/HotExportTimeLimit", 5);
+    store->SetPath("/HotFolder");
+    store->WriteString(HotFolderKeyFromPath(Path(m_root / "old" / "Card") + "/"),
+                       "1,0,0,\"\",1,0,0,0,2,0,0,0");
+    wxStringOutputStream text;
+    store->SaveToStream(text);
+    WriteZip(Archive(), {{"Hotfolders.ini", text.GetString().ToStdString()}});
+
+    Controller().answers = {BackupButtonYes};
+    bool error = false;
+    ASSERT_EQ(Restore(Only({PartHotFolders}), &error), BackupArchive::RestoreResult::Done);
+    EXPECT_FALSE(error);
+    auto live = Open();
+    wxString trusted;
+    bool allow = true;
+    long minutes = 0;
+    EXPECT_TRUE(live->ReadString("/Main/HotTrustedFolders", &trusted));
+    EXPECT_EQ(trusted, "/srv/mine");
+    EXPECT_TRUE(live->ReadBool("/Main/HotAllowTicketActions", &allow));
+    EXPECT_FALSE(allow);
+    EXPECT_TRUE(live->ReadLong("/Main/HotExportTimeLimit", &minutes));
+    EXPECT_EQ(minutes, 5);
+    const HotFolderOptions& running = GetHotFolderOptions();
+    EXPECT_EQ(running.trustedFolders, mine);
+    EXPECT_FALSE(running.allowTicketActions);
+    EXPECT_EQ(running.exportTimeLimitMinutes, 5);
+}
+
 TEST_F(HotFolderRestore, RestoredLinesLoadAsTheFoldersTheyWereWrittenFrom)
 {
     // Two folders as the hot folders write them; the store sorts "Card"

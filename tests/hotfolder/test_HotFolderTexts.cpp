@@ -45,6 +45,14 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "MSG/INPUTNOTFOUND",
         "FILENAME/MORE",
         "FILENAME/SUFFIX",
+        // the folder step and the job run
+        "HOT/TICKETREFUSED",
+        "HOT/TICKETACTIONIGNORED",
+        "MSG/XMLPARSINGERROR",
+        "MSG/XMLFILEERROR",
+        "HOT/TEMPLATERROR",
+        "HOT/OLDFILE",
+        "HOT/IMPOSITIONERROR",
     };
     for (const char* key : keys)
     {

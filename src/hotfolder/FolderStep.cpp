@@ -1,0 +1,417 @@
+#include "FolderStep.h"
+
+#include "FileCompleteness.h"
+#include "FileNameChars.h"
+#include "HotFolderLayout.h"
+#include "HotFolderState.h"
+#include "HotJobEnd.h"
+#include "IsAcceptedInputFile.h"
+#include "JobReport.h"
+#include "MessageText.h"
+#include "OutputFolderGuard.h"
+#include "TextTable.h"
+#include "TicketWaits.h"
+#include "XDataFile.h"
+
+#include <memory>
+
+#include <wx/filename.h>
+
+namespace
+{
+bool IsXmlName(const wxString& path)
+{
+    return wxFileName(path).GetExt().Lower() == "xml";
+}
+
+bool IsAcceptedInput(const wxString& path)
+{
+    return IsAcceptedInputFile(wxFileName(path), false);
+}
+
+bool InsideTreeOrTrusted(const wxString& path, const HotFolderData& folder,
+                         const wxArrayString& trustedFolders)
+{
+    if (LiesInsideFolder(path, folder.path))
+        return true;
+    for (const wxString& trusted : trustedFolders)
+        if (LiesInsideFolder(path, trusted))
+            return true;
+    return false;
+}
+
+// The files a ticket's page entries name, for the guard below.
+wxArrayString PageFilesOf(XDataFile& ticket)
+{
+    PoleInputFile files;
+    ticket.Rewind();
+    ticket.ApplyInputFiles(files);
+    wxArrayString paths;
+    for (const InputFile& file : files)
+        paths.Add(file.path);
+    return paths;
+}
+} // namespace
+
+wxString TicketRefusal(XDataFile& ticket, const HotFolderData& folder,
+                       const wxArrayString& trustedFolders)
+{
+    PoleInputFile listed;
+    ticket.Rewind();
+    ticket.ReadInputFiles(listed);
+    if (listed.GetCount() > MaxTicketInputs)
+        return wxString::Format("it lists %zu input files, more than %zu", listed.GetCount(),
+                                MaxTicketInputs);
+    wxArrayString paths;
+    for (const InputFile& file : listed)
+        paths.Add(file.path);
+    for (const wxString& path : PageFilesOf(ticket))
+        paths.Add(path);
+    wxString outside;
+    for (const wxString& path : paths)
+        if (!InsideTreeOrTrusted(path, folder, trustedFolders))
+            outside += (outside.empty() ? wxString() : wxString(", ")) + path;
+    ticket.Rewind();
+    if (outside.empty())
+        return wxString();
+    return "files outside the hot folder and the trusted folders: " + outside;
+}
+
+FolderStep::FolderStep(HotFolderState& state, JobReport& report, HotJobEnd& end, TicketWaits& waits,
+                       FileCompleteness& completeness, const ScanClock& clock, int threadId,
+                       FolderLister& lister)
+    : m_state(state), m_report(report), m_end(end), m_waits(waits), m_completeness(completeness),
+      m_clock(clock), m_threadId(threadId), m_lister(lister)
+{
+}
+
+bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
+{
+    if (folderIndex < 0 || static_cast<std::size_t>(folderIndex) >= m_state.folders.GetCount() ||
+        static_cast<std::size_t>(folderIndex) >= m_state.multHots.GetCount())
+        return false;
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
+    // The multi-input folder of a ticket folder, where a ticket leads the
+    // collection, is not collected yet: its files stay where they are.
+    if (kind == JobOfMultiInput && folder.xmlControl)
+        return false;
+    Walk walk;
+    walk.folderIndex = folderIndex;
+    walk.kind = kind;
+    walk.scanned = kind == JobOfFolder
+                       ? folder.path
+                       : HotFolderLayout::FolderPath(
+                             HotFolderLayout::MultiInputFolder(folder.path, folder.name));
+    walk.ticketPass = folder.xmlControl;
+
+    // A ticket or input that is a link would let whoever drops it make a job
+    // read, move or delete what it points to: the link itself goes into
+    // the output folder with a report, its target is never touched.
+    for (const wxString& link : ListLinks(walk.scanned))
+    {
+        const wxString name = wxFileName(link).GetFullName();
+        if (m_report.IsRunning())
+            return false;
+        if (!IsValidFileName(name) || m_state.inProgress.IsInProgress(link) ||
+            !(IsXmlName(link) || IsAcceptedInput(link)))
+            continue;
+        FailTicket(walk, link, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
+                                "it is a symbolic link; the link was moved, its target was not "
+                                "touched: " +
+                                    link));
+    }
+
+    if (folder.xmlControl)
+    {
+        // A folder in ticket mode is never processed without a ticket: the
+        // oldest one leads.
+        CasList tickets;
+        if (!m_lister.CollectFiles(walk.scanned, "*.xml", tickets))
+            return false;
+        walk.ticketPath = tickets[0].path;
+    }
+    CasList candidates;
+    m_lister.CollectFiles(walk.scanned, "*.*", candidates);
+    if (candidates.IsEmpty() && walk.ticketPath.empty())
+        return false;
+    if (!walk.ticketPath.empty())
+    {
+        Cas ticket(wxVDateTime::Now(), folderIndex, kind);
+        ticket.path = walk.ticketPath;
+        InsertCasCopiesAtFront(candidates, ticket, 1);
+    }
+
+    CandidateResult last = CandidateResult::Skip;
+    for (std::size_t i = 0; i < candidates.GetCount(); ++i)
+    {
+        if (m_report.IsRunning())
+            return false;
+        const wxString candidate = candidates[i].path;
+        if (!IsValidFileName(wxFileName(candidate).GetFullName()))
+            continue;
+        last = EvaluateCandidate(walk, candidate);
+        if (last == CandidateResult::Ready)
+            break;
+        if (last == CandidateResult::Broken)
+            continue;
+        if ((last == CandidateResult::Wait || last == CandidateResult::Restart) &&
+            kind == JobOfFolder && IsXmlName(candidate))
+        {
+            const bool waitingBefore = m_state.waitXml.MarkWaitXml(candidate, m_clock) >= 0;
+            if (waitingBefore)
+            {
+                XDataFile ticket(candidate, false);
+                if (!ticket.IsUsable())
+                    m_state.waitXml.RemoveWaitXml(candidate);
+                else if (m_waits.CheckTicketInputs(folderIndex, ticket, candidate, kind))
+                    return false;
+            }
+        }
+        if (last == CandidateResult::Restart)
+        {
+            walk.ticketPass = false;
+            i = static_cast<std::size_t>(-1);
+        }
+    }
+
+    if (kind == JobOfFolder)
+    {
+        if (last != CandidateResult::Ready)
+            return false;
+        const wxString waiting =
+            walk.ticketPath.empty() ? m_state.pendingJob.inputs[0].path : walk.ticketPath;
+        std::unique_ptr<XDataFile> ticket;
+        if (!walk.ticketPath.empty())
+            ticket = std::make_unique<XDataFile>(walk.ticketPath, false);
+        wxArrayString missing;
+        if (!m_waits.CheckDataFilesReady(
+                folderIndex, ticket.get(), m_state.waitXml.GetWaitXmlTime(waiting),
+                m_state.pendingJob.templateFile,
+                GetJobBaseName(m_state.pendingJob.folder, m_state.pendingJob.inputs), folder.path,
+                missing))
+        {
+            m_state.jobPending = false;
+            return false;
+        }
+        m_state.waitXml.RemoveWaitXml(waiting);
+        return true;
+    }
+
+    // The multi-input folder of a folder without tickets: the job starts
+    // once the collection has settled.
+    MultHot& collection = m_state.multHots[static_cast<std::size_t>(folderIndex)];
+    if (collection.IsEmpty() || !collection.IsSettled(m_clock))
+        return last == CandidateResult::Ready;
+    return StartMultiInputJob(walk);
+}
+
+CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candidate)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    const bool examined = walk.ticketPass ? IsXmlName(candidate) : IsAcceptedInput(candidate);
+    if (!examined)
+        return CandidateResult::Skip;
+    if (m_state.inProgress.IsInProgress(candidate))
+        return CandidateResult::Skip;
+    if (!m_completeness.IsComplete(candidate))
+    {
+        // A file still being written keeps the collection from settling.
+        if (walk.kind == JobOfMultiInput)
+            m_state.multHots[static_cast<std::size_t>(walk.folderIndex)].SetTimeNow(m_clock);
+        return CandidateResult::Skip;
+    }
+    if (walk.kind == JobOfMultiInput)
+        return CollectMultiInput(walk, candidate);
+
+    if (!folder.xmlControl)
+        return EvaluateInFolder(walk, candidate, nullptr, true);
+    if (IsXmlName(candidate))
+        walk.ticketPath = candidate;
+    XDataFile ticket(walk.ticketPath, false);
+    if (!ticket.IsUsable())
+    {
+        wxString text = GetTextForKey("MSG/XMLPARSINGERROR");
+        if (!ticket.ErrorText().empty())
+            text += " " + ticket.ErrorText();
+        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError, text);
+        return CandidateResult::Broken;
+    }
+    const wxString refusal = TicketRefusal(ticket, folder, m_state.settings.trustedFolders);
+    if (!refusal.empty())
+    {
+        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), refusal));
+        return CandidateResult::Broken;
+    }
+    const bool strict = ticket.HasInputFiles() || !ticket.AcceptsAnyInputName();
+    return EvaluateInFolder(walk, candidate, &ticket, strict);
+}
+
+CandidateResult FolderStep::EvaluateInFolder(Walk& walk, const wxString& candidate,
+                                             XDataFile* ticket, bool strict)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    // The first look at a ready candidate starts its waits (the ticket's
+    // time-out, the variable-data files' wait).
+    m_state.waitXml.MarkWaitXml(candidate, m_clock);
+    PoleInputFile listed;
+    wxString naming = candidate;
+    if (ticket && ticket->HasInputFiles())
+    {
+        ticket->Rewind();
+        if (CollectUnreadyInputFiles(*ticket, listed, m_completeness, nullptr) ||
+            CollectUnreadyPageFiles(*ticket, m_completeness, nullptr))
+            return CandidateResult::Wait;
+        if (listed.IsEmpty())
+            ticket->ApplyInputFiles(listed);
+        if (listed.IsEmpty())
+            return CandidateResult::Skip;
+        naming = listed[0].path;
+    }
+    else if (ticket)
+    {
+        if (CollectUnreadyPageFiles(*ticket, m_completeness, nullptr))
+            return CandidateResult::Wait;
+        wxString input;
+        const CandidateResult found = FindTicketInput(walk, *ticket, input);
+        if (found != CandidateResult::Ready)
+            return found;
+        naming = input;
+        listed.Add(InputFile(input, InputFile::KeepAction, InputFile::NoPageGroup));
+    }
+    if (!PrepareJobOutputs(folder, naming, walk.names, JobOfFolder, strict, ticket,
+                           &walk.namesPending, walk.ticketPath, m_state.settings))
+        return CandidateResult::Skip;
+    if (ticket && !NamesInsideOutputFolder(walk.names))
+    {
+        // The report could never open at such names: the ticket is refused
+        // at once instead of being met again at every scan.
+        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
+                                "output names outside the output folder: " + walk.names.outputFile +
+                                    ", " + walk.names.logFile));
+        return CandidateResult::Broken;
+    }
+    FillPendingJob(walk, candidate, listed);
+    return CandidateResult::Ready;
+}
+
+CandidateResult FolderStep::FindTicketInput(Walk& walk, XDataFile& ticket, wxString& input)
+{
+    const wxString mask = ticket.AcceptsAnyInputName()
+                              ? wxString("*.*")
+                              : wxFileName(walk.ticketPath).GetName() + ".*";
+    CasList files;
+    if (!m_lister.CollectFiles(walk.scanned, mask, files))
+        return CandidateResult::Skip;
+    for (const Cas& file : files)
+    {
+        if (m_report.IsRunning())
+            return CandidateResult::Skip;
+        if (m_state.inProgress.IsInProgress(file.path) || !IsAcceptedInput(file.path) ||
+            !IsUsableInputFile(file.path, m_completeness))
+            continue;
+        input = file.path;
+        return CandidateResult::Ready;
+    }
+    return CandidateResult::Wait;
+}
+
+void FolderStep::FillPendingJob(const Walk& walk, const wxString& first,
+                                const PoleInputFile& listed)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    PendingJob& job = m_state.pendingJob;
+    job = PendingJob();
+    job.outputFolder = walk.names.outputFolder;
+    job.outputFile = walk.names.outputFile;
+    job.logFile = walk.names.logFile;
+    job.inputs.Add(InputFile(first, InputFile::KeepAction, InputFile::NoPageGroup));
+    for (const InputFile& file : listed)
+        job.inputs.AddUnique(file);
+    job.folder = folder;
+    job.folder.sourceFolder = walk.scanned;
+    job.templateFile = HotFolderLayout::TemplateFile(folder.path, folder.name);
+    m_state.jobPending = true;
+}
+
+CandidateResult FolderStep::CollectMultiInput(Walk& walk, const wxString& candidate)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
+    OutputNames names;
+    MakeOutputNames(candidate, names, folder, JobOfMultiInput, nullptr, nullptr, wxString(),
+                    m_state.settings);
+    if (!names.outputFolder.empty())
+        walk.names.outputFolder = names.outputFolder;
+    if (!names.outputFile.empty())
+        walk.names.outputFile = names.outputFile;
+    if (!names.logFile.empty())
+        walk.names.logFile = names.logFile;
+    m_state.folderStatus = HotFolderState::StatusWaiting;
+    if (collection.AddPath(candidate))
+        collection.SetTimeNow(m_clock);
+    return CandidateResult::Skip;
+}
+
+bool FolderStep::StartMultiInputJob(Walk& walk)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
+    OutputNames names;
+    if (!PrepareJobOutputs(folder, collection.GetFilePath(0), names, JobOfMultiInput, true, nullptr,
+                           &walk.namesPending, wxString(), m_state.settings))
+        return false;
+    PendingJob& job = m_state.pendingJob;
+    job = PendingJob();
+    job.inputs = collection.GetFiles();
+    job.folder = folder;
+    job.folder.sourceFolder =
+        HotFolderLayout::FolderPath(wxFileName(collection.GetFilePath(0)).GetPath());
+    job.templateFile = HotFolderLayout::TemplateFile(folder.path, folder.name);
+    job.outputFolder = names.outputFolder;
+    job.outputFile = names.outputFile;
+    job.logFile = names.logFile;
+    m_state.jobPending = true;
+    wxArrayString missing;
+    if (!m_waits.CheckDataFilesReady(walk.folderIndex, nullptr, collection.GetTime(),
+                                     job.templateFile, GetJobBaseName(job.folder, job.inputs),
+                                     walk.scanned, missing))
+    {
+        m_state.jobPending = false;
+        return false;
+    }
+    collection.Reset();
+    return true;
+}
+
+void FolderStep::FailTicket(const Walk& walk, const wxString& ticket, int code,
+                            const wxString& text)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    m_state.waitXml.RemoveWaitXml(ticket);
+    OutputNames names;
+    MakeOutputNames(ticket, names, folder, walk.kind, nullptr, nullptr, ticket, m_state.settings);
+    PendingJob& job = m_state.pendingJob;
+    job = PendingJob();
+    job.outputFolder = names.outputFolder;
+    job.outputFile = names.outputFile;
+    job.logFile = names.logFile;
+    job.inputs.Add(InputFile(ticket, InputFile::KeepAction, InputFile::NoPageGroup));
+    m_state.inProgress.MarkInProgress(ticket);
+    job.templateFile = HotFolderLayout::TemplateFile(folder.path, folder.name);
+    m_state.multHots[static_cast<std::size_t>(walk.folderIndex)].Reset();
+    job.folder = folder;
+    if (!m_report.StartJobReport(wxArrayString(), ticket, job, false, m_threadId,
+                                 m_state.settings.xmlLog))
+    {
+        m_state.inProgress.RemoveInProgress(ticket);
+        return;
+    }
+    m_report.AddJobReportEntry(code, m_threadId, text);
+    PoleInputFile ticketOnly;
+    ticketOnly.Add(InputFile(ticket, InputFile::MoveAfterJob, InputFile::NoPageGroup));
+    m_report.SetJobInputFiles(ticketOnly, job.outputFolder);
+    m_end.FinishHotFolderJob(m_threadId, true);
+}

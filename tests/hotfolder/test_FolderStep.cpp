@@ -1,0 +1,564 @@
+#include "FileCompleteness.h"
+#include "FolderStep.h"
+#include "HotFolderState.h"
+#include "HotJobEnd.h"
+#include "JobQueueStep.h"
+#include "JobReport.h"
+#include "ManualScanClock.h"
+#include "OutputNames.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "TicketWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <wx/init.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WritePdf(const fs::path& path)
+{
+    std::ofstream(path) << "%PDF-1.4\n%%EOF\n";
+}
+
+// A hot folder "Hot" with its template, output and multi-input folders, the
+// work records on a test clock, and the folder step and queue step over
+// them. The scan thread's id is 5; the job runner records what it got.
+class HotStepTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_init = new wxInitializer();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_init;
+        s_init = nullptr;
+    }
+    static inline wxInitializer* s_init = nullptr;
+
+    void SetUp() override { MakeFolder(false); }
+
+    void MakeFolder(bool tickets)
+    {
+        m_hot = m_root.FsPath() / "Hot";
+        fs::create_directories(m_hot / "out-Hot");
+        fs::create_directories(m_hot / "m-in-Hot");
+        fs::create_directories(m_hot / "template");
+        std::ofstream(m_hot / "template" / "Hot.vlx") << "a template";
+        m_state.folders.Clear();
+        m_state.multHots.Clear();
+        HotFolderData folder;
+        folder.path = wxString::FromUTF8(m_hot.string() + "/");
+        folder.name = "Hot";
+        folder.xmlControl = tickets;
+        folder.active = true;
+        folder.variableData = HotFolderData::VariableDataNo;
+        m_state.folders.Add(folder);
+        m_state.multHots.Add(MultHot());
+        m_state.settings.renameOutput = true;
+    }
+
+    wxString Path(const fs::path& path) const { return wxString::FromUTF8(path.string()); }
+    wxString Hot(const std::string& name) const { return Path(m_hot / name); }
+
+    void WriteTicket(const std::string& name, const std::string& body)
+    {
+        std::ofstream(m_hot / name)
+            << "<?xml version=\"1.0\"?>\n<vorlex-radozur>" << body << "</vorlex-radozur>\n";
+    }
+
+    // Steps the folder until it takes effect or a minute has passed on the
+    // test clock; the clock moves on by one poll between steps.
+    bool StepUntilReady(int kind, int64_t limit = 60000)
+    {
+        for (int64_t waited = 0; waited <= limit; waited += 500)
+        {
+            if (m_step.ProcessHotFolder(0, kind))
+                return true;
+            m_clock.Advance(500);
+        }
+        return false;
+    }
+
+    std::vector<wxString> PendingPaths() const
+    {
+        std::vector<wxString> paths;
+        for (const InputFile& input : m_state.pendingJob.inputs)
+            paths.push_back(input.path);
+        return paths;
+    }
+
+    TempFolder m_root;
+    fs::path m_hot;
+    HotFolderState m_state;
+    ManualScanClock m_clock;
+    FileCompleteness m_completeness{m_clock};
+    FolderLister m_lister;
+    JobReport m_report{[]
+                       {
+                           JobReportHooks hooks;
+                           hooks.timeText = [] { return wxString("NOW"); };
+                           hooks.reportFailure = [](const wxString&) {};
+                           return hooks;
+                       }()};
+    HotJobEnd m_end{m_state, m_report, JobEndServices()};
+    TicketWaits m_waits{m_state, m_report, m_end, m_completeness, m_clock, 5};
+    FolderStep m_step{m_state, m_report, m_end, m_waits, m_completeness, m_clock, 5, m_lister};
+};
+
+TEST_F(HotStepTest, APlainInputIsTakenOnceCompleteAndAControlFileIsNoCandidate)
+{
+    WriteTicket("order.xml", "");
+    WritePdf(m_hot / "flyer.pdf");
+    // The first look cannot know that the file is complete.
+    EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfFolder));
+    EXPECT_FALSE(m_state.jobPending);
+    ASSERT_TRUE(StepUntilReady(JobOfFolder));
+    EXPECT_TRUE(m_state.jobPending);
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("flyer.pdf")}));
+    const PendingJob& job = m_state.pendingJob;
+    EXPECT_EQ(job.outputFolder, Hot("out-Hot/"));
+    EXPECT_TRUE(job.outputFile.StartsWith(Hot("out-Hot/flyer")));
+    EXPECT_EQ(job.templateFile, Hot("template/Hot.vlx"));
+    EXPECT_EQ(job.folder.sourceFolder, Hot(""));
+    // Its waits are over.
+    EXPECT_FALSE(m_state.waitXml.GetWaitXmlTime(Hot("flyer.pdf")).IsValid());
+    EXPECT_TRUE(fs::exists(m_hot / "order.xml"));
+}
+
+TEST_F(HotStepTest, NoJobWhileAnInputIsInProgressOrTheTemplateIsMissing)
+{
+    WritePdf(m_hot / "a.pdf");
+    m_state.inProgress.MarkInProgress(Hot("a.pdf"));
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 5000));
+    m_state.inProgress.RemoveInProgress(Hot("a.pdf"));
+    fs::remove(m_hot / "template" / "Hot.vlx");
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_TRUE(fs::exists(m_hot / "a.pdf"));
+    std::ofstream(m_hot / "template" / "Hot.vlx") << "back";
+    EXPECT_TRUE(StepUntilReady(JobOfFolder, 5000));
+}
+
+TEST_F(HotStepTest, TicketFolders)
+{
+    struct Case
+    {
+        const char* what;
+        std::string ticket; // body of t.xml; empty: no ticket
+        std::vector<std::string> pdfs;
+        bool ready;
+        std::vector<std::string> inputs; // the pending job's, in order
+    };
+    const Case cases[] = {
+        {"only PDF files: nothing happens", "", {"a.pdf"}, false, {}},
+        {"no input list: the input named after the ticket",
+         "",
+         {"other.pdf", "t.pdf"},
+         true,
+         {"t.xml", "t.pdf"}},
+        {"no input list and no input of that name",
+         "<outputfile></outputfile>",
+         {"other.pdf"},
+         false,
+         {}},
+        {"anyinputname: any input", "<anyinputname/>", {"other.pdf"}, true, {"t.xml", "other.pdf"}},
+        {"an input list names the inputs",
+         "<inputfiles><file><filename>b.pdf</filename></file>"
+         "<file><filename>a.pdf</filename></file></inputfiles>",
+         {"a.pdf", "b.pdf"},
+         true,
+         {"t.xml", "b.pdf", "a.pdf"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_hot);
+        MakeFolder(true);
+        m_state.pendingJob = PendingJob();
+        m_state.jobPending = false;
+        for (const std::string& pdf : c.pdfs)
+            WritePdf(m_hot / pdf);
+        const bool withTicket = std::string(c.what).find("only PDF") == std::string::npos;
+        if (withTicket)
+        {
+            WriteTicket("t.xml", c.ticket);
+        }
+        EXPECT_EQ(StepUntilReady(JobOfFolder, 10000), c.ready);
+        std::vector<wxString> expected;
+        for (const std::string& input : c.inputs)
+            expected.push_back(Hot(input));
+        if (c.ready)
+        {
+            EXPECT_EQ(PendingPaths(), expected);
+        }
+        // Nothing was moved: a step only prepares the job.
+        for (const std::string& pdf : c.pdfs)
+            EXPECT_TRUE(fs::exists(m_hot / pdf));
+        if (withTicket)
+        {
+            EXPECT_TRUE(fs::exists(m_hot / "t.xml"));
+        }
+    }
+}
+
+// A ticket waits for the files it lists: one that comes within the time-out
+// lets the job start, one that never comes fails the ticket into an error
+// job after it.
+TEST_F(HotStepTest, ATicketWaitsForItsInputsUntilItsTimeOut)
+{
+    MakeFolder(true);
+    WriteTicket("t.xml", "<inputfiles><file><filename>late.pdf</filename></file>"
+                         "<timeout>20</timeout></inputfiles>");
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 10000));
+    EXPECT_TRUE(m_state.waitXml.GetWaitXmlTime(Hot("t.xml")).IsValid());
+    WritePdf(m_hot / "late.pdf");
+    ASSERT_TRUE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("t.xml"), Hot("late.pdf")}));
+    EXPECT_FALSE(m_state.waitXml.GetWaitXmlTime(Hot("t.xml")).IsValid());
+
+    m_state.jobPending = false;
+    WriteTicket("u.xml", "<inputfiles><file><filename>never.pdf</filename></file>"
+                         "<timeout>20</timeout></inputfiles>");
+    fs::remove(m_hot / "t.xml");
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 40000));
+    EXPECT_FALSE(fs::exists(m_hot / "u.xml"));
+    const std::string log = ReadBytes(m_hot / "out-Hot" / "u.log");
+    EXPECT_NE(log.find("never.pdf"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(m_hot / "late.pdf"));
+}
+
+// A ticket that cannot be read, or that names files it may not, becomes an
+// error job at once: the ticket goes into the output folder with a log that
+// says why, the file outside stays untouched, and the next ticket is taken.
+TEST_F(HotStepTest, RefusedTicketsEndAsErrorJobs)
+{
+    const fs::path outside = m_root.FsPath() / "elsewhere";
+    fs::create_directories(outside);
+    WritePdf(outside / "secret.pdf");
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* logHolds;
+    };
+    std::string manyInputs = "<inputfiles>";
+    for (int i = 0; i <= 10000; ++i)
+        manyInputs += "<file><filename>f" + std::to_string(i) + ".pdf</filename></file>";
+    manyInputs += "</inputfiles>";
+    const Case cases[] = {
+        {"not XML", "<unclosed>", "The control file is not valid XML."},
+        {"more inputs than ten thousand", manyInputs, "The control file"},
+        {"a document type declaration", "", "The control file is not valid XML."},
+        {"an input outside the hot folder",
+         "<inputfiles><file><filename>" + (outside / "secret.pdf").string() +
+             "</filename></file></inputfiles>",
+         "outside the hot folder and the trusted folders"},
+        {"an input climbing out",
+         "<inputfiles><file><filename>../elsewhere/secret.pdf</filename></file></inputfiles>",
+         "outside the hot folder and the trusted folders"},
+        {"an output name outside the output folder",
+         "<anyinputname/><outputfile><filename>" + (outside / "x").string() +
+             "</filename></outputfile>",
+         "output names outside the output folder"},
+    };
+    MakeFolder(true);
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string name = "t" + std::to_string(index++);
+        if (std::string(c.what) == "a document type declaration")
+            std::ofstream(m_hot / (name + ".xml"))
+                << "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"e\">]>\n"
+                   "<vorlex-radozur/>\n";
+        else
+            WriteTicket(name + ".xml", c.body);
+        WritePdf(m_hot / "in.pdf");
+        EXPECT_FALSE(StepUntilReady(JobOfFolder, 5000));
+        EXPECT_FALSE(fs::exists(m_hot / (name + ".xml")));
+        EXPECT_TRUE(fs::exists(m_hot / "out-Hot" / (name + ".xml")));
+        const std::string log = ReadBytes(m_hot / "out-Hot" / (name + ".log"));
+        EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        EXPECT_FALSE(m_report.IsRunning());
+        EXPECT_FALSE(m_state.inProgress.IsInProgress(Hot(name + ".xml")));
+        EXPECT_EQ(ReadBytes(outside / "secret.pdf"), "%PDF-1.4\n%%EOF\n");
+        EXPECT_EQ(fs::directory_iterator(outside) != fs::directory_iterator(), true);
+        EXPECT_FALSE(fs::exists(outside / "x"));
+        EXPECT_TRUE(fs::exists(m_hot / "in.pdf"));
+    }
+    // The next ticket is processed.
+    WriteTicket("next.xml", "<anyinputname/>");
+    EXPECT_TRUE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("next.xml"), Hot("in.pdf")}));
+}
+
+// A ticket or an input that is a link goes into the output folder as the
+// link; what it points to stays as it was, in either kind of folder.
+TEST_F(HotStepTest, LinksAreMovedAsideAndTheirTargetsNeverTouched)
+{
+    const fs::path outside = m_root.FsPath() / "elsewhere";
+    fs::create_directories(outside);
+    WritePdf(outside / "secret.pdf");
+    std::ofstream(outside / "ticket.xml") << "<?xml version=\"1.0\"?>\n<vorlex-radozur/>\n";
+    for (const bool tickets : {false, true})
+    {
+        SCOPED_TRACE(tickets ? "ticket folder" : "plain folder");
+        fs::remove_all(m_hot);
+        MakeFolder(tickets);
+        const std::string name = tickets ? "ticket.xml" : "secret.pdf";
+        fs::create_symlink(outside / name, m_hot / ("link-" + name));
+        EXPECT_FALSE(StepUntilReady(JobOfFolder, 5000));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_hot / ("link-" + name))));
+        EXPECT_TRUE(fs::is_symlink(m_hot / "out-Hot" / ("link-" + name)));
+        EXPECT_TRUE(fs::is_regular_file(outside / name));
+        const std::string base = "link-" + name.substr(0, name.find('.'));
+        const std::string log = ReadBytes(m_hot / "out-Hot" / (base + ".log"));
+        EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+        EXPECT_FALSE(m_state.jobPending);
+    }
+    EXPECT_EQ(ReadBytes(outside / "secret.pdf"), "%PDF-1.4\n%%EOF\n");
+}
+
+TEST_F(HotStepTest, ATrustedFolderMayHoldTheInputs)
+{
+    const fs::path shared = m_root.FsPath() / "shared";
+    fs::create_directories(shared);
+    WritePdf(shared / "a.pdf");
+    MakeFolder(true);
+    m_state.settings.trustedFolders.Add(Path(shared));
+    WriteTicket("t.xml", "<inputfiles><file><filename>" + (shared / "a.pdf").string() +
+                             "</filename></file></inputfiles>");
+    ASSERT_TRUE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("t.xml"), Path(shared / "a.pdf")}));
+}
+
+// The multi-input folder of a folder without tickets: the files collect
+// until none was added for more than five seconds.
+TEST_F(HotStepTest, AMultiInputCollectionStartsOnceSettled)
+{
+    WritePdf(m_hot / "m-in-Hot" / "b.pdf");
+    WritePdf(m_hot / "m-in-Hot" / "a.pdf");
+    int steps = 0;
+    while (m_state.multHots[0].GetFileCount() < 2 && steps++ < 20)
+    {
+        EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+        m_clock.Advance(500);
+    }
+    ASSERT_EQ(m_state.multHots[0].GetFileCount(), 2u);
+    // Exactly five seconds after the last addition is not enough.
+    m_clock.Advance(5000 - 500);
+    EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+    EXPECT_FALSE(m_state.jobPending);
+    m_clock.Advance(1);
+    ASSERT_TRUE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+    EXPECT_EQ(PendingPaths(),
+              (std::vector<wxString>{Hot("m-in-Hot/a.pdf"), Hot("m-in-Hot/b.pdf")}));
+    EXPECT_EQ(m_state.pendingJob.folder.sourceFolder, Hot("m-in-Hot/"));
+    EXPECT_TRUE(m_state.multHots[0].IsEmpty());
+}
+
+// The queue step over a prepared job; the runner records what it is given.
+class QueueStepTest : public HotStepTest
+{
+protected:
+    struct Run
+    {
+        int calls = 0;
+        wxArrayString inputs;
+        ClaimedJob claimed;
+    };
+
+    JobQueueStep Queue(Run& run)
+    {
+        return JobQueueStep(m_state, m_report, m_end, 5,
+                            [&run](const ClaimedJob& claimed, wxArrayString& names)
+                            {
+                                ++run.calls;
+                                run.inputs = names;
+                                run.claimed = claimed;
+                            });
+    }
+
+    // Prepares the job of the folder step and hands it to the queue.
+    void Prepare() { ASSERT_TRUE(StepUntilReady(JobOfFolder, 10000)); }
+
+    int EndActionOf(const wxString& path) const
+    {
+        const PoleInputFile inputs = m_report.GetJobInputs();
+        for (const InputFile& input : inputs)
+            if (input.path == path)
+                return input.endAction;
+        return -1;
+    }
+};
+
+TEST_F(QueueStepTest, APlainJobIsClaimedReportedAndRun)
+{
+    WritePdf(m_hot / "flyer.pdf");
+    Prepare();
+    Run run;
+    JobQueueStep queue = Queue(run);
+    m_state.reloadPending = true;
+    EXPECT_TRUE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.calls, 1);
+    ASSERT_EQ(run.inputs.size(), 1u);
+    EXPECT_EQ(run.inputs[0], Hot("flyer.pdf"));
+    EXPECT_FALSE(m_state.jobPending);
+    EXPECT_TRUE(m_state.inProgress.IsInProgress(Hot("flyer.pdf")));
+    EXPECT_TRUE(m_report.IsRunning());
+    EXPECT_EQ(EndActionOf(Hot("flyer.pdf")), InputFile::MoveAfterJob);
+    EXPECT_FALSE(m_state.queueStepRunning);
+    // Nothing is pending any more, and a running report stops the next.
+    EXPECT_FALSE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.calls, 1);
+    m_report.BreakJobReport();
+}
+
+TEST_F(QueueStepTest, AJobWhoseReportCannotStartLeavesNoClaim)
+{
+    WritePdf(m_hot / "flyer.pdf");
+    Prepare();
+    // The output folder went away after the step.
+    fs::remove_all(m_hot / "out-Hot");
+    Run run;
+    JobQueueStep queue = Queue(run);
+    EXPECT_FALSE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.calls, 0);
+    EXPECT_FALSE(m_state.inProgress.IsInProgress(Hot("flyer.pdf")));
+    EXPECT_FALSE(m_report.IsRunning());
+    EXPECT_FALSE(m_state.queueStepRunning);
+}
+
+TEST_F(QueueStepTest, AControlFileSpoiledAfterTheStepFailsTheJob)
+{
+    MakeFolder(true);
+    WritePdf(m_hot / "t.pdf");
+    WriteTicket("t.xml", "");
+    Prepare();
+    std::ofstream(m_hot / "t.xml") << "<broken";
+    Run run;
+    JobQueueStep queue = Queue(run);
+    EXPECT_FALSE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.calls, 0);
+    EXPECT_TRUE(fs::exists(m_hot / "out-Hot" / "t.xml"));
+    // Only the control file is moved; the input waits for a later ticket.
+    EXPECT_TRUE(fs::exists(m_hot / "t.pdf"));
+    const std::string log = ReadBytes(m_hot / "out-Hot" / "t.log");
+    EXPECT_NE(log.find("The control file is not valid XML."), std::string::npos) << log;
+    EXPECT_FALSE(m_report.IsRunning());
+}
+
+TEST_F(QueueStepTest, EndActionsOfTheInputs)
+{
+    struct Case
+    {
+        const char* what;
+        bool tickets;
+        std::string ticket;
+        bool renameOutput;
+        int inputAction;
+        int ticketEnd; // -1: no ticket
+        int inputEnd;
+    };
+    const Case cases[] = {
+        {"plain input, move", false, "", true, HotFolderData::InputMove, -1,
+         InputFile::MoveAfterJob},
+        {"plain input, delete", false, "", true, HotFolderData::InputDelete, -1,
+         InputFile::DeleteAfterJob},
+        {"without the renamed output an input is deleted", false, "", false,
+         HotFolderData::InputMove, -1, InputFile::DeleteAfterJob},
+        {"preservexml keeps the ticket", true, "<preservexml/>", true, HotFolderData::InputMove,
+         InputFile::KeepAction, InputFile::MoveAfterJob},
+        {"a ticket without preservexml moves", true, "", true, HotFolderData::InputMove,
+         InputFile::MoveAfterJob, InputFile::MoveAfterJob},
+        {"an input moved onto the output is deleted", true,
+         "<outputfile><filename>t.pdf</filename></outputfile>", true, HotFolderData::InputMove,
+         InputFile::MoveAfterJob, InputFile::DeleteAfterJob},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_hot);
+        MakeFolder(c.tickets);
+        m_state.settings.renameOutput = c.renameOutput;
+        m_state.folders[0].inputAction = c.inputAction;
+        WritePdf(m_hot / "t.pdf");
+        if (c.tickets)
+            WriteTicket("t.xml", c.ticket);
+        Prepare();
+        Run run;
+        JobQueueStep queue = Queue(run);
+        ASSERT_TRUE(queue.RunPendingHotFolderJob());
+        if (c.ticketEnd >= 0)
+        {
+            EXPECT_EQ(EndActionOf(Hot("t.xml")), c.ticketEnd);
+        }
+        EXPECT_EQ(EndActionOf(Hot("t.pdf")), c.inputEnd);
+        m_report.BreakJobReport();
+        m_state.inProgress = InProgressContainer();
+    }
+}
+
+TEST_F(QueueStepTest, ATicketsActionNeedsTheSettingAndATargetInside)
+{
+    struct Case
+    {
+        const char* what;
+        bool allowed;
+        std::string target;
+        int outputAction;
+        const char* logHolds;
+    };
+    const Case cases[] = {
+        {"not allowed", false, "done", HotFolderData::ActionNone,
+         "The action of the control file was ignored"},
+        {"allowed, inside", true, "done", HotFolderData::ActionMove, nullptr},
+        {"allowed, outside", true, "../../elsewhere", HotFolderData::ActionNone,
+         "the action's folder lies outside"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_hot);
+        MakeFolder(true);
+        fs::create_directories(m_hot / "done");
+        fs::create_directories(m_root.FsPath() / "elsewhere");
+        m_state.settings.allowTicketActions = c.allowed;
+        WritePdf(m_hot / "t.pdf");
+        WriteTicket("t.xml",
+                    "<action><type>move</type><filename>" + c.target + "</filename></action>");
+        Prepare();
+        Run run;
+        JobQueueStep queue = Queue(run);
+        ASSERT_TRUE(queue.RunPendingHotFolderJob());
+        EXPECT_EQ(run.claimed.job.folder.outputAction, c.outputAction);
+        m_end.FinishHotFolderJob(5, true);
+        const std::string log = ReadBytes(m_hot / "out-Hot" / "t.log");
+        if (c.logHolds)
+        {
+            EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        }
+        m_state.inProgress = InProgressContainer();
+    }
+}
+
+} // namespace
