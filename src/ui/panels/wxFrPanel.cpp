@@ -353,33 +353,6 @@ void wxFrPanel::PlaceContent()
 
 // ---- virtual operations ----
 
-void wxFrPanel::ShowPanel(bool recompute, bool oneSize, const wxPoint& pos)
-{
-    // A plain first placement: the content measured, the frame around it,
-    // shown where asked. Saved placements and docking come with the
-    // placement code.
-    Palettes.showingPanel = true;
-    if (contentPanel)
-    {
-        contentPanel->MeasureSizes(wxGetDisplaySize(), recompute, oneSize);
-        const wxSize content = contentPanel->GetStateSize(contentPanel->GetSizeState());
-        const int border = 2 * Palettes.frameBorder;
-        sizingGuard = true;
-        SetSize(content.x + border, content.y + border);
-        contentPanel->SetSizeLimited(content, false);
-        PlaceContent();
-    }
-    StoreContentHeight();
-    shownMinSize = wxSize(minWidth, minHeight);
-    if (pos != wxDefaultPosition)
-        Move(pos);
-    targetPos = GetPosition();
-    highlightCountdown = 2051;
-    Palettes.showingPanel = false;
-    sizingGuard = false;
-    Show();
-}
-
 bool wxFrPanel::GetReopenValue(int& value)
 {
     value = 0;
@@ -441,7 +414,6 @@ void wxFrPanel::RecomputeSizes() {}
 bool wxFrPanel::IsResizable() const { return false; }
 void wxFrPanel::OnAcceleratorsApplied() {}
 void wxFrPanel::OnLayoutSaved() {}
-void wxFrPanel::RestoreState(bool, const wxPoint&) {}
 
 int wxFrPanel::GetInfoWidth() { return minWidth; }
 

@@ -219,6 +219,14 @@ public:
     // rectangle when highlighted, the overlap, or empty.
     wxRect HighlightLookWanted() const;
 
+    // ---- placement ----
+    // Moves the palette to the rectangle's position kept on a display (at
+    // least its title part visible) and takes that as its target.
+    void PlaceFloating(wxRect& rect);
+    // A floating palette whose title (or toolbar gripper) left every
+    // display comes back onto one.
+    void EnsureOnScreen();
+
     // ---- labels ----
     void AddLabelChange(wxWindow* control, const wxString& label, const wxString& alternativeLabel,
                         const wxString& tooltip, const wxString& alternativeTooltip);
