@@ -422,7 +422,7 @@ void wxFrPanel::RestoreState(bool recompute, const wxPoint& pos)
     SetSize(minWidth, minHeight);
     if (contentPanel)
         contentPanel->SetSizeLimited(
-            wxSize(minWidth - 2 * Palettes.frameBorder, minHeight + GetClientSize().y - GetSize().y), false);
+            wxSize(minWidth - 2 * Palettes.frameBorder, minHeight + GetClientSize().y - GetSize().y), true);
 
     const bool startingUp = controller && controller->IsStartingUp();
     if (!startingUp)
@@ -508,6 +508,25 @@ std::vector<PanelReopenEntry> ReadPanelLayout()
     return entries;
 }
 
+void ReopenSavedPanels(const std::function<void(int command)>& runCommand,
+                       const std::function<void(int windowId, long pageGroup)>& openPageStrip)
+{
+    std::vector<PanelReopenEntry> entries = ReadPanelLayout();
+    // The impositions window comes first, whatever the store's order.
+    std::stable_partition(entries.begin(), entries.end(),
+                          [](const PanelReopenEntry& entry) { return entry.windowId == ImpositionsWindowId; });
+    for (const PanelReopenEntry& entry : entries)
+    {
+        if (entry.value == -1)
+        {
+            if (runCommand)
+                runCommand(entry.windowId - PaletteCommandOffset);
+        }
+        else if (openPageStrip)
+            openPageStrip(entry.windowId, entry.value);
+    }
+}
+
 void RepositionFloatingPanels()
 {
     const DockList floating = GetDockList(DockState::Floating);
@@ -588,7 +607,7 @@ bool ArrangeFloatingPanels(const wxRect& area)
             {
                 palette->SetDockedSize(-1, area.height - 2);
                 size = MeasureForArrange(palette);
-                palette->SetSavedContentSize(size);
+                palette->SetSavedContentSize(size - palette->GetFrameDecoration());
             }
             totalResizable += size.x;
             minimumResizable += palette->GetMinSize().x;

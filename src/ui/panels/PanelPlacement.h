@@ -8,6 +8,9 @@
 
 #include <wx/gdicmn.h>
 
+#include <functional>
+#include <vector>
+
 class wxWindow;
 
 // ---- display areas (shared with dialogs) ----
@@ -49,6 +52,14 @@ struct PanelReopenEntry
     long value = -1;
 };
 std::vector<PanelReopenEntry> ReadPanelLayout();
+// The main window's start: reopens what "/Panels" lists, the impositions
+// window first. A plain entry runs the palette's command (its window id less
+// PaletteCommandOffset); a page strip's entry asks for the strip of its page
+// group (the caller checks that the group still exists and that the
+// document's mode allows the palette).
+constexpr int PaletteCommandOffset = 500;
+void ReopenSavedPanels(const std::function<void(int command)>& runCommand,
+                       const std::function<void(int windowId, long pageGroup)>& openPageStrip);
 // Every floating palette kept on a display at its present rectangle.
 void RepositionFloatingPanels();
 

@@ -92,6 +92,8 @@ TEST(DisplayAreas, ARectangleTakesTheWorkAreasItsCornersLieOn)
         {"on four", 4, wxRect(900, 700, 200, 200), wxRect(0, 0, 2000, 1600)},
         {"top on two, bottom on none", 4, wxRect(900, 1500, 200, 200), wxRect(0, 800, 1980, 800)},
         {"left side on one, right side off", 4, wxRect(1900, 100, 200, 100), Work1},
+        {"left side on two stacked, right side off", 4, wxRect(1900, 700, 200, 200), wxRect(1000, 30, 1000, 1570)},
+        {"right side on two stacked, left side off", 4, wxRect(-100, 700, 200, 200), wxRect(0, 0, 1000, 1600)},
         {"top-right and both bottom, bottom-right missing", 3, wxRect(900, 700, 200, 200),
          wxRect(0, 0, 2000, 770)},
         {"only the right side on", 4, wxRect(-100, 100, 200, 200), Work0},
@@ -350,6 +352,17 @@ TEST_F(PanelPlacementTest, ClosingRewritesTheOpenPalettes)
         delete p;
 }
 
+TEST_F(PanelPlacementTest, TheSavedLayoutReopensWithTheImpositionsWindowFirst)
+{
+    WritePanels({{3605, -1}, {3620, 7}, {3610, -1}, {3607, -1}});
+    std::vector<int> commands;
+    std::vector<std::pair<int, long>> strips;
+    ReopenSavedPanels([&commands](int command) { commands.push_back(command); },
+                      [&strips](int id, long group) { strips.push_back({id, group}); });
+    EXPECT_EQ(commands, (std::vector<int>{3110, 3105, 3107}));
+    EXPECT_EQ(strips, (std::vector<std::pair<int, long>>{{3620, 7}}));
+}
+
 // ---- the arrangement ----
 
 class ArrangeTest : public PanelPlacementTest
@@ -385,20 +398,22 @@ TEST_F(ArrangeTest, RowsByHeightFromTheBottomAndTheColumnOfBars)
     {
         const char* what;
         wxRect area;
-        bool withColumn;
+        int infoBarHeight; // 0: no info bar and toolbar column
         std::vector<wxPoint> targets; // 300, 100, 200 high; info bar; toolbar
         bool ok;
     };
     const Case cases[] = {
-        {"one row, left to right by height", wxRect(0, 0, 1000, 770), false,
+        {"one row, left to right by height", wxRect(0, 0, 1000, 770), 0,
          {{304, 469}, {0, 669}, {152, 569}}, true},
-        {"a second row, 2 px above the first", wxRect(0, 0, 400, 770), false,
+        {"a second row, 2 px above the first", wxRect(0, 0, 400, 770), 0,
          {{0, 267}, {0, 669}, {152, 569}}, true},
-        {"the column right of the row", wxRect(0, 0, 1000, 770), true,
+        {"the column right of the row", wxRect(0, 0, 1000, 770), 40,
          {{304, 469}, {0, 669}, {152, 569}, {456, 729}, {456, 697}}, true},
-        {"the column at the left, above the row", wxRect(0, 0, 600, 770), true,
+        {"the column at the left, above the row", wxRect(0, 0, 600, 770), 40,
          {{304, 469}, {0, 669}, {152, 569}, {0, 527}, {0, 495}}, true},
-        {"offset area, too low: clamped at the top", wxRect(100, 50, 1000, 250), false,
+        {"the palette in the column's way moves right", wxRect(0, 0, 600, 400), 200,
+         {{304, 99}, {0, 299}, {300, 199}, {0, 97}, {0, 65}}, true},
+        {"offset area, too low: clamped at the top", wxRect(100, 50, 1000, 250), 0,
          {{404, 50}, {100, 199}, {252, 99}}, false},
     };
     for (const Case& c : cases)
@@ -406,9 +421,9 @@ TEST_F(ArrangeTest, RowsByHeightFromTheBottomAndTheColumnOfBars)
         SCOPED_TRACE(c.what);
         std::vector<RecordingPalette*> made = {Floating(3701, wxSize(150, 300)), Floating(3702, wxSize(150, 100)),
                                                Floating(3703, wxSize(150, 200))};
-        if (c.withColumn)
+        if (c.infoBarHeight > 0)
         {
-            made.push_back(Floating(3704, wxSize(300, 40), true));
+            made.push_back(Floating(3704, wxSize(300, c.infoBarHeight), true));
             made.push_back(Floating(3705, wxSize(200, 30), false, true));
         }
         EXPECT_EQ(ArrangeFloatingPanels(c.area), c.ok);
