@@ -295,6 +295,7 @@ wxFrPanel::wxFrPanel(wxWindow* parent, wxWindowID id, const wxString& title_, co
 
 wxFrPanel::~wxFrPanel()
 {
+    RemovePanelFade(this);
     Palettes.layoutDirty = true;
     if (Palettes.activePanel == this)
         Palettes.activePanel = nullptr;
@@ -429,8 +430,10 @@ void wxFrPanel::OnUpdateUI(wxUpdateUIEvent& event)
         DrawHighlight();
         return;
     }
-    // Fades end with the animation that drives them (the fade list is
-    // kept by the dock animation).
+    // Fades left behind by an animation that no longer runs end now.
+    const Casovac* timer = GetAnimationTimer();
+    if (!GetFadingPanels().empty() && (!timer || !timer->IsRunning()))
+        EndPanelFades();
 
     const wxSize client = GetPaletteClientSize();
     if (contentPanel && client.x != contentPanel->GetSize().x && IsInfoBar())
@@ -525,9 +528,9 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
                 floating.push_back(this);
             }
         }
-        // No palette fades here (the fade list never holds an activated
-        // one): any fade still running ends.
-        EndPanelFades();
+        // Activating another palette ends the fades still running.
+        if (!IsPanelFading(this))
+            EndPanelFades();
         Palettes.layoutDirty = true;
         if (dockState != DockState::Floating)
         {

@@ -172,6 +172,10 @@ public:
     void SetPanelRect(const wxRect& rect);
     void SetRectKeepingMinHeight(const wxRect& rect);
     void RepaintContentEdges();
+    // One animation step's rectangle on a docked palette (nothing while the
+    // user resizes it), and one step's size on a floating palette.
+    void ApplyAnimatedRect(const wxRect& rect);
+    void ApplyAnimatedSize(const wxSize& size);
     // The requested width becomes the palette's own minimum width; the
     // frame gets at least its column's minimum width.
     void SetMinSize(const wxSize& size) override;
