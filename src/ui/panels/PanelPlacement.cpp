@@ -6,6 +6,7 @@
 #include "CProstredi.h"
 #include "Casovac.h"
 #include "DisplayCache.h"
+#include "KitHost.h"
 #include "PaletteGlobals.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -424,9 +425,17 @@ void wxFrPanel::RestoreState(bool recompute, const wxPoint& pos)
         contentPanel->SetSizeLimited(
             wxSize(minWidth - 2 * Palettes.frameBorder, minHeight + GetClientSize().y - GetSize().y), true);
 
-    const bool startingUp = controller && controller->IsStartingUp();
-    if (!startingUp)
+    if (!mainWindowStarting)
+    {
+        // A new palette fades in, except the marks details, which stand
+        // over their palette at once.
+        if (GetId() != PaletteId::MarksDetails)
+            StartPanelFade(this);
         RelayoutPanels(-1, DockState::Floating, false, false, false, false, this);
+    }
+    // While the controller starts up the main window shows all palettes
+    // at the end.
+    const bool startingUp = controller && controller->IsStartingUp();
     if (!startingUp && !(hasToolbar && autoHidden))
         Show();
 }
@@ -542,8 +551,6 @@ void RepositionFloatingPanels()
 namespace
 {
 bool arrangeRunning = false;
-// The settled-layout thread event: the application redraws the toolbar docks.
-constexpr int RedrawToolbarsEventId = 2265;
 // Palettes stand this far apart in a row, between rows and in the column.
 constexpr int ArrangeGap = 2;
 
@@ -773,6 +780,8 @@ void ArrangePanels(wxWindow* mainWindow)
             ArrangeFloatingPanels(primaryArea);
     }
 
+    // The animation timer's handler runs the arrangement's steps.
+    SetArrangeAnimationStep(&ArrangeAnimationStep);
     arrangeRunning = true;
     DockLayout.arrangingFloating = true;
     const bool animate = Palettes.controller && Palettes.controller->GetSettings()->Anim;
@@ -804,9 +813,7 @@ bool ArrangeAnimationStep()
         const wxRect step(palette->targetPos.x + progress(real.x - palette->targetPos.x),
                           palette->targetPos.y + progress(real.y - palette->targetPos.y),
                           docked.x + progress(size.x - docked.x), docked.y + progress(size.y - docked.y));
-        palette->sizingGuard = true;
-        palette->SetSize(step);
-        palette->sizingGuard = false;
+        palette->ApplyAnimatedRect(step);
         if (stepsLeft == 0)
             palette->Refresh();
     }
@@ -818,6 +825,6 @@ bool ArrangeAnimationStep()
     arrangeRunning = false;
     DockLayout.arrangingFloating = false;
     if (wxTheApp)
-        wxQueueEvent(wxTheApp, new wxThreadEvent(wxEVT_THREAD, RedrawToolbarsEventId));
+        wxQueueEvent(wxTheApp, new wxThreadEvent(wxEVT_THREAD, DockLayoutSettledEvent));
     return false;
 }

@@ -10,6 +10,7 @@
 #include "Casovac.h"
 #include "DisplayCache.h"
 #include "DockLists.h"
+#include "KitHost.h"
 #include "LengthUnit.h"
 #include "PaletteGlobals.h"
 #include "PanelPlacement.h"
@@ -352,6 +353,37 @@ TEST_F(PanelPlacementTest, ClosingRewritesTheOpenPalettes)
         delete p;
 }
 
+TEST_F(PanelPlacementTest, AShownPaletteFadesInUnlessTheMainWindowStartsOrItIsTheMarksDetails)
+{
+    struct Case
+    {
+        const char* what;
+        int id;
+        bool starting;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"an ordinary palette", 3605, false, true},
+        {"the marks details", PaletteId::MarksDetails, false, false},
+        {"while the main window starts", 3605, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mainWindowStarting = c.starting;
+        RecordingPalette* palette = Make(c.id, DockState::Floating, "fading");
+        palette->ShowPanel(true, false, wxDefaultPosition);
+        mainWindowStarting = false;
+        EXPECT_EQ(IsPanelFading(palette), c.fades);
+        if (c.fades)
+        {
+            EXPECT_EQ(palette->alpha, 0);
+        }
+        EndPanelFades();
+        delete palette;
+    }
+}
+
 TEST_F(PanelPlacementTest, TheSavedLayoutReopensWithTheImpositionsWindowFirst)
 {
     WritePanels({{3605, -1}, {3620, 7}, {3610, -1}, {3607, -1}});
@@ -484,16 +516,19 @@ TEST_F(ArrangeTest, TheCommandAnimatesByTicksAndRetriesOnALargerPrimary)
     const int steps = host->Timer()->totalSteps;
     ASSERT_GT(steps, 1);
     int lastDistance = std::abs(a->GetPosition().x - a->targetPos.x);
+    // The animation timer's ticks, as the main window's handler runs them.
     for (int i = 1; i < steps; ++i)
     {
-        EXPECT_TRUE(ArrangeAnimationStep()) << i;
+        OnAnimationTimer();
+        EXPECT_TRUE(IsArrangeAnimationRunning()) << i;
         const int distance = std::abs(a->GetPosition().x - a->targetPos.x);
         EXPECT_LT(distance, lastDistance) << "step " << i << " moves closer";
         EXPECT_GT(distance, 0) << "step " << i << " is not yet there";
         lastDistance = distance;
     }
-    EXPECT_FALSE(ArrangeAnimationStep());
+    OnAnimationTimer();
     EXPECT_FALSE(IsArrangeAnimationRunning());
+    EXPECT_FALSE(DockLayout.arrangingFloating);
     EXPECT_FALSE(host->Timer()->IsRunning());
     EXPECT_EQ(a->GetPosition(), a->targetPos);
     EXPECT_EQ(b->GetPosition(), b->targetPos);
