@@ -489,6 +489,44 @@ TEST_F(ArrangeTest, ResizablePalettesShrinkOnANarrowArea)
     EXPECT_EQ(wide->minHeight, 150);
 }
 
+TEST_F(ArrangeTest, ResizablePalettesShareTheWidthLeftByTheOthers)
+{
+    Floating(3701, wxSize(160, 100));
+    RecordingPalette* first = Floating(3702, wxSize(400, 200), false, false, true);
+    RecordingPalette* second = Floating(3703, wxSize(300, 200), false, false, true);
+    const wxRect area(0, 0, 600, 700);
+    ArrangeFloatingPanels(area);
+    // The minimum width is that of the content as measured for the
+    // arrangement; both have the same empty content.
+    const int least = first->GetMinSize().x;
+    ASSERT_EQ(second->GetMinSize().x, least);
+    ASSERT_LT(least, 100);
+    // Of the width left after the ordinary palette and its gap, each gets
+    // its minimum and a share of the rest in proportion to its excess.
+    const int left = area.width - 2 * least - 162;
+    const int total = 700 - 2 * least;
+    EXPECT_EQ(first->minWidth, int(least + double(400 - least) * left / total));
+    EXPECT_EQ(second->minWidth, int(least + double(300 - least) * left / total));
+    EXPECT_LE(first->minWidth + second->minWidth + 162, area.width);
+}
+
+TEST_F(PanelPlacementTest, WindowsAndFloatingPalettesAreBroughtOntoTheDisplay)
+{
+    wxFrame window(nullptr, wxID_ANY, "Dialog", wxPoint(1250, 900), wxSize(100, 100));
+    wxRect rect(1250, 900, 0, 0);
+    MoveWindowOntoScreen(&window, rect);
+    EXPECT_EQ(rect, wxRect(1179, 893, 100, 100));
+    EXPECT_EQ(window.GetPosition(), wxPoint(1179, 893));
+
+    RecordingPalette* palette = Make(3605, DockState::Floating, "outside", false);
+    palette->minWidth = 150;
+    palette->Move(1250, 300);
+    RepositionFloatingPanels();
+    EXPECT_EQ(palette->GetPosition(), wxPoint(1280 - palette->minWidth - 1, 300));
+    EXPECT_EQ(palette->targetPos, palette->GetPosition());
+    delete palette;
+}
+
 TEST_F(ArrangeTest, TheCommandAnimatesByTicksAndRetriesOnALargerPrimary)
 {
     // The main window stands on a small secondary display.
