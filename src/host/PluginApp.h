@@ -11,6 +11,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "OneMarkInfo.h"
+
 class NamedMutex;
 class PolePdf;
 class wxActivateEvent;
@@ -32,14 +34,8 @@ public:
     ~MainWindowBase() override;
 };
 
-// Carried by thread event 2270: where the palette opens (screen
-// coordinates), its text and its number.
-struct OneMarkInfo {
-    int32_t x = 0;
-    int32_t y = 0;
-    wxString text;
-    int32_t value = 0;
-};
+// Carried by thread event 2270 (the palettes below post it).
+using OneMarkInfo = ::OneMarkInfo;
 
 // The event types of the background check's completion and of the
 // variable-data search, each bound to its own handler.

@@ -2,6 +2,7 @@
 
 #include "KitHost.h"
 #include "KitState.h"
+#include "OptionsMenu.h"
 #include "PaletteFramework.h"
 #include "PaletteGlobals.h"
 #include "WindowRegistry.h"
@@ -169,6 +170,7 @@ void InstallPaletteFramework()
         ReleaseFromToolbarDock(dynamic_cast<wxFrPanel*>(palette));
     };
     SetPaletteFrameworkCalls(calls);
+    InstallOptionsMenuHooks();
 }
 
 // ---- group work ----

@@ -362,8 +362,6 @@ bool wxFrPanel::GetReopenValue(int& value)
 
 bool wxFrPanel::IsPageStrip() const { return pageStrip; }
 
-void wxFrPanel::ShowOptionsMenu(const wxPoint&) {}
-
 void wxFrPanel::UpdateContent(bool, bool) { Refresh(true); }
 
 bool wxFrPanel::IsInfoBar() const { return false; }

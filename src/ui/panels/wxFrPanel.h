@@ -137,6 +137,13 @@ public:
     // refreshes the palette.
     void RefreshContent();
 
+    // ---- options menus (OptionsMenu.cpp) ----
+    // The marks and appearance palettes' menu commands: the hidden mark
+    // controls, the advanced items and the mark details requests.
+    void OnPaletteMenuCommand(wxCommandEvent& event);
+    // The right-click menu of a mark control on the palette's content.
+    void OnMarkControlContextMenu(wxMouseEvent& event);
+
     // ---- dock lists, state and group work ----
     int GetDockIndex() const override;
     void MakeFloating() override;

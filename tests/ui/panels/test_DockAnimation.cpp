@@ -370,6 +370,121 @@ TEST_F(DockAnimationTest, MovingTheMainWindowMovesTheDockedPalettesByTheSameOffs
     EXPECT_EQ(floating->GetPosition(), wxPoint(700, 400));
 }
 
+TEST_F(DockAnimationTest, GhostOnlyFadesTheIndicatorAndMovesNothingElse)
+{
+    wxFrPanel* palette = Add(DockState::LeftColumn, wxRect(600, 500, 150, 200));
+    Finish();
+    palette->Move(600, 500);
+    TFrame* indicator = host->Indicator();
+    indicator->offFlag = true;
+    indicator->SetTransparent(255);
+    DockLayout.ghostOnly = true;
+    Palettes.controller = controller.get();
+    ASSERT_TRUE(host->Timer()->StartAnimation(true));
+    // Fading out: alpha = s × alpha before / 6.
+    const int alphas[] = {212, 141, 70, 23, 3, 0};
+    for (int step = 0; step < 6; ++step)
+    {
+        SCOPED_TRACE(step);
+        OnAnimationTimer();
+        EXPECT_EQ(indicator->alpha, alphas[step]);
+        EXPECT_EQ(palette->GetPosition(), wxPoint(600, 500));
+    }
+    EXPECT_FALSE(host->Timer()->IsRunning());
+    EXPECT_FALSE(indicator->IsShown());
+}
+
+TEST_F(DockAnimationTest, APaletteDraggedDuringTheAnimationFindsItsTargetWhenItEnds)
+{
+    for (bool leftDown : {true, false})
+    {
+        SCOPED_TRACE(leftDown);
+        wxFrPanel* docked = Add(DockState::LeftColumn, wxRect(600, 500, 150, 200));
+        wxFrPanel* dragged = Add(DockState::Floating, wxRect(60, 400, 150, 200));
+        dragged->dockFlag = true;
+        Palettes.activePanel = dragged;
+        TFrame* indicator = host->Indicator();
+        indicator->columnSize = wxSize(150, 200);
+        Animate();
+        RememberPanelPositions();
+        DockTestHost::SetPointer(wxPoint(100, 450), leftDown);
+        for (int step = 0; step < 5; ++step)
+        {
+            OnAnimationTimer();
+            ASSERT_TRUE(indicator->offFlag) << "no drop search while the docks still move";
+            EXPECT_EQ(Palettes.positionsRecorded, leftDown);
+        }
+        OnAnimationTimer();
+        EXPECT_FALSE(Palettes.positionsRecorded);
+        // Below the docked palette in the left column: (43, 30 + 200 + Gap).
+        EXPECT_EQ(indicator->offFlag, !leftDown);
+        if (leftDown)
+        {
+            EXPECT_EQ(indicator->targetPos, wxPoint(43, 233));
+            EXPECT_EQ(indicator->alpha, 255);
+        }
+        DockTestHost::SetPointer(wxPoint(0, 0), false);
+        Palettes.activePanel = nullptr;
+        delete dragged;
+        delete docked;
+        Finish();
+    }
+}
+
+// A toolbar that counts how often it is asked to repaint at once.
+class CountingToolbar : public wxWindow
+{
+public:
+    explicit CountingToolbar(wxWindow* parent) : wxWindow(parent, wxID_ANY) {}
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override
+    {
+        ++refreshes;
+        wxWindow::Refresh(eraseBackground, rect);
+    }
+    void Update() override
+    {
+        updates += refreshes;
+        wxWindow::Update();
+    }
+    int refreshes = 0;
+    int updates = 0; // refreshes seen when Update came
+};
+
+TEST_F(DockAnimationTest, TheSettledLayoutRedrawsTheToolbarsOfTheToolbarDocks)
+{
+    std::vector<CountingToolbar*> toolbars;
+    for (int state : {DockState::TopToolbar, DockState::LeftToolbar, DockState::Floating})
+    {
+        wxFrPanel* palette = Add(state, wxRect(300, 300, 100, 30), 0x40);
+        palette->dockingAllowed = false;
+        auto* toolbar = new CountingToolbar(palette->contentPanel);
+        palette->toolbar = toolbar;
+        toolbars.push_back(toolbar);
+    }
+    RedrawToolbarDocks();
+    // Refreshed, then updated at once; the floating toolbar is left alone.
+    EXPECT_EQ(toolbars[0]->refreshes, 1);
+    EXPECT_EQ(toolbars[0]->updates, 1);
+    EXPECT_EQ(toolbars[1]->refreshes, 1);
+    EXPECT_EQ(toolbars[1]->updates, 1);
+    EXPECT_EQ(toolbars[2]->refreshes, 0);
+}
+
+TEST_F(DockAnimationTest, WithoutATimerEveryStepIsTheLast)
+{
+    wxFrPanel* palette = Add(DockState::LeftColumn, wxRect(600, 500, 150, 200));
+    wxFrPanel* fading = Add(DockState::Floating, wxRect(700, 400, 120, 80));
+    Finish();
+    palette->Move(600, 500);
+    StartPanelFade(fading);
+    SetAnimationTimer(nullptr);
+    EXPECT_TRUE(IsDockAnimationRunning()) << "nothing to wait for: callers finish at once";
+    AnimateDockStep(false);
+    EXPECT_EQ(palette->GetPosition(), wxPoint(43, 30));
+    EXPECT_EQ(fading->alpha, 255);
+    SetAnimationTimer(host->Timer());
+}
+
 // A clock that moves on by a fixed time each time it is read: every step
 // measures that time.
 long long g_clock = 0;
