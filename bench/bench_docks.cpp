@@ -8,7 +8,8 @@
 // areas at once). The toolkit's own events are handled between the
 // measured calls, outside the measurement. Needs a display (run under
 // xvfb-run). The fit of the docked palettes to their areas, which every
-// relayout ends with, is also measured alone.
+// relayout ends with, is also measured alone, and so is one step of the
+// dock animation that a change starts.
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_docks [--runs N]
 
@@ -41,6 +42,7 @@ using dock_test::DockTestHost;
 
 constexpr double RelayoutLimitMs = 2.0;
 constexpr double MoveStepLimitMs = 5.0;
+constexpr double AnimationStepLimitMs = 10.0;
 
 double Milliseconds(Clock::duration d)
 {
@@ -111,6 +113,28 @@ public:
             Report("RelayoutPanels, one palette changed", mode, relayout, RelayoutLimitMs);
             within = within && relayout.median <= RelayoutLimitMs;
             changing->minHeight = changing->dockHeight = 80;
+
+            // The first step of the animation such a change starts: the
+            // areas laid out again and every docked palette moved and sized
+            // (with the animation off the relayout finishes at once, so
+            // this step is the finishing one).
+            if (animate)
+            {
+                const Figures step = Measure(
+                    [&](int run)
+                    {
+                        changing->minHeight = run % 2 ? 90 : 80;
+                        changing->dockHeight = changing->minHeight;
+                        RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr);
+                    },
+                    [] { AnimateDockStep(false); }, host);
+                Report("one animation step", mode, step, AnimationStepLimitMs);
+                within = within && step.median <= AnimationStepLimitMs;
+                AnimateDockStep(true);
+                changing->minHeight = changing->dockHeight = 80;
+                RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
+                Settle();
+            }
 
             const Figures steady = Measure(
                 [](int) {},

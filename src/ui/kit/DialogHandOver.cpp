@@ -29,6 +29,16 @@ void SetWorkerRequestPoster(WorkerRequestPoster poster)
     requestPoster = std::move(poster);
 }
 
+bool PostKitThreadEvent(const wxThreadEvent& event)
+{
+    WorkerRequestPoster poster;
+    {
+        std::lock_guard<std::mutex> guard(posterLock);
+        poster = requestPoster;
+    }
+    return poster && poster(event);
+}
+
 bool HandOverAndWait(WorkerRequest& request, int eventId)
 {
     WorkerRequestPoster poster;

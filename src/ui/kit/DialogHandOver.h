@@ -64,6 +64,9 @@ private:
 // to take it. The application installs it at its start.
 using WorkerRequestPoster = std::function<bool(const wxThreadEvent& event)>;
 void SetWorkerRequestPoster(WorkerRequestPoster poster);
+// Posts a thread event of the kit's own (no worker waits for it) the same
+// way; false when nobody takes it.
+bool PostKitThreadEvent(const wxThreadEvent& event);
 
 // Worker side: posts the request as the thread event and waits until the GUI
 // side has finished it. False, at once, when the event could not be posted:

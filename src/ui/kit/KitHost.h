@@ -8,6 +8,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class wxWindow;
 class wxVHelpController;
 class wxVHelpProv;
@@ -58,6 +60,9 @@ public:
     // Set while the main window reopens the saved palettes: the docks are
     // laid out without animation meanwhile.
     virtual bool IsDockAnimationSuppressed() const { return false; }
+    // The rulers, frozen with the canvas while an animation step lays the
+    // dock areas out.
+    virtual std::vector<wxWindow*> GetRulers() const { return {}; }
 };
 
 // The main window in use, or null before it exists and after it is gone.

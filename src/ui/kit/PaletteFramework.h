@@ -36,6 +36,9 @@ struct PaletteFrameworkCalls
     // The floating palettes, bottom to top. Without it a title drag's
     // release only considers its own palette.
     std::vector<PaletteOwner*> (*floatingPalettes)() = nullptr;
+    // A toolbar palette whose content stands in a toolbar dock takes it
+    // back into its frame and shows the frame (a gripper drag out).
+    void (*releaseFromToolbarDock)(PaletteOwner* palette) = nullptr;
 };
 
 // Asks through askQuestion, or the controller's handler; Cancel (2) when

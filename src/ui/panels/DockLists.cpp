@@ -166,6 +166,9 @@ void InstallPaletteFramework()
     calls.dockAtCursor = &DockAtCursorForKit;
     calls.askQuestion = &AskWithMessageBox;
     calls.floatingPalettes = &FloatingPalettesForKit;
+    calls.releaseFromToolbarDock = [](PaletteOwner* palette) {
+        ReleaseFromToolbarDock(dynamic_cast<wxFrPanel*>(palette));
+    };
     SetPaletteFrameworkCalls(calls);
     InstallOptionsMenuHooks();
 }

@@ -118,12 +118,49 @@ extern DockLayoutState DockLayout;
 void ResetDockLayout();
 
 // ---- dock animation ----
-// Interim forms until the dock animation is written: every step is the
-// last, putting the areas, the docked palettes and the drop indicator at
-// their targets.
+// One step of the dock animation and the fades: the areas, the docked
+// palettes and the drop indicator a part of the remaining way towards their
+// targets; finish makes it the last step, which puts everything there.
 void AnimateDockStep(bool finish);
+// The animation timer's handler: the floating arrangement's step while
+// that runs, else a dock animation step.
+void OnAnimationTimer();
+// The arrangement of floating palettes installs its step here (null: none).
+using ArrangeStep = bool (*)();
+void SetArrangeAnimationStep(ArrangeStep step);
 // Every fading palette at full opacity; the fade list emptied.
 void EndPanelFades();
+// Puts a palette on the fade list at alpha 0 (fully transparent) unless it
+// is there; true when it joined.
+bool StartPanelFade(wxFrPanel* palette);
+bool IsPanelFading(const wxFrPanel* palette);
+// A palette going away leaves the fade list.
+void RemovePanelFade(wxFrPanel* palette);
+const std::vector<wxFrPanel*>& GetFadingPanels();
+// True when there is no timer at all, or it runs with 2 or more steps left.
+bool IsDockAnimationRunning();
+// Ends the content rebuild of the palettes of the strip above the canvas,
+// the two columns and the floating list.
+void EndContentBatches();
+// Lets the palettes of the strip above the canvas, the columns and the top
+// strip be fitted to their areas.
+void MarkPanelsFittable();
+// The main window moves: every docked palette (or those of the two toolbar
+// docks) goes to its recorded screen position plus the offset, which
+// becomes its target; a running animation is finished first.
+void MoveDockedPanelsBy(const wxPoint& offset);
+void MoveToolbarDocksBy(const wxPoint& offset);
+// The main window's width changed: the right column's palettes move by dx.
+void ShiftRightColumnPanels(int dx);
+// The toolbars of the palettes in the two toolbar docks repaint with their
+// children (the handler of the settled-layout thread event).
+void RedrawToolbarDocks();
+// A toolbar palette leaving its toolbar dock takes its content back into
+// its frame and shows the frame again.
+void ReleaseFromToolbarDock(wxFrPanel* palette);
+// The thread event posted to the application when the dock layout has
+// settled.
+constexpr int DockLayoutSettledEvent = 2265;
 // ---- docked sizing ----
 void ScheduleDeferredLayout(int paletteId, bool add);
 bool FitDockedPanels();

@@ -295,6 +295,7 @@ wxFrPanel::wxFrPanel(wxWindow* parent, wxWindowID id, const wxString& title_, co
 
 wxFrPanel::~wxFrPanel()
 {
+    RemovePanelFade(this);
     Palettes.layoutDirty = true;
     if (Palettes.activePanel == this)
         Palettes.activePanel = nullptr;
@@ -352,33 +353,6 @@ void wxFrPanel::PlaceContent()
 }
 
 // ---- virtual operations ----
-
-void wxFrPanel::ShowPanel(bool recompute, bool oneSize, const wxPoint& pos)
-{
-    // A plain first placement: the content measured, the frame around it,
-    // shown where asked. Saved placements and docking come with the
-    // placement code.
-    Palettes.showingPanel = true;
-    if (contentPanel)
-    {
-        contentPanel->MeasureSizes(wxGetDisplaySize(), recompute, oneSize);
-        const wxSize content = contentPanel->GetStateSize(contentPanel->GetSizeState());
-        const int border = 2 * Palettes.frameBorder;
-        sizingGuard = true;
-        SetSize(content.x + border, content.y + border);
-        contentPanel->SetSizeLimited(content, false);
-        PlaceContent();
-    }
-    StoreContentHeight();
-    shownMinSize = wxSize(minWidth, minHeight);
-    if (pos != wxDefaultPosition)
-        Move(pos);
-    targetPos = GetPosition();
-    highlightCountdown = 2051;
-    Palettes.showingPanel = false;
-    sizingGuard = false;
-    Show();
-}
 
 bool wxFrPanel::GetReopenValue(int& value)
 {
@@ -439,7 +413,6 @@ void wxFrPanel::RecomputeSizes() {}
 bool wxFrPanel::IsResizable() const { return false; }
 void wxFrPanel::OnAcceleratorsApplied() {}
 void wxFrPanel::OnLayoutSaved() {}
-void wxFrPanel::RestoreState(bool, const wxPoint&) {}
 
 int wxFrPanel::GetInfoWidth() { return minWidth; }
 
@@ -455,8 +428,10 @@ void wxFrPanel::OnUpdateUI(wxUpdateUIEvent& event)
         DrawHighlight();
         return;
     }
-    // Fades end with the animation that drives them (the fade list is
-    // kept by the dock animation).
+    // Fades left behind by an animation that no longer runs end now.
+    const Casovac* timer = GetAnimationTimer();
+    if (!GetFadingPanels().empty() && (!timer || !timer->IsRunning()))
+        EndPanelFades();
 
     const wxSize client = GetPaletteClientSize();
     if (contentPanel && client.x != contentPanel->GetSize().x && IsInfoBar())
@@ -551,9 +526,9 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
                 floating.push_back(this);
             }
         }
-        // No palette fades here (the fade list never holds an activated
-        // one): any fade still running ends.
-        EndPanelFades();
+        // Activating another palette ends the fades still running.
+        if (!IsPanelFading(this))
+            EndPanelFades();
         Palettes.layoutDirty = true;
         if (dockState != DockState::Floating)
         {

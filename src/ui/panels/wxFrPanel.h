@@ -179,6 +179,10 @@ public:
     void SetPanelRect(const wxRect& rect);
     void SetRectKeepingMinHeight(const wxRect& rect);
     void RepaintContentEdges();
+    // One animation step's rectangle on a docked palette (nothing while the
+    // user resizes it), and one step's size on a floating palette.
+    void ApplyAnimatedRect(const wxRect& rect);
+    void ApplyAnimatedSize(const wxSize& size);
     // The requested width becomes the palette's own minimum width; the
     // frame gets at least its column's minimum width.
     void SetMinSize(const wxSize& size) override;
@@ -225,6 +229,14 @@ public:
     // The screen rectangle the highlight frame is painted on now: the own
     // rectangle when highlighted, the overlap, or empty.
     wxRect HighlightLookWanted() const;
+
+    // ---- placement ----
+    // Moves the palette to the rectangle's position kept on a display (at
+    // least its title part visible) and takes that as its target.
+    void PlaceFloating(wxRect& rect);
+    // A floating palette whose title (or toolbar gripper) left every
+    // display comes back onto one.
+    void EnsureOnScreen();
 
     // ---- labels ----
     void AddLabelChange(wxWindow* control, const wxString& label, const wxString& alternativeLabel,

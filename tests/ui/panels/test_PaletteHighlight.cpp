@@ -42,6 +42,9 @@ protected:
         auto* palette = new wxFrPanel(host.get(), id, "Palette", wxString::Format("p%d", id), wxString(), 0, state,
                                       nullptr, 0, false, nullptr, false, 1, 0, false);
         palette->ShowPanel(false, false, rect.GetPosition());
+        // Showing lays out the docks, which gives every palette its docked
+        // size: the rectangle's size becomes that.
+        palette->SetDockedSize(rect.GetSize());
         palette->sizingGuard = false;
         palette->SetSize(rect);
         return palette;

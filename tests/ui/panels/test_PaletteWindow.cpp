@@ -448,7 +448,11 @@ TEST_F(PaletteWindowTest, TheWheelOverTheCanvasReachesTheCanvas)
 {
     host->ShowAndPlace();
     wxFrPanel* palette = Make(3601, 3, "floating");
-    palette->ShowPanel(false, false, host->Canvas()->GetScreenPosition() + wxPoint(20, 20));
+    // Showing a palette lays out the docks again, which moves the canvas:
+    // the palette goes over the canvas where the canvas then stands.
+    palette->ShowPanel(false, false, wxDefaultPosition);
+    Settle();
+    palette->Move(host->Canvas()->GetScreenPosition() + wxPoint(20, 20));
     Settle();
 
     std::vector<wxPoint> received;
