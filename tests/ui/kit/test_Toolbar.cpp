@@ -1,4 +1,6 @@
 #include "FakePalette.h"
+#include "KitPictures.h"
+#include "ResourcePictures.h"
 #include "KitTestApp.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -625,4 +627,72 @@ TEST_F(ToolbarTest, ArtColours)
         EXPECT_EQ(Pixel(image, 0, 20), row.border);
         EXPECT_EQ(Pixel(image, 1, 1), row.fill);
     }
+}
+
+namespace
+{
+
+// Pixels that differ from the top-left one: the picture's ink.
+int InkPixels(const wxImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) != image.GetRed(0, 0) || image.GetGreen(x, y) != image.GetGreen(0, 0) ||
+                image.GetBlue(x, y) != image.GetBlue(0, 0) ||
+                (image.HasAlpha() && image.GetAlpha(x, y) != image.GetAlpha(0, 0)))
+                ++ink;
+    return ink;
+}
+
+bool SameImage(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y) ||
+                (a.HasAlpha() && b.HasAlpha() && a.GetAlpha(x, y) != b.GetAlpha(x, y)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+// Every toolbar picture exists at 16 and 32 pixels, draws something, and
+// no two of the drawn ones look the same.
+TEST(ToolbarPictures, EveryToolHasItsOwnPictureAtBothSizes)
+{
+    wxInitAllImageHandlers();
+    RegisterKitPictures();
+    SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
+    std::vector<wxString> names = ToolbarPictureNames();
+    ASSERT_EQ(names.size(), 31u);
+    std::vector<wxImage> drawn;
+    for (const wxString& name : names)
+    {
+        SCOPED_TRACE(name.ToStdString());
+        wxBitmap normal, twice;
+        ASSERT_TRUE(LoadResourcePicture(name, false, normal));
+        ASSERT_TRUE(LoadResourcePicture(name, true, twice));
+        EXPECT_EQ(normal.GetSize(), wxSize(16, 16));
+        EXPECT_EQ(twice.GetSize(), wxSize(32, 32));
+        const wxImage image = normal.ConvertToImage();
+        EXPECT_GT(InkPixels(image), 12);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_FALSE(SameImage(image, drawn[i])) << "same as " << names[i];
+        drawn.push_back(image);
+    }
+    for (const char* name : {"IDB_NEWIMPO", "IDB_OPENIMPO", "IDB_SAVEIMPO", "IDB_SAVETEMP", "IDB_OPENTEMP",
+                             "IDB_HELP", "IDB_LUPA", "IDB_DELEPOZ"})
+    {
+        SCOPED_TRACE(name);
+        wxBitmap normal, twice;
+        ASSERT_TRUE(LoadResourcePicture(name, false, normal));
+        ASSERT_TRUE(LoadResourcePicture(name, true, twice));
+        EXPECT_EQ(normal.GetSize(), wxSize(16, 16));
+        EXPECT_EQ(twice.GetSize(), wxSize(32, 32));
+    }
+    SetPictureFolder(wxString());
 }
