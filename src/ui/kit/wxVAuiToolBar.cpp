@@ -1,6 +1,7 @@
 #include "wxVAuiToolBar.h"
 
 #include "CProstredi.h"
+#include "Casovac.h"
 #include "DisplayScale.h"
 #include "Montaz.h"
 #include "PaletteFontSize.h"
@@ -10,6 +11,7 @@
 #include "PointerSource.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
+#include "wxRBitmap.h"
 #include "wxTPanel.h"
 #include "wxVMenu.h"
 
@@ -127,6 +129,8 @@ wxVAuiToolBarArt::wxVAuiToolBarArt()
     m_separatorSize = GetHiDpiScaled(m_separatorSize);
     m_gripperSize = GetHiDpiScaled(m_gripperSize);
     m_overflowSize = GetHiDpiScaled(m_overflowSize);
+    m_overflowBmp = wxBitmapBundle(ScaledBitmapCopy(m_overflowBmp.GetBitmap(wxDefaultSize)));
+    m_disabledOverflowBmp = wxBitmapBundle(ScaledBitmapCopy(m_disabledOverflowBmp.GetBitmap(wxDefaultSize)));
     scale = GetDisplayScale();
 }
 
@@ -796,10 +800,17 @@ void wxVAuiToolBar::OnMouse(wxMouseEvent& event)
         }
         else if (dropped)
         {
+            // It keeps floating where it was dropped, at the size a floating
+            // palette takes there; the animation carries it to that size.
             dropped->FitToDockArea();
             const wxSize minimum = dropped->GetMinFrameSize(3);
-            if (dropped->GetFrame()->GetSize() != minimum && minimum.x > 0 && minimum.y > 0)
-                dropped->GetFrame()->SetSize(minimum);
+            if (wxSize(dropped->minWidth, dropped->minHeight) != minimum)
+            {
+                dropped->SetDockedSize(minimum.x, minimum.y);
+                Casovac* timer = GetAnimationTimer();
+                if (timer && !timer->IsRunning())
+                    timer->StartAnimation(true);
+            }
         }
         palette->dragging = false;
         return;
@@ -896,6 +907,15 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
                     SelectToolTexts(id, item.label, item.toolTip, selected, free);
                     tool->SetLabel(item.label);
                     tool->SetShortHelp(item.toolTip);
+                    // The delete tool shows what it deletes: a position in a
+                    // free layout, a row in a table.
+                    wxRBitmap picture;
+                    if (id == 4011 && picture.LoadResource(free ? "IDB_DELEPOSITION" : "IDB_DELEROW"))
+                    {
+                        item.bitmap = picture;
+                        tool->SetBitmap(picture);
+                        tool->SetDisabledBitmap(picture.ConvertToDisabled());
+                    }
                 }
             tool->SetUserData(variant);
             relayoutPending = true;

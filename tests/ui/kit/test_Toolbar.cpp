@@ -466,6 +466,7 @@ TEST_F(ToolbarTest, GripperDragDocksOrFloats)
         log.relayouts.clear();
         Make(7421, {{3701, "New", 0, All}, {3702, "Open", 0, All}});
         log.floating = {palette};
+        palette->minFrameSize = wxSize(120, 40);
         log.dockHere = dockHere;
         log.dockedState = DockState::LeftToolbar;
         log.dockedIndex = 2;
@@ -492,7 +493,11 @@ TEST_F(ToolbarTest, GripperDragDocksOrFloats)
             EXPECT_EQ(palette->fitToAreaCalls, 0);
         }
         else
+        {
             EXPECT_EQ(palette->fitToAreaCalls, 1);
+            ASSERT_EQ(palette->dockedSizes.size(), 1u);
+            EXPECT_EQ(palette->dockedSizes[0], std::make_pair(palette->minFrameSize.x, palette->minFrameSize.y));
+        }
     }
 }
 
