@@ -965,6 +965,14 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
     case 4015:
         event.Enable(selected && imposition->GetPositionCount() > 1);
         break;
+    case 4017:
+        if (controller)
+            event.Enable(!controller->templatehistory.IsEmpty());
+        break;
+    case 4018:
+        if (controller)
+            event.Enable(!controller->jobhistory.IsEmpty());
+        break;
     case 4020:
         event.Check(current == 4);
         break;

@@ -1,7 +1,9 @@
+#include "CProstredi.h"
 #include "FakePalette.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
 #include "KitTestApp.h"
+#include "LengthUnit.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxVAuiToolBar.h"
@@ -81,14 +83,15 @@ protected:
             delete palette;
     }
 
-    wxVAuiToolBar* Make(int id, const std::vector<ToolSpec>& tools, int dockState = DockState::Floating)
+    wxVAuiToolBar* Make(int id, const std::vector<ToolSpec>& tools, int dockState = DockState::Floating,
+                        CProstredi* controller = nullptr)
     {
         FakePalette::Options options;
         options.flags = ContentFlag::Toolbar | ContentFlag::NoTitle;
         palette = new FakePalette(options);
         palette->dockState = dockState;
         palette->name = "tbtest";
-        bar = new wxVAuiToolBar(palette->Content(), id, nullptr, palette, &editMode);
+        bar = new wxVAuiToolBar(palette->Content(), id, controller, palette, &editMode);
         palette->toolbar = bar;
         for (const ToolSpec& tool : tools)
             bar->AddTool(tool.id, tool.label, ToolPicture(), wxString(tool.label) + " tip", tool.kind, tool.mask);
@@ -389,6 +392,35 @@ TEST_F(ToolbarTest, ToolStatesFollowModeAndPalettes)
     UnregisterWindow(sheetPalette.get());
     bar->SetToolMode(4, 0);
     EXPECT_EQ(bar->FindTool(3101)->GetState() & wxAUI_BUTTON_STATE_CHECKED, 0);
+}
+
+// The file tools follow the controller: save while the job has changes,
+// the recent-file tools while their histories have entries; the tool tips
+// follow the controller's tool-tip setting.
+TEST_F(ToolbarTest, FileToolsFollowTheController)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    controller.SetToolTips(false);
+    Make(7421, {{3703, "Save", 0, All}, {4018, "Last job", 0, All}, {4017, "Last template", 0, All}},
+         DockState::Floating, &controller);
+    auto disabled = [this](int id) { return (bar->FindTool(id)->GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0; };
+    EXPECT_NE(bar->GetWindowStyleFlag() & wxAUI_TB_NO_TOOLTIPS, 0);
+    controller.saved = true;
+    bar->SetToolMode(4, 0);
+    EXPECT_TRUE(disabled(3703));
+    EXPECT_TRUE(disabled(4018));
+    EXPECT_TRUE(disabled(4017));
+
+    controller.saved = false;
+    controller.jobhistory.Add("job.vlx");
+    controller.SetToolTips(true);
+    bar->SetToolMode(4, 0);
+    EXPECT_FALSE(disabled(3703));
+    EXPECT_FALSE(disabled(4018));
+    EXPECT_TRUE(disabled(4017));
+    EXPECT_EQ(bar->GetWindowStyleFlag() & wxAUI_TB_NO_TOOLTIPS, 0);
+    delete palette;
+    palette = nullptr;
 }
 
 // Hover under the pointer, and the help tool's reset of the states.
