@@ -287,4 +287,5 @@ void RegisterKitPictures()
     RegisterDrawnPicture("IDB_ZAMEKOD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKO"));
     RegisterDrawnPicture("IDB_ZAMEKZD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKZ"));
     RegisterTitleButtonPictures();
+    RegisterToolbarPictures();
 }

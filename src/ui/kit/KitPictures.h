@@ -18,3 +18,10 @@ void RegisterKitPictures();
 // button face it sits on, so that it can be drawn opaque. The spin buttons
 // enter them when the first of them is built, at the size the display needs.
 void RegisterSpinArrowPictures(int a);
+
+// The toolbar pictures of the program's own objects ("IDB_LASTIMPO" ...
+// "IDB_ROT"), drawn at both sizes; RegisterKitPictures enters them.
+#include <wx/string.h>
+#include <vector>
+void RegisterToolbarPictures();
+std::vector<wxString> ToolbarPictureNames();

@@ -1,0 +1,160 @@
+#pragma once
+// The main window's customisable toolbars: a library AUI toolbar that
+// remembers the tools it was given and rebuilds its visible tools from them
+// whenever the editing mode changes or the user hides or shows tools, a
+// customise menu behind the overflow button, and dragging of the owning
+// toolbar palette by the gripper into the toolbar docks.
+
+#include <wx/aui/auibar.h>
+#include <wx/bitmap.h>
+
+#include <functional>
+#include <vector>
+
+class CProstredi;
+class Montaz;
+class PaletteOwner;
+class wxMenu;
+
+// The canvas editing-mode record the toolbar reads: the current mode (0 and
+// 1 zoom, 2 pan, 3 select, 4 custom-mark editing) and the last mode of the
+// select family (3 to 5).
+struct EditMode
+{
+    int current = 3;
+    int lastSelectFamily = 3;
+};
+
+// A tool as it was given to the toolbar.
+class ToolBarItem : public wxObject
+{
+public:
+    ToolBarItem(const wxAuiToolBarItem& tool, int modeMask);
+
+    int id = 0;
+    wxString label;
+    wxString toolTip;
+    wxBitmap bitmap;
+    int kind = 0;               // -1 separator, 0 normal, 1 check, 2 radio
+    bool programHidden = false; // hidden by the program, not offered to the user
+    bool userHidden = false;
+    int modeMask = 0xffff;      // bit 1 automatic, 2 standard, 4 expert
+};
+
+class wxVAuiToolBarArt : public wxAuiDefaultToolBarArt
+{
+public:
+    wxVAuiToolBarArt();
+    wxAuiToolBarArt* Clone() override;
+    void DrawBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
+    void DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item, const wxRect& rect) override;
+    void DrawGripper(wxDC& dc, wxWindow* wnd, const wxRect& rect) override;
+    wxSize GetToolSize(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item) override;
+
+    // Set by the toolbar during the second layout pass of a vertical
+    // toolbar with texts: the smallest tool width.
+    int minToolWidth = 0;
+    // The display scale the gripper dots follow (tests set it).
+    double scale = 1.0;
+};
+
+// Where the toolbar pops its customise menu up; tests replace it and never
+// show a real menu.
+using ToolbarMenuPopup = std::function<void(wxWindow* toolbar, wxMenu& menu)>;
+void SetToolbarMenuPopup(ToolbarMenuPopup popup);
+// Repaints the two toolbar docks (the main window installs it).
+void SetToolbarDocksRedrawer(void (*redraw)());
+void RedrawToolbarDocks();
+// The palette highlight the palette tools ask for when hovered (the palette
+// framework installs it), and the number of page groups of the job.
+struct ToolbarHighlightCalls
+{
+    bool (*request)(int windowId) = nullptr;
+    void (*clear)(bool forgetLast) = nullptr;
+};
+void SetToolbarHighlightCalls(const ToolbarHighlightCalls& calls, int (*pageGroups)());
+
+class wxVAuiToolBar : public wxAuiToolBar
+{
+public:
+    enum
+    {
+        StyleText = 1,
+        StyleNoTooltips = 2,
+        StyleVertical = 0x20,
+        StyleHorizontal = 0x80,
+    };
+
+    wxVAuiToolBar(wxWindow* parent, int id, CProstredi* controller, PaletteOwner* palette, EditMode* editMode);
+    ~wxVAuiToolBar() override;
+
+    wxAuiToolBarItem* AddTool(int id, const wxString& label, const wxBitmap& bitmap, const wxString& toolTip,
+                              int kind, int modeMask);
+    void InitTools();
+    bool SetToolMode(int mode, int override);
+    void RebuildTools(Montaz* imposition, int override);
+    bool RealizeTools();
+    void UpdateVariableMarksTool();
+    void UpdateItemFromTool(int id, const wxAuiToolBarItem& tool);
+    void SetItemToolTip(wxAuiToolBarItem* tool, const wxString& text);
+    void ResetToolStates();
+    wxAuiToolBarItem* HoverToolUnderCursor();
+    wxString GetHelpTextAtPoint(const wxPoint& screenPoint) const;
+    void SetOrientation(int orientation);
+    void OrientForDock(int dockState);
+    void ApplyMargins();
+    void ShowCustomizeMenu();
+
+    // The stored layout of the toolbar (orientation, texts, hidden tools).
+    void LoadLayout();
+    void SaveLayout();
+
+    void OnMenu(wxCommandEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnPaletteToolHover(wxMouseEvent& event);
+    void OnPaletteToolLeave(wxMouseEvent& event);
+    void OnToolDropDownSkipped(wxAuiToolBarEvent& event);
+    void OnOverflowClick(wxAuiToolBarEvent& event);
+
+    const std::vector<ToolBarItem>& GetItems() const { return items; }
+    std::vector<ToolBarItem>& Items() { return items; }
+    int GetMode() const { return mode; }
+    bool IsVertical() const { return vertical; }
+    bool IsDragging() const { return dragging; }
+    wxVAuiToolBarArt* GetVArt() const;
+    // The palette's content panel lives in a toolbar dock.
+    bool IsEmbedded() const;
+    // Whether numbering or variable-data marks exist; the controller's
+    // answer unless replaced (tests).
+    std::function<bool()> variableMarksSource;
+
+    bool customizable = true;
+    bool showText = true;
+    bool relayoutPending = true;
+    bool redrawPending = false;
+    bool variableMarksShown = true;
+    wxString configName;
+
+private:
+    void UpdateToolState(wxUpdateUIEvent& event);
+    void AddLibraryTool(const ToolBarItem& item);
+    void RelayoutIfContentChanged();
+    void TakeOutOfDock();
+    void SetArtOrientation(int orientation);
+    Montaz* CurrentImposition() const;
+    int CountVisibleAllModeTools() const;
+    void ClearToolStates(int state);
+
+    std::vector<ToolBarItem> items;
+    CProstredi* controller;
+    PaletteOwner* palette;
+    EditMode* editMode;
+    int mode = 4;
+    bool vertical = false;
+    bool secondPass = false;
+    wxPoint dragOffset;
+    bool dragging = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
