@@ -1,5 +1,7 @@
 #include "wxVAuiToolBar.h"
 
+#include "MenuPopup.h"
+
 #include "CProstredi.h"
 #include "Casovac.h"
 #include "DisplayScale.h"
@@ -42,11 +44,6 @@ constexpr int ExportSeparatelyTool = 4021;
 constexpr int MainToolbar = 7420;
 constexpr int PaletteToolbar = 7422;
 
-ToolbarMenuPopup& MenuPopup()
-{
-    static ToolbarMenuPopup popup;
-    return popup;
-}
 
 void (*docksRedrawer)() = nullptr;
 ToolbarHighlightCalls highlightCalls;
@@ -92,11 +89,6 @@ long TextVariant(bool selected, bool free)
 
 } // namespace
 
-void SetToolbarMenuPopup(ToolbarMenuPopup popup)
-{
-    MenuPopup() = std::move(popup);
-}
-
 void SetToolbarDocksRedrawer(void (*redraw)())
 {
     docksRedrawer = redraw;
@@ -108,7 +100,7 @@ void SetToolbarHighlightCalls(const ToolbarHighlightCalls& calls, int (*pageGrou
     pageGroupCount = pageGroups;
 }
 
-void RedrawToolbarDocks()
+void RequestToolbarDocksRedraw()
 {
     if (docksRedrawer)
         docksRedrawer();
@@ -404,7 +396,7 @@ bool wxVAuiToolBar::SetToolMode(int newMode, int override)
     RealizeTools();
     if (freeze)
         content->Thaw();
-    RedrawToolbarDocks();
+    RequestToolbarDocksRedraw();
     return true;
 }
 
@@ -669,10 +661,7 @@ void wxVAuiToolBar::ShowCustomizeMenu()
     }
     if (palette)
         palette->menuOpen = true;
-    if (MenuPopup())
-        MenuPopup()(this, menu);
-    else
-        PopupMenu(&menu);
+    RunMenuPopup(*this, menu, wxDefaultPosition);
     if (palette)
         palette->menuOpen = false;
     SetPressedItem(nullptr);
@@ -714,7 +703,7 @@ void wxVAuiToolBar::OnMenu(wxCommandEvent& event)
         RebuildTools(CurrentImposition(), 0);
         RealizeTools();
         RelayoutIfContentChanged();
-        RedrawToolbarDocks();
+        RequestToolbarDocksRedraw();
         if (IsEmbedded() && wxTheApp && wxTheApp->GetTopWindow())
             wxTheApp->GetTopWindow()->Refresh();
         return;
@@ -736,7 +725,7 @@ void wxVAuiToolBar::OnMenu(wxCommandEvent& event)
         ApplyMargins();
         RealizeTools();
         RelayoutIfContentChanged();
-        RedrawToolbarDocks();
+        RequestToolbarDocksRedraw();
         return;
     case MenuClose:
         if (palette)

@@ -58,13 +58,9 @@ public:
     double scale = 1.0;
 };
 
-// Where the toolbar pops its customise menu up; tests replace it and never
-// show a real menu.
-using ToolbarMenuPopup = std::function<void(wxWindow* toolbar, wxMenu& menu)>;
-void SetToolbarMenuPopup(ToolbarMenuPopup popup);
-// Repaints the two toolbar docks (the main window installs it).
+// Repaints the two toolbar docks (the palette framework installs it).
 void SetToolbarDocksRedrawer(void (*redraw)());
-void RedrawToolbarDocks();
+void RequestToolbarDocksRedraw();
 // The palette highlight the palette tools ask for when hovered (the palette
 // framework installs it), and the number of page groups of the job.
 struct ToolbarHighlightCalls

@@ -7,6 +7,7 @@
 #include "PaletteGlobals.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
+#include "wxVAuiToolBar.h"
 #include "wxTPanel.h"
 #include "wxInfo.h"
 #include "wxVPanel.h"
@@ -171,6 +172,11 @@ void InstallPaletteFramework()
     };
     SetPaletteFrameworkCalls(calls);
     InstallOptionsMenuHooks();
+    SetToolbarDocksRedrawer(&RedrawToolbarDocks);
+    ToolbarHighlightCalls highlight;
+    highlight.request = &RequestHighlight;
+    highlight.clear = &ClearPanelHighlight;
+    SetToolbarHighlightCalls(highlight, nullptr);
 }
 
 // ---- group work ----
@@ -283,13 +289,16 @@ void ThawFrozenPanels(std::vector<wxWindow*>& frozen)
             if (palette->contentPanel && palette->contentPanel->IsFrozen())
                 palette->contentPanel->Thaw();
         }
+        else if (auto* toolbar = dynamic_cast<wxVAuiToolBar*>(window))
+        {
+            // Never frozen: it repaints in full at its next update, with
+            // the tool under the pointer hovered.
+            toolbar->HoverToolUnderCursor();
+        }
         else if (window->IsFrozen())
             window->Thaw();
         else
-        {
-            // A toolbar, which was never frozen: it repaints in full.
             window->Refresh();
-        }
     }
 }
 

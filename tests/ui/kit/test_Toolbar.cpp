@@ -6,6 +6,7 @@
 #include "LengthUnit.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
+#include "MenuPopup.h"
 #include "wxVAuiToolBar.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,11 @@ protected:
         }
         ResetPaletteGlobals();
         log.Install();
-        SetToolbarMenuPopup([this](wxWindow*, wxMenu& menu) { RecordMenu(menu); });
+        SetMenuPopupRunner([this](wxWindow&, wxMenu& menu, const wxPoint&) { RecordMenu(menu); });
     }
     void TearDown() override
     {
-        SetToolbarMenuPopup(nullptr);
+        SetMenuPopupRunner(nullptr);
         SetToolbarHighlightCalls({}, nullptr);
         ResetPaletteGlobals();
         if (palette)
