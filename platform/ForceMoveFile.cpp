@@ -1,5 +1,7 @@
 #include "ForceMoveFile.h"
 
+#include "UniqueFd.h"
+
 #include "AtomicFile.h"
 
 #include <atomic>
@@ -22,23 +24,6 @@ void PauseAfterFailure()
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -49,14 +34,14 @@ std::string FolderOf(const std::string& path)
 
 void SyncFolder(const std::string& path)
 {
-    Fd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         ::fsync(dir.Get());
 }
 
 bool CopyContents(const std::string& from, const std::string& to)
 {
-    Fd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st
     {
     };

@@ -1,5 +1,7 @@
 #include "BackupFiles.h"
 
+#include "UniqueFd.h"
+
 #include "AtomicFile.h"
 
 #include <cerrno>
@@ -14,32 +16,6 @@
 
 namespace
 {
-// Owns one file descriptor.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return m_fd; }
-    void Reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int Release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 std::vector<wxString> Components(const wxString& path)
 {
     std::vector<wxString> parts;
@@ -79,7 +55,7 @@ std::vector<wxString> RelativeComponents(const wxString& folder, const wxString&
 // creating missing ones when create is set; never follows a link.
 int OpenFolderChain(int rootFd, const std::vector<wxString>& names, size_t count, bool create)
 {
-    Fd current(::dup(rootFd));
+    UniqueFd current(::dup(rootFd));
     if (current.Get() < 0)
         return -1;
     for (size_t i = 0; i < count; ++i)
@@ -138,10 +114,10 @@ bool WriteFileBelow(const wxString& allowedFolder, const wxString& target, const
     const std::vector<wxString> names = RelativeComponents(allowedFolder, target);
     if (names.empty())
         return false;
-    Fd root(OpenAllowedFolder(allowedFolder, true));
+    UniqueFd root(OpenAllowedFolder(allowedFolder, true));
     if (root.Get() < 0)
         return false;
-    Fd folder(OpenFolderChain(root.Get(), names, names.size() - 1, true));
+    UniqueFd folder(OpenFolderChain(root.Get(), names, names.size() - 1, true));
     if (folder.Get() < 0)
         return false;
 
@@ -174,9 +150,9 @@ bool MakeFolderBelow(const wxString& allowedFolder, const wxString& folder)
     const std::vector<wxString> names = RelativeComponents(allowedFolder, folder);
     if (names.empty())
         return false;
-    Fd root(OpenAllowedFolder(allowedFolder, false));
+    UniqueFd root(OpenAllowedFolder(allowedFolder, false));
     if (root.Get() < 0)
         return false;
-    Fd made(OpenFolderChain(root.Get(), names, names.size(), true));
+    UniqueFd made(OpenFolderChain(root.Get(), names, names.size(), true));
     return made.Get() >= 0;
 }

@@ -1,5 +1,7 @@
 #include "FileCompleteness.h"
 
+#include "UniqueFd.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -11,23 +13,6 @@
 
 namespace
 {
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 int OpenForReading(const std::string& path)
 {
     return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -41,7 +26,7 @@ bool IsHidden(const wxString& path)
 
 WriterProbe ProbeForWriter(const wxString& path)
 {
-    Fd fd(OpenForReading(path.utf8_string()));
+    UniqueFd fd(OpenForReading(path.utf8_string()));
     if (fd.Get() < 0)
         return WriterProbe::CannotTell;
     if (::fcntl(fd.Get(), F_SETLEASE, F_RDLCK) == 0)
@@ -56,7 +41,7 @@ WriterProbe ProbeForWriter(const wxString& path)
 
 bool HasPdfEndMarker(const wxString& path)
 {
-    Fd fd(OpenForReading(path.utf8_string()));
+    UniqueFd fd(OpenForReading(path.utf8_string()));
     struct stat st
     {
     };
@@ -75,7 +60,7 @@ bool FileCompleteness::IsComplete(const wxString& path)
     const std::string name = path.utf8_string();
     if (name.empty() || IsHidden(path))
         return false;
-    Fd fd(OpenForReading(name));
+    UniqueFd fd(OpenForReading(name));
     struct stat st
     {
     };
