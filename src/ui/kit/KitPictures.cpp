@@ -1,4 +1,5 @@
 #include "KitPictures.h"
+#include "ModeTool.h"
 
 #include "ResourcePictures.h"
 #include "wxLineCombo.h"
@@ -288,4 +289,5 @@ void RegisterKitPictures()
     RegisterDrawnPicture("IDB_ZAMEKZD", wxSize(16, 16), PressedFormOf("IDB_ZAMEKZ"));
     RegisterTitleButtonPictures();
     RegisterToolbarPictures();
+    RegisterModeToolPictures();
 }

@@ -40,6 +40,7 @@ constexpr int MenuClose = 1002;
 constexpr int MenuFirstTool = 2000;
 
 constexpr int HelpTool = 4009;
+constexpr int ModeTool = 4006;
 constexpr int ExportSeparatelyTool = 4021;
 constexpr int MainToolbar = 7420;
 constexpr int PaletteToolbar = 7422;
@@ -317,6 +318,8 @@ wxVAuiToolBar::wxVAuiToolBar(wxWindow* parent, int id, CProstredi* controller, P
     SetFont(font);
     art->SetFont(font);
     variableMarksSource = [this]() { return this->controller && this->controller->HasVariableMarks(); };
+    if (id == MainToolbar)
+        BuildModeBitmaps();
     Bind(wxEVT_UPDATE_UI, &wxVAuiToolBar::OnUpdateUI, this);
     if (id == PaletteToolbar)
     {
@@ -435,6 +438,16 @@ void wxVAuiToolBar::RebuildTools(Montaz* imposition, int override)
             continue;
         if (IsAdaptiveTool(item.id))
             tool->SetUserData(TextVariant(free, free));
+        if (item.id == ModeTool)
+        {
+            // A new tool shows no variant yet, so the first update applies one.
+            tool->SetUserData(-1);
+            UpdateModeTool(tool, DocumentDisplayMode(), override == 0 ? free : override == 2);
+            // Its update would put the imposition's free flag back over
+            // the override just applied; the tool has no state besides.
+            tool->SetState(0);
+            continue;
+        }
         (void)override;
         wxUpdateUIEvent event(item.id);
         event.SetEventObject(this);
@@ -941,6 +954,9 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
         break;
     case 4004:
         event.Check(current == 2);
+        break;
+    case ModeTool:
+        UpdateModeTool(nullptr, DocumentDisplayMode(), free);
         break;
     case 4009:
         event.Check(false);

@@ -125,6 +125,21 @@ public:
     // answer unless replaced (tests).
     std::function<bool()> variableMarksSource;
 
+    // ---- The mode tool of the main toolbar (tool 4006) ----
+    // The five pictures of the mode tool, built once by the main toolbar:
+    // the bases with their mode names fitted in, in variant order.
+    void BuildModeBitmaps();
+    // Shows the variant of the display mode (1, 2, 4) and the free flag on
+    // the tool, or on tool 4006 when tool is null; nothing when the toolbar
+    // holds no such tool (the user hid it) or it shows that variant already.
+    void UpdateModeTool(wxAuiToolBarItem* tool, int displayMode, bool free);
+    const std::vector<wxBitmap>& GetModeBitmaps() const { return modeBitmaps; }
+    // The faces the labels are fitted with, in order of preference.
+    std::vector<wxString> ModeLabelFaces() const;
+    // The job's display mode: the controller's, else the toolbar's own.
+    int DocumentDisplayMode() const;
+    // ---- end of the mode tool ----
+
     bool customizable = true;
     bool showText = true;
     bool relayoutPending = true;
@@ -151,6 +166,7 @@ private:
     bool secondPass = false;
     wxPoint dragOffset;
     bool dragging = false;
+    std::vector<wxBitmap> modeBitmaps; // the mode tool's (main toolbar only)
 
     wxDECLARE_EVENT_TABLE();
 };
