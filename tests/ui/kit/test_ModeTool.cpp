@@ -97,6 +97,19 @@ Rgb OnWhite(const wxImage& image, int x, int y)
     auto over = [a](int c) { return (c * a + 255 * (255 - a)) / 255; };
     return {over(image.GetRed(x, y)), over(image.GetGreen(x, y)), over(image.GetBlue(x, y))};
 }
+// The display scale kept for the process, set for a test and put back.
+class DisplayScaleFor
+{
+public:
+    explicit DisplayScaleFor(double scale) : kept(DisplayScaleCache.load()) { DisplayScaleCache = scale; }
+    ~DisplayScaleFor() { DisplayScaleCache = kept; }
+    DisplayScaleFor(const DisplayScaleFor&) = delete;
+    DisplayScaleFor& operator=(const DisplayScaleFor&) = delete;
+
+private:
+    double kept;
+};
+
 bool Ink(const Rgb& p)
 {
     return IsInkPixel(static_cast<unsigned char>(p.r), static_cast<unsigned char>(p.g),
@@ -240,8 +253,7 @@ TEST_F(ModeToolTest, BasesLeaveTheLabelAreaWhiteAndDifferInOutlineAndColour)
     for (double scale : {1.0, 2.0})
     {
         SCOPED_TRACE(scale);
-        const double kept = DisplayScaleCache.load();
-        DisplayScaleCache = scale;
+        const DisplayScaleFor displayScale(scale);
         const wxRect area = ModeLabelArea();
         const wxSize size = ModeBaseSize();
         std::vector<wxImage> bases;
@@ -279,7 +291,6 @@ TEST_F(ModeToolTest, BasesLeaveTheLabelAreaWhiteAndDifferInOutlineAndColour)
         EXPECT_TRUE(Ink(standardCorner)) << "a square corner";
         EXPECT_FALSE(Ink(automaticCorner)) << "a rounded corner";
         EXPECT_FALSE(Ink(expertCorner)) << "a cut corner";
-        DisplayScaleCache = kept;
     }
 }
 
@@ -390,8 +401,7 @@ TEST_F(ModeToolTest, EveryLabelInksBlueInsideTheLabelAreaAtBothSizes)
     for (double scale : {1.0, 2.0})
     {
         SCOPED_TRACE(scale);
-        const double kept = DisplayScaleCache.load();
-        DisplayScaleCache = scale;
+        const DisplayScaleFor displayScale(scale);
         ClearRecords();
         MakeMainToolbar();
         const wxRect area = ModeLabelArea();
@@ -414,7 +424,6 @@ TEST_F(ModeToolTest, EveryLabelInksBlueInsideTheLabelAreaAtBothSizes)
         // The largest size that fits, not some small one: the tallest label
         // takes most of the height.
         EXPECT_GE(tallest, (area.height - 2) / 2 + 1);
-        DisplayScaleCache = kept;
         bar->Destroy();
         bar = nullptr;
     }
@@ -710,8 +719,7 @@ TEST_F(ModeToolTest, RecordsOfTheOtherLabelSizeAreMeasuredAgainUnderTheirKeys)
     MakeMainToolbar();
     const std::map<wxString, wxString> normal = StoredRecords();
     ASSERT_EQ(normal.size(), 3u);
-    const double kept = DisplayScaleCache.load();
-    DisplayScaleCache = 2.0;
+    const DisplayScaleFor displayScale(2.0);
     MakeMainToolbar();
     const std::map<wxString, wxString> doubled = StoredRecords();
     ASSERT_EQ(doubled.size(), 3u);
@@ -727,7 +735,6 @@ TEST_F(ModeToolTest, RecordsOfTheOtherLabelSizeAreMeasuredAgainUnderTheirKeys)
     }
     const LabelInk ink = CompareWithBase(ImageOf(bar->GetModeBitmaps()[0]), BaseImage("IDB_MODEA"), ModeLabelArea());
     EXPECT_GE(ink.inkBounds.height, (ModeLabelArea().height - 2) / 2 + 1);
-    DisplayScaleCache = kept;
 }
 
 TEST_F(ModeToolTest, AfterAResolutionOrLanguageChangeNewRecordsTakeTheSmallestFreeKeys)
