@@ -267,7 +267,9 @@ void RegisterSpinArrowPictures(int a)
 void RegisterKitPictures()
 {
     RegisterDrawnPicture("IDB_POSUN", wxSize(16, 16), &DrawHand);
-    RegisterDrawnPicture("IDI_POSUN", wxSize(16, 16), &DrawHand);
+    // Icons are 16 x 15 (32 x 30 doubled): the hand is drawn on that grid
+    // rather than squeezed from the bitmap's.
+    RegisterDrawnPicture("IDI_POSUN", wxSize(16, 15), &DrawHand);
     RegisterDrawnPicture("CHECKED10", wxSize(10, 10), &DrawCheckMark);
     RegisterDrawnPicture("WARNING", wxSize(16, 16), &DrawWarning);
     // The palette edges resize with the toolkit's own cursors, which the
