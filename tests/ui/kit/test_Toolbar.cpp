@@ -577,6 +577,41 @@ TEST_F(ToolbarTest, PaletteToolsHighlightTheirPalettes)
     EXPECT_EQ(clears, (std::vector<bool>{true, true}));
 }
 
+// Without the framework's count of page groups the toolbar asks the job:
+// the page tool highlights the page strip only while there is one group.
+TEST_F(ToolbarTest, ThePageToolAsksTheJobForItsPageGroups)
+{
+    static std::vector<int> requests;
+    static int clears = 0;
+    requests.clear();
+    clears = 0;
+    ToolbarHighlightCalls calls;
+    calls.request = [](int id)
+    {
+        requests.push_back(id);
+        return true;
+    };
+    calls.clear = [](bool) { ++clears; };
+    SetToolbarHighlightCalls(calls, nullptr);
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& groups = *controller.GetDocument().GetPageGroups();
+    Make(7422, {{4019, "Pages", 1, 6}, {3101, "Sheet", 1, All}}, DockState::Floating, &controller);
+    wxMouseEvent event(wxEVT_MOTION);
+    event.SetPosition(bar->ScreenToClient(ToolCentreOnScreen(4019)));
+    for (int count : {1, 2, 1})
+    {
+        while (groups.GetGroupCount() > count)
+            groups.RemoveGroup(groups.GetGroupId(groups.GetGroupCount() - 1), false);
+        for (int id = 0; groups.GetGroupCount() < count; ++id)
+            groups.AddGroup(id);
+        bar->OnPaletteToolHover(event);
+    }
+    EXPECT_EQ(requests, (std::vector<int>{3500, 3500}));
+    EXPECT_EQ(clears, 1);
+    delete palette;
+    palette = nullptr;
+}
+
 // Dragging by the gripper moves the palette with the pointer; the release
 // docks it where the framework finds a toolbar dock, and the toolbar turns
 // to the dock's orientation. Elsewhere it stays floating and is fitted.
