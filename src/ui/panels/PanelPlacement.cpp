@@ -717,7 +717,8 @@ bool ArrangeFloatingPanels(const wxRect& area)
                 size.y = std::max(size.y, palette->storedMinHeight);
             palette->SetSize(Palettes.closing ? wxSize(0, 0) : size);
         }
-        // The column is narrow and tall: a vertical toolbar lies down in it.
+        // The column stacks its bars one above the other: a vertical toolbar
+        // lies down in it.
         auto* bar = palette->hasToolbar ? dynamic_cast<wxVAuiToolBar*>(palette->toolbar) : nullptr;
         if (bar && bar->IsVertical())
             bar->OrientForDock(DockState::TopToolbar);
