@@ -35,7 +35,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/app.h>
@@ -57,8 +59,8 @@ class SettingsFolder
 public:
     SettingsFolder()
     {
-        char pattern[] = "/tmp/vlxbenchtoolbar-XXXXXX";
-        if (::mkdtemp(pattern))
+        std::string pattern = (std::filesystem::temp_directory_path() / "vlxbenchtoolbar-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
             path = wxString::FromUTF8(pattern);
     }
     ~SettingsFolder()
