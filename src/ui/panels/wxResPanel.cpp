@@ -593,9 +593,9 @@ void wxResPanel::OnGripPaint(wxPaintEvent& event)
 
 void wxResPanel::RestorePlacement(bool recompute)
 {
-    Palettes.showingPanel = true;
     if (!contentPanel)
         return;
+    Palettes.showingPanel = true;
     contentPanel->SetSizeState(SizeState::Minimised);
     dockHeight = savedFrameSize.y;
     contentPanel->SetBuilding(true);

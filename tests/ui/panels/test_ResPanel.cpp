@@ -18,6 +18,7 @@
 #include "wxRBitmap.h"
 #include "wxResPanel.h"
 #include "wxTPanel.h"
+#include "wxTitlePanel.h"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,64 @@ TEST_F(ResPanelTest, DraggingEachEdgeAndCornerKeepsWithinTheLimits)
     MoveBy(palette, wxPoint(w / 2, h / 2), 30, 30);
     EXPECT_EQ(RectOf(palette), start);
     Release(palette);
+    delete palette;
+}
+
+TEST_F(ResPanelTest, ThePalettesTopPixelsOnTheTitleBarResizeAndBelowThemTheTitleDrags)
+{
+    wxRect start;
+    TextPalette* palette = Placed(&start);
+    wxTPanel* content = palette->GetTPanel();
+    wxWindow* title = content->GetTitlePanel();
+    ASSERT_NE(title, nullptr);
+    // The title bar's own coordinates of a frame point.
+    const wxPoint titleInFrame = content->GetPosition() + title->GetPosition();
+    ASSERT_LT(titleInFrame.y, GetEdgeBand() - 2) << "the title bar reaches into the top band";
+
+    const wxPoint edge(start.width / 2 - titleInFrame.x, 0);
+    DockTestHost::SetPointer(palette->GetPosition() + titleInFrame + edge, true);
+    Send(title, Mouse(wxEVT_LEFT_DOWN, title, edge, true));
+    EXPECT_EQ(palette->resizeZone, ResizeZone::Top);
+    EXPECT_FALSE(content->IsTitleDragging());
+    EXPECT_EQ(palette->dragStartPoint, palette->GetPosition() + titleInFrame + edge);
+    Release(palette);
+
+    const wxPoint below(start.width / 2 - titleInFrame.x, GetEdgeBand());
+    DockTestHost::SetPointer(palette->GetPosition() + titleInFrame + below, true);
+    Send(title, Mouse(wxEVT_LEFT_DOWN, title, below, true));
+    EXPECT_EQ(palette->resizeZone, 0);
+    EXPECT_TRUE(content->IsTitleDragging());
+    DockTestHost::SetPointer(palette->GetPosition(), false);
+    Send(title, Mouse(wxEVT_LEFT_UP, title, below, false));
+    EXPECT_FALSE(content->IsTitleDragging());
+    delete palette;
+}
+
+TEST_F(ResPanelTest, AResizeMarksThePaletteMovedUntilTheButtonIsUp)
+{
+    wxRect start;
+    TextPalette* palette = Placed(&start);
+    const wxPoint bottom(start.width / 2, start.height - 2);
+    Press(palette, bottom);
+    MoveBy(palette, bottom, 0, 20);
+    EXPECT_TRUE(palette->moved);
+    Release(palette);
+    EXPECT_TRUE(palette->moved) << "the button's release is seen by the next update";
+
+    wxUpdateUIEvent update(palette->GetId());
+    update.SetEventObject(palette);
+    DockTestHost::SetPointer(palette->GetPosition(), true);
+    palette->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(palette->moved) << "the button is still down";
+    DockTestHost::SetPointer(palette->GetPosition(), false);
+    palette->dragging = true;
+    palette->GetEventHandler()->ProcessEvent(update);
+    EXPECT_FALSE(palette->moved);
+    EXPECT_FALSE(palette->dragging);
+
+    palette->moved = true;
+    palette->EndDrag();
+    EXPECT_FALSE(palette->moved);
     delete palette;
 }
 
