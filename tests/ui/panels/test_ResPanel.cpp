@@ -522,7 +522,6 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
     // The palette's own sizes, learnt once without a record.
     TextPalette* probe = Restored(3605, DockState::Floating, "probe");
     const wxSize minimum = probe->GetMinSize();
-    const wxSize decoration = probe->GetSize() - probe->GetPaletteClientSize();
     delete probe;
 
     struct Case
@@ -541,6 +540,8 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
          {320, 240, big.x, big.y}, 3},
         {"a size below the minimum keeps the minimum", {340, 260, 10, 10}, 3, SizeState::Normal,
          {340, 260, minimum.x, minimum.y}, 3},
+        {"larger than every display together: cut to their bounds", {0, 40, 3000, 2000}, 3, SizeState::Normal,
+         {0, 40, 1280, 1024}, 3},
     };
     for (const Case& c : cases)
     {
@@ -555,11 +556,11 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
         EXPECT_EQ(palette->GetTPanel()->GetSizeState(), c.sizeState);
         EXPECT_EQ(RectOf(palette), c.expected);
         EXPECT_EQ(palette->targetPos, c.expected.GetPosition());
+        EXPECT_EQ(palette->GetMinSize(), minimum) << "the restored size is no minimum";
         Palettes.closing = true;
         delete palette;
         Palettes.closing = false;
     }
-    (void)decoration;
 }
 
 TEST_F(ResPanelTest, AMinimisedRecordTakesTheOwnerSizeWhenItHasOne)
