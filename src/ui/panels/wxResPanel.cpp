@@ -37,7 +37,8 @@ bool IsMinimised(const wxTPanel* panel)
 // Normal and expanded content: the states whose size the user chose.
 bool IsOpen(const wxTPanel* panel)
 {
-    return panel && (panel->GetSizeState() == SizeState::Normal || panel->GetSizeState() == SizeState::Expanded);
+    return panel && (panel->GetSizeState() == SizeState::Normal ||
+                     panel->GetSizeState() == SizeState::Expanded);
 }
 
 bool InFloatingList(const wxFrPanel* palette)
@@ -68,7 +69,10 @@ const char* CursorOfZone(int zone)
 }
 } // namespace
 
-int GetGripZone() { return gripZone; }
+int GetGripZone()
+{
+    return gripZone;
+}
 
 int GetEdgeBand()
 {
@@ -95,19 +99,21 @@ wxIMPLEMENT_DYNAMIC_CLASS(wxResPanel, wxFrPanel);
 
 // The size event reaches OnSize through the palette's own table (a virtual
 // handler); a second entry here would run it twice.
-wxBEGIN_EVENT_TABLE(wxResPanel, wxFrPanel)
-    EVT_MOUSE_EVENTS(wxResPanel::OnResizeMouse)
-    EVT_MOUSE_CAPTURE_LOST(wxResPanel::OnCaptureLost)
-    EVT_TIMER(wxID_ANY, wxResPanel::OnResizeTimer)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxResPanel, wxFrPanel) EVT_MOUSE_EVENTS(wxResPanel::OnResizeMouse)
+    EVT_MOUSE_CAPTURE_LOST(wxResPanel::OnCaptureLost) EVT_TIMER(wxID_ANY, wxResPanel::OnResizeTimer)
+        wxEND_EVENT_TABLE()
 
-wxResPanel::wxResPanel() : pendingRect(0, 0, 0, 0) {}
+            wxResPanel::wxResPanel()
+    : pendingRect(0, 0, 0, 0)
+{
+}
 
 wxResPanel::wxResPanel(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& name,
-                       const wxString& contentText, void* unused, int dockState_, CProstredi* controller,
-                       int contentFlags, bool pageStrip_, int contentId_, bool dockingAllowed_)
-    : wxFrPanel(parent, id, title, name, contentText, 0, dockState_, controller, contentFlags, pageStrip_, unused,
-                true, 1, 0, true),
+                       const wxString& contentText, void* unused, int dockState_,
+                       CProstredi* controller, int contentFlags, bool pageStrip_, int contentId_,
+                       bool dockingAllowed_)
+    : wxFrPanel(parent, id, title, name, contentText, 0, dockState_, controller, contentFlags,
+                pageStrip_, unused, true, 1, 0, true),
       contentId(contentId_)
 {
     resizeTimer.SetOwner(this);
@@ -125,8 +131,8 @@ wxResPanel::wxResPanel(wxWindow* parent, wxWindowID id, const wxString& title, c
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const int barHeight = bottomBar->GetClientSize().y;
     const wxSize gripSize(std::max(0, barHeight - 4), std::max(0, barHeight - 4));
-    gripPanel = new wxPanel(bottomBar, wxID_ANY, wxDefaultPosition, gripSize, wxTAB_TRAVERSAL | wxBORDER_NONE,
-                            "panel");
+    gripPanel = new wxPanel(bottomBar, wxID_ANY, wxDefaultPosition, gripSize,
+                            wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
     gripPanel->SetMinSize(gripSize);
     gripZone = 4 * barHeight / 5;
 
@@ -155,8 +161,9 @@ wxResPanel::~wxResPanel()
     if (!Palettes.closing && !pageStrip && controller && contentPanel)
     {
         controller->panelplacements.SetPanelPlacement(
-            GetPanelName(), wxRect(GetPosition(), GetSize()), dockState, contentPanel->GetSizeState(),
-            placementValue, contentPanel->IsExpanded(), floatingOnly, GetDockIndex(), contentPanel->GetOwnerSize());
+            GetPanelName(), wxRect(GetPosition(), GetSize()), dockState,
+            contentPanel->GetSizeState(), placementValue, contentPanel->IsExpanded(), floatingOnly,
+            GetDockIndex(), contentPanel->GetOwnerSize());
     }
     resizeTimer.Stop();
     if (HasCapture())
@@ -182,7 +189,8 @@ void wxResPanel::PlaceChildren()
     if (bottomBar)
     {
         const int barHeight = bottomBar->GetSize().y;
-        bottomBar->SetSize(border, std::max(border, frame.y - border - barHeight), client.x, barHeight);
+        bottomBar->SetSize(border, std::max(border, frame.y - border - barHeight), client.x,
+                           barHeight);
         bottomBar->Layout();
     }
     if (contentPanel && contentPanel->GetParent() == this)
@@ -211,7 +219,10 @@ void wxResPanel::StoreContentHeight()
     savedFrameSize = wxSize(content.x + frame.x - client.x, dockHeight);
 }
 
-wxSize wxResPanel::GetMinContentSize() { return GetMinContentSize(dockState, 3); }
+wxSize wxResPanel::GetMinContentSize()
+{
+    return GetMinContentSize(dockState, 3);
+}
 
 wxSize wxResPanel::GetMinContentSize(int dockKind, int sizeState)
 {
@@ -228,7 +239,8 @@ wxSize wxResPanel::GetMinContentSize(int dockKind, int sizeState)
         base = rememberedSizes[RememberedSize::Column];
     else if (dockKind == DockState::Floating)
         base = rememberedSizes[RememberedSize::General];
-    const wxSize need = contentPanel->GetStateSize(sizeState) + (GetSize() - GetPaletteClientSize());
+    const wxSize need =
+        contentPanel->GetStateSize(sizeState) + (GetSize() - GetPaletteClientSize());
     wxSize result(std::max(base.x, need.x), std::max(base.y, need.y));
     if (maxHeight > 0)
         result.y = std::min(result.y, maxHeight);
@@ -293,7 +305,8 @@ void wxResPanel::OnSize(wxSizeEvent&)
             if (IsOpen(contentPanel))
                 rememberedSizes[RememberedSize::Column] = rememberedSizes[RememberedSize::General];
             break;
-        default: break;
+        default:
+            break;
         }
         if (!InFloatingList(this) && !Palettes.closing)
             RelayoutPanels(-1, DockState::Floating, false, false, true, false, nullptr);
@@ -520,7 +533,10 @@ bool wxResPanel::ResizeByMouse(wxMouseEvent& event)
     return false;
 }
 
-wxWindow* wxResPanel::GetResizeFreezeWindow() { return contentPanel; }
+wxWindow* wxResPanel::GetResizeFreezeWindow()
+{
+    return contentPanel;
+}
 
 void wxResPanel::ApplyResizeRect(const wxRect& rect)
 {
@@ -601,7 +617,8 @@ void wxResPanel::RestorePlacement(bool recompute)
     contentPanel->SetBuilding(true);
 
     CProstredi* controller = Palettes.controller;
-    const int found = controller ? controller->panelplacements.FindPanelPlacement(GetPanelName()) : -1;
+    const int found =
+        controller ? controller->panelplacements.FindPanelPlacement(GetPanelName()) : -1;
     int state = SizeState::Minimised;
     bool expanded = false;
     wxSize owner(0, 0);
@@ -611,7 +628,8 @@ void wxResPanel::RestorePlacement(bool recompute)
     {
         const PozicePanelu& record = controller->panelplacements.At(size_t(found));
         const wxRect rect = record.rect;
-        dockState = record.dockState < 0 ? DockState::Floating : DockState::Normalise(record.dockState);
+        dockState =
+            record.dockState < 0 ? DockState::Floating : DockState::Normalise(record.dockState);
         state = record.sizeState;
         expanded = record.flag;
         owner = record.ownerSize;
@@ -619,8 +637,9 @@ void wxResPanel::RestorePlacement(bool recompute)
         const wxRect area = GetDisplayAreaForRect(rect);
         contentPanel->MeasureSizes(area.GetSize(), recompute, false);
         const wxSize stateSize = contentPanel->GetStateSize(state);
-        size = wxSize(std::max(std::min(rect.width, area.width), stateSize.x + 2 * Palettes.frameBorder),
-                      std::max(std::min(rect.height, area.height), stateSize.y + decoration.y));
+        size = wxSize(
+            std::max(std::min(rect.width, area.width), stateSize.x + 2 * Palettes.frameBorder),
+            std::max(std::min(rect.height, area.height), stateSize.y + decoration.y));
     }
     else
     {
@@ -668,7 +687,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
 {
     floatingOnly = 0;
     CProstredi* controller = Palettes.controller;
-    const int found = controller ? controller->panelplacements.FindPanelPlacement(GetPanelName()) : -1;
+    const int found =
+        controller ? controller->panelplacements.FindPanelPlacement(GetPanelName()) : -1;
     bool expanded = false;
     wxSize owner(0, 0);
 
@@ -676,7 +696,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
     {
         const PozicePanelu record = controller->panelplacements.At(size_t(found));
         wxRect rect = record.rect;
-        dockState = record.dockState < 0 ? DockState::Floating : DockState::Normalise(record.dockState);
+        dockState =
+            record.dockState < 0 ? DockState::Floating : DockState::Normalise(record.dockState);
         const int state = record.sizeState;
         floatingOnly = record.floatingOnly;
         expanded = record.flag;
@@ -700,7 +721,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
 
         // A restored size below the minimum is not applied: the frame keeps
         // its own.
-        const auto dropBelowMinimum = [this](wxRect& r) {
+        const auto dropBelowMinimum = [this](wxRect& r)
+        {
             const wxSize minimum = GetMinSize();
             if (r.width < minimum.x)
                 r.width = -1;
@@ -724,7 +746,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
             contentPanel->Maximize(recompute, false);
             SetPanelRect(rect);
             break;
-        default: break;
+        default:
+            break;
         }
 
         // At least the title part must stay visible. A width that was not
@@ -732,7 +755,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
         wxRect title = rect;
         if (title.width < 0)
             title.width = GetSize().x;
-        title.height = contentPanel->GetStateSize(SizeState::Minimised).y + (GetSize() - GetPaletteClientSize()).y;
+        title.height = contentPanel->GetStateSize(SizeState::Minimised).y +
+                       (GetSize() - GetPaletteClientSize()).y;
         if (!KeepRectOnScreen(title, false))
         {
             if (title.x + title.width - 1 > area.x + area.width - 1)

@@ -19,7 +19,7 @@ namespace RememberedSize
 constexpr int General = 0; // floating
 constexpr int Strip = 1;   // the strip above the canvas
 constexpr int Column = 2;  // the side columns
-}
+} // namespace RememberedSize
 
 // The edges a mouse resize moves: bits that combine into the corners.
 namespace ResizeZone
@@ -28,7 +28,7 @@ constexpr int Top = 1;
 constexpr int Bottom = 2;
 constexpr int Left = 4;
 constexpr int Right = 8;
-}
+} // namespace ResizeZone
 
 // The side of the square in the frame's bottom-right corner that resizes
 // both the bottom and the right edge: four fifths of the status bar's
@@ -47,8 +47,8 @@ public:
     // Dynamic creation only: no status bar or grip.
     wxResPanel();
     wxResPanel(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& name,
-               const wxString& contentText, void* unused, int dockState, CProstredi* controller, int contentFlags,
-               bool pageStrip, int contentId, bool dockingAllowed);
+               const wxString& contentText, void* unused, int dockState, CProstredi* controller,
+               int contentFlags, bool pageStrip, int contentId, bool dockingAllowed);
     ~wxResPanel() override;
 
     // ---- the palette's operations this class answers itself ----

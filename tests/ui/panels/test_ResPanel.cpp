@@ -35,8 +35,14 @@ void PrintTo(const wxRect& r, std::ostream* out)
 {
     *out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
 }
-void PrintTo(const wxSize& s, std::ostream* out) { *out << "(" << s.x << " x " << s.y << ")"; }
-void PrintTo(const wxPoint& p, std::ostream* out) { *out << "(" << p.x << ", " << p.y << ")"; }
+void PrintTo(const wxSize& s, std::ostream* out)
+{
+    *out << "(" << s.x << " x " << s.y << ")";
+}
+void PrintTo(const wxPoint& p, std::ostream* out)
+{
+    *out << "(" << p.x << ", " << p.y << ")";
+}
 
 using dock_test::DockTestHost;
 using palette_test::HostPtr;
@@ -69,13 +75,13 @@ std::vector<DisplayArea> ReadOneDisplay()
 class TextPalette : public wxResPanel
 {
 public:
-    TextPalette(wxWindow* parent, int id, int dockState, const wxString& name, CProstredi* controller,
-                bool pageStrip = false)
-        : wxResPanel(parent, id, "Resizable", name, wxString(), nullptr, dockState, controller, ContentFlag::Minimise | ContentFlag::Close, pageStrip, 0,
-                     true)
+    TextPalette(wxWindow* parent, int id, int dockState, const wxString& name,
+                CProstredi* controller, bool pageStrip = false)
+        : wxResPanel(parent, id, "Resizable", name, wxString(), nullptr, dockState, controller,
+                     ContentFlag::Minimise | ContentFlag::Close, pageStrip, 0, true)
     {
-        AddItem(new wxStaticText(GetTPanel(), wxID_ANY, "A line of resizable content"), 4, wxALL, false, false,
-                7, 0, int(0x80000000u), false, false);
+        AddItem(new wxStaticText(GetTPanel(), wxID_ANY, "A line of resizable content"), 4, wxALL,
+                false, false, 7, 0, int(0x80000000u), false, false);
     }
 };
 
@@ -105,7 +111,8 @@ protected:
     }
 
     // A floating palette, restored without a record and shown.
-    TextPalette* Restored(int id = 3605, int state = DockState::Floating, const wxString& name = "resizable")
+    TextPalette* Restored(int id = 3605, int state = DockState::Floating,
+                          const wxString& name = "resizable")
     {
         auto* palette = new TextPalette(host.get(), id, state, name, &controller);
         palette->RestorePlacement(true);
@@ -124,9 +131,15 @@ protected:
         return palette;
     }
 
-    static wxRect RectOf(wxFrPanel* palette) { return wxRect(palette->GetPosition(), palette->GetSize()); }
+    static wxRect RectOf(wxFrPanel* palette)
+    {
+        return wxRect(palette->GetPosition(), palette->GetSize());
+    }
 
-    static void Send(wxWindow* window, wxMouseEvent event) { window->GetEventHandler()->ProcessEvent(event); }
+    static void Send(wxWindow* window, wxMouseEvent event)
+    {
+        window->GetEventHandler()->ProcessEvent(event);
+    }
 
     // A press in frame coordinates, then a move of the pointer by (dx, dy).
     static void Press(wxResPanel* palette, const wxPoint& inFrame)
@@ -177,9 +190,10 @@ TEST_F(ResPanelTest, TheStatusBarAndTheContentFillThePaintedFrame)
     ASSERT_NE(bar, nullptr);
     const int barHeight = bar->GetSize().y;
     EXPECT_GT(barHeight, 0);
-    EXPECT_EQ(bar->GetRect(), wxRect(border, rect.height - border - barHeight, rect.width - 2 * border, barHeight));
-    EXPECT_EQ(palette->GetTPanel()->GetRect(),
-              wxRect(border, border, rect.width - 2 * border, rect.height - 2 * border - barHeight));
+    EXPECT_EQ(bar->GetRect(),
+              wxRect(border, rect.height - border - barHeight, rect.width - 2 * border, barHeight));
+    EXPECT_EQ(palette->GetTPanel()->GetRect(), wxRect(border, border, rect.width - 2 * border,
+                                                      rect.height - 2 * border - barHeight));
     EXPECT_EQ(palette->GetPaletteClientSize(), palette->GetTPanel()->GetSize());
     // The grip stands square at the bar's right end, two pixels in.
     const wxRect grip = palette->gripPanel->GetRect();
@@ -206,12 +220,22 @@ TEST_F(ResPanelTest, APointsZoneFollowsTheEdgeBandsCornersAndGrip)
         int zone;
     };
     const Case cases[] = {
-        {{3, 10}, 5},          {{3, 100}, 4},   {{150, 4}, 1},    {{150, 5}, 0} /* the top band is 5 wide */,
-        {{150, 196}, 2},       {{296, 190}, 10}, {{10, 4}, 5},     {{296, 10}, 9},
-        {{3, 190}, 6},         {{296, 100}, 8},  {{150, 100}, 0},  {{285, 196}, 10},
+        {{3, 10}, 5},
+        {{3, 100}, 4},
+        {{150, 4}, 1},
+        {{150, 5}, 0} /* the top band is 5 wide */,
+        {{150, 196}, 2},
+        {{296, 190}, 10},
+        {{10, 4}, 5},
+        {{296, 10}, 9},
+        {{3, 190}, 6},
+        {{296, 100}, 8},
+        {{150, 100}, 0},
+        {{285, 196}, 10},
         {{150, 193}, 0} /* the bottom band is 7 wide */,
         // Inside the grip's square but outside both bands, and just outside it.
-        {{300 - grip + 1, 200 - grip + 1}, 10}, {{300 - grip, 200 - grip}, 0},
+        {{300 - grip + 1, 200 - grip + 1}, 10},
+        {{300 - grip, 200 - grip}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(palette->HitTestEdge(c.point), c.zone) << c.point.x << "," << c.point.y;
@@ -241,7 +265,10 @@ TEST_F(ResPanelTest, HoveringShowsTheCursorWithoutStartingAResize)
         {"bottom-left corner", palette, {2, 198}, "IDC_RESIZEUP"},
         {"the middle", palette, {150, 100}, ""},
         // The content panel's own coordinates reach the resizer as the frame's.
-        {"the content's left edge", content, {4 - contentAt.x, 100 - contentAt.y}, "IDC_RESIZEHORIZ"},
+        {"the content's left edge",
+         content,
+         {4 - contentAt.x, 100 - contentAt.y},
+         "IDC_RESIZEHORIZ"},
         {"the content's middle", content, {100, 40}, ""},
         {"the grip", grip, {gripSize.x / 2, gripSize.y / 2}, "IDC_RESIZEDOWN"},
     };
@@ -259,6 +286,34 @@ TEST_F(ResPanelTest, HoveringShowsTheCursorWithoutStartingAResize)
     delete palette;
 }
 
+TEST_F(ResPanelTest, LeavingTheWindowEnteredLastEndsTheHoverButAnOpenMenuKeepsTheCapture)
+{
+    TextPalette* palette = Restored();
+    palette->SetSize(300, 200);
+    wxWindow* grip = palette->gripPanel;
+    wxWindow* bar = palette->bottomBar;
+    const wxPoint inGrip(grip->GetSize().x / 2, grip->GetSize().y / 2);
+    DockTestHost::SetPointer(wxPoint(0, 0), false);
+    Send(grip, Mouse(wxEVT_ENTER_WINDOW, grip, inGrip, false));
+    EXPECT_EQ(palette->enteredWindow, grip);
+    EXPECT_EQ(palette->GetResizeCursorName(), "IDC_RESIZEDOWN");
+
+    // Leaving a window other than the one entered last changes nothing.
+    Send(bar, Mouse(wxEVT_LEAVE_WINDOW, bar, wxPoint(5, 5), false));
+    EXPECT_EQ(palette->GetResizeCursorName(), "IDC_RESIZEDOWN");
+
+    // The capture stays while one of the palette's menus is open.
+    palette->CaptureMouse();
+    palette->menuOpen = true;
+    Send(grip, Mouse(wxEVT_LEAVE_WINDOW, grip, inGrip, false));
+    EXPECT_TRUE(palette->GetResizeCursorName().empty());
+    EXPECT_TRUE(palette->HasCapture());
+    palette->menuOpen = false;
+    Send(grip, Mouse(wxEVT_LEAVE_WINDOW, grip, inGrip, false));
+    EXPECT_FALSE(palette->HasCapture());
+    delete palette;
+}
+
 TEST_F(ResPanelTest, DraggingEachEdgeAndCornerKeepsWithinTheLimits)
 {
     wxRect start;
@@ -267,7 +322,8 @@ TEST_F(ResPanelTest, DraggingEachEdgeAndCornerKeepsWithinTheLimits)
     const int x0 = start.x, y0 = start.y, w = start.width, h = start.height;
     const int minW = minimum.x, minH = minimum.y;
     const wxPoint right(w - 2, h / 2), left(2, h / 2), top(w / 2, 1), bottom(w / 2, h - 2);
-    const wxPoint topLeft(2, 2), topRight(w - 2, 2), bottomLeft(2, h - 2), bottomRight(w - 2, h - 2);
+    const wxPoint topLeft(2, 2), topRight(w - 2, 2), bottomLeft(2, h - 2),
+        bottomRight(w - 2, h - 2);
     struct Case
     {
         const char* what;
@@ -280,17 +336,32 @@ TEST_F(ResPanelTest, DraggingEachEdgeAndCornerKeepsWithinTheLimits)
         {"right wider", right, 40, 0, -1, {x0, y0, w + 40, h}},
         {"right below the minimum", right, -w, 0, -1, {x0, y0, minW, h}},
         {"left wider", left, -30, 0, -1, {x0 - 30, y0, w + 30, h}},
-        {"left below the minimum: the right edge stays", left, w, 0, -1, {x0 + w - minW, y0, minW, h}},
+        {"left below the minimum: the right edge stays",
+         left,
+         w,
+         0,
+         -1,
+         {x0 + w - minW, y0, minW, h}},
         {"bottom taller", bottom, 0, 25, -1, {x0, y0, w, h + 25}},
         {"bottom below the minimum", bottom, 0, -h, -1, {x0, y0, w, minH}},
         {"top taller", top, 0, -20, -1, {x0, y0 - 20, w, h + 20}},
-        {"top below the minimum: the bottom edge stays", top, 0, h, -1, {x0, y0 + h - minH, w, minH}},
+        {"top below the minimum: the bottom edge stays",
+         top,
+         0,
+         h,
+         -1,
+         {x0, y0 + h - minH, w, minH}},
         {"top-left corner", topLeft, -10, -15, -1, {x0 - 10, y0 - 15, w + 10, h + 15}},
         {"top-right corner", topRight, 12, 8, -1, {x0, y0 + 8, w + 12, h - 8}},
         {"bottom-left corner", bottomLeft, 9, 11, -1, {x0 + 9, y0, w - 9, h + 11}},
         {"bottom-right corner", bottomRight, 15, 16, -1, {x0, y0, w + 15, h + 16}},
         {"bottom beyond the maximum", bottom, 0, 100, h + 30, {x0, y0, w, h + 30}},
-        {"top beyond the maximum: the bottom edge stays", top, 0, -100, h + 30, {x0, y0 - 30, w, h + 30}},
+        {"top beyond the maximum: the bottom edge stays",
+         top,
+         0,
+         -100,
+         h + 30,
+         {x0, y0 - 30, w, h + 30}},
     };
     for (const Case& c : cases)
     {
@@ -469,7 +540,8 @@ TEST_F(ResPanelTest, TheRememberedSizesFollowTheDockKind)
         const wxSize decoration = palette->GetSize() - palette->GetPaletteClientSize();
         const bool remembers = c.state != DockState::TopStrip;
         EXPECT_EQ(palette->GetMinContentSize(c.state, 3),
-                  remembers ? given : palette->GetTPanel()->GetStateSize(SizeState::Normal) + decoration);
+                  remembers ? given
+                            : palette->GetTPanel()->GetStateSize(SizeState::Normal) + decoration);
 
         // A minimised palette's size is no remembered size.
         Palettes.relayoutRunning = true;
@@ -479,7 +551,8 @@ TEST_F(ResPanelTest, TheRememberedSizesFollowTheDockKind)
         EXPECT_EQ(palette->rememberedSizes[RememberedSize::General], given);
         EXPECT_EQ(palette->rememberedSizes[RememberedSize::Strip], c.strip ? given : before[1]);
         EXPECT_EQ(palette->rememberedSizes[RememberedSize::Column], c.column ? given : before[2]);
-        EXPECT_EQ(palette->GetMinContentSize(c.state, SizeState::Minimised).y, palette->savedFrameSize.y);
+        EXPECT_EQ(palette->GetMinContentSize(c.state, SizeState::Minimised).y,
+                  palette->savedFrameSize.y);
         Palettes.closing = true;
         delete palette;
         Palettes.closing = false;
@@ -535,20 +608,38 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
     };
     const wxSize big = minimum + wxSize(60, 40);
     const Case cases[] = {
-        {"floating, normal", {300, 220, big.x, big.y}, 3, SizeState::Normal, {300, 220, big.x, big.y}, 3},
-        {"a dock state of 9 reads as floating", {320, 240, big.x, big.y}, 9, SizeState::Normal,
-         {320, 240, big.x, big.y}, 3},
-        {"a size below the minimum keeps the minimum", {340, 260, 10, 10}, 3, SizeState::Normal,
-         {340, 260, minimum.x, minimum.y}, 3},
-        {"larger than every display together: cut to their bounds", {0, 40, 3000, 2000}, 3, SizeState::Normal,
-         {0, 40, 1280, 1024}, 3},
+        {"floating, normal",
+         {300, 220, big.x, big.y},
+         3,
+         SizeState::Normal,
+         {300, 220, big.x, big.y},
+         3},
+        {"a dock state of 9 reads as floating",
+         {320, 240, big.x, big.y},
+         9,
+         SizeState::Normal,
+         {320, 240, big.x, big.y},
+         3},
+        {"a size below the minimum keeps the minimum",
+         {340, 260, 10, 10},
+         3,
+         SizeState::Normal,
+         {340, 260, minimum.x, minimum.y},
+         3},
+        {"larger than every display together: cut to their bounds",
+         {0, 40, 3000, 2000},
+         3,
+         SizeState::Normal,
+         {0, 40, 1280, 1024},
+         3},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        controller.panelplacements.SetPanelPlacement("restored", c.rect, c.dockState, c.sizeState, 0, false, 0, -1,
-                                                     wxSize());
-        auto* palette = new TextPalette(host.get(), 3605, DockState::LeftColumn, "restored", &controller);
+        controller.panelplacements.SetPanelPlacement("restored", c.rect, c.dockState, c.sizeState,
+                                                     0, false, 0, -1, wxSize());
+        auto* palette =
+            new TextPalette(host.get(), 3605, DockState::LeftColumn, "restored", &controller);
         palette->RestorePlacement(true);
         EndPanelFades();
         EXPECT_EQ(palette->dockState, c.expectedState);
@@ -575,15 +666,17 @@ TEST_F(ResPanelTest, AMinimisedRecordTakesTheOwnerSizeWhenItHasOne)
     {
         SCOPED_TRACE(c.what);
         controller.panelplacements.SetPanelPlacement("minimised", wxRect(300, 200, 200, 60), 3,
-                                                     SizeState::Minimised, 0, false, 0, -1, c.owner);
-        auto* palette = new TextPalette(host.get(), 3605, DockState::Floating, "minimised", &controller);
+                                                     SizeState::Minimised, 0, false, 0, -1,
+                                                     c.owner);
+        auto* palette =
+            new TextPalette(host.get(), 3605, DockState::Floating, "minimised", &controller);
         palette->RestorePlacement(true);
         EndPanelFades();
         EXPECT_EQ(palette->GetTPanel()->GetSizeState(), SizeState::Minimised);
         const wxSize decoration = palette->GetSize() - palette->GetPaletteClientSize();
-        const wxSize expected = c.owner.x > 0
-                                    ? wxSize(c.owner.x + 2 * Palettes.frameBorder, c.owner.y + decoration.y)
-                                    : palette->shownMinSize;
+        const wxSize expected =
+            c.owner.x > 0 ? wxSize(c.owner.x + 2 * Palettes.frameBorder, c.owner.y + decoration.y)
+                          : palette->shownMinSize;
         EXPECT_EQ(palette->rememberedSizes[RememberedSize::Strip], expected);
         EXPECT_EQ(palette->rememberedSizes[RememberedSize::Column], expected);
         // The owner size is also the floating size to come back to.
@@ -619,9 +712,11 @@ TEST_F(ResPanelTest, OlderSettingsExpandTheMinimisedTextDetails)
     {
         SCOPED_TRACE(c.what);
         controller.GetSettings()->Version = c.version;
-        controller.panelplacements.SetPanelPlacement("details", wxRect(300, 200, 200, 60), 3, SizeState::Minimised,
-                                                     0, false, 0, -1, wxSize());
-        auto* palette = new TextPalette(host.get(), c.id, DockState::Floating, "details", &controller);
+        controller.panelplacements.SetPanelPlacement("details", wxRect(300, 200, 200, 60), 3,
+                                                     SizeState::Minimised, 0, false, 0, -1,
+                                                     wxSize());
+        auto* palette =
+            new TextPalette(host.get(), c.id, DockState::Floating, "details", &controller);
         palette->RestorePlacement(true);
         EndPanelFades();
         EXPECT_EQ(palette->GetTPanel()->GetSizeState(), SizeState::Minimised);
@@ -647,7 +742,8 @@ TEST_F(ResPanelTest, TheDestructorStoresThePlacementExceptForAPageStrip)
     // The size the user gave, as the content's size to come back to.
     EXPECT_EQ(record.ownerSize, client);
 
-    auto* strip = new TextPalette(host.get(), 3607, DockState::Floating, "strip", &controller, true);
+    auto* strip =
+        new TextPalette(host.get(), 3607, DockState::Floating, "strip", &controller, true);
     strip->RestorePlacement(true);
     EndPanelFades();
     delete strip;
@@ -684,7 +780,8 @@ TEST_F(ResPanelOnScreen, AMinimisedPaletteCannotBeResizedAndItsGripIsLighter)
     palette_test::RepaintAndWait(grip);
     palette_test::ScreenShot shot = palette_test::Capture(grip->GetScreenRect());
     EXPECT_EQ(shot.At(square.x, square.y), wxColour(175, 175, 175));
-    EXPECT_EQ(shot.At(square.x - 9, square.y), wxColour(175, 175, 175)) << "the fourth square of the row";
+    EXPECT_EQ(shot.At(square.x - 9, square.y), wxColour(175, 175, 175))
+        << "the fourth square of the row";
     EXPECT_NE(shot.At(gap.x, gap.y), wxColour(175, 175, 175));
     EXPECT_NE(shot.At(beyond.x, beyond.y), wxColour(175, 175, 175));
 
