@@ -632,6 +632,12 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
          SizeState::Normal,
          {0, 40, 1280, 1024},
          3},
+        {"floating, expanded",
+         {360, 280, big.x, big.y},
+         3,
+         SizeState::Expanded,
+         {360, 280, big.x, big.y},
+         3},
     };
     for (const Case& c : cases)
     {
@@ -652,6 +658,39 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
         delete palette;
         Palettes.closing = false;
     }
+}
+
+TEST_F(ResPanelTest, ADockedRecordFilesThePaletteAtItsIndex)
+{
+    auto* first = new TextPalette(host.get(), 3601, DockState::RightColumn, "first", &controller);
+    first->RestorePlacement(true);
+    controller.panelplacements.SetPanelPlacement("docked", wxRect(900, 100, 200, 150),
+                                                 DockState::RightColumn, SizeState::Normal, 0,
+                                                 false, 0, 0, wxSize());
+    auto* palette = new TextPalette(host.get(), 3605, DockState::Floating, "docked", &controller);
+    palette->RestorePlacement(true);
+    EndPanelFades();
+    EXPECT_EQ(palette->dockState, DockState::RightColumn);
+    EXPECT_EQ(palette->GetDockIndex(), 0);
+    EXPECT_EQ(first->GetDockIndex(), 1);
+
+    // A palette that may not dock comes back floating.
+    Palettes.closing = true;
+    delete palette;
+    Palettes.closing = false;
+    controller.panelplacements.SetPanelPlacement("docked", wxRect(900, 100, 200, 150),
+                                                 DockState::RightColumn, SizeState::Normal, 0,
+                                                 false, 1, 0, wxSize());
+    palette = new TextPalette(host.get(), 3605, DockState::Floating, "docked", &controller);
+    palette->RestorePlacement(true);
+    EndPanelFades();
+    EXPECT_EQ(palette->dockState, DockState::Floating);
+    EXPECT_FALSE(palette->dockingAllowed);
+    EXPECT_GE(palette->GetDockIndex(), 0);
+    Palettes.closing = true;
+    delete palette;
+    delete first;
+    Palettes.closing = false;
 }
 
 TEST_F(ResPanelTest, AMinimisedRecordTakesTheOwnerSizeWhenItHasOne)
