@@ -1,5 +1,7 @@
 #include "BackupController.h"
 
+#include "ToolLayoutSaving.h"
+
 #include "UConfig.h"
 #include "VDataFile.h"
 
@@ -51,7 +53,10 @@ bool BackupController::IsCustomMarksFile(const wxString& path) const
 
 void BackupController::CancelStateSave() {}
 void BackupController::CancelLastStateSave() {}
-void BackupController::DisableToolbarSave() {}
+void BackupController::DisableToolbarSave()
+{
+    DisableToolLayoutSaving();
+}
 void BackupController::SetQuitHostOnClose() {}
 void BackupController::CloseMainWindow() {}
 void BackupController::ShowHelp(int) {}

@@ -65,6 +65,8 @@ public:
     // main window; the main window is asked to close.
     virtual void CancelStateSave();
     virtual void CancelLastStateSave();
+    // Default: DisableToolLayoutSaving, for every toolbar of the process;
+    // an override calls it too.
     virtual void DisableToolbarSave();
     virtual void SetQuitHostOnClose();
     virtual void CloseMainWindow();

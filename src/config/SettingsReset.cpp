@@ -82,8 +82,10 @@ void ResetSettings(BackupController& controller, const BackupParts& parts)
         if (config->HasGroup("/Tools"))
         {
             config->SetPath("/Tools");
+            // Every toolbar, the tools toolbar too, keeps its automatic-mode
+            // layout under its own key: a reset forgets both.
             for (const char* key : {"tbfile", "tbfileQuick", "tbmain", "tbmainQuick", "tbpal",
-                                    "tbpalQuick", "tbtools"})
+                                    "tbpalQuick", "tbtools", "tbtoolsQuick"})
                 if (config->HasEntry(key))
                     config->DeleteEntry(key, true);
             config->SetPath("/");

@@ -248,6 +248,7 @@ TEST_F(BackupDialog, AConfirmedRestoreAppliesAndClosesTheMainWindow)
     Click(dialog, wxID_OK);
     EXPECT_EQ(dialog.GetReturnCode(), 0);
     EXPECT_EQ(ReadGroup("/Windows"), (Entries{{"old", "9,9,9,9"}}));
+    EXPECT_EQ(Controller().toolbarSaveDisabled, 0) << "the toolbars still write until a backup is applied";
 
     Controller().answers = {BackupButtonOk};
     Click(dialog, wxID_OK);
@@ -273,6 +274,7 @@ TEST_F(BackupDialog, ResetAsksFirstAndQuitsTheHostForHotFolders)
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
         EXPECT_TRUE(fs::exists(m_data / "Marks.vlx"));
         EXPECT_EQ(Controller().closeRequests, 0);
+        EXPECT_EQ(Controller().toolbarSaveDisabled, 0);
     }
     wxBackup dialog(nullptr, &Controller());
     ChooseMode(dialog, ID_BACKUP_MODE_RESET);
@@ -287,6 +289,7 @@ TEST_F(BackupDialog, ResetAsksFirstAndQuitsTheHostForHotFolders)
     EXPECT_TRUE(AreHotFoldersSuspended());
     ResumeHotFolders();
     EXPECT_EQ(Controller().closeRequests, 1);
+    EXPECT_EQ(Controller().toolbarSaveDisabled, 1) << "the toolbars write no layout over the reset settings";
 }
 
 TEST_F(BackupDialog, CancelHelpAndPlacement)

@@ -31,7 +31,7 @@ protected:
         WriteGroup("/Templates", {{"0;T", "\"/t.vlx\";"}});
         WriteGroup("/Exportsetting", {{"0", "x"}});
         WriteGroup("/Windows", {{"main", "1,2,3,4"}});
-        WriteGroup("/Tools", {{"tbmain", "a"}, {"tbpalQuick", "b"}, {"custom", "c"}});
+        WriteGroup("/Tools", {{"tbmain", "a"}, {"tbpalQuick", "b"}, {"tbtoolsQuick", "d"}, {"custom", "c"}});
         WriteGroup("/Panels", {{"p", "1"}});
         WriteGroup("/Hotfolder", {{HotFolderKeyFromPath("/hot/Job/"), "1,0,0,\"\""}});
         WriteGroup("/Hot", {{"x", "1"}});

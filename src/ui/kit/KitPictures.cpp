@@ -268,15 +268,19 @@ void RegisterSpinArrowPictures(int a)
 void RegisterKitPictures()
 {
     RegisterDrawnPicture("IDB_POSUN", wxSize(16, 16), &DrawHand);
-    RegisterDrawnPicture("IDI_POSUN", wxSize(16, 16), &DrawHand);
+    // Icons are 16 x 15 (32 x 30 doubled): the hand is drawn on that grid
+    // rather than squeezed from the bitmap's.
+    RegisterDrawnPicture("IDI_POSUN", wxSize(16, 15), &DrawHand);
     RegisterDrawnPicture("CHECKED10", wxSize(10, 10), &DrawCheckMark);
     RegisterDrawnPicture("WARNING", wxSize(16, 16), &DrawWarning);
     // The palette edges resize with the toolkit's own cursors, which the
     // desktop theme already sizes for the display.
+    // "DOWN" is the diagonal falling to the right (top-left and bottom-right
+    // corners), "UP" the one rising to the right.
     RegisterStockCursor("IDC_RESIZEVERT", wxCURSOR_SIZENS);
-    RegisterStockCursor("IDC_RESIZEUP", wxCURSOR_SIZENS);
-    RegisterStockCursor("IDC_RESIZEDOWN", wxCURSOR_SIZENS);
     RegisterStockCursor("IDC_RESIZEHORIZ", wxCURSOR_SIZEWE);
+    RegisterStockCursor("IDC_RESIZEDOWN", wxCURSOR_SIZENWSE);
+    RegisterStockCursor("IDC_RESIZEUP", wxCURSOR_SIZENESW);
     // The preset row's buttons pressed.
     RegisterDrawnPicture("IDB_SAVED", wxSize(16, 16), PressedFormOf("IDB_SAVE"));
     RegisterDrawnPicture("IDB_DELETED", wxSize(16, 16), PressedFormOf("IDB_DELETE"));

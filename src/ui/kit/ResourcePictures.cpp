@@ -127,6 +127,17 @@ void RegisterStockCursor(const wxString& name, wxStockCursor cursor)
     TheResources().cursors[name] = cursor;
 }
 
+wxStockCursor FindStockCursor(const wxString& name)
+{
+    const auto& cursors = TheResources().cursors;
+    const auto found = cursors.find(name);
+    if (found == cursors.end())
+        return wxCURSOR_NONE;
+    if (const auto* stock = std::get_if<wxStockCursor>(&found->second))
+        return *stock;
+    return wxCURSOR_NONE;
+}
+
 void RegisterPictureCursor(const wxString& name, const wxPoint& hotSpot)
 {
     TheResources().cursors[name] = PictureCursor{hotSpot};

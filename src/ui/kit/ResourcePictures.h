@@ -38,6 +38,9 @@ bool LoadResourcePicture(const wxString& name, bool doubleSize, wxBitmap& out);
 // picture of the same name with a hot spot given at the normal size.
 void RegisterStockCursor(const wxString& name, wxStockCursor cursor);
 void RegisterPictureCursor(const wxString& name, const wxPoint& hotSpot);
+// The stock cursor a name stands for; wxCURSOR_NONE for picture cursors and
+// unknown names.
+wxStockCursor FindStockCursor(const wxString& name);
 
 // The cursor of the name: with doubleSize only a picture cursor whose
 // picture has double-size artwork, its hot spot doubled. False when there is

@@ -231,6 +231,10 @@ public:
     bool HasTitleCheckBox() const { return titleCheckBox != nullptr; }
     bool HasTitleBar() const { return hasTitleBar; }
     bool IsBuilding() const { return building; }
+    // A resizable palette restoring its placement puts the panel into a
+    // size state, and marks it as being built, before it measures it.
+    void SetSizeState(int state) { sizeState = state; }
+    void SetBuilding(bool on) { building = on; }
     bool IsAutoExpanded() const { return autoExpanded; }
     bool IsTitleDragging() const { return titleDragging; }
     bool IsTitleAtSide() const { return titleAtSide; }

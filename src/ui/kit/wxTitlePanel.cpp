@@ -498,6 +498,9 @@ void wxTPanel::OnTitleMouse(wxMouseEvent& event)
 {
     wxMouseEvent inPanel(event);
     inPanel.SetPosition(event.GetPosition() + titlePanel->GetPosition());
+    // The position is the panel's now: so is the event's window, which a
+    // resizable palette's edge resizer walks up from.
+    inPanel.SetEventObject(this);
     OnMouse(inPanel);
     event.Skip();
 }

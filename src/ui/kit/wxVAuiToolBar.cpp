@@ -6,6 +6,7 @@
 #include "Casovac.h"
 #include "DisplayScale.h"
 #include "Montaz.h"
+#include "PageGroups.h"
 #include "PaletteFontSize.h"
 #include "PaletteFramework.h"
 #include "PaletteGlobals.h"
@@ -86,6 +87,30 @@ bool IsAdaptiveTool(int id)
 long TextVariant(bool selected, bool free)
 {
     return (free ? 1 : 0) | (selected ? 2 : 0);
+}
+
+const PageGroups* JobPageGroups(const CProstredi* controller)
+{
+    return controller ? controller->GetDocument().GetPageGroups() : nullptr;
+}
+
+// The page tool shows the page strips open: with one group (or none) its
+// strip, with more every group's strip. A group's strip is the window its tab
+// command names; a group without a strip has none (0).
+bool PageStripsOpen(const PageGroups* groups)
+{
+    auto stripOpen = [groups](int groupId, bool positive)
+    {
+        const int windowId = groups ? groups->GetPanelIdByCommandId(groups->GetGroupCommandId(groupId)) : 0;
+        return (positive ? windowId > 0 : windowId != 0) && LookupWindow(windowId) != nullptr;
+    };
+    const int count = groups ? groups->GetGroupCount() : 0;
+    if (count <= 1)
+        return stripOpen(count == 1 ? groups->GetGroupId(0) : -1, true);
+    for (int i = 0; i < count; ++i)
+        if (!stripOpen(groups->GetGroupId(i), false))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -301,6 +326,10 @@ wxVAuiToolBar::wxVAuiToolBar(wxWindow* parent, int id, CProstredi* controller, P
       controller(controller), palette(palette), editMode(editMode)
 {
     RegisterWindow(this);
+    // The layout is read for the mode the job is in when the toolbar is
+    // built, before anything sets a mode on it.
+    if (controller)
+        mode = controller->GetMode();
     auto* art = new wxVAuiToolBarArt;
     SetArtProvider(art);
     SetToolBorderPadding(ScaleForFont(3, 0.7f));
@@ -378,10 +407,15 @@ void wxVAuiToolBar::InitTools()
     RealizeTools();
 }
 
-// The stored layout is kept by the settings layer of the toolbars; until
-// it is present every toolbar starts with its defaults.
-void wxVAuiToolBar::LoadLayout() {}
-void wxVAuiToolBar::SaveLayout() {}
+// The framework may answer the job's page group count itself; else the
+// controller's document tells.
+int wxVAuiToolBar::JobPageGroupCount() const
+{
+    if (pageGroupCount)
+        return pageGroupCount();
+    const PageGroups* groups = JobPageGroups(controller);
+    return groups ? groups->GetGroupCount() : 0;
+}
 
 Montaz* wxVAuiToolBar::CurrentImposition() const
 {
@@ -837,7 +871,7 @@ void wxVAuiToolBar::OnPaletteToolHover(wxMouseEvent& event)
     {
         if (tool->GetId() != 4019)
             target = tool->GetId() + 500;
-        else if (pageGroupCount && pageGroupCount() == 1)
+        else if (JobPageGroupCount() == 1)
             target = 3500;
     }
     if (target < 0)
@@ -955,6 +989,10 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
     case 4004:
         event.Check(current == 2);
         break;
+    case 4005:
+        if (controller)
+            event.Check(controller->GetSettings()->Rulers);
+        break;
     case ModeTool:
         UpdateModeTool(nullptr, DocumentDisplayMode(), free);
         break;
@@ -977,6 +1015,10 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
     case 4018:
         if (controller)
             event.Enable(!controller->jobhistory.IsEmpty());
+        break;
+    case 4019:
+        if (controller)
+            event.Check(PageStripsOpen(JobPageGroups(controller)));
         break;
     case 4020:
         event.Check(current == 4);

@@ -101,9 +101,24 @@ public:
     void ApplyMargins();
     void ShowCustomizeMenu();
 
-    // The stored layout of the toolbar (orientation, texts, hidden tools).
-    void LoadLayout();
+    // ---- the stored layout: orientation, texts and the tools the user
+    // hid, one "/Tools" entry per toolbar and group of editing modes ----
+    // Applies the entry of the toolbar's key, or the default when there is
+    // none; true when the entry existed. The orientation and texts take
+    // effect at the next rebuild.
+    bool LoadLayout();
+    // Writes the layout in memory under the key of the mode in force now;
+    // nothing after DisableToolLayoutSaving or while the settings are
+    // read-only, and nothing for a toolbar without a name.
     void SaveLayout();
+    // The layout a toolbar starts with in a mode when nothing is stored.
+    wxString GetDefaultLayout(int mode) const;
+    // "o1,t0,3702,..." into the toolbar; an empty value changes nothing,
+    // ids that do not convert or name no tool are skipped.
+    void ParseLayout(const wxString& value);
+    // The value SaveLayout writes and the key it writes it under.
+    wxString FormatLayout() const;
+    wxString GetLayoutKey() const;
 
     void OnMenu(wxCommandEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -154,6 +169,7 @@ private:
     void TakeOutOfDock();
     void SetArtOrientation(int orientation);
     Montaz* CurrentImposition() const;
+    int JobPageGroupCount() const;
     int CountVisibleAllModeTools() const;
     void ClearToolStates(int state);
 

@@ -13,6 +13,7 @@
 #include "wxFrPanel.h"
 #include "wxTPanel.h"
 #include "wxTitlePanel.h"
+#include "wxVAuiToolBar.h"
 
 #include <wx/app.h>
 
@@ -266,10 +267,17 @@ void wxFrPanel::EnsureOnScreen()
     wxRect tested;
     if (hasToolbar && toolbar)
     {
-        // Only the gripper end counts; the gripper is as long as the
-        // toolbar is thick.
+        // Only the gripper end counts: the user drags the toolbar by it.
         tested = inFrame(toolbar);
-        if (tested.height > tested.width)
+        if (auto* bar = dynamic_cast<wxVAuiToolBar*>(toolbar))
+        {
+            const int gripper = bar->GetArtProvider()->GetElementSize(wxAUI_TBART_GRIPPER_SIZE);
+            if (bar->IsVertical())
+                tested.height = gripper;
+            else
+                tested.width = gripper;
+        }
+        else if (tested.height > tested.width)
             tested.height = tested.width;
         else
             tested.width = tested.height;
@@ -709,6 +717,11 @@ bool ArrangeFloatingPanels(const wxRect& area)
                 size.y = std::max(size.y, palette->storedMinHeight);
             palette->SetSize(Palettes.closing ? wxSize(0, 0) : size);
         }
+        // The column stacks its bars one above the other: a vertical toolbar
+        // lies down in it.
+        auto* bar = palette->hasToolbar ? dynamic_cast<wxVAuiToolBar*>(palette->toolbar) : nullptr;
+        if (bar && bar->IsVertical())
+            bar->OrientForDock(DockState::TopToolbar);
         const wxSize size = MeasureForArrange(palette);
         if (palette->hasToolbar)
             palette->SetDockedSize(size.x, size.y);

@@ -16,6 +16,7 @@
 #include "wxStaticTextE.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
+#include "wxVAuiToolBar.h"
 #include "wxWrapText.h"
 
 #include <wx/cshelp.h>
@@ -398,9 +399,10 @@ bool wxFrPanel::SelectPage(int page, int subMode, bool keepSize, bool* frozen)
 
 void wxFrPanel::FocusContent() {}
 
-void wxFrPanel::SetContentMode(int mode, int)
+void wxFrPanel::SetContentMode(int mode, int flags)
 {
-    // The toolbar's own modes come with the palette toolbar.
+    if (auto* bar = dynamic_cast<wxVAuiToolBar*>(toolbar))
+        bar->SetToolMode(mode, flags);
     if (contentPanel)
         contentPanel->SetContentMode(mode);
 }

@@ -219,6 +219,22 @@ TEST_F(BitmapsTest, IconsLoadAtTheIconSize)
         const wxRBitmap icon("IDI_POSUN", wxRBitmap::IconResource{});
         ASSERT_TRUE(icon.IsOk());
         EXPECT_EQ(icon.GetSize(), wxSize(16 * scale, 15 * scale));
+        // The hand is drawn at the icon's size, not squeezed into it: it is
+        // the hand of the move tool's bitmap, whose last row is empty.
+        wxBitmap hand;
+        ASSERT_TRUE(LoadResourcePicture("IDB_POSUN", scale == 2, hand));
+        const wxImage handImage = hand.ConvertToImage();
+        const wxImage iconImage = icon.ConvertToImage();
+        int differing = 0, inkInLastRows = 0;
+        for (int y = 0; y < 15 * scale; ++y)
+            for (int x = 0; x < 16 * scale; ++x)
+                differing += handImage.GetAlpha(x, y) != iconImage.GetAlpha(x, y) ||
+                             handImage.GetRed(x, y) != iconImage.GetRed(x, y);
+        for (int y = 15 * scale; y < 16 * scale; ++y)
+            for (int x = 0; x < 16 * scale; ++x)
+                inkInLastRows += handImage.GetAlpha(x, y) != 0;
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+        EXPECT_EQ(inkInLastRows, 0) << "scale " << scale;
     }
     EXPECT_FALSE(wxRBitmap("NOSUCHICON", wxRBitmap::IconResource{}).IsOk());
 }

@@ -7,6 +7,10 @@
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "MenuPopup.h"
+#include "PageGroups.h"
+#include "PredvolbyData.h"
+#include "TempFolder.h"
+#include "UConfig.h"
 #include "wxVAuiToolBar.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +30,30 @@ using kit_test::FrameworkLog;
 
 namespace
 {
+
+// The toolbars write their layouts when they go: this program keeps its
+// settings in a folder of its own, and every test starts without layouts.
+class SettingsHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder.reset(new TempFolder("vlxtoolbar"));
+        ::setenv("XDG_CONFIG_HOME", folder->Path().utf8_str().data(), 1);
+        ::setenv("HOME", folder->Path().utf8_str().data(), 1);
+    }
+    void TearDown() override { folder.reset(); }
+
+private:
+    std::unique_ptr<TempFolder> folder;
+};
+::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsHome);
+
+void ForgetToolbarLayouts()
+{
+    UConfig config(ConfigAppName, ConfigVendorName, wxString());
+    config.DeleteGroup("/Tools");
+}
 
 struct ToolSpec
 {
@@ -87,6 +115,8 @@ protected:
     wxVAuiToolBar* Make(int id, const std::vector<ToolSpec>& tools, int dockState = DockState::Floating,
                         CProstredi* controller = nullptr)
     {
+        // A toolbar closed earlier in the test left its layout behind.
+        ForgetToolbarLayouts();
         FakePalette::Options options;
         options.flags = ContentFlag::Toolbar | ContentFlag::NoTitle;
         palette = new FakePalette(options);
@@ -424,6 +454,68 @@ TEST_F(ToolbarTest, FileToolsFollowTheController)
     palette = nullptr;
 }
 
+// The rulers tool follows the controller's rulers option; the page tool
+// is checked while the page strips are open: the one group's strip, or
+// every group's strip when the job has several.
+TEST_F(ToolbarTest, RulersAndPageToolStates)
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& groups = *controller.GetDocument().GetPageGroups();
+    while (groups.GetGroupCount() > 0)
+        groups.RemoveGroup(groups.GetGroupId(0), false);
+    Make(7420, {{4005, "Rulers", 1, All}, {4019, "Pages", 1, 6}}, DockState::Floating, &controller);
+    auto checked = [this](int id) { return (bar->FindTool(id)->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0; };
+    std::vector<std::unique_ptr<wxFrame>> strips;
+    auto openStrip = [&strips](int windowId)
+    {
+        strips.push_back(std::make_unique<wxFrame>(nullptr, windowId, "strip"));
+        RegisterWindow(strips.back().get());
+    };
+    auto closeStrips = [&strips]()
+    {
+        for (auto& strip : strips)
+            UnregisterWindow(strip.get());
+        strips.clear();
+    };
+
+    const struct
+    {
+        const char* what;
+        bool rulers;
+        int groupCount;            // groups 0, 1, ... with tabs 3000, 3001, ...
+        std::vector<int> withStrip; // groups that have a page strip
+        std::vector<int> open;      // strips registered
+        bool pagesChecked;
+    } rows[] = {
+        {"no group", true, 0, {}, {3500}, false},
+        {"one group, its strip open", false, 1, {0}, {3500}, true},
+        {"one group, its strip closed", true, 1, {0}, {}, false},
+        {"one group without a strip", false, 1, {}, {3500}, false},
+        {"two groups, one strip open", true, 2, {0, 1}, {3500}, false},
+        {"two groups, both open", false, 2, {0, 1}, {3500, 3501}, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        while (groups.GetGroupCount() > 0)
+            groups.RemoveGroup(groups.GetGroupId(0), false);
+        for (int id = 0; id < row.groupCount; ++id)
+            groups.AddGroup(id);
+        groups.RenumberGroups();
+        for (int id : row.withStrip)
+            groups.SetGroupPanelId(3500 + id, id);
+        for (int windowId : row.open)
+            openStrip(windowId);
+        controller.GetSettings()->Rulers = row.rulers;
+        bar->SetToolMode(4, 0);
+        EXPECT_EQ(checked(4005), row.rulers);
+        EXPECT_EQ(checked(4019), row.pagesChecked);
+        closeStrips();
+    }
+    delete palette;
+    palette = nullptr;
+}
+
 // Hover under the pointer, and the help tool's reset of the states.
 TEST_F(ToolbarTest, HoverAndResetOfStates)
 {
@@ -483,6 +575,41 @@ TEST_F(ToolbarTest, PaletteToolsHighlightTheirPalettes)
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     bar->OnPaletteToolLeave(leave);
     EXPECT_EQ(clears, (std::vector<bool>{true, true}));
+}
+
+// Without the framework's count of page groups the toolbar asks the job:
+// the page tool highlights the page strip only while there is one group.
+TEST_F(ToolbarTest, ThePageToolAsksTheJobForItsPageGroups)
+{
+    static std::vector<int> requests;
+    static int clears = 0;
+    requests.clear();
+    clears = 0;
+    ToolbarHighlightCalls calls;
+    calls.request = [](int id)
+    {
+        requests.push_back(id);
+        return true;
+    };
+    calls.clear = [](bool) { ++clears; };
+    SetToolbarHighlightCalls(calls, nullptr);
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    PageGroups& groups = *controller.GetDocument().GetPageGroups();
+    Make(7422, {{4019, "Pages", 1, 6}, {3101, "Sheet", 1, All}}, DockState::Floating, &controller);
+    wxMouseEvent event(wxEVT_MOTION);
+    event.SetPosition(bar->ScreenToClient(ToolCentreOnScreen(4019)));
+    for (int count : {1, 2, 1})
+    {
+        while (groups.GetGroupCount() > count)
+            groups.RemoveGroup(groups.GetGroupId(groups.GetGroupCount() - 1), false);
+        for (int id = 0; groups.GetGroupCount() < count; ++id)
+            groups.AddGroup(id);
+        bar->OnPaletteToolHover(event);
+    }
+    EXPECT_EQ(requests, (std::vector<int>{3500, 3500}));
+    EXPECT_EQ(clears, 1);
+    delete palette;
+    palette = nullptr;
 }
 
 // Dragging by the gripper moves the palette with the pointer; the release

@@ -25,6 +25,7 @@
 #include "wxStaticTextE.h"
 #include "wxTPanel.h"
 #include "wxTitlePanel.h"
+#include "wxVAuiToolBar.h"
 #include "wxWrapText.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,28 @@ TEST_F(PaletteWindowTest, ContentForwardersAddTrackedItemsSizersAndSpacers)
     palette->GetTPanel()->UpdateLayout(true);
     EXPECT_TRUE(expertOnly->IsShown());
     EXPECT_TRUE(inRow->IsShown());
+}
+
+// A toolbar palette hands a new display mode to its toolbar, which then
+// shows the tools of that mode. (Without a palette name the toolbar keeps
+// no layout in the settings.)
+TEST_F(PaletteWindowTest, AToolbarPaletteRebuildsItsToolbarForTheMode)
+{
+    wxFrPanel* palette = Make(3617, DockState::Floating, wxString(), nullptr, false,
+                              ContentFlag::Toolbar | ContentFlag::NoTitle);
+    EditMode editMode;
+    auto* bar = new wxVAuiToolBar(palette->GetTPanel(), 7422, nullptr, palette, &editMode);
+    palette->toolbar = bar;
+    bar->AddTool(3101, "Sheet", wxBitmap(16, 16), wxString(), 1, 0xffff);
+    bar->AddTool(3104, "Creep", wxBitmap(16, 16), wxString(), 1, 4);
+    bar->InitTools();
+    ASSERT_NE(bar->FindTool(3104), nullptr);
+    palette->SetContentMode(2, 0);
+    EXPECT_EQ(bar->GetMode(), 2);
+    EXPECT_EQ(bar->FindTool(3104), nullptr);
+    EXPECT_NE(bar->FindTool(3101), nullptr);
+    palette->SetContentMode(4, 0);
+    EXPECT_NE(bar->FindTool(3104), nullptr);
 }
 
 TEST_F(PaletteWindowTest, BaseOperationsAnswerAsThePaletteRecordSays)

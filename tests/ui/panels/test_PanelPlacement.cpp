@@ -18,6 +18,7 @@
 #include "UConfig.h"
 #include "WindowRegistry.h"
 #include "wxTPanel.h"
+#include "wxVAuiToolBar.h"
 
 #include <gtest/gtest.h>
 
@@ -464,6 +465,109 @@ TEST_F(ArrangeTest, RowsByHeightFromTheBottomAndTheColumnOfBars)
         for (wxFrPanel* palette : palettes)
             delete palette;
         palettes.clear();
+    }
+}
+
+// Toolbar palettes with their toolbars, as the main window builds them:
+// the stored layout gives the orientation.
+class ToolbarPaletteTest : public ArrangeTest
+{
+protected:
+    RecordingPalette* ToolbarPalette(bool vertical)
+    {
+        {
+            UConfig config(ConfigAppName, ConfigVendorName, wxString());
+            config.SetPath("/Tools");
+            config.WriteString("tbfile", vertical ? "o1,t1" : "o0,t1");
+        }
+        auto* palette = new RecordingPalette(host.get(), 3616, DockState::Floating, "tbfile", false, false,
+                                             ContentFlag::Toolbar | ContentFlag::NoTitle, &controller, false);
+        palettes.push_back(palette);
+        bar = new wxVAuiToolBar(palette->GetTPanel(), 7421, &controller, palette, &editMode);
+        palette->toolbar = bar;
+        wxBitmap picture(16, 16);
+        for (int id : {3701, 3702, 3706, 3703})
+            bar->AddTool(id, wxString::Format("Tool %d", id), picture, wxString(), 0, 0xffff);
+        bar->InitTools();
+        palette->GetTPanel()->AddItem(bar, 0, true, false, 0xffff, 0, 0, 0xffff, false, false);
+        palette->GetTPanel()->UpdateLayout(true);
+        return palette;
+    }
+
+    EditMode editMode;
+    wxVAuiToolBar* bar = nullptr;
+};
+
+// A vertical toolbar lies down in the column of bars: it turns horizontal
+// before it is measured and floats at its horizontal size, at the bottom
+// of the column with the info bar above it.
+TEST_F(ToolbarPaletteTest, AVerticalToolbarTurnsHorizontalInTheColumn)
+{
+    RecordingPalette* palette = ToolbarPalette(true);
+    ASSERT_TRUE(bar->IsVertical());
+    const wxSize standing = palette->GetTPanel()->GetStateSize(SizeState::Normal);
+    ASSERT_GT(standing.y, standing.x);
+
+    RecordingPalette* info = Floating(3704, wxSize(300, 40), true);
+    const wxRect area(0, 0, 1000, 770);
+    EXPECT_TRUE(ArrangeFloatingPanels(area));
+    EXPECT_FALSE(bar->IsVertical());
+    EXPECT_EQ(bar->GetArtProvider()->GetFlags() & wxAUI_TB_VERTICAL, 0u);
+    const wxSize lying(std::max(palette->GetMinSize().x, palette->minWidth),
+                       std::max(palette->GetMinSize().y, palette->minHeight));
+    const wxSize content = palette->GetTPanel()->GetStateSize(SizeState::Normal);
+    EXPECT_GT(content.x, content.y) << "the content lies down with its toolbar";
+    EXPECT_GE(lying.x, content.x);
+    EXPECT_GE(lying.y, content.y);
+    EXPECT_LT(lying.y, standing.y);
+    EXPECT_GE(bar->GetToolRect(3702).x, bar->GetToolRect(3701).GetRight()) << "the tools side by side";
+    EXPECT_EQ(wxSize(palette->minWidth, palette->minHeight), lying) << "its docked size";
+    // Bottom up in list order at the left edge: the toolbar, then the info
+    // bar 2 px above it.
+    EXPECT_EQ(palette->targetPos, wxPoint(0, 769 - lying.y));
+    EXPECT_EQ(info->targetPos, wxPoint(0, 769 - lying.y - 2 - 40));
+}
+
+// Only the gripper end of a floating toolbar, as long as the art makes the
+// gripper, has to stay on the display: the user drags the toolbar by it.
+TEST_F(ToolbarPaletteTest, TheGripperEndKeepsAFloatingToolbarOnScreen)
+{
+    // One display, work area 1280 x 994 (the fixture's).
+    struct Case
+    {
+        const char* what;
+        bool vertical;
+        wxPoint gripperAt;    // where the gripper end is put
+        wxPoint gripperAfter; // where it is afterwards; G the gripper size
+        bool xFromG;          // gripperAfter.x is 1279 - G
+        bool yFromG;          // gripperAfter.y is 993 - G
+    };
+    const Case cases[] = {
+        {"horizontal, the rest past the right edge", false, {1260, 500}, {1260, 500}, false, false},
+        {"horizontal, wholly past the right edge", false, {1400, 500}, {0, 500}, true, false},
+        {"vertical, the rest below the bottom", true, {600, 975}, {600, 975}, false, false},
+        {"vertical, wholly below the bottom", true, {600, 1100}, {600, 0}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingPalette* palette = ToolbarPalette(c.vertical);
+        palette->SetSize(palette->GetTPanel()->GetSize() + wxSize(2 * Palettes.frameBorder, 2 * Palettes.frameBorder));
+        const int gripper = bar->GetArtProvider()->GetElementSize(wxAUI_TBART_GRIPPER_SIZE);
+        ASSERT_GT(gripper, 0);
+        ASSERT_GT(c.vertical ? bar->GetSize().y : bar->GetSize().x, 3 * gripper) << "longer than its gripper";
+        // The toolbar's offset in the frame, as the frame places children.
+        const wxPoint offset = bar->GetPosition() + palette->GetTPanel()->GetPosition();
+        palette->Move(c.gripperAt - offset);
+        palette->EnsureOnScreen();
+        wxPoint expected = c.gripperAfter;
+        if (c.xFromG)
+            expected.x = 1279 - gripper;
+        if (c.yFromG)
+            expected.y = 993 - gripper;
+        EXPECT_EQ(palette->GetPosition() + offset, expected);
+        palettes.pop_back();
+        delete palette;
     }
 }
 
