@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "CanvasTools.h"
 #include "ControlWrappers.h"
+#include "DialogHandOver.h"
 #include "DockLists.h"
 #include "EditingServices.h"
 #include "Montaz.h"
@@ -142,8 +143,8 @@ void RequestMarkDetails(wxWindow& control, int commandId)
     }
     wxThreadEvent event(wxEVT_THREAD, OneMarkPaletteEventId);
     event.SetPayload(info);
-    if (wxTheApp)
-        wxQueueEvent(wxTheApp, event.Clone());
+    // The application builds the palette; the kit's events reach it by one road.
+    PostKitThreadEvent(event);
 }
 
 bool IsCustomMarkToolOn()

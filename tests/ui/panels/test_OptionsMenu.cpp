@@ -10,6 +10,7 @@
 #include "CSkupMont.h"
 #include "ControlWrappers.h"
 #include "DataProstredi.h"
+#include "DialogHandOver.h"
 #include "DockLists.h"
 #include "Montaz.h"
 #include "OneMarkInfo.h"
@@ -103,20 +104,23 @@ protected:
             commands.emplace_back(id, value);
             return true;
         });
-        wxTheApp->Bind(wxEVT_THREAD, &OptionsMenuTest::OnPosted, this, OneMarkPaletteEventId);
+        SetWorkerRequestPoster([this](const wxThreadEvent& event) {
+            if (event.GetId() != OneMarkPaletteEventId)
+                return false;
+            posted.push_back(event.GetPayload<OneMarkInfo>());
+            return true;
+        });
     }
 
     void TearDown() override
     {
-        wxTheApp->Unbind(wxEVT_THREAD, &OptionsMenuTest::OnPosted, this, OneMarkPaletteEventId);
+        SetWorkerRequestPoster(nullptr);
         SetMenuPopupRunner(nullptr);
         SetImpositionCommandRunner(nullptr);
         controller.GetSettings()->ShowAllControls();
         host.reset();
         Palettes.controller = nullptr;
     }
-
-    void OnPosted(wxThreadEvent& event) { posted.push_back(event.GetPayload<OneMarkInfo>()); }
 
     wxFrPanel* AddPalette(int id, const wxString& name, int dockState = DockState::Floating)
     {
