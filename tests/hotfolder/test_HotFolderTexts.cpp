@@ -53,6 +53,7 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "HOT/TEMPLATERROR",
         "HOT/OLDFILE",
         "HOT/IMPOSITIONERROR",
+        "HOT/NOJOBRUN",
     };
     for (const char* key : keys)
     {

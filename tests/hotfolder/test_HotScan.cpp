@@ -4,6 +4,7 @@
 #include "FolderStep.h"
 #include "FolderWatch.h"
 #include "HotFolderOptions.h"
+#include "HotFolderSettingsMutex.h"
 #include "HotFolderState.h"
 #include "HotJobEnd.h"
 #include "HotScan.h"
@@ -11,6 +12,7 @@
 #include "InputFiles.h"
 #include "JobReport.h"
 #include "ManualScanClock.h"
+#include "NamedMutex.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "TicketWaits.h"
@@ -688,4 +690,20 @@ TEST_F(ScanThreadTest, AFileWrittenIntoTheFolderAsksForAScanAtOnce)
     EXPECT_TRUE(m_thread->Wake().WaitUntilWaiting(next + 1));
 }
 
+} // namespace
+
+namespace
+{
+TEST(HotFolderSettingsMutexTest, HeldWhileAnyHolderHasIt)
+{
+    EXPECT_FALSE(IsHotFolderSettingsMutexHeld());
+    {
+        NamedMutex palette(HotFolderSettingsMutexName);
+        ASSERT_TRUE(palette.TryLock());
+        EXPECT_TRUE(IsHotFolderSettingsMutexHeld());
+        // The probe never takes it from its holder.
+        EXPECT_TRUE(IsHotFolderSettingsMutexHeld());
+    }
+    EXPECT_FALSE(IsHotFolderSettingsMutexHeld());
+}
 } // namespace
