@@ -63,6 +63,9 @@ struct JobJournalRecord
     int interruptions = 0;
     // The run was broken off by a stop (SIGTERM): redone without counting.
     bool stopped = false;
+    // Recovery set the job up to be redone; no run has taken it since, so a
+    // stop before that run is no interruption of it.
+    bool redoPending = false;
 
     // The job, as the folder step prepared it.
     wxString outputFolder;
@@ -70,11 +73,18 @@ struct JobJournalRecord
     wxString outputFile;
     wxString logFile;
     wxString controlFile;
+    // The ticket's action parameters, which the folder's record lacks.
+    wxString actionParams;
+    // The system time of the claim, in milliseconds since 1970: files the
+    // export may have written are no older.
+    std::int64_t claimedAtMs = 0;
     std::vector<JournalInput> inputs;
 
-    // Exporting: every name the export may write (split parts included as
-    // their pattern's folder and base name).
+    // Exporting: every name the export may write. A split output writes
+    // parts whose names begin with the output's name (without extension)
+    // and end with its extension.
     wxArrayString mayWrite;
+    bool split = false;
 
     // Outputs final: the saved outputs, whether the job failed, and what its
     // end treats.
@@ -108,7 +118,7 @@ public:
     // The steps, each written before the step is taken. Each keeps the
     // record given and saves it.
     bool Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions);
-    bool Exporting(JobJournalRecord& record, const wxArrayString& mayWrite);
+    bool Exporting(JobJournalRecord& record, const wxArrayString& mayWrite, bool split);
     bool OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs, bool failed,
                       const PoleInputFile& endList, const wxString& moveFolder);
     bool InputTreated(JobJournalRecord& record, const wxString& path);
@@ -137,3 +147,20 @@ enum class JournalRecovery
 // scan thread's id.
 JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
                                        JobReport& report, HotJobEnd& end, int threadId);
+
+// Removes what an interrupted export of the record may have left: its
+// outputs (split parts written since the claim included) and the temporary
+// files of its output and report names; only regular files inside the
+// output folder, never through a link.
+void RemoveInterruptedOutputs(const JobJournalRecord& record);
+
+// The interruptions the folder's journal counts for the job about to run:
+// those of the job recorded there when it is the same job (its first input
+// the same file), else 0.
+int InterruptionsBefore(const HotJobJournal& journal, const PendingJob& job);
+
+// The input as it is on disk now (device, inode, size, time); false when
+// nothing is there or it is a link.
+bool ReadJournalInput(const wxString& path, JournalInput& input);
+// The input is still the file that was claimed (same device and inode).
+bool IsSameClaimedFile(const JournalInput& claimed);
