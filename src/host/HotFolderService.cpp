@@ -12,6 +12,8 @@
 #include "ControlFileCommand.h"
 #include "EngineSenders.h"
 #include "HotFolder.h"
+#include "HotJobRoad.h"
+#include "HotJobRun.h"
 #include "HotFolderReload.h"
 #include "HotFolderSettingsMutex.h"
 #include "HotFolderState.h"
@@ -23,6 +25,7 @@
 #include "TextTable.h"
 #include "UConfig.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -51,6 +54,8 @@ struct Owner
     // Stopped threads not joined yet: joined once they have ended, so the
     // GUI thread never waits for one.
     std::vector<std::unique_ptr<HotScanThread>> stopped;
+    // The job runs of the scan threads, whose export waits a stop wakes.
+    std::vector<std::weak_ptr<HotJobRun>> runs;
 };
 
 Owner& O()
@@ -64,22 +69,6 @@ void JoinEndedThreads(Owner& owner)
     auto& list = owner.stopped;
     for (auto it = list.begin(); it != list.end();)
         it = (*it)->HasEnded() ? list.erase(it) : std::next(it);
-}
-
-// The job run until the hot folders' own run is part of the build: every
-// job fails with a report that says why, its inputs kept in the output
-// folder.
-JobQueueStep::JobRunner MissingJobRun(const ScanThreadContext& context)
-{
-    JobReport* report = &context.report;
-    HotJobEnd* end = &context.end;
-    const int threadId = context.threadId;
-    return [report, end, threadId](const ClaimedJob&, wxArrayString&)
-    {
-        report->AddJobReportEntry(ReportCode::GeneralError, threadId,
-                                  GetTextForKey("HOT/NOJOBRUN"));
-        end->FinishHotFolderJob(threadId, true);
-    };
 }
 
 // The service's lines around each job: its start, and its end with the
@@ -118,7 +107,23 @@ HotScanServices ScanServices()
     end.notice = &HotFolderServiceLine;
     end.programs = &GetProgramStarter();
     services.makeRunner = [](const ScanThreadContext& context)
-    { return TellingJobRun(context, MissingJobRun(context)); };
+    {
+        auto run = std::make_shared<HotJobRun>(
+            context.state, context.report, context.end, context.threadId,
+            MakeHotJobRunServices(&AreHotFoldersStopping, &context.clock));
+        {
+            Owner& owner = O();
+            std::lock_guard<std::mutex> lock(owner.lock);
+            auto& runs = owner.runs;
+            runs.erase(std::remove_if(runs.begin(), runs.end(),
+                                      [](const std::weak_ptr<HotJobRun>& held)
+                                      { return held.expired(); }),
+                       runs.end());
+            runs.push_back(run);
+        }
+        return TellingJobRun(context, [run](const ClaimedJob& claimed, wxArrayString& names)
+                             { run->RunHotFolderJob(claimed, names); });
+    };
     services.notice = &HotFolderServiceLine;
     services.settingsLocked = &IsHotFolderSettingsMutexHeld;
     services.settingsFile = GetRegistryFileName(ConfigAppName, ConfigVendorName);
@@ -160,21 +165,6 @@ void InstallReportHooks()
     hooks.reportFailure = [](const wxString& message)
     { std::fprintf(stderr, "Vorlex Radozur: %s\n", message.utf8_string().c_str()); };
     GetJobReport().SetHooks(std::move(hooks));
-}
-
-void InstallEngineEventHooks()
-{
-    // The job run's requestor routes fill these where they exist; what is
-    // still empty is answered from the one job report.
-    EngineEventServices events = GetEngineEventServices();
-    if (!events.breakJobReport)
-        events.breakJobReport = [] { GetJobReport().BreakJobReport(); };
-    if (!events.isRunningJobReport)
-        events.isRunningJobReport = [](int32_t requestor)
-        { return GetJobReport().IsRunning() && GetJobReport().GetOwnerThread() == requestor; };
-    if (!events.forwardedMessageReportKind)
-        events.forwardedMessageReportKind = [] { return GetForwardedMessageReportKind(); };
-    SetEngineEventServices(events);
 }
 
 } // namespace
@@ -263,6 +253,15 @@ void StopHotFoldersAndWait()
     }
     for (auto& thread : threads)
         thread->RequestStop();
+    // A job waiting for its export's end is broken off; it is redone at the
+    // next start.
+    {
+        std::lock_guard<std::mutex> lock(owner.lock);
+        for (const std::weak_ptr<HotJobRun>& held : owner.runs)
+            if (const std::shared_ptr<HotJobRun> run = held.lock())
+                run->GetExportWait().Wake();
+        owner.runs.clear();
+    }
     for (auto& thread : threads)
         thread->Join();
     threads.clear();
@@ -349,7 +348,6 @@ void InstallHotFolderServices()
 {
     InstallApplicationHooks();
     InstallReportHooks();
-    InstallEngineEventHooks();
 }
 
 } // namespace host

@@ -68,10 +68,10 @@ HotFolderSignals ApplicationHotFolderSignals();
 void ReloadHotFoldersFromSettings();
 void ReloadHotFolderDateSettings();
 
-// Fills the hooks of the application's thread events, the job report's and
-// the engine events' still empty. At start, on the GUI thread. (The busy
-// state's, the command queue's and the unload's hooks are filled where those
-// are set up.)
+// Fills the hooks of the application's thread events and the job report's.
+// At start, on the GUI thread. (The busy state's, the command queue's and
+// the unload's hooks are filled where those are set up; the engine events'
+// come with the requestor routes.)
 void InstallHotFolderServices();
 
 } // namespace host

@@ -1,6 +1,6 @@
 #include "FolderLocks.h"
 
-#include "HotFolderLayout.h"
+#include "HotJobJournal.h"
 
 #include <cerrno>
 
@@ -34,11 +34,6 @@ bool EnsureLockFile(const wxString& folderPath)
     return true;
 }
 } // namespace
-
-wxString HotFolderPrivateFolder(const wxString& folderPath)
-{
-    return HotFolderLayout::FolderPath(folderPath) + ".vlx-hotfolder/";
-}
 
 wxString HotFolderLockFile(const wxString& folderPath)
 {

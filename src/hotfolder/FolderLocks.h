@@ -17,9 +17,8 @@
 
 #include <wx/string.h>
 
-// The hidden folder of ours inside a watched folder, with a trailing
-// separator, and its lock file.
-wxString HotFolderPrivateFolder(const wxString& folderPath);
+// The lock file in the hidden folder of ours inside a watched folder
+// (HotFolderPrivateFolder).
 wxString HotFolderLockFile(const wxString& folderPath);
 
 enum class FolderLockState

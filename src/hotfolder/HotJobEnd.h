@@ -48,6 +48,17 @@ enum class InputTreatment
     Failed, // still where it was
 };
 
+// The steps of a job's end that a journal records before each is taken.
+enum class EndStep
+{
+    Input,       // key: the input's path
+    Output,      // key: the output moved or copied
+    ReportClose, // key: empty
+    Program,     // key: "error", or "output:" and the output the program opens
+};
+// Told before each step; false skips it (it was taken before a restart).
+using EndStepRecorder = std::function<bool(EndStep step, const wxString& key)>;
+
 class HotJobEnd
 {
 public:
@@ -75,6 +86,9 @@ public:
     // The error-notification program, when it is set up.
     void StartErrorProgram(const JobReport::EndSettings& settings);
 
+    // Records each step of the ends from now on; empty records nothing.
+    void SetStepRecorder(EndStepRecorder recorder) { m_recorder = std::move(recorder); }
+
     // The argument vectors of the programs, for the steps above.
     static wxArrayString OutputProgramArguments(const JobReport::EndSettings& settings,
                                                 const wxString& output);
@@ -87,9 +101,11 @@ private:
     void MoveOrCopyOutputs(const JobReport::EndSettings& settings, const wxArrayString& outputs,
                            bool move);
     void Notice(const wxString& line) const;
+    bool Record(EndStep step, const wxString& key) const;
 
     HotFolderState& m_state;
     JobReport& m_report;
     JobEndServices m_services;
     bool m_outputFailed = false;
+    EndStepRecorder m_recorder;
 };

@@ -6,6 +6,7 @@
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
 #include "HotFolderState.h"
+#include "HotJobJournal.h"
 #include "HotScan.h"
 #include "InputFiles.h"
 #include "JobReport.h"
@@ -63,7 +64,46 @@ void HotScanThread::Join()
         m_thread.join();
 }
 
-void HotScanThread::UpdateFolders(FolderWatch* watch)
+void HotScanThread::Recover(const wxString& folderPath, const ScanThreadContext& context)
+{
+    HotFolderData folder;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_state.scanLock);
+        bool found = false;
+        for (const HotFolderData& entry : m_state.folders)
+            if (entry.path == folderPath)
+            {
+                folder = entry;
+                found = true;
+            }
+        if (!found)
+            return;
+    }
+    const char* said = nullptr;
+    switch (RecoverInterruptedJobs(folder, m_state, m_report, context.end, context.threadId))
+    {
+    case JournalRecovery::None:
+        break;
+    case JournalRecovery::Redone:
+        said = "an interrupted job is redone";
+        break;
+    case JournalRecovery::Completed:
+        said = "the end of an interrupted job was completed";
+        break;
+    case JournalRecovery::GivenUp:
+        said = "a job interrupted twice was given up; its files are in the output folder";
+        break;
+    case JournalRecovery::Unreadable:
+        said = "a job journal that could not be read was set aside";
+        break;
+    }
+    if (said && m_services.notice)
+        m_services.notice("hot folder " + folderPath + ": " + said);
+    if (m_services.recoverFolder)
+        m_services.recoverFolder(folderPath);
+}
+
+void HotScanThread::UpdateFolders(FolderWatch* watch, const ScanThreadContext& context)
 {
     if (m_settingsWatch && m_settingsWatch->Changed() && m_services.reload)
         m_services.reload();
@@ -77,9 +117,8 @@ void HotScanThread::UpdateFolders(FolderWatch* watch)
             continue;
         bool taken = false;
         const FolderLockState state = m_locks.Acquire(folder.path, taken);
-        if (taken && m_recovered.insert(folder.path.utf8_string()).second &&
-            m_services.recoverFolder)
-            m_services.recoverFolder(folder.path);
+        if (taken && m_recovered.insert(folder.path.utf8_string()).second)
+            Recover(folder.path, context);
         if (state == FolderLockState::Held || state == FolderLockState::NotLockable)
         {
             watched.push_back(HotFolderLayout::FolderPath(folder.path));
@@ -166,11 +205,11 @@ void HotScanThread::Run()
     m_wake.ClearScanNow();
     // The journals first: a job a kill interrupted is dealt with before any
     // new one starts.
-    UpdateFolders(watch.get());
+    UpdateFolders(watch.get(), context);
     TellFolderStates();
     while (m_wake.WaitForNextCycle())
     {
-        UpdateFolders(watch.get());
+        UpdateFolders(watch.get(), context);
         TellFolderStates();
         if (m_services.settingsLocked && m_services.settingsLocked())
             continue;

@@ -57,8 +57,8 @@ struct HotScanServices
     wxString settingsFile;
     // Reloads the folder list from the settings (on this thread).
     std::function<void()> reload;
-    // Once per folder, when this thread first holds its lock: the folder's
-    // jobs that a kill interrupted are redone, completed or given up.
+    // Told once per folder, after this thread first took its lock and
+    // recovered the jobs a kill interrupted there (RecoverInterruptedJobs).
     std::function<void(const wxString& folderPath)> recoverFolder;
     // The controller exists (empty: the shared state's).
     std::function<bool()> hasController;
@@ -95,7 +95,8 @@ private:
     void Run();
     // Follows the settings file, takes the folders' locks and watches; the
     // state lines of folders that changed.
-    void UpdateFolders(class FolderWatch* watch);
+    void UpdateFolders(class FolderWatch* watch, const ScanThreadContext& context);
+    void Recover(const wxString& folderPath, const ScanThreadContext& context);
     void TellFolderStates();
 
     HotFolderState& m_state;

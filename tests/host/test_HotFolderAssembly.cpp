@@ -153,7 +153,6 @@ TEST(HotFolderAssembly, EveryHotFolderHookIsFilledAndAJobFileRunStartsNoScan)
     EXPECT_EQ(GetBusyState().GetHotFolderState(), 2);
     EXPECT_TRUE(queue.isRunningHotFolderJob(77));
     EXPECT_FALSE(queue.isRunningHotFolderJob(78));
-    EXPECT_TRUE(events.isRunningJobReport(77));
     queue.breakJobReport();
     EXPECT_FALSE(GetJobReport().IsRunning());
     EXPECT_EQ(GetBusyState().GetHotFolderState(), 1);
