@@ -15,9 +15,6 @@ namespace host {
 
 namespace {
 
-struct Registry;
-Registry& Routes();
-
 // A route is shared while it is being called: a removal takes it out of the
 // map, so that no delivery starts, and then waits until the deliveries under
 // way have let go of it, so that its owner may go away once it returned.
@@ -29,6 +26,12 @@ struct Registry
     std::condition_variable released;
     std::map<int32_t, RoutePtr> routes;
 };
+
+Registry& Routes()
+{
+    static Registry registry;
+    return registry;
+}
 
 // A delivery's hold on a route; letting go wakes a waiting removal.
 class Held
@@ -54,7 +57,6 @@ public:
 private:
     RoutePtr m_route;
 };
-
 
 RoutePtr Find(int32_t requestor)
 {

@@ -246,9 +246,10 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
     return true;
 }
 
-void HotJobRun::LinkVariableData(Job& job, const wxString& baseName)
+bool HotJobRun::LinkVariableData(Job& job, const wxString& baseName)
 {
-    const wxString& sourceFolder = job.claimed.job.folder.sourceFolder;
+    const HotFolderData& folder = job.claimed.job.folder;
+    const wxString& sourceFolder = folder.sourceFolder;
     CSkupMont* impositions = job.controller->GetJob();
     for (Montaz* imposition : impositions->GetJobOrder())
     {
@@ -259,14 +260,32 @@ void HotJobRun::LinkVariableData(Job& job, const wxString& baseName)
         FindDataFile(found, data, sourceFolder, baseName, false);
         if (found.empty() || !IsPlainFile(found))
             continue;
+        // The ticket's settings may name a data file anywhere: only one in
+        // the hot folder's tree or below a trusted folder is read.
+        const bool inTree = LiesInsideFolder(found, folder.path);
+        bool trusted = inTree;
+        for (const wxString& root : m_state.settings.trustedFolders)
+            trusted = trusted || LiesInsideFolder(found, root);
+        if (!trusted)
+        {
+            Fail(job, ReportCode::ImportError,
+                 FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
+                              "the data file lies outside the hot folder and the trusted "
+                              "folders: " +
+                                  found));
+            return false;
+        }
         data.SetFileName(found);
-        if (data.GetDeleteFlag())
+        // A data file outside the tree is read, never deleted, unless the
+        // settings let tickets act.
+        if (data.GetDeleteFlag() && (inTree || m_state.settings.allowTicketActions))
             m_report.AddJobInputFile(
                 InputFile(found, InputFile::DeleteAfterJob, InputFile::NoPageGroup));
         else if (GetAbsolutePath(wxFileName(found).GetPath()).IsSameAs(
                      GetAbsolutePath(wxFileName(sourceFolder + "/").GetPath()), false))
             m_report.AddJobInputPath(found);
     }
+    return true;
 }
 
 bool HotJobRun::Export(Job& job, const wxString& baseName)
@@ -374,8 +393,8 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
     const wxString baseName =
         pending.folder.xmlControl ? BaseNameOf(claimed.controlFile)
                                   : (jobInputNames.empty() ? wxString() : BaseNameOf(jobInputNames[0]));
-    if (pending.folder.xmlControl)
-        LinkVariableData(job, BaseNameOf(claimed.controlFile));
+    if (pending.folder.xmlControl && !LinkVariableData(job, BaseNameOf(claimed.controlFile)))
+        return;
     if (importNormally)
         loaded = !jobInputNames.empty() &&
                  m_services.importFiles(*job.controller, pending.folder.sourceFolder, jobInputNames,

@@ -85,7 +85,8 @@ private:
     bool LoadTemplate(Job& job);
     bool ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& importNormally,
                      bool& loaded);
-    void LinkVariableData(Job& job, const wxString& baseName);
+    // False when the job failed on a data file it may not read.
+    bool LinkVariableData(Job& job, const wxString& baseName);
     bool Export(Job& job, const wxString& baseName);
 
     HotFolderState& m_state;
