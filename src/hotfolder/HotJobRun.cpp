@@ -2,6 +2,7 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "EngineSenders.h"
 #include "ExportServices.h"
 #include "FolderStep.h"
 #include "HotFolderState.h"
@@ -16,6 +17,7 @@
 #include "Montaz.h"
 #include "OutputFolderGuard.h"
 #include "PageGroups.h"
+#include "PdfSoubory.h"
 #include "ScanClock.h"
 #include "TextTable.h"
 #include "TicketWaits.h"
@@ -98,6 +100,9 @@ HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, i
             XDataFile file(ticket, false);
             return file.IsUsable() && controller.AssignPagesFromTicket(file, sources);
         };
+    if (!m_services.countSourcePages)
+        m_services.countSourcePages = [](int32_t requestor, PdfSoubory& table)
+        { QueueCountSourcePages(requestor, table); };
     if (!m_services.startExport)
         m_services.startExport = [](CProstredi& controller, const wxString& output,
                                     const wxString& sourceFolder, const wxString& baseName)
@@ -232,11 +237,21 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
         if (sources.FindByFileName(file.path) < 0)
             sources.Add(InputFile(file.path, InputFile::KeepAction, InputFile::NoPageGroup));
 
-    // Missing sources fail the job before anything is imported.
-    wxArrayString missing;
+    // Sources that are missing, unreadable or without pages fail the job
+    // before anything is imported; the others carry their page counts.
+    PdfSoubory table;
     for (const InputFile& source : sources)
-        if (!IsPlainFile(source.path))
+        if (IsPlainFile(source.path))
+            table.UpdateFile(source.path, -1, false);
+    if (table.GetCount() > 0)
+        m_services.countSourcePages(job.controller->GetDocument().GetRequestorId(), table);
+    wxArrayString missing;
+    for (InputFile& source : sources)
+    {
+        source.pageCount = table.FindFile(source.path) < 0 ? -1 : table.GetPageCount(source.path);
+        if (source.pageCount < 1)
             missing.Add(source.path);
+    }
     if (!missing.empty())
     {
         Fail(job, ReportCode::ImportError, MakeMissingFilesText(&missing));

@@ -21,6 +21,7 @@ class CProstredi;
 class HotFolderState;
 class HotJobEnd;
 class JobReport;
+class PdfSoubory;
 class PoleInputFile;
 class ScanClock;
 
@@ -47,6 +48,9 @@ struct HotJobRunServices
     std::function<bool(CProstredi& controller, const wxString& folder, const wxArrayString& names,
                        int group)>
         importFiles;
+    // Counts the pages of every file of the table (-1: cannot be read); the
+    // engine's count, which waits.
+    std::function<void(int32_t requestor, PdfSoubory& table)> countSourcePages;
     // The ticket's page groups over the sources.
     std::function<bool(CProstredi& controller, const wxString& ticket, const PoleInputFile& sources)>
         assignPagesFromTicket;

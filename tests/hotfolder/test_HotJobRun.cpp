@@ -16,6 +16,7 @@
 #include "JobQueueStep.h"
 #include "JobReport.h"
 #include "MessageText.h"
+#include "PdfSoubory.h"
 #include "RunCommand.h"
 #include "ScanClock.h"
 #include "TempFolder.h"
@@ -418,20 +419,39 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         return "<?xml version=\"1.0\"?>\n<vorlex-radozur><inputfiles>" + files +
                "</inputfiles></vorlex-radozur>\n";
     };
+    // The engine's count: "empty.pdf" has no pages, the others three and
+    // five.
+    const auto count = [](int32_t, PdfSoubory& table)
+    {
+        for (int i = 0; i < table.GetCount(); ++i)
+        {
+            const wxString path = table.GetAt(i).path;
+            const int32_t pages = path.EndsWith("empty.pdf") ? 0 : path.EndsWith("one.pdf") ? 3 : 5;
+            table.UpdateFile(path, pages, false);
+        }
+    };
+    WriteBytes(m_hot / "empty.pdf", "empty");
     struct Case
     {
         const char* name;
         std::string files;
-        std::vector<std::string> assigned; // path and group; empty: failed
+        std::vector<std::string> assigned; // path, group, pages; empty: failed
+        const char* named;                 // the file the failure names
     };
     const Case cases[] = {
         {"two listed inputs",
          "<file><filename>one.pdf</filename><pagesgroup>1</pagesgroup></file>"
          "<file><filename>two.pdf</filename><pagesgroup>0</pagesgroup></file>",
-         {(m_hot / "one.pdf").string() + " 1", (m_hot / "two.pdf").string() + " 0"}},
+         {(m_hot / "one.pdf").string() + " 1 3", (m_hot / "two.pdf").string() + " 0 5"},
+         nullptr},
         {"a listed input that is missing",
          "<file><filename>one.pdf</filename></file><file><filename>gone.pdf</filename></file>",
-         {}},
+         {},
+         "gone.pdf"},
+        {"a listed input without pages",
+         "<file><filename>empty.pdf</filename></file><file><filename>two.pdf</filename></file>",
+         {},
+         "empty.pdf"},
     };
     for (const Case& c : cases)
     {
@@ -441,6 +461,7 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         WriteBytes(m_hot / "job.xml", ticket(c.files));
         Prepare({"job.xml"});
         HotJobRunServices services = WorkingEngine();
+        services.countSourcePages = count;
         std::vector<std::string> assigned;
         services.assignPagesFromTicket =
             [&](CProstredi&, const wxString& path, const PoleInputFile& sources)
@@ -448,7 +469,8 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
             EXPECT_EQ(path, Wx(m_hot / "job.xml"));
             for (const InputFile& source : sources)
                 assigned.push_back(source.path.utf8_string() + " " +
-                                   std::to_string(source.pageGroup));
+                                   std::to_string(source.pageGroup) + " " +
+                                   std::to_string(source.pageCount));
             return true;
         };
         ASSERT_TRUE(Run(services));
@@ -458,7 +480,7 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         const std::string log = Log();
         if (c.assigned.empty())
         {
-            EXPECT_TRUE(Contains(log, (m_hot / "gone.pdf").string())) << log;
+            EXPECT_TRUE(Contains(log, (m_hot / c.named).string())) << log;
             EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
         }
         else
