@@ -16,11 +16,14 @@
 #include "JobQueueStep.h"
 #include "JobReport.h"
 #include "MessageText.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
 #include "PdfSoubory.h"
 #include "RunCommand.h"
 #include "ScanClock.h"
 #include "TempFolder.h"
 #include "TextTable.h"
+#include "XDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/init.h>
 
 namespace
@@ -493,4 +497,60 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
             if (!fs::exists(m_hot / name))
                 WriteBytes(m_hot / name, name);
     }
+}
+
+// The controller's page assignment of a ticket over the template: each group
+// the ticket numbers takes its page list, or every page of its inputs; a
+// group that cannot be read leaves the template's groups as they were.
+TEST_F(HotJobRunTest, TheTicketsGroupsReplaceTheTemplatesOnlyWhenEveryGroupReads)
+{
+    ASSERT_TRUE(m_controller->OpenJobFile(Wx(m_hot / "hot.vlx")));
+    fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "one.pdf");
+    fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "two.pdf");
+    const auto pagesOf = [this](int group)
+    {
+        std::vector<std::string> pages;
+        PageGroups* groups = m_controller->GetDocument().GetPageGroups();
+        if (!groups || !groups->HasGroup(group))
+            return pages;
+        const PageGroup& found = groups->FindGroup(group);
+        for (int i = 0; i < found.GetPageCount(); ++i)
+            pages.push_back(wxFileName(found.GetPage(i).fileName).GetName().utf8_string() + ":" +
+                            std::to_string(found.GetPage(i).pageNumber));
+        return pages;
+    };
+    const std::vector<std::string> templatePages = pagesOf(0);
+    ASSERT_EQ(templatePages.size(), 8u);
+    const std::string inputs = "<inputfiles>"
+                               "<file><filename>one.pdf</filename><pagesgroup>1</pagesgroup></file>"
+                               "<file><filename>two.pdf</filename><pagesgroup>0</pagesgroup></file>"
+                               "</inputfiles>";
+    PoleInputFile sources;
+    for (const auto& [name, group] : {std::pair{"one.pdf", 1}, std::pair{"two.pdf", 0}})
+    {
+        InputFile source(Wx(m_hot / name), InputFile::KeepAction, group);
+        source.pageCount = 8;
+        sources.Add(source);
+    }
+    const auto assign = [&](const std::string& body)
+    {
+        WriteBytes(m_hot / "job.xml",
+                   "<?xml version=\"1.0\"?>\n<vorlex-radozur>" + body + "</vorlex-radozur>\n");
+        XDataFile ticket(Wx(m_hot / "job.xml"), false);
+        EXPECT_TRUE(ticket.IsUsable());
+        return m_controller->AssignPagesFromTicket(ticket, sources);
+    };
+
+    // A list beyond the reader's bounds: refused, nothing changed.
+    EXPECT_FALSE(assign(inputs + "<pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
+                                 "<page><numberinpdf>1</numberinpdf></page></pages>"));
+    EXPECT_EQ(pagesOf(0), templatePages);
+
+    // Group 0 takes its list, group 1 every page of its input.
+    ASSERT_TRUE(assign(inputs + "<pages value=\"0\">"
+                                "<page><numberinpdf>3</numberinpdf></page>"
+                                "<page><numberinpdf>1</numberinpdf></page></pages>"));
+    EXPECT_EQ(pagesOf(0), (std::vector<std::string>{"two:3", "two:1"}));
+    EXPECT_EQ(pagesOf(1), (std::vector<std::string>{"one:1", "one:2", "one:3", "one:4", "one:5",
+                                                    "one:6", "one:7", "one:8"}));
 }
