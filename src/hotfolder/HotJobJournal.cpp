@@ -313,7 +313,12 @@ JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& fold
     const PendingJob job = ReportJobOf(record, folder);
     if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, false, threadId,
                                state.settings.xmlLog))
+    {
+        Notice(wxString::Format("the job of %s interrupted twice could not be given up: its "
+                                "report cannot be written to %s; its inputs stay where they are",
+                                folder.path, record.logFile));
         return JournalRecovery::GivenUp;
+    }
     report.AddJobReportEntry(ReportCode::GeneralError, threadId,
                              GetTextForKey("HOT/JOBGIVENUP"));
     report.SetJobInputFiles(inputs, record.outputFolder);
@@ -340,7 +345,12 @@ JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
     const PendingJob job = ReportJobOf(record, folder);
     if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
                                threadId, state.settings.xmlLog))
+    {
+        Notice(wxString::Format("the end of the interrupted job of %s could not be completed: "
+                                "its report cannot be written to %s",
+                                folder.path, record.logFile));
         return JournalRecovery::Completed;
+    }
     report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
     if (record.failed)
         report.AddJobReportEntry(ReportCode::GeneralError, threadId,

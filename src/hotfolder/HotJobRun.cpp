@@ -333,6 +333,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
         bool ignored = false;
         m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
         RemoveInterruptedOutputs(job.record);
+        m_report.ForgetJobOutputFiles();
         m_report.AddJobReportEntry(
             ReportCode::ExportError, m_threadId,
             FormatMsgStr(GetTextForKey("HOT/TIMELIMIT"), wxString::Format("%d", minutes)));
@@ -352,6 +353,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
     m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
     job.route.reset();
     RemoveInterruptedOutputs(job.record);
+    m_report.ForgetJobOutputFiles();
     job.journal.Stopped(job.record);
     m_report.BreakJobReport();
     for (const InputFile& input : job.claimed.job.inputs)

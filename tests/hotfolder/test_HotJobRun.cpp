@@ -19,6 +19,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "PdfSoubory.h"
+#include "ProgramStarter.h"
 #include "RunCommand.h"
 #include "ScanClock.h"
 #include "TempFolder.h"
@@ -77,6 +78,17 @@ bool Contains(const std::string& text, const wxString& part)
 {
     return text.find(part.utf8_string()) != std::string::npos;
 }
+
+class RecordingStarter : public ProgramStarter
+{
+public:
+    bool Start(const wxArrayString& argv, wxString&) override
+    {
+        started.push_back(argv.empty() ? std::string() : argv[0].utf8_string());
+        return true;
+    }
+    std::vector<std::string> started;
+};
 
 // A clock that moves on by a fixed step each time it is read: every wait
 // on it passes its limit at its first look, without any real time.
@@ -203,6 +215,7 @@ protected:
         JobReport report(hooks);
         JobEndServices endServices;
         endServices.notice = [this](const wxString& m) { m_notices.push_back(m.utf8_string()); };
+        endServices.programs = &m_starter;
         HotJobEnd end(m_state, report, endServices);
         HotJobRun run(m_state, report, end, Thread, std::move(services));
         JobQueueStep step(m_state, report, end, Thread, run.Runner());
@@ -268,6 +281,7 @@ protected:
     HotFolderData m_folder;
     HotFolderState m_state;
     std::unique_ptr<CProstredi> m_controller;
+    RecordingStarter m_starter;
     std::vector<std::string> m_notices;
     std::vector<std::string> m_imported;
     std::vector<int32_t> m_requestors;
@@ -361,12 +375,18 @@ TEST_F(HotJobRunTest, EachFailureKeepsTheInputsWithAReportThatNamesTheCause)
 TEST_F(HotJobRunTest, AnExportPastTheTimeLimitIsStoppedAndTheJobFailsWithNothingKept)
 {
     m_state.settings.exportTimeLimitMinutes = 5;
+    // The folder opens its outputs with a program: none is started for the
+    // parts of a stopped export.
+    m_folder.outputAction = HotFolderData::ActionOpenProgram;
+    m_folder.actionTarget = "/usr/bin/true";
     Prepare({"a.pdf"});
     HotJobRunServices services = WorkingEngine();
-    // The export writes a part and never ends.
-    services.startExport = [](CProstredi&, const wxString& output, const wxString&, const wxString&)
+    // The export saves a first part and never ends.
+    services.startExport = [this](CProstredi&, const wxString& output, const wxString&,
+                                  const wxString&)
     {
         WriteBytes(output.utf8_string(), "a part");
+        m_route->outputFile(output);
         return true;
     };
     SteppingClock clock(6 * 60 * 1000);
@@ -378,6 +398,7 @@ TEST_F(HotJobRunTest, AnExportPastTheTimeLimitIsStoppedAndTheJobFailsWithNothing
     EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, FormatMsgStr(GetTextForKey("HOT/TIMELIMIT"), "5"))) << log;
+    EXPECT_TRUE(m_starter.started.empty());
     EXPECT_FALSE(JournalExists());
 }
 
