@@ -115,12 +115,19 @@ JobQueueStep::JobRunner HotJobRun::Runner()
     { RunHotFolderJob(claimed, jobInputNames); };
 }
 
+void HotJobRun::Taken(const char* step) const
+{
+    if (m_services.stepTaken)
+        m_services.stepTaken(step);
+}
+
 void HotJobRun::End(Job& job, bool failed)
 {
     // The end may begin: what it treats is in the journal first, and each
     // of its steps is recorded before it is taken.
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
                              m_report.GetJobInputs(), m_report.GetJobMoveFolder());
+    Taken("outputs-final");
     m_end.SetStepRecorder(
         [&](EndStep step, const wxString& key)
         {
@@ -128,15 +135,23 @@ void HotJobRun::End(Job& job, bool failed)
             {
             case EndStep::Input:
                 job.journal.InputTreated(job.record, key);
+                Taken("input");
                 break;
             case EndStep::Output:
                 job.journal.OutputTreated(job.record, key);
+                Taken("output");
                 break;
             case EndStep::ReportClose:
                 job.journal.ReportClosed(job.record);
+                Taken("report-closing");
+                break;
+            case EndStep::ReportWritten:
+                job.journal.ReportWritten(job.record, key == "error");
+                Taken("report-written");
                 break;
             case EndStep::Program:
                 job.journal.ProgramStarted(job.record, key);
+                Taken("program");
                 break;
             }
             return true;
@@ -307,6 +322,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
 {
     const PendingJob& pending = job.claimed.job;
     job.journal.Exporting(job.record, wxArrayString(1, &pending.outputFile), job.claimed.split);
+    Taken("exporting");
     m_wait.Reset();
     if (!m_services.startExport(*job.controller, pending.outputFile, pending.folder.sourceFolder,
                                 baseName))
@@ -367,6 +383,7 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
     Job job(claimed);
     const PendingJob& pending = claimed.job;
     job.journal.Claimed(job.record, pending, InterruptionsBefore(job.journal, pending));
+    Taken("claimed");
     job.controller = m_state.controller.load();
     if (!job.controller)
     {

@@ -36,6 +36,11 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <wx/filename.h>
 #include <wx/init.h>
 
@@ -574,4 +579,134 @@ TEST_F(HotJobRunTest, TheTicketsGroupsReplaceTheTemplatesOnlyWhenEveryGroupReads
     EXPECT_EQ(pagesOf(0), (std::vector<std::string>{"two:3", "two:1"}));
     EXPECT_EQ(pagesOf(1), (std::vector<std::string>{"one:1", "one:2", "one:3", "one:4", "one:5",
                                                     "one:6", "one:7", "one:8"}));
+}
+
+namespace
+{
+class HotJobKillTest : public HotJobRunTest
+{
+protected:
+    // Runs the prepared job in a child process that is killed outright once
+    // the step was taken for the nth time ("during-export": once the export
+    // wrote a part of the output); true when the child died so.
+    bool RunKilledAt(const std::string& step, int nth = 1)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            HotJobRunServices services = WorkingEngine();
+            int seen = 0;
+            services.stepTaken = [&](const char* taken)
+            {
+                if (step == taken && ++seen == nth)
+                    ::raise(SIGKILL);
+            };
+            if (step == "during-export")
+                services.startExport = [](CProstredi&, const wxString& output, const wxString&,
+                                          const wxString&)
+                {
+                    WriteBytes(output.utf8_string(), "a part");
+                    ::raise(SIGKILL);
+                    return false;
+                };
+            Run(services);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return false;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // The start after the kill: nothing of the killed process's memory is
+    // left, the journal decides.
+    JournalRecovery Restart()
+    {
+        m_state.jobPending = false;
+        JobReportHooks hooks;
+        hooks.timeText = [] { return wxString("NOW"); };
+        JobReport report(hooks);
+        JobEndServices services;
+        services.programs = &m_starter;
+        HotJobEnd end(m_state, report, services);
+        return RecoverInterruptedJobs(m_folder, m_state, report, end, Thread);
+    }
+
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_out))
+            if (entry.path().filename().string().front() == '.')
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+};
+} // namespace
+
+// A kill at any step of a job loses no input and does nothing twice: after
+// the restart (and the redo the restart asks for) every input has been moved
+// once, the output is whole, no temporary file is left, and the report is
+// there.
+TEST_F(HotJobKillTest, AKillAtEachStepLosesNothingAndDoesNothingTwice)
+{
+    struct Case
+    {
+        const char* step;
+        int nth;
+        JournalRecovery recovery;
+    };
+    const Case cases[] = {
+        {"claimed", 1, JournalRecovery::Redone},
+        {"exporting", 1, JournalRecovery::Redone},
+        {"during-export", 1, JournalRecovery::Redone},
+        {"outputs-final", 1, JournalRecovery::Completed},
+        {"input", 1, JournalRecovery::Completed},
+        {"input", 2, JournalRecovery::Completed},
+        {"report-closing", 1, JournalRecovery::Completed},
+        {"report-written", 1, JournalRecovery::Completed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        Prepare({"a.pdf", "b.pdf"});
+        ASSERT_TRUE(RunKilledAt(c.step, c.nth));
+        ASSERT_EQ(Restart(), c.recovery);
+        if (c.recovery == JournalRecovery::Redone)
+        {
+            // The scan finds the inputs again, where they were.
+            EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+            ASSERT_TRUE(fs::exists(m_hot / "a.pdf") && fs::exists(m_hot / "b.pdf"));
+            Prepare({"a.pdf", "b.pdf"});
+            ASSERT_TRUE(Run(WorkingEngine()));
+            JoinEngine();
+        }
+        EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+        EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "b.pdf", "job.log", "job.pdf"}));
+        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+        EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "input b.pdf");
+        EXPECT_EQ(ReadBytes(m_out / "job.pdf"), "imposed");
+        EXPECT_TRUE(Temporaries().empty());
+        EXPECT_FALSE(JournalExists());
+        const std::string log = Log();
+        const bool completed = c.recovery == JournalRecovery::Completed &&
+                               std::string(c.step) != "report-written";
+        EXPECT_EQ(Contains(log, GetTextForKey("HOT/ENDCOMPLETED")), completed) << log;
+    }
+}
+
+TEST_F(HotJobKillTest, AJobKilledTwiceIsGivenUpWithItsInputsKept)
+{
+    Prepare({"a.pdf"});
+    ASSERT_TRUE(RunKilledAt("during-export"));
+    ASSERT_EQ(Restart(), JournalRecovery::Redone);
+    Prepare({"a.pdf"});
+    ASSERT_TRUE(RunKilledAt("exporting"));
+    ASSERT_EQ(Restart(), JournalRecovery::GivenUp);
+    EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "job.log"}));
+    EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+    EXPECT_TRUE(Contains(Log(), GetTextForKey("HOT/JOBGIVENUP"))) << Log();
+    EXPECT_FALSE(JournalExists());
 }
