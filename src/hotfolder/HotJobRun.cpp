@@ -87,6 +87,11 @@ HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, i
         m_services.importFiles = [](CProstredi& controller, const wxString& folder,
                                     const wxArrayString& names, int group)
         {
+            // The group takes the inputs alone: pages a template kept in it
+            // go first.
+            PageGroups* groups = controller.GetDocument().GetPageGroups();
+            if (group >= 0 && groups && groups->HasGroup(group))
+                groups->ClearGroup(group);
             bool imported = false;
             const bool done = controller.ImportFiles(
                 controller.GetDocument().GetRequestorId(), true, folder, names, true, group < 0,
@@ -191,7 +196,8 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
     XDataFile ticket(claimed.controlFile, false);
     if (!ticket.IsUsable())
     {
-        Fail(job, ReportCode::GeneralError, GetTextForKey("MSG/XMLPARSINGERROR"));
+        Fail(job, ReportCode::GeneralError,
+             GetTextForKey("MSG/XMLPARSINGERROR") + " " + ticket.ErrorText());
         return false;
     }
     // The folder step refused tickets that name files outside the hot

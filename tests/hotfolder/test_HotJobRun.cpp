@@ -525,6 +525,26 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
     }
 }
 
+// A ticket the reader refuses fails with the reader's reason in the report,
+// and the ticket goes into the output folder.
+TEST_F(HotJobRunTest, ARefusedTicketIsReportedWithTheReadersReason)
+{
+    m_folder.xmlControl = true;
+    WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE vorlex-radozur [\n"
+                                  "<!ENTITY big \"big\">]>\n<vorlex-radozur/>\n");
+    const wxString reason = XDataFile(Wx(m_hot / "job.xml"), false).ErrorText();
+    ASSERT_FALSE(reason.empty());
+    Prepare({"job.xml"});
+    EXPECT_FALSE(Run(WorkingEngine()));
+    EXPECT_FALSE(m_reportRunning);
+    EXPECT_FALSE(fs::exists(m_hot / "job.xml"));
+    EXPECT_TRUE(fs::exists(m_out / "job.xml"));
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, GetTextForKey("MSG/XMLPARSINGERROR"))) << log;
+    EXPECT_TRUE(Contains(log, reason)) << log;
+    EXPECT_TRUE(m_imported.empty());
+}
+
 // The controller's page assignment of a ticket over the template: each group
 // the ticket numbers takes its page list, or every page of its inputs; a
 // group that cannot be read leaves the template's groups as they were.
