@@ -292,13 +292,17 @@ bool HotJobEnd::CloseReport(bool failed, bool outputFailed)
 
 void HotJobEnd::StartErrorProgram(const JobReport::EndSettings& settings)
 {
+    StartErrorProgram(settings.firstInput, m_report.GetReportPath());
+}
+
+void HotJobEnd::StartErrorProgram(const wxString& firstInput, const wxString& reportPath)
+{
     const HotFolderOptions& options = m_state.settings;
     if (!options.errorNotify || !Record(EndStep::Program, "error"))
         return;
     wxString error = "no program starter";
     if (m_services.programs &&
-        m_services.programs->Start(
-            ErrorProgramArguments(options, settings.firstInput, m_report.GetReportPath()), error))
+        m_services.programs->Start(ErrorProgramArguments(options, firstInput, reportPath), error))
         return;
     // The report is closed by now: the line goes to the service's output.
     Notice(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), options.errorPath, error));
@@ -353,7 +357,9 @@ void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
     // program finds the report it is given.
     const bool reportWritten = CloseReport(failed, m_outputFailed);
     m_report.SetStopped();
-    if (wentWrong || !reportWritten)
+    const bool errorProgram = wentWrong || !reportWritten;
+    Record(EndStep::ReportWritten, errorProgram ? wxString("error") : wxString());
+    if (errorProgram)
         StartErrorProgram(settings);
 
     if (m_services.showStatusLight)

@@ -54,6 +54,9 @@ enum class EndStep
     Input,       // key: the input's path
     Output,      // key: the output moved or copied
     ReportClose, // key: empty
+    // Told after the report was closed, not before: key "error" when the
+    // error-notification program follows, else empty.
+    ReportWritten,
     Program,     // key: "error", or "output:" and the output the program opens
 };
 // Told before each step; false skips it (it was taken before a restart).
@@ -85,6 +88,9 @@ public:
     bool CloseReport(bool failed, bool outputFailed);
     // The error-notification program, when it is set up.
     void StartErrorProgram(const JobReport::EndSettings& settings);
+    // The same for a job whose report is closed already (a job's end
+    // finished after a restart).
+    void StartErrorProgram(const wxString& firstInput, const wxString& reportPath);
 
     // Records each step of the ends from now on; empty records nothing.
     void SetStepRecorder(EndStepRecorder recorder) { m_recorder = std::move(recorder); }

@@ -155,6 +155,8 @@ std::string Serialise(const JobJournalRecord& r)
     for (const wxString& name : r.outputsTreated)
         out << "output-treated\t" << Escape(name) << '\n';
     out << "report-closed\t" << (r.reportClosed ? 1 : 0) << '\n';
+    out << "report-written\t" << (r.reportWritten ? 1 : 0) << '\n';
+    out << "error-program-due\t" << (r.errorProgramDue ? 1 : 0) << '\n';
     for (const wxString& key : r.programsStarted)
         out << "program-started\t" << Escape(key) << '\n';
     // The last line tells that the file is whole.
@@ -238,6 +240,10 @@ bool Parse(const std::string& text, JobJournalRecord& r)
                 r.outputsTreated.Add(value);
             else if (key == "report-closed")
                 r.reportClosed = f[1] == "1";
+            else if (key == "report-written")
+                r.reportWritten = f[1] == "1";
+            else if (key == "error-program-due")
+                r.errorProgramDue = f[1] == "1";
             else if (key == "program-started")
                 r.programsStarted.Add(value);
             else
@@ -313,7 +319,12 @@ JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& fold
     const PendingJob job = ReportJobOf(record, folder);
     if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, false, threadId,
                                state.settings.xmlLog))
+    {
+        Notice(wxString::Format("the job of %s interrupted twice could not be given up: its "
+                                "report cannot be written to %s; its inputs stay where they are",
+                                folder.path, record.logFile));
         return JournalRecovery::GivenUp;
+    }
     report.AddJobReportEntry(ReportCode::GeneralError, threadId,
                              GetTextForKey("HOT/JOBGIVENUP"));
     report.SetJobInputFiles(inputs, record.outputFolder);
@@ -327,8 +338,14 @@ JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
                          const HotFolderData& folder, HotFolderState& state, JobReport& report,
                          HotJobEnd& end, int threadId)
 {
-    if (record.reportClosed)
+    if (record.reportWritten)
+    {
+        // Only the error-notification program may be left.
+        if (record.errorProgramDue && !Contains(record.programsStarted, "error"))
+            end.StartErrorProgram(record.inputs.empty() ? wxString() : record.inputs.front().path,
+                                  record.logFile);
         return JournalRecovery::Completed;
+    }
     PoleInputFile inputs;
     for (const JournalInput& input : record.endList)
     {
@@ -340,7 +357,12 @@ JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
     const PendingJob job = ReportJobOf(record, folder);
     if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
                                threadId, state.settings.xmlLog))
+    {
+        Notice(wxString::Format("the end of the interrupted job of %s could not be completed: "
+                                "its report cannot be written to %s",
+                                folder.path, record.logFile));
         return JournalRecovery::Completed;
+    }
     report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
     if (record.failed)
         report.AddJobReportEntry(ReportCode::GeneralError, threadId,
@@ -366,6 +388,9 @@ JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
                 break;
             case EndStep::ReportClose:
                 journal.ReportClosed(record);
+                break;
+            case EndStep::ReportWritten:
+                journal.ReportWritten(record, key == "error");
                 break;
             case EndStep::Program:
                 journal.ProgramStarted(record, key);
@@ -529,6 +554,13 @@ bool HotJobJournal::OutputTreated(JobJournalRecord& record, const wxString& path
 bool HotJobJournal::ReportClosed(JobJournalRecord& record)
 {
     record.reportClosed = true;
+    return Save(record);
+}
+
+bool HotJobJournal::ReportWritten(JobJournalRecord& record, bool errorProgramDue)
+{
+    record.reportWritten = true;
+    record.errorProgramDue = errorProgramDue;
     return Save(record);
 }
 

@@ -8,7 +8,7 @@
 //   exporting      the output names the export may write
 //   outputs final  the outputs the export saved; the job's end may begin
 //   each input moved or deleted, each output moved or copied
-//   report closed
+//   report closed (begun, and once written)
 //   each program started
 //
 // At the start of the scan thread each folder's journal is read once
@@ -96,7 +96,11 @@ struct JobJournalRecord
     // The end, step by step (paths as recorded before each step).
     wxArrayString inputsTreated;
     wxArrayString outputsTreated;
+    // The report's close began; it was written (and whether the
+    // error-notification program follows).
     bool reportClosed = false;
+    bool reportWritten = false;
+    bool errorProgramDue = false;
     wxArrayString programsStarted;
 };
 
@@ -124,6 +128,7 @@ public:
     bool InputTreated(JobJournalRecord& record, const wxString& path);
     bool OutputTreated(JobJournalRecord& record, const wxString& path);
     bool ReportClosed(JobJournalRecord& record);
+    bool ReportWritten(JobJournalRecord& record, bool errorProgramDue);
     bool ProgramStarted(JobJournalRecord& record, const wxString& key);
     bool Stopped(JobJournalRecord& record);
 

@@ -2,6 +2,7 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "EngineSenders.h"
 #include "ExportServices.h"
 #include "FolderStep.h"
 #include "HotFolderState.h"
@@ -16,6 +17,7 @@
 #include "Montaz.h"
 #include "OutputFolderGuard.h"
 #include "PageGroups.h"
+#include "PdfSoubory.h"
 #include "ScanClock.h"
 #include "TextTable.h"
 #include "TicketWaits.h"
@@ -85,6 +87,11 @@ HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, i
         m_services.importFiles = [](CProstredi& controller, const wxString& folder,
                                     const wxArrayString& names, int group)
         {
+            // The group takes the inputs alone: pages a template kept in it
+            // go first.
+            PageGroups* groups = controller.GetDocument().GetPageGroups();
+            if (group >= 0 && groups && groups->HasGroup(group))
+                groups->ClearGroup(group);
             bool imported = false;
             const bool done = controller.ImportFiles(
                 controller.GetDocument().GetRequestorId(), true, folder, names, true, group < 0,
@@ -98,6 +105,9 @@ HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, i
             XDataFile file(ticket, false);
             return file.IsUsable() && controller.AssignPagesFromTicket(file, sources);
         };
+    if (!m_services.countSourcePages)
+        m_services.countSourcePages = [](int32_t requestor, PdfSoubory& table)
+        { QueueCountSourcePages(requestor, table); };
     if (!m_services.startExport)
         m_services.startExport = [](CProstredi& controller, const wxString& output,
                                     const wxString& sourceFolder, const wxString& baseName)
@@ -110,12 +120,19 @@ JobQueueStep::JobRunner HotJobRun::Runner()
     { RunHotFolderJob(claimed, jobInputNames); };
 }
 
+void HotJobRun::Taken(const char* step) const
+{
+    if (m_services.stepTaken)
+        m_services.stepTaken(step);
+}
+
 void HotJobRun::End(Job& job, bool failed)
 {
     // The end may begin: what it treats is in the journal first, and each
     // of its steps is recorded before it is taken.
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
                              m_report.GetJobInputs(), m_report.GetJobMoveFolder());
+    Taken("outputs-final");
     m_end.SetStepRecorder(
         [&](EndStep step, const wxString& key)
         {
@@ -123,15 +140,23 @@ void HotJobRun::End(Job& job, bool failed)
             {
             case EndStep::Input:
                 job.journal.InputTreated(job.record, key);
+                Taken("input");
                 break;
             case EndStep::Output:
                 job.journal.OutputTreated(job.record, key);
+                Taken("output");
                 break;
             case EndStep::ReportClose:
                 job.journal.ReportClosed(job.record);
+                Taken("report-closing");
+                break;
+            case EndStep::ReportWritten:
+                job.journal.ReportWritten(job.record, key == "error");
+                Taken("report-written");
                 break;
             case EndStep::Program:
                 job.journal.ProgramStarted(job.record, key);
+                Taken("program");
                 break;
             }
             return true;
@@ -171,7 +196,8 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
     XDataFile ticket(claimed.controlFile, false);
     if (!ticket.IsUsable())
     {
-        Fail(job, ReportCode::GeneralError, GetTextForKey("MSG/XMLPARSINGERROR"));
+        Fail(job, ReportCode::GeneralError,
+             GetTextForKey("MSG/XMLPARSINGERROR") + " " + ticket.ErrorText());
         return false;
     }
     // The folder step refused tickets that name files outside the hot
@@ -232,11 +258,21 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
         if (sources.FindByFileName(file.path) < 0)
             sources.Add(InputFile(file.path, InputFile::KeepAction, InputFile::NoPageGroup));
 
-    // Missing sources fail the job before anything is imported.
-    wxArrayString missing;
+    // Sources that are missing, unreadable or without pages fail the job
+    // before anything is imported; the others carry their page counts.
+    PdfSoubory table;
     for (const InputFile& source : sources)
-        if (!IsPlainFile(source.path))
+        if (IsPlainFile(source.path))
+            table.UpdateFile(source.path, -1, false);
+    if (table.GetCount() > 0)
+        m_services.countSourcePages(job.controller->GetDocument().GetRequestorId(), table);
+    wxArrayString missing;
+    for (InputFile& source : sources)
+    {
+        source.pageCount = table.FindFile(source.path) < 0 ? -1 : table.GetPageCount(source.path);
+        if (source.pageCount < 1)
             missing.Add(source.path);
+    }
     if (!missing.empty())
     {
         Fail(job, ReportCode::ImportError, MakeMissingFilesText(&missing));
@@ -292,6 +328,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
 {
     const PendingJob& pending = job.claimed.job;
     job.journal.Exporting(job.record, wxArrayString(1, &pending.outputFile), job.claimed.split);
+    Taken("exporting");
     m_wait.Reset();
     if (!m_services.startExport(*job.controller, pending.outputFile, pending.folder.sourceFolder,
                                 baseName))
@@ -318,6 +355,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
         bool ignored = false;
         m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
         RemoveInterruptedOutputs(job.record);
+        m_report.ForgetJobOutputFiles();
         m_report.AddJobReportEntry(
             ReportCode::ExportError, m_threadId,
             FormatMsgStr(GetTextForKey("HOT/TIMELIMIT"), wxString::Format("%d", minutes)));
@@ -337,6 +375,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
     m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
     job.route.reset();
     RemoveInterruptedOutputs(job.record);
+    m_report.ForgetJobOutputFiles();
     job.journal.Stopped(job.record);
     m_report.BreakJobReport();
     for (const InputFile& input : job.claimed.job.inputs)
@@ -350,6 +389,7 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
     Job job(claimed);
     const PendingJob& pending = claimed.job;
     job.journal.Claimed(job.record, pending, InterruptionsBefore(job.journal, pending));
+    Taken("claimed");
     job.controller = m_state.controller.load();
     if (!job.controller)
     {

@@ -21,6 +21,7 @@ class CProstredi;
 class HotFolderState;
 class HotJobEnd;
 class JobReport;
+class PdfSoubory;
 class PoleInputFile;
 class ScanClock;
 
@@ -47,6 +48,9 @@ struct HotJobRunServices
     std::function<bool(CProstredi& controller, const wxString& folder, const wxArrayString& names,
                        int group)>
         importFiles;
+    // Counts the pages of every file of the table (-1: cannot be read); the
+    // engine's count, which waits.
+    std::function<void(int32_t requestor, PdfSoubory& table)> countSourcePages;
     // The ticket's page groups over the sources.
     std::function<bool(CProstredi& controller, const wxString& ticket, const PoleInputFile& sources)>
         assignPagesFromTicket;
@@ -61,6 +65,10 @@ struct HotJobRunServices
     std::function<bool()> stopRequested;
     // The clock of the time limit; the steady clock when null.
     const ScanClock* clock = nullptr;
+    // Told once each step is in the journal, before it is taken: "claimed",
+    // "exporting", "outputs-final", "input", "output", "report-closing",
+    // "report-written", "program". For tests that kill the job at a step.
+    std::function<void(const char* step)> stepTaken;
 };
 
 class HotJobRun
@@ -82,6 +90,7 @@ private:
     // The job fails: the entry (when code is not 0), then the end.
     void Fail(Job& job, int code, const wxString& text);
     void End(Job& job, bool failed);
+    void Taken(const char* step) const;
     bool LoadTemplate(Job& job);
     bool ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& importNormally,
                      bool& loaded);

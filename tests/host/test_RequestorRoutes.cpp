@@ -4,6 +4,7 @@
 // the route is being removed.
 
 #include "EngineEvents.h"
+#include "HotJobRoad.h"
 #include "JobReportServices.h"
 #include "RequestorRoutes.h"
 #include "SourceCheckDialogs.h"
@@ -132,4 +133,28 @@ TEST(RequestorRoutes, ARemovalWaitsForADeliveryUnderWay)
         ASSERT_TRUE(finishedWhenRemoved) << "round " << round;
         ASSERT_FALSE(host::HasRequestorRoute(505));
     }
+}
+
+// A hot-folder job's route is one of the registry's: the engine's news of
+// the scan thread's requestor reach the job while its route lives.
+TEST(RequestorRoutes, AHotFolderJobTakesItsNewsThroughTheSameRoad)
+{
+    const HotJobRunServices services = host::MakeHotJobRunServices([] { return false; });
+    ASSERT_TRUE(services.routeRequestor && services.stopExport);
+    Seen seen;
+    HotJobRoute job;
+    job.reportEntry = [&seen](int32_t code, const wxString& text, const wxString&)
+    { seen.entries.push_back(std::to_string(code) + " " + text.utf8_string()); };
+    job.outputFile = [&seen](const wxString& path) { seen.outputs.push_back(path.utf8_string()); };
+    job.exportEnded = [&seen](bool failed) { seen.ends.push_back(failed); };
+    std::shared_ptr<void> routed = services.routeRequestor(606, std::move(job));
+    AddJobReportEntry(20, 606, "export error", "");
+    AddJobOutputFile(606, "/out/job.pdf");
+    host::GetEngineEventServices().finishHotFolderJob(606, false);
+    routed.reset();
+    host::GetEngineEventServices().finishHotFolderJob(606, true);
+    AddJobOutputFile(606, "/out/late.pdf");
+    EXPECT_EQ(seen.entries, std::vector<std::string>{"20 export error"});
+    EXPECT_EQ(seen.outputs, std::vector<std::string>{"/out/job.pdf"});
+    EXPECT_EQ(seen.ends, std::vector<bool>{false});
 }

@@ -401,21 +401,69 @@ TEST_F(HotJobJournalTest, AJobWhoseEndBeganIsCompletedFromTheJournal)
     }
 }
 
-TEST_F(HotJobJournalTest, AJobWhoseReportWasClosedIsOnlyForgotten)
+// The report's close: a report written is kept as it is and only the
+// error-notification program may be left; a close that had begun but was not
+// written gives a fresh report that says the end was completed.
+TEST_F(HotJobJournalTest, AfterTheReportOnlyWhatIsLeftIsDone)
 {
-    const wxString a = Input("a.pdf");
-    HotJobJournal journal(m_folder.path);
-    JobJournalRecord record;
-    ASSERT_TRUE(journal.Claimed(record, m_job, 0));
-    PoleInputFile endList;
-    endList.Add(InputFile(a, InputFile::MoveAfterJob, -1));
-    ASSERT_TRUE(journal.OutputsFinal(record, wxArrayString(), false, endList, m_job.outputFolder));
-    fs::rename(a.utf8_string(), (m_out / "a.pdf").string());
-    ASSERT_TRUE(journal.ReportClosed(record));
-    WriteBytes(m_out / "a.log", "the closed report");
+    struct Case
+    {
+        const char* name;
+        bool written;
+        bool errorDue;
+        bool errorStarted;
+        bool reportKept;
+        std::vector<std::string> programs;
+    };
+    const Case cases[] = {
+        {"killed while the report was written", false, false, false, false, {}},
+        {"killed after the report, nothing left", true, false, false, true, {}},
+        {"killed before the error program", true, true, false, true, {"/bin/err"}},
+        {"killed after the error program", true, true, true, true, {}},
+    };
+    m_state.settings.errorNotify = true;
+    m_state.settings.errorPath = "/bin/err";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_hot);
+        fs::create_directories(m_out);
+        m_job.inputs.Clear();
+        m_starter.started.clear();
+        const wxString a = Input("a.pdf");
+        HotJobJournal journal(m_folder.path);
+        JobJournalRecord record;
+        ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+        PoleInputFile endList;
+        endList.Add(InputFile(a, InputFile::MoveAfterJob, -1));
+        ASSERT_TRUE(
+            journal.OutputsFinal(record, wxArrayString(), false, endList, m_job.outputFolder));
+        ASSERT_TRUE(journal.InputTreated(record, a));
+        fs::rename(a.utf8_string(), (m_out / "a.pdf").string());
+        ASSERT_TRUE(journal.ReportClosed(record));
+        WriteBytes(m_out / "a.log", "the closed report");
+        if (c.written)
+        {
+            ASSERT_TRUE(journal.ReportWritten(record, c.errorDue));
+        }
+        if (c.errorStarted)
+        {
+            ASSERT_TRUE(journal.ProgramStarted(record, "error"));
+        }
 
-    EXPECT_EQ(Recover(), JournalRecovery::Completed);
-    EXPECT_FALSE(journal.Exists());
-    EXPECT_EQ(Log(), "the closed report");
-    EXPECT_TRUE(m_starter.started.empty());
+        EXPECT_EQ(Recover(), JournalRecovery::Completed);
+        EXPECT_FALSE(journal.Exists());
+        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+        const std::string log = Log();
+        if (c.reportKept)
+            EXPECT_EQ(log, "the closed report");
+        else
+            EXPECT_NE(log.find(GetTextForKey("HOT/ENDCOMPLETED").utf8_string()),
+                      std::string::npos)
+                << log;
+        std::vector<std::string> expected;
+        for (const std::string& program : c.programs)
+            expected.push_back(program);
+        EXPECT_EQ(m_starter.started, expected);
+    }
 }

@@ -16,10 +16,15 @@
 #include "JobQueueStep.h"
 #include "JobReport.h"
 #include "MessageText.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "PdfSoubory.h"
+#include "ProgramStarter.h"
 #include "RunCommand.h"
 #include "ScanClock.h"
 #include "TempFolder.h"
 #include "TextTable.h"
+#include "XDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +36,12 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
 #include <wx/init.h>
 
 namespace
@@ -72,6 +83,17 @@ bool Contains(const std::string& text, const wxString& part)
 {
     return text.find(part.utf8_string()) != std::string::npos;
 }
+
+class RecordingStarter : public ProgramStarter
+{
+public:
+    bool Start(const wxArrayString& argv, wxString&) override
+    {
+        started.push_back(argv.empty() ? std::string() : argv[0].utf8_string());
+        return true;
+    }
+    std::vector<std::string> started;
+};
 
 // A clock that moves on by a fixed step each time it is read: every wait
 // on it passes its limit at its first look, without any real time.
@@ -198,6 +220,7 @@ protected:
         JobReport report(hooks);
         JobEndServices endServices;
         endServices.notice = [this](const wxString& m) { m_notices.push_back(m.utf8_string()); };
+        endServices.programs = &m_starter;
         HotJobEnd end(m_state, report, endServices);
         HotJobRun run(m_state, report, end, Thread, std::move(services));
         JobQueueStep step(m_state, report, end, Thread, run.Runner());
@@ -263,6 +286,7 @@ protected:
     HotFolderData m_folder;
     HotFolderState m_state;
     std::unique_ptr<CProstredi> m_controller;
+    RecordingStarter m_starter;
     std::vector<std::string> m_notices;
     std::vector<std::string> m_imported;
     std::vector<int32_t> m_requestors;
@@ -356,12 +380,18 @@ TEST_F(HotJobRunTest, EachFailureKeepsTheInputsWithAReportThatNamesTheCause)
 TEST_F(HotJobRunTest, AnExportPastTheTimeLimitIsStoppedAndTheJobFailsWithNothingKept)
 {
     m_state.settings.exportTimeLimitMinutes = 5;
+    // The folder opens its outputs with a program: none is started for the
+    // parts of a stopped export.
+    m_folder.outputAction = HotFolderData::ActionOpenProgram;
+    m_folder.actionTarget = "/usr/bin/true";
     Prepare({"a.pdf"});
     HotJobRunServices services = WorkingEngine();
-    // The export writes a part and never ends.
-    services.startExport = [](CProstredi&, const wxString& output, const wxString&, const wxString&)
+    // The export saves a first part and never ends.
+    services.startExport = [this](CProstredi&, const wxString& output, const wxString&,
+                                  const wxString&)
     {
         WriteBytes(output.utf8_string(), "a part");
+        m_route->outputFile(output);
         return true;
     };
     SteppingClock clock(6 * 60 * 1000);
@@ -373,6 +403,7 @@ TEST_F(HotJobRunTest, AnExportPastTheTimeLimitIsStoppedAndTheJobFailsWithNothing
     EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, FormatMsgStr(GetTextForKey("HOT/TIMELIMIT"), "5"))) << log;
+    EXPECT_TRUE(m_starter.started.empty());
     EXPECT_FALSE(JournalExists());
 }
 
@@ -418,20 +449,39 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         return "<?xml version=\"1.0\"?>\n<vorlex-radozur><inputfiles>" + files +
                "</inputfiles></vorlex-radozur>\n";
     };
+    // The engine's count: "empty.pdf" has no pages, the others three and
+    // five.
+    const auto count = [](int32_t, PdfSoubory& table)
+    {
+        for (int i = 0; i < table.GetCount(); ++i)
+        {
+            const wxString path = table.GetAt(i).path;
+            const int32_t pages = path.EndsWith("empty.pdf") ? 0 : path.EndsWith("one.pdf") ? 3 : 5;
+            table.UpdateFile(path, pages, false);
+        }
+    };
+    WriteBytes(m_hot / "empty.pdf", "empty");
     struct Case
     {
         const char* name;
         std::string files;
-        std::vector<std::string> assigned; // path and group; empty: failed
+        std::vector<std::string> assigned; // path, group, pages; empty: failed
+        const char* named;                 // the file the failure names
     };
     const Case cases[] = {
         {"two listed inputs",
          "<file><filename>one.pdf</filename><pagesgroup>1</pagesgroup></file>"
          "<file><filename>two.pdf</filename><pagesgroup>0</pagesgroup></file>",
-         {(m_hot / "one.pdf").string() + " 1", (m_hot / "two.pdf").string() + " 0"}},
+         {(m_hot / "one.pdf").string() + " 1 3", (m_hot / "two.pdf").string() + " 0 5"},
+         nullptr},
         {"a listed input that is missing",
          "<file><filename>one.pdf</filename></file><file><filename>gone.pdf</filename></file>",
-         {}},
+         {},
+         "gone.pdf"},
+        {"a listed input without pages",
+         "<file><filename>empty.pdf</filename></file><file><filename>two.pdf</filename></file>",
+         {},
+         "empty.pdf"},
     };
     for (const Case& c : cases)
     {
@@ -441,6 +491,7 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         WriteBytes(m_hot / "job.xml", ticket(c.files));
         Prepare({"job.xml"});
         HotJobRunServices services = WorkingEngine();
+        services.countSourcePages = count;
         std::vector<std::string> assigned;
         services.assignPagesFromTicket =
             [&](CProstredi&, const wxString& path, const PoleInputFile& sources)
@@ -448,7 +499,8 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
             EXPECT_EQ(path, Wx(m_hot / "job.xml"));
             for (const InputFile& source : sources)
                 assigned.push_back(source.path.utf8_string() + " " +
-                                   std::to_string(source.pageGroup));
+                                   std::to_string(source.pageGroup) + " " +
+                                   std::to_string(source.pageCount));
             return true;
         };
         ASSERT_TRUE(Run(services));
@@ -458,7 +510,7 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         const std::string log = Log();
         if (c.assigned.empty())
         {
-            EXPECT_TRUE(Contains(log, (m_hot / "gone.pdf").string())) << log;
+            EXPECT_TRUE(Contains(log, (m_hot / c.named).string())) << log;
             EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
         }
         else
@@ -471,4 +523,210 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
             if (!fs::exists(m_hot / name))
                 WriteBytes(m_hot / name, name);
     }
+}
+
+// A ticket the reader refuses fails with the reader's reason in the report,
+// and the ticket goes into the output folder.
+TEST_F(HotJobRunTest, ARefusedTicketIsReportedWithTheReadersReason)
+{
+    m_folder.xmlControl = true;
+    WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE vorlex-radozur [\n"
+                                  "<!ENTITY big \"big\">]>\n<vorlex-radozur/>\n");
+    const wxString reason = XDataFile(Wx(m_hot / "job.xml"), false).ErrorText();
+    ASSERT_FALSE(reason.empty());
+    Prepare({"job.xml"});
+    EXPECT_FALSE(Run(WorkingEngine()));
+    EXPECT_FALSE(m_reportRunning);
+    EXPECT_FALSE(fs::exists(m_hot / "job.xml"));
+    EXPECT_TRUE(fs::exists(m_out / "job.xml"));
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, GetTextForKey("MSG/XMLPARSINGERROR"))) << log;
+    EXPECT_TRUE(Contains(log, reason)) << log;
+    EXPECT_TRUE(m_imported.empty());
+}
+
+// The controller's page assignment of a ticket over the template: each group
+// the ticket numbers takes its page list, or every page of its inputs; a
+// group that cannot be read leaves the template's groups as they were.
+TEST_F(HotJobRunTest, TheTicketsGroupsReplaceTheTemplatesOnlyWhenEveryGroupReads)
+{
+    ASSERT_TRUE(m_controller->OpenJobFile(Wx(m_hot / "hot.vlx")));
+    fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "one.pdf");
+    fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "two.pdf");
+    const auto pagesOf = [this](int group)
+    {
+        std::vector<std::string> pages;
+        PageGroups* groups = m_controller->GetDocument().GetPageGroups();
+        if (!groups || !groups->HasGroup(group))
+            return pages;
+        const PageGroup& found = groups->FindGroup(group);
+        for (int i = 0; i < found.GetPageCount(); ++i)
+            pages.push_back(wxFileName(found.GetPage(i).fileName).GetName().utf8_string() + ":" +
+                            std::to_string(found.GetPage(i).pageNumber));
+        return pages;
+    };
+    const std::vector<std::string> templatePages = pagesOf(0);
+    ASSERT_EQ(templatePages.size(), 8u);
+    const std::string inputs = "<inputfiles>"
+                               "<file><filename>one.pdf</filename><pagesgroup>1</pagesgroup></file>"
+                               "<file><filename>two.pdf</filename><pagesgroup>0</pagesgroup></file>"
+                               "</inputfiles>";
+    PoleInputFile sources;
+    for (const auto& [name, group] : {std::pair{"one.pdf", 1}, std::pair{"two.pdf", 0}})
+    {
+        InputFile source(Wx(m_hot / name), InputFile::KeepAction, group);
+        source.pageCount = 8;
+        sources.Add(source);
+    }
+    const auto assign = [&](const std::string& body)
+    {
+        WriteBytes(m_hot / "job.xml",
+                   "<?xml version=\"1.0\"?>\n<vorlex-radozur>" + body + "</vorlex-radozur>\n");
+        XDataFile ticket(Wx(m_hot / "job.xml"), false);
+        EXPECT_TRUE(ticket.IsUsable());
+        return m_controller->AssignPagesFromTicket(ticket, sources);
+    };
+
+    // A list beyond the reader's bounds: refused, nothing changed.
+    EXPECT_FALSE(assign(inputs + "<pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
+                                 "<page><numberinpdf>1</numberinpdf></page></pages>"));
+    EXPECT_EQ(pagesOf(0), templatePages);
+
+    // Group 0 takes its list, group 1 every page of its input.
+    ASSERT_TRUE(assign(inputs + "<pages value=\"0\">"
+                                "<page><numberinpdf>3</numberinpdf></page>"
+                                "<page><numberinpdf>1</numberinpdf></page></pages>"));
+    EXPECT_EQ(pagesOf(0), (std::vector<std::string>{"two:3", "two:1"}));
+    EXPECT_EQ(pagesOf(1), (std::vector<std::string>{"one:1", "one:2", "one:3", "one:4", "one:5",
+                                                    "one:6", "one:7", "one:8"}));
+}
+
+namespace
+{
+class HotJobKillTest : public HotJobRunTest
+{
+protected:
+    // Runs the prepared job in a child process that is killed outright once
+    // the step was taken for the nth time ("during-export": once the export
+    // wrote a part of the output); true when the child died so.
+    bool RunKilledAt(const std::string& step, int nth = 1)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            HotJobRunServices services = WorkingEngine();
+            int seen = 0;
+            services.stepTaken = [&](const char* taken)
+            {
+                if (step == taken && ++seen == nth)
+                    ::raise(SIGKILL);
+            };
+            if (step == "during-export")
+                services.startExport = [](CProstredi&, const wxString& output, const wxString&,
+                                          const wxString&)
+                {
+                    WriteBytes(output.utf8_string(), "a part");
+                    ::raise(SIGKILL);
+                    return false;
+                };
+            Run(services);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return false;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // The start after the kill: nothing of the killed process's memory is
+    // left, the journal decides.
+    JournalRecovery Restart()
+    {
+        m_state.jobPending = false;
+        JobReportHooks hooks;
+        hooks.timeText = [] { return wxString("NOW"); };
+        JobReport report(hooks);
+        JobEndServices services;
+        services.programs = &m_starter;
+        HotJobEnd end(m_state, report, services);
+        return RecoverInterruptedJobs(m_folder, m_state, report, end, Thread);
+    }
+
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_out))
+            if (entry.path().filename().string().front() == '.')
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+};
+} // namespace
+
+// A kill at any step of a job loses no input and does nothing twice: after
+// the restart (and the redo the restart asks for) every input has been moved
+// once, the output is whole, no temporary file is left, and the report is
+// there.
+TEST_F(HotJobKillTest, AKillAtEachStepLosesNothingAndDoesNothingTwice)
+{
+    struct Case
+    {
+        const char* step;
+        int nth;
+        JournalRecovery recovery;
+    };
+    const Case cases[] = {
+        {"claimed", 1, JournalRecovery::Redone},
+        {"exporting", 1, JournalRecovery::Redone},
+        {"during-export", 1, JournalRecovery::Redone},
+        {"outputs-final", 1, JournalRecovery::Completed},
+        {"input", 1, JournalRecovery::Completed},
+        {"input", 2, JournalRecovery::Completed},
+        {"report-closing", 1, JournalRecovery::Completed},
+        {"report-written", 1, JournalRecovery::Completed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        Prepare({"a.pdf", "b.pdf"});
+        ASSERT_TRUE(RunKilledAt(c.step, c.nth));
+        ASSERT_EQ(Restart(), c.recovery);
+        if (c.recovery == JournalRecovery::Redone)
+        {
+            // The scan finds the inputs again, where they were.
+            EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+            ASSERT_TRUE(fs::exists(m_hot / "a.pdf") && fs::exists(m_hot / "b.pdf"));
+            Prepare({"a.pdf", "b.pdf"});
+            ASSERT_TRUE(Run(WorkingEngine()));
+            JoinEngine();
+        }
+        EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+        EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "b.pdf", "job.log", "job.pdf"}));
+        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+        EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "input b.pdf");
+        EXPECT_EQ(ReadBytes(m_out / "job.pdf"), "imposed");
+        EXPECT_TRUE(Temporaries().empty());
+        EXPECT_FALSE(JournalExists());
+        const std::string log = Log();
+        const bool completed = c.recovery == JournalRecovery::Completed &&
+                               std::string(c.step) != "report-written";
+        EXPECT_EQ(Contains(log, GetTextForKey("HOT/ENDCOMPLETED")), completed) << log;
+    }
+}
+
+TEST_F(HotJobKillTest, AJobKilledTwiceIsGivenUpWithItsInputsKept)
+{
+    Prepare({"a.pdf"});
+    ASSERT_TRUE(RunKilledAt("during-export"));
+    ASSERT_EQ(Restart(), JournalRecovery::Redone);
+    Prepare({"a.pdf"});
+    ASSERT_TRUE(RunKilledAt("exporting"));
+    ASSERT_EQ(Restart(), JournalRecovery::GivenUp);
+    EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "job.log"}));
+    EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+    EXPECT_TRUE(Contains(Log(), GetTextForKey("HOT/JOBGIVENUP"))) << Log();
+    EXPECT_FALSE(JournalExists());
 }
