@@ -155,7 +155,7 @@ void HotScanThread::TellFolderStates()
         else if (lock == FolderLockState::Busy)
             state = "skipped: another process watches it";
         else if (lock == FolderLockState::Missing)
-            state = "not there";
+            state = "not there, or no lock can be made in it";
         else if (!IsHotFolderReady(folder.path, folder.name))
             state = "not ready: its template or its output folder is missing";
         else if (lock == FolderLockState::NotLockable)
