@@ -20,6 +20,7 @@
 #include "HotFolderOptions.h"
 #include "HotFolderState.h"
 #include "JobReport.h"
+#include "ModalRunner.h"
 #include "RegConfig.h"
 #include "UConfig.h"
 
@@ -205,4 +206,29 @@ TEST(HotFolderAssembly, TheHotFolderPropertyStartsTheScanAndTheUnloadJoinsIt)
     EXPECT_FALSE(IsHotScanRunning());
     EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(settings.folder)).IsLocked());
     SetHotFolderServiceMode(false);
+}
+
+// A session with a main window watches the hot folders without the
+// property: opening the window starts the scan.
+TEST(HotFolderAssembly, OpeningTheMainWindowStartsTheScan)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    OwnSettings settings;
+    ASSERT_TRUE(settings.added);
+    SetApplicationServices(ApplicationServices());
+    // The introduction the window shows is answered at once.
+    ModalRunner runner;
+    runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
+    SetModalRunner(runner);
+    HostTestViewer viewer(false);
+    ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
+    ASSERT_FALSE(IsHotFolderServiceMode());
+    EXPECT_FALSE(OnGuiThread<bool>([] { return IsHotScanRunning(); }));
+    ASSERT_TRUE(PostToApplication(ThreadEventId::CreateMainWindow));
+    EXPECT_TRUE(viewer.viewer().RunIdleUntil([] { return IsHotScanRunning(); }, 30000));
+    EXPECT_TRUE(viewer.viewer().Unload());
+    EXPECT_FALSE(IsHotScanRunning());
+    EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(settings.folder)).IsLocked());
+    SetModalRunner(ModalRunner());
 }
