@@ -108,16 +108,18 @@ void HotScanThread::UpdateFolders(FolderWatch* watch, const ScanThreadContext& c
     if (m_settingsWatch && m_settingsWatch->Changed() && m_services.reload)
         m_services.reload();
     const std::vector<FolderView> folders = CopyFolders(m_state);
-    std::vector<wxString> listed;
+    std::vector<wxString> active;
     std::vector<wxString> watched;
     for (const FolderView& folder : folders)
     {
-        listed.push_back(folder.path);
         if (!folder.active)
             continue;
+        active.push_back(folder.path);
         bool taken = false;
         const FolderLockState state = m_locks.Acquire(folder.path, taken);
-        if (taken && m_recovered.insert(folder.path.utf8_string()).second)
+        // Each time the lock becomes ours, another process may have left a
+        // journal behind: it is read before the folder's first scan.
+        if (taken)
             Recover(folder.path, context);
         if (state == FolderLockState::Held || state == FolderLockState::NotLockable)
         {
@@ -126,7 +128,8 @@ void HotScanThread::UpdateFolders(FolderWatch* watch, const ScanThreadContext& c
                 HotFolderLayout::MultiInputFolder(folder.path, folder.name)));
         }
     }
-    m_locks.KeepOnly(listed);
+    // A folder made inactive or removed is left to whoever wants it.
+    m_locks.KeepOnly(active);
     if (watch)
         watch->WatchOnly(watched);
 }

@@ -4,9 +4,9 @@
 // it waits about three seconds (ScanWake), less when a file arrived or a
 // job ended. Each cycle it follows the settings file, keeps off while a
 // settings palette is open anywhere, takes the lock of every watched folder
-// (once per folder: the folder's interrupted jobs are recovered first), runs
-// a scan cycle and then the queue step, which hands a prepared job to the
-// job run.
+// (each time it takes a folder's lock, the jobs a kill interrupted there are
+// recovered first), runs a scan cycle and then the queue step, which hands a
+// prepared job to the job run.
 
 #include "FolderLocks.h"
 #include "HotJobEnd.h"
@@ -18,7 +18,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -57,8 +56,8 @@ struct HotScanServices
     wxString settingsFile;
     // Reloads the folder list from the settings (on this thread).
     std::function<void()> reload;
-    // Told once per folder, after this thread first took its lock and
-    // recovered the jobs a kill interrupted there (RecoverInterruptedJobs).
+    // Told each time this thread took a folder's lock and recovered the jobs
+    // a kill interrupted there (RecoverInterruptedJobs).
     std::function<void(const wxString& folderPath)> recoverFolder;
     // The controller exists (empty: the shared state's).
     std::function<bool()> hasController;
@@ -109,7 +108,6 @@ private:
 
     // Scan thread only.
     FolderLocks m_locks;
-    std::set<std::string> m_recovered;
     std::map<std::string, wxString> m_toldStates;
     std::unique_ptr<class SettingsFileWatch> m_settingsWatch;
 };

@@ -543,6 +543,22 @@ TEST_F(ScanThreadTest, ADroppedFileIsRunOnceAndTheFolderLockIsHeldForTheThreadsL
     EXPECT_EQ(m_rec.Read(&Recorder::jobs).size(), 1u);
     EXPECT_EQ(m_rec.Read(&Recorder::recovered).size(), 1u);
 
+    // A folder made inactive is let go; active again, its lock is taken and
+    // its journal read again.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_state.scanLock);
+        m_state.folders[0].active = false;
+    }
+    Poll();
+    EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(W(hot))).IsLocked());
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_state.scanLock);
+        m_state.folders[0].active = true;
+    }
+    Poll();
+    EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(W(hot))).GetStatus(), FileLock::Status::Busy);
+    EXPECT_EQ(m_rec.Read(&Recorder::recovered).size(), 2u);
+
     m_thread->RequestStop();
     m_thread->Join();
     EXPECT_TRUE(m_thread->HasEnded());
