@@ -130,6 +130,15 @@ void Drop(const fs::path& source, const fs::path& target)
     fs::rename(temporary, target);
 }
 
+// How often the text occurs in the service's output.
+std::size_t Count(const std::string& output, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 } // namespace
 
 TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
@@ -190,4 +199,51 @@ TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
 
     EXPECT_EQ(service.Stop(), 0) << service.Output();
     EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(wxString::FromUTF8(hot))).IsLocked());
+}
+
+// Two services on one folder: the one holding the folder's lock takes every
+// file exactly once, the other leaves the folder alone until the first has
+// stopped, then takes it over.
+TEST(HotFolderService, TwoServicesOnOneFolderTakeEachFileOnce)
+{
+    TempFolder home("vlxhotservices");
+    const fs::path root = home.FsPath();
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
+                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
+                                           " " + ShellQuote((root / "example" / "booklet.vlx").string()) + " 2>&1");
+    ASSERT_EQ(added.status, 0) << added.output;
+    const std::string hot = (root / "Hot").string() + "/";
+
+    Service first(root, root / "first.log");
+    ASSERT_TRUE(WaitFor([&] { return first.Printed("hot folder " + hot + ": ready"); })) << first.Output();
+    Service second(root, root / "second.log");
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": skipped: another process watches it"); }))
+        << second.Output();
+
+    const int count = 20;
+    for (int i = 0; i < count; ++i)
+        Drop(root / "example" / "pages.pdf", root / "Hot" / ("f" + std::to_string(i) + ".pdf"));
+    ASSERT_TRUE(WaitFor([&] { return Count(first.Output(), "job done: ") == static_cast<std::size_t>(count); }))
+        << first.Output();
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "f" + std::to_string(i);
+        EXPECT_EQ(Count(first.Output(), "job started: " + hot + name + ".pdf "), 1u) << name;
+        EXPECT_TRUE(fs::exists(root / "Hot" / "out-Hot" / (name + "_imposed.pdf"))) << name;
+        EXPECT_FALSE(fs::exists(root / "Hot" / (name + ".pdf"))) << name;
+    }
+    EXPECT_EQ(Count(second.Output(), "job started: "), 0u) << second.Output();
+
+    EXPECT_EQ(first.Stop(), 0) << first.Output();
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": ready"); })) << second.Output();
+    Drop(root / "example" / "pages.pdf", root / "Hot" / "after.pdf");
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("job done: " + hot + "after.pdf"); })) << second.Output();
+    EXPECT_EQ(Count(second.Output(), "job started: "), 1u) << second.Output();
+    EXPECT_EQ(second.Stop(), 0) << second.Output();
 }
