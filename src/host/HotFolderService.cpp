@@ -268,7 +268,9 @@ void StopHotFoldersAndWait()
     // The controller goes once no thread can use it.
     hotFolder.reset();
     GetProgramStarter().ReapEnded();
-    stopping = false;
+    // Stays set: a start event still queued for the interface thread must
+    // not start a scan after the unload joined it. The next start of the
+    // plug-in clears it.
 }
 
 bool AreHotFoldersStopping()
@@ -346,6 +348,7 @@ void ReloadHotFolderDateSettings()
 
 void InstallHotFolderServices()
 {
+    stopping = false;
     InstallApplicationHooks();
     InstallReportHooks();
 }
