@@ -10,6 +10,19 @@
 #                             says
 #   --verbose                 (before JOB) lets the toolkit's own log through
 #                             to stderr as well
+#   ./scripts/run.sh --hotfolders
+#                             runs the hot-folder service: watches the hot
+#                             folders of the user's settings with no main
+#                             window until SIGTERM or Ctrl-C (through
+#                             scripts/hotfolder-launcher; without a display on
+#                             a virtual display of its own); one line per job
+#                             and per change of a folder's state
+#   ./scripts/run.sh --add-hotfolder DIR TEMPLATE.vlx
+#                             makes DIR a hot folder imposing with the job
+#                             TEMPLATE.vlx (its template, out- and m-in-
+#                             folders) and enters it as active in the settings
+#   ./scripts/run.sh --list-hotfolders
+#                             prints each hot folder with its state
 #
 # Installs what is missing and builds first, like the test command. Prints the
 # path of every imposed PDF written, and each warning of the job as a line on
@@ -23,13 +36,33 @@ fail() {
   exit 1
 }
 
+HOT=""
+HOT_ARGS=()
+case "${1:-}" in
+--hotfolders)
+  [ "$#" -eq 1 ] || fail "usage: scripts/run.sh --hotfolders"
+  HOT=service
+  ;;
+--add-hotfolder)
+  [ "$#" -eq 3 ] || fail "usage: scripts/run.sh --add-hotfolder DIR TEMPLATE.vlx"
+  HOT=add
+  # Relative paths are the caller's, not the build folder's.
+  HOT_ARGS=("$(realpath -m -- "$2")" "$(realpath -m -- "$3")")
+  ;;
+--list-hotfolders)
+  [ "$#" -eq 1 ] || fail "usage: scripts/run.sh --list-hotfolders"
+  HOT=list
+  ;;
+esac
+[ -n "$HOT" ] && set --
+
 VERBOSE=()
 if [ "${1:-}" = "--verbose" ]; then
   VERBOSE=(--verbose)
   shift
 fi
 if [ "$#" -gt 1 ]; then
-  fail "usage: scripts/run.sh [--verbose] [JOB]"
+  fail "usage: scripts/run.sh [--verbose] [JOB] | --hotfolders | --add-hotfolder DIR TEMPLATE.vlx | --list-hotfolders"
 fi
 JOB=""
 if [ "$#" -eq 1 ]; then
@@ -42,8 +75,14 @@ LOG="$BUILD/run-setup.log"
 bash "$ROOT/scripts/setup.sh" >"$LOG" 2>&1 || fail "the setup failed; see $LOG"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$LOG" 2>&1 ||
   fail "the build could not be configured; see $LOG"
-cmake --build "$BUILD" -j "$(nproc)" --target vlxviewer vlxplugin vlxexample >"$LOG" 2>&1 ||
+cmake --build "$BUILD" -j "$(nproc)" --target vlxviewer vlxplugin vlxexample vlxhotfolders >"$LOG" 2>&1 ||
   fail "the build failed; see $LOG"
+
+case "$HOT" in
+service) exec "$ROOT/scripts/hotfolder-launcher" "$BUILD" ;;
+add) exec "$BUILD/src/hotfolder/vlxhotfolders" add "${HOT_ARGS[@]}" ;;
+list) exec "$BUILD/src/hotfolder/vlxhotfolders" list ;;
+esac
 
 if [ -z "$JOB" ]; then
   EXAMPLE="$BUILD/example"

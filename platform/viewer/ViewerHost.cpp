@@ -174,6 +174,8 @@ struct Viewer::State {
     bool quitRequested = false;
     int32_t exitStatus = 0;
     Viewer::DocumentModel model;
+    // Further configuration keys the viewer answers.
+    std::map<std::string, std::string> properties;
 
     SetupRecord setupRecord;
     HandshakeData handshake;
@@ -247,12 +249,15 @@ int32_t GetConfig(const char* key, char* buffer, size_t size)
 {
     const std::string name = key ? key : "";
     EnterOperation("Core.getConfig", name);
-    if (name != "Product")
+    if (name == "Product")
+        return static_cast<int32_t>(CopyText(S().product, buffer, size));
+    const auto property = S().properties.find(name);
+    if (property == S().properties.end())
     {
         CopyText(std::string(), buffer, size);
         return -1;
     }
-    return static_cast<int32_t>(CopyText(S().product, buffer, size));
+    return static_cast<int32_t>(CopyText(property->second, buffer, size));
 }
 
 // --- AcroSupport ----------------------------------------------------------------
@@ -848,6 +853,7 @@ bool Viewer::Reset()
 }
 
 void Viewer::SetProduct(const std::string& product) { state->product = product; }
+void Viewer::SetProperty(const std::string& key, const std::string& value) { state->properties[key] = value; }
 void Viewer::SetHandshakeVersion(uint32_t version) { state->handshakeVersion = version; }
 void Viewer::SetSetupRecordVersion(uint32_t version)
 {

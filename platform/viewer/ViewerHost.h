@@ -70,6 +70,9 @@ public:
 
     // --- What the viewer is (before loading) -------------------------------
     void SetProduct(const std::string& product);
+    // A configuration key the viewer answers besides "Product" (a plug-in
+    // asks for it through Core.getConfig).
+    void SetProperty(const std::string& key, const std::string& value);
     void SetHandshakeVersion(uint32_t version);
     // The version given in the setup record (normally the same).
     void SetSetupRecordVersion(uint32_t version);

@@ -33,6 +33,7 @@ class DataFile;
 class DataProstredi;
 class Montaz;
 class DocumentData;
+class PoleInputFile;
 class Montaz;
 class UConfig;
 class wxCommandEvent;
@@ -537,6 +538,11 @@ public:
     bool ReadSourceFiles(DataFile& file, const std::vector<int32_t>& storedIds,
                          const std::vector<int32_t>& newIds, bool* groupsReadOut, bool askFlag,
                          bool* changedOut, bool groupsOnly);
+    // A hot-folder ticket's page groups over the job's impositions: each
+    // group its page list, or every page of the group's input files among
+    // `sources` (their page counts when known, else counted by the engine).
+    // False, with the groups unchanged, when a group could not be read.
+    bool AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& sources);
     bool ReloadPageGroups(DataFile& file, const std::vector<int32_t>& ids);
     wxString GetFolderOfKind(int kind) const;
     void AddSearchFolder(wxArrayString& list, int kind) const;
@@ -606,6 +612,12 @@ public:
     bool asksave = true;
 
 private:
+    // ReadSourceFiles, with the input files an XML ticket's groups take
+    // their pages from.
+    bool ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& storedIds,
+                          const std::vector<int32_t>& newIds, bool* groupsReadOut, bool askFlag,
+                          bool* changedOut, bool groupsOnly, const PoleInputFile* inputFiles);
+
     std::unique_ptr<DataProstredi> StrippedClone() const;
     // A detached clone of the document taken under the document lock.
     std::unique_ptr<DataProstredi> TakeExportCopy() const;

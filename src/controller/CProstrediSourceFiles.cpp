@@ -172,6 +172,27 @@ bool CProstredi::ReadSourceFiles(DataFile& file, const std::vector<int32_t>& sto
                                  const std::vector<int32_t>& newIds, bool* groupsReadOut,
                                  bool askFlag, bool* changedOut, bool groupsOnly)
 {
+    return ReadPageGroupsOf(file, storedIds, newIds, groupsReadOut, askFlag, changedOut,
+                            groupsOnly, nullptr);
+}
+
+bool CProstredi::AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& sources)
+{
+    // The ticket's groups take their page lists, or every page of their
+    // input files, over the template's impositions; the document's groups
+    // change only once every group was read.
+    ticket.Rewind();
+    bool groupsRead = false;
+    return ReadPageGroupsOf(ticket, std::vector<int32_t>(), std::vector<int32_t>(), &groupsRead,
+                            false, nullptr, false, &sources) &&
+           groupsRead;
+}
+
+bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& storedIds,
+                                  const std::vector<int32_t>& newIds, bool* groupsReadOut,
+                                  bool askFlag, bool* changedOut, bool groupsOnly,
+                                  const PoleInputFile* inputFiles)
+{
     DocumentData& doc = static_cast<DocumentData&>(*document);
     PageGroups& groups = doc.GetOwnPageGroups();
     const bool binary = file.IsBinary();
@@ -239,6 +260,7 @@ bool CProstredi::ReadSourceFiles(DataFile& file, const std::vector<int32_t>& sto
         args.fileIds = storedIds;
         args.jobIds = newIds;
         args.jobThreadId = doc.GetRequestorId();
+        args.inputFiles = inputFiles;
         if (!temporary->FindGroup(id).LoadPages(file, args, false))
         {
             ReportFileError(file);

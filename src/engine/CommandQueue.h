@@ -73,6 +73,9 @@ public:
     ~CommandQueue() override;
 
     void SetHooks(Hooks hooks);
+    // A copy of the hooks installed now (the assembled plug-in's test reads
+    // them).
+    Hooks GetHooks() const;
     // Closes the running automatic job's report as broken off (the hook's
     // work; nothing without it).
     void BreakJobReport() const;
@@ -182,7 +185,6 @@ private:
     void RunGuiWait(const wxString& message);
     size_t CancelPreviews(const std::function<bool(const CommandData& record)>& match);
     static void ClearPreviewBusy(CommandData& record);
-    Hooks GetHooks() const;
 
     mutable std::mutex hooksMutex;
     Hooks hooks;

@@ -8,6 +8,7 @@
 #include "CommandData.h"
 #include "CommandQueue.h"
 #include "FindThr.h"
+#include "JobReport.h"
 #include "LinksThread.h"
 #include "PolePdf.h"
 
@@ -61,6 +62,7 @@ void InstallApplicationEventSources()
     busy.isExportStopped = [] { return GetEngineQueue().IsExportStopped(InteractiveRequestor); };
     busy.stopExport = [] { GetEngineQueue().StopExport(true, InteractiveRequestor); };
     busy.postThreadEvent = &PostBusyEvent;
+    busy.isJobReportOpen = [] { return GetJobReport().IsRunning(); };
     GetBusyState().SetServices(busy);
 
     LinksThreadHooks links;

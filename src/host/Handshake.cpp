@@ -7,6 +7,7 @@
 #include "ThreadEvents.h"
 
 #include "HelpContents.h"
+#include "HotFolderService.h"
 
 #include "DisplayScale.h"
 #include "HelpAddress.h"
@@ -132,6 +133,9 @@ bool PluginInit()
             View().setButtonEnabled(button, NewHostCallback(&AlwaysEnabled), nullptr);
             View().setButtonHelpText(button, title.c_str());
         });
+    // The service asks for the hot folders without a main window; known
+    // before the interface starts them.
+    ReadHotFolderMode();
     const bool started = StartGuiThread();
     // Job files given to the viewer are exported without a user.
     RegisterJobFileHandlers();

@@ -11,6 +11,7 @@
 #include "JobRunChecks.h"
 #include "LengthUnit.h"
 #include "PageGroups.h"
+#include "RequestorRoutes.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "VDataFile.h"
@@ -62,13 +63,6 @@ RunState& State()
     return state;
 }
 
-bool IsRunRequestor(int32_t requestor)
-{
-    RunState& s = State();
-    std::lock_guard<std::mutex> lock(s.lock);
-    return s.active && requestor == s.requestor;
-}
-
 // What a report entry is to the run's lines, by its kind.
 enum class EntryRole
 {
@@ -113,18 +107,10 @@ void AddOnce(wxArrayString& list, const wxString& text)
         list.Add(text);
 }
 
-void OnReportEntry(int32_t code, int32_t requestor, const wxString& text, const wxString& detail)
+void OnReportEntry(int32_t code, const wxString& text, const wxString& detail)
 {
     RunState& s = State();
-    std::unique_lock<std::mutex> lock(s.lock);
-    if (!s.active || requestor != s.requestor)
-    {
-        lock.unlock();
-        // Not the run's: the interactive user's entries go on to their
-        // controller's report as they do without a run.
-        ReportToInteractiveController(code, requestor, text, detail);
-        return;
-    }
+    std::lock_guard<std::mutex> lock(s.lock);
     wxString line = text;
     if (!detail.empty())
         line += (line.empty() ? wxString() : wxString(": ")) + detail;
@@ -175,31 +161,27 @@ wxString FailureReason(const wxArrayString& errors, const wxArrayString& outcome
     return reason;
 }
 
-void OnOutputFile(int32_t requestor, const wxString& path)
+void OnOutputFile(const wxString& path)
 {
     RunState& s = State();
     std::lock_guard<std::mutex> lock(s.lock);
-    if (s.active && requestor == s.requestor && s.result.outputFiles.Index(path) == wxNOT_FOUND)
+    if (s.result.outputFiles.Index(path) == wxNOT_FOUND)
         s.result.outputFiles.Add(path);
 }
 
-void OnExportEnded(int32_t requestor, bool failed)
+void OnExportEnded(bool failed)
 {
     RunState& s = State();
     std::lock_guard<std::mutex> lock(s.lock);
-    if (!s.active || requestor != s.requestor)
-        return;
     s.exportEnded = true;
     s.result.failed = s.result.failed || failed;
     s.changed.notify_all();
 }
 
-bool AnyOutputExists(int32_t requestor)
+bool AnyOutputExists()
 {
     RunState& s = State();
     std::lock_guard<std::mutex> lock(s.lock);
-    if (requestor != s.requestor)
-        return false;
     for (const wxString& file : s.result.outputFiles)
         if (wxFileName::FileExists(file))
             return true;
@@ -244,6 +226,17 @@ void Work(wxString path, wxString outputPath)
     wxString failure;
     bool started = false;
     {
+        // The engine's news about this thread's requests come to the run
+        // for as long as the controller lives.
+        RequestorRoute route;
+        route.reportEntry = &OnReportEntry;
+        route.outputFile = &OnOutputFile;
+        route.exportEnded = &OnExportEnded;
+        route.anyOutputExists = &AnyOutputExists;
+        // The engine's messages during the run go into its report as
+        // export errors.
+        route.forwardedMessageKind = [] { return int32_t(20); };
+        const ScopedRequestorRoute routed(requestor, std::move(route));
         CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
         if (!OpenJob(controller, path))
             failure = "the job file cannot be opened";
@@ -339,8 +332,6 @@ void OnIdle(void*)
         result = s.result;
         job = s.jobPath;
     }
-    SetJobReportEntryHandler(&ReportToInteractiveController);
-    SetJobOutputFileHandler(nullptr);
     if (result.failed)
     {
         wxFileName absolute(job);
@@ -437,18 +428,7 @@ bool StartJobRun(const wxString& path, wxString& error)
         s.outcomes.Clear();
         s.warnings.Clear();
     }
-    SetJobReportEntryHandler(&OnReportEntry);
-    SetJobOutputFileHandler(&OnOutputFile);
-    EngineEventServices events = GetEngineEventServices();
-    events.isRunningJobReport = &IsRunRequestor;
-    events.finishHotFolderJob = &OnExportEnded;
-    events.anyOutputFileExists = &AnyOutputExists;
-    // The engine's messages during the run go into its report as hot-folder
-    // messages.
-    SetForwardedMessageReportKind(20);
-    events.forwardedMessageReportKind = [] { return GetForwardedMessageReportKind(); };
-    SetEngineEventServices(events);
-
+    InstallRequestorRoutes();
     InHostFrame(
         [&]
         {

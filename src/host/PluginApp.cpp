@@ -11,6 +11,7 @@
 #include "WorkThread.h"
 
 #include "HelpContents.h"
+#include "HotFolderService.h"
 #include "wxAbout.h"
 
 #include "BusyState.h"
@@ -34,7 +35,6 @@
 #include <wx/gdicmn.h>
 #include <wx/settings.h>
 #include <wx/intl.h>
-#include <wx/mimetype.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -147,6 +147,7 @@ void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
     InstallStartupServices(std::this_thread::get_id());
+    InstallHotFolderServices();
     InstallControlKit(GetPluginProgramPath());
     InstallKitDialogs();
     {
@@ -223,7 +224,11 @@ void PluginApp::CreateMainWindow()
     MainWindowExists.store(mainWindow != nullptr);
     workerDialogParent.store(mainWindow);
     if (mainWindow)
+    {
         SetTopWindow(mainWindow);
+        // A session with a window watches the hot folders.
+        PostToApplication(ThreadEventId::StartHotFolders);
+    }
 }
 
 void PluginApp::ShowMainWindow()
@@ -333,39 +338,6 @@ void PluginApp::ShowHelpContents()
     OpenHelpContents();
 }
 
-wxString HotJobCommandLine(const wxString& path, const wxString& arguments, bool quote)
-{
-    return path + " " + (quote ? "\"" + arguments + "\"" : arguments);
-}
-
-bool IsDirectlyRunnable(const wxString& path)
-{
-    const wxString extension = wxFileName(path).GetExt().Lower();
-    return extension == "exe" || extension == "com" || extension == "bat" || extension == "cmd";
-}
-
-void PluginApp::RunAfterHotJob(const wxString& path, const wxString& arguments, bool quote)
-{
-    wxString command;
-    if (IsDirectlyRunnable(path))
-        command = HotJobCommandLine(path, arguments, quote);
-    else
-    {
-        std::unique_ptr<wxFileType> type(
-            wxTheMimeTypesManager->GetFileTypeFromExtension(wxFileName(path).GetExt()));
-        if (!type)
-            return;
-        const wxString open = type->GetOpenCommand(path);
-        if (open.empty())
-            return;
-        command = open + (arguments.empty() ? wxString() : " " + (quote ? "\"" + arguments + "\"" : arguments));
-    }
-    if (applicationServices.execute)
-        applicationServices.execute(command);
-    else
-        wxExecute(command, wxEXEC_ASYNC);
-}
-
 void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
 {
     const ApplicationServices& services = applicationServices;
@@ -423,10 +395,14 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     {
         // The sender always attaches the record: path, arguments, quote flag.
         const DataString record = event.GetPayload<DataString>();
-        if (!record.name.empty())
-            RunAfterHotJob(record.name, record.value, record.flag);
+        if (!record.name.empty() && services.runProgramAfterHotJob)
+            services.runProgramAfterHotJob(record.name, record.value, record.flag);
         break;
     }
+    case ThreadEventId::HotFolderStatus:
+        if (services.hotFolderStatus)
+            services.hotFolderStatus(event.GetInt());
+        break;
     case ThreadEventId::ShowHelp:
         if (HasLiveMainWindow())
             mainWindow->SetFocus();

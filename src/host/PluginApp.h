@@ -54,8 +54,13 @@ struct ApplicationServices {
     std::function<void(bool paused)> pauseHotScan;
     std::function<void(const wxString& path)> showHelp;
     std::function<void(wxWindow* parent)> showAbout;
-    // Runs a command line; its result is not looked at.
-    std::function<void(const wxString& command)> execute;
+    // Starts the program a hot-folder job asked for (2239): its parameters
+    // enclosed as one argument when quote is set; not waited for.
+    std::function<void(const wxString& program, const wxString& parameters, bool quote)>
+        runProgramAfterHotJob;
+    // The hot folders' recorded status reaches the busy state and the main
+    // window's light (2271).
+    std::function<void(int32_t state)> hotFolderStatus;
 
     // The main window's share of the events, called only while it exists
     // and is not being destroyed.
@@ -117,7 +122,6 @@ private:
     bool HasLiveMainWindow() const;
     void ShowAboutBox();
     void ShowHelpContents();
-    void RunAfterHotJob(const wxString& path, const wxString& arguments, bool quote);
 
     wxLanguage systemLanguage = wxLANGUAGE_DEFAULT;
     wxFrame* mainWindow = nullptr;
@@ -133,10 +137,5 @@ wxString IntroductionTextKey(int workspaceMode);
 // On the host thread at unload: asks the GUI thread to close the main
 // window and waits (within the bound) until it is gone. False on time-out.
 bool CloseMainWindowAndWait(std::chrono::seconds bound);
-
-// The command line run after a hot-folder job: the path, a blank and the
-// arguments, quoted when asked; and whether the path is run directly.
-wxString HotJobCommandLine(const wxString& path, const wxString& arguments, bool quote);
-bool IsDirectlyRunnable(const wxString& path);
 
 } // namespace host

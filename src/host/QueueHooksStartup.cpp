@@ -1,5 +1,6 @@
 // The command queue's hooks whose owners exist: the engine progress dialog
-// of the busy state and the idle procedure's executing state.
+// of the busy state, the idle procedure's executing state and the hot
+// folders' job report.
 
 #include "GuiThread.h"
 #include "ThreadEvents.h"
@@ -7,6 +8,7 @@
 #include "BusyState.h"
 #include "CommandQueue.h"
 #include "EngineIdle.h"
+#include "JobReport.h"
 
 namespace host {
 
@@ -27,6 +29,10 @@ void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle)
             GetBusyState().CloseProgressDialog();
     };
     hooks.shutDown = [&idle] { idle.ClearExecuting(); };
+    // A hot-folder job's report is the one job report of the process.
+    hooks.breakJobReport = [] { GetJobReport().BreakJobReport(); };
+    hooks.isRunningHotFolderJob = [](int32_t requestor)
+    { return GetJobReport().IsRunning() && GetJobReport().GetOwnerThread() == requestor; };
     queue.SetHooks(std::move(hooks));
 }
 

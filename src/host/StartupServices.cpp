@@ -25,6 +25,7 @@
 #include "PdfFunc.h"
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
+#include "RequestorRoutes.h"
 #include "SharedFileNames.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
@@ -117,9 +118,10 @@ void InstallStartupServices(std::thread::id guiThread)
     // Errors the documents library finds for a requestor (an unreadable
     // source, an image that cannot be read) reach its report or the user.
     SetRequestorErrorHandler(&ReportRequestorError);
-    // Report entries of interactive use are kept for the main window; a job
-    // run takes its own while it runs.
-    SetJobReportEntryHandler(&ReportToInteractiveController);
+    // Report entries of interactive use are kept for the main window; an
+    // automatic job (a job run, a hot-folder job) takes its own through the
+    // route of its requestor while it runs.
+    InstallRequestorRoutes();
     PublishSharedFileNames();
 }
 

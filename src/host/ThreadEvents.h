@@ -47,6 +47,7 @@ enum : int32_t {
     PauseHotScan = 2267,
     ResumeHotScan = 2268,
     OneMarkPalette = 2270,
+    HotFolderStatus = 2271,
     Last = 2272,
 };
 } // namespace ThreadEventId

@@ -1,8 +1,9 @@
 // The unload's stops of the libraries that exist so far. The template
-// thread and the hot folders are not built: their members stay empty.
+// thread is not built: its member stays empty.
 
 #include "AcroFunc.h"
 #include "GuiThread.h"
+#include "HotFolderService.h"
 
 #include "BusyState.h"
 #include "Image.h"
@@ -40,6 +41,8 @@ void ReleaseFonts(AcroFunc* engine)
 void InstallUnloadServices()
 {
     UnloadServices services = GetUnloadServices();
+    if (!services.waitForHotScanPass)
+        services.waitForHotScanPass = &StopHotFoldersAndWait;
     if (!services.stopLinkedFileThread)
         services.stopLinkedFileThread = &StopLinkedFileCheck;
     if (!services.shutDownBusyState)

@@ -62,6 +62,9 @@ public:
 
     std::recursive_mutex scanLock;
     std::recursive_mutex folderListLock;
+    // Held by a scan thread for its whole life: a thread started while an
+    // earlier one is still finishing waits here, so one loop runs at most.
+    std::mutex scanThreadLock;
 
     // RemoveInProgress under scanLock, for the end of a job.
     void RemoveInProgressLocked(const wxString& path);

@@ -85,6 +85,11 @@ void HotJobEnd::Notice(const wxString& line) const
         std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(line.utf8_str()));
 }
 
+bool HotJobEnd::Record(EndStep step, const wxString& key) const
+{
+    return !m_recorder || m_recorder(step, key);
+}
+
 void HotJobEnd::Message(const wxString& text, bool error)
 {
     std::lock_guard<std::recursive_mutex> lock(m_report.Lock());
@@ -199,6 +204,8 @@ bool HotJobEnd::OpenOutputs(int threadId, const JobReport::EndSettings& settings
                 m_services.showFileInViewer(threadId, output);
             continue;
         }
+        if (!Record(EndStep::Program, "output:" + output))
+            continue;
         wxString error = "no program starter";
         if (m_services.programs &&
             m_services.programs->Start(OutputProgramArguments(settings, output), error))
@@ -241,6 +248,8 @@ void HotJobEnd::MoveOrCopyOutputs(const JobReport::EndSettings& settings,
     bool anyDone = false;
     for (const wxString& output : outputs)
     {
+        if (!Record(EndStep::Output, output))
+            continue;
         wxString place = output;
         const bool moved = !IsSameFile(output, WithSeparator(settings.actionTarget) +
                                                    wxFileName(output).GetFullName());
@@ -272,6 +281,7 @@ void HotJobEnd::MoveOrCopyOutputs(const JobReport::EndSettings& settings,
 
 bool HotJobEnd::CloseReport(bool failed, bool outputFailed)
 {
+    Record(EndStep::ReportClose, wxString());
     std::lock_guard<std::recursive_mutex> lock(m_report.Lock());
     if (!m_report.IsXml())
         return m_report.CloseJobLog(failed, outputFailed);
@@ -282,13 +292,17 @@ bool HotJobEnd::CloseReport(bool failed, bool outputFailed)
 
 void HotJobEnd::StartErrorProgram(const JobReport::EndSettings& settings)
 {
+    StartErrorProgram(settings.firstInput, m_report.GetReportPath());
+}
+
+void HotJobEnd::StartErrorProgram(const wxString& firstInput, const wxString& reportPath)
+{
     const HotFolderOptions& options = m_state.settings;
-    if (!options.errorNotify)
+    if (!options.errorNotify || !Record(EndStep::Program, "error"))
         return;
     wxString error = "no program starter";
     if (m_services.programs &&
-        m_services.programs->Start(
-            ErrorProgramArguments(options, settings.firstInput, m_report.GetReportPath()), error))
+        m_services.programs->Start(ErrorProgramArguments(options, firstInput, reportPath), error))
         return;
     // The report is closed by now: the line goes to the service's output.
     Notice(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), options.errorPath, error));
@@ -313,7 +327,8 @@ void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
     if (failed && moveFolder.empty())
         moveFolder = settings.outputFolder;
     for (std::size_t i = 0; i < inputs.GetCount(); ++i)
-        TreatInput(inputs.GetAt(i), moveFolder, failed);
+        if (Record(EndStep::Input, inputs.GetAt(i).path))
+            TreatInput(inputs.GetAt(i), moveFolder, failed);
 
     const wxArrayString outputs = m_report.GetJobOutputFiles();
     if (settings.outputAction != HotFolderData::ActionMove && settings.split)
@@ -342,7 +357,9 @@ void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
     // program finds the report it is given.
     const bool reportWritten = CloseReport(failed, m_outputFailed);
     m_report.SetStopped();
-    if (wentWrong || !reportWritten)
+    const bool errorProgram = wentWrong || !reportWritten;
+    Record(EndStep::ReportWritten, errorProgram ? wxString("error") : wxString());
+    if (errorProgram)
         StartErrorProgram(settings);
 
     if (m_services.showStatusLight)

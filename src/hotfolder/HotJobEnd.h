@@ -48,6 +48,20 @@ enum class InputTreatment
     Failed, // still where it was
 };
 
+// The steps of a job's end that a journal records before each is taken.
+enum class EndStep
+{
+    Input,       // key: the input's path
+    Output,      // key: the output moved or copied
+    ReportClose, // key: empty
+    // Told after the report was closed, not before: key "error" when the
+    // error-notification program follows, else empty.
+    ReportWritten,
+    Program,     // key: "error", or "output:" and the output the program opens
+};
+// Told before each step; false skips it (it was taken before a restart).
+using EndStepRecorder = std::function<bool(EndStep step, const wxString& key)>;
+
 class HotJobEnd
 {
 public:
@@ -74,6 +88,12 @@ public:
     bool CloseReport(bool failed, bool outputFailed);
     // The error-notification program, when it is set up.
     void StartErrorProgram(const JobReport::EndSettings& settings);
+    // The same for a job whose report is closed already (a job's end
+    // finished after a restart).
+    void StartErrorProgram(const wxString& firstInput, const wxString& reportPath);
+
+    // Records each step of the ends from now on; empty records nothing.
+    void SetStepRecorder(EndStepRecorder recorder) { m_recorder = std::move(recorder); }
 
     // The argument vectors of the programs, for the steps above.
     static wxArrayString OutputProgramArguments(const JobReport::EndSettings& settings,
@@ -87,9 +107,11 @@ private:
     void MoveOrCopyOutputs(const JobReport::EndSettings& settings, const wxArrayString& outputs,
                            bool move);
     void Notice(const wxString& line) const;
+    bool Record(EndStep step, const wxString& key) const;
 
     HotFolderState& m_state;
     JobReport& m_report;
     JobEndServices m_services;
     bool m_outputFailed = false;
+    EndStepRecorder m_recorder;
 };

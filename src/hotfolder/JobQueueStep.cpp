@@ -56,8 +56,12 @@ bool JobQueueStep::RunPendingHotFolderJob()
     }
     if (claimed.controlFileUnreadable)
     {
-        m_report.AddJobReportEntry(ReportCode::GeneralError, m_threadId,
-                                   GetTextForKey("MSG/XMLPARSINGERROR"));
+        // The reader's reason (a document type declaration, nesting, size)
+        // follows the general text.
+        wxString text = GetTextForKey("MSG/XMLPARSINGERROR");
+        if (!claimed.controlFileError.empty())
+            text += " " + claimed.controlFileError;
+        m_report.AddJobReportEntry(ReportCode::GeneralError, m_threadId, text);
         PoleInputFile controlOnly;
         controlOnly.Add(
             InputFile(claimed.controlFile, InputFile::MoveAfterJob, InputFile::NoPageGroup));
@@ -126,6 +130,7 @@ void JobQueueStep::ReadControlFile(ClaimedJob& claimed) const
     if (!control.IsUsable())
     {
         claimed.controlFileUnreadable = true;
+        claimed.controlFileError = control.ErrorText();
         return;
     }
     claimed.controlFileListsInputs = control.HasInputFiles();

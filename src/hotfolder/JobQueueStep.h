@@ -28,6 +28,7 @@ struct ClaimedJob
     wxArrayString reportInputs; // what the report lists as inputs
     wxString controlFile;       // empty in a folder without control files
     bool controlFileUnreadable = false;
+    wxString controlFileError; // why it was refused, for the report
     bool controlFileListsInputs = false;
     bool keepControlFile = false;
     bool split = false;

@@ -705,6 +705,12 @@ void JobReport::AddJobOutputFile(const wxString& path)
     m_outputFiles.Add(path);
 }
 
+void JobReport::ForgetJobOutputFiles()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_outputFiles.clear();
+}
+
 void JobReport::MarkNoOutputReported()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -181,6 +181,9 @@ public:
     void AddJobInputPath(const wxString& path);
     // An output PDF the export saved.
     void AddJobOutputFile(const wxString& path);
+    // The outputs saved so far were removed (an export broken off): the
+    // job's end has none to act on.
+    void ForgetJobOutputFiles();
     void MarkNoOutputReported();
 
     bool IsRunning() const { return m_running.load(); }

@@ -53,6 +53,10 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "HOT/TEMPLATERROR",
         "HOT/OLDFILE",
         "HOT/IMPOSITIONERROR",
+        "HOT/TIMELIMIT",
+        // the job journal's restart decisions
+        "HOT/ENDCOMPLETED",
+        "HOT/JOBGIVENUP",
     };
     for (const char* key : keys)
     {

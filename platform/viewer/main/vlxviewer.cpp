@@ -2,7 +2,8 @@
 // menu items by name and runs the idle loop, then unloads the plug-in.
 //
 //   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
-//             [--run MS] [--log] [--verbose] [--stats OUT] [FILE]...
+//             [--run MS] [--log] [--verbose] [--stats OUT] [--keep-running]
+//             [--hot-folders] [FILE]...
 //
 // A PDF file opens in a view; a file whose kind a plug-in registered goes to
 // that plug-in, and the viewer then runs until the plug-in asks it to quit
@@ -18,21 +19,55 @@
 // and the peak from then on (KiB), and 1 when the peak could be measured
 // from the handover (0: the whole run's peak).
 //
+// --keep-running keeps the viewer running until SIGTERM or SIGINT (or the
+// plug-in asks it to quit); the signal then unloads the plug-in, which
+// stops its work cleanly, and the viewer ends with status 0.
+//
+// --hot-folders tells the plug-in, by the viewer's property "HotFolders"
+// set to "NoMainWindow", to watch its hot folders without opening its main
+// window. With --keep-running this is the hot-folder service.
+//
 // Exit status: the status the plug-in quit with (0 when it did not set one)
 // once the plug-in loaded and unloaded; 2 when it refused to load, 1 for a
 // usage error or a file that could not be opened, 3 when the wait for a
-// handed-over file ran out. Ctrl-C and SIGTERM end the run at once, killed by
-// that signal, after removing the temporary file of a save in progress.
+// handed-over file ran out. Without --keep-running, Ctrl-C and SIGTERM end
+// the run at once, killed by that signal, after removing the temporary file
+// of a save in progress.
 
 #include "InterruptCleanup.h"
 #include "ProcessSetup.h"
 #include "RunMeasure.h"
 #include "ViewerHost.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace
+{
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+
+void OnStopSignal(int)
+{
+    stopRequested.store(true);
+}
+
+// SIGTERM and SIGINT only ask the run to end; the main loop then unloads
+// the plug-in. False when a handler could not be installed.
+bool InstallStopHandlers()
+{
+    struct sigaction action
+    {
+    };
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,6 +85,7 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     long runMs = 0;
     bool printLog = false;
+    bool keepRunning = false;
     vlxviewer::Viewer& viewer = vlxviewer::Viewer::Get();
     for (int i = 1; i < argc; ++i)
     {
@@ -67,6 +103,10 @@ int main(int argc, char** argv)
             runMs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--stats" && hasValue)
             statsPath = argv[++i];
+        else if (arg == "--keep-running")
+            keepRunning = true;
+        else if (arg == "--hot-folders")
+            viewer.SetProperty("HotFolders", "NoMainWindow");
         else if (arg == "--verbose")
             ::setenv("VLX_VERBOSE", "1", 1);
         else if (arg == "--log")
@@ -81,7 +121,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] "
                          "[--choose ITEM]... [--run MS] "
-                         "[--log] [--verbose] [--stats OUT] [FILE]...\n",
+                         "[--log] [--verbose] [--stats OUT] [--keep-running] [--hot-folders] "
+                         "[FILE]...\n",
                          argv[0]);
             return 1;
         }
@@ -92,6 +133,12 @@ int main(int argc, char** argv)
     if (plugin.empty())
     {
         std::fprintf(stderr, "%s: no plug-in given (--plugin or VLX_PLUGIN)\n", argv[0]);
+        return 1;
+    }
+
+    if (keepRunning && !InstallStopHandlers())
+    {
+        std::fprintf(stderr, "%s: cannot install the handlers of SIGTERM and SIGINT\n", argv[0]);
         return 1;
     }
 
@@ -130,7 +177,13 @@ int main(int argc, char** argv)
             if (!viewer.ChooseMenuItem(item))
                 std::fprintf(stderr, "%s: no menu item %s\n", argv[0], item.c_str());
         const auto quit = [&viewer] { return viewer.QuitRequested(); };
-        if (handedOver)
+        if (keepRunning)
+        {
+            constexpr int64_t NoCap = int64_t(1) << 40;
+            viewer.RunIdleUntil([&viewer] { return viewer.QuitRequested() || stopRequested.load(); },
+                                runMs > 0 ? runMs : NoCap);
+        }
+        else if (handedOver)
         {
             // The plug-in works through the idle procedure and asks to quit
             // when the file is done.

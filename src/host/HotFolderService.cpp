@@ -1,0 +1,356 @@
+#include "HotFolderService.h"
+
+#include "EngineEvents.h"
+#include "GuiThread.h"
+#include "HostTables.h"
+#include "PluginApp.h"
+#include "ThreadEvents.h"
+
+#include "BusyState.h"
+#include "CProstredi.h"
+#include "CommandQueue.h"
+#include "ControlFileCommand.h"
+#include "EngineSenders.h"
+#include "HotFolder.h"
+#include "HotJobRoad.h"
+#include "HotJobRun.h"
+#include "HotFolderReload.h"
+#include "HotFolderSettingsMutex.h"
+#include "HotFolderState.h"
+#include "HotScanThread.h"
+#include "JobReport.h"
+#include "MessageText.h"
+#include "ProgramStarter.h"
+#include "RegConfig.h"
+#include "TextTable.h"
+#include "UConfig.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <wx/filename.h>
+
+namespace host {
+
+namespace {
+
+std::atomic<bool> serviceMode{false};
+std::atomic<bool> stopping{false};
+std::atomic<int32_t> recordedStatus{HotFolderState::StatusReady};
+// The status the last job end showed: 5 when the job failed.
+std::atomic<int32_t> lastEndStatus{0};
+
+// The owner of the hot folders' controller and scan threads. GUI thread,
+// and the host thread at unload.
+struct Owner
+{
+    std::mutex lock;
+    std::unique_ptr<HotFolder> hotFolder;
+    std::unique_ptr<HotScanThread> scan;
+    // Stopped threads not joined yet: joined once they have ended, so the
+    // GUI thread never waits for one.
+    std::vector<std::unique_ptr<HotScanThread>> stopped;
+    // The job runs of the scan threads, whose export waits a stop wakes.
+    std::vector<std::weak_ptr<HotJobRun>> runs;
+};
+
+Owner& O()
+{
+    static Owner owner;
+    return owner;
+}
+
+void JoinEndedThreads(Owner& owner)
+{
+    auto& list = owner.stopped;
+    for (auto it = list.begin(); it != list.end();)
+        it = (*it)->HasEnded() ? list.erase(it) : std::next(it);
+}
+
+// The service's lines around each job: its start, and its end with the
+// result and the report's path.
+JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
+                                      JobQueueStep::JobRunner run)
+{
+    JobReport* report = &context.report;
+    return [report, run](const ClaimedJob& claimed, wxArrayString& names)
+    {
+        const wxString first = names.empty() ? claimed.controlFile : names[0];
+        HotFolderServiceLine("job started: " + first + " (hot folder " + claimed.job.folder.path +
+                             ")");
+        lastEndStatus = 0;
+        run(claimed, names);
+        const bool failed = lastEndStatus.load() == HotFolderState::StatusExportError;
+        const wxString path = report->GetReportPath();
+        HotFolderServiceLine(wxString(failed ? "job failed: " : "job done: ") + first +
+                             "; report: " +
+                             (!path.empty() && wxFileName::FileExists(path) ? path
+                                                                           : wxString("none")));
+    };
+}
+
+HotScanServices ScanServices()
+{
+    HotScanServices services;
+    JobEndServices& end = services.endServices;
+    end.showFileInViewer = [](int threadId, const wxString& file)
+    { ShowFileInViewer(threadId, file, 0); };
+    end.showStatusLight = [](int state)
+    {
+        lastEndStatus = state;
+        SetHotFolderStatus(state);
+    };
+    end.notice = &HotFolderServiceLine;
+    end.programs = &GetProgramStarter();
+    services.makeRunner = [](const ScanThreadContext& context)
+    {
+        auto run = std::make_shared<HotJobRun>(
+            context.state, context.report, context.end, context.threadId,
+            MakeHotJobRunServices(&AreHotFoldersStopping, &context.clock));
+        {
+            Owner& owner = O();
+            std::lock_guard<std::mutex> lock(owner.lock);
+            auto& runs = owner.runs;
+            runs.erase(std::remove_if(runs.begin(), runs.end(),
+                                      [](const std::weak_ptr<HotJobRun>& held)
+                                      { return held.expired(); }),
+                       runs.end());
+            runs.push_back(run);
+        }
+        return TellingJobRun(context, [run](const ClaimedJob& claimed, wxArrayString& names)
+                             { run->RunHotFolderJob(claimed, names); });
+    };
+    services.notice = &HotFolderServiceLine;
+    services.settingsLocked = &IsHotFolderSettingsMutexHeld;
+    services.settingsFile = GetRegistryFileName(ConfigAppName, ConfigVendorName);
+    services.reload = &ReloadHotFoldersFromSettings;
+    services.setStatus = &SetHotFolderStatus;
+    services.shownStatus = &GetHotFolderStatus;
+    services.afterCycle = [] { GetProgramStarter().ReapEnded(); };
+    return services;
+}
+
+void InstallApplicationHooks()
+{
+    ApplicationServices app = GetApplicationServices();
+    app.startHotFolders = &StartHotFolders;
+    app.stopHotFolders = &StopHotFolders;
+    app.hotFolderScanNow = &HotFolderScanNow;
+    app.pauseHotScan = [](bool paused)
+    {
+        if (paused)
+            SuspendHotFolders();
+        else
+            ResumeHotFolders();
+    };
+    app.runProgramAfterHotJob = [](const wxString& program, const wxString& parameters, bool quote)
+    {
+        wxString error;
+        if (!StartProgramAfterHotJob(program, parameters, quote, error))
+            std::fprintf(stderr, "Vorlex Radozur: %s\n", error.utf8_string().c_str());
+    };
+    app.hotFolderStatus = [](int32_t state) { GetBusyState().SetHotFolderState(state); };
+    SetApplicationServices(app);
+}
+
+void InstallReportHooks()
+{
+    JobReportHooks hooks;
+    hooks.showStatusLight = &SetHotFolderStatus;
+    hooks.recordedStatus = [] { return static_cast<int>(GetHotFolderStatus()); };
+    hooks.reportFailure = [](const wxString& message)
+    { std::fprintf(stderr, "Vorlex Radozur: %s\n", message.utf8_string().c_str()); };
+    GetJobReport().SetHooks(std::move(hooks));
+}
+
+} // namespace
+
+void ReadHotFolderMode()
+{
+    char value[64] = {};
+    Core().getConfig(HotFolderModeProperty, value, sizeof value);
+    SetHotFolderServiceMode(wxString::FromUTF8(value) == HotFolderModeNoWindow);
+}
+
+void SetHotFolderServiceMode(bool on)
+{
+    serviceMode = on;
+}
+
+bool IsHotFolderServiceMode()
+{
+    return serviceMode.load();
+}
+
+void StartHotFolders()
+{
+    // The run of one job file has neither: it never watches folders.
+    if (stopping || GetEngineQueue().IsShuttingDown() ||
+        !(serviceMode.load() || MainWindowExists.load()))
+        return;
+    Owner& owner = O();
+    std::unique_lock<std::mutex> lock(owner.lock);
+    JoinEndedThreads(owner);
+    if (!owner.hotFolder)
+    {
+        // The reload inside posts this event again, which then starts the
+        // scan.
+        lock.unlock();
+        auto made = std::make_unique<HotFolder>(
+            GetHotFolderState(),
+            [] { return HotFolder::MakeJobController(GetPluginProgramPath()); },
+            &ReloadHotFoldersFromSettings);
+        lock.lock();
+        if (!owner.hotFolder)
+            owner.hotFolder = std::move(made);
+        return;
+    }
+    // The service keeps scanning with no folder active, so that it follows
+    // the settings file when a folder is added.
+    if (owner.scan || !(GetHotFolderState().anyFolderActive.load() || serviceMode.load()))
+        return;
+    owner.scan = std::make_unique<HotScanThread>(GetHotFolderState(), GetJobReport(),
+                                                 GetSteadyScanClock(), ScanServices());
+    owner.scan->Start();
+}
+
+void StopHotFolders()
+{
+    Owner& owner = O();
+    std::lock_guard<std::mutex> lock(owner.lock);
+    JoinEndedThreads(owner);
+    if (!owner.scan || (serviceMode.load() && !stopping.load()))
+        return;
+    owner.scan->RequestStop();
+    owner.stopped.push_back(std::move(owner.scan));
+}
+
+void HotFolderScanNow()
+{
+    Owner& owner = O();
+    std::lock_guard<std::mutex> lock(owner.lock);
+    if (owner.scan)
+        owner.scan->RequestScanNow();
+}
+
+void StopHotFoldersAndWait()
+{
+    stopping = true;
+    Owner& owner = O();
+    std::vector<std::unique_ptr<HotScanThread>> threads;
+    std::unique_ptr<HotFolder> hotFolder;
+    {
+        std::lock_guard<std::mutex> lock(owner.lock);
+        if (owner.scan)
+            owner.stopped.push_back(std::move(owner.scan));
+        threads = std::move(owner.stopped);
+        owner.stopped.clear();
+        hotFolder = std::move(owner.hotFolder);
+    }
+    for (auto& thread : threads)
+        thread->RequestStop();
+    // A job waiting for its export's end is broken off; it is redone at the
+    // next start.
+    {
+        std::lock_guard<std::mutex> lock(owner.lock);
+        for (const std::weak_ptr<HotJobRun>& held : owner.runs)
+            if (const std::shared_ptr<HotJobRun> run = held.lock())
+                run->GetExportWait().Wake();
+        owner.runs.clear();
+    }
+    for (auto& thread : threads)
+        thread->Join();
+    threads.clear();
+    // The controller goes once no thread can use it.
+    hotFolder.reset();
+    GetProgramStarter().ReapEnded();
+    // Stays set: a start event still queued for the interface thread must
+    // not start a scan after the unload joined it. The next start of the
+    // plug-in clears it.
+}
+
+bool AreHotFoldersStopping()
+{
+    return stopping.load();
+}
+
+bool IsHotScanRunning()
+{
+    Owner& owner = O();
+    std::lock_guard<std::mutex> lock(owner.lock);
+    return owner.scan != nullptr;
+}
+
+wxArrayString ProgramAfterJobArguments(const wxString& program, const wxString& parameters,
+                                       bool quote)
+{
+    if (!quote)
+        return BuildActionCommand(program, parameters, wxString());
+    wxArrayString argv;
+    argv.Add(program);
+    argv.Add(parameters);
+    return argv;
+}
+
+bool StartProgramAfterHotJob(const wxString& program, const wxString& parameters, bool quote,
+                             wxString& error)
+{
+    wxString reason;
+    if (program.empty() ||
+        GetProgramStarter().Start(ProgramAfterJobArguments(program, parameters, quote), reason))
+        return !program.empty();
+    error = FormatMsgStr2(GetTextForKey("HOT/PROGRAMNOTSTARTED"), program, reason);
+    return false;
+}
+
+void SetHotFolderStatus(int32_t state)
+{
+    if (state <= 0)
+        return;
+    recordedStatus = state;
+    PostToApplication(ThreadEventId::HotFolderStatus, wxString(), state);
+}
+
+int32_t GetHotFolderStatus()
+{
+    return GetJobReport().IsRunning() ? HotFolderState::StatusWorking : recordedStatus.load();
+}
+
+void HotFolderServiceLine(const wxString& line)
+{
+    static std::mutex outputLock;
+    std::lock_guard<std::mutex> lock(outputLock);
+    std::fprintf(stdout, "hot folders: %s\n", line.utf8_string().c_str());
+    std::fflush(stdout);
+}
+
+HotFolderSignals ApplicationHotFolderSignals()
+{
+    HotFolderSignals signals;
+    signals.postToApplication = [](int eventId) { PostToApplication(eventId); };
+    signals.setStatus = &SetHotFolderStatus;
+    return signals;
+}
+
+void ReloadHotFoldersFromSettings()
+{
+    ReloadHotFolders(GetHotFolderState(), ApplicationHotFolderSignals());
+}
+
+void ReloadHotFolderDateSettings()
+{
+    ReloadDateSettings(GetHotFolderState());
+}
+
+void InstallHotFolderServices()
+{
+    stopping = false;
+    InstallApplicationHooks();
+    InstallReportHooks();
+}
+
+} // namespace host

@@ -1,0 +1,147 @@
+#include "HotFolderSetup.h"
+
+#include "HotFolderLayout.h"
+#include "HotFolderList.h"
+#include "HotFolderOptions.h"
+#include "HotFolderReload.h"
+#include "HotFolderSettingsMutex.h"
+#include "InputFiles.h"
+#include "NamedMutex.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+namespace
+{
+bool IsDirectory(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.utf8_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const wxString& path, wxString& error)
+{
+    if (IsDirectory(path) || wxFileName::Mkdir(path, 0777, wxPATH_MKDIR_FULL))
+        return true;
+    error = "cannot make the folder " + path;
+    return false;
+}
+
+// The template is written beside its place and renamed into it, so a
+// running scan never reads half a template.
+bool CopyTemplate(const wxString& source, const wxString& target, wxString& error)
+{
+    if (GetAbsolutePath(source) == GetAbsolutePath(target))
+        return true;
+    const wxString temporary = target + ".new";
+    if (!wxCopyFile(source, temporary, true) ||
+        ::rename(temporary.utf8_str(), target.utf8_str()) != 0)
+    {
+        error = wxString::Format("cannot copy the template to %s: %s", target,
+                                 wxString::FromUTF8(std::strerror(errno)));
+        ::unlink(temporary.utf8_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool MakeHotFolderLayout(const wxString& folder, const wxString& templateFile, wxString& error)
+{
+    const wxString path = HotFolderLayout::FolderPath(folder);
+    const wxString name = HotFolderLayout::FolderName(path);
+    if (!wxFileName(path).IsAbsolute() || name.empty())
+    {
+        error = "a hot folder must be an absolute path with a name: " + folder;
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (wxFileName(templateFile).GetExt().Lower() != "vlx" ||
+        ::stat(templateFile.utf8_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(templateFile.utf8_str(), R_OK) != 0)
+    {
+        error = "the template must be a readable job file (.vlx): " + templateFile;
+        return false;
+    }
+    const wxString templatePath = HotFolderLayout::TemplateFile(path, name);
+    return MakeFolder(path, error) && MakeFolder(wxFileName(templatePath).GetPath(), error) &&
+           MakeFolder(HotFolderLayout::OutputFolder(path, name), error) &&
+           MakeFolder(HotFolderLayout::MultiInputFolder(path, name), error) &&
+           CopyTemplate(templateFile, templatePath, error);
+}
+
+bool AddHotFolder(UConfig& store, const wxString& folder, const wxString& templateFile,
+                  wxString& entered, wxString& error)
+{
+    // Held while the list is written, so a palette opened meanwhile waits
+    // for this list rather than the other way round.
+    NamedMutex settings(HotFolderSettingsMutexName);
+    if (!settings.TryLock())
+    {
+        error = "the hot-folder settings are open in a window; close them and try again";
+        return false;
+    }
+    const wxString absolute = GetAbsolutePath(folder);
+    if (!MakeHotFolderLayout(absolute, templateFile, error))
+        return false;
+    const wxString path = HotFolderLayout::FolderPath(absolute);
+    HotFolderOptions options;
+    HotFolderList list;
+    LoadHotFolderList(store, options, list);
+    bool listed = false;
+    for (HotFolderData& entry : list)
+        if (HotFolderLayout::FolderPath(entry.path) == path)
+        {
+            entry.active = true;
+            listed = true;
+        }
+    if (!listed)
+    {
+        HotFolderData entry;
+        entry.path = path;
+        entry.name = HotFolderLayout::FolderName(path);
+        entry.active = true;
+        list.Add(entry);
+    }
+    if (!WriteHotFolderList(store, options, list, false, false))
+    {
+        error = "the settings could not be written";
+        return false;
+    }
+    entered = path;
+    return true;
+}
+
+std::vector<ListedHotFolder> ListHotFolders(UConfig& store)
+{
+    HotFolderOptions options;
+    HotFolderList list;
+    LoadHotFolderList(store, options, list);
+    std::vector<ListedHotFolder> folders;
+    for (const HotFolderData& entry : list)
+    {
+        ListedHotFolder folder;
+        folder.path = entry.path;
+        folder.active = entry.active;
+        folder.ready = IsHotFolderReady(entry.path, entry.name);
+        folder.tickets = entry.xmlControl;
+        folders.push_back(folder);
+    }
+    return folders;
+}
+
+wxString ListedHotFolderLine(const ListedHotFolder& folder)
+{
+    return folder.path + ": " + (folder.active ? "active" : "inactive") + ", " +
+           (folder.ready ? "ready" : "not ready") + (folder.tickets ? ", tickets" : "");
+}

@@ -1,0 +1,696 @@
+#include "HotJobJournal.h"
+
+#include "AtomicFile.h"
+#include "HotFolderState.h"
+#include "HotJobEnd.h"
+#include "JobReport.h"
+#include "OutputFolderGuard.h"
+#include "TextTable.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+namespace
+{
+constexpr const char* Signature = "vlx-hotfolder-journal 1";
+constexpr const char* JournalName = "job.journal";
+
+// One field of a line: tabs, line ends and backslashes escaped, so that any
+// path fits on one line.
+std::string Escape(const wxString& text)
+{
+    const std::string raw = text.utf8_string();
+    std::string out;
+    for (char c : raw)
+    {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+wxString Unescape(const std::string& field)
+{
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i)
+    {
+        if (field[i] != '\\' || i + 1 == field.size())
+        {
+            out += field[i];
+            continue;
+        }
+        const char next = field[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return wxString::FromUTF8(out);
+}
+
+std::vector<std::string> SplitTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : line)
+    {
+        if (c == '\t')
+        {
+            fields.push_back(field);
+            field.clear();
+        }
+        else
+            field += c;
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+const char* StepName(JobJournalRecord::Step step)
+{
+    switch (step)
+    {
+    case JobJournalRecord::Step::Exporting:
+        return "exporting";
+    case JobJournalRecord::Step::OutputsFinal:
+        return "outputs-final";
+    case JobJournalRecord::Step::Claimed:
+    default:
+        return "claimed";
+    }
+}
+
+std::string InputLine(const char* key, const JournalInput& input)
+{
+    std::ostringstream line;
+    line << key << '\t' << input.device << '\t' << input.inode << '\t' << input.size << '\t'
+         << input.modifiedMs << '\t' << input.endAction << '\t' << input.pageGroup << '\t'
+         << Escape(input.path) << '\n';
+    return line.str();
+}
+
+bool ParseInput(const std::vector<std::string>& fields, JournalInput& input)
+{
+    if (fields.size() != 8)
+        return false;
+    try
+    {
+        input.device = std::stoull(fields[1]);
+        input.inode = std::stoull(fields[2]);
+        input.size = std::stoll(fields[3]);
+        input.modifiedMs = std::stoll(fields[4]);
+        input.endAction = std::stoi(fields[5]);
+        input.pageGroup = std::stoi(fields[6]);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    input.path = Unescape(fields[7]);
+    return !input.path.empty();
+}
+
+std::string Serialise(const JobJournalRecord& r)
+{
+    std::ostringstream out;
+    out << Signature << '\n';
+    out << "step\t" << StepName(r.step) << '\n';
+    out << "interruptions\t" << r.interruptions << '\n';
+    out << "stopped\t" << (r.stopped ? 1 : 0) << '\n';
+    out << "redo-pending\t" << (r.redoPending ? 1 : 0) << '\n';
+    out << "output-folder\t" << Escape(r.outputFolder) << '\n';
+    out << "template\t" << Escape(r.templateFile) << '\n';
+    out << "output\t" << Escape(r.outputFile) << '\n';
+    out << "log\t" << Escape(r.logFile) << '\n';
+    out << "control\t" << Escape(r.controlFile) << '\n';
+    out << "action-params\t" << Escape(r.actionParams) << '\n';
+    out << "claimed-at\t" << r.claimedAtMs << '\n';
+    for (const JournalInput& input : r.inputs)
+        out << InputLine("input", input);
+    for (const wxString& name : r.mayWrite)
+        out << "may-write\t" << Escape(name) << '\n';
+    out << "split\t" << (r.split ? 1 : 0) << '\n';
+    for (const wxString& name : r.outputs)
+        out << "saved\t" << Escape(name) << '\n';
+    out << "failed\t" << (r.failed ? 1 : 0) << '\n';
+    out << "move-folder\t" << Escape(r.moveFolder) << '\n';
+    for (const JournalInput& input : r.endList)
+        out << InputLine("end", input);
+    for (const wxString& name : r.inputsTreated)
+        out << "input-treated\t" << Escape(name) << '\n';
+    for (const wxString& name : r.outputsTreated)
+        out << "output-treated\t" << Escape(name) << '\n';
+    out << "report-closed\t" << (r.reportClosed ? 1 : 0) << '\n';
+    out << "report-written\t" << (r.reportWritten ? 1 : 0) << '\n';
+    out << "error-program-due\t" << (r.errorProgramDue ? 1 : 0) << '\n';
+    for (const wxString& key : r.programsStarted)
+        out << "program-started\t" << Escape(key) << '\n';
+    // The last line tells that the file is whole.
+    out << "end-of-journal\n";
+    return out.str();
+}
+
+bool Parse(const std::string& text, JobJournalRecord& r)
+{
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != Signature)
+        return false;
+    bool whole = false;
+    while (std::getline(in, line))
+    {
+        if (line == "end-of-journal")
+        {
+            whole = true;
+            break;
+        }
+        const std::vector<std::string> f = SplitTabs(line);
+        const std::string& key = f[0];
+        if (key == "input" || key == "end")
+        {
+            JournalInput input;
+            if (!ParseInput(f, input))
+                return false;
+            (key == "input" ? r.inputs : r.endList).push_back(input);
+            continue;
+        }
+        if (f.size() != 2)
+            return false;
+        const wxString value = Unescape(f[1]);
+        try
+        {
+            if (key == "step")
+            {
+                if (f[1] == "claimed")
+                    r.step = JobJournalRecord::Step::Claimed;
+                else if (f[1] == "exporting")
+                    r.step = JobJournalRecord::Step::Exporting;
+                else if (f[1] == "outputs-final")
+                    r.step = JobJournalRecord::Step::OutputsFinal;
+                else
+                    return false;
+            }
+            else if (key == "interruptions")
+                r.interruptions = std::stoi(f[1]);
+            else if (key == "stopped")
+                r.stopped = f[1] == "1";
+            else if (key == "redo-pending")
+                r.redoPending = f[1] == "1";
+            else if (key == "output-folder")
+                r.outputFolder = value;
+            else if (key == "template")
+                r.templateFile = value;
+            else if (key == "output")
+                r.outputFile = value;
+            else if (key == "log")
+                r.logFile = value;
+            else if (key == "control")
+                r.controlFile = value;
+            else if (key == "action-params")
+                r.actionParams = value;
+            else if (key == "claimed-at")
+                r.claimedAtMs = std::stoll(f[1]);
+            else if (key == "may-write")
+                r.mayWrite.Add(value);
+            else if (key == "split")
+                r.split = f[1] == "1";
+            else if (key == "saved")
+                r.outputs.Add(value);
+            else if (key == "failed")
+                r.failed = f[1] == "1";
+            else if (key == "move-folder")
+                r.moveFolder = value;
+            else if (key == "input-treated")
+                r.inputsTreated.Add(value);
+            else if (key == "output-treated")
+                r.outputsTreated.Add(value);
+            else if (key == "report-closed")
+                r.reportClosed = f[1] == "1";
+            else if (key == "report-written")
+                r.reportWritten = f[1] == "1";
+            else if (key == "error-program-due")
+                r.errorProgramDue = f[1] == "1";
+            else if (key == "program-started")
+                r.programsStarted.Add(value);
+            else
+                return false;
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+    }
+    return whole;
+}
+
+std::int64_t NowMs()
+{
+    struct timespec now
+    {
+    };
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool IsRegularFileNoLink(const wxString& path, struct stat& st)
+{
+    return ::lstat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::int64_t ModifiedMs(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+void Notice(const wxString& line)
+{
+    std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(line.utf8_str()));
+}
+
+bool Contains(const wxArrayString& list, const wxString& item)
+{
+    return list.Index(item) != wxNOT_FOUND;
+}
+
+// The job of a record, as a report that does not touch the outputs opens
+// it: no output name, so nothing at it is removed.
+PendingJob ReportJobOf(const JobJournalRecord& record, const HotFolderData& folder)
+{
+    PendingJob job;
+    job.outputFolder = record.outputFolder;
+    job.templateFile = record.templateFile;
+    job.logFile = record.logFile;
+    job.folder = folder;
+    job.folder.actionParams = record.actionParams;
+    return job;
+}
+
+wxArrayString InputNames(const std::vector<JournalInput>& inputs)
+{
+    wxArrayString names;
+    for (const JournalInput& input : inputs)
+        names.Add(input.path);
+    return names;
+}
+
+// Gives a job up: every input still in place goes into the output folder,
+// and the report says why.
+JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& folder,
+                       HotFolderState& state, JobReport& report, HotJobEnd& end, int threadId)
+{
+    PoleInputFile inputs;
+    for (const JournalInput& input : record.inputs)
+        if (IsSameClaimedFile(input))
+            inputs.Add(InputFile(input.path, InputFile::MoveAfterJob, InputFile::NoPageGroup));
+    const PendingJob job = ReportJobOf(record, folder);
+    if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, false, threadId,
+                               state.settings.xmlLog))
+    {
+        Notice(wxString::Format("the job of %s interrupted twice could not be given up: its "
+                                "report cannot be written to %s; its inputs stay where they are",
+                                folder.path, record.logFile));
+        return JournalRecovery::GivenUp;
+    }
+    report.AddJobReportEntry(ReportCode::GeneralError, threadId,
+                             GetTextForKey("HOT/JOBGIVENUP"));
+    report.SetJobInputFiles(inputs, record.outputFolder);
+    end.FinishHotFolderJob(threadId, true);
+    return JournalRecovery::GivenUp;
+}
+
+// Finishes a job whose end had begun: the steps the journal does not show
+// as taken are taken, programs recorded as started are not started again.
+JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
+                         const HotFolderData& folder, HotFolderState& state, JobReport& report,
+                         HotJobEnd& end, int threadId)
+{
+    if (record.reportWritten)
+    {
+        // Only the error-notification program may be left.
+        if (record.errorProgramDue && !Contains(record.programsStarted, "error"))
+            end.StartErrorProgram(record.inputs.empty() ? wxString() : record.inputs.front().path,
+                                  record.logFile);
+        return JournalRecovery::Completed;
+    }
+    PoleInputFile inputs;
+    for (const JournalInput& input : record.endList)
+    {
+        // An input whose step was begun may have been moved or deleted
+        // already: only the claimed file still at its place is treated.
+        if (IsSameClaimedFile(input))
+            inputs.Add(InputFile(input.path, input.endAction, input.pageGroup));
+    }
+    const PendingJob job = ReportJobOf(record, folder);
+    if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
+                               threadId, state.settings.xmlLog))
+    {
+        Notice(wxString::Format("the end of the interrupted job of %s could not be completed: "
+                                "its report cannot be written to %s",
+                                folder.path, record.logFile));
+        return JournalRecovery::Completed;
+    }
+    report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
+    if (record.failed)
+        report.AddJobReportEntry(ReportCode::GeneralError, threadId,
+                                 GetTextForKey("HOT/NOPRODUCED"));
+    report.SetJobInputFiles(inputs, record.moveFolder);
+    // The outputs of a job that succeeded get the rest of their output
+    // action; a failed job's are not handed on.
+    for (const wxString& output : record.outputs)
+        if (!record.failed && wxFileName::FileExists(output))
+            report.AddJobOutputFile(output);
+    end.SetStepRecorder(
+        [&](EndStep step, const wxString& key)
+        {
+            if (step == EndStep::Program && Contains(record.programsStarted, key))
+                return false;
+            switch (step)
+            {
+            case EndStep::Input:
+                journal.InputTreated(record, key);
+                break;
+            case EndStep::Output:
+                journal.OutputTreated(record, key);
+                break;
+            case EndStep::ReportClose:
+                journal.ReportClosed(record);
+                break;
+            case EndStep::ReportWritten:
+                journal.ReportWritten(record, key == "error");
+                break;
+            case EndStep::Program:
+                journal.ProgramStarted(record, key);
+                break;
+            }
+            return true;
+        });
+    end.FinishHotFolderJob(threadId, record.failed);
+    end.SetStepRecorder(EndStepRecorder());
+    return JournalRecovery::Completed;
+}
+} // namespace
+
+wxString HotFolderPrivateFolder(const wxString& watchedFolder)
+{
+    wxString folder = watchedFolder;
+    if (!folder.empty() && folder.Last() != '/')
+        folder += '/';
+    return folder + ".vlx-hotfolder/";
+}
+
+bool ReadJournalInput(const wxString& path, JournalInput& input)
+{
+    struct stat st
+    {
+    };
+    if (!IsRegularFileNoLink(path, st))
+        return false;
+    input.path = path;
+    input.device = static_cast<std::uint64_t>(st.st_dev);
+    input.inode = static_cast<std::uint64_t>(st.st_ino);
+    input.size = static_cast<std::int64_t>(st.st_size);
+    input.modifiedMs = ModifiedMs(st);
+    return true;
+}
+
+bool IsSameClaimedFile(const JournalInput& claimed)
+{
+    JournalInput now;
+    return ReadJournalInput(claimed.path, now) && now.device == claimed.device &&
+           now.inode == claimed.inode;
+}
+
+HotJobJournal::HotJobJournal(const wxString& watchedFolder)
+    : m_path(HotFolderPrivateFolder(watchedFolder) + JournalName)
+{
+}
+
+bool HotJobJournal::Exists() const
+{
+    struct stat st
+    {
+    };
+    return ::lstat(m_path.utf8_str(), &st) == 0;
+}
+
+bool HotJobJournal::Load(JobJournalRecord& record) const
+{
+    struct stat st
+    {
+    };
+    // Never read through a link planted in our folder.
+    if (!IsRegularFileNoLink(m_path, st) || st.st_size > 16 * 1024 * 1024)
+        return false;
+    std::ifstream in(m_path.utf8_string(), std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    JobJournalRecord read;
+    if (!Parse(text.str(), read))
+        return false;
+    record = read;
+    return true;
+}
+
+bool HotJobJournal::Save(const JobJournalRecord& record) const
+{
+    const wxString folder = wxFileName(m_path).GetPath();
+    if (::mkdir(folder.utf8_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    const std::string text = Serialise(record);
+    std::string error;
+    if (WriteFileAtomically(m_path.utf8_string(), text.data(), text.size(), 0600, false, &error))
+        return true;
+    Notice(wxString::Format("the job journal %s could not be written: %s", m_path,
+                            wxString::FromUTF8(error)));
+    return false;
+}
+
+bool HotJobJournal::Remove() const
+{
+    return ::unlink(m_path.utf8_str()) == 0 || errno == ENOENT;
+}
+
+bool HotJobJournal::Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions)
+{
+    record = JobJournalRecord();
+    record.interruptions = interruptions;
+    record.outputFolder = job.outputFolder;
+    record.templateFile = job.templateFile;
+    record.outputFile = job.outputFile;
+    record.logFile = job.logFile;
+    record.actionParams = job.folder.actionParams;
+    if (job.folder.xmlControl && !job.inputs.IsEmpty())
+        record.controlFile = job.inputs.GetAt(0).path;
+    record.claimedAtMs = NowMs();
+    for (const InputFile& file : job.inputs)
+    {
+        JournalInput input;
+        if (!ReadJournalInput(file.path, input))
+            input.path = file.path;
+        input.endAction = file.endAction;
+        input.pageGroup = file.pageGroup;
+        record.inputs.push_back(input);
+    }
+    return Save(record);
+}
+
+bool HotJobJournal::Exporting(JobJournalRecord& record, const wxArrayString& mayWrite, bool split)
+{
+    record.step = JobJournalRecord::Step::Exporting;
+    record.mayWrite = mayWrite;
+    record.split = split;
+    return Save(record);
+}
+
+bool HotJobJournal::OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs,
+                                 bool failed, const PoleInputFile& endList,
+                                 const wxString& moveFolder)
+{
+    record.step = JobJournalRecord::Step::OutputsFinal;
+    record.outputs = outputs;
+    record.failed = failed;
+    record.moveFolder = moveFolder;
+    record.endList.clear();
+    for (const InputFile& file : endList)
+    {
+        JournalInput input;
+        if (!ReadJournalInput(file.path, input))
+            input.path = file.path;
+        input.endAction = file.endAction;
+        input.pageGroup = file.pageGroup;
+        record.endList.push_back(input);
+    }
+    return Save(record);
+}
+
+bool HotJobJournal::InputTreated(JobJournalRecord& record, const wxString& path)
+{
+    record.inputsTreated.Add(path);
+    return Save(record);
+}
+
+bool HotJobJournal::OutputTreated(JobJournalRecord& record, const wxString& path)
+{
+    record.outputsTreated.Add(path);
+    return Save(record);
+}
+
+bool HotJobJournal::ReportClosed(JobJournalRecord& record)
+{
+    record.reportClosed = true;
+    return Save(record);
+}
+
+bool HotJobJournal::ReportWritten(JobJournalRecord& record, bool errorProgramDue)
+{
+    record.reportWritten = true;
+    record.errorProgramDue = errorProgramDue;
+    return Save(record);
+}
+
+bool HotJobJournal::ProgramStarted(JobJournalRecord& record, const wxString& key)
+{
+    record.programsStarted.Add(key);
+    return Save(record);
+}
+
+bool HotJobJournal::Stopped(JobJournalRecord& record)
+{
+    record.stopped = true;
+    return Save(record);
+}
+
+void RemoveInterruptedOutputs(const JobJournalRecord& record)
+{
+    const wxString folder = record.outputFolder;
+    wxArrayString names = record.mayWrite;
+    if (!record.outputFile.empty() && !Contains(names, record.outputFile))
+        names.Add(record.outputFile);
+    for (const wxString& name : names)
+    {
+        if (!LiesInsideFolder(name, folder))
+            continue;
+        struct stat st
+        {
+        };
+        if (IsRegularFileNoLink(name, st))
+            RemoveFileInsideFolder(name, folder);
+        AtomicFile::RemoveStaleTemporaries(name.utf8_string());
+        if (!record.split)
+            continue;
+        // The parts of a split output: names that begin with the output's
+        // name and end with its extension, written since the claim.
+        const wxFileName pattern(name);
+        const wxString prefix = pattern.GetName();
+        const wxString suffix = pattern.GetExt().empty() ? wxString() : "." + pattern.GetExt();
+        DIR* dir = ::opendir(pattern.GetPath().utf8_str());
+        if (!dir)
+            continue;
+        wxArrayString parts;
+        while (const dirent* entry = ::readdir(dir))
+        {
+            const wxString file = wxString::FromUTF8(entry->d_name);
+            if (file.StartsWith(prefix) && file.Lower().EndsWith(suffix.Lower()) &&
+                file.length() > prefix.length() + suffix.length())
+                parts.Add(pattern.GetPath() + "/" + file);
+        }
+        ::closedir(dir);
+        for (const wxString& part : parts)
+        {
+            if (IsRegularFileNoLink(part, st) && ModifiedMs(st) >= record.claimedAtMs)
+                RemoveFileInsideFolder(part, folder);
+            AtomicFile::RemoveStaleTemporaries(part.utf8_string());
+        }
+    }
+    if (!record.logFile.empty() && LiesInsideFolder(record.logFile, folder))
+        AtomicFile::RemoveStaleTemporaries(record.logFile.utf8_string());
+}
+
+JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
+                                       JobReport& report, HotJobEnd& end, int threadId)
+{
+    HotJobJournal journal(folder.path);
+    if (!journal.Exists())
+        return JournalRecovery::None;
+    JobJournalRecord record;
+    if (!journal.Load(record))
+    {
+        // Kept for a look, out of the way of the next job.
+        const wxString aside = journal.GetPath() + ".unreadable";
+        ::rename(journal.GetPath().utf8_str(), aside.utf8_str());
+        Notice(wxString::Format("the job journal of %s could not be read; it was set aside as %s",
+                                folder.path, aside));
+        return JournalRecovery::Unreadable;
+    }
+    if (record.step == JobJournalRecord::Step::OutputsFinal)
+    {
+        const JournalRecovery done =
+            Complete(journal, record, folder, state, report, end, threadId);
+        journal.Remove();
+        return done;
+    }
+    if (record.redoPending)
+    {
+        // Nothing ran since the last recovery: the count stays. Inputs that
+        // are all gone leave nothing to redo.
+        bool anyLeft = false;
+        for (const JournalInput& input : record.inputs)
+            anyLeft = anyLeft || IsSameClaimedFile(input);
+        if (!anyLeft)
+            journal.Remove();
+        return anyLeft ? JournalRecovery::Redone : JournalRecovery::None;
+    }
+    // The export had not finished: nothing it wrote is kept.
+    RemoveInterruptedOutputs(record);
+    const int interruptions = record.stopped ? record.interruptions : record.interruptions + 1;
+    if (interruptions >= 2)
+    {
+        const JournalRecovery done = GiveUp(record, folder, state, report, end, threadId);
+        journal.Remove();
+        return done;
+    }
+    // The job is redone from its inputs, which are still in place; the
+    // journal keeps the count for the run that takes them again.
+    JobJournalRecord redo;
+    redo.interruptions = interruptions;
+    redo.outputFolder = record.outputFolder;
+    redo.templateFile = record.templateFile;
+    redo.outputFile = record.outputFile;
+    redo.logFile = record.logFile;
+    redo.controlFile = record.controlFile;
+    redo.inputs = record.inputs;
+    redo.claimedAtMs = record.claimedAtMs;
+    redo.redoPending = true;
+    journal.Save(redo);
+    return JournalRecovery::Redone;
+}
+
+int InterruptionsBefore(const HotJobJournal& journal, const PendingJob& job)
+{
+    JobJournalRecord previous;
+    if (!journal.Load(previous) || previous.inputs.empty() || job.inputs.IsEmpty())
+        return 0;
+    // The same job: its first input is the same file as the one claimed
+    // before.
+    JournalInput now;
+    if (!ReadJournalInput(job.inputs.GetAt(0).path, now))
+        return 0;
+    const JournalInput& before = previous.inputs.front();
+    return before.device == now.device && before.inode == now.inode ? previous.interruptions : 0;
+}

@@ -1,0 +1,171 @@
+#pragma once
+// The job journal of a watched folder: a small file in the folder's private
+// folder (".vlx-hotfolder/") that tells, after a kill, how far the folder's
+// running job had come. It is replaced whole before each step of the job
+// (AtomicFile), so it always holds the last step begun:
+//
+//   claimed        the inputs, each with device, inode, size and time
+//   exporting      the output names the export may write
+//   outputs final  the outputs the export saved; the job's end may begin
+//   each input moved or deleted, each output moved or copied
+//   report closed (begun, and once written)
+//   each program started
+//
+// At the start of the scan thread each folder's journal is read once
+// (RecoverInterruptedJobs): a job that had not reached "outputs final" is
+// redone from its inputs, with its outputs and temporaries removed; a job
+// whose end had begun is completed from the journal; a job interrupted twice
+// is given up, its inputs moved into the output folder beside a report that
+// says so. A stop by SIGTERM is recorded and does not count as an
+// interruption.
+
+#include "InputFile.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class HotFolderState;
+class HotJobEnd;
+class JobReport;
+struct HotFolderData;
+struct PendingJob;
+
+// The folder of our own files inside a watched folder (lock, journal), with
+// a trailing separator.
+wxString HotFolderPrivateFolder(const wxString& watchedFolder);
+
+// One input as it was claimed: enough to know it again after a restart.
+struct JournalInput
+{
+    wxString path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedMs = 0;
+    int endAction = 0; // what the job's end does with it (0 leave, 1 move, 2 delete)
+    int pageGroup = -1;
+};
+
+// Everything the journal of one job holds.
+struct JobJournalRecord
+{
+    enum class Step
+    {
+        Claimed,
+        Exporting,
+        OutputsFinal,
+    };
+    Step step = Step::Claimed;
+    // Runs interrupted by a kill or a crash; a SIGTERM stop is not counted.
+    int interruptions = 0;
+    // The run was broken off by a stop (SIGTERM): redone without counting.
+    bool stopped = false;
+    // Recovery set the job up to be redone; no run has taken it since, so a
+    // stop before that run is no interruption of it.
+    bool redoPending = false;
+
+    // The job, as the folder step prepared it.
+    wxString outputFolder;
+    wxString templateFile;
+    wxString outputFile;
+    wxString logFile;
+    wxString controlFile;
+    // The ticket's action parameters, which the folder's record lacks.
+    wxString actionParams;
+    // The system time of the claim, in milliseconds since 1970: files the
+    // export may have written are no older.
+    std::int64_t claimedAtMs = 0;
+    std::vector<JournalInput> inputs;
+
+    // Exporting: every name the export may write. A split output writes
+    // parts whose names begin with the output's name (without extension)
+    // and end with its extension.
+    wxArrayString mayWrite;
+    bool split = false;
+
+    // Outputs final: the saved outputs, whether the job failed, and what its
+    // end treats.
+    wxArrayString outputs;
+    bool failed = false;
+    wxString moveFolder;
+    std::vector<JournalInput> endList;
+
+    // The end, step by step (paths as recorded before each step).
+    wxArrayString inputsTreated;
+    wxArrayString outputsTreated;
+    // The report's close began; it was written (and whether the
+    // error-notification program follows).
+    bool reportClosed = false;
+    bool reportWritten = false;
+    bool errorProgramDue = false;
+    wxArrayString programsStarted;
+};
+
+// The journal file of one watched folder.
+class HotJobJournal
+{
+public:
+    explicit HotJobJournal(const wxString& watchedFolder);
+
+    const wxString& GetPath() const { return m_path; }
+    bool Exists() const;
+    // False when there is no journal or it cannot be read.
+    bool Load(JobJournalRecord& record) const;
+    // Replaces the journal whole; false when it could not be written.
+    bool Save(const JobJournalRecord& record) const;
+    // The job is over: the journal goes.
+    bool Remove() const;
+
+    // The steps, each written before the step is taken. Each keeps the
+    // record given and saves it.
+    bool Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions);
+    bool Exporting(JobJournalRecord& record, const wxArrayString& mayWrite, bool split);
+    bool OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs, bool failed,
+                      const PoleInputFile& endList, const wxString& moveFolder);
+    bool InputTreated(JobJournalRecord& record, const wxString& path);
+    bool OutputTreated(JobJournalRecord& record, const wxString& path);
+    bool ReportClosed(JobJournalRecord& record);
+    bool ReportWritten(JobJournalRecord& record, bool errorProgramDue);
+    bool ProgramStarted(JobJournalRecord& record, const wxString& key);
+    bool Stopped(JobJournalRecord& record);
+
+private:
+    wxString m_path;
+};
+
+// What recovery did with a folder's journal.
+enum class JournalRecovery
+{
+    None,      // no journal
+    Redone,    // the job's outputs and temporaries removed; its inputs wait again
+    Completed, // the job's end finished from the journal
+    GivenUp,   // interrupted twice: inputs moved into the output folder with a report
+    Unreadable // a journal that could not be read was set aside
+};
+
+// Called by the scan thread once for each watched folder when it starts,
+// before the folder's first scan, with the folder's lock held and no job
+// running. `end` and `report` finish or give up a job; `threadId` is the
+// scan thread's id.
+JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
+                                       JobReport& report, HotJobEnd& end, int threadId);
+
+// Removes what an interrupted export of the record may have left: its
+// outputs (split parts written since the claim included) and the temporary
+// files of its output and report names; only regular files inside the
+// output folder, never through a link.
+void RemoveInterruptedOutputs(const JobJournalRecord& record);
+
+// The interruptions the folder's journal counts for the job about to run:
+// those of the job recorded there when it is the same job (its first input
+// the same file), else 0.
+int InterruptionsBefore(const HotJobJournal& journal, const PendingJob& job);
+
+// The input as it is on disk now (device, inode, size, time); false when
+// nothing is there or it is a link.
+bool ReadJournalInput(const wxString& path, JournalInput& input);
+// The input is still the file that was claimed (same device and inode).
+bool IsSameClaimedFile(const JournalInput& claimed);

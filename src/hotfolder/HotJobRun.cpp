@@ -1,0 +1,467 @@
+#include "HotJobRun.h"
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "EngineSenders.h"
+#include "ExportServices.h"
+#include "FolderStep.h"
+#include "HotFolderState.h"
+#include "HotJobEnd.h"
+#include "HotJobJournal.h"
+#include "ImportFile.h"
+#include "InputFiles.h"
+#include "JobFileFormat.h"
+#include "JobReport.h"
+#include "Krizky.h"
+#include "MessageText.h"
+#include "Montaz.h"
+#include "OutputFolderGuard.h"
+#include "PageGroups.h"
+#include "PdfSoubory.h"
+#include "ScanClock.h"
+#include "TextTable.h"
+#include "TicketWaits.h"
+#include "VDataFile.h"
+#include "VariableDataLinks.h"
+#include "XDataFile.h"
+
+#include <sys/stat.h>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace
+{
+// The first version whose layouts come out unchanged under today's rules.
+constexpr int FirstCurrentVersion = 12;
+// How long a stopped export may take to let go of its files.
+constexpr int64_t StoppedExportGraceMs = 30 * 1000;
+
+bool IsPlainFile(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+wxString BaseNameOf(const wxString& path)
+{
+    return path.empty() ? wxString() : wxFileName(path).GetName();
+}
+
+// The smallest page group of the job, where the inputs go; -1 for none.
+int FirstPageGroup(CProstredi& controller)
+{
+    PageGroups* groups = controller.GetDocument().GetPageGroups();
+    int first = -1;
+    for (int i = 0; groups && i < groups->GetGroupCount(); ++i)
+    {
+        const int id = groups->GetGroupId(i);
+        if (id >= 0 && (first < 0 || id < first))
+            first = id;
+    }
+    return first;
+}
+} // namespace
+
+struct HotJobRun::Job
+{
+    explicit Job(const ClaimedJob& claimed)
+        : claimed(claimed), journal(claimed.job.folder.path)
+    {
+    }
+    const ClaimedJob& claimed;
+    HotJobJournal journal;
+    JobJournalRecord record;
+    CProstredi* controller = nullptr;
+    std::shared_ptr<void> route;
+};
+
+HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, int threadId,
+                     HotJobRunServices services)
+    : m_state(state), m_report(report), m_end(end), m_threadId(threadId),
+      m_services(std::move(services))
+{
+    if (!m_services.importFiles)
+        m_services.importFiles = [](CProstredi& controller, const wxString& folder,
+                                    const wxArrayString& names, int group)
+        {
+            // The group takes the inputs alone: pages a template kept in it
+            // go first.
+            PageGroups* groups = controller.GetDocument().GetPageGroups();
+            if (group >= 0 && groups && groups->HasGroup(group))
+                groups->ClearGroup(group);
+            bool imported = false;
+            const bool done = controller.ImportFiles(
+                controller.GetDocument().GetRequestorId(), true, folder, names, true, group < 0,
+                nullptr, &imported, true, group, -1, true, group >= 0);
+            return done && imported;
+        };
+    if (!m_services.assignPagesFromTicket)
+        m_services.assignPagesFromTicket =
+            [](CProstredi& controller, const wxString& ticket, const PoleInputFile& sources)
+        {
+            XDataFile file(ticket, false);
+            return file.IsUsable() && controller.AssignPagesFromTicket(file, sources);
+        };
+    if (!m_services.countSourcePages)
+        m_services.countSourcePages = [](int32_t requestor, PdfSoubory& table)
+        { QueueCountSourcePages(requestor, table); };
+    if (!m_services.startExport)
+        m_services.startExport = [](CProstredi& controller, const wxString& output,
+                                    const wxString& sourceFolder, const wxString& baseName)
+        { return controller.ExportJob(output, ExportWholeSheets, sourceFolder, baseName); };
+}
+
+JobQueueStep::JobRunner HotJobRun::Runner()
+{
+    return [this](const ClaimedJob& claimed, wxArrayString& jobInputNames)
+    { RunHotFolderJob(claimed, jobInputNames); };
+}
+
+void HotJobRun::Taken(const char* step) const
+{
+    if (m_services.stepTaken)
+        m_services.stepTaken(step);
+}
+
+void HotJobRun::End(Job& job, bool failed)
+{
+    // The end may begin: what it treats is in the journal first, and each
+    // of its steps is recorded before it is taken.
+    job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
+                             m_report.GetJobInputs(), m_report.GetJobMoveFolder());
+    Taken("outputs-final");
+    m_end.SetStepRecorder(
+        [&](EndStep step, const wxString& key)
+        {
+            switch (step)
+            {
+            case EndStep::Input:
+                job.journal.InputTreated(job.record, key);
+                Taken("input");
+                break;
+            case EndStep::Output:
+                job.journal.OutputTreated(job.record, key);
+                Taken("output");
+                break;
+            case EndStep::ReportClose:
+                job.journal.ReportClosed(job.record);
+                Taken("report-closing");
+                break;
+            case EndStep::ReportWritten:
+                job.journal.ReportWritten(job.record, key == "error");
+                Taken("report-written");
+                break;
+            case EndStep::Program:
+                job.journal.ProgramStarted(job.record, key);
+                Taken("program");
+                break;
+            }
+            return true;
+        });
+    // The engine's news stop here: the report is closed by the end.
+    job.route.reset();
+    m_end.FinishHotFolderJob(m_threadId, failed);
+    m_end.SetStepRecorder(EndStepRecorder());
+    job.journal.Remove();
+}
+
+void HotJobRun::Fail(Job& job, int code, const wxString& text)
+{
+    if (code != 0)
+        m_report.AddJobReportEntry(code, m_threadId, text);
+    End(job, true);
+}
+
+bool HotJobRun::LoadTemplate(Job& job)
+{
+    const wxString& path = job.claimed.job.templateFile;
+    // The controller keeps nothing of the job before: the template's job
+    // file replaces the whole document.
+    if (!IsPlainFile(path) || !job.controller->OpenJobFile(path))
+    {
+        Fail(job, ReportCode::TemplateError, GetTextForKey("HOT/TEMPLATERROR"));
+        return false;
+    }
+    return true;
+}
+
+bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& importNormally,
+                            bool& loaded)
+{
+    const ClaimedJob& claimed = job.claimed;
+    const HotFolderData& folder = claimed.job.folder;
+    XDataFile ticket(claimed.controlFile, false);
+    if (!ticket.IsUsable())
+    {
+        Fail(job, ReportCode::GeneralError,
+             GetTextForKey("MSG/XMLPARSINGERROR") + " " + ticket.ErrorText());
+        return false;
+    }
+    // The folder step refused tickets that name files outside the hot
+    // folder and the trusted folders; the ticket may have changed since.
+    if (const wxString refusal = TicketRefusal(ticket, folder, m_state.settings.trustedFolders);
+        !refusal.empty())
+    {
+        Fail(job, ReportCode::GeneralError,
+             FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), refusal));
+        return false;
+    }
+    ticket.Rewind();
+    if (ticket.HasImpositionSettings())
+    {
+        // Settings the ticket asks for and that cannot be loaded would give
+        // an imposition nobody asked for: the job fails.
+        bool changed = false;
+        if (!job.controller->OpenJob(ticket, wxFileName(claimed.controlFile).GetFullName(), false,
+                                     &changed, false, true))
+        {
+            Fail(job, ReportCode::ImportError, GetTextForKey("MSG/XMLFILEERROR"));
+            return false;
+        }
+        ticket.Rewind();
+    }
+    PoleInputFile listed;
+    ticket.Rewind();
+    ticket.ReadInputFiles(listed);
+    for (const wxString& refusal : ticket.DeletionRefusals())
+        m_report.AddJobReportEntry(ReportCode::Warning, m_threadId, refusal);
+    const bool listsInputs = ticket.HasInputFiles();
+    PoleInputFile pageFiles;
+    ticket.Rewind();
+    const bool namesPageFiles = ticket.ApplyInputFiles(pageFiles);
+    if (!listsInputs && !namesPageFiles && !ticket.PageListFound())
+        return true;
+    importNormally = false;
+
+    PoleInputFile sources;
+    if (listsInputs)
+    {
+        jobInputNames.Clear();
+        for (const InputFile& input : listed)
+        {
+            jobInputNames.Add(input.path);
+            sources.Add(input);
+        }
+    }
+    else
+    {
+        // The folder's inputs feed the ticket's first group; a single input
+        // feeds every group.
+        const int group = jobInputNames.size() == 1 ? -2 : 0;
+        for (const wxString& name : jobInputNames)
+            sources.Add(InputFile(name, InputFile::KeepAction, group));
+    }
+    for (const InputFile& file : pageFiles)
+        if (sources.FindByFileName(file.path) < 0)
+            sources.Add(InputFile(file.path, InputFile::KeepAction, InputFile::NoPageGroup));
+
+    // Sources that are missing, unreadable or without pages fail the job
+    // before anything is imported; the others carry their page counts.
+    PdfSoubory table;
+    for (const InputFile& source : sources)
+        if (IsPlainFile(source.path))
+            table.UpdateFile(source.path, -1, false);
+    if (table.GetCount() > 0)
+        m_services.countSourcePages(job.controller->GetDocument().GetRequestorId(), table);
+    wxArrayString missing;
+    for (InputFile& source : sources)
+    {
+        source.pageCount = table.FindFile(source.path) < 0 ? -1 : table.GetPageCount(source.path);
+        if (source.pageCount < 1)
+            missing.Add(source.path);
+    }
+    if (!missing.empty())
+    {
+        Fail(job, ReportCode::ImportError, MakeMissingFilesText(&missing));
+        return false;
+    }
+    loaded = m_services.assignPagesFromTicket(*job.controller, claimed.controlFile, sources);
+    return true;
+}
+
+bool HotJobRun::LinkVariableData(Job& job, const wxString& baseName)
+{
+    const HotFolderData& folder = job.claimed.job.folder;
+    const wxString& sourceFolder = folder.sourceFolder;
+    CSkupMont* impositions = job.controller->GetJob();
+    for (Montaz* imposition : impositions->GetJobOrder())
+    {
+        if (!imposition->GetKrizky().HasVariableMarks(false, true))
+            continue;
+        ImportFile& data = imposition->GetImportFile();
+        wxString found;
+        FindDataFile(found, data, sourceFolder, baseName, false);
+        if (found.empty() || !IsPlainFile(found))
+            continue;
+        // The ticket's settings may name a data file anywhere: only one in
+        // the hot folder's tree or below a trusted folder is read.
+        const bool inTree = LiesInsideFolder(found, folder.path);
+        bool trusted = inTree;
+        for (const wxString& root : m_state.settings.trustedFolders)
+            trusted = trusted || LiesInsideFolder(found, root);
+        if (!trusted)
+        {
+            Fail(job, ReportCode::ImportError,
+                 FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
+                              "the data file lies outside the hot folder and the trusted "
+                              "folders: " +
+                                  found));
+            return false;
+        }
+        data.SetFileName(found);
+        // A data file outside the tree is read, never deleted, unless the
+        // settings let tickets act.
+        if (data.GetDeleteFlag() && (inTree || m_state.settings.allowTicketActions))
+            m_report.AddJobInputFile(
+                InputFile(found, InputFile::DeleteAfterJob, InputFile::NoPageGroup));
+        else if (GetAbsolutePath(wxFileName(found).GetPath()).IsSameAs(
+                     GetAbsolutePath(wxFileName(sourceFolder + "/").GetPath()), false))
+            m_report.AddJobInputPath(found);
+    }
+    return true;
+}
+
+bool HotJobRun::Export(Job& job, const wxString& baseName)
+{
+    const PendingJob& pending = job.claimed.job;
+    job.journal.Exporting(job.record, wxArrayString(1, &pending.outputFile), job.claimed.split);
+    Taken("exporting");
+    m_wait.Reset();
+    if (!m_services.startExport(*job.controller, pending.outputFile, pending.folder.sourceFolder,
+                                baseName))
+    {
+        Fail(job, ReportCode::ExportNotStarted, GetTextForKey("HOT/IMPOSITIONERROR"));
+        return false;
+    }
+    const ScanClock& clock = m_services.clock ? *m_services.clock : GetSteadyScanClock();
+    int minutes = m_state.settings.exportTimeLimitMinutes;
+    if (minutes <= 0)
+        minutes = 60;
+    bool failed = false;
+    switch (m_wait.Wait(clock, static_cast<int64_t>(minutes) * 60 * 1000, m_services.stopRequested,
+                        failed))
+    {
+    case ExportEndWait::Outcome::Ended:
+        End(job, failed);
+        return true;
+    case ExportEndWait::Outcome::TimedOut:
+    {
+        if (m_services.stopExport)
+            m_services.stopExport(m_threadId);
+        // A stopped export lets go of its files before they are removed.
+        bool ignored = false;
+        m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
+        RemoveInterruptedOutputs(job.record);
+        m_report.ForgetJobOutputFiles();
+        m_report.AddJobReportEntry(
+            ReportCode::ExportError, m_threadId,
+            FormatMsgStr(GetTextForKey("HOT/TIMELIMIT"), wxString::Format("%d", minutes)));
+        // Nothing of the export is kept, so the end moves no output.
+        Fail(job, 0, wxString());
+        return false;
+    }
+    case ExportEndWait::Outcome::Stopped:
+        break;
+    }
+    // The service is being stopped: the export is broken off, what it wrote
+    // goes, the inputs stay where they are and the journal stays, so that
+    // the next start redoes the job without counting the stop.
+    if (m_services.stopExport)
+        m_services.stopExport(m_threadId);
+    bool ignored = false;
+    m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
+    job.route.reset();
+    RemoveInterruptedOutputs(job.record);
+    m_report.ForgetJobOutputFiles();
+    job.journal.Stopped(job.record);
+    m_report.BreakJobReport();
+    for (const InputFile& input : job.claimed.job.inputs)
+        m_state.RemoveInProgressLocked(input.path);
+    return false;
+}
+
+void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInputNames)
+{
+    wxLogNull noLog;
+    Job job(claimed);
+    const PendingJob& pending = claimed.job;
+    job.journal.Claimed(job.record, pending, InterruptionsBefore(job.journal, pending));
+    Taken("claimed");
+    job.controller = m_state.controller.load();
+    if (!job.controller)
+    {
+        Fail(job, ReportCode::GeneralError, GetTextForKey("HOT/TEMPLATERROR"));
+        return;
+    }
+    if (jobInputNames.empty() && !pending.folder.xmlControl)
+    {
+        Fail(job, 0, wxString());
+        return;
+    }
+
+    // The engine's news about this thread's work go into the job's report.
+    if (m_services.routeRequestor)
+    {
+        HotJobRoute route;
+        route.reportEntry = [this](int32_t code, const wxString& text, const wxString& detail)
+        { m_report.AddJobReportEntry(code, m_threadId, text, detail); };
+        route.outputFile = [this](const wxString& path) { m_report.AddJobOutputFile(path); };
+        route.exportEnded = [this](bool failed) { m_wait.Ended(failed); };
+        route.producedNothing = [this] { m_report.MarkNoOutputReported(); };
+        route.anyOutputExists = [this]
+        {
+            for (const wxString& file : m_report.GetJobOutputFiles())
+                if (wxFileName::FileExists(file))
+                    return true;
+            return false;
+        };
+        job.route = m_services.routeRequestor(m_threadId, std::move(route));
+    }
+    // Errors the engine meets from now on are import errors.
+    SetForwardedMessageReportKind(ReportCode::ImportError);
+    if (!LoadTemplate(job))
+        return;
+
+    bool importNormally = true;
+    bool loaded = false;
+    if (pending.folder.xmlControl && !claimed.controlFile.empty() &&
+        !ApplyTicket(job, jobInputNames, importNormally, loaded))
+        return;
+    const wxString baseName =
+        pending.folder.xmlControl ? BaseNameOf(claimed.controlFile)
+                                  : (jobInputNames.empty() ? wxString() : BaseNameOf(jobInputNames[0]));
+    if (pending.folder.xmlControl && !LinkVariableData(job, BaseNameOf(claimed.controlFile)))
+        return;
+    if (importNormally)
+        loaded = !jobInputNames.empty() &&
+                 m_services.importFiles(*job.controller, pending.folder.sourceFolder, jobInputNames,
+                                        FirstPageGroup(*job.controller));
+    if (!loaded)
+    {
+        m_report.AddJobReportEntry(ReportCode::NoOutput, m_threadId, GetTextForKey("HOT/NOPRODUCED"));
+        m_report.MarkNoOutputReported();
+        Fail(job, 0, wxString());
+        return;
+    }
+    if (!job.controller->GetCurrentMontaz())
+    {
+        Fail(job, ReportCode::ExportErrorNoImposition, "Unknown error");
+        return;
+    }
+    {
+        VDataFile templateFile(pending.templateFile, false);
+        if (JobFile::VersionNumber(templateFile) < FirstCurrentVersion &&
+            !job.controller->VerifyOldLayout())
+        {
+            Fail(job, ReportCode::TemplateError, GetTextForKey("HOT/OLDFILE"));
+            return;
+        }
+    }
+    job.controller->InvalidateLayout(true);
+    // Errors the engine meets from now on are export errors.
+    SetForwardedMessageReportKind(ReportCode::ExportError);
+    Export(job, baseName);
+}

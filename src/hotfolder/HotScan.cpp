@@ -1,0 +1,135 @@
+#include "HotScan.h"
+
+#include "FileCompleteness.h"
+#include "FolderStep.h"
+#include "HotFolderLayout.h"
+#include "HotFolderOptions.h"
+#include "HotFolderReload.h"
+#include "HotFolderState.h"
+#include "InputFiles.h"
+#include "JobReport.h"
+#include "XDataFile.h"
+
+#include <mutex>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+bool FindOldestInputFile(wxVDateTime& time, const wxString& folder, const wxString& pattern,
+                         FolderLister& lister, FileCompleteness& completeness)
+{
+    CasList files;
+    if (!lister.CollectFiles(folder, pattern, files))
+        return false;
+    // The list is oldest first: the first usable file is the oldest.
+    for (std::size_t i = 0; i < files.GetCount(); ++i)
+    {
+        if (IsUsableInputFile(files[i].path, completeness))
+        {
+            time = files[i].time;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderLister& lister,
+                              FileCompleteness& completeness)
+{
+    CasList tickets;
+    if (!lister.CollectFiles(folder, "*.xml", tickets))
+        return false;
+    const wxString path = tickets[0].path;
+    XDataFile ticket(path, false);
+    if (!ticket.IsUsable() || !ticket.ErrorText().empty())
+        return false;
+    if (ticket.HasInputFiles())
+    {
+        time = GetArrivalTime(path);
+        return time.IsValid();
+    }
+    if (ticket.AcceptsAnyInputName())
+        return FindOldestInputFile(time, folder, "*.*", lister, completeness);
+    return FindOldestInputFile(time, folder, wxFileName(path).GetName() + ".*", lister,
+                               completeness);
+}
+
+HotScanCycle::HotScanCycle(HotFolderState& state, FolderStep& step, FileCompleteness& completeness,
+                           FolderLister& lister, JobReport& report, ScanCycleHooks hooks)
+    : m_state(state), m_step(step), m_completeness(completeness), m_lister(lister),
+      m_report(report), m_hooks(std::move(hooks))
+{
+}
+
+bool HotScanCycle::MayScan(int folderIndex) const
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
+    return folder.active && (!m_hooks.mayScan || m_hooks.mayScan(folder.path));
+}
+
+bool HotScanCycle::RunScanCycle()
+{
+    const bool hasController =
+        m_hooks.hasController ? m_hooks.hasController() : m_state.controller.load() != nullptr;
+    if (AreHotFoldersSuspended() || !hasController || m_report.IsRunning() || m_state.jobPending)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_state.scanLock);
+    const int shown = m_hooks.shownStatus ? m_hooks.shownStatus() : m_state.folderStatus.load();
+    if (m_hooks.setStatus && (m_report.IsRunning() || shown != HotFolderState::StatusWaiting))
+        m_hooks.setStatus(UpdateHotFolderStatus(m_state));
+    // The file probes of a cycle may fail by the hundred; none of them is
+    // news for a log.
+    wxLogNull noLog;
+    m_state.inProgress.ClearSeen();
+    m_state.waitXml.ClearSeen();
+    m_completeness.ClearSeen();
+    if (ScanByTime())
+        return true;
+    for (std::size_t i = 0; i < m_state.folders.GetCount() && !AreHotFoldersSuspended(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        if (!MayScan(index))
+            continue;
+        if (m_step.ProcessHotFolder(index, JobOfFolder) ||
+            m_step.ProcessHotFolder(index, JobOfMultiInput))
+            return true;
+    }
+    m_state.waitXml.DropUnseenWaitXml();
+    m_state.inProgress.DropUnseenInProgress();
+    m_completeness.DropUnseen();
+    return false;
+}
+
+bool HotScanCycle::ScanByTime()
+{
+    CasList candidates;
+    for (std::size_t i = 0; i < m_state.folders.GetCount() && !AreHotFoldersSuspended(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        if (!MayScan(index))
+            continue;
+        CollectCandidate(index, JobOfFolder, candidates);
+        CollectCandidate(index, JobOfMultiInput, candidates);
+    }
+    SortCandidates(candidates);
+    for (std::size_t i = 0; i < candidates.GetCount(); ++i)
+        if (m_step.ProcessHotFolder(candidates[i].folderIndex, candidates[i].kind))
+            return true;
+    return false;
+}
+
+void HotScanCycle::CollectCandidate(int folderIndex, int kind, CasList& candidates)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
+    const wxString folderPath =
+        kind == JobOfFolder
+            ? folder.path
+            : HotFolderLayout::FolderPath(HotFolderLayout::MultiInputFolder(folder.path, folder.name));
+    wxVDateTime time;
+    const bool found =
+        folder.xmlControl
+            ? FindControlFileCandidate(time, folderPath, m_lister, m_completeness)
+            : FindOldestInputFile(time, folderPath, "*.*", m_lister, m_completeness);
+    if (found && time.IsValid())
+        candidates.Add(Cas(time, folderIndex, kind));
+}

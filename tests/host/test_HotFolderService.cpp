@@ -1,0 +1,249 @@
+// The hot-folder service end to end, as the README runs it: the launcher
+// with no DISPLAY set (it starts its own virtual display), the built viewer
+// and plug-in, a settings folder of the test's own. A PDF dropped into a
+// folder comes out imposed with a report; a folder added while the service
+// runs is followed; an open settings window pauses the scan; SIGTERM ends
+// the service with status 0 and lets go of the folders' locks. The test
+// waits for results in bounded loops and never asserts a duration.
+
+#include "FileLock.h"
+#include "FolderLocks.h"
+#include "HotFolderSettingsMutex.h"
+#include "NamedMutex.h"
+#include "RunCommand.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Polls until the predicate holds; false when it did not within the bound
+// (a fault, not a measure).
+template <typename Predicate> bool WaitFor(Predicate done, int boundSeconds = 120)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The service as a child process: the launcher of the scripts folder.
+class Service
+{
+public:
+    Service(const fs::path& home, const fs::path& output) : m_output(output)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+        {
+            const std::string entry = *e;
+            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+                entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                continue;
+            env.push_back(entry);
+        }
+        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string bash = "/bin/bash";
+        std::string launcher = VLX_LAUNCHER_PATH;
+        std::string build = VLX_BUILD_DIR;
+        char* argv[] = {bash.data(), launcher.data(), build.data(), nullptr};
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        m_started = posix_spawn(&m_pid, bash.c_str(), &files, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Service()
+    {
+        if (m_pid > 0 && !m_ended)
+        {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return m_started; }
+    bool Printed(const std::string& text) const { return ReadFile(m_output).find(text) != std::string::npos; }
+    std::string Output() const { return ReadFile(m_output); }
+    // Stops the service with SIGTERM; its exit status, -1 when it did not
+    // end normally within the bound.
+    int Stop()
+    {
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+            return -1;
+        m_ended = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    fs::path m_output;
+    pid_t m_pid = -1;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+// Puts a file into a folder whole, as a copy program that writes beside
+// and renames would.
+void Drop(const fs::path& source, const fs::path& target)
+{
+    const fs::path temporary = target.parent_path().parent_path() / (target.filename().string() + ".part");
+    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
+    fs::rename(temporary, target);
+}
+
+// How often the text occurs in the service's output.
+std::size_t Count(const std::string& output, const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
+{
+    TempFolder home("vlxhotservice");
+    const fs::path root = home.FsPath();
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
+                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const fs::path templateJob = root / "example" / "booklet.vlx";
+    const fs::path pages = root / "example" / "pages.pdf";
+    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
+                                           " " + ShellQuote(templateJob.string()) + " 2>&1");
+    ASSERT_EQ(added.status, 0) << added.output;
+    const std::string hot = (root / "Hot").string() + "/";
+
+    Service service(root, root / "service.log");
+    ASSERT_TRUE(service.Started());
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + hot + ": ready"); })) << service.Output();
+    EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(wxString::FromUTF8(hot))).GetStatus(),
+              FileLock::Status::Busy);
+
+    // A plain drop.
+    Drop(pages, root / "Hot" / "drop.pdf");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "drop.pdf"); })) << service.Output();
+    EXPECT_TRUE(service.Printed("report: " + hot + "out-Hot/drop.log")) << service.Output();
+    EXPECT_FALSE(fs::exists(root / "Hot" / "drop.pdf"));
+    const fs::path imposed = root / "Hot" / "out-Hot" / "drop_imposed.pdf";
+    ASSERT_TRUE(fs::exists(imposed)) << service.Output();
+    const CommandResult check = RunCommand("qpdf --check " + ShellQuote(imposed.string()) + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    // A folder added while the service runs is followed.
+    const CommandResult second = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " +
+                                            ShellQuote((root / "Second").string()) + " " +
+                                            ShellQuote(templateJob.string()) + " 2>&1");
+    ASSERT_EQ(second.status, 0) << second.output;
+    const std::string secondPath = (root / "Second").string() + "/";
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + secondPath + ": ready"); }))
+        << service.Output();
+
+    // An open settings window anywhere pauses the scan; closing it resumes.
+    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    {
+        NamedMutex palette(HotFolderSettingsMutexName);
+        ASSERT_TRUE(palette.TryLock());
+        EXPECT_TRUE(WaitFor([&] { return service.Printed("paused: the hot-folder settings are open"); }))
+            << service.Output();
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    Drop(pages, root / "Second" / "late.pdf");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + secondPath + "late.pdf"); }))
+        << service.Output();
+
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(wxString::FromUTF8(hot))).IsLocked());
+}
+
+// Two services on one folder: the one holding the folder's lock takes every
+// file exactly once, the other leaves the folder alone until the first has
+// stopped, then takes it over.
+TEST(HotFolderService, TwoServicesOnOneFolderTakeEachFileOnce)
+{
+    TempFolder home("vlxhotservices");
+    const fs::path root = home.FsPath();
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
+                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
+                                           " " + ShellQuote((root / "example" / "booklet.vlx").string()) + " 2>&1");
+    ASSERT_EQ(added.status, 0) << added.output;
+    const std::string hot = (root / "Hot").string() + "/";
+
+    Service first(root, root / "first.log");
+    ASSERT_TRUE(WaitFor([&] { return first.Printed("hot folder " + hot + ": ready"); })) << first.Output();
+    Service second(root, root / "second.log");
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": skipped: another process watches it"); }))
+        << second.Output();
+
+    const int count = 20;
+    for (int i = 0; i < count; ++i)
+        Drop(root / "example" / "pages.pdf", root / "Hot" / ("f" + std::to_string(i) + ".pdf"));
+    ASSERT_TRUE(WaitFor([&] { return Count(first.Output(), "job done: ") == static_cast<std::size_t>(count); }))
+        << first.Output();
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = "f" + std::to_string(i);
+        EXPECT_EQ(Count(first.Output(), "job started: " + hot + name + ".pdf "), 1u) << name;
+        EXPECT_TRUE(fs::exists(root / "Hot" / "out-Hot" / (name + "_imposed.pdf"))) << name;
+        EXPECT_FALSE(fs::exists(root / "Hot" / (name + ".pdf"))) << name;
+    }
+    EXPECT_EQ(Count(second.Output(), "job started: "), 0u) << second.Output();
+
+    EXPECT_EQ(first.Stop(), 0) << first.Output();
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": ready"); })) << second.Output();
+    Drop(root / "example" / "pages.pdf", root / "Hot" / "after.pdf");
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("job done: " + hot + "after.pdf"); })) << second.Output();
+    EXPECT_EQ(Count(second.Output(), "job started: "), 1u) << second.Output();
+    EXPECT_EQ(second.Stop(), 0) << second.Output();
+}

@@ -1,0 +1,732 @@
+// The run of a hot-folder job on the scan thread, through the queue step, with
+// a controller without a main window and a template made by the example
+// program: how each failure ends the job with its inputs kept and a report
+// that names the cause, how the scan thread waits for the export's end and
+// ends the job itself, the time limit, a stop that leaves the job to be
+// redone, and what a ticket's list hands to the page assignment. The engine
+// (page counting and the export) is replaced by the test's own steps.
+
+#include "CProstredi.h"
+#include "ExportEndWait.h"
+#include "HotFolder.h"
+#include "HotFolderState.h"
+#include "HotJobEnd.h"
+#include "HotJobJournal.h"
+#include "HotJobRun.h"
+#include "JobQueueStep.h"
+#include "JobReport.h"
+#include "MessageText.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "PdfSoubory.h"
+#include "ProgramStarter.h"
+#include "RunCommand.h"
+#include "ScanClock.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "XDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/init.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+wxString Wx(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != ".vlx-hotfolder")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Contains(const std::string& text, const wxString& part)
+{
+    return text.find(part.utf8_string()) != std::string::npos;
+}
+
+class RecordingStarter : public ProgramStarter
+{
+public:
+    bool Start(const wxArrayString& argv, wxString&) override
+    {
+        started.push_back(argv.empty() ? std::string() : argv[0].utf8_string());
+        return true;
+    }
+    std::vector<std::string> started;
+};
+
+// A clock that moves on by a fixed step each time it is read: every wait
+// on it passes its limit at its first look, without any real time.
+class SteppingClock : public ScanClock
+{
+public:
+    explicit SteppingClock(int64_t step) : m_step(step) {}
+    ScanTime Now() const override { return ScanTime(m_now.fetch_add(m_step)); }
+
+private:
+    int64_t m_step;
+    mutable std::atomic<int64_t> m_now{0};
+};
+
+// A clock that stands still unless the test moves it.
+class StillClock : public ScanClock
+{
+public:
+    ScanTime Now() const override { return ScanTime(m_now.load()); }
+    void Advance(int64_t ms) { m_now += ms; }
+
+private:
+    std::atomic<int64_t> m_now{0};
+};
+
+} // namespace
+
+TEST(ExportEndWait, TheEndTheTimeLimitAndTheStopEachEndTheWait)
+{
+    ExportEndWait wait;
+    StillClock still;
+    bool failed = false;
+
+    // An end told before the wait is not lost, with its failure.
+    wait.Ended(true);
+    EXPECT_EQ(wait.Wait(still, 1000, nullptr, failed), ExportEndWait::Outcome::Ended);
+    EXPECT_TRUE(failed);
+    wait.Reset();
+
+    // The stop is looked at before the clock.
+    EXPECT_EQ(wait.Wait(still, 1000, [] { return true; }, failed),
+              ExportEndWait::Outcome::Stopped);
+
+    // The limit is measured on the scan clock.
+    SteppingClock stepping(600);
+    EXPECT_EQ(wait.Wait(stepping, 1000, [] { return false; }, failed),
+              ExportEndWait::Outcome::TimedOut);
+
+    // An end told from another thread while the clock stands still.
+    std::thread gui([&] { wait.Ended(false); });
+    EXPECT_EQ(wait.Wait(still, 1000, nullptr, failed), ExportEndWait::Outcome::Ended);
+    EXPECT_FALSE(failed);
+    gui.join();
+}
+
+namespace
+{
+class HotJobRunTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_init = new wxInitializer();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+        // The template: the example job made by its program, once.
+        s_templates = new TempFolder("vlxhotrun-template");
+        const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " +
+                                              ShellQuote(s_templates->Path().utf8_string()) +
+                                              " 2>&1");
+        ASSERT_EQ(made.status, 0) << made.output;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_templates;
+        s_templates = nullptr;
+        delete s_init;
+        s_init = nullptr;
+    }
+    static inline wxInitializer* s_init = nullptr;
+    static inline TempFolder* s_templates = nullptr;
+
+    void SetUp() override
+    {
+        m_hot = m_root.FsPath() / "hot";
+        m_out = m_hot / "out-hot";
+        fs::create_directories(m_out);
+        fs::copy_file(s_templates->FsPath() / "booklet.vlx", m_hot / "hot.vlx");
+        m_folder.path = Wx(m_hot) + "/";
+        m_folder.name = "hot";
+        m_folder.sourceFolder = Wx(m_hot);
+        m_folder.createLog = true;
+        m_folder.active = true;
+        m_state.settings.xmlLog = false;
+        m_controller = HotFolder::MakeJobController(Wx(m_root.FsPath()));
+        m_state.controller = m_controller.get();
+    }
+    void TearDown() override { m_state.controller = nullptr; }
+
+    // A job of the folder with the inputs, as the folder step prepares it.
+    void Prepare(const std::vector<std::string>& inputs, const wxString& templateFile = wxString())
+    {
+        PendingJob& job = m_state.pendingJob;
+        job = PendingJob();
+        job.outputFolder = Wx(m_out) + "/";
+        job.templateFile = templateFile.empty() ? Wx(m_hot / "hot.vlx") : templateFile;
+        job.outputFile = job.outputFolder + "job.pdf";
+        job.logFile = job.outputFolder + "job.log";
+        job.folder = m_folder;
+        for (const std::string& name : inputs)
+        {
+            if (!fs::exists(m_hot / name))
+                WriteBytes(m_hot / name, "input " + name);
+            job.inputs.Add(InputFile(Wx(m_hot / name), InputFile::MoveAfterJob, -1));
+        }
+        m_state.jobPending = true;
+    }
+
+    // The queue step with the job run, on this thread as on the scan thread.
+    bool Run(HotJobRunServices services)
+    {
+        JobReportHooks hooks;
+        hooks.timeText = [] { return wxString("NOW"); };
+        JobReport report(hooks);
+        JobEndServices endServices;
+        endServices.notice = [this](const wxString& m) { m_notices.push_back(m.utf8_string()); };
+        endServices.programs = &m_starter;
+        HotJobEnd end(m_state, report, endServices);
+        HotJobRun run(m_state, report, end, Thread, std::move(services));
+        JobQueueStep step(m_state, report, end, Thread, run.Runner());
+        const bool ran = step.RunPendingHotFolderJob();
+        m_reportRunning = report.IsRunning();
+        return ran;
+    }
+
+    // The engine side: imports succeed, and the export writes the output
+    // and tells its end through the route, from a thread of its own.
+    HotJobRunServices WorkingEngine()
+    {
+        HotJobRunServices services;
+        services.routeRequestor = [this](int32_t requestor, HotJobRoute route)
+        {
+            m_requestors.push_back(requestor);
+            m_route = std::make_shared<HotJobRoute>(std::move(route));
+            return std::shared_ptr<void>(nullptr, [this](void*) { m_route.reset(); });
+        };
+        services.importFiles = [this](CProstredi&, const wxString&, const wxArrayString& names, int)
+        {
+            for (const wxString& name : names)
+                m_imported.push_back(name.utf8_string());
+            return true;
+        };
+        services.startExport = [this](CProstredi&, const wxString& output, const wxString&,
+                                      const wxString& baseName)
+        {
+            m_baseName = baseName.utf8_string();
+            WriteBytes(output.utf8_string(), "imposed");
+            const std::shared_ptr<HotJobRoute> route = m_route;
+            m_engine = std::thread(
+                [route, output]
+                {
+                    route->outputFile(output);
+                    route->exportEnded(false);
+                });
+            return true;
+        };
+        // A stopped export ends, failed, as the engine's clean-up ends it.
+        services.stopExport = [this](int32_t requestor)
+        {
+            m_stopped.push_back(requestor);
+            if (m_route)
+                m_route->exportEnded(true);
+        };
+        return services;
+    }
+
+    void JoinEngine()
+    {
+        if (m_engine.joinable())
+            m_engine.join();
+    }
+
+    std::string Log() const { return ReadBytes(m_out / "job.log"); }
+    bool JournalExists() const { return HotJobJournal(m_folder.path).Exists(); }
+
+    static constexpr int Thread = 4242;
+    TempFolder m_root{"vlxhotrun"};
+    fs::path m_hot;
+    fs::path m_out;
+    HotFolderData m_folder;
+    HotFolderState m_state;
+    std::unique_ptr<CProstredi> m_controller;
+    RecordingStarter m_starter;
+    std::vector<std::string> m_notices;
+    std::vector<std::string> m_imported;
+    std::vector<int32_t> m_requestors;
+    std::vector<int32_t> m_stopped;
+    std::string m_baseName;
+    std::shared_ptr<HotJobRoute> m_route;
+    std::thread m_engine;
+    bool m_reportRunning = false;
+};
+} // namespace
+
+TEST_F(HotJobRunTest, ASucceededJobIsEndedOnTheScanThreadOnceTheExportEnded)
+{
+    Prepare({"a.pdf", "b.pdf"});
+    ASSERT_TRUE(Run(WorkingEngine()));
+    JoinEngine();
+    EXPECT_EQ(m_requestors, std::vector<int32_t>{Thread});
+    EXPECT_EQ(m_imported, (std::vector<std::string>{(m_hot / "a.pdf").string(),
+                                                    (m_hot / "b.pdf").string()}));
+    EXPECT_EQ(m_baseName, "a");
+    // The job is over when the step returns: the report is closed, the
+    // inputs moved beside the output, the journal gone, the route ended.
+    EXPECT_FALSE(m_reportRunning);
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "b.pdf", "job.log", "job.pdf"}));
+    EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+    EXPECT_FALSE(JournalExists());
+    EXPECT_FALSE(m_route);
+    EXPECT_EQ(m_state.inProgress.GetCount(), 0u);
+    EXPECT_TRUE(m_stopped.empty());
+}
+
+// Each failure before the export ends the job at once: the inputs go into
+// the output folder (also where the folder deletes its inputs), the report
+// names the cause, and nothing is exported.
+TEST_F(HotJobRunTest, EachFailureKeepsTheInputsWithAReportThatNamesTheCause)
+{
+    struct Case
+    {
+        const char* name;
+        const char* templateBytes; // null: the example template
+        bool missingTemplate;
+        bool importFails;
+        bool exportRefused;
+        const char* causeKey;
+    };
+    const Case cases[] = {
+        {"missing template", nullptr, true, false, false, "HOT/TEMPLATERROR"},
+        {"corrupt template", "this is not a job file", false, false, false, "HOT/TEMPLATERROR"},
+        {"nothing imported", nullptr, false, true, false, "HOT/NOPRODUCED"},
+        {"export not started", nullptr, false, false, true, "HOT/IMPOSITIONERROR"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        m_imported.clear();
+        m_folder.inputAction = HotFolderData::InputDelete;
+        wxString templateFile;
+        if (c.missingTemplate)
+            templateFile = Wx(m_hot / "gone.vlx");
+        else if (c.templateBytes)
+        {
+            WriteBytes(m_hot / "bad.vlx", c.templateBytes);
+            templateFile = Wx(m_hot / "bad.vlx");
+        }
+        Prepare({"a.pdf"}, templateFile);
+        HotJobRunServices services = WorkingEngine();
+        bool exportAsked = false;
+        if (c.importFails)
+            services.importFiles = [](CProstredi&, const wxString&, const wxArrayString&, int)
+            { return false; };
+        services.startExport = [&](CProstredi&, const wxString&, const wxString&, const wxString&)
+        {
+            exportAsked = true;
+            return false;
+        };
+        ASSERT_TRUE(Run(services));
+        EXPECT_EQ(exportAsked, c.exportRefused);
+        EXPECT_FALSE(m_reportRunning);
+        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+        EXPECT_FALSE(fs::exists(m_hot / "a.pdf"));
+        EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+        const std::string log = Log();
+        EXPECT_TRUE(Contains(log, GetTextForKey(c.causeKey))) << log;
+        EXPECT_FALSE(JournalExists());
+        fs::remove(m_hot / "bad.vlx");
+    }
+}
+
+TEST_F(HotJobRunTest, AnExportPastTheTimeLimitIsStoppedAndTheJobFailsWithNothingKept)
+{
+    m_state.settings.exportTimeLimitMinutes = 5;
+    // The folder opens its outputs with a program: none is started for the
+    // parts of a stopped export.
+    m_folder.outputAction = HotFolderData::ActionOpenProgram;
+    m_folder.actionTarget = "/usr/bin/true";
+    Prepare({"a.pdf"});
+    HotJobRunServices services = WorkingEngine();
+    // The export saves a first part and never ends.
+    services.startExport = [this](CProstredi&, const wxString& output, const wxString&,
+                                  const wxString&)
+    {
+        WriteBytes(output.utf8_string(), "a part");
+        m_route->outputFile(output);
+        return true;
+    };
+    SteppingClock clock(6 * 60 * 1000);
+    services.clock = &clock;
+    ASSERT_TRUE(Run(services));
+    EXPECT_EQ(m_stopped, std::vector<int32_t>{Thread});
+    EXPECT_FALSE(m_reportRunning);
+    EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+    EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, FormatMsgStr(GetTextForKey("HOT/TIMELIMIT"), "5"))) << log;
+    EXPECT_TRUE(m_starter.started.empty());
+    EXPECT_FALSE(JournalExists());
+}
+
+TEST_F(HotJobRunTest, AStopBreaksTheExportOffAndLeavesTheJobToBeRedoneWithoutCounting)
+{
+    Prepare({"a.pdf"});
+    HotJobRunServices services = WorkingEngine();
+    services.startExport = [](CProstredi&, const wxString& output, const wxString&, const wxString&)
+    {
+        WriteBytes(output.utf8_string(), "a part");
+        return true;
+    };
+    services.stopRequested = [] { return true; };
+    ASSERT_TRUE(Run(services));
+    EXPECT_EQ(m_stopped, std::vector<int32_t>{Thread});
+    EXPECT_FALSE(m_reportRunning);
+    EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+    EXPECT_EQ(ReadBytes(m_hot / "a.pdf"), "input a.pdf");
+    JobJournalRecord record;
+    ASSERT_TRUE(HotJobJournal(m_folder.path).Load(record));
+    EXPECT_TRUE(record.stopped);
+    EXPECT_EQ(record.step, JobJournalRecord::Step::Exporting);
+    EXPECT_EQ(record.interruptions, 0);
+    // The next start redoes it, and the stop is no interruption.
+    JobReport report;
+    HotJobEnd end(m_state, report, JobEndServices());
+    EXPECT_EQ(RecoverInterruptedJobs(m_folder, m_state, report, end, Thread),
+              JournalRecovery::Redone);
+    ASSERT_TRUE(HotJobJournal(m_folder.path).Load(record));
+    EXPECT_EQ(record.interruptions, 0);
+}
+
+// A ticket that lists its inputs hands them, with their page groups, to the
+// page assignment; a listed input that is missing fails the job before
+// anything is imported.
+TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
+{
+    m_folder.xmlControl = true;
+    WriteBytes(m_hot / "one.pdf", "one");
+    WriteBytes(m_hot / "two.pdf", "two");
+    const auto ticket = [](const std::string& files)
+    {
+        return "<?xml version=\"1.0\"?>\n<vorlex-radozur><inputfiles>" + files +
+               "</inputfiles></vorlex-radozur>\n";
+    };
+    // The engine's count: "empty.pdf" has no pages, the others three and
+    // five.
+    const auto count = [](int32_t, PdfSoubory& table)
+    {
+        for (int i = 0; i < table.GetCount(); ++i)
+        {
+            const wxString path = table.GetAt(i).path;
+            const int32_t pages = path.EndsWith("empty.pdf") ? 0 : path.EndsWith("one.pdf") ? 3 : 5;
+            table.UpdateFile(path, pages, false);
+        }
+    };
+    WriteBytes(m_hot / "empty.pdf", "empty");
+    struct Case
+    {
+        const char* name;
+        std::string files;
+        std::vector<std::string> assigned; // path, group, pages; empty: failed
+        const char* named;                 // the file the failure names
+    };
+    const Case cases[] = {
+        {"two listed inputs",
+         "<file><filename>one.pdf</filename><pagesgroup>1</pagesgroup></file>"
+         "<file><filename>two.pdf</filename><pagesgroup>0</pagesgroup></file>",
+         {(m_hot / "one.pdf").string() + " 1 3", (m_hot / "two.pdf").string() + " 0 5"},
+         nullptr},
+        {"a listed input that is missing",
+         "<file><filename>one.pdf</filename></file><file><filename>gone.pdf</filename></file>",
+         {},
+         "gone.pdf"},
+        {"a listed input without pages",
+         "<file><filename>empty.pdf</filename></file><file><filename>two.pdf</filename></file>",
+         {},
+         "empty.pdf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        WriteBytes(m_hot / "job.xml", ticket(c.files));
+        Prepare({"job.xml"});
+        HotJobRunServices services = WorkingEngine();
+        services.countSourcePages = count;
+        std::vector<std::string> assigned;
+        services.assignPagesFromTicket =
+            [&](CProstredi&, const wxString& path, const PoleInputFile& sources)
+        {
+            EXPECT_EQ(path, Wx(m_hot / "job.xml"));
+            for (const InputFile& source : sources)
+                assigned.push_back(source.path.utf8_string() + " " +
+                                   std::to_string(source.pageGroup) + " " +
+                                   std::to_string(source.pageCount));
+            return true;
+        };
+        ASSERT_TRUE(Run(services));
+        JoinEngine();
+        EXPECT_EQ(assigned, c.assigned);
+        EXPECT_TRUE(m_imported.empty());
+        const std::string log = Log();
+        if (c.assigned.empty())
+        {
+            EXPECT_TRUE(Contains(log, (m_hot / c.named).string())) << log;
+            EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+        }
+        else
+        {
+            EXPECT_EQ(m_baseName, "job");
+            EXPECT_TRUE(fs::exists(m_out / "job.pdf"));
+        }
+        EXPECT_FALSE(JournalExists());
+        for (const char* name : {"one.pdf", "two.pdf"})
+            if (!fs::exists(m_hot / name))
+                WriteBytes(m_hot / name, name);
+    }
+}
+
+// A ticket the reader refuses fails with the reader's reason in the report,
+// and the ticket goes into the output folder.
+TEST_F(HotJobRunTest, ARefusedTicketIsReportedWithTheReadersReason)
+{
+    m_folder.xmlControl = true;
+    WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE vorlex-radozur [\n"
+                                  "<!ENTITY big \"big\">]>\n<vorlex-radozur/>\n");
+    const wxString reason = XDataFile(Wx(m_hot / "job.xml"), false).ErrorText();
+    ASSERT_FALSE(reason.empty());
+    Prepare({"job.xml"});
+    EXPECT_FALSE(Run(WorkingEngine()));
+    EXPECT_FALSE(m_reportRunning);
+    EXPECT_FALSE(fs::exists(m_hot / "job.xml"));
+    EXPECT_TRUE(fs::exists(m_out / "job.xml"));
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, GetTextForKey("MSG/XMLPARSINGERROR"))) << log;
+    EXPECT_TRUE(Contains(log, reason)) << log;
+    EXPECT_TRUE(m_imported.empty());
+}
+
+// The controller's page assignment of a ticket over the template: each group
+// the ticket numbers takes its page list, or every page of its inputs; a
+// group that cannot be read leaves the template's groups as they were.
+TEST_F(HotJobRunTest, TheTicketsGroupsReplaceTheTemplatesOnlyWhenEveryGroupReads)
+{
+    ASSERT_TRUE(m_controller->OpenJobFile(Wx(m_hot / "hot.vlx")));
+    fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "one.pdf");
+    fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "two.pdf");
+    const auto pagesOf = [this](int group)
+    {
+        std::vector<std::string> pages;
+        PageGroups* groups = m_controller->GetDocument().GetPageGroups();
+        if (!groups || !groups->HasGroup(group))
+            return pages;
+        const PageGroup& found = groups->FindGroup(group);
+        for (int i = 0; i < found.GetPageCount(); ++i)
+            pages.push_back(wxFileName(found.GetPage(i).fileName).GetName().utf8_string() + ":" +
+                            std::to_string(found.GetPage(i).pageNumber));
+        return pages;
+    };
+    const std::vector<std::string> templatePages = pagesOf(0);
+    ASSERT_EQ(templatePages.size(), 8u);
+    const std::string inputs = "<inputfiles>"
+                               "<file><filename>one.pdf</filename><pagesgroup>1</pagesgroup></file>"
+                               "<file><filename>two.pdf</filename><pagesgroup>0</pagesgroup></file>"
+                               "</inputfiles>";
+    PoleInputFile sources;
+    for (const auto& [name, group] : {std::pair{"one.pdf", 1}, std::pair{"two.pdf", 0}})
+    {
+        InputFile source(Wx(m_hot / name), InputFile::KeepAction, group);
+        source.pageCount = 8;
+        sources.Add(source);
+    }
+    const auto assign = [&](const std::string& body)
+    {
+        WriteBytes(m_hot / "job.xml",
+                   "<?xml version=\"1.0\"?>\n<vorlex-radozur>" + body + "</vorlex-radozur>\n");
+        XDataFile ticket(Wx(m_hot / "job.xml"), false);
+        EXPECT_TRUE(ticket.IsUsable());
+        return m_controller->AssignPagesFromTicket(ticket, sources);
+    };
+
+    // A list beyond the reader's bounds: refused, nothing changed.
+    EXPECT_FALSE(assign(inputs + "<pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
+                                 "<page><numberinpdf>1</numberinpdf></page></pages>"));
+    EXPECT_EQ(pagesOf(0), templatePages);
+
+    // Group 0 takes its list, group 1 every page of its input.
+    ASSERT_TRUE(assign(inputs + "<pages value=\"0\">"
+                                "<page><numberinpdf>3</numberinpdf></page>"
+                                "<page><numberinpdf>1</numberinpdf></page></pages>"));
+    EXPECT_EQ(pagesOf(0), (std::vector<std::string>{"two:3", "two:1"}));
+    EXPECT_EQ(pagesOf(1), (std::vector<std::string>{"one:1", "one:2", "one:3", "one:4", "one:5",
+                                                    "one:6", "one:7", "one:8"}));
+}
+
+namespace
+{
+class HotJobKillTest : public HotJobRunTest
+{
+protected:
+    // Runs the prepared job in a child process that is killed outright once
+    // the step was taken for the nth time ("during-export": once the export
+    // wrote a part of the output); true when the child died so.
+    bool RunKilledAt(const std::string& step, int nth = 1)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            HotJobRunServices services = WorkingEngine();
+            int seen = 0;
+            services.stepTaken = [&](const char* taken)
+            {
+                if (step == taken && ++seen == nth)
+                    ::raise(SIGKILL);
+            };
+            if (step == "during-export")
+                services.startExport = [](CProstredi&, const wxString& output, const wxString&,
+                                          const wxString&)
+                {
+                    WriteBytes(output.utf8_string(), "a part");
+                    ::raise(SIGKILL);
+                    return false;
+                };
+            Run(services);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            return false;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // The start after the kill: nothing of the killed process's memory is
+    // left, the journal decides.
+    JournalRecovery Restart()
+    {
+        m_state.jobPending = false;
+        JobReportHooks hooks;
+        hooks.timeText = [] { return wxString("NOW"); };
+        JobReport report(hooks);
+        JobEndServices services;
+        services.programs = &m_starter;
+        HotJobEnd end(m_state, report, services);
+        return RecoverInterruptedJobs(m_folder, m_state, report, end, Thread);
+    }
+
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_out))
+            if (entry.path().filename().string().front() == '.')
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+};
+} // namespace
+
+// A kill at any step of a job loses no input and does nothing twice: after
+// the restart (and the redo the restart asks for) every input has been moved
+// once, the output is whole, no temporary file is left, and the report is
+// there.
+TEST_F(HotJobKillTest, AKillAtEachStepLosesNothingAndDoesNothingTwice)
+{
+    struct Case
+    {
+        const char* step;
+        int nth;
+        JournalRecovery recovery;
+    };
+    const Case cases[] = {
+        {"claimed", 1, JournalRecovery::Redone},
+        {"exporting", 1, JournalRecovery::Redone},
+        {"during-export", 1, JournalRecovery::Redone},
+        {"outputs-final", 1, JournalRecovery::Completed},
+        {"input", 1, JournalRecovery::Completed},
+        {"input", 2, JournalRecovery::Completed},
+        {"report-closing", 1, JournalRecovery::Completed},
+        {"report-written", 1, JournalRecovery::Completed},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.step) + " #" + std::to_string(c.nth));
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        Prepare({"a.pdf", "b.pdf"});
+        ASSERT_TRUE(RunKilledAt(c.step, c.nth));
+        ASSERT_EQ(Restart(), c.recovery);
+        if (c.recovery == JournalRecovery::Redone)
+        {
+            // The scan finds the inputs again, where they were.
+            EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+            ASSERT_TRUE(fs::exists(m_hot / "a.pdf") && fs::exists(m_hot / "b.pdf"));
+            Prepare({"a.pdf", "b.pdf"});
+            ASSERT_TRUE(Run(WorkingEngine()));
+            JoinEngine();
+        }
+        EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+        EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "b.pdf", "job.log", "job.pdf"}));
+        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+        EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "input b.pdf");
+        EXPECT_EQ(ReadBytes(m_out / "job.pdf"), "imposed");
+        EXPECT_TRUE(Temporaries().empty());
+        EXPECT_FALSE(JournalExists());
+        const std::string log = Log();
+        const bool completed = c.recovery == JournalRecovery::Completed &&
+                               std::string(c.step) != "report-written";
+        EXPECT_EQ(Contains(log, GetTextForKey("HOT/ENDCOMPLETED")), completed) << log;
+    }
+}
+
+TEST_F(HotJobKillTest, AJobKilledTwiceIsGivenUpWithItsInputsKept)
+{
+    Prepare({"a.pdf"});
+    ASSERT_TRUE(RunKilledAt("during-export"));
+    ASSERT_EQ(Restart(), JournalRecovery::Redone);
+    Prepare({"a.pdf"});
+    ASSERT_TRUE(RunKilledAt("exporting"));
+    ASSERT_EQ(Restart(), JournalRecovery::GivenUp);
+    EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+    EXPECT_EQ(Names(m_out), (std::vector<std::string>{"a.pdf", "job.log"}));
+    EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+    EXPECT_TRUE(Contains(Log(), GetTextForKey("HOT/JOBGIVENUP"))) << Log();
+    EXPECT_FALSE(JournalExists());
+}

@@ -1,0 +1,725 @@
+#include "FileCompleteness.h"
+#include "FileLock.h"
+#include "FolderLocks.h"
+#include "FolderStep.h"
+#include "FolderWatch.h"
+#include "HotFolderOptions.h"
+#include "HotFolderSettingsMutex.h"
+#include "HotFolderState.h"
+#include "HotJobEnd.h"
+#include "HotScan.h"
+#include "HotScanThread.h"
+#include "InputFiles.h"
+#include "JobReport.h"
+#include "ManualScanClock.h"
+#include "NamedMutex.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "TicketWaits.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/init.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+void WritePdf(const fs::path& path)
+{
+    std::ofstream(path) << "%PDF-1.4\n%%EOF\n";
+}
+
+// Sets the modification time `secondsAhead` from now: later than the file's
+// birth, so it is the file's arrival time and the order of arrival is the
+// test's, not the file system's clock granularity.
+void SetArrival(const fs::path& path, int secondsAhead)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec += secondsAhead;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+wxString W(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+class HotScanTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_init = new wxInitializer();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_init;
+        s_init = nullptr;
+    }
+    static inline wxInitializer* s_init = nullptr;
+
+    // A hot folder with its template, output and multi-input folders,
+    // entered into the shared state.
+    fs::path AddFolder(const std::string& name, bool tickets = false)
+    {
+        const fs::path hot = m_root.FsPath() / name;
+        fs::create_directories(hot / ("out-" + name));
+        fs::create_directories(hot / ("m-in-" + name));
+        fs::create_directories(hot / "template");
+        std::ofstream(hot / "template" / (name + ".vlx")) << "a template";
+        HotFolderData folder;
+        folder.path = W(hot) + "/";
+        folder.name = wxString::FromUTF8(name);
+        folder.xmlControl = tickets;
+        folder.active = true;
+        folder.variableData = HotFolderData::VariableDataNo;
+        m_state.folders.Add(folder);
+        m_state.multHots.Add(MultHot());
+        m_state.settings.renameOutput = true;
+        return hot;
+    }
+
+    void WriteTicket(const fs::path& path, const std::string& body)
+    {
+        std::ofstream(path) << "<?xml version=\"1.0\"?>\n<vorlex-radozur>" << body
+                            << "</vorlex-radozur>\n";
+    }
+
+    static JobReportHooks QuietHooks()
+    {
+        JobReportHooks hooks;
+        hooks.timeText = [] { return wxString("NOW"); };
+        hooks.reportFailure = [](const wxString&) {};
+        return hooks;
+    }
+
+    TempFolder m_root;
+    HotFolderState m_state;
+    ManualScanClock m_clock;
+    JobReport m_report{QuietHooks()};
+};
+
+// --- The candidate times --------------------------------------------------
+
+class CandidateTest : public HotScanTest
+{
+protected:
+    // The candidate after two looks two and a half seconds apart on the
+    // test clock, as two scan cycles would see the folder.
+    bool Oldest(const fs::path& folder, const std::string& pattern, wxVDateTime& time)
+    {
+        FindOldestInputFile(time, W(folder), wxString::FromUTF8(pattern), m_lister, m_completeness);
+        m_clock.Advance(2500);
+        return FindOldestInputFile(time, W(folder), wxString::FromUTF8(pattern), m_lister,
+                                   m_completeness);
+    }
+    bool Ticket(const fs::path& folder, wxVDateTime& time)
+    {
+        FindControlFileCandidate(time, W(folder), m_lister, m_completeness);
+        m_clock.Advance(2500);
+        return FindControlFileCandidate(time, W(folder), m_lister, m_completeness);
+    }
+
+    FileCompleteness m_completeness{m_clock};
+    FolderLister m_lister;
+};
+
+TEST_F(CandidateTest, OnlyUsableInputsGiveACandidateAndTheOldestCounts)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> files; // arriving in this order
+        bool found;
+        int expectedIndex; // the file whose arrival is the candidate's time
+    };
+    const Case cases[] = {
+        {"an empty folder", {}, false, -1},
+        {"a hidden file", {".hidden.pdf"}, false, -1},
+        {"a TMP file", {"copying.tmp"}, false, -1},
+        {"a name Windows may not hold", {"a?b.pdf"}, false, -1},
+        {"not an input type", {"notes.txt"}, false, -1},
+        {"the oldest of three", {"b.pdf", "c.jpg", "a.pdf"}, true, 0},
+        {"left-aside files do not count as oldest", {".h.pdf", "x.tmp", "y.pdf"}, true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::vector<wxVDateTime> arrivals;
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+        {
+            const fs::path path = folder.FsPath() / c.files[i];
+            WritePdf(path);
+            SetArrival(path, 100 + 100 * static_cast<int>(i));
+            arrivals.push_back(GetArrivalTime(W(path)));
+        }
+        wxVDateTime time;
+        ASSERT_EQ(Oldest(folder.FsPath(), "*.*", time), c.found);
+        if (c.found)
+        {
+            EXPECT_EQ(time.GetValue(), arrivals[static_cast<std::size_t>(c.expectedIndex)].GetValue());
+        }
+    }
+}
+
+// A file still being written gives no candidate; the first look after its
+// writer closed it and it stayed unchanged does.
+TEST_F(CandidateTest, AFileHeldOpenByItsWriterGivesNoCandidateUntilClosed)
+{
+    TempFolder folder;
+    const fs::path path = folder.FsPath() / "big.pdf";
+    const int writer = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "%PDF-1.4\n%%EOF\n", 15), 15);
+    wxVDateTime time;
+    EXPECT_FALSE(Oldest(folder.FsPath(), "*.*", time));
+    EXPECT_FALSE(Oldest(folder.FsPath(), "*.*", time));
+    ::close(writer);
+    EXPECT_TRUE(Oldest(folder.FsPath(), "*.*", time));
+}
+
+TEST_F(CandidateTest, AControlFileCountsByItsOwnArrivalOrByTheInputItWouldTake)
+{
+    struct Case
+    {
+        const char* what;
+        std::string ticket; // body; "DOCTYPE" writes a refused file
+        std::vector<std::string> inputs;
+        bool found;
+        const char* timeOf; // "ticket" or the input whose arrival counts
+    };
+    const Case cases[] = {
+        {"an input list, inputs still missing",
+         "<inputfiles><file><filename>later.pdf</filename></file></inputfiles>",
+         {},
+         true,
+         "ticket"},
+        {"no list: the input of the ticket's name",
+         "<outputfile></outputfile>",
+         {"other.pdf", "t.pdf"},
+         true,
+         "t.pdf"},
+        {"no list and no input of that name", "<outputfile></outputfile>", {"other.pdf"}, false, ""},
+        {"any input name: the oldest input", "<anyinputname/>", {"x.pdf", "y.pdf"}, true, "x.pdf"},
+        {"a control file that does not parse", "<unclosed>", {"t.pdf"}, false, ""},
+        {"a document type declaration", "DOCTYPE", {"t.pdf"}, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const fs::path ticket = folder.FsPath() / "t.xml";
+        if (c.ticket == "DOCTYPE")
+            std::ofstream(ticket) << "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"e\">]>\n"
+                                     "<vorlex-radozur/>\n";
+        else
+            WriteTicket(ticket, c.ticket);
+        SetArrival(ticket, 50);
+        int ahead = 100;
+        for (const std::string& input : c.inputs)
+        {
+            WritePdf(folder.FsPath() / input);
+            SetArrival(folder.FsPath() / input, ahead);
+            ahead += 100;
+        }
+        wxVDateTime time;
+        ASSERT_EQ(Ticket(folder.FsPath(), time), c.found);
+        if (!c.found)
+            continue;
+        const fs::path expected = std::string(c.timeOf) == "ticket" ? ticket : folder.FsPath() / c.timeOf;
+        EXPECT_EQ(time.GetValue(), GetArrivalTime(W(expected)).GetValue());
+    }
+}
+
+// --- One scan cycle ----------------------------------------------------------
+
+class ScanCycleTest : public HotScanTest
+{
+protected:
+    // Cycles on the test clock, one poll apart, until one takes effect.
+    bool CycleUntilPending(int cycles = 10)
+    {
+        for (int i = 0; i < cycles; ++i)
+        {
+            if (m_cycle.RunScanCycle())
+                return true;
+            m_clock.Advance(3000);
+        }
+        return false;
+    }
+
+    std::vector<wxString> PendingPaths() const
+    {
+        std::vector<wxString> paths;
+        for (const InputFile& input : m_state.pendingJob.inputs)
+            paths.push_back(input.path);
+        return paths;
+    }
+
+    FileCompleteness m_completeness{m_clock};
+    FolderLister m_lister;
+    HotJobEnd m_end{m_state, m_report, JobEndServices()};
+    TicketWaits m_waits{m_state, m_report, m_end, m_completeness, m_clock, 5};
+    FolderStep m_step{m_state, m_report, m_end, m_waits, m_completeness, m_clock, 5, m_lister};
+    std::vector<int> m_statuses;
+    std::vector<wxString> m_refused; // folders mayScan said no to
+    std::vector<wxString> m_lockedOut;
+    HotScanCycle m_cycle{m_state, m_step, m_completeness, m_lister, m_report, [this]
+                         {
+                             ScanCycleHooks hooks;
+                             hooks.hasController = [] { return true; };
+                             hooks.setStatus = [this](int status) { m_statuses.push_back(status); };
+                             hooks.mayScan = [this](const wxString& path)
+                             {
+                                 for (const wxString& out : m_lockedOut)
+                                     if (out == path)
+                                         return false;
+                                 return true;
+                             };
+                             return hooks;
+                         }()};
+};
+
+// The folder whose oldest waiting file arrived first is processed first,
+// whatever its place in the list; a locked-out folder is not looked at.
+TEST_F(ScanCycleTest, TheOldestWaitingJobGoesFirstWhateverTheListOrder)
+{
+    const fs::path first = AddFolder("First");
+    const fs::path second = AddFolder("Second");
+    WritePdf(first / "new.pdf");
+    SetArrival(first / "new.pdf", 200);
+    WritePdf(second / "old.pdf");
+    SetArrival(second / "old.pdf", 100);
+    ASSERT_TRUE(CycleUntilPending());
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{W(second / "old.pdf")}));
+
+    // While the job waits for the queue step nothing else is scanned.
+    m_statuses.clear();
+    EXPECT_FALSE(CycleUntilPending(3));
+    EXPECT_TRUE(m_statuses.empty());
+
+    m_state.jobPending = false;
+    m_state.inProgress.MarkInProgress(W(second / "old.pdf"));
+    m_lockedOut.push_back(m_state.folders[0].path);
+    EXPECT_FALSE(CycleUntilPending(3));
+    m_lockedOut.clear();
+    ASSERT_TRUE(CycleUntilPending());
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{W(first / "new.pdf")}));
+}
+
+TEST_F(ScanCycleTest, NothingHappensWhileSuspendedOrWhileAJobReportRuns)
+{
+    const fs::path hot = AddFolder("Hot");
+    WritePdf(hot / "a.pdf");
+    SuspendHotFolders();
+    EXPECT_FALSE(CycleUntilPending(4));
+    ResumeHotFolders();
+    // Not even the status light was set while suspended.
+    EXPECT_TRUE(m_statuses.empty());
+
+    PendingJob job;
+    job.outputFolder = W(hot / "out-Hot") + "/";
+    job.logFile = job.outputFolder + "other.log";
+    job.folder = m_state.folders[0];
+    job.inputs.Add(InputFile(W(hot / "other.pdf"), InputFile::MoveAfterJob, InputFile::NoPageGroup));
+    wxArrayString inputs;
+    inputs.Add(W(hot / "other.pdf"));
+    ASSERT_TRUE(m_report.StartJobReport(inputs, wxString(), job, false, 5, false));
+    EXPECT_FALSE(CycleUntilPending(4));
+    EXPECT_TRUE(m_statuses.empty());
+    m_report.SetStopped();
+    ASSERT_TRUE(CycleUntilPending());
+    EXPECT_EQ(m_statuses.front(), HotFolderState::StatusReady);
+}
+
+// A control file that cannot be read gives no candidate in the time pass,
+// yet the walk still steps its folder, which fails it into an error job.
+TEST_F(ScanCycleTest, AnUnreadableControlFileIsStillStepped)
+{
+    const fs::path hot = AddFolder("Hot", true);
+    WriteTicket(hot / "bad.xml", "<unclosed>");
+    WritePdf(hot / "bad.pdf");
+    for (int i = 0; i < 30 && fs::exists(hot / "bad.xml"); ++i)
+    {
+        m_cycle.RunScanCycle();
+        m_clock.Advance(3000);
+    }
+    EXPECT_FALSE(fs::exists(hot / "bad.xml"));
+    EXPECT_TRUE(fs::exists(hot / "out-Hot" / "bad.xml"));
+    EXPECT_FALSE(m_state.jobPending);
+}
+
+// --- The folder locks ---------------------------------------------------------
+
+TEST(FolderLocksTest, AFolderLockedElsewhereIsSkippedUntilItIsFree)
+{
+    TempFolder root;
+    const wxString folder = root.Path() + "/Hot/";
+    fs::create_directories(root.FsPath() / "Hot");
+    FolderLocks locks;
+    bool taken = false;
+    EXPECT_EQ(locks.Acquire(root.Path() + "/Gone/", taken), FolderLockState::Missing);
+    EXPECT_FALSE(locks.MayScan(root.Path() + "/Gone/"));
+
+    // Another process's lock is a lock on another open of the file.
+    ASSERT_EQ(locks.Acquire(folder, taken), FolderLockState::Held);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(folder)).GetStatus(), FileLock::Status::Busy);
+    EXPECT_EQ(locks.Acquire(folder, taken), FolderLockState::Held);
+    EXPECT_FALSE(taken) << "a held lock is not taken twice";
+    locks.KeepOnly(std::vector<wxString>());
+    FileLock other = FileLock::TryExclusive(HotFolderLockFile(folder));
+    ASSERT_TRUE(other.IsLocked());
+
+    EXPECT_EQ(locks.Acquire(folder, taken), FolderLockState::Busy);
+    EXPECT_FALSE(locks.MayScan(folder));
+    other.Release();
+    EXPECT_EQ(locks.Acquire(folder, taken), FolderLockState::Held);
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(locks.MayScan(folder));
+}
+
+TEST(SettingsFileWatchTest, EachChangeIsSeenOnce)
+{
+    TempFolder root;
+    const fs::path file = root.FsPath() / "Vorlex.settings";
+    SettingsFileWatch watch(W(file));
+    EXPECT_FALSE(watch.Changed());
+    std::ofstream(file) << "[Hotfolder]\n";
+    EXPECT_TRUE(watch.Changed());
+    EXPECT_FALSE(watch.Changed());
+    // Replaced whole, as the settings store writes it.
+    std::ofstream(root.FsPath() / "next") << "[Hotfolder]\n";
+    fs::rename(root.FsPath() / "next", file);
+    EXPECT_TRUE(watch.Changed());
+    fs::remove(file);
+    EXPECT_TRUE(watch.Changed());
+    EXPECT_FALSE(watch.Changed());
+}
+
+// --- The scan thread, driven by ticks ------------------------------------------
+
+// What the thread handed on, guarded for the test thread to read.
+struct Recorder
+{
+    std::mutex mutex;
+    std::vector<std::vector<wxString>> jobs;
+    std::vector<wxString> recovered;
+    std::vector<wxString> notices;
+    int reloads = 0;
+
+    template <typename T> T Read(T Recorder::*member)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return this->*member;
+    }
+    bool Noticed(const wxString& part)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const wxString& line : notices)
+            if (line.Contains(part))
+                return true;
+        return false;
+    }
+};
+
+class ScanThreadTest : public HotScanTest
+{
+protected:
+    HotScanServices Services()
+    {
+        HotScanServices services;
+        services.watchFolders = false;
+        services.hasController = [] { return true; };
+        services.settingsLocked = [this] { return m_settingsLocked.load(); };
+        services.notice = [this](const wxString& line)
+        {
+            std::lock_guard<std::mutex> lock(m_rec.mutex);
+            m_rec.notices.push_back(line);
+        };
+        services.recoverFolder = [this](const wxString& path)
+        {
+            std::lock_guard<std::mutex> lock(m_rec.mutex);
+            m_rec.recovered.push_back(path);
+        };
+        services.reload = [this]
+        {
+            std::lock_guard<std::mutex> lock(m_rec.mutex);
+            ++m_rec.reloads;
+        };
+        // The job run stands in: it records the inputs and ends the job as
+        // done, so its inputs move into the output folder.
+        services.makeRunner = [this](const ScanThreadContext& context) -> JobQueueStep::JobRunner
+        {
+            HotJobEnd* end = &context.end;
+            const int threadId = context.threadId;
+            return [this, end, threadId](const ClaimedJob& claimed, wxArrayString&)
+            {
+                std::vector<wxString> inputs;
+                for (const InputFile& input : claimed.expanded)
+                    inputs.push_back(input.path);
+                {
+                    std::lock_guard<std::mutex> lock(m_rec.mutex);
+                    m_rec.jobs.push_back(inputs);
+                }
+                end->FinishHotFolderJob(threadId, false);
+            };
+        };
+        return services;
+    }
+
+    void Start(HotScanServices services)
+    {
+        m_thread = std::make_unique<HotScanThread>(m_state, m_report, m_clock, std::move(services), true);
+        m_thread->Start();
+        ASSERT_TRUE(m_thread->Wake().WaitUntilWaiting(1));
+    }
+
+    // One poll: the clock moves on while the thread waits, then the wait
+    // ends and the test waits until the thread waits again.
+    void Poll()
+    {
+        ScanWake& wake = m_thread->Wake();
+        const uint64_t before = wake.WaitCount();
+        m_clock.Advance(ScanWake::PollMilliseconds);
+        wake.Tick();
+        ASSERT_TRUE(wake.WaitUntilWaiting(before + 1));
+    }
+    // Polls until a job was run (at most `polls`); the jobs run so far.
+    std::size_t PollUntilJobs(std::size_t count, int polls = 10)
+    {
+        for (int i = 0; i < polls && m_rec.Read(&Recorder::jobs).size() < count; ++i)
+            Poll();
+        return m_rec.Read(&Recorder::jobs).size();
+    }
+
+    void TearDown() override
+    {
+        if (m_thread)
+        {
+            m_thread->RequestStop();
+            m_thread->Join();
+        }
+    }
+
+    Recorder m_rec;
+    std::atomic<bool> m_settingsLocked{false};
+    std::unique_ptr<HotScanThread> m_thread;
+};
+
+TEST_F(ScanThreadTest, ADroppedFileIsRunOnceAndTheFolderLockIsHeldForTheThreadsLife)
+{
+    const fs::path hot = AddFolder("Hot");
+    Start(Services());
+    EXPECT_EQ(m_rec.Read(&Recorder::recovered), (std::vector<wxString>{W(hot) + "/"}));
+    EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(W(hot))).GetStatus(), FileLock::Status::Busy);
+    EXPECT_TRUE(m_rec.Noticed("hot folder " + W(hot) + "/: ready"));
+
+    WritePdf(hot / "flyer.pdf");
+    ASSERT_EQ(PollUntilJobs(1), 1u);
+    EXPECT_EQ(m_rec.Read(&Recorder::jobs)[0], (std::vector<wxString>{W(hot / "flyer.pdf")}));
+    // The job's end treated its input.
+    EXPECT_FALSE(fs::exists(hot / "flyer.pdf"));
+    // Later polls neither run it again nor recover the folder again.
+    for (int i = 0; i < 4; ++i)
+        Poll();
+    EXPECT_EQ(m_rec.Read(&Recorder::jobs).size(), 1u);
+    EXPECT_EQ(m_rec.Read(&Recorder::recovered).size(), 1u);
+
+    // A folder made inactive is let go; active again, its lock is taken and
+    // its journal read again.
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_state.scanLock);
+        m_state.folders[0].active = false;
+    }
+    Poll();
+    EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(W(hot))).IsLocked());
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_state.scanLock);
+        m_state.folders[0].active = true;
+    }
+    Poll();
+    EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(W(hot))).GetStatus(), FileLock::Status::Busy);
+    EXPECT_EQ(m_rec.Read(&Recorder::recovered).size(), 2u);
+
+    m_thread->RequestStop();
+    m_thread->Join();
+    EXPECT_TRUE(m_thread->HasEnded());
+    EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(W(hot))).IsLocked());
+}
+
+// Files dropped together are each run exactly once, one job after the
+// other: the end of a job asks for the next cycle at once, without a poll.
+TEST_F(ScanThreadTest, ManyFilesAreEachRunExactlyOnce)
+{
+    const fs::path hot = AddFolder("Hot");
+    Start(Services());
+    const int count = 12;
+    for (int i = 0; i < count; ++i)
+    {
+        WritePdf(hot / ("f" + std::to_string(i) + ".pdf"));
+        SetArrival(hot / ("f" + std::to_string(i) + ".pdf"), 100 + i);
+    }
+    ASSERT_EQ(PollUntilJobs(count, 40), static_cast<std::size_t>(count));
+    std::vector<wxString> runs;
+    for (const std::vector<wxString>& job : m_rec.Read(&Recorder::jobs))
+    {
+        ASSERT_EQ(job.size(), 1u);
+        runs.push_back(job[0]);
+    }
+    std::vector<wxString> expected;
+    for (int i = 0; i < count; ++i)
+        expected.push_back(W(hot / ("f" + std::to_string(i) + ".pdf")));
+    EXPECT_EQ(runs, expected) << "in order of arrival, each once";
+}
+
+TEST_F(ScanThreadTest, AFolderAnotherProcessWatchesIsLeftToIt)
+{
+    const fs::path hot = AddFolder("Hot");
+    ASSERT_EQ(HotFolderLockFile(W(hot)), W(hot) + "/.vlx-hotfolder/lock");
+    fs::create_directories(hot / ".vlx-hotfolder");
+    std::ofstream(hot / ".vlx-hotfolder" / "lock");
+    FileLock other = FileLock::TryExclusive(HotFolderLockFile(W(hot)));
+    ASSERT_TRUE(other.IsLocked());
+    WritePdf(hot / "a.pdf");
+    Start(Services());
+    EXPECT_EQ(PollUntilJobs(1, 4), 0u);
+    EXPECT_TRUE(m_rec.Read(&Recorder::recovered).empty());
+    EXPECT_TRUE(m_rec.Noticed("another process watches it"));
+    EXPECT_TRUE(fs::exists(hot / "a.pdf"));
+
+    other.Release();
+    EXPECT_EQ(PollUntilJobs(1), 1u);
+    EXPECT_EQ(m_rec.Read(&Recorder::recovered).size(), 1u);
+}
+
+TEST_F(ScanThreadTest, NoScanWhileTheSettingsAreOpenAnywhere)
+{
+    const fs::path hot = AddFolder("Hot");
+    m_settingsLocked = true;
+    Start(Services());
+    WritePdf(hot / "a.pdf");
+    EXPECT_EQ(PollUntilJobs(1, 5), 0u);
+    EXPECT_TRUE(m_rec.Noticed("paused"));
+    m_settingsLocked = false;
+    EXPECT_EQ(PollUntilJobs(1), 1u);
+}
+
+// A change of the settings file reloads the folder list in the next cycle,
+// and only a change does.
+TEST_F(ScanThreadTest, TheSettingsFileIsFollowed)
+{
+    AddFolder("Hot");
+    const fs::path settings = m_root.FsPath() / "Vorlex.settings";
+    std::ofstream(settings) << "[Main]\n";
+    HotScanServices services = Services();
+    services.settingsFile = W(settings);
+    Start(std::move(services));
+    Poll();
+    Poll();
+    EXPECT_EQ(m_rec.Read(&Recorder::reloads), 0);
+    std::ofstream(settings, std::ios::app) << "[Hotfolder]\n";
+    Poll();
+    EXPECT_EQ(m_rec.Read(&Recorder::reloads), 1);
+    Poll();
+    EXPECT_EQ(m_rec.Read(&Recorder::reloads), 1);
+}
+
+// A stop asked for during a cycle ends the thread after the cycle, without
+// the queue step: the prepared job stays prepared.
+TEST_F(ScanThreadTest, AStopDuringACycleSkipsTheQueueStep)
+{
+    for (const bool stopInCycle : {false, true})
+    {
+        SCOPED_TRACE(stopInCycle ? "stop in the cycle" : "no stop");
+        m_state.folders.Clear();
+        m_state.multHots.Clear();
+        const fs::path hot = AddFolder(stopInCycle ? "Stopped" : "Going");
+        WritePdf(hot / "ready.pdf");
+        PendingJob& job = m_state.pendingJob;
+        job = PendingJob();
+        job.folder = m_state.folders[0];
+        job.outputFolder = W(hot / ("out-" + job.folder.name.utf8_string())) + "/";
+        job.outputFile = job.outputFolder + "ready.pdf";
+        job.logFile = job.outputFolder + "ready.log";
+        job.templateFile = W(hot / "template" / (job.folder.name.utf8_string() + ".vlx"));
+        job.inputs.Add(InputFile(W(hot / "ready.pdf"), InputFile::MoveAfterJob, InputFile::NoPageGroup));
+        m_state.jobPending = true;
+        HotScanServices services = Services();
+        services.hasController = [this, stopInCycle]
+        {
+            if (stopInCycle)
+                m_thread->RequestStop();
+            return true;
+        };
+        m_rec.jobs.clear();
+        Start(std::move(services));
+        const uint64_t before = m_thread->Wake().WaitCount();
+        m_thread->Wake().Tick();
+        // With the stop in the cycle the thread ends by itself.
+        if (!stopInCycle)
+        {
+            ASSERT_TRUE(m_thread->Wake().WaitUntilWaiting(before + 1));
+            m_thread->RequestStop();
+        }
+        m_thread->Join();
+        EXPECT_TRUE(m_thread->HasEnded());
+        EXPECT_EQ(m_rec.jobs.size(), stopInCycle ? 0u : 1u);
+        EXPECT_EQ(m_state.jobPending, stopInCycle);
+        m_thread.reset();
+    }
+}
+
+// A file closed after writing in a watched folder ends the poll's wait
+// without a tick.
+TEST_F(ScanThreadTest, AFileWrittenIntoTheFolderAsksForAScanAtOnce)
+{
+    const fs::path hot = AddFolder("Hot");
+    HotScanServices services = Services();
+    services.watchFolders = true;
+    // No job may start: the test clock stays still while the thread runs.
+    services.hasController = [] { return false; };
+    Start(std::move(services));
+    const uint64_t before = m_thread->Wake().WaitCount();
+    // The watch is set before the first wait: the write is seen.
+    std::ofstream(hot / "dropped.pdf") << "%PDF-1.4\n";
+    EXPECT_TRUE(m_thread->Wake().WaitUntilWaiting(before + 1));
+    const uint64_t next = m_thread->Wake().WaitCount();
+    std::ofstream(hot / ("m-in-Hot") / "part.pdf") << "%PDF-1.4\n";
+    EXPECT_TRUE(m_thread->Wake().WaitUntilWaiting(next + 1));
+}
+
+} // namespace
+
+namespace
+{
+TEST(HotFolderSettingsMutexTest, HeldWhileAnyHolderHasIt)
+{
+    EXPECT_FALSE(IsHotFolderSettingsMutexHeld());
+    {
+        NamedMutex palette(HotFolderSettingsMutexName);
+        ASSERT_TRUE(palette.TryLock());
+        EXPECT_TRUE(IsHotFolderSettingsMutexHeld());
+        // The probe never takes it from its holder.
+        EXPECT_TRUE(IsHotFolderSettingsMutexHeld());
+    }
+    EXPECT_FALSE(IsHotFolderSettingsMutexHeld());
+}
+} // namespace
