@@ -54,19 +54,6 @@ wxString BaseNameOf(const wxString& path)
     return path.empty() ? wxString() : wxFileName(path).GetName();
 }
 
-// The smallest page group of the job, where the inputs go; -1 for none.
-int FirstPageGroup(CProstredi& controller)
-{
-    PageGroups* groups = controller.GetDocument().GetPageGroups();
-    int first = -1;
-    for (int i = 0; groups && i < groups->GetGroupCount(); ++i)
-    {
-        const int id = groups->GetGroupId(i);
-        if (id >= 0 && (first < 0 || id < first))
-            first = id;
-    }
-    return first;
-}
 } // namespace
 
 struct HotJobRun::Job
@@ -442,7 +429,7 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
     if (importNormally)
         loaded = !jobInputNames.empty() &&
                  m_services.importFiles(*job.controller, pending.folder.sourceFolder, jobInputNames,
-                                        FirstPageGroup(*job.controller));
+                                        job.controller->GetJob()->GetFirstPageGroup());
     if (!loaded)
     {
         m_report.AddJobReportEntry(ReportCode::NoOutput, m_threadId, GetTextForKey("HOT/NOPRODUCED"));

@@ -240,8 +240,10 @@ protected:
             m_route = std::make_shared<HotJobRoute>(std::move(route));
             return std::shared_ptr<void>(nullptr, [this](void*) { m_route.reset(); });
         };
-        services.importFiles = [this](CProstredi&, const wxString&, const wxArrayString& names, int)
+        services.importFiles = [this](CProstredi&, const wxString&, const wxArrayString& names,
+                                      int group)
         {
+            m_importGroup = group;
             for (const wxString& name : names)
                 m_imported.push_back(name.utf8_string());
             return true;
@@ -289,6 +291,7 @@ protected:
     RecordingStarter m_starter;
     std::vector<std::string> m_notices;
     std::vector<std::string> m_imported;
+    int m_importGroup = -99;
     std::vector<int32_t> m_requestors;
     std::vector<int32_t> m_stopped;
     std::string m_baseName;
@@ -307,6 +310,8 @@ TEST_F(HotJobRunTest, ASucceededJobIsEndedOnTheScanThreadOnceTheExportEnded)
     EXPECT_EQ(m_imported, (std::vector<std::string>{(m_hot / "a.pdf").string(),
                                                     (m_hot / "b.pdf").string()}));
     EXPECT_EQ(m_baseName, "a");
+    // The example booklet's positions all take group 0.
+    EXPECT_EQ(m_importGroup, 0);
     // The job is over when the step returns: the report is closed, the
     // inputs moved beside the output, the journal gone, the route ended.
     EXPECT_FALSE(m_reportRunning);
