@@ -131,6 +131,10 @@ public:
 
     // The impositions in job order (the order of the tabs).
     std::vector<Montaz*> GetJobOrder() const;
+    // The smallest page group that a position of any imposition takes its
+    // pages from (its front, and its back where the imposition is
+    // two-sided); -1 when none does.
+    int GetFirstPageGroup() const;
     // The previous imposition when the one with the id continues its
     // thickness chain, else null.
     Montaz* GetThicknessPredecessor(int id) const;

@@ -69,3 +69,26 @@ Montaz* CSkupMont::GetThicknessChainHead(int id) const
 {
     return FindThicknessChainHead(GetJobOrder(), FindMontaz(id));
 }
+
+int CSkupMont::GetFirstPageGroup() const
+{
+    int first = -1;
+    const auto take = [&first](int group)
+    {
+        if (group >= 0 && (first < 0 || group < first))
+            first = group;
+    };
+    for (const Montaz* imposition : GetJobOrder())
+    {
+        for (unsigned i = 0; i < imposition->GetPositionCount(); ++i)
+        {
+            const Pozice& position = imposition->positions[i];
+            if (position.blank)
+                continue;
+            take(position.pospagefrontgrouppages);
+            if (!imposition->IsOneSided())
+                take(position.pospagebackgrouppages);
+        }
+    }
+    return first;
+}

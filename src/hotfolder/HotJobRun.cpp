@@ -34,8 +34,12 @@ namespace
 {
 // The first version whose layouts come out unchanged under today's rules.
 constexpr int FirstCurrentVersion = 12;
-// How long a stopped export may take to let go of its files.
+// How long an export stopped at its time limit may take to let go of its
+// files. At a stop of the service the wait is shorter: the service must end
+// well within its unit's stop time-out, and the journal makes the next start
+// remove whatever a late write leaves.
 constexpr int64_t StoppedExportGraceMs = 30 * 1000;
+constexpr int64_t ServiceStopGraceMs = 5 * 1000;
 
 bool IsPlainFile(const wxString& path)
 {
@@ -50,19 +54,6 @@ wxString BaseNameOf(const wxString& path)
     return path.empty() ? wxString() : wxFileName(path).GetName();
 }
 
-// The smallest page group of the job, where the inputs go; -1 for none.
-int FirstPageGroup(CProstredi& controller)
-{
-    PageGroups* groups = controller.GetDocument().GetPageGroups();
-    int first = -1;
-    for (int i = 0; groups && i < groups->GetGroupCount(); ++i)
-    {
-        const int id = groups->GetGroupId(i);
-        if (id >= 0 && (first < 0 || id < first))
-            first = id;
-    }
-    return first;
-}
 } // namespace
 
 struct HotJobRun::Job
@@ -372,7 +363,7 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
     if (m_services.stopExport)
         m_services.stopExport(m_threadId);
     bool ignored = false;
-    m_wait.Wait(clock, StoppedExportGraceMs, std::function<bool()>(), ignored);
+    m_wait.Wait(clock, ServiceStopGraceMs, std::function<bool()>(), ignored);
     job.route.reset();
     RemoveInterruptedOutputs(job.record);
     m_report.ForgetJobOutputFiles();
@@ -438,7 +429,7 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
     if (importNormally)
         loaded = !jobInputNames.empty() &&
                  m_services.importFiles(*job.controller, pending.folder.sourceFolder, jobInputNames,
-                                        FirstPageGroup(*job.controller));
+                                        job.controller->GetJob()->GetFirstPageGroup());
     if (!loaded)
     {
         m_report.AddJobReportEntry(ReportCode::NoOutput, m_threadId, GetTextForKey("HOT/NOPRODUCED"));

@@ -42,7 +42,8 @@ struct HotJobRoute
 struct HotJobRunServices
 {
     // Routes the engine's news about the requestor's work to the route; the
-    // routing ends when the returned object goes.
+    // routing ends when the returned object goes. Without it the end of an
+    // export never arrives and every export runs into the time limit.
     std::function<std::shared_ptr<void>(int32_t requestor, HotJobRoute route)> routeRequestor;
     // Imports the inputs into the page group (mode 1: the files are given).
     std::function<bool(CProstredi& controller, const wxString& folder, const wxArrayString& names,

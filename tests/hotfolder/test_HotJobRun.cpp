@@ -240,8 +240,10 @@ protected:
             m_route = std::make_shared<HotJobRoute>(std::move(route));
             return std::shared_ptr<void>(nullptr, [this](void*) { m_route.reset(); });
         };
-        services.importFiles = [this](CProstredi&, const wxString&, const wxArrayString& names, int)
+        services.importFiles = [this](CProstredi&, const wxString&, const wxArrayString& names,
+                                      int group)
         {
+            m_importGroup = group;
             for (const wxString& name : names)
                 m_imported.push_back(name.utf8_string());
             return true;
@@ -289,6 +291,7 @@ protected:
     RecordingStarter m_starter;
     std::vector<std::string> m_notices;
     std::vector<std::string> m_imported;
+    int m_importGroup = -99;
     std::vector<int32_t> m_requestors;
     std::vector<int32_t> m_stopped;
     std::string m_baseName;
@@ -307,6 +310,8 @@ TEST_F(HotJobRunTest, ASucceededJobIsEndedOnTheScanThreadOnceTheExportEnded)
     EXPECT_EQ(m_imported, (std::vector<std::string>{(m_hot / "a.pdf").string(),
                                                     (m_hot / "b.pdf").string()}));
     EXPECT_EQ(m_baseName, "a");
+    // The example booklet's positions all take group 0.
+    EXPECT_EQ(m_importGroup, 0);
     // The job is over when the step returns: the report is closed, the
     // inputs moved beside the output, the journal gone, the route ended.
     EXPECT_FALSE(m_reportRunning);
@@ -323,20 +328,28 @@ TEST_F(HotJobRunTest, ASucceededJobIsEndedOnTheScanThreadOnceTheExportEnded)
 // names the cause, and nothing is exported.
 TEST_F(HotJobRunTest, EachFailureKeepsTheInputsWithAReportThatNamesTheCause)
 {
+    enum class Export
+    {
+        NotAsked,
+        Refused,
+        EndsFailed, // started; the engine tells that it produced nothing
+    };
     struct Case
     {
         const char* name;
         const char* templateBytes; // null: the example template
         bool missingTemplate;
         bool importFails;
-        bool exportRefused;
+        Export exported;
         const char* causeKey;
     };
     const Case cases[] = {
-        {"missing template", nullptr, true, false, false, "HOT/TEMPLATERROR"},
-        {"corrupt template", "this is not a job file", false, false, false, "HOT/TEMPLATERROR"},
-        {"nothing imported", nullptr, false, true, false, "HOT/NOPRODUCED"},
-        {"export not started", nullptr, false, false, true, "HOT/IMPOSITIONERROR"},
+        {"missing template", nullptr, true, false, Export::NotAsked, "HOT/TEMPLATERROR"},
+        {"corrupt template", "this is not a job file", false, false, Export::NotAsked,
+         "HOT/TEMPLATERROR"},
+        {"nothing imported", nullptr, false, true, Export::NotAsked, "HOT/NOPRODUCED"},
+        {"export not started", nullptr, false, false, Export::Refused, "HOT/IMPOSITIONERROR"},
+        {"export failed", nullptr, false, false, Export::EndsFailed, "HOT/NOPRODUCED"},
     };
     for (const Case& c : cases)
     {
@@ -355,17 +368,31 @@ TEST_F(HotJobRunTest, EachFailureKeepsTheInputsWithAReportThatNamesTheCause)
         }
         Prepare({"a.pdf"}, templateFile);
         HotJobRunServices services = WorkingEngine();
-        bool exportAsked = false;
+        Export asked = Export::NotAsked;
         if (c.importFails)
             services.importFiles = [](CProstredi&, const wxString&, const wxArrayString&, int)
             { return false; };
         services.startExport = [&](CProstredi&, const wxString&, const wxString&, const wxString&)
         {
-            exportAsked = true;
-            return false;
+            asked = c.exported;
+            if (c.exported != Export::EndsFailed)
+                return false;
+            // What the engine tells at the end of an export that wrote
+            // nothing, from its own thread.
+            const std::shared_ptr<HotJobRoute> route = m_route;
+            m_engine = std::thread(
+                [route]
+                {
+                    route->producedNothing();
+                    route->reportEntry(ReportCode::NoOutputEngine, GetTextForKey("HOT/NOPRODUCED"),
+                                       wxString());
+                    route->exportEnded(true);
+                });
+            return true;
         };
         ASSERT_TRUE(Run(services));
-        EXPECT_EQ(exportAsked, c.exportRefused);
+        JoinEngine();
+        EXPECT_EQ(asked, c.exported);
         EXPECT_FALSE(m_reportRunning);
         EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
         EXPECT_FALSE(fs::exists(m_hot / "a.pdf"));
