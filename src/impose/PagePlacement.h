@@ -94,6 +94,8 @@ struct PagePreviewRequest
     wxRect renderRect;
     int rotation = 0;
     bool mirror = false;
+    // LengthUnit of the page's own rectangles.
+    int unit = 1;
 };
 
 // The thumbnail cache lives above the imposition model; it installs its

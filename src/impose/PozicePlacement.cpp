@@ -476,6 +476,7 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups,
         {
             PagePreviewRequest request;
             request.page = page;
+            request.unit = groups.GetUnit();
             request.pageRect = Normalised(trimScreen, mirrored);
             int turn = GetOutputRotation(GetSideRotation(back), page->GetRotation(), back);
             if (back && turn % 2 != 0)

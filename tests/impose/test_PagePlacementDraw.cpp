@@ -319,6 +319,8 @@ TEST_F(PositionDrawTest, PreviewRequestsTurnWithTheOutputRotation)
     DrawImage();
     ASSERT_EQ(1u, previewRequests.size());
     EXPECT_EQ(wxRect(20, 20, 101, 61), previewRequests[0].pageRect);
+    // The drawer reads the page's rectangles in the page groups' unit.
+    EXPECT_EQ(UnitPoint, previewRequests[0].unit);
 
     // No preview for an inserted blank page.
     previewRequests.clear();
