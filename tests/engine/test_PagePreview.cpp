@@ -400,6 +400,39 @@ TEST_F(PagePreview, PlaceholderThenRenderedPage)
     EXPECT_EQ(ShadeAt(image, 5, 5), Shade::Blue);
 }
 
+// The rotated mode draws the cached page through the rotation matrix about
+// the given centre: half a turn about the field's centre puts the corner
+// square at the opposite corner.
+TEST_F(PagePreview, RotatedModeTurnsAboutTheCentre)
+{
+    PreviewDrawCall call = WholePage("corner.pdf");
+    call.mode = PreviewRotatedMode;
+    call.centre = wxPoint2DDouble(110, 60);
+    {
+        Surface surface(220, 120);
+        DrawPdfPagePreview(surface.dc, call);
+    }
+    RenderQueued();
+    struct Case
+    {
+        double angle;
+        wxPoint black, white;
+    };
+    const Case cases[] = {{0.0, {20, 100}, {160, 30}}, {180.0, {200, 20}, {60, 90}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
+        call.angle = c.angle;
+        Surface surface(220, 120);
+        EXPECT_TRUE(DrawPdfPagePreview(surface.dc, call));
+        const wxImage image = surface.Image();
+        EXPECT_STREQ(Name(ShadeAt(image, c.black.x, c.black.y)), "black");
+        EXPECT_STREQ(Name(ShadeAt(image, c.white.x, c.white.y)), "white");
+        EXPECT_STREQ(Name(ShadeAt(image, 5, 5)), "blue");
+    }
+    EXPECT_EQ(sink.Count(), 0u);
+}
+
 // The sheet canvas draws part of a page turned and mirrored: the cache
 // holds the whole page, and the part is cut from it at the right place.
 // Each case names where the black corner square lies on the drawn page and
