@@ -450,6 +450,49 @@ bool DrawPdfPagePreview(wxDC& dc, const PreviewDrawCall& call)
     return result;
 }
 
+bool DrawPageRecordPreview(uint8_t byteA, int32_t requestor, int unit, wxDC& dc,
+                           const SourcePage& page, int32_t windowId, double zoom, double scaleX,
+                           double scaleY, const FRect& box1, const FRect& box2, int32_t mode,
+                           const FRect& destination, bool clockwise, double angle,
+                           int32_t priority)
+{
+    // 16.16 fixed-point points, rounded through single precision as the
+    // regions are.
+    auto points = [](int32_t v) { return static_cast<double>(static_cast<float>(v / 65536.0)); };
+    const ARect& trim = page.GetTrimBoxFixed();
+    const ARect& bleed = page.GetBleedFixed();
+    const FRect& crop = page.GetCropBox();
+    const FRect rect = page.GetPageRect();
+
+    PreviewDrawCall call;
+    call.byteA = byteA;
+    call.requestor = requestor;
+    call.unit = unit;
+    call.file = page.GetFileName();
+    call.page = page.GetPageNumber();
+    call.quarterTurns = page.GetRotation();
+    call.pageRect = CommandRect{rect.x, rect.y, rect.width, rect.height};
+    call.windowId = windowId;
+    call.zoom = zoom;
+    call.scaleX = scaleX;
+    call.scaleY = scaleY;
+    call.box1 = box1;
+    call.box2 = box2;
+    call.mode = mode;
+    call.destination = destination;
+    call.clockwise = clockwise;
+    call.angle = angle;
+    call.priority = priority;
+    call.clip = CommandRect{points(trim.left), points(trim.top), points(trim.right - trim.left),
+                            points(trim.top - trim.bottom)};
+    call.outerBox = CommandRect{call.clip.x - points(bleed.left), call.clip.y + points(bleed.top),
+                                call.clip.width + points(bleed.left) + points(bleed.right),
+                                call.clip.height + points(bleed.top) + points(bleed.bottom)};
+    call.pageBox = CommandRect{crop.x, crop.y, crop.width, crop.height};
+    call.pageRotation = -1;
+    return DrawPdfPagePreview(dc, call);
+}
+
 void DrawCanvasPagePreview(wxDC& dc, const PagePreviewRequest& request)
 {
     if (!request.page || request.pageRect.IsEmpty())

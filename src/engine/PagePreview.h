@@ -20,6 +20,7 @@
 
 class wxBitmap;
 class wxDC;
+class SourcePage;
 struct PagePreviewRequest;
 
 // Drawing through a graphics context with a rotation matrix; any other mode
@@ -103,6 +104,16 @@ void BlitPreviewBitmap(wxDC& dc, int unit, const wxBitmap& bitmap, double scaleX
                        const wxPoint2DDouble& centre, const CommandRect& region,
                        const CommandRect& covered, bool mirrored, double zoom, bool clockwise,
                        double angle);
+
+// The preview of one page record of a source file (the page strip, marks
+// showing a page). The renderer is given the record's trim box read from
+// the file as its clip, that box with the bleeds as the outer box, and the
+// crop box as the page box; the file's own rotation is read from the file.
+bool DrawPageRecordPreview(uint8_t byteA, int32_t requestor, int unit, wxDC& dc,
+                           const SourcePage& page, int32_t windowId, double zoom, double scaleX,
+                           double scaleY, const FRect& box1, const FRect& box2, int32_t mode,
+                           const FRect& destination, bool clockwise, double angle,
+                           int32_t priority);
 
 // The sheet canvas's drawer of a placed page (installed as the canvas's
 // page-preview drawer).

@@ -433,6 +433,44 @@ TEST_F(PagePreview, RotatedModeTurnsAboutTheCentre)
     EXPECT_EQ(sink.Count(), 0u);
 }
 
+// A page record hands its boxes to the renderer: the trim read from the
+// file clips, with the bleeds it is the outer box, the crop box is the page
+// box, and the file's rotation is read from the file.
+TEST_F(PagePreview, PageRecordPassesItsBoxes)
+{
+    const int32_t one = 65536;
+    SourcePage page(File("corner.pdf"), 1, -1, FRect(0, 100, 200, 100),
+                    ARect(10 * one, 90 * one, 190 * one, 10 * one),
+                    ARect(3 * one, 2 * one, 4 * one, 5 * one), ARect(0, 100 * one, 200 * one, 0),
+                    FSides(), Barvy(), FRect(0, 100, 200, 100), 0, UnitPoint);
+    {
+        Surface surface(220, 120);
+        EXPECT_TRUE(DrawPageRecordPreview(0, InteractiveRequestor, UnitPoint, surface.dc, page,
+                                          Strip, 1.0, 1.0, 1.0, FRect(0, 0, 200, 100),
+                                          FRect(0, 0, 200, 100), 0, FRect(10, 10, 200, 100),
+                                          false, 0.0, 2));
+    }
+    ASSERT_EQ(sink.Count(), 1u);
+    {
+        const CommandData& r = *sink.Entries()[0].record;
+        auto same = [](const CommandRect& a, const CommandRect& b)
+        { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; };
+        EXPECT_TRUE(same(r.rect2, CommandRect{10, 90, 180, 80}));
+        EXPECT_TRUE(same(r.rect3, CommandRect{7, 92, 187, 87}));
+        EXPECT_TRUE(same(r.rect4, CommandRect{0, 100, 200, 100}));
+        EXPECT_EQ(r.intA, -1);
+        EXPECT_EQ(r.tag, Strip);
+    }
+    RenderQueued();
+    Surface surface(220, 120);
+    EXPECT_TRUE(DrawPageRecordPreview(0, InteractiveRequestor, UnitPoint, surface.dc, page, Strip,
+                                      1.0, 1.0, 1.0, FRect(0, 0, 200, 100), FRect(0, 0, 200, 100),
+                                      0, FRect(10, 10, 200, 100), false, 0.0, 2));
+    const wxImage image = surface.Image();
+    EXPECT_STREQ(Name(ShadeAt(image, 30, 90)), "black");
+    EXPECT_STREQ(Name(ShadeAt(image, 160, 40)), "white");
+}
+
 // The sheet canvas draws part of a page turned and mirrored: the cache
 // holds the whole page, and the part is cut from it at the right place.
 // Each case names where the black corner square lies on the drawn page and
