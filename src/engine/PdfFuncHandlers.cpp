@@ -367,9 +367,12 @@ void PdfFunc::RunLoadSourceFiles(CommandData& command)
     wxArrayString filePaths;
     for (const wxString& name : request->fileNames)
     {
+        // An automatic job names its inputs by full path (they may lie in a
+        // subfolder or a trusted folder), so only a relative name is taken
+        // against the folder.
+        const bool standsAlone = request->folder.empty() || wxFileName(name).IsAbsolute();
         filePaths.Add(name.empty() ? wxString()
-                                   : request->folder.empty() ? name
-                                                             : wxFileName(request->folder, name).GetFullPath());
+                                   : standsAlone ? name : wxFileName(request->folder, name).GetFullPath());
         if (!name.empty())
             paths.Add(filePaths.Last());
     }

@@ -36,8 +36,19 @@ bool FindOldestInputFile(wxVDateTime& time, const wxString& folder, const wxStri
 bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderLister& lister,
                               FileCompleteness& completeness)
 {
+    // A cycle of a ticket folder stops at its leading ticket, and the looks
+    // of files a cycle did not meet are dropped: the tickets behind it and
+    // their inputs would each start their quiet time only once they lead,
+    // two polls a job. Every file is looked at in every cycle instead.
+    // (The inputs' listing leaves the tickets out.)
     CasList tickets;
-    if (!lister.CollectFiles(folder, "*.xml", tickets))
+    const bool anyTicket = lister.CollectFiles(folder, "*.xml", tickets);
+    CasList files;
+    lister.CollectFiles(folder, "*.*", files);
+    for (const CasList* list : {&tickets, &files})
+        for (std::size_t i = 0; i < list->GetCount(); ++i)
+            completeness.IsComplete((*list)[i].path);
+    if (!anyTicket)
         return false;
     const wxString path = tickets[0].path;
     XDataFile ticket(path, false);

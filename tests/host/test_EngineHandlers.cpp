@@ -1,4 +1,5 @@
 #include "AcroFunc.h"
+#include "AssertionCounter.h"
 #include "CPdfPage.h"
 #include "CommandExecutor.h"
 #include "EngineReply.h"
@@ -25,6 +26,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <wx/filename.h>
 
 namespace
 {
@@ -340,6 +343,55 @@ TEST_F(HandlerFixture, LoadingSourceFilesInsertsEveryReadablePageWithItsTags)
     const auto done = RepliesWithId(ReplyCommandDone);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].longValue, 12);
+}
+
+// An automatic job gives its watched folder and the full paths of its
+// inputs, which may lie in a subfolder of it or elsewhere: a full path is
+// loaded as it is, never cut to its name under the folder, and raises no
+// toolkit assertion.
+TEST_F(HandlerFixture, FullPathsAreLoadedAsTheyAreBesideNamesInTheFolder)
+{
+    Fixture("near.pdf", MakePdf(1, 210, 100, Damage::None));
+    const wxString sub = folder.Path() + "/sub";
+    ASSERT_TRUE(wxFileName::Mkdir(sub));
+    const wxString far = sub + "/far.pdf";
+    WriteFile(far, MakePdf(2, 330, 100, Damage::None));
+    // A file of the same name in the folder itself, which a path cut to its
+    // name would load instead.
+    Fixture("far.pdf", MakePdf(1, 999, 100, Damage::None));
+
+    PageGroups groups(nullptr, 5);
+    groups.AddGroup(1);
+    LoadSourceFilesRequest request;
+    request.requestor = Job;
+    request.folder = folder.Path();
+    request.fileNames.Add(far);
+    request.fileNames.Add("near.pdf");
+    request.pageGroups = &groups;
+    request.groupId = 1;
+    request.table = &groups.sourceFiles;
+    auto record = std::make_unique<CommandData>();
+    record->requestor = Job;
+    record->data1 = &request;
+    AssertionCounter assertions;
+    ASSERT_TRUE(Run(CmdLoadSourceFiles, std::move(record)));
+    EXPECT_EQ(assertions.Seen(), 0);
+
+    const PageGroup& group = groups.GetGroupAt(0);
+    const struct
+    {
+        wxString file;
+        int32_t number;
+        int32_t width;
+    } expected[] = {{far, 1, 330}, {far, 2, 330}, {folder.Path() + "/near.pdf", 1, 210}};
+    ASSERT_EQ(group.GetPageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(group.GetPage(i).GetFileName(), expected[i].file);
+        EXPECT_EQ(group.GetPage(i).GetPageNumber(), expected[i].number);
+        EXPECT_EQ(group.GetPage(i).GetMediaBoxFixed().right, expected[i].width * 65536);
+    }
 }
 
 TEST_F(HandlerFixture, AMarkPageIsCheckedAgainstItsRepairedFile)

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +140,17 @@ std::size_t Count(const std::string& output, const std::string& text)
     return count;
 }
 
+// The lines of the service's output that hold the text.
+std::string LinesWith(const std::string& output, const std::string& text)
+{
+    std::istringstream lines(output);
+    std::string found;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) != std::string::npos)
+            found += line + "\n";
+    return found;
+}
+
 } // namespace
 
 TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
@@ -246,4 +258,80 @@ TEST(HotFolderService, TwoServicesOnOneFolderTakeEachFileOnce)
     ASSERT_TRUE(WaitFor([&] { return second.Printed("job done: " + hot + "after.pdf"); })) << second.Output();
     EXPECT_EQ(Count(second.Output(), "job started: "), 1u) << second.Output();
     EXPECT_EQ(second.Stop(), 0) << second.Output();
+}
+
+// Many files at once: two hundred files dropped together into a folder two
+// services watch. The lock holder imposes and reports every file exactly
+// once, none fails, no input stays behind, and the output folder holds
+// nothing but the outputs, reports and moved inputs: no temporary file and
+// no second copy. The other service takes none of them.
+TEST(HotFolderService, TwoHundredFilesDroppedAtOnceAreEachProcessedOnce)
+{
+    TempFolder home("vlxhotmany");
+    const fs::path root = home.FsPath();
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
+                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
+                                           " " + ShellQuote((root / "example" / "booklet.vlx").string()) + " 2>&1");
+    ASSERT_EQ(added.status, 0) << added.output;
+    const std::string hot = (root / "Hot").string() + "/";
+
+    Service first(root, root / "first.log");
+    ASSERT_TRUE(WaitFor([&] { return first.Printed("hot folder " + hot + ": ready"); })) << first.Output();
+    Service second(root, root / "second.log");
+    ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": skipped: another process watches it"); }))
+        << second.Output();
+
+    // All written beside the folder first, then renamed in one after the
+    // other, so the scan finds them as one drop.
+    const int count = 200;
+    std::vector<std::string> names;
+    const fs::path staging = root / "staging";
+    fs::create_directories(staging);
+    for (int i = 0; i < count; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d", i);
+        names.push_back(name);
+        fs::copy_file(root / "example" / "pages.pdf", staging / (names.back() + ".pdf"));
+    }
+    for (const std::string& name : names)
+        fs::rename(staging / (name + ".pdf"), root / "Hot" / (name + ".pdf"));
+
+    ASSERT_TRUE(WaitFor([&] { return Count(first.Output(), "job done: ") >= static_cast<std::size_t>(count); }, 900))
+        << "done " << Count(first.Output(), "job done: ") << "\n" << first.Output();
+    EXPECT_EQ(first.Stop(), 0) << first.Output();
+    EXPECT_EQ(Count(second.Output(), "job started: "), 0u) << second.Output();
+    EXPECT_EQ(second.Stop(), 0) << second.Output();
+
+    const std::string both = first.Output() + second.Output();
+    EXPECT_EQ(Count(both, "job failed: "), 0u) << both;
+    std::set<std::string> expected;
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Count(both, "job done: " + hot + name + ".pdf;"), 1u) << LinesWith(both, name);
+        EXPECT_FALSE(fs::exists(root / "Hot" / (name + ".pdf")));
+        // The input is moved beside its output, as the folder's input
+        // action says.
+        expected.insert(name + ".pdf");
+        expected.insert(name + "_imposed.pdf");
+        expected.insert(name + ".log");
+    }
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "Hot" / "out-Hot"))
+        found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, expected);
+    // Nothing is left waiting in the watched folder but the service's own.
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "Hot"))
+    {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "out-Hot" || name == "m-in-Hot" || name == "template" || name == ".vlx-hotfolder")
+            << name;
+    }
 }

@@ -366,6 +366,40 @@ TEST_F(ScanCycleTest, AnUnreadableControlFileIsStillStepped)
     EXPECT_FALSE(m_state.jobPending);
 }
 
+// Tickets dropped together, each listing its own input: once the first has
+// been taken, every later one is taken in the very next cycle, as the quiet
+// time of all of them and of their inputs ran from the drop. (Were only the
+// leading ticket looked at, each would wait out the quiet time anew, two
+// polls a job.)
+TEST_F(ScanCycleTest, TicketsDroppedTogetherFollowEachOtherWithoutNewWaits)
+{
+    const fs::path hot = AddFolder("Hot", true);
+    const std::vector<std::string> names = {"t0", "t1", "t2", "t3"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        WritePdf(hot / (names[i] + ".pdf"));
+        WriteTicket(hot / (names[i] + ".xml"),
+                    "<inputfiles><file><filename>" + names[i] + ".pdf</filename></file></inputfiles>");
+        SetArrival(hot / (names[i] + ".pdf"), 100 + static_cast<int>(i));
+        SetArrival(hot / (names[i] + ".xml"), 100 + static_cast<int>(i));
+    }
+    ASSERT_TRUE(CycleUntilPending());
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        if (i > 0)
+        {
+            ASSERT_TRUE(m_cycle.RunScanCycle()) << "taken without another poll";
+        }
+        EXPECT_EQ(PendingPaths(), (std::vector<wxString>{W(hot / (names[i] + ".xml")),
+                                                          W(hot / (names[i] + ".pdf"))}));
+        // The job ends: its ticket and input leave the folder.
+        fs::remove(hot / (names[i] + ".pdf"));
+        fs::remove(hot / (names[i] + ".xml"));
+        m_state.jobPending = false;
+    }
+}
+
 // --- The folder locks ---------------------------------------------------------
 
 TEST(FolderLocksTest, AFolderLockedElsewhereIsSkippedUntilItIsFree)
