@@ -47,7 +47,9 @@ namespace {
 std::atomic<bool> serviceMode{false};
 std::atomic<bool> stopping{false};
 std::atomic<int32_t> recordedStatus{HotFolderState::StatusReady};
-// The status the last job end showed: 5 when the job failed.
+// The status the last job end showed: 5 when the job failed, NoJobEnd
+// while no end has run since the job started.
+constexpr int32_t NoJobEnd = -1;
 std::atomic<int32_t> lastEndStatus{0};
 
 // The owner of the hot folders' controller and scan threads. GUI thread,
@@ -88,8 +90,16 @@ JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
         const wxString first = names.empty() ? claimed.controlFile : names[0];
         HotFolderServiceLine("job started: " + first + " (hot folder " + claimed.job.folder.path +
                              ")");
-        lastEndStatus = 0;
+        lastEndStatus = NoJobEnd;
         run(claimed, names);
+        // A job broken off by the service's stop has no end: its inputs stay
+        // and it is redone at the next start, so it is neither done nor
+        // failed.
+        if (lastEndStatus.load() == NoJobEnd)
+        {
+            HotFolderServiceLine("job broken off: " + first + "; it is redone at the next start");
+            return;
+        }
         const bool failed = lastEndStatus.load() == HotFolderState::StatusExportError;
         const wxString path = report->GetReportPath();
         HotFolderServiceLine(wxString(failed ? "job failed: " : "job done: ") + first +

@@ -189,18 +189,28 @@ public:
     }
 
 private:
-    // The launcher's child that runs the viewer.
+    // The launcher's child that runs the viewer: the process whose parent
+    // is the launcher and whose name is the viewer's.
     pid_t ViewerPid() const
     {
-        const std::string children =
-            ReadFile("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) + "/children");
-        std::istringstream list(children);
-        pid_t child = 0;
-        while (list >> child)
+        for (const auto& entry : fs::directory_iterator("/proc"))
         {
-            std::string name = ReadFile("/proc/" + std::to_string(child) + "/comm");
-            if (name.rfind("vlxviewer", 0) == 0)
-                return child;
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            // "pid (comm) state ppid ...": the name may hold blanks, so read
+            // after its closing parenthesis.
+            const std::string stat = ReadFile(entry.path() / "stat");
+            const std::size_t close = stat.rfind(')');
+            const std::size_t open = stat.find('(');
+            if (close == std::string::npos || open == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 1));
+            std::string state;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            if (parent == m_pid && stat.compare(open + 1, 9, "vlxviewer") == 0)
+                return static_cast<pid_t>(std::stol(name));
         }
         return -1;
     }

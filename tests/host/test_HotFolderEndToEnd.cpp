@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,41 @@ std::vector<std::string> Names(const fs::path& folder)
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// No temporary file anywhere in the folder's tree (outputs, journal, report).
+std::string Temporaries(const fs::path& folder)
+{
+    std::string found;
+    for (const fs::path& file : FilesEndingWith(folder, ".tmp"))
+        found += file.string() + " ";
+    return found;
+}
+
+// The last two lines of a text log that hold anything: a whole log ends
+// with its end line ("Finished: ...") and the result line.
+std::vector<std::string> Ending(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(log);
+    for (std::string line; std::getline(text, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    if (lines.size() > 2)
+        lines.erase(lines.begin(), lines.end() - 2);
+    return lines;
+}
+
+std::vector<std::string> WholeLogEnding(const std::string& log)
+{
+    const std::vector<std::string> ending = Ending(log);
+    if (ending.size() == 2 && ending[0].rfind("Finished: ", 0) == 0)
+        return {"Finished: ", ending[1]};
+    return ending;
 }
 
 std::string Joined(const std::vector<std::string>& names)
@@ -81,10 +119,195 @@ TEST(HotFolderEndToEnd, FaultyTemplates)
         if (name.find("drop") != std::string::npos && name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
             kept = kept || ReadFile(out / name) == ReadFile(home.Pages());
     EXPECT_TRUE(kept) << Joined(Names(out));
-    EXPECT_FALSE(ReadFile(out / "drop.log").empty()) << Joined(Names(out));
+    EXPECT_NE(ReadFile(out / "drop.log").find("The template could not be loaded."), std::string::npos)
+        << ReadFile(out / "drop.log");
 
     EXPECT_EQ(ReadFile(home.Root() / "Missing" / "drop.pdf"), ReadFile(home.Pages()));
     EXPECT_TRUE(Names(home.Root() / "Missing" / "out-Missing").empty());
     EXPECT_EQ(Count(service.Output(), "job started: " + missing), 0u) << service.Output();
     EXPECT_EQ(service.Stop(), 0) << service.Output();
+}
+
+// SIGTERM while a job exports: the service ends with status 0, the input
+// stays where it was and nothing of the output is left; the next start
+// redoes the job. A stop is no interruption: after two stops the job is
+// still done, not given up.
+TEST(HotFolderEndToEnd, StopWhileAJobRunsRedoesItAtTheNextStart)
+{
+    Home home("vlxhote2estop");
+    const std::string hot = home.AddFolder("Hot", home.Template());
+    const fs::path input = home.Root() / "Hot" / "job.pdf";
+    const fs::path output = home.Root() / "Hot" / "out-Hot" / "job_imposed.pdf";
+    Drop(home.Pages(), input);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Service service(home, home.Root() / ("stopped" + std::to_string(round) + ".log"),
+                        {"VLX_HOTFOLDER_TEST_STEP=exporting:pause"});
+        ASSERT_TRUE(service.Started());
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("test hook: pause at exporting"); })) << service.Output();
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+        EXPECT_TRUE(service.Printed("job broken off: " + hot + "job.pdf")) << service.Output();
+        EXPECT_FALSE(service.Printed("job done: ")) << service.Output();
+        EXPECT_EQ(ReadFile(input), ReadFile(home.Pages()));
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+    }
+
+    Service service(home, home.Root() / "redone.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "job.pdf"); })) << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job started: " + hot + "job.pdf"), 1u) << service.Output();
+    EXPECT_FALSE(fs::exists(input));
+    EXPECT_TRUE(PdfChecks(output));
+    const std::string log = ReadFile(home.Root() / "Hot" / "out-Hot" / "job.log");
+    EXPECT_EQ(log.find("interrupted twice"), std::string::npos) << log;
+    EXPECT_EQ(WholeLogEnding(log), (std::vector<std::string>{"Finished: ", "The PDF was exported."})) << log;
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+}
+
+// The viewer killed (SIGKILL, by the service's test hook) at each named step
+// of a job, then started again. A job killed before its outputs were final
+// is redone; one killed later is completed from its journal without a new
+// export. Either way the input is processed exactly once, the output is
+// whole, no temporary is left, and a completed end says so in the report.
+TEST(HotFolderEndToEnd, KillAtANamedStepThenRestart)
+{
+    struct Case
+    {
+        const char* step;
+        bool redone; // the export runs again after the restart
+    };
+    const Case cases[] = {
+        {"claimed", true},        {"exporting", true},      {"outputs-final", false},
+        {"input", false},         {"report-closing", false}, {"report-written", false},
+    };
+    // Killed once its report was written, the job's end has nothing left
+    // to put in it: the report stays as it was.
+    auto completionNoted = [](const Case& c) { return !c.redone && std::string(c.step) != "report-written"; };
+    Home home("vlxhote2ekill");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        const std::string name = std::string("k-") + c.step;
+        const std::string hot = home.AddFolder(name, home.Template());
+        const fs::path folder = home.Root() / name;
+        const fs::path input = folder / "job.pdf";
+        const fs::path output = folder / ("out-" + name) / "job_imposed.pdf";
+        const fs::path report = folder / ("out-" + name) / "job.log";
+        Drop(home.Pages(), input);
+        {
+            Service killed(home, home.Root() / (name + "-killed.log"),
+                           {std::string("VLX_HOTFOLDER_TEST_STEP=") + c.step + ":kill"});
+            ASSERT_TRUE(WaitFor([&] { return killed.Printed(std::string("test hook: kill at ") + c.step); }))
+                << killed.Output();
+            EXPECT_NE(killed.WaitEnd(), 0) << killed.Output();
+            EXPECT_FALSE(killed.Printed("job done: ")) << killed.Output();
+        }
+        // Only this folder has work; the others were done in earlier rounds.
+        Service service(home, home.Root() / (name + "-restarted.log"));
+        if (c.redone)
+        {
+            ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "job.pdf"); }))
+                << service.Output();
+        }
+        else
+        {
+            ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + hot + ": ready"); }))
+                << service.Output();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !fs::exists(input) && fs::exists(output) && fs::exists(report); }))
+            << service.Output();
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+        EXPECT_EQ(Count(service.Output(), "job started: "), c.redone ? 1u : 0u) << service.Output();
+        EXPECT_TRUE(PdfChecks(output));
+        EXPECT_EQ(Temporaries(folder), "");
+        EXPECT_FALSE(fs::exists(input));
+        const std::string log = ReadFile(report);
+        EXPECT_EQ(log.find("its end was completed after the restart") != std::string::npos, completionNoted(c))
+            << log;
+        EXPECT_EQ(WholeLogEnding(log), (std::vector<std::string>{"Finished: ", "The PDF was exported."})) << log;
+    }
+}
+
+// Killed twice before the export ended, a job is not tried a third time:
+// its input goes to the output folder with a report saying so, and no
+// output is made.
+TEST(HotFolderEndToEnd, AJobInterruptedTwiceIsGivenUp)
+{
+    Home home("vlxhote2egiveup");
+    const std::string hot = home.AddFolder("Hot", home.Template());
+    const fs::path input = home.Root() / "Hot" / "job.pdf";
+    const fs::path out = home.Root() / "Hot" / "out-Hot";
+    Drop(home.Pages(), input);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Service killed(home, home.Root() / ("killed" + std::to_string(round) + ".log"),
+                       {"VLX_HOTFOLDER_TEST_STEP=exporting:kill"});
+        ASSERT_TRUE(WaitFor([&] { return killed.Printed("test hook: kill at exporting"); })) << killed.Output();
+        killed.WaitEnd();
+        ASSERT_TRUE(fs::exists(input));
+    }
+    Service service(home, home.Root() / "third.log");
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(input) && fs::exists(out / "job.log"); })) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job started: "), 0u) << service.Output();
+    EXPECT_FALSE(fs::exists(out / "job_imposed.pdf"));
+    EXPECT_EQ(ReadFile(out / "job.pdf"), ReadFile(home.Pages())) << Joined(Names(out));
+    const std::string log = ReadFile(out / "job.log");
+    EXPECT_NE(log.find("interrupted twice"), std::string::npos) << log;
+    EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+}
+
+// A kill from outside at a moment nobody chose: several files dropped at
+// once, the viewer killed with SIGKILL as soon as the first job is done,
+// then started again. Every input ends processed exactly once: a job done
+// before the kill is not started again, each output is whole, and nothing
+// temporary is left.
+TEST(HotFolderEndToEnd, KillFromOutsideThenRestart)
+{
+    Home home("vlxhote2eoutside");
+    const std::string hot = home.AddFolder("Hot", home.Template());
+    const int count = 8;
+    auto name = [](int i) { return "f" + std::to_string(i); };
+    for (int i = 0; i < count; ++i)
+        Drop(home.Pages(), home.Root() / "Hot" / (name(i) + ".pdf"));
+    std::string before;
+    {
+        Service killed(home, home.Root() / "killed.log");
+        ASSERT_TRUE(WaitFor([&] { return killed.Printed("job done: "); })) << killed.Output();
+        ASSERT_TRUE(killed.KillViewer());
+        before = killed.Output();
+    }
+    Service service(home, home.Root() / "restarted.log");
+    const fs::path out = home.Root() / "Hot" / "out-Hot";
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            for (int i = 0; i < count; ++i)
+                if (fs::exists(home.Root() / "Hot" / (name(i) + ".pdf")) ||
+                    !fs::exists(out / (name(i) + "_imposed.pdf")) || !fs::exists(out / (name(i) + ".log")))
+                    return false;
+            return true;
+        }))
+        << before << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    const std::string after = service.Output();
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(name(i));
+        const std::string job = hot + name(i) + ".pdf";
+        EXPECT_LE(Count(before, "job started: " + job + " ") + Count(after, "job started: " + job + " "), 2u);
+        if (Count(before, "job done: " + job + ";") > 0)
+        {
+            EXPECT_EQ(Count(after, "job started: " + job + " "), 0u) << after;
+        }
+        EXPECT_LE(Count(after, "job started: " + job + " "), 1u) << after;
+        EXPECT_TRUE(PdfChecks(out / (name(i) + "_imposed.pdf")));
+        EXPECT_FALSE(fs::exists(out / (name(i) + ".pdf")));
+    }
+    EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
 }
