@@ -190,7 +190,7 @@ public:
 
 private:
     // The launcher's child that runs the viewer: the process whose parent
-    // is the launcher and whose name is the viewer's.
+    // is the launcher and whose program is the viewer.
     pid_t ViewerPid() const
     {
         for (const auto& entry : fs::directory_iterator("/proc"))
@@ -202,14 +202,19 @@ private:
             // after its closing parenthesis.
             const std::string stat = ReadFile(entry.path() / "stat");
             const std::size_t close = stat.rfind(')');
-            const std::size_t open = stat.find('(');
-            if (close == std::string::npos || open == std::string::npos)
+            if (close == std::string::npos)
                 continue;
             std::istringstream rest(stat.substr(close + 1));
             std::string state;
             pid_t parent = 0;
             rest >> state >> parent;
-            if (parent == m_pid && stat.compare(open + 1, 9, "vlxviewer") == 0)
+            if (parent != m_pid)
+                continue;
+            // The program's name is in its first argument (the process may
+            // run under another name).
+            const std::string arguments = ReadFile(entry.path() / "cmdline");
+            const std::string program = arguments.substr(0, arguments.find('\0'));
+            if (fs::path(program).filename() == "vlxviewer")
                 return static_cast<pid_t>(std::stol(name));
         }
         return -1;

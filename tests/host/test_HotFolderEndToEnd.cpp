@@ -307,7 +307,8 @@ TEST(HotFolderEndToEnd, KillFromOutsideThenRestart)
         }
         EXPECT_LE(Count(after, "job started: " + job + " "), 1u) << after;
         EXPECT_TRUE(PdfChecks(out / (name(i) + "_imposed.pdf")));
-        EXPECT_FALSE(fs::exists(out / (name(i) + ".pdf")));
+        // A job that succeeded moves its input into the output folder, whole.
+        EXPECT_EQ(ReadFile(out / (name(i) + ".pdf")), ReadFile(home.Pages()));
     }
     EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
 }
