@@ -70,6 +70,48 @@ std::vector<std::string> WholeLogEnding(const std::string& log)
     return ending;
 }
 
+// Sets fields of a folder's line in the settings file, before the service
+// starts: the output action, its target, and whether the folder works with
+// job tickets. The line's other fields stay.
+void SetFolderLine(const Home& home, const std::string& name, int outputAction, const std::string& target,
+                   bool tickets = false)
+{
+    fs::path settings;
+    for (const auto& entry : fs::recursive_directory_iterator(home.Root() / "config"))
+        if (entry.path().extension() == ".settings")
+            settings = entry.path();
+    ASSERT_FALSE(settings.empty());
+    std::istringstream in(ReadFile(settings));
+    std::string text;
+    bool found = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos && line.compare(0, 2, "s ") == 0 &&
+            line.substr(0, equals).find(name + "\\") != std::string::npos)
+        {
+            std::vector<std::string> fields;
+            std::istringstream value(line.substr(equals + 1));
+            for (std::string field; std::getline(value, field, ',');)
+                fields.push_back(field);
+            EXPECT_EQ(fields.size(), 12u) << line;
+            if (fields.size() == 12)
+            {
+                fields[1] = std::to_string(outputAction);
+                fields[3] = "\"" + target + "\"";
+                fields[7] = tickets ? "1" : "0";
+                line = line.substr(0, equals + 1);
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    line += (i ? "," : "") + fields[i];
+                found = true;
+            }
+        }
+        text += line + "\n";
+    }
+    EXPECT_TRUE(found) << name;
+    std::ofstream(settings, std::ios::trunc) << text;
+}
+
 std::string Joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -311,4 +353,61 @@ TEST(HotFolderEndToEnd, KillFromOutsideThenRestart)
         EXPECT_EQ(ReadFile(out / (name(i) + ".pdf")), ReadFile(home.Pages()));
     }
     EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+}
+
+// Each output action of a folder, after a job that succeeded: none (the
+// output stays), move and copy into the folder's target, and a program of
+// ours started with the output (it records its arguments). One service
+// runs all four folders.
+TEST(HotFolderEndToEnd, EachOutputAction)
+{
+    Home home("vlxhote2eactions");
+    const fs::path recorder = home.Root() / "record.sh";
+    {
+        std::ofstream script(recorder);
+        script << "#!/bin/sh\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.part\"\n"
+                  "mv \"$0.part\" \"$0.args\"\n";
+    }
+    fs::permissions(recorder, fs::perms::owner_all);
+    fs::create_directories(home.Root() / "moved");
+    fs::create_directories(home.Root() / "copied");
+    struct Case
+    {
+        std::string folder;
+        int action;
+        fs::path target;
+    };
+    const std::vector<Case> cases = {{"None", 0, {}},
+                                     {"Program", 2, recorder},
+                                     {"Move", 3, home.Root() / "moved"},
+                                     {"Copy", 4, home.Root() / "copied"}};
+    std::vector<std::string> paths;
+    for (const Case& c : cases)
+    {
+        paths.push_back(home.AddFolder(c.folder, home.Template()));
+        SetFolderLine(home, c.folder, c.action, c.target.empty() ? std::string() : c.target.string() + (c.action == 2 ? "" : "/"));
+    }
+    Service service(home, home.Root() / "service.log");
+    for (const Case& c : cases)
+        Drop(home.Pages(), home.Root() / c.folder / "drop.pdf");
+    for (const std::string& path : paths)
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + path + "drop.pdf"); })) << service.Output();
+    const fs::path args = home.Root() / "record.sh.args";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(args); })) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+    auto output = [&](const std::string& folder) { return home.Root() / folder / ("out-" + folder) / "drop_imposed.pdf"; };
+    EXPECT_TRUE(PdfChecks(output("None")));
+    EXPECT_TRUE(PdfChecks(output("Program")));
+    EXPECT_FALSE(fs::exists(output("Move")));
+    EXPECT_TRUE(PdfChecks(home.Root() / "moved" / "drop_imposed.pdf"));
+    EXPECT_TRUE(PdfChecks(output("Copy")));
+    EXPECT_EQ(ReadFile(home.Root() / "copied" / "drop_imposed.pdf"), ReadFile(output("Copy")));
+    // The program got the output as one argument of its own.
+    const std::string recorded = ReadFile(args);
+    EXPECT_NE(("\n" + recorded).find("\n" + output("Program").string() + "\n"), std::string::npos) << recorded;
+    // Only the folders with a target sent anything there.
+    EXPECT_EQ(Names(home.Root() / "moved"), std::vector<std::string>{"drop_imposed.pdf"});
+    EXPECT_EQ(Names(home.Root() / "copied"), std::vector<std::string>{"drop_imposed.pdf"});
 }
