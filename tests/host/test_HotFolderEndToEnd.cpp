@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -410,4 +411,182 @@ TEST(HotFolderEndToEnd, EachOutputAction)
     // Only the folders with a target sent anything there.
     EXPECT_EQ(Names(home.Root() / "moved"), std::vector<std::string>{"drop_imposed.pdf"});
     EXPECT_EQ(Names(home.Root() / "copied"), std::vector<std::string>{"drop_imposed.pdf"});
+}
+
+namespace {
+
+void WriteTicket(const fs::path& path, const std::string& body)
+{
+    const fs::path part = path.parent_path().parent_path() / (path.filename().string() + ".part");
+    std::ofstream(part) << "<?xml version=\"1.0\"?>\n<vorlex-radozur>" << body << "</vorlex-radozur>\n";
+    fs::rename(part, path);
+}
+
+// Every file below the folder with its content: a snapshot to compare.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_symlink() ? "link" : entry.is_regular_file() ? ReadFile(entry.path()) : "folder";
+    return files;
+}
+
+} // namespace
+
+// Job tickets through the service, one ticket folder, one service: a ticket
+// without an input list takes the input of its own name, "anyinputname"
+// any input, an input list its inputs; "preservexml" keeps the ticket.
+// Each job is done with an output and a report.
+TEST(HotFolderEndToEnd, TicketJobs)
+{
+    Home home("vlxhote2etickets");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+
+    struct Case
+    {
+        const char* ticket;
+        std::string body;
+        std::vector<std::string> pdfs;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "", {"plain.pdf"}},
+        {"any", "<anyinputname/>", {"whatever.pdf"}},
+        {"list", "<inputfiles><file><filename>b1.pdf</filename></file><file><filename>a1.pdf</filename></file></inputfiles>",
+         {"a1.pdf", "b1.pdf"}},
+        {"keep", "<preservexml/>", {"keep.pdf"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ticket);
+        for (const std::string& pdf : c.pdfs)
+            Drop(home.Pages(), folder / pdf);
+        WriteTicket(folder / (std::string(c.ticket) + ".xml"), c.body);
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: ") && Count(service.Output(), "job done: ") + Count(service.Output(), "job failed: ") > static_cast<std::size_t>(&c - &cases[0]); }))
+            << service.Output();
+    }
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ticket);
+        const std::string name = c.ticket;
+        EXPECT_TRUE(PdfChecks(out / (name + "_imposed.pdf"))) << Joined(Names(out));
+        const std::string log = ReadFile(out / (name + ".log"));
+        EXPECT_EQ(WholeLogEnding(log), (std::vector<std::string>{"Finished: ", "The PDF was exported."})) << log;
+    }
+    // Tickets are moved into the output folder, except the one that asks to
+    // be kept; inputs found by name go with them.
+    for (const char* moved : {"plain.xml", "any.xml", "list.xml", "plain.pdf", "whatever.pdf", "keep.pdf"})
+    {
+        EXPECT_TRUE(fs::exists(out / moved)) << moved;
+        EXPECT_FALSE(fs::exists(folder / moved)) << moved;
+    }
+    EXPECT_TRUE(fs::exists(folder / "keep.xml"));
+    EXPECT_EQ(Temporaries(folder), "");
+}
+
+// Hostile tickets: each is refused with a report in the output folder, and
+// nothing outside the hot folder changes: not a folder beside it, not any
+// path a ticket named. A ticket action while ticket actions are off is
+// ignored with a line in the report. The next ticket is processed.
+TEST(HotFolderEndToEnd, HostileTickets)
+{
+    Home home("vlxhote2ehostile");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    const fs::path outside = home.Root() / "elsewhere";
+    fs::create_directories(outside);
+    fs::copy_file(home.Pages(), outside / "secret.pdf");
+    std::ofstream(outside / "ticket.xml") << "<?xml version=\"1.0\"?>\n<vorlex-radozur><anyinputname/></vorlex-radozur>\n";
+    fs::create_symlink(outside, out / "escape");
+    const auto before = Snapshot(outside);
+
+    std::string manyInputs = "<inputfiles>";
+    for (int i = 0; i <= 10000; ++i)
+        manyInputs += "<file><filename>f" + std::to_string(i) + ".pdf</filename></file>";
+    manyInputs += "</inputfiles>";
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</a>";
+    struct Case
+    {
+        std::string name; // ticket t<i>.xml with its input t<i>.pdf
+        std::string body; // "link": the ticket is a link to a ticket outside
+        const char* logHolds;
+    };
+    const std::vector<Case> cases = {
+        {"absolute output name", "<outputfile><filename>" + (outside / "x.pdf").string() + "</filename></outputfile>",
+         "output names outside the output folder"},
+        {"output name through a link", "<outputfile><filename>escape/z.pdf</filename></outputfile>",
+         "output names outside the output folder"},
+        {"input outside", "<inputfiles><file><filename>" + (outside / "secret.pdf").string() +
+                              "</filename></file></inputfiles>",
+         "outside the hot folder and the trusted folders"},
+        {"climbing input", "<inputfiles><file><filename>../elsewhere/secret.pdf</filename></file></inputfiles>",
+         "outside the hot folder and the trusted folders"},
+        {"too many inputs", manyInputs, "The control file"},
+        {"deep nesting", deep, "The control file"},
+        {"document type declaration", "doctype", "The control file is not valid XML."},
+    };
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string name = "t" + std::to_string(i);
+        Drop(home.Pages(), folder / (name + ".pdf"));
+        if (c.body == "doctype")
+        {
+            const fs::path part = home.Root() / "doctype.part";
+            std::ofstream(part) << "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"e\">]>\n<vorlex-radozur/>\n";
+            fs::rename(part, folder / (name + ".xml"));
+        }
+        else
+            WriteTicket(folder / (name + ".xml"), c.body);
+        // The report is written as the job starts: wait for its end line.
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return !fs::exists(folder / (name + ".xml")) && fs::exists(out / (name + ".xml")) &&
+                       ReadFile(out / (name + ".log")).find("Finished: ") != std::string::npos;
+            }))
+            << service.Output();
+        const std::string log = ReadFile(out / (name + ".log"));
+        EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(out / (name + ".xml")));
+        EXPECT_FALSE(fs::exists(out / (name + "_imposed.pdf")));
+        EXPECT_EQ(Snapshot(outside), before);
+    }
+    // A ticket that is a link goes aside as the link; its target stays.
+    fs::create_symlink(outside / "ticket.xml", folder / "linked.xml");
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(fs::symlink_status(folder / "linked.xml")); })) << service.Output();
+    EXPECT_TRUE(fs::is_symlink(out / "linked.xml"));
+    // A ticket action while ticket actions are off: the job runs, the
+    // action is ignored and said so.
+    Drop(home.Pages(), folder / "act.pdf");
+    WriteTicket(folder / "act.xml", "<action><type>move</type><filename>" + outside.string() + "</filename></action>");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "act.pdf"); })) << service.Output();
+    EXPECT_TRUE(PdfChecks(out / "act_imposed.pdf"));
+    EXPECT_NE(ReadFile(out / "act.log").find("The action of the control file was ignored"), std::string::npos)
+        << ReadFile(out / "act.log");
+    EXPECT_EQ(Snapshot(outside), before);
+
+    // The next ticket is processed.
+    Drop(home.Pages(), folder / "next.pdf");
+    WriteTicket(folder / "next.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "next.pdf"); })) << service.Output();
+    EXPECT_TRUE(PdfChecks(out / "next_imposed.pdf"));
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Snapshot(outside), before);
+    EXPECT_EQ(Temporaries(folder), "");
 }
