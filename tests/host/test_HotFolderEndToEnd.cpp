@@ -1,9 +1,10 @@
 // The hot-folder service end to end, through the launcher and the built
-// viewer in hot-folder mode: faulty templates, a stop while a job runs, and
-// kills (at named steps of a job through the service's test hook, and from
-// outside at a moment nobody chose). After each restart every input has
-// been processed exactly once, no output is partial and no temporary file
-// is left. The tests wait in bounded loops and never assert a duration.
+// viewer in hot-folder mode: faulty templates, each output action, ticket
+// jobs, hostile tickets, a stop while a job runs, and kills (at named steps
+// of a job through the service's test hook, and from outside at a moment
+// nobody chose). After each restart every input has been processed exactly
+// once, no output is partial and no temporary file is left. The tests wait
+// in bounded loops and never assert a duration.
 
 #include "HotFolderServiceProcess.h"
 
