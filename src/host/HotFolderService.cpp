@@ -27,7 +27,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -41,7 +47,9 @@ namespace {
 std::atomic<bool> serviceMode{false};
 std::atomic<bool> stopping{false};
 std::atomic<int32_t> recordedStatus{HotFolderState::StatusReady};
-// The status the last job end showed: 5 when the job failed.
+// The status the last job end showed: 5 when the job failed, NoJobEnd
+// while no end has run since the job started.
+constexpr int32_t NoJobEnd = -1;
 std::atomic<int32_t> lastEndStatus{0};
 
 // The owner of the hot folders' controller and scan threads. GUI thread,
@@ -82,14 +90,55 @@ JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
         const wxString first = names.empty() ? claimed.controlFile : names[0];
         HotFolderServiceLine("job started: " + first + " (hot folder " + claimed.job.folder.path +
                              ")");
-        lastEndStatus = 0;
+        lastEndStatus = NoJobEnd;
         run(claimed, names);
+        // A job broken off by the service's stop has no end: its inputs stay
+        // and it is redone at the next start, so it is neither done nor
+        // failed.
+        if (lastEndStatus.load() == NoJobEnd)
+        {
+            HotFolderServiceLine("job broken off: " + first + "; it is redone at the next start");
+            return;
+        }
         const bool failed = lastEndStatus.load() == HotFolderState::StatusExportError;
         const wxString path = report->GetReportPath();
         HotFolderServiceLine(wxString(failed ? "job failed: " : "job done: ") + first +
                              "; report: " +
                              (!path.empty() && wxFileName::FileExists(path) ? path
                                                                            : wxString("none")));
+    };
+}
+
+// Test hook, for the end-to-end tests of the service only: the environment
+// variable VLX_HOTFOLDER_TEST_STEP="STEP:pause" or "STEP:kill" names a step
+// of a job (as HotJobRunServices::stepTaken tells them). At the first time
+// that step is taken the job either waits there until the service is
+// stopped, or the process kills itself with SIGKILL, as a crash would at
+// that moment. Either way one line on the service's output says so first,
+// so the test knows where the job is. Unset, nothing changes.
+std::function<void(const char*)> TestStepHook()
+{
+    const char* value = std::getenv("VLX_HOTFOLDER_TEST_STEP");
+    if (!value)
+        return {};
+    const std::string setting = value;
+    const std::size_t colon = setting.rfind(':');
+    if (colon == std::string::npos)
+        return {};
+    const std::string step = setting.substr(0, colon);
+    const std::string action = setting.substr(colon + 1);
+    if (action != "pause" && action != "kill")
+        return {};
+    auto fired = std::make_shared<std::atomic<bool>>(false);
+    return [step, action, fired](const char* taken)
+    {
+        if (step != taken || fired->exchange(true))
+            return;
+        HotFolderServiceLine(wxString::FromUTF8("test hook: " + action + " at " + step));
+        if (action == "kill")
+            ::raise(SIGKILL);
+        while (!AreHotFoldersStopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
 }
 
@@ -110,7 +159,12 @@ HotScanServices ScanServices()
     {
         auto run = std::make_shared<HotJobRun>(
             context.state, context.report, context.end, context.threadId,
-            MakeHotJobRunServices(&AreHotFoldersStopping, &context.clock));
+            [&context]
+            {
+                HotJobRunServices run = MakeHotJobRunServices(&AreHotFoldersStopping, &context.clock);
+                run.stepTaken = TestStepHook();
+                return run;
+            }());
         {
             Owner& owner = O();
             std::lock_guard<std::mutex> lock(owner.lock);

@@ -626,6 +626,9 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
                                        JobReport& report, HotJobEnd& end, int threadId)
 {
     HotJobJournal journal(folder.path);
+    // A kill while the journal was being replaced leaves its temporary
+    // beside it; the journal itself is whole, old or new.
+    AtomicFile::RemoveStaleTemporaries(journal.GetPath().utf8_string());
     if (!journal.Exists())
         return JournalRecovery::None;
     JobJournalRecord record;

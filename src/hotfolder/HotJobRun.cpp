@@ -321,13 +321,21 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
     job.journal.Exporting(job.record, wxArrayString(1, &pending.outputFile), job.claimed.split);
     Taken("exporting");
     m_wait.Reset();
+    const ScanClock& clock = m_services.clock ? *m_services.clock : GetSteadyScanClock();
     if (!m_services.startExport(*job.controller, pending.outputFile, pending.folder.sourceFolder,
                                 baseName))
     {
+        // The engine refuses new exports once the service is being
+        // stopped, and has broken off the job's report: the job is broken
+        // off, not failed.
+        if (m_services.stopRequested && m_services.stopRequested())
+        {
+            BreakOff(job, clock);
+            return false;
+        }
         Fail(job, ReportCode::ExportNotStarted, GetTextForKey("HOT/IMPOSITIONERROR"));
         return false;
     }
-    const ScanClock& clock = m_services.clock ? *m_services.clock : GetSteadyScanClock();
     int minutes = m_state.settings.exportTimeLimitMinutes;
     if (minutes <= 0)
         minutes = 60;
@@ -357,9 +365,12 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
     case ExportEndWait::Outcome::Stopped:
         break;
     }
-    // The service is being stopped: the export is broken off, what it wrote
-    // goes, the inputs stay where they are and the journal stays, so that
-    // the next start redoes the job without counting the stop.
+    BreakOff(job, clock);
+    return false;
+}
+
+void HotJobRun::BreakOff(Job& job, const ScanClock& clock)
+{
     if (m_services.stopExport)
         m_services.stopExport(m_threadId);
     bool ignored = false;
@@ -371,7 +382,6 @@ bool HotJobRun::Export(Job& job, const wxString& baseName)
     m_report.BreakJobReport();
     for (const InputFile& input : job.claimed.job.inputs)
         m_state.RemoveInProgressLocked(input.path);
-    return false;
 }
 
 void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInputNames)

@@ -98,6 +98,10 @@ private:
     // False when the job failed on a data file it may not read.
     bool LinkVariableData(Job& job, const wxString& baseName);
     bool Export(Job& job, const wxString& baseName);
+    // The service is being stopped: the export is broken off, what it wrote
+    // goes, the inputs stay and the journal stays, so that the next start
+    // redoes the job without counting the stop.
+    void BreakOff(Job& job, const ScanClock& clock);
 
     HotFolderState& m_state;
     JobReport& m_report;

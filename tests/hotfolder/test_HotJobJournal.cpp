@@ -467,3 +467,32 @@ TEST_F(HotJobJournalTest, AfterTheReportOnlyWhatIsLeftIsDone)
         EXPECT_EQ(m_starter.started, expected);
     }
 }
+
+// A kill while the journal was being replaced leaves the temporary beside
+// it: the recovery at start removes it, with a journal left or without one,
+// and leaves other files of the private folder alone.
+TEST_F(HotJobJournalTest, TheRecoveryRemovesAJournalTemporaryLeftByAKill)
+{
+    for (const bool withJournal : {false, true})
+    {
+        SCOPED_TRACE(withJournal);
+        HotJobJournal journal(m_folder.path);
+        if (withJournal)
+        {
+            Input("a.pdf");
+            JobJournalRecord record;
+            ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+        }
+        const fs::path privateFolder = fs::path(journal.GetPath().utf8_string()).parent_path();
+        fs::create_directories(privateFolder);
+        const fs::path left = privateFolder / ("." + fs::path(journal.GetPath().utf8_string()).filename().string() +
+                                               ".ab12cd34.tmp");
+        const fs::path other = privateFolder / "keep.tmp";
+        WriteBytes(left, "half a journal");
+        WriteBytes(other, "not ours");
+        Recover();
+        EXPECT_FALSE(fs::exists(left));
+        EXPECT_TRUE(fs::exists(other));
+        fs::remove(other);
+    }
+}

@@ -1,0 +1,593 @@
+// The hot-folder service end to end, through the launcher and the built
+// viewer in hot-folder mode: faulty templates, each output action, ticket
+// jobs, hostile tickets, a stop while a job runs, and kills (at named steps
+// of a job through the service's test hook, and from outside at a moment
+// nobody chose). After each restart every input has been processed exactly
+// once, no output is partial and no temporary file is left. The tests wait
+// in bounded loops and never assert a duration.
+
+#include "HotFolderServiceProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace hotservice;
+
+namespace {
+
+bool PdfChecks(const fs::path& file)
+{
+    return RunCommand("qpdf --check " + ShellQuote(file.string()) + " >/dev/null 2>&1").status == 0;
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// No temporary file anywhere in the folder's tree (outputs, journal, report).
+std::string Temporaries(const fs::path& folder)
+{
+    std::string found;
+    for (const fs::path& file : FilesEndingWith(folder, ".tmp"))
+        found += file.string() + " ";
+    return found;
+}
+
+// The last two lines of a text log that hold anything: a whole log ends
+// with its end line ("Finished: ...") and the result line.
+std::vector<std::string> Ending(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(log);
+    for (std::string line; std::getline(text, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    if (lines.size() > 2)
+        lines.erase(lines.begin(), lines.end() - 2);
+    return lines;
+}
+
+std::vector<std::string> WholeLogEnding(const std::string& log)
+{
+    const std::vector<std::string> ending = Ending(log);
+    if (ending.size() == 2 && ending[0].rfind("Finished: ", 0) == 0)
+        return {"Finished: ", ending[1]};
+    return ending;
+}
+
+// Sets fields of a folder's line in the settings file, before the service
+// starts: the output action, its target, and whether the folder works with
+// job tickets. The line's other fields stay.
+void SetFolderLine(const Home& home, const std::string& name, int outputAction, const std::string& target,
+                   bool tickets = false)
+{
+    fs::path settings;
+    for (const auto& entry : fs::recursive_directory_iterator(home.Root() / "config"))
+        if (entry.path().extension() == ".settings")
+            settings = entry.path();
+    ASSERT_FALSE(settings.empty());
+    std::istringstream in(ReadFile(settings));
+    std::string text;
+    bool found = false;
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos && line.compare(0, 2, "s ") == 0 &&
+            line.substr(0, equals).find(name + "\\") != std::string::npos)
+        {
+            std::vector<std::string> fields;
+            std::istringstream value(line.substr(equals + 1));
+            for (std::string field; std::getline(value, field, ',');)
+                fields.push_back(field);
+            EXPECT_EQ(fields.size(), 12u) << line;
+            if (fields.size() == 12)
+            {
+                fields[1] = std::to_string(outputAction);
+                fields[3] = "\"" + target + "\"";
+                fields[7] = tickets ? "1" : "0";
+                line = line.substr(0, equals + 1);
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    line += (i ? "," : "") + fields[i];
+                found = true;
+            }
+        }
+        text += line + "\n";
+    }
+    EXPECT_TRUE(found) << name;
+    std::ofstream(settings, std::ios::trunc) << text;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += name + " ";
+    return text;
+}
+
+} // namespace
+
+// A template that is not a job file fails the job: its input is kept,
+// whole, in the output folder beside a report, and the service goes on. A
+// folder whose template is gone is not ready: it is not scanned, and a file
+// dropped there stays untouched while the other folders go on.
+TEST(HotFolderEndToEnd, FaultyTemplates)
+{
+    Home home("vlxhote2etemplate");
+    const std::string corrupt = home.AddFolder("Corrupt", home.Template());
+    const std::string missing = home.AddFolder("Missing", home.Template());
+    const std::string good = home.AddFolder("Good", home.Template());
+    // The folder's copy of the template is named after the folder.
+    const fs::path corruptTemplate = home.Root() / "Corrupt" / "template" / "Corrupt.vlx";
+    ASSERT_TRUE(fs::exists(corruptTemplate));
+    {
+        std::ofstream junk(corruptTemplate, std::ios::trunc);
+        junk << "this is not a job file\n";
+    }
+    ASSERT_TRUE(fs::remove(home.Root() / "Missing" / "template" / "Missing.vlx"));
+
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(service.Started());
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + good + ": ready"); })) << service.Output();
+    EXPECT_TRUE(service.Printed("hot folder " + missing + ": not ready")) << service.Output();
+
+    Drop(home.Pages(), home.Root() / "Corrupt" / "drop.pdf");
+    Drop(home.Pages(), home.Root() / "Missing" / "drop.pdf");
+    Drop(home.Pages(), home.Root() / "Good" / "after.pdf");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + good + "after.pdf"); })) << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job failed: " + corrupt + "drop.pdf"); }))
+        << service.Output();
+
+    const fs::path out = home.Root() / "Corrupt" / "out-Corrupt";
+    EXPECT_FALSE(fs::exists(home.Root() / "Corrupt" / "drop.pdf"));
+    EXPECT_FALSE(fs::exists(out / "drop_imposed.pdf")) << Joined(Names(out));
+    bool kept = false;
+    for (const std::string& name : Names(out))
+        if (name.find("drop") != std::string::npos && name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+            kept = kept || ReadFile(out / name) == ReadFile(home.Pages());
+    EXPECT_TRUE(kept) << Joined(Names(out));
+    EXPECT_NE(ReadFile(out / "drop.log").find("The template could not be loaded."), std::string::npos)
+        << ReadFile(out / "drop.log");
+
+    EXPECT_EQ(ReadFile(home.Root() / "Missing" / "drop.pdf"), ReadFile(home.Pages()));
+    EXPECT_TRUE(Names(home.Root() / "Missing" / "out-Missing").empty());
+    EXPECT_EQ(Count(service.Output(), "job started: " + missing), 0u) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+}
+
+// SIGTERM while a job exports: the service ends with status 0, the input
+// stays where it was and nothing of the output is left; the next start
+// redoes the job. A stop is no interruption: after two stops the job is
+// still done, not given up.
+TEST(HotFolderEndToEnd, StopWhileAJobRunsRedoesItAtTheNextStart)
+{
+    Home home("vlxhote2estop");
+    const std::string hot = home.AddFolder("Hot", home.Template());
+    const fs::path input = home.Root() / "Hot" / "job.pdf";
+    const fs::path output = home.Root() / "Hot" / "out-Hot" / "job_imposed.pdf";
+    Drop(home.Pages(), input);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Service service(home, home.Root() / ("stopped" + std::to_string(round) + ".log"),
+                        {"VLX_HOTFOLDER_TEST_STEP=exporting:pause"});
+        ASSERT_TRUE(service.Started());
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("test hook: pause at exporting"); })) << service.Output();
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+        EXPECT_TRUE(service.Printed("job broken off: " + hot + "job.pdf")) << service.Output();
+        EXPECT_FALSE(service.Printed("job done: ")) << service.Output();
+        EXPECT_EQ(ReadFile(input), ReadFile(home.Pages()));
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+    }
+
+    Service service(home, home.Root() / "redone.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "job.pdf"); })) << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job started: " + hot + "job.pdf"), 1u) << service.Output();
+    EXPECT_FALSE(fs::exists(input));
+    EXPECT_TRUE(PdfChecks(output));
+    const std::string log = ReadFile(home.Root() / "Hot" / "out-Hot" / "job.log");
+    EXPECT_EQ(log.find("interrupted twice"), std::string::npos) << log;
+    EXPECT_EQ(WholeLogEnding(log), (std::vector<std::string>{"Finished: ", "The PDF was exported."})) << log;
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+}
+
+// The viewer killed (SIGKILL, by the service's test hook) at each named step
+// of a job, then started again. A job killed before its outputs were final
+// is redone; one killed later is completed from its journal without a new
+// export. Either way the input is processed exactly once, the output is
+// whole, no temporary is left, and a completed end says so in the report.
+TEST(HotFolderEndToEnd, KillAtANamedStepThenRestart)
+{
+    struct Case
+    {
+        const char* step;
+        bool redone; // the export runs again after the restart
+    };
+    const Case cases[] = {
+        {"claimed", true},        {"exporting", true},      {"outputs-final", false},
+        {"input", false},         {"report-closing", false}, {"report-written", false},
+    };
+    // Killed once its report was written, the job's end has nothing left
+    // to put in it: the report stays as it was.
+    auto completionNoted = [](const Case& c) { return !c.redone && std::string(c.step) != "report-written"; };
+    Home home("vlxhote2ekill");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        const std::string name = std::string("k-") + c.step;
+        const std::string hot = home.AddFolder(name, home.Template());
+        const fs::path folder = home.Root() / name;
+        const fs::path input = folder / "job.pdf";
+        const fs::path output = folder / ("out-" + name) / "job_imposed.pdf";
+        const fs::path report = folder / ("out-" + name) / "job.log";
+        Drop(home.Pages(), input);
+        {
+            Service killed(home, home.Root() / (name + "-killed.log"),
+                           {std::string("VLX_HOTFOLDER_TEST_STEP=") + c.step + ":kill"});
+            ASSERT_TRUE(WaitFor([&] { return killed.Printed(std::string("test hook: kill at ") + c.step); }))
+                << killed.Output();
+            EXPECT_NE(killed.WaitEnd(), 0) << killed.Output();
+            EXPECT_FALSE(killed.Printed("job done: ")) << killed.Output();
+        }
+        // Only this folder has work; the others were done in earlier rounds.
+        Service service(home, home.Root() / (name + "-restarted.log"));
+        if (c.redone)
+        {
+            ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "job.pdf"); }))
+                << service.Output();
+        }
+        else
+        {
+            ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + hot + ": ready"); }))
+                << service.Output();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !fs::exists(input) && fs::exists(output) && fs::exists(report); }))
+            << service.Output();
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+        EXPECT_EQ(Count(service.Output(), "job started: "), c.redone ? 1u : 0u) << service.Output();
+        EXPECT_TRUE(PdfChecks(output));
+        EXPECT_EQ(Temporaries(folder), "");
+        EXPECT_FALSE(fs::exists(input));
+        const std::string log = ReadFile(report);
+        EXPECT_EQ(log.find("its end was completed after the restart") != std::string::npos, completionNoted(c))
+            << log;
+        EXPECT_EQ(WholeLogEnding(log), (std::vector<std::string>{"Finished: ", "The PDF was exported."})) << log;
+    }
+}
+
+// Killed twice before the export ended, a job is not tried a third time:
+// its input goes to the output folder with a report saying so, and no
+// output is made.
+TEST(HotFolderEndToEnd, AJobInterruptedTwiceIsGivenUp)
+{
+    Home home("vlxhote2egiveup");
+    const std::string hot = home.AddFolder("Hot", home.Template());
+    const fs::path input = home.Root() / "Hot" / "job.pdf";
+    const fs::path out = home.Root() / "Hot" / "out-Hot";
+    Drop(home.Pages(), input);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Service killed(home, home.Root() / ("killed" + std::to_string(round) + ".log"),
+                       {"VLX_HOTFOLDER_TEST_STEP=exporting:kill"});
+        ASSERT_TRUE(WaitFor([&] { return killed.Printed("test hook: kill at exporting"); })) << killed.Output();
+        killed.WaitEnd();
+        ASSERT_TRUE(fs::exists(input));
+    }
+    Service service(home, home.Root() / "third.log");
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(input) && fs::exists(out / "job.log"); })) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job started: "), 0u) << service.Output();
+    EXPECT_FALSE(fs::exists(out / "job_imposed.pdf"));
+    EXPECT_EQ(ReadFile(out / "job.pdf"), ReadFile(home.Pages())) << Joined(Names(out));
+    const std::string log = ReadFile(out / "job.log");
+    EXPECT_NE(log.find("interrupted twice"), std::string::npos) << log;
+    EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+}
+
+// A kill from outside at a moment nobody chose: several files dropped at
+// once, the viewer killed with SIGKILL as soon as the first job is done,
+// then started again. Every input ends processed exactly once: a job done
+// before the kill is not started again, each output is whole, and nothing
+// temporary is left.
+TEST(HotFolderEndToEnd, KillFromOutsideThenRestart)
+{
+    Home home("vlxhote2eoutside");
+    const std::string hot = home.AddFolder("Hot", home.Template());
+    const int count = 8;
+    auto name = [](int i) { return "f" + std::to_string(i); };
+    for (int i = 0; i < count; ++i)
+        Drop(home.Pages(), home.Root() / "Hot" / (name(i) + ".pdf"));
+    std::string before;
+    {
+        Service killed(home, home.Root() / "killed.log");
+        ASSERT_TRUE(WaitFor([&] { return killed.Printed("job done: "); })) << killed.Output();
+        ASSERT_TRUE(killed.KillViewer());
+        before = killed.Output();
+    }
+    Service service(home, home.Root() / "restarted.log");
+    const fs::path out = home.Root() / "Hot" / "out-Hot";
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            for (int i = 0; i < count; ++i)
+                if (fs::exists(home.Root() / "Hot" / (name(i) + ".pdf")) ||
+                    !fs::exists(out / (name(i) + "_imposed.pdf")) || !fs::exists(out / (name(i) + ".log")))
+                    return false;
+            return true;
+        }))
+        << before << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    const std::string after = service.Output();
+    for (int i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(name(i));
+        const std::string job = hot + name(i) + ".pdf";
+        EXPECT_LE(Count(before, "job started: " + job + " ") + Count(after, "job started: " + job + " "), 2u);
+        if (Count(before, "job done: " + job + ";") > 0)
+        {
+            EXPECT_EQ(Count(after, "job started: " + job + " "), 0u) << after;
+        }
+        EXPECT_LE(Count(after, "job started: " + job + " "), 1u) << after;
+        EXPECT_TRUE(PdfChecks(out / (name(i) + "_imposed.pdf")));
+        // A job that succeeded moves its input into the output folder, whole.
+        EXPECT_EQ(ReadFile(out / (name(i) + ".pdf")), ReadFile(home.Pages()));
+    }
+    EXPECT_EQ(Temporaries(home.Root() / "Hot"), "");
+}
+
+// Each output action of a folder, after a job that succeeded: none (the
+// output stays), move and copy into the folder's target, and a program of
+// ours started with the output (it records its arguments). One service
+// runs all four folders.
+TEST(HotFolderEndToEnd, EachOutputAction)
+{
+    Home home("vlxhote2eactions");
+    const fs::path recorder = home.Root() / "record.sh";
+    {
+        std::ofstream script(recorder);
+        script << "#!/bin/sh\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.part\"\n"
+                  "mv \"$0.part\" \"$0.args\"\n";
+    }
+    fs::permissions(recorder, fs::perms::owner_all);
+    fs::create_directories(home.Root() / "moved");
+    fs::create_directories(home.Root() / "copied");
+    struct Case
+    {
+        std::string folder;
+        int action;
+        fs::path target;
+    };
+    const std::vector<Case> cases = {{"None", 0, {}},
+                                     {"Program", 2, recorder},
+                                     {"Move", 3, home.Root() / "moved"},
+                                     {"Copy", 4, home.Root() / "copied"}};
+    std::vector<std::string> paths;
+    for (const Case& c : cases)
+    {
+        paths.push_back(home.AddFolder(c.folder, home.Template()));
+        SetFolderLine(home, c.folder, c.action, c.target.empty() ? std::string() : c.target.string() + (c.action == 2 ? "" : "/"));
+    }
+    Service service(home, home.Root() / "service.log");
+    for (const Case& c : cases)
+        Drop(home.Pages(), home.Root() / c.folder / "drop.pdf");
+    for (const std::string& path : paths)
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + path + "drop.pdf"); })) << service.Output();
+    const fs::path args = home.Root() / "record.sh.args";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(args); })) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+    auto output = [&](const std::string& folder) { return home.Root() / folder / ("out-" + folder) / "drop_imposed.pdf"; };
+    EXPECT_TRUE(PdfChecks(output("None")));
+    EXPECT_TRUE(PdfChecks(output("Program")));
+    EXPECT_FALSE(fs::exists(output("Move")));
+    EXPECT_TRUE(PdfChecks(home.Root() / "moved" / "drop_imposed.pdf"));
+    EXPECT_TRUE(PdfChecks(output("Copy")));
+    EXPECT_EQ(ReadFile(home.Root() / "copied" / "drop_imposed.pdf"), ReadFile(output("Copy")));
+    // The program got the output as one argument of its own.
+    const std::string recorded = ReadFile(args);
+    EXPECT_NE(("\n" + recorded).find("\n" + output("Program").string() + "\n"), std::string::npos) << recorded;
+    // Only the folders with a target sent anything there.
+    EXPECT_EQ(Names(home.Root() / "moved"), std::vector<std::string>{"drop_imposed.pdf"});
+    EXPECT_EQ(Names(home.Root() / "copied"), std::vector<std::string>{"drop_imposed.pdf"});
+}
+
+namespace {
+
+void WriteTicket(const fs::path& path, const std::string& body)
+{
+    const fs::path part = path.parent_path().parent_path() / (path.filename().string() + ".part");
+    std::ofstream(part) << "<?xml version=\"1.0\"?>\n<vorlex-radozur>" << body << "</vorlex-radozur>\n";
+    fs::rename(part, path);
+}
+
+// Every file below the folder with its content: a snapshot to compare.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[entry.path().string()] = entry.is_symlink() ? "link" : entry.is_regular_file() ? ReadFile(entry.path()) : "folder";
+    return files;
+}
+
+} // namespace
+
+// Job tickets through the service, one ticket folder, one service: a ticket
+// without an input list takes the input of its own name, "anyinputname"
+// any input, an input list its inputs; "preservexml" keeps the ticket.
+// Each job is done with an output and a report.
+TEST(HotFolderEndToEnd, TicketJobs)
+{
+    Home home("vlxhote2etickets");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+
+    struct Case
+    {
+        const char* ticket;
+        std::string body;
+        std::vector<std::string> pdfs;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "", {"plain.pdf"}},
+        {"any", "<anyinputname/>", {"whatever.pdf"}},
+        {"list", "<inputfiles><file><filename>b1.pdf</filename></file><file><filename>a1.pdf</filename></file></inputfiles>",
+         {"a1.pdf", "b1.pdf"}},
+        {"keep", "<preservexml/>", {"keep.pdf"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ticket);
+        for (const std::string& pdf : c.pdfs)
+            Drop(home.Pages(), folder / pdf);
+        WriteTicket(folder / (std::string(c.ticket) + ".xml"), c.body);
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: ") && Count(service.Output(), "job done: ") + Count(service.Output(), "job failed: ") > static_cast<std::size_t>(&c - &cases[0]); }))
+            << service.Output();
+    }
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ticket);
+        const std::string name = c.ticket;
+        EXPECT_TRUE(PdfChecks(out / (name + "_imposed.pdf"))) << Joined(Names(out));
+        const std::string log = ReadFile(out / (name + ".log"));
+        EXPECT_EQ(WholeLogEnding(log), (std::vector<std::string>{"Finished: ", "The PDF was exported."})) << log;
+    }
+    // Tickets are moved into the output folder, except the one that asks to
+    // be kept; inputs found by name go with them.
+    for (const char* moved : {"plain.xml", "any.xml", "list.xml", "plain.pdf", "whatever.pdf", "keep.pdf"})
+    {
+        EXPECT_TRUE(fs::exists(out / moved)) << moved;
+        EXPECT_FALSE(fs::exists(folder / moved)) << moved;
+    }
+    EXPECT_TRUE(fs::exists(folder / "keep.xml"));
+    EXPECT_EQ(Temporaries(folder), "");
+}
+
+// Hostile tickets: each is refused with a report in the output folder, and
+// nothing outside the hot folder changes: not a folder beside it, not any
+// path a ticket named. A ticket action while ticket actions are off is
+// ignored with a line in the report. The next ticket is processed.
+TEST(HotFolderEndToEnd, HostileTickets)
+{
+    Home home("vlxhote2ehostile");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    const fs::path outside = home.Root() / "elsewhere";
+    fs::create_directories(outside);
+    fs::copy_file(home.Pages(), outside / "secret.pdf");
+    std::ofstream(outside / "ticket.xml") << "<?xml version=\"1.0\"?>\n<vorlex-radozur><anyinputname/></vorlex-radozur>\n";
+    fs::create_symlink(outside, out / "escape");
+    const auto before = Snapshot(outside);
+
+    std::string manyInputs = "<inputfiles>";
+    for (int i = 0; i <= 10000; ++i)
+        manyInputs += "<file><filename>f" + std::to_string(i) + ".pdf</filename></file>";
+    manyInputs += "</inputfiles>";
+    std::string deep;
+    for (int i = 0; i < 2000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2000; ++i)
+        deep += "</a>";
+    struct Case
+    {
+        std::string name; // ticket t<i>.xml with its input t<i>.pdf
+        std::string body; // "link": the ticket is a link to a ticket outside
+        const char* logHolds;
+    };
+    const std::vector<Case> cases = {
+        {"absolute output name", "<outputfile><filename>" + (outside / "x.pdf").string() + "</filename></outputfile>",
+         "output names outside the output folder"},
+        {"output name through a link", "<outputfile><filename>escape/z.pdf</filename></outputfile>",
+         "output names outside the output folder"},
+        {"input outside", "<inputfiles><file><filename>" + (outside / "secret.pdf").string() +
+                              "</filename></file></inputfiles>",
+         "outside the hot folder and the trusted folders"},
+        {"climbing input", "<inputfiles><file><filename>../elsewhere/secret.pdf</filename></file></inputfiles>",
+         "outside the hot folder and the trusted folders"},
+        {"too many inputs", manyInputs, "The control file"},
+        {"deep nesting", deep, "The control file"},
+        {"document type declaration", "doctype", "The control file is not valid XML."},
+    };
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string name = "t" + std::to_string(i);
+        Drop(home.Pages(), folder / (name + ".pdf"));
+        if (c.body == "doctype")
+        {
+            const fs::path part = home.Root() / "doctype.part";
+            std::ofstream(part) << "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"e\">]>\n<vorlex-radozur/>\n";
+            fs::rename(part, folder / (name + ".xml"));
+        }
+        else
+            WriteTicket(folder / (name + ".xml"), c.body);
+        // The report is written as the job starts: wait for its end line.
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return !fs::exists(folder / (name + ".xml")) && fs::exists(out / (name + ".xml")) &&
+                       ReadFile(out / (name + ".log")).find("Finished: ") != std::string::npos;
+            }))
+            << service.Output();
+        const std::string log = ReadFile(out / (name + ".log"));
+        EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(out / (name + ".xml")));
+        EXPECT_FALSE(fs::exists(out / (name + "_imposed.pdf")));
+        EXPECT_EQ(Snapshot(outside), before);
+    }
+    // A ticket that is a link goes aside as the link; its target stays.
+    fs::create_symlink(outside / "ticket.xml", folder / "linked.xml");
+    ASSERT_TRUE(WaitFor([&] { return !fs::exists(fs::symlink_status(folder / "linked.xml")); })) << service.Output();
+    EXPECT_TRUE(fs::is_symlink(out / "linked.xml"));
+    // A ticket action while ticket actions are off: the job runs, the
+    // action is ignored and said so.
+    Drop(home.Pages(), folder / "act.pdf");
+    WriteTicket(folder / "act.xml", "<action><type>move</type><filename>" + outside.string() + "</filename></action>");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "act.pdf"); })) << service.Output();
+    EXPECT_TRUE(PdfChecks(out / "act_imposed.pdf"));
+    EXPECT_NE(ReadFile(out / "act.log").find("The action of the control file was ignored"), std::string::npos)
+        << ReadFile(out / "act.log");
+    EXPECT_EQ(Snapshot(outside), before);
+
+    // The next ticket is processed.
+    Drop(home.Pages(), folder / "next.pdf");
+    WriteTicket(folder / "next.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "next.pdf"); })) << service.Output();
+    EXPECT_TRUE(PdfChecks(out / "next_imposed.pdf"));
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Snapshot(outside), before);
+    EXPECT_EQ(Temporaries(folder), "");
+}
