@@ -112,6 +112,11 @@ class Service
 {
 public:
     Service(const Home& home, const fs::path& output, std::vector<std::string> extraEnv = {})
+        : Service(home.Root(), output, std::move(extraEnv))
+    {
+    }
+    // The same for a home folder the test made itself.
+    Service(const fs::path& homeRoot, const fs::path& output, std::vector<std::string> extraEnv = {})
         : m_output(output)
     {
         std::vector<std::string> env;
@@ -123,8 +128,8 @@ public:
                 continue;
             env.push_back(entry);
         }
-        env.push_back("XDG_CONFIG_HOME=" + (home.Root() / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (home.Root() / "run").string());
+        env.push_back("XDG_CONFIG_HOME=" + (homeRoot / "config").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (homeRoot / "run").string());
         for (std::string& entry : extraEnv)
             env.push_back(std::move(entry));
         std::vector<char*> envp;

@@ -8,6 +8,7 @@
 
 #include "FileLock.h"
 #include "FolderLocks.h"
+#include "HotFolderServiceProcess.h"
 #include "HotFolderSettingsMutex.h"
 #include "NamedMutex.h"
 #include "RunCommand.h"
@@ -26,119 +27,11 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Polls until the predicate holds; false when it did not within the bound
-// (a fault, not a measure).
-template <typename Predicate> bool WaitFor(Predicate done, int boundSeconds = 120)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(boundSeconds);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-// The service as a child process: the launcher of the scripts folder.
-class Service
-{
-public:
-    Service(const fs::path& home, const fs::path& output) : m_output(output)
-    {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-        {
-            const std::string entry = *e;
-            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-                entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
-                continue;
-            env.push_back(entry);
-        }
-        env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-        std::vector<char*> envp;
-        for (std::string& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::string bash = "/bin/bash";
-        std::string launcher = VLX_LAUNCHER_PATH;
-        std::string build = VLX_BUILD_DIR;
-        char* argv[] = {bash.data(), launcher.data(), build.data(), nullptr};
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&files, 1, 2);
-        m_started = posix_spawn(&m_pid, bash.c_str(), &files, nullptr, argv, envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~Service()
-    {
-        if (m_pid > 0 && !m_ended)
-        {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool Started() const { return m_started; }
-    bool Printed(const std::string& text) const { return ReadFile(m_output).find(text) != std::string::npos; }
-    std::string Output() const { return ReadFile(m_output); }
-    // Stops the service with SIGTERM; its exit status, -1 when it did not
-    // end normally within the bound.
-    int Stop()
-    {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
-            return -1;
-        m_ended = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    fs::path m_output;
-    pid_t m_pid = -1;
-    bool m_started = false;
-    bool m_ended = false;
-};
-
-// Puts a file into a folder whole, as a copy program that writes beside
-// and renames would.
-void Drop(const fs::path& source, const fs::path& target)
-{
-    const fs::path temporary = target.parent_path().parent_path() / (target.filename().string() + ".part");
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
-    fs::rename(temporary, target);
-}
-
-// How often the text occurs in the service's output.
-std::size_t Count(const std::string& output, const std::string& text)
-{
-    std::size_t count = 0;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
-        ++count;
-    return count;
-}
+using namespace hotservice;
 
 // The lines of the service's output that hold the text.
 std::string LinesWith(const std::string& output, const std::string& text)
