@@ -527,10 +527,31 @@ public:
 
     // The main window's menu commands that the controller carries out
     // (CProstrediMenu.cpp): each runs over a snapshot of the document, which
-    // comes back when an open or a check fails; the views are refreshed at
-    // the end. Without a main window nothing runs. So far: 3706 open as
-    // template, 3708 append from template, 3745 check the source pages.
+    // comes back when an open, an import or a check fails; the views are
+    // refreshed at the end. Without a main window nothing runs. The
+    // host-document imports take the path from the event's client object (a
+    // wxStringClientData).
     void OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPoint contextPoint);
+    // Adds PDF and image files to the page groups (CProstrediImportInput.cpp):
+    // folder entries of the list become the accepted files inside them and
+    // every entry its full path. targetGroup -1: the current group;
+    // insertBefore -1: no insertion point; newGroupId (may be null) receives
+    // the id of a group the import made, -1 when none.
+    bool ImportInputFiles(bool hostDocument, const wxString& folder, wxArrayString& names,
+                          bool replace, bool newGroup, bool pushUndo, int* newGroupId,
+                          int targetGroup, int insertBefore, bool append, bool fromDrop);
+    bool ImportInputFilesBatch(bool hostDocument, const wxString& folder, wxArrayString& names,
+                               bool replace, bool pushUndo, int targetGroup, int insertBefore,
+                               bool append);
+    // The default job file name from the main input and the template, with
+    // ".vlx"; empty when there is nothing to name it after. A job bound to a
+    // file keeps its name.
+    wxString MakeDefaultFileName(const wxString& templateName, const wxString& inputName,
+                                 bool templateOnly, const wxString& templatePath);
+    void UpdateDefaultFileName(const wxString& templateName, const wxString& inputName,
+                               const wxString& templatePath);
+    // From the start to the end of a dispatched menu command.
+    bool IsCommandRunning() const { return commandrunning; }
     bool AppendImposition();
     bool CheckFileVersion(DataFile& file, bool allowCancel, bool quiet);
     bool FitModeToJob(bool silent);
@@ -625,6 +646,14 @@ private:
     bool PreflightDocument(DataProstredi& checked, bool currentOnly);
     void ReportFileError(DataFile& file);
     void ShowMessage(int messageId, const wxString& text, const wxString& title);
+    // The groups of the menu dispatcher (CProstrediMenu.cpp); each answers
+    // false when the command failed and the kept document is to come back.
+    // `recompute` is the end refresh's recompute note.
+    bool RunFileCommand(int id);
+    bool OpenChosenFile();
+    bool RunImportCommand(int id, wxCommandEvent& event, int& newGroupId);
+    void RunModeCommand(int id, bool check);
+    bool ConfirmModeSwitch(int mode, const wxString& messageKey);
     void Step(int direction);
     void RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,
                           const ObjektyUndo& step);
@@ -662,6 +691,7 @@ private:
     wxAcceleratorTable acceleratortables[2];
     bool mainwindowready = false;
     int lastactionid = 0;
+    bool commandrunning = false;
 };
 
 // The report entry kind under which engine messages of a running automatic

@@ -4,30 +4,124 @@
 
 #include "BusyState.h"
 #include "CSkupMont.h"
+#include "DocumentData.h"
 #include "ExportServices.h"
+#include "IsAcceptedInputFile.h"
 #include "IsXmlFile.h"
+#include "JobFileFormat.h"
+#include "Montaz.h"
+#include "PageGroups.h"
+#include "TextTable.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
 
 #include <memory>
 
+#include <wx/clntdata.h>
 #include <wx/event.h>
 #include <wx/filename.h>
 #include <wx/gdicmn.h>
+#include <wx/window.h>
 
 namespace
 {
 
+constexpr int MenuNew = 3701;
+constexpr int MenuOpen = 3702;
+constexpr int MenuSave = 3703;
+constexpr int MenuSaveAs = 3704;
+constexpr int MenuQuit = 3705;
 constexpr int MenuOpenAsTemplate = 3706;
+constexpr int MenuAppendImposition = 3707;
 constexpr int MenuAppendFromTemplate = 3708;
+constexpr int MenuSaveAsTemplate = 3709;
 constexpr int MenuCheckPages = 3745;
+constexpr int MenuImportNewGroup = 3716;
+constexpr int MenuHostNewGroup = 3724;
 
-// How a command ended: a failure puts the kept document back.
-enum class CommandEnd
+// Message ids under which the user may keep an answer.
+constexpr int OpenTemplateQuestionId = 17;
+constexpr int ModeQuestionId = 3;
+
+DocumentData& Own(DataProstredi& document)
 {
-    Done,
-    Failed,
+    return static_cast<DocumentData&>(document);
+}
+
+// Where the pages of an import go.
+enum class Placement
+{
+    Insert,
+    Append,
+    Replace,
+    NewGroup,
 };
+
+struct ImportCommand
+{
+    int id;
+    bool hostDocument;
+    Placement placement;
+    // The dialog command a host-document command falls back to when the
+    // host has no document; 0: none.
+    int fallback;
+};
+
+constexpr ImportCommand ImportCommands[] = {
+    {3714, false, Placement::Insert, 0},   {3769, false, Placement::Append, 0},
+    {3715, false, Placement::Replace, 0},  {3720, false, Placement::Replace, 0},
+    {3716, false, Placement::NewGroup, 0}, {3722, true, Placement::Insert, 0},
+    {3770, true, Placement::Append, 0},    {3723, true, Placement::Replace, 3715},
+    {3725, true, Placement::Replace, 3715}, {3724, true, Placement::NewGroup, 3716},
+};
+
+const ImportCommand* FindImportCommand(int id)
+{
+    for (const ImportCommand& c : ImportCommands)
+    {
+        if (c.id == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+// Export commands and the kind of export each starts.
+struct ExportCommand
+{
+    int id;
+    int kind;
+};
+
+constexpr ExportCommand ExportCommands[] = {
+    {3718, 1}, {4008, 1}, {7517, 1}, {7518, 1}, {7519, 1}, {3766, 2}, {3767, 4}, {3768, 6},
+};
+
+// Layout commands of the Imposition menu and the imposition command each
+// is forwarded as, with the item's checked state as its value.
+struct ForwardedCommand
+{
+    int id;
+    int command;
+};
+
+constexpr ForwardedCommand ForwardedCommands[] = {
+    {3736, 6644}, {3737, 6645}, {3738, 6646}, {3739, 6647}, {3740, 6648}, {3741, 6650},
+    {3742, 6651}, {3743, 6649}, {3744, 6652}, {3751, 6653}, {3779, 6654},
+};
+
+constexpr int MenuToBackground = 3762;
+constexpr int MenuToForeground = 3763;
+constexpr int MenuCustomMarks = 3754;
+constexpr int ImpositionLayerCommand = 6519;
+constexpr int ImpositionMarkModeCommand = 6641;
+constexpr int MarkTool = 4;
+
+bool FromToolbar(const wxCommandEvent& event)
+{
+    const wxObject* source = event.GetEventObject();
+    const wxClassInfo* toolbar = wxClassInfo::FindClass(wxS("wxAuiToolBar"));
+    return source && toolbar && source->IsKindOf(toolbar);
+}
 
 } // namespace
 
@@ -38,18 +132,116 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, 
     if (!mainwindow)
         return;
 
+    commandrunning = true;
+    const bool recompute = true;
     // The views show the unchanged snapshot while the command edits the
     // document.
     TakeSnapshot(true);
-    CommandEnd end = CommandEnd::Done;
+    if (id == MenuQuit)
+    {
+        mainwindow->GetWindow()->Close(false);
+        DropSnapshot();
+        commandrunning = false;
+        return;
+    }
+
+    const bool check = event.GetInt() != 0;
+    bool failed = false;
+    int newGroupId = -1;
+    if (!RunFileCommand(id))
+        failed = true;
+    else if (FindImportCommand(id))
+        failed = !RunImportCommand(id, event, newGroupId);
+    else if (id == MenuCheckPages)
+    {
+        NotifyDataChanged(true);
+        const bool verified = VerifySourceFiles(1, true, true);
+        const ExportServices services = GetExportServices();
+        if (services.cancelAllPreviewRequests)
+            services.cancelAllPreviewRequests();
+        failed = !verified;
+    }
+    else
+    {
+        for (const ExportCommand& c : ExportCommands)
+        {
+            if (c.id == id)
+                StartExport(wxString(), c.kind, wxString(), wxString());
+        }
+        for (const ForwardedCommand& c : ForwardedCommands)
+        {
+            if (c.id == id)
+                DoImpositionCommand(c.command, check ? 1 : 0, true, false);
+        }
+        if (id == MenuToBackground || id == MenuToForeground)
+            DoImpositionCommand(ImpositionLayerCommand, (id == MenuToBackground) == check ? 1 : 0,
+                                true, false);
+        else if (id == MenuCustomMarks)
+        {
+            // A toolbar button sends no state: it toggles the mark tool.
+            const int value = FromToolbar(event) ? mainwindow->GetToolState() != MarkTool : check;
+            DoImpositionCommand(ImpositionMarkModeCommand, value, false, false);
+        }
+        RunModeCommand(id, check);
+    }
+
+    if (failed)
+        RestoreSnapshot();
+    else
+    {
+        DropSnapshot();
+        GetBusyState().DropPendingPreviewErrors();
+        if ((id == MenuImportNewGroup || id == MenuHostNewGroup) && newGroupId >= 0)
+        {
+            // The group the import made becomes current; the frame's group
+            // menu follows at the refresh below.
+            PageGroups& groups = Own(*document).GetOwnPageGroups();
+            if (groups.HasGroup(newGroupId))
+                groups.SetCurrentGroupId(newGroupId);
+        }
+    }
+    fileoperation = false;
+    commandrunning = false;
+    RefreshViews(recompute, recompute, recompute, false, true);
+}
+
+bool CProstredi::RunFileCommand(int id)
+{
     switch (id)
     {
+    case MenuNew:
+        if (AskSaveChanges(true))
+        {
+            NotifyDataChanged(true);
+            NewJob();
+        }
+        return true;
+    case MenuOpen:
+        if (!AskSaveChanges(true))
+            return true;
+        fileoperation = true;
+        return OpenChosenFile();
+    case MenuSave:
+    case MenuSaveAs:
+    {
+        wxString path = jobpath;
+        wxString name = jobname;
+        const bool known = id == MenuSave && !path.empty() && wxFileName::FileExists(path);
+        if (!known)
+        {
+            path.clear();
+            if (!ChooseSavePath(path, name, false))
+                return true;
+        }
+        SaveToFile(true, path, name, true, false, false, true);
+        return true;
+    }
     case MenuOpenAsTemplate:
     {
         wxString path;
         wxString name;
         if (!AskSaveChanges(true) || !ChooseOpenPath(true, path, name, false))
-            break;
+            return true;
         std::unique_ptr<DataFile> file;
         if (IsXmlFile(path))
             file = std::make_unique<XDataFile>(path, false);
@@ -58,48 +250,193 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, 
         bool changed = false;
         if (!LoadImpositions(*file, name, false, false, true, &changed, false, false, true, false, false, false,
                              false))
-        {
-            end = CommandEnd::Failed;
-            break;
-        }
+            return false;
         lasttemplpath = wxFileName(path).GetPath();
         InvalidateLayout(true);
         mainwindow->UpdateImpositionTabs();
         PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
         CheckOldFile(*file);
-        break;
+        return true;
     }
+    case MenuAppendImposition:
+        NotifyDataChanged(true);
+        AppendImposition();
+        return true;
     case MenuAppendFromTemplate:
     {
         // No save question: the job only grows. A failed append puts the
         // job back itself.
         wxString path;
         wxString name;
-        if (ChooseOpenPath(true, path, name, false) && !AppendFromTemplate(path))
-            end = CommandEnd::Failed;
-        break;
+        return !ChooseOpenPath(true, path, name, false) || AppendFromTemplate(path);
     }
-    case MenuCheckPages:
+    case MenuSaveAsTemplate:
     {
-        NotifyDataChanged(true);
-        const bool verified = VerifySourceFiles(1, true, true);
-        const ExportServices services = GetExportServices();
-        if (services.cancelAllPreviewRequests)
-            services.cancelAllPreviewRequests();
-        if (!verified)
-            end = CommandEnd::Failed;
-        break;
+        // The template is proposed under the job's default name.
+        wxString name = MakeDefaultFileName(wxString(), wxString(), true, wxString());
+        if (name.empty())
+            name = GetJobTitle(true, false, true);
+        wxString path;
+        if (ChooseSavePath(path, name, true))
+            SaveToFile(true, path, name, false, false, false, true);
+        return true;
     }
     default:
-        break;
+        return true;
     }
+}
 
-    if (end == CommandEnd::Failed)
-        RestoreSnapshot();
-    else
+bool CProstredi::OpenChosenFile()
+{
+    wxString path;
+    wxString name;
+    if (!ChooseOpenPath(false, path, name, true))
+        return true;
+    const wxFileName chosen(path);
+    if (IsAcceptedInputFile(chosen, false))
     {
-        DropSnapshot();
-        GetBusyState().DropPendingPreviewErrors();
+        lastpdfpath = chosen.GetPath();
+        wxArrayString names;
+        names.Add(chosen.GetFullName());
+        return ImportInputFiles(false, lastpdfpath, names, true, false, true, nullptr, -1, -1,
+                                false, false);
     }
-    RefreshViews(true, true, true, false, true);
+    std::unique_ptr<DataFile> file;
+    const bool xml = IsXmlFile(path);
+    if (xml)
+        file = std::make_unique<XDataFile>(path, false);
+    else
+        file = std::make_unique<VDataFile>(path, false);
+    const bool isTemplate = IsTemplateFile(*file);
+    if (!xml && isTemplate &&
+        AskJobFileQuestion(OpenTemplateQuestionId, GetTextForKey(wxS("MSG/OPENTEMPLATE")),
+                           GetTextForKey(wxS("MSG/WARNING")), wxYES_NO | wxCANCEL, {wxID_CANCEL},
+                           wxID_YES) == wxID_CANCEL)
+        return true;
+    bool changed = false;
+    lastopenedfile = path;
+    if (!OpenJob(*file, name, true, &changed, false, true))
+        return false;
+    if (!xml)
+        (isTemplate ? lasttemplpath : lastimpopath) = chosen.GetPath();
+    InvalidateLayout(true);
+    mainwindow->UpdateImpositionTabs();
+    PushUndo(wxS("UNDO/LOAD"), !isTemplate && !changed);
+    if (!xml)
+        CheckOldFile(*file);
+    return true;
+}
+
+bool CProstredi::RunImportCommand(int id, wxCommandEvent& event, int& newGroupId)
+{
+    const ImportCommand* command = FindImportCommand(id);
+    wxString folder;
+    wxArrayString names;
+    bool host = false;
+    if (command->hostDocument)
+    {
+        const auto* data = dynamic_cast<const wxStringClientData*>(event.GetClientObject());
+        if (!data)
+            return true;
+        const wxString path = data->GetData();
+        if (path.empty())
+        {
+            if (!command->fallback)
+                return true;
+            command = FindImportCommand(command->fallback);
+        }
+        else
+        {
+            folder = wxFileName(path).GetPath();
+            names.Add(wxFileName(path).GetFullName());
+            host = true;
+        }
+    }
+    if (names.empty())
+    {
+        wxString first;
+        if (!ChoosePdfFiles(first, names))
+            return true;
+        folder = wxFileName(first).GetPath();
+        lastpdfpath = folder;
+    }
+    int insertBefore = -1;
+    if (command->placement == Placement::Insert)
+    {
+        const PageGroups& groups = Own(*document).GetOwnPageGroups();
+        const int32_t current = groups.GetCurrentGroupId();
+        if (current >= 0 && groups.HasGroup(current))
+            insertBefore = groups.FindGroup(current).GetCurrentPageIndex();
+    }
+    return ImportInputFiles(host, folder, names,
+                            command->placement == Placement::Replace,
+                            command->placement == Placement::NewGroup, true, &newGroupId, -1,
+                            insertBefore, command->placement == Placement::Append, false);
+}
+
+void CProstredi::RunModeCommand(int id, bool check)
+{
+    switch (id)
+    {
+    case 3721:
+    case 4006:
+    {
+        NotifyDataChanged(true);
+        const int mode = check ? DataProstredi::ModeQuick
+                         : IsExpertMode() ? DataProstredi::ModeExpert
+                                          : DataProstredi::ModeStandard;
+        if (!ConfirmModeSwitch(mode, wxS("MSG/SWITCHQUICK")))
+            return;
+        SetMode(mode, true, true, 1);
+        CheckLinkedFiles();
+        return;
+    }
+    case 3752:
+        NotifyDataChanged(true);
+        SetMode(check ? DataProstredi::ModeExpert : DataProstredi::ModeStandard, true, true, 0);
+        CheckLinkedFiles();
+        return;
+    case 3753:
+        if (!check)
+            return;
+        NotifyDataChanged(true);
+        if (!ConfirmModeSwitch(DataProstredi::ModeStandard, wxS("MSG/SWITCHBASICMODE")))
+            return;
+        SetMode(DataProstredi::ModeStandard, true, true, 0);
+        CheckLinkedFiles();
+        return;
+    case 3795:
+    case 3796:
+    {
+        // 3795 turns the free layout on with its check, 3796 off.
+        const bool free = id == 3795 ? check : !check;
+        NotifyDataChanged(true);
+        const bool quick = GetMode() == DataProstredi::ModeQuick;
+        if (quick && free)
+            SetMode(IsExpertMode() ? DataProstredi::ModeExpert : DataProstredi::ModeStandard, true,
+                    false, 2);
+        // The live job: the views show the snapshot's until the end.
+        Montaz* current = Own(*document).GetOwnSkupMont().GetCurrentMontaz();
+        if (!current)
+            return;
+        current->SetFreeLayout(free, true);
+        UpdateToolPalettes();
+        PushUndo(free ? wxS("UNDO/FREE") : wxS("UNDO/TABLE"), false);
+        CheckLinkedFiles();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+bool CProstredi::ConfirmModeSwitch(int mode, const wxString& messageKey)
+{
+    if (CanUseMode(mode))
+        return true;
+    const JobFileDialogs& dialogs = GetJobFileDialogs();
+    // Nobody to ask: the mode stays.
+    return dialogs.showMessage &&
+           dialogs.showMessage(ModeQuestionId, GetTextForKey(messageKey),
+                               GetTextForKey(wxS("MSG/WARNING")), wxOK | wxCANCEL) == wxID_OK;
 }

@@ -1,0 +1,383 @@
+// The controller's dispatcher of the main window's menu commands, over a
+// small job with scripted dialogs and a fake engine that reads the pages.
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "DocumentData.h"
+#include "JobFileFormat.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "PageGroups.h"
+#include "StubMainWindow.h"
+#include "TextTable.h"
+#include "VDataFile.h"
+
+#include "FakeSourceEngine.h"
+#include "JobAccess.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/clntdata.h>
+#include <wx/event.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// "file#page" of every page of the group, in order.
+std::string Pages(CProstredi& c, int groupId)
+{
+    std::string out;
+    const PageGroup& group = Groups(c).FindGroup(groupId);
+    for (int i = 0; i < group.GetPageCount(); ++i)
+        out += wxFileName(group.GetPage(i).GetFileName()).GetFullName().ToStdString() + "#" +
+               std::to_string(group.GetPage(i).GetPageNumber()) + " ";
+    return out;
+}
+
+std::string ReadAll(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    wxString text;
+    EXPECT_TRUE(file.IsOpened() && file.ReadAll(&text, wxConvISO8859_1));
+    return std::string(text.mb_str(wxConvISO8859_1));
+}
+
+class MenuDispatcherTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+
+    MenuDispatcherTest()
+    {
+        JobFileDialogs dialogs;
+        dialogs.chooseFiles = [this](bool save, bool, const wxString&, const wxString&,
+                                     const wxString&, const wxString& defaultName,
+                                     wxArrayString& paths)
+        {
+            ++dialogsShown;
+            proposedNames.push_back(defaultName);
+            if (chosen.empty())
+                return false;
+            for (const wxString& p : chosen.front())
+                paths.Add(save || wxFileName(p).IsAbsolute() ? p : folder.File(p));
+            chosen.pop_front();
+            return true;
+        };
+        dialogs.showMessage = [this](int, const wxString& text, const wxString&, long) -> int
+        {
+            messages.push_back(text);
+            if (answers.empty())
+                return wxID_OK;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        SetJobFileDialogs(dialogs);
+        Reset();
+    }
+    ~MenuDispatcherTest() override { SetJobFileDialogs(JobFileDialogs()); }
+
+    // A fresh controller with a job of one imposition over a group of three
+    // pages, page 2 current; the dialogs' records emptied.
+    void Reset()
+    {
+        owned.reset();
+        owned = std::make_unique<CProstredi>(&window, UnitMillimetre, UnitPoint);
+        CProstredi& controller = *owned;
+        chosen.clear();
+        answers.clear();
+        messages.clear();
+        proposedNames.clear();
+        dialogsShown = 0;
+        Job(controller).GetCurrentMontaz()->SetName(wxS("Mine"));
+        PageGroups& groups = Groups(controller);
+        groups.AddGroup(0);
+        groups.SetCurrentGroupId(0);
+        for (int p = 1; p <= 3; ++p)
+            groups.FindGroup(0).InsertPage(0, SourcePage(wxS("old.pdf"), p), p - 1);
+        groups.FindGroup(0).SetCurrentPage(1);
+        controller.PushUndo(wxS("UNDO/NEW"), true);
+        controller.asksave = false;
+    }
+
+    void Run(int id, int value = 0, const wxString* hostPath = nullptr)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(value);
+        if (hostPath)
+            event.SetClientObject(new wxStringClientData(*hostPath));
+        owned->OnMenuCommand(event, false, wxPoint());
+        delete event.GetClientObject();
+    }
+
+    // The job as written to a file, to compare before and after a command.
+    std::string Written(const char* name)
+    {
+        const wxString path = folder.File(name);
+        VDataFile file(path, true);
+        EXPECT_TRUE(owned->WriteJob(file, false, path, wxS("x.vlx"), true, false, true));
+        EXPECT_TRUE(file.Close());
+        return ReadAll(path);
+    }
+
+    TempFolder folder;
+    FakeEngine engine;
+    StubMainWindow window;
+    std::unique_ptr<CProstredi> owned;
+    std::deque<std::vector<wxString>> chosen;
+    std::deque<int> answers;
+    std::vector<wxString> messages;
+    std::vector<wxString> proposedNames;
+    int dialogsShown = 0;
+};
+
+TEST_F(MenuDispatcherTest, ImportsPlaceThePagesAndHostCommandsFallBackToTheirDialogs)
+{
+    const wxString none;
+    const wxString hostB = wxS("/docs/b.pdf");
+    const struct
+    {
+        const char* what;
+        int id;
+        const wxString* host;
+        int dialogs;
+        const char* group0;
+        int currentGroup;
+        const char* currentPages;
+    } cases[] = {
+        {"insert before the current page", 3714, nullptr, 1,
+         "old.pdf#1 a.pdf#1 a.pdf#2 old.pdf#2 old.pdf#3 ", 0, nullptr},
+        {"append", 3769, nullptr, 1, "old.pdf#1 old.pdf#2 old.pdf#3 a.pdf#1 a.pdf#2 ", 0, nullptr},
+        {"replace", 3715, nullptr, 1, "a.pdf#1 a.pdf#2 ", 0, nullptr},
+        {"replace by the selected-file item", 3720, nullptr, 1, "a.pdf#1 a.pdf#2 ", 0, nullptr},
+        {"new group, made current", 3716, nullptr, 1, "old.pdf#1 old.pdf#2 old.pdf#3 ", 1,
+         "a.pdf#1 a.pdf#2 "},
+        {"host document replaces", 3725, &hostB, 0, "b.pdf#1 b.pdf#2 b.pdf#3 ", 0, nullptr},
+        {"host document appends", 3770, &hostB, 0,
+         "old.pdf#1 old.pdf#2 old.pdf#3 b.pdf#1 b.pdf#2 b.pdf#3 ", 0, nullptr},
+        {"no host document: the replace dialog", 3725, &none, 1, "a.pdf#1 a.pdf#2 ", 0, nullptr},
+        {"no host document: the new-group dialog", 3724, &none, 1,
+         "old.pdf#1 old.pdf#2 old.pdf#3 ", 1, "a.pdf#1 a.pdf#2 "},
+        {"no host document and no fallback", 3722, &none, 0, "old.pdf#1 old.pdf#2 old.pdf#3 ", 0,
+         nullptr},
+        {"host command without its path", 3725, nullptr, 0, "old.pdf#1 old.pdf#2 old.pdf#3 ", 0,
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        chosen.push_back({wxS("a.pdf")});
+        const int undoSteps = controller.GetUndoCount();
+        Run(c.id, 0, c.host);
+        EXPECT_EQ(dialogsShown, c.dialogs);
+        EXPECT_EQ(Pages(controller, 0), c.group0);
+        EXPECT_EQ(Groups(controller).GetCurrentGroupId(), c.currentGroup);
+        if (c.currentPages)
+        {
+            EXPECT_EQ(Pages(controller, c.currentGroup), c.currentPages);
+        }
+        const bool imported = std::string(c.group0) != "old.pdf#1 old.pdf#2 old.pdf#3 " ||
+                              c.currentPages != nullptr;
+        EXPECT_EQ(controller.GetUndoCount(), undoSteps + (imported ? 1 : 0));
+        EXPECT_FALSE(controller.HasSnapshot());
+        EXPECT_FALSE(controller.IsCommandRunning());
+    }
+}
+
+// A job of the named impositions saved by another controller (a template
+// when asked).
+wxString WriteJobFile(const wxString& path, const std::vector<wxString>& names, bool asJob)
+{
+    CProstredi source(nullptr, UnitMillimetre, UnitPoint);
+    CSkupMont& job = Job(source);
+    job.GetCurrentMontaz()->SetName(names[0]);
+    for (std::size_t i = 1; i < names.size(); ++i)
+        job.FindMontaz(job.AddMontaz(-1))->SetName(names[i]);
+    EXPECT_TRUE(source.SaveToFile(false, path, wxFileName(path).GetFullName(), asJob, false, false,
+                                  false));
+    return path;
+}
+
+TEST_F(MenuDispatcherTest, AFailedOpenOrImportLeavesTheWrittenJobByteEqual)
+{
+    const struct
+    {
+        const char* what;
+        int id;
+        const char* file;
+        const char* content;
+    } cases[] = {
+        {"open of a PDF the engine cannot read", 3702, "broken.pdf", nullptr},
+        {"replace by a PDF the engine cannot read", 3715, "broken.pdf", nullptr},
+        {"new group of a PDF the engine cannot read", 3716, "broken.pdf", nullptr},
+        {"open of a damaged job", 3702, "damaged.vlx", "not a job file"},
+        {"open of a damaged XML job", 3702, "damaged.xml", "<nothing"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        if (c.content)
+            folder.Write(c.file, c.content);
+        chosen.push_back({wxString::FromUTF8(c.file)});
+        const std::string before = Written("before.vlx");
+        const int undoSteps = controller.GetUndoCount();
+        Run(c.id);
+        EXPECT_EQ(Written("after.vlx"), before);
+        EXPECT_EQ(controller.GetUndoCount(), undoSteps);
+        EXPECT_EQ(Groups(controller).GetGroupCount(), 1);
+        EXPECT_FALSE(controller.HasSnapshot());
+    }
+}
+
+TEST_F(MenuDispatcherTest, OpenTakesAPdfAJobOrATemplateAfterItsQuestion)
+{
+    CProstredi& controller = *owned;
+    // A PDF replaces the pages of the current group.
+    chosen.push_back({wxS("a.pdf")});
+    Run(3702);
+    EXPECT_EQ(Pages(controller, 0), "a.pdf#1 a.pdf#2 ");
+    EXPECT_EQ(controller.lastpdfpath, folder.Path());
+
+    // A job replaces the job and counts as saved.
+    chosen.push_back({WriteJobFile(folder.File(wxS("job.vlx")), {wxS("Cover"), wxS("Body")}, true)});
+    Run(3702);
+    EXPECT_EQ(Names(controller), (std::vector<wxString>{wxS("Cover"), wxS("Body")}));
+    EXPECT_EQ(controller.lastimpopath, folder.Path());
+    messages.clear();
+
+    // A template asks first: Cancel keeps the job, Yes opens it.
+    const wxString layout = WriteJobFile(folder.File(wxS("layout.vlx")), {wxS("Layout")}, false);
+    chosen.push_back({layout});
+    answers.push_back(wxID_CANCEL);
+    Run(3702);
+    EXPECT_EQ(messages, std::vector<wxString>{GetTextForKey(wxS("MSG/OPENTEMPLATE"))});
+    EXPECT_EQ(Names(controller), (std::vector<wxString>{wxS("Cover"), wxS("Body")}));
+    EXPECT_TRUE(controller.lasttemplpath.empty());
+
+    chosen.push_back({layout});
+    answers.push_back(wxID_YES);
+    Run(3702);
+    EXPECT_EQ(Names(controller), std::vector<wxString>{wxS("Layout")});
+    EXPECT_EQ(controller.lasttemplpath, folder.Path());
+}
+
+TEST_F(MenuDispatcherTest, SaveWritesToTheKnownPathAndAsksOnlyWithoutOne)
+{
+    CProstredi& controller = *owned;
+    // No path yet: the dialog asks; a cancel writes nothing.
+    Run(3703);
+    EXPECT_EQ(dialogsShown, 1);
+    const wxString path = folder.File(wxS("saved.vlx"));
+    EXPECT_FALSE(wxFileName::FileExists(path));
+
+    chosen.push_back({path});
+    Run(3703);
+    ASSERT_TRUE(wxFileName::FileExists(path));
+    EXPECT_EQ(controller.jobpath, path);
+
+    // With the file there, Save writes without asking; Save As asks again.
+    ASSERT_TRUE(wxRemoveFile(path) && folder.Write("saved.vlx", "old").size() > 0);
+    Run(3703);
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_NE(ReadAll(path), "old");
+    Run(3704);
+    EXPECT_EQ(dialogsShown, 3);
+}
+
+TEST_F(MenuDispatcherTest, NewAsksToSaveAndACancelKeepsTheJob)
+{
+    CProstredi& controller = *owned;
+    controller.asksave = true;
+    controller.saved = false;
+    answers.push_back(wxID_CANCEL);
+    Run(3701);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Names(controller), std::vector<wxString>{wxS("Mine")});
+    EXPECT_EQ(Pages(controller, 0), "old.pdf#1 old.pdf#2 old.pdf#3 ");
+
+    answers.push_back(wxID_NO);
+    Run(3701);
+    EXPECT_NE(Names(controller), std::vector<wxString>{wxS("Mine")});
+}
+
+TEST_F(MenuDispatcherTest, ModeCommandsAskWhenTheJobDoesNotFitAndACancelKeepsTheMode)
+{
+    const struct
+    {
+        const char* what;
+        int id;
+        int value;
+        int answer;
+        bool asked;
+        int mode;
+    } cases[] = {
+        {"quick refused, Cancel", 3721, 1, wxID_CANCEL, true, DataProstredi::ModeExpert},
+        {"quick refused, OK", 3721, 1, wxID_OK, true, DataProstredi::ModeQuick},
+        {"standard refused, Cancel", 3753, 1, wxID_CANCEL, true, DataProstredi::ModeExpert},
+        {"standard refused, OK", 3753, 1, wxID_OK, true, DataProstredi::ModeStandard},
+        {"standard unchecked does nothing", 3753, 0, wxID_OK, false, DataProstredi::ModeExpert},
+        {"expert needs no question", 3752, 1, wxID_OK, false, DataProstredi::ModeExpert},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        // Two impositions fit neither quick nor standard mode.
+        Job(controller).AddMontaz(-1);
+        controller.SetMode(DataProstredi::ModeExpert, false, false, 0);
+        answers.push_back(c.answer);
+        Run(c.id, c.value);
+        EXPECT_EQ(!messages.empty(), c.asked);
+        if (c.asked)
+        {
+            EXPECT_EQ(messages[0], GetTextForKey(c.id == 3721 ? wxS("MSG/SWITCHQUICK")
+                                                              : wxS("MSG/SWITCHBASICMODE")));
+        }
+        EXPECT_EQ(controller.GetMode(), c.mode);
+    }
+}
+
+TEST_F(MenuDispatcherTest, FreeAndTableSwitchTheLayoutStyleAsOneUndoStep)
+{
+    CProstredi& controller = *owned;
+    const struct
+    {
+        int id;
+        int value;
+        bool free;
+        const char* undo;
+    } steps[] = {
+        {3795, 1, true, "UNDO/FREE"},
+        {3796, 1, false, "UNDO/TABLE"},
+        {3796, 0, true, "UNDO/FREE"},
+        {3795, 0, false, "UNDO/TABLE"},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.id * 10 + s.value);
+        Run(s.id, s.value);
+        EXPECT_EQ(controller.GetCurrentMontaz()->IsFreeLayout(), s.free);
+        wxString text;
+        ASSERT_TRUE(controller.GetUndoActionText(text));
+        EXPECT_EQ(text, wxString::FromUTF8(s.undo));
+    }
+}
+
+} // namespace
