@@ -653,6 +653,9 @@ private:
     bool OpenChosenFile();
     bool RunImportCommand(int id, wxCommandEvent& event, int& newGroupId);
     void RunModeCommand(int id, bool check);
+    void RunEditCommand(int id, bool check);
+    void DeleteSelection();
+    void ToggleBackRotation(Montaz& imposition);
     bool ConfirmModeSwitch(int mode, const wxString& messageKey);
     void Step(int direction);
     void RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,

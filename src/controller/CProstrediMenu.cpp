@@ -115,6 +115,7 @@ constexpr int MenuCustomMarks = 3754;
 constexpr int ImpositionLayerCommand = 6519;
 constexpr int ImpositionMarkModeCommand = 6641;
 constexpr int MarkTool = 4;
+constexpr int GuideTool = 6;
 
 bool FromToolbar(const wxCommandEvent& event)
 {
@@ -183,6 +184,7 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, 
             DoImpositionCommand(ImpositionMarkModeCommand, value, false, false);
         }
         RunModeCommand(id, check);
+        RunEditCommand(id, check);
     }
 
     if (failed)
@@ -439,4 +441,144 @@ bool CProstredi::ConfirmModeSwitch(int mode, const wxString& messageKey)
     return dialogs.showMessage &&
            dialogs.showMessage(ModeQuestionId, GetTextForKey(messageKey),
                                GetTextForKey(wxS("MSG/WARNING")), wxOK | wxCANCEL) == wxID_OK;
+}
+
+void CProstredi::RunEditCommand(int id, bool check)
+{
+    // The live imposition: the views show the snapshot's until the end.
+    Montaz* imposition = Own(*document).GetOwnSkupMont().GetCurrentMontaz();
+    if (!imposition)
+        return;
+    const int tool = mainwindow->GetToolState();
+    const bool quick = GetMode() == DataProstredi::ModeQuick;
+    const auto selectPositions = [imposition](bool on)
+    {
+        for (unsigned i = 0; i < imposition->GetPositionCount(); ++i)
+            imposition->positions[i].selectedfront = imposition->positions[i].selectedback = on;
+        imposition->Recompute(false, false);
+    };
+    switch (id)
+    {
+    case 3726:
+        if (tool != MarkTool)
+            selectPositions(true);
+        else if (imposition->GetKrizky().IsCustomMarksOn())
+            imposition->GetKrizky().GetCustomMarks().SelectAll();
+        return;
+    case 3727:
+        selectPositions(false);
+        if (tool == MarkTool)
+            imposition->GetKrizky().ClearMarkSelection();
+        return;
+    case 3728:
+        DeleteSelection();
+        return;
+    case 3781:
+        if (tool == MarkTool)
+            DeleteSelection();
+        return;
+    case 3729:
+    case 3730:
+    case 3748:
+        if (quick)
+            return;
+        NotifyDataChanged(true);
+        imposition->RotateLayout(id == 3729 ? 1 : id == 3730 ? 3 : 2);
+        return;
+    case 3731:
+        NotifyDataChanged(true);
+        imposition->ResetPositions();
+        return;
+    case 9168:
+        ToggleBackRotation(*imposition);
+        return;
+    case 3800:
+    case 3801:
+    case 3802:
+    {
+        const bool width = id != 3801;
+        const bool height = id != 3800;
+        if (!imposition->FitPositionsToPages(width, height, false))
+            return;
+        const bool free = imposition->IsFreeLayout();
+        PushUndo(id == 3802 || free ? wxS("UNDO/POSITIONSIZE")
+                 : id == 3800      ? wxS("UNDO/COLWIDTH")
+                                   : wxS("UNDO/ROWHEIGHT"),
+                 false);
+        return;
+    }
+    case 3771:
+    case 3772:
+    {
+        // The cross-fold item and the identical-orientation item are the
+        // two sides of one option.
+        const bool cross = id == 3771 ? check : !check;
+        if (imposition->SetCrossFold(cross))
+            PushUndo(id == 3771 ? wxS("PREF/ABOOKCROSS") : wxS("PREF/ABOOKNUP"), false);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CProstredi::DeleteSelection()
+{
+    NotifyDataChanged(true);
+    CSkupMont& job = Own(*document).GetOwnSkupMont();
+    Montaz& imposition = *job.GetCurrentMontaz();
+    const int tool = mainwindow->GetToolState();
+    if (tool == MarkTool)
+    {
+        bool variablePdf = false;
+        if (!imposition.GetKrizky().GetCustomMarks().DeleteSelected(&variablePdf))
+            return;
+        job.PruneMarkFiles();
+        job.RebuildColourList(variablePdf);
+        imposition.SetLayoutValid(false);
+        RefreshViews(true, false, false, false, true);
+        PushUndo(wxS("UNDO/CUSTOMMARKDELETE"), false);
+    }
+    else if (tool == GuideTool)
+    {
+        const int selected = imposition.guidelines.GetSelected();
+        if (selected < 0)
+            return;
+        imposition.guidelines.RemoveAt(selected);
+        PushUndo(wxS("UNDO/GUIDELINE"), false);
+    }
+    else
+        imposition.DeleteSelectedPages();
+}
+
+void CProstredi::ToggleBackRotation(Montaz& imposition)
+{
+    if (imposition.IsOneSided())
+        return;
+    const unsigned count = imposition.GetPositionCount();
+    const auto selected = [&](unsigned i)
+    { return imposition.positions[i].selectedfront || imposition.positions[i].selectedback; };
+    bool anySelected = false;
+    for (unsigned i = 0; i < count; ++i)
+        anySelected = anySelected || selected(i);
+    // All off turns them on; all on or mixed turns them off.
+    bool anyOn = false;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (!anySelected || selected(i))
+            anyOn = anyOn || imposition.positions[i].posrotback180;
+    }
+    bool changed = false;
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (anySelected && !selected(i))
+            continue;
+        changed = changed || imposition.positions[i].posrotback180 == anyOn;
+        imposition.positions[i].posrotback180 = !anyOn;
+    }
+    if (!changed)
+        return;
+    PushUndo(wxS("UNDO/ROTBACK180"), false);
+    NotifyDataChanged(true);
+    Own(*document).GetOwnSkupMont().InvalidateLayouts();
 }

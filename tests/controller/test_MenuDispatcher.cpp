@@ -6,7 +6,10 @@
 #include "DocumentData.h"
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
 #include "Montaz.h"
+#include "Pozice.h"
 #include "PageGroups.h"
 #include "StubMainWindow.h"
 #include "TextTable.h"
@@ -378,6 +381,120 @@ TEST_F(MenuDispatcherTest, FreeAndTableSwitchTheLayoutStyleAsOneUndoStep)
         ASSERT_TRUE(controller.GetUndoActionText(text));
         EXPECT_EQ(text, wxString::FromUTF8(s.undo));
     }
+}
+
+// The live current imposition with free positions, none selected.
+Montaz& FreePositions(CProstredi& c, int count, bool oneSided)
+{
+    Montaz& m = *Job(c).GetCurrentMontaz();
+    m.positions.Clear();
+    for (int i = 0; i < count; ++i)
+        m.positions.Add(Pozice());
+    m.freemode = true;
+    m.onesided = oneSided;
+    return m;
+}
+
+std::string BackRotations(const Montaz& m)
+{
+    std::string out;
+    for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+        out += m.positions[i].posrotback180 ? '1' : '0';
+    return out;
+}
+
+TEST_F(MenuDispatcherTest, RotateBackSideTurnsTheSelectionOffWhenAnyIsOnElseOn)
+{
+    const struct
+    {
+        const char* what;
+        bool oneSided;
+        const char* before;
+        // 'f' front, 'b' back, '-' not selected.
+        const char* selection;
+        const char* after;
+    } cases[] = {
+        {"mixed selection turns all selected off", false, "1010", "ffb-", "0000"},
+        {"all selected off turn on", false, "0001", "fb--", "1101"},
+        {"all selected on turn off", false, "1101", "fb--", "0001"},
+        {"no selection: all positions", false, "0000", "----", "1111"},
+        {"no selection, mixed: all off", false, "0100", "----", "0000"},
+        {"one-sided does nothing", true, "0000", "ff--", "0000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        Montaz& m = FreePositions(controller, 4, c.oneSided);
+        for (unsigned i = 0; i < 4; ++i)
+        {
+            m.positions[i].posrotback180 = c.before[i] == '1';
+            m.positions[i].selectedfront = c.selection[i] == 'f';
+            m.positions[i].selectedback = c.selection[i] == 'b';
+        }
+        const int undoSteps = controller.GetUndoCount();
+        Run(9168);
+        Montaz& after = *Job(controller).GetCurrentMontaz();
+        EXPECT_EQ(BackRotations(after), c.after);
+        EXPECT_EQ(controller.GetUndoCount(), undoSteps + (std::string(c.before) != c.after));
+    }
+}
+
+TEST_F(MenuDispatcherTest, SelectAllAndDeselectActOnPositionsOrOnMarksByTool)
+{
+    CProstredi& controller = *owned;
+    Montaz& m = FreePositions(controller, 3, false);
+    Run(3726);
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(m.positions[i].selectedfront && m.positions[i].selectedback) << i;
+    }
+    Run(3727);
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(m.positions[i].selectedfront || m.positions[i].selectedback) << i;
+    }
+
+    // In the mark tool only shown custom marks are selected.
+    window.toolstate = 4;
+    CustomMarks& marks = m.GetKrizky().GetCustomMarks();
+    marks.AddNewMark(1);
+    marks.AddNewMark(1);
+    marks.Deselect(-1);
+    m.GetKrizky().markson = m.GetKrizky().custmarkson = false;
+    Run(3726);
+    EXPECT_EQ(marks.CountSelected(), 0);
+    m.GetKrizky().markson = m.GetKrizky().custmarkson = true;
+    Run(3726);
+    EXPECT_EQ(marks.CountSelected(), 2);
+    EXPECT_FALSE(m.positions[0].selectedfront);
+    Run(3727);
+    EXPECT_EQ(marks.CountSelected(), 0);
+}
+
+TEST_F(MenuDispatcherTest, DeleteInTheGuideToolRemovesTheSelectedGuideOnly)
+{
+    CProstredi& controller = *owned;
+    Montaz& m = FreePositions(controller, 1, false);
+    m.guidelines.Add(10.0, true);
+    m.guidelines.Add(20.0, false);
+    window.toolstate = 6;
+    Run(3728);
+    EXPECT_EQ(m.guidelines.GetCount(), 1u);
+    EXPECT_EQ(m.guidelines.GetSelectedPosition(), 0.0);
+    wxString text;
+    ASSERT_TRUE(controller.GetUndoActionText(text));
+    EXPECT_EQ(text, wxS("UNDO/GUIDELINE"));
+    // Nothing selected: nothing removed, no step.
+    const int undoSteps = controller.GetUndoCount();
+    Run(3728);
+    EXPECT_EQ(m.guidelines.GetCount(), 1u);
+    EXPECT_EQ(controller.GetUndoCount(), undoSteps);
+    // 3781 deletes only in the mark tool.
+    m.guidelines.Add(30.0, true);
+    Run(3781);
+    EXPECT_EQ(m.guidelines.GetCount(), 2u);
 }
 
 } // namespace
