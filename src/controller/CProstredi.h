@@ -3,6 +3,7 @@
 #include "Accel.h"
 #include "CheckResult.h"
 #include "CheckThr.h"
+#include "CustomMarks.h"
 #include "DocumentController.h"
 #include "ExportSetting.h"
 #include "FindThr.h"
@@ -118,6 +119,8 @@ public:
     virtual bool CheckWindowWantsRedraw() const { return false; }
     // Redraws the sheet canvas; with allPalettes every palette first.
     virtual void RedrawCanvas(bool allPalettes) {}
+    // Opens the start page of the help in the desktop's browser.
+    virtual void ShowHelpStartPage() {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -472,6 +475,8 @@ public:
     // The text ShowMousePosition shows for a sheet point.
     wxString FormatMousePosition(double x, double y) const;
 
+    // Custom marks copied by the edit commands, in the document's units.
+    CustomMarks markclipboard;
     // Display switches of the commands 6528/6534, 6556, 6557 and 6558.
     bool linemarks = false;
     bool navigatorpreviews = true;
@@ -654,6 +659,14 @@ private:
     bool RunImportCommand(int id, wxCommandEvent& event, int& newGroupId);
     void RunModeCommand(int id, bool check);
     void RunEditCommand(int id, bool check);
+    void RunMarkCommand(int id);
+    void PasteMarks(Montaz& imposition);
+    void MovePositionsInOrder(Montaz& imposition, int id);
+    void RunViewCommand(int id, bool check, bool& recompute);
+    void CopyMarksTo(int id);
+    // The menu's form of a change: the current imposition laid out again
+    // and an undo step.
+    void CommitMenuChange(const wxString& undoText);
     void DeleteSelection();
     void ToggleBackRotation(Montaz& imposition);
     bool ConfirmModeSwitch(int mode, const wxString& messageKey);

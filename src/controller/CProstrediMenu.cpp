@@ -9,13 +9,17 @@
 #include "IsAcceptedInputFile.h"
 #include "IsXmlFile.h"
 #include "JobFileFormat.h"
+#include "Krizky.h"
 #include "Montaz.h"
+#include "Pozice.h"
 #include "PageGroups.h"
 #include "TextTable.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <wx/clntdata.h>
 #include <wx/event.h>
@@ -116,6 +120,13 @@ constexpr int ImpositionLayerCommand = 6519;
 constexpr int ImpositionMarkModeCommand = 6641;
 constexpr int MarkTool = 4;
 constexpr int GuideTool = 6;
+// The copy submenus of the mark context menu: 6500 + id copies to the
+// imposition id, 6700 + id copies and links.
+constexpr int FirstCopyCommand = 6500;
+constexpr int FirstLinkedCopyCommand = 6700;
+constexpr int LastCopyCommand = 6899;
+constexpr int ShowCustomMarksCommand = 3833;
+constexpr int HelpWebCommand = 5601;
 
 bool FromToolbar(const wxCommandEvent& event)
 {
@@ -126,7 +137,7 @@ bool FromToolbar(const wxCommandEvent& event)
 
 } // namespace
 
-void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, wxPoint /*contextPoint*/)
+void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPoint /*contextPoint*/)
 {
     const int id = event.GetId();
     lastactionid = id;
@@ -134,7 +145,7 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, 
         return;
 
     commandrunning = true;
-    const bool recompute = true;
+    bool recompute = true;
     // The views show the unchanged snapshot while the command edits the
     // document.
     TakeSnapshot(true);
@@ -185,6 +196,10 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool /*fromContextMenu*/, 
         }
         RunModeCommand(id, check);
         RunEditCommand(id, check);
+        RunMarkCommand(id);
+        RunViewCommand(id, check, recompute);
+        if (id >= FirstCopyCommand && id <= LastCopyCommand && fromContextMenu)
+            CopyMarksTo(id);
     }
 
     if (failed)
@@ -581,4 +596,196 @@ void CProstredi::ToggleBackRotation(Montaz& imposition)
     PushUndo(wxS("UNDO/ROTBACK180"), false);
     NotifyDataChanged(true);
     Own(*document).GetOwnSkupMont().InvalidateLayouts();
+}
+
+void CProstredi::CommitMenuChange(const wxString& undoText)
+{
+    InvalidateLayout(false);
+    PushUndo(undoText, false);
+}
+
+void CProstredi::RunMarkCommand(int id)
+{
+    Montaz* imposition = Own(*document).GetOwnSkupMont().GetCurrentMontaz();
+    if (!imposition)
+        return;
+    Krizky& krizky = imposition->GetKrizky();
+    CustomMarks& marks = krizky.GetCustomMarks();
+    switch (id)
+    {
+    case 3755:
+        if (marks.DuplicateSelected())
+            CommitMenuChange(wxS("UNDO/CUSTOMMARKADD"));
+        return;
+    case 3756:
+    {
+        if (!marks.HasSelection())
+            return;
+        markclipboard.Clear();
+        std::vector<CustomMark*> selected;
+        marks.GetSelected(selected);
+        for (CustomMark* mark : selected)
+        {
+            CustomMark& copy = markclipboard.AddMark(*mark, true);
+            copy.selected = false;
+            copy.changed = 1;
+        }
+        markclipboard.UpdateSelectionSummary();
+        return;
+    }
+    case 3757:
+        PasteMarks(*imposition);
+        return;
+    case 3787:
+    case 3788:
+    {
+        int index = -1;
+        marks.SelectAdjacent(id == 3788, &index);
+        return;
+    }
+    case 3758:
+    case 3759:
+    case 3760:
+    case 3761:
+        if (mainwindow->GetToolState() == MarkTool)
+        {
+            const bool fully = id == 3760 || id == 3761;
+            const bool up = id == 3758 || id == 3760;
+            if (up ? marks.MoveSelectedUp(fully) : marks.MoveSelectedDown(fully))
+                CommitMenuChange(wxS("UNDO/CUSTOMMARK"));
+        }
+        else
+            MovePositionsInOrder(*imposition, id);
+        return;
+    default:
+        return;
+    }
+}
+
+void CProstredi::PasteMarks(Montaz& imposition)
+{
+    if (markclipboard.GetCount() == 0)
+        return;
+    Krizky& krizky = imposition.GetKrizky();
+    krizky.ClearMarkSelection();
+    const DocumentData& doc = Own(*document);
+    for (int i = 0; i < markclipboard.GetCount(); ++i)
+    {
+        CustomMark copy = *markclipboard.GetMark(i);
+        copy.SetUnit(doc.GetLengthUnit());
+        copy.SetLineUnit(doc.GetWidthUnit());
+        krizky.AddCustomMark(copy, true);
+    }
+    Own(*document).GetOwnSkupMont().RebuildColourList(false);
+    CommitMenuChange(wxS("UNDO/CUSTOMMARKADD"));
+}
+
+void CProstredi::MovePositionsInOrder(Montaz& imposition, int id)
+{
+    if (!imposition.IsFreeLayout())
+        return;
+    const unsigned count = imposition.GetPositionCount();
+    if ((id == 3758 || id == 3759) && count == 0)
+        return;
+    PoziceArray& positions = imposition.positions;
+    const bool twoSided = !imposition.IsOneSided();
+    const auto selected = [&](unsigned i)
+    { return positions[i].selectedfront || (twoSided && positions[i].selectedback); };
+    switch (id)
+    {
+    case 3758:
+        // Later is on top: each selected position passes the one after it.
+        if (!selected(count - 1))
+            for (unsigned i = count - 1; i-- > 0;)
+                if (selected(i))
+                    std::swap(positions[i], positions[i + 1]);
+        break;
+    case 3759:
+        if (!selected(0))
+            for (unsigned i = 1; i < count; ++i)
+                if (selected(i))
+                    std::swap(positions[i], positions[i - 1]);
+        break;
+    case 3760:
+    case 3761:
+    {
+        // A stable split: the selected to the end (top) or the front.
+        std::vector<Pozice> chosen;
+        std::vector<Pozice> others;
+        for (unsigned i = 0; i < count; ++i)
+            (selected(i) ? chosen : others).push_back(positions[i]);
+        const std::vector<Pozice>& first = id == 3760 ? others : chosen;
+        const std::vector<Pozice>& last = id == 3760 ? chosen : others;
+        unsigned at = 0;
+        for (const Pozice& p : first)
+            positions[at++] = p;
+        for (const Pozice& p : last)
+            positions[at++] = p;
+        break;
+    }
+    default:
+        return;
+    }
+    CommitMenuChange(wxS("UNDO/POSITIONORDER"));
+}
+
+void CProstredi::RunViewCommand(int id, bool check, bool& recompute)
+{
+    switch (id)
+    {
+    case 3719:
+        navigatorpreviews = check;
+        return;
+    case 3776:
+        settings.CoordsShown = !settings.CoordsShown;
+        recompute = false;
+        return;
+    case 3804:
+        settings.CoordsOutline = !settings.CoordsOutline;
+        recompute = false;
+        return;
+    case HelpWebCommand:
+        mainwindow->ShowHelpStartPage();
+        return;
+    default:
+        return;
+    }
+}
+
+void CProstredi::CopyMarksTo(int id)
+{
+    CSkupMont& job = Own(*document).GetOwnSkupMont();
+    const bool link = id >= FirstLinkedCopyCommand;
+    Montaz* source = job.GetCurrentMontaz();
+    Montaz* target = job.FindMontaz(id - (link ? FirstLinkedCopyCommand : FirstCopyCommand));
+    if (!source || !target || target == source)
+        return;
+    std::vector<CustomMark*> selected;
+    source->GetKrizky().GetCustomMarks().GetSelected(selected);
+    bool copied = false;
+    for (CustomMark* mark : selected)
+    {
+        if (!copied)
+            target->GetKrizky().ClearMarkSelection();
+        mark->changed = 1;
+        CustomMark* copy = target->GetKrizky().AddCustomMark(*mark, true);
+        if (copy && link)
+        {
+            copy->linkImposition = source->GetId();
+            copy->linkMark = mark->id;
+        }
+        copied = true;
+    }
+    if (copied)
+    {
+        job.RebuildColourList(false);
+        if (!target->GetKrizky().IsCustomMarksOn())
+        {
+            wxString undoText;
+            target->GetKrizky().ExecuteCommand(0, ShowCustomMarksCommand, true, undoText, document.get(),
+                                              *target);
+        }
+    }
+    target->SetLayoutValid(false);
+    PushUndo(wxString(), false);
 }

@@ -497,4 +497,188 @@ TEST_F(MenuDispatcherTest, DeleteInTheGuideToolRemovesTheSelectedGuideOnly)
     EXPECT_EQ(m.guidelines.GetCount(), 2u);
 }
 
+// Positions told apart by their widths 1, 2, 3, ...: the widths in order.
+std::string Order(const Montaz& m)
+{
+    std::string out;
+    for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+        out += static_cast<char>('0' + static_cast<int>(m.positions[i].GetSize().x));
+    return out;
+}
+
+TEST_F(MenuDispatcherTest, PositionZOrderCommandsMoveTheSelectionAndAlwaysRecordAStep)
+{
+    const struct
+    {
+        int id;
+        // 'f' front, 'b' back, '-' not selected.
+        const char* selection;
+        const char* after;
+    } cases[] = {
+        {3758, "-f-b-", "13254"},
+        {3758, "ff---", "31245"},
+        {3758, "---bf", "12345"}, // the last selected: nothing moves
+        {3759, "-f-b-", "21435"},
+        {3759, "f-f--", "12345"}, // the first selected: nothing moves
+        {3760, "fb--b", "34125"},
+        {3761, "--f-b", "35124"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.selection);
+        Reset();
+        CProstredi& controller = *owned;
+        Montaz& m = FreePositions(controller, 5, false);
+        for (unsigned i = 0; i < 5; ++i)
+        {
+            m.positions[i].SetSize(FPoint(i + 1.0, 1.0));
+            m.positions[i].selectedfront = c.selection[i] == 'f';
+            m.positions[i].selectedback = c.selection[i] == 'b';
+        }
+        Run(c.id);
+        EXPECT_EQ(Order(*Job(controller).GetCurrentMontaz()), c.after);
+        wxString text;
+        ASSERT_TRUE(controller.GetUndoActionText(text));
+        EXPECT_EQ(text, wxS("UNDO/POSITIONORDER"));
+    }
+
+    // A back flag does not count on a one-sided imposition; a table layout
+    // is not reordered.
+    Reset();
+    Montaz& m = FreePositions(*owned, 3, true);
+    for (unsigned i = 0; i < 3; ++i)
+        m.positions[i].SetSize(FPoint(i + 1.0, 1.0));
+    m.positions[0].selectedback = true;
+    Run(3760);
+    EXPECT_EQ(Order(m), "123");
+    m.positions[0].selectedfront = true;
+    m.freemode = false;
+    Run(3760);
+    EXPECT_EQ(Order(*Job(*owned).GetCurrentMontaz()).substr(0, 1), "1");
+}
+
+// Marks told apart by their names, selected as the text says ('s').
+void AddMarks(CustomMarks& marks, const char* names, const char* selection, const char* layers)
+{
+    for (int i = 0; names[i]; ++i)
+    {
+        CustomMark mark;
+        mark.name = wxString(names[i]);
+        mark.onBackground = layers[i] == 'b';
+        marks.AddLoadedMark(mark);
+    }
+    for (int i = 0; selection[i]; ++i)
+        marks.GetMark(i)->selected = selection[i] == 's';
+    marks.UpdateSelectionSummary();
+}
+
+std::string MarkOrder(CustomMarks& marks)
+{
+    std::string out;
+    for (int i = 0; i < marks.GetCount(); ++i)
+        out += marks.GetMark(i)->name.ToStdString();
+    return out;
+}
+
+TEST_F(MenuDispatcherTest, MarkZOrderCommandsKeepEachMarkInItsLayer)
+{
+    const struct
+    {
+        int id;
+        const char* selection;
+        const char* after;
+        bool step;
+    } cases[] = {
+        // A and B on the background, C D E in front.
+        {3758, "s----", "BACDE", true},
+        {3758, "-s---", "ABCDE", false}, // the last background mark stays below C
+        {3758, "--s-s", "ABDCE", true},
+        {3760, "--s--", "ABDEC", true},
+        {3759, "----s", "ABCED", true},
+        {3761, "---ss", "ABDEC", true},
+        {3761, "--s--", "ABCDE", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.selection);
+        Reset();
+        CProstredi& controller = *owned;
+        window.toolstate = 4;
+        CustomMarks& marks = Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+        AddMarks(marks, "ABCDE", c.selection, "bbfff");
+        const int undoSteps = controller.GetUndoCount();
+        Run(c.id);
+        EXPECT_EQ(MarkOrder(Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks()),
+                  c.after);
+        EXPECT_EQ(controller.GetUndoCount(), undoSteps + (c.step ? 1 : 0));
+    }
+}
+
+TEST_F(MenuDispatcherTest, CopyPasteAndCopyToAnotherImposition)
+{
+    CProstredi& controller = *owned;
+    CSkupMont& job = Job(controller);
+    Montaz& first = *job.GetCurrentMontaz();
+    CustomMarks& marks = first.GetKrizky().GetCustomMarks();
+    AddMarks(marks, "ABC", "s-s", "fff");
+
+    // Copy fills the clipboard with the selected marks, deselected.
+    Run(3756);
+    ASSERT_EQ(controller.markclipboard.GetCount(), 2);
+    EXPECT_EQ(MarkOrder(controller.markclipboard), "AC");
+    EXPECT_FALSE(controller.markclipboard.HasSelection());
+    // Without a selection the clipboard stays as it was.
+    marks.Deselect(-1);
+    Run(3756);
+    EXPECT_EQ(MarkOrder(controller.markclipboard), "AC");
+    // Paste adds the clipboard's marks; the clipboard keeps them.
+    Run(3757);
+    EXPECT_EQ(MarkOrder(job.GetCurrentMontaz()->GetKrizky().GetCustomMarks()), "ABCAC");
+    EXPECT_EQ(controller.markclipboard.GetCount(), 2);
+
+    // 6700 + id copies to that imposition and links each copy to its
+    // source; only from the copy submenu.
+    const int targetId = job.AddMontaz(-1);
+    job.FindMontaz(targetId)->GetKrizky().GetCustomMarks().Clear();
+    job.FindMontaz(targetId)->GetKrizky().custmarkson = false;
+    job.currentid = first.GetId();
+    Montaz& source = *job.GetCurrentMontaz();
+    source.GetKrizky().GetCustomMarks().Deselect(-1);
+    source.GetKrizky().GetCustomMarks().SelectMark(1, false, false);
+    const int sourceMarkId = source.GetKrizky().GetCustomMarks().GetMark(1)->id;
+    wxCommandEvent shortcut(wxEVT_MENU, 6700 + targetId);
+    controller.OnMenuCommand(shortcut, false, wxPoint());
+    EXPECT_EQ(job.FindMontaz(targetId)->GetKrizky().GetCustomMarks().GetCount(), 0);
+    controller.OnMenuCommand(shortcut, true, wxPoint());
+    Montaz& target = *job.FindMontaz(targetId);
+    CustomMarks& copies = target.GetKrizky().GetCustomMarks();
+    ASSERT_EQ(copies.GetCount(), 1);
+    EXPECT_EQ(copies.GetMark(0)->name, wxS("B"));
+    EXPECT_EQ(copies.GetMark(0)->linkImposition, first.GetId());
+    EXPECT_EQ(copies.GetMark(0)->linkMark, sourceMarkId);
+    EXPECT_TRUE(target.GetKrizky().IsCustomMarksOn());
+    // 6500 + id copies without a link.
+    wxCommandEvent plain(wxEVT_MENU, 6500 + targetId);
+    controller.OnMenuCommand(plain, true, wxPoint());
+    ASSERT_EQ(copies.GetCount(), 2);
+    EXPECT_EQ(copies.GetMark(1)->linkImposition, -1);
+}
+
+TEST_F(MenuDispatcherTest, ViewSwitchesAndTheHelpPage)
+{
+    CProstredi& controller = *owned;
+    const bool coords = controller.GetSettings()->CoordsShown;
+    const bool outline = controller.GetSettings()->CoordsOutline;
+    Run(3776);
+    EXPECT_NE(controller.GetSettings()->CoordsShown, coords);
+    Run(3804);
+    EXPECT_NE(controller.GetSettings()->CoordsOutline, outline);
+    Run(3719, 0);
+    EXPECT_FALSE(controller.navigatorpreviews);
+    Run(3719, 1);
+    EXPECT_TRUE(controller.navigatorpreviews);
+    Run(5601);
+    EXPECT_EQ(window.helpopenings, 1);
+}
+
 } // namespace
