@@ -11,6 +11,7 @@
 #include "Montaz.h"
 #include "Pozice.h"
 #include "PageGroups.h"
+#include "SourceFileInfo.h"
 #include "StubMainWindow.h"
 #include "TextTable.h"
 #include "VDataFile.h"
@@ -679,6 +680,58 @@ TEST_F(MenuDispatcherTest, ViewSwitchesAndTheHelpPage)
     EXPECT_TRUE(controller.navigatorpreviews);
     Run(5601);
     EXPECT_EQ(window.helpopenings, 1);
+}
+
+TEST_F(MenuDispatcherTest, DefaultJobNameFromTheInputsAndTheTemplate)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> sources;
+        bool addSuffix;
+        bool templateInName;
+        const char* templateName;
+        bool templateOnly;
+        bool bound;
+        const char* expected;
+    } cases[] = {
+        {"no source files", {}, true, true, "", false, false, ""},
+        {"one file", {"/in/a.pdf"}, true, false, "", false, false, "a_imposed.vlx"},
+        {"two files", {"/in/a.pdf", "/in/b.pdf"}, true, false, "", false, false,
+         "aMore_imposed.vlx"},
+        {"already suffixed input", {"/in/aMore_imposed.pdf", "/in/b.pdf"}, true, false, "", false,
+         false, "aMore_imposed.vlx"},
+        {"no suffix wanted", {"/in/a.pdf", "/in/b.pdf"}, false, false, "", false, false, "a.vlx"},
+        {"template in the name", {"/in/a.pdf"}, true, true, "/t/Layout.vlx", false, false,
+         "a_Layout_imposed.vlx"},
+        {"template only", {"/in/a.pdf"}, true, true, "/t/Layout.vlx", true, false, "Layout.vlx"},
+        {"template only, not wanted in names", {"/in/a.pdf"}, true, false, "/t/Layout.vlx", true,
+         false, ""},
+        {"bound to a file", {"/in/a.pdf"}, true, true, "", false, true, "mine.vlx"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        PageGroup& group = Groups(controller).FindGroup(0);
+        group.RemoveAllPages();
+        for (const char* source : c.sources)
+        {
+            Groups(controller).GetSourceFiles().AddFile(
+                SourceFileInfo(wxString::FromUTF8(source), 1, 0, 0, 0));
+            group.InsertPage(0, SourcePage(wxString::FromUTF8(source), 1), -1);
+        }
+        controller.GetSettings()->AddSuffix = c.addSuffix;
+        controller.GetSettings()->TemplInName = c.templateInName;
+        Job(controller).hasfilename = c.bound;
+        controller.jobname = wxS("mine.vlx");
+        const wxString first = c.sources.empty() ? wxString()
+                                                 : wxFileName(c.sources[0]).GetName();
+        EXPECT_EQ(controller.MakeDefaultFileName(wxString::FromUTF8(c.templateName), first,
+                                                 c.templateOnly, wxString()),
+                  wxString::FromUTF8(c.expected));
+    }
 }
 
 } // namespace
