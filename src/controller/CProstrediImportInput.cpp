@@ -7,6 +7,7 @@
 #include "DocumentData.h"
 #include "ExportServices.h"
 #include "HotFolderOptions.h"
+#include "InputEntries.h"
 #include "LinksThread.h"
 #include "PageGroups.h"
 #include "TextTable.h"
@@ -36,10 +37,26 @@ bool CProstredi::ImportInputFiles(bool hostDocument, const wxString& folder, wxA
         *newGroupId = -1;
     // The periodic linked-file check skips while the pages come in.
     const bool loadingBefore = SourcePagesLoading.exchange(true);
+    // A folder entry becomes the accepted files inside it, every entry its
+    // full path; the walk goes on after the entries put in. The names are
+    // full paths from here on.
+    for (int i = 0; i < static_cast<int>(names.size()); ++i)
+    {
+        const wxString path =
+            folder.empty() || wxFileName(names[i]).IsAbsolute() ? names[i] : folder + wxS("/") + names[i];
+        const wxString original = names[i];
+        const std::size_t count = names.size();
+        ResolveInputEntry(path, hostDocument, true, names, i);
+        // Neither a folder nor an input: the entry stays, under its full name.
+        if (names.size() == count && names[i] == original)
+            names[i] = path;
+    }
+    if (mainwindow && !folder.empty())
+        lastpdfpath = folder;
     int groupId = -1;
-    const bool done = ImportFiles(document->GetRequestorId(), hostDocument, folder, names, replace,
-                                  newGroup, &groupId, nullptr, false, targetGroup, insertBefore,
-                                  append, false);
+    const bool done = ImportFiles(document->GetRequestorId(), hostDocument, wxString(), names,
+                                  replace, newGroup, &groupId, nullptr, false, targetGroup,
+                                  insertBefore, append, false);
     if (done && newGroup && newGroupId)
         *newGroupId = groupId;
     if (done)
@@ -49,8 +66,7 @@ bool CProstredi::ImportInputFiles(bool hostDocument, const wxString& folder, wxA
         if (mainwindow && services.dropPreviewsOfFile)
         {
             for (const wxString& name : names)
-                services.dropPreviewsOfFile(folder.empty() ? name
-                                                           : wxFileName(folder, name).GetFullPath());
+                services.dropPreviewsOfFile(name);
         }
         job.CollectMarkColours();
         if (pushUndo)

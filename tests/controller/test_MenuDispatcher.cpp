@@ -28,6 +28,7 @@
 #include <wx/filename.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -732,6 +733,34 @@ TEST_F(MenuDispatcherTest, DefaultJobNameFromTheInputsAndTheTemplate)
                                                  c.templateOnly, wxString()),
                   wxString::FromUTF8(c.expected));
     }
+}
+
+TEST_F(MenuDispatcherTest, AFolderEntryImportsTheAcceptedFilesInsideIt)
+{
+    CProstredi& controller = *owned;
+    controller.GetSettings()->AddSuffix = true;
+    controller.GetSettings()->TemplInName = false;
+    std::filesystem::create_directories(folder.FsFile("in/sub"));
+    folder.Write("in/c.jpg", "x");
+    folder.Write("in/a.pdf", "x");
+    folder.Write("in/note.txt", "x");
+    folder.Write("in/.hidden.pdf", "x");
+    folder.Write("in/sub/b.pdf", "x");
+    wxArrayString names;
+    names.Add(wxS("in"));
+    names.Add(wxS("b.pdf"));
+    ASSERT_TRUE(controller.ImportInputFiles(false, folder.Path(), names, true, false, true, nullptr,
+                                            -1, -1, false, false));
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], folder.File(wxS("in/a.pdf")));
+    EXPECT_EQ(names[1], folder.File(wxS("in/c.jpg")));
+    EXPECT_EQ(names[2], folder.File(wxS("b.pdf")));
+    EXPECT_EQ(Pages(controller, 0), "a.pdf#1 a.pdf#2 c.jpg#1 b.pdf#1 b.pdf#2 b.pdf#3 ");
+    // The job is named after the first file.
+    EXPECT_EQ(controller.jobname, wxS("aMore_imposed.vlx"));
+    wxString text;
+    ASSERT_TRUE(controller.GetUndoActionText(text));
+    EXPECT_EQ(text, wxS("UNDO/LOADPAGES"));
 }
 
 } // namespace
