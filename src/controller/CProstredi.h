@@ -660,6 +660,8 @@ private:
     void RunModeCommand(int id, bool check);
     void RunEditCommand(int id, bool check);
     void RunMarkCommand(int id);
+    void AddMarkOfKind(int id, bool fromContextMenu, const wxPoint& contextPoint);
+    void PlaceMarkAt(Montaz& imposition, CustomMark& mark, const wxPoint& contextPoint);
     void PasteMarks(Montaz& imposition);
     void MovePositionsInOrder(Montaz& imposition, int id);
     void RunViewCommand(int id, bool check, bool& recompute);

@@ -128,6 +128,36 @@ constexpr int LastCopyCommand = 6899;
 constexpr int ShowCustomMarksCommand = 3833;
 constexpr int HelpWebCommand = 5601;
 
+// The new-mark items of the context menu and the imposition command that
+// adds a mark of each kind.
+struct NewMarkCommand
+{
+    int id;
+    int command;
+};
+
+constexpr NewMarkCommand NewMarkCommands[] = {
+    {6907, 6727}, {6908, 6726}, {6909, 6725}, {6910, 6724}, {6911, 6728}, {6912, 6723},
+    {6913, 6719}, {6914, 6720}, {6915, 6721}, {6916, 6722}, {6917, 6729},
+};
+
+// The offset of an anchored edge from a point along one axis: reference
+// edge e and size s.
+double AnchorOffset(int anchor, double point, double edge, double size)
+{
+    switch (anchor)
+    {
+    case 0:
+        return point - edge;
+    case 1:
+        return point - (edge + size * 0.5);
+    case 2:
+        return edge + size - point;
+    default:
+        return point;
+    }
+}
+
 bool FromToolbar(const wxCommandEvent& event)
 {
     const wxObject* source = event.GetEventObject();
@@ -137,7 +167,7 @@ bool FromToolbar(const wxCommandEvent& event)
 
 } // namespace
 
-void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPoint /*contextPoint*/)
+void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPoint contextPoint)
 {
     const int id = event.GetId();
     lastactionid = id;
@@ -200,6 +230,7 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPo
         RunViewCommand(id, check, recompute);
         if (id >= FirstCopyCommand && id <= LastCopyCommand && fromContextMenu)
             CopyMarksTo(id);
+        AddMarkOfKind(id, fromContextMenu, contextPoint);
     }
 
     if (failed)
@@ -788,4 +819,57 @@ void CProstredi::CopyMarksTo(int id)
     }
     target->SetLayoutValid(false);
     PushUndo(wxString(), false);
+}
+
+void CProstredi::AddMarkOfKind(int id, bool fromContextMenu, const wxPoint& contextPoint)
+{
+    int command = 0;
+    for (const NewMarkCommand& c : NewMarkCommands)
+    {
+        if (c.id == id)
+            command = c.command;
+    }
+    Montaz* imposition = Own(*document).GetOwnSkupMont().GetCurrentMontaz();
+    if (!command || !imposition)
+        return;
+    imposition->GetKrizky().ClearMarkSelection();
+    if (mainwindow->GetToolState() != MarkTool)
+        DoImpositionCommand(ImpositionMarkModeCommand, 1, false, false);
+    wxString undoText;
+    bool pushUndo = true;
+    if (!imposition->ExecuteCommand(command, true, undoText, pushUndo))
+        return;
+    CustomMark* mark = imposition->GetKrizky().GetCustomMarks().GetSingleSelected();
+    if (fromContextMenu && mark)
+        PlaceMarkAt(*imposition, *mark, contextPoint);
+    PushUndo(undoText, false);
+}
+
+void CProstredi::PlaceMarkAt(Montaz& imposition, CustomMark& mark, const wxPoint& contextPoint)
+{
+    FPoint point;
+    bool back = false;
+    imposition.WindowToSheetPoint(point, contextPoint, &back);
+    FRect reference(0.0, 0.0, imposition.sheetrect.width, imposition.sheetrect.height);
+    if (!mark.IsOnSheet())
+    {
+        // A mark on positions is taken off them and anchored to the
+        // imposed area, where the point lies.
+        if (!mark.IsOnTrim())
+            mark.AssignToTrimBox();
+        reference = imposition.GetTrimBoxRect(back);
+    }
+    const int position = mark.selectedAt;
+    const int turn = position >= 0 && static_cast<unsigned>(position) < imposition.GetPositionCount()
+                         ? imposition.positions[static_cast<unsigned>(position)].GetSideRotation(back)
+                         : 0;
+    const bool mirrored = back && !imposition.IsOneSided();
+    const int anchorH = mark.GetBookletAnchorH(turn, mirrored);
+    const int anchorV = mark.GetBookletAnchorV(turn, mirrored);
+    const double x = AnchorOffset(anchorH, point.x, reference.x, reference.width);
+    const double y = AnchorOffset(anchorV, point.y, reference.y, reference.height);
+    if (!mark.selected)
+        return;
+    mark.offsetX = mark.kind == CustomMark::KindStrip ? 0.0 : x;
+    mark.offsetY = y;
 }

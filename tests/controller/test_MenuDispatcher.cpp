@@ -763,4 +763,30 @@ TEST_F(MenuDispatcherTest, AFolderEntryImportsTheAcceptedFilesInsideIt)
     EXPECT_EQ(text, wxS("UNDO/LOADPAGES"));
 }
 
+TEST_F(MenuDispatcherTest, NewMarkCommandsAddASelectedMarkOfTheirKind)
+{
+    const struct
+    {
+        int id;
+        int kind;
+    } cases[] = {{6913, CustomMark::KindRectangle}, {6908, CustomMark::KindText},
+                 {6911, CustomMark::KindStrip}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Reset();
+        CProstredi& controller = *owned;
+        CustomMarks& marks = Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+        AddMarks(marks, "A", "s", "f");
+        const int undoSteps = controller.GetUndoCount();
+        Run(c.id);
+        CustomMarks& after = Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+        ASSERT_EQ(after.GetCount(), 2);
+        const CustomMark* added = after.GetSingleSelected();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->kind, c.kind);
+        EXPECT_EQ(controller.GetUndoCount(), undoSteps + 1);
+    }
+}
+
 } // namespace
