@@ -127,6 +127,7 @@ constexpr int FirstLinkedCopyCommand = 6700;
 constexpr int LastCopyCommand = 6899;
 constexpr int ShowCustomMarksCommand = 3833;
 constexpr int HelpWebCommand = 5601;
+constexpr int MenuCopyMarks = 3756;
 
 // The new-mark items of the context menu and the imposition command that
 // adds a mark of each kind.
@@ -227,6 +228,9 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPo
         RunModeCommand(id, check);
         RunEditCommand(id, check);
         RunMarkCommand(id);
+        // Copying marks to the clipboard changes nothing shown.
+        if (id == MenuCopyMarks)
+            recompute = false;
         RunViewCommand(id, check, recompute);
         if (id >= FirstCopyCommand && id <= LastCopyCommand && fromContextMenu)
             CopyMarksTo(id);
