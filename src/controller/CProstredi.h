@@ -3,6 +3,7 @@
 #include "Accel.h"
 #include "CheckResult.h"
 #include "CheckThr.h"
+#include "CustomMarks.h"
 #include "DocumentController.h"
 #include "ExportSetting.h"
 #include "FindThr.h"
@@ -118,6 +119,8 @@ public:
     virtual bool CheckWindowWantsRedraw() const { return false; }
     // Redraws the sheet canvas; with allPalettes every palette first.
     virtual void RedrawCanvas(bool allPalettes) {}
+    // Opens the start page of the help in the desktop's browser.
+    virtual void ShowHelpStartPage() {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -472,6 +475,8 @@ public:
     // The text ShowMousePosition shows for a sheet point.
     wxString FormatMousePosition(double x, double y) const;
 
+    // Custom marks copied by the edit commands, in the document's units.
+    CustomMarks markclipboard;
     // Display switches of the commands 6528/6534, 6556, 6557 and 6558.
     bool linemarks = false;
     bool navigatorpreviews = true;
@@ -527,10 +532,31 @@ public:
 
     // The main window's menu commands that the controller carries out
     // (CProstrediMenu.cpp): each runs over a snapshot of the document, which
-    // comes back when an open or a check fails; the views are refreshed at
-    // the end. Without a main window nothing runs. So far: 3706 open as
-    // template, 3708 append from template, 3745 check the source pages.
+    // comes back when an open, an import or a check fails; the views are
+    // refreshed at the end. Without a main window nothing runs. The
+    // host-document imports take the path from the event's client object (a
+    // wxStringClientData).
     void OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPoint contextPoint);
+    // Adds PDF and image files to the page groups (CProstrediImportInput.cpp):
+    // folder entries of the list become the accepted files inside them and
+    // every entry its full path. targetGroup -1: the current group;
+    // insertBefore -1: no insertion point; newGroupId (may be null) receives
+    // the id of a group the import made, -1 when none.
+    bool ImportInputFiles(bool hostDocument, const wxString& folder, wxArrayString& names,
+                          bool replace, bool newGroup, bool pushUndo, int* newGroupId,
+                          int targetGroup, int insertBefore, bool append, bool fromDrop);
+    bool ImportInputFilesBatch(bool hostDocument, const wxString& folder, wxArrayString& names,
+                               bool replace, bool pushUndo, int targetGroup, int insertBefore,
+                               bool append);
+    // The default job file name from the main input and the template, with
+    // ".vlx"; empty when there is nothing to name it after. A job bound to a
+    // file keeps its name.
+    wxString MakeDefaultFileName(const wxString& templateName, const wxString& inputName,
+                                 bool templateOnly, const wxString& templatePath);
+    void UpdateDefaultFileName(const wxString& templateName, const wxString& inputName,
+                               const wxString& templatePath);
+    // From the start to the end of a dispatched menu command.
+    bool IsCommandRunning() const { return commandrunning; }
     bool AppendImposition();
     bool CheckFileVersion(DataFile& file, bool allowCancel, bool quiet);
     bool FitModeToJob(bool silent);
@@ -625,6 +651,27 @@ private:
     bool PreflightDocument(DataProstredi& checked, bool currentOnly);
     void ReportFileError(DataFile& file);
     void ShowMessage(int messageId, const wxString& text, const wxString& title);
+    // The groups of the menu dispatcher (CProstrediMenu.cpp); each answers
+    // false when the command failed and the kept document is to come back.
+    // `recompute` is the end refresh's recompute note.
+    bool RunFileCommand(int id);
+    bool OpenChosenFile();
+    bool RunImportCommand(int id, wxCommandEvent& event, int& newGroupId);
+    void RunModeCommand(int id, bool check);
+    void RunEditCommand(int id, bool check);
+    void RunMarkCommand(int id);
+    void AddMarkOfKind(int id, bool fromContextMenu, const wxPoint& contextPoint);
+    void PlaceMarkAt(Montaz& imposition, CustomMark& mark, const wxPoint& contextPoint);
+    void PasteMarks(Montaz& imposition);
+    void MovePositionsInOrder(Montaz& imposition, int id);
+    void RunViewCommand(int id, bool check, bool& recompute);
+    void CopyMarksTo(int id);
+    // The menu's form of a change: the current imposition laid out again
+    // and an undo step.
+    void CommitMenuChange(const wxString& undoText);
+    void DeleteSelection();
+    void ToggleBackRotation(Montaz& imposition);
+    bool ConfirmModeSwitch(int mode, const wxString& messageKey);
     void Step(int direction);
     void RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,
                           const ObjektyUndo& step);
@@ -662,6 +709,7 @@ private:
     wxAcceleratorTable acceleratortables[2];
     bool mainwindowready = false;
     int lastactionid = 0;
+    bool commandrunning = false;
 };
 
 // The report entry kind under which engine messages of a running automatic

@@ -350,6 +350,8 @@ public:
     // Where the save dialog starts; not saved.
     wxString savehint;
     wxString templatename;
+    // Where the template of the job came from; not saved.
+    wxString templatepath;
     // Base of default file names; the first input PDF's name when empty.
     wxString basename;
     bool limitbleed = true;

@@ -42,6 +42,9 @@ struct ExportServices
     // queued preview renders. Empty: nothing.
     std::function<bool()> requestCloseAfterExport;
     std::function<void()> cancelAllPreviewRequests;
+    // A file was imported again: its queued renders are cancelled and its
+    // thumbnails dropped, so that no old picture of it is shown.
+    std::function<void(const wxString& path)> dropPreviewsOfFile;
 
     // A replacement of the walk over the sheets of the document given (the
     // export's own copy, not the live document): the start imposition, the

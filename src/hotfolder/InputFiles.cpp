@@ -30,56 +30,6 @@ bool IsAccepted(const wxString& path, bool acceptTmp)
     return IsAcceptedInputFile(wxFileName(path), acceptTmp);
 }
 
-// The visible regular files of a folder, as raw names; links and
-// subfolders left out. False when the folder cannot be opened.
-bool ListRegularFiles(const wxString& folder, std::vector<std::string>& names)
-{
-    const std::string dirPath = folder.utf8_string();
-    DIR* dir = ::opendir(dirPath.c_str());
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.')
-            continue;
-        struct stat st
-        {
-        };
-        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode))
-            continue;
-        names.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    return true;
-}
-
-// Fills the list by the expansion rule; `place` puts one new path at an
-// index (replace) or in front of it (insert) or at the end (append).
-template <typename Replace, typename Insert, typename Append>
-void Expand(const wxArrayString& files, std::size_t count, int& position, Replace replace,
-            Insert insert, Append append)
-{
-    bool first = true;
-    for (const wxString& file : files)
-    {
-        const bool inside = position >= 0 && static_cast<std::size_t>(position) < count;
-        if (first && inside)
-            replace(static_cast<std::size_t>(position), file);
-        else
-        {
-            ++position;
-            if (position >= 0 && static_cast<std::size_t>(position) < count)
-                insert(static_cast<std::size_t>(position), file);
-            else
-                append(file);
-            ++count;
-        }
-        first = false;
-    }
-}
 } // namespace
 
 wxString GetAbsolutePath(const wxString& path)
@@ -135,7 +85,7 @@ void FolderLister::TellOnce(const wxString& line)
 bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates)
 {
     std::vector<std::string> names;
-    if (!ListRegularFiles(folder, names))
+    if (!ListVisibleRegularFiles(folder, names))
         return false;
     const bool controlFiles = wxFileName(mask).GetExt().Lower() == "xml";
     const wxString lowerMask = mask.Lower();
@@ -201,21 +151,6 @@ wxArrayString ListLinks(const wxString& folder)
     return links;
 }
 
-wxArrayString ListAcceptedInputs(const wxString& folder, bool acceptTmp)
-{
-    std::vector<std::string> names;
-    wxArrayString files;
-    if (!ListRegularFiles(folder, names))
-        return files;
-    for (const std::string& raw : names)
-    {
-        const wxString path = WithSeparator(folder) + wxString::FromUTF8(raw.c_str(), raw.size());
-        if (IsAccepted(path, acceptTmp))
-            files.Add(path);
-    }
-    return files;
-}
-
 namespace
 {
 bool IsFolder(const wxString& path)
@@ -236,25 +171,7 @@ wxString WithoutTrailingSeparators(wxString path)
 
 void ExpandInputPath(bool acceptTmp, const wxString& path, wxArrayString& list, int& position)
 {
-    const wxString absolute = WithoutTrailingSeparators(GetAbsolutePath(path));
-    if (absolute.empty())
-        return;
-    const wxArrayString files = IsFolder(absolute) ? ListAcceptedInputs(absolute, acceptTmp)
-                                : IsAccepted(absolute, acceptTmp) ? wxArrayString(1, &absolute)
-                                                                  : wxArrayString();
-    if (files.empty())
-        return;
-    if (!IsFolder(absolute) && !(position >= 0 && static_cast<std::size_t>(position) < list.size()))
-    {
-        // A file outside the list is appended and the position moves on.
-        list.Add(absolute);
-        ++position;
-        return;
-    }
-    Expand(
-        files, list.size(), position, [&](std::size_t i, const wxString& f) { list[i] = f; },
-        [&](std::size_t i, const wxString& f) { list.Insert(f, i); },
-        [&](const wxString& f) { list.Add(f); });
+    ResolveInputEntry(path, acceptTmp, false, list, position);
 }
 
 void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position)
@@ -276,7 +193,7 @@ void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position
         ++position;
         return;
     }
-    Expand(
+    PlaceExpandedFiles(
         files, list.GetCount(), position,
         [&](std::size_t i, const wxString& f) { list.GetAt(i) = make(f); },
         [&](std::size_t i, const wxString& f) { list.Insert(make(f), i); },

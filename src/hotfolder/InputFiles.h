@@ -4,6 +4,7 @@
 // folder's files are listed in that order, and how a folder named as an
 // input is replaced by the input files inside it.
 
+#include "InputEntries.h"
 #include "InputFile.h"
 #include "WorkRecords.h"
 #include "wxVDateTime.h"
@@ -69,10 +70,6 @@ private:
 // The visible symbolic links of a folder, as paths sorted by name. A link
 // is never a job's input: the scan moves it aside as itself.
 wxArrayString ListLinks(const wxString& folder);
-
-// The regular, visible files of a folder that are accepted inputs, sorted
-// by name; empty when the path is no folder.
-wxArrayString ListAcceptedInputs(const wxString& folder, bool acceptTmp);
 
 // Replaces a folder named at `position` of the list by the accepted input
 // files inside it (sorted by name): the first takes the entry's place, the

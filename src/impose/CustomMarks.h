@@ -58,6 +58,12 @@ public:
     // Copies every selected mark next to itself, 5 mm to the right and 5 mm
     // higher, and selects the copies instead.
     bool DuplicateSelected();
+    // Moves the selected marks one step later (up) or earlier (down) in the
+    // drawing order, or fully to the end of their layer's block; a mark
+    // never leaves the background or foreground block. True when something
+    // moved (CustomMarksOrder.cpp).
+    bool MoveSelectedUp(bool fully);
+    bool MoveSelectedDown(bool fully);
     // Same count and, index by index, equal marks.
     bool IsEqual(const CustomMarks& other) const;
     // Call after a mark's settings changed in place.

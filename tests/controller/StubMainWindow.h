@@ -54,6 +54,7 @@ public:
     int GetToolState() const override { return toolstate; }
     void SetToolState(int state) override { toolstate = state; }
     void InvalidateSearchResults() override { ++searchinvalidations; }
+    void ShowHelpStartPage() override { ++helpopenings; }
 
     wxFrame* frame;
     int refreshes = 0;
@@ -61,6 +62,7 @@ public:
     int unitupdates = 0;
     int toolstate = 0;
     int searchinvalidations = 0;
+    int helpopenings = 0;
     int freezes = 0;
     int thaws = 0;
     bool frozen = false;
