@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,11 +25,14 @@ void Append(const fs::path& path, const std::string& bytes)
 }
 
 // Sets the modification time seconds from now.
+// Times count from one whole second taken once, so that two files given the
+// same offset get exactly the same time (a tie that their names decide).
 void SetModified(const fs::path& path, long secondsFromNow)
 {
+    static const time_t base = ::time(nullptr);
     struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec += secondsFromNow;
+    times[0].tv_sec = base + secondsFromNow;
+    times[0].tv_nsec = 0;
     times[1] = times[0];
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }

@@ -3,6 +3,7 @@
 #include "AssertionCounter.h"
 #include "LabelBaseline.h"
 #include "WindowRegistry.h"
+#include "YieldUntil.h"
 
 #include <functional>
 #include <string>
@@ -289,8 +290,7 @@ TEST(CalibrationOnScreen, MeasuresAPaintedCheckBox)
     RegisterWindow(box);
     WatchCalibrationReference(box);
     frame->Show();
-    for (int i = 0; i < 500 && GetLabelCalibration().referenceId == 0; ++i)
-        wxTheApp->Yield();
+    YieldUntil([] { return GetLabelCalibration().referenceId != 0; });
     ASSERT_EQ(GetLabelCalibration().referenceId, 6501) << "the check box was never drawn";
 
     CalibrateLabelBaseline();

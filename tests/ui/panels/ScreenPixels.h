@@ -2,6 +2,8 @@
 // Reading what palettes painted back from the screen (the X server's root
 // window), after the toolkit's requests have been carried out.
 
+#include "YieldUntil.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -67,8 +69,7 @@ inline void RepaintAndWait(wxWindow* window)
     window->Bind(wxEVT_PAINT, count);
     window->Refresh(false);
     window->Update();
-    for (int i = 0; i < 500 && paints == 0; ++i)
-        wxTheApp->Yield(true);
+    YieldUntil([&paints] { return paints > 0; });
     window->Unbind(wxEVT_PAINT, count);
     Settle();
     ASSERT_GT(paints, 0) << "the window was never painted";

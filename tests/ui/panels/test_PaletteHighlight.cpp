@@ -15,6 +15,8 @@
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
 
+#include "YieldUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/dcclient.h>
@@ -213,8 +215,7 @@ template <typename Action> void PaintedAfter(wxWindow* window, Action action)
     };
     window->Bind(wxEVT_PAINT, count);
     action();
-    for (int i = 0; i < 500 && paints == 0; ++i)
-        wxTheApp->Yield(true);
+    YieldUntil([&paints] { return paints > 0; });
     window->Unbind(wxEVT_PAINT, count);
     Settle();
     ASSERT_GT(paints, 0) << "the window was not repainted";
