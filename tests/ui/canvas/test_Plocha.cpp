@@ -670,3 +670,86 @@ TEST_F(PlochaTest, TheCanvasServesTheImpositionItShows)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlochaTest, ScrollBarArrowsMoveByOneScrollStep)
+{
+    Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
+    canvas->SetCanvasVirtualSize(wxSize(3000, 3000));
+    struct Case
+    {
+        wxEventType type;
+        int orientation;
+        wxPoint moved;
+    };
+    const Case cases[] = {
+        {wxEVT_SCROLLWIN_LINEDOWN, wxVERTICAL, wxPoint(0, 10)},
+        {wxEVT_SCROLLWIN_LINEUP, wxVERTICAL, wxPoint(0, -10)},
+        {wxEVT_SCROLLWIN_LINEDOWN, wxHORIZONTAL, wxPoint(10, 0)},
+        {wxEVT_SCROLLWIN_LINEUP, wxHORIZONTAL, wxPoint(-10, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        canvas->ScrollCanvas(200, 200);
+        m.SetCentredView(true);
+        redrawTimer->running = false;
+        wxScrollWinEvent event(c.type, 0, c.orientation);
+        event.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(event);
+        EXPECT_EQ(canvas->GetViewStartPixels() - wxPoint(200, 200), c.moved) << c.orientation;
+        EXPECT_FALSE(m.centreonfit);
+        EXPECT_TRUE(redrawTimer->running);
+    }
+    // While panning the arrows do nothing of their own.
+    canvas->ScrollCanvas(200, 200);
+    canvas->SetDragState(1);
+    wxScrollWinEvent event(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    event.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(event);
+    EXPECT_LT(canvas->GetViewStartPixels().y, 210);
+}
+
+TEST_F(PlochaTest, TheVirtualSizeReachesTheRulersAndASizeChangeRefitsWhileFitting)
+{
+    EXPECT_EQ(canvas->GetStoredCanvasSize(), wxSize(500, 500));
+    auto* horizontal = new wxWindow(window.frame, wxPlocha::HorizontalRulerId, wxPoint(0, 0), wxSize(100, 10));
+    auto* vertical = new wxWindow(window.frame, wxPlocha::VerticalRulerId, wxPoint(0, 0), wxSize(10, 100));
+    RegisterWindow(horizontal);
+    RegisterWindow(vertical);
+    canvas->SetCanvasVirtualSize(wxSize(1234, 987));
+    EXPECT_EQ(horizontal->GetVirtualSize().x, 1234);
+    EXPECT_EQ(vertical->GetVirtualSize().y, 987);
+    EXPECT_EQ(canvas->GetVirtualSize(), wxSize(1234, 987));
+    UnregisterWindow(horizontal);
+    UnregisterWindow(vertical);
+    horizontal->Destroy();
+    vertical->Destroy();
+
+    Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
+    const auto resize = [&] {
+        wxSizeEvent event(canvas->GetSize(), canvas->GetId());
+        event.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(event);
+    };
+    // Fitting on: the sheet and its mirror, 640 points wide with the gap,
+    // grow to the window's width of about 800 pixels.
+    resize();
+    const double fitted = m.GetView().scale;
+    EXPECT_GT(fitted, 1.0);
+    // After a wheel zoom the view keeps its scale through a resize.
+    pointer = canvas->ClientToScreen(wxPoint(200, 100));
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    wheel.m_x = 200;
+    wheel.m_y = 100;
+    canvas->OnWheel(wheel);
+    const double zoomed = m.GetView().scale;
+    EXPECT_NEAR(zoomed, fitted * 1.3, 1e-9);
+    resize();
+    EXPECT_EQ(m.GetView().scale, zoomed);
+}
+
+} // namespace
