@@ -2,6 +2,7 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "DockLists.h"
 #include "EditMode.h"
@@ -48,6 +49,14 @@ int RoundPixel(double value)
 wxPlocha* CanvasOf(const Montaz& imposition)
 {
     return dynamic_cast<wxPlocha*>(imposition.viewwindow);
+}
+
+// The tool record of the canvas that shows the document's job.
+EditMode* EditModeOf(const DataProstredi* document)
+{
+    const CSkupMont* job = document ? document->GetSkupMont() : nullptr;
+    const auto* canvas = job ? dynamic_cast<const wxPlocha*>(job->view) : nullptr;
+    return canvas ? canvas->GetEditMode() : nullptr;
 }
 } // namespace
 
@@ -717,6 +726,23 @@ void InstallPlochaServices()
         return true;
     };
     services.getViewCanvas = [](const Montaz& imposition) -> ViewCanvas* { return CanvasOf(imposition); };
+    // The editing library asks for the working tool: the last editing tool
+    // chosen, or the guides while they are the chosen tool.
+    services.getEditMode = [](const DataProstredi* document) {
+        const EditMode* mode = EditModeOf(document);
+        if (!mode)
+            return -1;
+        return mode->m_baseTool == 6 ? 6 : mode->m_lastEditTool;
+    };
+    // Choosing a tool stores it; the tool rules come with the canvas tools.
+    services.setEditMode = [](DataProstredi* document, int tool, const Guidelines*) {
+        if (EditMode* mode = EditModeOf(document))
+        {
+            mode->m_tool = mode->m_baseTool = tool;
+            if (tool >= 3 && tool <= 5)
+                mode->m_lastEditTool = tool;
+        }
+    };
     services.isCurrentImposition = [](const Montaz& imposition) {
         const wxPlocha* canvas = CanvasOf(imposition);
         return canvas && canvas->GetShownImposition() == &imposition;

@@ -86,6 +86,7 @@ public:
     int GetDragState() const { return m_dragState; }
     void SetDragState(int state) { m_dragState = state; }
     PositionFlash& GetPositionFlash() { return m_flash; }
+    EditMode* GetEditMode() const { return m_editMode; }
     // The view start in pixels (scroll position times pixels per unit).
     wxPoint GetViewStartPixels() const;
 
@@ -191,7 +192,8 @@ private:
 };
 
 // Hands the canvas entries of the editing library's services (canvas state,
-// paint area, view canvas, current-imposition test, position flash) and the
+// paint area, view canvas, current-imposition test, position flash, and the
+// tool record of the canvas that shows a document's job) and the
 // canvas scroll of the imposition library to the canvases. Other entries are
 // kept as they are.
 void InstallPlochaServices();

@@ -663,6 +663,19 @@ TEST_F(PlochaTest, TheCanvasServesTheImpositionItShows)
     // A canvas registered under its id, with the initial virtual size.
     EXPECT_EQ(LookupWindow(wxPlocha::CanvasId), canvas);
 
+    // The tool record: the working tool, stored as chosen.
+    struct ToolCase
+    {
+        int chosen;
+        int working;
+    };
+    for (const ToolCase t : {ToolCase{4, 4}, ToolCase{0, 4}, ToolCase{5, 5}, ToolCase{6, 6}, ToolCase{3, 3}})
+    {
+        services.setEditMode(&controller.GetDocument(), t.chosen, nullptr);
+        EXPECT_EQ(editMode.m_baseTool, t.chosen);
+        EXPECT_EQ(GetEditMode(m), t.working) << t.chosen;
+    }
+
     // An imposition that is not on this canvas gets nothing from it.
     Montaz other(&controller.GetDocument(), 2, 1, nullptr);
     EXPECT_EQ(services.getViewCanvas(other), nullptr);
