@@ -75,9 +75,9 @@ wxBEGIN_EVENT_TABLE(wxPlocha, wxScrolled<wxWindow>)
     EVT_SCROLLWIN(wxPlocha::OnScroll)
     EVT_UPDATE_UI(wxPlocha::CanvasId, wxPlocha::OnUpdateUI)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-wxPlocha::wxPlocha()
+    wxPlocha::wxPlocha()
 {
     Init();
 }
@@ -106,7 +106,8 @@ wxPlocha::wxPlocha(wxWindow* parent, const wxPoint& pos, const wxSize& size, CPr
     // that the sheet drawing does not expect.
     EnableScrolling(false, false);
 
-    m_redrawTimer = std::make_unique<WxCanvasTimer>(this, RedrawTimerId, [this] { OnRedrawTimer(); });
+    m_redrawTimer =
+        std::make_unique<WxCanvasTimer>(this, RedrawTimerId, [this] { OnRedrawTimer(); });
     m_flashTimer = std::make_unique<WxCanvasTimer>(this, FlashTimerId, [this] { OnFlashTimer(); });
     AttachToJob();
 }
@@ -114,7 +115,8 @@ wxPlocha::wxPlocha(wxWindow* parent, const wxPoint& pos, const wxSize& size, CPr
 void wxPlocha::Init()
 {
     m_virtualSize = wxSize(0, 0);
-    m_clock = [] {
+    m_clock = []
+    {
         return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
@@ -278,15 +280,18 @@ void wxPlocha::RefreshGuideStrip(double position, bool horizontal)
     Refresh(true, &strip);
     if (imposition->IsOneSided() || view.scale <= 0)
         return;
-    const double mirrored = (2 * imposition->GetExtentRight() + view.gap / view.scale) - (position + sheet.x);
-    wxRect back(RoundPixel(mirrored * view.scale + view.originX) - 1 - start.x, strip.y, 3, strip.height);
+    const double mirrored =
+        (2 * imposition->GetExtentRight() + view.gap / view.scale) - (position + sheet.x);
+    wxRect back(RoundPixel(mirrored * view.scale + view.originX) - 1 - start.x, strip.y, 3,
+                strip.height);
     Refresh(true, &back);
 }
 
 void wxPlocha::RefreshStripNow(wxPoint point, bool horizontal)
 {
     const wxSize client = GetClientSize();
-    const wxRect strip = horizontal ? wxRect(0, point.y - 1, client.x, 3) : wxRect(point.x - 1, 0, 3, client.y);
+    const wxRect strip =
+        horizontal ? wxRect(0, point.y - 1, client.x, 3) : wxRect(point.x - 1, 0, 3, client.y);
     Refresh(false, &strip);
     Update();
 }
@@ -483,7 +488,8 @@ void wxPlocha::RememberVisibleArea(Montaz& imposition)
     view.RememberCentre(*this, imposition.GetDrawingExtentSize(), frontOnly);
     const wxPoint start = GetViewStartPixels();
     const wxSize client = GetClientSize();
-    view.ToSheetPoint(view.visibleTopLeft, start, &view.visibleTopLeftOnBack, extentRight, frontOnly);
+    view.ToSheetPoint(view.visibleTopLeft, start, &view.visibleTopLeftOnBack, extentRight,
+                      frontOnly);
     view.ToSheetPoint(view.visibleBottomRight, start + wxPoint(client.x, client.y),
                       &view.visibleBottomRightOnBack, extentRight, frontOnly);
 }
@@ -639,9 +645,9 @@ void wxPlocha::OnWheel(wxMouseEvent& event)
         if (!imposition)
             return;
         const auto zoom = rotation > 0 ? &ZoomInAt : &ZoomOutAt;
-        zoom(imposition->GetView(), event.GetX(), event.GetY(), *this, imposition->GetDrawingExtent(),
-             imposition->GetKrizky().GetCustomMarksExtent(), imposition->IsOneSided(),
-             imposition->GetRightOverflow(), imposition->GetPlateRect());
+        zoom(imposition->GetView(), event.GetX(), event.GetY(), *this,
+             imposition->GetDrawingExtent(), imposition->GetKrizky().GetCustomMarksExtent(),
+             imposition->IsOneSided(), imposition->GetRightOverflow(), imposition->GetPlateRect());
         m_controller->DoImpositionCommand(ZoomCommand, 0, false, true);
         Refresh();
         return;
@@ -710,32 +716,38 @@ bool wxPlocha::CloseLabelEditor()
 void InstallPlochaServices()
 {
     EditingServices services = GetEditingServices();
-    services.getCanvasState = [](const Montaz& imposition) {
+    services.getCanvasState = [](const Montaz& imposition)
+    {
         const wxPlocha* canvas = CanvasOf(imposition);
         return canvas ? canvas->GetDragState() : 0;
     };
-    services.setCanvasState = [](Montaz& imposition, int state) {
+    services.setCanvasState = [](Montaz& imposition, int state)
+    {
         if (wxPlocha* canvas = CanvasOf(imposition))
             canvas->SetDragState(state);
     };
-    services.getPaintArea = [](const Montaz& imposition, SheetPaintArea& area) {
+    services.getPaintArea = [](const Montaz& imposition, SheetPaintArea& area)
+    {
         const wxPlocha* canvas = CanvasOf(imposition);
         if (!canvas)
             return false;
         canvas->FillPaintArea(area);
         return true;
     };
-    services.getViewCanvas = [](const Montaz& imposition) -> ViewCanvas* { return CanvasOf(imposition); };
+    services.getViewCanvas = [](const Montaz& imposition) -> ViewCanvas*
+    { return CanvasOf(imposition); };
     // The editing library asks for the working tool: the last editing tool
     // chosen, or the guides while they are the chosen tool.
-    services.getEditMode = [](const DataProstredi* document) {
+    services.getEditMode = [](const DataProstredi* document)
+    {
         const EditMode* mode = EditModeOf(document);
         if (!mode)
             return -1;
         return mode->m_baseTool == 6 ? 6 : mode->m_lastEditTool;
     };
     // Choosing a tool stores it; the tool rules come with the canvas tools.
-    services.setEditMode = [](DataProstredi* document, int tool, const Guidelines*) {
+    services.setEditMode = [](DataProstredi* document, int tool, const Guidelines*)
+    {
         if (EditMode* mode = EditModeOf(document))
         {
             mode->m_tool = mode->m_baseTool = tool;
@@ -743,11 +755,13 @@ void InstallPlochaServices()
                 mode->m_lastEditTool = tool;
         }
     };
-    services.isCurrentImposition = [](const Montaz& imposition) {
+    services.isCurrentImposition = [](const Montaz& imposition)
+    {
         const wxPlocha* canvas = CanvasOf(imposition);
         return canvas && canvas->GetShownImposition() == &imposition;
     };
-    services.flashPositionRect = [](Montaz& imposition, const FRect& sheetRect) {
+    services.flashPositionRect = [](Montaz& imposition, const FRect& sheetRect)
+    {
         wxPlocha* canvas = CanvasOf(imposition);
         if (canvas && canvas->GetShownImposition() == &imposition)
             canvas->FlashRect(sheetRect);
@@ -755,7 +769,8 @@ void InstallPlochaServices()
     SetEditingServices(services);
 
     MontazEditServices editServices = GetMontazEditServices();
-    editServices.getScrollPixels = [](const wxWindow* window, wxPoint& pixels) {
+    editServices.getScrollPixels = [](const wxWindow* window, wxPoint& pixels)
+    {
         const auto* canvas = dynamic_cast<const wxPlocha*>(window);
         if (!canvas)
             return false;
@@ -768,10 +783,12 @@ void InstallPlochaServices()
 void InstallPlochaFactory()
 {
     InstallPlochaServices();
-    SetPlochaFactory([](wxWindow* parent, const wxPoint& position, const wxSize& size, CProstredi* controller,
-                        EditMode* editMode, PlochaHost* host) -> PlochaWindow* {
-        auto* canvas = new wxPlocha(parent, position, size, controller, editMode, host);
-        canvas->AlwaysShowScrollbars(true, true);
-        return canvas;
-    });
+    SetPlochaFactory(
+        [](wxWindow* parent, const wxPoint& position, const wxSize& size, CProstredi* controller,
+           EditMode* editMode, PlochaHost* host) -> PlochaWindow*
+        {
+            auto* canvas = new wxPlocha(parent, position, size, controller, editMode, host);
+            canvas->AlwaysShowScrollbars(true, true);
+            return canvas;
+        });
 }

@@ -8,8 +8,8 @@
 #include "EditingServices.h"
 #include "MontazEditServices.h"
 #include "PagePlacement.h"
-#include "SheetPaintArea.h"
 #include "PointerSource.h"
+#include "SheetPaintArea.h"
 #include "TextTable.h"
 #include "ToolkitStart.h"
 #include "WindowRegistry.h"
@@ -24,9 +24,11 @@
 #include <map>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 // The sheet canvas in a real window under the test display. The view is set
 // by hand to one pixel per point with its origin at (30, 40) and a gap of
@@ -59,7 +61,8 @@ public:
     void TearDown() override { wxEntryCleanup(); }
 };
 
-const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 const wxColour SheetFill(230, 230, 230);
 const wxColour AreaFill(200, 230, 255);
@@ -90,8 +93,10 @@ void SetTestColours()
 // The stand-in for the thumbnail cache's drawer: each page in a colour of
 // its own, with a black band along the page's own left edge, which a
 // mirrored page shows on its right.
-const std::map<int, wxColour> PageColours = {
-    {0, wxColour(0, 160, 0)}, {1, wxColour(0, 0, 200)}, {2, wxColour(200, 160, 0)}, {3, wxColour(0, 160, 160)}};
+const std::map<int, wxColour> PageColours = {{0, wxColour(0, 160, 0)},
+                                             {1, wxColour(0, 0, 200)},
+                                             {2, wxColour(200, 160, 0)},
+                                             {3, wxColour(0, 160, 160)}};
 std::map<const SourcePage*, int> pageNumbers;
 
 void PaintPreview(wxDC& dc, const PagePreviewRequest& request)
@@ -185,8 +190,8 @@ ScreenShot Capture(wxWindow* window)
     gdk_display_sync(gdk_display_get_default());
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
     const wxSize size = window->GetClientSize();
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, size.x, size.y);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x,
+                                                   origin.y, size.x, size.y);
     wxImage image(size.x, size.y);
     if (pixbuf)
     {
@@ -209,9 +214,9 @@ ScreenShot Capture(wxWindow* window)
     if (std::abs(a.Red() - b.Red()) <= 8 && std::abs(a.Green() - b.Green()) <= 8 &&
         std::abs(a.Blue() - b.Blue()) <= 8)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << int(a.Red()) << "," << int(a.Green()) << "," << int(a.Blue())
-                                         << ") vs (" << int(b.Red()) << "," << int(b.Green()) << ","
-                                         << int(b.Blue()) << ")";
+    return ::testing::AssertionFailure()
+           << "(" << int(a.Red()) << "," << int(a.Green()) << "," << int(a.Blue()) << ") vs ("
+           << int(b.Red()) << "," << int(b.Green()) << "," << int(b.Blue()) << ")";
 }
 
 class PlochaTest : public ::testing::Test
@@ -230,7 +235,8 @@ protected:
         SetPagePreviewDrawer(&PaintPreview);
         SetPointerSource(&PointerAt);
 
-        canvas = new wxPlocha(window.frame, wxPoint(5, 5), wxSize(720, 300), &controller, &editMode, &host);
+        canvas = new wxPlocha(window.frame, wxPoint(5, 5), wxSize(720, 300), &controller, &editMode,
+                              &host);
         auto redraw = std::make_unique<FakeTimer>();
         auto flash = std::make_unique<FakeTimer>();
         redrawTimer = redraw.get();
@@ -281,7 +287,8 @@ protected:
         const int before = canvas->GetFullPaintCount() + canvas->GetSkippedPaintCount();
         canvas->Refresh(false);
         canvas->Update();
-        ASSERT_TRUE(YieldUntil([&] { return canvas->GetFullPaintCount() + canvas->GetSkippedPaintCount() > before; }))
+        ASSERT_TRUE(YieldUntil(
+            [&] { return canvas->GetFullPaintCount() + canvas->GetSkippedPaintCount() > before; }))
             << "the canvas was never painted";
     }
 
@@ -363,7 +370,8 @@ TEST_F(PlochaTest, NUpShowsItsPositionsAndTheCropMarksOutsideTheTrimCorners)
     // Dark pixels in the corner beyond the trim box's top-left (pixels
     // 70, 60 on the front; mirrored to 630 on the back), where the marks
     // extend the trim lines.
-    const auto darkIn = [](const ScreenShot& shot, int x0, int x1) {
+    const auto darkIn = [](const ScreenShot& shot, int x0, int x1)
+    {
         int count = 0;
         for (int y = 41; y <= 60; ++y)
             for (int x = x0; x <= x1; ++x)
@@ -538,7 +546,8 @@ TEST_F(PlochaTest, ASkippedPaintShowsThePreviousPicture)
         bool timerRunning;
         bool variableDataWait;
     };
-    for (const Case c : {Case{"deferred timer running", true, false}, Case{"variable-data wait", false, true}})
+    for (const Case c :
+         {Case{"deferred timer running", true, false}, Case{"variable-data wait", false, true}})
     {
         redrawTimer->running = c.timerRunning;
         host.variableDataWait = c.variableDataWait;
@@ -570,12 +579,14 @@ TEST_F(PlochaTest, PaintsDuringAPaletteDragFollowTheBudget)
     // A paint that took 180 ms.
     long long now = 0;
     bool slow = true;
-    canvas->UseClock([&] {
-        const long long t = now;
-        if (slow)
-            now += 180;
-        return t;
-    });
+    canvas->UseClock(
+        [&]
+        {
+            const long long t = now;
+            if (slow)
+                now += 180;
+            return t;
+        });
     PaintNow();
     EXPECT_EQ(canvas->GetLastPaintMs(), 180);
     slow = false;
@@ -638,7 +649,8 @@ TEST_F(PlochaTest, TheFirstPageFlashShowsWhileItRuns)
         flashTimer->running = false;
         canvas->OnFlashTimer();
         PaintNow();
-        EXPECT_TRUE(Near(Capture(canvas).At(130, 140), lit ? FlashGreen : PageColours.at(0))) << lit;
+        EXPECT_TRUE(Near(Capture(canvas).At(130, 140), lit ? FlashGreen : PageColours.at(0)))
+            << lit;
     }
     EXPECT_FALSE(canvas->GetPositionFlash().IsRunning());
     EXPECT_FALSE(flashTimer->running);
@@ -669,7 +681,8 @@ TEST_F(PlochaTest, TheCanvasServesTheImpositionItShows)
         int chosen;
         int working;
     };
-    for (const ToolCase t : {ToolCase{4, 4}, ToolCase{0, 4}, ToolCase{5, 5}, ToolCase{6, 6}, ToolCase{3, 3}})
+    for (const ToolCase t :
+         {ToolCase{4, 4}, ToolCase{0, 4}, ToolCase{5, 5}, ToolCase{6, 6}, ToolCase{3, 3}})
     {
         services.setEditMode(&controller.GetDocument(), t.chosen, nullptr);
         EXPECT_EQ(editMode.m_baseTool, t.chosen);
@@ -727,8 +740,10 @@ TEST_F(PlochaTest, ScrollBarArrowsMoveByOneScrollStep)
 TEST_F(PlochaTest, TheVirtualSizeReachesTheRulersAndASizeChangeRefitsWhileFitting)
 {
     EXPECT_EQ(canvas->GetStoredCanvasSize(), wxSize(500, 500));
-    auto* horizontal = new wxWindow(window.frame, wxPlocha::HorizontalRulerId, wxPoint(0, 0), wxSize(100, 10));
-    auto* vertical = new wxWindow(window.frame, wxPlocha::VerticalRulerId, wxPoint(0, 0), wxSize(10, 100));
+    auto* horizontal =
+        new wxWindow(window.frame, wxPlocha::HorizontalRulerId, wxPoint(0, 0), wxSize(100, 10));
+    auto* vertical =
+        new wxWindow(window.frame, wxPlocha::VerticalRulerId, wxPoint(0, 0), wxSize(10, 100));
     RegisterWindow(horizontal);
     RegisterWindow(vertical);
     canvas->SetCanvasVirtualSize(wxSize(1234, 987));
@@ -741,7 +756,8 @@ TEST_F(PlochaTest, TheVirtualSizeReachesTheRulersAndASizeChangeRefitsWhileFittin
     vertical->Destroy();
 
     Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
-    const auto resize = [&] {
+    const auto resize = [&]
+    {
         wxSizeEvent event(canvas->GetSize(), canvas->GetId());
         event.SetEventObject(canvas);
         canvas->ProcessWindowEvent(event);
@@ -763,6 +779,45 @@ TEST_F(PlochaTest, TheVirtualSizeReachesTheRulersAndASizeChangeRefitsWhileFittin
     EXPECT_NEAR(zoomed, fitted * 1.3, 1e-9);
     resize();
     EXPECT_EQ(m.GetView().scale, zoomed);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PlochaTest, TheWheelWaitsWhileTheMainWindowIsBusyOrADialogHasTheFocus)
+{
+    Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
+    canvas->SetFocus();
+    ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    pointer = canvas->ClientToScreen(wxPoint(200, 100));
+    const auto turn = [&]
+    {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = 120;
+        wheel.m_wheelDelta = 120;
+        wheel.m_x = 200;
+        wheel.m_y = 100;
+        canvas->OnWheel(wheel);
+    };
+    host.busy = true;
+    turn();
+    EXPECT_EQ(m.GetView().scale, 1.0);
+    host.busy = false;
+    turn();
+    EXPECT_NEAR(m.GetView().scale, 1.3, 1e-9);
+
+    // A dialog with the focus keeps the wheel to itself.
+    auto* dialog =
+        new wxDialog(nullptr, wxID_ANY, wxS("dialog"), wxPoint(900, 600), wxSize(200, 100));
+    auto* field = new wxTextCtrl(dialog, wxID_ANY);
+    dialog->Show();
+    field->SetFocus();
+    ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == field; }));
+    turn();
+    EXPECT_NEAR(m.GetView().scale, 1.3, 1e-9);
+    dialog->Destroy();
 }
 
 } // namespace

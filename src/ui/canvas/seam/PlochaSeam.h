@@ -69,8 +69,9 @@ public:
     virtual void RefreshStripNow(wxPoint point, bool horizontal) = 0;
 };
 
-using PlochaFactory = PlochaWindow* (*)(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                                        CProstredi* controller, EditMode* editMode, PlochaHost* host);
+using PlochaFactory = PlochaWindow* (*)(wxWindow* parent, const wxPoint& position,
+                                        const wxSize& size, CProstredi* controller,
+                                        EditMode* editMode, PlochaHost* host);
 
 namespace plocha_seam_detail
 {
