@@ -614,6 +614,18 @@ TEST_F(PlochaTest, PaintsDuringAPaletteDragFollowTheBudget)
     EXPECT_EQ(canvas->GetPaintBudgetMs(), 0);
     PaintNow();
     EXPECT_EQ(canvas->GetFullPaintCount(), paints + 2);
+
+    // The drag is over: the repaint it left due is caught by the canvas's
+    // next update-UI event.
+    ASSERT_TRUE(canvas->IsRedrawPending());
+    host.paletteDragged = false;
+    redrawTimer->running = false;
+    wxUpdateUIEvent idle(wxPlocha::CanvasId);
+    idle.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(idle);
+    ASSERT_TRUE(YieldUntil([&] { return canvas->GetFullPaintCount() == paints + 3; }));
+    EXPECT_FALSE(canvas->IsRedrawPending());
+    EXPECT_TRUE(canvas->TakePaintedSinceCheck());
 }
 
 TEST_F(PlochaTest, ABackgroundOnlyUntilTheWindowIsReady)
