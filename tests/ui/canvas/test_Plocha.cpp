@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -155,6 +156,20 @@ public:
     bool busy = false;
 };
 
+// The canvas, keeping the rectangles it was asked to refresh.
+class RecordingPlocha : public wxPlocha
+{
+public:
+    using wxPlocha::wxPlocha;
+    void Refresh(bool erase = true, const wxRect* rect = nullptr) override
+    {
+        if (rect)
+            rects.push_back(*rect);
+        wxPlocha::Refresh(erase, rect);
+    }
+    std::vector<wxRect> rects;
+};
+
 class StubMainWindow : public ControllerMainWindow
 {
 public:
@@ -235,8 +250,8 @@ protected:
         SetPagePreviewDrawer(&PaintPreview);
         SetPointerSource(&PointerAt);
 
-        canvas = new wxPlocha(window.frame, wxPoint(5, 5), wxSize(720, 300), &controller, &editMode,
-                              &host);
+        canvas = new RecordingPlocha(window.frame, wxPoint(5, 5), wxSize(720, 300), &controller,
+                                     &editMode, &host);
         auto redraw = std::make_unique<FakeTimer>();
         auto flash = std::make_unique<FakeTimer>();
         redrawTimer = redraw.get();
@@ -296,7 +311,7 @@ protected:
     CProstredi controller;
     EditMode editMode;
     TestHost host;
-    wxPlocha* canvas = nullptr;
+    RecordingPlocha* canvas = nullptr;
     FakeTimer* redrawTimer = nullptr;
     FakeTimer* flashTimer = nullptr;
 };
@@ -830,6 +845,39 @@ TEST_F(PlochaTest, TheWheelWaitsWhileTheMainWindowIsBusyOrADialogHasTheFocus)
     turn();
     EXPECT_NEAR(m.GetView().scale, 1.3, 1e-9);
     dialog->Destroy();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PlochaTest, AGuideRefreshesStripsOfThreePixelsOnBothSides)
+{
+    Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
+    const wxSize client = canvas->GetClientSize();
+    // Horizontal at 50: y = 50 + 40 - 1 across the window.
+    canvas->rects.clear();
+    canvas->RefreshGuideStrip(50, true);
+    ASSERT_EQ(canvas->rects.size(), 1u);
+    EXPECT_EQ(canvas->rects[0], wxRect(0, 89, client.x, 3));
+    // Vertical at 100: x = 100 + 30 - 1 on the front, and its mirror on
+    // the back at 670 - 100 - 1.
+    canvas->rects.clear();
+    canvas->RefreshGuideStrip(100, false);
+    ASSERT_EQ(canvas->rects.size(), 2u);
+    EXPECT_EQ(canvas->rects[0], wxRect(129, 0, 3, client.y));
+    EXPECT_EQ(canvas->rects[1], wxRect(569, 0, 3, client.y));
+    // One-sided: the front strip alone; scrolled: less the view start.
+    m.onesided = true;
+    canvas->SetCanvasVirtualSize(wxSize(3000, 3000));
+    canvas->ScrollCanvas(20, 0);
+    canvas->rects.clear();
+    canvas->RefreshGuideStrip(100, false);
+    ASSERT_EQ(canvas->rects.size(), 1u);
+    // (The scroll bars took their room from the client area.)
+    EXPECT_EQ(canvas->rects[0], wxRect(109, 0, 3, canvas->GetClientSize().y));
+    EXPECT_TRUE(canvas->IsRedrawPending());
 }
 
 } // namespace
