@@ -1,5 +1,6 @@
 #include "wxPlocha.h"
 
+#include "BusyState.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
 #include "DataProstredi.h"
@@ -25,6 +26,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #ifdef __WXGTK3__
 #include <cairo.h>
@@ -154,8 +156,11 @@ void wxPlocha::AttachToJob()
     if (!job)
         return;
     job->view = this;
+    // An imposition made before the job knew its canvas is the job's own all
+    // the same; one shown on another window keeps it.
     for (std::size_t i = 0; i < job->impositions.size(); ++i)
-        job->impositions[i].viewwindow = this;
+        if (!job->impositions[i].viewwindow)
+            job->impositions[i].viewwindow = this;
 }
 
 Montaz* wxPlocha::GetShownImposition() const
@@ -366,6 +371,7 @@ void wxPlocha::OnPaint(wxPaintEvent&)
         return;
     }
     m_paletteDragAtPaint = dragged;
+    AttachToJob();
     const bool refreshStrips = m_host && m_host->TakeCanvasRedrawRequest();
     const long long start = Now();
     m_redrawPending = false;
@@ -780,15 +786,27 @@ void InstallPlochaServices()
     SetMontazEditServices(editServices);
 }
 
-void InstallPlochaFactory()
+bool wxPlocha::BusyOnlyHost::IsBusyOrWaiting() const
 {
-    InstallPlochaServices();
-    SetPlochaFactory(
-        [](wxWindow* parent, const wxPoint& position, const wxSize& size, CProstredi* controller,
-           EditMode* editMode, PlochaHost* host) -> PlochaWindow*
-        {
-            auto* canvas = new wxPlocha(parent, position, size, controller, editMode, host);
-            canvas->AlwaysShowScrollbars(true, true);
-            return canvas;
-        });
+    const auto* busy = canvas.m_controller
+                           ? dynamic_cast<const BusyWindow*>(canvas.m_controller->GetMainWindow())
+                           : nullptr;
+    return busy && (busy->RunsBusyLoop() || busy->HasWaitDialog());
+}
+
+wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                             const wxSize& size, CProstredi& controller, EditMode& editMode)
+{
+    PlochaHost* host = dynamic_cast<PlochaHost*>(parent);
+    if (!host && parent)
+        host = dynamic_cast<PlochaHost*>(wxGetTopLevelParent(parent));
+    auto* canvas = new wxPlocha(parent, position, size, &controller, &editMode, host);
+    if (!host)
+    {
+        canvas->m_ownHost = std::make_unique<wxPlocha::BusyOnlyHost>(*canvas);
+        canvas->m_host = canvas->m_ownHost.get();
+    }
+    canvas->AlwaysShowScrollbars(true, true);
+    (void)id;
+    return canvas;
 }

@@ -6,9 +6,9 @@
 // while a palette is dragged, partial invalidation, scrolling and zooming by
 // the wheel, and the virtual size shared with the two rulers.
 //
-// The main window makes it through the factory of PlochaSeam.h (installed
-// by InstallPlochaFactory) and speaks to it through PlochaWindow; the canvas
-// asks the window through PlochaHost. Painting keeps the last finished
+// The main window makes it through its canvas factory (CreatePlochaWindow
+// below) and speaks to it through PlochaWindow; the canvas asks the window
+// through PlochaHost (PlochaSeam.h). Painting keeps the last finished
 // picture, because the toolkit keeps no window content of its own: a paint
 // that the timing rules skip shows that picture again.
 
@@ -87,6 +87,7 @@ public:
     void SetDragState(int state) { m_dragState = state; }
     PositionFlash& GetPositionFlash() { return m_flash; }
     EditMode* GetEditMode() const { return m_editMode; }
+    PlochaHost* GetHost() const { return m_host; }
     // The view start in pixels (scroll position times pixels per unit).
     wxPoint GetViewStartPixels() const;
 
@@ -140,6 +141,19 @@ private:
     };
 
     void Init();
+    // Answers for a window that is no PlochaHost itself.
+    class BusyOnlyHost : public PlochaHost
+    {
+    public:
+        explicit BusyOnlyHost(const wxPlocha& canvas) : canvas(canvas) {}
+        bool IsBusyOrWaiting() const override;
+
+    private:
+        const wxPlocha& canvas;
+    };
+    std::unique_ptr<BusyOnlyHost> m_ownHost;
+    friend wxWindow* CreatePlochaWindow(wxWindow*, wxWindowID, const wxPoint&, const wxSize&,
+                                        CProstredi&, EditMode&);
     bool PaletteDragged() const;
     // Draws a new picture into the kept bitmap; false when the window is
     // not ready (the picture then holds the background only).
@@ -198,6 +212,12 @@ private:
 // kept as they are.
 void InstallPlochaServices();
 
-// Installs the factory through which the main window makes its canvas (with
-// its scroll bars always shown), and the services above.
-void InstallPlochaFactory();
+// The canvas as the main window's own canvas factory makes it: the window
+// that asks (parent or its frame) is the canvas's PlochaHost when it is
+// one; otherwise the canvas asks the controller's busy state alone. The id
+// is always the canvas's own, 7359. The plug-in's entry installs it with
+// the services above:
+//   InstallPlochaServices();
+//   SetCanvasFactory(&CreatePlochaWindow);
+wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                             const wxSize& size, CProstredi& controller, EditMode& editMode);

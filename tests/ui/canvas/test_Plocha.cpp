@@ -547,13 +547,12 @@ TEST_F(PlochaTest, ThreeRedrawRequestsGiveOnePaint)
 
 TEST_F(PlochaTest, ASkippedPaintShowsThePreviousPicture)
 {
-    Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
+    Show(Booklet(&controller.GetDocument()), 4, 100, 140);
     PaintNow();
     const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
     ASSERT_TRUE(Near(Capture(canvas).At(130, 140), PageColours.at(0)));
-    // The imposition leaves the canvas: a full paint would show the
-    // background there.
-    m.viewwindow = nullptr;
+    // Previews off: a full paint would show the white page there.
+    previewsOption = 0;
 
     struct Case
     {
@@ -585,7 +584,7 @@ TEST_F(PlochaTest, ASkippedPaintShowsThePreviousPicture)
     canvas->OnRedrawTimer();
     canvas->Update();
     ASSERT_TRUE(YieldUntil([&] { return !canvas->IsRedrawPending(); }));
-    EXPECT_TRUE(Near(Capture(canvas).At(130, 140), workspace));
+    EXPECT_TRUE(Near(Capture(canvas).At(130, 140), *wxWHITE));
 }
 
 TEST_F(PlochaTest, PaintsDuringAPaletteDragFollowTheBudget)
@@ -878,6 +877,44 @@ TEST_F(PlochaTest, AGuideRefreshesStripsOfThreePixelsOnBothSides)
     // (The scroll bars took their room from the client area.)
     EXPECT_EQ(canvas->rects[0], wxRect(109, 0, 3, canvas->GetClientSize().y));
     EXPECT_TRUE(canvas->IsRedrawPending());
+}
+
+} // namespace
+
+namespace
+{
+
+// A main window that answers the canvas itself.
+class HostFrame : public wxFrame, public TestHost
+{
+public:
+    HostFrame() : wxFrame(nullptr, wxID_ANY, wxS("host"), wxPoint(0, 420), wxSize(300, 200)) {}
+};
+
+TEST_F(PlochaTest, TheWindowsFactoryMakesACanvasThatAsksTheWindow)
+{
+    auto* frame = new HostFrame;
+    auto* panel = new wxWindow(frame, wxID_ANY);
+    struct Case
+    {
+        wxWindow* parent;
+        bool hostIsFrame;
+    };
+    for (const Case c : {Case{frame, true}, Case{panel, true}, Case{window.frame, false}})
+    {
+        auto* made = dynamic_cast<wxPlocha*>(CreatePlochaWindow(
+            c.parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 100), controller, editMode));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetId(), wxPlocha::CanvasId);
+        EXPECT_EQ(made->GetEditMode(), &editMode);
+        ASSERT_NE(made->GetHost(), nullptr);
+        if (c.hostIsFrame)
+            EXPECT_EQ(made->GetHost(), static_cast<PlochaHost*>(frame));
+        else
+            EXPECT_FALSE(made->GetHost()->IsBusyOrWaiting());
+        made->Destroy();
+    }
+    delete frame;
 }
 
 } // namespace

@@ -1,23 +1,26 @@
 #pragma once
 // The meeting point of the main window and its sheet canvas. The window
-// library does not link the canvas: it asks for one through the factory
-// that the plug-in's assembly installs (InstallPlochaFactory of the canvas
-// library), hands it a PlochaHost for what the canvas asks of the window,
-// and drives it through PlochaWindow.
+// library does not link the canvas: it makes it through its canvas factory
+// (the plug-in's entry installs the canvas library's CreatePlochaWindow),
+// drives it through PlochaWindow, and answers it as a PlochaHost.
 //
-// How the frame uses it, at its layout step:
-//   PlochaWindow* canvas = CreatePlocha(parent, wxPoint(5, 100), size, controller, editMode, this);
-//   wxWindow* window = canvas ? canvas->GetWindow() : nullptr;  // into the grid-bag cell
-// and in its destructor, before the children go: canvas->SetClosing().
+// How the frame uses it:
+//   class wxMainFrm : ..., public PlochaHost      // the overrides below
+//   auto* canvasWindow = dynamic_cast<PlochaWindow*>(canvas);
+//   RedrawCanvas:  canvas->Refresh(true)           // a virtual of the canvas
+//   destructor:    canvasWindow->SetClosing() before the children go
+//   idle update:   canvasWindow->TakePaintedSinceCheck()
+//   palette handlers: canvasWindow->UpdatePointerReadout(), CloseLabelEditor()
+// A window that is no PlochaHost gets a canvas that asks only the
+// controller's busy state (BusyWindow) and otherwise counts the window as
+// ready, with no palette drag, no variable-data wait and no strip refresh.
 
 #include "FRect.h"
 
 #include <wx/gdicmn.h>
 
-class CProstredi;
 class wxMouseEvent;
 class wxWindow;
-struct EditMode;
 
 // What the canvas asks of the main window. The defaults answer as a window
 // that has finished its start-up and keeps no timers, palettes or busy loop.
@@ -68,31 +71,3 @@ public:
     // Invalidates and repaints at once a 3-pixel strip through a window point.
     virtual void RefreshStripNow(wxPoint point, bool horizontal) = 0;
 };
-
-using PlochaFactory = PlochaWindow* (*)(wxWindow* parent, const wxPoint& position,
-                                        const wxSize& size, CProstredi* controller,
-                                        EditMode* editMode, PlochaHost* host);
-
-namespace plocha_seam_detail
-{
-inline PlochaFactory& Slot()
-{
-    static PlochaFactory factory = nullptr;
-    return factory;
-}
-} // namespace plocha_seam_detail
-
-// Null removes the factory.
-inline void SetPlochaFactory(PlochaFactory factory)
-{
-    plocha_seam_detail::Slot() = factory;
-}
-
-// The canvas made by the installed factory, a child of parent; null when
-// no factory is installed (the window then lays out without a canvas).
-inline PlochaWindow* CreatePlocha(wxWindow* parent, const wxPoint& position, const wxSize& size,
-                                  CProstredi* controller, EditMode* editMode, PlochaHost* host)
-{
-    const PlochaFactory factory = plocha_seam_detail::Slot();
-    return factory ? factory(parent, position, size, controller, editMode, host) : nullptr;
-}
