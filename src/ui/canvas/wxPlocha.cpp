@@ -132,10 +132,15 @@ wxPlocha::~wxPlocha()
         m_flashTimer->Stop();
     if (m_redrawTimer)
         m_redrawTimer->Stop();
-    if (m_controller)
+    // With its window the controller is gone already (the window deletes
+    // it before its children): nothing of the job is left to reach.
+    const wxWindow* top = wxGetTopLevelParent(this);
+    const bool windowGoing = m_closing || (GetParent() && GetParent()->IsBeingDeleted()) ||
+                             (top && top->IsBeingDeleted());
+    if (m_controller && !windowGoing)
     {
-        // Impositions outlive their canvas; they must not reach a window
-        // that is gone.
+        // Impositions outlive a canvas destroyed on its own; they must not
+        // reach a window that is gone.
         if (CSkupMont* job = m_controller->GetJob())
         {
             if (job->view == this)

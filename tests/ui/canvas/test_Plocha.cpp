@@ -912,7 +912,10 @@ TEST_F(PlochaTest, TheWindowsFactoryMakesACanvasThatAsksTheWindow)
             EXPECT_EQ(made->GetHost(), static_cast<PlochaHost*>(frame));
         else
             EXPECT_FALSE(made->GetHost()->IsBusyOrWaiting());
+        EXPECT_EQ(controller.GetJob()->view, made);
         made->Destroy();
+        // A canvas destroyed on its own leaves the job no pointer to it.
+        EXPECT_EQ(controller.GetJob()->view, nullptr);
     }
     delete frame;
 }
