@@ -365,6 +365,18 @@ TEST_F(PlochaTest, TwoSidedBookletShowsTheFrontAndTheMirroredBack)
                            {320, 220, SheetFill, "front sheet outside the area"},
                            {700, 280, workspace, "background beyond the back sheet"},
                        });
+
+    // Scrolled by (25, 15): the same sheet, moved by the scroll.
+    canvas->SetCanvasVirtualSize(wxSize(2000, 1000));
+    canvas->ScrollCanvas(25, 15);
+    PaintNow();
+    const ScreenShot scrolled = Capture(canvas);
+    ExpectProbes(scrolled, {
+                               {105, 125, PageColours.at(0), "front page 0, scrolled"},
+                               {59, 125, *wxBLACK, "band of front page 0, scrolled"},
+                               {545, 125, PageColours.at(2), "back of position 0, scrolled"},
+                               {590, 125, *wxBLACK, "band of mirrored page 2, scrolled"},
+                           });
 }
 
 // A 2 x 2 n-up: cells 100 x 60 at x 40 and 160, y 20 and 110; the trim box
