@@ -65,6 +65,21 @@ int BackRotation(const Montaz& imposition, bool selectedOnly)
 
 } // namespace
 
+void ApplyLabel(wxUpdateUIEvent& event, const wxString& text)
+{
+    // A label with a tab would make the toolkit register the key as its own
+    // accelerator: a menu of ours shows the key beside the label instead.
+    auto* menu = dynamic_cast<wxVMenu*>(event.GetEventObject());
+    if (menu && menu->FindChildItem(event.GetId()))
+    {
+        wxMenuItem* item = menu->FindChildItem(event.GetId());
+        if (item->GetItemLabel().BeforeFirst(wxS('\t')) != text)
+            menu->SetDirectLabel(event.GetId(), text);
+        return;
+    }
+    event.SetText(text.BeforeFirst(wxS('\t')));
+}
+
 void SetHostDocumentPath(const wxString& path)
 {
     HostPath() = path;
@@ -139,7 +154,7 @@ void CommandStates::UpdateImportLabels(wxUpdateUIEvent& event, Montaz& current)
     const bool empty = group.GetPageCount() == 0;
     const bool several = groups->GetGroupCount() > 1;
     const wxString letter = GroupLetter(current, *groups, groupId);
-    auto label = [&](const wxString& text) { event.SetText(m_menus.LabelWithShortcut(id, text)); };
+    auto label = [&](const wxString& text) { ApplyLabel(event, text); };
     auto helps = [&](int a, int b, const char* key)
     {
         SetFileHelp(a, Text(key));
@@ -209,7 +224,7 @@ void CommandStates::OnUpdateCommand(wxUpdateUIEvent& event)
     Montaz* current = m_controller.GetCurrentMontaz();
     const int mode = m_controller.GetMode();
     PredvolbyData& settings = *m_controller.GetSettings();
-    auto label = [&](const wxString& text) { event.SetText(m_menus.LabelWithShortcut(id, text)); };
+    auto label = [&](const wxString& text) { ApplyLabel(event, text); };
 
     // The ids that need no imposition.
     switch (id)
@@ -465,7 +480,7 @@ void CommandStates::OnUpdateCommand(wxUpdateUIEvent& event)
             {"MNU/CONTEXT/SETHEIGHTTOFIT", "MNU/CONTEXT/SETHEIGHTTOFITDONE"},
             {"MNU/CONTEXT/SETSIZETOFIT", "MNU/CONTEXT/SETSIZETOFITDONE"},
         };
-        event.SetText(Text(keys[id - 3800][fits ? 0 : 1]));
+        ApplyLabel(event, Text(keys[id - 3800][fits ? 0 : 1]));
         return;
     }
     case 9168:
@@ -474,13 +489,13 @@ void CommandStates::OnUpdateCommand(wxUpdateUIEvent& event)
         {
             event.Enable(false);
             event.Check(false);
-            event.SetText(Text("MNU/EDIT/ROTBACK180"));
+            ApplyLabel(event, Text("MNU/EDIT/ROTBACK180"));
             return;
         }
         const int aggregate = BackRotation(*current, selected);
         event.Enable(true);
         event.Check(aggregate == 1);
-        event.SetText(Text(aggregate == 0 ? "MNU/EDIT/ROTBACK180RESET" : "MNU/EDIT/ROTBACK180"));
+        ApplyLabel(event, Text(aggregate == 0 ? "MNU/EDIT/ROTBACK180RESET" : "MNU/EDIT/ROTBACK180"));
         return;
     }
     default:
@@ -500,7 +515,7 @@ void CommandStates::OnUpdateUndo(wxUpdateUIEvent& event)
                                                                               : Text("UNDO");
         text = base + wxS(" ") + action;
     }
-    event.SetText(m_menus.LabelWithShortcut(event.GetId(), text));
+    ApplyLabel(event, text);
 }
 
 void CommandStates::OnUpdateRedo(wxUpdateUIEvent& event)
@@ -515,7 +530,7 @@ void CommandStates::OnUpdateRedo(wxUpdateUIEvent& event)
                                                                               : Text("REDO");
         text = base + wxS(" ") + action;
     }
-    event.SetText(m_menus.LabelWithShortcut(event.GetId(), text));
+    ApplyLabel(event, text);
 }
 
 bool CommandStates::IsImportSimple() const

@@ -40,6 +40,12 @@ struct CommandWindowState
 void SetHostDocumentPath(const wxString& path);
 const wxString& GetHostDocumentPath();
 
+// Sets the label an update-UI handler computed. Items of our menus are
+// relabelled through their menu, which shows the id's shortcut text beside
+// the label (and none in a menu that hides them); anything else (a tool, a
+// plain menu) gets the text.
+void ApplyLabel(wxUpdateUIEvent& event, const wxString& text);
+
 // A selected position side of the imposition that holds a page.
 bool HasSelectedPlacedPage(const Montaz& imposition);
 
