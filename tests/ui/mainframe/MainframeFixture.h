@@ -19,10 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 namespace mainframe_test
 {
@@ -57,7 +64,7 @@ inline PageGroups& Groups(CProstredi& c)
 
 class MainframeTest : public ::testing::Test
 {
-protected:
+public:
     static void SetUpTestSuite()
     {
         BuildTextTable();
