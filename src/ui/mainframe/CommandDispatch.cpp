@@ -163,6 +163,11 @@ void CommandDispatch::Attach(wxFrame& frame)
     frame.Bind(wxEVT_MENU, &CommandDispatch::OnMenuEvent, this);
 }
 
+void CommandDispatch::Detach(wxFrame& frame)
+{
+    frame.Unbind(wxEVT_MENU, &CommandDispatch::OnMenuEvent, this);
+}
+
 void CommandDispatch::SetRouteHandler(CommandRoute route,
                                       std::function<void(wxCommandEvent&)> handler)
 {
@@ -369,7 +374,7 @@ void CommandDispatch::OnCommand(wxCommandEvent& event)
 
     // A value typed into the focused field, not yet confirmed, is taken
     // over before the command runs on the document.
-    wxWindow* focused = wxWindow::FindFocus();
+    wxWindow* focused = m_hooks.focusedWindow ? m_hooks.focusedWindow() : wxWindow::FindFocus();
     if (focused)
     {
         if (auto* spin = dynamic_cast<SpinText*>(focused->GetParent()))

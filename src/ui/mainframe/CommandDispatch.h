@@ -32,6 +32,7 @@ class wxCommandEvent;
 class wxFrame;
 class wxMenu;
 class wxMenuItem;
+class wxWindow;
 
 // The handlers of the routing table.
 enum class CommandRoute
@@ -128,8 +129,10 @@ struct DispatchHooks
     // Pops a menu up at the pointer (4007); the kit's popup runner when
     // empty.
     std::function<void(wxMenu& menu)> popupMenu;
-    // The Shift key is held (false).
+    // The Shift key is held (the keyboard's state).
     std::function<bool()> shiftDown;
+    // The window with the keyboard focus (the toolkit's).
+    std::function<wxWindow*()> focusedWindow;
 };
 
 class CommandDispatch
@@ -138,8 +141,10 @@ public:
     CommandDispatch(wxFrame& frame, CProstredi& controller, MainMenus& menus,
                     CommandStates& states, DispatchHooks hooks = {});
 
-    // Binds the routing of menu commands on the frame.
+    // Binds the routing of menu commands on the frame; Detach unbinds it (a
+    // frame that outlives the dispatch calls it first).
     void Attach(wxFrame& frame);
+    void Detach(wxFrame& frame);
     // The handler of a route that another part of the frame carries out.
     void SetRouteHandler(CommandRoute route, std::function<void(wxCommandEvent&)> handler);
 

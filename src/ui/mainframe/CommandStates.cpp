@@ -127,6 +127,17 @@ void CommandStates::Attach(wxEvtHandler& frame)
     frame.Bind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateRedo, this, 5603);
 }
 
+void CommandStates::Detach(wxEvtHandler& frame)
+{
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateCommand, this, 3701, 3804);
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateCommand, this, 9103, 9104);
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateCommand, this, 9168);
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateUndo, this, 5007);
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateUndo, this, 5602);
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateRedo, this, 5008);
+    frame.Unbind(wxEVT_UPDATE_UI, &CommandStates::OnUpdateRedo, this, 5603);
+}
+
 int CommandStates::CurrentEditMode() const
 {
     return m_window.currentEditMode ? m_window.currentEditMode() : 3;

@@ -58,8 +58,10 @@ class CommandStates
 public:
     CommandStates(CProstredi& controller, MainMenus& menus, CommandWindowState window = {});
 
-    // Binds the update-UI handlers on the frame.
+    // Binds the update-UI handlers on the frame; Detach unbinds them (a
+    // frame that outlives the states calls it first).
     void Attach(wxEvtHandler& frame);
+    void Detach(wxEvtHandler& frame);
 
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnUpdateUndo(wxUpdateUIEvent& event);
