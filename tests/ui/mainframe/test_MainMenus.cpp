@@ -8,6 +8,7 @@
 #include "wxVMenu.h"
 
 #include <wx/menu.h>
+#include <wx/regex.h>
 
 using namespace mainframe_test;
 
@@ -208,6 +209,55 @@ TEST_F(MainMenusTest, ContextMenuOffersTheClosedPalettes)
     EXPECT_EQ(bare->FindItem(3101), nullptr);
     EXPECT_EQ(menus->GetDockPaletteAt(), 0);
     EXPECT_EQ(BadSeparators(*bare, "popup"), "");
+}
+
+// A text the language file lacks shows its key ("MNU/FILE/NEWTIP").
+bool LooksLikeKey(const wxString& text)
+{
+    return wxRegEx(wxS("^[A-Z0-9]+(/[A-Z0-9+-]+)+$")).Matches(text);
+}
+
+std::string UntranslatedTexts(const wxMenu& menu)
+{
+    std::string out;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSeparator())
+            continue;
+        if (LooksLikeKey(item->GetItemLabelText()))
+            out += item->GetItemLabelText().ToStdString() + " ";
+        if (LooksLikeKey(item->GetHelp()))
+            out += item->GetHelp().ToStdString() + " ";
+        if (const wxMenu* sub = item->GetSubMenu())
+            out += UntranslatedTexts(*sub);
+    }
+    return out;
+}
+
+TEST_F(MainMenusTest, EveryLabelAndHelpHasItsText)
+{
+    Current().SetFreeLayout(true, false);
+    Current().GetPosition(0).selectedfront = true;
+    for (int mode : {1, 2, 4})
+    {
+        SetMode(mode);
+        BuildMenus();
+        std::string missing;
+        for (size_t i = 0; i < Bar()->GetMenuCount(); ++i)
+        {
+            if (LooksLikeKey(Bar()->GetMenuLabelText(i)))
+                missing += Bar()->GetMenuLabelText(i).ToStdString() + " ";
+            missing += UntranslatedTexts(*Bar()->GetMenu(i));
+        }
+        std::unique_ptr<wxVMenu> popup(menus->BuildEditMenu(mode, true));
+        missing += UntranslatedTexts(*popup);
+        for (int impo : {1, 2, 4})
+        {
+            std::unique_ptr<wxVMenu> other(menus->BuildImpositionMenu(impo));
+            missing += UntranslatedTexts(*other);
+        }
+        EXPECT_EQ(missing, "") << "mode " << mode;
+    }
 }
 
 TEST(MainMenusAvailability, CommandsOfEachMode)
