@@ -3,7 +3,7 @@
 // canvas tool kept by select and deselect, the host document's path, the
 // copy commands that only their submenu runs, and the add-PDF tool.
 
-#include "MainframeFixture.h"
+#include "CommandTestFrame.h"
 
 #include "CommandDispatch.h"
 #include "CommandStates.h"

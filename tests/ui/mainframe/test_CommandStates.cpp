@@ -2,7 +2,7 @@
 // small impositions, the undo and redo labels and the File menu's import
 // items that change between plain items and submenus.
 
-#include "MainframeFixture.h"
+#include "CommandTestFrame.h"
 
 #include "CommandStates.h"
 

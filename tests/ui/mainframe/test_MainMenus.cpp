@@ -1,7 +1,7 @@
 // The main window's menu bar per interface mode, its switch between modes,
 // the shortcut texts of its labels and the commands each mode offers.
 
-#include "MainframeFixture.h"
+#include "CommandTestFrame.h"
 
 #include "Accel.h"
 #include "GtkScreen.h"
