@@ -7,6 +7,7 @@
 #include "DocumentData.h"
 #include "MessageText.h"
 #include "Montaz.h"
+#include "PageGroup.h"
 #include "PageGroups.h"
 #include "TextTable.h"
 #include "wxVMenu.h"
@@ -823,7 +824,12 @@ wxString MainMenus::GetPagesMenuTitle() const
     const Montaz* current = m_controller.GetCurrentMontaz();
     if (groups && current && groupId >= 0)
         letter = GroupLetter(*current, *groups, groupId);
-    return FormatMsgStr(Text("MNU/PAGES"), letter);
+    wxString title = FormatMsgStr(Text("MNU/PAGES"), letter).Trim();
+    // Any rotation of the group's pages to an orientation counts as on.
+    if (groups && groupId >= 0 && groups->HasGroup(groupId) &&
+        groups->FindGroup(groupId).autoOrientMode != 0)
+        title << wxS(' ') << Text("MNU/PAGES/AUTOROT");
+    return title;
 }
 
 void MainMenus::UpdatePagesMenuTitle()

@@ -5,6 +5,8 @@
 
 #include "Accel.h"
 #include "GtkScreen.h"
+#include "MessageText.h"
+#include "PageGroup.h"
 #include "wxVMenu.h"
 
 #include <wx/menu.h>
@@ -258,6 +260,23 @@ TEST_F(MainMenusTest, EveryLabelAndHelpHasItsText)
         }
         EXPECT_EQ(missing, "") << "mode " << mode;
     }
+}
+
+TEST_F(MainMenusTest, PagesMenuTitleFollowsItsGroup)
+{
+    BuildMenus();
+    const wxString plain = FormatMsgStr(GetTextForKey(wxS("MNU/PAGES")), wxString()).Trim();
+    EXPECT_EQ(Bar()->GetMenuLabelText(3), plain);
+    Groups(*controller).FindGroup(0).autoOrientMode = 3;
+    menus->UpdatePagesMenuTitle();
+    EXPECT_EQ(Bar()->GetMenuLabelText(3),
+              plain + wxS(" ") + GetTextForKey(wxS("MNU/PAGES/AUTOROT")));
+    SetMode(1);
+    EXPECT_EQ(menus->GetPagesMenuTitle(), wxString());
+    menus->UpdateMenusForMode();
+    menus->UpdatePagesMenuTitle();
+    EXPECT_EQ(Bar()->GetMenuCount(), 6u);
+    EXPECT_EQ(Bar()->GetMenuLabelText(3), GetTextForKey(wxS("MNU/VIEW")));
 }
 
 TEST(MainMenusAvailability, CommandsOfEachMode)
