@@ -8,7 +8,10 @@
 #include "CommandDispatch.h"
 #include "CommandStates.h"
 
+#include "Accel.h"
 #include "ControlWrappers.h"
+#include "GtkScreen.h"
+#include "ShortcutDispatcher.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "EditingServices.h"
@@ -255,6 +258,32 @@ TEST_F(CommandDispatchTest, ReSentCommandTogglesByItsItem)
     controller->GetSettings()->SnapTo = 0;
     dispatch->SendCommand(3792);
     EXPECT_EQ(controller->GetSettings()->SnapTo.load(), 1);
+    EXPECT_TRUE(controller->GetSettings()->GuidesShown.load());
+}
+
+TEST_F(CommandDispatchTest, ShortcutKeyRunsItsCommandOnceAndToggles)
+{
+    // The key is the kit dispatcher's: the menu shows it but the toolkit has
+    // no accelerator of its own that would run the command a second time.
+    controller->GetAccel()->Bind(true, false, AccelBinding(wxACCEL_CTRL, 'G', 3790));
+    menus->RelabelMenus();
+    controller->GetSettings()->GuidesShown = true;
+    int runs = 0;
+    ShortcutDispatcher keys([this] { return static_cast<const Accel*>(controller->GetAccel()); },
+                            [this, &runs](int id)
+                            {
+                                ++runs;
+                                return dispatch->SendCommand(id);
+                            });
+    wxKeyEvent press(wxEVT_CHAR_HOOK);
+    press.m_keyCode = 'G';
+    press.SetControlDown(true);
+    EXPECT_TRUE(keys.Dispatch(press, nullptr));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(controller->GetSettings()->GuidesShown.load());
+    EXPECT_EQ(CountMenuItemAccelerators(BarItem(3790)), 0);
+    wxKeyEvent again(press);
+    EXPECT_TRUE(keys.Dispatch(again, nullptr));
     EXPECT_TRUE(controller->GetSettings()->GuidesShown.load());
 }
 
