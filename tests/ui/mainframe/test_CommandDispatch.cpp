@@ -287,6 +287,22 @@ TEST_F(CommandDispatchTest, ShortcutKeyRunsItsCommandOnceAndToggles)
     EXPECT_TRUE(controller->GetSettings()->GuidesShown.load());
 }
 
+TEST_F(CommandDispatchTest, GateUpdatesTheBarsLabelsWithTheirKeys)
+{
+    controller->GetAccel()->Bind(true, false, AccelBinding(wxACCEL_CTRL, 'R', 3729));
+    menus->RelabelMenus();
+    wxMenuItem* rotate = BarItem(3729);
+    EXPECT_EQ(rotate->GetItemLabelText(), GetTextForKey(wxS("MNU/EDIT/ROTRIGHT")));
+    wxCommandEvent event(wxEVT_MENU, 3729);
+    EXPECT_TRUE(dispatch->CanRunCommand(event));
+    EXPECT_EQ(rotate->GetItemLabelText(), GetTextForKey(wxS("MNU/EDIT/ROTSHEETRIGHT")));
+    Current().GetPosition(0).selectedfront = true;
+    EXPECT_TRUE(dispatch->CanRunCommand(event));
+    EXPECT_EQ(rotate->GetItemLabelText(), GetTextForKey(wxS("MNU/EDIT/ROTRIGHT")));
+    EXPECT_FALSE(ReadMenuItemKeyText(rotate).empty());
+    EXPECT_EQ(CountMenuItemAccelerators(rotate), 0);
+}
+
 TEST_F(CommandDispatchTest, TypedValueIsCommittedBeforeTheCommand)
 {
     auto* field = new SpinText(window.frame, 6767, UnitMillimetre, 3, 80, false, false);
