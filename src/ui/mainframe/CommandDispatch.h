@@ -9,6 +9,7 @@
 // How the frame uses it: it owns one CommandDispatch, made after its
 // MainMenus and CommandStates, fills the hooks it has, and binds it once:
 //     m_dispatch->Attach(*this);
+// (and `m_dispatch->Detach(*this)` in its destructor before it goes).
 // Rows of the table whose handler is another part of the frame reach it
 // through SetRouteHandler (a route without a handler is skipped, so the
 // frame's own event table still gets it). The shortcut dispatcher of the

@@ -7,7 +7,9 @@
 // How the frame uses it: it owns one CommandStates, made after its
 // MainMenus, and binds it once: `m_states->Attach(*this);` (update-UI of
 // 3701-3804, 9103, 9104, 9168 and of undo and redo with their toolbar
-// twins). Its idle update calls UpdateImportMenuItems. GUI thread only.
+// twins); its destructor calls `m_states->Detach(*this)` before the states
+// go. Its idle update calls UpdateImportMenuItems; thread event 2207 calls
+// SetHostDocumentPath. GUI thread only.
 
 #include <wx/string.h>
 
