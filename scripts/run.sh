@@ -51,6 +51,9 @@ case "${1:-}" in
   # The window is shown on the display it is given; it never falls back to
   # a virtual one, where nobody would see it.
   [ -n "${DISPLAY:-}" ] || fail "the window needs a display, and DISPLAY is not set"
+  if command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then
+    fail "the window needs a display, and the display $DISPLAY does not answer"
+  fi
   if [ "$#" -eq 2 ]; then
     [ -f "$2" ] || fail "no file at $2"
     WINDOW_FILE="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
@@ -98,6 +101,7 @@ cmake --build "$BUILD" -j "$(nproc)" --target vlxviewer vlxplugin vlxexample vlx
   fail "the build failed; see $LOG"
 
 if [ -n "$WINDOW" ]; then
+  # Asked again: the setup may have just installed the display query.
   if command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then
     fail "the window needs a display, and the display $DISPLAY does not answer"
   fi

@@ -2,12 +2,14 @@
 // Xvfb; skipped without one): closing the window of a viewer that has no
 // windows of its own ends the viewer; a PDF opened in the viewer becomes the
 // window's host document; a job file handed over while the window is open
-// goes to the window instead of an export without a user.
+// goes to the window instead of an export without a user. The window
+// command refuses to run without a display.
 
 #include "EngineEvents.h"
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "RunCommand.h"
 #include "PdfTables.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
@@ -234,5 +236,22 @@ TEST_F(WindowSessionTest, AJobGivenWhileTheWindowIsOpenGoesToTheWindowNotToAnExp
         EXPECT_FALSE(Viewer().QuitRequested());
         EXPECT_TRUE(Viewer().Unload());
         SetControllerQuestionHandler(nullptr);
+    }
+}
+
+TEST(WindowCommand, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    // Unset, and set to a display that nobody serves. The refusal comes
+    // before the setup and the build.
+    const char* const environments[] = {"env -u DISPLAY -u WAYLAND_DISPLAY", "env DISPLAY=:9999"};
+    for (const char* environment : environments)
+    {
+        SCOPED_TRACE(environment);
+        int status = 0;
+        const std::string output =
+            RunOutput(std::string(environment) + " " + ShellQuote(VLX_RUN_SCRIPT) + " --window", &status);
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_NE(output.find("the window needs a display"), std::string::npos) << output;
     }
 }
