@@ -140,7 +140,8 @@ bool PluginInit()
     // A viewer without windows of its own ends with the main window.
     ReadViewerWindows();
     const bool started = StartGuiThread();
-    // Job files given to the viewer are exported without a user.
+    // Job files given to the viewer are exported without a user, or open in
+    // the main window when it is open.
     RegisterJobFileHandlers();
     return started;
 }
