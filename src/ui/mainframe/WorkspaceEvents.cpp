@@ -92,8 +92,11 @@ bool PaletteFadeAllowsRelayout()
 void WorkspaceFrame::PopupMenuAtMouse(wxMenu& menu)
 {
     wxWindow* window = GetFrameWindow();
-    if (window)
-        RunMenuPopup(*window, menu, window->ScreenToClient(wxGetMousePosition()));
+    if (!window)
+        return;
+    // A window not shown yet has no place on the screen to measure from.
+    const wxPoint at = window->IsShownOnScreen() ? window->ScreenToClient(wxGetMousePosition()) : wxDefaultPosition;
+    RunMenuPopup(*window, menu, at);
 }
 
 WorkspaceEvents::WorkspaceEvents(WorkspaceFrame& frame) : frame(frame)

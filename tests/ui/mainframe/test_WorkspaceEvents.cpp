@@ -1,0 +1,489 @@
+// The main window's workspace handlers: what each toolbar drop-down runs,
+// the interface-mode menu of the mode tool, a mode change closing the
+// palettes the new mode does not offer, host notifications routed or
+// dropped, the spacing menu, open-file requests and forwarded commands.
+
+#include "../kit/KitTestApp.h"
+#include "../panels/PaletteFixtures.h"
+
+#include "CProstredi.h"
+#include "KitEvents.h"
+#include "LengthUnit.h"
+#include "MenuPopup.h"
+#include "Montaz.h"
+#include "PaletteGlobals.h"
+#include "TextTable.h"
+#include "WindowRegistry.h"
+#include "WorkspaceEvents.h"
+#include "wxTPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using dock_test::DockTestHost;
+using palette_test::RecordingPalette;
+
+namespace
+{
+
+// The main window as the handlers see it: every call it receives is
+// written down as a line of text.
+class RecordingFrame : public DockTestHost, public WorkspaceFrame, public ControllerMainWindow
+{
+public:
+    RecordingFrame() { RegisterWindow(this); }
+    ~RecordingFrame() override { UnregisterWindow(this); }
+
+    // WorkspaceFrame
+    wxWindow* GetFrameWindow() override { return this; }
+    CProstredi* GetWorkspaceController() override { return controller; }
+    bool IsInBusyLoop() const override { return busy; }
+    void RecordCommand(int id) override { Note("record " + std::to_string(id)); }
+    bool ShowPalette(int id, bool open, int dockState, bool show, const wxPoint& point, bool atPoint) override
+    {
+        Note("palette " + std::to_string(id) + (open ? " open" : " close") + " dock " + std::to_string(dockState) +
+             (show ? "" : " hidden") + (atPoint ? " at point" : " default place"));
+        paletteAt = point;
+        return paletteOpens;
+    }
+    void HighlightPalette(int windowId, int ms) override
+    {
+        Note("highlight " + std::to_string(windowId) + " " + std::to_string(ms));
+    }
+    void BuildCheckPalette(int dockState) override { Note("build check " + std::to_string(dockState)); }
+    void RunCommand(int id) override { Note("command " + std::to_string(id)); }
+    void SetCanvasTool(int tool) override { Note("tool " + std::to_string(tool)); }
+    void ToggleRulers() override { Note("rulers"); }
+    void AddPdfTool() override { Note("add pdf"); }
+    void RunExportTool(int id) override { Note("export " + std::to_string(id)); }
+    void ShowContextHelp() override { Note("context help"); }
+    void RotateLayout() override { Note("rotate"); }
+    void RunPositionEditTool(int id) override { Note("edit " + std::to_string(id)); }
+    void ShowRecentListMenu(int id) override { Note("recent " + std::to_string(id)); }
+    void RunPagesTool() override { Note("pages"); }
+    void SetContextHelpFlag(bool on) override { Note(on ? "help flag on" : "help flag off"); }
+    void UpdateToolbars() override { Note("update toolbars"); }
+    void UpdateMenusForMode(int mode) override { Note("menus for " + std::to_string(mode)); }
+    void SetMenusDirty() override { Note("menus dirty"); }
+    void UpdatePagesMenuTitle() override { Note("pages title"); }
+    void SyncImpositionNotebook() override { Note("sync notebook"); }
+    void FocusCanvas() override { Note("focus canvas"); }
+
+    // ControllerMainWindow
+    wxWindow* GetWindow() const override { return const_cast<RecordingFrame*>(this); }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void UpdateImpositionTabs() override { Note("tabs"); }
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+
+    void Note(const std::string& line) { calls.push_back(line); }
+
+    CProstredi* controller = nullptr;
+    bool busy = false;
+    bool paletteOpens = true;
+    wxPoint paletteAt;
+    std::vector<std::string> calls;
+};
+
+struct FrameDeleter
+{
+    void operator()(RecordingFrame* frame) const { delete frame; }
+};
+
+// A menu as the popup runner saw it: its items' ids (0 for separators),
+// kinds and labels.
+struct SeenMenu
+{
+    std::vector<int> ids;
+    std::vector<int> kinds;
+    std::vector<wxString> labels;
+};
+
+class WorkspaceEventsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+
+    void SetUp() override
+    {
+        frame.reset(new RecordingFrame);
+        controller = std::make_unique<CProstredi>(frame.get(), UnitMillimetre, UnitPoint);
+        frame->controller = controller.get();
+        events = std::make_unique<WorkspaceEvents>(*frame);
+        SetMenuPopupRunner(
+            [this](wxWindow&, wxMenu& menu, const wxPoint&)
+            {
+                SeenMenu seen;
+                for (const wxMenuItem* item : menu.GetMenuItems())
+                {
+                    seen.ids.push_back(item->IsSeparator() ? 0 : item->GetId());
+                    seen.kinds.push_back(item->GetKind());
+                    seen.labels.push_back(item->GetItemLabel());
+                }
+                menus.push_back(seen);
+                if (choose)
+                    ChooseMenuItem(menu, choose);
+            });
+    }
+    void TearDown() override
+    {
+        SetMenuPopupRunner(nullptr);
+        events.reset();
+        frame->controller = nullptr;
+        controller.reset();
+        frame.reset();
+    }
+
+    std::unique_ptr<RecordingFrame, FrameDeleter> frame;
+    std::unique_ptr<CProstredi> controller;
+    std::unique_ptr<WorkspaceEvents> events;
+    std::vector<SeenMenu> menus;
+    int choose = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+// Each tool's drop-down arrow and what it runs on the main window.
+TEST_F(WorkspaceEventsTest, EachDropDownRunsItsAction)
+{
+    struct Case
+    {
+        int tool;
+        Lines calls;
+    };
+    const Case cases[] = {
+        {3125, {"palette 3125 open dock 7 at point", "highlight 3625 1500"}},
+        {3101, {"palette 3101 open dock 7 at point", "highlight 3601 1500"}},
+        {3110, {"palette 3110 open dock 7 default place", "highlight 3610 1500"}},
+        {3701, {"command 3701"}},
+        {3754, {"command 3754"}},
+        {4002, {"tool 3", "update toolbars"}},
+        {4003, {"tool 0"}},
+        {4004, {"tool 2"}},
+        {4020, {"tool 4", "update toolbars"}},
+        {4005, {"rulers"}},
+        {4007, {"add pdf"}},
+        {4008, {"export 4008"}},
+        {4021, {"export 4021"}},
+        {7518, {"export 7518"}},
+        {4009, {"help flag on", "context help", "help flag off"}},
+        {4010, {"rotate"}},
+        {4013, {"edit 4013"}},
+        {4017, {"recent 4017"}},
+        {4019, {"pages"}},
+        {4016, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tool);
+        frame->calls.clear();
+        events->RunToolDropDown(c.tool, wxPoint(10, 20), nullptr);
+        EXPECT_EQ(frame->calls, c.calls);
+    }
+}
+
+// The palette opens with its corner at the arrow's click point on the
+// screen; an open palette is asked to close; a palette that does not open
+// is not highlighted; nothing runs during the busy loop.
+TEST_F(WorkspaceEventsTest, PaletteDropDownsOpenAtTheArrowOrClose)
+{
+    frame->ShowAndPlace();
+    auto* toolbar = new wxPanel(frame.get(), wxID_ANY, wxPoint(30, 5), wxSize(200, 24));
+    wxTheApp->Yield(true);
+    wxAuiToolBarEvent arrow(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 3125);
+    arrow.SetEventObject(toolbar);
+    arrow.SetClickPoint(wxPoint(17, 9));
+    events->OnToolDropDown(arrow);
+    EXPECT_EQ(frame->paletteAt, toolbar->GetScreenPosition() + wxPoint(17, 9));
+
+    auto* marks = new RecordingPalette(frame.get(), 3602, DockState::Floating, "marks");
+    frame->calls.clear();
+    frame->paletteOpens = false;
+    events->RunToolDropDown(3102, wxPoint(1, 1), nullptr);
+    EXPECT_EQ(frame->calls, Lines{"palette 3102 close dock 7 at point"});
+    marks->Destroy();
+
+    frame->calls.clear();
+    frame->busy = true;
+    events->RunToolDropDown(3701, wxPoint(1, 1), nullptr);
+    events->RunToolDropDown(4006, wxPoint(1, 1), nullptr);
+    EXPECT_TRUE(frame->calls.empty());
+    EXPECT_TRUE(menus.empty());
+}
+
+// The fit tool lets a sheet that fits the window go, and fits it again at
+// the next press.
+TEST_F(WorkspaceEventsTest, FitToolTogglesTheFitOfTheImposition)
+{
+    Montaz* imposition = controller->GetCurrentMontaz();
+    ASSERT_NE(imposition, nullptr);
+    bool initial = false;
+    ASSERT_TRUE(imposition->GetCommandCheck(4001, initial));
+    bool fitting = initial;
+    events->RunToolDropDown(4001, wxPoint(), nullptr);
+    ASSERT_TRUE(imposition->GetCommandCheck(4001, fitting));
+    EXPECT_EQ(fitting, !initial);
+    events->RunToolDropDown(4001, wxPoint(), nullptr);
+    ASSERT_TRUE(imposition->GetCommandCheck(4001, fitting));
+    EXPECT_EQ(fitting, initial);
+}
+
+// The mode tool's menu: the three interface modes, a separator and the two
+// layout kinds, as radio items without keys; the chosen item reaches the
+// main window as a menu command.
+TEST_F(WorkspaceEventsTest, ModeToolPopsUpTheModeMenu)
+{
+    int chosen = 0;
+    frame->Bind(wxEVT_MENU, [&chosen](wxCommandEvent& event) { chosen = event.GetId(); });
+    choose = 3753;
+    events->RunToolDropDown(4006, wxPoint(), nullptr);
+    ASSERT_EQ(menus.size(), 1u);
+    const SeenMenu& menu = menus.front();
+    EXPECT_EQ(menu.ids, (std::vector<int>{3721, 3753, 3752, 0, 3796, 3795}));
+    EXPECT_EQ(menu.kinds, (std::vector<int>{wxITEM_RADIO, wxITEM_RADIO, wxITEM_RADIO, wxITEM_SEPARATOR,
+                                            wxITEM_RADIO, wxITEM_RADIO}));
+    const char* keys[] = {"MNU/IMPO/AUTO", "MNU/IMPO/STANDARD", "MNU/IMPO/EXPERT", nullptr, "MNU/IMPO/TABLE",
+                          "MNU/IMPO/FREE"};
+    for (size_t i = 0; i < menu.labels.size(); ++i)
+        if (keys[i])
+        {
+            EXPECT_EQ(menu.labels[i], GetTextForKey(keys[i])) << keys[i];
+            EXPECT_FALSE(menu.labels[i].Contains("\t")) << "no key beside a popup item";
+        }
+    EXPECT_EQ(chosen, 3753);
+}
+
+// A change of interface mode closes the palettes the new mode does not
+// offer: in the quick mode also the edit toolbar and the page strips, in
+// the standard mode not those, in the expert mode none.
+TEST_F(WorkspaceEventsTest, ModeChangeClosesThePalettesTheModeDoesNotOffer)
+{
+    const std::vector<int> ids = {3601, 3604, 3605, 3610, 3611, 3614, 3622, 3500, 3517, 3530};
+    struct Case
+    {
+        int mode;
+        std::vector<int> remaining;
+    };
+    const Case cases[] = {
+        {1, {3601}},
+        {2, {3601, 3614, 3500, 3517, 3530}},
+        {4, ids},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        for (int id : ids)
+            new RecordingPalette(frame.get(), id, DockState::Floating, wxString::Format("p%d", id), false, false,
+                                  ContentFlag::Close);
+        events->OnModeChanged(c.mode, false, false);
+        std::vector<int> remaining;
+        for (int id : ids)
+            if (wxWindow* palette = LookupWindow(id))
+            {
+                remaining.push_back(id);
+                palette->Destroy();
+            }
+        EXPECT_EQ(remaining, c.remaining);
+        EXPECT_FALSE(Palettes.showingPanel) << "the relayout hold ends with the change";
+        wxTheApp->Yield(true);
+    }
+}
+
+// The steps of a mode change on the main window, with and without the
+// tools' refresh, and the undo step it may push.
+TEST_F(WorkspaceEventsTest, ModeChangeRefreshesToolsMenusAndUndo)
+{
+    // The step of the opened job comes first; the mode change's follows it.
+    controller->PushUndo(wxS("UNDO/LOAD"), false);
+    frame->calls.clear();
+    const int undoSteps = controller->GetUndoCount();
+    wxCommandEvent changed(wxEVT_MODE_CHANGED, 2);
+    changed.SetInt(1);
+    changed.SetExtraLong(1);
+    events->OnModeChanged(changed);
+    EXPECT_EQ(frame->calls, (Lines{"record 2", "update toolbars", "tabs", "menus for 2", "menus dirty",
+                                   "pages title"}));
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps + 1);
+    wxString undoText;
+    ASSERT_TRUE(controller->GetUndoActionText(undoText));
+    EXPECT_EQ(undoText, "UNDO/MODE") << "steps keep the key of their name";
+
+    frame->calls.clear();
+    events->OnModeChanged(4, false, true);
+    EXPECT_EQ(frame->calls, (Lines{"record 4", "sync notebook", "menus for 4", "menus dirty", "pages title"}));
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps + 1) << "no undo step without the tools' refresh";
+}
+
+// Host notifications: routed by their code, dropped whole while the
+// interactive requestor is cancelled, and an aborted automatic job only has
+// its report broken off.
+TEST_F(WorkspaceEventsTest, HostNotificationsAreRoutedOrDropped)
+{
+    Lines seen;
+    bool aborted = false;
+    std::vector<int32_t> cancelled;
+    NotificationBridge bridge;
+    bridge.isJobAborted = [&] { return aborted; };
+    bridge.breakJobReport = [&] { seen.push_back("break report"); };
+    bridge.isRequestCancelled = [&](int32_t requestor)
+    { return std::find(cancelled.begin(), cancelled.end(), requestor) != cancelled.end(); };
+    bridge.setHandling = [&](bool on) { seen.push_back(on ? "handling" : "handled"); };
+    bridge.sourceFileEvent = [&](const wxString& path, int32_t code)
+    { seen.push_back("source " + std::to_string(code) + " " + path.ToStdString()); };
+    bridge.showSelectColours = [&] { seen.push_back("colours"); };
+    bridge.exportResult = [&](int32_t flag) { seen.push_back("export result " + std::to_string(flag)); };
+    bridge.processNext = [&] { seen.push_back("next"); };
+    events->SetNotificationBridge(bridge);
+
+    struct Case
+    {
+        bool aborted;
+        std::vector<int32_t> cancelled;
+        int32_t code;
+        int32_t value;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {false, {}, 2211, 0, {"handling", "source 2211 /jobs/a.pdf", "handled", "next"}},
+        {false, {}, 2209, 0, {"handling", "source 2209 /jobs/a.pdf", "handled", "next"}},
+        {false, {}, 2208, 0, {"handling", "source 2208 /jobs/a.pdf", "handled", "next"}},
+        {false, {}, 2213, 0, {"handling", "source 2213 /jobs/a.pdf", "handled", "next"}},
+        {false, {}, 2224, 0, {"handling", "colours", "handled", "next"}},
+        {false, {}, 2240, 1, {"handling", "export result 1", "handled", "next"}},
+        {false, {}, 2230, 0, {"handling", "handled", "next"}},
+        {false, {0}, 2211, 0, {}},
+        {false, {0}, 2224, 0, {}},
+        {false, {5}, 2224, 0, {"handling", "colours", "handled", "next"}},
+        {true, {}, 2211, 0, {"break report"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.code << (c.aborted ? " aborted" : "") << " cancelled "
+                                        << c.cancelled.size());
+        seen.clear();
+        aborted = c.aborted;
+        cancelled = c.cancelled;
+        events->OnHostNotification(c.code, c.value, wxS("/jobs/a.pdf"));
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// The spacing menu offers the directions its source button stands for;
+// a right click on a spin field's part shows the menu of its field.
+TEST_F(WorkspaceEventsTest, SpacingMenuOffersTheDirectionsOfItsSource)
+{
+    struct Case
+    {
+        int source;
+        std::vector<int> items;
+    };
+    for (const Case& c : {Case{7792, {9165}}, Case{6758, {9165}}, Case{7791, {9166}}, Case{6757, {9166}},
+                          Case{7022, {9165, 9166, 9167}}, Case{7790, {9165, 9166, 9167}}})
+    {
+        std::unique_ptr<wxMenu> menu(WorkspaceEvents::BuildSpacingMenu(c.source));
+        std::vector<int> items;
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            items.push_back(item->GetId());
+        EXPECT_EQ(items, c.items) << c.source;
+    }
+
+    auto* field = new wxPanel(frame.get(), 6757);
+    auto* part = new wxPanel(field, wxID_ANY);
+    wxMouseEvent click(wxEVT_RIGHT_DOWN);
+    click.SetId(part->GetId());
+    click.SetEventObject(part);
+    events->OnSpacingRightClick(click);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].ids, std::vector<int>{9166});
+
+    auto* unrelated = new wxPanel(frame.get(), wxID_ANY);
+    click.SetId(unrelated->GetId());
+    click.SetEventObject(unrelated);
+    events->OnSpacingRightClick(click);
+    EXPECT_EQ(menus.size(), 1u) << "no menu for another control";
+}
+
+// An open-file request records its id and reports failure in its record;
+// without a record or a controller nothing is opened.
+TEST_F(WorkspaceEventsTest, OpenFileRequestReportsItsResult)
+{
+    OpenFileRequest* request = new OpenFileRequest;
+    request->result = 7;
+    request->path = wxS("/no/such/folder/job.vlx");
+    request->secondPath = wxS("job.vlx");
+    wxCommandEvent open(wxEVT_OPEN_FILE_REQUEST, 5605);
+    open.SetClientObject(request);
+    events->OnOpenFileRequest(open);
+    EXPECT_EQ(request->result, 0) << "a file that is not there is not reported as opened";
+    EXPECT_EQ(frame->calls.front(), "record 5605");
+
+    wxCommandEvent bare(wxEVT_OPEN_FILE_REQUEST, 5605);
+    frame->calls.clear();
+    events->OnOpenFileRequest(bare);
+    EXPECT_EQ(frame->calls, Lines{"record 5605"});
+}
+
+// A control of a palette under the main window is forwarded as a value
+// commit of the main window; one of another window is not.
+TEST_F(WorkspaceEventsTest, ForwardedCommandsBecomeValueCommitsOfTheMainWindow)
+{
+    std::vector<int> commits;
+    frame->Bind(wxEVT_VALUE_CHANGED,
+                [&](wxCommandEvent& event)
+                {
+                    if (event.GetEventObject() == frame.get())
+                        commits.push_back(event.GetId());
+                });
+    auto* palette = new RecordingPalette(frame.get(), 3620, DockState::Floating, "editor");
+    auto* control = new wxPanel(palette->GetTPanel(), 6830);
+    wxCommandEvent fromPalette(wxEVT_BUTTON, 6830);
+    fromPalette.SetEventObject(control);
+    ForwardCommandToMainFrame(fromPalette);
+    EXPECT_EQ(commits, std::vector<int>{6830});
+    EXPECT_EQ(frame->calls, Lines{"record 6830"});
+
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+    auto* stranger = new wxPanel(other, 6831);
+    wxCommandEvent fromOther(wxEVT_BUTTON, 6831);
+    fromOther.SetEventObject(stranger);
+    ForwardCommandToMainFrame(fromOther);
+    EXPECT_EQ(commits, std::vector<int>{6830});
+    other->Destroy();
+    palette->Destroy();
+}
+
+// Smaller notices: Escape shows the document's state on the tools again,
+// the check palette is built when missing, an invalid-menus notice marks
+// the menus, and navigation ends at the canvas.
+TEST_F(WorkspaceEventsTest, SmallNoticesReachTheMainWindow)
+{
+    wxCommandEvent escape(wxEVT_EDIT_CANCELLED, 6001);
+    events->OnEscapePressed(escape);
+    wxCommandEvent check(wxEVT_SHOW_CHECK, 3112);
+    events->OnShowCheckPalette(check);
+    wxCommandEvent menusInvalid(wxEVT_MENUS_INVALID);
+    events->OnMenusInvalid(menusInvalid);
+    events->OnNavigate(5241);
+    EXPECT_EQ(frame->calls,
+              (Lines{"update toolbars", "record 3112", "build check 7", "menus dirty", "focus canvas"}));
+
+    frame->calls.clear();
+    auto* checkPalette = new RecordingPalette(frame.get(), 3612, DockState::Floating, "check");
+    events->OnShowCheckPalette(check);
+    EXPECT_EQ(frame->calls, Lines{"record 3112"}) << "an open check palette is not built again";
+    checkPalette->Destroy();
+}
+
+} // namespace
