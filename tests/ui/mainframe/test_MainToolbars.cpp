@@ -10,6 +10,7 @@
 #include "KitPictures.h"
 #include "LengthUnit.h"
 #include "MainToolbars.h"
+#include "ModeTool.h"
 #include "ResourcePictures.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using dock_test::DockTestHost;
@@ -215,16 +217,22 @@ TEST_F(MainToolbarsTest, FirstStartBuildsTheToolbarsWithoutStoredLayouts)
     EXPECT_EQ(LookupWindow(3617), nullptr);
 }
 
-// The toolbars follow the document's interface mode when they are updated.
+// The toolbars follow the document's interface mode when they are updated,
+// the mode tool showing the picture of the new mode.
 TEST_F(MainToolbarsTest, UpdateShowsTheToolsOfTheNewMode)
 {
     controller.SetMode(4, false, false, 0);
     wxVAuiToolBar* bar = toolbars->BuildPalettesToolbar(7);
+    wxVAuiToolBar* main = toolbars->BuildMainToolbar(7);
     ASSERT_NE(bar->FindTool(3104), nullptr);
+    ASSERT_NE(main->FindTool(4006), nullptr);
+    EXPECT_EQ(main->FindTool(4006)->GetUserData(), ModeExpert);
     controller.SetMode(2, false, false, 0);
     toolbars->UpdateToolbars();
     EXPECT_EQ(bar->FindTool(3104), nullptr);
     EXPECT_NE(bar->FindTool(4019), nullptr);
+    ASSERT_NE(main->FindTool(4006), nullptr);
+    EXPECT_EQ(main->FindTool(4006)->GetUserData(), ModeStandard);
 }
 
 TEST(ToolMasks, AToolShowsWhenEveryBitOfTheModeIsInItsMask)
@@ -241,3 +249,29 @@ TEST(ToolMasks, AToolShowsWhenEveryBitOfTheModeIsInItsMask)
 }
 
 } // namespace
+
+// Every text the toolbars and the workspace menus look up by key is in the
+// English file, so that no tool or item ever shows its key.
+TEST(WorkspaceTexts, EveryKeyLookedUpIsInTheEnglishFile)
+{
+    BuildTextTable();
+    ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    std::vector<std::string> keys = {"MNU/IMPO/AUTO",        "MNU/IMPO/AUTOTIP",     "MNU/IMPO/STANDARD",
+                                     "MNU/IMPO/STANDARDTIP", "MNU/IMPO/EXPERT",      "MNU/IMPO/EXPERTTIP",
+                                     "MNU/IMPO/TABLE",       "MNU/IMPO/TABLETIP",    "MNU/IMPO/FREE",
+                                     "MNU/IMPO/FREETIP",     "INFO/DISTRIBSPACEHORIZ", "INFO/DISTRIBSPACEVERT",
+                                     "INFO/DISTRIBSPACEBOTH", "UNDO/MODE"};
+    for (const ToolbarSpec& spec : ToolbarSpecs())
+        for (const ToolSpec& tool : spec.tools)
+            if (tool.kind >= 0)
+            {
+                keys.push_back(tool.labelKey);
+                keys.push_back(tool.tipKey);
+            }
+    for (const std::string& key : keys)
+    {
+        const int index = FindTextIndex(key);
+        ASSERT_GE(index, 0) << key;
+        EXPECT_TRUE(GetTextEntry(index).loaded) << key;
+    }
+}
