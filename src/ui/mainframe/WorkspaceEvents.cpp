@@ -8,6 +8,8 @@
 #include "KitHost.h"
 #include "MenuPopup.h"
 #include "Montaz.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
 #include "PaletteGlobals.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -18,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
+#include <algorithm>
 #include <memory>
 
 wxDEFINE_EVENT(wxEVT_PAGESTRIP_ACTIVATED, wxCommandEvent);
@@ -353,6 +356,94 @@ void WorkspaceEvents::OnImpositionListChanged(wxCommandEvent&)
 void WorkspaceEvents::OnPageListChanged(wxCommandEvent&)
 {
     frame.UpdatePagesMenuTitle();
+}
+
+void WorkspaceEvents::OnPageStripNotify(wxCommandEvent& event)
+{
+    frame.RecordCommand(event.GetId());
+    auto* strip = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (event.GetEventType() == wxEVT_PAGESTRIP_CLOSED)
+    {
+        if (strip && strip == frame.GetCurrentPageStrip())
+            frame.SetCurrentPageStrip(nullptr);
+    }
+    else if (strip)
+    {
+        frame.SetCurrentPageStrip(strip);
+        CProstredi* controller = Controller();
+        if (PageGroups* groups = controller ? controller->GetDocument().GetPageGroups() : nullptr)
+            groups->SetCurrentGroupId(frame.GetPageStripGroup(strip));
+    }
+    frame.UpdatePagesMenuTitle();
+}
+
+int MovePageStripCursor(PageGroup& group, int key, int perRow, bool shift)
+{
+    const int count = group.GetPageCount();
+    if (count == 0)
+        return -1;
+    const bool backwards = key == 9201 || key == 9202;
+    const int current = group.GetCurrentPageIndex();
+    if (current >= 0)
+    {
+        const int row = std::max(1, perRow);
+        const int step = key == 9201 ? -1 : key == 9202 ? -row : key == 9203 ? 1 : row;
+        const int target = std::clamp(current + step, 0, count - 1);
+        if (target == current)
+            return -1;
+        if (!group.GetPage(target).selected)
+            group.SelectPage(target, true, !shift, false);
+        group.SetCurrentPage(target);
+        return target;
+    }
+    int target = -1;
+    for (int i = 0; i < count; ++i)
+        if (group.GetPage(i).selected)
+        {
+            target = i;
+            if (backwards)
+                break;
+        }
+    if (target < 0)
+    {
+        target = backwards ? 0 : count - 1;
+        group.SelectPage(target, true, false, false);
+    }
+    group.SetCurrentPage(target);
+    return target;
+}
+
+void WorkspaceEvents::OnPageStripKey(wxCommandEvent& event)
+{
+    OnPageStripKey(event.GetId(), wxGetKeyState(WXK_SHIFT));
+}
+
+void WorkspaceEvents::OnPageStripKey(int key, bool shift)
+{
+    CProstredi* controller = Controller();
+    PageGroups* groups = controller ? controller->GetDocument().GetPageGroups() : nullptr;
+    if (!groups)
+        return;
+    // FindGroup answers the default group for an id without a group.
+    PageGroup& group = groups->FindGroup(groups->GetCurrentGroupId());
+    if (group.GetPageCount() == 0)
+        return;
+    auto* strip = dynamic_cast<PageStripKeys*>(LookupWindow(group.panelId));
+    if (!strip)
+        return;
+    const bool hadCurrent = group.GetCurrentPageIndex() >= 0;
+    const int target = MovePageStripCursor(group, key, strip->ThumbnailsPerRow(), shift);
+    if (!hadCurrent)
+        strip->RestoreIfMinimised();
+    if (target >= 0)
+        strip->ScrollToPage(target);
+    strip->RefreshStrip();
+}
+
+void WorkspaceEvents::OnNewPageGroup(wxCommandEvent& event)
+{
+    frame.RecordCommand(event.GetId());
+    frame.CreatePageGroupWithStrip();
 }
 
 void WorkspaceEvents::OnNavigate(int id)

@@ -13,6 +13,8 @@
 //   wxEVT_EDIT_CANCELLED (the kit's Escape event) -> OnEscapePressed,
 //   the navigator's wxEVT_NAVIGATE        -> OnNavigate(event.GetId()),
 //   menu ids 9165 to 9167                 -> OnDistributeSpacing,
+//   menu ids 9201 to 9204                 -> OnPageStripKey,
+//   menu id 5634                          -> OnNewPageGroup,
 //   timer 1001                            -> OnPendingEventsTimer;
 // ControllerMainWindow::OnModeChanged calls OnModeChanged(mode, refresh,
 // undo); ApplicationServices::deliverDeferredEvent calls
@@ -31,6 +33,7 @@
 #include <wx/string.h>
 
 class CProstredi;
+class PageGroup;
 class wxAuiToolBarEvent;
 class wxMenu;
 class wxWindow;
@@ -65,6 +68,27 @@ public:
     wxString secondPath;
     uint8_t flag = 0;
 };
+
+// A page-strip palette as the keyboard moves of the main window use it; the
+// page strip implements it.
+class PageStripKeys
+{
+public:
+    virtual ~PageStripKeys() = default;
+    virtual int ThumbnailsPerRow() const = 0;
+    virtual void ScrollToPage(int index) = 0;
+    virtual void RefreshStrip() = 0;
+    virtual void RestoreIfMinimised() = 0;
+};
+
+// A keyboard move in a page strip (9201 left, 9202 up, 9203 right, 9204
+// down) on the group: with a current page the page beside or a row away
+// (within the group) becomes current and, unless selected already,
+// selected, the others deselected unless shift is held; without one the
+// first (left, up) or last (right, down) selected page becomes current, or
+// with none selected the first or last page becomes current and selected.
+// Returns the page made current, -1 when nothing changed.
+int MovePageStripCursor(PageGroup& group, int key, int perRow, bool shift);
 
 // What the handlers ask of the main window.
 class WorkspaceFrame
@@ -118,6 +142,13 @@ public:
     virtual void SyncImpositionNotebook() {}
     // Selects an imposition's tab and schedules a redraw (the notebook's).
     virtual void SelectImpositionTab(int /*index*/) {}
+    // The page-strip palette the frame treats as current (null: none).
+    virtual void SetCurrentPageStrip(wxWindow* /*strip*/) {}
+    virtual wxWindow* GetCurrentPageStrip() const { return nullptr; }
+    // The page group a page-strip palette's list shows, -1 when none.
+    virtual int GetPageStripGroup(wxWindow* /*strip*/) const { return -1; }
+    // A new page group with its page-strip palette.
+    virtual void CreatePageGroupWithStrip() {}
     virtual void FocusCanvas() {}
     // Pops a menu up at the mouse; tests replace the popup.
     virtual void PopupMenuAtMouse(wxMenu& menu);
@@ -168,7 +199,13 @@ public:
     void OnSelectImposition(wxCommandEvent& event);
     void OnImpositionListChanged(wxCommandEvent& event);
     void OnPageListChanged(wxCommandEvent& event);
+    void OnPageStripNotify(wxCommandEvent& event);
     void OnNavigate(int id);
+    // Commands 9201 to 9204; the Shift key is read from the keyboard.
+    void OnPageStripKey(wxCommandEvent& event);
+    void OnPageStripKey(int key, bool shift);
+    // Command 5634.
+    void OnNewPageGroup(wxCommandEvent& event);
 
     // ---- host notifications (thread event 2225) ----
     void OnHostNotification(int32_t code, int32_t value, const wxString& text);

@@ -11,6 +11,9 @@
 #include "LengthUnit.h"
 #include "MenuPopup.h"
 #include "Montaz.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "DataProstredi.h"
 #include "PaletteGlobals.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -76,6 +79,9 @@ public:
     void UpdatePagesMenuTitle() override { Note("pages title"); }
     void SyncImpositionNotebook() override { Note("sync notebook"); }
     void FocusCanvas() override { Note("focus canvas"); }
+    void SetCurrentPageStrip(wxWindow* strip) override { currentStrip = strip; }
+    wxWindow* GetCurrentPageStrip() const override { return currentStrip; }
+    int GetPageStripGroup(wxWindow*) const override { return stripGroup; }
 
     // ControllerMainWindow
     wxWindow* GetWindow() const override { return const_cast<RecordingFrame*>(this); }
@@ -91,6 +97,8 @@ public:
     bool busy = false;
     bool paletteOpens = true;
     wxPoint paletteAt;
+    wxWindow* currentStrip = nullptr;
+    int stripGroup = -1;
     std::vector<std::string> calls;
 };
 
@@ -484,6 +492,123 @@ TEST_F(WorkspaceEventsTest, SmallNoticesReachTheMainWindow)
     events->OnShowCheckPalette(check);
     EXPECT_EQ(frame->calls, Lines{"record 3112"}) << "an open check palette is not built again";
     checkPalette->Destroy();
+}
+
+// Keyboard moves in a page strip of ten pages, four to a row: the page a
+// move makes current and the pages selected afterwards.
+TEST(PageStripKeys, MovesWithinTheGroup)
+{
+    struct Case
+    {
+        int current;
+        std::vector<int> selected;
+        int key;
+        bool shift;
+        int expected;
+        std::vector<int> selectedAfter;
+    };
+    const Case cases[] = {
+        {5, {5}, 9203, false, 6, {6}},
+        {5, {5}, 9203, true, 6, {5, 6}},
+        {5, {5, 1}, 9202, false, 1, {1, 5}},     // a selected target keeps the others
+        {5, {5}, 9201, false, 4, {4}},
+        {2, {2}, 9202, false, 0, {0}},           // the first row moves to page 0
+        {8, {8}, 9204, false, 9, {9}},           // the last row moves to the last page
+        {0, {0}, 9201, false, -1, {0}},          // nothing before the first page
+        {9, {9}, 9203, false, -1, {9}},
+        {-1, {3, 6}, 9201, false, 3, {3, 6}},    // first selected page
+        {-1, {3, 6}, 9204, false, 6, {3, 6}},    // last selected page
+        {-1, {}, 9203, false, 9, {9}},           // nothing selected: the last page
+        {-1, {}, 9202, false, 0, {0}},           // or the first
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "current " << c.current << ", key " << c.key);
+        PageGroup group;
+        for (int i = 0; i < 10; ++i)
+            group.InsertPage(0, SourcePage(wxS("/p.pdf"), i + 1), i);
+        for (int page : c.selected)
+            group.SelectPage(page, true, false, false);
+        if (c.current >= 0)
+            group.SetCurrentPage(c.current);
+        EXPECT_EQ(MovePageStripCursor(group, c.key, 4, c.shift), c.expected);
+        std::vector<int> selected;
+        for (int i = 0; i < 10; ++i)
+            if (group.GetPage(i).selected)
+                selected.push_back(i);
+        EXPECT_EQ(selected, c.selectedAfter);
+        const int current = c.expected >= 0 ? c.expected : c.current;
+        EXPECT_EQ(group.GetCurrentPageIndex(), current);
+    }
+    PageGroup empty;
+    EXPECT_EQ(MovePageStripCursor(empty, 9203, 4, false), -1);
+}
+
+// A page strip taking the keys: the handler moves in the document's
+// current group and has the strip scroll and refresh; a minimised strip is
+// restored when no page was current.
+class FakeStrip : public wxFrame, public PageStripKeys
+{
+public:
+    FakeStrip(wxWindow* parent, int id) : wxFrame(parent, id, "strip") { RegisterWindow(this); }
+    ~FakeStrip() override { UnregisterWindow(this); }
+    int ThumbnailsPerRow() const override { return 3; }
+    void ScrollToPage(int index) override { scrolled.push_back(index); }
+    void RefreshStrip() override { ++refreshes; }
+    void RestoreIfMinimised() override { ++restores; }
+    std::vector<int> scrolled;
+    int refreshes = 0;
+    int restores = 0;
+};
+
+TEST_F(WorkspaceEventsTest, PageStripKeysMoveInTheCurrentGroupsStrip)
+{
+    PageGroups* groups = controller->GetDocument().GetPageGroups();
+    ASSERT_NE(groups, nullptr);
+    PageGroup& group = groups->FindGroup(groups->GetCurrentGroupId());
+    for (int i = 0; i < 7; ++i)
+        group.InsertPage(0, SourcePage(wxS("/p.pdf"), i + 1), i);
+    events->OnPageStripKey(9203, false);   // no strip: nothing moves
+    EXPECT_EQ(group.GetCurrentPageIndex(), -1);
+
+    auto* strip = new FakeStrip(frame.get(), 3501);
+    group.panelId = 3501;
+    events->OnPageStripKey(9203, false);
+    EXPECT_EQ(group.GetCurrentPageIndex(), 6);
+    events->OnPageStripKey(9202, false);
+    EXPECT_EQ(group.GetCurrentPageIndex(), 3) << "a row of three up";
+    EXPECT_EQ(strip->scrolled, (std::vector<int>{6, 3}));
+    EXPECT_EQ(strip->refreshes, 2);
+    EXPECT_EQ(strip->restores, 1);
+    strip->Destroy();
+}
+
+// The page-strip palette that became active is the frame's current one and
+// its group the document's current group; a closed one is forgotten.
+TEST_F(WorkspaceEventsTest, PageStripNoticesFollowTheActiveStrip)
+{
+    PageGroups* groups = controller->GetDocument().GetPageGroups();
+    groups->AddGroup(0);
+    groups->AddGroup(2);
+    groups->SetCurrentGroupId(0);
+    frame->stripGroup = 2;
+    auto* strip = new wxPanel(frame.get(), 3502);
+    auto* other = new wxPanel(frame.get(), 3503);
+    wxCommandEvent activated(wxEVT_PAGESTRIP_ACTIVATED, 3502);
+    activated.SetEventObject(strip);
+    events->OnPageStripNotify(activated);
+    EXPECT_EQ(frame->currentStrip, strip);
+    EXPECT_EQ(groups->GetCurrentGroupId(), 2);
+    wxCommandEvent otherClosed(wxEVT_PAGESTRIP_CLOSED, 3503);
+    otherClosed.SetEventObject(other);
+    events->OnPageStripNotify(otherClosed);
+    EXPECT_EQ(frame->currentStrip, strip) << "another strip's close leaves the current one";
+    wxCommandEvent closed(wxEVT_PAGESTRIP_CLOSED, 3502);
+    closed.SetEventObject(strip);
+    events->OnPageStripNotify(closed);
+    EXPECT_EQ(frame->currentStrip, nullptr);
+    EXPECT_EQ(frame->calls, (Lines{"record 3502", "pages title", "record 3503", "pages title", "record 3502",
+                                   "pages title"}));
 }
 
 } // namespace
