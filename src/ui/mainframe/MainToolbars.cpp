@@ -239,10 +239,10 @@ wxVAuiToolBar* MainToolbars::BuildFrom(const ToolbarSpec& spec, int dockState)
     // The palettes toolbar goes in through the palette, the others straight
     // into its content; both scale the border the same way.
     if (spec.paletteId == ToolbarPaletteId::Palettes)
-        palette->AddItem(bar, 0, wxALL, true, false, Every, 0, Every, true, true);
+        palette->AddItem(bar, 0, wxALL, true, false, Every, 0, SubModeRule::None, true, true);
     else
         palette->GetTPanel()->AddItem(bar, spec.border < 0 ? 0 : ScaleForFont(0, 0.8f), true, false, Every, wxALL,
-                                      0, Every, true, true);
+                                      0, SubModeRule::None, true, true);
     palette->ShowPanel(true, false, wxDefaultPosition);
     return bar;
 }

@@ -16,6 +16,7 @@
 #include "UConfig.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
+#include "wxTPanel.h"
 #include "wxVAuiToolBar.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,13 @@ TEST_F(MainToolbarsTest, BuildersMakeTheirPaletteWithItsToolbar)
         EXPECT_EQ(bar->GetId(), c.toolbar);
         EXPECT_EQ(bar->configName, c.name);
         EXPECT_EQ(MainToolbars::FindToolbar(c.palette), bar);
+        // The toolbar shows in its palette: the content takes at least the
+        // size the toolbar asks for, and the palette is shown.
+        EXPECT_TRUE(palette->IsShown());
+        EXPECT_TRUE(bar->IsShown());
+        const wxSize content = palette->GetTPanel()->GetStateSize(SizeState::Normal);
+        EXPECT_GE(content.x, bar->GetBestSize().x);
+        EXPECT_GE(content.y, bar->GetBestSize().y);
         // A second build of an open toolbar gives the same toolbar.
         EXPECT_EQ(toolbars->Build(c.palette, 7), bar);
     }
