@@ -10,7 +10,11 @@
 #include "KitEvents.h"
 #include "LengthUnit.h"
 #include "MenuPopup.h"
+#include "MainToolbars.h"
 #include "Montaz.h"
+#include "KitPictures.h"
+#include "ResourcePictures.h"
+#include "wxVAuiToolBar.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "DataProstredi.h"
@@ -200,6 +204,28 @@ TEST_F(WorkspaceEventsTest, EachDropDownRunsItsAction)
         events->RunToolDropDown(c.tool, wxPoint(10, 20), nullptr);
         EXPECT_EQ(frame->calls, c.calls);
     }
+}
+
+// A drop-down arrow of a toolbar in its floating palette reaches the main
+// window's handler, as the frame binds it.
+TEST_F(WorkspaceEventsTest, ArrowsOfAFloatingToolbarReachTheMainWindow)
+{
+    RegisterKitPictures();
+    SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
+    frame->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &WorkspaceEvents::OnToolDropDown, events.get());
+    EditMode editMode;
+    MainToolbars toolbars(frame.get(), controller.get(), &editMode);
+    wxVAuiToolBar* bar = toolbars.BuildFileToolbar(DockState::Floating);
+    ASSERT_NE(bar, nullptr);
+    frame->calls.clear();
+    wxAuiToolBarEvent arrow(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 3702);
+    arrow.SetEventObject(bar);
+    arrow.SetClickPoint(wxPoint(3, 4));
+    bar->ProcessWindowEvent(arrow);
+    EXPECT_EQ(frame->calls, Lines{"command 3702"});
+    SetPictureFolder(wxString());
+    if (wxWindow* palette = LookupWindow(ToolbarPaletteId::File))
+        palette->Destroy();
 }
 
 // The palette opens with its corner at the arrow's click point on the
