@@ -6,20 +6,31 @@
 // and the spacing menu of the layout palette.
 //
 // How the frame uses it: the frame implements WorkspaceFrame (every member
-// has a do-nothing default, so it overrides what it has) and owns one
-// WorkspaceEvents made with itself. It binds
-//   wxEVT_AUITOOLBAR_TOOL_DROPDOWN (any id) -> OnToolDropDown,
-//   the own event types below             -> the handler of the same name,
-//   wxEVT_EDIT_CANCELLED (the kit's Escape event) -> OnEscapePressed,
-//   the navigator's wxEVT_NAVIGATE        -> OnNavigate(event.GetId()),
-//   menu ids 9165 to 9167                 -> OnDistributeSpacing,
-//   menu ids 9201 to 9204                 -> OnPageStripKey,
-//   menu id 5634                          -> OnNewPageGroup,
-//   timer 1001                            -> OnPendingEventsTimer;
-// ControllerMainWindow::OnModeChanged calls OnModeChanged(mode, refresh,
-// undo); ApplicationServices::deliverDeferredEvent calls
-// OnHostNotification(id, value, text) with the bridge filled once from the
-// engine queue and the busy state (SetNotificationBridge).
+// but the first two has a do-nothing default, so it overrides what it has)
+// and owns one WorkspaceEvents made with itself. It binds
+//   wxEVT_AUITOOLBAR_TOOL_DROPDOWN (any id)   -> OnToolDropDown,
+//   wxEVT_PAGESTRIP_ACTIVATED and _CLOSED      -> OnPageStripNotify,
+//   wxEVT_PAGELIST_CHANGED                     -> OnPageListChanged,
+//   wxEVT_OPEN_FILE_REQUEST                    -> OnOpenFileRequest,
+//   wxEVT_MENUS_INVALID                        -> OnMenusInvalid,
+//   wxEVT_SHOW_CHECK                           -> OnShowCheckPalette,
+//   wxEVT_SELECT_IMPOSITION                    -> OnSelectImposition,
+//   wxEVT_IMPOSITIONS_CHANGED                  -> OnImpositionListChanged,
+//   wxEVT_MODE_CHANGED                         -> OnModeChanged,
+//   wxEVT_EDIT_CANCELLED (the kit's Escape)    -> OnEscapePressed,
+//   the navigator's wxEVT_NAVIGATE             -> OnNavigate(event.GetId()),
+//   menu ids 9165 to 9167                      -> OnDistributeSpacing,
+//   menu ids 9201 to 9204                      -> OnPageStripKey,
+//   menu id 5634                               -> OnNewPageGroup.
+// ControllerMainWindow::OnModeChanged (called by the controller on the GUI
+// thread) calls OnModeChanged(mode, refresh, undo) or posts
+// wxEVT_MODE_CHANGED; ApplicationServices::deliverDeferredEvent calls
+// OnHostNotification(id, value, text), with the bridge set once
+// (SetNotificationBridge) from the engine queue (IsJobAborted,
+// BreakJobReport, IsRequestCancelled), the frame's delivering flag, the
+// engine bridge's colour dialog and export result, and the busy state's
+// next delivery. Timer 1001 is the busy state's delivery timer
+// (ProcessPendingEvents), not handled here.
 // The kit's value-commit event (wxEVT_VALUE_CHANGED) is the one the
 // custom-mark editor's controls are forwarded as (ForwardCommandToMainFrame).
 
