@@ -12,6 +12,7 @@
 #include "MenuPopup.h"
 #include "MainToolbars.h"
 #include "Montaz.h"
+#include "CSkupMont.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
 #include "wxVAuiToolBar.h"
@@ -83,6 +84,7 @@ public:
     void UpdatePagesMenuTitle() override { Note("pages title"); }
     void SyncImpositionNotebook() override { Note("sync notebook"); }
     void FocusCanvas() override { Note("focus canvas"); }
+    void SelectImpositionTab(int index) override { Note("select tab " + std::to_string(index)); }
     void SetCurrentPageStrip(wxWindow* strip) override { currentStrip = strip; }
     wxWindow* GetCurrentPageStrip() const override { return currentStrip; }
     int GetPageStripGroup(wxWindow*) const override { return stripGroup; }
@@ -496,6 +498,38 @@ TEST_F(WorkspaceEventsTest, ForwardedCommandsBecomeValueCommitsOfTheMainWindow)
     EXPECT_EQ(commits, std::vector<int>{6830});
     other->Destroy();
     palette->Destroy();
+}
+
+// Selecting an imposition by the controller's notice makes it current and
+// selects its tab, while the impositions notebook exists.
+TEST_F(WorkspaceEventsTest, SelectImpositionMakesItCurrentWithTheNotebook)
+{
+    CSkupMont* job = controller->GetJob();
+    ASSERT_NE(job, nullptr);
+    while (job->GetCount() < 2)
+        ASSERT_GE(job->AddMontaz(-1), 0);
+    const int first = job->GetMontaz(0)->GetId();
+    const int second = job->GetMontaz(1)->GetId();
+    ASSERT_TRUE(job->SelectMontaz(second, false));
+
+    wxCommandEvent select(wxEVT_SELECT_IMPOSITION);
+    select.SetInt(0);
+    frame->calls.clear();
+    events->OnSelectImposition(select);
+    EXPECT_EQ(controller->GetCurrentMontaz()->GetId(), second) << "no notebook, no selection";
+
+    auto* notebook = new wxPanel(frame.get(), 3610);
+    RegisterWindow(notebook);
+    frame->calls.clear();
+    events->OnSelectImposition(select);
+    EXPECT_EQ(controller->GetCurrentMontaz()->GetId(), first);
+    ASSERT_FALSE(frame->calls.empty());
+    EXPECT_EQ(frame->calls.back(), "select tab 0");
+    select.SetInt(7);
+    events->OnSelectImposition(select);
+    EXPECT_EQ(controller->GetCurrentMontaz()->GetId(), first) << "an index beyond the job changes nothing";
+    UnregisterWindow(notebook);
+    notebook->Destroy();
 }
 
 // Smaller notices: Escape shows the document's state on the tools again,
