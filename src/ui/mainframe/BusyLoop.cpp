@@ -296,21 +296,3 @@ void BusyLoop::RaiseFrame()
     if (frame)
         frame->Raise();
 }
-
-bool WaitAnsweringWorkerDialogs(const std::function<bool(std::chrono::milliseconds)>& waitSlice,
-                                std::chrono::milliseconds bound, std::chrono::milliseconds slice)
-{
-    if (slice.count() <= 0)
-        slice = std::chrono::milliseconds(1);
-    for (std::chrono::milliseconds waited(0);; waited += slice)
-    {
-        ReleaseWorkerRequests();
-        if (waitSlice(slice))
-            return true;
-        if (waited >= bound)
-        {
-            ReleaseWorkerRequests();
-            return false;
-        }
-    }
-}

@@ -19,7 +19,8 @@
 // - The splash: SetSplash(ShowSplash(this)) after creating the frame,
 //   CloseSplash() once the frame is shown (see Splash.h).
 // - Closing: wait for the check and search threads with
-//   WaitAnsweringWorkerDialogs (below), never under the worker lock.
+//   WaitAnsweringWorkerDialogs (WorkerDialogWait.h), never under the
+//   worker lock.
 // - hooks: isApplicationActive (the application's active flag),
 //   dropPalettesStayOnTop, isProgressShown / renewProgressDisabler (the
 //   busy state's progress dialog), runDeferredWork
@@ -28,7 +29,6 @@
 #include "MainTiming.h"
 #include "wxMoment.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -136,14 +136,3 @@ private:
     int64_t waitShownAt = NoTime;
     int64_t lastLoopEnd = NoTime;
 };
-
-// For closing: waits for threads that may themselves wait for a GUI dialog
-// (2241, 2246, 2249). Between slices of waitSlice (which waits up to the
-// time given and answers whether the threads have ended) every pending
-// worker dialog is answered with its preset answer and its worker woken,
-// so no thread waits for a GUI thread that waits for it. Hold no lock a
-// worker needs (the worker lock above all) while calling it. False when
-// the threads did not end within the bound.
-bool WaitAnsweringWorkerDialogs(const std::function<bool(std::chrono::milliseconds)>& waitSlice,
-                                std::chrono::milliseconds bound,
-                                std::chrono::milliseconds slice = std::chrono::milliseconds(20));
