@@ -19,7 +19,8 @@ namespace
 const wxColour Ink(28, 64, 112);
 const wxColour Paper(250, 250, 246);
 const wxColour PageTint(200, 216, 236);
-const wxColour CropMark(30, 30, 30);
+// Light, as the sheet sits on the dark tile.
+const wxColour CropMark(236, 240, 248);
 
 // A printed sheet holding a grid of pages, with crop marks at the sheet's
 // corners: the picture of what the program makes. The unit is the side of
