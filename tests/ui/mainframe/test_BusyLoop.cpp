@@ -107,6 +107,32 @@ TEST_F(BusyLoopTest, ShortWaitShowsNoDialogAndTheWindowsComeBack)
     other->Destroy();
 }
 
+TEST_F(BusyLoopTest, WindowsMadeOrDestroyedInsideTheLoopAndTheProgressDialog)
+{
+    // A window that goes away while the loop runs is not touched after it;
+    // one made inside stays as it was made.
+    auto* doomed = new wxFrame(nullptr, wxID_ANY, wxS("closed inside"));
+    doomed->Show();
+    wxFrame* madeInside = nullptr;
+    RunLoop({[&] { delete doomed; }, [&] {
+                 madeInside = new wxFrame(nullptr, wxID_ANY, wxS("made inside"));
+                 madeInside->Show();
+             }});
+    ASSERT_NE(nullptr, madeInside);
+    EXPECT_TRUE(madeInside->IsEnabled());
+    EXPECT_TRUE(frame->IsEnabled());
+    madeInside->Destroy();
+
+    // An engine progress dialog still open when the loop ends keeps the
+    // other windows disabled.
+    int renewed = 0;
+    hooks.isProgressShown = [] { return true; };
+    hooks.renewProgressDisabler = [&renewed] { ++renewed; };
+    busy = std::make_unique<BusyLoop>(frame, timing, hooks);
+    RunLoop({Pass(10)});
+    EXPECT_EQ(1, renewed);
+}
+
 TEST_F(BusyLoopTest, LongWaitShowsTheDialogWithTheDefaultOrGivenText)
 {
     struct Case
