@@ -13,7 +13,10 @@
 
 namespace
 {
-bool Ask(const std::function<bool()>& f, bool fallback) { return f ? f() : fallback; }
+bool Ask(const std::function<bool()>& f, bool fallback)
+{
+    return f ? f() : fallback;
+}
 
 void Call(const std::function<void()>& f)
 {
@@ -36,9 +39,15 @@ BusyLoop::~BusyLoop()
         dialog->Dismiss();
 }
 
-bool BusyLoop::IsWaitTimerRunning() const { return waitTimer->IsRunning(); }
+bool BusyLoop::IsWaitTimerRunning() const
+{
+    return waitTimer->IsRunning();
+}
 
-void BusyLoop::StartWaitTimer() { waitTimer->Start(WaitDelayMs, true); }
+void BusyLoop::StartWaitTimer()
+{
+    waitTimer->Start(WaitDelayMs, true);
+}
 
 wxMoment* BusyLoop::FindWaitDialog() const
 {
@@ -53,7 +62,8 @@ bool BusyLoop::RunBusyLoop(const wxString& message)
     loopRunning = true;
     const int64_t now = timing.NowMs();
     if (lastLoopEnd != NoTime)
-        quickLoopCount = MillisecondsSince(lastLoopEnd, now) < QuickLoopGapMs ? quickLoopCount + 1 : 0;
+        quickLoopCount =
+            MillisecondsSince(lastLoopEnd, now) < QuickLoopGapMs ? quickLoopCount + 1 : 0;
     if (!waitTimer->IsRunning() && !waitShown)
         StartWaitTimer();
     if (!message.empty() && message != busyMessage)
@@ -165,7 +175,8 @@ void BusyLoop::EndBusy(bool force)
         waitTimer->Stop();
     if (!waitShown)
         return;
-    if (!force && waitShownAt != NoTime && MillisecondsSince(waitShownAt, timing.NowMs()) <= WaitDelayMs)
+    if (!force && waitShownAt != NoTime &&
+        MillisecondsSince(waitShownAt, timing.NowMs()) <= WaitDelayMs)
         return;
     if (wxMoment* dialog = FindWaitDialog())
         dialog->Dismiss();
@@ -280,9 +291,15 @@ bool BusyLoop::VetoCloseWhileBusy(wxCloseEvent& event)
     return true;
 }
 
-void BusyLoop::SetSplash(wxMoment* newSplash) { splash = newSplash; }
+void BusyLoop::SetSplash(wxMoment* newSplash)
+{
+    splash = newSplash;
+}
 
-bool BusyLoop::HasSplash() const { return splash.get() != nullptr; }
+bool BusyLoop::HasSplash() const
+{
+    return splash.get() != nullptr;
+}
 
 void BusyLoop::CloseSplash()
 {

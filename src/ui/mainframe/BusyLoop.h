@@ -50,8 +50,8 @@ struct BusyLoopHooks
     // Disables every window but the progress dialog and raises it.
     std::function<void()> renewProgressDisabler; // nothing
     // The busy state's work held back while the loop ran.
-    std::function<void()> runDeferredWork;       // nothing
-    std::function<wxWindow*()> canvas;           // none
+    std::function<void()> runDeferredWork; // nothing
+    std::function<wxWindow*()> canvas;     // none
 };
 
 class BusyLoop

@@ -5,7 +5,10 @@
 
 namespace
 {
-bool Ask(const std::function<bool()>& f, bool fallback) { return f ? f() : fallback; }
+bool Ask(const std::function<bool()>& f, bool fallback)
+{
+    return f ? f() : fallback;
+}
 
 void Call(const std::function<void()>& f)
 {
@@ -19,7 +22,10 @@ LinkChecks::LinkChecks(MainTiming& timing, LinkCheckHooks hooks, std::atomic<int
 {
 }
 
-LinkChecks::LinkChecks(MainTiming& timing, LinkCheckHooks hooks) : LinkChecks(timing, std::move(hooks), LinksState) {}
+LinkChecks::LinkChecks(MainTiming& timing, LinkCheckHooks hooks)
+    : LinkChecks(timing, std::move(hooks), LinksState)
+{
+}
 
 void LinkChecks::StoreResult(int32_t status, std::shared_ptr<PolePdf> list)
 {
@@ -46,9 +52,11 @@ void LinkChecks::RequestLinksCheck(bool force)
         return;
     if (!force)
     {
-        if (!Ask(hooks.isApplicationActive, true) || Ask(hooks.isBusy, false) || Ask(hooks.areChecksHeldOff, false) ||
-            Ask(hooks.areSourcesLoading, false) || state.load() == LinksStateWithPageGroups ||
-            MillisecondsSince(lastResultTime, timing.NowMs()) <= QuietAfterResultMs || Ask(hooks.isCheckRunning, false))
+        if (!Ask(hooks.isApplicationActive, true) || Ask(hooks.isBusy, false) ||
+            Ask(hooks.areChecksHeldOff, false) || Ask(hooks.areSourcesLoading, false) ||
+            state.load() == LinksStateWithPageGroups ||
+            MillisecondsSince(lastResultTime, timing.NowMs()) <= QuietAfterResultMs ||
+            Ask(hooks.isCheckRunning, false))
             return;
     }
     state = LinksStateRoutine;
@@ -99,7 +107,8 @@ void LinkChecks::ApplyLinksResult()
     {
     case LinksAllCurrent:
     {
-        const bool previews = hooks.refreshPreviewWindows ? hooks.refreshPreviewWindows(true) : true;
+        const bool previews =
+            hooks.refreshPreviewWindows ? hooks.refreshPreviewWindows(true) : true;
         ShowLinkStatus(1, previews, dataOk);
         state = Idle;
         break;

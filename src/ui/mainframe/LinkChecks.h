@@ -29,16 +29,16 @@ class SourceFileInfo;
 struct LinkCheckHooks
 {
     // The controller opens a file or closes (no check then at all).
-    std::function<bool()> isOpeningOrClosing;     // false
-    std::function<bool()> isApplicationActive;    // true
+    std::function<bool()> isOpeningOrClosing;  // false
+    std::function<bool()> isApplicationActive; // true
     // The busy loop runs or the wait dialog is shown.
-    std::function<bool()> isBusy;                 // false
+    std::function<bool()> isBusy; // false
     // The controller holds checks off while it reloads input documents.
-    std::function<bool()> areChecksHeldOff;       // false
+    std::function<bool()> areChecksHeldOff; // false
     // Source pages are being loaded (SourcePagesLoading).
-    std::function<bool()> areSourcesLoading;      // false
+    std::function<bool()> areSourcesLoading; // false
     // A check runs (LinksCheckRunning).
-    std::function<bool()> isCheckRunning;         // false
+    std::function<bool()> isCheckRunning; // false
     // Collects the variable-mark sources and posts LinksThread::RequestCheck
     // with the document's and the job's tables; the second pass gives the
     // page groups and includes the variable-data files.
@@ -56,7 +56,7 @@ struct LinkCheckHooks
     // Empty while there is no navigator.
     std::function<bool(int state, bool linksOk, bool dataOk)> setNavigatorLinkStatus;
     // The data-problem flag raised by the page-preview drawing.
-    std::function<bool()> hasPreviewDataProblem;  // false
+    std::function<bool()> hasPreviewDataProblem; // false
     // The imposition-check palette's link message (see LinkMessageKind).
     std::function<void()> updateCheckLinkMessage;
     // The highlight is to be drawn again (activation).
@@ -70,7 +70,7 @@ struct LinkCheckHooks
     std::function<bool(const wxString& file, bool on)> setSourceFileUsed;
     // Housekeeping: the automatic job was aborted (its report is then
     // closed as broken off); the interactive requestor is cancelled.
-    std::function<bool()> isJobAborted;           // false
+    std::function<bool()> isJobAborted; // false
     std::function<void()> breakJobReport;
     std::function<bool()> isInteractiveCancelled; // false
 };

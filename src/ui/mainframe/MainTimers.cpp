@@ -28,12 +28,19 @@ MainTimers::MainTimers(MainTiming& timing, MainTimerHooks newHooks) : hooks(std:
                             });
     layout = timing.MakeTimer(MainTimerId::DeferredLayout, [this] { OnDeferredLayoutTimer(); });
     highlight = timing.MakeTimer(MainTimerId::Highlight, [this] { OnHighlightTimer(); });
-    persistent = timing.MakeTimer(MainTimerId::PersistentHighlight, [this] { OnPersistentHighlightTimer(); });
+    persistent = timing.MakeTimer(MainTimerId::PersistentHighlight,
+                                  [this] { OnPersistentHighlightTimer(); });
 }
 
-bool MainTimers::IsDeliveryTimerRunning() const { return delivery->IsRunning(); }
+bool MainTimers::IsDeliveryTimerRunning() const
+{
+    return delivery->IsRunning();
+}
 
-void MainTimers::StartDeliveryTimer(int milliseconds) { delivery->Start(milliseconds, true); }
+void MainTimers::StartDeliveryTimer(int milliseconds)
+{
+    delivery->Start(milliseconds, true);
+}
 
 void MainTimers::ScheduleCanvasRedraw(bool refreshStrips)
 {
@@ -42,7 +49,10 @@ void MainTimers::ScheduleCanvasRedraw(bool refreshStrips)
     redraw->Start(RedrawDelayMs, true);
 }
 
-bool MainTimers::IsRedrawScheduled() const { return redraw->IsRunning(); }
+bool MainTimers::IsRedrawScheduled() const
+{
+    return redraw->IsRunning();
+}
 
 void MainTimers::ScheduleTextApply(int controlId, const wxString& newText, bool cancel)
 {
@@ -105,7 +115,10 @@ void MainTimers::ShowTemporaryHighlight(int id, bool focusFloating, int millisec
     highlight->Start(milliseconds, true);
 }
 
-void MainTimers::HighlightWindowBriefly(int windowId) { ShowTemporaryHighlight(windowId, true, BriefHighlightMs); }
+void MainTimers::HighlightWindowBriefly(int windowId)
+{
+    ShowTemporaryHighlight(windowId, true, BriefHighlightMs);
+}
 
 void MainTimers::HighlightPaletteOfCommand(int windowId)
 {
@@ -126,8 +139,17 @@ void MainTimers::OnHighlightTimer()
         HighlightPanel(false, saved, true);
 }
 
-void MainTimers::StartHighlightTimer() { persistent->Start(PersistentHighlightMs, true); }
+void MainTimers::StartHighlightTimer()
+{
+    persistent->Start(PersistentHighlightMs, true);
+}
 
-void MainTimers::StopHighlightTimer() { persistent->Stop(); }
+void MainTimers::StopHighlightTimer()
+{
+    persistent->Stop();
+}
 
-void MainTimers::OnPersistentHighlightTimer() { HighlightPanel(true, Palettes.lastHighlightId, true); }
+void MainTimers::OnPersistentHighlightTimer()
+{
+    HighlightPanel(true, Palettes.lastHighlightId, true);
+}

@@ -9,7 +9,9 @@ namespace
 class NotifyingTimer : public wxTimer
 {
 public:
-    NotifyingTimer(int id, std::function<void()> tick) : wxTimer(nullptr, id), tick(std::move(tick)) {}
+    NotifyingTimer(int id, std::function<void()> tick) : wxTimer(nullptr, id), tick(std::move(tick))
+    {
+    }
 
 private:
     void Notify() override

@@ -58,4 +58,4 @@ constexpr int TextApply = 1006;
 constexpr int Highlight = 1007;
 constexpr int PersistentHighlight = 1008;
 constexpr int DeferredLayout = 1009;
-}
+} // namespace MainTimerId

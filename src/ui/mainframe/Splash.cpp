@@ -42,7 +42,8 @@ void DrawSheet(wxGraphicsContext& gc, double x, double y, double side, int colum
     gc.SetBrush(wxBrush(PageTint));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            gc.DrawRectangle(left + gap + c * (pageW + gap), top + gap + r * (pageH + gap), pageW, pageH);
+            gc.DrawRectangle(left + gap + c * (pageW + gap), top + gap + r * (pageH + gap), pageW,
+                             pageH);
 
     // Crop marks just outside the corners.
     const double len = side * 0.08;
@@ -78,7 +79,8 @@ void DrawSplash(wxGraphicsContext& gc, double scale)
 {
     gc.Scale(scale, scale);
     gc.SetPen(wxPen(Ink, 1));
-    gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, 0, SplashHeight, wxColour(236, 242, 250), wxColour(196, 212, 234)));
+    gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, 0, SplashHeight, wxColour(236, 242, 250),
+                                             wxColour(196, 212, 234)));
     gc.DrawRectangle(0.5, 0.5, SplashWidth - 1, SplashHeight - 1);
     gc.PushState();
     gc.SetPen(*wxTRANSPARENT_PEN);
@@ -121,8 +123,10 @@ wxIcon DrawIconAt(int side)
 void RegisterMainWindowPictures()
 {
     RegisterDrawnPicture(wxString::FromAscii(ApplicationIconName), wxSize(IconSide, IconSide),
-                         [](wxGraphicsContext& gc, double scale) { DrawIcon(gc, IconSide * scale); });
-    RegisterDrawnPicture(wxString::FromAscii(SplashPictureName), wxSize(SplashWidth, SplashHeight), &DrawSplash);
+                         [](wxGraphicsContext& gc, double scale)
+                         { DrawIcon(gc, IconSide * scale); });
+    RegisterDrawnPicture(wxString::FromAscii(SplashPictureName), wxSize(SplashWidth, SplashHeight),
+                         &DrawSplash);
 }
 
 wxIconBundle MakeApplicationIcons()

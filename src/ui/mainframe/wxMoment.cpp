@@ -14,7 +14,8 @@ wxMoment::wxMoment(wxWindow* parent, const wxString& message, const wxString& ti
 {
     ApplyFont();
     sizer = new wxBoxSizer(wxVERTICAL);
-    text = new wxStaticText(this, wxID_ANY, message, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
+    text = new wxStaticText(this, wxID_ANY, message, wxDefaultPosition, wxDefaultSize, 0,
+                            wxS("staticText"));
     sizer->Add(text, 0, wxALL | wxALIGN_CENTER, Border());
     SetSizer(sizer);
     SetClientSize(sizer->GetMinSize());
@@ -28,7 +29,8 @@ wxMoment::wxMoment(wxWindow* parent, const wxString& message, const wxString& ti
 }
 
 wxMoment::wxMoment(wxWindow* parent, const wxBitmap& bitmap)
-    : wxDialog(parent, WindowId, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxS("dialog"))
+    : wxDialog(parent, WindowId, wxString(), wxDefaultPosition, wxDefaultSize, wxBORDER_NONE,
+               wxS("dialog"))
 {
     ApplyFont();
     sizer = new wxBoxSizer(wxVERTICAL);
@@ -56,9 +58,15 @@ void wxMoment::ApplyFont()
     SetFont(font);
 }
 
-int wxMoment::Border() const { return GetHiDpiScaled(BorderPixels); }
+int wxMoment::Border() const
+{
+    return GetHiDpiScaled(BorderPixels);
+}
 
-wxString wxMoment::GetMessage() const { return text ? text->GetLabel() : wxString(); }
+wxString wxMoment::GetMessage() const
+{
+    return text ? text->GetLabel() : wxString();
+}
 
 void wxMoment::SetMessage(const wxString& message)
 {

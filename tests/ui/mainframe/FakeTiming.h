@@ -18,7 +18,10 @@ class FakeTiming : public MainTiming
 public:
     struct Timer : MainTimer
     {
-        Timer(FakeTiming& owner, int id, std::function<void()> tick) : owner(owner), id(id), tick(std::move(tick)) {}
+        Timer(FakeTiming& owner, int id, std::function<void()> tick)
+            : owner(owner), id(id), tick(std::move(tick))
+        {
+        }
         ~Timer() override { owner.timers.erase(id); }
         void Start(int milliseconds, bool shot) override
         {
@@ -57,7 +60,8 @@ public:
         {
             Timer* next = nullptr;
             for (auto& entry : timers)
-                if (entry.second->running && entry.second->due <= end && (!next || entry.second->due < next->due))
+                if (entry.second->running && entry.second->due <= end &&
+                    (!next || entry.second->due < next->due))
                     next = entry.second;
             if (!next)
                 break;

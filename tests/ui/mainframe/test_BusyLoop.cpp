@@ -48,7 +48,8 @@ protected:
     // and the loop is told to end after the last.
     void RunLoop(std::vector<std::function<void()>> steps, const wxString& message = wxString())
     {
-        auto queue = std::make_shared<std::deque<std::function<void()>>>(steps.begin(), steps.end());
+        auto queue =
+            std::make_shared<std::deque<std::function<void()>>>(steps.begin(), steps.end());
         ScheduleNext(queue);
         ASSERT_TRUE(busy->RunBusyLoop(message));
     }
@@ -114,7 +115,9 @@ TEST_F(BusyLoopTest, WindowsMadeOrDestroyedInsideTheLoopAndTheProgressDialog)
     auto* doomed = new wxFrame(nullptr, wxID_ANY, wxS("closed inside"));
     doomed->Show();
     wxFrame* madeInside = nullptr;
-    RunLoop({[&] { delete doomed; }, [&] {
+    RunLoop({[&] { delete doomed; },
+             [&]
+             {
                  madeInside = new wxFrame(nullptr, wxID_ANY, wxS("made inside"));
                  madeInside->Show();
              }});
@@ -140,7 +143,8 @@ TEST_F(BusyLoopTest, LongWaitShowsTheDialogWithTheDefaultOrGivenText)
         wxString message;
         wxString expected;
     };
-    const Case cases[] = {{wxString(), wxS("One moment, please...")}, {wxS("Exporting the job"), wxS("Exporting the job")}};
+    const Case cases[] = {{wxString(), wxS("One moment, please...")},
+                          {wxS("Exporting the job"), wxS("Exporting the job")}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.expected);
@@ -214,7 +218,8 @@ TEST_F(BusyLoopTest, EndBusyKeepsTheDialogForItsMinimumTimeUnlessForced)
 
     // While the loop runs, not even a forced end closes it.
     bool keptInside = false;
-    RunLoop({Pass(300), [&] {
+    RunLoop({Pass(300), [&]
+             {
                  busy->EndBusy(true);
                  keptInside = DialogVisible();
              }});
@@ -268,8 +273,7 @@ TEST_F(BusyLoopTest, WorkerDialogsHideTheWaitDialogUntilTheLastCloses)
 
 TEST_F(BusyLoopTest, ProgressDialogAndWorkerDialogCountTogether)
 {
-    RunLoop({Pass(250),
-             [&]
+    RunLoop({Pass(250), [&]
              {
                  busy->SuspendWaitDialog();
                  EXPECT_FALSE(DialogVisible());
@@ -293,8 +297,7 @@ TEST_F(BusyLoopTest, ExitBusyLoopActsOnceAndOnlyOnARunningLoop)
     EXPECT_TRUE(ranOn);
 
     bool reshowKept = false;
-    RunLoop({Pass(250),
-             [&]
+    RunLoop({Pass(250), [&]
              {
                  busy->SuspendWaitDialog();
                  busy->ExitBusyLoop();
@@ -329,7 +332,8 @@ TEST_F(BusyLoopTest, CloseIsVetoedWhileBusy)
     bool vetoedInLoop = false;
     bool refusedUnvetoable = false;
     bool vetoedUnvetoable = true;
-    RunLoop({Pass(250), [&] {
+    RunLoop({Pass(250), [&]
+             {
                  refusedInLoop = closeVetoed(true, vetoedInLoop);
                  refusedUnvetoable = closeVetoed(false, vetoedUnvetoable);
              }});

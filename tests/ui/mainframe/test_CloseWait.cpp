@@ -94,9 +94,11 @@ TEST_F(CloseWaitTest, PendingWorkerDialogsAreAnsweredWhileTheCloseWaits)
     // began.
     AskingWorker first(3);
     AskingWorker second(2);
-    EXPECT_TRUE(WaitAnsweringWorkerDialogs(
-        [&](std::chrono::milliseconds t) { return first.WaitFor(t) && second.WaitFor(t); }, std::chrono::seconds(60)));
-    EXPECT_EQ((std::vector<int>(3, PresetAnswer)), first.Join()) << "each request keeps its preset answer";
+    EXPECT_TRUE(WaitAnsweringWorkerDialogs([&](std::chrono::milliseconds t)
+                                           { return first.WaitFor(t) && second.WaitFor(t); },
+                                           std::chrono::seconds(60)));
+    EXPECT_EQ((std::vector<int>(3, PresetAnswer)), first.Join())
+        << "each request keeps its preset answer";
     EXPECT_EQ((std::vector<int>(2, PresetAnswer)), second.Join());
     EXPECT_EQ(5, posted.load());
 }

@@ -99,7 +99,8 @@ TEST_F(LinkChecksTest, UnforcedRequestIsRefusedWhileAnyConditionHolds)
         std::function<void(LinkCheckHooks&, bool&)> set;
     };
     const Case cases[] = {
-        {"inactive", [](LinkCheckHooks& h, bool&) { h.isApplicationActive = [] { return false; }; }},
+        {"inactive",
+         [](LinkCheckHooks& h, bool&) { h.isApplicationActive = [] { return false; }; }},
         {"busy", [](LinkCheckHooks& h, bool&) { h.isBusy = [] { return true; }; }},
         {"held off", [](LinkCheckHooks& h, bool&) { h.areChecksHeldOff = [] { return true; }; }},
         {"loading", [](LinkCheckHooks& h, bool&) { h.areSourcesLoading = [] { return true; }; }},
@@ -197,7 +198,8 @@ TEST_F(LinkChecksTest, SecondPassWithTheDataFiles)
     links.RequestLinksCheck(false);
     links.StoreResult(LinksNeedPageGroups, Files({}));
     links.ApplyLinksResult();
-    EXPECT_EQ((std::vector<bool>{false, true}), requests) << "the second pass asks with page groups";
+    EXPECT_EQ((std::vector<bool>{false, true}), requests)
+        << "the second pass asks with page groups";
     EXPECT_EQ(LinksStateWithPageGroups, state.load());
     EXPECT_EQ(0, shownState) << "nothing shown until the second pass reports";
 
@@ -289,9 +291,10 @@ TEST(LinkMessageKindTest, Table)
         int navigator;
         int kind;
     };
-    for (const Case c : {Case{true, true, 1, 4}, Case{true, true, 2, 1}, Case{true, false, 1, 2}, Case{false, true, 4, 1},
-                         Case{false, false, 1, 1}})
-        EXPECT_EQ(c.kind, LinkMessageKind(c.ok, c.dataOk, c.navigator)) << c.ok << c.dataOk << c.navigator;
+    for (const Case c : {Case{true, true, 1, 4}, Case{true, true, 2, 1}, Case{true, false, 1, 2},
+                         Case{false, true, 4, 1}, Case{false, false, 1, 1}})
+        EXPECT_EQ(c.kind, LinkMessageKind(c.ok, c.dataOk, c.navigator))
+            << c.ok << c.dataOk << c.navigator;
 }
 
 } // namespace

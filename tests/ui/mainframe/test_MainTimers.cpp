@@ -122,8 +122,8 @@ TEST_F(MainTimersTest, TemporaryHighlightEndsAndThePersistentOneComesBack)
     auto* persistentWindow = new wxPanel(frame, 3605);
     auto* briefWindow = new wxPanel(frame, 3606);
     auto* listWindow = new wxPanel(frame, 4205);
-    for (wxWindow* w : {static_cast<wxWindow*>(persistentWindow), static_cast<wxWindow*>(briefWindow),
-                        static_cast<wxWindow*>(listWindow)})
+    for (wxWindow* w : {static_cast<wxWindow*>(persistentWindow),
+                        static_cast<wxWindow*>(briefWindow), static_cast<wxWindow*>(listWindow)})
         RegisterWindow(w);
     frame->Show();
 
@@ -163,8 +163,8 @@ TEST_F(MainTimersTest, TemporaryHighlightEndsAndThePersistentOneComesBack)
     timing.Advance(1500);
     EXPECT_EQ(3606, mainHighlightId.load());
 
-    for (wxWindow* w : {static_cast<wxWindow*>(persistentWindow), static_cast<wxWindow*>(briefWindow),
-                        static_cast<wxWindow*>(listWindow)})
+    for (wxWindow* w : {static_cast<wxWindow*>(persistentWindow),
+                        static_cast<wxWindow*>(briefWindow), static_cast<wxWindow*>(listWindow)})
         UnregisterWindow(w);
     mainHighlightId = -1;
     frame->Destroy();

@@ -5,10 +5,10 @@
 
 #include "DisplayScale.h"
 #include "PredvolbyData.h"
+#include "ResourcePictures.h"
 #include "Splash.h"
 #include "WindowRegistry.h"
 #include "wxMoment.h"
-#include "ResourcePictures.h"
 #include "wxRBitmap.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +43,16 @@ protected:
         dc.SetFont(dialog.GetFont());
         return dc.GetTextExtent(text).GetWidth() + 2 * GetHiDpiScaled(wxMoment::BorderPixels);
     }
-    static wxPoint Centre(const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); }
+    static wxPoint Centre(const wxRect& r)
+    {
+        return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+    }
     static wxPoint ScreenCentre(wxWindow& w)
     {
-        const wxRect area = wxDisplay(wxDisplay::GetFromWindow(&w) < 0 ? 0u : unsigned(wxDisplay::GetFromWindow(&w))).GetGeometry();
+        const wxRect area =
+            wxDisplay(wxDisplay::GetFromWindow(&w) < 0 ? 0u
+                                                       : unsigned(wxDisplay::GetFromWindow(&w)))
+                .GetGeometry();
         return Centre(area);
     }
     static void ExpectCentred(wxWindow& w)
@@ -64,20 +70,24 @@ TEST_F(WaitDialogTest, NewDialogIsAtLeastItsMinimumWidthAndCentred)
 {
     wxMoment dialog(frame, wxS("Wait"), wxS("Please wait"));
     EXPECT_GE(dialog.GetSize().GetWidth(), GetHiDpiScaled(wxMoment::MinimumWaitWidth));
-    EXPECT_LT(NeededWidth(dialog, wxS("Wait")), GetHiDpiScaled(wxMoment::MinimumWaitWidth)) << "the minimum is what sets it";
+    EXPECT_LT(NeededWidth(dialog, wxS("Wait")), GetHiDpiScaled(wxMoment::MinimumWaitWidth))
+        << "the minimum is what sets it";
     ExpectCentred(dialog);
     EXPECT_EQ(wxMoment::WindowId, dialog.GetId());
     EXPECT_EQ(&dialog, LookupWindow(wxMoment::WindowId));
-    EXPECT_EQ(long(wxCAPTION), dialog.GetWindowStyleFlag() & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER));
+    EXPECT_EQ(long(wxCAPTION), dialog.GetWindowStyleFlag() &
+                                   (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER));
     EXPECT_EQ(FontSize.load(), dialog.GetFont().GetPointSize());
     EXPECT_EQ(wxS("Please wait"), dialog.GetTitle());
 }
 
 TEST_F(WaitDialogTest, SetMessageFitsTheTextWithoutTheMinimum)
 {
-    wxMoment dialog(frame, wxS("A rather long first message for the wait dialog"), wxS("Please wait"));
+    wxMoment dialog(frame, wxS("A rather long first message for the wait dialog"),
+                    wxS("Please wait"));
     const int longWidth = dialog.GetClientSize().GetWidth();
-    EXPECT_GE(longWidth, NeededWidth(dialog, wxS("A rather long first message for the wait dialog")));
+    EXPECT_GE(longWidth,
+              NeededWidth(dialog, wxS("A rather long first message for the wait dialog")));
     dialog.SetMessage(wxS("Wait"));
     EXPECT_EQ(wxS("Wait"), dialog.GetMessage());
     EXPECT_LT(dialog.GetSize().GetWidth(), GetHiDpiScaled(wxMoment::MinimumWaitWidth));
@@ -118,7 +128,8 @@ TEST_F(WaitDialogTest, SplashIgnoresMessagesAndLeavesTheRegistryWhenDismissed)
 
     const wxSize size = splash->GetSize();
     splash->SetMessage(wxS("Starting..."));
-    splash->UpdateMessage(wxS("Starting... with a much longer text than the picture is wide, surely"));
+    splash->UpdateMessage(
+        wxS("Starting... with a much longer text than the picture is wide, surely"));
     EXPECT_EQ(size, splash->GetSize());
     EXPECT_TRUE(splash->GetMessage().empty());
 

@@ -33,7 +33,8 @@ TEST(WorkerDialogInBusyLoopTest, FileDialogRunsWithTheWaitDialogAside)
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("main"));
     frame->Show();
     auto busy = std::make_unique<BusyLoop>(frame, timing, BusyLoopHooks());
-    kit_test::WorkerRequestStandIn standIn([&](wxThreadEvent& event) { busy->ShowWorkerRequest(event); });
+    kit_test::WorkerRequestStandIn standIn([&](wxThreadEvent& event)
+                                           { busy->ShowWorkerRequest(event); });
 
     bool waitVisibleDuringDialog = true;
     bool onGuiThread = false;
@@ -63,7 +64,8 @@ TEST(WorkerDialogInBusyLoopTest, FileDialogRunsWithTheWaitDialogAside)
             worker = std::thread(
                 [&]
                 {
-                    wxVFileDialog request(nullptr, wxS("Open"), wxString(), wxString(), wxS("*.pdf"), 0);
+                    wxVFileDialog request(nullptr, wxS("Open"), wxString(), wxString(),
+                                          wxS("*.pdf"), 0);
                     answer = request.ShowModal();
                     path = request.GetPath();
                     // The worker goes on a while, then ends; its end comes as
