@@ -57,6 +57,10 @@ wxMoment* BusyLoop::FindWaitDialog() const
 
 bool BusyLoop::RunBusyLoop(const wxString& message)
 {
+    // Callers check first; a nested loop would take over the running one's
+    // state, so it is refused rather than run.
+    if (loopRunning)
+        return false;
     exitRequested = false;
     reshowPending = false;
     loopRunning = true;

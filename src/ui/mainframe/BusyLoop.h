@@ -66,7 +66,8 @@ public:
     BusyLoop& operator=(const BusyLoop&) = delete;
 
     // Runs the nested loop with every top-level window disabled until
-    // ExitBusyLoop; never nested (a caller checks IsLoopRunning first).
+    // ExitBusyLoop; never nested (a caller checks IsLoopRunning first; a
+    // call while one runs returns false at once).
     bool RunBusyLoop(const wxString& message);
     // Ends the running loop, once; nothing when none runs.
     void ExitBusyLoop();

@@ -296,6 +296,18 @@ TEST_F(BusyLoopTest, ExitBusyLoopActsOnceAndOnlyOnARunningLoop)
     RunLoop({Pass(10), [&] { ranOn = true; }});
     EXPECT_TRUE(ranOn);
 
+    // A loop is never nested in another.
+    bool nestedRan = true;
+    wxString messageAfter;
+    RunLoop({[&]
+             {
+                 nestedRan = busy->RunBusyLoop(wxS("nested"));
+                 messageAfter = busy->GetBusyMessage();
+             }},
+            wxS("outer"));
+    EXPECT_FALSE(nestedRan);
+    EXPECT_EQ(wxS("outer"), messageAfter) << "the refused call changed nothing";
+
     bool reshowKept = false;
     RunLoop({Pass(250), [&]
              {
