@@ -351,7 +351,7 @@ void wxPlocha::OnPaint(wxPaintEvent&)
     m_redrawPending = true;
     if (m_host && m_host->IsVariableDataWaiting())
     {
-        ShowPicture(dc, true);
+        ShowPicture(dc);
         ++m_skippedPaints;
         return;
     }
@@ -364,14 +364,14 @@ void wxPlocha::OnPaint(wxPaintEvent&)
         {
             m_paintBudgetMs -= 50;
             StartDeferredRedraw();
-            ShowPicture(dc, true);
+            ShowPicture(dc);
             ++m_skippedPaints;
             return;
         }
     }
     else if (m_redrawTimer->IsRunning())
     {
-        ShowPicture(dc, true);
+        ShowPicture(dc);
         ++m_skippedPaints;
         return;
     }
@@ -381,7 +381,7 @@ void wxPlocha::OnPaint(wxPaintEvent&)
     const long long start = Now();
     m_redrawPending = false;
     const bool ready = DrawPicture();
-    ShowPicture(dc, false);
+    ShowPicture(dc);
     ++m_fullPaints;
     if (!ready)
         return;
@@ -434,7 +434,7 @@ bool wxPlocha::DrawPicture()
     return true;
 }
 
-void wxPlocha::ShowPicture(wxDC& dc, bool kept)
+void wxPlocha::ShowPicture(wxDC& dc)
 {
     const wxSize client = GetClientSize();
     if (m_picture.IsOk() && m_picture.GetSize() == client)
@@ -446,7 +446,6 @@ void wxPlocha::ShowPicture(wxDC& dc, bool kept)
     }
     if (m_flash.IsLit())
         DrawFlash(dc, m_flash.GetPixels());
-    (void)kept;
 }
 
 void wxPlocha::FillPaintArea(SheetPaintArea& area) const

@@ -160,7 +160,7 @@ private:
     bool DrawPicture();
     // Shows the kept picture, or the background alone when the client size
     // changed since it was drawn; then the flash.
-    void ShowPicture(wxDC& dc, bool kept);
+    void ShowPicture(wxDC& dc);
     void DrawBackground(wxDC& dc, const wxPoint& viewStart, const wxSize& client) const;
     void DrawRubberBandAndSnapLines(wxDC& dc, const Montaz* imposition) const;
     void RememberVisibleArea(Montaz& imposition);
