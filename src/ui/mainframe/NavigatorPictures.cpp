@@ -6,12 +6,15 @@
 #include <wx/anidecod.h>
 #include <wx/brush.h>
 #include <wx/graphics.h>
+#include <wx/palette.h>
 #include <wx/pen.h>
 #include <wx/image.h>
 #include <wx/imaggif.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -163,7 +166,11 @@ wxImage WorkingFrame(int step, int scale)
                     continue;
                 // The rim blends into the usual panel grey; the rest stays
                 // transparent.
-                const double cover = std::min(1.0, radius + 0.5 - d);
+                // Four steps of cover keep the colours few enough for one
+                // palette of the whole animation.
+                const double cover = std::round(std::min(1.0, radius + 0.5 - d) * 4) / 4;
+                if (cover <= 0)
+                    continue;
                 const auto mix = [&](int a, int b) { return static_cast<unsigned char>(std::lround(a * cover + b * (1 - cover))); };
                 image.SetRGB(x, y, mix(ink.Red(), ground.Red()), mix(ink.Green(), ground.Green()),
                              mix(ink.Blue(), ground.Blue()));
@@ -201,14 +208,42 @@ wxRBitmap LoadNavigatorIcon(const wxString& name)
 
 bool WriteWorkingAnimation(const wxString& path, int scale)
 {
-    wxImageArray frames;
+    std::vector<wxImage> frames;
     for (int step = 0; step < 8; ++step)
-        frames.Add(WorkingFrame(step, scale));
+        frames.push_back(WorkingFrame(step, scale));
+    // A GIF frame needs a palette: the few colours the frames use, exactly.
+    std::vector<unsigned long> colours;
+    for (const wxImage& frame : frames)
+    {
+        const unsigned char* p = frame.GetData();
+        for (int i = 0; i < frame.GetWidth() * frame.GetHeight(); ++i, p += 3)
+        {
+            const unsigned long rgb = (p[0] << 16) | (p[1] << 8) | p[2];
+            if (std::find(colours.begin(), colours.end(), rgb) == colours.end())
+                colours.push_back(rgb);
+        }
+    }
+    if (colours.size() > 256)
+        return false;
+    std::vector<unsigned char> red, green, blue;
+    for (unsigned long rgb : colours)
+    {
+        red.push_back(static_cast<unsigned char>(rgb >> 16));
+        green.push_back(static_cast<unsigned char>(rgb >> 8));
+        blue.push_back(static_cast<unsigned char>(rgb));
+    }
+    const wxPalette palette(static_cast<int>(colours.size()), red.data(), green.data(), blue.data());
+    wxImageArray animation;
+    for (wxImage& frame : frames)
+    {
+        frame.SetPalette(palette);
+        animation.Add(frame);
+    }
     wxFileOutputStream out(path);
     if (!out.IsOk())
         return false;
     wxGIFHandler gif;
-    if (!gif.SaveAnimation(frames, &out, false, 100))
+    if (!gif.SaveAnimation(animation, &out, false, 100))
         return false;
     return out.Close();
 }
