@@ -8,6 +8,7 @@
 #include "MessageText.h"
 #include "Montaz.h"
 #include "NavigatorPictures.h"
+#include "SheetFieldGtk.h"
 #include "TextDraw.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -277,7 +278,7 @@ void wxNavigArch::Build(const wxString& programPath, bool rulersShown)
                             wxSize(std::max<int>(sampleWidth, GetHiDpiScaled(120)), fieldHeight),
                             wxTE_MULTILINE | wxTE_RICH2 | wxTE_CENTRE | wxTE_NO_VSCROLL, true);
     field->SetMinSize(field->GetSize());
-    field->SetMargins(wxPoint(-1, std::max(0, (fieldHeight - GetCharHeight()) / 2 - 3)));
+    CentreFieldLine(*field);
 
     previewsBox = new wxVCheckBox(this, NavigatorId::ShowPreviews, GetText(TXT_NAVIG_SHOWPREVIEW),
                                   wxDefaultPosition, wxDefaultSize, 0, true);
