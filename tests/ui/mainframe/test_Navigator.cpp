@@ -7,6 +7,7 @@
 
 #include "ControlWrappers.h"
 #include "DisplayCache.h"
+#include "DisplayScale.h"
 #include "MenuPopup.h"
 #include "NavigatorPictures.h"
 #include "ResourcePictures.h"
@@ -457,6 +458,60 @@ TEST_F(NavigatorTest, AnimationAndPictures)
     }
     for (const char* name : {"IDC_LINKSOK", "IDC_LINKSWARN", "IDC_LINKSERR", "IDC_RECT", "IDI_WORKDONE"})
         EXPECT_EQ(LoadNavigatorIcon(name).GetSize(), wxSize(20, 20)) << name;
+}
+
+TEST_F(NavigatorTest, ScreenMapFollowsTheDisplays)
+{
+    wxMousePanel* map = navigator->GetScreenMap();
+    ASSERT_EQ(map->GetGeometry().GetMappedDisplays().size(), 1u);
+    const int oneWidth = map->GetMinSize().x;
+    EXPECT_TRUE(map->GetGeometry().IsMapped());
+
+    // A second display of the same size to the right: the map grows to
+    // about twice the picture and stays at the navigator's right edge.
+    SetDisplaySource([] {
+        return std::vector<DisplayArea>{{wxRect(0, 0, 1280, 1000), wxRect(0, 0, 1280, 1024), true},
+                                        {wxRect(1280, 0, 1280, 1000), wxRect(1280, 0, 1280, 1024), false}};
+    });
+    navigator->RebuildScreenMap();
+    const ScreenMapGeometry& geometry = map->GetGeometry();
+    ASSERT_EQ(geometry.GetMappedDisplays().size(), 2u);
+    const int margins = 2 * geometry.GetMarginX();
+    EXPECT_NEAR(map->GetMinSize().x - margins, 2 * (oneWidth - margins), 1);
+    EXPECT_EQ(map->GetPosition().x, navigator->GetSize().x - map->GetMinSize().x);
+    EXPECT_EQ(geometry.GetRawMainRect(), wxRect(0, 0, 1100, 200));
+    EXPECT_EQ(geometry.GetRawCanvasRect(), wxRect(10, 10, 900, 120));
+}
+
+TEST_F(NavigatorTest, EveryTextItShowsIsInTheLanguageFile)
+{
+    for (int index : {TXT_NAVIG_FFIRSTTIP, TXT_NAVIG_FIRSTTIP, TXT_NAVIG_PREVTIP, TXT_NAVIG_NEXTTIP,
+                      TXT_NAVIG_LASTTIP, TXT_NAVIG_LLASTTIP, TXT_NAVIG_PAGEOFTOTAL, TXT_NAVIG_SHOWPREVIEW,
+                      TXT_NAVIG_LINES, TXT_NAVIG_LINESTIP, TXT_NAVIG_DIMENSIONS, TXT_NAVIG_DIMENSIONSTIP,
+                      TXT_NAVIG_COLORSETTINGS, TXT_NAVIG_COLORSETTINGSTIP, TXT_NAVIG_MNU_SHOWMOUSEPANEL,
+                      TXT_NAVIG_LINKSOK, TXT_NAVIG_LINKSDATAERROR, TXT_NAVIG_LINKSERR,
+                      TXT_NAVIG_LINKSERRUPDATE, TXT_NAVIG_EMPTY, TXT_NAVIG_SHEETTIP, TXT_NAVIG_SHEETMORETIP,
+                      TXT_HOT_READYTIP, TXT_HOT_WORKINGTIP, TXT_HOT_WAITINGTIP, TXT_HOT_ERRORTIP,
+                      TXT_HOT_EXPORTERRORTIP, TXT_HOT_SETTINGTIP})
+        EXPECT_TRUE(GetTextEntry(index).loaded) << GetTextKey(index);
+}
+
+TEST_F(NavigatorTest, HighDensityDisplayTakesTheDoublePictures)
+{
+    const double kept = DisplayScaleCache.load();
+    DisplayScaleCache = 2.0;
+    std::unique_ptr<wxNavigArch> dense(new wxNavigArch(frame, folder.Folder(), false));
+    EXPECT_TRUE(dense->GetAnimationPath().EndsWith("workingg.gif"));
+    EXPECT_EQ(dense->GetLinkIcon()->GetBitmap().GetSize(), wxSize(40, 40));
+    EXPECT_EQ(dense->GetLight()->GetSize(), wxSize(40, 40));
+    const LetterFit& fit = dense->GetLight()->GetLetterFit();
+    EXPECT_LE(fit.ink.width, 24);
+    EXPECT_LE(fit.ink.height, 28);
+    EXPECT_GT(fit.ink.height, 14) << "fitted for the double size";
+    dense->SetLinkStatus(2, true, true);
+    EXPECT_EQ(dense->GetLinkIcon()->GetBitmap().GetSize(), wxSize(40, 40));
+    dense.reset();
+    DisplayScaleCache = kept;
 }
 
 TEST(NavigatorEmpty, DynamicCreationHasNoChildrenAndNumbersMinusOne)
