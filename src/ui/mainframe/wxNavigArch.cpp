@@ -237,6 +237,9 @@ wxNavigArch::wxNavigArch(wxWindow* parent, const wxString& programPath, bool rul
 
 wxNavigArch::~wxNavigArch()
 {
+    // The field loses the focus while it goes: nothing is committed then.
+    if (field)
+        field->Unbind(wxEVT_KILL_FOCUS, &wxNavigArch::OnFieldKillFocus, this);
     if (sizer)
         UnregisterWindow(this);
 }
@@ -449,6 +452,21 @@ void wxNavigArch::SetSheetInfo(const CisloArchu& n, bool isFirst, bool isLast)
     firstImposition = isFirst;
     lastImposition = isLast;
     RefreshSheetText();
+}
+
+void wxNavigArch::UpdateFromController(CProstredi& controller)
+{
+    CisloArchu n;
+    controller.GetSheetNumbers(n);
+    CSkupMont& job = *controller.GetJob();
+    const Montaz* current = job.GetCurrentMontaz();
+    const bool several = job.GetJobOrder().size() > 1;
+    if (buttons[0])
+    {
+        buttons[0]->Show(several);
+        buttons[5]->Show(several);
+    }
+    SetSheetInfo(n, job.GetPrevMontaz(current) == nullptr, job.GetNextMontaz(current) == nullptr);
 }
 
 void wxNavigArch::RefreshSheetText()

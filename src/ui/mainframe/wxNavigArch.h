@@ -21,7 +21,8 @@
 // wxEVT_LINKICON_CLICKED (7548). The controller gives it the numbers with
 // SetSheetInfo; the main window calls SetViewRects on moves and sizes,
 // RebuildScreenMap after a display change and SetLinkStatus after a
-// linked-files check. The colours button queues thread event 2224 to the
+// linked-files check; its refresh of the views (and of the toolbars) calls
+// UpdateFromController(*controller). The colours button queues thread event 2224 to the
 // application.
 
 #include "CProstredi.h"
@@ -128,6 +129,10 @@ public:
     ~wxNavigArch() override;
 
     void SetSheetInfo(const CisloArchu& numbers, bool isFirstImposition, bool isLastImposition);
+    // The controller's numbers and first/last flags for the current
+    // imposition, with the job buttons shown only while the job holds
+    // several impositions (their places are kept while hidden).
+    void UpdateFromController(CProstredi& controller);
     void RefreshSheetText();
     void CommitSheetNumber();
     // False when nothing differs from the stored values.

@@ -5,7 +5,10 @@
 
 #include "../kit/KitTestApp.h"
 
+#include "CSkupMont.h"
 #include "ControlWrappers.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "MenuPopup.h"
@@ -512,6 +515,72 @@ TEST_F(NavigatorTest, HighDensityDisplayTakesTheDoublePictures)
     EXPECT_EQ(dense->GetLinkIcon()->GetBitmap().GetSize(), wxSize(40, 40));
     dense.reset();
     DisplayScaleCache = kept;
+}
+
+// The controller's view of a main window, doing nothing.
+class QuietMainWindow : public ControllerMainWindow
+{
+public:
+    wxWindow* GetWindow() const override { return nullptr; }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 3; }
+    void SetToolState(int) override {}
+};
+
+TEST(NavigatorWithController, NumbersButtonsAndJobSheetsComeFromTheController)
+{
+    LoadLanguage("EN", wxS(VLX_RESOURCES_DIR "/lng"));
+    QuietMainWindow window;
+    CProstredi controller(&window, UnitMillimetre, UnitPoint);
+    CSkupMont& job = *controller.GetJob();
+    // Impositions 0, 1, 2 with 2, 3 and 1 sheets, laid out.
+    while (job.GetCount() < 3)
+        job.AddMontaz(-1);
+    const int sheets[] = {2, 3, 1};
+    for (int i = 0; i < 3; ++i)
+    {
+        job.FindMontaz(i)->sheetcount = sheets[i];
+        job.FindMontaz(i)->layoutvalid = true;
+    }
+    ASSERT_TRUE(job.SelectMontaz(1, false));
+    controller.SetCurrentSheet(3, false);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "navigator");
+    auto* navigator = new wxNavigArch(frame, wxString(), true, ControllerNavigatorServices(controller));
+    navigator->UpdateFromController(controller);
+    EXPECT_EQ(navigator->GetSheetField()->GetValue(), "3 of 3 (5 of 6)");
+    navigator->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(navigator->GetNavigationButton(NavigatorId::VeryFirst)->IsShown());
+    EXPECT_FALSE(navigator->GetNavigationButton(NavigatorId::Last)->IsEnabled());
+    EXPECT_TRUE(navigator->GetNavigationButton(NavigatorId::Next)->IsEnabled());
+
+    // Sheet 6 of the job is the third imposition's only sheet.
+    navigator->GetSheetField()->ChangeValue("6");
+    navigator->CommitSheetNumber();
+    EXPECT_EQ(job.GetCurrentMontaz()->GetId(), 2);
+    EXPECT_EQ(job.GetCurrentMontaz()->currentsheet, 1);
+    navigator->UpdateFromController(controller);
+    EXPECT_EQ(navigator->GetSheetField()->GetValue(), "1 of 1 (6 of 6)");
+
+    // The screen-map switch is the controller's setting.
+    controller.GetSettings()->ShowMousePanel = true;
+    navigator->ShowScreenMap(false);
+    EXPECT_FALSE(controller.GetSettings()->ShowMousePanel);
+
+    // A job of one imposition hides the job buttons but keeps their places.
+    const wxPoint firstAt = navigator->GetNavigationButton(NavigatorId::First)->GetPosition();
+    ASSERT_TRUE(job.SelectMontaz(0, false));
+    job.RemoveMontaz(2);
+    job.RemoveMontaz(1);
+    navigator->UpdateFromController(controller);
+    navigator->Layout();
+    EXPECT_FALSE(navigator->GetNavigationButton(NavigatorId::VeryFirst)->IsShown());
+    EXPECT_FALSE(navigator->GetNavigationButton(NavigatorId::VeryLast)->IsShown());
+    EXPECT_EQ(navigator->GetNavigationButton(NavigatorId::First)->GetPosition(), firstAt);
+    EXPECT_EQ(navigator->GetSheetField()->GetValue(), "1 of 2");
+    frame->Destroy();
 }
 
 TEST(NavigatorEmpty, DynamicCreationHasNoChildrenAndNumbersMinusOne)
