@@ -12,6 +12,7 @@
 
 #include "HelpContents.h"
 #include "HotFolderService.h"
+#include "WindowSession.h"
 #include "wxAbout.h"
 
 #include "BusyState.h"
@@ -89,6 +90,8 @@ public:
         sizer->Add(new wxStaticText(this, wxID_ANY, "Vorlex Radozur"), 1, wxALL | wxEXPAND, 20);
         SetSizerAndFit(sizer);
     }
+    // Closing it ends the session as closing the main window does.
+    ~PlaceholderMainWindow() override { EndPlaceholderSession(); }
 };
 
 } // namespace
@@ -464,6 +467,9 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     case ThreadEventId::OneMarkPalette:
         if (HasLiveMainWindow() && services.buildOneMarkPalette)
             services.buildOneMarkPalette(event.GetPayload<OneMarkInfo>());
+        break;
+    case ThreadEventId::OpenJobInWindow:
+        OpenJobInMainWindow(HasLiveMainWindow(), event.GetString());
         break;
     default:
         if (services.handleOtherEvent)
