@@ -413,11 +413,9 @@ void wxNavigArch::Build(const wxString& programPath, bool rulersShown)
         if (services.canvasScreenRect)
             canvasRect = services.canvasScreenRect();
     }
-    if (IsDisplayCacheStale())
-        RefreshDisplayCache();
-    screenMap->LayoutMap(GetSize().y, GetDisplayBounds());
-    screenMap->SetDisplayRects(GetDisplayRectList(), mainRect, canvasRect);
-    PlaceScreenMap();
+    // Until the main window lays the navigator out, the height its own
+    // layout asks for; a later height comes with the size event.
+    LayOutScreenMap(sizer->GetMinSize().y, mainRect, canvasRect);
 
     field->Bind(wxEVT_SET_FOCUS, &wxNavigArch::OnFieldFocus, this);
     field->Bind(wxEVT_KILL_FOCUS, &wxNavigArch::OnFieldKillFocus, this);
@@ -573,9 +571,14 @@ void wxNavigArch::RebuildScreenMap()
         if (services.canvasScreenRect)
             canvasRect = services.canvasScreenRect();
     }
+    LayOutScreenMap(GetSize().y, mainRect, canvasRect);
+}
+
+void wxNavigArch::LayOutScreenMap(int height, const wxRect& mainRect, const wxRect& canvasRect)
+{
     if (IsDisplayCacheStale())
         RefreshDisplayCache();
-    screenMap->LayoutMap(GetSize().y, GetDisplayBounds());
+    screenMap->LayoutMap(height, GetDisplayBounds());
     screenMap->SetDisplayRects(GetDisplayRectList(), mainRect, canvasRect);
     PlaceScreenMap();
 }
@@ -674,6 +677,13 @@ void wxNavigArch::OnLeftDown(wxMouseEvent& event)
 
 void wxNavigArch::OnSize(wxSizeEvent& event)
 {
+    // A navigator given another height gets a map of that height.
+    if (screenMap && event.GetSize().y > 0 && event.GetSize().y != screenMap->GetMinSize().y)
+    {
+        const ScreenMapGeometry& geometry = screenMap->GetGeometry();
+        LayOutScreenMap(event.GetSize().y, wxRect(geometry.GetRawMainRect()),
+                        wxRect(geometry.GetRawCanvasRect()));
+    }
     PlaceScreenMap();
     event.Skip();
 }

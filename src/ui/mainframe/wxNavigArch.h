@@ -163,6 +163,7 @@ private:
     void Build(const wxString& programPath, bool rulersShown);
     void NoteClicked();
     void PlaceScreenMap();
+    void LayOutScreenMap(int height, const wxRect& mainRect, const wxRect& canvasRect);
     void OnFieldChar(wxKeyEvent& event);
     void OnFieldFocus(wxFocusEvent& event);
     void OnFieldKillFocus(wxFocusEvent& event);

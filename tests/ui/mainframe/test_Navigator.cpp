@@ -397,6 +397,17 @@ TEST_F(NavigatorTest, LayoutKeepsTheMapRightAndTheLinesBoxWithTheRulers)
     wxMousePanel* map = navigator->GetScreenMap();
     EXPECT_EQ(map->GetPosition(), wxPoint(1000 - map->GetMinSize().x, 0));
     EXPECT_EQ(map->GetSize().y, navigator->GetSize().y);
+    // The picture fits that height: the display's outline is inside it.
+    ASSERT_EQ(map->GetGeometry().GetMappedDisplays().size(), 1u);
+    EXPECT_EQ(map->GetGeometry().GetMappedDisplays()[0].rect.GetBottom(),
+              navigator->GetSize().y - map->GetGeometry().GetMarginY() - 1);
+    // A taller navigator gets a taller map, still at the right edge.
+    const int taller = navigator->GetSize().y + 14;
+    navigator->SetSize(wxSize(1000, taller));
+    EXPECT_EQ(map->GetMinSize().y, taller);
+    EXPECT_EQ(map->GetGeometry().GetMappedDisplays()[0].rect.GetBottom(),
+              taller - map->GetGeometry().GetMarginY() - 1);
+    EXPECT_EQ(map->GetPosition().x, 1000 - map->GetMinSize().x);
 
     wxWindow* lines = navigator->FindWindow(NavigatorId::Lines);
     ASSERT_NE(lines, nullptr);
