@@ -104,6 +104,15 @@ NavigatorServices ControllerNavigatorServices(CProstredi& controller)
     return s;
 }
 
+bool ReadNavigatorSheet(const DataProstredi*, int& sheet)
+{
+    const auto* navigator = dynamic_cast<const wxNavigArch*>(LookupWindow(NavigatorId::Navigator));
+    if (!navigator)
+        return false;
+    sheet = navigator->GetSheetNumbers().sheet;
+    return true;
+}
+
 SheetText FormatSheetText(const CisloArchu& n)
 {
     SheetText out;

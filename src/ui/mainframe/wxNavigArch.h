@@ -16,14 +16,15 @@
 //
 // and binds its events: wxEVT_NAVIGATE (ids 5239..5244: the controller's
 // OnNavigatorCommand, then the canvas takes the focus), wxEVT_SHEET_ENTERED
-// (id 7389: the controller's imposition command 7389, which reads
-// GetSheetNumbers().sheet), wxEVT_HOTLIGHT_CLICKED (7485) and
+// (id 7389: the controller's imposition command 7389, which reads the
+// typed sheet through ReadNavigatorSheet, installed once as the command
+// services' getNavigatorSheet), wxEVT_HOTLIGHT_CLICKED (7485) and
 // wxEVT_LINKICON_CLICKED (7548). The controller gives it the numbers with
 // SetSheetInfo; the main window calls SetViewRects on moves and sizes,
 // RebuildScreenMap after a display change and SetLinkStatus after a
 // linked-files check; its refresh of the views (and of the toolbars) calls
-// UpdateFromController(*controller). The colours button queues thread event 2224 to the
-// application.
+// UpdateFromController(*controller). The colours button queues thread
+// event 2224 to the application.
 
 #include "CProstredi.h"
 #include "ScreenMap.h"
@@ -88,6 +89,11 @@ struct NavigatorServices
 // The controller's part of the services: the screen-map setting and the
 // job's impositions.
 NavigatorServices ControllerNavigatorServices(CProstredi& controller);
+
+// The sheet the navigator (window 7389) holds, for the imposition command
+// 7389 (the command services' getNavigatorSheet); false without a
+// navigator.
+bool ReadNavigatorSheet(const DataProstredi* document, int& sheet);
 
 // The field's text and colours for a set of sheet numbers.
 struct SheetText

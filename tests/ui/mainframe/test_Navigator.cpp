@@ -441,6 +441,8 @@ TEST_F(NavigatorTest, AnimationAndPictures)
     wxImage large(folder.File("workingg.gif"), wxBITMAP_TYPE_GIF);
     ASSERT_TRUE(large.IsOk());
     EXPECT_EQ(large.GetSize(), wxSize(40, 40));
+    EXPECT_TRUE(navigator->GetAnimation()->GetAnimation().IsOk()) << "the toolkit reads our GIF";
+    EXPECT_EQ(navigator->GetAnimation()->GetAnimation().GetSize(), wxSize(20, 20));
     EXPECT_TRUE(navigator->GetAnimation()->GetInactiveBitmap().IsOk());
     EXPECT_EQ(WorkingAnimationName(2), "workingg.gif");
 
@@ -567,6 +569,14 @@ TEST(NavigatorWithController, NumbersButtonsAndJobSheetsComeFromTheController)
     EXPECT_FALSE(navigator->GetNavigationButton(NavigatorId::Last)->IsEnabled());
     EXPECT_TRUE(navigator->GetNavigationButton(NavigatorId::Next)->IsEnabled());
 
+    // A sheet typed within the imposition goes through the command 7389,
+    // which reads it from the navigator.
+    navigator->GetSheetField()->ChangeValue("2");
+    navigator->CommitSheetNumber();
+    int typed = 0;
+    ASSERT_TRUE(ReadNavigatorSheet(nullptr, typed));
+    EXPECT_EQ(typed, 2);
+
     // Sheet 6 of the job is the third imposition's only sheet.
     navigator->GetSheetField()->ChangeValue("6");
     navigator->CommitSheetNumber();
@@ -592,6 +602,8 @@ TEST(NavigatorWithController, NumbersButtonsAndJobSheetsComeFromTheController)
     EXPECT_EQ(navigator->GetNavigationButton(NavigatorId::First)->GetPosition(), firstAt);
     EXPECT_EQ(navigator->GetSheetField()->GetValue(), "1 of 2");
     frame->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(ReadNavigatorSheet(nullptr, typed));
 }
 
 TEST(NavigatorEmpty, DynamicCreationHasNoChildrenAndNumbersMinusOne)
