@@ -3,7 +3,9 @@
 // dialog is shown modally and the toolkit's file dialog is made and shown;
 // tests install a runner that inspects what would be shown and answers at
 // once, so that no modal loop and no GTK file chooser runs in a test.
-// GUI thread only.
+// Whatever runs a dialog, the dialog outlives a parent window that goes away
+// meanwhile: its run ends with Cancel and the caller hears that it was broken
+// off. GUI thread only.
 
 #include <functional>
 
@@ -12,6 +14,7 @@
 
 class wxDialog;
 class wxWindow;
+class wxWindowDestroyEvent;
 
 // What the toolkit's file dialog shows, and what the user chose.
 struct FileDialogRun
@@ -30,6 +33,9 @@ struct FileDialogRun
     wxString path;
     wxString filename;
     wxArrayString paths;
+    // After the run: the parent went away while the dialog was up; the
+    // dialog ended with Cancel and chose nothing.
+    bool brokenOff = false;
 };
 
 struct ModalRunner
@@ -44,8 +50,37 @@ struct ModalRunner
 // Replaces the runner; an empty member restores the default for its kind.
 void SetModalRunner(const ModalRunner& runner);
 
-int RunModalDialog(wxDialog& dialog);
+// Runs the dialog; its end code. When the dialog's parent window goes away
+// before the run ends, the dialog is let go by the parent (it stays the
+// caller's to delete), the run ends with wxID_CANCEL and brokenOff, when
+// given, becomes true.
+int RunModalDialog(wxDialog& dialog, bool* brokenOff = nullptr);
 int RunModalFileDialog(FileDialogRun& run);
+
+// Watches a dialog's parent window while the dialog runs. A parent that is
+// destroyed takes its child windows with it, so a running dialog would be
+// deleted inside its own modal loop and the loop's end would touch freed
+// memory; instead the parent lets go of the dialog, whose run is ended with
+// Cancel.
+class ParentLossGuard
+{
+public:
+    explicit ParentLossGuard(wxDialog& dialog);
+    ~ParentLossGuard();
+    ParentLossGuard(const ParentLossGuard&) = delete;
+    ParentLossGuard& operator=(const ParentLossGuard&) = delete;
+
+    // Whether the parent went away while watched.
+    bool BrokenOff() const { return brokenOff; }
+
+private:
+    void OnParentDestroyed(wxWindowDestroyEvent& event);
+
+    wxDialog& dialog;
+    // Null once gone.
+    wxWindow* parent = nullptr;
+    bool brokenOff = false;
+};
 
 // For scripted runners: clicks the dialog's button with the id, as the user
 // would, when it exists and is enabled; returns the dialog's end code (0

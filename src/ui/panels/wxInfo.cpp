@@ -106,6 +106,7 @@ int wxInfo::UnaskedAnswer() const
 int wxInfo::ShowModal(bool* shown)
 {
     const bool onGuiThread = IsOnGuiThread();
+    brokenOff = false;
     // Nobody can be asked without a parent off the GUI thread, nor at all
     // when no GUI runs.
     if (!onGuiThread && !parent)
@@ -173,6 +174,7 @@ void wxInfo::RunOnGuiThread()
 
 bool wxInfo::RunDialog(bool readBackControls)
 {
+    brokenOff = false;
     // An answer remembered since the worker looked is given as it is.
     int remembered = 0;
     if (FindRemembered(messageId, &remembered))
@@ -184,9 +186,12 @@ bool wxInfo::RunDialog(bool readBackControls)
     CreateDialog();
     if (!dialog)
         return false;
-    result = RunModalDialog(*dialog);
-    dontShowTicked = dontShowBox && dontShowBox->GetValue();
-    if (readBackControls)
+    bool parentGone = false;
+    result = RunModalDialog(*dialog, &parentGone);
+    if (parentGone)
+        BreakOff();
+    dontShowTicked = !brokenOff && dontShowBox && dontShowBox->GetValue();
+    if (readBackControls && !brokenOff)
     {
         if (dialog->checkBox)
             checkValue = dialog->checkBox->GetValue();
@@ -201,6 +206,16 @@ bool wxInfo::RunDialog(bool readBackControls)
     textColumn = nullptr;
     okButton = yesButton = cancelButton = noButton = ignoreButton = ignoreNextButton = nullptr;
     return true;
+}
+
+void wxInfo::BreakOff()
+{
+    brokenOff = true;
+    // Cancel even where the box has no such button: an OK taken for the
+    // user's would report work as agreed to that nobody saw.
+    result = noParentAnswer >= 0 ? noParentAnswer : InfoCancel;
+    // Freed by now: neither told of the close nor looked at again.
+    parent = nullptr;
 }
 
 void wxInfo::ApplyRememberRule()

@@ -137,6 +137,11 @@ public:
     ArrayNadpis customButtons;
     // The answer; a worker's request keeps 2 when nobody shows it.
     int result = InfoCancel;
+    // Out: the box's parent went away while the box was up, so the box was
+    // broken off unanswered: the result is the answer of a request nobody
+    // can be asked (noParentAnswer, else Cancel), nothing is remembered or
+    // read back, and parent is cleared (nobody is told of the close).
+    bool brokenOff = false;
     // Answers never remembered for this request.
     std::vector<int> neverRemembered;
     // DisabledButtonBase + index of every custom button shown disabled.
@@ -167,6 +172,8 @@ private:
     void ApplyRememberRule();
     // Builds, runs and destroys the dialog; false when none was built.
     bool RunDialog(bool readBackControls);
+    // Ends a showing whose parent went away: no answer was given.
+    void BreakOff();
     void NotifyParentClosed();
     void AddButton(wxSizer* row, int id, const wxString& label, wxWindow** slot);
     void BuildLayout(wxSizer* main, wxSizer*& row, wxSizer*& buttonColumnSizer);

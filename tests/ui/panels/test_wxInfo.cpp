@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -36,9 +37,12 @@
 #include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 using kit_test::WorkerRequestStandIn;
 
@@ -791,4 +795,116 @@ TEST_F(MessageBoxTest, ManyWorkersAskingAtOnceEachGetTheirOwnAnswer)
     for (const std::thread::id& id : notifiedThreads)
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(returnedEarly, 0);
+}
+
+namespace
+{
+
+// How the box's parent goes away while the box is up.
+struct ParentLoss
+{
+    const char* name;
+    // Destroy() as the host closes its main window (the frame goes at the
+    // next idle time of the box's loop), or delete at once.
+    bool deferred;
+    // The box's parent is a panel inside the frame that goes.
+    bool panelParent;
+    // The caller's answer for a box nobody can be asked; -1 none.
+    int noParentAnswer;
+    int answer;
+};
+
+// Ends the box's loop when the fault under test leaves it running, so that
+// the test fails instead of hanging; a bound, never a measure.
+class LoopWatchdog : public wxTimer
+{
+public:
+    explicit LoopWatchdog(wxInfo& box) : box(box) { StartOnce(10000); }
+    void Notify() override
+    {
+        fired = true;
+        if (box.dialog && box.dialog->IsModal())
+            box.dialog->EndModal(wxID_ABORT);
+    }
+    bool fired = false;
+
+private:
+    wxInfo& box;
+};
+
+} // namespace
+
+// The host may close the main window while a box over it is up (the
+// introduction box when the viewer is told to quit): the box is a child of
+// the window, so the window's end would take the box with it inside the
+// box's own modal loop. Only a real modal loop shows the fault, so these
+// boxes run for real through the default runner.
+TEST_F(MessageBoxTest, ABoxWhoseParentGoesAwayEndsItsLoopUnansweredAndTellsNoParent)
+{
+    const ParentLoss losses[] = {
+        {"frame destroyed as the host does", true, false, -1, InfoCancel},
+        {"frame deleted at once", false, false, -1, InfoCancel},
+        {"frame of the panel parent destroyed", true, true, -1, InfoCancel},
+        {"the caller's answer for an unasked box", true, false, InfoNo, InfoNo},
+    };
+    for (const ParentLoss& loss : losses)
+    {
+        SCOPED_TRACE(loss.name);
+        SetModalRunner(ModalRunner());
+        auto* doomed = new wxFrame(nullptr, wxID_ANY, "doomed", wxPoint(150, 150), wxSize(400, 300));
+        wxWindow* parent = loss.panelParent ? static_cast<wxWindow*>(new wxPanel(doomed)) : doomed;
+        doomed->Show();
+        bool notified = false;
+        parent->Bind(MarkCommandEvent, [&notified](wxMarkCommandEvent&) { notified = true; });
+        wxWeakRef<wxFrame> doomedRef(doomed);
+
+        // OK alone: an unasked OK box would otherwise pass for answered.
+        wxInfo box(parent, 61, true, InfoOk, "Message", "Title");
+        box.checkLabel = "Also this";
+        box.checkValue = false;
+        box.noParentAnswer = loss.noParentAnswer;
+        bool brokeIn = false;
+        std::function<void()> breakIn = [&]
+        {
+            // Waits until the box's loop runs; the user has ticked both boxes.
+            if (!box.dialog || !box.dialog->IsModal())
+            {
+                wxTheApp->CallAfter([&breakIn] { breakIn(); });
+                return;
+            }
+            brokeIn = true;
+            box.dontShowBox->SetValue(true);
+            box.dialog->checkBox->SetValue(true);
+            if (loss.deferred)
+                doomed->Destroy();
+            else
+                delete doomed;
+        };
+        wxTheApp->CallAfter([&breakIn] { breakIn(); });
+        LoopWatchdog watchdog(box);
+
+        bool shown = false;
+        const int answer = box.ShowModal(&shown);
+
+        EXPECT_FALSE(watchdog.fired) << "the box's loop went on after its parent was gone";
+        EXPECT_TRUE(brokeIn);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(box.brokenOff);
+        EXPECT_EQ(answer, loss.answer);
+        EXPECT_EQ(box.result, loss.answer);
+        // Nobody answered: nothing is remembered nor read back, and the
+        // parent, gone, hears nothing.
+        EXPECT_FALSE(box.dontShowTicked);
+        EXPECT_FALSE(GetRememberedAnswers().Find(61, nullptr));
+        EXPECT_FALSE(box.checkValue);
+        EXPECT_FALSE(notified);
+        EXPECT_EQ(box.dialog, nullptr);
+        EXPECT_EQ(box.parent, nullptr);
+        EXPECT_FALSE(doomedRef);
+        // The next box of the program is asked as usual.
+        Script([](wxDialog& dialog) { return Press(dialog, wxID_OK); });
+        wxInfo next(frame, 3, false, InfoOk, "Next", "Title");
+        EXPECT_EQ(next.ShowModal(), InfoOk);
+        EXPECT_FALSE(next.brokenOff);
+    }
 }
