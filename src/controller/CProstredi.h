@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <wx/accel.h>
@@ -121,6 +122,9 @@ public:
     virtual void RedrawCanvas(bool allPalettes) {}
     // Opens the start page of the help in the desktop's browser.
     virtual void ShowHelpStartPage() {}
+    // The content mode of the main toolbar's palettes (window 3615): the
+    // interface mode and the layout style (1 table, 2 free).
+    virtual void SetMainToolbarContentMode(int mode, int flags) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -559,6 +563,10 @@ public:
                                const wxString& templatePath);
     // From the start to the end of a dispatched menu command.
     bool IsCommandRunning() const { return commandrunning; }
+    // Whether the engine's next preview error is to be shown; an import
+    // sets it, so that one error is reported after each opening of files.
+    // Reading it clears it.
+    bool TakePreviewErrorFlag() { return std::exchange(previewerror, false); }
     bool AppendImposition();
     bool CheckFileVersion(DataFile& file, bool allowCancel, bool quiet);
     bool FitModeToJob(bool silent);
@@ -712,6 +720,7 @@ private:
     bool mainwindowready = false;
     int lastactionid = 0;
     bool commandrunning = false;
+    bool previewerror = true;
 };
 
 // The report entry kind under which engine messages of a running automatic

@@ -35,6 +35,9 @@ bool CProstredi::ImportInputFiles(bool hostDocument, const wxString& folder, wxA
 {
     if (newGroupId)
         *newGroupId = -1;
+    // One preview error of the new files is shown; an error the engine
+    // reports while they are read takes the flag, so it is set again below.
+    previewerror = true;
     // The periodic linked-file check skips while the pages come in.
     const bool loadingBefore = SourcePagesLoading.exchange(true);
     // A folder entry becomes the accepted files inside it, every entry its
@@ -85,6 +88,7 @@ bool CProstredi::ImportInputFiles(bool hostDocument, const wxString& folder, wxA
     SourcePagesLoading.store(loadingBefore);
     if (mainwindow && !commandrunning && !IsStartingUp())
         CheckLinkedFiles();
+    previewerror = true;
     return done;
 }
 

@@ -5,6 +5,7 @@
 #include "BusyState.h"
 #include "CSkupMont.h"
 #include "DocumentData.h"
+#include "EditingServices.h"
 #include "ExportServices.h"
 #include "IsAcceptedInputFile.h"
 #include "IsXmlFile.h"
@@ -128,6 +129,19 @@ constexpr int LastCopyCommand = 6899;
 constexpr int ShowCustomMarksCommand = 3833;
 constexpr int HelpWebCommand = 5601;
 constexpr int MenuCopyMarks = 3756;
+constexpr int MenuShowCoordinates = 3776;
+// The canvas states in which it chooses the positions of a custom mark.
+constexpr int FirstMarkPositionDrag = 10;
+constexpr int LastMarkPositionDrag = 12;
+// The content modes of the main toolbar's palettes for the layout styles.
+constexpr int TableLayoutContent = 1;
+constexpr int FreeLayoutContent = 2;
+
+bool ChoosesMarkPositions(const Montaz& imposition)
+{
+    const int state = GetCanvasState(imposition);
+    return state >= FirstMarkPositionDrag && state <= LastMarkPositionDrag;
+}
 
 // The new-mark items of the context menu and the imposition command that
 // adds a mark of each kind.
@@ -464,9 +478,14 @@ void CProstredi::RunModeCommand(int id, bool check)
         const bool free = id == 3795 ? check : !check;
         NotifyDataChanged(true);
         const bool quick = GetMode() == DataProstredi::ModeQuick;
+        const int fullMode = IsExpertMode() ? DataProstredi::ModeExpert : DataProstredi::ModeStandard;
+        // The free layout has no place in quick mode: it is left. Otherwise
+        // the main toolbar shows the tools of the new style.
         if (quick && free)
-            SetMode(IsExpertMode() ? DataProstredi::ModeExpert : DataProstredi::ModeStandard, true,
-                    false, 2);
+            SetMode(fullMode, true, false, 2);
+        else
+            mainwindow->SetMainToolbarContentMode(fullMode,
+                                                  free ? FreeLayoutContent : TableLayoutContent);
         // The live job: the views show the snapshot's until the end.
         Montaz* current = Own(*document).GetOwnSkupMont().GetCurrentMontaz();
         if (!current)
@@ -512,12 +531,25 @@ void CProstredi::RunEditCommand(int id, bool check)
     case 3726:
         if (tool != MarkTool)
             selectPositions(true);
-        else if (imposition->GetKrizky().IsCustomMarksOn())
+        else if (!imposition->GetKrizky().IsCustomMarksOn())
+            return;
+        // While the canvas chooses the positions of a mark, all positions
+        // become the mark's.
+        else if (ChoosesMarkPositions(*imposition))
+        {
+            selectPositions(true);
+            imposition->SyncMarkPositionSelection();
+        }
+        else
             imposition->GetKrizky().GetCustomMarks().SelectAll();
         return;
     case 3727:
         selectPositions(false);
-        if (tool == MarkTool)
+        if (tool != MarkTool)
+            return;
+        if (ChoosesMarkPositions(*imposition))
+            imposition->SyncMarkPositionSelection();
+        else
             imposition->GetKrizky().ClearMarkSelection();
         return;
     case 3728:
@@ -675,7 +707,15 @@ void CProstredi::RunMarkCommand(int id)
     case 3788:
     {
         int index = -1;
-        marks.SelectAdjacent(id == 3788, &index);
+        const int place = marks.SelectAdjacent(id == 3788, &index);
+        // The marks palette edits the mark found, at its first place.
+        krizky.editmark = index;
+        if (place != -3)
+        {
+            krizky.editcontextset = true;
+            krizky.editsheet = place;
+            krizky.editback = false;
+        }
         return;
     }
     case 3758:
@@ -704,13 +744,23 @@ void CProstredi::PasteMarks(Montaz& imposition)
     Krizky& krizky = imposition.GetKrizky();
     krizky.ClearMarkSelection();
     const DocumentData& doc = Own(*document);
+    bool added = false;
     for (int i = 0; i < markclipboard.GetCount(); ++i)
     {
         CustomMark copy = *markclipboard.GetMark(i);
         copy.SetUnit(doc.GetLengthUnit());
         copy.SetLineUnit(doc.GetWidthUnit());
+        // A mark whose page file is missing is placed only once the user
+        // has chosen one; a cancel leaves that mark out.
+        if (copy.NeedsPdf() && !imposition.ChoosePdfForPage(&copy.GetPdfPage(),
+                                                            GetTextForKey(wxS("MARKSDET/PDFSELECT")),
+                                                            false))
+            continue;
         krizky.AddCustomMark(copy, true);
+        added = true;
     }
+    if (!added)
+        return;
     Own(*document).GetOwnSkupMont().RebuildColourList(false);
     CommitMenuChange(wxS("UNDO/CUSTOMMARKADD"));
 }
@@ -771,7 +821,15 @@ void CProstredi::RunViewCommand(int id, bool check, bool& recompute)
     case 3719:
         navigatorpreviews = check;
         return;
-    case 3776:
+    case MenuShowCoordinates:
+        // The navigator's dimensions and the coordinates are not shown
+        // together: the dimensions give way, which changes the layout.
+        if (settings.NavigatorDimensions)
+        {
+            settings.NavigatorDimensions = false;
+            settings.CoordsShown = true;
+            return;
+        }
         settings.CoordsShown = !settings.CoordsShown;
         recompute = false;
         return;

@@ -436,6 +436,10 @@ public:
     bool HasStaticPdfContent() const;
     bool HasStaticPdf() const;
     bool HasOwnPdfFile() const;
+    // The mark takes its page from a file of its own (a PDF mark not fed by
+    // the data, a side mark or strip made of a PDF page) and has none it
+    // can show: a file must be chosen before it is placed.
+    bool NeedsPdf() const;
     bool HasPdfPath() const;
     wxString GetKindName(bool withSuffix) const;
     static wxString KindName(int kind);

@@ -74,6 +74,11 @@ bool CustomMark::HasOwnPdfFile() const
            IsPdfSideOrStrip(*this);
 }
 
+bool CustomMark::NeedsPdf() const
+{
+    return HasOwnPdfFile() && !pdfPage.IsUsable();
+}
+
 bool CustomMark::HasPdfPath() const
 {
     return HasOwnPdfFile() && !pdfPage.filePath.empty();

@@ -176,3 +176,37 @@ TEST(WebAddress, NationalSiteForCzechAndSlovakOnly)
 }
 
 } // namespace
+
+// The help shipped with the program: a language without pages of its own
+// gets the English start page, and that page links to nothing outside the
+// help folder or missing from it.
+TEST_F(HelpFiles, TheShippedEnglishStartPageIsFoundAndItsLinksStayInTheHelp)
+{
+    const wxString resources = wxS(VLX_RESOURCES_DIR);
+    SetTextFolder(resources);
+    SetTextLanguage("DE");
+    wxFileName start(resources, "index.html");
+    start.AppendDir("help");
+    start.AppendDir("EN");
+    ASSERT_EQ(GetHelpFilePath(), start.GetFullPath());
+
+    wxFFile file(start.GetFullPath(), "rb");
+    wxString page;
+    ASSERT_TRUE(file.IsOpened() && file.ReadAll(&page, wxConvUTF8));
+    EXPECT_NE(page.Find("<title>"), wxNOT_FOUND);
+    for (const wxString& attribute : {wxString("href=\""), wxString("src=\"")})
+    {
+        size_t at = 0;
+        while ((at = page.find(attribute, at)) != wxString::npos)
+        {
+            at += attribute.length();
+            const wxString target = page.Mid(at, page.find('"', at) - at).BeforeFirst('#');
+            if (target.empty())
+                continue;
+            SCOPED_TRACE(target.ToStdString());
+            EXPECT_EQ(target.Find(':'), wxNOT_FOUND) << "an address outside the help";
+            EXPECT_FALSE(target.StartsWith("/") || target.Contains(".."));
+            EXPECT_TRUE(wxFileName(start.GetPath(), target).FileExists());
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
@@ -30,7 +31,11 @@ public:
     StubMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("stub"))) {}
     ~StubMainWindow() override { frame->Destroy(); }
     wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override
+    {
+        ++refreshes;
+        refreshrecomputes.push_back(recompute);
+    }
     void UpdateImpositionTabs() override
     {
         ++tabupdates;
@@ -55,6 +60,10 @@ public:
     void SetToolState(int state) override { toolstate = state; }
     void InvalidateSearchResults() override { ++searchinvalidations; }
     void ShowHelpStartPage() override { ++helpopenings; }
+    void SetMainToolbarContentMode(int mode, int flags) override
+    {
+        contentmodes.push_back({mode, flags});
+    }
 
     wxFrame* frame;
     int refreshes = 0;
@@ -73,4 +82,8 @@ public:
     int menurebuilds = 0;
     // The force flag of each linked-files check asked for.
     std::vector<bool> linkchecks;
+    // The recompute argument of each view refresh.
+    std::vector<bool> refreshrecomputes;
+    // The main toolbar's content modes set: (interface mode, style).
+    std::vector<std::pair<int, int>> contentmodes;
 };

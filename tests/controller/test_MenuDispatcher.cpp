@@ -3,14 +3,18 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "CommandServices.h"
 #include "DocumentData.h"
+#include "EditingServices.h"
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
 #include "CustomMarks.h"
 #include "Krizky.h"
+#include "MarkPdfSources.h"
 #include "Montaz.h"
 #include "Pozice.h"
 #include "PageGroups.h"
+#include "RecomputeServices.h"
 #include "SourceFileInfo.h"
 #include "StubMainWindow.h"
 #include "TextTable.h"
@@ -27,6 +31,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -115,6 +120,13 @@ protected:
         groups.FindGroup(0).SetCurrentPage(1);
         controller.PushUndo(wxS("UNDO/NEW"), true);
         controller.asksave = false;
+    }
+
+    // A command from the canvas's context menu opened at the point.
+    void RunAt(int id, const wxPoint& point)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        owned->OnMenuCommand(event, true, point);
     }
 
     void Run(int id, int value = 0, const wxString* hostPath = nullptr)
@@ -786,6 +798,425 @@ TEST_F(MenuDispatcherTest, NewMarkCommandsAddASelectedMarkOfTheirKind)
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->kind, c.kind);
         EXPECT_EQ(controller.GetUndoCount(), undoSteps + 1);
+    }
+}
+
+TEST_F(MenuDispatcherTest, QuitAsksTheWindowToCloseAndEndsWithoutTheRefresh)
+{
+    CProstredi& controller = *owned;
+    // Whether each close request could be refused; the window refuses.
+    std::vector<bool> closes;
+    const auto refuse = [&closes](wxCloseEvent& event)
+    {
+        closes.push_back(event.CanVeto());
+        event.Veto();
+    };
+    window.frame->Bind(wxEVT_CLOSE_WINDOW, refuse);
+    const int refreshes = window.refreshes;
+    Run(3705);
+    window.frame->Unbind(wxEVT_CLOSE_WINDOW, refuse);
+    EXPECT_EQ(closes, std::vector<bool>{true});
+    EXPECT_EQ(window.refreshes, refreshes);
+    EXPECT_FALSE(controller.HasSnapshot());
+    EXPECT_FALSE(controller.IsCommandRunning());
+}
+
+TEST_F(MenuDispatcherTest, ShowCoordinatesTakesTheNavigatorDimensionsOff)
+{
+    const struct
+    {
+        const char* what;
+        bool dimensions;
+        bool coordinates;
+        bool dimensionsAfter;
+        bool coordinatesAfter;
+        bool recompute;
+    } cases[] = {
+        {"dimensions give way to the coordinates", true, false, false, true, true},
+        {"dimensions and coordinates: the coordinates stay", true, true, false, true, true},
+        {"coordinates turned on", false, false, false, true, false},
+        {"coordinates turned off", false, true, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        controller.GetSettings()->NavigatorDimensions = c.dimensions;
+        controller.GetSettings()->CoordsShown = c.coordinates;
+        window.refreshrecomputes.clear();
+        Run(3776);
+        EXPECT_EQ(controller.GetSettings()->NavigatorDimensions, c.dimensionsAfter);
+        EXPECT_EQ(controller.GetSettings()->CoordsShown, c.coordinatesAfter);
+        EXPECT_EQ(window.refreshrecomputes, std::vector<bool>{c.recompute});
+    }
+    // The outline coordinates only toggle, with no recompute.
+    CProstredi& controller = *owned;
+    const bool outline = controller.GetSettings()->CoordsOutline;
+    window.refreshrecomputes.clear();
+    Run(3804);
+    EXPECT_NE(controller.GetSettings()->CoordsOutline, outline);
+    EXPECT_EQ(window.refreshrecomputes, std::vector<bool>{false});
+}
+
+TEST_F(MenuDispatcherTest, LayoutStyleCommandsSetTheToolbarContentOrLeaveQuickMode)
+{
+    using Modes = std::vector<std::pair<int, int>>;
+    constexpr int Quick = DataProstredi::ModeQuick;
+    constexpr int Standard = DataProstredi::ModeStandard;
+    constexpr int Expert = DataProstredi::ModeExpert;
+    const struct
+    {
+        const char* what;
+        // The full mode the user worked in, and whether quick mode is on.
+        int fullMode;
+        bool quick;
+        int id;
+        int value;
+        Modes content;
+        int modeAfter;
+        bool free;
+    } cases[] = {
+        {"free on in standard mode", Standard, false, 3795, 1, {{2, 2}}, Standard, true},
+        {"free off in expert mode", Expert, false, 3795, 0, {{4, 1}}, Expert, false},
+        {"table on in standard mode", Standard, false, 3796, 1, {{2, 1}}, Standard, false},
+        {"table off in expert mode", Expert, false, 3796, 0, {{4, 2}}, Expert, true},
+        {"free on leaves quick mode for expert", Expert, true, 3795, 1, {}, Expert, true},
+        {"table off leaves quick mode for standard", Standard, true, 3796, 0, {}, Standard, true},
+        {"table on stays in quick mode", Expert, true, 3796, 1, {{4, 1}}, Quick, false},
+        {"free off stays in quick mode", Standard, true, 3795, 0, {{2, 1}}, Quick, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        controller.SetMode(c.fullMode, false, false, 0);
+        if (c.quick)
+            controller.SetMode(Quick, false, false, 0);
+        window.contentmodes.clear();
+        Run(c.id, c.value);
+        EXPECT_EQ(window.contentmodes, c.content);
+        EXPECT_EQ(controller.GetMode(), c.modeAfter);
+        EXPECT_EQ(controller.GetCurrentMontaz()->IsFreeLayout(), c.free);
+    }
+}
+
+// The canvas state every imposition reports while a test runs.
+int canvasState = 0;
+int CanvasState(const Montaz&)
+{
+    return canvasState;
+}
+
+// "1" for each position selected on either side.
+std::string SelectedPositions(const Montaz& m)
+{
+    std::string out;
+    for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+        out += m.positions[i].selectedfront || m.positions[i].selectedback ? '1' : '0';
+    return out;
+}
+
+std::string MarkSelection(CustomMarks& marks)
+{
+    std::string out;
+    for (int i = 0; i < marks.GetCount(); ++i)
+        out += marks.GetMark(i)->selected ? 's' : '-';
+    return out;
+}
+
+TEST_F(MenuDispatcherTest, SelectAllAndDeselectGiveTheMarkItsPositionsWhileTheCanvasChoosesThem)
+{
+    const EditingServices editingBefore = GetEditingServices();
+    const RecomputeServices recomputeBefore = GetRecomputeServices();
+    EditingServices editing = editingBefore;
+    editing.getCanvasState = &CanvasState;
+    SetEditingServices(editing);
+    RecomputeServices recompute = recomputeBefore;
+    recompute.canvasToolCode = &CanvasState;
+    SetRecomputeServices(recompute);
+
+    const struct
+    {
+        const char* what;
+        int state;
+        bool marksShown;
+        int id;
+        const char* positionsBefore;
+        const char* positionsAfter;
+        const char* marksAfter;
+        // The positions of mark A afterwards, "*" for all.
+        std::vector<int32_t> markPositions;
+    } cases[] = {
+        {"choosing: all positions become the mark's", 10, true, 3726, "000", "111", "s-", {0, 1, 2}},
+        {"not choosing: all marks selected", 0, true, 3726, "000", "000", "ss", {1}},
+        {"a state past the choosing ones", 13, true, 3726, "000", "000", "ss", {1}},
+        {"marks hidden: nothing", 11, false, 3726, "000", "000", "s-", {1}},
+        {"choosing: deselect keeps the mark on its own position", 12, true, 3727, "111", "010", "s-",
+         {1}},
+        {"not choosing: deselect drops the mark selection", 9, true, 3727, "111", "000", "--", {1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        window.toolstate = 4;
+        canvasState = c.state;
+        Montaz& m = FreePositions(controller, 3, true);
+        m.viewwindow = window.frame;
+        for (unsigned i = 0; i < 3; ++i)
+            m.positions[i].selectedfront = c.positionsBefore[i] == '1';
+        Krizky& krizky = m.GetKrizky();
+        krizky.markson = krizky.custmarkson = c.marksShown;
+        CustomMarks& marks = krizky.GetCustomMarks();
+        marks.Clear();
+        CustomMark onPosition;
+        onPosition.name = wxS("A");
+        onPosition.positions.SetOnPositions(false);
+        std::vector<int32_t> single{1};
+        onPosition.positions.SetPositions(single);
+        marks.AddLoadedMark(onPosition);
+        CustomMark onSheet;
+        onSheet.name = wxS("B");
+        marks.AddLoadedMark(onSheet);
+        marks.SelectMark(0, false, false);
+
+        Run(c.id);
+        Montaz& after = *Job(controller).GetCurrentMontaz();
+        EXPECT_EQ(SelectedPositions(after), c.positionsAfter);
+        CustomMarks& marksAfter = after.GetKrizky().GetCustomMarks();
+        EXPECT_EQ(MarkSelection(marksAfter), c.marksAfter);
+        const CMPozice& placed = marksAfter.GetMark(0)->positions;
+        std::vector<int32_t> listed = placed.positionList;
+        if (listed.empty())
+            listed.push_back(placed.singlePosition);
+        EXPECT_EQ(listed, c.markPositions);
+        after.viewwindow = nullptr;
+    }
+    canvasState = 0;
+    SetEditingServices(editingBefore);
+    SetRecomputeServices(recomputeBefore);
+}
+
+TEST_F(MenuDispatcherTest, PreviousAndNextMakeTheFoundMarkTheOneEdited)
+{
+    const struct
+    {
+        int id;
+        const char* selection;
+        const char* after;
+        int editMark;
+        // The edit place afterwards; 7: left as it was.
+        int editPlace;
+    } cases[] = {
+        {3788, "-s-", "--s", 2, -1},
+        {3787, "-s-", "s--", 0, -1},
+        {3787, "---", "s--", 0, -1},
+        // Nothing before the first: the index is still reported.
+        {3787, "s--", "s--", 0, 7},
+        // Several selected and nothing after the last: no single index.
+        {3788, "s-s", "s-s", -1, 7},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.selection);
+        Reset();
+        CProstredi& controller = *owned;
+        Krizky& krizky = Job(controller).GetCurrentMontaz()->GetKrizky();
+        AddMarks(krizky.GetCustomMarks(), "ABC", c.selection, "fff");
+        krizky.GetCustomMarks().UpdateSelectionSummary();
+        for (int i = 0; c.selection[i]; ++i)
+            if (c.selection[i] == 's')
+                krizky.GetCustomMarks().SelectMark(i, true, false);
+        krizky.editmark = 5;
+        krizky.editsheet = 7;
+        Run(c.id);
+        Krizky& after = Job(controller).GetCurrentMontaz()->GetKrizky();
+        EXPECT_EQ(MarkSelection(after.GetCustomMarks()), c.after);
+        EXPECT_EQ(after.editmark, c.editMark);
+        EXPECT_EQ(after.editsheet, c.editPlace);
+    }
+}
+
+// The PDF dialog of the marks and the job's reader of a mark's page.
+struct MarkFileRecord
+{
+    std::vector<wxString> titles;
+    wxString chosen;
+    int code = MarkFileDialogOk;
+};
+MarkFileRecord markFiles;
+
+int ChooseMarkFile(const MissingFileDialog& dialog, wxString& path)
+{
+    markFiles.titles.push_back(dialog.message);
+    path = markFiles.chosen;
+    return markFiles.code;
+}
+
+bool ReadMarkPage(DataProstredi*, CPdfPage& page, const wxString& path)
+{
+    page.SetFilePath(path);
+    page.available = true;
+    return true;
+}
+
+TEST_F(MenuDispatcherTest, PasteAsksForThePdfOfAMarkThatHasNoneAndSkipsItOnCancel)
+{
+    MarkFileDialogServices dialogs;
+    dialogs.chooseFile = &ChooseMarkFile;
+    SetMarkFileDialogServices(dialogs);
+    const CommandServices commandsBefore = GetCommandServices();
+    CommandServices commands = commandsBefore;
+    commands.loadPdfPage = &ReadMarkPage;
+    SetCommandServices(commands);
+
+    const wxString present = folder.Write("present.pdf", "%PDF-1.4\n");
+    const struct
+    {
+        const char* what;
+        // T text, P PDF without a file, D PDF fed by the data, R PDF whose
+        // file is there, S strip made of a PDF page without a file.
+        const char* clipboard;
+        int code;
+        const char* pasted;
+        int dialogs;
+        bool step;
+    } cases[] = {
+        {"a file chosen", "TPDR", MarkFileDialogOk, "TPDR", 1, true},
+        {"cancelled: that mark is left out", "TPDR", wxID_CANCEL, "TDR", 1, true},
+        {"a strip of a PDF page asks too", "SR", wxID_CANCEL, "R", 1, true},
+        {"all left out: no step", "P", wxID_CANCEL, "", 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Reset();
+        CProstredi& controller = *owned;
+        markFiles = MarkFileRecord();
+        markFiles.chosen = folder.Write("chosen.pdf", "%PDF-1.4\n");
+        markFiles.code = c.code;
+        controller.markclipboard.Clear();
+        for (int i = 0; c.clipboard[i]; ++i)
+        {
+            const char kind = c.clipboard[i];
+            CustomMark mark(kind == 'T' ? CustomMark::KindText
+                            : kind == 'S' ? CustomMark::KindStrip
+                                          : CustomMark::KindPdf);
+            mark.name = wxString(kind);
+            if (kind == 'S')
+                mark.subkind = CustomMark::SubkindPdf;
+            if (kind == 'D')
+                mark.pdfSource = 1;
+            if (kind == 'R')
+            {
+                mark.GetPdfPage().SetFilePath(present);
+                mark.GetPdfPage().available = true;
+            }
+            controller.markclipboard.AddLoadedMark(mark);
+        }
+        CustomMarks& marks = Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+        marks.Clear();
+        const int undoSteps = controller.GetUndoCount();
+        Run(3757);
+        CustomMarks& after = Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+        EXPECT_EQ(MarkOrder(after), c.pasted);
+        ASSERT_EQ(static_cast<int>(markFiles.titles.size()), c.dialogs);
+        EXPECT_EQ(markFiles.titles[0], GetTextForKey(wxS("MARKSDET/PDFSELECT")));
+        if (c.code == MarkFileDialogOk)
+        {
+            EXPECT_EQ(after.GetMark(1)->GetPdfPage().GetFilePath(), markFiles.chosen);
+        }
+        EXPECT_EQ(controller.GetUndoCount(), undoSteps + (c.step ? 1 : 0));
+        EXPECT_EQ(controller.markclipboard.GetCount(), static_cast<int>(std::strlen(c.clipboard)));
+    }
+    SetMarkFileDialogServices(MarkFileDialogServices());
+    SetCommandServices(commandsBefore);
+}
+
+TEST_F(MenuDispatcherTest, ANewMarkFromTheContextMenuIsAnchoredAtThePointOpened)
+{
+    // The job's sheet is 148 x 210; window point (110, 220) is sheet point
+    // (50, 100). Each offset is measured from the mark's anchor edge.
+    const struct
+    {
+        const char* what;
+        int id;
+        bool fromContextMenu;
+        double offsetX;
+        double offsetY;
+    } cases[] = {
+        {"a rectangle, centred both ways", 6913, true, 50 - 74, 100 - 105},
+        {"a text, centred and hanging from the top", 6908, true, 50 - 74, 100},
+        {"a strip keeps no horizontal offset", 6911, true, 0, 100},
+        {"from the menu bar: the default place", 6913, false, 0, 0},
+    };
+    const auto prepare = [this]() -> CProstredi&
+    {
+        Reset();
+        CProstredi& controller = *owned;
+        Montaz& m = *Job(controller).GetCurrentMontaz();
+        m.onesided = true;
+        m.view.scale = 2.0;
+        m.view.originX = 10.0;
+        m.view.originY = 20.0;
+        // The sheet has been shown before its context menu opens.
+        m.Recompute(false, false);
+        EXPECT_EQ(m.sheetrect.width, 148.0);
+        EXPECT_EQ(m.sheetrect.height, 210.0);
+        return controller;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CProstredi& controller = prepare();
+        if (c.fromContextMenu)
+            RunAt(c.id, wxPoint(110, 220));
+        else
+            Run(c.id);
+        const CustomMark* mark =
+            Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks().GetSingleSelected();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->IsOnSheet());
+        EXPECT_DOUBLE_EQ(mark->offsetX, c.offsetX);
+        EXPECT_DOUBLE_EQ(mark->offsetY, c.offsetY);
+    }
+
+    // A number mark starts on the positions: it is taken off them onto the
+    // imposed area, centred across it and measured up from its bottom.
+    CProstredi& controller = prepare();
+    RunAt(6907, wxPoint(110, 220));
+    Montaz& m = *Job(controller).GetCurrentMontaz();
+    const CustomMark* mark = m.GetKrizky().GetCustomMarks().GetSingleSelected();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsOnTrim());
+    EXPECT_TRUE(mark->positions.positionList.empty());
+    const FRect trim = m.GetTrimBoxRect(false);
+    ASSERT_GT(trim.width, 0.0);
+    EXPECT_DOUBLE_EQ(mark->offsetX, 50 - (trim.x + trim.width / 2));
+    EXPECT_DOUBLE_EQ(mark->offsetY, trim.y + trim.height - 100);
+}
+
+TEST_F(MenuDispatcherTest, AnImportLetTheNextPreviewErrorShowOnce)
+{
+    CProstredi& controller = *owned;
+    // A new controller shows the first error, then no more.
+    EXPECT_TRUE(controller.TakePreviewErrorFlag());
+    EXPECT_FALSE(controller.TakePreviewErrorFlag());
+    const struct
+    {
+        const char* what;
+        const char* file;
+    } cases[] = {{"an import", "a.pdf"}, {"a failed import", "broken.pdf"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        chosen.push_back({wxString::FromUTF8(c.file)});
+        Run(3715);
+        EXPECT_TRUE(controller.TakePreviewErrorFlag());
+        EXPECT_FALSE(controller.TakePreviewErrorFlag());
     }
 }
 
