@@ -529,6 +529,10 @@ TEST(HotFolderEndToEnd, HostileTickets)
          "output names outside the output folder"},
         {"output name through a link", "<outputfile><filename>escape/z.pdf</filename></outputfile>",
          "output names outside the output folder"},
+        {"climbing output name", "<outputfile><filename>../../x.pdf</filename></outputfile>",
+         "output names outside the output folder"},
+        {"climbing log name", "<logfile><filename>../../x.log</filename></logfile>",
+         "output names outside the output folder"},
         {"input outside", "<inputfiles><file><filename>" + (outside / "secret.pdf").string() +
                               "</filename></file></inputfiles>",
          "outside the hot folder and the trusted folders"},
@@ -567,6 +571,8 @@ TEST(HotFolderEndToEnd, HostileTickets)
         EXPECT_TRUE(fs::exists(out / (name + ".xml")));
         EXPECT_FALSE(fs::exists(out / (name + "_imposed.pdf")));
         EXPECT_EQ(Snapshot(outside), before);
+        EXPECT_FALSE(fs::exists(home.Root() / "x.pdf"));
+        EXPECT_FALSE(fs::exists(home.Root() / "x.log"));
     }
     // A ticket that is a link goes aside as the link; its target stays.
     fs::create_symlink(outside / "ticket.xml", folder / "linked.xml");
