@@ -118,7 +118,16 @@ std::string HotLog::Bytes() const
     std::string bytes = "\xEF\xBB\xBF";
     for (const wxString& line : m_lines)
     {
-        bytes += line.utf8_string();
+        // A line break inside an entry (a check message with its list of
+        // sheets) ends a line like any other; only the lone line feed that
+        // opens a heading line stays as it is.
+        const std::string text = line.utf8_string();
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == '\n' && i > 0 && text[i - 1] != '\r')
+                bytes += '\r';
+            bytes += text[i];
+        }
         bytes += "\r\n";
     }
     return bytes;

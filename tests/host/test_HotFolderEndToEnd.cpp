@@ -491,6 +491,47 @@ TEST(HotFolderEndToEnd, TicketJobs)
     EXPECT_EQ(Temporaries(folder), "");
 }
 
+// The check part of a job's log describes the sheets that were exported,
+// for a plain drop and a ticket job alike: the example booklet's eight A5
+// pages, four on each two-sided SRA4 sheet, fill two sheets (four PDF
+// pages), none empty. Each check message, and each size within one, is a
+// line of its own ending in carriage return and line feed.
+TEST(HotFolderEndToEnd, TheLogsCheckDescribesTheExportedSheets)
+{
+    Home home("vlxhote2echeck");
+    const std::string plain = home.AddFolder("Plain", home.Template());
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&]
+                        { return service.Printed("hot folder " + plain + ": ready") && service.Printed("hot folder " + tix + ": ready"); }))
+        << service.Output();
+    Drop(home.Pages(), home.Root() / "Plain" / "drop.pdf");
+    Drop(home.Pages(), home.Root() / "Tix" / "order.pdf");
+    WriteTicket(home.Root() / "Tix" / "order.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return Count(service.Output(), "job done: ") == 2; })) << service.Output();
+
+    for (const fs::path& log : {home.Root() / "Plain" / "out-Plain" / "drop.log",
+                                home.Root() / "Tix" / "out-Tix" / "order.log"})
+    {
+        SCOPED_TRACE(log.filename().string());
+        const std::string text = ReadFile(log);
+        const fs::path pdf = log.parent_path() / (log.stem().string() + "_imposed.pdf");
+        const CommandResult pages = RunCommand("qpdf --show-npages " + ShellQuote(pdf.string()) + " 2>&1");
+        EXPECT_EQ(pages.output, "4\n");
+        for (const char* line : {"\r\nPositions on both sides: 4\r\n", "\r\nSheets (two-sided): 2\r\n",
+                                 "\r\nSheet: 320 x 225 mm\r\n", "\r\nNeeded area: 312 x 226 mm\r\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        for (const char* absent : {"There is no sheet to print.", "Some sheets are empty."})
+            EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+        // A lone line feed only opens a heading line.
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            if (at == 0 || text[at - 1] != '\r')
+                EXPECT_TRUE(text.compare(at - 2, 2, "\r\n") == 0) << text.substr(0, at);
+    }
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+}
+
 // Hostile tickets: each is refused with a report in the output folder, and
 // nothing outside the hot folder changes: not a folder beside it, not any
 // path a ticket named. A ticket action while ticket actions are off is
