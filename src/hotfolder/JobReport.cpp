@@ -236,6 +236,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     wxLogNull noLog;
     Reset(split);
+    m_endUnderWay = false;
     m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
     if (m_hooks.showStatusLight)
         m_hooks.showStatusLight(HotFolderState::StatusWorking);
@@ -660,12 +661,21 @@ bool JobReport::CloseJobLog(bool failed, bool outputFailed)
     return ok;
 }
 
+bool JobReport::BeginJobEnd()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return false;
+    m_endUnderWay = true;
+    return true;
+}
+
 void JobReport::BreakJobReport()
 {
     if (!m_running)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!m_running)
+    if (!m_running || m_endUnderWay)
         return;
     wxLogNull noLog;
     if (!m_isXml)
