@@ -22,6 +22,8 @@ HotJobRunServices MakeHotJobRunServices(std::function<bool()> stopRequested,
     };
     services.stopExport = [](int32_t requestor) { GetEngineQueue().StopExport(true, requestor); };
     services.stopRequested = std::move(stopRequested);
+    services.isRequestCancelled = [](int32_t requestor)
+    { return GetEngineQueue().IsRequestCancelled(requestor); };
     services.clock = clock;
     return services;
 }

@@ -400,6 +400,16 @@ void HotJobRun::BreakOff(Job& job, const ScanClock& clock)
 void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInputNames)
 {
     wxLogNull noLog;
+    // A stop or a cancel that came before the job started: it is not
+    // started. Its inputs stay as they are, nothing is journalled (a job
+    // recovery set up to be redone keeps its journal), and its report says
+    // it was broken off.
+    if ((m_services.stopRequested && m_services.stopRequested()) ||
+        (m_services.isRequestCancelled && m_services.isRequestCancelled(m_threadId)))
+    {
+        m_report.BreakJobReport();
+        return;
+    }
     Job job(claimed);
     const PendingJob& pending = claimed.job;
     job.journal.Claimed(job.record, pending, InterruptionsBefore(job.journal, pending));

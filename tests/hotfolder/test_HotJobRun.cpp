@@ -442,12 +442,16 @@ TEST_F(HotJobRunTest, AStopBreaksTheExportOffAndLeavesTheJobToBeRedoneWithoutCou
 {
     Prepare({"a.pdf"});
     HotJobRunServices services = WorkingEngine();
-    services.startExport = [](CProstredi&, const wxString& output, const wxString&, const wxString&)
+    // The stop comes while the export runs.
+    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    services.startExport = [stopping](CProstredi&, const wxString& output, const wxString&,
+                                      const wxString&)
     {
         WriteBytes(output.utf8_string(), "a part");
+        *stopping = true;
         return true;
     };
-    services.stopRequested = [] { return true; };
+    services.stopRequested = [stopping] { return stopping->load(); };
     ASSERT_TRUE(Run(services));
     EXPECT_EQ(m_stopped, std::vector<int32_t>{Thread});
     EXPECT_FALSE(m_reportRunning);
@@ -465,6 +469,34 @@ TEST_F(HotJobRunTest, AStopBreaksTheExportOffAndLeavesTheJobToBeRedoneWithoutCou
               JournalRecovery::Redone);
     ASSERT_TRUE(HotJobJournal(m_folder.path).Load(record));
     EXPECT_EQ(record.interruptions, 0);
+}
+
+// A stop of the service, or a cancel of the scan thread's work, that came
+// before the job started: the job is not started. Nothing is imported or
+// exported, its input is untouched, no journal is left and its report says
+// it was broken off.
+TEST_F(HotJobRunTest, AStopOrCancelBeforeTheJobStartsLeavesItUnstarted)
+{
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "stopping");
+        const std::string input = cancel ? "c.pdf" : "s.pdf";
+        Prepare({input});
+        HotJobRunServices services = WorkingEngine();
+        if (cancel)
+            services.isRequestCancelled = [](int32_t requestor) { return requestor == Thread; };
+        else
+            services.stopRequested = [] { return true; };
+        ASSERT_TRUE(Run(services));
+        JoinEngine();
+        EXPECT_TRUE(m_imported.empty());
+        EXPECT_TRUE(m_requestors.empty());
+        EXPECT_FALSE(m_reportRunning);
+        EXPECT_EQ(ReadBytes(m_hot / input), "input " + input);
+        EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+        EXPECT_FALSE(JournalExists());
+        EXPECT_TRUE(Contains(Log(), GetTextForKey("HOT/BREAKEXPORT"))) << Log();
+    }
 }
 
 // The engine breaks the job's report off when the service stops (its queue
