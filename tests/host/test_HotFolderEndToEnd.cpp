@@ -491,6 +491,33 @@ TEST(HotFolderEndToEnd, TicketJobs)
     EXPECT_EQ(Temporaries(folder), "");
 }
 
+// Files collected in a folder's multi-input folder are one job once the
+// collection has settled: both inputs' pages are imposed into one output
+// named after the first with the "more" suffix, and both inputs go beside
+// it. Two copies of the eight-page booklet make sixteen pages, four to a
+// two-sided sheet: four sheets, eight PDF pages.
+TEST(HotFolderEndToEnd, AMultiInputDropIsOneJob)
+{
+    Home home("vlxhote2emulti");
+    const std::string plain = home.AddFolder("Plain", home.Template());
+    const fs::path collect = home.Root() / "Plain" / "m-in-Plain";
+    const fs::path out = home.Root() / "Plain" / "out-Plain";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + plain + ": ready"); })) << service.Output();
+    Drop(home.Pages(), collect / "a.pdf");
+    Drop(home.Pages(), collect / "b.pdf");
+    ASSERT_TRUE(WaitFor([&] { return Count(service.Output(), "job done: ") + Count(service.Output(), "job failed: ") == 1; }))
+        << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job done: "), 1u) << service.Output();
+    EXPECT_EQ(Joined(Names(out)), "a.pdf aMore.log aMore_imposed.pdf b.pdf ");
+    EXPECT_EQ(Joined(Names(collect)), "");
+    const CommandResult pages =
+        RunCommand("qpdf --show-npages " + ShellQuote((out / "aMore_imposed.pdf").string()) + " 2>&1");
+    EXPECT_EQ(pages.output, "8\n");
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Temporaries(home.Root() / "Plain"), "");
+}
+
 // The check part of a job's log describes the sheets that were exported,
 // for a plain drop and a ticket job alike: the example booklet's eight A5
 // pages, four on each two-sided SRA4 sheet, fill two sheets (four PDF
@@ -526,8 +553,12 @@ TEST(HotFolderEndToEnd, TheLogsCheckDescribesTheExportedSheets)
             EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
         // A lone line feed only opens a heading line.
         for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        {
             if (at == 0 || text[at - 1] != '\r')
-                EXPECT_TRUE(text.compare(at - 2, 2, "\r\n") == 0) << text.substr(0, at);
+            {
+                EXPECT_TRUE(at >= 2 && text.compare(at - 2, 2, "\r\n") == 0) << text.substr(0, at);
+            }
+        }
     }
     EXPECT_EQ(service.Stop(), 0) << service.Output();
 }
@@ -565,7 +596,7 @@ TEST(HotFolderEndToEnd, HostileTickets)
         std::string body; // "link": the ticket is a link to a ticket outside
         const char* logHolds;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"absolute output name", "<outputfile><filename>" + (outside / "x.pdf").string() + "</filename></outputfile>",
          "output names outside the output folder"},
         {"output name through a link", "<outputfile><filename>escape/z.pdf</filename></outputfile>",
@@ -583,6 +614,13 @@ TEST(HotFolderEndToEnd, HostileTickets)
         {"deep nesting", deep, "The control file"},
         {"document type declaration", "doctype", "The control file is not valid XML."},
     };
+    // A page list is read for the inputs a ticket lists: this one lists the
+    // input of its own name.
+    cases.push_back({"page list beyond its bounds",
+                     "<inputfiles><file><filename>t" + std::to_string(cases.size()) +
+                         ".pdf</filename></file></inputfiles><pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
+                         "<page><numberinpdf>1</numberinpdf></page></pages>",
+                     "No output was produced."});
     Service service(home, home.Root() / "service.log");
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
     for (std::size_t i = 0; i < cases.size(); ++i)
