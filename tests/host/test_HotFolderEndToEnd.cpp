@@ -381,6 +381,7 @@ TEST(HotFolderEndToEnd, EachOutputAction)
         fs::path target;
     };
     const std::vector<Case> cases = {{"None", 0, {}},
+                                     {"Viewer", 1, {}},
                                      {"Program", 2, recorder},
                                      {"Move", 3, home.Root() / "moved"},
                                      {"Copy", 4, home.Root() / "copied"}};
@@ -401,6 +402,9 @@ TEST(HotFolderEndToEnd, EachOutputAction)
 
     auto output = [&](const std::string& folder) { return home.Root() / folder / ("out-" + folder) / "drop_imposed.pdf"; };
     EXPECT_TRUE(PdfChecks(output("None")));
+    // Opened in the viewer, which a session without a window has as a
+    // stand-in: the output stays where it was written.
+    EXPECT_TRUE(PdfChecks(output("Viewer")));
     EXPECT_TRUE(PdfChecks(output("Program")));
     EXPECT_FALSE(fs::exists(output("Move")));
     EXPECT_TRUE(PdfChecks(home.Root() / "moved" / "drop_imposed.pdf"));
@@ -489,6 +493,31 @@ TEST(HotFolderEndToEnd, TicketJobs)
     }
     EXPECT_TRUE(fs::exists(folder / "keep.xml"));
     EXPECT_EQ(Temporaries(folder), "");
+}
+
+// A ticket names its output and its report with placeholders: the files
+// are written under those names in the output folder (the output as named,
+// the report with the log extension added), and nothing under the names the
+// folder would have given.
+TEST(HotFolderEndToEnd, ATicketNamesItsOutputAndReport)
+{
+    Home home("vlxhote2enames");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    Drop(home.Pages(), folder / "order.pdf");
+    WriteTicket(folder / "order.xml", "<outputfile><filename>[XMLFILENAME]-[HOTFOLDERNAME]</filename></outputfile>"
+                                      "<logfile><filename>report-[INPUTFILENAME]</filename></logfile>");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: "); })) << service.Output();
+    EXPECT_TRUE(service.Printed("report: " + (out / "report-order.log").string())) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Joined(Names(out)), "order-Tix.pdf order.pdf order.xml report-order.log ");
+    EXPECT_TRUE(PdfChecks(out / "order-Tix.pdf"));
+    EXPECT_EQ(WholeLogEnding(ReadFile(out / "report-order.log")),
+              (std::vector<std::string>{"Finished: ", "The PDF was exported."}));
 }
 
 // Files collected in a folder's multi-input folder are one job once the
