@@ -290,9 +290,11 @@ public:
     void GetCheckSummary(wxString& text, int& severity) const;
     // Lays out and checks one imposition now; the severity as above.
     int CheckImpositionNow(Montaz& imposition, const ExportSetting& setting, wxString& summary);
-    // Headless: the check part of the running job's report; the check
-    // severity of the last imposition checked.
+    // Headless: the check part of the running job's report, for the job
+    // that is exported (the export's own copy, laid out as it is walked);
+    // without one, the live job. The worst check severity found.
     int WriteCheckReport();
+    int WriteCheckReport(CSkupMont& job);
     CheckResult& GetCheckResult() { return checkresult; }
     CheckControl& GetCheckControl() { return checkcontrol; }
 

@@ -242,34 +242,19 @@ int CProstredi::CheckImpositionNow(Montaz& imposition, const ExportSetting& sett
 
 int CProstredi::WriteCheckReport()
 {
+    CSkupMont* job = GetJob();
+    return job ? WriteCheckReport(*job) : -1;
+}
+
+int CProstredi::WriteCheckReport(CSkupMont& job)
+{
     const int32_t requestor = GetBatchThreadId();
     const auto add = [requestor](int32_t kind, const wxString& text)
     { AddJobReportEntry(kind, requestor, text, wxString()); };
-    CSkupMont* job = GetJob();
-    if (!job)
-        return -1;
 
-    const std::vector<Montaz*> order = job->GetJobOrder();
+    const std::vector<Montaz*> order = job.GetJobOrder();
     const ExportServices services = GetExportServices();
     add(ReportCheckStart, wxString());
-    int severity = -1;
-    for (Montaz* m : order)
-    {
-        wxString summary;
-        severity = CheckImpositionNow(*m, GetExportSetting(), summary);
-        const int32_t nameKind = order.size() == 1 ? ReportOnlyImpositionName : ReportImpositionName;
-        add(nameKind, wxString());
-        add(nameKind, m->GetName());
-        add(ReportPositions, wxString::Format(wxS("%u"), m->GetPositionCount()));
-        add(ReportRows, wxString::Format(wxS("%d"), static_cast<int>(m->rowscount)));
-        add(ReportColumns, wxString::Format(wxS("%d"), static_cast<int>(m->columnscount)));
-        add(ReportSheets, wxString::Format(wxS("%d"), m->GetSheetCount()));
-        add(ReportSheetWidth, Length(m->GetSheetRect().width));
-        add(ReportSheetHeight, Length(m->GetSheetRect().height));
-        if (services.isRequestCancelled && services.isRequestCancelled(requestor))
-            break;
-    }
-
     const struct
     {
         int severity;
@@ -281,21 +266,42 @@ int CProstredi::WriteCheckReport()
         {2, "HOT/CHECKWARNINGS", ReportWarningHeader, ReportWarningLine},
         {4, "HOT/CHECKINFO", ReportInfoHeader, ReportInfoLine},
     };
-    bool first = true;
-    for (const auto& list : lists)
+    int worst = -1;
+    for (Montaz* m : order)
     {
-        const std::vector<wxString> texts = checkresult.GetList(list.severity);
-        if (texts.empty())
-            continue;
-        if (!first)
-            add(list.header, wxString());
-        first = false;
-        add(list.header, Text(list.title));
-        for (const wxString& text : texts)
-            add(list.line, text);
+        wxString summary;
+        const int severity = CheckImpositionNow(*m, GetExportSetting(), summary);
+        if (severity > 0 && (worst < 0 || severity < worst))
+            worst = severity;
+        const int32_t nameKind = order.size() == 1 ? ReportOnlyImpositionName : ReportImpositionName;
+        add(nameKind, wxString());
+        add(nameKind, m->GetName());
+        add(ReportPositions, wxString::Format(wxS("%u"), m->GetPositionCount()));
+        add(ReportRows, wxString::Format(wxS("%d"), static_cast<int>(m->rowscount)));
+        add(ReportColumns, wxString::Format(wxS("%d"), static_cast<int>(m->columnscount)));
+        add(ReportSheets, wxString::Format(wxS("%d"), m->GetSheetCount()));
+        add(ReportSheetWidth, Length(m->GetSheetRect().width));
+        add(ReportSheetHeight, Length(m->GetSheetRect().height));
+        // Each imposition's own results follow its figures: the result is
+        // the check of this imposition only.
+        bool first = true;
+        for (const auto& list : lists)
+        {
+            const std::vector<wxString> texts = checkresult.GetList(list.severity);
+            if (severity < 0 || texts.empty())
+                continue;
+            if (!first)
+                add(list.header, wxString());
+            first = false;
+            add(list.header, Text(list.title));
+            for (const wxString& text : texts)
+                add(list.line, text);
+        }
+        if (services.isRequestCancelled && services.isRequestCancelled(requestor))
+            break;
     }
     add(ReportCheckEnd, Text("HOT/ENDPREFLIGHT") + wxS("\n"));
-    return severity;
+    return worst;
 }
 
 void InstallControllerCheckServices()
@@ -314,6 +320,6 @@ void InstallControllerExportChecks()
     services.checkImposition =
         [](CProstredi& controller, Montaz& imposition, const ExportSetting& setting, wxString& summary)
     { return controller.CheckImpositionNow(imposition, setting, summary); };
-    services.writeCheckReport = [](CProstredi& controller) { controller.WriteCheckReport(); };
+    services.writeCheckReport = [](CProstredi& controller, CSkupMont& job) { controller.WriteCheckReport(job); };
     SetExportServices(services);
 }

@@ -466,14 +466,7 @@ bool CProstredi::ExportJob(const wxString& outputPath, int kind, const wxString&
     }
 
     ExportSetting& setting = GetExportSetting();
-    if (!mainwindow)
-    {
-        if (services.writeCheckReport)
-            services.writeCheckReport(*this);
-        if (setting.HasAnyOption())
-            AddJobReportEntry(ReportActiveOptions, requestor, wxString(), wxString());
-    }
-    else if (!PreflightDocument(*copy, mode == ExportCurrentImposition))
+    if (mainwindow && !PreflightDocument(*copy, mode == ExportCurrentImposition))
         return false;
 
     // The impositions that this export covers.
@@ -492,6 +485,15 @@ bool CProstredi::ExportJob(const wxString& outputPath, int kind, const wxString&
         sides += SidesOf(*m);
         if (!m->IsOneSided() && IsRotationCandidate(services, *m))
             candidate = true;
+    }
+    // The report's check describes the sheets this export walks: its own
+    // copy, laid out as above, not the live job.
+    if (!mainwindow)
+    {
+        if (services.writeCheckReport)
+            services.writeCheckReport(*this, job);
+        if (setting.HasAnyOption())
+            AddJobReportEntry(ReportActiveOptions, requestor, wxString(), wxString());
     }
 
     bool rotateBack = false;

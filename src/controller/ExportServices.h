@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 class CProstredi;
+class CSkupMont;
 class DataProstredi;
 class ExportSetting;
 class Montaz;
@@ -76,9 +77,9 @@ struct ExportServices
     // The export options dialog on a copy of the setting in force; true
     // when the user accepted it. Empty: the dialog is not shown.
     std::function<bool(CProstredi& controller, ExportSetting& setting)> editExportOptions;
-    // Headless: writes the check part of the running job report. Empty:
-    // nothing.
-    std::function<void(CProstredi& controller)> writeCheckReport;
+    // Headless: writes the check part of the running job report for the
+    // job being exported (laid out already). Empty: nothing.
+    std::function<void(CProstredi& controller, CSkupMont& job)> writeCheckReport;
 };
 
 void SetExportServices(const ExportServices& services);

@@ -603,28 +603,20 @@ bool XDataFile::GetNameAsPdf(bool isLog, const wxString& inputPath, const wxStri
     {
         const wxString outputDir = wxFileName(outputFolder).GetPath(wxPATH_GET_VOLUME);
         folderText.Trim(true);
-        wxString folder = outputDir;
-        bool inside = true;
-        if (!folderText.empty())
-        {
-            folder = MakeAbsolutePath(folderText, outputFolder);
-            // A folder given as a full path goes wherever it says; a relative
-            // one stays below the output folder.
-            inside = wxFileName(folderText).IsAbsolute() || IsPathWithinFolder(folder, outputDir);
-        }
-        if (inside)
-        {
-            const wxFileName input(inputPath);
-            while (folder.length() > 1 && folder.Last() == wxFILE_SEP_PATH)
-                folder.RemoveLast();
-            wxString path = folder;
-            if (!path.EndsWith(wxString(wxFILE_SEP_PATH)))
-                path << wxFILE_SEP_PATH;
-            path << input.GetName();
-            if (!isLog)
-                path << wxT(".pdf");
-            out = path;
-        }
+        // The folder is given as it resolves, also where it climbs out of
+        // the output folder: the caller decides where a name may lead, and
+        // dropping it here would put the output under a name nobody asked
+        // for instead of refusing the ticket.
+        wxString folder = folderText.empty() ? outputDir : MakeAbsolutePath(folderText, outputFolder);
+        while (folder.length() > 1 && folder.Last() == wxFILE_SEP_PATH)
+            folder.RemoveLast();
+        wxString path = folder;
+        if (!path.EndsWith(wxString(wxFILE_SEP_PATH)))
+            path << wxFILE_SEP_PATH;
+        path << wxFileName(inputPath).GetName();
+        if (!isLog)
+            path << wxT(".pdf");
+        out = path;
     }
     LeaveBlock();
     return true;
@@ -658,7 +650,6 @@ bool XDataFile::GetOutputFileName(bool isLog, wxString& path, const wxString& ho
     pattern.Replace(wxT("[XMLFILENAME]"), wxFileName(m_path).GetName());
 
     const wxString outputDir = wxFileName(path).GetPath(wxPATH_GET_VOLUME);
-    const bool absolute = wxFileName(pattern).IsAbsolute();
     const wxString full = MakeAbsolutePath(pattern, outputDir);
     LeaveBlock();
 
@@ -675,12 +666,10 @@ bool XDataFile::GetOutputFileName(bool isLog, wxString& path, const wxString& ho
     if (hasExtension)
         name << wxT('.') << extension;
 
-    const wxString result = NormalizePathText(folder.empty() ? name : folder + wxFILE_SEP_PATH + name, outputDir);
-    // A relative template names a file below the output folder; one that
-    // climbs out of it (through ".." or a token's text) gives no name.
-    if (!absolute && !IsPathWithinFolder(result, outputDir))
-        return false;
-    path = result;
+    // A name that climbs out of the output folder (through ".." or a
+    // token's text) is given as it resolves, as an absolute one is: the
+    // caller refuses what does not lie where it may write.
+    path = NormalizePathText(folder.empty() ? name : folder + wxFILE_SEP_PATH + name, outputDir);
     return true;
 }
 

@@ -136,12 +136,19 @@ wxString ErrorMessages::GetText(std::size_t index) const
     if (message.sheets.IsEmpty() && message.records.IsEmpty())
         return message.text;
 
-    wxString numbers = NumberList(message.sheets);
+    // The numbers stand on lines of their own below the message: the texts
+    // carry no separator of their own, and run together they read as one
+    // word ("...empty.Empty sheets: 1").
+    const wxString sheets = NumberList(message.sheets);
     const wxString records = NumberList(message.records);
+    wxString text = message.text;
+    if (!sheets.empty())
+    {
+        const int list = message.code == 7 || message.code == 8 ? TXT_CHECKMESS_LISTEMPTYSHEETS
+                                                                : TXT_CHECKMESS_ERRORSONSHEETS;
+        text += wxS("\n") + FormatMsgStr(::GetText(list), sheets);
+    }
     if (!records.empty())
-        numbers += FormatMsgStr(::GetText(TXT_CHECKMESS_ERRORSONRECORDS), records);
-
-    const int list = message.code == 7 || message.code == 8 ? TXT_CHECKMESS_LISTEMPTYSHEETS
-                                                            : TXT_CHECKMESS_ERRORSONSHEETS;
-    return message.text + FormatMsgStr(::GetText(list), numbers);
+        text += wxS("\n") + FormatMsgStr(::GetText(TXT_CHECKMESS_ERRORSONRECORDS), records);
+    return text;
 }

@@ -87,7 +87,7 @@ void Montaz::CheckSheetGeometry(ErrorMessages& list) const
     if (tooSmall)
     {
         AddPlain(list, 46, Text("CHECKMESS/SMALLSHEET"));
-        AddPlain(list, 47, sheetText + neededText);
+        AddPlain(list, 47, sheetText + wxS("\n") + neededText);
         AddPlain(list, 48, trimText);
     }
     else
@@ -117,12 +117,12 @@ void Montaz::CheckSheetGeometry(ErrorMessages& list) const
             {
                 if (sheetnonprint && !trimInNonPrint && Leaves(area, printable, t))
                     AddPlain(list, 53, Text("CHECKMESS/NONPPRINTAREAMARKSERROR"));
-                AddPlain(list, 47, sheetText + neededText);
+                AddPlain(list, 47, sheetText + wxS("\n") + neededText);
             }
         }
         else
         {
-            AddPlain(list, 47, sheetText + neededText);
+            AddPlain(list, 47, sheetText + wxS("\n") + neededText);
             AddPlain(list, 52, Text("CHECKMESS/SMALLSHEETFORMARGIN"));
         }
     }

@@ -22,6 +22,14 @@ HotJobRunServices MakeHotJobRunServices(std::function<bool()> stopRequested,
     };
     services.stopExport = [](int32_t requestor) { GetEngineQueue().StopExport(true, requestor); };
     services.stopRequested = std::move(stopRequested);
+    // The queue's shut-down or a cancel of the requestor. Not a stopped
+    // export: its notice stays until the requestor's next export starts, so
+    // after a job stopped at its time limit it would refuse every later job.
+    services.isRequestCancelled = [](int32_t requestor)
+    {
+        CommandQueue& queue = GetEngineQueue();
+        return queue.IsJobAborted() || queue.IsCancelledRequestor(requestor);
+    };
     services.clock = clock;
     return services;
 }

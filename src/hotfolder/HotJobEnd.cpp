@@ -311,7 +311,7 @@ void HotJobEnd::StartErrorProgram(const wxString& firstInput, const wxString& re
 void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
 {
     wxLogNull noLog;
-    if (!m_report.IsRunning())
+    if (!m_report.BeginJobEnd())
     {
         if (m_services.showStatusLight)
             m_services.showStatusLight(m_state.folderStatus.load());

@@ -119,6 +119,19 @@ void HotJobRun::Taken(const char* step) const
 
 void HotJobRun::End(Job& job, bool failed)
 {
+    // A report broken off before the end could begin (the engine's
+    // shut-down breaks it as the service stops, at any moment) leaves the
+    // job broken off, not done: its inputs stay, its outputs go and its
+    // journal stays, so the next start redoes it. From here on a break no
+    // longer cuts the end short.
+    if (!m_report.BeginJobEnd())
+    {
+        job.route.reset();
+        RemoveInterruptedOutputs(job.record);
+        m_report.ForgetJobOutputFiles();
+        job.journal.Stopped(job.record);
+        return;
+    }
     // The end may begin: what it treats is in the journal first, and each
     // of its steps is recorded before it is taken.
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
@@ -387,6 +400,16 @@ void HotJobRun::BreakOff(Job& job, const ScanClock& clock)
 void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInputNames)
 {
     wxLogNull noLog;
+    // A stop or a cancel that came before the job started: it is not
+    // started. Its inputs stay as they are, nothing is journalled (a job
+    // recovery set up to be redone keeps its journal), and its report says
+    // it was broken off.
+    if ((m_services.stopRequested && m_services.stopRequested()) ||
+        (m_services.isRequestCancelled && m_services.isRequestCancelled(m_threadId)))
+    {
+        m_report.BreakJobReport();
+        return;
+    }
     Job job(claimed);
     const PendingJob& pending = claimed.job;
     job.journal.Claimed(job.record, pending, InterruptionsBefore(job.journal, pending));

@@ -64,6 +64,9 @@ struct HotJobRunServices
     // The service is being stopped (SIGTERM): the job is broken off and
     // redone at the next start.
     std::function<bool()> stopRequested;
+    // The requestor's work was cancelled (the engine's queue shut down or
+    // the job was aborted): a job not started yet is not started.
+    std::function<bool(int32_t requestor)> isRequestCancelled;
     // The clock of the time limit; the steady clock when null.
     const ScanClock* clock = nullptr;
     // Told once each step is in the journal, before it is taken: "claimed",

@@ -118,7 +118,16 @@ std::string HotLog::Bytes() const
     std::string bytes = "\xEF\xBB\xBF";
     for (const wxString& line : m_lines)
     {
-        bytes += line.utf8_string();
+        // A line break inside an entry (a check message with its list of
+        // sheets) ends a line like any other; only the lone line feed that
+        // opens a heading line stays as it is.
+        const std::string text = line.utf8_string();
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            if (text[i] == '\n' && i > 0 && text[i - 1] != '\r')
+                bytes += '\r';
+            bytes += text[i];
+        }
         bytes += "\r\n";
     }
     return bytes;
@@ -227,6 +236,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     wxLogNull noLog;
     Reset(split);
+    m_endUnderWay = false;
     m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
     if (m_hooks.showStatusLight)
         m_hooks.showStatusLight(HotFolderState::StatusWorking);
@@ -651,12 +661,21 @@ bool JobReport::CloseJobLog(bool failed, bool outputFailed)
     return ok;
 }
 
+bool JobReport::BeginJobEnd()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return false;
+    m_endUnderWay = true;
+    return true;
+}
+
 void JobReport::BreakJobReport()
 {
     if (!m_running)
         return;
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    if (!m_running)
+    if (!m_running || m_endUnderWay)
         return;
     wxLogNull noLog;
     if (!m_isXml)

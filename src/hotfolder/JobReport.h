@@ -187,8 +187,17 @@ public:
     void MarkNoOutputReported();
 
     bool IsRunning() const { return m_running.load(); }
+    // The job's end begins: from here only the end closes the report, and a
+    // break (the engine's shut-down, a stopped request) no longer cuts it
+    // short, so an end under way is finished. False when the report is not
+    // running any more: it was broken off before the end could begin.
+    bool BeginJobEnd();
     // The report stops running; for the job end once it closed the report.
-    void SetStopped() { m_running = false; }
+    void SetStopped()
+    {
+        m_running = false;
+        m_endUnderWay = false;
+    }
     bool IsXml() const;
     int GetOwnerThread() const;
     wxString GetReportPath() const;
@@ -250,6 +259,7 @@ private:
     JobReportHooks m_hooks;
     mutable std::recursive_mutex m_lock;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_endUnderWay{false};
     int m_ownerThread = 0;
     bool m_isXml = false;
     wxString m_reportPath;

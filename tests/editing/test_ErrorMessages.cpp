@@ -142,14 +142,15 @@ TEST_F(CheckMessageList, DisplayTextListsSheetsAndRecords)
     list.Add(13, "Both.", nullptr, 5, &records, false);
 
     ASSERT_EQ(list.GetCount(), 8u);
-    EXPECT_EQ(list.GetText(0), "Big.Sheets: 1, 2, 3");
-    EXPECT_EQ(list.GetText(1), "Small.Sheets: 1, 2, 3, 4, 5, 6, 7, 8");
-    EXPECT_EQ(list.GetText(2), "Fit.Sheets: 1, 2, 3, 4, 5, 6, 7, 8, 9, ...");
-    EXPECT_EQ(list.GetText(3), "Records.Sheets: Records: 3, 12");
+    // The message, then each list of numbers on a line of its own.
+    EXPECT_EQ(list.GetText(0), "Big.\nSheets: 1, 2, 3");
+    EXPECT_EQ(list.GetText(1), "Small.\nSheets: 1, 2, 3, 4, 5, 6, 7, 8");
+    EXPECT_EQ(list.GetText(2), "Fit.\nSheets: 1, 2, 3, 4, 5, 6, 7, 8, 9, ...");
+    EXPECT_EQ(list.GetText(3), "Records.\nRecords: 3, 12");
     EXPECT_EQ(list.GetText(4), "Plain.");
-    EXPECT_EQ(list.GetText(5), "Free.Empty sheets: 2Records: 3, 12");
-    EXPECT_EQ(list.GetText(6), "Free sheet.Empty sheets: 1, 2, 3, 4, 5, 6, 7, 8, 9, ...");
-    EXPECT_EQ(list.GetText(7), "Both.Sheets: 5Records: 3, 12");
+    EXPECT_EQ(list.GetText(5), "Free.\nEmpty sheets: 2\nRecords: 3, 12");
+    EXPECT_EQ(list.GetText(6), "Free sheet.\nEmpty sheets: 1, 2, 3, 4, 5, 6, 7, 8, 9, ...");
+    EXPECT_EQ(list.GetText(7), "Both.\nSheets: 5\nRecords: 3, 12");
 }
 
 TEST_F(CheckMessageList, RemoveByCodeRemovesAdjacentMessagesToo)

@@ -182,7 +182,7 @@ TEST_F(PreflightGeometry, SizeTextsNameSheetAreaAndTrimBox)
     ErrorMessages list(nullptr);
     montaz->CheckSheetGeometry(list);
     EXPECT_EQ(TextOf(list, 47),
-              wxS("Sheet: 300 x 200") + pt + wxS("Needed area: 220.25 x 80") + pt);
+              wxS("Sheet: 300 x 200") + pt + wxS("\nNeeded area: 220.25 x 80") + pt);
     EXPECT_EQ(TextOf(list, 48), wxS("Trim size: 200 x 60") + pt);
 
     // With the sheet too small, the trim size shows once.

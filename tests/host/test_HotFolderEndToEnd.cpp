@@ -381,6 +381,7 @@ TEST(HotFolderEndToEnd, EachOutputAction)
         fs::path target;
     };
     const std::vector<Case> cases = {{"None", 0, {}},
+                                     {"Viewer", 1, {}},
                                      {"Program", 2, recorder},
                                      {"Move", 3, home.Root() / "moved"},
                                      {"Copy", 4, home.Root() / "copied"}};
@@ -401,6 +402,9 @@ TEST(HotFolderEndToEnd, EachOutputAction)
 
     auto output = [&](const std::string& folder) { return home.Root() / folder / ("out-" + folder) / "drop_imposed.pdf"; };
     EXPECT_TRUE(PdfChecks(output("None")));
+    // Opened in the viewer, which a session without a window has as a
+    // stand-in: the output stays where it was written.
+    EXPECT_TRUE(PdfChecks(output("Viewer")));
     EXPECT_TRUE(PdfChecks(output("Program")));
     EXPECT_FALSE(fs::exists(output("Move")));
     EXPECT_TRUE(PdfChecks(home.Root() / "moved" / "drop_imposed.pdf"));
@@ -491,6 +495,103 @@ TEST(HotFolderEndToEnd, TicketJobs)
     EXPECT_EQ(Temporaries(folder), "");
 }
 
+// A ticket names its output and its report with placeholders: the files
+// are written under those names in the output folder (the output as named,
+// the report with the log extension added), and nothing under the names the
+// folder would have given.
+TEST(HotFolderEndToEnd, ATicketNamesItsOutputAndReport)
+{
+    Home home("vlxhote2enames");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    Drop(home.Pages(), folder / "order.pdf");
+    WriteTicket(folder / "order.xml", "<outputfile><filename>[XMLFILENAME]-[HOTFOLDERNAME]</filename></outputfile>"
+                                      "<logfile><filename>report-[INPUTFILENAME]</filename></logfile>");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: "); })) << service.Output();
+    EXPECT_TRUE(service.Printed("report: " + (out / "report-order.log").string())) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Joined(Names(out)), "order-Tix.pdf order.pdf order.xml report-order.log ");
+    EXPECT_TRUE(PdfChecks(out / "order-Tix.pdf"));
+    EXPECT_EQ(WholeLogEnding(ReadFile(out / "report-order.log")),
+              (std::vector<std::string>{"Finished: ", "The PDF was exported."}));
+}
+
+// Files collected in a folder's multi-input folder are one job once the
+// collection has settled: both inputs' pages are imposed into one output
+// named after the first with the "more" suffix, and both inputs go beside
+// it. Two copies of the eight-page booklet make sixteen pages, four to a
+// two-sided sheet: four sheets, eight PDF pages.
+TEST(HotFolderEndToEnd, AMultiInputDropIsOneJob)
+{
+    Home home("vlxhote2emulti");
+    const std::string plain = home.AddFolder("Plain", home.Template());
+    const fs::path collect = home.Root() / "Plain" / "m-in-Plain";
+    const fs::path out = home.Root() / "Plain" / "out-Plain";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + plain + ": ready"); })) << service.Output();
+    Drop(home.Pages(), collect / "a.pdf");
+    Drop(home.Pages(), collect / "b.pdf");
+    ASSERT_TRUE(WaitFor([&] { return Count(service.Output(), "job done: ") + Count(service.Output(), "job failed: ") == 1; }))
+        << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job done: "), 1u) << service.Output();
+    EXPECT_EQ(Joined(Names(out)), "a.pdf aMore.log aMore_imposed.pdf b.pdf ");
+    EXPECT_EQ(Joined(Names(collect)), "");
+    const CommandResult pages =
+        RunCommand("qpdf --show-npages " + ShellQuote((out / "aMore_imposed.pdf").string()) + " 2>&1");
+    EXPECT_EQ(pages.output, "8\n");
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Temporaries(home.Root() / "Plain"), "");
+}
+
+// The check part of a job's log describes the sheets that were exported,
+// for a plain drop and a ticket job alike: the example booklet's eight A5
+// pages, four on each two-sided SRA4 sheet, fill two sheets (four PDF
+// pages), none empty. Each check message, and each size within one, is a
+// line of its own ending in carriage return and line feed.
+TEST(HotFolderEndToEnd, TheLogsCheckDescribesTheExportedSheets)
+{
+    Home home("vlxhote2echeck");
+    const std::string plain = home.AddFolder("Plain", home.Template());
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&]
+                        { return service.Printed("hot folder " + plain + ": ready") && service.Printed("hot folder " + tix + ": ready"); }))
+        << service.Output();
+    Drop(home.Pages(), home.Root() / "Plain" / "drop.pdf");
+    Drop(home.Pages(), home.Root() / "Tix" / "order.pdf");
+    WriteTicket(home.Root() / "Tix" / "order.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return Count(service.Output(), "job done: ") == 2; })) << service.Output();
+
+    for (const fs::path& log : {home.Root() / "Plain" / "out-Plain" / "drop.log",
+                                home.Root() / "Tix" / "out-Tix" / "order.log"})
+    {
+        SCOPED_TRACE(log.filename().string());
+        const std::string text = ReadFile(log);
+        const fs::path pdf = log.parent_path() / (log.stem().string() + "_imposed.pdf");
+        const CommandResult pages = RunCommand("qpdf --show-npages " + ShellQuote(pdf.string()) + " 2>&1");
+        EXPECT_EQ(pages.output, "4\n");
+        for (const char* line : {"\r\nPositions on both sides: 4\r\n", "\r\nSheets (two-sided): 2\r\n",
+                                 "\r\nSheet: 320 x 225 mm\r\n", "\r\nNeeded area: 312 x 226 mm\r\n"})
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        for (const char* absent : {"There is no sheet to print.", "Some sheets are empty."})
+            EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+        // A lone line feed only opens a heading line.
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        {
+            if (at == 0 || text[at - 1] != '\r')
+            {
+                EXPECT_TRUE(at >= 2 && text.compare(at - 2, 2, "\r\n") == 0) << text.substr(0, at);
+            }
+        }
+    }
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+}
+
 // Hostile tickets: each is refused with a report in the output folder, and
 // nothing outside the hot folder changes: not a folder beside it, not any
 // path a ticket named. A ticket action while ticket actions are off is
@@ -524,10 +625,14 @@ TEST(HotFolderEndToEnd, HostileTickets)
         std::string body; // "link": the ticket is a link to a ticket outside
         const char* logHolds;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"absolute output name", "<outputfile><filename>" + (outside / "x.pdf").string() + "</filename></outputfile>",
          "output names outside the output folder"},
         {"output name through a link", "<outputfile><filename>escape/z.pdf</filename></outputfile>",
+         "output names outside the output folder"},
+        {"climbing output name", "<outputfile><filename>../../x.pdf</filename></outputfile>",
+         "output names outside the output folder"},
+        {"climbing log name", "<logfile><filename>../../x.log</filename></logfile>",
          "output names outside the output folder"},
         {"input outside", "<inputfiles><file><filename>" + (outside / "secret.pdf").string() +
                               "</filename></file></inputfiles>",
@@ -538,6 +643,13 @@ TEST(HotFolderEndToEnd, HostileTickets)
         {"deep nesting", deep, "The control file"},
         {"document type declaration", "doctype", "The control file is not valid XML."},
     };
+    // A page list is read for the inputs a ticket lists: this one lists the
+    // input of its own name.
+    cases.push_back({"page list beyond its bounds",
+                     "<inputfiles><file><filename>t" + std::to_string(cases.size()) +
+                         ".pdf</filename></file></inputfiles><pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
+                         "<page><numberinpdf>1</numberinpdf></page></pages>",
+                     "No output was produced."});
     Service service(home, home.Root() / "service.log");
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -567,6 +679,8 @@ TEST(HotFolderEndToEnd, HostileTickets)
         EXPECT_TRUE(fs::exists(out / (name + ".xml")));
         EXPECT_FALSE(fs::exists(out / (name + "_imposed.pdf")));
         EXPECT_EQ(Snapshot(outside), before);
+        EXPECT_FALSE(fs::exists(home.Root() / "x.pdf"));
+        EXPECT_FALSE(fs::exists(home.Root() / "x.log"));
     }
     // A ticket that is a link goes aside as the link; its target stays.
     fs::create_symlink(outside / "ticket.xml", folder / "linked.xml");

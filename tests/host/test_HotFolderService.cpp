@@ -12,7 +12,6 @@
 #include "HotFolderSettingsMutex.h"
 #include "NamedMutex.h"
 #include "RunCommand.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +47,12 @@ std::string LinesWith(const std::string& output, const std::string& text)
 
 TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
 {
-    TempFolder home("vlxhotservice");
-    const fs::path root = home.FsPath();
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
-                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
-    const CommandResult made =
-        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
-    ASSERT_EQ(made.status, 0) << made.output;
-    const fs::path templateJob = root / "example" / "booklet.vlx";
-    const fs::path pages = root / "example" / "pages.pdf";
-    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
-                                           " " + ShellQuote(templateJob.string()) + " 2>&1");
-    ASSERT_EQ(added.status, 0) << added.output;
-    const std::string hot = (root / "Hot").string() + "/";
+    Home home("vlxhotservice");
+    const fs::path root = home.Root();
+    const fs::path pages = home.Pages();
+    const std::string hot = home.AddFolder("Hot", home.Template());
 
-    Service service(root, root / "service.log");
+    Service service(home, root / "service.log");
     ASSERT_TRUE(service.Started());
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + hot + ": ready"); })) << service.Output();
     EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(wxString::FromUTF8(hot))).GetStatus(),
@@ -81,11 +69,7 @@ TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
     EXPECT_EQ(check.status, 0) << check.output;
 
     // A folder added while the service runs is followed.
-    const CommandResult second = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " +
-                                            ShellQuote((root / "Second").string()) + " " +
-                                            ShellQuote(templateJob.string()) + " 2>&1");
-    ASSERT_EQ(second.status, 0) << second.output;
-    const std::string secondPath = (root / "Second").string() + "/";
+    const std::string secondPath = home.AddFolder("Second", home.Template());
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + secondPath + ": ready"); }))
         << service.Output();
 
@@ -111,29 +95,19 @@ TEST(HotFolderService, ADroppedPdfIsImposedAndTheServiceStopsCleanly)
 // stopped, then takes it over.
 TEST(HotFolderService, TwoServicesOnOneFolderTakeEachFileOnce)
 {
-    TempFolder home("vlxhotservices");
-    const fs::path root = home.FsPath();
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
-                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
-    const CommandResult made =
-        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
-    ASSERT_EQ(made.status, 0) << made.output;
-    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
-                                           " " + ShellQuote((root / "example" / "booklet.vlx").string()) + " 2>&1");
-    ASSERT_EQ(added.status, 0) << added.output;
-    const std::string hot = (root / "Hot").string() + "/";
+    Home home("vlxhotservices");
+    const fs::path root = home.Root();
+    const std::string hot = home.AddFolder("Hot", home.Template());
 
-    Service first(root, root / "first.log");
+    Service first(home, root / "first.log");
     ASSERT_TRUE(WaitFor([&] { return first.Printed("hot folder " + hot + ": ready"); })) << first.Output();
-    Service second(root, root / "second.log");
+    Service second(home, root / "second.log");
     ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": skipped: another process watches it"); }))
         << second.Output();
 
     const int count = 20;
     for (int i = 0; i < count; ++i)
-        Drop(root / "example" / "pages.pdf", root / "Hot" / ("f" + std::to_string(i) + ".pdf"));
+        Drop(home.Pages(), root / "Hot" / ("f" + std::to_string(i) + ".pdf"));
     ASSERT_TRUE(WaitFor([&] { return Count(first.Output(), "job done: ") == static_cast<std::size_t>(count); }))
         << first.Output();
     for (int i = 0; i < count; ++i)
@@ -147,7 +121,7 @@ TEST(HotFolderService, TwoServicesOnOneFolderTakeEachFileOnce)
 
     EXPECT_EQ(first.Stop(), 0) << first.Output();
     ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": ready"); })) << second.Output();
-    Drop(root / "example" / "pages.pdf", root / "Hot" / "after.pdf");
+    Drop(home.Pages(), root / "Hot" / "after.pdf");
     ASSERT_TRUE(WaitFor([&] { return second.Printed("job done: " + hot + "after.pdf"); })) << second.Output();
     EXPECT_EQ(Count(second.Output(), "job started: "), 1u) << second.Output();
     EXPECT_EQ(second.Stop(), 0) << second.Output();
@@ -160,23 +134,13 @@ TEST(HotFolderService, TwoServicesOnOneFolderTakeEachFileOnce)
 // no second copy. The other service takes none of them.
 TEST(HotFolderService, TwoHundredFilesDroppedAtOnceAreEachProcessedOnce)
 {
-    TempFolder home("vlxhotmany");
-    const fs::path root = home.FsPath();
-    fs::create_directories(root / "run");
-    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
-    const std::string env = "XDG_CONFIG_HOME=" + ShellQuote((root / "config").string()) +
-                            " XDG_RUNTIME_DIR=" + ShellQuote((root / "run").string()) + " ";
-    const CommandResult made =
-        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote((root / "example").string()) + " 2>&1");
-    ASSERT_EQ(made.status, 0) << made.output;
-    const CommandResult added = RunCommand(env + VLX_HOTFOLDERS_PATH + " add " + ShellQuote((root / "Hot").string()) +
-                                           " " + ShellQuote((root / "example" / "booklet.vlx").string()) + " 2>&1");
-    ASSERT_EQ(added.status, 0) << added.output;
-    const std::string hot = (root / "Hot").string() + "/";
+    Home home("vlxhotmany");
+    const fs::path root = home.Root();
+    const std::string hot = home.AddFolder("Hot", home.Template());
 
-    Service first(root, root / "first.log");
+    Service first(home, root / "first.log");
     ASSERT_TRUE(WaitFor([&] { return first.Printed("hot folder " + hot + ": ready"); })) << first.Output();
-    Service second(root, root / "second.log");
+    Service second(home, root / "second.log");
     ASSERT_TRUE(WaitFor([&] { return second.Printed("hot folder " + hot + ": skipped: another process watches it"); }))
         << second.Output();
 
@@ -191,7 +155,7 @@ TEST(HotFolderService, TwoHundredFilesDroppedAtOnceAreEachProcessedOnce)
         char name[16];
         std::snprintf(name, sizeof name, "f%03d", i);
         names.push_back(name);
-        fs::copy_file(root / "example" / "pages.pdf", staging / (names.back() + ".pdf"));
+        fs::copy_file(home.Pages(), staging / (names.back() + ".pdf"));
     }
     for (const std::string& name : names)
         fs::rename(staging / (name + ".pdf"), root / "Hot" / (name + ".pdf"));

@@ -3,6 +3,7 @@
 // once its route is gone, also when the news arrive on another thread while
 // the route is being removed.
 
+#include "CommandQueue.h"
 #include "EngineEvents.h"
 #include "HotJobRoad.h"
 #include "JobReportServices.h"
@@ -157,4 +158,23 @@ TEST(RequestorRoutes, AHotFolderJobTakesItsNewsThroughTheSameRoad)
     EXPECT_EQ(seen.entries, std::vector<std::string>{"20 export error"});
     EXPECT_EQ(seen.outputs, std::vector<std::string>{"/out/job.pdf"});
     EXPECT_EQ(seen.ends, std::vector<bool>{false});
+}
+
+// A job about to start asks whether its requestor's work was cancelled. A
+// stopped export of the requestor (a job stopped at its time limit, whose
+// notice stays until its next export starts) must not refuse every later
+// job; the queue's shut-down, as the service stops, refuses it.
+TEST(RequestorRoutes, AHotFolderJobIsCancelledByTheShutDownNotByAnEarlierStoppedExport)
+{
+    const HotJobRunServices services = host::MakeHotJobRunServices([] { return false; });
+    ASSERT_TRUE(services.isRequestCancelled);
+    CommandQueue& queue = GetEngineQueue();
+    queue.StopExport(false, 707);
+    ASSERT_TRUE(queue.IsExportStopped(707));
+    EXPECT_FALSE(services.isRequestCancelled(707));
+    queue.RemoveStoppedExport(0, 707);
+    queue.RemoveStoppedExport(1, 707);
+    // Last: the shut-down is for good.
+    queue.CancelQueuedCommands(true);
+    EXPECT_TRUE(services.isRequestCancelled(707));
 }

@@ -279,6 +279,15 @@ TEST_F(HotStepTest, RefusedTicketsEndAsErrorJobs)
          "<anyinputname/><outputfile><filename>" + (outside / "x").string() +
              "</filename></outputfile>",
          "output names outside the output folder"},
+        {"an output name climbing out",
+         "<anyinputname/><outputfile><filename>../../x.pdf</filename></outputfile>",
+         "output names outside the output folder"},
+        {"a log name climbing out",
+         "<anyinputname/><logfile><filename>sub/../../../x.log</filename></logfile>",
+         "output names outside the output folder"},
+        {"an output folder named after the input climbing out",
+         "<anyinputname/><outputfile><nameaspdf>../../elsewhere</nameaspdf></outputfile>",
+         "output names outside the output folder"},
     };
     MakeFolder(true);
     int index = 0;

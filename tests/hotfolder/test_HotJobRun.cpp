@@ -224,7 +224,9 @@ protected:
         HotJobEnd end(m_state, report, endServices);
         HotJobRun run(m_state, report, end, Thread, std::move(services));
         JobQueueStep step(m_state, report, end, Thread, run.Runner());
+        m_runningReport = &report;
         const bool ran = step.RunPendingHotFolderJob();
+        m_runningReport = nullptr;
         m_reportRunning = report.IsRunning();
         return ran;
     }
@@ -298,6 +300,8 @@ protected:
     std::shared_ptr<HotJobRoute> m_route;
     std::thread m_engine;
     bool m_reportRunning = false;
+    // The report while the queue step runs, for breaks from the engine's side.
+    JobReport* m_runningReport = nullptr;
 };
 } // namespace
 
@@ -438,12 +442,16 @@ TEST_F(HotJobRunTest, AStopBreaksTheExportOffAndLeavesTheJobToBeRedoneWithoutCou
 {
     Prepare({"a.pdf"});
     HotJobRunServices services = WorkingEngine();
-    services.startExport = [](CProstredi&, const wxString& output, const wxString&, const wxString&)
+    // The stop comes while the export runs.
+    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    services.startExport = [stopping](CProstredi&, const wxString& output, const wxString&,
+                                      const wxString&)
     {
         WriteBytes(output.utf8_string(), "a part");
+        *stopping = true;
         return true;
     };
-    services.stopRequested = [] { return true; };
+    services.stopRequested = [stopping] { return stopping->load(); };
     ASSERT_TRUE(Run(services));
     EXPECT_EQ(m_stopped, std::vector<int32_t>{Thread});
     EXPECT_FALSE(m_reportRunning);
@@ -461,6 +469,111 @@ TEST_F(HotJobRunTest, AStopBreaksTheExportOffAndLeavesTheJobToBeRedoneWithoutCou
               JournalRecovery::Redone);
     ASSERT_TRUE(HotJobJournal(m_folder.path).Load(record));
     EXPECT_EQ(record.interruptions, 0);
+}
+
+// A stop of the service, or a cancel of the scan thread's work, that came
+// before the job started: the job is not started. Nothing is imported or
+// exported, its input is untouched, no journal is left and its report says
+// it was broken off.
+TEST_F(HotJobRunTest, AStopOrCancelBeforeTheJobStartsLeavesItUnstarted)
+{
+    for (const bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancelled" : "stopping");
+        const std::string input = cancel ? "c.pdf" : "s.pdf";
+        Prepare({input});
+        HotJobRunServices services = WorkingEngine();
+        if (cancel)
+            services.isRequestCancelled = [](int32_t requestor) { return requestor == Thread; };
+        else
+            services.stopRequested = [] { return true; };
+        ASSERT_TRUE(Run(services));
+        JoinEngine();
+        EXPECT_TRUE(m_imported.empty());
+        EXPECT_TRUE(m_requestors.empty());
+        EXPECT_FALSE(m_reportRunning);
+        EXPECT_EQ(ReadBytes(m_hot / input), "input " + input);
+        EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+        EXPECT_FALSE(JournalExists());
+        EXPECT_TRUE(Contains(Log(), GetTextForKey("HOT/BREAKEXPORT"))) << Log();
+    }
+}
+
+// The engine breaks the job's report off when the service stops (its queue
+// shuts down), at a moment nobody chooses. Before the job's end began, the
+// job is broken off: nothing of it is kept, its input stays and its journal
+// stays for the next start (not counted). Once the end began, the break
+// changes nothing and the end is finished: never a job told done whose
+// input stayed behind, or one redone after its end.
+TEST_F(HotJobRunTest, AReportBreakFromTheEngineEitherBreaksTheJobOffOrLetsItsEndFinish)
+{
+    struct Case
+    {
+        const char* what;
+        const char* breakAtStep; // nullptr: the engine breaks before telling the end
+        bool ended;
+    };
+    // The broken-off case last: its journal and its input stay.
+    const Case cases[] = {
+        {"as the outputs became final", "outputs-final", true},
+        {"between the end's steps", "input", true},
+        {"after the export, before the end", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string input = "in" + std::to_string(&c - cases) + ".pdf";
+        fs::remove_all(m_out);
+        fs::create_directories(m_out);
+        Prepare({input});
+        HotJobRunServices services = WorkingEngine();
+        if (!c.breakAtStep)
+            services.startExport = [this](CProstredi&, const wxString& output, const wxString&,
+                                          const wxString&)
+            {
+                WriteBytes(output.utf8_string(), "imposed");
+                const std::shared_ptr<HotJobRoute> route = m_route;
+                JobReport* report = m_runningReport;
+                m_engine = std::thread(
+                    [route, output, report]
+                    {
+                        route->outputFile(output);
+                        report->BreakJobReport();
+                        route->exportEnded(false);
+                    });
+                return true;
+            };
+        else
+            services.stepTaken = [this, step = std::string(c.breakAtStep)](const char* taken)
+            {
+                if (step == taken)
+                    m_runningReport->BreakJobReport();
+            };
+        ASSERT_TRUE(Run(services));
+        JoinEngine();
+        EXPECT_FALSE(m_reportRunning);
+        const std::string log = Log();
+        if (c.ended)
+        {
+            EXPECT_EQ(Names(m_out), (std::vector<std::string>{input, "job.log", "job.pdf"}));
+            EXPECT_FALSE(fs::exists(m_hot / input));
+            EXPECT_FALSE(JournalExists());
+            EXPECT_TRUE(Contains(log, "Finished: ")) << log;
+            EXPECT_FALSE(Contains(log, GetTextForKey("HOT/BREAKEXPORT"))) << log;
+            EXPECT_FALSE(m_state.inProgress.IsInProgress(Wx(m_hot / input)));
+            continue;
+        }
+        EXPECT_EQ(Names(m_out), std::vector<std::string>{"job.log"});
+        EXPECT_EQ(ReadBytes(m_hot / input), "input " + input);
+        EXPECT_TRUE(Contains(log, GetTextForKey("HOT/BREAKEXPORT"))) << log;
+        JobJournalRecord record;
+        ASSERT_TRUE(HotJobJournal(m_folder.path).Load(record));
+        EXPECT_TRUE(record.stopped);
+        EXPECT_EQ(record.interruptions, 0);
+        EXPECT_EQ(record.inputs.size(), 1u);
+        // Still taken: it is not tried again before the next start.
+        EXPECT_TRUE(m_state.inProgress.IsInProgress(Wx(m_hot / input)));
+    }
 }
 
 // A ticket that lists its inputs hands them, with their page groups, to the

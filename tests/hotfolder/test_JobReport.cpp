@@ -145,6 +145,8 @@ TEST_F(JobReportTest, TextLogBytesHeadEntriesAndBreak)
     report.AddJobReportEntry(ReportCode::Warning, Owner, "thin lines");
     report.AddJobReportEntry(ReportCode::PositionCount, Owner, "8"); // XML report only
     report.AddJobReportEntry(ReportCode::CheckInfo | ReportCode::LogOnly, Owner, "log only");
+    report.AddJobReportEntry(ReportCode::CheckWarning | ReportCode::LogOnly, Owner,
+                             "Some sheets are empty.\nEmpty sheets: 1");
     report.AddJobReportEntry(ReportCode::DataFile, Owner, "/in/data.csv", "Sheet 1");
     const JobReport::Flags flags = report.GetFlags();
     EXPECT_TRUE(flags.jobErrors);
@@ -159,6 +161,8 @@ TEST_F(JobReportTest, TextLogBytesHeadEntriesAndBreak)
                                                "\nWarning:\r\n"
                                                "thin lines\r\n"
                                                "log only\r\n"
+                                               "Some sheets are empty.\r\n"
+                                               "Empty sheets: 1\r\n"
                                                "Variable data - Sheet 1: /in/data.csv\r\n"
                                                "\nThe export was cancelled.\r\n"
                                                "Finished: NOW\r\n");

@@ -134,6 +134,9 @@ TEST_F(OutputNamesTest, NamesFromATicket)
         {"an absolute name outside the output folder",
          "<outputfile><filename>" + outside + "/x</filename></outputfile>", false, false,
          outside + "/x.pdf", Out("order.log"), false},
+        {"a relative name climbing out is kept as it resolves, to be refused",
+         "<logfile><filename>../../x.txt</filename></logfile>", false, false, Out("order.pdf"),
+         m_root.FsPath().string() + "/x.txt", false},
     };
     fs::create_directories(m_hot / "in");
     std::ofstream(m_hot / "in" / "b.pdf") << "%%EOF";
