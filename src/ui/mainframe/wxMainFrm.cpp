@@ -121,9 +121,6 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMoveEndTimer(); }, 1011);
     Bind(wxEVT_TIMER, [](wxTimerEvent&) { OnAnimationTimer(); }, AnimationTimerId);
 
-    const wxPoint client = ClientToScreen(wxPoint(0, 0));
-    leftBorder = client.x - GetScreenPosition().x;
-
     editMode = std::make_unique<EditMode>();
     controller = std::make_unique<CProstredi>(programFolder, this, false);
 

@@ -181,6 +181,7 @@ public:
     void RequestRedraw() override { ScheduleCanvasRedraw(false); }
     int ShowMessage(const wxString& title, const wxString& text, int buttons) override;
     void Close() override { wxFrame::Close(); }
+    using wxFrame::Close;
     void UpdateOnActivation() override;
     void OpenProgressDialog() override {}
     bool HasProgressDialog() const override { return false; }
@@ -253,6 +254,7 @@ private:
     wxVTipWindow* tipWindow = nullptr;
 
     int leftBorder = 0;
+    bool bordersMeasured = false;
     int statusTextHeight = 0;
     int positionFieldWidth = 0;
     wxRect normalRect;

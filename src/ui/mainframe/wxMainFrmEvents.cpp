@@ -106,7 +106,7 @@ void wxMainFrm::Refresh(bool eraseBackground, const wxRect* rect)
 
 void wxMainFrm::PlaceNavigator()
 {
-    if (navigator && navigatorCalls.setViewRects && canvas)
+    if (navigator && navigatorCalls.setViewRects && canvas && IsShownOnScreen())
         navigatorCalls.setViewRects(GetInnerScreenRect(), canvas->GetScreenRect());
 }
 

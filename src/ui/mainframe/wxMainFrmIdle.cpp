@@ -38,6 +38,13 @@ void wxMainFrm::OnIdleUpdate(wxUpdateUIEvent& event)
     }
     if (GetEngineQueue().IsShuttingDown() || host::MainWindowClosing.load() || !started)
         return;
+    if (!bordersMeasured && IsShownOnScreen())
+    {
+        // The window system gives screen positions only once the window
+        // is on screen.
+        leftBorder = ClientToScreen(wxPoint(0, 0)).x - GetScreenPosition().x;
+        bordersMeasured = true;
+    }
     maximized = IsMaximized();
     if (!wxGetMouseState().LeftIsDown())
         resizingByMouse = false;

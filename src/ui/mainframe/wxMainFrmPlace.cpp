@@ -76,7 +76,8 @@ bool wxMainFrm::EnsureMinimumSize()
     const wxSize content(chromeW + canvasAt.x + canvasMin.x,
                          chromeH + canvasAt.y + canvasMin.y + navigatorHeight + notebookHeight);
     const wxSize minimum(content.x + rightColumn->GetSize().x + 20, content.y);
-    const int titleHeight = ClientToScreen(wxPoint(0, 0)).y - GetScreenPosition().y;
+    // Screen positions exist only for a window on screen.
+    const int titleHeight = IsShownOnScreen() ? ClientToScreen(wxPoint(0, 0)).y - GetScreenPosition().y : 0;
     const MinimumSizeStep step = FitMinimumSize(GetRect(), minimum, content, titleHeight);
     SetMinSize(step.minimum);
     if (step.changed && step.rect != GetRect())
