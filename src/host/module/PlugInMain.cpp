@@ -2,11 +2,13 @@
 // (see plugin.map), so the viewer and other plug-ins see only this entry.
 
 #include "HostTables.h"
+#include "MainWindowAssembly.h"
 
 extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostHandshakeVersion,
                                                                     uint32_t* agreedVersion,
                                                                     hostsdk::SetupProc* setup,
                                                                     const hostsdk::WindowData* window)
 {
+    InstallMainWindow();
     return host::PlugInMain(hostHandshakeVersion, agreedVersion, setup, window);
 }
