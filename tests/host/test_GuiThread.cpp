@@ -5,7 +5,9 @@
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "MainWindowAssembly.h"
 #include "ModalRunner.h"
+#include "PluginApp.h"
 
 #include <dirent.h>
 #include <filesystem>
@@ -57,6 +59,8 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
     ModalRunner runner;
     runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
     SetModalRunner(runner);
+    // The window the plug-in's entry installs.
+    InstallMainWindow();
     for (int round = 0; round < 50; ++round)
     {
         SCOPED_TRACE(round);
@@ -84,4 +88,5 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
         EXPECT_TRUE(host::GetGuiFailure().empty()) << host::GetGuiFailure();
     }
     SetModalRunner(ModalRunner());
+    host::SetMainWindowFactory(nullptr);
 }
