@@ -23,6 +23,11 @@
 #                             folders) and enters it as active in the settings
 #   ./scripts/run.sh --list-hotfolders
 #                             prints each hot folder with its state
+#   ./scripts/run.sh --window [FILE]
+#                             opens the main window (through the viewer's menu
+#                             item) and runs until it closes; a PDF given
+#                             becomes the viewer's active document, a job
+#                             opens in the window; needs a display
 #
 # Installs what is missing and builds first, like the test command. Prints the
 # path of every imposed PDF written, and each warning of the job as a line on
@@ -38,7 +43,23 @@ fail() {
 
 HOT=""
 HOT_ARGS=()
+WINDOW=""
+WINDOW_FILE=""
 case "${1:-}" in
+--window)
+  [ "$#" -le 2 ] || fail "usage: scripts/run.sh --window [FILE]"
+  # The window is shown on the display it is given; it never falls back to
+  # a virtual one, where nobody would see it.
+  [ -n "${DISPLAY:-}" ] || fail "the window needs a display, and DISPLAY is not set"
+  if command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then
+    fail "the window needs a display, and the display $DISPLAY does not answer"
+  fi
+  if [ "$#" -eq 2 ]; then
+    [ -f "$2" ] || fail "no file at $2"
+    WINDOW_FILE="$(cd "$(dirname "$2")" && pwd)/$(basename "$2")"
+  fi
+  WINDOW=1
+  ;;
 --hotfolders)
   [ "$#" -eq 1 ] || fail "usage: scripts/run.sh --hotfolders"
   HOT=service
@@ -55,6 +76,7 @@ case "${1:-}" in
   ;;
 esac
 [ -n "$HOT" ] && set --
+[ -n "$WINDOW" ] && set --
 
 VERBOSE=()
 if [ "${1:-}" = "--verbose" ]; then
@@ -62,7 +84,7 @@ if [ "${1:-}" = "--verbose" ]; then
   shift
 fi
 if [ "$#" -gt 1 ]; then
-  fail "usage: scripts/run.sh [--verbose] [JOB] | --hotfolders | --add-hotfolder DIR TEMPLATE.vlx | --list-hotfolders"
+  fail "usage: scripts/run.sh [--verbose] [JOB] | --window [FILE] | --hotfolders | --add-hotfolder DIR TEMPLATE.vlx | --list-hotfolders"
 fi
 JOB=""
 if [ "$#" -eq 1 ]; then
@@ -77,6 +99,20 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$LOG" 
   fail "the build could not be configured; see $LOG"
 cmake --build "$BUILD" -j "$(nproc)" --target vlxviewer vlxplugin vlxexample vlxhotfolders >"$LOG" 2>&1 ||
   fail "the build failed; see $LOG"
+
+if [ -n "$WINDOW" ]; then
+  # Asked again: the setup may have just installed the display query.
+  if command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then
+    fail "the window needs a display, and the display $DISPLAY does not answer"
+  fi
+  # The control kit lays out and measures at scale 1 on X11; a PDF becomes
+  # the viewer's active document, a job opens in the window; an exported
+  # PDF is saved beside the file given, else into the current folder.
+  WINDOW_ARGS=(--keep-running --choose FELK:Vorlex)
+  [ -n "$WINDOW_FILE" ] && WINDOW_ARGS+=("$WINDOW_FILE")
+  GDK_SCALE=1 GDK_BACKEND=x11 exec "$BUILD/platform/viewer/vlxviewer" --plugin "$BUILD/plugins/vlxplugin.so" \
+    "${WINDOW_ARGS[@]}"
+fi
 
 case "$HOT" in
 service) exec "$ROOT/scripts/hotfolder-launcher" "$BUILD" ;;

@@ -112,6 +112,12 @@ struct CoreTable {
     int32_t (*getConfig)(const char* key, char* buffer, size_t size);
 };
 
+// The configuration key by which a viewer says that it has no windows of its
+// own, and its value then: once the plug-in's window closes nothing of the
+// viewer is left on screen, so the plug-in asks the viewer to quit.
+constexpr const char ConfigViewerWindows[] = "ViewerWindows";
+constexpr const char ConfigViewerWindowsNone[] = "None";
+
 // "AcroSupport": version query, error texts, paths.
 struct AcroSupportTable {
     // The version of a table the host handed out; UnknownTableVersion when

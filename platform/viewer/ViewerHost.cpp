@@ -1,5 +1,6 @@
 #include "ViewerHost.h"
 
+#include "OutputSave.h"
 #include "PdfCallLog.h"
 #include "PdfTables.h"
 #include "PluginModule.h"
@@ -176,6 +177,9 @@ struct Viewer::State {
     Viewer::DocumentModel model;
     // Further configuration keys the viewer answers.
     std::map<std::string, std::string> properties;
+    // Where titled documents without a file are saved; empty: nowhere.
+    std::string outputFolder;
+    Viewer::OutputReport outputReport;
 
     SetupRecord setupRecord;
     HandshakeData handshake;
@@ -607,11 +611,57 @@ View OpenViewOfDocument(Document document)
     return S().activeView;
 }
 
+// The stand-in has no window to show a new document in: it saves one that
+// has no file into the output folder under its title, never over a file
+// that it holds open.
+void SaveShownDocument(ViewRec& view)
+{
+    Viewer& viewer = Viewer::Get();
+    const Viewer::State& s = S();
+    const auto report = [&s](const std::string& path, const std::string& error)
+    {
+        if (s.outputReport)
+            s.outputReport(path, error);
+    };
+    const std::string path = ChooseOutputPath(s.outputFolder, view.window.title,
+                                              [&viewer](const std::string& p) { return viewer.IsFileOpen(p); });
+    if (path.empty())
+    {
+        report(std::string(), "no free file name for " + view.window.title + " in " + s.outputFolder);
+        return;
+    }
+    PathName name = FS().pathFromText(path.c_str());
+    PDDocSaveParams params;
+    params.flags = PDSaveFull | PDSaveLinearized | PDSaveCollectGarbage;
+    params.path = name;
+    std::string error;
+    try
+    {
+        viewerpdf::ModelTable().DocSave(view.document, &params);
+    }
+    catch (const HostError& failure)
+    {
+        error = failure.what();
+    }
+    FS().releasePath(name);
+    if (!error.empty())
+    {
+        viewer.LogCall("not saved " + view.window.title + ": " + error);
+        report(std::string(), "cannot save " + view.window.title + " as " + path + ": " + error);
+        return;
+    }
+    view.path = path;
+    viewer.LogCall("saved " + path);
+    report(path, std::string());
+}
+
 View OpenViewOfDocumentTitled(Document document, const char* tempTitle)
 {
     View view = OpenViewOfDocument(document);
     if (tempTitle && *tempTitle)
         view->window.title = tempTitle;
+    if (!S().outputFolder.empty() && view->path.empty())
+        SaveShownDocument(*view);
     return view;
 }
 
@@ -1065,6 +1115,7 @@ View Viewer::OpenView(const std::string& path)
     state->views.push_back(std::move(view));
     state->activeView = state->views.back().get();
     LogCall("opened " + path);
+    Notify(NotifyViewActivated, state->activeView);
     return state->activeView;
 }
 
@@ -1078,8 +1129,11 @@ void Viewer::CloseView(View view)
     Notify(NotifyViewWillClose, view);
     if (view->document)
         state->model.close(view->document);
+    const bool wasActive = state->activeView == view;
     views.erase(found);
     state->activeView = views.empty() ? nullptr : views.back().get();
+    if (wasActive && state->activeView)
+        Notify(NotifyViewActivated, state->activeView);
 }
 
 void Viewer::SetViewModified(View view, bool modified)
@@ -1095,12 +1149,29 @@ void Viewer::SetViewModified(View view, bool modified)
 
 void Viewer::ActivateView(View view)
 {
+    const bool changed = state->activeView != view;
     state->activeView = view;
+    if (changed && view)
+        Notify(NotifyViewActivated, view);
 }
 
 void Viewer::SetDocumentModel(DocumentModel model)
 {
     state->model = std::move(model);
+}
+
+void Viewer::SetOutputFolder(const std::string& folder) { state->outputFolder = folder; }
+void Viewer::SetOutputReport(OutputReport report) { state->outputReport = std::move(report); }
+
+bool Viewer::IsFileOpen(const std::string& path) const
+{
+    for (const auto& view : state->views)
+        if (SameFile(view->path, path))
+            return true;
+    for (const std::string& file : viewerpdf::OpenDocumentFiles())
+        if (SameFile(file, path))
+            return true;
+    return false;
 }
 
 std::vector<std::string> Viewer::Log() const

@@ -114,7 +114,8 @@ public:
     bool PressButton(const std::string& name);
     // Sends a notification to every registered callback of its number.
     void Notify(int32_t notification, void* object);
-    // Opens a view of a PDF file; it becomes the active view.
+    // Opens a view of a PDF file; it becomes the active view and the
+    // plug-ins are told so.
     hostsdk::View OpenView(const std::string& path);
     // Opens a file from the command line: a file whose extension a plug-in
     // registered goes to that plug-in's handler, any other file into a view.
@@ -134,6 +135,18 @@ public:
         std::function<std::string(hostsdk::Document document)> path;
     };
     void SetDocumentModel(DocumentModel model);
+
+    // --- Documents a plug-in shows ---------------------------------------------
+    // A document that a plug-in shows in a new view under a title, without a
+    // file of its own (an interactive export's output), is saved into this
+    // folder at once (OutputSave.h); empty, the default: it stays unsaved.
+    void SetOutputFolder(const std::string& folder);
+    // Told of each such save: the path written, or an empty path and why
+    // nothing was written.
+    using OutputReport = std::function<void(const std::string& path, const std::string& error)>;
+    void SetOutputReport(OutputReport report);
+    // The file is one that a view or a document of the viewer holds open.
+    bool IsFileOpen(const std::string& path) const;
 
     // --- Looking --------------------------------------------------------------
     std::vector<std::string> Log() const;

@@ -378,6 +378,8 @@ public:
     wxString GetProgramPath() const { return programfolder; }
     wxString GetUserDataPath() const { return userdatafolder; }
     int GetLastActionId() const { return lastactionid; }
+    // The main window records the command it handles itself.
+    void SetLastActionId(int id) { lastactionid = id; }
 
     // Imposition commands from palettes, toolbars and the menu
     // (CProstrediCommands.cpp). Each stores the command id, tells the

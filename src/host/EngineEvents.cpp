@@ -199,8 +199,11 @@ wxString GetActiveHostDocument()
 
 void HandleEngineEvent(wxThreadEvent& event)
 {
-    HandleEngineEvent(event.GetId(), event.GetInt(), event.GetExtraLong(), event.GetString(),
-                      event.GetPayload<void*>());
+    // Only the page-boxes reply carries a payload. The host's notices and
+    // the application's own events have none, and asking an event for a
+    // payload it does not hold is a toolkit assertion: they go by their id.
+    void* payload = event.GetId() == ReplyPageBoxes ? event.GetPayload<void*>() : nullptr;
+    HandleEngineEvent(event.GetId(), event.GetInt(), event.GetExtraLong(), event.GetString(), payload);
 }
 
 void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxString& text, void* payload)

@@ -8,6 +8,7 @@
 
 #include "HelpContents.h"
 #include "HotFolderService.h"
+#include "WindowSession.h"
 
 #include "DisplayScale.h"
 #include "HelpAddress.h"
@@ -136,8 +137,11 @@ bool PluginInit()
     // The service asks for the hot folders without a main window; known
     // before the interface starts them.
     ReadHotFolderMode();
+    // A viewer without windows of its own ends with the main window.
+    ReadViewerWindows();
     const bool started = StartGuiThread();
-    // Job files given to the viewer are exported without a user.
+    // Job files given to the viewer are exported without a user, or open in
+    // the main window when it is open.
     RegisterJobFileHandlers();
     return started;
 }

@@ -15,6 +15,7 @@
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "VDataFile.h"
+#include "WindowSession.h"
 #include "XDataFile.h"
 
 #include <chrono>
@@ -363,6 +364,12 @@ bool OnJobFile(const char* path, void*)
 {
     wxString error;
     const wxString file = wxString::FromUTF8(path ? path : "");
+    // With the main window open the job is the user's: it opens there.
+    if (IsWindowSession())
+    {
+        HandJobToMainWindow(file);
+        return true;
+    }
     if (StartJobRun(file, error))
         return true;
     PrintErrorLine(file, error);

@@ -7,6 +7,9 @@
 // out the engine commands in its idle procedure; once the export has ended
 // the run prints its warnings and the output files, or one line saying why
 // there are none, and asks the viewer to quit with the run's status.
+//
+// In a window session (the main window open or asked for) a job file goes
+// to the main window instead (WindowSession.h).
 
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 
 #include "HelpContents.h"
 #include "HotFolderService.h"
+#include "WindowSession.h"
 #include "wxAbout.h"
 
 #include "BusyState.h"
@@ -475,6 +476,9 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     case ThreadEventId::OneMarkPalette:
         if (HasLiveMainWindow() && services.buildOneMarkPalette)
             services.buildOneMarkPalette(event.GetPayload<OneMarkInfo>());
+        break;
+    case ThreadEventId::OpenJobInWindow:
+        OpenJobInMainWindow(HasLiveMainWindow(), event.GetString());
         break;
     default:
         if (services.handleOtherEvent)

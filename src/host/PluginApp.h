@@ -111,6 +111,11 @@ struct ApplicationServices {
     std::function<void()> dropPanelsStayOnTop;
     // The controller's workspace mode; -1 when there is no controller.
     std::function<int()> workspaceMode;
+
+    // The window session (WindowSession.h): a job file the viewer handed
+    // over while the main window is open, opened there as File > Open
+    // does (2230).
+    std::function<void(const wxString& path)> openJobInMainWindow;
 };
 void SetApplicationServices(const ApplicationServices& services);
 const ApplicationServices& GetApplicationServices();

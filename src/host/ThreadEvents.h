@@ -25,6 +25,8 @@ enum : int32_t {
     RaiseMainWindow = 2215,
     CloseMainWindow = 2216,
     DeferredEvent = 2225,
+    // A job file handed over in a window session, for the main window.
+    OpenJobInWindow = 2230,
     StartHotFolders = 2236,
     StopHotFolders = 2237,
     HotFolderScanNow = 2238,

@@ -17,6 +17,14 @@ void SetMontazEditServices(const MontazEditServices& services)
     scrollPixels.store(services.getScrollPixels);
 }
 
+MontazEditServices GetMontazEditServices()
+{
+    MontazEditServices services;
+    services.askAutoFillOff = autoFillQuestion.load();
+    services.getScrollPixels = scrollPixels.load();
+    return services;
+}
+
 bool AskAutoFillOff(DataProstredi* document)
 {
     const auto ask = autoFillQuestion.load();

@@ -25,6 +25,8 @@ struct MontazEditServices
 // Replaces every entry point at once; a default-constructed record removes
 // them.
 void SetMontazEditServices(const MontazEditServices& services);
+// The entry points in force, so that one owner can replace its own alone.
+MontazEditServices GetMontazEditServices();
 
 // The user's answer, or false when nobody can be asked.
 bool AskAutoFillOff(DataProstredi* document);

@@ -520,6 +520,34 @@ TEST_F(OutputFixture, AnInteractiveExportIsShownInAViewerWindow)
     EXPECT_STREQ(title, "sheets_1.PDF");
 }
 
+TEST_F(OutputFixture, AViewerWithoutWindowsSavesTheShownExportIntoItsOutputFolder)
+{
+    // As the viewer program does: the shown output goes to a file, and the
+    // viewer says which.
+    std::vector<std::string> saved;
+    HostTestViewer::viewer().SetOutputFolder(folder.Path().utf8_string());
+    HostTestViewer::viewer().SetOutputReport([&saved](const std::string& path, const std::string& error)
+                                             { saved.push_back(path.empty() ? "error: " + error : path); });
+    AcroFunc engine;
+    ASSERT_TRUE(Execute(engine, CmdStartExport, Command(InteractiveRequestor)));
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
+                    Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, 1)));
+    ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
+                    Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, 2)));
+    ASSERT_TRUE(Execute(engine, CmdSaveOutput, Save(InteractiveRequestor, "Sheets.pdf")));
+
+    const std::string path = (folder.Path() + "/Sheets.pdf").utf8_string();
+    ASSERT_EQ(saved, std::vector<std::string>{path});
+    int status = 0;
+    const std::string check = RunOutput("qpdf --check " + ShellQuote(path), &status);
+    EXPECT_EQ(status, 0) << check;
+    EXPECT_EQ(RunCommand("qpdf --show-npages " + ShellQuote(path)).output, "2\n");
+    // The shown document is the saved file now.
+    hostsdk::View active = host::View().activeView();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(engine.GetDocumentPath(host::View().viewDocument(active)), wxString::FromUTF8(path));
+}
+
 TEST_F(OutputFixture, AnnotatedSourcesAreListedAfterTheSave)
 {
     struct Case

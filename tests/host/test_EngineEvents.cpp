@@ -17,9 +17,13 @@
 #include "SourceCheckDialogs.h"
 #include "ThreadEvents.h"
 
+#include "AssertionCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <wx/event.h>
 #include <vector>
 
 using namespace host;
@@ -425,4 +429,52 @@ TEST_F(EngineEventsTest, FontStylesReachTheOpenFontDialogOnly)
     ASSERT_EQ(dialog.calls.size(), 1u);
     EXPECT_EQ(dialog.calls[0].first, wxS("Liberation Sans"));
     EXPECT_EQ(dialog.calls[0].second, 5);
+}
+
+TEST_F(EngineEventsTest, EventsWithoutAPayloadGoByTheirIdAndThePageBoxesReplyKeepsItsPayload)
+{
+    // As the host thread posts its notices: id, text and integer, nothing
+    // else. The viewer's active document reaches the window this way.
+    AssertionCounter assertions;
+    const auto post = [](int32_t id, const wxString& text)
+    {
+        wxThreadEvent event(wxEVT_THREAD, id);
+        event.SetString(text);
+        HandleEngineEvent(event);
+    };
+    post(ThreadEventId::HostActiveDocument, wxS("/in/active.pdf"));
+    EXPECT_EQ(GetActiveHostDocument(), wxS("/in/active.pdf"));
+    post(ThreadEventId::HostDocumentNotice, wxS("/in/active.pdf"));
+    post(ThreadEventId::HostDocumentSaved, wxS("/in/active.pdf"));
+    post(ThreadEventId::HostDocumentChanged, wxS("/in/active.pdf"));
+    // No document active any more: the path is cleared.
+    post(ThreadEventId::HostActiveDocument, wxString());
+    EXPECT_TRUE(GetActiveHostDocument().empty());
+
+    // The engine's replies carry a pointer, empty or not; the page boxes'
+    // is the job's page colours.
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    int deleted = 0;
+    int taken = 0;
+    EngineEventServices s = services;
+    s.interactiveController = [&]() -> CProstredi* { return &controller; };
+    s.takePageColours = [&](std::unique_ptr<StringIntBarvy>& colours)
+    {
+        EXPECT_EQ(colours->page, 3);
+        ++taken;
+        return false;
+    };
+    SetEngineEventServices(s);
+    wxThreadEvent boxes(wxEVT_THREAD, ReplyPageBoxes);
+    boxes.SetInt(InteractiveRequestor);
+    boxes.SetPayload(static_cast<void*>(new CountedColours(deleted)));
+    HandleEngineEvent(boxes);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(deleted, 1);
+    wxThreadEvent done(wxEVT_THREAD, ReplyCommandDone);
+    done.SetInt(Job);
+    done.SetPayload(static_cast<void*>(nullptr));
+    HandleEngineEvent(done);
+
+    EXPECT_EQ(assertions.Seen(), 0);
 }

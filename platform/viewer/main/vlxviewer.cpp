@@ -1,13 +1,25 @@
-// The viewer stand-in as a program: loads a plug-in, opens PDF files, chooses
-// menu items by name and runs the idle loop, then unloads the plug-in.
+// The viewer stand-in as a program: loads a plug-in, chooses menu items by
+// name, opens files and runs the idle loop, then unloads the plug-in.
 //
 //   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
 //             [--run MS] [--log] [--verbose] [--stats OUT] [--keep-running]
-//             [--hot-folders] [FILE]...
+//             [--hot-folders] [--output-folder DIR] [FILE]...
 //
-// A PDF file opens in a view; a file whose kind a plug-in registered goes to
-// that plug-in, and the viewer then runs until the plug-in asks it to quit
-// (--run MS caps the wait).
+// The menu items are chosen first, so that a plug-in whose window the item
+// opens takes the files into that window. A PDF file then opens in a view,
+// which becomes the active one; a file whose kind a plug-in registered goes
+// to that plug-in, and the viewer then runs until the plug-in asks it to
+// quit (--run MS caps the wait).
+//
+// The viewer has no windows of its own and tells the plug-in so (its
+// property "ViewerWindows" is "None"): a plug-in's window that closes then
+// asks the viewer to quit. A document that the plug-in shows in a new view
+// without a file of its own (an interactive export's output) is saved at
+// once under the view's title into the output folder: DIR, else the folder
+// of the first FILE, else the current folder. It never replaces a file that
+// the viewer holds open (the name gets a number instead); its path is
+// printed on the standard output. A document that cannot be saved is one
+// line on the standard error and makes the exit status 1.
 //
 // --verbose lets the plug-in's toolkit write its own log (start-up errors,
 // debug messages) to the standard error stream, which otherwise carries only
@@ -29,15 +41,17 @@
 //
 // Exit status: the status the plug-in quit with (0 when it did not set one)
 // once the plug-in loaded and unloaded; 2 when it refused to load, 1 for a
-// usage error or a file that could not be opened, 3 when the wait for a
-// handed-over file ran out. Without --keep-running, Ctrl-C and SIGTERM end
-// the run at once, killed by that signal, after removing the temporary file
-// of a save in progress.
+// usage error, a file that could not be opened or a shown document that
+// could not be saved, 3 when the wait for a handed-over file ran out.
+// Without --keep-running, Ctrl-C and SIGTERM end the run at once, killed by
+// that signal, after removing the temporary file of a save in progress.
 
 #include "InterruptCleanup.h"
 #include "ProcessSetup.h"
 #include "RunMeasure.h"
 #include "ViewerHost.h"
+
+#include "hostsdk/HostCoreTables.h"
 
 #include <atomic>
 #include <csignal>
@@ -83,10 +97,12 @@ int main(int argc, char** argv)
     std::string pluginsFolder;
     std::vector<std::string> choose;
     std::vector<std::string> files;
+    std::string outputFolder;
     long runMs = 0;
     bool printLog = false;
     bool keepRunning = false;
     vlxviewer::Viewer& viewer = vlxviewer::Viewer::Get();
+    viewer.SetProperty(hostsdk::ConfigViewerWindows, hostsdk::ConfigViewerWindowsNone);
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -103,6 +119,8 @@ int main(int argc, char** argv)
             runMs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--stats" && hasValue)
             statsPath = argv[++i];
+        else if (arg == "--output-folder" && hasValue)
+            outputFolder = argv[++i];
         else if (arg == "--keep-running")
             keepRunning = true;
         else if (arg == "--hot-folders")
@@ -122,7 +140,7 @@ int main(int argc, char** argv)
                          "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] "
                          "[--choose ITEM]... [--run MS] "
                          "[--log] [--verbose] [--stats OUT] [--keep-running] [--hot-folders] "
-                         "[FILE]...\n",
+                         "[--output-folder DIR] [FILE]...\n",
                          argv[0]);
             return 1;
         }
@@ -149,6 +167,26 @@ int main(int argc, char** argv)
     }
     viewer.SetPlugInsFolder(pluginsFolder);
 
+    if (outputFolder.empty() && !files.empty())
+    {
+        const size_t slash = files.front().find_last_of('/');
+        outputFolder = slash == std::string::npos ? std::string(".") : files.front().substr(0, slash + 1);
+    }
+    viewer.SetOutputFolder(outputFolder.empty() ? std::string(".") : outputFolder);
+    bool outputLost = false;
+    viewer.SetOutputReport(
+        [&outputLost, program = argv[0]](const std::string& path, const std::string& error)
+        {
+            if (path.empty())
+            {
+                std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+                outputLost = true;
+                return;
+            }
+            std::printf("%s\n", path.c_str());
+            std::fflush(stdout);
+        });
+
     int status = 0;
     const vlxviewer::LoadResult result = viewer.Load(plugin);
     if (result != vlxviewer::LoadResult::Loaded)
@@ -160,6 +198,9 @@ int main(int argc, char** argv)
     {
         bool handedOver = false;
         measure.StartJob();
+        for (const std::string& item : choose)
+            if (!viewer.ChooseMenuItem(item))
+                std::fprintf(stderr, "%s: no menu item %s\n", argv[0], item.c_str());
         for (const std::string& file : files)
             switch (viewer.OpenFile(file))
             {
@@ -173,9 +214,6 @@ int main(int argc, char** argv)
                 status = 1;
                 break;
             }
-        for (const std::string& item : choose)
-            if (!viewer.ChooseMenuItem(item))
-                std::fprintf(stderr, "%s: no menu item %s\n", argv[0], item.c_str());
         const auto quit = [&viewer] { return viewer.QuitRequested(); };
         if (keepRunning)
         {
@@ -200,6 +238,8 @@ int main(int argc, char** argv)
         viewer.Unload();
         if (status == 0 && viewer.QuitRequested())
             status = viewer.ExitStatus();
+        if (status == 0 && outputLost)
+            status = 1;
     }
     if (!statsPath.empty() && !measure.WriteTo(statsPath))
     {

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <vector>
 #include <cstdio>
@@ -22,15 +23,30 @@
 
 using namespace hostsdk;
 
+namespace {
+
+// Every document open in the model, so that the viewer can tell which files
+// it holds open.
+std::mutex openDocumentsLock;
+std::set<const hostsdk::DocumentRec*> openDocuments;
+
+} // namespace
+
 namespace hostsdk {
 
 DocumentRec::DocumentRec()
 {
     context.doc = this;
+    std::lock_guard<std::mutex> lock(openDocumentsLock);
+    openDocuments.insert(this);
 }
 
 DocumentRec::~DocumentRec()
 {
+    {
+        std::lock_guard<std::mutex> lock(openDocumentsLock);
+        openDocuments.erase(this);
+    }
     for (auto& [og, page] : pages)
         viewerpdf::DropPageContent(*page);
 }
@@ -541,5 +557,15 @@ const PDModelTable kModel = {
 } // namespace
 
 const PDModelTable& ModelTable() { return kModel; }
+
+std::vector<std::string> OpenDocumentFiles()
+{
+    std::vector<std::string> files;
+    std::lock_guard<std::mutex> lock(openDocumentsLock);
+    for (const DocumentRec* document : openDocuments)
+        if (document->file && !document->file->utf8.empty())
+            files.push_back(document->file->utf8);
+    return files;
+}
 
 } // namespace viewerpdf

@@ -5,6 +5,8 @@
 #include "hostsdk/HostPdfTables.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace viewerpdf {
 
@@ -26,5 +28,10 @@ const hostsdk::PDFEditReadTable& EditReadTable();
 const hostsdk::PagePDEContentTable& PageContentTable();
 const hostsdk::PDMetadataTable& MetadataTable();
 const hostsdk::PDSysFontTable& SysFontTable();
+
+// The files behind the documents open in the model now (read from or saved
+// to), in no order; a document without a file has none. On the thread
+// that works with the documents (a save elsewhere may change a file name).
+std::vector<std::string> OpenDocumentFiles();
 
 } // namespace viewerpdf

@@ -925,7 +925,7 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
     Montaz* imposition = CurrentImposition();
     const bool free = imposition && imposition->IsFreeLayout();
     const bool selected = imposition && imposition->HasSelectedPositions();
-    const int current = editMode ? editMode->current : -1;
+    const int current = editMode ? editMode->m_tool : -1;
     if (id >= 3101 && id <= 3126 && id != 3110)
     {
         event.Check(LookupWindow(id + 500) != nullptr);
@@ -971,7 +971,7 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
         break;
     case 3754:
         if (editMode)
-            event.Check(editMode->lastSelectFamily == 4);
+            event.Check(editMode->m_lastEditTool == 4);
         break;
     case 4001:
     {

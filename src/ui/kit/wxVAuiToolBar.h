@@ -5,6 +5,8 @@
 // customise menu behind the overflow button, and dragging of the owning
 // toolbar palette by the gripper into the toolbar docks.
 
+#include "EditMode.h"
+
 #include <wx/aui/auibar.h>
 #include <wx/bitmap.h>
 
@@ -15,15 +17,6 @@ class CProstredi;
 class Montaz;
 class PaletteOwner;
 class wxMenu;
-
-// The canvas editing-mode record the toolbar reads: the current mode (0 and
-// 1 zoom, 2 pan, 3 select, 4 custom-mark editing) and the last mode of the
-// select family (3 to 5).
-struct EditMode
-{
-    int current = 3;
-    int lastSelectFamily = 3;
-};
 
 // A tool as it was given to the toolbar.
 class ToolBarItem : public wxObject

@@ -22,7 +22,7 @@
 #include "WindowRegistry.h"
 #include "WorkThread.h"
 #include "wxFrPanel.h"
-#include "wxVAuiToolBar.h"
+#include "EditMode.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
 #include "wxVMenu.h"
@@ -508,13 +508,13 @@ void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, 
 
 int wxMainFrm::GetToolState() const
 {
-    return editMode ? editMode->current : 3;
+    return editMode ? editMode->m_tool : 3;
 }
 
 void wxMainFrm::SetToolState(int state)
 {
     if (editMode)
-        editMode->current = state;
+        editMode->m_tool = state;
 }
 
 void wxMainFrm::PostRefresh(int flags)

@@ -412,7 +412,7 @@ TEST_F(ToolbarTest, ToolStatesFollowModeAndPalettes)
     } rows[] = {{3, 4002}, {0, 4003}, {1, 4003}, {2, 4004}};
     for (const auto& row : rows)
     {
-        editMode.current = row.current;
+        editMode.m_tool = row.current;
         bar->SetToolMode(4, 0);
         for (int id : {4002, 4003, 4004})
             EXPECT_EQ((bar->FindTool(id)->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0, id == row.checkedTool)

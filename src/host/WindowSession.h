@@ -1,0 +1,46 @@
+#pragma once
+// The plug-in in a session with its main window: what the viewer says of
+// its own windows, and a job file that the viewer hands over while the main
+// window is open.
+//
+// What the main window takes from here (wired where the window is made):
+// - ViewerHasNoWindows(): when true, the window sets its quit-host flag at
+//   construction, so that closing it queues engine command 2052 and then
+//   2076 and the viewer ends with the plug-in.
+// - ApplicationServices::openJobInMainWindow (PluginApp.h): filled by the
+//   window; opens the job as File > Open does.
+// - GetActiveHostDocument() (EngineEvents.h): the path of the viewer's
+//   active document, stored from thread event 2207, for the commands that
+//   import the host's document.
+
+#include <wx/string.h>
+
+namespace host {
+
+// Reads the viewer's property (hostsdk::ConfigViewerWindows) at the
+// plug-in's start, on the host thread.
+void ReadViewerWindows();
+void SetViewerHasNoWindows(bool none);
+// The viewer has no windows of its own: nothing of it stays on screen when
+// the main window closes. Any thread.
+bool ViewerHasNoWindows();
+
+// The main window is open or asked for, and not closing. Host thread.
+bool IsWindowSession();
+
+// A job file handed over in a window session goes to the main window
+// (thread event 2230) instead of being exported without a user. Host
+// thread; the path is made absolute here.
+void HandJobToMainWindow(const wxString& path);
+
+// Thread event 2230 on the GUI thread: the job goes to the main window's
+// hook; without a live window or a hook, one line on the standard error
+// says that it was not opened.
+void OpenJobInMainWindow(bool liveWindow, const wxString& path);
+
+// The end of a window session whose window is the placeholder (the main
+// window does the same in its destructor): queues the engine's shut-down
+// (2052) and, when the viewer has no windows, the host's quit (2076).
+void EndPlaceholderSession();
+
+} // namespace host

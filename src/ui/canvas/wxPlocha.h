@@ -1,0 +1,223 @@
+#pragma once
+// The sheet canvas: the scrolled window in the centre of the main window on
+// which the current imposition draws its current sheet, front and mirrored
+// back. The canvas adds the background, the rubber band, the snap lines and
+// the bookkeeping of painting: the deferred 10 ms repaint, the paint budget
+// while a palette is dragged, partial invalidation, scrolling and zooming by
+// the wheel, and the virtual size shared with the two rulers.
+//
+// The main window makes it through its canvas factory (CreatePlochaWindow
+// below) and speaks to it through PlochaWindow; the canvas asks the window
+// through PlochaHost (PlochaSeam.h). Painting keeps the last finished
+// picture, because the toolkit keeps no window content of its own: a paint
+// that the timing rules skip shows that picture again.
+
+#include "CanvasTimer.h"
+#include "MontazView.h"
+#include "PlochaSeam.h"
+#include "PositionFlash.h"
+
+#include <functional>
+#include <memory>
+
+#include <wx/bitmap.h>
+#include <wx/scrolwin.h>
+
+class CProstredi;
+class Montaz;
+class wxDC;
+struct EditMode;
+struct SheetPaintArea;
+
+class wxPlocha : public wxScrolled<wxWindow>, public ViewCanvas, public PlochaWindow
+{
+public:
+    static constexpr int CanvasId = 7359;
+    static constexpr int RedrawTimerId = 1010;
+    static constexpr int FlashTimerId = 1011;
+    static constexpr int HorizontalRulerId = 7390;
+    static constexpr int VerticalRulerId = 7391;
+    static constexpr int LabelEditorId = 7362;
+
+    wxPlocha(wxWindow* parent, const wxPoint& pos, const wxSize& size, CProstredi* controller,
+             EditMode* editMode, PlochaHost* host = nullptr);
+    // For the class registry: nothing created.
+    wxPlocha();
+    ~wxPlocha() override;
+
+    // Every refresh marks a repaint as due.
+    void Refresh(bool erase = true, const wxRect* rect = nullptr) override;
+    void StartDeferredRedraw() override;
+    void CancelDeferredRedraw() override;
+    void RefreshGuideStrip(double position, bool horizontal) override;
+    void RefreshStripNow(wxPoint point, bool horizontal) override;
+    void FlashRect(const FRect& sheetRect) override;
+    void SetCanvasVirtualSize(wxSize size);
+    bool IsPointerOutside() const override;
+    void UpdatePointerReadout() override;
+    bool CloseLabelEditor() override;
+
+    // PlochaWindow
+    wxWindow* GetWindow() override { return this; }
+    void SetClosing() override { m_closing = true; }
+    bool TakePaintedSinceCheck() override;
+    bool IsRedrawPending() const override { return m_redrawPending; }
+
+    // ViewCanvas
+    wxSize GetCanvasClientSize() const override;
+    wxSize GetCanvasVirtualSize() const override;
+    wxSize GetStoredCanvasSize() const override { return m_virtualSize; }
+    void SetCanvasSize(const wxSize& size) override { SetCanvasVirtualSize(size); }
+    wxPoint GetCanvasViewStart() const override;
+    wxPoint GetCanvasPixelsPerStep() const override;
+    void ScrollCanvas(int x, int y) override;
+    bool IsCanvasFrozen() const override { return IsFrozen(); }
+    void FreezeCanvas() override { Freeze(); }
+    void ThawCanvas() override { Thaw(); }
+
+    // The imposition this canvas shows: the controller's current one, when
+    // it is attached to this window; null otherwise.
+    Montaz* GetShownImposition() const;
+    // Hands this window to the job and its impositions as their canvas.
+    void AttachToJob();
+    // What a paint tells the sheet drawing.
+    void FillPaintArea(SheetPaintArea& area) const;
+    // The interactive drag state (0 idle).
+    int GetDragState() const { return m_dragState; }
+    void SetDragState(int state) { m_dragState = state; }
+    PositionFlash& GetPositionFlash() { return m_flash; }
+    EditMode* GetEditMode() const { return m_editMode; }
+    PlochaHost* GetHost() const { return m_host; }
+    // The view start in pixels (scroll position times pixels per unit).
+    wxPoint GetViewStartPixels() const;
+
+    // Ticks of the two timers (the toolkit's timers call them; tests too).
+    void OnRedrawTimer();
+    void OnFlashTimer();
+    // Tests replace the timers and the clock of the paint timing.
+    void UseTimers(std::unique_ptr<CanvasTimer> redraw, std::unique_ptr<CanvasTimer> flash);
+    void UseClock(std::function<long long()> milliseconds);
+    CanvasTimer& GetRedrawTimer() { return *m_redrawTimer; }
+    CanvasTimer& GetFlashTimer() { return *m_flashTimer; }
+
+    // Paints that drew the sheet anew, and paints that showed the kept
+    // picture instead (the timing rules skipped them).
+    int GetFullPaintCount() const { return m_fullPaints; }
+    int GetSkippedPaintCount() const { return m_skippedPaints; }
+    int GetLastPaintMs() const { return m_lastPaintMs; }
+    int GetPaintBudgetMs() const { return m_paintBudgetMs; }
+    void SetPaintBudgetMs(int ms) { m_paintBudgetMs = ms; }
+    wxSize GetVirtualSizeKept() const { return m_virtualSize; }
+
+    // Event handlers (public so that tests drive them like the toolkit).
+    void OnPaint(wxPaintEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnScrollLineUp(wxScrollWinEvent& event);
+    void OnScrollLineDown(wxScrollWinEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMouseEvent(wxMouseEvent& event);
+    void OnEraseBackground(wxEraseEvent& event) {}
+
+    // The scroll step: 10 pixels scaled for the screen.
+    static int ScrollStep();
+
+private:
+    // The flash is lit and put out by repainting its rectangle: the paint
+    // draws it on top while it is lit.
+    class FlashTarget : public PositionFlash::Target
+    {
+    public:
+        explicit FlashTarget(wxPlocha& canvas) : canvas(canvas) {}
+        void Light(const wxRect& pixels) override;
+        void Restore(const wxRect& pixels) override;
+        void StartTimer(int milliseconds) override;
+        void StopTimer() override;
+
+    private:
+        wxPlocha& canvas;
+    };
+
+    void Init();
+    // Answers for a window that is no PlochaHost itself.
+    class BusyOnlyHost : public PlochaHost
+    {
+    public:
+        explicit BusyOnlyHost(const wxPlocha& canvas) : canvas(canvas) {}
+        bool IsBusyOrWaiting() const override;
+
+    private:
+        const wxPlocha& canvas;
+    };
+    std::unique_ptr<BusyOnlyHost> m_ownHost;
+    friend wxWindow* CreatePlochaWindow(wxWindow*, wxWindowID, const wxPoint&, const wxSize&,
+                                        CProstredi&, EditMode&);
+    bool PaletteDragged() const;
+    // Draws a new picture into the kept bitmap; false when the window is
+    // not ready (the picture then holds the background only).
+    bool DrawPicture();
+    // Shows the kept picture, or the background alone when the client size
+    // changed since it was drawn; then the flash.
+    void ShowPicture(wxDC& dc);
+    void DrawBackground(wxDC& dc, const wxPoint& viewStart, const wxSize& client) const;
+    void DrawRubberBandAndSnapLines(wxDC& dc, const Montaz* imposition) const;
+    void RememberVisibleArea(Montaz& imposition);
+    bool WheelAllowedByFocus() const;
+    void ScrollBy(int dx, int dy);
+    void RefreshRulersNow();
+    long long Now() const;
+
+    CProstredi* m_controller = nullptr;
+    EditMode* m_editMode = nullptr;
+    PlochaHost* m_host = nullptr;
+    std::unique_ptr<CanvasTimer> m_redrawTimer;
+    std::unique_ptr<CanvasTimer> m_flashTimer;
+    std::function<long long()> m_clock;
+    bool m_redrawPending = false;
+    int m_lastPaintMs = 0;
+    int m_paintBudgetMs = 0;
+    bool m_paletteDragAtPaint = false;
+    bool m_paintedSinceCheck = false;
+    wxSize m_virtualSize;
+    bool m_closing = false;
+    wxWindow* m_labelEditor = nullptr;
+
+    // Interaction state the paint draws (written by the mouse handling).
+    int m_dragState = 0;
+    wxPoint m_pressPoint;
+    wxPoint m_lastPoint;
+    bool m_pressSide = false;
+    bool m_snappedX = false;
+    bool m_snappedY = false;
+    double m_snapX = 0.0;
+    double m_snapY = 0.0;
+
+    // The last finished picture of the client area.
+    wxBitmap m_picture;
+    FlashTarget m_flashTarget{*this};
+    PositionFlash m_flash{m_flashTarget};
+    int m_fullPaints = 0;
+    int m_skippedPaints = 0;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxPlocha);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Hands the canvas entries of the editing library's services (canvas state,
+// paint area, view canvas, current-imposition test, position flash, and the
+// tool record of the canvas that shows a document's job) and the
+// canvas scroll of the imposition library to the canvases. Other entries are
+// kept as they are.
+void InstallPlochaServices();
+
+// The canvas as the main window's own canvas factory makes it: the window
+// that asks (parent or its frame) is the canvas's PlochaHost when it is
+// one; otherwise the canvas asks the controller's busy state alone. The id
+// is always the canvas's own, 7359. The plug-in's entry installs it with
+// the services above:
+//   InstallPlochaServices();
+//   SetCanvasFactory(&CreatePlochaWindow);
+wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                             const wxSize& size, CProstredi& controller, EditMode& editMode);
