@@ -3,6 +3,8 @@
 
 #include "HostTables.h"
 #include "MainWindowAssembly.h"
+#include "wxMainFrm.h"
+#include "wxPlocha.h"
 
 extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostHandshakeVersion,
                                                                     uint32_t* agreedVersion,
@@ -10,5 +12,6 @@ extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostH
                                                                     const hostsdk::WindowData* window)
 {
     InstallMainWindow();
+    SetCanvasFactory(&CreatePlochaWindow);
     return host::PlugInMain(hostHandshakeVersion, agreedVersion, setup, window);
 }

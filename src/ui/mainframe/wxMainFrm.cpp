@@ -1,6 +1,12 @@
 #include "wxMainFrm.h"
 
+#include "BusyLoop.h"
 #include "Casovac.h"
+#include "EngineSenders.h"
+#include "MainTimers.h"
+#include "Splash.h"
+#include "WindowSession.h"
+#include "WorkerDialogWait.h"
 #include "CommandData.h"
 #include "CommandQueue.h"
 #include "CSkupMont.h"
@@ -41,7 +47,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <thread>
+#include <future>
 
 namespace {
 
@@ -104,20 +110,28 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     windowReady = false;
     host::MainWindowClosing.store(false);
 
-    deliveryTimer.SetOwner(this, 1001);
-    waitTimer.SetOwner(this, 1002);
-    redrawTimer.SetOwner(this, 1003);
+    BusyLoopHooks busyHooks;
+    busyHooks.isApplicationActive = [] { return wxTheApp && wxTheApp->IsActive(); };
+    busyHooks.dropPalettesStayOnTop = [] { SetFloatingOnTop(false); };
+    busyHooks.isProgressShown = [] { return GetBusyState().IsProgressShown(); };
+    busyHooks.renewProgressDisabler = [] { GetBusyState().RenewProgressDisabler(); };
+    busyHooks.runDeferredWork = [] { GetBusyState().RunDeferredWork(); };
+    busyHooks.canvas = [this] { return canvas; };
+    busy = std::make_unique<BusyLoop>(this, GetSystemTiming(), std::move(busyHooks));
+    MainTimerHooks timerHooks;
+    timerHooks.processPendingEvents = [this] {
+        delivering = true;
+        GetBusyState().ProcessPendingEvents();
+        delivering = false;
+    };
+    timerHooks.redrawCanvas = [this](bool refreshStrips) { OnRedrawTimer(refreshStrips); };
+    timers = std::make_unique<MainTimers>(GetSystemTiming(), std::move(timerHooks));
+    RegisterMainWindowPictures();
+    busy->SetSplash(ShowSplash(this));
+
     housekeepingTimer.SetOwner(this, 1004);
-    textApplyTimer.SetOwner(this, 1006);
-    highlightTimer.SetOwner(this, 1007);
-    persistentHighlightTimer.SetOwner(this, 1008);
-    deferredLayoutTimer.SetOwner(this, 1009);
     moveEndTimer.SetOwner(this, 1011);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnDeliveryTimer(); }, 1001);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnRedrawTimer(); }, 1003);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnHousekeeping(); }, 1004);
-    Bind(wxEVT_TIMER, [](wxTimerEvent&) { HighlightPanel(true, -1, true); }, 1007);
-    Bind(wxEVT_TIMER, [](wxTimerEvent&) { RunDeferredLayout(); }, 1009);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMoveEndTimer(); }, 1011);
     Bind(wxEVT_TIMER, [](wxTimerEvent&) { OnAnimationTimer(); }, AnimationTimerId);
 
@@ -141,6 +155,10 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
 
     RestorePlacement();
     BuildLayout();
+    SetIcons(MakeApplicationIcons());
+    // A viewer without windows of its own ends with this window.
+    if (host::ViewerHasNoWindows())
+        SetQuitHostOnClose();
     SetHotFolderLight(GetBusyState().GetHotFolderState());
     FillApplicationServices();
     housekeepingTimer.Start(5000);
@@ -167,10 +185,11 @@ wxMainFrm::~wxMainFrm()
     host::MainWindowClosing.store(true);
     host::MainWindowExists.store(false);
 
-    redrawTimer.Stop();
+    busy->EndBusy(true);
     housekeepingTimer.Stop();
-    deliveryTimer.Stop();
     moveEndTimer.Stop();
+    if (auto* canvasWindow = dynamic_cast<PlochaWindow*>(canvas))
+        canvasWindow->SetClosing();
     if (casovac && casovac->IsRunning())
         casovac->Stop();
 
@@ -206,8 +225,7 @@ wxMainFrm::~wxMainFrm()
         mainWindowReady = false;
         windowReady = false;
         GetEngineQueue().SetMainWindowReady(false);
-        GetEngineQueue().QueueCommand(InteractiveRequestor, CmdEngineShutdown, std::make_unique<CommandData>(), false,
-                                      false, wxString());
+        QueueEngineShutdown();
         if (wxHelpProvider::Get() == helpProvider.get())
             wxHelpProvider::Set(nullptr);
         helpProvider.reset();
@@ -219,8 +237,7 @@ wxMainFrm::~wxMainFrm()
         // for the close goes on.
         AnnounceGone();
         if (quitHost)
-            GetEngineQueue().QueueCommand(InteractiveRequestor, CmdQuitHost, std::make_unique<CommandData>(), false,
-                                          false, wxString());
+            QueueQuitHost();
     }
 }
 
@@ -228,40 +245,19 @@ void wxMainFrm::StopThreadsForClose()
 {
     if (!controller)
         return;
-    // The stop runs on a helper thread so that this thread can answer, with
-    // their preset answers, the dialogs the threads ask for meanwhile.
-    std::mutex lock;
-    std::condition_variable done;
-    bool ended = false;
+    // The stop runs on a helper so that this thread can answer, with their
+    // preset answers, the dialogs the threads ask for meanwhile.
     CProstredi* const owner = controller.get();
-    std::thread stopper([&] {
+    std::future<void> stopped = std::async(std::launch::async, [owner] {
         owner->StopBackgroundCheck();
         owner->StopSearch();
-        std::lock_guard<std::mutex> guard(lock);
-        ended = true;
-        done.notify_all();
     });
-    const auto until = std::chrono::steady_clock::now() + CloseWaitBound;
-    bool inTime = true;
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        while (!ended)
-        {
-            guard.unlock();
-            ReleaseWorkerRequests();
-            guard.lock();
-            if (done.wait_for(guard, std::chrono::milliseconds(20), [&] { return ended; }))
-                break;
-            if (std::chrono::steady_clock::now() > until)
-            {
-                inTime = false;
-                break;
-            }
-        }
-    }
+    const bool inTime = WaitAnsweringWorkerDialogs(
+        [&](std::chrono::milliseconds slice) { return stopped.wait_for(slice) == std::future_status::ready; },
+        CloseWaitBound);
     if (!inTime)
         wxLogWarning("A background check or search did not end when the main window closed.");
-    stopper.join();
+    stopped.wait();
 }
 
 void wxMainFrm::PrepareFirstShow()
@@ -306,6 +302,11 @@ void wxMainFrm::FinishStartup()
         for (wxFrPanel* palette : GetDockList(state))
             palette->SetWindowStyleFlag(palette->GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
     firstShowRunning = false;
+}
+
+void wxMainFrm::CloseSplash()
+{
+    busy->CloseSplash();
 }
 
 void wxMainFrm::UpdateAfterFirstShow()
@@ -489,10 +490,17 @@ void wxMainFrm::GetPaletteHelpTopic(wxWindow*, wxString& page, int& topicId) con
 
 void wxMainFrm::StartDeferredLayoutTimer(bool start)
 {
-    if (!start)
-        deferredLayoutTimer.Stop();
-    else if (!deferredLayoutTimer.IsRunning())
-        deferredLayoutTimer.StartOnce(200);
+    timers->StartDeferredLayoutTimer(start);
+}
+
+void wxMainFrm::StartHighlightTimer()
+{
+    timers->StartHighlightTimer();
+}
+
+void wxMainFrm::StopHighlightTimer()
+{
+    timers->StopHighlightTimer();
 }
 
 // ---- the controller's and the busy state's window ----
@@ -550,15 +558,49 @@ void wxMainFrm::UpdateOnActivation()
     ScheduleCanvasRedraw(false);
 }
 
-void wxMainFrm::OnDeliveryTimer()
+bool wxMainFrm::IsInBusyLoop() const
 {
-    delivering = true;
-    GetBusyState().ProcessPendingEvents();
-    delivering = false;
+    return busy && busy->IsLoopRunning();
+}
+
+void wxMainFrm::RunBusyLoop(const wxString& message)
+{
+    if (busy && !busy->IsLoopRunning())
+        busy->RunBusyLoop(message);
+}
+
+void wxMainFrm::ExitBusyLoop()
+{
+    if (busy)
+        busy->ExitBusyLoop();
+}
+
+bool wxMainFrm::HasWaitDialog() const
+{
+    return busy && busy->IsWaitShown();
+}
+
+void wxMainFrm::EndWaitDialog(bool force)
+{
+    if (busy)
+        busy->EndBusy(force);
+}
+
+bool wxMainFrm::IsDeliveryTimerRunning() const
+{
+    return timers && timers->IsDeliveryTimerRunning();
+}
+
+void wxMainFrm::StartDeliveryTimer(int milliseconds)
+{
+    if (timers)
+        timers->StartDeliveryTimer(milliseconds);
 }
 
 void wxMainFrm::OnCloseWindow(wxCloseEvent& event)
 {
+    if (busy->VetoCloseWhileBusy(event))
+        return;
     host::MainWindowClosing.store(true);
     windowReady = false;
     Destroy();
@@ -574,7 +616,19 @@ void wxMainFrm::FillApplicationServices()
     services.redrawToolbarDocks = [] { RedrawToolbarDocks(); };
     services.appActivated = [this] { UpdateOnActivation(); };
     services.workspaceMode = [this] { return controller ? controller->GetMode() : -1; };
+    services.showWorkerRequest = [this](wxThreadEvent& event) { busy->ShowWorkerRequest(event); };
+    services.isBusy = [this] { return IsBusyOrWaiting(); };
+    services.openJobInMainWindow = [this](const wxString& path) {
+        if (controller && controller->OpenJobFile(path))
+            controller->RefreshViews(true, true, true, true, false);
+    };
     host::SetApplicationServices(services);
+    // The engine queue's waits run in this window's busy loop.
+    CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
+    hooks.runBusyLoop = [this](const wxString& message) { RunBusyLoop(message); };
+    hooks.isBusyLoopRunning = [this] { return IsInBusyLoop(); };
+    hooks.exitBusyLoop = [this] { ExitBusyLoop(); };
+    GetEngineQueue().SetHooks(std::move(hooks));
 }
 
 void wxMainFrm::ClearApplicationServices()
@@ -584,5 +638,13 @@ void wxMainFrm::ClearApplicationServices()
     services.redrawToolbarDocks = nullptr;
     services.appActivated = nullptr;
     services.workspaceMode = nullptr;
+    services.showWorkerRequest = nullptr;
+    services.isBusy = nullptr;
+    services.openJobInMainWindow = nullptr;
     host::SetApplicationServices(services);
+    CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
+    hooks.runBusyLoop = nullptr;
+    hooks.isBusyLoopRunning = nullptr;
+    hooks.exitBusyLoop = nullptr;
+    GetEngineQueue().SetHooks(std::move(hooks));
 }

@@ -14,6 +14,7 @@
 #include "BusyState.h"
 #include "KitHost.h"
 #include "MainStatusText.h"
+#include "PlochaSeam.h"
 #include "PluginApp.h"
 
 #include <functional>
@@ -32,6 +33,8 @@ class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
 class LinksThread;
+class BusyLoop;
+class MainTimers;
 struct EditMode;
 
 // Window ids of the workspace.
@@ -90,7 +93,11 @@ wxString MainWindowTitle();
 // Whether an interface mode offers a palette (by its command or window id).
 bool IsPaletteAvailable(int mode, int id);
 
-class wxMainFrm : public host::MainWindowBase, public ControllerMainWindow, public BusyWindow, public KitHost
+class wxMainFrm : public host::MainWindowBase,
+                  public ControllerMainWindow,
+                  public BusyWindow,
+                  public KitHost,
+                  public PlochaHost
 {
 public:
     // The program folder is where the controller finds its data.
@@ -102,6 +109,7 @@ public:
     void SetShown() override { shown = true; }
     void FinishStartup() override;
     void UpdateAfterFirstShow() override;
+    void CloseSplash() override;
 
     // ---- lifetime ----
     void SetQuitHostOnClose() { quitHost = true; }
@@ -133,9 +141,9 @@ public:
     // ---- redraw, window events, status light ----
     void RedrawCanvas(bool allPalettes) override;
     void ScheduleCanvasRedraw(bool refreshPageStrips);
-    void OnRedrawTimer();
+    void OnRedrawTimer(bool refreshPageStrips);
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    void PlaceNavigator();
+    void PlaceNavigator() override;
     void OnMoveStart();
     void OnMoveEnd();
     void OnDisplayChanged();
@@ -157,7 +165,8 @@ public:
     void UpdateStatusText();
     void InvalidateStatusText() { statusLine.Invalidate(); }
     bool IsStarted() const { return started; }
-    bool IsWindowReady() const { return windowReady; }
+    bool IsWindowReady() const override { return windowReady; }
+    BusyLoop& GetBusyLoop() const { return *busy; }
 
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
@@ -171,12 +180,17 @@ public:
     wxString GetStatusText(int field) const override;
     void SetStatusText(int field, const wxString& text) override;
 
+    int GetToolStateForCanvas() const { return GetToolState(); }
+    bool IsInBusyLoop() const override;
+    void RunBusyLoop(const wxString& message) override;
+    void ExitBusyLoop() override;
+
     // ---- BusyWindow ----
-    bool HasWaitDialog() const override { return false; }
-    bool RunsBusyLoop() const override { return false; }
-    void EndWaitDialog(bool force) override {}
-    bool IsDeliveryTimerRunning() const override { return deliveryTimer.IsRunning(); }
-    void StartDeliveryTimer(int milliseconds) override { deliveryTimer.StartOnce(milliseconds); }
+    bool HasWaitDialog() const override;
+    bool RunsBusyLoop() const override { return IsInBusyLoop(); }
+    void EndWaitDialog(bool force) override;
+    bool IsDeliveryTimerRunning() const override;
+    void StartDeliveryTimer(int milliseconds) override;
     bool IsDelivering() const override { return delivering; }
     void RequestRedraw() override { ScheduleCanvasRedraw(false); }
     int ShowMessage(const wxString& title, const wxString& text, int buttons) override;
@@ -190,11 +204,14 @@ public:
     void RenewProgressDisabler() override {}
     void CloseProgressDialog() override {}
 
+    // ---- PlochaHost ----
+    bool IsBusyOrWaiting() const override { return IsInBusyLoop() || HasWaitDialog(); }
+
     // ---- KitHost ----
     void GetPaletteHelpTopic(wxWindow* palette, wxString& page, int& topicId) const override;
     void StartDeferredLayoutTimer(bool start) override;
-    void StartHighlightTimer() override { highlightTimer.StartOnce(200); }
-    void StopHighlightTimer() override { highlightTimer.Stop(); }
+    void StartHighlightTimer() override;
+    void StopHighlightTimer() override;
     void SetPendingFocusId(int id) override { pendingFocusId = id; }
     int GetPendingFocusId() const override { return pendingFocusId; }
     void HideWaitDialog() override {}
@@ -216,7 +233,6 @@ private:
     void OnDpiChanged(wxDPIChangedEvent& event);
     void OnMouseEvent(wxMouseEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
-    void OnDeliveryTimer();
     void SyncDockSizes();
     void RecordDockSizes();
 
@@ -226,14 +242,11 @@ private:
     std::unique_ptr<wxVHelpProv> helpProvider;
     LinksThread* linksThread = nullptr;
 
-    wxTimer deliveryTimer;
-    wxTimer waitTimer;
-    wxTimer redrawTimer;
+    // The busy loop and the one-shot timers come first and go last of the
+    // members that windows use.
+    std::unique_ptr<BusyLoop> busy;
+    std::unique_ptr<MainTimers> timers;
     wxTimer housekeepingTimer;
-    wxTimer textApplyTimer;
-    wxTimer highlightTimer;
-    wxTimer persistentHighlightTimer;
-    wxTimer deferredLayoutTimer;
     wxTimer moveEndTimer;
     Casovac* casovac = nullptr;
 
@@ -272,7 +285,6 @@ private:
     bool maximized = false;
     bool resizingByMouse = false;
     bool displayChanged = false;
-    bool refreshPageStrips = false;
     bool delivering = false;
     bool dockSizesRecorded = false;
     wxSize dockSizes[3];

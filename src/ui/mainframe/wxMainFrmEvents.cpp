@@ -5,6 +5,7 @@
 
 #include "DisplayCache.h"
 #include "DisplayScale.h"
+#include "MainTimers.h"
 #include "DockLists.h"
 #include "Montaz.h"
 #include "PaletteGlobals.h"
@@ -77,12 +78,10 @@ void wxMainFrm::RedrawCanvas(bool allPalettes)
 
 void wxMainFrm::ScheduleCanvasRedraw(bool pageStrips)
 {
-    if (pageStrips)
-        refreshPageStrips = true;
-    redrawTimer.StartOnce(10);
+    timers->ScheduleCanvasRedraw(pageStrips);
 }
 
-void wxMainFrm::OnRedrawTimer()
+void wxMainFrm::OnRedrawTimer(bool refreshPageStrips)
 {
     if (!windowReady)
         return;
@@ -90,10 +89,7 @@ void wxMainFrm::OnRedrawTimer()
     if (canvas && current && current->layoutvalid)
         canvas->Refresh(true);
     if (refreshPageStrips)
-    {
         UpdatePageStrips(false, true);
-        refreshPageStrips = false;
-    }
 }
 
 void wxMainFrm::Refresh(bool eraseBackground, const wxRect* rect)

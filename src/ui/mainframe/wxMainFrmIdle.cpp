@@ -9,7 +9,9 @@
 #include "CommandQueue.h"
 #include "DisplayCache.h"
 #include "DockLists.h"
+#include "BusyLoop.h"
 #include "GuiThread.h"
+#include "MainTimers.h"
 #include "Montaz.h"
 #include "PaletteGlobals.h"
 #include "PanelPlacement.h"
@@ -50,6 +52,7 @@ void wxMainFrm::OnIdleUpdate(wxUpdateUIEvent& event)
         resizingByMouse = false;
     if (wxTheApp && wxTheApp->IsActive())
         GetBusyState().RunDeferredWork();
+    busy->EndBusy(false);
     if (!navigator || !canvas)
         return;
 
@@ -73,6 +76,7 @@ void wxMainFrm::OnIdleUpdate(wxUpdateUIEvent& event)
         if (EnsureMinimumSize())
             RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
         SyncDockSizes();
+        timers->DeferredLayout();
     }
 
     if (controller)

@@ -7,6 +7,7 @@
 
 #include "../kit/KitTestApp.h"
 #include "CommandQueue.h"
+#include "RecordingCommandSink.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -75,6 +76,7 @@ protected:
     void SetUp() override
     {
         GetEngineQueue().ClearCommandQueue();
+        previousSink = SetCommandQueue(&sink);
         SetCanvasFactory([this](wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                                 CProstredi&, EditMode&) {
             canvas = new FakeCanvas(parent, id, position, size);
@@ -100,6 +102,7 @@ protected:
         SetCanvasFactory(nullptr);
         SetNavigatorFactory(nullptr);
         GetEngineQueue().ClearCommandQueue();
+        SetCommandQueue(previousSink);
     }
 
     // The application's order: construction, the preparation, the shown
@@ -133,14 +136,18 @@ protected:
         }));
     }
 
-    // The engine commands queued, oldest first.
-    static std::vector<int32_t> QueuedCommands()
+    // The engine commands sent, oldest first; forgotten once read.
+    std::vector<int32_t> QueuedCommands()
     {
         std::vector<int32_t> codes;
-        GetEngineQueue().ForEach([&](int32_t code, const CommandData&) { codes.push_back(code); });
+        for (const RecordingCommandSink::Entry& entry : sink.Entries())
+            codes.push_back(entry.code);
+        sink.Entries().clear();
         return codes;
     }
 
+    RecordingCommandSink sink;
+    CommandSink* previousSink = nullptr;
     wxMainFrm* frame = nullptr;
     FakeCanvas* canvas = nullptr;
     FakeNavigator navigator;

@@ -110,6 +110,7 @@ TEST_F(FrameTest, ClosingQueuesTheEngineShutDownAndThenTheHostQuit)
 {
     OpenFrame();
     frame->SetQuitHostOnClose();
+    QueuedCommands();
     CloseFrame();
     EXPECT_EQ(QueuedCommands(), (std::vector<int32_t>{CmdEngineShutdown, CmdQuitHost}));
     EXPECT_EQ(LookupWindow(MainWindowId::Frame), nullptr);
@@ -117,8 +118,8 @@ TEST_F(FrameTest, ClosingQueuesTheEngineShutDownAndThenTheHostQuit)
     EXPECT_EQ(DockAreas.mainWindow, nullptr);
 
     // Without the settings restore's request the host stays.
-    GetEngineQueue().ClearCommandQueue();
     OpenFrame();
+    QueuedCommands();
     CloseFrame();
     EXPECT_EQ(QueuedCommands(), (std::vector<int32_t>{CmdEngineShutdown}));
 }
