@@ -565,8 +565,21 @@ bool wxMainFrm::IsInBusyLoop() const
 
 void wxMainFrm::RunBusyLoop(const wxString& message)
 {
-    if (busy && !busy->IsLoopRunning())
-        busy->RunBusyLoop(message);
+    if (!busy || busy->IsLoopRunning())
+        return;
+    busy->RunBusyLoop(message);
+    if (destroyAfterLoop)
+        wxFrame::Destroy();
+}
+
+bool wxMainFrm::Destroy()
+{
+    if (IsInBusyLoop())
+    {
+        destroyAfterLoop = true;
+        return true;
+    }
+    return wxFrame::Destroy();
 }
 
 void wxMainFrm::ExitBusyLoop()

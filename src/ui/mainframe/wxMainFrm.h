@@ -112,6 +112,9 @@ public:
     void CloseSplash() override;
 
     // ---- lifetime ----
+    // A window asked to go while it waits in its busy loop goes once the
+    // loop has ended: the wait's caller still runs on this window.
+    bool Destroy() override;
     void SetQuitHostOnClose() { quitHost = true; }
     wxRect GetInnerScreenRect() const;
     Montaz* GetCurrentMontaz() const;
@@ -286,6 +289,7 @@ private:
     bool resizingByMouse = false;
     bool displayChanged = false;
     bool delivering = false;
+    bool destroyAfterLoop = false;
     bool dockSizesRecorded = false;
     wxSize dockSizes[3];
     int missingPreviewMark = 0;
