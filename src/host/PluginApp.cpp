@@ -36,8 +36,6 @@
 #include <wx/gdicmn.h>
 #include <wx/settings.h>
 #include <wx/intl.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/utils.h>
 
 namespace host {
@@ -79,21 +77,6 @@ void InstallKitDialogs()
         applicationServices.wakeWorkerRequest = &WakeWorkerRequest;
 }
 
-// The stand-in until the full main window is built: a frame that says what
-// it is, so that opening it can be seen and tested.
-class PlaceholderMainWindow : public MainWindowBase
-{
-public:
-    PlaceholderMainWindow() : MainWindowBase("Vorlex Radozur")
-    {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(new wxStaticText(this, wxID_ANY, "Vorlex Radozur"), 1, wxALL | wxEXPAND, 20);
-        SetSizerAndFit(sizer);
-    }
-    // Closing it ends the session as closing the main window does.
-    ~PlaceholderMainWindow() override { EndPlaceholderSession(); }
-};
-
 } // namespace
 
 void SetMainWindowFactory(MainWindowFactory factory)
@@ -113,8 +96,21 @@ const ApplicationServices& GetApplicationServices()
 
 MainWindowBase::MainWindowBase(const wxString& title) : wxFrame(nullptr, wxID_ANY, title) {}
 
+MainWindowBase::MainWindowBase(wxWindowID id, const wxString& title, long style, const wxString& name)
+    : wxFrame(nullptr, id, title, wxDefaultPosition, wxDefaultSize, style, name)
+{
+}
+
 MainWindowBase::~MainWindowBase()
 {
+    AnnounceGone();
+}
+
+void MainWindowBase::AnnounceGone()
+{
+    if (announced)
+        return;
+    announced = true;
     if (auto* app = dynamic_cast<PluginApp*>(wxTheApp))
         app->ForgetMainWindow(this);
     PostToApplication(ThreadEventId::MainWindowGone);
@@ -223,7 +219,7 @@ void PluginApp::CreateMainWindow()
 {
     std::lock_guard<std::mutex> lock(StartLock());
     GetEngineQueue().SetMainWindowReady(false);
-    mainWindow = mainWindowFactory ? mainWindowFactory() : new PlaceholderMainWindow;
+    mainWindow = mainWindowFactory ? mainWindowFactory() : nullptr;
     MainWindowExists.store(mainWindow != nullptr);
     workerDialogParent.store(mainWindow);
     if (mainWindow)
@@ -243,8 +239,21 @@ void PluginApp::ShowMainWindow()
     }
     MainWindowOpening.store(false);
     GetEngineQueue().SetMainWindowReady(true);
+    auto* window = dynamic_cast<MainWindowBase*>(mainWindow);
+    if (window)
+    {
+        window->PrepareFirstShow();
+        window->SetShown();
+    }
     mainWindow->Raise();
+    if (window)
+    {
+        window->FinishStartup();
+        window->UpdateAfterFirstShow();
+    }
     mainWindow->Show();
+    if (window)
+        window->CloseSplash();
     ShowIntroduction();
 }
 

@@ -20,10 +20,9 @@ class wxThreadEvent;
 
 namespace host {
 
-// The main window is made through this factory (the full window is built
-// elsewhere; without one a small placeholder window stands in). The window
-// must post ThreadEventId::MainWindowGone when it is destroyed; a
-// MainWindowBase does.
+// The main window is made through this factory (the plug-in's assembly
+// installs it; without one no window opens). The window must post
+// ThreadEventId::MainWindowGone when it is destroyed; a MainWindowBase does.
 using MainWindowFactory = std::function<wxFrame*()>;
 void SetMainWindowFactory(MainWindowFactory factory);
 
@@ -31,7 +30,28 @@ class MainWindowBase : public wxFrame
 {
 public:
     MainWindowBase(const wxString& title);
+    // The frame made with an id, a style and a window name of its own.
+    MainWindowBase(wxWindowID id, const wxString& title, long style, const wxString& name);
     ~MainWindowBase() override;
+
+    // The steps of the first show, which the application runs in this
+    // order: PrepareFirstShow, SetShown, the raise, FinishStartup,
+    // UpdateAfterFirstShow's update before the show, and after the show
+    // CloseSplash.
+    virtual void PrepareFirstShow() {}
+    virtual void SetShown() {}
+    virtual void FinishStartup() {}
+    virtual void UpdateAfterFirstShow() {}
+    virtual void CloseSplash() {}
+
+protected:
+    // Tells the application that this window is gone: it forgets it and the
+    // unload waiting for the close goes on. Once; the base destructor does
+    // it for a window that did not.
+    void AnnounceGone();
+
+private:
+    bool announced = false;
 };
 
 // Carried by thread event 2270 (the palettes below post it).

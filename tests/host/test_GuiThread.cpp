@@ -6,6 +6,7 @@
 #include "HostTables.h"
 #include "HostTestViewer.h"
 #include "ModalRunner.h"
+#include "PluginApp.h"
 
 #include <dirent.h>
 #include <filesystem>
@@ -57,6 +58,9 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
     ModalRunner runner;
     runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
     SetModalRunner(runner);
+    // The plug-in's entry installs the real window; a plain one stands in
+    // for it here.
+    host::SetMainWindowFactory([] { return new host::MainWindowBase("main window"); });
     for (int round = 0; round < 50; ++round)
     {
         SCOPED_TRACE(round);
@@ -84,4 +88,5 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
         EXPECT_TRUE(host::GetGuiFailure().empty()) << host::GetGuiFailure();
     }
     SetModalRunner(ModalRunner());
+    host::SetMainWindowFactory(nullptr);
 }

@@ -221,6 +221,9 @@ TEST(HotFolderAssembly, OpeningTheMainWindowStartsTheScan)
     ModalRunner runner;
     runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
     SetModalRunner(runner);
+    // The plug-in's assembly installs the real window; a plain one stands
+    // in for it here.
+    SetMainWindowFactory([] { return new MainWindowBase("main window"); });
     HostTestViewer viewer(false);
     ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
     ASSERT_FALSE(IsHotFolderServiceMode());
@@ -231,4 +234,5 @@ TEST(HotFolderAssembly, OpeningTheMainWindowStartsTheScan)
     EXPECT_FALSE(IsHotScanRunning());
     EXPECT_TRUE(FileLock::TryExclusive(HotFolderLockFile(settings.folder)).IsLocked());
     SetModalRunner(ModalRunner());
+    SetMainWindowFactory(nullptr);
 }

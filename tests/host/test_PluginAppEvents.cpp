@@ -104,6 +104,9 @@ protected:
         { record.Add("find " + std::to_string(id) + " " + std::to_string(value)); };
         s.showHelp = [this](const wxString& path) { record.Add("help [" + path.ToStdString() + "]"); };
         SetApplicationServices(s);
+        // The plug-in's assembly installs the real window; a plain one
+        // stands in for it here.
+        SetMainWindowFactory([] { return new MainWindowBase("main window"); });
         ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
         ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
         // After the start, which puts the kit's message box there.
@@ -122,6 +125,7 @@ protected:
         }
         SetControllerQuestionHandler(nullptr);
         SetApplicationServices(ApplicationServices());
+        SetMainWindowFactory(nullptr);
     }
 
     // The events of the main window's share, then a sentinel that every

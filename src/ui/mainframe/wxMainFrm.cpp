@@ -1,0 +1,663 @@
+#include "wxMainFrm.h"
+
+#include "BusyLoop.h"
+#include "Casovac.h"
+#include "EngineSenders.h"
+#include "MainTimers.h"
+#include "Splash.h"
+#include "WindowSession.h"
+#include "WorkerDialogWait.h"
+#include "CommandData.h"
+#include "CommandQueue.h"
+#include "CSkupMont.h"
+#include "ControllerQuestions.h"
+#include "DialogHandOver.h"
+#include "DisplayCache.h"
+#include "DisplayScale.h"
+#include "DockLists.h"
+#include "GuiThread.h"
+#include "HelpAddress.h"
+#include "KitState.h"
+#include "LinksThread.h"
+#include "Montaz.h"
+#include "PaletteGlobals.h"
+#include "PanelPlacement.h"
+#include "TFrame.h"
+#include "TextTable.h"
+#include "ThreadEvents.h"
+#include "WindowRegistry.h"
+#include "WorkThread.h"
+#include "wxFrPanel.h"
+#include "EditMode.h"
+#include "wxVHelpController.h"
+#include "wxVHelpProv.h"
+#include "wxVMenu.h"
+#include "wxVPanel.h"
+
+#include <wx/dcmemory.h>
+#include <wx/gbsizer.h>
+#include <wx/imagpng.h>
+#include <wx/imaggif.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/statusbr.h>
+#include <wx/tooltip.h>
+#include <wx/validate.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+
+namespace {
+
+CanvasFactory canvasFactory;
+NavigatorFactory navigatorFactory;
+
+// The minor version of the product, shown in the title.
+constexpr int MajorVersion = 2;
+constexpr int MinorVersion = 0;
+
+// The sample whose width sizes the status bar's position field.
+const char* const StatusSample = "x = 0000.000 mm, ";
+
+// How long closing waits for the check and search threads, as the host
+// waits for the GUI thread.
+constexpr std::chrono::milliseconds CloseWaitBound(host::GuiWaitSeconds * 1000);
+
+} // namespace
+
+void SetCanvasFactory(CanvasFactory factory)
+{
+    canvasFactory = std::move(factory);
+}
+
+void SetNavigatorFactory(NavigatorFactory factory)
+{
+    navigatorFactory = std::move(factory);
+}
+
+wxString MainWindowTitle()
+{
+    return wxString("Vorlex Radozur Plugin") + wxString::Format(" %i.%i", MajorVersion, MinorVersion) + " 64 bit";
+}
+
+bool IsPaletteAvailable(int mode, int id)
+{
+    static const int advanced[] = {3104, 3105, 3110, 3111, 3122, 3604, 3605, 3610, 3611, 3622};
+    if ((mode == 1 || mode == 2) && std::find(std::begin(advanced), std::end(advanced), id) != std::end(advanced))
+        return false;
+    if (mode == 1 && ((id >= 3000 && id <= 3030) || (id >= 3500 && id <= 3530) || id == 3114 || id == 3614))
+        return false;
+    return true;
+}
+
+wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
+    : host::MainWindowBase(MainWindowId::Frame, title, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame")
+{
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+    RegisterWindow(this);
+
+    // A new window starts from a clean workspace state: the palettes are
+    // not laid out until the start-up has finished.
+    MarkDisplayCacheStale();
+    ResetPaletteGlobals();
+    ResetDockLayout();
+    for (int state = 0; state < DockState::Count; ++state)
+        GetDockList(state).clear();
+    mainWindowStarting = true;
+    mainWindowReady = false;
+    windowReady = false;
+    host::MainWindowClosing.store(false);
+
+    BusyLoopHooks busyHooks;
+    busyHooks.isApplicationActive = [] { return wxTheApp && wxTheApp->IsActive(); };
+    busyHooks.dropPalettesStayOnTop = [] { SetFloatingOnTop(false); };
+    busyHooks.isProgressShown = [] { return GetBusyState().IsProgressShown(); };
+    busyHooks.renewProgressDisabler = [] { GetBusyState().RenewProgressDisabler(); };
+    busyHooks.runDeferredWork = [] { GetBusyState().RunDeferredWork(); };
+    busyHooks.canvas = [this] { return canvas; };
+    busy = std::make_unique<BusyLoop>(this, GetSystemTiming(), std::move(busyHooks));
+    MainTimerHooks timerHooks;
+    timerHooks.processPendingEvents = [this] {
+        delivering = true;
+        GetBusyState().ProcessPendingEvents();
+        delivering = false;
+    };
+    timerHooks.redrawCanvas = [this](bool refreshStrips) { OnRedrawTimer(refreshStrips); };
+    timers = std::make_unique<MainTimers>(GetSystemTiming(), std::move(timerHooks));
+    RegisterMainWindowPictures();
+    busy->SetSplash(ShowSplash(this));
+
+    housekeepingTimer.SetOwner(this, 1004);
+    moveEndTimer.SetOwner(this, 1011);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnHousekeeping(); }, 1004);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMoveEndTimer(); }, 1011);
+    Bind(wxEVT_TIMER, [](wxTimerEvent&) { OnAnimationTimer(); }, AnimationTimerId);
+
+    editMode = std::make_unique<EditMode>();
+    controller = std::make_unique<CProstredi>(programFolder, this, false);
+
+    ClearScreenDpiY();
+    GetDisplayScale();
+    BuildScaledSizes();
+
+    wxFont font = GetFont();
+    font.SetPointSize(GetInterfaceFontSize());
+    SetFont(font);
+    SetMenuFont(font);
+
+    wxValidator::SuppressBellOnError(true);
+    controller->SetMainWindowReady(false);
+
+    SetKitHost(this);
+    GetBusyState().SetMainWindow(this);
+
+    RestorePlacement();
+    BuildLayout();
+    SetIcons(MakeApplicationIcons());
+    // A viewer without windows of its own ends with this window.
+    if (host::ViewerHasNoWindows())
+        SetQuitHostOnClose();
+    SetHotFolderLight(GetBusyState().GetHotFolderState());
+    FillApplicationServices();
+    housekeepingTimer.Start(5000);
+
+    Bind(wxEVT_MOVE, &wxMainFrm::OnMove, this);
+    Bind(wxEVT_SIZE, &wxMainFrm::OnSize, this);
+    Bind(wxEVT_DPI_CHANGED, &wxMainFrm::OnDpiChanged, this);
+    Bind(wxEVT_UPDATE_UI, &wxMainFrm::OnIdleUpdate, this, MainWindowId::Frame);
+    Bind(wxEVT_CLOSE_WINDOW, &wxMainFrm::OnCloseWindow, this);
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_RIGHT_DOWN,
+                             wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
+        Bind(wxEventTypeTag<wxMouseEvent>(type), &wxMainFrm::OnMouseEvent, this);
+}
+
+wxMainFrm::~wxMainFrm()
+{
+    UnregisterWindow(this);
+    // The dock areas go with this window; the palette framework forgets them.
+    DockAreas = DockAreaWindows{};
+
+    // The linked-files thread uses the document: it ends first.
+    StopLinksThread(linksThread);
+    linksThread = nullptr;
+    host::MainWindowClosing.store(true);
+    host::MainWindowExists.store(false);
+
+    busy->EndBusy(true);
+    housekeepingTimer.Stop();
+    moveEndTimer.Stop();
+    if (auto* canvasWindow = dynamic_cast<PlochaWindow*>(canvas))
+        canvasWindow->SetClosing();
+    if (casovac && casovac->IsRunning())
+        casovac->Stop();
+
+    // The check and search threads may wait for a dialog of this thread:
+    // they end before anything is locked for them.
+    StopThreadsForClose();
+
+    SavePanelLayout(shown && controller->IsSettingsSaveEnabled());
+    if (shown)
+    {
+        if (controller->IsSettingsSaveEnabled())
+            StorePlacement();
+        controller->SaveLastState();
+        for (int state = 0; state < DockState::Count; ++state)
+            for (wxFrPanel* palette : GetDockList(state))
+                palette->Disable();
+    }
+
+    {
+        // Worker threads use the window until here.
+        std::lock_guard<std::mutex> workers(WorkerLock());
+        SetAnimationTimer(nullptr);
+        delete casovac;
+        casovac = nullptr;
+        SetDropIndicator(nullptr);
+        GetBusyState().SetMainWindow(nullptr);
+        ClearApplicationServices();
+        // The controller saves its settings when it ends, the placement of
+        // this window among them.
+        controller.reset();
+        editMode.reset();
+
+        mainWindowReady = false;
+        windowReady = false;
+        GetEngineQueue().SetMainWindowReady(false);
+        QueueEngineShutdown();
+        if (wxHelpProvider::Get() == helpProvider.get())
+            wxHelpProvider::Set(nullptr);
+        helpProvider.reset();
+        if (helpController)
+            helpController->Quit();
+        helpController.reset();
+        SetKitHost(nullptr);
+        // The application forgets this window and the host thread waiting
+        // for the close goes on.
+        AnnounceGone();
+        if (quitHost)
+            QueueQuitHost();
+    }
+}
+
+void wxMainFrm::StopThreadsForClose()
+{
+    if (!controller)
+        return;
+    // The stop runs on a helper so that this thread can answer, with their
+    // preset answers, the dialogs the threads ask for meanwhile.
+    CProstredi* const owner = controller.get();
+    std::future<void> stopped = std::async(std::launch::async, [owner] {
+        owner->StopBackgroundCheck();
+        owner->StopSearch();
+    });
+    const bool inTime = WaitAnsweringWorkerDialogs(
+        [&](std::chrono::milliseconds slice) { return stopped.wait_for(slice) == std::future_status::ready; },
+        CloseWaitBound);
+    if (!inTime)
+        wxLogWarning("A background check or search did not end when the main window closed.");
+    stopped.wait();
+}
+
+void wxMainFrm::PrepareFirstShow()
+{
+    firstShowRunning = true;
+    controller->PrepareDocument();
+    bool olderFile = false;
+    const bool saved = controller->RestoreLastState(olderFile);
+    ReopenSavedPanels(
+        [this](int command) {
+            if (IsPaletteAvailable(controller->GetMode(), command))
+            {
+                wxCommandEvent event(wxEVT_MENU, command);
+                ProcessWindowEvent(event);
+            }
+        },
+        [](int, long) {});
+    controller->NotifyDataChanged(true);
+    controller->GetJob()->InvalidateLayouts();
+    controller->UpdateImpositionTabs();
+    controller->ClearUndo();
+    controller->PushUndo(wxString(), saved);
+    if (canvas)
+        canvas->SetFocus();
+}
+
+void wxMainFrm::FinishStartup()
+{
+    if (menusDirty)
+        menusDirty = false;
+    mainWindowStarting = false;
+    controller->SetMainWindowReady(true);
+    RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
+    windowReady = true;
+    mainWindowReady = true;
+    controller->RefreshViews(true, false, false, false, false);
+    if (Montaz* current = GetCurrentMontaz())
+        current->ZoomToFit();
+    RememberPanelPositions();
+    ShowAllPanels();
+    for (int state = 0; state < DockState::Count; ++state)
+        for (wxFrPanel* palette : GetDockList(state))
+            palette->SetWindowStyleFlag(palette->GetWindowStyleFlag() & ~wxSTAY_ON_TOP);
+    firstShowRunning = false;
+}
+
+void wxMainFrm::CloseSplash()
+{
+    busy->CloseSplash();
+}
+
+void wxMainFrm::UpdateAfterFirstShow()
+{
+    started = true;
+    wxUpdateUIEvent event(MainWindowId::Frame);
+    event.SetEventObject(this);
+    OnIdleUpdate(event);
+    if (event.GetSetText())
+        SetTitle(event.GetText());
+    starting = false;
+}
+
+wxRect wxMainFrm::GetInnerScreenRect() const
+{
+    wxRect rect = GetScreenRect();
+    const int border = leftBorder;
+    if (rect.width < 2 * border)
+    {
+        rect.x += rect.width / 2;
+        rect.width = 0;
+    }
+    else
+    {
+        rect.x += border;
+        rect.width -= 2 * border;
+    }
+    if (rect.height < 2 * border)
+    {
+        rect.y += rect.height / 2;
+        rect.height = 0;
+    }
+    else
+    {
+        rect.y += border;
+        rect.height -= 2 * border;
+    }
+    return rect;
+}
+
+Montaz* wxMainFrm::GetCurrentMontaz() const
+{
+    return controller ? controller->GetCurrentMontaz() : nullptr;
+}
+
+// ---- layout ----
+
+void wxMainFrm::BuildLayout()
+{
+    if (LinksThreadOwner links = StartLinksThread())
+        linksThread = links.release();
+
+    helpController = std::make_unique<wxVHelpController>(this);
+    helpController->Initialize(GetHelpFilePath());
+    helpProvider = std::make_unique<wxVHelpProv>(helpController.get(), this, this);
+    wxHelpProvider::Set(helpProvider.get());
+
+    wxToolTip::Enable(true);
+    wxToolTip::SetDelay(1000);
+    wxToolTip::SetAutoPop(10000);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
+        wxImage::AddHandler(new wxGIFHandler);
+
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    normalRect = GetRect();
+
+    casovac = new Casovac(this, AnimationTimerId);
+
+    const wxSize canvasSize(GetHiDpiScaled(500), GetHiDpiScaled(500));
+    if (canvasFactory)
+        canvas = canvasFactory(this, MainWindowId::Canvas, wxPoint(5, 100), canvasSize, *controller, *editMode);
+    if (!canvas)
+        canvas = new wxWindow(this, MainWindowId::Canvas, wxPoint(5, 100), canvasSize);
+    canvas->SetWindowStyleFlag(canvas->GetWindowStyleFlag() | wxALWAYS_SHOW_SB);
+    canvas->SetMinSize(wxSize(GetHiDpiScaled(400), GetHiDpiScaled(300)));
+
+    CreateDockAreas();
+    CreateStatusBar();
+
+    const bool rulers = false;
+    if (navigatorFactory)
+        navigator = navigatorFactory(*this, controller->GetProgramPath(), rulers, navigatorCalls);
+
+    // The canvas block: the ruler corner and the rulers come with the
+    // rulers option; until then the block shows only the canvas.
+    canvasBlock = new wxFlexGridSizer(2, 2, 0, 0);
+    canvasBlock->AddGrowableCol(1, 0);
+    canvasBlock->AddGrowableRow(1, 0);
+    canvasBlock->AddSpacer(0);
+    canvasBlock->AddSpacer(0);
+    canvasBlock->AddSpacer(0);
+    canvasBlock->Add(canvas, 0, wxEXPAND);
+    grid->Add(canvasBlock, wxGBPosition(3, 2), wxGBSpan(1, 1), wxEXPAND);
+    if (navigator)
+        grid->Add(navigator, wxGBPosition(4, 2), wxGBSpan(1, 1), wxEXPAND);
+    grid->AddGrowableCol(2, 0);
+    grid->AddGrowableRow(3, 0);
+
+    miniFrame = new TFrame(this);
+    SetDropIndicator(miniFrame);
+    SetAnimationTimer(casovac);
+    DockAreas.mainWindow = this;
+    DockAreas.sizer = grid;
+    DockAreas.topToolbar = topToolbarDock;
+    DockAreas.topStrip = topStrip;
+    DockAreas.leftToolbar = leftToolbarDock;
+    DockAreas.leftColumn = leftColumn;
+    DockAreas.rightColumn = rightColumn;
+    DockAreas.aboveCanvas = aboveCanvas;
+
+    SetAcceleratorTable(controller->GetMainAccelerators());
+    SetStatusBar(statusBar);
+    menusDirty = true;
+
+    SetTitle(MainWindowTitle());
+    wxToolTip::Enable(controller->GetToolTips());
+    canvas->SetSize(100, 100);
+    Layout();
+}
+
+void wxMainFrm::CreateDockAreas()
+{
+    const int s100 = GetHiDpiScaled(100);
+    const int s20 = GetHiDpiScaled(20);
+    const int s10 = GetHiDpiScaled(10);
+    const int s40 = GetHiDpiScaled(40);
+    grid = new wxGridBagSizer(0, 0);
+    grid->SetEmptyCellSize(wxSize(10, 20));
+    grid->SetFlexibleDirection(wxBOTH);
+    grid->SetNonFlexibleGrowMode(wxFLEX_GROWMODE_SPECIFIED);
+
+    topToolbarDock = new wxToolPanel(this, DockAreaId::TopToolbar, wxHORIZONTAL, wxPoint(0, 0), wxSize(s100, s20));
+    topStrip = new wxVPanel(this, DockAreaId::TopStrip, wxPoint(0, 0), wxSize(s100, s20));
+    topStrip->Disable();
+    leftToolbarDock = new wxToolPanel(this, DockAreaId::LeftToolbar, wxVERTICAL, wxPoint(0, 0), wxSize(s10, 0));
+    leftColumn = new wxVPanel(this, DockAreaId::LeftColumn, wxPoint(0, 0), wxSize(s10, 0));
+    leftColumn->SetName("LPanel");
+    leftColumn->Disable();
+    rightColumn = new wxVPanel(this, DockAreaId::RightColumn, wxPoint(0, 0));
+    rightColumn->SetName("RPanel");
+    rightColumn->Disable();
+    aboveCanvas = new wxVPanel(this, DockAreaId::AboveCanvas, wxDefaultPosition, wxSize(0, s40));
+    aboveCanvas->Disable();
+    SetSizer(grid);
+
+    grid->Add(topToolbarDock, wxGBPosition(0, 0), wxGBSpan(1, 4), wxEXPAND | wxLEFT, 0);
+    grid->Add(topStrip, wxGBPosition(1, 0), wxGBSpan(1, 3), wxEXPAND | wxLEFT, 0);
+    grid->Add(rightColumn, wxGBPosition(1, 3), wxGBSpan(5, 1), wxEXPAND);
+    grid->Add(leftToolbarDock, wxGBPosition(2, 0), wxGBSpan(4, 1), wxEXPAND);
+    grid->Add(leftColumn, wxGBPosition(2, 1), wxGBSpan(4, 1), wxEXPAND);
+    grid->Add(aboveCanvas, wxGBPosition(2, 2), wxGBSpan(1, 1), wxEXPAND | wxLEFT, 0);
+}
+
+void wxMainFrm::CreateStatusBar()
+{
+    statusBar = new wxStatusBar(this, wxID_ANY, wxSTB_SIZEGRIP, "statusBar");
+    wxFont font = statusBar->GetFont();
+    font.SetPointSize(GetInterfaceFontSize());
+    statusBar->SetFont(font);
+    wxMemoryDC dc;
+    dc.SetFont(font);
+    const wxSize sample = dc.GetTextExtent(StatusSample);
+    statusTextHeight = sample.y;
+    positionFieldWidth = std::max(GetHiDpiScaled(10) + 2 * sample.x, GetHiDpiScaled(160));
+    const int widths[2] = {-1, positionFieldWidth};
+    statusBar->SetFieldsCount(2, widths);
+}
+
+std::vector<wxWindow*> wxMainFrm::GetRulers() const
+{
+    return {};
+}
+
+void wxMainFrm::GetPaletteHelpTopic(wxWindow*, wxString& page, int& topicId) const
+{
+    page.clear();
+    topicId = -1;
+}
+
+void wxMainFrm::StartDeferredLayoutTimer(bool start)
+{
+    timers->StartDeferredLayoutTimer(start);
+}
+
+void wxMainFrm::StartHighlightTimer()
+{
+    timers->StartHighlightTimer();
+}
+
+void wxMainFrm::StopHighlightTimer()
+{
+    timers->StopHighlightTimer();
+}
+
+// ---- the controller's and the busy state's window ----
+
+void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor)
+{
+    RedrawCanvas(allPalettes);
+    if (pageStrips)
+        UpdatePageStrips(false, true);
+    if (toolbars)
+        UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+int wxMainFrm::GetToolState() const
+{
+    return editMode ? editMode->m_tool : 3;
+}
+
+void wxMainFrm::SetToolState(int state)
+{
+    if (editMode)
+        editMode->m_tool = state;
+}
+
+void wxMainFrm::PostRefresh(int flags)
+{
+    wxThreadEvent event(wxEVT_THREAD, host::ThreadEventId::RefreshViews);
+    event.SetInt(flags);
+    host::PostToApplication(event);
+}
+
+wxString wxMainFrm::GetStatusText(int field) const
+{
+    return statusBar && field < statusBar->GetFieldsCount() ? statusBar->GetStatusText(field) : wxString();
+}
+
+void wxMainFrm::SetStatusText(int field, const wxString& text)
+{
+    if (statusBar && field < statusBar->GetFieldsCount())
+        statusBar->SetStatusText(text, field);
+}
+
+int wxMainFrm::ShowMessage(const wxString& title, const wxString& text, int buttons)
+{
+    ControllerQuestion question;
+    question.parent = this;
+    question.title = title;
+    question.message = text;
+    question.standardButtons = buttons;
+    return AskControllerQuestion(question, 1);
+}
+
+void wxMainFrm::UpdateOnActivation()
+{
+    ScheduleCanvasRedraw(false);
+}
+
+bool wxMainFrm::IsInBusyLoop() const
+{
+    return busy && busy->IsLoopRunning();
+}
+
+void wxMainFrm::RunBusyLoop(const wxString& message)
+{
+    if (!busy || busy->IsLoopRunning())
+        return;
+    busy->RunBusyLoop(message);
+    if (destroyAfterLoop)
+        wxFrame::Destroy();
+}
+
+bool wxMainFrm::Destroy()
+{
+    if (IsInBusyLoop())
+    {
+        destroyAfterLoop = true;
+        return true;
+    }
+    return wxFrame::Destroy();
+}
+
+void wxMainFrm::ExitBusyLoop()
+{
+    if (busy)
+        busy->ExitBusyLoop();
+}
+
+bool wxMainFrm::HasWaitDialog() const
+{
+    return busy && busy->IsWaitShown();
+}
+
+void wxMainFrm::EndWaitDialog(bool force)
+{
+    if (busy)
+        busy->EndBusy(force);
+}
+
+bool wxMainFrm::IsDeliveryTimerRunning() const
+{
+    return timers && timers->IsDeliveryTimerRunning();
+}
+
+void wxMainFrm::StartDeliveryTimer(int milliseconds)
+{
+    if (timers)
+        timers->StartDeliveryTimer(milliseconds);
+}
+
+void wxMainFrm::OnCloseWindow(wxCloseEvent& event)
+{
+    if (busy->VetoCloseWhileBusy(event))
+        return;
+    host::MainWindowClosing.store(true);
+    windowReady = false;
+    Destroy();
+}
+
+void wxMainFrm::FillApplicationServices()
+{
+    host::ApplicationServices services = host::GetApplicationServices();
+    services.refreshViews = [this](int32_t bits) {
+        if (controller)
+            controller->RefreshViews((bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, false, false);
+    };
+    services.redrawToolbarDocks = [] { RedrawToolbarDocks(); };
+    services.appActivated = [this] { UpdateOnActivation(); };
+    services.workspaceMode = [this] { return controller ? controller->GetMode() : -1; };
+    services.showWorkerRequest = [this](wxThreadEvent& event) { busy->ShowWorkerRequest(event); };
+    services.isBusy = [this] { return IsBusyOrWaiting(); };
+    services.openJobInMainWindow = [this](const wxString& path) {
+        if (controller && controller->OpenJobFile(path))
+            controller->RefreshViews(true, true, true, true, false);
+    };
+    host::SetApplicationServices(services);
+    // The engine queue's waits run in this window's busy loop.
+    CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
+    hooks.runBusyLoop = [this](const wxString& message) { RunBusyLoop(message); };
+    hooks.isBusyLoopRunning = [this] { return IsInBusyLoop(); };
+    hooks.exitBusyLoop = [this] { ExitBusyLoop(); };
+    GetEngineQueue().SetHooks(std::move(hooks));
+}
+
+void wxMainFrm::ClearApplicationServices()
+{
+    host::ApplicationServices services = host::GetApplicationServices();
+    services.refreshViews = nullptr;
+    services.redrawToolbarDocks = nullptr;
+    services.appActivated = nullptr;
+    services.workspaceMode = nullptr;
+    services.showWorkerRequest = nullptr;
+    services.isBusy = nullptr;
+    services.openJobInMainWindow = nullptr;
+    host::SetApplicationServices(services);
+    CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
+    hooks.runBusyLoop = nullptr;
+    hooks.isBusyLoopRunning = nullptr;
+    hooks.exitBusyLoop = nullptr;
+    GetEngineQueue().SetHooks(std::move(hooks));
+}

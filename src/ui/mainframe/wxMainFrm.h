@@ -1,0 +1,301 @@
+#pragma once
+// The main window: the application window of the GUI thread. It owns the
+// controller of its document, the canvas tool record, the help objects, the
+// workspace timers and every window of its layout (dock areas, the canvas
+// block, the navigator, the status bar). The application makes it through
+// the main-window factory, then runs PrepareFirstShow, the raise,
+// FinishStartup, one idle update and the show, in this order.
+//
+// The canvas and the navigator are made through factories (SetCanvasFactory,
+// SetNavigatorFactory), so that this library does not link the canvas above
+// it; the plug-in's assembly installs them.
+
+#include "CProstredi.h"
+#include "BusyState.h"
+#include "KitHost.h"
+#include "MainStatusText.h"
+#include "PlochaSeam.h"
+#include "PluginApp.h"
+
+#include <functional>
+#include <memory>
+
+#include <wx/timer.h>
+
+class Casovac;
+class TFrame;
+class wxGridBagSizer;
+class wxFlexGridSizer;
+class wxStatusBar;
+class wxToolPanel;
+class wxVHelpController;
+class wxVHelpProv;
+class wxVPanel;
+class wxVTipWindow;
+class LinksThread;
+class BusyLoop;
+class MainTimers;
+struct EditMode;
+
+// Window ids of the workspace.
+namespace MainWindowId
+{
+constexpr int Frame = 7360;
+constexpr int Canvas = 7359;
+constexpr int HorizontalRuler = 7390;
+constexpr int VerticalRuler = 7391;
+constexpr int RulerCorner = 7444;
+constexpr int Navigator = 7389;
+constexpr int HotFolderLight = 7485;
+constexpr int LeftColumn = 7353;
+constexpr int RightColumn = 7354;
+constexpr int AboveCanvas = 7355;
+constexpr int TopStrip = 7356;
+constexpr int LeftToolbarDock = 7357;
+constexpr int TopToolbarDock = 7358;
+constexpr int ImpositionsPalette = 3610;
+}
+
+// The canvas of the window: parent, id 7359, position and size as the
+// layout gives them, the controller and the tool record. Without a factory
+// the cell holds a plain window of that id.
+using CanvasFactory = std::function<wxWindow*(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                                              const wxSize& size, CProstredi& controller, EditMode& editMode)>;
+void SetCanvasFactory(CanvasFactory factory);
+
+// The navigator under the canvas (window 7389) and what the frame asks of
+// it; the factory fills the calls it can answer.
+struct NavigatorCalls
+{
+    std::function<wxString()> linkStatusText;
+    std::function<void(const wxRect& mainWindow, const wxRect& canvas)> setViewRects;
+    std::function<void()> rebuildScreenMap;
+    // The colours button, whose height bounds palette controls.
+    std::function<wxWindow*()> coloursButton;
+};
+class wxMainFrm;
+using NavigatorFactory = std::function<wxWindow*(wxMainFrm& frame, const wxString& programFolder, bool showRulers,
+                                                 NavigatorCalls& calls)>;
+void SetNavigatorFactory(NavigatorFactory factory);
+
+// The light's colour and tooltip key for a state 1 to 6; any other state
+// has the system's grey-text colour and no key of its own.
+struct LightLook
+{
+    wxColour colour;
+    wxString tooltipKey;
+};
+LightLook GetLightLook(int state);
+
+// The product's title: plug-in name, version and " 64 bit".
+wxString MainWindowTitle();
+
+// Whether an interface mode offers a palette (by its command or window id).
+bool IsPaletteAvailable(int mode, int id);
+
+class wxMainFrm : public host::MainWindowBase,
+                  public ControllerMainWindow,
+                  public BusyWindow,
+                  public KitHost,
+                  public PlochaHost
+{
+public:
+    // The program folder is where the controller finds its data.
+    explicit wxMainFrm(const wxString& title, const wxString& programFolder = wxString());
+    ~wxMainFrm() override;
+
+    // ---- start-up, in the application's order ----
+    void PrepareFirstShow() override;
+    void SetShown() override { shown = true; }
+    void FinishStartup() override;
+    void UpdateAfterFirstShow() override;
+    void CloseSplash() override;
+
+    // ---- lifetime ----
+    // A window asked to go while it waits in its busy loop goes once the
+    // loop has ended: the wait's caller still runs on this window.
+    bool Destroy() override;
+    void SetQuitHostOnClose() { quitHost = true; }
+    wxRect GetInnerScreenRect() const;
+    Montaz* GetCurrentMontaz() const;
+    CProstredi* GetController() const { return controller.get(); }
+    EditMode* GetEditMode() const { return editMode.get(); }
+
+    // ---- layout ----
+    bool EnsureMinimumSize();
+    wxWindow* GetCanvas() const { return canvas; }
+    wxWindow* GetNavigator() const { return navigator; }
+    wxGridBagSizer* GetGridSizer() const { return grid; }
+    wxFlexGridSizer* GetCanvasBlock() const { return canvasBlock; }
+    int GetStatusTextHeight() const { return statusTextHeight; }
+    int GetTextLineHeight() const { return statusTextHeight; }
+    // The second status field's width: the sample text twice plus s10, at
+    // least s160.
+    int GetPositionFieldWidth() const { return positionFieldWidth; }
+
+    // ---- placement ----
+    void RestorePlacement();
+    void PlaceDefault();
+    void ApplyPlacement(const wxRect& rect, bool notMaximised);
+    const wxRect& GetNormalRect() const { return normalRect; }
+    // What the destructor stores as placement "main" (also when asked).
+    void StorePlacement();
+
+    // ---- redraw, window events, status light ----
+    void RedrawCanvas(bool allPalettes) override;
+    void ScheduleCanvasRedraw(bool refreshPageStrips);
+    void OnRedrawTimer(bool refreshPageStrips);
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    void PlaceNavigator() override;
+    void OnMoveStart();
+    void OnMoveEnd();
+    void OnDisplayChanged();
+    bool RelayoutPanelsIfIdle(bool repaint);
+    void SetHotFolderLight(int state) override;
+    void OnHotFolderLightClick();
+    int GetLightState() const { return lightState; }
+    const wxString& GetHotFolderText() const { return hotFolderText; }
+    void LimitMinHeight(wxWindow* control);
+    // The housekeeping tick (timer 1004): a changed display list counts as
+    // a display change.
+    void OnHousekeeping();
+    // The move-end timer of a window manager without move events of its own.
+    void OnMoveEndTimer();
+
+    // ---- idle update ----
+    void OnIdleUpdate(wxUpdateUIEvent& event);
+    // The idle update's status-bar step on its own (also after a command).
+    void UpdateStatusText();
+    void InvalidateStatusText() { statusLine.Invalidate(); }
+    bool IsStarted() const { return started; }
+    bool IsWindowReady() const override { return windowReady; }
+    BusyLoop& GetBusyLoop() const { return *busy; }
+
+    // ---- ControllerMainWindow ----
+    wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
+    void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor) override;
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override;
+    void SetToolState(int state) override;
+    void PostRefresh(int flags) override;
+    void RequestMenuRebuild() override { menusDirty = true; }
+    wxString GetStatusText(int field) const override;
+    void SetStatusText(int field, const wxString& text) override;
+
+    int GetToolStateForCanvas() const { return GetToolState(); }
+    bool IsInBusyLoop() const override;
+    void RunBusyLoop(const wxString& message) override;
+    void ExitBusyLoop() override;
+
+    // ---- BusyWindow ----
+    bool HasWaitDialog() const override;
+    bool RunsBusyLoop() const override { return IsInBusyLoop(); }
+    void EndWaitDialog(bool force) override;
+    bool IsDeliveryTimerRunning() const override;
+    void StartDeliveryTimer(int milliseconds) override;
+    bool IsDelivering() const override { return delivering; }
+    void RequestRedraw() override { ScheduleCanvasRedraw(false); }
+    int ShowMessage(const wxString& title, const wxString& text, int buttons) override;
+    void Close() override { wxFrame::Close(); }
+    using wxFrame::Close;
+    void UpdateOnActivation() override;
+    void OpenProgressDialog() override {}
+    bool HasProgressDialog() const override { return false; }
+    int GetProgressValue() const override { return 0; }
+    bool UpdateProgress(int value) override { return true; }
+    void RenewProgressDisabler() override {}
+    void CloseProgressDialog() override {}
+
+    // ---- PlochaHost ----
+    bool IsBusyOrWaiting() const override { return IsInBusyLoop() || HasWaitDialog(); }
+
+    // ---- KitHost ----
+    void GetPaletteHelpTopic(wxWindow* palette, wxString& page, int& topicId) const override;
+    void StartDeferredLayoutTimer(bool start) override;
+    void StartHighlightTimer() override;
+    void StopHighlightTimer() override;
+    void SetPendingFocusId(int id) override { pendingFocusId = id; }
+    int GetPendingFocusId() const override { return pendingFocusId; }
+    void HideWaitDialog() override {}
+    wxVHelpController* GetHelpController() const override { return helpController.get(); }
+    wxVHelpProv* GetHelpProvider() const override { return helpProvider.get(); }
+    wxVTipWindow* GetOpenTipWindow() const override { return tipWindow; }
+    void SetOpenTipWindow(wxVTipWindow* tip) override { tipWindow = tip; }
+    std::vector<wxWindow*> GetRulers() const override;
+
+private:
+    void BuildLayout();
+    void CreateDockAreas();
+    void CreateStatusBar();
+    void FillApplicationServices();
+    void ClearApplicationServices();
+    void StopThreadsForClose();
+    void OnMove(wxMoveEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnDpiChanged(wxDPIChangedEvent& event);
+    void OnMouseEvent(wxMouseEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void SyncDockSizes();
+    void RecordDockSizes();
+
+    std::unique_ptr<EditMode> editMode;
+    std::unique_ptr<CProstredi> controller;
+    std::unique_ptr<wxVHelpController> helpController;
+    std::unique_ptr<wxVHelpProv> helpProvider;
+    LinksThread* linksThread = nullptr;
+
+    // The busy loop and the one-shot timers come first and go last of the
+    // members that windows use.
+    std::unique_ptr<BusyLoop> busy;
+    std::unique_ptr<MainTimers> timers;
+    wxTimer housekeepingTimer;
+    wxTimer moveEndTimer;
+    Casovac* casovac = nullptr;
+
+    wxGridBagSizer* grid = nullptr;
+    wxFlexGridSizer* canvasBlock = nullptr;
+    wxToolPanel* topToolbarDock = nullptr;
+    wxVPanel* topStrip = nullptr;
+    wxToolPanel* leftToolbarDock = nullptr;
+    wxVPanel* leftColumn = nullptr;
+    wxVPanel* rightColumn = nullptr;
+    wxVPanel* aboveCanvas = nullptr;
+    wxWindow* corner = nullptr;
+    wxWindow* canvas = nullptr;
+    wxWindow* navigator = nullptr;
+    NavigatorCalls navigatorCalls;
+    wxStatusBar* statusBar = nullptr;
+    TFrame* miniFrame = nullptr;
+    wxVTipWindow* tipWindow = nullptr;
+
+    int leftBorder = 0;
+    bool bordersMeasured = false;
+    int statusTextHeight = 0;
+    int positionFieldWidth = 0;
+    wxRect normalRect;
+    wxRect lastRect;
+    wxPoint moveStart;
+    bool moving = false;
+
+    bool shown = false;
+    bool started = false;
+    bool starting = true;
+    bool firstShowRunning = false;
+    bool windowReady = false;
+    bool quitHost = false;
+    bool menusDirty = false;
+    bool maximized = false;
+    bool resizingByMouse = false;
+    bool displayChanged = false;
+    bool delivering = false;
+    bool destroyAfterLoop = false;
+    bool dockSizesRecorded = false;
+    wxSize dockSizes[3];
+    int missingPreviewMark = 0;
+    int pendingFocusId = 0;
+    int lightState = 0;
+    wxString hotFolderText;
+    StatusLine statusLine;
+    std::vector<wxRect> knownDisplays;
+};

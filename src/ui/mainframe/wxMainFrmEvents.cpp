@@ -1,0 +1,262 @@
+// The redraw path, the window's own moves, sizes and display changes, and
+// the hot-folder light.
+
+#include "wxMainFrm.h"
+
+#include "DisplayCache.h"
+#include "DisplayScale.h"
+#include "MainTimers.h"
+#include "DockLists.h"
+#include "Montaz.h"
+#include "PaletteGlobals.h"
+#include "TextTable.h"
+#include "WindowRegistry.h"
+#include "wxVHelpProv.h"
+#include "wxVPanel.h"
+
+#include <wx/display.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+
+namespace {
+
+// Without move-start and move-end events of the window system, a move ends
+// when no further move came for this long.
+constexpr int MoveEndMs = 300;
+
+void RelayoutAfterMove()
+{
+    RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
+}
+
+std::vector<wxRect> CurrentDisplays()
+{
+    std::vector<wxRect> list;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    {
+        const wxDisplay display(i);
+        list.push_back(display.GetGeometry());
+        list.push_back(display.GetClientArea());
+    }
+    return list;
+}
+
+} // namespace
+
+LightLook GetLightLook(int state)
+{
+    switch (state)
+    {
+    case 1:
+        return {wxColour(0, 230, 0), "HOT/READYTIP"};
+    case 2:
+        return {wxColour(150, 0, 0), "HOT/WORKINGTIP"};
+    case 3:
+        return {wxColour(0, 140, 0), "HOT/WAITINGTIP"};
+    case 4:
+        return {wxColour(240, 0, 0), "HOT/ERRORTIP"};
+    case 5:
+        return {wxColour(240, 0, 0), "HOT/EXPORTERRORTIP"};
+    case 6:
+        return {wxColour(255, 150, 0), "HOT/SETTINGTIP"};
+    default:
+        // No colour of its own: a neutral one that can be painted.
+        return {wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT), wxString()};
+    }
+}
+
+void wxMainFrm::RedrawCanvas(bool allPalettes)
+{
+    if (!windowReady)
+        return;
+    if (allPalettes)
+        RefreshAllPanels();
+    Montaz* current = GetCurrentMontaz();
+    if (canvas && current && current->layoutvalid)
+        canvas->Refresh(true);
+}
+
+void wxMainFrm::ScheduleCanvasRedraw(bool pageStrips)
+{
+    timers->ScheduleCanvasRedraw(pageStrips);
+}
+
+void wxMainFrm::OnRedrawTimer(bool refreshPageStrips)
+{
+    if (!windowReady)
+        return;
+    Montaz* current = GetCurrentMontaz();
+    if (canvas && current && current->layoutvalid)
+        canvas->Refresh(true);
+    if (refreshPageStrips)
+        UpdatePageStrips(false, true);
+}
+
+void wxMainFrm::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (!windowReady)
+        return;
+    RefreshAllPanels();
+    wxFrame::Refresh(eraseBackground, rect);
+}
+
+void wxMainFrm::PlaceNavigator()
+{
+    if (navigator && navigatorCalls.setViewRects && canvas && IsShownOnScreen())
+        navigatorCalls.setViewRects(GetInnerScreenRect(), canvas->GetScreenRect());
+}
+
+void wxMainFrm::OnMoveStart()
+{
+    moveStart = GetPosition();
+    RememberPanelPositions();
+}
+
+void wxMainFrm::OnMove(wxMoveEvent& event)
+{
+    event.Skip();
+    if (!moving)
+    {
+        moving = true;
+        OnMoveStart();
+    }
+    moveEndTimer.StartOnce(MoveEndMs);
+    PlaceNavigator();
+    const wxRect now = GetRect();
+    if (IsMaximized())
+    {
+        Layout();
+        RelayoutAfterMove();
+    }
+    else
+    {
+        const wxPoint offset = now.GetPosition() - moveStart;
+        normalRect = now;
+        if (now.GetSize() == lastRect.GetSize())
+        {
+            MoveDockedPanelsBy(offset);
+            lastRect = now;
+            return;
+        }
+        if (maximized)
+            Layout();
+        RelayoutAfterMove();
+    }
+    RememberPanelPositions();
+    moveStart = GetPosition();
+    lastRect = now;
+}
+
+void wxMainFrm::OnMoveEnd()
+{
+    moving = false;
+    Palettes.positionsRecorded = false;
+    RelayoutAfterMove();
+}
+
+void wxMainFrm::OnMoveEndTimer()
+{
+    OnMoveEnd();
+}
+
+void wxMainFrm::OnSize(wxSizeEvent& event)
+{
+    PlaceNavigator();
+    bool repaint = true;
+    const wxRect now = GetRect();
+    if (IsMaximized())
+        Layout();
+    else
+    {
+        if (maximized)
+            ApplyPlacement(normalRect, true);
+        maximized = false;
+        if (!rightColumn)
+            return;
+        if (wxGetMouseState().LeftIsDown() && IsActive())
+            resizingByMouse = true;
+        Layout();
+        normalRect = GetRect();
+        if (now.x == lastRect.x && now.y == lastRect.y && now.GetRight() != lastRect.GetRight())
+            ShiftRightColumnPanels(now.GetRight() - lastRect.GetRight());
+        repaint = starting;
+    }
+    RelayoutPanels(-1, DockState::Floating, repaint, false, false, false, nullptr);
+    lastRect = GetRect();
+    event.Skip();
+}
+
+void wxMainFrm::OnDisplayChanged()
+{
+    ClearScreenDpiY();
+    GetDisplayScale();
+    MarkDisplayCacheStale();
+    displayChanged = true;
+    BuildScaledSizes();
+}
+
+void wxMainFrm::OnDpiChanged(wxDPIChangedEvent& event)
+{
+    OnDisplayChanged();
+    event.Skip();
+}
+
+void wxMainFrm::OnHousekeeping()
+{
+    std::vector<wxRect> displays = CurrentDisplays();
+    if (!knownDisplays.empty() && displays != knownDisplays)
+        OnDisplayChanged();
+    knownDisplays = std::move(displays);
+}
+
+bool wxMainFrm::RelayoutPanelsIfIdle(bool repaint)
+{
+    if (starting || firstShowRunning || Palettes.relayoutRunning || !GetFadingPanels().empty())
+        return false;
+    RelayoutPanels(-1, DockState::Floating, repaint, false, false, false, nullptr);
+    return true;
+}
+
+void wxMainFrm::SetHotFolderLight(int state)
+{
+    if (state == 0 || state == lightState || (lightState == 5 && (state == 1 || state == 4)))
+        return;
+    auto* light = dynamic_cast<wxPanel*>(LookupWindow(MainWindowId::HotFolderLight));
+    lightState = state;
+    const LightLook look = GetLightLook(state);
+    if (!look.tooltipKey.empty())
+        hotFolderText = GetTextForKey(look.tooltipKey);
+    if (!light)
+        return;
+    light->SetForegroundColour(look.colour);
+    light->SetToolTip(hotFolderText);
+    if (helpProvider)
+        helpProvider->AddHelp(light, hotFolderText);
+    light->Refresh();
+    light->Update();
+}
+
+void wxMainFrm::OnHotFolderLightClick()
+{
+    if (lightState != 5)
+        return;
+    lightState = 0;
+    SetHotFolderLight(1);
+}
+
+void wxMainFrm::LimitMinHeight(wxWindow* control)
+{
+    const int s4 = GetHiDpiScaled(4);
+    int limit = s4 + statusTextHeight;
+    if (navigatorCalls.coloursButton)
+        if (wxWindow* button = navigatorCalls.coloursButton())
+            limit = std::max(limit, button->GetSize().y);
+    if (control->GetMinSize().y != -1 || s4 >= limit || control->GetSize().y <= limit)
+        return;
+    control->SetMinSize(wxSize(control->GetMinSize().x, limit));
+}
+
+void wxMainFrm::OnMouseEvent(wxMouseEvent& event)
+{
+    event.Skip();
+}
