@@ -2,8 +2,10 @@
 
 #include "DisplayScale.h"
 #include "EditMode.h"
+#include "FPoint.h"
 #include "ResourcePictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -266,4 +268,75 @@ const wxCursor& CanvasCursor(const wxString& name)
 int CanvasCursorsMade()
 {
     return TheCache().count;
+}
+
+bool TakeEdgeSnap(bool axisY, double target, double from, const double v[2], double tol,
+                  double& best, double& snapLine)
+{
+    const double c = target - from + v[axisY ? 1 : 0];
+    if (!(std::fabs(c) < tol && std::fabs(best) > std::fabs(c) + 1e-14))
+        return false;
+    best = c;
+    snapLine = target;
+    return true;
+}
+
+bool TakePointSnap(bool axisY, double target, const FPoint& point, bool sloped, double slope,
+                   double intercept, FPoint& delta, const FPoint& base, double tol, double& best,
+                   double& snapLine)
+{
+    const double own = axisY ? point.y : point.x;
+    const double distance = std::fabs(target - own);
+    if (distance > tol)
+        return false;
+    if (!sloped)
+    {
+        if (best >= 0 && best <= distance)
+            return false;
+        (axisY ? delta.y : delta.x) = target - own;
+        best = distance;
+        snapLine = target;
+        return true;
+    }
+    FPoint moved = point;
+    if (axisY)
+    {
+        moved.y = target;
+        if (slope != 0)
+            moved.x = (target - base.y - intercept) / slope + base.x;
+    }
+    else
+    {
+        moved.x = target;
+        if (slope != 0)
+            moved.y = (target - base.x) * slope + intercept + base.y;
+    }
+    const double dx = moved.x - point.x;
+    const double dy = moved.y - point.y;
+    const double other = axisY ? dx : dy;
+    if (std::fabs(other) > tol)
+        return false;
+    if (best >= 0 && !(best > std::fabs(dx) && best > std::fabs(dy)))
+        return false;
+    delta = FPoint(dx, dy);
+    best = std::fabs(std::min(dx, dy));
+    snapLine = target;
+    return true;
+}
+
+wxRect BoundingRect3(int x1, int y1, int x2, int y2, int x3, int y3)
+{
+    const int left = std::min({x1, x2, x3});
+    const int top = std::min({y1, y2, y3});
+    return wxRect(left, top, std::max({x1, x2, x3}) - left, std::max({y1, y2, y3}) - top);
+}
+
+int Max3(int a, int b, int c)
+{
+    return std::max({a, b, c});
+}
+
+int Max4(int a, int b, int c, int d)
+{
+    return std::max({a, b, c, d});
 }

@@ -6,6 +6,7 @@
 // are made once per name and kept for the life of the process.
 
 #include <wx/cursor.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 // The keys held over the canvas.
@@ -56,3 +57,32 @@ wxString HandleCursorName(int handleCode, bool mirrored);
 const wxCursor& CanvasCursor(const wxString& name);
 // How many cursors have been made so far.
 int CanvasCursorsMade();
+
+class FPoint;
+
+// A snap candidate for an edge being dragged: the offset c = target - from
+// + v (v on the axis: v[1] for y, v[0] for x) is taken when it lies within
+// tol and is nearer than best by more than rounding; then best = c and
+// snapLine = target. True when taken.
+bool TakeEdgeSnap(bool axisY, double target, double from, const double v[2], double tol,
+                  double& best, double& snapLine);
+
+// A snap candidate for a handle point being dragged, on one axis. The
+// target must lie within tol of the point. Without sloped only that axis
+// moves; it is taken when no candidate is known yet (best < 0) or it is
+// nearer than best. With sloped the point moves along the line through base
+// with the given slope and intercept (y = (x - base.x) * slope + intercept +
+// base.y; a zero slope keeps the other coordinate): the other coordinate's
+// change must lie within tol too and both changes must beat best. When
+// taken, delta holds the move (on the axis alone without sloped), best the
+// distance (with sloped the size of the smaller signed component), snapLine
+// the target; true.
+bool TakePointSnap(bool axisY, double target, const FPoint& point, bool sloped, double slope,
+                   double intercept, FPoint& delta, const FPoint& base, double tol, double& best,
+                   double& snapLine);
+
+// The rectangle spanning three points, and the largest of three or four
+// values.
+wxRect BoundingRect3(int x1, int y1, int x2, int y2, int x3, int y3);
+int Max3(int a, int b, int c);
+int Max4(int a, int b, int c, int d);

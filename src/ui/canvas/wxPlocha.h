@@ -157,6 +157,27 @@ public:
     void UseKeyState(std::function<bool(int keyCode)> isDown);
     void UseLeftButtonState(std::function<bool()> isDown);
 
+    // The snap tests of the drags: as TakeEdgeSnap and TakePointSnap, with
+    // the snap line of the axis drawn by the next paint.
+    bool TrySnapEdge(bool axisY, double target, double from, const double v[2], double tol,
+                     double& best);
+    bool TrySnapPoint(bool axisY, double target, const FPoint& point, bool sloped, double slope,
+                      double intercept, FPoint& delta, const FPoint& base, double tol,
+                      double& best);
+    double GetSnapLineX() const { return m_snapX; }
+    double GetSnapLineY() const { return m_snapY; }
+    // Enters or leaves the mark tool's picking of a position (the caller
+    // refreshes).
+    void SetMarkPositionMode(bool on) { m_dragState = on ? 10 : 0; }
+    // The end of a left-button gesture: what the drag changed becomes an
+    // undo step, and the drag state moves on.
+    void EndLeftDrag();
+    // What the drags changed, for the undo step at their end.
+    void SetGuidesChanged() { m_guidesChanged = true; }
+    void SetMarkChanged() { m_markChanged = true; }
+    void SetPositionsMoved() { m_positionsMoved = true; }
+
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);
@@ -241,6 +262,9 @@ private:
     int m_handleCursorCode = 0;
     bool m_markGrabSide = false;
     wxString m_cursorName;
+    bool m_guidesChanged = false;
+    bool m_markChanged = false;
+    bool m_positionsMoved = false;
     std::function<bool(int keyCode)> m_keyState;
     std::function<bool()> m_leftButtonDown;
 

@@ -3,8 +3,10 @@
 // that follow the modifier keys.
 #include "wxPlocha.h"
 
+#include "CProstredi.h"
 #include "Guidelines.h"
 #include "Montaz.h"
+#include "TextTable.h"
 
 #include <wx/utils.h>
 
@@ -118,4 +120,105 @@ void wxPlocha::OnKillFocus(wxFocusEvent& event)
     m_keys = ModifierKeys();
     UpdateToolCursor();
     event.Skip();
+}
+
+bool wxPlocha::TrySnapEdge(bool axisY, double target, double from, const double v[2], double tol,
+                           double& best)
+{
+    return TakeEdgeSnap(axisY, target, from, v, tol, best, axisY ? m_snapY : m_snapX);
+}
+
+bool wxPlocha::TrySnapPoint(bool axisY, double target, const FPoint& point, bool sloped,
+                            double slope, double intercept, FPoint& delta, const FPoint& base,
+                            double tol, double& best)
+{
+    return TakePointSnap(axisY, target, point, sloped, slope, intercept, delta, base, tol, best,
+                         axisY ? m_snapY : m_snapX);
+}
+
+void wxPlocha::EndLeftDrag()
+{
+    Montaz* imposition = GetShownImposition();
+    if (m_guidesChanged)
+    {
+        m_guidesChanged = false;
+        if (imposition)
+            imposition->guidelines.Sort();
+        if (m_controller)
+            m_controller->PushUndo(GetTextForKey(wxS("UNDO/GUIDELINE")), false);
+    }
+    if (m_markChanged)
+    {
+        if (imposition)
+        {
+            imposition->UpdateLinkedMarks(imposition->linkedmarks);
+            imposition->linkedmarks.Clear();
+        }
+        // A rotation (13) is a move as far as the operator's undo list goes.
+        if (m_controller)
+            m_controller->PushUndo(GetTextForKey(m_dragState == 14 ? wxS("UNDO/CUSTOMMARKSCALE")
+                                                                   : wxS("UNDO/CUSTOMMARKMOVE")),
+                                   false);
+        m_markChanged = false;
+    }
+    const auto placeMarksAgain = [this, imposition]
+    {
+        if (HasCapture())
+            ReleaseMouse();
+        if (imposition)
+        {
+            imposition->PlaceCustomMarks(imposition->GetCurrentSheetClamped());
+            imposition->ZoomToFit();
+        }
+        Refresh();
+    };
+    switch (m_dragState)
+    {
+    case 1:
+        if (HasCapture())
+            ReleaseMouse();
+        CancelDeferredRedraw();
+        break;
+    case 7:
+        if (m_positionsMoved)
+        {
+            m_positionsMoved = false;
+            if (m_controller)
+                m_controller->PushUndo(GetTextForKey(wxS("UNDO/POSITIONMOVE")), false);
+            if (imposition)
+                imposition->SetLayoutValid(false);
+            if (m_controller)
+                m_controller->RefreshViews(true, false, false, false, true);
+        }
+        Refresh();
+        break;
+    case 8:
+    case 15:
+        m_dragState = 0;
+        break;
+    case 9:
+        placeMarksAgain();
+        break;
+    case 13:
+    case 14:
+        m_dragState = 0;
+        placeMarksAgain();
+        break;
+    case 18:
+        m_dragState = 17;
+        break;
+    default:
+        break;
+    }
+}
+
+void wxPlocha::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    EndLeftDrag();
+    m_dragState = 0;
+    if (m_editMode)
+        SyncDragStateToTool(m_editMode->m_tool);
+    if (m_controller)
+        m_controller->UpdateToolPalettes();
+    Refresh();
 }

@@ -1,5 +1,6 @@
 #include "CanvasTools.h"
 #include "EditMode.h"
+#include "FPoint.h"
 #include "Guidelines.h"
 #include "ToolkitStart.h"
 #include "WindowRegistry.h"
@@ -505,5 +506,172 @@ TEST(CanvasCursor, EveryNameTheToolsAskForHasACursor)
         EXPECT_TRUE(CanvasCursor(wxString::FromAscii(name)).IsOk()) << name;
     // An unknown name gives the empty cursor, kept like the others.
     EXPECT_FALSE(CanvasCursor(wxS("NO_SUCH_CURSOR")).IsOk());
+}
+TEST(TakeEdgeSnap, TheNearestCandidateWithinTheToleranceIsTaken)
+{
+    // One edge at 9.5 dragged along x, tolerance 1, candidates in turn.
+    struct Case
+    {
+        bool axisY;
+        double target;
+        double from;
+        bool taken;
+        double best;  // after the test
+    };
+    const double v[2] = {0.0, 2.0};
+    const Case cases[] = {
+        {false, 10.0, 9.5, true, 0.5},
+        {false, 11.0, 9.5, false, 0.5},   // 1.5 off: beyond the tolerance
+        {false, 9.8, 9.5, true, 0.3},
+        {false, 9.8, 9.5, false, 0.3},    // no nearer than the one taken
+        {false, 9.3, 9.5, true, -0.2},    // the offset keeps its sign
+        {true, 5.0, 6.8, false, -0.2},    // y takes v[1]: 5 - 6.8 + 2, no nearer
+        {true, 5.0, 6.9, true, 0.1},
+        {true, 5.0, 6.0, false, 0.1},
+    };
+    double best = 100.0;
+    double snapLine = -1.0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.target << " from " << c.from);
+        const double before = snapLine;
+        EXPECT_EQ(TakeEdgeSnap(c.axisY, c.target, c.from, v, 1.0, best, snapLine), c.taken);
+        EXPECT_NEAR(best, c.best, 1e-12);
+        EXPECT_EQ(snapLine, c.taken ? c.target : before);
+    }
+}
+
+TEST(TakePointSnap, OneAxisAloneOrAlongTheSlope)
+{
+    const FPoint point(10, 20);
+    const FPoint origin(0, 0);
+    struct Case
+    {
+        bool axisY;
+        double target;
+        bool sloped;
+        double slope;
+        double bestBefore;
+        bool taken;
+        FPoint delta;  // starts at (7, 7) each time
+        double best;
+    };
+    const Case cases[] = {
+        // Alone: only the axis moves; the first candidate is always taken.
+        {false, 10.4, false, 0, -1, true, {0.4, 7}, 0.4},
+        {false, 9.8, false, 0, 0.4, true, {-0.2, 7}, 0.2},
+        {false, 10.9, false, 0, 0.2, false, {7, 7}, 0.2},
+        {true, 21.5, false, 0, -1, false, {7, 7}, -1},  // beyond the tolerance
+        {true, 19.5, false, 0, -1, true, {7, -0.5}, 0.5},
+        // Along y = 2x through the origin: x 10.25 brings y to 20.5.
+        {false, 10.25, true, 2, -1, true, {0.25, 0.5}, 0.25},
+        // y 19.6 brings x to 9.8: beats 0.25 on x only.
+        {true, 19.6, true, 2, 0.25, false, {7, 7}, 0.25},
+        {true, 19.6, true, 2, -1, true, {-0.2, -0.4}, 0.4},
+        // y 20.9 would move x by 0.45 and y by 0.9, both within 1.
+        {true, 20.9, true, 2, -1, true, {0.45, 0.9}, 0.45},
+        // Along y = 10x: x 10.5 moves y by 5, beyond the tolerance.
+        {false, 10.5, true, 10, -1, false, {7, 7}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.axisY ? "y " : "x ") << c.target << " slope "
+                                        << c.slope << " best " << c.bestBefore);
+        const FPoint on = c.slope == 10 ? FPoint(10, 100) : point;
+        FPoint delta(7, 7);
+        double best = c.bestBefore;
+        double snapLine = -1;
+        EXPECT_EQ(TakePointSnap(c.axisY, c.target, on, c.sloped, c.slope, 0, delta, origin, 1.0,
+                                best, snapLine),
+                  c.taken);
+        EXPECT_NEAR(delta.x, c.delta.x, 1e-12);
+        EXPECT_NEAR(delta.y, c.delta.y, 1e-12);
+        EXPECT_NEAR(best, c.best, 1e-12);
+        EXPECT_EQ(snapLine, c.taken ? c.target : -1);
+    }
+}
+
+TEST(BoundingRect3, SpansThePointsInAnyOrder)
+{
+    EXPECT_EQ(BoundingRect3(5, 1, -2, 8, 3, 4), wxRect(-2, 1, 7, 7));
+    EXPECT_EQ(BoundingRect3(0, 0, 0, 0, 0, 0), wxRect(0, 0, 0, 0));
+    EXPECT_EQ(Max3(1, 9, 4), 9);
+    EXPECT_EQ(Max4(-3, -1, -7, -2), -1);
+}
+
+TEST_F(PlochaToolsTest, TheCanvasSnapsOnTheAxisItWasAskedFor)
+{
+    const double v[2] = {0, 0};
+    double best = 100;
+    ASSERT_TRUE(canvas->TrySnapEdge(true, 42.0, 41.5, v, 1.0, best));
+    EXPECT_EQ(canvas->GetSnapLineY(), 42.0);
+    EXPECT_EQ(canvas->GetSnapLineX(), 0.0);
+}
+
+class CountingTimer : public CanvasTimer
+{
+public:
+    void StartOnce(int) override { running = true; }
+    void Stop() override { running = false; }
+    bool IsRunning() const override { return running; }
+    bool running = false;
+};
+
+TEST_F(PlochaToolsTest, TheEndOfADragMovesTheDragStateOn)
+{
+    struct Case
+    {
+        int before;
+        int after;
+    };
+    // A pressed mark and a finished band return to idle; a rotation or
+    // resize ends; a dragged guide stays selected (17); the others are
+    // ended by their own gestures.
+    const Case cases[] = {{8, 0}, {15, 0}, {13, 0}, {14, 0}, {18, 17},
+                          {9, 9}, {7, 7},  {4, 4},  {1, 1},  {0, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.before);
+        canvas->SetDragState(c.before);
+        canvas->EndLeftDrag();
+        EXPECT_EQ(canvas->GetDragState(), c.after);
+    }
+}
+
+TEST_F(PlochaToolsTest, ALostCaptureInAPanEndsThePanAndRepaints)
+{
+    auto redraw = std::make_unique<CountingTimer>();
+    CountingTimer* redrawTimer = redraw.get();
+    canvas->UseTimers(std::move(redraw), std::make_unique<CountingTimer>());
+    Choose(3);
+    Hold(Keys(false, false, true));
+    canvas->SetDragState(1);
+    canvas->StartDeferredRedraw();
+    ASSERT_TRUE(redrawTimer->IsRunning());
+    leftDown = false;
+    Key(wxEVT_KEY_UP, WXK_SPACE, Keys(false, false, false));
+    ASSERT_EQ(mode.m_tool, 2) << "the pan keeps its tool while it runs";
+
+    wxMouseCaptureLostEvent lost;
+    canvas->OnCaptureLost(lost);
+    EXPECT_FALSE(redrawTimer->IsRunning());
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_TRUE(canvas->IsRedrawPending());
+    // Idle again, the released Space counts: back to the select tool.
+    canvas->UpdateToolCursor();
+    EXPECT_EQ(mode.m_tool, 3);
+}
+
+TEST_F(PlochaToolsTest, TheMarkToolsPositionPickingIsAState)
+{
+    Choose(4);
+    canvas->SetMarkPositionMode(true);
+    canvas->UpdateToolCursor();
+    EXPECT_EQ(canvas->GetDragState(), 10);
+    EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CM_SELPOS");
+    canvas->SetMarkPositionMode(false);
+    canvas->UpdateToolCursor();
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CM_EDIT");
 }
 } // namespace
