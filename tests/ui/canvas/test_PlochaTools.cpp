@@ -1,4 +1,9 @@
+#include "../../editing/SheetFixture.h"
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
 #include "CanvasTools.h"
+#include "TextTable.h"
 #include "EditMode.h"
 #include "FPoint.h"
 #include "Guidelines.h"
@@ -9,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -27,6 +33,8 @@ public:
         ASSERT_TRUE(StartToolkitForTests("canvastools"));
         wxInitAllImageHandlers();
         InitWindowRegistry();
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     }
     void TearDown() override { wxEntryCleanup(); }
 };
@@ -673,5 +681,136 @@ TEST_F(PlochaToolsTest, TheMarkToolsPositionPickingIsAState)
     canvas->UpdateToolCursor();
     EXPECT_EQ(canvas->GetDragState(), 0);
     EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CM_EDIT");
+}
+class StubMainWindow : public ControllerMainWindow
+{
+public:
+    StubMainWindow()
+        : frame(new wxFrame(nullptr, wxID_ANY, wxS("undo"), wxPoint(0, 0), wxSize(400, 300),
+                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
+    {
+    }
+    ~StubMainWindow() override { delete frame; }
+    wxWindow* GetWindow() const override { return frame; }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+
+    wxFrame* frame;
+};
+
+class RecordingController : public CProstredi
+{
+public:
+    using CProstredi::CProstredi;
+    int PushUndo(const wxString& actionText, bool) override
+    {
+        steps.push_back(actionText);
+        return 0;
+    }
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override
+    {
+        if (recompute)
+            ++recomputes;
+    }
+    std::vector<wxString> steps;
+    int recomputes = 0;
+};
+
+// The end of a drag on a canvas that shows an imposition of a job.
+class PlochaUndoTest : public ::testing::Test
+{
+protected:
+    PlochaUndoTest() : controller(&window, UnitPoint, UnitPoint)
+    {
+        canvas = new wxPlocha(window.frame, wxDefaultPosition, wxSize(300, 200), &controller,
+                              &mode);
+        CSkupMont& job = *controller.GetJob();
+        job.RemoveAllMontaz();
+        auto grid = sheet_test::MakeGrid(&controller.GetDocument(), {20}, {20}, 100, 100);
+        imposition = grid.get();
+        imposition->layoutvalid = true;
+        job.AppendMontaz(std::move(grid));
+        job.RebuildOrder();
+        job.currentid = imposition->GetId();
+        job.currenttab = 0;
+        canvas->AttachToJob();
+    }
+    ~PlochaUndoTest() override
+    {
+        delete window.frame;
+        window.frame = nullptr;
+    }
+
+    StubMainWindow window;
+    RecordingController controller;
+    EditMode mode;
+    wxPlocha* canvas = nullptr;
+    Montaz* imposition = nullptr;
+};
+
+TEST_F(PlochaUndoTest, WhatADragChangedBecomesOneNamedUndoStep)
+{
+    ASSERT_EQ(canvas->GetShownImposition(), imposition);
+    struct Case
+    {
+        int state;
+        bool guides;
+        bool mark;
+        bool positions;
+        std::vector<wxString> steps;
+        int after;
+    };
+    const Case cases[] = {
+        {18, true, false, false, {wxS("Guide")}, 17},
+        {14, false, true, false, {wxS("Scale mark")}, 0},
+        {13, false, true, false, {wxS("Move mark")}, 0},
+        {9, false, true, false, {wxS("Move mark")}, 9},
+        {7, false, false, true, {wxS("Move position")}, 7},
+        {14, true, true, false, {wxS("Guide"), wxS("Scale mark")}, 0},
+        // Nothing changed: no step.
+        {9, false, false, false, {}, 9},
+        {7, false, false, false, {}, 7},
+        {18, false, false, false, {}, 17},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
+        controller.steps.clear();
+        controller.recomputes = 0;
+        imposition->layoutvalid = true;
+        canvas->SetDragState(c.state);
+        if (c.guides)
+            canvas->SetGuidesChanged();
+        if (c.mark)
+            canvas->SetMarkChanged();
+        if (c.positions)
+            canvas->SetPositionsMoved();
+        canvas->EndLeftDrag();
+        EXPECT_EQ(controller.steps, c.steps);
+        EXPECT_EQ(canvas->GetDragState(), c.after);
+        // Moved positions are laid out again.
+        EXPECT_EQ(imposition->layoutvalid, !c.positions);
+        EXPECT_EQ(controller.recomputes, c.positions ? 1 : 0);
+        // The flags were taken: a second end records nothing.
+        controller.steps.clear();
+        canvas->SetDragState(c.state);
+        canvas->EndLeftDrag();
+        EXPECT_TRUE(controller.steps.empty());
+    }
+}
+
+TEST_F(PlochaUndoTest, TheGuidesAreSortedWhenTheirDragEnds)
+{
+    imposition->guidelines.Add(50.0, true);
+    imposition->guidelines.Add(10.0, true);
+    ASSERT_EQ(imposition->guidelines.GetSelected(), 1);
+    canvas->SetDragState(18);
+    canvas->SetGuidesChanged();
+    canvas->EndLeftDrag();
+    EXPECT_EQ(imposition->guidelines.GetAbsolutePosition(0, FPoint(0, 0)), 10.0);
+    EXPECT_EQ(imposition->guidelines.GetSelected(), 0) << "the selection follows its guide";
 }
 } // namespace
