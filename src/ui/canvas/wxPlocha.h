@@ -139,7 +139,7 @@ public:
     // A cursor set from outside: the next SetCanvasCursor replaces it.
     bool SetCursor(const wxCursor& cursor) override;
     // Takes Ctrl, Alt and Space from the live keyboard.
-    void ReadModifierKeys();
+    void ReadModifierKeys() override;
     // The name of the cursor the canvas last set (empty after a cursor set
     // from outside).
     const wxString& GetCursorName() const { return m_cursorName; }
