@@ -495,8 +495,16 @@ TEST_F(PlochaToolsTest, ACursorIsMadeOncePerName)
     canvas->SetCursor(wxNullCursor);
     canvas->SetCanvasCursor(wxS("IDC_CM_ROTTOP"));
     EXPECT_EQ(CanvasCursorsMade(), made);
-    canvas->SetCanvasCursor(wxS("IDC_CM_ROTBOTTOM"));
+    // The cursors are kept for the process: a name no earlier test (or
+    // earlier run of this one) asked for is made once, then kept.
+    static int run = 0;
+    const wxString fresh = wxString::Format("NOT_YET_ASKED_%d", ++run);
+    canvas->SetCanvasCursor(fresh);
     EXPECT_EQ(CanvasCursorsMade(), made + 1);
+    canvas->SetCursor(wxNullCursor);
+    canvas->SetCanvasCursor(fresh);
+    EXPECT_EQ(CanvasCursorsMade(), made + 1);
+    EXPECT_EQ(canvas->GetCursorName(), fresh) << "a missing cursor's name is remembered all the same";
 }
 
 TEST(CanvasCursor, EveryNameTheToolsAskForHasACursor)
