@@ -3,6 +3,7 @@
 #include "DisplayScale.h"
 #include "EditMode.h"
 #include "FPoint.h"
+#include "Montaz.h"
 #include "ResourcePictures.h"
 
 #include <algorithm>
@@ -339,4 +340,13 @@ int Max3(int a, int b, int c)
 int Max4(int a, int b, int c, int d)
 {
     return std::max({a, b, c, d});
+}
+
+int MarkPositionRotation(const Montaz& imposition, bool back)
+{
+    const int index = imposition.currentposition;
+    if (index < 0 || static_cast<std::size_t>(index) >= imposition.positions.GetCount())
+        return 0;
+    const int turns = imposition.positions[static_cast<std::size_t>(index)].GetSideRotation(back);
+    return (turns % 4 + 4) % 4;
 }

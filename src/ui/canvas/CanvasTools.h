@@ -86,3 +86,11 @@ bool TakePointSnap(bool axisY, double target, const FPoint& point, bool sloped, 
 wxRect BoundingRect3(int x1, int y1, int x2, int y2, int x3, int y3);
 int Max3(int a, int b, int c);
 int Max4(int a, int b, int c, int d);
+
+class Montaz;
+
+// The rotation in quarter turns (0 to 3) of the position that holds the
+// imposition's current custom mark, on the side asked for (a back turned by
+// half a turn adds two quarters); 0 when the current position index is no
+// position.
+int MarkPositionRotation(const Montaz& imposition, bool back);

@@ -810,6 +810,28 @@ TEST_F(PlochaUndoTest, WhatADragChangedBecomesOneNamedUndoStep)
     }
 }
 
+TEST_F(PlochaUndoTest, TheCurrentMarkPositionsTurnOnEitherSide)
+{
+    auto grid = sheet_test::MakeGrid(nullptr, {20, 130}, {20}, 100, 100);
+    grid->positions[1].posrotation = 3;
+    grid->positions[1].posrotback180 = true;
+    grid->positions[0].posrotation = 1;
+    struct Case
+    {
+        int current;
+        bool back;
+        int turns;
+    };
+    const Case cases[] = {{1, false, 3}, {1, true, 1}, {0, false, 1},
+                          {0, true, 1},  {2, false, 0}, {-1, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.current << (c.back ? " back" : " front"));
+        grid->currentposition = c.current;
+        EXPECT_EQ(MarkPositionRotation(*grid, c.back), c.turns);
+    }
+}
+
 TEST_F(PlochaUndoTest, TheGuidesAreSortedWhenTheirDragEnds)
 {
     imposition->guidelines.Add(50.0, true);
