@@ -79,16 +79,17 @@ void DrawRotation(wxGraphicsContext& gc, double scale, int eighths)
 void RegisterCanvasCursors()
 {
     RegisterDrawnPicture("IDC_LUPA_PLUS", wxSize(16, 16),
-                         [](wxGraphicsContext& gc, double scale) { DrawMagnifier(gc, scale, true); });
+                         [](wxGraphicsContext& gc, double scale)
+                         { DrawMagnifier(gc, scale, true); });
     RegisterPictureCursor("IDC_LUPA_PLUS", wxPoint(6, 6));
     RegisterDrawnPicture("IDC_LUPA_MINUS", wxSize(16, 16),
-                         [](wxGraphicsContext& gc, double scale) { DrawMagnifier(gc, scale, false); });
+                         [](wxGraphicsContext& gc, double scale)
+                         { DrawMagnifier(gc, scale, false); });
     RegisterPictureCursor("IDC_LUPA_MINUS", wxPoint(6, 6));
     // The rotation handles, clockwise from the top-left corner.
-    const char* rotations[] = {"IDC_CM_ROTLEFTTOP",     "IDC_CM_ROTTOP",
-                               "IDC_CM_ROTRIGHTTOP",    "IDC_CM_ROTRIGHT",
-                               "IDC_CM_ROTRIGHTBOTTOM", "IDC_CM_ROTBOTTOM",
-                               "IDC_CM_ROTLEFTBOTTOM",  "IDC_CM_ROTLEFT"};
+    const char* rotations[] = {
+        "IDC_CM_ROTLEFTTOP",     "IDC_CM_ROTTOP",    "IDC_CM_ROTRIGHTTOP",   "IDC_CM_ROTRIGHT",
+        "IDC_CM_ROTRIGHTBOTTOM", "IDC_CM_ROTBOTTOM", "IDC_CM_ROTLEFTBOTTOM", "IDC_CM_ROTLEFT"};
     for (int i = 0; i < 8; ++i)
     {
         const int eighths = i - 1;
@@ -99,20 +100,13 @@ void RegisterCanvasCursors()
     }
     // The rest are the toolkit's own, which the desktop theme sizes.
     const std::pair<const char*, wxStockCursor> stock[] = {
-        {"WXCURSOR_HAND", wxCURSOR_HAND},
-        {"WXCURSOR_HD", wxCURSOR_HAND},
-        {"WXCURSOR_CROSS", wxCURSOR_CROSS},
-        {"WXCURSOR_CM_EDIT", wxCURSOR_ARROW},
-        {"WXCURSOR_CM_SELPOS", wxCURSOR_BULLSEYE},
-        {"WXCURSOR_CM_MOVE", wxCURSOR_SIZING},
-        {"WXCURSOR_CM_VERT", wxCURSOR_SIZENS},
-        {"WXCURSOR_CM_HORIZ", wxCURSOR_SIZEWE},
-        {"WXCURSOR_CM_LEFTUP", wxCURSOR_SIZENWSE},
-        {"WXCURSOR_CM_RIGHTUP", wxCURSOR_SIZENESW},
-        {"WXCURSOR_CM_OVER", wxCURSOR_HAND},
-        {"IDC_SETPAGE", wxCURSOR_POINT_LEFT},
-        {"IDC_SETPAGEDENY", wxCURSOR_NO_ENTRY},
-        {"IDC_SETPAGEDIR", wxCURSOR_POINT_RIGHT},
+        {"WXCURSOR_HAND", wxCURSOR_HAND},          {"WXCURSOR_HD", wxCURSOR_HAND},
+        {"WXCURSOR_CROSS", wxCURSOR_CROSS},        {"WXCURSOR_CM_EDIT", wxCURSOR_ARROW},
+        {"WXCURSOR_CM_SELPOS", wxCURSOR_BULLSEYE}, {"WXCURSOR_CM_MOVE", wxCURSOR_SIZING},
+        {"WXCURSOR_CM_VERT", wxCURSOR_SIZENS},     {"WXCURSOR_CM_HORIZ", wxCURSOR_SIZEWE},
+        {"WXCURSOR_CM_LEFTUP", wxCURSOR_SIZENWSE}, {"WXCURSOR_CM_RIGHTUP", wxCURSOR_SIZENESW},
+        {"WXCURSOR_CM_OVER", wxCURSOR_HAND},       {"IDC_SETPAGE", wxCURSOR_POINT_LEFT},
+        {"IDC_SETPAGEDENY", wxCURSOR_NO_ENTRY},    {"IDC_SETPAGEDIR", wxCURSOR_POINT_RIGHT},
     };
     for (const auto& [name, cursor] : stock)
         RegisterStockCursor(name, cursor);

@@ -36,9 +36,9 @@ struct DragCursor
 {
     enum Kind
     {
-        KeepTool,  // the tool's cursor stays
-        Named,     // the name below
-        Handle     // the cursor of the mark handle under the pointer
+        KeepTool, // the tool's cursor stays
+        Named,    // the name below
+        Handle    // the cursor of the mark handle under the pointer
     };
     Kind kind = KeepTool;
     wxString name;

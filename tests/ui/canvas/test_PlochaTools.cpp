@@ -3,10 +3,10 @@
 #include "CProstredi.h"
 #include "CSkupMont.h"
 #include "CanvasTools.h"
-#include "TextTable.h"
 #include "EditMode.h"
 #include "FPoint.h"
 #include "Guidelines.h"
+#include "TextTable.h"
 #include "ToolkitStart.h"
 #include "WindowRegistry.h"
 #include "wxPlocha.h"
@@ -223,16 +223,23 @@ TEST_F(PlochaToolsTest, TheDragStateRefinesTheToolsCursor)
     {
         int tool;
         int dragState;
-        const char* cursor;  // null: the cursor of the idle tool stays
+        const char* cursor; // null: the cursor of the idle tool stays
     };
     const Case cases[] = {
-        {4, 8, "WXCURSOR_CM_MOVE"},      {4, 9, "WXCURSOR_CM_MOVE"},
-        {4, 10, "WXCURSOR_CM_SELPOS"},   {4, 12, "WXCURSOR_CM_SELPOS"},
-        {4, 15, nullptr},                {5, 19, "IDC_SETPAGE"},
-        {5, 20, "IDC_SETPAGEDENY"},      {5, 21, "IDC_SETPAGEDIR"},
-        {6, 17, "WXCURSOR_CM_MOVE"},     {6, 18, "WXCURSOR_CM_HORIZ"},
-        {3, 7, nullptr},                 {3, 4, nullptr},
-        {3, 10, "WXCURSOR_CM_SELPOS"},   {0, 4, nullptr},
+        {4, 8, "WXCURSOR_CM_MOVE"},
+        {4, 9, "WXCURSOR_CM_MOVE"},
+        {4, 10, "WXCURSOR_CM_SELPOS"},
+        {4, 12, "WXCURSOR_CM_SELPOS"},
+        {4, 15, nullptr},
+        {5, 19, "IDC_SETPAGE"},
+        {5, 20, "IDC_SETPAGEDENY"},
+        {5, 21, "IDC_SETPAGEDIR"},
+        {6, 17, "WXCURSOR_CM_MOVE"},
+        {6, 18, "WXCURSOR_CM_HORIZ"},
+        {3, 7, nullptr},
+        {3, 4, nullptr},
+        {3, 10, "WXCURSOR_CM_SELPOS"},
+        {0, 4, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -318,10 +325,10 @@ TEST_F(PlochaToolsTest, AToolChangeDropsADragOfAnotherTool)
         bool kept;
     };
     const Case cases[] = {
-        {4, 8, true},   {4, 12, true},  {4, 13, false}, {4, 14, true},  {4, 16, true},
-        {4, 17, false}, {4, 7, false},  {5, 19, true},  {5, 21, true},  {5, 18, false},
-        {3, 3, true},   {3, 5, true},   {3, 4, false},  {3, 7, false},  {6, 13, true},
-        {6, 1, true},   {0, 1, false},  {1, 4, false},  {2, 1, false},  {2, 0, true},
+        {4, 8, true},   {4, 12, true}, {4, 13, false}, {4, 14, true}, {4, 16, true},
+        {4, 17, false}, {4, 7, false}, {5, 19, true},  {5, 21, true}, {5, 18, false},
+        {3, 3, true},   {3, 5, true},  {3, 4, false},  {3, 7, false}, {6, 13, true},
+        {6, 1, true},   {0, 1, false}, {1, 4, false},  {2, 1, false}, {2, 0, true},
     };
     for (const Case& c : cases)
     {
@@ -339,7 +346,7 @@ TEST_F(PlochaToolsTest, ChoosingAToolFollowsTheRulesAndTheCanvasFollows)
     {
         EditMode before;
         int chosen;
-        EditMode after;  // m_tool, m_baseTool, m_lastEditTool, m_savedTool
+        EditMode after; // m_tool, m_baseTool, m_lastEditTool, m_savedTool
     };
     const Case cases[] = {
         {{3, 3, 3, 3}, 4, {4, 4, 4, 3}},
@@ -504,20 +511,19 @@ TEST_F(PlochaToolsTest, ACursorIsMadeOncePerName)
     canvas->SetCursor(wxNullCursor);
     canvas->SetCanvasCursor(fresh);
     EXPECT_EQ(CanvasCursorsMade(), made + 1);
-    EXPECT_EQ(canvas->GetCursorName(), fresh) << "a missing cursor's name is remembered all the same";
+    EXPECT_EQ(canvas->GetCursorName(), fresh)
+        << "a missing cursor's name is remembered all the same";
 }
 
 TEST(CanvasCursor, EveryNameTheToolsAskForHasACursor)
 {
     const char* names[] = {
-        "IDC_LUPA_PLUS",         "IDC_LUPA_MINUS",        "WXCURSOR_HAND",
-        "WXCURSOR_HD",           "WXCURSOR_CROSS",        "WXCURSOR_CM_EDIT",
-        "WXCURSOR_CM_SELPOS",    "WXCURSOR_CM_MOVE",      "WXCURSOR_CM_VERT",
-        "WXCURSOR_CM_HORIZ",     "WXCURSOR_CM_LEFTUP",    "WXCURSOR_CM_RIGHTUP",
-        "WXCURSOR_CM_OVER",      "IDC_SETPAGE",           "IDC_SETPAGEDENY",
-        "IDC_SETPAGEDIR",        "IDC_CM_ROTTOP",         "IDC_CM_ROTBOTTOM",
-        "IDC_CM_ROTLEFT",        "IDC_CM_ROTRIGHT",       "IDC_CM_ROTLEFTTOP",
-        "IDC_CM_ROTRIGHTTOP",    "IDC_CM_ROTLEFTBOTTOM",  "IDC_CM_ROTRIGHTBOTTOM"};
+        "IDC_LUPA_PLUS",     "IDC_LUPA_MINUS",     "WXCURSOR_HAND",        "WXCURSOR_HD",
+        "WXCURSOR_CROSS",    "WXCURSOR_CM_EDIT",   "WXCURSOR_CM_SELPOS",   "WXCURSOR_CM_MOVE",
+        "WXCURSOR_CM_VERT",  "WXCURSOR_CM_HORIZ",  "WXCURSOR_CM_LEFTUP",   "WXCURSOR_CM_RIGHTUP",
+        "WXCURSOR_CM_OVER",  "IDC_SETPAGE",        "IDC_SETPAGEDENY",      "IDC_SETPAGEDIR",
+        "IDC_CM_ROTTOP",     "IDC_CM_ROTBOTTOM",   "IDC_CM_ROTLEFT",       "IDC_CM_ROTRIGHT",
+        "IDC_CM_ROTLEFTTOP", "IDC_CM_ROTRIGHTTOP", "IDC_CM_ROTLEFTBOTTOM", "IDC_CM_ROTRIGHTBOTTOM"};
     for (const char* name : names)
         EXPECT_TRUE(CanvasCursor(wxString::FromAscii(name)).IsOk()) << name;
     // An unknown name gives the empty cursor, kept like the others.
@@ -532,16 +538,16 @@ TEST(TakeEdgeSnap, TheNearestCandidateWithinTheToleranceIsTaken)
         double target;
         double from;
         bool taken;
-        double best;  // after the test
+        double best; // after the test
     };
     const double v[2] = {0.0, 2.0};
     const Case cases[] = {
         {false, 10.0, 9.5, true, 0.5},
-        {false, 11.0, 9.5, false, 0.5},   // 1.5 off: beyond the tolerance
+        {false, 11.0, 9.5, false, 0.5}, // 1.5 off: beyond the tolerance
         {false, 9.8, 9.5, true, 0.3},
-        {false, 9.8, 9.5, false, 0.3},    // no nearer than the one taken
-        {false, 9.3, 9.5, true, -0.2},    // the offset keeps its sign
-        {true, 5.0, 6.8, false, -0.2},    // y takes v[1]: 5 - 6.8 + 2, no nearer
+        {false, 9.8, 9.5, false, 0.3}, // no nearer than the one taken
+        {false, 9.3, 9.5, true, -0.2}, // the offset keeps its sign
+        {true, 5.0, 6.8, false, -0.2}, // y takes v[1]: 5 - 6.8 + 2, no nearer
         {true, 5.0, 6.9, true, 0.1},
         {true, 5.0, 6.0, false, 0.1},
     };
@@ -569,7 +575,7 @@ TEST(TakePointSnap, OneAxisAloneOrAlongTheSlope)
         double slope;
         double bestBefore;
         bool taken;
-        FPoint delta;  // starts at (7, 7) each time
+        FPoint delta; // starts at (7, 7) each time
         double best;
     };
     const Case cases[] = {
@@ -577,7 +583,7 @@ TEST(TakePointSnap, OneAxisAloneOrAlongTheSlope)
         {false, 10.4, false, 0, -1, true, {0.4, 7}, 0.4},
         {false, 9.8, false, 0, 0.4, true, {-0.2, 7}, 0.2},
         {false, 10.9, false, 0, 0.2, false, {7, 7}, 0.2},
-        {true, 21.5, false, 0, -1, false, {7, 7}, -1},  // beyond the tolerance
+        {true, 21.5, false, 0, -1, false, {7, 7}, -1}, // beyond the tolerance
         {true, 19.5, false, 0, -1, true, {7, -0.5}, 0.5},
         // Along y = 2x through the origin: x 10.25 brings y to 20.5.
         {false, 10.25, true, 2, -1, true, {0.25, 0.5}, 0.25},
@@ -733,8 +739,8 @@ class PlochaUndoTest : public ::testing::Test
 protected:
     PlochaUndoTest() : controller(&window, UnitPoint, UnitPoint)
     {
-        canvas = new wxPlocha(window.frame, wxDefaultPosition, wxSize(300, 200), &controller,
-                              &mode);
+        canvas =
+            new wxPlocha(window.frame, wxDefaultPosition, wxSize(300, 200), &controller, &mode);
         CSkupMont& job = *controller.GetJob();
         job.RemoveAllMontaz();
         auto grid = sheet_test::MakeGrid(&controller.GetDocument(), {20}, {20}, 100, 100);
@@ -822,7 +828,7 @@ TEST_F(PlochaUndoTest, TheCurrentMarkPositionsTurnOnEitherSide)
         bool back;
         int turns;
     };
-    const Case cases[] = {{1, false, 3}, {1, true, 1}, {0, false, 1},
+    const Case cases[] = {{1, false, 3}, {1, true, 1},  {0, false, 1},
                           {0, true, 1},  {2, false, 0}, {-1, true, 0}};
     for (const Case& c : cases)
     {
