@@ -24,7 +24,9 @@ void wxPlocha::SyncDragStateToTool(int tool)
 
 void wxPlocha::UpdateToolCursor()
 {
-    if (!m_editMode)
+    // While the main window goes, its tool record and controller may be
+    // gone already; a focus change on the way must not reach them.
+    if (!m_editMode || m_closing)
         return;
     EditMode& mode = *m_editMode;
     const Montaz* imposition = GetShownImposition();

@@ -494,6 +494,16 @@ TEST_F(PlochaToolsTest, TheCursorOverAGuideWinsAndAForeignCursorIsReplaced)
     EXPECT_TRUE(canvas->GetCursor().IsSameAs(CanvasCursor(wxS("WXCURSOR_CROSS"))));
 }
 
+TEST_F(PlochaToolsTest, AClosingWindowsFocusChangesLeaveTheToolRecordAlone)
+{
+    Choose(3);
+    canvas->SetClosing();
+    liveKeys = {WXK_SPACE};
+    wxFocusEvent gained(wxEVT_SET_FOCUS);
+    canvas->OnSetFocus(gained);
+    EXPECT_EQ(mode.m_tool, 3);
+}
+
 TEST_F(PlochaToolsTest, ACursorIsMadeOncePerName)
 {
     canvas->SetCanvasCursor(wxS("IDC_CM_ROTTOP"));
