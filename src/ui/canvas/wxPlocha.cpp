@@ -27,6 +27,7 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #ifdef __WXGTK3__
 #include <cairo.h>
@@ -76,6 +77,11 @@ wxBEGIN_EVENT_TABLE(wxPlocha, wxScrolled<wxWindow>)
     EVT_SCROLLWIN_LINEDOWN(wxPlocha::OnScrollLineDown)
     EVT_SCROLLWIN(wxPlocha::OnScroll)
     EVT_UPDATE_UI(wxPlocha::CanvasId, wxPlocha::OnUpdateUI)
+    EVT_MOUSE_CAPTURE_LOST(wxPlocha::OnCaptureLost)
+    EVT_KEY_DOWN(wxPlocha::OnKeyDown)
+    EVT_KEY_UP(wxPlocha::OnKeyUp)
+    EVT_SET_FOCUS(wxPlocha::OnSetFocus)
+    EVT_KILL_FOCUS(wxPlocha::OnKillFocus)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -123,6 +129,8 @@ void wxPlocha::Init()
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
     };
+    m_keyState = [](int keyCode) { return wxGetKeyState(static_cast<wxKeyCode>(keyCode)); };
+    m_leftButtonDown = [] { return wxGetMouseState().LeftIsDown(); };
 }
 
 wxPlocha::~wxPlocha()
@@ -755,15 +763,12 @@ void InstallPlochaServices()
             return -1;
         return mode->m_baseTool == 6 ? 6 : mode->m_lastEditTool;
     };
-    // Choosing a tool stores it; the tool rules come with the canvas tools.
-    services.setEditMode = [](DataProstredi* document, int tool, const Guidelines*)
+    // The guides handed here are the imposition's own, which leaving the
+    // guide tool deselects.
+    services.setEditMode = [](DataProstredi* document, int tool, const Guidelines* guides)
     {
         if (EditMode* mode = EditModeOf(document))
-        {
-            mode->m_tool = mode->m_baseTool = tool;
-            if (tool >= 3 && tool <= 5)
-                mode->m_lastEditTool = tool;
-        }
+            mode->SetMode(tool, const_cast<Guidelines*>(guides));
     };
     services.isCurrentImposition = [](const Montaz& imposition)
     {

@@ -13,6 +13,8 @@
 // that the timing rules skip shows that picture again.
 
 #include "CanvasTimer.h"
+#include "CanvasTools.h"
+#include "EditMode.h"
 #include "MontazView.h"
 #include "PlochaSeam.h"
 #include "PositionFlash.h"
@@ -26,10 +28,12 @@
 class CProstredi;
 class Montaz;
 class wxDC;
-struct EditMode;
 struct SheetPaintArea;
 
-class wxPlocha : public wxScrolled<wxWindow>, public ViewCanvas, public PlochaWindow
+class wxPlocha : public wxScrolled<wxWindow>,
+                 public ViewCanvas,
+                 public PlochaWindow,
+                 public ToolCanvas
 {
 public:
     static constexpr int CanvasId = 7359;
@@ -121,6 +125,64 @@ public:
     void OnMouseEvent(wxMouseEvent& event);
     void OnEraseBackground(wxEraseEvent& event) {}
 
+    // Tools and cursors. A tool change drops a drag that does not belong
+    // to the new tool, then shows the tool's cursor.
+    void SyncDragStateToTool(int tool) override;
+    // Puts the tool that the held keys ask for in force (while no drag
+    // runs) and shows the cursor of the tool and the drag.
+    void UpdateToolCursor();
+    // Shows the named cursor; over a guide the guide's cursor instead. The
+    // same name twice in a row changes nothing.
+    void SetCanvasCursor(const wxString& name);
+    // The cursor of a custom-mark handle; an unknown code changes nothing.
+    void SetHandleCursor(int handleCode, bool mirrored);
+    // A cursor set from outside: the next SetCanvasCursor replaces it.
+    bool SetCursor(const wxCursor& cursor) override;
+    // Takes Ctrl, Alt and Space from the live keyboard.
+    void ReadModifierKeys() override;
+    // The name of the cursor the canvas last set (empty after a cursor set
+    // from outside).
+    const wxString& GetCursorName() const { return m_cursorName; }
+    const ModifierKeys& GetModifierKeys() const { return m_keys; }
+    // 0, or 4 over a horizontal guide and 8 over a vertical one.
+    void SetGuideHoverHint(int hint) { m_guideHoverHint = hint; }
+    // The mark handle under the pointer and whether its mark lies on the
+    // mirrored back.
+    void SetHandleUnderPointer(int cursorCode, bool mirroredSide)
+    {
+        m_handleCursorCode = cursorCode;
+        m_markGrabSide = mirroredSide;
+    }
+    // Tests replace the live keyboard and mouse button reads.
+    void UseKeyState(std::function<bool(int keyCode)> isDown);
+    void UseLeftButtonState(std::function<bool()> isDown);
+
+    // The snap tests of the drags: as TakeEdgeSnap and TakePointSnap, with
+    // the snap line of the axis drawn by the next paint.
+    bool TrySnapEdge(bool axisY, double target, double from, const double v[2], double tol,
+                     double& best);
+    bool TrySnapPoint(bool axisY, double target, const FPoint& point, bool sloped, double slope,
+                      double intercept, FPoint& delta, const FPoint& base, double tol,
+                      double& best);
+    double GetSnapLineX() const { return m_snapX; }
+    double GetSnapLineY() const { return m_snapY; }
+    // Enters or leaves the mark tool's picking of a position (the caller
+    // refreshes).
+    void SetMarkPositionMode(bool on) { m_dragState = on ? 10 : 0; }
+    // The end of a left-button gesture: what the drag changed becomes an
+    // undo step, and the drag state moves on.
+    void EndLeftDrag();
+    // What the drags changed, for the undo step at their end.
+    void SetGuidesChanged() { m_guidesChanged = true; }
+    void SetMarkChanged() { m_markChanged = true; }
+    void SetPositionsMoved() { m_positionsMoved = true; }
+
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+
     // The scroll step: 10 pixels scaled for the screen.
     static int ScrollStep();
 
@@ -193,6 +255,18 @@ private:
     bool m_snappedY = false;
     double m_snapX = 0.0;
     double m_snapY = 0.0;
+
+    // Tools and cursors.
+    ModifierKeys m_keys;
+    int m_guideHoverHint = 0;
+    int m_handleCursorCode = 0;
+    bool m_markGrabSide = false;
+    wxString m_cursorName;
+    bool m_guidesChanged = false;
+    bool m_markChanged = false;
+    bool m_positionsMoved = false;
+    std::function<bool(int keyCode)> m_keyState;
+    std::function<bool()> m_leftButtonDown;
 
     // The last finished picture of the client area.
     wxBitmap m_picture;

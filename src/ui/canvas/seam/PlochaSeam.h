@@ -11,6 +11,7 @@
 //   destructor:    canvasWindow->SetClosing() before the children go
 //   idle update:   canvasWindow->TakePaintedSinceCheck()
 //   palette handlers: canvasWindow->UpdatePointerReadout(), CloseLabelEditor()
+//   FocusCanvas:   canvas->SetFocus(); canvasWindow->ReadModifierKeys()
 // A window that is no PlochaHost gets a canvas that asks only the
 // controller's busy state (BusyWindow) and otherwise counts the window as
 // ready, with no palette drag, no variable-data wait and no strip refresh.
@@ -64,6 +65,9 @@ public:
     virtual void FlashRect(const FRect& sheetRect) = 0;
     virtual bool IsPointerOutside() const = 0;
     virtual void UpdatePointerReadout() = 0;
+    // Takes Ctrl, Alt and Space from the live keyboard and shows the tool
+    // they put in force (the window gives the canvas the focus).
+    virtual void ReadModifierKeys() = 0;
     // True when an open in-place editor was closed.
     virtual bool CloseLabelEditor() = 0;
     // Invalidates the 3-pixel strip of a guide at a sheet coordinate.
