@@ -157,6 +157,7 @@ void Pravitko::OnSize(wxSizeEvent& event)
 void Pravitko::OnPaint(wxPaintEvent&)
 {
     wxBufferedPaintDC dc(this);
+    ++m_paints;
     const bool ready = IsReady();
     for (wxRegionIterator it(GetUpdateRegion()); it; ++it)
     {

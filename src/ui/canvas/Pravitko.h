@@ -124,6 +124,8 @@ public:
     bool IsPulling() const { return m_pressed; }
     bool IsArmed() const { return m_armed; }
     bool IsScaleValid() const { return m_scaleValid; }
+    // Paints that reached the window, for a caller that waits for one.
+    int GetPaintCount() const { return m_paints; }
     const wxBitmap& GetScaleBitmap() const { return m_scale; }
     const RulerScale& GetDrawnScale() const { return m_drawnScale; }
     // The white label boxes of the last drawing, one per labelled tick.
@@ -184,6 +186,7 @@ private:
     int m_pointerX = -1;
     int m_pointerY = -1;
     bool m_pointerInside = false;
+    int m_paints = 0;
 
     wxFont m_dimensionFont;
     wxFont m_tickFont;
