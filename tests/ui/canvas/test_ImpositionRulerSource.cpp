@@ -197,3 +197,51 @@ TEST_F(ImpositionRulerSourceTest, GapButtonsAndTheirLocks)
     EXPECT_FALSE(locked) << "the column gap's lock leaves the rows alone";
 }
 } // namespace
+
+namespace
+{
+// A plate of the given width centred under the 300-point sheet, as high as
+// the sheet: the horizontal ruler marks the sheet's edges against it.
+struct PlateCase
+{
+    const char* name;
+    double plateWidth;
+    std::size_t offsets;
+    bool inside;
+    double distance;
+};
+
+TEST_F(ImpositionRulerSourceTest, PlateOffsetsAtBothEnds)
+{
+    const PlateCase cases[] = {
+        {"plate 10 wider each side", 320, 2, true, 10},
+        {"sheet 5 larger each side", 290, 2, false, 5},
+        {"equal within the tolerance", 300.0001, 0, false, 0},
+    };
+    for (const PlateCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Montaz& imposition = ShowGrid();
+        imposition.plate = true;
+        imposition.plateassheet = false;
+        imposition.platewidth = c.plateWidth;
+        imposition.plateheight = 200;
+        imposition.platex = 0;
+        imposition.platey = 0;
+        const RulerBand band = source->GetBand(true);
+        ASSERT_EQ(c.offsets, band.offsets.size());
+        for (const RulerPlateOffset& o : band.offsets)
+        {
+            EXPECT_EQ(c.inside, o.inside);
+            EXPECT_NEAR(c.distance, std::fabs(o.distance), 1e-9);
+        }
+        if (c.offsets == 2)
+        {
+            EXPECT_EQ(30, band.offsets[0].sheetEdge);
+            EXPECT_EQ(30 - (c.plateWidth - 300) / 2, band.offsets[0].plateEdge);
+            EXPECT_EQ(330, band.offsets[1].sheetEdge);
+        }
+        EXPECT_TRUE(source->GetBand(false).offsets.empty()) << "same height as the sheet";
+    }
+}
+} // namespace
