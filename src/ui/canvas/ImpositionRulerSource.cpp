@@ -157,6 +157,18 @@ public:
             imposition->ToggleGapLock(index, horizontal);
     }
 
+    bool HitTest(bool horizontal, int pixel, RulerHit& out) const override
+    {
+        const Montaz* imposition = Current();
+        if (!imposition)
+            return false;
+        int at = pixel;
+        const bool found = horizontal ? imposition->HitTestRulerX(at, out.kind, out.index, out.value)
+                                      : imposition->HitTestRulerY(at, out.kind, out.index, out.value);
+        out.centre = at;
+        return found;
+    }
+
 private:
     Montaz* Current() const { return controller.GetCurrentMontaz(); }
     static const wxPlocha* Canvas()

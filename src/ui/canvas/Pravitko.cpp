@@ -9,6 +9,7 @@
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "ZobrBarvy.h"
+#include "wxTextVstup.h"
 #include "wxPlocha.h"
 #include "wxRBitmap.h"
 
@@ -38,6 +39,8 @@ constexpr int LongTick96 = 9;
 constexpr int BandDepth96 = 22;
 constexpr int LabelMargin96 = 10;
 constexpr int PlateMarkDepth96 = 7;
+constexpr int EditorOffset96 = 26;
+constexpr int EditorWidth96 = 40;
 
 // One pixel scaled and one not: the labels keep clear of the band's
 // baseline at any density.
@@ -504,12 +507,35 @@ void Pravitko::OnLockButton(wxCommandEvent& event)
     Refresh();
 }
 
+// ---- editing a dimension in place ----
+
+void Pravitko::OnDoubleClick(const wxPoint& point)
+{
+    m_pressed = false;
+    RulerHit hit;
+    if (!m_source || !m_source->HitTest(m_horizontal, m_horizontal ? point.x : point.y, hit))
+        return;
+    if (m_endInPlaceEdits)
+        m_endInPlaceEdits();
+    const wxSize client = GetClientSize();
+    const wxPoint centre = m_horizontal
+                               ? wxPoint(hit.centre, client.y - GetHiDpiScaled(EditorOffset96))
+                               : wxPoint(client.x / 2, hit.centre);
+    wxString text;
+    FormatDouble(text, hit.value, 3, true, -1);
+    auto* editor = new wxTextVstup(this, centre, text, hit.kind, hit.index, false,
+                                   wxSize(GetHiDpiScaled(EditorWidth96), -1));
+    editor->SetFocus();
+}
+
 // ---- guide pull ----
 
 void Pravitko::OnMouse(wxMouseEvent& event)
 {
     RulerGuideTarget* target = GuideTarget();
-    if (event.LeftDown() || event.LeftDClick())
+    if (event.LeftDClick())
+        OnDoubleClick(event.GetPosition());
+    else if (event.LeftDown())
     {
         m_pressed = true;
         m_armed = true;

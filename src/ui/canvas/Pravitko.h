@@ -56,6 +56,17 @@ struct RulerBand
     std::vector<RulerPlateOffset> offsets;
 };
 
+// A dimension of the band under the pointer: kind 1 row, 2 column, 3 row
+// gap, 4 column gap, 5 left, 6 right, 7 top, 8 bottom margin; index of the
+// row, column or gap; the centre of its place in ruler pixels; its value.
+struct RulerHit
+{
+    int kind = 0;
+    int index = 0;
+    int centre = 0;
+    double value = 0.0;
+};
+
 // What a ruler reads of the current imposition and asks of it.
 class RulerSource
 {
@@ -69,6 +80,8 @@ public:
     // last gap.
     virtual bool GetGapButton(bool horizontal, int index, int& centre, bool& locked) const = 0;
     virtual void ToggleGapLock(int index, bool horizontal) = 0;
+    // The dimension whose place on the ruler holds pixel; false for none.
+    virtual bool HitTest(bool horizontal, int pixel, RulerHit& out) const = 0;
 };
 
 // The source over the controller's current imposition and the canvas.
@@ -117,6 +130,9 @@ public:
     void SetGuideTarget(RulerGuideTarget* target) { m_guideTarget = target; }
     // The window ready check (the main window's flag); ready by default.
     void SetReadyCheck(std::function<bool()> ready) { m_ready = std::move(ready); }
+    // Ends the main window's open in-place edits before the ruler opens its
+    // own number box.
+    void SetEndInPlaceEdits(std::function<void()> end) { m_endInPlaceEdits = std::move(end); }
     // Told of a left press, for the help topic of the last clicked window.
     void SetClickNotifier(std::function<void(wxWindow*)> notify) { m_noteClick = std::move(notify); }
 
@@ -143,6 +159,10 @@ public:
     void OnSize(wxSizeEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnLockButton(wxCommandEvent& event);
+    // Opens a number box (wxTextVstup) over the dimension under the point;
+    // its hand-over carries the typed text, the kind and the index up to
+    // the main window.
+    void OnDoubleClick(const wxPoint& point);
     void OnEraseBackground(wxEraseEvent&) {}
 
     // Draws the scale into the bitmap and lays out the buttons now.
@@ -177,6 +197,7 @@ private:
     RulerGuideTarget* m_guideTarget = nullptr;
     std::function<bool()> m_ready;
     std::function<void(wxWindow*)> m_noteClick;
+    std::function<void()> m_endInPlaceEdits;
 
     wxBitmap m_scale;
     bool m_scaleValid = false;

@@ -245,3 +245,26 @@ TEST_F(ImpositionRulerSourceTest, PlateOffsetsAtBothEnds)
     }
 }
 } // namespace
+
+namespace
+{
+// The ruler's pixel finds the dimension of the real layout: the column gap
+// (120 to 130, pixels 150 to 160), the left margin, a column, a row.
+TEST_F(ImpositionRulerSourceTest, HitTestFindsTheDimensionUnderThePointer)
+{
+    ShowGrid();
+    RulerHit hit;
+    ASSERT_TRUE(source->HitTest(true, 156, hit));
+    EXPECT_EQ(4, hit.kind);
+    EXPECT_EQ(0, hit.index);
+    EXPECT_EQ(155, hit.centre);
+    EXPECT_DOUBLE_EQ(10, hit.value);
+    ASSERT_TRUE(source->HitTest(true, 100, hit));
+    EXPECT_EQ(2, hit.kind);
+    EXPECT_DOUBLE_EQ(100, hit.value);
+    ASSERT_TRUE(source->HitTest(false, 100, hit));
+    EXPECT_EQ(1, hit.kind);
+    EXPECT_DOUBLE_EQ(60, hit.value);
+    EXPECT_FALSE(source->HitTest(true, 600, hit));
+}
+} // namespace

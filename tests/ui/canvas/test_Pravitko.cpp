@@ -1,4 +1,6 @@
 #include "ControlWrappers.h"
+#include "DataVstup.h"
+#include "KitEvents.h"
 #include "DisplayScale.h"
 #include "KitPictures.h"
 #include "MontazView.h"
@@ -9,6 +11,7 @@
 #include "YieldUntil.h"
 #include "ZobrBarvy.h"
 #include "wxRBitmap.h"
+#include "wxTextVstup.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -19,6 +22,7 @@
 #include <wx/image.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,7 +91,18 @@ public:
     bool free = false;
     std::vector<int> gaps;
     std::map<int, bool> locks;
+    bool HitTest(bool, int pixel, RulerHit& out) const override
+    {
+        hitPixels.push_back(pixel);
+        if (!hit)
+            return false;
+        out = *hit;
+        return true;
+    }
+
     std::vector<std::pair<int, bool>> toggles;
+    std::optional<RulerHit> hit;
+    mutable std::vector<int> hitPixels;
 };
 
 class FakeCanvas : public RulerGuideTarget
@@ -526,5 +541,53 @@ TEST_F(PravitkoTest, RulerRefreshHandlerInvalidatesBothRulers)
     EXPECT_FALSE(horizontal->IsScaleValid());
     EXPECT_FALSE(vertical->IsScaleValid());
     SetRulerRefreshHandler(nullptr);
+}
+} // namespace
+
+namespace
+{
+// A double-click over a dimension opens the number box there, holding the
+// value, after the main window's own in-place edits are ended; the box's
+// hand-over carries the kind and the index.
+TEST_F(PravitkoTest, DoubleClickEditsTheDimensionInPlace)
+{
+    int ended = 0;
+    horizontal->SetEndInPlaceEdits([&] { ++ended; });
+    wxMouseEvent miss(wxEVT_LEFT_DCLICK);
+    miss.SetPosition(wxPoint(40, 10));
+    horizontal->OnMouse(miss);
+    EXPECT_EQ(std::vector<int>{40}, source->hitPixels);
+    EXPECT_EQ(nullptr, horizontal->FindWindow(wxTextVstup::GrowingId));
+    EXPECT_EQ(0, ended);
+
+    source->hit = RulerHit{4, 1, 150, 12.5};
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(wxPoint(152, 10));
+    horizontal->OnMouse(click);
+    auto* editor = dynamic_cast<wxTextVstup*>(horizontal->FindWindow(wxTextVstup::GrowingId));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(1, ended);
+    EXPECT_FALSE(horizontal->IsPulling());
+    EXPECT_EQ(wxS("12.5"), editor->GetValue());
+    const wxRect r = editor->GetRect();
+    EXPECT_LE(std::abs(r.x + r.width / 2 - 150), 1);
+    // The box keeps itself on the ruler; it covers the editor's point.
+    EXPECT_TRUE(r.Contains(150, 32 - 26));
+
+    DataVstup handed;
+    bool received = false;
+    frame->Bind(wxEVT_INPLACE_EDIT_DONE, [&](wxCommandEvent& event) {
+        if (auto* data = dynamic_cast<DataVstup*>(event.GetClientObject()))
+        {
+            handed = *data;
+            received = true;
+        }
+    });
+    editor->ChangeValue(wxS("14"));
+    editor->Commit();
+    ASSERT_TRUE(received) << "the hand-over travels up to the frame";
+    EXPECT_EQ(wxS("14"), handed.GetText());
+    EXPECT_EQ(4, handed.GetKind());
+    EXPECT_EQ(1, handed.GetValue());
 }
 } // namespace
