@@ -481,19 +481,32 @@ void Pravitko::LayoutLockButtons()
             button->SetHelpText(GetText(TXT_RULERS_LOCKTIP));
             button->Bind(wxEVT_BUTTON, &Pravitko::OnLockButton, this);
             m_lockButtons.push_back(button);
+            m_lockShown.push_back(false);
+            SetLockPictures(*button, false);
         }
         wxVBitmapButton* button = m_lockButtons[placed];
-        button->SetSize(wxRect(at, picture));
-        button->SetBitmap(locked ? m_lockClosed : m_lockOpen);
-        button->SetBitmapPressed(locked ? m_lockClosedPressed : m_lockOpenPressed);
+        if (button->GetRect() != wxRect(at, picture))
+            button->SetSize(wxRect(at, picture));
+        if (m_lockShown[placed] != locked)
+        {
+            SetLockPictures(*button, locked);
+            m_lockShown[placed] = locked;
+        }
         ++placed;
     }
     while (m_lockButtons.size() > placed)
     {
         m_lockButtons.back()->Destroy();
         m_lockButtons.pop_back();
+        m_lockShown.pop_back();
     }
     m_buttonsValid = true;
+}
+
+void Pravitko::SetLockPictures(wxVBitmapButton& button, bool locked) const
+{
+    button.SetBitmap(locked ? m_lockClosed : m_lockOpen);
+    button.SetBitmapPressed(locked ? m_lockClosedPressed : m_lockOpenPressed);
 }
 
 void Pravitko::OnLockButton(wxCommandEvent& event)

@@ -188,6 +188,7 @@ private:
     // Ruler line from depth a to depth b before the inner edge at pixel p.
     void DrawAcross(wxDC& dc, int p, int depthFrom, int depthTo);
     wxRect PointerStrip(int x, int y) const;
+    void SetLockPictures(wxVBitmapButton& button, bool locked) const;
     int Thickness() const;
     int Length() const;
 
@@ -221,6 +222,9 @@ private:
     wxBitmap m_lockClosed;
     wxBitmap m_lockClosedPressed;
     std::vector<wxVBitmapButton*> m_lockButtons;
+    // The lock state each button shows: its pictures are set only when it
+    // changes, as setting them costs the toolkit a relayout of the button.
+    std::vector<bool> m_lockShown;
 
     wxDECLARE_EVENT_TABLE();
 };
