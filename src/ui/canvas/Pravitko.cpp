@@ -291,6 +291,7 @@ void Pravitko::DrawScale()
     RulerScaleInput input;
     if (!m_source || !m_source->GetScaleInput(m_horizontal, input))
         return;
+    m_origin = input.origin;
     input.length = Length();
     input.labelMargin = GetHiDpiScaled(LabelMargin96);
     DrawTicks(dc, input);

@@ -144,6 +144,10 @@ public:
     int GetPaintCount() const { return m_paints; }
     const wxBitmap& GetScaleBitmap() const { return m_scale; }
     const RulerScale& GetDrawnScale() const { return m_drawnScale; }
+    // The distance from the ruler's start to the sheet's origin (document
+    // units) of the last drawing: the main window's idle update compares it
+    // with the view's and invalidates a ruler that lags behind.
+    double GetDrawnOrigin() const { return m_origin; }
     // The white label boxes of the last drawing, one per labelled tick.
     const std::vector<wxRect>& GetLabelBoxes() const { return m_labelBoxes; }
     const std::vector<wxVBitmapButton*>& GetLockButtons() const { return m_lockButtons; }
@@ -215,6 +219,7 @@ private:
     InkBox m_dimensionInk;
     InkBox m_tickInk;
     RulerScale m_drawnScale;
+    double m_origin = 0.0;
     std::vector<wxRect> m_labelBoxes;
 
     wxBitmap m_lockOpen;

@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "CSkupMont.h"
 #include "DisplayScale.h"
+#include "ControlWrappers.h"
 #include "EditMode.h"
 #include "EditingServices.h"
 #include "MontazEditServices.h"
@@ -266,5 +267,38 @@ TEST_F(ImpositionRulerSourceTest, HitTestFindsTheDimensionUnderThePointer)
     EXPECT_EQ(1, hit.kind);
     EXPECT_DOUBLE_EQ(60, hit.value);
     EXPECT_FALSE(source->HitTest(true, 600, hit));
+}
+} // namespace
+
+namespace
+{
+// A ruler made with the controller draws from the current imposition: the
+// origin labelled at pixel 30, nothing of the front past the side boundary
+// at 350 less 4, the back's origin mirrored at 700 - 30 = 670.
+TEST_F(ImpositionRulerSourceTest, RulerWithTheControllerDrawsTheCurrentImposition)
+{
+    Montaz& imposition = ShowGrid();
+    imposition.GetView().rulerMantissa = 1;
+    imposition.GetView().rulerExponent = 1;
+    auto* ruler = new Pravitko(window.frame, Pravitko::HorizontalId, true, &controller);
+    ruler->SetSize(0, 0, 700, 32);
+    ruler->DrawScale();
+    EXPECT_DOUBLE_EQ(30, ruler->GetDrawnOrigin());
+    bool frontOrigin = false;
+    bool backOrigin = false;
+    for (const RulerTick& tick : ruler->GetDrawnScale().ticks)
+    {
+        if (!tick.back)
+        {
+            EXPECT_LE(tick.pixel, 346);
+        }
+        frontOrigin = frontOrigin || (!tick.back && tick.pixel == 30 && tick.label == wxS("0"));
+        backOrigin = backOrigin || (tick.back && tick.pixel == 670 && tick.label == wxS("0"));
+    }
+    EXPECT_TRUE(frontOrigin);
+    EXPECT_TRUE(backOrigin);
+    ruler->LayoutLockButtons();
+    ASSERT_EQ(1u, ruler->GetLockButtons().size());
+    EXPECT_EQ(155, ruler->GetLockButtons()[0]->GetRect().x + ruler->GetLockButtons()[0]->GetRect().width / 2);
 }
 } // namespace
