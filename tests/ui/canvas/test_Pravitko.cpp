@@ -343,7 +343,6 @@ TEST_F(PravitkoTest, DimensionBandShowsMarksAndPlateOffsets)
         EXPECT_TRUE(Near(*wxWHITE, PixelOf(image, x, h - 24)));
     }
     EXPECT_TRUE(Near(MarkRed, PixelOf(image, 100, h - 20))) << "baseline";
-    horizontal->GetScaleBitmap().SaveFile(wxS("/tmp/g06rulers_band.png"), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(Near(*wxWHITE, PixelOf(image, 5, h - 20))) << "no baseline outside the plate";
     // Offset label boxes centred at 25 and 277, in the band 19..7.
     bool inside = false;
@@ -385,11 +384,6 @@ TEST_F(PravitkoTest, PointerMarkFollowsTheCanvasPointer)
     ASSERT_TRUE(PaintedSince(horizontal, before));
     shot = Capture(horizontal);
     EXPECT_TRUE(Near(*wxWHITE, PixelOf(shot, 130, 2)));
-    // A look at the ruler as the operator sees it.
-    before = horizontal->GetPaintCount();
-    horizontal->ShowPointer(150, 0, true);
-    ASSERT_TRUE(PaintedSince(horizontal, before));
-    Capture(frame).SaveFile(wxS("/tmp/g06rulers_ruler.png"), wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(PravitkoTest, LockButtonsSitOnTheGapsAndToggleTheirLock)
@@ -589,5 +583,50 @@ TEST_F(PravitkoTest, DoubleClickEditsTheDimensionInPlace)
     EXPECT_EQ(wxS("14"), handed.GetText());
     EXPECT_EQ(4, handed.GetKind());
     EXPECT_EQ(1, handed.GetValue());
+}
+} // namespace
+
+namespace
+{
+int Dpi192()
+{
+    return 192;
+}
+
+void UseDpi(int (*source)())
+{
+    SetScreenDpiSource(source);
+    ClearScreenDpiY();
+    BuildScaledSizes();
+}
+
+// At 192 dpi every size of the ruler doubles: the thickness, the ticks and
+// the label band.
+TEST_F(PravitkoTest, SizesFollowTheScreenDensity)
+{
+    UseDpi(&Dpi192);
+    Pravitko::ResetFonts();
+    auto* dense = new Pravitko(frame, wxID_ANY, true, std::make_unique<FakeSource>());
+    const int thickness = dense->GetMinSize().y;
+    UseDpi(&Dpi96);
+    EXPECT_EQ(64, thickness);
+
+    UseDpi(&Dpi192);
+    horizontal->SetSize(32, 0, 300, 64);
+    horizontal->DrawScale();
+    const wxImage image = horizontal->GetScaleBitmap().ConvertToImage();
+    UseDpi(&Dpi96);
+    // The long tick at 70 now reaches 18 pixels up, the short one at 30 ten.
+    EXPECT_TRUE(IsDark(PixelOf(image, 70, 64 - 18)));
+    EXPECT_FALSE(IsDark(PixelOf(image, 70, 64 - 19)));
+    EXPECT_TRUE(IsDark(PixelOf(image, 30, 64 - 10)));
+    EXPECT_FALSE(IsDark(PixelOf(image, 30, 64 - 11)));
+    // The label band reaches from 18 to 40 pixels before the inner edge
+    // (44 less the inset of 3, less 1): the digits' ink is centred at 29.
+    ASSERT_FALSE(horizontal->GetLabelBoxes().empty());
+    const wxRect box = horizontal->GetLabelBoxes()[0];
+    EXPECT_NEAR(64 - 29, box.y + (horizontal->GetTickInkFirst() + horizontal->GetTickInkLast() + 1) / 2.0,
+                1.0);
+    dense->Destroy();
 }
 } // namespace
