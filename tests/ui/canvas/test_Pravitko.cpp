@@ -630,3 +630,23 @@ TEST_F(PravitkoTest, SizesFollowTheScreenDensity)
     dense->Destroy();
 }
 } // namespace
+
+namespace
+{
+// Until the main window is ready a paint only clears the ruler: no scale is
+// drawn and no button laid out; the first paint after it draws both.
+TEST_F(PravitkoTest, NothingIsDrawnBeforeTheWindowIsReady)
+{
+    bool ready = false;
+    source->gaps = {60};
+    horizontal->SetReadyCheck([&] { return ready; });
+    horizontal->InvalidateScale();
+    ASSERT_TRUE(Repainted(horizontal));
+    EXPECT_FALSE(horizontal->IsScaleValid());
+    EXPECT_TRUE(horizontal->GetLockButtons().empty());
+    ready = true;
+    ASSERT_TRUE(Repainted(horizontal));
+    EXPECT_TRUE(horizontal->IsScaleValid());
+    EXPECT_EQ(1u, horizontal->GetLockButtons().size());
+}
+} // namespace
