@@ -7,8 +7,13 @@
 //
 // How the main window and the canvas wire it:
 //   new Pravitko(canvasBlock, 7390, true, controller);   // and 7391, false
+//   ruler->SetReadyCheck(...);          // the window-ready flag
+//   ruler->SetEndInPlaceEdits(...);     // before a ruler opens its number box
+//   ruler->SetClickNotifier(...);       // LastClickedWindow on a press
 //   InstallRulerRefreshHandler();      // the view's ruler-step changes
 //   display changed:       Pravitko::ResetFonts();
+//   idle update:           ruler->GetDrawnOrigin() against the view's origin
+//   number box hand-over:  wxEVT_INPLACE_EDIT_DONE with the kind and index
 //   canvas mouse handler:  ShowRulerPointers(x, y, inside);
 //   the canvas implements RulerGuideTarget (found as window 7359).
 
