@@ -105,9 +105,10 @@ void wxHotScrl::BuildHeader()
     header("HOT/DELETEFOLDER");
 }
 
-void wxHotScrl::Clear(bool resetSelection)
+void wxHotScrl::TrimRows(int count)
 {
-    for (std::size_t r = m_rows.size(); r-- > 0;)
+    count = std::max(count, 0);
+    for (std::size_t r = m_rows.size(); r-- > static_cast<std::size_t>(count);)
     {
         const std::size_t first = CellsPerRow * (r + 1);
         for (int c = CellsPerRow - 1; c >= 0; --c)
@@ -118,22 +119,64 @@ void wxHotScrl::Clear(bool resetSelection)
             if (cell)
             {
                 if (cell == m_tipCell)
+                {
                     m_tipCell = nullptr;
+                    m_tipShown = false;
+                    m_tipRow = -1;
+                }
                 cell->Destroy();
             }
         }
+        m_rows.pop_back();
     }
-    m_rows.clear();
-    m_tipRow = -1;
-    m_tipShown = false;
+    m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(),
+                                     [count](int row) { return row >= count; }),
+                      m_selection.end());
+    if (m_anchor >= count)
+        m_anchor = -1;
     Layout();
     FitInside();
+}
+
+void wxHotScrl::Clear(bool resetSelection)
+{
+    const std::vector<int> selection = m_selection;
+    const int anchor = m_anchor;
+    TrimRows(0);
+    m_tipRow = -1;
+    m_tipShown = false;
     if (resetSelection)
     {
         m_selection.clear();
         m_anchor = -1;
         Refresh();
     }
+    else
+    {
+        // The palette decides what survives a rebuild.
+        m_selection = selection;
+        m_anchor = anchor;
+    }
+}
+
+void wxHotScrl::UpdateRow(int row, const wxString& path, bool active, bool ready, bool hasAction,
+                          bool needsDataFile, bool needsXml)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    const HotRow& cells = m_rows[static_cast<std::size_t>(row)];
+    const auto setText = [](wxStaticText* cell, const wxString& text) {
+        if (cell->GetLabel() != text)
+            cell->SetLabel(text);
+    };
+    setText(cells.path, ShownPath(path));
+    setText(cells.dataFile, needsDataFile ? GetTextForKey("HOT/DATAFILEREQUIRED") : wxString());
+    setText(cells.xml, needsXml ? GetTextForKey("HOT/XMLFILEREQUIRED") : wxString());
+    SetRowReady(row, ready);
+    if (cells.active->GetValue() != active)
+        cells.active->SetValue(active);
+    if (cells.action->GetValue() != hasAction)
+        cells.action->SetValue(hasAction);
 }
 
 wxStaticText* wxHotScrl::MakeTextCell(int id, const wxString& text)

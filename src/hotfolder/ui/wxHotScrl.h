@@ -75,6 +75,14 @@ public:
     // Appends a row (nothing for an empty path).
     void AddRow(const wxString& path, bool active, bool ready, bool hasAction,
                 bool needsDataFile, bool needsXml);
+    // Sets an existing row's texts, colour and boxes from a record, keeping
+    // its windows (the palette refreshes the list this way: building rows
+    // of GTK controls anew is far too slow for hundreds of folders).
+    void UpdateRow(int row, const wxString& path, bool active, bool ready, bool hasAction,
+                   bool needsDataFile, bool needsXml);
+    // Removes the rows from `count` on; the selection loses them, and the
+    // anchor too when it was among them.
+    void TrimRows(int count);
     // Lays the rows out and measures the row pitch.
     void FinishRows();
     void SetRowReady(int row, bool ready);

@@ -395,3 +395,40 @@ TEST_F(HotListTest, TooltipsOfTheDataFileAndControlFileCells)
 }
 
 } // namespace
+
+namespace
+{
+
+// The palette refreshes the rows in place: the windows stay, their texts,
+// colours and boxes follow the records; rows beyond a shorter list go with
+// their part of the selection.
+TEST_F(HotListTest, RowsUpdatedInPlace)
+{
+    Fill(4);
+    m_list->ClickRow(Mid(1), false, false);
+    m_list->ClickRow(Mid(3), false, true);
+    std::vector<wxWindow*> before;
+    for (int r = 0; r < 3; ++r)
+        before.push_back(m_list->GetRow(r).path);
+    const HotRow& row = m_list->GetRow(1);
+    m_list->UpdateRow(1, "/jobs/moved/", false, false, true, true, true);
+    EXPECT_EQ(row.path->GetLabel(), "/jobs/moved");
+    EXPECT_EQ(row.path->GetForegroundColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(row.dataFile->GetLabel(), GetTextForKey("HOT/DATAFILEREQUIRED"));
+    EXPECT_EQ(row.xml->GetLabel(), GetTextForKey("HOT/XMLFILEREQUIRED"));
+    EXPECT_FALSE(row.active->GetValue());
+    EXPECT_TRUE(row.action->GetValue());
+
+    m_list->TrimRows(3);
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(m_list->GetRow(r).path, before[static_cast<std::size_t>(r)]);
+    EXPECT_EQ(m_list->GetSelection(), std::vector<int>{1});
+    EXPECT_EQ(m_list->GetAnchor(), -1); // it was row 3
+    // Rows added after a trim take the next ids again.
+    m_list->AddRow("/jobs/new/", true, true, false, false, false);
+    EXPECT_EQ(m_list->GetRow(3).path->GetId(), wxHotScrl::PathBase + 3);
+    EXPECT_EQ(m_list->GetRow(3).remove->GetId(), wxHotScrl::DeleteBase + 3);
+}
+
+} // namespace
