@@ -72,6 +72,7 @@ wxHotScrl::wxHotScrl(wxWindow* parent, HotListOwner& owner)
     Bind(wxEVT_LEFT_UP, &wxHotScrl::OnMouse, this);
     Bind(wxEVT_MOTION, &wxHotScrl::OnMouse, this);
     Bind(wxEVT_LEAVE_WINDOW, &wxHotScrl::OnMouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &wxHotScrl::OnRightDown, this);
     Bind(wxEVT_MOUSEWHEEL, &wxHotScrl::OnWheel, this);
     Bind(wxEVT_SCROLLWIN_LINEUP, &wxHotScrl::OnScrollLine, this);
     Bind(wxEVT_SCROLLWIN_LINEDOWN, &wxHotScrl::OnScrollLine, this);
@@ -188,6 +189,7 @@ wxStaticText* wxHotScrl::MakeTextCell(int id, const wxString& text)
 
 void wxHotScrl::ConnectCell(wxWindow* cell, bool textCell)
 {
+    cell->Bind(wxEVT_RIGHT_DOWN, &wxHotScrl::OnCellRightDown, this);
     if (textCell)
         cell->Bind(wxEVT_LEFT_DOWN, &wxHotScrl::OnCellLeftDown, this);
 }
@@ -222,6 +224,9 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     for (wxWindow* text : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
                            static_cast<wxWindow*>(row.xml)})
         ConnectCell(text, true);
+    ConnectCell(row.active, false);
+    ConnectCell(row.action, false);
+    ConnectCell(row.remove, false);
     row.dataFile->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
     row.xml->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
 
@@ -540,6 +545,40 @@ void wxHotScrl::OnCellLeftDown(wxMouseEvent& event)
     const wxWindow* cell = static_cast<wxWindow*>(event.GetEventObject());
     ClickRow(cell->GetPosition() + event.GetPosition(), event.ShiftDown(), event.ControlDown());
     event.Skip();
+}
+
+void wxHotScrl::RightClickRow(int row, const wxPoint& point)
+{
+    if (row >= 0)
+    {
+        if (!IsSelected(row))
+            m_selection.clear();
+        m_anchor = row;
+        if (!IsSelected(row))
+            m_selection.push_back(row);
+        Refresh();
+    }
+    if (showContextMenu)
+        showContextMenu(row, point);
+}
+
+void wxHotScrl::RightClickAt(const wxPoint& point)
+{
+    const int n = RowAtPoint(point);
+    RightClickRow(n <= 0 ? -1 : n - 1, point);
+}
+
+void wxHotScrl::OnRightDown(wxMouseEvent& event)
+{
+    RightClickAt(event.GetPosition());
+}
+
+void wxHotScrl::OnCellRightDown(wxMouseEvent& event)
+{
+    const wxWindow* cell = static_cast<wxWindow*>(event.GetEventObject());
+    // Every cell id lies 0 to 499 above its column's base.
+    const int row = (cell->GetId() - ActiveBase) % 500;
+    RightClickRow(row, cell->GetPosition() + event.GetPosition());
 }
 
 void wxHotScrl::ScrollViewBy(int dx, int dy)

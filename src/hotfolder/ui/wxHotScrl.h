@@ -102,6 +102,9 @@ public:
     wxDragResult DragOver(int x, int y);
     void ShowDropMark(int slot);
     void DropFolder(const wxString& text, const wxPoint& point);
+    // A right press at a point of the client area: selects the row under it
+    // as the context menu needs and opens the menu (row -1: for no row).
+    void RightClickAt(const wxPoint& point);
     // One tick of the auto-scroll timer.
     void AutoScrollTick();
     // One line up (-1) or down (+1) on an axis, as the scroll bar's arrows.
@@ -133,6 +136,9 @@ public:
     // and the pointer's screen position read by the auto-scroll tick.
     std::function<wxDragResult(const wxString& text)> runDrag;
     std::function<wxPoint()> pointerPosition;
+    // Opens the context menu for a row (-1 none) at a point of the client
+    // area; the menu itself is the palette's to build.
+    std::function<void(int row, const wxPoint& point)> showContextMenu;
 
 private:
     friend class HotTarget;
@@ -150,6 +156,9 @@ private:
     void OnMouse(wxMouseEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnCellLeftDown(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnCellRightDown(wxMouseEvent& event);
+    void RightClickRow(int row, const wxPoint& point);
     void OnCellMotion(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnScrollLine(wxScrollWinEvent& event);

@@ -432,3 +432,38 @@ TEST_F(HotListTest, RowsUpdatedInPlace)
 }
 
 } // namespace
+
+namespace
+{
+
+// A right click selects its row for the menu: a row outside the selection
+// replaces it, a selected one keeps it; off the rows the menu is for none.
+TEST_F(HotListTest, RightClicksOpenTheMenuForTheirRow)
+{
+    Fill(4);
+    std::vector<int> menuRows;
+    m_list->showContextMenu = [&menuRows](int row, const wxPoint&) { menuRows.push_back(row); };
+    m_list->ClickRow(Mid(0), false, false);
+    m_list->ClickRow(Mid(2), false, true);
+
+    m_list->RightClickAt(Mid(2)); // selected: the selection stays
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(m_list->GetAnchor(), 2);
+    m_list->RightClickAt(wxPoint(3, m_list->RowRect(3).GetBottom() + 3 * m_list->GetRowPitch()));
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 2}));
+    // On a cell of an unselected row, as the cell reports it.
+    wxWindow* box = m_list->GetRow(3).action;
+    wxMouseEvent right(wxEVT_RIGHT_DOWN);
+    right.SetEventObject(box);
+    right.SetPosition(wxPoint(1, 1));
+    box->ProcessWindowEvent(right);
+    EXPECT_EQ(m_list->GetSelection(), std::vector<int>{3});
+    EXPECT_EQ(m_list->GetAnchor(), 3);
+    EXPECT_EQ(menuRows, (std::vector<int>{2, -1, 3}));
+
+    Fill(0);
+    m_list->RightClickAt(wxPoint(3, 40));
+    EXPECT_EQ(menuRows.back(), -1);
+}
+
+} // namespace
