@@ -3,6 +3,7 @@
 #include "Casovac.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "HotFolderData.h"
 #include "TextTable.h"
 #include "ZobrBarvy.h"
 #include "wxFrPanel.h"
@@ -15,6 +16,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+wxDEFINE_EVENT(EVT_HOTFOLDER_DATA, wxCommandEvent);
 
 const wxColour wxHotScrl::EvenRowColour(245, 245, 245);
 const wxColour wxHotScrl::SelectedColour(215, 230, 255);
@@ -227,6 +230,7 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     ConnectCell(row.active, false);
     ConnectCell(row.action, false);
     ConnectCell(row.remove, false);
+    row.action->Bind(wxEVT_CHECKBOX, &wxHotScrl::OnActionClick, this);
     row.dataFile->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
     row.xml->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
 
@@ -560,6 +564,32 @@ void wxHotScrl::RightClickRow(int row, const wxPoint& point)
     }
     if (showContextMenu)
         showContextMenu(row, point);
+}
+
+void wxHotScrl::AskFolderData(int row, HotFolderData& data)
+{
+    data = HotFolderData();
+    data.listIndex = row;
+    wxCommandEvent event(EVT_HOTFOLDER_DATA, wxID_ANY);
+    event.SetEventObject(this);
+    event.SetClientObject(&data);
+    ProcessWindowEvent(event);
+    event.SetClientObject(nullptr);
+}
+
+void wxHotScrl::OnActionClick(wxCommandEvent& event)
+{
+    // The box opens the menu of output actions; what it shows afterwards is
+    // the folder's action, whatever the click toggled.
+    const int row = event.GetId() - ActionBase;
+    if (row < 0 || row >= GetRowCount())
+        return;
+    wxCheckBox* box = m_rows[static_cast<std::size_t>(row)].action;
+    RightClickRow(row, box->GetPosition());
+    HotFolderData data;
+    AskFolderData(row, data);
+    if (row < GetRowCount())
+        m_rows[static_cast<std::size_t>(row)].action->SetValue(data.outputAction != 0);
 }
 
 void wxHotScrl::RightClickAt(const wxPoint& point)

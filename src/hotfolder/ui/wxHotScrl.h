@@ -15,10 +15,16 @@
 #include <wx/scrolwin.h>
 #include <wx/timer.h>
 
+class HotFolderData;
 class wxCheckBox;
 class wxFlexGridSizer;
 class wxStaticText;
 class zpozdeni;
+
+// Asks the palette for a folder's settings: the event's client object is a
+// HotFolderData whose listIndex names the row and whose other fields hold
+// the defaults; the palette fills it while it handles the event.
+wxDECLARE_EVENT(EVT_HOTFOLDER_DATA, wxCommandEvent);
 
 // What the list needs of the palette.
 class HotListOwner
@@ -159,6 +165,9 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnCellRightDown(wxMouseEvent& event);
     void RightClickRow(int row, const wxPoint& point);
+    void OnActionClick(wxCommandEvent& event);
+    // The palette's settings of the folder at row.
+    void AskFolderData(int row, HotFolderData& data);
     void OnCellMotion(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnScrollLine(wxScrollWinEvent& event);

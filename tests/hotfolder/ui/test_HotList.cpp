@@ -4,6 +4,7 @@
 #include "../../ui/kit/KitTestApp.h"
 
 #include "Casovac.h"
+#include "HotFolderData.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
 #include "TextTable.h"
@@ -464,6 +465,44 @@ TEST_F(HotListTest, RightClicksOpenTheMenuForTheirRow)
     Fill(0);
     m_list->RightClickAt(wxPoint(3, 40));
     EXPECT_EQ(menuRows.back(), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+// A click on a row's Action box opens the menu for that row at the box and
+// then shows the folder's action as the palette reports it.
+TEST_F(HotListTest, ActionBoxShowsTheFoldersActionAfterItsMenu)
+{
+    Fill(3);
+    std::vector<int> asked;
+    int actionAfterMenu = 0;
+    m_frame->Bind(EVT_HOTFOLDER_DATA, [&](wxCommandEvent& event) {
+        auto* data = static_cast<HotFolderData*>(event.GetClientObject());
+        asked.push_back(data->listIndex);
+        EXPECT_EQ(data->variableData, HotFolderData::VariableDataUnknown); // the defaults
+        EXPECT_TRUE(data->createLog);
+        data->outputAction = actionAfterMenu;
+    });
+    wxPoint menuAt;
+    m_list->showContextMenu = [&](int row, const wxPoint& point) {
+        menuAt = point;
+        actionAfterMenu = row == 1 ? HotFolderData::ActionMove : HotFolderData::ActionNone;
+    };
+    wxCheckBox* box = m_list->GetRow(1).action;
+    for (bool clicked : {true, false})
+    {
+        box->SetValue(clicked); // what the click itself did
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        box->ProcessWindowEvent(click);
+        EXPECT_TRUE(box->GetValue());
+    }
+    EXPECT_EQ(asked, (std::vector<int>{1, 1}));
+    EXPECT_EQ(menuAt, box->GetPosition());
+    EXPECT_EQ(m_list->GetAnchor(), 1);
 }
 
 } // namespace
