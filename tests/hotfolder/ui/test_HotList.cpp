@@ -1,0 +1,508 @@
+// The hot-folder list of the settings palette: rows, hit-testing, clicks,
+// drag and drop inside the list, scrolling and the cell tooltips.
+
+#include "../../ui/kit/KitTestApp.h"
+
+#include "Casovac.h"
+#include "HotFolderData.h"
+#include "KitPictures.h"
+#include "ResourcePictures.h"
+#include "TextTable.h"
+#include "ZobrBarvy.h"
+#include "wxHotScrl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/tooltip.h>
+
+namespace
+{
+
+struct Folder
+{
+    wxString path;
+    bool ready = true;
+    int variableData = 0;
+    bool xml = false;
+};
+
+// The palette's share: the working list, and the rows rebuilt from it.
+class FakePalette : public HotListOwner
+{
+public:
+    std::vector<Folder> folders;
+    wxHotScrl* list = nullptr;
+    std::vector<std::pair<int, int>> moves;
+
+    int FolderCount() const override { return static_cast<int>(folders.size()); }
+    int VariableDataOf(int row) const override
+    {
+        return row >= 0 && row < FolderCount() ? folders[static_cast<std::size_t>(row)].variableData
+                                               : 2;
+    }
+    int MoveFolder(int from, int slot) override
+    {
+        moves.emplace_back(from, slot);
+        const Folder moved = folders[static_cast<std::size_t>(from)];
+        int to = slot == wxHotScrl::DropAfterLast ? FolderCount() : slot;
+        folders.erase(folders.begin() + from);
+        if (to > from)
+            --to;
+        folders.insert(folders.begin() + to, moved);
+        Rebuild();
+        return to;
+    }
+    void Rebuild()
+    {
+        list->Clear(false);
+        for (const Folder& f : folders)
+            list->AddRow(f.path, true, f.ready, false, f.variableData == 1, f.xml);
+        list->FinishRows();
+    }
+};
+
+class HotListTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+        SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
+        RegisterKitPictures();
+    }
+    static void TearDownTestSuite() { SetPictureFolder(wxString()); }
+
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "palette", wxPoint(0, 0), wxSize(500, 400));
+        m_panel = new wxPanel(m_frame);
+        m_list = new wxHotScrl(m_panel, m_palette);
+        m_palette.list = m_list;
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_list, 1, wxEXPAND);
+        m_panel->SetSizer(sizer);
+        m_frame->Show();
+    }
+    void TearDown() override { m_frame->Destroy(); }
+
+    void Fill(int count)
+    {
+        m_palette.folders.clear();
+        for (int i = 0; i < count; ++i)
+            m_palette.folders.push_back({wxString::Format("/jobs/f%d/", i)});
+        m_palette.Rebuild();
+        m_frame->Layout();
+        m_panel->Layout();
+    }
+    // A point in the middle of a row's height.
+    wxPoint Mid(int row) const
+    {
+        const wxRect r = m_list->RowRect(row);
+        return wxPoint(5, r.y + r.height / 2);
+    }
+    std::vector<wxString> Order() const
+    {
+        std::vector<wxString> paths;
+        for (const Folder& f : m_palette.folders)
+            paths.push_back(f.path);
+        return paths;
+    }
+
+    FakePalette m_palette;
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
+    wxHotScrl* m_list = nullptr;
+};
+
+TEST_F(HotListTest, RowsShowTheFoldersWithTheirIdsColoursAndBoxes)
+{
+    m_palette.folders = {{"/jobs/a/", true, 1, false}, {"/jobs/b/", false, 0, true}, {"/", true}};
+    m_palette.Rebuild();
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    const HotRow& a = m_list->GetRow(0);
+    const HotRow& b = m_list->GetRow(1);
+    EXPECT_EQ(a.path->GetLabel(), "/jobs/a");
+    EXPECT_EQ(m_list->GetRow(2).path->GetLabel(), "/");
+    EXPECT_EQ(a.path->GetForegroundColour(), *wxBLACK);
+    EXPECT_EQ(b.path->GetForegroundColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(a.dataFile->GetLabel(), GetTextForKey("HOT/DATAFILEREQUIRED"));
+    EXPECT_EQ(b.dataFile->GetLabel(), "");
+    EXPECT_EQ(b.xml->GetLabel(), GetTextForKey("HOT/XMLFILEREQUIRED"));
+    const std::vector<std::pair<wxWindow*, int>> ids = {
+        {b.path, 21001}, {b.dataFile, 22001}, {b.xml, 21501},
+        {b.active, 20001}, {b.action, 22501}, {b.remove, 20501}};
+    for (const auto& [cell, id] : ids)
+        EXPECT_EQ(cell->GetId(), id);
+    EXPECT_EQ(a.path->GetBackgroundColour(), wxHotScrl::EvenRowColour);
+    // The pitch is the distance of two rows' tops.
+    EXPECT_EQ(m_list->GetRowPitch(), b.heightCell->GetPosition().y - a.heightCell->GetPosition().y);
+    EXPECT_GE(m_list->GetRowPitch(), a.heightCell->GetSize().y);
+
+    m_list->SetRowReady(1, true);
+    m_list->SetRowReady(7, false); // no such row: nothing
+    EXPECT_EQ(b.path->GetForegroundColour(), *wxBLACK);
+    // Ids count from their bases again after a clear.
+    m_palette.Rebuild();
+    EXPECT_EQ(m_list->GetRow(0).path->GetId(), 21000);
+    m_list->AddRow("", true, true, false, false, false);
+    EXPECT_EQ(m_list->GetRowCount(), 3);
+}
+
+TEST_F(HotListTest, RowUnderAPoint)
+{
+    Fill(3);
+    const wxWindow* action = m_list->GetRow(1).action;
+    const int y = action->GetPosition().y;
+    const int h = action->GetSize().y;
+    const wxRect header(0, 0, 1, m_list->GetRow(0).action->GetPosition().y - 4);
+    const std::vector<std::pair<int, int>> cases = {
+        {header.GetBottom(), -1}, {y - 3, 2}, {y + h / 2, 2}, {y + h + 2, 2},
+        {m_list->RowRect(2).GetBottom() + m_list->GetRowPitch(), -1}};
+    for (const auto& [py, row] : cases)
+        EXPECT_EQ(m_list->RowAtPoint(wxPoint(3, py)), row) << py;
+}
+
+TEST_F(HotListTest, ClicksSelectAndMoveTheAnchor)
+{
+    Fill(5);
+    struct Click
+    {
+        int row;
+        bool shift, ctrl;
+        std::vector<int> selection;
+        int anchor;
+    };
+    // One sequence: each click starts from the state the one before left.
+    const std::vector<Click> clicks = {
+        {1, true, false, {}, 1},           // Shift with no anchor: anchor only
+        {3, true, false, {1, 2, 3}, 3},    // Shift below the anchor: the range
+        {0, true, false, {1, 2, 3, 0}, 0}, // above it: only rows not yet in
+        {0, false, true, {1, 2, 3}, -1},   // Ctrl on the selected anchor
+        {4, false, true, {1, 2, 3, 4}, 4}, // Ctrl on an unselected row
+        {2, false, false, {2}, 2},         // plain
+    };
+    for (const Click& c : clicks)
+    {
+        m_list->ClickRow(Mid(c.row), c.shift, c.ctrl);
+        EXPECT_EQ(m_list->GetSelection(), c.selection) << "row " << c.row;
+        EXPECT_EQ(m_list->GetAnchor(), c.anchor) << "row " << c.row;
+    }
+    EXPECT_TRUE(m_list->IsArmed());
+    m_list->ClickRow(wxPoint(3, 1), false, false); // the header
+    EXPECT_EQ(m_list->GetSelection(), std::vector<int>{2});
+    EXPECT_FALSE(m_list->IsArmed());
+    m_list->SelectAll();
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(m_list->GetAnchor(), 2);
+    m_list->DeselectAll();
+    EXPECT_TRUE(m_list->GetSelection().empty());
+    EXPECT_EQ(m_list->GetAnchor(), -1);
+}
+
+TEST_F(HotListTest, DropSlots)
+{
+    Fill(0);
+    for (int y : {-5, 0, 20, 200})
+        EXPECT_EQ(m_list->DropSlotAt(y), -1);
+    Fill(3);
+    const wxRect r0 = m_list->RowRect(0);
+    const wxRect r1 = m_list->RowRect(1);
+    const wxRect r2 = m_list->RowRect(2);
+    const int h = r0.height;
+    const std::vector<std::pair<int, int>> cases = {
+        {r0.y - h / 2 - 1, -1},            // above the first row's reach
+        {r0.y, 0},                         // on the first row
+        {(r0.GetBottom() + r1.y) / 2, 1},  // between rows 0 and 1
+        {r2.y + h / 2 + 1, 1000},          // lower half of the last row
+        {r2.y - h / 2 + 2 * h, -1},        // well below
+    };
+    for (const auto& [y, slot] : cases)
+        EXPECT_EQ(m_list->DropSlotAt(y), slot) << y;
+}
+
+TEST_F(HotListTest, DroppedTextsMoveOnlyAValidRow)
+{
+    Fill(3);
+    const std::vector<wxString> before = Order();
+    for (const char* text : {"1a", "-1", "3", "", " 1", "99999999999999999999"})
+    {
+        m_list->DropFolder(text, Mid(0));
+        EXPECT_EQ(Order(), before) << text;
+    }
+    EXPECT_TRUE(m_palette.moves.empty());
+    // Dropped on the upper half of the first row: it becomes the first
+    // and the anchor.
+    m_list->DropFolder("2", wxPoint(3, m_list->RowRect(0).y));
+    EXPECT_EQ(Order(), (std::vector<wxString>{"/jobs/f2/", "/jobs/f0/", "/jobs/f1/"}));
+    EXPECT_EQ(m_list->GetAnchor(), 0);
+    EXPECT_EQ(m_list->GetDropMark(), -1);
+    // A drop outside every slot does nothing.
+    m_list->DropFolder("0", wxPoint(3, m_list->RowRect(2).GetBottom() + 3 * m_list->GetRowPitch()));
+    EXPECT_EQ(m_palette.moves.size(), 1u);
+}
+
+// The insertion bar lies in the gap above its row; it is lighter where a
+// drop would leave the order as it is.
+TEST_F(HotListTest, InsertionBar)
+{
+    Fill(4);
+    m_list->ClickRow(Mid(2), false, false);
+    const wxColour colour = GetDisplayColours().GetDrawEntry(12).lineColour;
+    const wxColour lighter = colour.ChangeLightness(170);
+    struct Case
+    {
+        int slot;
+        wxColour colour;
+    };
+    for (const Case& c : std::vector<Case>{{2, lighter}, {3, lighter}, {0, colour}, {1000, colour}})
+    {
+        m_list->ShowDropMark(c.slot);
+        EXPECT_EQ(m_list->DropMarkColour(), c.colour) << c.slot;
+    }
+    m_list->ShowDropMark(1);
+    const wxRect bar = m_list->DropMarkRect();
+    EXPECT_EQ(bar.GetBottom() + 1, m_list->RowRect(1).y);
+    EXPECT_EQ(bar.height, 2 * m_list->GetCellBorder());
+    m_list->ClickRow(Mid(3), false, false);
+    m_list->ShowDropMark(1000);
+    EXPECT_EQ(m_list->DropMarkColour(), lighter);
+    m_list->ShowDropMark(-1);
+    EXPECT_TRUE(m_list->DropMarkRect().IsEmpty());
+}
+
+// A drag starts on motion with the left button down after a plain click,
+// through the drag seam; inside it the timer's ticks scroll at both edges.
+TEST_F(HotListTest, DragStartAndAutoScroll)
+{
+    Fill(30);
+    m_frame->SetClientSize(400, 200);
+    m_frame->Layout();
+    m_panel->Layout();
+    wxYield();
+    const int pitch = m_list->GetRowPitch();
+    ASSERT_GT(pitch, 0);
+    const wxPoint origin = m_list->ClientToScreen(wxPoint(0, 0));
+    const wxSize client = m_list->GetClientSize();
+    wxPoint pointer;
+    m_list->pointerPosition = [&pointer] { return pointer; };
+    std::vector<int> tops;
+    wxString dragged;
+    m_list->runDrag = [&](const wxString& text) {
+        dragged = text;
+        EXPECT_TRUE(m_list->IsDragging());
+        pointer = origin + wxPoint(10, client.y - pitch / 2); // bottom zone
+        m_list->AutoScrollTick();
+        tops.push_back(m_list->GetViewStart().y);
+        m_list->AutoScrollTick();
+        tops.push_back(m_list->GetViewStart().y);
+        pointer = origin + wxPoint(10, 1); // top zone
+        m_list->AutoScrollTick();
+        tops.push_back(m_list->GetViewStart().y);
+        pointer = origin + wxPoint(client.x + 5, 1); // beside the list
+        m_list->AutoScrollTick();
+        tops.push_back(m_list->GetViewStart().y);
+        return wxDragMove;
+    };
+
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(Mid(1));
+    down.m_leftDown = true;
+    m_list->ProcessWindowEvent(down);
+    wxMouseEvent motion(wxEVT_MOTION);
+    motion.SetPosition(Mid(1) + wxPoint(0, 4));
+    motion.m_leftDown = true;
+    m_list->ProcessWindowEvent(motion);
+
+    EXPECT_EQ(dragged, "1");
+    EXPECT_EQ(tops, (std::vector<int>{pitch, 2 * pitch, pitch, pitch}));
+    EXPECT_FALSE(m_list->IsDragging());
+    EXPECT_FALSE(m_list->IsArmed());
+    // The button is still down and no new click happened: no second drag.
+    dragged.clear();
+    m_list->ProcessWindowEvent(motion);
+    EXPECT_TRUE(dragged.empty());
+
+    // Drag-over near the edges asks for auto-scroll, elsewhere for a slot.
+    EXPECT_EQ(m_list->DragOver(10, 2), wxDragMove);
+    EXPECT_EQ(m_list->GetAutoScroll(), 1);
+    EXPECT_TRUE(m_list->GetTimer().IsRunning());
+    EXPECT_EQ(m_list->DragOver(10, client.y - 2), wxDragMove);
+    EXPECT_EQ(m_list->GetAutoScroll(), 2);
+    // The slots change at the rows' middles.
+    EXPECT_EQ(m_list->DragOver(10, m_list->RowRect(3).y), wxDragCopy);
+    EXPECT_EQ(m_list->GetAutoScroll(), 0);
+    EXPECT_FALSE(m_list->GetTimer().IsRunning());
+    EXPECT_EQ(m_list->GetDropMark(), 3);
+    // At the top of the view there is nothing to scroll up to.
+    m_list->Scroll(0, 0);
+    EXPECT_EQ(m_list->DragOver(10, 2), wxDragNone);
+    EXPECT_EQ(m_list->GetAutoScroll(), 0);
+}
+
+TEST_F(HotListTest, LineAndWheelScrolling)
+{
+    Fill(30);
+    m_frame->SetClientSize(400, 200);
+    m_panel->Layout();
+    const int pitch = m_list->GetRowPitch();
+    m_list->SetWheelLines(3);
+    m_list->ScrollLines(wxVERTICAL, -1, true);
+    EXPECT_EQ(m_list->GetViewStart().y, 0); // never above the top
+    m_list->ScrollLines(wxVERTICAL, 1, true);
+    EXPECT_EQ(m_list->GetViewStart().y, pitch);
+    m_list->ScrollLines(wxVERTICAL, 1, false);
+    EXPECT_EQ(m_list->GetViewStart().y, pitch + pitch / 3);
+
+    m_list->Scroll(0, 0);
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetPosition(wxPoint(10, 10));
+    wheel.m_wheelDelta = 120;
+    wheel.m_wheelRotation = -240; // two notches towards the user
+    EXPECT_TRUE(m_list->HandleWheel(wheel));
+    EXPECT_EQ(m_list->GetViewStart().y, 2 * pitch);
+    wheel.m_wheelRotation = 120;
+    EXPECT_TRUE(m_list->HandleWheel(wheel));
+    EXPECT_EQ(m_list->GetViewStart().y, pitch);
+    // Outside the palette the list leaves the wheel alone.
+    wheel.SetPosition(wxPoint(-2000, 10));
+    EXPECT_FALSE(m_list->HandleWheel(wheel));
+    EXPECT_EQ(m_list->GetViewStart().y, pitch);
+}
+
+TEST_F(HotListTest, TooltipsOfTheDataFileAndControlFileCells)
+{
+    m_palette.folders = {{"/jobs/a/", true, 1, true}, {"/jobs/b/", true, 0, false}};
+    m_palette.Rebuild();
+    const auto move = [&](wxWindow* cell) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetEventObject(cell);
+        motion.SetPosition(wxPoint(1, cell->GetSize().y / 2));
+        cell->ProcessWindowEvent(motion);
+        return cell->GetToolTipText();
+    };
+    EXPECT_EQ(move(m_list->GetRow(0).dataFile), GetTextForKey("HOT/DATAFILEREQUIREDTIP"));
+    EXPECT_EQ(move(m_list->GetRow(0).xml), GetTextForKey("HOT/XMLFILEREQUIREDTIP"));
+    EXPECT_EQ(move(m_list->GetRow(1).dataFile), "");
+    // The control-file tip is shown whatever the folder holds.
+    EXPECT_EQ(move(m_list->GetRow(1).xml), GetTextForKey("HOT/XMLFILEREQUIREDTIP"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The palette refreshes the rows in place: the windows stay, their texts,
+// colours and boxes follow the records; rows beyond a shorter list go with
+// their part of the selection.
+TEST_F(HotListTest, RowsUpdatedInPlace)
+{
+    Fill(4);
+    m_list->ClickRow(Mid(1), false, false);
+    m_list->ClickRow(Mid(3), false, true);
+    std::vector<wxWindow*> before;
+    for (int r = 0; r < 3; ++r)
+        before.push_back(m_list->GetRow(r).path);
+    const HotRow& row = m_list->GetRow(1);
+    m_list->UpdateRow(1, "/jobs/moved/", false, false, true, true, true);
+    EXPECT_EQ(row.path->GetLabel(), "/jobs/moved");
+    EXPECT_EQ(row.path->GetForegroundColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(row.dataFile->GetLabel(), GetTextForKey("HOT/DATAFILEREQUIRED"));
+    EXPECT_EQ(row.xml->GetLabel(), GetTextForKey("HOT/XMLFILEREQUIRED"));
+    EXPECT_FALSE(row.active->GetValue());
+    EXPECT_TRUE(row.action->GetValue());
+
+    m_list->TrimRows(3);
+    ASSERT_EQ(m_list->GetRowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(m_list->GetRow(r).path, before[static_cast<std::size_t>(r)]);
+    EXPECT_EQ(m_list->GetSelection(), std::vector<int>{1});
+    EXPECT_EQ(m_list->GetAnchor(), -1); // it was row 3
+    // Rows added after a trim take the next ids again.
+    m_list->AddRow("/jobs/new/", true, true, false, false, false);
+    EXPECT_EQ(m_list->GetRow(3).path->GetId(), wxHotScrl::PathBase + 3);
+    EXPECT_EQ(m_list->GetRow(3).remove->GetId(), wxHotScrl::DeleteBase + 3);
+}
+
+} // namespace
+
+namespace
+{
+
+// A right click selects its row for the menu: a row outside the selection
+// replaces it, a selected one keeps it; off the rows the menu is for none.
+TEST_F(HotListTest, RightClicksOpenTheMenuForTheirRow)
+{
+    Fill(4);
+    std::vector<int> menuRows;
+    m_list->showContextMenu = [&menuRows](int row, const wxPoint&) { menuRows.push_back(row); };
+    m_list->ClickRow(Mid(0), false, false);
+    m_list->ClickRow(Mid(2), false, true);
+
+    m_list->RightClickAt(Mid(2)); // selected: the selection stays
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(m_list->GetAnchor(), 2);
+    m_list->RightClickAt(wxPoint(3, m_list->RowRect(3).GetBottom() + 3 * m_list->GetRowPitch()));
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 2}));
+    // On a cell of an unselected row, as the cell reports it.
+    wxWindow* box = m_list->GetRow(3).action;
+    wxMouseEvent right(wxEVT_RIGHT_DOWN);
+    right.SetEventObject(box);
+    right.SetPosition(wxPoint(1, 1));
+    box->ProcessWindowEvent(right);
+    EXPECT_EQ(m_list->GetSelection(), std::vector<int>{3});
+    EXPECT_EQ(m_list->GetAnchor(), 3);
+    EXPECT_EQ(menuRows, (std::vector<int>{2, -1, 3}));
+
+    Fill(0);
+    m_list->RightClickAt(wxPoint(3, 40));
+    EXPECT_EQ(menuRows.back(), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+// A click on a row's Action box opens the menu for that row at the box and
+// then shows the folder's action as the palette reports it.
+TEST_F(HotListTest, ActionBoxShowsTheFoldersActionAfterItsMenu)
+{
+    Fill(3);
+    std::vector<int> asked;
+    int actionAfterMenu = 0;
+    m_frame->Bind(EVT_HOTFOLDER_DATA, [&](wxCommandEvent& event) {
+        auto* data = static_cast<HotFolderData*>(event.GetClientObject());
+        asked.push_back(data->listIndex);
+        EXPECT_EQ(data->variableData, HotFolderData::VariableDataUnknown); // the defaults
+        EXPECT_TRUE(data->createLog);
+        data->outputAction = actionAfterMenu;
+    });
+    wxPoint menuAt;
+    m_list->showContextMenu = [&](int row, const wxPoint& point) {
+        menuAt = point;
+        actionAfterMenu = row == 1 ? HotFolderData::ActionMove : HotFolderData::ActionNone;
+    };
+    wxCheckBox* box = m_list->GetRow(1).action;
+    for (bool clicked : {true, false})
+    {
+        box->SetValue(clicked); // what the click itself did
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        box->ProcessWindowEvent(click);
+        EXPECT_TRUE(box->GetValue());
+    }
+    EXPECT_EQ(asked, (std::vector<int>{1, 1}));
+    EXPECT_EQ(menuAt, box->GetPosition());
+    EXPECT_EQ(m_list->GetAnchor(), 1);
+}
+
+} // namespace
