@@ -5,8 +5,6 @@
 #include "PluginApp.h"
 #include "ThreadEvents.h"
 
-#include "EngineSenders.h"
-
 #include "hostsdk/HostCoreTables.h"
 
 #include <atomic>
@@ -63,13 +61,6 @@ void OpenJobInMainWindow(bool liveWindow, const wxString& path)
     const char* reason = liveWindow ? "the main window cannot open jobs yet"
                                     : "the main window closed before the job could open in it";
     std::fprintf(stderr, "Vorlex Radozur: %s: %s\n", path.utf8_string().c_str(), reason);
-}
-
-void EndPlaceholderSession()
-{
-    QueueEngineShutdown();
-    if (ViewerHasNoWindows())
-        QueueQuitHost();
 }
 
 } // namespace host

@@ -38,9 +38,4 @@ void HandJobToMainWindow(const wxString& path);
 // says that it was not opened.
 void OpenJobInMainWindow(bool liveWindow, const wxString& path);
 
-// The end of a window session whose window is the placeholder (the main
-// window does the same in its destructor): queues the engine's shut-down
-// (2052) and, when the viewer has no windows, the host's quit (2076).
-void EndPlaceholderSession();
-
 } // namespace host

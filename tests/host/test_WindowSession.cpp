@@ -6,6 +6,7 @@
 // command refuses to run without a display.
 
 #include "EngineEvents.h"
+#include "EngineSenders.h"
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
@@ -76,6 +77,22 @@ long FirstLine(const std::vector<std::string>& log, const std::string& prefix)
     return found == log.end() ? -1 : static_cast<long>(found - log.begin());
 }
 
+// Ends its session as the main window does when it goes: the engine's
+// shut-down (2052) and, when the viewer has no windows, the host's quit
+// (2076). These tests are about the viewer's side of a session, so they do
+// without the real window and its start-up load.
+class SessionWindow : public MainWindowBase
+{
+public:
+    SessionWindow() : MainWindowBase("main window") {}
+    ~SessionWindow() override
+    {
+        QueueEngineShutdown();
+        if (ViewerHasNoWindows())
+            QueueQuitHost();
+    }
+};
+
 class WindowSessionTest : public ::testing::Test
 {
 protected:
@@ -92,6 +109,7 @@ protected:
         }
         SetControllerQuestionHandler(nullptr);
         SetApplicationServices(ApplicationServices());
+        SetMainWindowFactory(nullptr);
     }
 
     // Loads the plug-in into a viewer that has, or has not, windows of its
@@ -101,6 +119,7 @@ protected:
         if (viewerWithoutWindows)
             Viewer().SetProperty(ConfigViewerWindows, ConfigViewerWindowsNone);
         SetApplicationServices(services);
+        SetMainWindowFactory([] { return new SessionWindow; });
         ASSERT_EQ(Viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
         ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
         EXPECT_EQ(ViewerHasNoWindows(), viewerWithoutWindows);
