@@ -6,6 +6,7 @@
 #include "DialogHandOver.h"
 #include "KitDialogSeams.h"
 #include "KitState.h"
+#include "ModalRunner.h"
 #include "StartupServices.h"
 #include "ThreadEvents.h"
 #include "WorkThread.h"
@@ -330,7 +331,7 @@ void PluginApp::ShowAboutBox()
         return;
     }
     PostToApplication(ThreadEventId::RaiseAbout);
-    dialog->ShowModal();
+    RunModalDialog(*dialog);
     // The engine closes the documents it holds once it is idle again.
     GetEngineQueue().QueueCommand(InteractiveRequestor, CmdIdle, std::make_unique<CommandData>(), false, false,
                                   wxString());

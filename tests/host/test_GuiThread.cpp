@@ -5,6 +5,7 @@
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "MainWindowAssembly.h"
 #include "ModalRunner.h"
 #include "PluginApp.h"
 
@@ -58,9 +59,8 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
     ModalRunner runner;
     runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
     SetModalRunner(runner);
-    // The plug-in's entry installs the real window; a plain one stands in
-    // for it here.
-    host::SetMainWindowFactory([] { return new host::MainWindowBase("main window"); });
+    // The window the plug-in's entry installs.
+    InstallMainWindow();
     for (int round = 0; round < 50; ++round)
     {
         SCOPED_TRACE(round);

@@ -33,6 +33,7 @@ BusyLoop::BusyLoop(wxWindow* frame, MainTiming& timing, BusyLoopHooks hooks)
 
 BusyLoop::~BusyLoop()
 {
+    *alive = false;
     waitTimer->Stop();
     CloseSplash();
     if (wxMoment* dialog = FindWaitDialog())
@@ -101,6 +102,19 @@ bool BusyLoop::RunBusyLoop(const wxString& message)
 
 void BusyLoop::ExitBusyLoop()
 {
+    if (std::this_thread::get_id() != guiThread)
+    {
+        // The GUI thread handles no event between queuing a command and
+        // entering the loop that waits for it, so the exit arrives in that
+        // loop; the frame's queued events go with the frame.
+        frame->CallAfter(
+            [this, alive = alive]
+            {
+                if (*alive)
+                    ExitBusyLoop();
+            });
+        return;
+    }
     if (!loopRunning || exitRequested)
         return;
     exitRequested = true;

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/string.h>
@@ -69,7 +70,10 @@ public:
     // ExitBusyLoop; never nested (a caller checks IsLoopRunning first; a
     // call while one runs returns false at once).
     bool RunBusyLoop(const wxString& message);
-    // Ends the running loop, once; nothing when none runs.
+    // Ends the running loop, once; nothing when none runs. Called from
+    // another thread (the unload drops the engine command a wait is for),
+    // the exit is handed to the GUI thread and ends the loop there, also when
+    // that thread has queued the command but not yet entered the loop.
     void ExitBusyLoop();
     // Closes the wait dialog; without force not before it was up 200 ms.
     void EndBusy(bool force);
@@ -118,6 +122,11 @@ private:
     void RaiseFrame();
 
     wxWindow* frame;
+    // The loop's state is this thread's (the one that made the loop).
+    std::thread::id guiThread = std::this_thread::get_id();
+    // False once this object is gone: an exit handed over by another
+    // thread may still wait in the frame's queue.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     MainTiming& timing;
     BusyLoopHooks hooks;
     std::unique_ptr<MainTimer> waitTimer;

@@ -34,6 +34,7 @@
 #include "wxVMenu.h"
 #include "wxVPanel.h"
 
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/gbsizer.h>
 #include <wx/imagpng.h>
@@ -567,9 +568,21 @@ void wxMainFrm::RunBusyLoop(const wxString& message)
 {
     if (!busy || busy->IsLoopRunning())
         return;
+    // The loop runs on this window's stack, and the toolkit deletes the
+    // windows queued for deletion in any loop's idle time: a deletion queued
+    // before this loop (the window was told to go after an earlier loop, and
+    // its caller waits again) is held back until this loop has unwound.
+    if (wxTheApp && wxTheApp->IsScheduledForDestruction(this))
+    {
+        wxPendingDelete.DeleteObject(this);
+        destroyAfterLoop = true;
+    }
     busy->RunBusyLoop(message);
     if (destroyAfterLoop)
+    {
+        destroyAfterLoop = false;
         wxFrame::Destroy();
+    }
 }
 
 bool wxMainFrm::Destroy()

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -134,6 +135,29 @@ TEST_F(BusyLoopTest, WindowsMadeOrDestroyedInsideTheLoopAndTheProgressDialog)
     busy = std::make_unique<BusyLoop>(frame, timing, hooks);
     RunLoop({Pass(10)});
     EXPECT_EQ(1, renewed);
+}
+
+TEST_F(BusyLoopTest, AnExitFromAnotherThreadBeforeTheLoopStartsEndsTheLoop)
+{
+    // The unload's thread drops the engine command the GUI thread has just
+    // queued and ends its wait before the GUI thread has entered the loop.
+    std::thread other([this] { busy->ExitBusyLoop(); });
+    other.join();
+    EXPECT_FALSE(busy->IsExitRequested()) << "the other thread must not touch the loop's state";
+    // Should the exit have been lost, this ends the loop instead; it is
+    // queued on the same window after the handed-over exit and so runs only
+    // after it.
+    bool fellBack = false;
+    frame->CallAfter(
+        [this, &fellBack]
+        {
+            if (busy->IsExitRequested())
+                return;
+            fellBack = true;
+            busy->ExitBusyLoop();
+        });
+    ASSERT_TRUE(busy->RunBusyLoop(wxString()));
+    EXPECT_FALSE(fellBack);
 }
 
 TEST_F(BusyLoopTest, LongWaitShowsTheDialogWithTheDefaultOrGivenText)
