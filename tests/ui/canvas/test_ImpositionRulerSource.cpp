@@ -13,6 +13,8 @@
 #include "WindowRegistry.h"
 #include "wxPlocha.h"
 
+#include "CanvasTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -26,30 +28,8 @@ namespace
 {
 using namespace sheet_test;
 
-int Dpi96()
-{
-    return 96;
-}
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartToolkitForTests("rulersource"));
-        InitWindowRegistry();
-        SetScreenDpiSource(&Dpi96);
-        ClearScreenDpiY();
-        DisplayScaleCache = 1.0;
-        BuildScaledSizes();
-        BuildTextTable();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
 const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("rulersource", false));
 
 class StubMainWindow : public ControllerMainWindow
 {

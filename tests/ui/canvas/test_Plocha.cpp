@@ -17,6 +17,8 @@
 #include "ZobrBarvy.h"
 #include "wxPlocha.h"
 
+#include "CanvasTestEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -39,31 +41,8 @@ namespace
 {
 using namespace sheet_test;
 
-int Dpi96()
-{
-    return 96;
-}
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartToolkitForTests("canvas"));
-        wxInitAllImageHandlers();
-        InitWindowRegistry();
-        SetScreenDpiSource(&Dpi96);
-        ClearScreenDpiY();
-        DisplayScaleCache = 1.0;
-        BuildScaledSizes();
-        BuildTextTable();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
 const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("canvas", false));
 
 const wxColour SheetFill(230, 230, 230);
 const wxColour AreaFill(200, 230, 255);

@@ -11,6 +11,8 @@
 #include "WindowRegistry.h"
 #include "wxPlocha.h"
 
+#include "CanvasTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -25,22 +27,8 @@
 // mouse button are replaced by the test's own.
 namespace
 {
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartToolkitForTests("canvastools"));
-        wxInitAllImageHandlers();
-        InitWindowRegistry();
-        BuildTextTable();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
 const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("canvastools", false));
 
 class PlochaToolsTest : public ::testing::Test
 {

@@ -13,6 +13,8 @@
 #include "wxRBitmap.h"
 #include "wxTextVstup.h"
 
+#include "CanvasTestEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -31,32 +33,8 @@
 // over to it.
 namespace
 {
-int Dpi96()
-{
-    return 96;
-}
-
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(StartToolkitForTests("rulers"));
-        wxInitAllImageHandlers();
-        InitWindowRegistry();
-        SetScreenDpiSource(&Dpi96);
-        ClearScreenDpiY();
-        DisplayScaleCache = 1.0;
-        BuildScaledSizes();
-        BuildTextTable();
-        RegisterKitPictures();
-        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
 const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("rulers", true));
 
 const wxColour MarkRed(220, 0, 0);
 const wxColour InsideGreen(0, 200, 0);
@@ -608,14 +586,14 @@ TEST_F(PravitkoTest, SizesFollowTheScreenDensity)
     Pravitko::ResetFonts();
     auto* dense = new Pravitko(frame, wxID_ANY, true, std::make_unique<FakeSource>());
     const int thickness = dense->GetMinSize().y;
-    UseDpi(&Dpi96);
+    UseDpi(&canvas_test::Dpi96);
     EXPECT_EQ(64, thickness);
 
     UseDpi(&Dpi192);
     horizontal->SetSize(32, 0, 300, 64);
     horizontal->DrawScale();
     const wxImage image = horizontal->GetScaleBitmap().ConvertToImage();
-    UseDpi(&Dpi96);
+    UseDpi(&canvas_test::Dpi96);
     // The long tick at 70 now reaches 18 pixels up, the short one at 30 ten.
     EXPECT_TRUE(IsDark(PixelOf(image, 70, 64 - 18)));
     EXPECT_FALSE(IsDark(PixelOf(image, 70, 64 - 19)));
