@@ -34,6 +34,9 @@ class wxVPanel;
 class wxVTipWindow;
 class LinksThread;
 class BusyLoop;
+class CommandDispatch;
+class CommandStates;
+class MainMenus;
 class MainTimers;
 struct EditMode;
 
@@ -170,6 +173,12 @@ public:
     bool IsStarted() const { return started; }
     bool IsWindowReady() const override { return windowReady; }
     BusyLoop& GetBusyLoop() const { return *busy; }
+    // The menus, the command states and the dispatch of the commands.
+    MainMenus& GetMenus() const { return *menus; }
+    CommandDispatch& GetDispatch() const { return *dispatch; }
+    // The menu bar again when a rebuild was asked for, or rearranged when
+    // the interface mode changed since it was built.
+    void UpdateMenus();
 
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
@@ -228,6 +237,7 @@ private:
     void BuildLayout();
     void CreateDockAreas();
     void CreateStatusBar();
+    void CreateCommandHandling();
     void FillApplicationServices();
     void ClearApplicationServices();
     void StopThreadsForClose();
@@ -244,6 +254,11 @@ private:
     std::unique_ptr<wxVHelpController> helpController;
     std::unique_ptr<wxVHelpProv> helpProvider;
     LinksThread* linksThread = nullptr;
+    // The menus go before the menu bar they keep menus of; the states and
+    // the dispatch use the menus.
+    std::unique_ptr<MainMenus> menus;
+    std::unique_ptr<CommandStates> states;
+    std::unique_ptr<CommandDispatch> dispatch;
 
     // The busy loop and the one-shot timers come first and go last of the
     // members that windows use.
