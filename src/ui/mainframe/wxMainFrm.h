@@ -16,6 +16,7 @@
 #include "MainStatusText.h"
 #include "PlochaSeam.h"
 #include "PluginApp.h"
+#include "StatusIcons.h"
 
 #include <functional>
 #include <memory>
@@ -80,15 +81,6 @@ class wxMainFrm;
 using NavigatorFactory = std::function<wxWindow*(wxMainFrm& frame, const wxString& programFolder, bool showRulers,
                                                  NavigatorCalls& calls)>;
 void SetNavigatorFactory(NavigatorFactory factory);
-
-// The light's colour and tooltip key for a state 1 to 6; any other state
-// has the system's grey-text colour and no key of its own.
-struct LightLook
-{
-    wxColour colour;
-    wxString tooltipKey;
-};
-LightLook GetLightLook(int state);
 
 // The product's title: plug-in name, version and " 64 bit".
 wxString MainWindowTitle();
@@ -156,8 +148,8 @@ public:
     bool RelayoutPanelsIfIdle(bool repaint);
     void SetHotFolderLight(int state) override;
     void OnHotFolderLightClick();
-    int GetLightState() const { return lightState; }
-    const wxString& GetHotFolderText() const { return hotFolderText; }
+    int GetLightState() const { return hotFolderLight.GetState(); }
+    const wxString& GetHotFolderText() const { return hotFolderLight.GetText(); }
     void LimitMinHeight(wxWindow* control);
     // The housekeeping tick (timer 1004): a changed display list counts as
     // a display change.
@@ -309,8 +301,8 @@ private:
     wxSize dockSizes[3];
     int missingPreviewMark = 0;
     int pendingFocusId = 0;
-    int lightState = 0;
-    wxString hotFolderText;
+    // The one record of the hot-folder light; the navigator's light shows it.
+    HotFolderLight hotFolderLight;
     StatusLine statusLine;
     std::vector<wxRect> knownDisplays;
 };

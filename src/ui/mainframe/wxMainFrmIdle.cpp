@@ -138,7 +138,7 @@ void wxMainFrm::UpdateStatusText()
     inputs.hasNavigator = navigator != nullptr;
     if (navigatorCalls.linkStatusText)
         inputs.linkText = navigatorCalls.linkStatusText();
-    inputs.hotFolderText = hotFolderText;
+    inputs.hotFolderText = hotFolderLight.GetText();
     wxString text;
     if (statusLine.Update(inputs, text))
         statusBar->SetStatusText(text, 0);

@@ -6,6 +6,11 @@
 #include "Accel.h"
 #include "CProstredi.h"
 #include "CommandDispatch.h"
+#include "CommandServices.h"
+#include "MainWindowAssembly.h"
+#include "StatusIcons.h"
+#include "WindowRegistry.h"
+#include "wxNavigArch.h"
 #include "MainMenus.h"
 
 #include <wx/menu.h>
@@ -83,4 +88,37 @@ TEST_F(WiringTest, TheBarFollowsAModeChangeAndARebuildRequest)
     frame->RequestMenuRebuild();
     IdleUpdate();
     EXPECT_NE(frame->GetMenuBar()->FindItem(3701), nullptr);
+}
+
+TEST_F(WiringTest, TheSheetNavigatorSitsUnderTheCanvasWithTheOneLight)
+{
+    SetNavigatorFactory(&CreateSheetNavigator);
+    OpenFrame();
+    auto* real = dynamic_cast<wxNavigArch*>(frame->GetNavigator());
+    ASSERT_NE(real, nullptr);
+    EXPECT_EQ(real->GetId(), MainWindowId::Navigator);
+    EXPECT_EQ(LookupWindow(MainWindowId::Navigator), real);
+    auto* light = dynamic_cast<wxHBitmap*>(LookupWindow(MainWindowId::HotFolderLight));
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light, real->GetLight());
+    EXPECT_EQ(light->GetParent(), real);
+
+    // The window's light state shows on the navigator's light, and the
+    // light's click (an event of the navigator) acknowledges an export
+    // error.
+    frame->SetHotFolderLight(5);
+    EXPECT_EQ(light->GetLetterColour(), wxColour(240, 0, 0));
+    EXPECT_EQ(light->GetToolTipText(), GetTextForKey("HOT/EXPORTERRORTIP"));
+    wxCommandEvent click(wxEVT_HOTLIGHT_CLICKED, light->GetId());
+    click.SetEventObject(light);
+    light->ProcessWindowEvent(click);
+    EXPECT_EQ(frame->GetLightState(), 1);
+    EXPECT_EQ(light->GetLetterColour(), wxColour(0, 230, 0));
+
+    // The status bar carries the navigator's link text.
+    frame->InvalidateStatusText();
+    frame->UpdateStatusText();
+    EXPECT_NE(frame->GetStatusText(0).Find(real->GetLinkStatusText()), wxNOT_FOUND);
+    // The imposition command reads the navigator's sheet.
+    EXPECT_NE(GetCommandServices().getNavigatorSheet, nullptr);
 }
