@@ -578,6 +578,23 @@ void wxMainFrm::SetToolState(int state)
         editMode->m_tool = state;
 }
 
+void wxMainFrm::ToggleTemporaryMode(bool on, wxWindow* window)
+{
+    if (editMode)
+        editMode->ToggleTemporaryMode(on, window);
+}
+
+void wxMainFrm::ShowHelpStartPage()
+{
+    if (helpController)
+        helpController->DisplayContents();
+}
+
+void wxMainFrm::SetMainToolbarContentMode(int mode, int flags)
+{
+    SetMainToolbarMode(mode, flags);
+}
+
 void wxMainFrm::PostRefresh(int flags)
 {
     wxThreadEvent event(wxEVT_THREAD, host::ThreadEventId::RefreshViews);

@@ -181,6 +181,9 @@ public:
     void SetToolState(int state) override;
     void PostRefresh(int flags) override;
     void RequestMenuRebuild() override { menusDirty = true; }
+    void ToggleTemporaryMode(bool on, wxWindow* window) override;
+    void ShowHelpStartPage() override;
+    void SetMainToolbarContentMode(int mode, int flags) override;
     wxString GetStatusText(int field) const override;
     void SetStatusText(int field, const wxString& text) override;
 

@@ -7,6 +7,7 @@
 #include "CProstredi.h"
 #include "CommandDispatch.h"
 #include "CommandServices.h"
+#include "EditMode.h"
 #include "MainWindowAssembly.h"
 #include "StatusIcons.h"
 #include "WindowRegistry.h"
@@ -121,4 +122,18 @@ TEST_F(WiringTest, TheSheetNavigatorSitsUnderTheCanvasWithTheOneLight)
     EXPECT_NE(frame->GetStatusText(0).Find(real->GetLinkStatusText()), wxNOT_FOUND);
     // The imposition command reads the navigator's sheet.
     EXPECT_NE(GetCommandServices().getNavigatorSheet, nullptr);
+}
+
+TEST_F(WiringTest, TheControllersTemporaryGuideToolReachesTheToolRecord)
+{
+    OpenFrame();
+    ControllerMainWindow& window = *frame;
+
+    // The temporary guide tool is entered and left on the canvas's record.
+    EditMode& tools = *frame->GetEditMode();
+    ASSERT_EQ(tools.m_tool, 3);
+    window.ToggleTemporaryMode(true, nullptr);
+    EXPECT_EQ(tools.m_tool, 6);
+    window.ToggleTemporaryMode(false, frame);
+    EXPECT_EQ(tools.m_tool, 3);
 }
