@@ -43,6 +43,10 @@ wxWindow* CreateSheetNavigator(wxMainFrm& frame, const wxString& programFolder, 
         navigator->SetViewRects(main, canvas);
     };
     calls.rebuildScreenMap = [navigator] { navigator->RebuildScreenMap(); };
+    calls.updateFromController = [navigator, &frame] {
+        if (CProstredi* owner = frame.GetController())
+            navigator->UpdateFromController(*owner);
+    };
     calls.coloursButton = [navigator]() -> wxWindow* { return navigator->GetColoursButton(); };
     return navigator;
 }

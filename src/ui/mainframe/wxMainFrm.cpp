@@ -561,6 +561,8 @@ void wxMainFrm::StopHighlightTimer()
 void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor)
 {
     RedrawCanvas(allPalettes);
+    if (navigatorCalls.updateFromController)
+        navigatorCalls.updateFromController();
     if (pageStrips)
         UpdatePageStrips(false, true);
     if (toolbars)

@@ -76,6 +76,8 @@ struct NavigatorCalls
     std::function<void()> rebuildScreenMap;
     // The colours button, whose height bounds palette controls.
     std::function<wxWindow*()> coloursButton;
+    // The sheet numbers and buttons again from the controller.
+    std::function<void()> updateFromController;
 };
 class wxMainFrm;
 using NavigatorFactory = std::function<wxWindow*(wxMainFrm& frame, const wxString& programFolder, bool showRulers,

@@ -12,6 +12,7 @@
 #include "StatusIcons.h"
 #include "WindowRegistry.h"
 #include "wxNavigArch.h"
+#include "ControlWrappers.h"
 #include "MainMenus.h"
 
 #include <wx/menu.h>
@@ -120,6 +121,10 @@ TEST_F(WiringTest, TheSheetNavigatorSitsUnderTheCanvasWithTheOneLight)
     frame->InvalidateStatusText();
     frame->UpdateStatusText();
     EXPECT_NE(frame->GetStatusText(0).Find(real->GetLinkStatusText()), wxNOT_FOUND);
+    // A refresh of the views shows the controller's sheet in the field.
+    frame->RefreshViews(false, false, false, false, false);
+    EXPECT_EQ(real->GetSheetField()->GetValue(), FormatSheetText(real->GetSheetNumbers()).text);
+    EXPECT_FALSE(real->GetSheetField()->GetValue().empty());
     // The imposition command reads the navigator's sheet.
     EXPECT_NE(GetCommandServices().getNavigatorSheet, nullptr);
 }
