@@ -2,6 +2,11 @@
 
 #include "BusyLoop.h"
 #include "Casovac.h"
+#include "CommandDispatch.h"
+#include "CommandStates.h"
+#include "EngineEvents.h"
+#include "MainMenus.h"
+#include "ShortcutDispatcher.h"
 #include "EngineSenders.h"
 #include "MainTimers.h"
 #include "Splash.h"
@@ -156,6 +161,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
 
     RestorePlacement();
     BuildLayout();
+    CreateCommandHandling();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())
@@ -176,6 +182,9 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
 
 wxMainFrm::~wxMainFrm()
 {
+    // No command runs on a window that is going.
+    dispatch->Detach(*this);
+    states->Detach(*this);
     UnregisterWindow(this);
     // The dock areas go with this window; the palette framework forgets them.
     DockAreas = DockAreaWindows{};
@@ -287,8 +296,8 @@ void wxMainFrm::PrepareFirstShow()
 
 void wxMainFrm::FinishStartup()
 {
-    if (menusDirty)
-        menusDirty = false;
+    menus->BuildMenuBar();
+    menusDirty = false;
     mainWindowStarting = false;
     controller->SetMainWindowReady(true);
     RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
@@ -420,7 +429,6 @@ void wxMainFrm::BuildLayout()
     DockAreas.rightColumn = rightColumn;
     DockAreas.aboveCanvas = aboveCanvas;
 
-    SetAcceleratorTable(controller->GetMainAccelerators());
     SetStatusBar(statusBar);
     menusDirty = true;
 
@@ -428,6 +436,51 @@ void wxMainFrm::BuildLayout()
     wxToolTip::Enable(controller->GetToolTips());
     canvas->SetSize(100, 100);
     Layout();
+}
+
+void wxMainFrm::CreateCommandHandling()
+{
+    MainMenuHooks menuHooks;
+    menuHooks.lastEditTool = [this] { return editMode ? editMode->m_lastEditTool : 3; };
+    menus = std::make_unique<MainMenus>(*this, *controller, std::move(menuHooks));
+
+    CommandWindowState window;
+    window.currentEditMode = [this] { return GetToolState(); };
+    window.hasCanvas = [this] { return canvas != nullptr; };
+    states = std::make_unique<CommandStates>(*controller, *menus, std::move(window));
+    states->Attach(*this);
+
+    DispatchHooks hooks;
+    hooks.busyLoopRunning = [this] { return IsInBusyLoop(); };
+    hooks.workingEditMode = [this] {
+        if (!editMode)
+            return 3;
+        return editMode->m_tool == 6 ? 6 : editMode->m_lastEditTool;
+    };
+    hooks.resetStatusCache = [this] { InvalidateStatusText(); };
+    hooks.scheduleCanvasRedraw = [this] { ScheduleCanvasRedraw(false); };
+    dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
+    dispatch->Attach(*this);
+
+    // Keys run their commands through the dispatch, never as toolkit
+    // accelerators, so that a key fires once and toggles as the menu does.
+    ShortcutDispatcher(
+        [this]() -> const Accel* { return controller ? controller->GetAccel() : nullptr; },
+        [this](int id) { return dispatch && dispatch->SendCommand(id); })
+        .Attach(this);
+}
+
+void wxMainFrm::UpdateMenus()
+{
+    if (!menus || !controller)
+        return;
+    if (menusDirty || !menus->GetMenuBar())
+    {
+        menusDirty = false;
+        menus->BuildMenuBar();
+    }
+    else if (menus->GetMenuMode() != controller->GetMode())
+        menus->UpdateMenusForMode();
 }
 
 void wxMainFrm::CreateDockAreas()
@@ -509,6 +562,8 @@ void wxMainFrm::StopHighlightTimer()
 void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor)
 {
     RedrawCanvas(allPalettes);
+    if (navigatorCalls.updateFromController)
+        navigatorCalls.updateFromController();
     if (pageStrips)
         UpdatePageStrips(false, true);
     if (toolbars)
@@ -524,6 +579,23 @@ void wxMainFrm::SetToolState(int state)
 {
     if (editMode)
         editMode->m_tool = state;
+}
+
+void wxMainFrm::ToggleTemporaryMode(bool on, wxWindow* window)
+{
+    if (editMode)
+        editMode->ToggleTemporaryMode(on, window);
+}
+
+void wxMainFrm::ShowHelpStartPage()
+{
+    if (helpController)
+        helpController->DisplayContents();
+}
+
+void wxMainFrm::SetMainToolbarContentMode(int mode, int flags)
+{
+    SetMainToolbarMode(mode, flags);
 }
 
 void wxMainFrm::PostRefresh(int flags)
@@ -644,6 +716,13 @@ void wxMainFrm::FillApplicationServices()
     services.workspaceMode = [this] { return controller ? controller->GetMode() : -1; };
     services.showWorkerRequest = [this](wxThreadEvent& event) { busy->ShowWorkerRequest(event); };
     services.isBusy = [this] { return IsBusyOrWaiting(); };
+    services.handleOtherEvent = [](wxThreadEvent& event) {
+        // The host's active document is what the import of the host
+        // document's pages reads.
+        if (event.GetId() == host::ThreadEventId::HostActiveDocument)
+            SetHostDocumentPath(event.GetString());
+        host::HandleEngineEvent(event);
+    };
     services.openJobInMainWindow = [this](const wxString& path) {
         if (controller && controller->OpenJobFile(path))
             controller->RefreshViews(true, true, true, true, false);
@@ -667,6 +746,7 @@ void wxMainFrm::ClearApplicationServices()
     services.showWorkerRequest = nullptr;
     services.isBusy = nullptr;
     services.openJobInMainWindow = nullptr;
+    services.handleOtherEvent = nullptr;
     host::SetApplicationServices(services);
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
     hooks.runBusyLoop = nullptr;

@@ -16,6 +16,7 @@
 #include "MainStatusText.h"
 #include "PlochaSeam.h"
 #include "PluginApp.h"
+#include "StatusIcons.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ class wxVPanel;
 class wxVTipWindow;
 class LinksThread;
 class BusyLoop;
+class CommandDispatch;
+class CommandStates;
+class MainMenus;
 class MainTimers;
 struct EditMode;
 
@@ -72,20 +76,13 @@ struct NavigatorCalls
     std::function<void()> rebuildScreenMap;
     // The colours button, whose height bounds palette controls.
     std::function<wxWindow*()> coloursButton;
+    // The sheet numbers and buttons again from the controller.
+    std::function<void()> updateFromController;
 };
 class wxMainFrm;
 using NavigatorFactory = std::function<wxWindow*(wxMainFrm& frame, const wxString& programFolder, bool showRulers,
                                                  NavigatorCalls& calls)>;
 void SetNavigatorFactory(NavigatorFactory factory);
-
-// The light's colour and tooltip key for a state 1 to 6; any other state
-// has the system's grey-text colour and no key of its own.
-struct LightLook
-{
-    wxColour colour;
-    wxString tooltipKey;
-};
-LightLook GetLightLook(int state);
 
 // The product's title: plug-in name, version and " 64 bit".
 wxString MainWindowTitle();
@@ -153,8 +150,8 @@ public:
     bool RelayoutPanelsIfIdle(bool repaint);
     void SetHotFolderLight(int state) override;
     void OnHotFolderLightClick();
-    int GetLightState() const { return lightState; }
-    const wxString& GetHotFolderText() const { return hotFolderText; }
+    int GetLightState() const { return hotFolderLight.GetState(); }
+    const wxString& GetHotFolderText() const { return hotFolderLight.GetText(); }
     void LimitMinHeight(wxWindow* control);
     // The housekeeping tick (timer 1004): a changed display list counts as
     // a display change.
@@ -170,6 +167,12 @@ public:
     bool IsStarted() const { return started; }
     bool IsWindowReady() const override { return windowReady; }
     BusyLoop& GetBusyLoop() const { return *busy; }
+    // The menus, the command states and the dispatch of the commands.
+    MainMenus& GetMenus() const { return *menus; }
+    CommandDispatch& GetDispatch() const { return *dispatch; }
+    // The menu bar again when a rebuild was asked for, or rearranged when
+    // the interface mode changed since it was built.
+    void UpdateMenus();
 
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
@@ -180,6 +183,9 @@ public:
     void SetToolState(int state) override;
     void PostRefresh(int flags) override;
     void RequestMenuRebuild() override { menusDirty = true; }
+    void ToggleTemporaryMode(bool on, wxWindow* window) override;
+    void ShowHelpStartPage() override;
+    void SetMainToolbarContentMode(int mode, int flags) override;
     wxString GetStatusText(int field) const override;
     void SetStatusText(int field, const wxString& text) override;
 
@@ -228,6 +234,7 @@ private:
     void BuildLayout();
     void CreateDockAreas();
     void CreateStatusBar();
+    void CreateCommandHandling();
     void FillApplicationServices();
     void ClearApplicationServices();
     void StopThreadsForClose();
@@ -244,6 +251,11 @@ private:
     std::unique_ptr<wxVHelpController> helpController;
     std::unique_ptr<wxVHelpProv> helpProvider;
     LinksThread* linksThread = nullptr;
+    // The menus go before the menu bar they keep menus of; the states and
+    // the dispatch use the menus.
+    std::unique_ptr<MainMenus> menus;
+    std::unique_ptr<CommandStates> states;
+    std::unique_ptr<CommandDispatch> dispatch;
 
     // The busy loop and the one-shot timers come first and go last of the
     // members that windows use.
@@ -294,8 +306,8 @@ private:
     wxSize dockSizes[3];
     int missingPreviewMark = 0;
     int pendingFocusId = 0;
-    int lightState = 0;
-    wxString hotFolderText;
+    // The one record of the hot-folder light; the navigator's light shows it.
+    HotFolderLight hotFolderLight;
     StatusLine statusLine;
     std::vector<wxRect> knownDisplays;
 };

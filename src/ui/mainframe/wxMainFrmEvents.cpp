@@ -43,28 +43,6 @@ std::vector<wxRect> CurrentDisplays()
 
 } // namespace
 
-LightLook GetLightLook(int state)
-{
-    switch (state)
-    {
-    case 1:
-        return {wxColour(0, 230, 0), "HOT/READYTIP"};
-    case 2:
-        return {wxColour(150, 0, 0), "HOT/WORKINGTIP"};
-    case 3:
-        return {wxColour(0, 140, 0), "HOT/WAITINGTIP"};
-    case 4:
-        return {wxColour(240, 0, 0), "HOT/ERRORTIP"};
-    case 5:
-        return {wxColour(240, 0, 0), "HOT/EXPORTERRORTIP"};
-    case 6:
-        return {wxColour(255, 150, 0), "HOT/SETTINGTIP"};
-    default:
-        // No colour of its own: a neutral one that can be painted.
-        return {wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT), wxString()};
-    }
-}
-
 void wxMainFrm::RedrawCanvas(bool allPalettes)
 {
     if (!windowReady)
@@ -219,29 +197,18 @@ bool wxMainFrm::RelayoutPanelsIfIdle(bool repaint)
 
 void wxMainFrm::SetHotFolderLight(int state)
 {
-    if (state == 0 || state == lightState || (lightState == 5 && (state == 1 || state == 4)))
+    if (!hotFolderLight.SetState(state))
         return;
-    auto* light = dynamic_cast<wxPanel*>(LookupWindow(MainWindowId::HotFolderLight));
-    lightState = state;
-    const LightLook look = GetLightLook(state);
-    if (!look.tooltipKey.empty())
-        hotFolderText = GetTextForKey(look.tooltipKey);
-    if (!light)
-        return;
-    light->SetForegroundColour(look.colour);
-    light->SetToolTip(hotFolderText);
-    if (helpProvider)
-        helpProvider->AddHelp(light, hotFolderText);
-    light->Refresh();
-    light->Update();
+    if (auto* light = dynamic_cast<wxHBitmap*>(LookupWindow(MainWindowId::HotFolderLight)))
+        light->ShowState(hotFolderLight);
 }
 
 void wxMainFrm::OnHotFolderLightClick()
 {
-    if (lightState != 5)
+    if (!hotFolderLight.Click())
         return;
-    lightState = 0;
-    SetHotFolderLight(1);
+    if (auto* light = dynamic_cast<wxHBitmap*>(LookupWindow(MainWindowId::HotFolderLight)))
+        light->ShowState(hotFolderLight);
 }
 
 void wxMainFrm::LimitMinHeight(wxWindow* control)

@@ -6,6 +6,7 @@
 #include "wxMainFrm.h"
 
 #include "BusyState.h"
+#include "CommandStates.h"
 #include "CommandQueue.h"
 #include "DisplayCache.h"
 #include "DockLists.h"
@@ -53,6 +54,8 @@ void wxMainFrm::OnIdleUpdate(wxUpdateUIEvent& event)
     if (wxTheApp && wxTheApp->IsActive())
         GetBusyState().RunDeferredWork();
     busy->EndBusy(false);
+    UpdateMenus();
+    states->UpdateImportMenuItems();
     if (!navigator || !canvas)
         return;
 
@@ -135,7 +138,7 @@ void wxMainFrm::UpdateStatusText()
     inputs.hasNavigator = navigator != nullptr;
     if (navigatorCalls.linkStatusText)
         inputs.linkText = navigatorCalls.linkStatusText();
-    inputs.hotFolderText = hotFolderText;
+    inputs.hotFolderText = hotFolderLight.GetText();
     wxString text;
     if (statusLine.Update(inputs, text))
         statusBar->SetStatusText(text, 0);

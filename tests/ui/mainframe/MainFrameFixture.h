@@ -8,6 +8,8 @@
 #include "../kit/KitTestApp.h"
 #include "CommandQueue.h"
 #include "RecordingCommandSink.h"
+#include "NavigatorPictures.h"
+#include "StatusIcons.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -64,7 +66,7 @@ public:
 struct FakeNavigator
 {
     wxPanel* strip = nullptr;
-    wxPanel* light = nullptr;
+    wxHBitmap* light = nullptr;
     wxString linkText = "Links checked";
     int linkTextCalls = 0;
     std::vector<wxRect> viewRects;
@@ -85,8 +87,10 @@ protected:
         SetNavigatorFactory([this](wxMainFrm& frame, const wxString&, bool, NavigatorCalls& calls) {
             navigator.strip = new wxPanel(&frame, MainWindowId::Navigator, wxDefaultPosition, wxSize(200, 30));
             navigator.strip->SetMinSize(wxSize(200, 30));
-            navigator.light = new wxPanel(navigator.strip, MainWindowId::HotFolderLight, wxPoint(2, 2), wxSize(20, 20));
-            RegisterWindow(navigator.light);
+            // The navigator's own light (it registers itself as 7485).
+            RegisterNavigatorPictures();
+            const wxRBitmap rect = LoadNavigatorIcon("IDC_RECT");
+            navigator.light = new wxHBitmap(navigator.strip, rect, rect.GetSize());
             calls.linkStatusText = [this] {
                 ++navigator.linkTextCalls;
                 return navigator.linkText;
@@ -124,8 +128,6 @@ protected:
     void CloseFrame()
     {
         wxWeakRef<wxFrame> gone(frame);
-        if (navigator.light)
-            UnregisterWindow(navigator.light);
         frame->Close(true);
         frame = nullptr;
         canvas = nullptr;

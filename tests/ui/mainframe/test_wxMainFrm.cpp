@@ -272,7 +272,7 @@ TEST_F(FrameTest, TheStatusTextIsRewrittenOnlyWhenItsInputsChange)
 TEST_F(FrameTest, TheLightShowsItsStateAndKeepsAnExportErrorUntilClicked)
 {
     OpenFrame();
-    wxPanel* light = navigator.light;
+    wxHBitmap* light = navigator.light;
     struct Step
     {
         const char* what;
@@ -301,7 +301,7 @@ TEST_F(FrameTest, TheLightShowsItsStateAndKeepsAnExportErrorUntilClicked)
         else
             frame->SetHotFolderLight(step.state);
         EXPECT_EQ(frame->GetLightState(), step.shown) << step.what;
-        EXPECT_EQ(light->GetForegroundColour(), step.colour) << step.what;
+        EXPECT_EQ(light->GetLetterColour(), step.colour) << step.what;
         EXPECT_EQ(light->GetToolTipText(), GetTextForKey(step.key)) << step.what;
         EXPECT_EQ(frame->GetHotFolderText(), GetTextForKey(step.key)) << step.what;
     }
