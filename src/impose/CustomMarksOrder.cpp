@@ -28,17 +28,24 @@ bool StepSelected(OwningArray<CustomMark>& marks, bool up)
     return moved;
 }
 
-} // namespace
-
-bool CustomMarks::MoveSelectedUp(bool fully)
+// One step, or steps until nothing moves any more.
+bool StepSelectedRepeatedly(OwningArray<CustomMark>& marks, bool up, bool fully)
 {
     bool moved = false;
-    while (StepSelected(marks, true))
+    while (StepSelected(marks, up))
     {
         moved = true;
         if (!fully)
             break;
     }
+    return moved;
+}
+
+} // namespace
+
+bool CustomMarks::MoveSelectedUp(bool fully)
+{
+    const bool moved = StepSelectedRepeatedly(marks, true, fully);
     if (moved)
         UpdateSelectionSummary();
     return moved;
@@ -46,13 +53,7 @@ bool CustomMarks::MoveSelectedUp(bool fully)
 
 bool CustomMarks::MoveSelectedDown(bool fully)
 {
-    bool moved = false;
-    while (StepSelected(marks, false))
-    {
-        moved = true;
-        if (!fully)
-            break;
-    }
+    const bool moved = StepSelectedRepeatedly(marks, false, fully);
     if (moved)
         UpdateSelectionSummary();
     return moved;
