@@ -681,10 +681,16 @@ void wxPlocha::DeselectGuide()
 
 void wxPlocha::MakeGuideFromRuler(bool horizontal)
 {
+    AddGuideFromRuler(horizontal, ScreenToClient(GetPointerPosition()));
+}
+
+void wxPlocha::AddGuideFromRuler(bool horizontal, const wxPoint& window)
+{
     Montaz* imposition = GetShownImposition();
     if (!imposition || !m_editMode)
         return;
-    const wxPoint window = ScreenToClient(GetPointerPosition());
+    // The info palette shows a guide pulled while another tool was in force.
+    const bool fromOtherTool = m_editMode->m_tool != EditMode::Guides;
     Guidelines& guides = imposition->guidelines;
     if (guides.GetSelected() >= 0)
     {
@@ -713,7 +719,7 @@ void wxPlocha::MakeGuideFromRuler(bool horizontal)
     }
     m_dragState = 18;
     RefreshStripNow(window, horizontal);
-    if (m_editMode->m_baseTool != EditMode::Guides && m_host)
+    if (fromOtherTool && m_host)
         m_host->RefreshInfoPalette();
     m_guidesChanged = true;
     m_guidePulled = true;
@@ -725,7 +731,7 @@ void wxPlocha::OnPointerEnter(const wxMouseEvent& event, const PointerAt& at)
 {
     if (m_guideRuler)
     {
-        MakeGuideFromRuler(m_guideRuler->IsHorizontal());
+        AddGuideFromRuler(m_guideRuler->IsHorizontal(), at.window);
         return;
     }
     if (m_dragState == 18 && !event.LeftIsDown())

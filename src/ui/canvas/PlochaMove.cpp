@@ -296,8 +296,9 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
     if (m_dragState == 7)
     {
         imposition.MoveSelectedPositions(FPoint(dx, dy));
-        if (dx != 0 || dy != 0)
-            m_positionsMoved = true;
+        // Each step moves from the start, so the last one tells whether
+        // the drag leaves anything changed.
+        m_positionsMoved = dx != 0 || dy != 0;
     }
     else
     {

@@ -325,6 +325,7 @@ private:
     void OnLeftRelease(const wxMouseEvent& event, const PointerAt& at);
     void DragStep(const wxMouseEvent& event, const PointerAt& at);
     void DragGuide(const PointerAt& at);
+    void AddGuideFromRuler(bool horizontal, const wxPoint& window);
     void OnLeftDoubleClick(const PointerAt& at);
     void MoveStep(const wxMouseEvent& event, const PointerAt& at);
     void UpdateDeleteControl(Montaz& imposition);
