@@ -2,6 +2,9 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
 #include "DocumentData.h"
 #include "EditMode.h"
 #include "EditingServices.h"
@@ -807,3 +810,70 @@ TEST_F(PlochaFreeMoveTest, AMoveStopsAtTheSideBoundaryAndEndsWhenThePointerLeave
 }
 
 } // namespace
+
+// ---- custom marks ----
+
+namespace
+{
+// A rectangle mark on the sheet, anchored at the sheet's top left 10 and
+// 20 from it, whose last drawing placed it at (10, 20) 40 x 30 on both
+// sides.
+CustomMark& AddSheetMark(Montaz& m)
+{
+    Krizky& marks = m.GetKrizky();
+    marks.markson = marks.custmarkson = true;
+    CustomMark mark(CustomMark::KindRectangle);
+    mark.positions.SetOnSheet();
+    mark.anchorH = mark.anchorV = CustomMark::AnchorNear;
+    mark.offsetX = 10;
+    mark.offsetY = 20;
+    CustomMark& added = marks.GetCustomMarks().AddMark(mark);
+    added.positions.SetRect(-1, false, FRect(10, 20, 40, 30));
+    added.positions.SetRect(-1, true, FRect(10, 20, 40, 30));
+    marks.ClearMarkSelection();
+    return added;
+}
+} // namespace
+
+TEST_F(PlochaMouseTest, MarksAreSelectedByClickOrBandAndMovedAsOneUndoStep)
+{
+    Montaz& m = ShowGrid();
+    AddSheetMark(m);
+    CustomMarks& list = m.GetKrizky().GetCustomMarks();
+    Choose(4);
+    const int steps = UndoSteps();
+
+    // The mark's middle, sheet (30, 35), is the window point (60, 75).
+    Click(60, 75);
+    EXPECT_TRUE(list.GetMark(0)->selected);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_EQ(UndoSteps(), steps) << "a press without motion moves nothing";
+
+    Press(60, 75);
+    EXPECT_EQ(canvas->GetDragState(), 8);
+    Move(72, 82);
+    EXPECT_EQ(canvas->GetDragState(), 9);
+    EXPECT_DOUBLE_EQ(list.GetMark(0)->offsetX, 22);
+    EXPECT_DOUBLE_EQ(list.GetMark(0)->offsetY, 27);
+    Release(72, 82);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetTextForKey(wxS("UNDO/CUSTOMMARKMOVE")));
+
+    // Off every mark: the band; from sheet (0, 0) over the whole mark. The
+    // end of the move fitted the view again: it is set back by hand.
+    m.view.scale = 1;
+    m.view.originX = 30;
+    m.view.originY = 40;
+    canvas->Scroll(0, 0);
+    m.GetKrizky().ClearMarkSelection();
+    list.GetMark(0)->positions.SetRect(-1, false, FRect(22, 27, 40, 30));
+    Press(30, 40);
+    EXPECT_EQ(canvas->GetDragState(), 15);
+    Move(40, 50);
+    EXPECT_EQ(canvas->GetDragState(), 16);
+    Move(110, 100);
+    Release(110, 100);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_TRUE(list.GetMark(0)->selected);
+}
