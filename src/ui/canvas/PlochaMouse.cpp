@@ -61,8 +61,7 @@ wxPlocha::PointerAt wxPlocha::PointerOf(const wxMouseEvent& event) const
     at.virt = at.window + GetViewStartPixels();
     if (const Montaz* imposition = GetShownImposition())
         imposition->GetView().ToSheetPoint(at.sheet, at.virt, &at.back,
-                                           imposition->GetExtentRight(),
-                                           imposition->IsOneSided());
+                                           imposition->GetExtentRight(), imposition->IsOneSided());
     return at;
 }
 
@@ -190,11 +189,13 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
                 DragGuide(at);
             else if (m_dragState == 6)
             {
-                const Pozice& hit = imposition->GetPosition(static_cast<unsigned>(
-                    std::max(0, m_hitPosition)));
                 if (m_hitPosition >= 0 &&
                     static_cast<unsigned>(m_hitPosition) < imposition->GetPositionCount())
+                {
+                    const Pozice& hit =
+                        imposition->GetPosition(static_cast<unsigned>(m_hitPosition));
                     StartPageDrag(hit.GetPageGroup(m_pressSide), hit.GetPage(m_pressSide));
+                }
                 m_dragState = 0;
                 if (imposition->ClearDropHighlights())
                     Refresh();
@@ -235,8 +236,8 @@ void wxPlocha::UpdateGuideHover(const wxMouseEvent& event, const PointerAt& at)
         tool == EditMode::FirstPage || imposition->guidelines.GetCount() == 0)
         return;
     const FRect& sheet = imposition->GetSheetRect();
-    const int hit = imposition->guidelines.HitTest(at.sheet, imposition->GetView(),
-                                                   FPoint(sheet.x, sheet.y));
+    const int hit =
+        imposition->guidelines.HitTest(at.sheet, imposition->GetView(), FPoint(sheet.x, sheet.y));
     if (hit >= 0)
         m_guideHoverHint = imposition->guidelines.GetKind(hit);
 }
@@ -271,12 +272,12 @@ void wxPlocha::OnLeftPress(const wxMouseEvent& event, const PointerAt& at)
         if (tool == 4 && imposition.GetKrizky().IsCustomMarksOn())
         {
             const int sheet = imposition.GetCurrentSheetClamped();
-            overHandle = imposition.GetKrizky().HitTestHandles(
-                             imposition.GetView(),
-                             imposition.GetSheetMarkFlags(sheet, imposition.sheetcount, nullptr,
-                                                          at.back),
-                             sheet, imposition.IsGroupsSheet(), at.back,
-                             imposition.GetExtentRight(), at.sheet, imposition, nullptr) != 0;
+            overHandle =
+                imposition.GetKrizky().HitTestHandles(
+                    imposition.GetView(),
+                    imposition.GetSheetMarkFlags(sheet, imposition.sheetcount, nullptr, at.back),
+                    sheet, imposition.IsGroupsSheet(), at.back, imposition.GetExtentRight(),
+                    at.sheet, imposition, nullptr) != 0;
         }
         if (!overHandle)
             GrabGuide(at);
@@ -357,9 +358,9 @@ void wxPlocha::PressSelect(const wxMouseEvent& event, const PointerAt& at)
         return;
     Pozice* hit = nullptr;
     int index = -1;
-    const bool found = imposition.HitTestPosition(at.sheet.x, at.sheet.y, true, event.ShiftDown(),
-                                                  event.ControlDown(), &hit, at.back ? 1 : 0,
-                                                  &index, picking);
+    const bool found =
+        imposition.HitTestPosition(at.sheet.x, at.sheet.y, true, event.ShiftDown(),
+                                   event.ControlDown(), &hit, at.back ? 1 : 0, &index, picking);
     if (!found || !hit)
         m_dragState = picking ? 11 : 3;
     else if (picking)
@@ -419,14 +420,11 @@ void wxPlocha::PressMark(const wxMouseEvent& event, const PointerAt& at)
     else
     {
         m_dragState = 8;
-        if (const CustomMark* single = marks.GetSelectedMark())
-            marks.GetMarkBoundsAtCurrentPosition(m_movingRect, *single, imposition,
-                                                 MarkPositionRotation(imposition, at.back),
-                                                 false);
-        else
-            marks.GetMarkBoundsAtCurrentPosition(m_movingRect, *mark, imposition,
-                                                 MarkPositionRotation(imposition, at.back),
-                                                 false);
+        // The snapping of the move measures the selected mark, or the one
+        // pressed among several.
+        const CustomMark* moved = marks.GetSelectedMark();
+        marks.GetMarkBoundsAtCurrentPosition(m_movingRect, moved ? *moved : *mark, imposition,
+                                             MarkPositionRotation(imposition, at.back), false);
     }
     Refresh();
     m_lastPoint = m_pressPoint;
@@ -479,11 +477,10 @@ void wxPlocha::OnLeftRelease(const wxMouseEvent& event, const PointerAt& at)
         Refresh();
         break;
     case 4:
-        imposition.GetView().ZoomToRect(m_pressPoint.x, m_pressPoint.y, at.virt.x, at.virt.y,
-                                        *this, imposition.GetDrawingExtent(),
-                                        imposition.GetKrizky().GetCustomMarksExtent(),
-                                        imposition.IsOneSided(), imposition.GetRightOverflow(),
-                                        imposition.GetPlateRect());
+        imposition.GetView().ZoomToRect(
+            m_pressPoint.x, m_pressPoint.y, at.virt.x, at.virt.y, *this,
+            imposition.GetDrawingExtent(), imposition.GetKrizky().GetCustomMarksExtent(),
+            imposition.IsOneSided(), imposition.GetRightOverflow(), imposition.GetPlateRect());
         if (m_controller)
             m_controller->DoImpositionCommand(ZoomCommand, 0, false, true);
         ReleaseIfHeld();

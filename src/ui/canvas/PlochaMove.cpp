@@ -48,15 +48,17 @@ bool Overlaps(const Span& a, const Span& b, double slack)
 class AxisSnap
 {
 public:
-    AxisSnap(bool axisY, double displacement, double tolerance)
-        : axisY(axisY), tolerance(tolerance)
+    AxisSnap(bool axisY, double displacement, double tolerance) : axisY(axisY), tolerance(tolerance)
     {
         // TakeEdgeSnap measures target - edge + v; v carries the
         // displacement with its sign turned.
         v[0] = axisY ? 0.0 : -displacement;
         v[1] = axisY ? -displacement : 0.0;
     }
-    void Try(double target, double edge) { TakeEdgeSnap(axisY, target, edge, v, tolerance, best, line); }
+    void Try(double target, double edge)
+    {
+        TakeEdgeSnap(axisY, target, edge, v, tolerance, best, line);
+    }
     void TryEdges(double target, const Span& edges)
     {
         Try(target, edges.lo);
@@ -304,8 +306,8 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
     {
         const int turn = MarkPositionRotation(imposition, m_pressSide);
         const int position = imposition.currentposition;
-        const bool odd = position >= 0 && static_cast<unsigned>(position) <
-                                              imposition.GetPositionCount() &&
+        const bool odd = position >= 0 &&
+                         static_cast<unsigned>(position) < imposition.GetPositionCount() &&
                          imposition.IsOddPageAt(position, m_pressSide);
         m_markDrag.MoveTo(dx, dy, 0, turn | (odd ? 4 : 0));
         // Only a drag that leaves some mark elsewhere records a change.

@@ -4,14 +4,14 @@
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
-#include "Krizky.h"
 #include "DocumentData.h"
 #include "EditMode.h"
 #include "EditingServices.h"
 #include "Guidelines.h"
+#include "Krizky.h"
 #include "MontazEditServices.h"
-#include "PredvolbyData.h"
 #include "Pravitko.h"
+#include "PredvolbyData.h"
 #include "TextTable.h"
 #include "YieldUntil.h"
 #include "wxPlocha.h"
@@ -568,6 +568,10 @@ TEST_F(PlochaMouseTest, AGuideIsGrabbedMovedAndStoredAsOneUndoStep)
     Move(200, 170);
     EXPECT_DOUBLE_EQ(m.guidelines.guides[0].position, 130);
     EXPECT_EQ(UndoSteps(), steps);
+    // Coming back in with the button held keeps dragging.
+    Send(wxEVT_ENTER_WINDOW, 200, 170);
+    EXPECT_EQ(canvas->GetDragState(), 18);
+    EXPECT_TRUE(canvas->IsPointerInside());
     Release(200, 170);
     EXPECT_EQ(canvas->GetDragState(), 0);
     EXPECT_EQ(UndoSteps(), steps + 1);

@@ -47,9 +47,9 @@ struct Guide
 struct SnapCase
 {
     const char* what;
-    bool marks;       // a custom mark (markRect) instead of the position A
-    bool back;        // the drag started on the back
-    double bleed;     // A's bleed on every side
+    bool marks;   // a custom mark (markRect) instead of the position A
+    bool back;    // the drag started on the back
+    double bleed; // A's bleed on every side
     int flags;
     bool guidesShown;
     std::vector<Guide> guides;
@@ -64,6 +64,7 @@ struct SnapCase
 
 TEST_F(PlochaMoveTest, TheNearestEdgeWithinTheSnapDistanceWins)
 {
+    // clang-format off
     const SnapCase cases[] = {
         {"top onto a horizontal guide", false, false, 0, 1, true, {{100, true, 3}},
          0, 65, true, true, 0, 70, false, true, 0, 100},
@@ -94,6 +95,7 @@ TEST_F(PlochaMoveTest, TheNearestEdgeWithinTheSnapDistanceWins)
         {"a mark meets the bleed around a position", true, false, 0, 4, true, {},
          0, 45, true, true, 0, 47, false, true, 0, 147, FRect(40, 60, 60, 40)},
     };
+    // clang-format on
     for (const SnapCase& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -108,8 +110,7 @@ TEST_F(PlochaMoveTest, TheNearestEdgeWithinTheSnapDistanceWins)
         Place(below, 20, 150, 100, 40);
         if (c.marks)
         {
-            below.posbleedleft = below.posbleedright = below.posbleedtop = below.posbleedbottom =
-                3;
+            below.posbleedleft = below.posbleedright = below.posbleedtop = below.posbleedbottom = 3;
             below.UpdateBleedRect();
         }
         MoveSnapSubject subject;
