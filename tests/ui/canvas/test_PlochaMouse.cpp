@@ -594,8 +594,17 @@ TEST_F(PlochaMouseTest, AVerticalGuideStaysOnItsSideOfTheGap)
     // 347, which is sheet x 317.
     Move(500, 100);
     EXPECT_DOUBLE_EQ(m.guidelines.guides[0].position, 317);
+    canvas->rects.clear();
     Move(300, 100);
     EXPECT_DOUBLE_EQ(m.guidelines.guides[0].position, 270);
+    // Only the bands between the old line and the new one are repainted,
+    // a pixel wider each side: on the front from 300 to 347, and mirrored
+    // on the back (670 - 317 = 353 to 670 - 270 = 400).
+    const int height = canvas->GetClientSize().y;
+    const std::vector<wxRect> bands = {wxRect(299, 0, 50, height), wxRect(352, 0, 50, height)};
+    ASSERT_EQ(canvas->rects.size(), 4u) << "each band before and after the move";
+    for (const wxRect& r : canvas->rects)
+        EXPECT_TRUE(r == bands[0] || r == bands[1]) << r.x << "," << r.width;
     Release(300, 100);
 }
 
