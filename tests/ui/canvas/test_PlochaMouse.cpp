@@ -772,6 +772,28 @@ TEST_F(PlochaFreeMoveTest, ADraggedPositionSnapsToAGuideAndIsOneUndoStep)
     EXPECT_EQ(LastUndo(), GetTextForKey(wxS("UNDO/POSITIONMOVE")));
 }
 
+TEST_F(PlochaFreeMoveTest, ThePressSetsTheDeletePositionControl)
+{
+    ShowFree();
+    auto* control = new wxWindow(window.frame, 6745);
+    RegisterWindow(control);
+    Choose(3);
+    // A press beside both positions leaves none selected; a press on one
+    // selects one of the two, which may go.
+    struct Case
+    {
+        wxPoint at;
+        bool enabled;
+    };
+    for (const Case c : {Case{{40, 200}, false}, Case{{100, 120}, true}, Case{{40, 200}, false}})
+    {
+        Click(c.at.x, c.at.y);
+        EXPECT_EQ(control->IsEnabled(), c.enabled) << c.at.x << "," << c.at.y;
+    }
+    UnregisterWindow(control);
+    control->Destroy();
+}
+
 TEST_F(PlochaFreeMoveTest, MovesWithoutChangeAndWithTheAxisLocked)
 {
     Montaz& m = ShowFree();
