@@ -527,6 +527,8 @@ void wxPlocha::OnLeftRelease(const wxMouseEvent& event, const PointerAt& at)
     if (m_controller)
         m_controller->UpdateToolPalettes();
     m_dragState = InPickingFamily(m_dragState) ? 10 : 0;
+    // A release ends every gesture, also a guide taken over from a ruler.
+    ReleaseIfHeld();
 }
 
 // ---- drag steps ----
@@ -674,6 +676,18 @@ void wxPlocha::DeselectGuide()
     const bool horizontal = guides.IsSelectedHorizontal();
     guides.selected = -1;
     RefreshGuideStrip(position, horizontal);
+}
+
+void wxPlocha::SetGuideRuler(Pravitko* ruler)
+{
+    m_guideRuler = ruler;
+    if (!ruler || !IsShownOnScreen() || !GetShownImposition())
+        return;
+    const wxPoint screen = GetPointerPosition();
+    if (!GetScreenRect().Contains(screen))
+        return;
+    AddGuideFromRuler(ruler->IsHorizontal(), ScreenToClient(screen));
+    CaptureIfFree();
 }
 
 void wxPlocha::MakeGuideFromRuler(bool horizontal)

@@ -193,7 +193,11 @@ public:
     // RulerGuideTarget: a guide pulled out of a ruler becomes a canvas guide
     // when the pointer enters the canvas.
     bool IsPointerInside() const override { return m_pointerInside; }
-    void SetGuideRuler(Pravitko* ruler) override { m_guideRuler = ruler; }
+    // A ruler hands over its pull when the pointer leaves it with the button
+    // held. When the pointer is over the canvas already, the guide is made
+    // at once and the canvas takes the mouse: the toolkit keeps the events
+    // of a press at the pressed window, so no enter would follow.
+    void SetGuideRuler(Pravitko* ruler) override;
     void DeselectGuide() override;
     void MakeGuideFromRuler(bool horizontal) override;
     Pravitko* GetGuideRuler() const { return m_guideRuler; }

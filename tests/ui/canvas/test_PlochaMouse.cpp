@@ -10,6 +10,7 @@
 #include "Guidelines.h"
 #include "Krizky.h"
 #include "MontazEditServices.h"
+#include "PointerSource.h"
 #include "Pravitko.h"
 #include "PredvolbyData.h"
 #include "TextTable.h"
@@ -126,6 +127,12 @@ public:
     EditMode* mode = nullptr;
 };
 
+wxPoint screenPointer;
+PointerState PointerAt()
+{
+    return PointerState{screenPointer, true};
+}
+
 struct Keys
 {
     bool shift = false;
@@ -163,6 +170,7 @@ protected:
     }
     ~PlochaMouseTest() override
     {
+        SetPointerSource(nullptr);
         delete window.frame;
         window.frame = nullptr;
         SetEditingServices(EditingServices());
@@ -640,7 +648,12 @@ TEST_F(PlochaMouseTest, AGuidePulledFromTheRulerAndDraggedBackOutLeavesNoTrace)
     auto* ruler = new Pravitko(window.frame, Pravitko::HorizontalId, true, &controller);
     const int steps = UndoSteps();
 
+    // The pointer left the ruler away from the canvas: the guide waits for
+    // the pointer to come in.
+    screenPointer = canvas->ClientToScreen(wxPoint(200, -50));
+    SetPointerSource(&PointerAt);
     canvas->SetGuideRuler(ruler);
+    EXPECT_EQ(m.guidelines.GetCount(), 0u);
     leftDown = true;
     Send(wxEVT_ENTER_WINDOW, 200, 150);
     ASSERT_EQ(m.guidelines.GetCount(), 1u);
@@ -671,6 +684,33 @@ TEST_F(PlochaMouseTest, AGuidePulledFromTheRulerAndDraggedBackOutLeavesNoTrace)
     outside = true;
     Send(wxEVT_LEAVE_WINDOW, 200, 320);
     EXPECT_EQ(m.guidelines.GetCount(), 0u);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetTextForKey(wxS("UNDO/GUIDELINE")));
+    ruler->Destroy();
+}
+
+TEST_F(PlochaMouseTest, ARulerHandingOverOverTheCanvasMakesTheGuideAtOnce)
+{
+    Montaz& m = ShowGrid();
+    Choose(4);
+    auto* ruler = new Pravitko(window.frame, Pravitko::VerticalId, false, &controller);
+    const int steps = UndoSteps();
+    // The pointer is over the canvas when it leaves the ruler, and no enter
+    // comes while the ruler's press holds the mouse.
+    screenPointer = canvas->ClientToScreen(wxPoint(60, 150));
+    SetPointerSource(&PointerAt);
+    leftDown = true;
+    canvas->SetGuideRuler(ruler);
+    ASSERT_EQ(m.guidelines.GetCount(), 1u);
+    EXPECT_FALSE(m.guidelines.guides[0].horizontal);
+    EXPECT_DOUBLE_EQ(m.guidelines.guides[0].position, 30);
+    EXPECT_EQ(canvas->GetDragState(), 18);
+    EXPECT_TRUE(canvas->HasCapture());
+    Move(90, 150);
+    EXPECT_DOUBLE_EQ(m.guidelines.guides[0].position, 60);
+    Release(90, 150);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_FALSE(canvas->HasCapture());
     EXPECT_EQ(UndoSteps(), steps + 1);
     EXPECT_EQ(LastUndo(), GetTextForKey(wxS("UNDO/GUIDELINE")));
     ruler->Destroy();
