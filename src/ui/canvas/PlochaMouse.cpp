@@ -413,10 +413,13 @@ void wxPlocha::PressMark(const wxMouseEvent& event, const PointerAt& at)
     }
     if (!mark)
         m_dragState = 15;
-    else if (IsSizeHandle(m_handleCode))
-        m_dragState = 14;
-    else if (IsRotationHandle(m_handleCode))
-        m_dragState = 13;
+    else if (IsSizeHandle(m_handleCode) || IsRotationHandle(m_handleCode))
+    {
+        // The handle gestures run from here; the cursor shows the handle.
+        m_dragState = IsSizeHandle(m_handleCode) ? 14 : 13;
+        SetHandleUnderPointer(m_handleCode, at.back);
+        UpdateToolCursor();
+    }
     else
     {
         m_dragState = 8;

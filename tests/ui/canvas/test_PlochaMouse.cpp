@@ -951,4 +951,15 @@ TEST_F(PlochaMouseTest, MarksAreSelectedByClickOrBandAndMovedAsOneUndoStep)
     Release(110, 100);
     EXPECT_EQ(canvas->GetDragState(), 0);
     EXPECT_TRUE(list.GetMark(0)->selected);
+
+    // The selected mark's top-left size handle sits 4 pixels out from its
+    // corner, at window (48, 63): a press there starts a resize with the
+    // handle's cursor, and a release without motion records nothing.
+    const int before = UndoSteps();
+    Press(48, 63);
+    EXPECT_EQ(canvas->GetDragState(), 14);
+    EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CM_LEFTUP");
+    Release(48, 63);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_EQ(UndoSteps(), before);
 }
