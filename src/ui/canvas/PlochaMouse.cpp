@@ -12,7 +12,6 @@
 #include "DataProstredi.h"
 #include "Guidelines.h"
 #include "Krizky.h"
-#include "ModalRunner.h"
 #include "Montaz.h"
 #include "PointerSource.h"
 #include "PredvolbyData.h"
@@ -68,11 +67,6 @@ wxPlocha::PointerAt wxPlocha::PointerOf(const wxMouseEvent& event) const
 void wxPlocha::UsePointerOutside(std::function<bool()> outside)
 {
     m_pointerOutside = std::move(outside);
-}
-
-void wxPlocha::UseRefusalMessage(std::function<void(const wxString& text)> show)
-{
-    m_refusalMessage = std::move(show);
 }
 
 void wxPlocha::CaptureIfFree()
@@ -786,16 +780,11 @@ void wxPlocha::OnLeftDoubleClick(const PointerAt& at)
     m_hitPosition = index;
     if (imposition.GetCurrentSheetClamped() != 1)
     {
-        const wxString text = GetTextForKey(wxS("MSG/ASSIGNONLYFIRSTSHEET"));
-        if (m_refusalMessage)
-            m_refusalMessage(text);
-        else
-        {
-            wxWindow* parent = m_controller ? m_controller->GetMainWindow() : nullptr;
-            wxInfo info(parent, NeverRememberedMessageId, false, InfoOk, text,
-                        GetTextForKey(wxS("MSG/ERROR")));
-            info.ShowModal();
-        }
+        wxWindow* parent = m_controller ? m_controller->GetMainWindow() : nullptr;
+        wxInfo info(parent, NeverRememberedMessageId, false, InfoOk,
+                    GetTextForKey(wxS("MSG/ASSIGNONLYFIRSTSHEET")),
+                    GetTextForKey(wxS("MSG/ERROR")));
+        info.ShowModal();
         return;
     }
     const Pozice& position = imposition.GetPosition(static_cast<unsigned>(index));
@@ -822,7 +811,7 @@ void wxPlocha::OnLeftDoubleClick(const PointerAt& at)
 
 // ---- the pointer outside the canvas ----
 
-bool wxPlocha::RoutePointerOutside(wxMouseEvent& event)
+void wxPlocha::RoutePointerOutside(wxMouseEvent& event)
 {
     Montaz* imposition = GetShownImposition();
     // Dragging a guide out of the canvas deletes it; a guide pulled from a
@@ -898,5 +887,4 @@ bool wxPlocha::RoutePointerOutside(wxMouseEvent& event)
     if (m_controller)
         m_controller->ShowMousePosition(0, 0, false);
     event.Skip();
-    return true;
 }

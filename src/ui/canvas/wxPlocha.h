@@ -201,14 +201,10 @@ public:
     void DeselectGuide() override;
     void MakeGuideFromRuler(bool horizontal) override;
     Pravitko* GetGuideRuler() const { return m_guideRuler; }
-    // The press of the running gesture, in virtual pixels, and the last
-    // drag step's point.
-    wxPoint GetPressPoint() const { return m_pressPoint; }
+    // The last drag step's point, in virtual pixels.
     wxPoint GetLastPoint() const { return m_lastPoint; }
     bool IsSnappedX() const { return m_snappedX; }
     bool IsSnappedY() const { return m_snappedY; }
-    // The position under the last press or double-click (-1 none).
-    int GetHitPosition() const { return m_hitPosition; }
     // Tests replace the screen pointer test of the end-of-drag path.
     void UsePointerOutside(std::function<bool()> outside);
     // A page taken out of a position by dragging it: the page and page
@@ -222,9 +218,6 @@ public:
     // this; false when no editor opened.
     virtual bool OpenPageEditor(const wxPoint& centre, int group, int number, int position,
                                 bool back);
-    // The question shown for a double-click on a later sheet; tests replace
-    // it.
-    void UseRefusalMessage(std::function<void(const wxString& text)> show);
     // ---- end g06mouse ----
 
 private:
@@ -318,7 +311,7 @@ private:
         bool back = false;
     };
     PointerAt PointerOf(const wxMouseEvent& event) const;
-    bool RoutePointerOutside(wxMouseEvent& event);
+    void RoutePointerOutside(wxMouseEvent& event);
     void OnPointerEnter(const wxMouseEvent& event, const PointerAt& at);
     void UpdateFirstPageState(const PointerAt& at);
     void UpdateGuideHover(const wxMouseEvent& event, const PointerAt& at);
@@ -353,7 +346,6 @@ private:
     wxPoint m_pointerPoint;
     MarkDrag m_markDrag;
     std::function<bool()> m_pointerOutside;
-    std::function<void(const wxString&)> m_refusalMessage;
     // ---- end g06mouse ----
 
     // The last finished picture of the client area.

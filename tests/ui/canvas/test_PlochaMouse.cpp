@@ -8,13 +8,16 @@
 #include "EditMode.h"
 #include "EditingServices.h"
 #include "Guidelines.h"
+#include "KitState.h"
 #include "Krizky.h"
+#include "ModalRunner.h"
 #include "MontazEditServices.h"
 #include "PointerSource.h"
 #include "Pravitko.h"
 #include "PredvolbyData.h"
 #include "TextTable.h"
 #include "YieldUntil.h"
+#include "wxInfo.h"
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
@@ -22,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/stattext.h>
 
 // The mouse on the sheet canvas: made-up mouse events handed to the canvas's
 // handler as the toolkit would, and the drag state, the selection, the view
@@ -164,13 +169,24 @@ protected:
         canvas->UseKeyState([](int) { return false; });
         canvas->UseLeftButtonState([this] { return leftDown; });
         canvas->UsePointerOutside([this] { return outside; });
-        canvas->UseRefusalMessage([this](const wxString& text) { refusals.push_back(text); });
+        // Message boxes answer at once, keeping their title and text.
+        SetGuiThreadId(std::this_thread::get_id());
+        ModalRunner runner;
+        runner.runDialog = [this](wxDialog& dialog)
+        {
+            auto& box = dynamic_cast<wxIDialog&>(dialog);
+            refusals.push_back(box.GetTitle() + wxS(": ") +
+                               (box.messageText ? box.messageText->GetLabel() : wxString()));
+            return PressDialogButton(dialog, wxID_OK);
+        };
+        SetModalRunner(runner);
         window.frame->Show();
         YieldUntil([this] { return canvas->IsShownOnScreen(); });
     }
     ~PlochaMouseTest() override
     {
         SetPointerSource(nullptr);
+        SetModalRunner(ModalRunner());
         delete window.frame;
         window.frame = nullptr;
         SetEditingServices(EditingServices());
@@ -503,7 +519,8 @@ TEST_F(PlochaMouseTest, ADoubleClickOpensThePageEditorOnTheFirstSheetOnly)
     DoubleClick(230, 140);
     EXPECT_TRUE(canvas->editors.empty());
     ASSERT_EQ(refusals.size(), 1u);
-    EXPECT_EQ(refusals[0], GetTextForKey(wxS("MSG/ASSIGNONLYFIRSTSHEET")));
+    EXPECT_EQ(refusals[0], GetTextForKey(wxS("MSG/ERROR")) + wxS(": ") +
+                               GetTextForKey(wxS("MSG/ASSIGNONLYFIRSTSHEET")));
 }
 
 TEST_F(PlochaMouseTest, TheFirstPageToolFollowsThePointerAndSetsThePage)
