@@ -10,6 +10,7 @@
 #include "Krizky.h"
 #include "MenuPopup.h"
 #include "Montaz.h"
+#include "PanelPlacement.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "wxTextVstup.h"
@@ -207,6 +208,12 @@ void CommandDispatch::OnMenuEvent(wxCommandEvent& event)
         return;
     case CommandRoute::AddPdfTool:
         OnAddPdfTool(event);
+        return;
+    case CommandRoute::RecentFile:
+        OnRecentFile(event);
+        return;
+    case CommandRoute::RecentListMenu:
+        OnRecentListMenu(event);
         return;
     default:
         break;
@@ -449,6 +456,11 @@ bool CommandDispatch::RunOwnCommand(wxCommandEvent& event)
     case 3783:
         return run(m_hooks.goToMarkOccurrence);
     case 3785:
+        if (!m_hooks.arrangePalettes)
+        {
+            ArrangePanels(&m_frame);
+            return true;
+        }
         return run(m_hooks.arrangePalettes);
     case 3799:
         return run(m_hooks.showSelectedPagesInStrip);
@@ -579,9 +591,37 @@ void CommandDispatch::OnAddPdfTool(wxCommandEvent& event)
                      m_states.BuildImportSubmenu(3725));
         popup = menu;
     }
-    if (m_hooks.popupMenu)
-        m_hooks.popupMenu(*popup);
-    else
-        RunMenuPopup(m_frame, *popup, m_frame.ScreenToClient(wxGetMousePosition()));
+    Popup(*popup);
     delete popup;
+}
+
+void CommandDispatch::Popup(wxMenu& menu)
+{
+    if (m_hooks.popupMenu)
+        m_hooks.popupMenu(menu);
+    else
+        RunMenuPopup(m_frame, menu, m_frame.ScreenToClient(wxGetMousePosition()));
+}
+
+void CommandDispatch::OnRecentFile(wxCommandEvent& event)
+{
+    if (!CanRunCommand(event))
+        return;
+    const int id = event.GetId();
+    m_controller.SetLastActionId(id);
+    const bool jobs = id < RecentTemplatesBaseId;
+    m_controller.OpenFromHistory(id - (jobs ? RecentJobsBaseId : RecentTemplatesBaseId), jobs);
+}
+
+void CommandDispatch::OnRecentListMenu(wxCommandEvent& event)
+{
+    m_controller.SetLastActionId(event.GetId());
+    const bool jobs = event.GetId() == 4018;
+    wxVMenu menu(m_controller.GetAccel(), true);
+    menu.SetHideShortcuts(true);
+    FillRecentFilesMenu(menu, jobs ? m_controller.jobhistory : m_controller.templatehistory,
+                        jobs ? RecentJobsBaseId : RecentTemplatesBaseId);
+    if (menu.GetMenuItemCount() == 0)
+        menu.Append(wxID_ANY, GetTextForKey(wxS("MNU/FILE/LASTEMPTY")))->Enable(false);
+    Popup(menu);
 }

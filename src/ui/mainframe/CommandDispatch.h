@@ -117,7 +117,8 @@ struct DispatchHooks
     // 3773 checked: the bleed-limit dialog; false when refused or
     // cancelled (false).
     std::function<bool()> limitBleedDialog;
-    // 3785: lays the floating palettes out (nothing).
+    // 3785: lays the floating palettes out (the panels' arrangement on the
+    // frame's display).
     std::function<void()> arrangePalettes;
     // 3799: the pages of the selected positions shown in their strips.
     std::function<void()> showSelectedPagesInStrip;
@@ -164,6 +165,12 @@ public:
     void OnRedo(wxCommandEvent& event);
     void OnRotateLayout(wxCommandEvent& event);
     void OnAddPdfTool(wxCommandEvent& event);
+    // 3806-3827: opens an entry of the recent jobs (3806 on) or templates
+    // (3817 on) when the gate lets the command through.
+    void OnRecentFile(wxCommandEvent& event);
+    // 4017 (templates) and 4018 (jobs): the history as a popup at the
+    // pointer; an empty one shows one disabled item.
+    void OnRecentListMenu(wxCommandEvent& event);
 
     // Set by the canvas context menu while it is up: the command comes from
     // it, opened at the window point.
@@ -180,6 +187,7 @@ private:
     int WorkingMode() const;
     bool BusyLoopRunning() const;
     void ClearLastClicked() const;
+    void Popup(wxMenu& menu);
 
     wxFrame& m_frame;
     CProstredi& m_controller;

@@ -21,9 +21,11 @@
 #include "MenuPopup.h"
 #include "PageGroup.h"
 #include "SpinText.h"
+#include "TempFolder.h"
 #include "wxVMenu.h"
 
 #include <wx/clntdata.h>
+#include <wx/ffile.h>
 #include <wx/event.h>
 #include <wx/textctrl.h>
 
@@ -414,6 +416,74 @@ TEST_F(CommandDispatchTest, AddPdfToolOffersWhatTheDocumentAllows)
                       }));
     EXPECT_EQ(fileDialogs, 1);
     EXPECT_EQ(controller->GetLastActionId(), 4007);
+}
+
+// The recent files: the File menu's submenus show the controller's
+// histories and follow them, a chosen entry opens that entry of its own
+// history, and the toolbar's drop-downs show the same lists.
+TEST_F(CommandDispatchTest, RecentFilesFollowTheHistoriesAndOpenTheirEntry)
+{
+    TempFolder folder;
+    auto file = [&](const char* name)
+    {
+        const wxString path = folder.File(wxString::FromUTF8(name));
+        wxFFile(path, "w").Write(wxS("not a job"));
+        return path;
+    };
+    const wxString a = file("a.vlx"), b = file("b & c.vlx"), t = file("t.vlx");
+    controller->jobhistory = wxArrayString();
+    controller->jobhistory.Add(a);
+    controller->jobhistory.Add(b);
+    controller->templatehistory = wxArrayString();
+    controller->templatehistory.Add(t);
+    Make();
+
+    wxMenu* jobs = BarItem(9104)->GetSubMenu();
+    wxMenu* templates = BarItem(9103)->GetSubMenu();
+    EXPECT_EQ(Outline(*jobs), "3806 3807");
+    EXPECT_EQ(jobs->FindItem(3807)->GetItemLabel(), wxS("&2 b && c.vlx"));
+    EXPECT_EQ(jobs->FindItem(3807)->GetHelp(), b);
+    EXPECT_EQ(Outline(*templates), "3817");
+
+    const struct
+    {
+        int id;
+        bool busyLoop;
+        wxString opened;
+    } cases[] = {
+        {3807, false, b},
+        {3806, false, a},
+        {3817, false, t},
+        {3807, true, wxString()}, // refused by the gate
+        {3808, false, wxString()}, // no such entry: not in the menu
+    };
+    for (const auto& c : cases)
+    {
+        controller->lastopenedfile.clear();
+        busy = c.busyLoop;
+        dispatch->SendCommand(c.id);
+        EXPECT_EQ(controller->lastopenedfile, c.opened) << c.id;
+    }
+    busy = false;
+
+    // An open adds an entry; the menu shows it the next time the gate or
+    // the toolkit updates the items, and the next command finds it.
+    const wxString d = file("d.vlx");
+    controller->jobhistory.Insert(d, 0);
+    controller->templatehistory.Clear();
+    controller->lastopenedfile.clear();
+    dispatch->SendCommand(3808);
+    EXPECT_EQ(controller->lastopenedfile, b);
+    EXPECT_EQ(Outline(*jobs), "3806 3807 3808");
+    EXPECT_EQ(jobs->FindItem(3806)->GetHelp(), d);
+    EXPECT_EQ(Outline(*templates), "");
+    EXPECT_FALSE(BarItem(9103)->IsEnabled());
+    EXPECT_TRUE(BarItem(9104)->IsEnabled());
+
+    dispatch->SendCommand(4018);
+    dispatch->SendCommand(4017);
+    EXPECT_EQ(popups, (std::vector<std::string>{"3806 3807 3808", "(empty)"}));
+    EXPECT_EQ(controller->GetLastActionId(), 4017);
 }
 
 } // namespace
