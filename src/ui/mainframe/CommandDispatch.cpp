@@ -9,7 +9,11 @@
 #include "DocumentData.h"
 #include "Krizky.h"
 #include "MenuPopup.h"
+#include "DockLists.h"
 #include "Montaz.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "Pozice.h"
 #include "PanelPlacement.h"
 #include "SpinText.h"
 #include "TextTable.h"
@@ -22,6 +26,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -150,6 +155,55 @@ bool IsCopyMarksMenu(const wxMenu* menu)
 wxMenu* NewCopyMarksMenu()
 {
     return new CopyMarksMenuImpl();
+}
+
+std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& groups)
+{
+    struct Entry
+    {
+        int group;
+        int page;
+    };
+    std::vector<Entry> entries;
+    const int sheet = imposition.GetCurrentSheetClamped();
+    for (unsigned i = 0; i < imposition.GetPositionCount(); ++i)
+    {
+        const Pozice& position = imposition.GetPosition(i);
+        if (position.blank)
+            continue;
+        for (const bool back : {false, true})
+        {
+            if (back && imposition.IsOneSided())
+                break;
+            if (!(back ? position.selectedback : position.selectedfront))
+                continue;
+            if (position.GetPage(back) < 0 || position.GetPageGroup(back) < 0)
+                continue;
+            int group = -1;
+            int page = -1;
+            imposition.GetPositionSidePage(group, page, sheet, static_cast<int>(i), back);
+            // A page past the group's end is its placeholder: not shown in
+            // any strip.
+            if (page < 0 || !groups.HasGroup(group) || groups.GetPage(group, page).isDefault)
+                continue;
+            entries.push_back({group, page});
+        }
+    }
+    std::vector<int> touched;
+    for (const Entry& entry : entries)
+    {
+        if (std::find(touched.begin(), touched.end(), entry.group) != touched.end())
+            continue;
+        touched.push_back(entry.group);
+        PageGroup& group = groups.FindGroup(entry.group);
+        group.ClearCurrentPage();
+        group.SelectPage(-1, false, true, false);
+    }
+    for (const Entry& entry : entries)
+        groups.FindGroup(entry.group).SelectPage(entry.page, true, false, false);
+    if (entries.size() == 1)
+        groups.FindGroup(entries[0].group).SetCurrentPage(entries[0].page);
+    return touched;
 }
 
 CommandDispatch::CommandDispatch(wxFrame& frame, CProstredi& controller, MainMenus& menus,
@@ -463,7 +517,8 @@ bool CommandDispatch::RunOwnCommand(wxCommandEvent& event)
         }
         return run(m_hooks.arrangePalettes);
     case 3799:
-        return run(m_hooks.showSelectedPagesInStrip);
+        ShowSelectedPagesInStrip();
+        return true;
     case 3773:
     {
         CSkupMont* job = m_controller.GetJob();
@@ -601,6 +656,18 @@ void CommandDispatch::Popup(wxMenu& menu)
         m_hooks.popupMenu(menu);
     else
         RunMenuPopup(m_frame, menu, m_frame.ScreenToClient(wxGetMousePosition()));
+}
+
+void CommandDispatch::ShowSelectedPagesInStrip()
+{
+    Montaz* current = m_controller.GetCurrentMontaz();
+    if (!current)
+        return;
+    PageGroups& groups = static_cast<DocumentData&>(m_controller.GetDocument()).GetOwnPageGroups();
+    for (int group : SelectPagesOfSelectedPositions(*current, groups))
+        if (m_hooks.showPageStrip)
+            m_hooks.showPageStrip(group);
+    UpdatePageStrips(true, false);
 }
 
 void CommandDispatch::OnRecentFile(wxCommandEvent& event)

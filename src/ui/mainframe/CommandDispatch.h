@@ -29,6 +29,8 @@
 class CProstredi;
 class CommandStates;
 class MainMenus;
+class Montaz;
+class PageGroups;
 class wxCommandEvent;
 class wxFrame;
 class wxMenu;
@@ -120,8 +122,10 @@ struct DispatchHooks
     // 3785: lays the floating palettes out (the panels' arrangement on the
     // frame's display).
     std::function<void()> arrangePalettes;
-    // 3799: the pages of the selected positions shown in their strips.
-    std::function<void()> showSelectedPagesInStrip;
+    // 3799: the page strip of the page group is shown (opened when none
+    // is open, brought forward and scrolled to its first selected page);
+    // nothing until the page-strip palettes exist.
+    std::function<void(int groupId)> showPageStrip;
     // Leaves the guide tool (guides hidden or locked).
     std::function<void()> leaveGuideMode;
     // A canvas redraw soon.
@@ -136,6 +140,13 @@ struct DispatchHooks
     // The window with the keyboard focus (the toolkit's).
     std::function<wxWindow*()> focusedWindow;
 };
+
+// 3799: the pages the current sheet shows on the selected position sides
+// (front, then back unless one-sided; placeholders left out) become the
+// selected pages of their groups, each group's other pages deselected; a
+// single page also becomes its group's current page. Returns the groups
+// touched, each once, in the order met.
+std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& groups);
 
 class CommandDispatch
 {
@@ -188,6 +199,7 @@ private:
     bool BusyLoopRunning() const;
     void ClearLastClicked() const;
     void Popup(wxMenu& menu);
+    void ShowSelectedPagesInStrip();
 
     wxFrame& m_frame;
     CProstredi& m_controller;

@@ -29,6 +29,7 @@
 #include <wx/event.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,68 @@ TEST_F(CommandDispatchTest, RecentFilesFollowTheHistoriesAndOpenTheirEntry)
     dispatch->SendCommand(4017);
     EXPECT_EQ(popups, (std::vector<std::string>{"3806 3807 3808", "(empty)"}));
     EXPECT_EQ(controller->GetLastActionId(), 4017);
+}
+
+// 3799: the pages the current sheet shows on the selected positions become
+// the selected pages of their group; a single one also the current page.
+TEST_F(CommandDispatchTest, SelectThisPageSelectsThePagesOfTheSelectedPositions)
+{
+    AddPages(0, 4);
+    Montaz& m = Current();
+    m.sheets.ResetAll(4);
+    m.sheets.SetSheetCount(1);
+    // Position i shows page reference refs[i] on its front, 3 - i on its
+    // back; reference 9 is past the group's end (its placeholder).
+    const int refs[] = {2, 0, 9, 1};
+    for (int i = 0; i < 4; ++i)
+    {
+        m.GetPosition(i).pospagebackgrouppages = 0;
+        m.GetPosition(i).pospageback = 0;
+        m.sheets.SetPage(1, i, false, refs[i], refs[i]);
+        m.sheets.SetPage(1, i, true, 3 - i, 3 - i);
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<int> front;
+        std::vector<int> back;
+        bool oneSided;
+        int blank;
+        std::vector<int> selected; // pages of group 0 selected afterwards
+        int current;
+    } cases[] = {
+        {"two positions: both pages, none current", {0, 1}, {}, true, -1, {0, 2}, -1},
+        {"one position: its page is current", {3}, {}, true, -1, {1}, 1},
+        {"the back side counts on a two-sided sheet", {3}, {0}, false, -1, {1, 3}, -1},
+        {"but not on a one-sided one", {3}, {0}, true, -1, {1}, 1},
+        {"a placeholder is left out", {2, 3}, {}, true, -1, {1}, 1},
+        {"a blank position is left out", {0, 3}, {}, true, 0, {1}, 1},
+        {"only placeholders: the selection stays", {2}, {}, true, -1, {3}, -1},
+    };
+    PageGroup& group = Groups(*controller).FindGroup(0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Before: page 3 alone is selected.
+        group.SelectPage(3, true, true, false);
+        m.onesided = c.oneSided;
+        for (int i = 0; i < 4; ++i)
+        {
+            Pozice& p = m.GetPosition(i);
+            p.blank = i == c.blank;
+            p.selectedfront = std::find(c.front.begin(), c.front.end(), i) != c.front.end();
+            p.selectedback = std::find(c.back.begin(), c.back.end(), i) != c.back.end();
+        }
+        EXPECT_TRUE(dispatch->SendCommand(3799));
+        std::vector<int> selected;
+        for (int page = 0; page < group.GetPageCount(); ++page)
+            if (group.GetPage(page).selected)
+                selected.push_back(page);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(group.GetCurrentPageIndex(), c.current);
+        for (int i = 0; i < 4; ++i)
+            m.GetPosition(i).blank = false;
+    }
 }
 
 } // namespace
