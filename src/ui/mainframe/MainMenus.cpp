@@ -9,6 +9,7 @@
 #include "Montaz.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
+#include "PagesMenu.h"
 #include "TextTable.h"
 #include "wxVMenu.h"
 
@@ -556,6 +557,8 @@ void MainMenus::AddPositionMenu(bool popup, wxMenu& menu, int position)
     wxVMenu* properties = NewMenu(!popup);
     if (m_hooks.fillPagePropertiesMenu)
         m_hooks.fillPagePropertiesMenu(*properties);
+    else
+        AppendPageAttributeMenus(*properties, true, m_controller.GetAccel());
     auto* into = static_cast<wxVMenu*>(target);
     into->Append(3798, Text("MNU/CONTEXT/SETPAGEPROPERTIES"), properties);
     into->Append(3799, Text("MNU/CONTEXT/SELECTTHISPAGE"), Text("MNU/CONTEXT/SELECTTHISPAGETIP"));
@@ -618,7 +621,7 @@ wxMenu* MainMenus::BuildPagesMenu(int mode)
 {
     wxMenu* menu = m_hooks.buildPagesMenu ? m_hooks.buildPagesMenu(mode) : nullptr;
     m_pagesMode = mode;
-    return menu ? menu : NewMenu(true);
+    return menu ? menu : BuildMainPagesMenu(m_controller.GetAccel(), mode);
 }
 
 wxVMenu*& MainMenus::ImpositionMenuOf(int mode)
@@ -803,6 +806,8 @@ void MainMenus::RelabelMenu(wxVMenu& menu, bool popup)
         {
             auto found = keys.find(id);
             if (found != keys.end())
+                menu.SetDirectLabel(id, Text(found->second));
+            else if ((found = PagesMenuLabelKeys().find(id)) != PagesMenuLabelKeys().end())
                 menu.SetDirectLabel(id, Text(found->second));
         }
         if (auto* sub = dynamic_cast<wxVMenu*>(item->GetSubMenu()))

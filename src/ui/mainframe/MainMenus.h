@@ -38,7 +38,7 @@ struct MainMenuHooks
     // page); 3 when empty.
     std::function<int()> lastEditTool;
     // The Pages menu built by the page list for a mode; when empty or null
-    // an empty menu stands in until the page list exists.
+    // the menu of BuildMainPagesMenu stands in.
     std::function<wxMenu*(int mode)> buildPagesMenu;
     // Hands a recent-files submenu to one of the controller's histories
     // (jobs false: templates, 9103; true: jobs, 9104); when empty the menus
@@ -46,7 +46,8 @@ struct MainMenuHooks
     std::function<void(wxMenu& menu, bool jobs)> attachHistoryMenu;
     // Fills the context menu's add-palette submenu with the closed palettes.
     std::function<void(wxMenu& menu)> addClosedPaletteItems;
-    // Fills the page-properties submenu (3798) of the position items.
+    // Fills the page-properties submenu (3798) of the position items; when
+    // empty it gets the attribute submenus with the main window's ids.
     std::function<void(wxMenu& menu)> fillPagePropertiesMenu;
     // The page group the Pages menu stands for (the page strip in view, else
     // the document's current group); the document's current group when
