@@ -17,6 +17,7 @@
 #include "PanelPlacement.h"
 #include "SpinText.h"
 #include "TextTable.h"
+#include "WindowRegistry.h"
 #include "wxTextVstup.h"
 #include "wxVMenu.h"
 
@@ -35,6 +36,7 @@ namespace
 constexpr int ExpertBit = 4;
 constexpr int MarkTool = 4;
 constexpr int GuideTool = 6;
+constexpr int CanvasWindowId = 7359;
 
 struct Span
 {
@@ -470,6 +472,8 @@ void CommandDispatch::SetGuideFlag(bool shown, bool on)
             current->guidelines.selected = -1;
         if (m_hooks.leaveGuideMode)
             m_hooks.leaveGuideMode();
+        else if (ControllerMainWindow* window = m_controller.GetMainFrame())
+            window->ToggleTemporaryMode(false, LookupWindow(CanvasWindowId));
         m_controller.UpdateToolPalettes();
     }
     if (m_hooks.scheduleCanvasRedraw)
@@ -496,6 +500,14 @@ bool CommandDispatch::RunOwnCommand(wxCommandEvent& event)
     switch (id)
     {
     case 3746:
+        if (!m_hooks.toggleRulers)
+        {
+            // The menu's twin of 4005: whoever shows the rulers takes it.
+            wxCommandEvent toggle(wxEVT_MENU, 4005);
+            toggle.SetEventObject(&m_frame);
+            m_frame.GetEventHandler()->ProcessEvent(toggle);
+            return true;
+        }
         return run(m_hooks.toggleRulers);
     case 3749:
         return run(m_hooks.hotFolderSettings);

@@ -107,7 +107,7 @@ struct DispatchHooks
     std::function<void()> resetStatusCache;
     // The window that last took a left click is forgotten.
     std::function<void()> clearLastClickedWindow;
-    // 3746: the rulers' switch (the handler of 4005).
+    // 3746: the rulers' switch; when empty the frame gets command 4005.
     std::function<void()> toggleRulers;
     // 3749, 3750, 3780, 3782, 3783, 3775: the dialogs and palettes.
     std::function<void()> hotFolderSettings;
@@ -126,7 +126,8 @@ struct DispatchHooks
     // is open, brought forward and scrolled to its first selected page);
     // nothing until the page-strip palettes exist.
     std::function<void(int groupId)> showPageStrip;
-    // Leaves the guide tool (guides hidden or locked).
+    // Leaves the guide tool (guides hidden or locked); when empty the
+    // controller's main window leaves its temporary guide mode.
     std::function<void()> leaveGuideMode;
     // A canvas redraw soon.
     std::function<void()> scheduleCanvasRedraw;

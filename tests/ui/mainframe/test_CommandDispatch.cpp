@@ -94,8 +94,11 @@ public:
         DispatchHooks hooks;
         hooks.busyLoopRunning = [this] { return busy; };
         hooks.workingEditMode = [this] { return working; };
-        hooks.toggleRulers = [this] { log.push_back("rulers"); };
-        hooks.leaveGuideMode = [this] { log.push_back("leave guides"); };
+        if (!plainHooks)
+        {
+            hooks.toggleRulers = [this] { log.push_back("rulers"); };
+            hooks.leaveGuideMode = [this] { log.push_back("leave guides"); };
+        }
         hooks.scheduleCanvasRedraw = [this] { log.push_back("redraw"); };
         hooks.focusedWindow = [this] { return focused; };
         hooks.popupMenu = [this](wxMenu& menu) { popups.push_back(Outline(menu)); };
@@ -119,6 +122,7 @@ public:
     std::unique_ptr<CommandStates> states;
     std::unique_ptr<CommandDispatch> dispatch;
     bool busy = false;
+    bool plainHooks = false;
     int working = 3;
     wxWindow* focused = nullptr;
     std::vector<std::string> log;
@@ -547,6 +551,28 @@ TEST_F(CommandDispatchTest, SelectThisPageSelectsThePagesOfTheSelectedPositions)
         for (int i = 0; i < 4; ++i)
             m.GetPosition(i).blank = false;
     }
+}
+
+// Without hooks of the frame the rulers' menu item asks for the rulers'
+// command 4005, and hiding or locking the guides makes the controller's
+// main window leave its temporary guide mode.
+TEST_F(CommandDispatchTest, WithoutHooksRulersAndGuideModeReachTheFrame)
+{
+    dispatch->Detach(*window.frame);
+    states->Detach(*window.frame);
+    plainHooks = true;
+    Make();
+    int rulerCommands = 0;
+    dispatch->SetRouteHandler(CommandRoute::ToggleRulers, [&](wxCommandEvent&) { ++rulerCommands; });
+    dispatch->SendCommand(3746);
+    EXPECT_EQ(rulerCommands, 1);
+
+    controller->GetSettings()->GuidesShown = true;
+    controller->GetSettings()->GuidesLocked = false;
+    dispatch->SendCommand(3791); // lock: leaves the guide mode
+    dispatch->SendCommand(3791); // unlock: stays
+    dispatch->SendCommand(3790); // hide: leaves
+    EXPECT_EQ(window.temporaryModes, (std::vector<bool>{false, false}));
 }
 
 } // namespace
