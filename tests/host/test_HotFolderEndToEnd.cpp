@@ -623,7 +623,8 @@ TEST(HotFolderEndToEnd, HostileTickets)
     {
         std::string name; // ticket t<i>.xml with its input t<i>.pdf
         std::string body; // "link": the ticket is a link to a ticket outside
-        const char* logHolds;
+        std::string logHolds;
+        bool once = false; // the report holds it exactly once
     };
     std::vector<Case> cases = {
         {"absolute output name", "<outputfile><filename>" + (outside / "x.pdf").string() + "</filename></outputfile>",
@@ -645,11 +646,14 @@ TEST(HotFolderEndToEnd, HostileTickets)
     };
     // A page list is read for the inputs a ticket lists: this one lists the
     // input of its own name.
+    const std::string listTicket = "t" + std::to_string(cases.size());
     cases.push_back({"page list beyond its bounds",
-                     "<inputfiles><file><filename>t" + std::to_string(cases.size()) +
+                     "<inputfiles><file><filename>" + listTicket +
                          ".pdf</filename></file></inputfiles><pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
                          "<page><numberinpdf>1</numberinpdf></page></pages>",
-                     "No output was produced."});
+                     "The page list of " + (folder / (listTicket + ".xml")).string() +
+                         " asks for 999999999 pages; a page group holds at most 500000.",
+                     true});
     Service service(home, home.Root() / "service.log");
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -676,6 +680,8 @@ TEST(HotFolderEndToEnd, HostileTickets)
             << service.Output();
         const std::string log = ReadFile(out / (name + ".log"));
         EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        if (c.once)
+            EXPECT_EQ(log.find(c.logHolds), log.rfind(c.logHolds)) << log;
         EXPECT_TRUE(fs::exists(out / (name + ".xml")));
         EXPECT_FALSE(fs::exists(out / (name + "_imposed.pdf")));
         EXPECT_EQ(Snapshot(outside), before);
