@@ -13,5 +13,6 @@ extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostH
 {
     InstallMainWindow();
     SetCanvasFactory(&CreatePlochaWindow);
+    SetRulerFactory(&CreateRulerWindow);
     return host::PlugInMain(hostHandshakeVersion, agreedVersion, setup, window);
 }

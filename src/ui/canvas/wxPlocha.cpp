@@ -688,6 +688,26 @@ void wxPlocha::OnWheel(wxMouseEvent& event)
 
 void wxPlocha::OnMouseEvent(wxMouseEvent& event)
 {
+    // The rulers' pointer marks follow the pointer; a guide pulled out of a
+    // ruler is made where the pointer comes in with the button held.
+    if (event.Entering() || event.Moving() || event.Dragging())
+    {
+        m_pointerInside = true;
+        m_lastPoint = event.GetPosition();
+        ShowRulerPointers(m_lastPoint.x, m_lastPoint.y, true);
+        if (event.Entering() && m_guideRuler)
+        {
+            Pravitko* ruler = m_guideRuler;
+            m_guideRuler = nullptr;
+            if (event.LeftIsDown())
+                MakeGuideFromRuler(ruler->IsHorizontal());
+        }
+    }
+    else if (event.Leaving())
+    {
+        m_pointerInside = false;
+        ShowRulerPointers(event.GetX(), event.GetY(), false);
+    }
     // The gestures on the sheet come with the mouse handling; the wheel and
     // the right press go on to their own entries.
     event.Skip();
@@ -818,4 +838,60 @@ wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos
     canvas->AlwaysShowScrollbars(true, true);
     (void)id;
     return canvas;
+}
+
+// ---- guides from the rulers ----
+
+FPoint wxPlocha::SheetPointAt(const wxPoint& windowPoint) const
+{
+    const Montaz* imposition = GetShownImposition();
+    if (!imposition)
+        return FPoint();
+    const MontazView& view = imposition->GetView();
+    const FRect& sheet = imposition->GetSheetRect();
+    const wxPoint start = GetViewStartPixels();
+    const double scale = view.scale > 0.0 ? view.scale : 1.0;
+    return FPoint((windowPoint.x + start.x - view.originX) / scale - sheet.x,
+                  (windowPoint.y + start.y - view.originY) / scale - sheet.y);
+}
+
+void wxPlocha::DeselectGuide()
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition || imposition->guidelines.GetSelected() < 0)
+        return;
+    const double position = imposition->guidelines.GetSelectedPosition();
+    const bool horizontal = imposition->guidelines.IsSelectedHorizontal();
+    imposition->guidelines.selected = -1;
+    RefreshGuideStrip(position, horizontal);
+    if (m_controller)
+        m_controller->UpdateToolPalettes();
+}
+
+void wxPlocha::MakeGuideFromRuler(bool horizontal)
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition || !m_controller)
+        return;
+    const FPoint at = SheetPointAt(m_lastPoint);
+    DeselectGuide();
+    m_controller->SetGuidelineMode(true, wxGetTopLevelParent(this));
+    m_controller->UpdateToolPalettes();
+    imposition->guidelines.Add(horizontal ? at.y : at.x, horizontal);
+    // A guide just made is meant to be seen.
+    m_controller->GetSettings()->GuidesShown = true;
+    Refresh();
+    m_guidesChanged = true;
+    m_dragState = 18;
+    m_pressSide = false;
+    RefreshStripNow(m_lastPoint, horizontal);
+}
+
+wxWindow* CreateRulerWindow(wxWindow* parent, int id, bool horizontal, CProstredi& controller,
+                            std::function<bool()> ready)
+{
+    auto* ruler = new Pravitko(parent, id, horizontal, &controller);
+    ruler->SetReadyCheck(std::move(ready));
+    InstallRulerRefreshHandler();
+    return ruler;
 }

@@ -18,6 +18,7 @@
 #include "MontazView.h"
 #include "PlochaSeam.h"
 #include "PositionFlash.h"
+#include "Pravitko.h"
 
 #include <functional>
 #include <memory>
@@ -33,7 +34,8 @@ struct SheetPaintArea;
 class wxPlocha : public wxScrolled<wxWindow>,
                  public ViewCanvas,
                  public PlochaWindow,
-                 public ToolCanvas
+                 public ToolCanvas,
+                 public RulerGuideTarget
 {
 public:
     static constexpr int CanvasId = 7359;
@@ -186,6 +188,17 @@ public:
     // The scroll step: 10 pixels scaled for the screen.
     static int ScrollStep();
 
+    // RulerGuideTarget: a guide pulled out of a ruler. The ruler hands the
+    // pull over when the pointer leaves it; the guide is made where the
+    // pointer enters the canvas with the button still held.
+    bool IsPointerInside() const override { return m_pointerInside; }
+    void SetGuideRuler(Pravitko* ruler) override { m_guideRuler = ruler; }
+    void DeselectGuide() override;
+    void MakeGuideFromRuler(bool horizontal) override;
+    Pravitko* GetGuideRuler() const { return m_guideRuler; }
+    // The sheet point (front side) under a window point.
+    FPoint SheetPointAt(const wxPoint& windowPoint) const;
+
 private:
     // The flash is lit and put out by repainting its rectangle: the paint
     // draws it on top while it is lit.
@@ -268,6 +281,11 @@ private:
     std::function<bool(int keyCode)> m_keyState;
     std::function<bool()> m_leftButtonDown;
 
+    // The pointer's last place and whether it is over the canvas; the
+    // ruler whose guide pull waits for the pointer to come in.
+    bool m_pointerInside = false;
+    Pravitko* m_guideRuler = nullptr;
+
     // The last finished picture of the client area.
     wxBitmap m_picture;
     FlashTarget m_flashTarget{*this};
@@ -295,3 +313,10 @@ void InstallPlochaServices();
 //   SetCanvasFactory(&CreatePlochaWindow);
 wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
                              const wxSize& size, CProstredi& controller, EditMode& editMode);
+
+// A ruler as the main window's ruler factory makes it: over the
+// controller's current imposition, painting only once ready says so, with
+// the views' ruler refreshes handed to it. The plug-in's entry installs it:
+//   SetRulerFactory(&CreateRulerWindow);
+wxWindow* CreateRulerWindow(wxWindow* parent, int id, bool horizontal, CProstredi& controller,
+                            std::function<bool()> ready);

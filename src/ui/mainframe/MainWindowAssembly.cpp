@@ -2,11 +2,27 @@
 
 #include "CommandServices.h"
 #include "GuiThread.h"
+#include "LinkChecks.h"
 #include "PluginApp.h"
 #include "wxMainFrm.h"
 #include "wxNavigArch.h"
 
 #include <wx/button.h>
+
+namespace
+{
+RulerFactory rulerFactory;
+} // namespace
+
+void SetRulerFactory(RulerFactory factory)
+{
+    rulerFactory = std::move(factory);
+}
+
+const RulerFactory& GetRulerFactory()
+{
+    return rulerFactory;
+}
 
 wxWindow* CreateSheetNavigator(wxMainFrm& frame, const wxString& programFolder, bool showRulers,
                                NavigatorCalls& calls)
@@ -37,6 +53,11 @@ wxWindow* CreateSheetNavigator(wxMainFrm& frame, const wxString& programFolder, 
             owner->DoMarkCommand(NavigatorId::Navigator, true, true, nullptr);
     });
     navigator->Bind(wxEVT_HOTLIGHT_CLICKED, [&frame](wxCommandEvent&) { frame.OnHotFolderLightClick(); });
+    // The link icon reloads (int 0) or just checks the linked files again.
+    navigator->Bind(wxEVT_LINKICON_CLICKED, [&frame](wxCommandEvent& event) {
+        frame.RecordCommand(event.GetId());
+        frame.GetLinkChecks().OnLinkIconClicked(event.GetInt());
+    });
 
     calls.linkStatusText = [navigator] { return navigator->GetLinkStatusText(); };
     calls.setViewRects = [navigator](const wxRect& main, const wxRect& canvas) {
