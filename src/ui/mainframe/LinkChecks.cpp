@@ -140,6 +140,8 @@ void LinkChecks::ApplyLinksResult()
 void LinkChecks::ShowLinkStatus(int linkState, bool ok, bool dataOk)
 {
     linksOk = ok;
+    shownState = linkState;
+    shownDataOk = dataOk;
     if (!hooks.setNavigatorLinkStatus)
         return;
     if (Ask(hooks.hasPreviewDataProblem, false))
@@ -147,6 +149,11 @@ void LinkChecks::ShowLinkStatus(int linkState, bool ok, bool dataOk)
     if (hooks.setNavigatorLinkStatus(linkState, ok, dataOk) && hooks.scheduleCanvasRedraw)
         hooks.scheduleCanvasRedraw(true);
     Call(hooks.updateCheckLinkMessage);
+}
+
+void LinkChecks::RefreshLinkStatus()
+{
+    ShowLinkStatus(shownState, linksOk, shownDataOk);
 }
 
 void LinkChecks::OnLinkIconClicked(int value)

@@ -94,6 +94,9 @@ public:
     void StartLinksCheck();
     void ApplyLinksResult();
     void ShowLinkStatus(int state, bool linksOk, bool dataOk);
+    // The last shown status again: a preview that could not be drawn shows
+    // as a data problem on the link icon.
+    void RefreshLinkStatus();
     void OnLinkIconClicked(int value);
     void SetSourceFileFlag(const wxString& file, bool on);
     void OnHousekeepingTimer();
@@ -112,6 +115,8 @@ private:
     std::shared_ptr<PolePdf> changedFiles;
     int64_t lastResultTime = NoTime;
     bool linksOk = true;
+    int shownState = 1;
+    bool shownDataOk = true;
 };
 
 // The kind of link message of the imposition check: 4 when links and data

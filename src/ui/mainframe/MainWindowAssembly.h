@@ -24,6 +24,17 @@ using RulerFactory = std::function<wxWindow*(wxWindow* parent, int id, bool hori
 void SetRulerFactory(RulerFactory factory);
 const RulerFactory& GetRulerFactory();
 
+// The seams that wait for a main window, filled for this one (the window
+// fills them once built, and empties them again when it goes): the
+// engine's replies reach its controller; the imposition editing reads its
+// view options, its guide tool and canvas tool, asks it the auto-fill
+// question; variable-data reads run on a worker in its busy loop; a
+// palette's pending edit is committed; the source-file flag starts a link
+// check; page previews are drawn through the thumbnail cache. The canvas's
+// own entries are the canvas library's (InstallPlochaServices).
+void InstallMainWindowSeams(wxMainFrm& frame);
+void RemoveMainWindowSeams(wxMainFrm& frame);
+
 // The navigator of the window (7389) with its events bound to the window
 // and its controller, and the calls the window makes filled.
 wxWindow* CreateSheetNavigator(wxMainFrm& frame, const wxString& programFolder, bool showRulers,

@@ -19,6 +19,7 @@
 #include "MainWindowServices.h"
 #include "MainTiming.h"
 #include "Nahledy.h"
+#include "PagePreview.h"
 #include "PdfSoubory.h"
 #include "RecomputeServices.h"
 #include "MontazView.h"
@@ -88,28 +89,6 @@ const char* const StatusSample = "x = 0000.000 mm, ";
 // A palette opened without a place of its own: a toolbar docks at the top.
 constexpr int AnyDockState = 7;
 
-// The window whose controller and tool record the seams of the libraries
-// below answer for (one main window at a time).
-wxMainFrm* liveFrame = nullptr;
-
-int LiveCanvasToolCode(const Montaz& imposition)
-{
-    if (!liveFrame || !liveFrame->GetEditMode())
-        return 0;
-    const EditingServices services = GetEditingServices();
-    ViewCanvas* shownOn = services.getViewCanvas ? services.getViewCanvas(imposition) : nullptr;
-    if (!shownOn || dynamic_cast<wxWindow*>(shownOn) != liveFrame->GetCanvas())
-        return 0;
-    return liveFrame->GetEditMode()->m_tool;
-}
-
-void SetFileCheckedInLiveFrame(DataProstredi* document, const wxString& path, bool checked)
-{
-    CProstredi* owner = liveFrame ? liveFrame->GetController() : nullptr;
-    if (owner && &owner->GetDocument() == document)
-        liveFrame->GetLinkChecks().SetSourceFileFlag(path, checked);
-}
-
 // How long closing waits for the check and search threads, as the host
 // waits for the GUI thread.
 constexpr std::chrono::milliseconds CloseWaitBound(host::GuiWaitSeconds * 1000);
@@ -147,7 +126,6 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
     RegisterWindow(this);
 
-    liveFrame = this;
     // A new window starts from a clean workspace state: the palettes are
     // not laid out until the start-up has finished.
     MarkDisplayCacheStale();
@@ -244,8 +222,6 @@ wxMainFrm::~wxMainFrm()
     dispatch->Detach(*this);
     states->Detach(*this);
     UnregisterWindow(this);
-    if (liveFrame == this)
-        liveFrame = nullptr;
     // The dock areas go with this window; the palette framework forgets them.
     DockAreas = DockAreaWindows{};
 
@@ -819,18 +795,8 @@ void wxMainFrm::FillApplicationServices()
     };
     host::SetApplicationServices(services);
 
-    // The engine's replies reach this window's controller; the libraries
-    // below ask for the canvas tool and the source-file flag here.
-    host::EngineEventServices events = host::GetEngineEventServices();
-    events.interactiveController = [this] { return controller.get(); };
-    events.takePreviewErrorFlag = [this] { return !controller || controller->TakePreviewErrorFlag(); };
-    host::SetEngineEventServices(events);
-    RecomputeServices recompute = GetRecomputeServices();
-    recompute.canvasToolCode = &LiveCanvasToolCode;
-    SetRecomputeServices(recompute);
-    MainWindowServices fileFlags;
-    fileFlags.setFileChecked = &SetFileCheckedInLiveFrame;
-    SetMainWindowServices(fileFlags);
+    // The seams through which the libraries below reach this window.
+    InstallMainWindowSeams(*this);
 
     // The engine queue's waits run in this window's busy loop.
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
@@ -854,14 +820,7 @@ void wxMainFrm::ClearApplicationServices()
     services.linkedFileResults = nullptr;
     services.deliverDeferredEvent = nullptr;
     host::SetApplicationServices(services);
-    host::EngineEventServices events = host::GetEngineEventServices();
-    events.interactiveController = nullptr;
-    events.takePreviewErrorFlag = nullptr;
-    host::SetEngineEventServices(events);
-    RecomputeServices recompute = GetRecomputeServices();
-    recompute.canvasToolCode = nullptr;
-    SetRecomputeServices(recompute);
-    SetMainWindowServices(MainWindowServices());
+    RemoveMainWindowSeams(*this);
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
     hooks.runBusyLoop = nullptr;
     hooks.isBusyLoopRunning = nullptr;
@@ -1066,6 +1025,7 @@ void wxMainFrm::CreateLinkChecks()
         auto* shown = dynamic_cast<wxNavigArch*>(navigator);
         return shown && shown->SetLinkStatus(state, linksOk, dataOk);
     };
+    hooks.hasPreviewDataProblem = [] { return HasCanvasPreviewFailure(); };
     hooks.notifyDataChanged = [this] {
         if (controller)
             controller->NotifyDataChanged(true);
