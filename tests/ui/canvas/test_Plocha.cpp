@@ -912,3 +912,64 @@ TEST_F(PlochaTest, TheWindowsFactoryMakesACanvasThatAsksTheWindow)
 }
 
 } // namespace
+
+namespace
+{
+
+// A guide pulled out of a ruler: the ruler hands the pull over when the
+// pointer leaves it, and the canvas makes the guide where the pointer comes
+// in, at the sheet point under it (the strips above put sheet y 50 at window
+// row 90 and sheet x 100 at column 130).
+TEST_F(PlochaTest, AGuidePulledOutOfARulerIsMadeWhereThePointerEnters)
+{
+    Montaz& m = Show(Booklet(&controller.GetDocument()), 4, 100, 140);
+    m.onesided = true;
+    controller.GetSettings()->GuidesShown = false;
+    auto* top = new Pravitko(window.frame, Pravitko::HorizontalId, true, &controller);
+    auto* left = new Pravitko(window.frame, Pravitko::VerticalId, false, &controller);
+    auto enter = [&](int x, int y, bool leftDown) {
+        wxMouseEvent event(wxEVT_ENTER_WINDOW);
+        event.m_x = x;
+        event.m_y = y;
+        event.m_leftDown = leftDown;
+        event.SetEventObject(canvas);
+        canvas->OnMouseEvent(event);
+    };
+
+    // Coming in with the button already up makes nothing and ends the pull.
+    canvas->SetGuideRuler(top);
+    enter(200, 90, false);
+    EXPECT_EQ(m.guidelines.GetCount(), 0u);
+    EXPECT_EQ(canvas->GetGuideRuler(), nullptr);
+
+    struct Case
+    {
+        Pravitko* ruler;
+        wxPoint at;
+        bool horizontal;
+        double position;
+    };
+    const Case cases[] = {{top, wxPoint(200, 90), true, 50.0}, {left, wxPoint(130, 60), false, 100.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.horizontal ? "horizontal" : "vertical");
+        const std::size_t before = m.guidelines.GetCount();
+        canvas->SetGuideRuler(c.ruler);
+        enter(c.at.x, c.at.y, true);
+        ASSERT_EQ(m.guidelines.GetCount(), before + 1);
+        EXPECT_EQ(m.guidelines.GetSelected(), static_cast<int>(before));
+        EXPECT_EQ(m.guidelines.IsSelectedHorizontal(), c.horizontal);
+        EXPECT_NEAR(m.guidelines.GetSelectedPosition(), c.position, 1.0);
+        EXPECT_EQ(canvas->GetDragState(), 18) << "the new guide is dragged";
+        EXPECT_TRUE(controller.GetSettings()->GuidesShown.load()) << "a new guide is shown";
+        EXPECT_EQ(canvas->GetGuideRuler(), nullptr);
+        EXPECT_TRUE(canvas->IsPointerInside());
+    }
+
+    // A press on a ruler deselects the canvas's guide.
+    canvas->DeselectGuide();
+    EXPECT_EQ(m.guidelines.GetSelected(), -1);
+    canvas->SetDragState(0);
+}
+
+} // namespace
