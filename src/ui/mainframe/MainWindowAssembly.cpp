@@ -71,10 +71,11 @@ int LiveViewOption(const DataProstredi* document, ViewOption option)
         return owner->navigatorpreviews ? 1 : 0;
     case ViewOption::Rulers:
         return settings.Rulers ? 1 : 0;
+    // The navigator's two check boxes (commands 6557 and 6558).
     case ViewOption::RulerLines:
-        return settings.NavigatorLines ? 1 : 0;
+        return owner->colourswitches[0] ? 1 : 0;
     case ViewOption::Dimensions:
-        return settings.NavigatorDimensions ? 1 : 0;
+        return owner->colourswitches[1] ? 1 : 0;
     case ViewOption::Guidelines:
         return settings.GuidesShown.load() ? 1 : 0;
     case ViewOption::ShowCoords:

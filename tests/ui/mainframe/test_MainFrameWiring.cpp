@@ -24,6 +24,8 @@
 #include "wxVAuiToolBar.h"
 #include "ControllerQuestions.h"
 #include "DockLists.h"
+#include "DataProstredi.h"
+#include "EditingServices.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
@@ -381,4 +383,45 @@ TEST_F(WiringTest, HostNotificationsGoToTheWindowUnlessInteractiveWorkIsCancelle
     services.deliverDeferredEvent(2240, 1, wxString());
     EXPECT_EQ(boxes, 2);
     SetControllerQuestionHandler(nullptr);
+}
+
+TEST_F(WiringTest, TheSheetViewReadsItsOptionsFromThisWindowsControllerOnly)
+{
+    OpenFrame();
+    const auto option = GetEditingServices().getViewOption;
+    ASSERT_NE(option, nullptr);
+    CProstredi& owner = Controller();
+    const DataProstredi* document = &owner.GetDocument();
+    PredvolbyData& settings = *owner.GetSettings();
+    owner.colourswitches[0] = true;
+    owner.colourswitches[1] = false;
+    owner.navigatorpreviews = false;
+    settings.Rulers = true;
+    settings.GuidesShown = false;
+    settings.CoordsShown = true;
+    settings.CoordsOutline = true;
+    struct Row
+    {
+        ViewOption option;
+        int value;
+    };
+    const Row rows[] = {
+        {ViewOption::RulerLines, 1}, {ViewOption::Dimensions, 0}, {ViewOption::ShowPreviews, 0},
+        {ViewOption::Rulers, 1},     {ViewOption::Guidelines, 0}, {ViewOption::ShowCoords, 3},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(static_cast<int>(row.option));
+        EXPECT_EQ(option(document, row.option), row.value);
+        // A document of no window (a worker's copy, a hot-folder job) has
+        // every option off.
+        DataProstredi other(1, 1, nullptr);
+        EXPECT_EQ(option(&other, row.option), 0);
+    }
+    settings.Rulers = false;
+    settings.GuidesShown = true;
+    settings.CoordsShown = false;
+    settings.CoordsOutline = false;
+    owner.colourswitches[0] = false;
+    owner.navigatorpreviews = true;
 }
