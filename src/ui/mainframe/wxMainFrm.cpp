@@ -192,12 +192,6 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateCommandHandling();
     CreateWorkspaceHandling();
     CreateLinkChecks();
-    // A finished linked-files check is applied once the window is idle.
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        if (links && started)
-            links->ApplyLinksResult();
-        event.Skip();
-    });
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())
@@ -220,6 +214,7 @@ wxMainFrm::~wxMainFrm()
 {
     // No command runs on a window that is going.
     dispatch->Detach(*this);
+    BindWorkspaceEvents(false);
     states->Detach(*this);
     UnregisterWindow(this);
     // The dock areas go with this window; the palette framework forgets them.
@@ -844,17 +839,7 @@ void wxMainFrm::CreateWorkspaceHandling()
     workspace->SetNotificationBridge(bridge);
 
     WorkspaceEvents* events = workspace.get();
-    Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [events](wxAuiToolBarEvent& event) { events->OnToolDropDown(event); });
-    Bind(wxEVT_PAGESTRIP_ACTIVATED, [events](wxCommandEvent& event) { events->OnPageStripNotify(event); });
-    Bind(wxEVT_PAGESTRIP_CLOSED, [events](wxCommandEvent& event) { events->OnPageStripNotify(event); });
-    Bind(wxEVT_PAGELIST_CHANGED, [events](wxCommandEvent& event) { events->OnPageListChanged(event); });
-    Bind(wxEVT_OPEN_FILE_REQUEST, [events](wxCommandEvent& event) { events->OnOpenFileRequest(event); });
-    Bind(wxEVT_MENUS_INVALID, [events](wxCommandEvent& event) { events->OnMenusInvalid(event); });
-    Bind(wxEVT_SHOW_CHECK, [events](wxCommandEvent& event) { events->OnShowCheckPalette(event); });
-    Bind(wxEVT_SELECT_IMPOSITION, [events](wxCommandEvent& event) { events->OnSelectImposition(event); });
-    Bind(wxEVT_IMPOSITIONS_CHANGED, [events](wxCommandEvent& event) { events->OnImpositionListChanged(event); });
-    Bind(wxEVT_MODE_CHANGED, [events](wxCommandEvent& event) { events->OnModeChanged(event); });
-    Bind(wxEVT_EDIT_CANCELLED, [events](wxCommandEvent& event) { events->OnEscapePressed(event); });
+    BindWorkspaceEvents(true);
 
     // The menu rows whose handlers live beside the dispatcher.
     dispatch->SetRouteHandler(CommandRoute::PaletteCommand, [this](wxCommandEvent& event) { OnPaletteCommand(event); });
@@ -1105,4 +1090,82 @@ void wxMainFrm::ToggleRulers()
         Layout();
     }
     UpdateToolbars();
+}
+
+namespace
+{
+// The own events of the workspace, handled by WorkspaceEvents.
+std::vector<wxEventTypeTag<wxCommandEvent>> WorkspaceEventTypes()
+{
+    return {wxEVT_PAGESTRIP_ACTIVATED, wxEVT_PAGESTRIP_CLOSED, wxEVT_PAGELIST_CHANGED,
+            wxEVT_OPEN_FILE_REQUEST,   wxEVT_MENUS_INVALID,    wxEVT_SHOW_CHECK,
+            wxEVT_SELECT_IMPOSITION,   wxEVT_IMPOSITIONS_CHANGED, wxEVT_MODE_CHANGED,
+            wxEVT_EDIT_CANCELLED};
+}
+} // namespace
+
+void wxMainFrm::BindWorkspaceEvents(bool bind)
+{
+    for (const auto& type : WorkspaceEventTypes())
+    {
+        if (bind)
+            Bind(type, &wxMainFrm::OnWorkspaceEvent, this);
+        else
+            Unbind(type, &wxMainFrm::OnWorkspaceEvent, this);
+    }
+    if (bind)
+    {
+        Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &wxMainFrm::OnToolDropDown, this);
+        // A finished linked-files check is applied once the window is idle.
+        Bind(wxEVT_IDLE, &wxMainFrm::OnIdleLinks, this);
+    }
+    else
+    {
+        Unbind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &wxMainFrm::OnToolDropDown, this);
+        Unbind(wxEVT_IDLE, &wxMainFrm::OnIdleLinks, this);
+    }
+}
+
+void wxMainFrm::OnWorkspaceEvent(wxCommandEvent& event)
+{
+    WorkspaceEvents* events = workspace.get();
+    if (!events)
+    {
+        event.Skip();
+        return;
+    }
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_PAGESTRIP_ACTIVATED || type == wxEVT_PAGESTRIP_CLOSED)
+        events->OnPageStripNotify(event);
+    else if (type == wxEVT_PAGELIST_CHANGED)
+        events->OnPageListChanged(event);
+    else if (type == wxEVT_OPEN_FILE_REQUEST)
+        events->OnOpenFileRequest(event);
+    else if (type == wxEVT_MENUS_INVALID)
+        events->OnMenusInvalid(event);
+    else if (type == wxEVT_SHOW_CHECK)
+        events->OnShowCheckPalette(event);
+    else if (type == wxEVT_SELECT_IMPOSITION)
+        events->OnSelectImposition(event);
+    else if (type == wxEVT_IMPOSITIONS_CHANGED)
+        events->OnImpositionListChanged(event);
+    else if (type == wxEVT_MODE_CHANGED)
+        events->OnModeChanged(event);
+    else if (type == wxEVT_EDIT_CANCELLED)
+        events->OnEscapePressed(event);
+    else
+        event.Skip();
+}
+
+void wxMainFrm::OnToolDropDown(wxAuiToolBarEvent& event)
+{
+    if (workspace)
+        workspace->OnToolDropDown(event);
+}
+
+void wxMainFrm::OnIdleLinks(wxIdleEvent& event)
+{
+    if (links && started)
+        links->ApplyLinksResult();
+    event.Skip();
 }

@@ -34,6 +34,7 @@ class wxVHelpController;
 class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
+class wxAuiToolBarEvent;
 class LinksThread;
 class BusyLoop;
 class CommandDispatch;
@@ -353,6 +354,12 @@ private:
     void ShowRulers(bool show);
     void OnToolMode(wxCommandEvent& event);
     void OnPaletteCommand(wxCommandEvent& event);
+    // The workspace's own events and idle step; bound as members so that
+    // the destructor unbinds them before the children go.
+    void BindWorkspaceEvents(bool bind);
+    void OnWorkspaceEvent(wxCommandEvent& event);
+    void OnToolDropDown(wxAuiToolBarEvent& event);
+    void OnIdleLinks(wxIdleEvent& event);
     std::unique_ptr<MainToolbars> toolbars;
     std::unique_ptr<WorkspaceEvents> workspace;
     std::unique_ptr<LinkChecks> links;
