@@ -986,11 +986,22 @@ void wxMainFrm::CreateLinkChecks()
     hooks.postRequest = [this](bool secondPass) {
         if (!controller)
             return;
-        // The check works on copies of the tables; the second pass also
-        // re-reads the pages of files that kept their page count.
+        // The check works on copies of the tables: the document's sources,
+        // the files the job's marks place and the variable-data files; the
+        // second pass also re-reads the pages of files that kept their page
+        // count.
         DataProstredi& document = controller->GetDocument();
-        LinksThread::RequestCheck(document.GetPdfSoubory(), nullptr, {}, {}, document.GetLengthUnit(),
-                                  secondPass ? document.GetPageGroups() : nullptr, nullptr, secondPass);
+        CSkupMont* job = controller->GetJob();
+        VariableMarkSources sources;
+        std::unique_ptr<PdfSoubory> markFiles;
+        if (job)
+        {
+            sources = CollectVariableMarkSources(*job);
+            markFiles = job->CollectMarkFiles();
+        }
+        LinksThread::RequestCheck(document.GetPdfSoubory(), std::move(markFiles), {}, std::move(sources.dataFiles),
+                                  document.GetLengthUnit(), secondPass ? document.GetPageGroups() : nullptr, nullptr,
+                                  secondPass);
     };
     hooks.dropPreviewsOfFile = [](const SourceFileInfo& file) {
         GetEngineQueue().CancelPreviewRequestsForFile(file.path);
