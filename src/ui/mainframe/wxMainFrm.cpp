@@ -851,6 +851,8 @@ void wxMainFrm::CreateWorkspaceHandling()
                               [events](wxCommandEvent& event) { events->OnDistributeSpacing(event); });
     dispatch->SetRouteHandler(CommandRoute::NewPageGroup, [events](wxCommandEvent& event) { events->OnNewPageGroup(event); });
     dispatch->SetRouteHandler(CommandRoute::FocusCanvas, [this](wxCommandEvent&) { FocusCanvas(); });
+    dispatch->SetRouteHandler(CommandRoute::ExportCommand,
+                              [this](wxCommandEvent& event) { RunExportTool(event.GetId()); });
 
     // The toolbar items of the View menu show whether their palette is open.
     Bind(wxEVT_UPDATE_UI,
@@ -1179,4 +1181,32 @@ void wxMainFrm::OnIdleLinks(wxIdleEvent& event)
     if (links && started)
         links->ApplyLinksResult();
     event.Skip();
+}
+
+void wxMainFrm::RunExportTool(int id)
+{
+    if (!controller)
+        return;
+    RecordCommand(id);
+    if (id != 4021)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(this);
+        controller->OnMenuCommand(event, false, wxPoint());
+        return;
+    }
+    wxVMenu menu(controller->GetAccel(), true);
+    menu.Append(3766, GetTextForKey(wxS("MNU/FILE/GENERSTATIC")), GetTextForKey(wxS("MNU/FILE/GENERSTATICTIP")));
+    menu.Append(3767, GetTextForKey(wxS("MNU/FILE/GENERVARIABLEDATA")),
+                GetTextForKey(wxS("MNU/FILE/GENERVARIABLETIP")));
+    menu.Append(3768, GetTextForKey(wxS("MNU/FILE/GENERBOTH")), GetTextForKey(wxS("MNU/FILE/GENERBOTHTIP")));
+    // The command gate takes no item of this popup (the menu bar carries
+    // none of them), so the chosen export goes to the controller from here.
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (!controller || IsInBusyLoop())
+            return;
+        RecordCommand(event.GetId());
+        controller->OnMenuCommand(event, false, wxPoint());
+    });
+    PopupMenuAtMouse(menu);
 }

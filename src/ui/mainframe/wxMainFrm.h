@@ -332,6 +332,8 @@ public:
     void ToggleRulers() override;
     void AddPdfTool() override;
     void RotateLayout() override;
+    // The export tools: 4021 pops up the export menu, the others export.
+    void RunExportTool(int id) override;
     void UpdateToolbars() override;
     void UpdateMenusForMode(int mode) override;
     void SetMenusDirty() override { menusDirty = true; }

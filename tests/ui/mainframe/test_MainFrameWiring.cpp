@@ -24,6 +24,7 @@
 #include "wxVAuiToolBar.h"
 #include "ControllerQuestions.h"
 #include "DockLists.h"
+#include "MenuPopup.h"
 #include "DataProstredi.h"
 #include "EditingServices.h"
 
@@ -424,4 +425,39 @@ TEST_F(WiringTest, TheSheetViewReadsItsOptionsFromThisWindowsControllerOnly)
     settings.CoordsOutline = false;
     owner.colourswitches[0] = false;
     owner.navigatorpreviews = true;
+}
+
+TEST_F(WiringTest, TheExportToolsExportOrOfferTheExportMenu)
+{
+    ForgetSavedLayout();
+    OpenFrame();
+    int boxes = 0;
+    SetControllerQuestionHandler([&](ControllerQuestion&) {
+        ++boxes;
+        return int(QuestionCancel);
+    });
+    // The export tool's arrow pops up the three exports; the one chosen
+    // goes through the dispatcher like its File menu item.
+    std::vector<int> offered;
+    SetMenuPopupRunner([&](wxWindow&, wxMenu& menu, const wxPoint&) {
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            offered.push_back(item->GetId());
+        ChooseMenuItem(menu, 3766);
+    });
+    wxVAuiToolBar* bar = MainToolbars::FindToolbar(ToolbarPaletteId::Main);
+    ASSERT_NE(bar, nullptr);
+    wxAuiToolBarEvent arrow(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, 4021);
+    arrow.SetEventObject(bar);
+    bar->ProcessWindowEvent(arrow);
+    EXPECT_EQ(offered, (std::vector<int>{3766, 3767, 3768}));
+    EXPECT_EQ(Controller().GetLastActionId(), 3766);
+
+    // The export tool itself exports at once.
+    wxCommandEvent tool(wxEVT_MENU, 4008);
+    tool.SetEventObject(bar);
+    bar->ProcessWindowEvent(tool);
+    EXPECT_EQ(Controller().GetLastActionId(), 4008);
+    SetMenuPopupRunner(nullptr);
+    SetControllerQuestionHandler(nullptr);
+    ForgetSavedLayout();
 }
