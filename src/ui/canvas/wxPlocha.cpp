@@ -892,6 +892,11 @@ wxWindow* CreateRulerWindow(wxWindow* parent, int id, bool horizontal, CProstred
 {
     auto* ruler = new Pravitko(parent, id, horizontal, &controller);
     ruler->SetReadyCheck(std::move(ready));
+    // A ruler's number box opens only once the canvas's own box is closed.
+    ruler->SetEndInPlaceEdits([] {
+        if (auto* canvas = dynamic_cast<wxPlocha*>(LookupWindow(wxPlocha::CanvasId)))
+            canvas->CloseLabelEditor();
+    });
     InstallRulerRefreshHandler();
     return ruler;
 }
