@@ -13,6 +13,11 @@ void SetThumbnailPaintHooks(const ThumbnailPaintHooks& hooks)
     paintHooks = hooks;
 }
 
+ThumbnailPaintHooks GetThumbnailPaintHooks()
+{
+    return paintHooks;
+}
+
 void BeginThumbnailPaint(int32_t windowId)
 {
     if (paintHooks.begin)

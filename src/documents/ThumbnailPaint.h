@@ -18,6 +18,8 @@ struct ThumbnailPaintHooks
 
 // Replaces both hooks at once; a default-constructed record removes them.
 void SetThumbnailPaintHooks(const ThumbnailPaintHooks& hooks);
+// The hooks installed now (the assembled plug-in's test reads them).
+ThumbnailPaintHooks GetThumbnailPaintHooks();
 
 // GUI thread only.
 void BeginThumbnailPaint(int32_t windowId);

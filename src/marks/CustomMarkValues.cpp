@@ -766,6 +766,13 @@ void SetMainWindowServices(const MainWindowServices& services)
     fileCheckedEntry.store(services.setFileChecked);
 }
 
+MainWindowServices GetMainWindowServices()
+{
+    MainWindowServices services;
+    services.setFileChecked = fileCheckedEntry.load();
+    return services;
+}
+
 void SetFileCheckedInMainWindow(DataProstredi* document, const wxString& path, bool checked)
 {
     const auto entry = fileCheckedEntry.load();

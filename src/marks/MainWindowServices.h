@@ -18,5 +18,7 @@ struct MainWindowServices
 };
 
 void SetMainWindowServices(const MainWindowServices& services);
+// The entry points installed now (the assembled plug-in's test reads them).
+MainWindowServices GetMainWindowServices();
 
 void SetFileCheckedInMainWindow(DataProstredi* document, const wxString& path, bool checked);

@@ -133,6 +133,8 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
         m_keys.space = m_keyState(WXK_SPACE);
     if (m_controller)
         m_controller->ShowMousePosition(event.GetX(), event.GetY(), !event.Leaving());
+    // The rulers' pointer marks follow the pointer over the canvas.
+    ShowRulerPointers(event.GetX(), event.GetY(), !event.Leaving());
 
     Montaz* imposition = GetShownImposition();
     if (!imposition || !m_editMode)

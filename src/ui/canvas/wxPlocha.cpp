@@ -812,3 +812,17 @@ wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos
     (void)id;
     return canvas;
 }
+
+wxWindow* CreateRulerWindow(wxWindow* parent, int id, bool horizontal, CProstredi& controller,
+                            std::function<bool()> ready)
+{
+    auto* ruler = new Pravitko(parent, id, horizontal, &controller);
+    ruler->SetReadyCheck(std::move(ready));
+    // A ruler's number box opens only once the canvas's own box is closed.
+    ruler->SetEndInPlaceEdits([] {
+        if (auto* canvas = dynamic_cast<wxPlocha*>(LookupWindow(wxPlocha::CanvasId)))
+            canvas->CloseLabelEditor();
+    });
+    InstallRulerRefreshHandler();
+    return ruler;
+}

@@ -375,3 +375,10 @@ void InstallPlochaServices();
 //   SetCanvasFactory(&CreatePlochaWindow);
 wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
                              const wxSize& size, CProstredi& controller, EditMode& editMode);
+
+// A ruler as the main window's ruler factory makes it: over the
+// controller's current imposition, painting only once ready says so, with
+// the views' ruler refreshes handed to it. The plug-in's entry installs it:
+//   SetRulerFactory(&CreateRulerWindow);
+wxWindow* CreateRulerWindow(wxWindow* parent, int id, bool horizontal, CProstredi& controller,
+                            std::function<bool()> ready);

@@ -1,6 +1,8 @@
 #include "LinkChecks.h"
 
+#include "CSkupMont.h"
 #include "LinksThread.h"
+#include "Montaz.h"
 #include "PolePdf.h"
 
 namespace
@@ -140,6 +142,8 @@ void LinkChecks::ApplyLinksResult()
 void LinkChecks::ShowLinkStatus(int linkState, bool ok, bool dataOk)
 {
     linksOk = ok;
+    shownState = linkState;
+    shownDataOk = dataOk;
     if (!hooks.setNavigatorLinkStatus)
         return;
     if (Ask(hooks.hasPreviewDataProblem, false))
@@ -147,6 +151,11 @@ void LinkChecks::ShowLinkStatus(int linkState, bool ok, bool dataOk)
     if (hooks.setNavigatorLinkStatus(linkState, ok, dataOk) && hooks.scheduleCanvasRedraw)
         hooks.scheduleCanvasRedraw(true);
     Call(hooks.updateCheckLinkMessage);
+}
+
+void LinkChecks::RefreshLinkStatus()
+{
+    ShowLinkStatus(shownState, linksOk, shownDataOk);
 }
 
 void LinkChecks::OnLinkIconClicked(int value)
@@ -186,4 +195,27 @@ int LinkMessageKind(bool linksOk, bool dataOk, int navigatorState)
     if (linksOk && !dataOk)
         return 2;
     return 1;
+}
+
+VariableMarkSources CollectVariableMarkSources(const CSkupMont& job)
+{
+    VariableMarkSources sources;
+    for (unsigned i = 0; i < job.GetCount(); ++i)
+    {
+        const Montaz* imposition = job.GetMontaz(static_cast<int>(i));
+        if (!imposition)
+            continue;
+        const Krizky& marks = imposition->GetKrizky();
+        if (!marks.IsCustomMarksOn() || !marks.HasVariableMarks(false, false))
+            continue;
+        const ImportFile& data = marks.GetImportFile();
+        LinkedDataFile file;
+        file.path = data.GetFileName();
+        file.fileSize = static_cast<uint64_t>(data.GetSettings().filesize);
+        file.modificationTime = data.GetSettings().filetime;
+        sources.dataFiles.push_back(file);
+        if (marks.HasVariableMarks(true, false))
+            sources.markPdfImpositions.push_back(imposition);
+    }
+    return sources;
 }

@@ -14,17 +14,32 @@
 // The hooks reach the controller, the thumbnail cache, the engine queue
 // and the navigator; each is described beside it.
 
+#include "LinksThread.h"
 #include "MainTiming.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
+class CSkupMont;
+class Montaz;
 class PolePdf;
 class SourceFileInfo;
+
+// What the job's variable custom marks read from outside the job: the
+// variable-data file of every imposition whose printer's and custom marks
+// are on and which has a variable custom mark, in storage order, and those
+// of them that also place pages of a variable PDF mark.
+struct VariableMarkSources
+{
+    std::vector<LinkedDataFile> dataFiles;
+    std::vector<const Montaz*> markPdfImpositions;
+};
+VariableMarkSources CollectVariableMarkSources(const CSkupMont& job);
 
 struct LinkCheckHooks
 {
@@ -94,6 +109,9 @@ public:
     void StartLinksCheck();
     void ApplyLinksResult();
     void ShowLinkStatus(int state, bool linksOk, bool dataOk);
+    // The last shown status again: a preview that could not be drawn shows
+    // as a data problem on the link icon.
+    void RefreshLinkStatus();
     void OnLinkIconClicked(int value);
     void SetSourceFileFlag(const wxString& file, bool on);
     void OnHousekeepingTimer();
@@ -112,6 +130,8 @@ private:
     std::shared_ptr<PolePdf> changedFiles;
     int64_t lastResultTime = NoTime;
     bool linksOk = true;
+    int shownState = 1;
+    bool shownDataOk = true;
 };
 
 // The kind of link message of the imposition check: 4 when links and data

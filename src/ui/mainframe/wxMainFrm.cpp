@@ -12,6 +12,25 @@
 #include "Splash.h"
 #include "WindowSession.h"
 #include "WorkerDialogWait.h"
+#include "EditingServices.h"
+#include "KitEvents.h"
+#include "LinkChecks.h"
+#include "MainToolbars.h"
+#include "MainWindowServices.h"
+#include "MainTiming.h"
+#include "Nahledy.h"
+#include "PagePreview.h"
+#include "PdfSoubory.h"
+#include "RecomputeServices.h"
+#include "MontazView.h"
+#include "wxNavigArch.h"
+
+#include "ControlWrappers.h"
+#include "MainWindowAssembly.h"
+#include "PredvolbyData.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/wupdlock.h>
 #include "CommandData.h"
 #include "CommandQueue.h"
 #include "CSkupMont.h"
@@ -66,6 +85,9 @@ constexpr int MinorVersion = 0;
 
 // The sample whose width sizes the status bar's position field.
 const char* const StatusSample = "x = 0000.000 mm, ";
+
+// A palette opened without a place of its own: a toolbar docks at the top.
+constexpr int AnyDockState = 7;
 
 // How long closing waits for the check and search threads, as the host
 // waits for the GUI thread.
@@ -137,7 +159,13 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
 
     housekeepingTimer.SetOwner(this, 1004);
     moveEndTimer.SetOwner(this, 1011);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnHousekeeping(); }, 1004);
+    Bind(wxEVT_TIMER,
+         [this](wxTimerEvent&) {
+             OnHousekeeping();
+             if (links)
+                 links->OnHousekeepingTimer();
+         },
+         1004);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMoveEndTimer(); }, 1011);
     Bind(wxEVT_TIMER, [](wxTimerEvent&) { OnAnimationTimer(); }, AnimationTimerId);
 
@@ -162,6 +190,8 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     RestorePlacement();
     BuildLayout();
     CreateCommandHandling();
+    CreateWorkspaceHandling();
+    CreateLinkChecks();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())
@@ -184,6 +214,7 @@ wxMainFrm::~wxMainFrm()
 {
     // No command runs on a window that is going.
     dispatch->Detach(*this);
+    BindWorkspaceEvents(false);
     states->Detach(*this);
     UnregisterWindow(this);
     // The dock areas go with this window; the palette framework forgets them.
@@ -278,11 +309,10 @@ void wxMainFrm::PrepareFirstShow()
     const bool saved = controller->RestoreLastState(olderFile);
     ReopenSavedPanels(
         [this](int command) {
+            // The saved palettes open through the palette manager: the menu
+            // bar, whose items the command gate asks, does not exist yet.
             if (IsPaletteAvailable(controller->GetMode(), command))
-            {
-                wxCommandEvent event(wxEVT_MENU, command);
-                ProcessWindowEvent(event);
-            }
+                ShowPalette(command, true, AnyDockState, true, wxPoint(-1, -1), false);
         },
         [](int, long) {});
     controller->NotifyDataChanged(true);
@@ -398,19 +428,25 @@ void wxMainFrm::BuildLayout()
     CreateDockAreas();
     CreateStatusBar();
 
-    const bool rulers = false;
+    const bool rulers = AreRulersShown();
     if (navigatorFactory)
         navigator = navigatorFactory(*this, controller->GetProgramPath(), rulers, navigatorCalls);
 
-    // The canvas block: the ruler corner and the rulers come with the
-    // rulers option; until then the block shows only the canvas.
+    // The canvas block: the corner and the two rulers frame the canvas;
+    // they show while the rulers option is on.
     canvasBlock = new wxFlexGridSizer(2, 2, 0, 0);
     canvasBlock->AddGrowableCol(1, 0);
     canvasBlock->AddGrowableRow(1, 0);
-    canvasBlock->AddSpacer(0);
-    canvasBlock->AddSpacer(0);
-    canvasBlock->AddSpacer(0);
+    CreateRulers();
+    for (wxWindow* cell : {corner, rulerTop, rulerLeft})
+    {
+        if (cell)
+            canvasBlock->Add(cell, 0, wxEXPAND);
+        else
+            canvasBlock->AddSpacer(0);
+    }
     canvasBlock->Add(canvas, 0, wxEXPAND);
+    ShowRulers(rulers);
     grid->Add(canvasBlock, wxGBPosition(3, 2), wxGBSpan(1, 1), wxEXPAND);
     if (navigator)
         grid->Add(navigator, wxGBPosition(4, 2), wxGBSpan(1, 1), wxEXPAND);
@@ -431,6 +467,11 @@ void wxMainFrm::BuildLayout()
 
     SetStatusBar(statusBar);
     menusDirty = true;
+
+    // A first start docks the main, file and palettes toolbars at the top;
+    // later starts reopen the saved ones.
+    toolbars = std::make_unique<MainToolbars>(this, controller.get(), editMode.get());
+    toolbars->BuildFirstStartToolbars();
 
     SetTitle(MainWindowTitle());
     wxToolTip::Enable(controller->GetToolTips());
@@ -459,6 +500,7 @@ void wxMainFrm::CreateCommandHandling()
     };
     hooks.resetStatusCache = [this] { InvalidateStatusText(); };
     hooks.scheduleCanvasRedraw = [this] { ScheduleCanvasRedraw(false); };
+    hooks.toggleRulers = [this] { ToggleRulers(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
@@ -533,7 +575,11 @@ void wxMainFrm::CreateStatusBar()
 
 std::vector<wxWindow*> wxMainFrm::GetRulers() const
 {
-    return {};
+    std::vector<wxWindow*> rulers;
+    for (wxWindow* ruler : {rulerTop, rulerLeft})
+        if (ruler)
+            rulers.push_back(ruler);
+    return rulers;
 }
 
 void wxMainFrm::GetPaletteHelpTopic(wxWindow*, wxString& page, int& topicId) const
@@ -559,15 +605,18 @@ void wxMainFrm::StopHighlightTimer()
 
 // ---- the controller's and the busy state's window ----
 
-void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor)
+void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool tools, bool busyCursor)
 {
     RedrawCanvas(allPalettes);
     if (navigatorCalls.updateFromController)
         navigatorCalls.updateFromController();
     if (pageStrips)
         UpdatePageStrips(false, true);
-    if (toolbars)
+    if (tools)
+    {
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        UpdateToolbars();
+    }
 }
 
 int wxMainFrm::GetToolState() const
@@ -712,7 +761,19 @@ void wxMainFrm::FillApplicationServices()
             controller->RefreshViews((bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, false, false);
     };
     services.redrawToolbarDocks = [] { RedrawToolbarDocks(); };
-    services.appActivated = [this] { UpdateOnActivation(); };
+    services.appActivated = [this] {
+        UpdateOnActivation();
+        if (links)
+            links->StartLinksCheck();
+    };
+    services.linkedFileResults = [this](int32_t status, std::shared_ptr<PolePdf> list) {
+        if (links)
+            links->StoreResult(status, std::move(list));
+    };
+    services.deliverDeferredEvent = [this](int32_t id, int32_t value, const wxString& text) {
+        if (workspace)
+            workspace->OnHostNotification(id, value, text);
+    };
     services.workspaceMode = [this] { return controller ? controller->GetMode() : -1; };
     services.showWorkerRequest = [this](wxThreadEvent& event) { busy->ShowWorkerRequest(event); };
     services.isBusy = [this] { return IsBusyOrWaiting(); };
@@ -728,6 +789,10 @@ void wxMainFrm::FillApplicationServices()
             controller->RefreshViews(true, true, true, true, false);
     };
     host::SetApplicationServices(services);
+
+    // The seams through which the libraries below reach this window.
+    InstallMainWindowSeams(*this);
+
     // The engine queue's waits run in this window's busy loop.
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
     hooks.runBusyLoop = [this](const wxString& message) { RunBusyLoop(message); };
@@ -747,10 +812,401 @@ void wxMainFrm::ClearApplicationServices()
     services.isBusy = nullptr;
     services.openJobInMainWindow = nullptr;
     services.handleOtherEvent = nullptr;
+    services.linkedFileResults = nullptr;
+    services.deliverDeferredEvent = nullptr;
     host::SetApplicationServices(services);
+    RemoveMainWindowSeams(*this);
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
     hooks.runBusyLoop = nullptr;
     hooks.isBusyLoopRunning = nullptr;
     hooks.exitBusyLoop = nullptr;
     GetEngineQueue().SetHooks(std::move(hooks));
+}
+
+// ---- toolbars, workspace events, link checks, rulers ----
+
+void wxMainFrm::CreateWorkspaceHandling()
+{
+    workspace = std::make_unique<WorkspaceEvents>(*this);
+    NotificationBridge bridge;
+    bridge.isJobAborted = [] { return GetEngineQueue().IsJobAborted(); };
+    bridge.breakJobReport = [] { GetEngineQueue().BreakJobReport(); };
+    bridge.isRequestCancelled = [](int32_t requestor) { return GetEngineQueue().IsCancelledRequestor(requestor); };
+    bridge.setHandling = [this](bool on) { delivering = on; };
+    bridge.showSelectColours = [] { GetBusyState().ShowSelectColoursDialog(); };
+    bridge.exportResult = [](int32_t failed) { host::ShowExportResult(failed != 0); };
+    bridge.processNext = [] { GetBusyState().ScheduleEventDelivery(); };
+    workspace->SetNotificationBridge(bridge);
+
+    WorkspaceEvents* events = workspace.get();
+    BindWorkspaceEvents(true);
+
+    // The menu rows whose handlers live beside the dispatcher.
+    dispatch->SetRouteHandler(CommandRoute::PaletteCommand, [this](wxCommandEvent& event) { OnPaletteCommand(event); });
+    dispatch->SetRouteHandler(CommandRoute::ToolMode, [this](wxCommandEvent& event) { OnToolMode(event); });
+    dispatch->SetRouteHandler(CommandRoute::ToggleRulers, [this](wxCommandEvent&) { ToggleRulers(); });
+    dispatch->SetRouteHandler(CommandRoute::Navigate, [events](wxCommandEvent& event) { events->OnNavigate(event.GetId()); });
+    dispatch->SetRouteHandler(CommandRoute::PageStripKey, [events](wxCommandEvent& event) { events->OnPageStripKey(event); });
+    dispatch->SetRouteHandler(CommandRoute::DistributeSpacing,
+                              [events](wxCommandEvent& event) { events->OnDistributeSpacing(event); });
+    dispatch->SetRouteHandler(CommandRoute::NewPageGroup, [events](wxCommandEvent& event) { events->OnNewPageGroup(event); });
+    dispatch->SetRouteHandler(CommandRoute::FocusCanvas, [this](wxCommandEvent&) { FocusCanvas(); });
+    dispatch->SetRouteHandler(CommandRoute::ExportCommand,
+                              [this](wxCommandEvent& event) { RunExportTool(event.GetId()); });
+
+    // The toolbar items of the View menu show whether their palette is open.
+    Bind(wxEVT_UPDATE_UI,
+         [](wxUpdateUIEvent& event) { event.Check(LookupWindow(event.GetId() + PaletteCommandOffset) != nullptr); },
+         3114, 3117);
+}
+
+void wxMainFrm::RecordCommand(int id)
+{
+    if (controller)
+        controller->SetLastActionId(id);
+}
+
+bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool, const wxPoint&, bool)
+{
+    const int windowId = commandId + PaletteCommandOffset;
+    if (!FindToolbarSpec(windowId) || !toolbars)
+        return false;
+    if (!open)
+    {
+        if (wxWindow* palette = LookupWindow(windowId))
+            palette->Close(false);
+        return false;
+    }
+    if (!IsPaletteAvailable(controller ? controller->GetMode() : 4, windowId) || LookupWindow(windowId))
+        return false;
+    return toolbars->Build(windowId, dockState) != nullptr;
+}
+
+void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
+{
+    if (!FindToolbarSpec(event.GetId() + PaletteCommandOffset))
+    {
+        event.Skip();
+        return;
+    }
+    if (!dispatch->CanRunCommand(event))
+        return;
+    RecordCommand(event.GetId());
+    ShowPalette(event.GetId(), event.GetInt() != 0, AnyDockState, true, wxPoint(-1, -1), false);
+}
+
+bool wxMainFrm::IsClosing() const
+{
+    return host::MainWindowClosing.load();
+}
+
+void wxMainFrm::RunCommand(int id)
+{
+    if (dispatch)
+        dispatch->SendCommand(id);
+}
+
+void wxMainFrm::SetCanvasTool(int tool)
+{
+    if (!editMode)
+        return;
+    Montaz* current = GetCurrentMontaz();
+    editMode->SetMode(tool, current ? &current->guidelines : nullptr);
+}
+
+void wxMainFrm::OnToolMode(wxCommandEvent& event)
+{
+    RecordCommand(event.GetId());
+    if (Montaz* current = GetCurrentMontaz())
+        current->CancelToolMode(event.GetId());
+    if (event.GetInt() == 0)
+        return;
+    const int id = event.GetId();
+    SetCanvasTool(id == 4002 ? 3 : id == 4003 ? 0 : 2);
+    UpdateToolbars();
+}
+
+void wxMainFrm::AddPdfTool()
+{
+    wxCommandEvent event(wxEVT_MENU, 4007);
+    event.SetEventObject(this);
+    dispatch->OnAddPdfTool(event);
+}
+
+void wxMainFrm::RotateLayout()
+{
+    wxCommandEvent event(wxEVT_MENU, 4010);
+    event.SetEventObject(this);
+    dispatch->OnRotateLayout(event);
+}
+
+void wxMainFrm::UpdateToolbars()
+{
+    if (toolbars)
+        toolbars->UpdateToolbars();
+}
+
+void wxMainFrm::UpdateMenusForMode(int)
+{
+    if (menus && menus->GetMenuBar())
+        menus->UpdateMenusForMode();
+}
+
+void wxMainFrm::FocusCanvas()
+{
+    if (!canvas)
+        return;
+    wxWindow* focused = wxWindow::FindFocus();
+    if (focused == canvas)
+        canvas->Refresh(false);
+    else
+        canvas->SetFocus();
+}
+
+void wxMainFrm::OnModeChanged(int mode, bool refresh, bool undo, int)
+{
+    if (!workspace)
+        return;
+    if (wxIsMainThread())
+    {
+        workspace->OnModeChanged(mode, refresh, undo);
+        return;
+    }
+    auto* event = new wxCommandEvent(wxEVT_MODE_CHANGED, mode);
+    event->SetInt(refresh ? 1 : 0);
+    event->SetExtraLong(undo ? 1 : 0);
+    QueueEvent(event);
+}
+
+void wxMainFrm::CreateLinkChecks()
+{
+    LinkCheckHooks hooks;
+    hooks.isApplicationActive = [] { return wxTheApp && wxTheApp->IsActive(); };
+    hooks.isBusy = [this] { return IsBusyOrWaiting(); };
+    hooks.areSourcesLoading = [] { return SourcePagesLoading.load(); };
+    hooks.isCheckRunning = [] { return LinksCheckRunning.load(); };
+    hooks.postRequest = [this](bool secondPass) {
+        if (!controller)
+            return;
+        // The check works on copies of the tables: the document's sources,
+        // the files the job's marks place and the variable-data files; the
+        // second pass also re-reads the pages of files that kept their page
+        // count.
+        DataProstredi& document = controller->GetDocument();
+        CSkupMont* job = controller->GetJob();
+        VariableMarkSources sources;
+        std::unique_ptr<PdfSoubory> markFiles;
+        if (job)
+        {
+            sources = CollectVariableMarkSources(*job);
+            markFiles = job->CollectMarkFiles();
+        }
+        LinksThread::RequestCheck(document.GetPdfSoubory(), std::move(markFiles), {}, std::move(sources.dataFiles),
+                                  document.GetLengthUnit(), secondPass ? document.GetPageGroups() : nullptr, nullptr,
+                                  secondPass);
+    };
+    hooks.dropPreviewsOfFile = [](const SourceFileInfo& file) {
+        GetEngineQueue().CancelPreviewRequestsForFile(file.path);
+        GetThumbnailCache().RemoveFile(file.path);
+    };
+    hooks.updateFileRecord = [this](const SourceFileInfo& file) {
+        if (PdfSoubory* table = controller ? controller->GetDocument().GetPdfSoubory() : nullptr)
+            table->AddOrReplaceFile(file);
+    };
+    hooks.scheduleCanvasRedraw = [this](bool strips) { ScheduleCanvasRedraw(strips); };
+    hooks.refreshPreviewWindows = [](bool stopPending) {
+        return GetBusyState().RefreshThumbnailWindows(
+            stopPending, [](int id) { return LookupWindow(id) != nullptr; }, nullptr,
+            [] { UpdatePageStrips(false, true); });
+    };
+    hooks.setNavigatorLinkStatus = [this](int state, bool linksOk, bool dataOk) {
+        auto* shown = dynamic_cast<wxNavigArch*>(navigator);
+        return shown && shown->SetLinkStatus(state, linksOk, dataOk);
+    };
+    hooks.hasPreviewDataProblem = [] { return HasCanvasPreviewFailure(); };
+    hooks.notifyDataChanged = [this] {
+        if (controller)
+            controller->NotifyDataChanged(true);
+    };
+    hooks.reloadInputDocuments = [] { GetEngineQueue().CancelAllPreviewRequests(); };
+    hooks.setSourceFileUsed = [this](const wxString& file, bool on) {
+        PdfSoubory* table = controller ? controller->GetDocument().GetPdfSoubory() : nullptr;
+        const int index = table ? table->FindFile(file) : -1;
+        if (index < 0 || table->GetAt(index).used == on)
+            return false;
+        table->SetUsedAt(index, on);
+        return true;
+    };
+    hooks.isJobAborted = [] { return GetEngineQueue().IsJobAborted(); };
+    hooks.breakJobReport = [] { GetEngineQueue().BreakJobReport(); };
+    hooks.isInteractiveCancelled = [] {
+        return GetEngineQueue().IsCancelledRequestor(WorkspaceEvents::InteractiveRequestor);
+    };
+    links = std::make_unique<LinkChecks>(GetSystemTiming(), std::move(hooks));
+}
+
+void wxMainFrm::RequestLinksCheck(bool force)
+{
+    if (links)
+        links->RequestLinksCheck(force);
+}
+
+void wxMainFrm::CreateRulers()
+{
+    const RulerFactory& factory = GetRulerFactory();
+    if (!factory || !controller)
+        return;
+    auto ready = [this] { return windowReady && mainWindowReady; };
+    rulerTop = factory(this, MainWindowId::HorizontalRuler, true, *controller, ready);
+    rulerLeft = factory(this, MainWindowId::VerticalRuler, false, *controller, ready);
+    if (!rulerTop || !rulerLeft)
+    {
+        // Half a frame of rulers is no frame: neither is shown.
+        delete rulerTop;
+        delete rulerLeft;
+        rulerTop = rulerLeft = nullptr;
+        return;
+    }
+    corner = new wxNFPanel(this, MainWindowId::RulerCorner, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                           "panel");
+    corner->SetBackgroundColour(*wxWHITE);
+}
+
+bool wxMainFrm::AreRulersShown() const
+{
+    return controller && controller->GetSettings()->Rulers;
+}
+
+void wxMainFrm::ShowRulers(bool show)
+{
+    if (!canvasBlock)
+        return;
+    for (wxWindow* cell : {corner, rulerTop, rulerLeft})
+        if (cell)
+            canvasBlock->Show(cell, show);
+}
+
+void wxMainFrm::ToggleRulers()
+{
+    if (!controller)
+        return;
+    RecordCommand(4005);
+    const bool show = !AreRulersShown();
+    {
+        std::unique_ptr<wxWindowUpdateLocker> freeze;
+        if (canvas)
+            freeze = std::make_unique<wxWindowUpdateLocker>(canvas);
+        ShowRulers(show);
+        controller->GetSettings()->Rulers = show;
+        if (auto* shown = dynamic_cast<wxNavigArch*>(navigator))
+            shown->ShowLinesBox(show);
+        Layout();
+    }
+    UpdateToolbars();
+}
+
+namespace
+{
+// The own events of the workspace, handled by WorkspaceEvents.
+std::vector<wxEventTypeTag<wxCommandEvent>> WorkspaceEventTypes()
+{
+    return {wxEVT_PAGESTRIP_ACTIVATED, wxEVT_PAGESTRIP_CLOSED, wxEVT_PAGELIST_CHANGED,
+            wxEVT_OPEN_FILE_REQUEST,   wxEVT_MENUS_INVALID,    wxEVT_SHOW_CHECK,
+            wxEVT_SELECT_IMPOSITION,   wxEVT_IMPOSITIONS_CHANGED, wxEVT_MODE_CHANGED,
+            wxEVT_EDIT_CANCELLED};
+}
+} // namespace
+
+void wxMainFrm::BindWorkspaceEvents(bool bind)
+{
+    for (const auto& type : WorkspaceEventTypes())
+    {
+        if (bind)
+            Bind(type, &wxMainFrm::OnWorkspaceEvent, this);
+        else
+            Unbind(type, &wxMainFrm::OnWorkspaceEvent, this);
+    }
+    if (bind)
+    {
+        Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &wxMainFrm::OnToolDropDown, this);
+        // A finished linked-files check is applied once the window is idle.
+        Bind(wxEVT_IDLE, &wxMainFrm::OnIdleLinks, this);
+    }
+    else
+    {
+        Unbind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &wxMainFrm::OnToolDropDown, this);
+        Unbind(wxEVT_IDLE, &wxMainFrm::OnIdleLinks, this);
+    }
+}
+
+void wxMainFrm::OnWorkspaceEvent(wxCommandEvent& event)
+{
+    WorkspaceEvents* events = workspace.get();
+    if (!events)
+    {
+        event.Skip();
+        return;
+    }
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_PAGESTRIP_ACTIVATED || type == wxEVT_PAGESTRIP_CLOSED)
+        events->OnPageStripNotify(event);
+    else if (type == wxEVT_PAGELIST_CHANGED)
+        events->OnPageListChanged(event);
+    else if (type == wxEVT_OPEN_FILE_REQUEST)
+        events->OnOpenFileRequest(event);
+    else if (type == wxEVT_MENUS_INVALID)
+        events->OnMenusInvalid(event);
+    else if (type == wxEVT_SHOW_CHECK)
+        events->OnShowCheckPalette(event);
+    else if (type == wxEVT_SELECT_IMPOSITION)
+        events->OnSelectImposition(event);
+    else if (type == wxEVT_IMPOSITIONS_CHANGED)
+        events->OnImpositionListChanged(event);
+    else if (type == wxEVT_MODE_CHANGED)
+        events->OnModeChanged(event);
+    else if (type == wxEVT_EDIT_CANCELLED)
+        events->OnEscapePressed(event);
+    else
+        event.Skip();
+}
+
+void wxMainFrm::OnToolDropDown(wxAuiToolBarEvent& event)
+{
+    if (workspace)
+        workspace->OnToolDropDown(event);
+}
+
+void wxMainFrm::OnIdleLinks(wxIdleEvent& event)
+{
+    if (links && started)
+        links->ApplyLinksResult();
+    event.Skip();
+}
+
+void wxMainFrm::RunExportTool(int id)
+{
+    if (!controller)
+        return;
+    RecordCommand(id);
+    if (id != 4021)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(this);
+        controller->OnMenuCommand(event, false, wxPoint());
+        return;
+    }
+    wxVMenu menu(controller->GetAccel(), true);
+    menu.Append(3766, GetTextForKey(wxS("MNU/FILE/GENERSTATIC")), GetTextForKey(wxS("MNU/FILE/GENERSTATICTIP")));
+    menu.Append(3767, GetTextForKey(wxS("MNU/FILE/GENERVARIABLEDATA")),
+                GetTextForKey(wxS("MNU/FILE/GENERVARIABLETIP")));
+    menu.Append(3768, GetTextForKey(wxS("MNU/FILE/GENERBOTH")), GetTextForKey(wxS("MNU/FILE/GENERBOTHTIP")));
+    // The command gate takes no item of this popup (the menu bar carries
+    // none of them), so the chosen export goes to the controller from here.
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (!controller || IsInBusyLoop())
+            return;
+        RecordCommand(event.GetId());
+        controller->OnMenuCommand(event, false, wxPoint());
+    });
+    PopupMenuAtMouse(menu);
 }

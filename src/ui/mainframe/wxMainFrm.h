@@ -17,6 +17,7 @@
 #include "PlochaSeam.h"
 #include "PluginApp.h"
 #include "StatusIcons.h"
+#include "WorkspaceEvents.h"
 
 #include <functional>
 #include <memory>
@@ -33,12 +34,15 @@ class wxVHelpController;
 class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
+class wxAuiToolBarEvent;
 class LinksThread;
 class BusyLoop;
 class CommandDispatch;
 class CommandStates;
 class MainMenus;
 class MainTimers;
+class MainToolbars;
+class LinkChecks;
 struct EditMode;
 
 // Window ids of the workspace.
@@ -94,7 +98,8 @@ class wxMainFrm : public host::MainWindowBase,
                   public ControllerMainWindow,
                   public BusyWindow,
                   public KitHost,
-                  public PlochaHost
+                  public PlochaHost,
+                  public WorkspaceFrame
 {
 public:
     // The program folder is where the controller finds its data.
@@ -310,4 +315,57 @@ private:
     HotFolderLight hotFolderLight;
     StatusLine statusLine;
     std::vector<wxRect> knownDisplays;
+
+    // toolbars, link checks, rulers
+public:
+    // ---- WorkspaceFrame ----
+    wxWindow* GetFrameWindow() override { return this; }
+    CProstredi* GetWorkspaceController() override { return controller.get(); }
+    void RecordCommand(int id) override;
+    // The toolbar palettes (3114 to 3117); the other palettes come with
+    // their own windows.
+    bool ShowPalette(int commandId, bool open, int dockState, bool show, const wxPoint& point,
+                     bool atPoint) override;
+    bool IsClosing() const override;
+    void RunCommand(int id) override;
+    void SetCanvasTool(int tool) override;
+    void ToggleRulers() override;
+    void AddPdfTool() override;
+    void RotateLayout() override;
+    // The export tools: 4021 pops up the export menu, the others export.
+    void RunExportTool(int id) override;
+    void UpdateToolbars() override;
+    void UpdateMenusForMode(int mode) override;
+    void SetMenusDirty() override { menusDirty = true; }
+    void FocusCanvas() override;
+    // ---- ControllerMainWindow, the mode and the link check ----
+    void OnModeChanged(int mode, bool refresh, bool undo, int panelFlag) override;
+    void RequestLinksCheck(bool force) override;
+    MainToolbars& GetToolbars() const { return *toolbars; }
+    WorkspaceEvents& GetWorkspaceEvents() const { return *workspace; }
+    LinkChecks& GetLinkChecks() const { return *links; }
+    // The two rulers and their corner; null while the canvas has none.
+    wxWindow* GetRuler(bool horizontal) const { return horizontal ? rulerTop : rulerLeft; }
+    wxWindow* GetRulerCorner() const { return corner; }
+    bool AreRulersShown() const;
+
+private:
+    void CreateWorkspaceHandling();
+    void CreateLinkChecks();
+    void CreateRulers();
+    void ShowRulers(bool show);
+    void OnToolMode(wxCommandEvent& event);
+    void OnPaletteCommand(wxCommandEvent& event);
+    // The workspace's own events and idle step; bound as members so that
+    // the destructor unbinds them before the children go.
+    void BindWorkspaceEvents(bool bind);
+    void OnWorkspaceEvent(wxCommandEvent& event);
+    void OnToolDropDown(wxAuiToolBarEvent& event);
+    void OnIdleLinks(wxIdleEvent& event);
+    std::unique_ptr<MainToolbars> toolbars;
+    std::unique_ptr<WorkspaceEvents> workspace;
+    std::unique_ptr<LinkChecks> links;
+    wxWindow* rulerTop = nullptr;
+    wxWindow* rulerLeft = nullptr;
+    // end of toolbars, link checks, rulers
 };

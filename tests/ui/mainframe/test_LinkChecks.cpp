@@ -4,8 +4,12 @@
 
 #include "FakeTiming.h"
 
+#include "CSkupMont.h"
+#include "CustomMark.h"
+#include "DocumentData.h"
 #include "LinkChecks.h"
 #include "LinksThread.h"
+#include "Montaz.h"
 #include "PolePdf.h"
 
 #include <gtest/gtest.h>
@@ -298,3 +302,54 @@ TEST(LinkMessageKindTest, Table)
 }
 
 } // namespace
+
+// The variable-data files a check looks at: those of impositions whose
+// printer's and custom marks are on and that have a variable custom mark,
+// in storage order; a variable PDF mark also names its imposition.
+TEST(CollectVariableMarkSources, TakesTheDataFilesOfImpositionsWhoseVariableMarksShow)
+{
+    DocumentData document(1, 1, nullptr);
+    CSkupMont& job = *document.GetSkupMont();
+    job.RemoveAllMontaz();
+    struct Row
+    {
+        const char* file;
+        bool marksOn;
+        bool customOn;
+        int variableKind; // -1 none
+    };
+    const Row rows[] = {
+        {"a.csv", true, true, CustomMark::KindText},  {"b.csv", true, false, CustomMark::KindText},
+        {"c.csv", false, true, CustomMark::KindText}, {"d.csv", true, true, -1},
+        {"e.csv", true, true, CustomMark::KindPdf},
+    };
+    int id = 1;
+    for (const Row& row : rows)
+    {
+        auto imposition = std::make_unique<Montaz>(&document, id, id - 1, nullptr);
+        ++id;
+        Krizky& marks = imposition->GetKrizky();
+        marks.markson = row.marksOn;
+        marks.custmarkson = row.customOn;
+        marks.GetImportFile().GetSettings().filename = row.file;
+        marks.GetImportFile().GetSettings().filesize = 7;
+        marks.GetImportFile().GetSettings().filetime = 1234;
+        // A fixed text is no variable mark.
+        CustomMark& plain = marks.GetCustomMarks().AddNewMark(CustomMark::KindText);
+        ASSERT_FALSE(plain.IsVariable());
+        if (row.variableKind == CustomMark::KindText)
+            marks.GetCustomMarks().AddNewMark(CustomMark::KindText).hasVariables = true;
+        else if (row.variableKind == CustomMark::KindPdf)
+            marks.GetCustomMarks().AddNewMark(CustomMark::KindPdf).pdfSource = 1;
+        job.AppendMontaz(std::move(imposition));
+    }
+
+    const VariableMarkSources sources = CollectVariableMarkSources(job);
+    ASSERT_EQ(sources.dataFiles.size(), 2u);
+    EXPECT_EQ(sources.dataFiles[0].path, "a.csv");
+    EXPECT_EQ(sources.dataFiles[1].path, "e.csv");
+    EXPECT_EQ(sources.dataFiles[1].fileSize, 7u);
+    EXPECT_EQ(sources.dataFiles[1].modificationTime, 1234);
+    ASSERT_EQ(sources.markPdfImpositions.size(), 1u);
+    EXPECT_EQ(sources.markPdfImpositions[0], job.GetMontaz(4));
+}

@@ -1,0 +1,124 @@
+// The plug-in as its entry assembles it, under a display (run under Xvfb):
+// once the main window exists, no seam that waits for it is empty, and
+// when the window has gone they are empty again, so that nothing below
+// reaches a window that no longer exists.
+
+#include "CommandQueue.h"
+#include "EditingServices.h"
+#include "EngineEvents.h"
+#include "GuiThread.h"
+#include "HostTables.h"
+#include "HostTestViewer.h"
+#include "ImportFile.h"
+#include "MainWindowServices.h"
+#include "ModalRunner.h"
+#include "MontazEditServices.h"
+#include "PagePlacement.h"
+#include "PaletteServices.h"
+#include "PluginApp.h"
+#include "PluginAssembly.h"
+#include "RecomputeServices.h"
+#include "ThumbnailPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+bool IdleUntil(const std::atomic<bool>& flag, bool value)
+{
+    return HostTestViewer::viewer().RunIdleUntil([&] { return flag.load() == value; }, 20000);
+}
+
+struct Seam
+{
+    std::string name;
+    std::function<bool()> filled;
+};
+
+// The seams the issue names as waiting for the main window, entry by entry.
+std::vector<Seam> WindowSeams()
+{
+    return {
+        {"editing: canvas state", [] { return GetEditingServices().getCanvasState != nullptr; }},
+        {"editing: paint area", [] { return GetEditingServices().getPaintArea != nullptr; }},
+        {"editing: edit mode", [] { return GetEditingServices().getEditMode != nullptr; }},
+        {"editing: set edit mode", [] { return GetEditingServices().setEditMode != nullptr; }},
+        {"editing: view options", [] { return GetEditingServices().getViewOption != nullptr; }},
+        {"editing: view canvas", [] { return GetEditingServices().getViewCanvas != nullptr; }},
+        {"editing: position flash", [] { return GetEditingServices().flashPositionRect != nullptr; }},
+        {"editing: leave guide tool", [] { return GetEditingServices().leaveGuidelineMode != nullptr; }},
+        {"editing: refresh views", [] { return GetEditingServices().refreshViews != nullptr; }},
+        {"imposition: auto-fill question", [] { return GetMontazEditServices().askAutoFillOff != nullptr; }},
+        {"imposition: canvas scroll", [] { return GetMontazEditServices().getScrollPixels != nullptr; }},
+        {"import: worker read wanted", [] { return GetImportFileServices().wantsWorkerRead != nullptr; }},
+        {"import: worker read", [] { return GetImportFileServices().runWorkerRead != nullptr; }},
+        {"marks: source-file flag", [] { return GetMainWindowServices().setFileChecked != nullptr; }},
+        {"palettes: pending edit", [] { return GetPaletteServices().commitPendingEdit != nullptr; }},
+        {"thumbnails: paint begin", [] { return GetThumbnailPaintHooks().begin != nullptr; }},
+        {"thumbnails: paint end", [] { return GetThumbnailPaintHooks().end != nullptr; }},
+        {"canvas: preview drawer", [] { return GetPagePreviewDrawer() != nullptr; }},
+        {"recompute: canvas tool", [] { return GetRecomputeServices().canvasToolCode != nullptr; }},
+        {"engine: controller", [] { return bool(host::GetEngineEventServices().interactiveController); }},
+        {"engine: preview error flag", [] { return bool(host::GetEngineEventServices().takePreviewErrorFlag); }},
+        {"queue: busy loop", [] { return bool(GetEngineQueue().GetHooks().runBusyLoop); }},
+        {"application: deferred events", [] { return bool(host::GetApplicationServices().deliverDeferredEvent); }},
+        {"application: linked-file results", [] { return bool(host::GetApplicationServices().linkedFileResults); }},
+    };
+}
+
+// The entries the window itself fills (the canvas's stay with the canvas
+// library once it is installed).
+bool FilledByTheWindow(const std::string& name)
+{
+    for (const char* canvasOwn : {"editing: canvas state", "editing: paint area", "editing: edit mode",
+                                  "editing: set edit mode", "editing: view canvas", "editing: position flash",
+                                  "imposition: canvas scroll"})
+        if (name == canvasOwn)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ModalRunner runner;
+    runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
+    SetModalRunner(runner);
+    AssemblePluginWindows();
+    {
+        HostTestViewer fixture(false);
+        ASSERT_EQ(fixture.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
+        ASSERT_TRUE(host::IsGuiRunning());
+        ASSERT_TRUE(fixture.viewer().ChooseMenuItem("FELK:Vorlex"));
+        ASSERT_TRUE(IdleUntil(host::MainWindowExists, true));
+        ASSERT_TRUE(IdleUntil(host::MainWindowOpening, false));
+        for (const Seam& seam : WindowSeams())
+            EXPECT_TRUE(seam.filled()) << seam.name;
+
+        EXPECT_TRUE(fixture.viewer().Unload());
+        EXPECT_FALSE(host::MainWindowExists.load());
+        for (const Seam& seam : WindowSeams())
+        {
+            if (FilledByTheWindow(seam.name))
+            {
+                EXPECT_FALSE(seam.filled()) << seam.name << " still reaches the closed window";
+            }
+        }
+    }
+    SetModalRunner(ModalRunner());
+    host::SetMainWindowFactory(nullptr);
+}
