@@ -10,6 +10,8 @@
 #include "EngineSenders.h"
 #include "MainTimers.h"
 #include "Splash.h"
+#include "TemplateThreadHooks.h"
+#include "Typography.h"
 #include "WindowSession.h"
 #include "WorkerDialogWait.h"
 #include "CommandData.h"
@@ -131,6 +133,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
         delivering = false;
     };
     timerHooks.redrawCanvas = [this](bool refreshStrips) { OnRedrawTimer(refreshStrips); };
+    timerHooks.applyText = [this](int controlId, const wxString& text) { OnTextApplyTimer(controlId, text); };
     timers = std::make_unique<MainTimers>(GetSystemTiming(), std::move(timerHooks));
     RegisterMainWindowPictures();
     busy->SetSplash(ShowSplash(this));
@@ -186,6 +189,7 @@ wxMainFrm::~wxMainFrm()
     dispatch->Detach(*this);
     states->Detach(*this);
     UnregisterWindow(this);
+    AskTemplateThreadToStop();
     // The dock areas go with this window; the palette framework forgets them.
     DockAreas = DockAreaWindows{};
 
@@ -206,6 +210,7 @@ wxMainFrm::~wxMainFrm()
     // The check and search threads may wait for a dialog of this thread:
     // they end before anything is locked for them.
     StopThreadsForClose();
+    StopTemplateThreadAndWait();
 
     SavePanelLayout(shown && controller->IsSettingsSaveEnabled());
     if (shown)
@@ -272,6 +277,7 @@ void wxMainFrm::StopThreadsForClose()
 
 void wxMainFrm::PrepareFirstShow()
 {
+    ChooseTypographicChars(*this);
     firstShowRunning = true;
     controller->PrepareDocument();
     bool olderFile = false;

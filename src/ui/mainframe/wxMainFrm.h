@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class Casovac;
 class TFrame;
@@ -33,6 +34,8 @@ class wxVHelpController;
 class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
+class wxMenu;
+class wxPaintEvent;
 class LinksThread;
 class BusyLoop;
 class CommandDispatch;
@@ -310,4 +313,51 @@ private:
     HotFolderLight hotFolderLight;
     StatusLine statusLine;
     std::vector<wxRect> knownDisplays;
+
+    // idle and window-event steps
+public:
+    // What the idle update asks of parts that are wired from elsewhere or
+    // come later; each empty entry skips its step.
+    struct IdleStepHooks
+    {
+        // Applies a finished linked-files check (LinkChecks::ApplyLinksResult);
+        // not while the busy loop runs or the wait dialog is up.
+        std::function<void()> applyLinkedFiles;
+        // The align palette (3626) from the imposition's align mode, when
+        // the sheet in view is not the one the align mode was made for.
+        std::function<void(Montaz& current)> updateAlignPalette;
+        // The info palette from the current imposition.
+        std::function<void(Montaz& current)> fillInfoPalette;
+        // The export-variants submenu (3765); an empty menu when unset.
+        std::function<wxMenu*()> buildExportMenu;
+    };
+    IdleStepHooks& GetIdleStepHooks() { return idleHooks; }
+    // The page-group items of the Window menu and the layout-dependent
+    // Edit items in step with the document (also after a page-group
+    // command).
+    void SyncMenusWithDocument();
+    wxString GetPageGroupMenuLabel(int groupId) const;
+    // A text-mark editor's text, applied 500 ms after the last change
+    // (cancel: the pending one is dropped).
+    void ScheduleTextApply(int controlId, const wxString& text, bool cancel);
+    void OnTextApplyTimer(int controlId, const wxString& text);
+    // The first paint of the window it is bound to records that window as
+    // the reference of the text-baseline calibration, then unbinds itself.
+    static void RecordFirstPaintId(wxPaintEvent& event);
+    // The host unloads the plug-in while this window is open: a changed job
+    // is offered for saving, then the window gets ready to close.
+    void OnHostShutdown() override;
+    // Before the window closes: the interface's queued engine work goes and
+    // the check and search threads end.
+    void PrepareClose();
+    int GetMissingPreviewMark() const { return missingPreviewMark; }
+
+private:
+    void RaiseDialogOfNestedLoop();
+    void UpdateMarkEditingAfterPaint();
+    void UpdateExportVariantsItem();
+    bool IsStartUpRunning() const { return starting || firstShowRunning || !started; }
+
+    IdleStepHooks idleHooks;
+    wxWeakRef<wxWindow> raisedWindow;
 };
