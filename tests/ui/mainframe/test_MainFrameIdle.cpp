@@ -8,6 +8,7 @@
 
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
+#include "ControllerSeamsStartup.h"
 #include "CSkupMont.h"
 #include "DataProstredi.h"
 #include "DocumentData.h"
@@ -288,6 +289,20 @@ TEST_F(IdleTest, SlowAutomaticLayoutIsOfferedToBeSwitchedOff)
         AdviseAutoLayoutOff(controller, false, frame);
         EXPECT_TRUE(asked.empty());
     }
+}
+
+// With the program's own imposition command, a Yes switches the current
+// imposition's automatic layout off.
+TEST_F(IdleTest, AcceptedAdviceSwitchesTheAutomaticLayoutOff)
+{
+    host::InstallControllerSeams();
+    OpenFrame();
+    Montaz* current = frame->GetCurrentMontaz();
+    current->autorowcols = true;
+    answer = QuestionYes;
+    ReportSlowLayout();
+    AdviseAutoLayoutOff(*frame->GetController(), false, frame);
+    EXPECT_FALSE(current->autorowcols);
 }
 
 // In the window: idle time inside the question's own loop asks nothing a
