@@ -330,6 +330,9 @@ public:
         std::function<void(Montaz& current)> fillInfoPalette;
         // The export-variants submenu (3765); an empty menu when unset.
         std::function<wxMenu*()> buildExportMenu;
+        // The rulers whose drawn origin lags behind the view's are drawn
+        // again (the assembly that makes the rulers fills it).
+        std::function<void()> syncRulerOrigins;
     };
     IdleStepHooks& GetIdleStepHooks() { return idleHooks; }
     // The page-group items of the Window menu and the layout-dependent

@@ -19,6 +19,7 @@
 #include "wxVHelpProv.h"
 #include "wxVPanel.h"
 
+#include <wx/animate.h>
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -28,6 +29,9 @@ namespace {
 // Without move-start and move-end events of the window system, a move ends
 // when no further move came for this long.
 constexpr int MoveEndMs = 300;
+
+// The navigator's preview-activity animation.
+constexpr int NavigatorAnimationId = 7396;
 
 void RelayoutAfterMove()
 {
@@ -273,4 +277,13 @@ void wxMainFrm::PrepareClose()
 {
     GetEngineQueue().CancelQueuedCommands(false);
     StopThreadsForClose();
+    // No preview is coming any more: the navigator's activity stops.
+    if (auto* animation = dynamic_cast<wxAnimationCtrl*>(LookupWindow(NavigatorAnimationId)))
+        if (animation->IsPlaying())
+        {
+            animation->Stop();
+            const wxString tip = GetTextForKey("NAVIG/PREVREADYTIP");
+            animation->SetToolTip(tip);
+            animation->SetHelpText(tip);
+        }
 }

@@ -90,6 +90,8 @@ void wxMainFrm::OnIdleUpdate(wxUpdateUIEvent& event)
 
     if (!IsIconized())
     {
+        if (idleHooks.syncRulerOrigins)
+            idleHooks.syncRulerOrigins();
         if (EnsureMinimumSize())
             RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
         SyncDockSizes();

@@ -9,6 +9,7 @@
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
 #include "ControllerSeamsStartup.h"
+#include "ControlWrappers.h"
 #include "CSkupMont.h"
 #include "DataProstredi.h"
 #include "DocumentData.h"
@@ -23,6 +24,7 @@
 #include "Typography.h"
 #include "wxVMenu.h"
 
+#include <wx/animate.h>
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
@@ -423,6 +425,23 @@ TEST_F(IdleTest, HostUnloadOffersToSaveAChangedJob)
     EXPECT_TRUE(GetEngineQueue().IsCancelledRequestor(InteractiveRequestor));
     GetEngineQueue().RemoveCancelledRequestor(InteractiveRequestor);
     controller.saved = true;
+}
+
+// Closing stops the navigator's preview-activity animation and says that
+// the previews are ready.
+TEST_F(IdleTest, PreparingTheCloseStopsThePreviewAnimation)
+{
+    OpenFrame();
+    TempFolder folder("vlxidleanim");
+    ASSERT_TRUE(WriteWorkingAnimation(folder.File("working.gif"), 1));
+    wxAnimation working;
+    ASSERT_TRUE(working.LoadFile(folder.File("working.gif")));
+    auto* animation = new wxVAnimationCtrl(frame, 7396, working);
+    ASSERT_TRUE(animation->Play());
+    frame->PrepareClose();
+    EXPECT_FALSE(animation->IsPlaying());
+    EXPECT_EQ(animation->GetToolTipText(), GetTextForKey("NAVIG/PREVREADYTIP"));
+    GetEngineQueue().RemoveCancelledRequestor(InteractiveRequestor);
 }
 
 } // namespace
