@@ -164,6 +164,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
 
     RestorePlacement();
     BuildLayout();
+    BindDockRightButtons();
     CreateCommandHandling();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.

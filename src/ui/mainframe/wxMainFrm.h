@@ -354,6 +354,16 @@ public:
     // the check and search threads end.
     void PrepareClose();
     int GetMissingPreviewMark() const { return missingPreviewMark; }
+    // Appends one item per toolbar and palette that is not open (the
+    // impositions notebook while it is hidden), by the Toolbars and Window
+    // menus of the bar.
+    void AddClosedPaletteItems(wxMenu& menu) const;
+    // The dock area a right click on a toolbar dock offered palettes for,
+    // while its menu is up; 0 otherwise.
+    int GetDockAreaWindowId() const { return dockAreaId; }
+    // The right button on the two toolbar docks offers the closed palettes.
+    void BindDockRightButtons();
+    void OnDockRightDown(wxMouseEvent& event);
 
 private:
     void RaiseDialogOfNestedLoop();
@@ -363,4 +373,5 @@ private:
 
     IdleStepHooks idleHooks;
     wxWeakRef<wxWindow> raisedWindow;
+    int dockAreaId = 0;
 };

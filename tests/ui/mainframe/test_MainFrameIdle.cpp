@@ -16,6 +16,7 @@
 #include "IdleSteps.h"
 #include "JobFileFormat.h"
 #include "LabelBaseline.h"
+#include "MenuPopup.h"
 #include "MainMenus.h"
 #include "PageGroups.h"
 #include "PendingTextTarget.h"
@@ -28,6 +29,7 @@
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -442,6 +444,62 @@ TEST_F(IdleTest, PreparingTheCloseStopsThePreviewAnimation)
     EXPECT_FALSE(animation->IsPlaying());
     EXPECT_EQ(animation->GetToolTipText(), GetTextForKey("NAVIG/PREVREADYTIP"));
     GetEngineQueue().RemoveCancelledRequestor(InteractiveRequestor);
+}
+
+// A right click on a toolbar dock offers what is closed: palettes without a
+// window, the notebook while hidden, never the arrange command; the dock
+// is known while the menu is up.
+TEST_F(IdleTest, RightClickOnAToolbarDockOffersTheClosedPalettes)
+{
+    OpenFrame();
+    // The expert mode's Window menu has the notebook's item.
+    frame->GetController()->GetDocument().SetMode(4, true);
+    Idle();
+    auto* marks = new wxPanel(frame, 3602);
+    RegisterWindow(marks);
+    auto* notebook = new wxPanel(frame, 3610);
+    RegisterWindow(notebook);
+    notebook->Hide();
+    std::vector<int> offered;
+    wxString title;
+    bool titleEnabled = true;
+    int dockWhileUp = -1;
+    SetMenuPopupRunner([&](wxWindow&, wxMenu& menu, const wxPoint&) {
+        offered.clear();
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            offered.push_back(item->GetId());
+        title = menu.FindItemByPosition(0)->GetItemLabelText();
+        titleEnabled = menu.FindItemByPosition(0)->IsEnabled();
+        dockWhileUp = frame->GetDockAreaWindowId();
+    });
+    const auto rightClick = [this] {
+        wxWindow* dock = frame->FindWindow(MainWindowId::TopToolbarDock);
+        ASSERT_NE(dock, nullptr);
+        wxMouseEvent event(wxEVT_RIGHT_DOWN);
+        event.SetEventObject(dock);
+        event.SetPosition(wxPoint(5, 2));
+        dock->GetEventHandler()->ProcessEvent(event);
+    };
+    const auto isOffered = [&offered](int id) {
+        return std::find(offered.begin(), offered.end(), id) != offered.end();
+    };
+
+    rightClick();
+    EXPECT_EQ(title, GetTextForKey("MNU/ADDPALETTE"));
+    EXPECT_FALSE(titleEnabled);
+    EXPECT_EQ(dockWhileUp, MainWindowId::TopToolbarDock);
+    EXPECT_EQ(frame->GetDockAreaWindowId(), 0);
+    EXPECT_TRUE(isOffered(3101));
+    EXPECT_FALSE(isOffered(3102));
+    EXPECT_TRUE(isOffered(3110));
+    EXPECT_FALSE(isOffered(3785));
+
+    notebook->Show();
+    rightClick();
+    EXPECT_FALSE(isOffered(3110));
+    SetMenuPopupRunner({});
+    UnregisterWindow(marks);
+    UnregisterWindow(notebook);
 }
 
 } // namespace
