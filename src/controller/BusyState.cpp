@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <wx/thread.h>
 
@@ -47,7 +48,9 @@ bool BusyState::BeginBusy(uint8_t kind)
 {
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (busyheld && stack.empty())
+        // The unload's hold refuses everything, also while an action that
+        // outlived the unload's wait still runs.
+        if ((busyheld && stack.empty()) || heldforunload)
             return false;
         // Nested actions, and actions begun while another runs, are counted
         // on the same stack; the first one takes the busy lock.
@@ -79,19 +82,30 @@ void BusyState::EndBusy()
         RunDeferredWork();
 }
 
-void BusyState::HoldBusyForUnload()
+bool BusyState::HoldBusyForUnload(std::chrono::milliseconds bound)
 {
     std::unique_lock<std::mutex> guard(lock);
+    bool freed = true;
     if (busyheld || !stack.empty())
     {
         guard.unlock();
         if (services.postThreadEvent)
             services.postThreadEvent(RaiseMainWindowEventId, 0, 0, wxString());
         guard.lock();
-        released.wait(guard, [this] { return !busyheld && stack.empty(); });
+        freed = released.wait_for(guard, bound, [this] { return !busyheld && stack.empty(); });
     }
+    // Even over a running action the hold is taken: when that action ends
+    // the lock stays with the unload.
     busyheld = true;
     heldforunload = true;
+    const size_t running = stack.size();
+    guard.unlock();
+    if (!freed)
+        ReportUnloadTimeout(wxString::Format(
+            wxS("Vorlex Radozur: %zu interface action(s) still running after %lld ms at unload; "
+                "unloading without them"),
+            running, static_cast<long long>(bound.count())));
+    return freed;
 }
 
 void BusyState::ReleaseUnloadHold()
@@ -107,19 +121,33 @@ void BusyState::ReleaseUnloadHold()
     }
 }
 
-void BusyState::WaitForGuiToClose()
+bool BusyState::WaitForGuiToClose(std::chrono::milliseconds bound)
 {
-    HoldBusyForUnload();
+    bool ended = HoldBusyForUnload(bound);
     if (services.waitForGuiWait)
         services.waitForGuiWait();
     std::unique_lock<std::mutex> guard(lock);
     if (!windowalive)
-        return;
+        return ended;
     guard.unlock();
     if (services.postThreadEvent)
         services.postThreadEvent(CloseMainWindowEventId, 0, 0, wxString());
     guard.lock();
-    released.wait(guard, [this] { return !windowalive; });
+    if (released.wait_for(guard, bound, [this] { return !windowalive; }))
+        return ended;
+    guard.unlock();
+    ReportUnloadTimeout(wxString::Format(
+        wxS("Vorlex Radozur: the main window did not close within %lld ms at unload"),
+        static_cast<long long>(bound.count())));
+    return false;
+}
+
+void BusyState::ReportUnloadTimeout(const wxString& text) const
+{
+    if (services.reportUnloadTimeout)
+        services.reportUnloadTimeout(text);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
 }
 
 size_t BusyState::GetBusyDepth() const

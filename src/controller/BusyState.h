@@ -12,6 +12,7 @@
 
 #include "PendingEvt.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,9 @@ struct BusyServices
     // Returns once no GUI-thread wait for the engine is running.
     std::function<void()> waitForGuiWait;          // nothing
     std::function<void()> showSelectColours;       // nothing
+    // An unload wait ran out of its bound: the line to report (a line on
+    // the standard error stream).
+    std::function<void(const wxString&)> reportUnloadTimeout;
     // A thread event to the application: id, integer, extra number, text.
     std::function<void(int, int, int, const wxString&)> postThreadEvent;
 };
@@ -103,15 +107,22 @@ public:
     bool IsBusy() const;
     bool IsInteractionBlocked() const;
     size_t GetBusyDepth() const;
-    // At unload: waits until no action runs and keeps the busy lock for
-    // good, so that no action starts while the windows close.
-    void HoldBusyForUnload();
+    // How long the unload waits for the GUI: the host's GUI wait bound.
+    static constexpr std::chrono::milliseconds UnloadWaitBound{30000};
+
+    // At unload: waits (within the bound) until no action runs and keeps
+    // the busy lock for good, so that no action starts while the windows
+    // close. False, reported, when an action was still running at the end
+    // of the bound; the hold is taken all the same.
+    bool HoldBusyForUnload(std::chrono::milliseconds bound = UnloadWaitBound);
     // The unload is over: the hold ends, so that a later load starts free.
     void ReleaseUnloadHold();
     // The host thread at unload: holds the busy lock, lets a running
     // engine wait end, then asks the main window to close and waits until
-    // it is gone.
-    void WaitForGuiToClose();
+    // it is gone. Each wait has the bound; false, reported, when an action
+    // or the main window outlived it (the unload goes on rather than hang
+    // the host).
+    bool WaitForGuiToClose(std::chrono::milliseconds bound = UnloadWaitBound);
 
     // GUI thread only from here on, unless said otherwise.
     void PostToMainWindow(const Eventy& record);
@@ -167,6 +178,7 @@ private:
     wxString HeldBackText() const;
     bool CanStartTimer() const;
     bool HasOtherPlainMessage() const;
+    void ReportUnloadTimeout(const wxString& text) const;
 
     PendingEvt& pending;
     PendingEvt& notifications;

@@ -579,8 +579,10 @@ public:
     // A hot-folder ticket's page groups over the job's impositions: each
     // group its page list, or every page of the group's input files among
     // `sources` (their page counts when known, else counted by the engine).
-    // False, with the groups unchanged, when a group could not be read.
-    bool AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& sources);
+    // False, with the groups unchanged, when a group could not be read;
+    // refusal then says why and names the file to blame.
+    bool AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& sources,
+                               wxString* refusal = nullptr);
     bool ReloadPageGroups(DataFile& file, const std::vector<int32_t>& ids);
     wxString GetFolderOfKind(int kind) const;
     void AddSearchFolder(wxArrayString& list, int kind) const;
@@ -651,10 +653,12 @@ public:
 
 private:
     // ReadSourceFiles, with the input files an XML ticket's groups take
-    // their pages from.
+    // their pages from. With refusal a group that cannot be read is not
+    // reported: refusal says why.
     bool ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& storedIds,
                           const std::vector<int32_t>& newIds, bool* groupsReadOut, bool askFlag,
-                          bool* changedOut, bool groupsOnly, const PoleInputFile* inputFiles);
+                          bool* changedOut, bool groupsOnly, const PoleInputFile* inputFiles,
+                          wxString* refusal = nullptr);
 
     std::unique_ptr<DataProstredi> StrippedClone() const;
     // A detached clone of the document taken under the document lock.
@@ -662,6 +666,8 @@ private:
     void ReplaceDocumentByCopy(std::unique_ptr<DataProstredi> copy);
     bool PreflightDocument(DataProstredi& checked, bool currentOnly);
     void ReportFileError(DataFile& file);
+    // The text of ReportFileError.
+    wxString FileErrorText(DataFile& file) const;
     void ShowMessage(int messageId, const wxString& text, const wxString& title);
     // The groups of the menu dispatcher (CProstrediMenu.cpp); each answers
     // false when the command failed and the kept document is to come back.

@@ -147,7 +147,7 @@ std::vector<CProstredi::ReportEntry> CProstredi::TakeReportEntries()
     return std::exchange(reportentries, {});
 }
 
-void CProstredi::ReportFileError(DataFile& file)
+wxString CProstredi::FileErrorText(DataFile& file) const
 {
     wxString text = GetTextForKey(file.IsBinary() ? wxS("MSG/FILEERROR") : wxS("MSG/XMLFILEERROR"));
     text.Replace(wxS("%1"), file.GetFileName());
@@ -159,6 +159,12 @@ void CProstredi::ReportFileError(DataFile& file)
             text.RemoveLast();
         text += wxS(": ") + xml->ErrorText();
     }
+    return text;
+}
+
+void CProstredi::ReportFileError(DataFile& file)
+{
+    const wxString text = FileErrorText(file);
     if (!mainwindow)
     {
         // An automatic job has nobody to tell: its report says it.

@@ -176,7 +176,8 @@ bool CProstredi::ReadSourceFiles(DataFile& file, const std::vector<int32_t>& sto
                             groupsOnly, nullptr);
 }
 
-bool CProstredi::AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& sources)
+bool CProstredi::AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& sources,
+                                       wxString* refusal)
 {
     // The ticket's groups take their page lists, or every page of their
     // input files, over the template's impositions; the document's groups
@@ -184,14 +185,14 @@ bool CProstredi::AssignPagesFromTicket(DataFile& ticket, const PoleInputFile& so
     ticket.Rewind();
     bool groupsRead = false;
     return ReadPageGroupsOf(ticket, std::vector<int32_t>(), std::vector<int32_t>(), &groupsRead,
-                            false, nullptr, false, &sources) &&
+                            false, nullptr, false, &sources, refusal) &&
            groupsRead;
 }
 
 bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& storedIds,
                                   const std::vector<int32_t>& newIds, bool* groupsReadOut,
                                   bool askFlag, bool* changedOut, bool groupsOnly,
-                                  const PoleInputFile* inputFiles)
+                                  const PoleInputFile* inputFiles, wxString* refusal)
 {
     DocumentData& doc = static_cast<DocumentData&>(*document);
     PageGroups& groups = doc.GetOwnPageGroups();
@@ -261,9 +262,13 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
         args.jobIds = newIds;
         args.jobThreadId = doc.GetRequestorId();
         args.inputFiles = inputFiles;
+        args.refusal = refusal;
         if (!temporary->FindGroup(id).LoadPages(file, args, false))
         {
-            ReportFileError(file);
+            if (!refusal)
+                ReportFileError(file);
+            else if (refusal->empty())
+                *refusal = FileErrorText(file);
             return false;
         }
     }

@@ -30,6 +30,9 @@ struct PageGroupLoadArgs
     int jobThreadId = 0;
     const PoleInputFile* inputFiles = nullptr;
     TrimFormulaList* formulas = nullptr;
+    // Where the XML reader puts why a group could not be read (it names the
+    // file to blame); without it the job (jobThreadId) is told.
+    wxString* refusal = nullptr;
 };
 
 // One page group: an ordered list of source pages, shown as one tab of the
@@ -128,11 +131,13 @@ public:
                     int documentUnit, int fileUnit, const PageAssignmentJob* impositions);
     // The XML reader: the group's page list, or when the control file has
     // none, every page of the group's input files. A source file named by
-    // the list that cannot be opened fails the load and is reported to the
-    // job (jobThreadId) as well.
+    // the list that cannot be opened, or a list beyond the reader's bounds,
+    // fails the load; why goes into refusal, or without it to the job
+    // (jobThreadId).
     bool LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages, int documentUnit,
                  int fileUnit, const PoleInputFile* inputFiles,
-                 const PageAssignmentJob* impositions, TrimFormulaList* formulas);
+                 const PageAssignmentJob* impositions, TrimFormulaList* formulas,
+                 wxString* refusal = nullptr);
     // A page number within the input file at index count turned into the
     // number counted over all input files of the group: base plus the pages
     // of the group's files before that index. base itself when skip is set

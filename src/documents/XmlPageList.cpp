@@ -144,8 +144,18 @@ void PageGroup::RemoveLastPage(bool& endReached, TrimFormulaList* formulas)
 
 bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool keepPages,
                         int documentUnit, int fileUnit, const PoleInputFile* inputFiles,
-                        const PageAssignmentJob* impositions, TrimFormulaList* formulas)
+                        const PageAssignmentJob* impositions, TrimFormulaList* formulas,
+                        wxString* refusal)
 {
+    // Why the group could not be read goes to the caller when it asks,
+    // else to the job.
+    const auto refuse = [&](const wxString& reason)
+    {
+        if (refusal)
+            *refusal = reason;
+        else
+            PostRequestorError(jobThreadId, reason);
+    };
     if (!keepPages)
         RemoveAllPages();
     changeStamp = -1;
@@ -160,7 +170,13 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
         if (file.FindUInt(listed, PageTags::PageCount))
         {
             if (listed > static_cast<unsigned>(MaxListedPages))
+            {
+                refuse(FormatMsgStr3(GetText(TXT_MSG_PAGELISTTOOLONG), file.GetFileName(),
+                                     wxString::Format("%u", listed),
+                                     wxString::Format("%d", MaxListedPages)));
+                file.LeaveBlock();
                 return false;
+            }
             pageLimit = static_cast<int32_t>(listed);
         }
         // The list is read from the block's first entry, wherever the values
@@ -168,6 +184,7 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
         file.ResetChild();
         XmlPageListReader reader(file, *this, jobThreadId, pageLimit, fileUnit, inputFiles,
                                  impositions, formulas);
+        reader.TellRefusalTo(refusal);
         ok = reader.Read();
         file.LeaveBlock();
     }
@@ -187,10 +204,16 @@ bool PageGroup::LoadXml(DataFile& file, int jobThreadId, int groupNumber, bool k
                                       ? entry.pageCount
                                       : GetInputFilePageCount(jobThreadId, entry.path, table,
                                                               inputFiles, static_cast<unsigned>(i));
-            if (count < 0 || static_cast<int64_t>(GetPageCount()) + count > MaxListedPages)
+            if (count < 0)
             {
-                PostRequestorError(jobThreadId,
-                                   FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), entry.path));
+                refuse(FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), entry.path));
+                ok = false;
+                break;
+            }
+            if (static_cast<int64_t>(GetPageCount()) + count > MaxListedPages)
+            {
+                refuse(FormatMsgStr2(GetText(TXT_MSG_PAGEGROUPPAGES), entry.path,
+                                     wxString::Format("%d", MaxListedPages)));
                 ok = false;
                 break;
             }
@@ -221,7 +244,7 @@ bool PageGroup::LoadPages(DataFile& file, const PageGroupLoadArgs& args, bool ke
         return LoadBinary(file, args.groupNumber, true, args.fileIds, args.jobIds,
                           args.documentUnit, args.fileUnit, args.impositions);
     return LoadXml(file, args.jobThreadId, args.groupNumber, true, args.documentUnit, args.fileUnit,
-                   args.inputFiles, args.impositions, args.formulas);
+                   args.inputFiles, args.impositions, args.formulas, args.refusal);
 }
 
 // ---------------------------------------------------------------------------
@@ -336,7 +359,7 @@ bool XmlPageListReader::CountInputFiles()
                                                     m_inputFiles, static_cast<unsigned>(i));
         if (count < 0)
         {
-            GiveUp(entry.path);
+            GiveUp(FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), entry.path));
             return false;
         }
         if (m_inputFiles != &m_countedInputs)
@@ -352,17 +375,27 @@ bool XmlPageListReader::CountInputFiles()
 bool XmlPageListReader::Step()
 {
     if (!m_stopped && ++m_steps > m_bounds.maxSteps)
-        GiveUp(m_file.GetFileName());
+        GiveUp(FormatMsgStr2(GetText(TXT_MSG_PAGELISTSTEPS), m_file.GetFileName(),
+                             wxString::Format("%lld", static_cast<long long>(m_bounds.maxSteps))));
     return !m_stopped;
 }
 
-void XmlPageListReader::GiveUp(const wxString& fileName)
+void XmlPageListReader::GiveUp(const wxString& reason)
 {
     if (m_stopped)
         return;
     m_stopped = true;
     m_endReached = true;
-    PostRequestorError(m_jobThreadId, FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), fileName));
+    if (m_refusal)
+        *m_refusal = reason;
+    else
+        PostRequestorError(m_jobThreadId, reason);
+}
+
+void XmlPageListReader::GiveUpDeeperThan(int depth)
+{
+    GiveUp(FormatMsgStr2(GetText(TXT_MSG_PAGELISTDEPTH), m_file.GetFileName(),
+                         wxString::Format("%d", depth)));
 }
 
 int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text)
@@ -375,7 +408,7 @@ int32_t XmlPageListReader::EvaluateBlockNumber(const wxString& text)
     {
         // A count the ticket gives but that means nothing would otherwise
         // read as no count at all, which repeats until the input runs out.
-        GiveUp(m_file.GetFileName());
+        GiveUp(FormatMsgStr2(GetText(TXT_MSG_PAGELISTCOUNT), m_file.GetFileName(), text));
         return -1;
     }
     if (usesLast && m_available == 0)
@@ -409,7 +442,7 @@ void XmlPageListReader::ScanPageList(bool& hasFront, bool& hasBack, bool& repeat
 {
     if (depth > m_bounds.maxDepth)
     {
-        GiveUp(m_file.GetFileName());
+        GiveUpDeeperThan(m_bounds.maxDepth);
         return;
     }
     for (;;)
@@ -464,7 +497,7 @@ void XmlPageListReader::ReadPageList(bool inRepeat, bool counted, int32_t limit,
         return;
     if (depth > m_bounds.maxDepth)
     {
-        GiveUp(m_file.GetFileName());
+        GiveUpDeeperThan(m_bounds.maxDepth);
         return;
     }
     Level level;
@@ -550,7 +583,7 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
         const wxString name = page.fileName;
         m_group.RemoveLastPage(m_endReached, m_formulas);
         if (hasFile && fileCount < 0)
-            GiveUp(name);
+            GiveUp(FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), name));
         m_file.LeaveBlock();
         return;
     }
@@ -649,7 +682,8 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
     if (m_group.GetPageCount() > m_bounds.maxPages)
     {
         m_group.DropLastPage(m_formulas);
-        GiveUp(m_file.GetFileName());
+        GiveUp(FormatMsgStr2(GetText(TXT_MSG_PAGELISTPAGES), m_file.GetFileName(),
+                             wxString::Format("%d", m_bounds.maxPages)));
     }
 }
 

@@ -81,8 +81,12 @@ public:
     // Appends the pages of the block's list to the group. False when the
     // list had to be given up: an input file of the group or a file the list
     // names cannot be read, or the list goes beyond the bounds above. The job
-    // has then been told why.
+    // has then been told why, or the reason is in the text TellRefusalTo
+    // named.
     bool Read();
+    // The reason a list is given up goes into the text instead of to the
+    // job (null: to the job).
+    void TellRefusalTo(wxString* refusal) { m_refusal = refusal; }
 
     // One level of the list: the entries of the current element.
     void ReadPageList(bool inRepeat, bool counted, int32_t limit, int depth);
@@ -121,8 +125,10 @@ private:
     bool CountInputFiles();
     // Counts one visited entry; false once the list has to be given up.
     bool Step();
-    // Gives the list up and tells the job which file was to blame.
-    void GiveUp(const wxString& fileName);
+    // Gives the list up and tells the job (or the refusal text) why; the
+    // reason names the file to blame.
+    void GiveUp(const wxString& reason);
+    void GiveUpDeeperThan(int depth);
 
     DataFile& m_file;
     PageGroup& m_group;
@@ -133,6 +139,7 @@ private:
     const PageAssignmentJob* m_impositions;
     TrimFormulaList* m_formulas;
     PageListBounds m_bounds;
+    wxString* m_refusal = nullptr;
     // The input files with their counts when some had to be counted here;
     // m_inputFiles then points to it.
     PoleInputFile m_countedInputs;

@@ -33,23 +33,31 @@ void MarkDrag::MoveTo(double dx, double dy, int handle, int flags)
     imposition->UpdateLinkedMarks(imposition->linkedmarks);
 }
 
-bool MarkDrag::End()
+bool MarkDrag::HasMoved() const
 {
-    Montaz* target = imposition;
-    imposition = nullptr;
-    if (!target)
+    if (!imposition)
         return false;
-    CustomMarks& list = target->GetKrizky().GetCustomMarks();
-    bool moved = false;
+    const CustomMarks& list = imposition->GetKrizky().GetCustomMarks();
     for (const Start& start : starts)
     {
         const CustomMark* mark = list.FindById(start.markId);
         if (!mark)
             continue;
         const int unit = mark->lengthUnit;
-        moved = moved || !IsEqualInUnit(mark->offsetX, start.offsetX, unit) ||
-                !IsEqualInUnit(mark->offsetY, start.offsetY, unit);
+        if (!IsEqualInUnit(mark->offsetX, start.offsetX, unit) ||
+            !IsEqualInUnit(mark->offsetY, start.offsetY, unit))
+            return true;
     }
+    return false;
+}
+
+bool MarkDrag::End()
+{
+    const bool moved = HasMoved();
+    Montaz* target = imposition;
+    imposition = nullptr;
+    if (!target)
+        return false;
     starts.clear();
     target->linkedmarks.Clear();
     if (moved && target->document)

@@ -22,6 +22,8 @@ public:
     // step "UNDO/CUSTOMMARKMOVE" and its views are refreshed; answers
     // whether one moved.
     bool End();
+    // Some selected mark stands elsewhere than at Begin.
+    bool HasMoved() const;
     bool IsActive() const { return imposition != nullptr; }
 
 private:

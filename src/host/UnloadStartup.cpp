@@ -46,7 +46,7 @@ void InstallUnloadServices()
     if (!services.stopLinkedFileThread)
         services.stopLinkedFileThread = &StopLinkedFileCheck;
     if (!services.shutDownBusyState)
-        services.shutDownBusyState = [] { GetBusyState().WaitForGuiToClose(); };
+        services.shutDownBusyState = [] { GetBusyState().WaitForGuiToClose(std::chrono::seconds(GuiWaitSeconds)); };
     if (!services.releaseImageLibrary)
         services.releaseImageLibrary = [] { ReleaseImageLibrary(); };
     if (!services.releaseFontLibrary)

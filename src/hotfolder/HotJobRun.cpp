@@ -91,10 +91,11 @@ HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, i
         };
     if (!m_services.assignPagesFromTicket)
         m_services.assignPagesFromTicket =
-            [](CProstredi& controller, const wxString& ticket, const PoleInputFile& sources)
+            [](CProstredi& controller, const wxString& ticket, const PoleInputFile& sources,
+               wxString& refusal)
         {
             XDataFile file(ticket, false);
-            return file.IsUsable() && controller.AssignPagesFromTicket(file, sources);
+            return file.IsUsable() && controller.AssignPagesFromTicket(file, sources, &refusal);
         };
     if (!m_services.countSourcePages)
         m_services.countSourcePages = [](int32_t requestor, PdfSoubory& table)
@@ -282,7 +283,12 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
         Fail(job, ReportCode::ImportError, MakeMissingFilesText(&missing));
         return false;
     }
-    loaded = m_services.assignPagesFromTicket(*job.controller, claimed.controlFile, sources);
+    wxString refusal;
+    loaded = m_services.assignPagesFromTicket(*job.controller, claimed.controlFile, sources, refusal);
+    // Why the page groups could not be read stands once in the report,
+    // before the line that nothing was produced.
+    if (!loaded && !refusal.empty())
+        m_report.AddJobReportEntry(ReportCode::ImportError, m_threadId, refusal);
     return true;
 }
 

@@ -52,8 +52,10 @@ struct HotJobRunServices
     // Counts the pages of every file of the table (-1: cannot be read); the
     // engine's count, which waits.
     std::function<void(int32_t requestor, PdfSoubory& table)> countSourcePages;
-    // The ticket's page groups over the sources.
-    std::function<bool(CProstredi& controller, const wxString& ticket, const PoleInputFile& sources)>
+    // The ticket's page groups over the sources; when they cannot be read,
+    // refusal says why (it names the file to blame) or stays empty.
+    std::function<bool(CProstredi& controller, const wxString& ticket, const PoleInputFile& sources,
+                       wxString& refusal)>
         assignPagesFromTicket;
     // Starts the export of the whole job into the output.
     std::function<bool(CProstredi& controller, const wxString& output, const wxString& sourceFolder,

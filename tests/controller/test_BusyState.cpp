@@ -237,6 +237,68 @@ TEST_F(BusyStateTest, AtUnloadTheHostClosesTheMainWindowAndWaitsForIt)
     EXPECT_FALSE(state.BeginBusy(1));
 }
 
+// A main window that never closes, or an action that never ends, must not
+// hang the host's unload: each wait ends at its bound, says what is left
+// and still leaves the busy lock held for the unload.
+TEST_F(BusyStateTest, UnloadWaitsEndAtTheirBoundAndReportWhatIsLeft)
+{
+    std::vector<wxString> reports;
+    services.reportUnloadTimeout = [&](const wxString& text) { reports.push_back(text); };
+    state.SetServices(services);
+    constexpr std::chrono::milliseconds bound(30);
+
+    struct Case
+    {
+        const char* name;
+        bool actionRuns;
+        bool windowStays;
+        bool ended;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"all gone", false, false, true, nullptr},
+        {"window stays", false, true, false, "main window did not close"},
+        {"action runs", true, false, false, "1 interface action(s) still running"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        state.ReleaseUnloadHold();
+        state.SetMainWindow(c.windowStays ? &window : nullptr);
+        if (c.actionRuns)
+        {
+            ASSERT_TRUE(state.BeginBusy(1));
+        }
+        bool ended = !c.ended;
+        // The host thread; the GUI thread (this one) answers nothing.
+        std::thread host([&] { ended = state.WaitForGuiToClose(bound); });
+        host.join();
+        EXPECT_EQ(ended, c.ended);
+        if (c.reported)
+        {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_TRUE(reports[0].Contains(c.reported)) << reports[0];
+        }
+        else
+            EXPECT_TRUE(reports.empty());
+        // The hold is taken in every case: nothing new starts.
+        bool worker = true;
+        OnOtherThread([&] { worker = state.BeginBusy(1); });
+        EXPECT_FALSE(worker);
+        if (c.actionRuns)
+        {
+            // The late action ends; the lock stays with the unload.
+            state.EndBusy();
+            EXPECT_FALSE(state.BeginBusy(0));
+        }
+    }
+    state.ReleaseUnloadHold();
+    state.SetMainWindow(&window);
+    EXPECT_TRUE(state.BeginBusy(1));
+    state.EndBusy();
+}
+
 TEST_F(BusyStateTest, ActivationSchedulesTheDelivery)
 {
     state.ScheduleEventDelivery();

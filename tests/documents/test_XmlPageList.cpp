@@ -374,6 +374,10 @@ TEST_F(XmlPageLists, PageLimitOfTheGroup)
 {
     AddInput("a", 3);
     EXPECT_FALSE(Read(Page("1"), "500001").loaded);
+    EXPECT_EQ(m_errors, (std::vector<std::pair<int32_t, std::string>>{
+                            {JobThread, "The page list of " + m_folder.Path("ticket.xml").utf8_string() +
+                                            " asks for 500001 pages; a page group holds at most 500000."}}));
+    m_errors.clear();
     const Outcome open = Read("<repeatpages><page/></repeatpages>", "500000");
     EXPECT_TRUE(open.loaded);
     EXPECT_EQ(open.pages.size(), 3u);
@@ -468,29 +472,29 @@ TEST_F(XmlPageLists, RepetitionCountsThatAreNoCounts)
     {
         const char* name;
         std::string list;
-        bool loaded;
+        const char* refused; // the count named by the refusal; null: loaded
         Pages expected;
     };
     const std::vector<Case> cases = {
         {"a count that is no number",
          "<repeatpages number=\"two\"><page/></repeatpages>",
-         false,
+         "two",
          {}},
         {"a maximum that is no number",
          "<repeatpages number=\"2\" maxpagenumber=\"x\"><page/></repeatpages>",
-         false,
+         "x",
          {}},
         {"a count of -1",
          "<repeatpages number=\"1-2\"><page/></repeatpages><page/>",
-         true,
+         nullptr,
          {"a:1"}},
         {"a count below the input",
          "<repeatpages number=\"last-4\"><page/></repeatpages>",
-         true,
+         nullptr,
          {}},
         {"a maximum of -1 is no maximum",
          "<repeatpages maxpagenumber=\"0-1\"><page/></repeatpages>",
-         true,
+         nullptr,
          {"a:1", "a:2", "a:3"}},
     };
     for (const Case& c : cases)
@@ -498,13 +502,14 @@ TEST_F(XmlPageLists, RepetitionCountsThatAreNoCounts)
         SCOPED_TRACE(c.name);
         m_errors.clear();
         const Outcome outcome = Read(c.list);
-        EXPECT_EQ(outcome.loaded, c.loaded);
+        EXPECT_EQ(outcome.loaded, c.refused == nullptr);
         EXPECT_EQ(outcome.pages, c.expected);
         const std::vector<std::pair<int32_t, std::string>> expectedErrors =
-            c.loaded ? std::vector<std::pair<int32_t, std::string>>{}
-                     : std::vector<std::pair<int32_t, std::string>>{
-                           {JobThread, "The file " + m_folder.Path("ticket.xml").utf8_string() +
-                                           " could not be read."}};
+            c.refused == nullptr
+                ? std::vector<std::pair<int32_t, std::string>>{}
+                : std::vector<std::pair<int32_t, std::string>>{
+                      {JobThread, "The page list of " + m_folder.Path("ticket.xml").utf8_string() +
+                                      " has a repetition count that is no number: " + c.refused}};
         EXPECT_EQ(m_errors, expectedErrors);
     }
 }
@@ -519,8 +524,8 @@ TEST_F(XmlPageLists, DeepNestingFailsTheJob)
     EXPECT_FALSE(outcome.loaded);
     EXPECT_TRUE(outcome.pages.empty());
     ASSERT_EQ(m_errors.size(), 1u);
-    EXPECT_EQ(m_errors[0].second,
-              "The file " + m_folder.Path("ticket.xml").utf8_string() + " could not be read.");
+    EXPECT_EQ(m_errors[0].second, "The page list of " + m_folder.Path("ticket.xml").utf8_string() +
+                                      " nests its blocks more than 64 deep.");
 }
 
 // The bounds are those of PageGroup::LoadXml made small, so that lists
@@ -540,25 +545,29 @@ TEST_F(XmlPageLists, HostileListsAreBounded)
     {
         const char* name;
         std::string list;
-        bool read;
+        const char* refusal; // after "The page list of <file> "; null: read
         std::size_t pages;
     };
+    const char* const tooDeep = "nests its blocks more than 6 deep.";
+    const char* const tooLong = "takes more than 20000 steps to read.";
     const std::vector<Case> cases = {
-        {"nesting within the bound", nested, true, 1},
-        {"nesting beyond it", "<repeatpages number=\"1\">" + nested + "</repeatpages>", false, 0},
+        {"nesting within the bound", nested, nullptr, 1},
+        {"nesting beyond it", "<repeatpages number=\"1\">" + nested + "</repeatpages>", tooDeep,
+         0},
         // A page that never moves on, repeated a billion times: the group
         // stops at its page limit.
         {"a billion repeats",
-         "<repeatpages number=\"1000000000\"><page><increment/></page></repeatpages>", false, 1000},
+         "<repeatpages number=\"1000000000\"><page><increment/></page></repeatpages>",
+         "gives its page group more than 1000 pages.", 1000},
         // Pages read and dropped again add nothing; the work is bounded all
         // the same.
         {"a billion dropped pages",
          "<repeatpages number=\"1000000000\"><page><increment/><ignorepage/></page></repeatpages>",
-         false, 0},
+         tooLong, 0},
         {"a billion empty passes",
          "<repeatpages number=\"1000000000\"><repeatpages "
          "number=\"0\"><page/></repeatpages></repeatpages>",
-         false, 0},
+         tooLong, 0},
         {"a long list of pages",
          std::string(30000, ' ') +
              []
@@ -568,7 +577,7 @@ TEST_F(XmlPageLists, HostileListsAreBounded)
                      pages += "<page><numberinpdf>1</numberinpdf><static>1</static></page>";
                  return pages;
              }(),
-         false, 0},
+         tooLong, 0},
     };
     for (const Case& c : cases)
     {
@@ -584,9 +593,15 @@ TEST_F(XmlPageLists, HostileListsAreBounded)
         group.groupId = 0;
         XmlPageListReader reader(file, group, JobThread, PageGroup::MaxListedPages, Mm, &m_inputs,
                                  &m_job, &m_formulas, bounds);
-        EXPECT_EQ(reader.Read(), c.read);
+        // The reason goes to the caller that asks for it, and to nobody
+        // else.
+        wxString refusal;
+        reader.TellRefusalTo(&refusal);
+        EXPECT_EQ(reader.Read(), c.refusal == nullptr);
         EXPECT_EQ(static_cast<std::size_t>(group.GetPageCount()), c.pages);
-        EXPECT_EQ(m_errors.size(), c.read ? 0u : 1u);
+        EXPECT_EQ(refusal.utf8_string(),
+                  c.refusal ? "The page list of " + path.utf8_string() + " " + c.refusal : "");
+        EXPECT_TRUE(m_errors.empty());
     }
 }
 

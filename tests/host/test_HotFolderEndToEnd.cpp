@@ -8,6 +8,14 @@
 
 #include "HotFolderServiceProcess.h"
 
+#include "CProstredi.h"
+#include "CustomMark.h"
+#include "HotFolder.h"
+#include "Krizky.h"
+#include "MarkTextToken.h"
+#include "Montaz.h"
+#include "TextTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +25,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <wx/init.h>
 
 using namespace hotservice;
 
@@ -623,7 +633,8 @@ TEST(HotFolderEndToEnd, HostileTickets)
     {
         std::string name; // ticket t<i>.xml with its input t<i>.pdf
         std::string body; // "link": the ticket is a link to a ticket outside
-        const char* logHolds;
+        std::string logHolds;
+        bool once = false; // the report holds it exactly once
     };
     std::vector<Case> cases = {
         {"absolute output name", "<outputfile><filename>" + (outside / "x.pdf").string() + "</filename></outputfile>",
@@ -645,11 +656,14 @@ TEST(HotFolderEndToEnd, HostileTickets)
     };
     // A page list is read for the inputs a ticket lists: this one lists the
     // input of its own name.
+    const std::string listTicket = "t" + std::to_string(cases.size());
     cases.push_back({"page list beyond its bounds",
-                     "<inputfiles><file><filename>t" + std::to_string(cases.size()) +
+                     "<inputfiles><file><filename>" + listTicket +
                          ".pdf</filename></file></inputfiles><pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
                          "<page><numberinpdf>1</numberinpdf></page></pages>",
-                     "No output was produced."});
+                     "The page list of " + (folder / (listTicket + ".xml")).string() +
+                         " asks for 999999999 pages; a page group holds at most 500000.",
+                     true});
     Service service(home, home.Root() / "service.log");
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -676,6 +690,10 @@ TEST(HotFolderEndToEnd, HostileTickets)
             << service.Output();
         const std::string log = ReadFile(out / (name + ".log"));
         EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        if (c.once)
+        {
+            EXPECT_EQ(log.find(c.logHolds), log.rfind(c.logHolds)) << log;
+        }
         EXPECT_TRUE(fs::exists(out / (name + ".xml")));
         EXPECT_FALSE(fs::exists(out / (name + "_imposed.pdf")));
         EXPECT_EQ(Snapshot(outside), before);
@@ -704,4 +722,70 @@ TEST(HotFolderEndToEnd, HostileTickets)
     EXPECT_EQ(service.Stop(), 0) << service.Output();
     EXPECT_EQ(Snapshot(outside), before);
     EXPECT_EQ(Temporaries(folder), "");
+}
+
+// A template whose variable marks read a data file outside the hot folder
+// and the trusted folders: the ticket job is refused with a report that
+// names the file, the data file and the folder it lies in stay as they
+// were, and the next job of a folder whose data lies inside is done.
+TEST(HotFolderEndToEnd, AVariableDataFileOutsideTheTreeIsRefused)
+{
+    Home home("vlxhote2edata");
+    const fs::path outside = home.Root() / "elsewhere";
+    fs::create_directories(outside);
+    std::ofstream(outside / "data.csv") << "name\nA\n";
+    const auto before = Snapshot(outside);
+    // The template: the example booklet with a mark that reads a field of
+    // the data file, made in this process.
+    const fs::path made = home.Root() / "variable.vlx";
+    {
+        wxInitializer init;
+        ASSERT_TRUE(init.IsOk());
+        BuildTextTable();
+        InitTextTokens();
+        std::unique_ptr<CProstredi> maker =
+            HotFolder::MakeJobController(wxString::FromUTF8((home.Root() / "maker").string()));
+        ASSERT_TRUE(maker->OpenJobFile(wxString::FromUTF8(home.Template().string())));
+        Montaz& imposition = *maker->GetCurrentMontaz();
+        Krizky& marks = imposition.GetKrizky();
+        marks.markson = true;
+        marks.custmarkson = true;
+        CustomMark mark(CustomMark::KindText);
+        mark.id = 1;
+        mark.text = MakeFieldToken(1);
+        mark.hasVariables = true;
+        mark.positions.SetOnPositions(true);
+        marks.GetCustomMarks().AddLoadedMark(mark);
+        imposition.GetImportFile().SetFileName(wxString::FromUTF8((outside / "data.csv").string()));
+        ASSERT_TRUE(maker->SaveToFile(false, wxString::FromUTF8(made.string()), "variable.vlx", false,
+                                      false, false, false));
+    }
+    const std::string tix = home.AddFolder("Tix", made);
+    const std::string good = home.AddFolder("Good", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    SetFolderLine(home, "Good", 0, "", true);
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&]
+                        { return service.Printed("hot folder " + tix + ": ready") && service.Printed("hot folder " + good + ": ready"); }))
+        << service.Output();
+    Drop(home.Pages(), folder / "v.pdf");
+    WriteTicket(folder / "v.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(out / "v.log").find("Finished: ") != std::string::npos; }))
+        << service.Output();
+    const std::string log = ReadFile(out / "v.log");
+    EXPECT_NE(log.find("the data file lies outside the hot folder and the trusted folders: " +
+                       (outside / "data.csv").string()),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(out / "v_imposed.pdf"));
+    EXPECT_EQ(Snapshot(outside), before);
+
+    Drop(home.Pages(), home.Root() / "Good" / "next.pdf");
+    WriteTicket(home.Root() / "Good" / "next.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + good + "next.pdf"); })) << service.Output();
+    EXPECT_TRUE(PdfChecks(home.Root() / "Good" / "out-Good" / "next_imposed.pdf"));
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Snapshot(outside), before);
 }

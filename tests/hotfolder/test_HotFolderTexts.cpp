@@ -54,6 +54,14 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "HOT/OLDFILE",
         "HOT/IMPOSITIONERROR",
         "HOT/TIMELIMIT",
+        // why a ticket's page list was refused
+        "MSG/FILEREADERROR",
+        "MSG/PAGELISTTOOLONG",
+        "MSG/PAGELISTPAGES",
+        "MSG/PAGELISTDEPTH",
+        "MSG/PAGELISTSTEPS",
+        "MSG/PAGELISTCOUNT",
+        "MSG/PAGEGROUPPAGES",
         // the job journal's restart decisions
         "HOT/ENDCOMPLETED",
         "HOT/JOBGIVENUP",

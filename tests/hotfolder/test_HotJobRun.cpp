@@ -13,8 +13,12 @@
 #include "HotJobEnd.h"
 #include "HotJobJournal.h"
 #include "HotJobRun.h"
+#include "CSkupMont.h"
 #include "JobQueueStep.h"
 #include "JobReport.h"
+#include "Krizky.h"
+#include "MarkTextToken.h"
+#include "Montaz.h"
 #include "MessageText.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
@@ -634,7 +638,7 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         services.countSourcePages = count;
         std::vector<std::string> assigned;
         services.assignPagesFromTicket =
-            [&](CProstredi&, const wxString& path, const PoleInputFile& sources)
+            [&](CProstredi&, const wxString& path, const PoleInputFile& sources, wxString&)
         {
             EXPECT_EQ(path, Wx(m_hot / "job.xml"));
             for (const InputFile& source : sources)
@@ -685,6 +689,152 @@ TEST_F(HotJobRunTest, ARefusedTicketIsReportedWithTheReadersReason)
     EXPECT_TRUE(m_imported.empty());
 }
 
+// A page list the reader gives up fails the job with the reader's reason in
+// the report, once, naming the ticket; nothing is exported. The assignment
+// is the controller's own, over the template the job loaded.
+TEST_F(HotJobRunTest, ARefusedPageListIsReportedOnceWithItsReason)
+{
+    m_folder.xmlControl = true;
+    const std::string ticketPath = (m_hot / "job.xml").string();
+    std::string deep = "<page><numberinpdf>1</numberinpdf></page>";
+    for (int i = 0; i < 70; ++i)
+        deep = "<reversepages>" + deep + "</reversepages>";
+    struct Case
+    {
+        const char* name;
+        std::string pages; // the "pages" block of group 0
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"more pages than a group holds",
+         "<pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
+         "<page><numberinpdf>1</numberinpdf></page></pages>",
+         "The page list of " + ticketPath +
+             " asks for 999999999 pages; a page group holds at most 500000."},
+        {"a repetition count that is no number",
+         "<pages value=\"0\"><repeatpages number=\"two\"><page/></repeatpages></pages>",
+         "The page list of " + ticketPath + " has a repetition count that is no number: two"},
+        {"blocks nested too deep", "<pages value=\"0\">" + deep + "</pages>",
+         "The page list of " + ticketPath + " nests its blocks more than 64 deep."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        fs::copy_file(s_templates->FsPath() / "pages.pdf", m_hot / "one.pdf",
+                      fs::copy_options::overwrite_existing);
+        WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<vorlex-radozur><inputfiles>"
+                                      "<file><filename>one.pdf</filename></file></inputfiles>" +
+                                          c.pages + "</vorlex-radozur>\n");
+        Prepare({"job.xml"});
+        HotJobRunServices services = WorkingEngine();
+        // The example's pages: eight, as the engine would count them.
+        services.countSourcePages = [](int32_t, PdfSoubory& table)
+        {
+            for (int i = 0; i < table.GetCount(); ++i)
+                table.UpdateFile(table.GetAt(i).path, 8, false);
+        };
+        bool exported = false;
+        services.startExport = [&](CProstredi&, const wxString&, const wxString&, const wxString&)
+        {
+            exported = true;
+            return false;
+        };
+        ASSERT_TRUE(Run(services));
+        EXPECT_FALSE(exported);
+        EXPECT_FALSE(m_reportRunning);
+        const std::string log = Log();
+        std::size_t seen = 0;
+        for (std::size_t at = log.find(c.reason); at != std::string::npos;
+             at = log.find(c.reason, at + 1))
+            ++seen;
+        EXPECT_EQ(seen, 1u) << log;
+        EXPECT_TRUE(Contains(log, GetTextForKey("HOT/NOPRODUCED"))) << log;
+        EXPECT_TRUE(fs::exists(m_out / "job.xml"));
+        EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+        EXPECT_FALSE(JournalExists());
+    }
+}
+
+// A template's variable marks read a data file named by the settings: one in
+// the hot folder's tree or below a trusted folder is read, one anywhere else
+// refuses the job with a report that names it, and nothing is exported.
+TEST_F(HotJobRunTest, AVariableDataFileOutsideTheTreeAndTheTrustedFoldersRefusesTheJob)
+{
+    InitTextTokens();
+    m_folder.xmlControl = true;
+    const fs::path outside = m_root.FsPath() / "elsewhere";
+    fs::create_directories(outside);
+    WriteBytes(outside / "data.csv", "name\nA\n");
+    WriteBytes(m_hot / "data.csv", "name\nB\n");
+    struct Case
+    {
+        const char* name;
+        fs::path data;
+        bool trusted; // the folder outside is trusted
+        bool refused;
+    };
+    const Case cases[] = {
+        {"outside", outside / "data.csv", false, true},
+        {"outside but trusted", outside / "data.csv", true, false},
+        {"inside the tree", m_hot / "data.csv", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        // The template: the example booklet with a mark that reads a field
+        // of the data file.
+        {
+            std::unique_ptr<CProstredi> maker = HotFolder::MakeJobController(Wx(m_root.FsPath()));
+            ASSERT_TRUE(maker->OpenJobFile(Wx(s_templates->FsPath() / "booklet.vlx")));
+            Montaz& imposition = *maker->GetCurrentMontaz();
+            Krizky& marks = imposition.GetKrizky();
+            marks.markson = true;
+            marks.custmarkson = true;
+            CustomMark mark(CustomMark::KindText);
+            mark.id = 1;
+            mark.text = MakeFieldToken(1);
+            mark.hasVariables = true;
+            mark.positions.SetOnPositions(true);
+            marks.GetCustomMarks().AddLoadedMark(mark);
+            imposition.GetImportFile().SetFileName(Wx(c.data));
+            ASSERT_TRUE(maker->SaveToFile(false, Wx(m_hot / "hot.vlx"), "hot.vlx", false, false,
+                                          false, false));
+        }
+        m_state.settings.trustedFolders.Clear();
+        if (c.trusted)
+            m_state.settings.trustedFolders.Add(Wx(outside));
+        WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<vorlex-radozur/>\n");
+        Prepare({"job.xml", "in.pdf"});
+        HotJobRunServices services = WorkingEngine();
+        bool exported = false;
+        services.startExport = [&](CProstredi& controller, const wxString&, const wxString&,
+                                   const wxString&)
+        {
+            exported = true;
+            // The data file the job goes on with is the one named.
+            CSkupMont& job = *controller.GetJob();
+            EXPECT_EQ(job.GetCurrentMontaz()->GetImportFile().GetFileName(), Wx(c.data));
+            return false;
+        };
+        ASSERT_TRUE(Run(services));
+        JoinEngine();
+        const std::string log = Log();
+        EXPECT_EQ(exported, !c.refused) << log;
+        EXPECT_EQ(Contains(log, "the data file lies outside the hot folder and the trusted "
+                                "folders: " +
+                                    Wx(c.data)),
+                  c.refused)
+            << log;
+        EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
+        EXPECT_EQ(ReadBytes(outside / "data.csv"), "name\nA\n");
+        EXPECT_FALSE(JournalExists());
+    }
+}
+
 // The controller's page assignment of a ticket over the template: each group
 // the ticket numbers takes its page list, or every page of its inputs; a
 // group that cannot be read leaves the template's groups as they were.
@@ -718,25 +868,32 @@ TEST_F(HotJobRunTest, TheTicketsGroupsReplaceTheTemplatesOnlyWhenEveryGroupReads
         source.pageCount = 8;
         sources.Add(source);
     }
+    wxString refusal;
     const auto assign = [&](const std::string& body)
     {
         WriteBytes(m_hot / "job.xml",
                    "<?xml version=\"1.0\"?>\n<vorlex-radozur>" + body + "</vorlex-radozur>\n");
         XDataFile ticket(Wx(m_hot / "job.xml"), false);
         EXPECT_TRUE(ticket.IsUsable());
-        return m_controller->AssignPagesFromTicket(ticket, sources);
+        refusal.clear();
+        return m_controller->AssignPagesFromTicket(ticket, sources, &refusal);
     };
 
-    // A list beyond the reader's bounds: refused, nothing changed.
+    // A list beyond the reader's bounds: refused with the reason, nothing
+    // changed.
     EXPECT_FALSE(assign(inputs + "<pages value=\"0\"><pagesnumber>999999999</pagesnumber>"
                                  "<page><numberinpdf>1</numberinpdf></page></pages>"));
     EXPECT_EQ(pagesOf(0), templatePages);
+    EXPECT_EQ(refusal.utf8_string(), "The page list of " + (m_hot / "job.xml").string() +
+                                         " asks for 999999999 pages; a page group holds at "
+                                         "most 500000.");
 
     // Group 0 takes its list, group 1 every page of its input.
     ASSERT_TRUE(assign(inputs + "<pages value=\"0\">"
                                 "<page><numberinpdf>3</numberinpdf></page>"
                                 "<page><numberinpdf>1</numberinpdf></page></pages>"));
     EXPECT_EQ(pagesOf(0), (std::vector<std::string>{"two:3", "two:1"}));
+    EXPECT_TRUE(refusal.empty()) << refusal;
     EXPECT_EQ(pagesOf(1), (std::vector<std::string>{"one:1", "one:2", "one:3", "one:4", "one:5",
                                                     "one:6", "one:7", "one:8"}));
 }

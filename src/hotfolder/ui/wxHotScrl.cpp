@@ -564,6 +564,8 @@ void wxHotScrl::RightClickRow(int row, const wxPoint& point)
     }
     if (showContextMenu)
         showContextMenu(row, point);
+    else
+        ShowContextMenu(row, point);
 }
 
 void wxHotScrl::AskFolderData(int row, HotFolderData& data)

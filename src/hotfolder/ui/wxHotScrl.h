@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 class HotFolderData;
+class wxMenu;
 class wxCheckBox;
 class wxFlexGridSizer;
 class wxStaticText;
@@ -25,6 +26,40 @@ class zpozdeni;
 // HotFolderData whose listIndex names the row and whose other fields hold
 // the defaults; the palette fills it while it handles the event.
 wxDECLARE_EVENT(EVT_HOTFOLDER_DATA, wxCommandEvent);
+// A command of the context menu for the palette to apply: the event's id is
+// the menu id, its client object a DataString whose number is the target
+// row, whose flag is a check entry's new state and whose pointer is the
+// list's selection (a std::vector<int>, null for the folder import).
+wxDECLARE_EVENT(EVT_HOTFOLDER_COMMAND, wxCommandEvent);
+// Edit the template of the folder at the DataString's number; the palette
+// answers in the number: 0 when the template was not found.
+wxDECLARE_EVENT(EVT_EDIT_TEMPLATE, wxCommandEvent);
+
+// The ids of the context menu's entries.
+namespace HotMenu
+{
+constexpr int EditTemplate = 5605;
+constexpr int ReplaceWithActual = 5606;
+constexpr int ReplaceWithSaved = 5607;
+constexpr int DeleteFolders = 5608;
+constexpr int ImportFolder = 6000;
+constexpr int MoveFolder = 6001;
+constexpr int SelectAll = 6002;
+constexpr int Deselect = 6003;
+constexpr int NoAction = 7472; // to 7476: the output actions 0 to 4
+constexpr int CopyOutput = 7476;
+constexpr int MoveInput = 7477;
+constexpr int DeleteInput = 7478;
+constexpr int CreateLog = 7479;
+constexpr int Active = 7480;
+constexpr int LogOnImpositionError = 7481;
+constexpr int CopyLog = 7482;
+constexpr int InputXml = 7483;
+constexpr int PreflightFatal = 7484;
+// The two captions, which nobody handles.
+constexpr int OutputCaption = 7490;
+constexpr int InputCaption = 7491;
+} // namespace HotMenu
 
 // What the list needs of the palette.
 class HotListOwner
@@ -37,6 +72,9 @@ public:
     // Moves folder `from` before row `slot` (DropAfterLast: after the last),
     // rebuilds the rows and returns the folder's new index.
     virtual int MoveFolder(int from, int slot) = 0;
+    // The palette's change-output-file-name setting: without it inputs are
+    // always deleted.
+    virtual bool RenameOutput() const { return true; }
 };
 
 // The six cells of a row and the one whose geometry is the row's.
@@ -143,8 +181,20 @@ public:
     std::function<wxDragResult(const wxString& text)> runDrag;
     std::function<wxPoint()> pointerPosition;
     // Opens the context menu for a row (-1 none) at a point of the client
-    // area; the menu itself is the palette's to build.
+    // area; ShowContextMenu unless replaced.
     std::function<void(int row, const wxPoint& point)> showContextMenu;
+
+    // ---- the context menu (wxHotScrlMenu.cpp) ----
+    // Builds, shows and destroys the menu of the folders' settings and
+    // commands; nothing for a row at or beyond the row count (-1: no row).
+    void ShowContextMenu(int row, const wxPoint& position);
+    // The menu for the template record merged with the selected folders'
+    // settings; its commands and update-UI go to the list.
+    std::unique_ptr<wxMenu> BuildContextMenu(const HotFolderData& record);
+    // The entries the last built menu shows as mixed (the folders differ).
+    const std::vector<int>& GetMixedEntries() const { return m_mixedEntries; }
+    void OnMenu(wxCommandEvent& event);
+    void OnMenuUpdateUI(wxUpdateUIEvent& event);
 
 private:
     friend class HotTarget;
@@ -194,6 +244,14 @@ private:
     wxWindow* m_tipCell = nullptr;
     wxFlexGridSizer* m_grid = nullptr;
     std::unique_ptr<zpozdeni> m_timer;
+    std::vector<int> m_mixedEntries;
+    // The menu being shown, for the update-UI rules that read its entries.
+    wxMenu* m_menu = nullptr;
+
+    // The row of the commands on one folder: the anchor, else the one
+    // selected row; -1 without either.
+    int TargetRow() const;
+    void SendFolderCommand(int id, int row, bool checked, bool withSelection);
 };
 
 // The list's drop target: plain text holding a row index.

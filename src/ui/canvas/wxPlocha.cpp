@@ -686,13 +686,6 @@ void wxPlocha::OnWheel(wxMouseEvent& event)
 
 // ---- mouse and pointer ----
 
-void wxPlocha::OnMouseEvent(wxMouseEvent& event)
-{
-    // The gestures on the sheet come with the mouse handling; the wheel and
-    // the right press go on to their own entries.
-    event.Skip();
-}
-
 void wxPlocha::OnRightDown(wxMouseEvent& event)
 {
     if (m_host)

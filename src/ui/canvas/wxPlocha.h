@@ -15,9 +15,11 @@
 #include "CanvasTimer.h"
 #include "CanvasTools.h"
 #include "EditMode.h"
+#include "MarkDrag.h"
 #include "MontazView.h"
 #include "PlochaSeam.h"
 #include "PositionFlash.h"
+#include "Pravitko.h"
 
 #include <functional>
 #include <memory>
@@ -33,7 +35,8 @@ struct SheetPaintArea;
 class wxPlocha : public wxScrolled<wxWindow>,
                  public ViewCanvas,
                  public PlochaWindow,
-                 public ToolCanvas
+                 public ToolCanvas,
+                 public RulerGuideTarget
 {
 public:
     static constexpr int CanvasId = 7359;
@@ -186,6 +189,37 @@ public:
     // The scroll step: 10 pixels scaled for the screen.
     static int ScrollStep();
 
+    // ---- g06mouse: gestures of the mouse (PlochaMouse.cpp, PlochaMove.cpp) ----
+    // RulerGuideTarget: a guide pulled out of a ruler becomes a canvas guide
+    // when the pointer enters the canvas.
+    bool IsPointerInside() const override { return m_pointerInside; }
+    // A ruler hands over its pull when the pointer leaves it with the button
+    // held. When the pointer is over the canvas already, the guide is made
+    // at once and the canvas takes the mouse: the toolkit keeps the events
+    // of a press at the pressed window, so no enter would follow.
+    void SetGuideRuler(Pravitko* ruler) override;
+    void DeselectGuide() override;
+    void MakeGuideFromRuler(bool horizontal) override;
+    Pravitko* GetGuideRuler() const { return m_guideRuler; }
+    // The last drag step's point, in virtual pixels.
+    wxPoint GetLastPoint() const { return m_lastPoint; }
+    bool IsSnappedX() const { return m_snappedX; }
+    bool IsSnappedY() const { return m_snappedY; }
+    // Tests replace the screen pointer test of the end-of-drag path.
+    void UsePointerOutside(std::function<bool()> outside);
+    // A page taken out of a position by dragging it: the page and page
+    // group of the pressed side. The drag itself (its data and drop source)
+    // belongs to the page-drag module, which overrides this.
+    virtual void StartPageDrag(int group, int page);
+    // The in-place page-number editor over a position: centre in window
+    // pixels, the page group when the imposition takes pages from several
+    // files (else -1), the number shown (one-based), the position and its
+    // side. The editor belongs to the page-drag module, which overrides
+    // this; false when no editor opened.
+    virtual bool OpenPageEditor(const wxPoint& centre, int group, int number, int position,
+                                bool back);
+    // ---- end g06mouse ----
+
 private:
     // The flash is lit and put out by repainting its rectangle: the paint
     // draws it on top while it is lit.
@@ -267,6 +301,52 @@ private:
     bool m_positionsMoved = false;
     std::function<bool(int keyCode)> m_keyState;
     std::function<bool()> m_leftButtonDown;
+
+    // ---- g06mouse: state of the mouse gestures ----
+    struct PointerAt
+    {
+        wxPoint window;
+        wxPoint virt;
+        FPoint sheet;
+        bool back = false;
+    };
+    PointerAt PointerOf(const wxMouseEvent& event) const;
+    void RoutePointerOutside(wxMouseEvent& event);
+    void OnPointerEnter(const wxMouseEvent& event, const PointerAt& at);
+    void UpdateFirstPageState(const PointerAt& at);
+    void UpdateGuideHover(const wxMouseEvent& event, const PointerAt& at);
+    void OnLeftPress(const wxMouseEvent& event, const PointerAt& at);
+    bool GrabGuide(const PointerAt& at);
+    void PressSelect(const wxMouseEvent& event, const PointerAt& at);
+    void PressMark(const wxMouseEvent& event, const PointerAt& at);
+    void OnLeftRelease(const wxMouseEvent& event, const PointerAt& at);
+    void DragStep(const wxMouseEvent& event, const PointerAt& at);
+    void DragGuide(const PointerAt& at);
+    void AddGuideFromRuler(bool horizontal, const wxPoint& window);
+    void OnLeftDoubleClick(const PointerAt& at);
+    void MoveStep(const wxMouseEvent& event, const PointerAt& at);
+    void UpdateDeleteControl(Montaz& imposition);
+    void ZoomAbout(bool in, const wxPoint& window);
+    void RefreshGuideBand(int fromX, int toX, int fromY, int toY, bool horizontal);
+    void CaptureIfFree();
+    void ReleaseIfHeld();
+    void Repaint();
+
+    wxPoint m_pressClient;
+    FPoint m_pressSheetPoint;
+    int m_hitPosition = -1;
+    FRect m_hitPositionRect;
+    FRect m_movingRect;
+    FRect m_movingBleedRect;
+    int m_handleCode = 0;
+    Pravitko* m_guideRuler = nullptr;
+    bool m_pointerInside = false;
+    // The guide of the running gesture was pulled out of a ruler.
+    bool m_guidePulled = false;
+    wxPoint m_pointerPoint;
+    MarkDrag m_markDrag;
+    std::function<bool()> m_pointerOutside;
+    // ---- end g06mouse ----
 
     // The last finished picture of the client area.
     wxBitmap m_picture;

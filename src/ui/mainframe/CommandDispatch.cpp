@@ -9,9 +9,15 @@
 #include "DocumentData.h"
 #include "Krizky.h"
 #include "MenuPopup.h"
+#include "DockLists.h"
 #include "Montaz.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "Pozice.h"
+#include "PanelPlacement.h"
 #include "SpinText.h"
 #include "TextTable.h"
+#include "WindowRegistry.h"
 #include "wxTextVstup.h"
 #include "wxVMenu.h"
 
@@ -21,6 +27,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -29,6 +36,7 @@ namespace
 constexpr int ExpertBit = 4;
 constexpr int MarkTool = 4;
 constexpr int GuideTool = 6;
+constexpr int CanvasWindowId = 7359;
 
 struct Span
 {
@@ -151,6 +159,55 @@ wxMenu* NewCopyMarksMenu()
     return new CopyMarksMenuImpl();
 }
 
+std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& groups)
+{
+    struct Entry
+    {
+        int group;
+        int page;
+    };
+    std::vector<Entry> entries;
+    const int sheet = imposition.GetCurrentSheetClamped();
+    for (unsigned i = 0; i < imposition.GetPositionCount(); ++i)
+    {
+        const Pozice& position = imposition.GetPosition(i);
+        if (position.blank)
+            continue;
+        for (const bool back : {false, true})
+        {
+            if (back && imposition.IsOneSided())
+                break;
+            if (!(back ? position.selectedback : position.selectedfront))
+                continue;
+            if (position.GetPage(back) < 0 || position.GetPageGroup(back) < 0)
+                continue;
+            int group = -1;
+            int page = -1;
+            imposition.GetPositionSidePage(group, page, sheet, static_cast<int>(i), back);
+            // A page past the group's end is its placeholder: not shown in
+            // any strip.
+            if (page < 0 || !groups.HasGroup(group) || groups.GetPage(group, page).isDefault)
+                continue;
+            entries.push_back({group, page});
+        }
+    }
+    std::vector<int> touched;
+    for (const Entry& entry : entries)
+    {
+        if (std::find(touched.begin(), touched.end(), entry.group) != touched.end())
+            continue;
+        touched.push_back(entry.group);
+        PageGroup& group = groups.FindGroup(entry.group);
+        group.ClearCurrentPage();
+        group.SelectPage(-1, false, true, false);
+    }
+    for (const Entry& entry : entries)
+        groups.FindGroup(entry.group).SelectPage(entry.page, true, false, false);
+    if (entries.size() == 1)
+        groups.FindGroup(entries[0].group).SetCurrentPage(entries[0].page);
+    return touched;
+}
+
 CommandDispatch::CommandDispatch(wxFrame& frame, CProstredi& controller, MainMenus& menus,
                                  CommandStates& states, DispatchHooks hooks)
     : m_frame(frame), m_controller(controller), m_menus(menus), m_states(states),
@@ -207,6 +264,12 @@ void CommandDispatch::OnMenuEvent(wxCommandEvent& event)
         return;
     case CommandRoute::AddPdfTool:
         OnAddPdfTool(event);
+        return;
+    case CommandRoute::RecentFile:
+        OnRecentFile(event);
+        return;
+    case CommandRoute::RecentListMenu:
+        OnRecentListMenu(event);
         return;
     default:
         break;
@@ -409,6 +472,8 @@ void CommandDispatch::SetGuideFlag(bool shown, bool on)
             current->guidelines.selected = -1;
         if (m_hooks.leaveGuideMode)
             m_hooks.leaveGuideMode();
+        else if (ControllerMainWindow* window = m_controller.GetMainFrame())
+            window->ToggleTemporaryMode(false, LookupWindow(CanvasWindowId));
         m_controller.UpdateToolPalettes();
     }
     if (m_hooks.scheduleCanvasRedraw)
@@ -435,6 +500,14 @@ bool CommandDispatch::RunOwnCommand(wxCommandEvent& event)
     switch (id)
     {
     case 3746:
+        if (!m_hooks.toggleRulers)
+        {
+            // The menu's twin of 4005: whoever shows the rulers takes it.
+            wxCommandEvent toggle(wxEVT_MENU, 4005);
+            toggle.SetEventObject(&m_frame);
+            m_frame.GetEventHandler()->ProcessEvent(toggle);
+            return true;
+        }
         return run(m_hooks.toggleRulers);
     case 3749:
         return run(m_hooks.hotFolderSettings);
@@ -449,9 +522,15 @@ bool CommandDispatch::RunOwnCommand(wxCommandEvent& event)
     case 3783:
         return run(m_hooks.goToMarkOccurrence);
     case 3785:
+        if (!m_hooks.arrangePalettes)
+        {
+            ArrangePanels(&m_frame);
+            return true;
+        }
         return run(m_hooks.arrangePalettes);
     case 3799:
-        return run(m_hooks.showSelectedPagesInStrip);
+        ShowSelectedPagesInStrip();
+        return true;
     case 3773:
     {
         CSkupMont* job = m_controller.GetJob();
@@ -579,9 +658,49 @@ void CommandDispatch::OnAddPdfTool(wxCommandEvent& event)
                      m_states.BuildImportSubmenu(3725));
         popup = menu;
     }
-    if (m_hooks.popupMenu)
-        m_hooks.popupMenu(*popup);
-    else
-        RunMenuPopup(m_frame, *popup, m_frame.ScreenToClient(wxGetMousePosition()));
+    Popup(*popup);
     delete popup;
+}
+
+void CommandDispatch::Popup(wxMenu& menu)
+{
+    if (m_hooks.popupMenu)
+        m_hooks.popupMenu(menu);
+    else
+        RunMenuPopup(m_frame, menu, m_frame.ScreenToClient(wxGetMousePosition()));
+}
+
+void CommandDispatch::ShowSelectedPagesInStrip()
+{
+    Montaz* current = m_controller.GetCurrentMontaz();
+    if (!current)
+        return;
+    PageGroups& groups = static_cast<DocumentData&>(m_controller.GetDocument()).GetOwnPageGroups();
+    for (int group : SelectPagesOfSelectedPositions(*current, groups))
+        if (m_hooks.showPageStrip)
+            m_hooks.showPageStrip(group);
+    UpdatePageStrips(true, false);
+}
+
+void CommandDispatch::OnRecentFile(wxCommandEvent& event)
+{
+    if (!CanRunCommand(event))
+        return;
+    const int id = event.GetId();
+    m_controller.SetLastActionId(id);
+    const bool jobs = id < RecentTemplatesBaseId;
+    m_controller.OpenFromHistory(id - (jobs ? RecentJobsBaseId : RecentTemplatesBaseId), jobs);
+}
+
+void CommandDispatch::OnRecentListMenu(wxCommandEvent& event)
+{
+    m_controller.SetLastActionId(event.GetId());
+    const bool jobs = event.GetId() == 4018;
+    wxVMenu menu(m_controller.GetAccel(), true);
+    menu.SetHideShortcuts(true);
+    FillRecentFilesMenu(menu, jobs ? m_controller.jobhistory : m_controller.templatehistory,
+                        jobs ? RecentJobsBaseId : RecentTemplatesBaseId);
+    if (menu.GetMenuItemCount() == 0)
+        menu.Append(wxID_ANY, GetTextForKey(wxS("MNU/FILE/LASTEMPTY")))->Enable(false);
+    Popup(menu);
 }

@@ -29,6 +29,8 @@
 class CProstredi;
 class CommandStates;
 class MainMenus;
+class Montaz;
+class PageGroups;
 class wxCommandEvent;
 class wxFrame;
 class wxMenu;
@@ -105,7 +107,7 @@ struct DispatchHooks
     std::function<void()> resetStatusCache;
     // The window that last took a left click is forgotten.
     std::function<void()> clearLastClickedWindow;
-    // 3746: the rulers' switch (the handler of 4005).
+    // 3746: the rulers' switch; when empty the frame gets command 4005.
     std::function<void()> toggleRulers;
     // 3749, 3750, 3780, 3782, 3783, 3775: the dialogs and palettes.
     std::function<void()> hotFolderSettings;
@@ -117,11 +119,15 @@ struct DispatchHooks
     // 3773 checked: the bleed-limit dialog; false when refused or
     // cancelled (false).
     std::function<bool()> limitBleedDialog;
-    // 3785: lays the floating palettes out (nothing).
+    // 3785: lays the floating palettes out (the panels' arrangement on the
+    // frame's display).
     std::function<void()> arrangePalettes;
-    // 3799: the pages of the selected positions shown in their strips.
-    std::function<void()> showSelectedPagesInStrip;
-    // Leaves the guide tool (guides hidden or locked).
+    // 3799: the page strip of the page group is shown (opened when none
+    // is open, brought forward and scrolled to its first selected page);
+    // nothing until the page-strip palettes exist.
+    std::function<void(int groupId)> showPageStrip;
+    // Leaves the guide tool (guides hidden or locked); when empty the
+    // controller's main window leaves its temporary guide mode.
     std::function<void()> leaveGuideMode;
     // A canvas redraw soon.
     std::function<void()> scheduleCanvasRedraw;
@@ -135,6 +141,13 @@ struct DispatchHooks
     // The window with the keyboard focus (the toolkit's).
     std::function<wxWindow*()> focusedWindow;
 };
+
+// 3799: the pages the current sheet shows on the selected position sides
+// (front, then back unless one-sided; placeholders left out) become the
+// selected pages of their groups, each group's other pages deselected; a
+// single page also becomes its group's current page. Returns the groups
+// touched, each once, in the order met.
+std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& groups);
 
 class CommandDispatch
 {
@@ -164,6 +177,12 @@ public:
     void OnRedo(wxCommandEvent& event);
     void OnRotateLayout(wxCommandEvent& event);
     void OnAddPdfTool(wxCommandEvent& event);
+    // 3806-3827: opens an entry of the recent jobs (3806 on) or templates
+    // (3817 on) when the gate lets the command through.
+    void OnRecentFile(wxCommandEvent& event);
+    // 4017 (templates) and 4018 (jobs): the history as a popup at the
+    // pointer; an empty one shows one disabled item.
+    void OnRecentListMenu(wxCommandEvent& event);
 
     // Set by the canvas context menu while it is up: the command comes from
     // it, opened at the window point.
@@ -180,6 +199,8 @@ private:
     int WorkingMode() const;
     bool BusyLoopRunning() const;
     void ClearLastClicked() const;
+    void Popup(wxMenu& menu);
+    void ShowSelectedPagesInStrip();
 
     wxFrame& m_frame;
     CProstredi& m_controller;

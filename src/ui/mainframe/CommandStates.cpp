@@ -4,6 +4,8 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "Casovac.h"
+#include "DockLists.h"
 #include "DocumentData.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -12,6 +14,7 @@
 #include "NumberText.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
+#include "PaletteOwner.h"
 #include "Pozice.h"
 #include "TextTable.h"
 #include "wxVMenu.h"
@@ -109,6 +112,13 @@ wxString GroupLetter(const Montaz& imposition, const PageGroups& groups, int gro
         if (groups.GetGroupId(i) == groupId)
             return imposition.GetFileLetter(i);
     return wxString();
+}
+
+bool CanArrangeFloatingPalettes()
+{
+    // Before the animation timer exists a fade counts as running.
+    return !GetDockList(DockState::Floating).empty() && GetFadingPanels().empty() &&
+           GetAnimationTimer() != nullptr;
 }
 
 CommandStates::CommandStates(CProstredi& controller, MainMenus& menus, CommandWindowState window)
@@ -270,7 +280,8 @@ void CommandStates::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(m_controller.HasVariableMarks());
         return;
     case 3785:
-        event.Enable(m_window.canArrangePalettes && m_window.canArrangePalettes());
+        event.Enable(m_window.canArrangePalettes ? m_window.canArrangePalettes()
+                                                 : CanArrangeFloatingPalettes());
         return;
     case 3790:
         event.Check(settings.GuidesShown.load());
@@ -296,7 +307,7 @@ void CommandStates::OnUpdateCommand(wxUpdateUIEvent& event)
         {
             wxMenuItem* item = file->FindItem(id);
             if (item && item->GetSubMenu())
-                event.Enable(item->GetSubMenu()->GetMenuItemCount() > 0);
+                event.Enable(m_menus.SyncHistoryMenu(id));
         }
         return;
     default:

@@ -33,7 +33,8 @@ struct CommandWindowState
     // The canvas exists (false when empty) and its drag state (0).
     std::function<bool()> hasCanvas;
     std::function<int()> canvasDragState;
-    // At least one palette floats and no palette fade runs (false).
+    // At least one palette floats and no palette fade runs
+    // (CanArrangeFloatingPalettes).
     std::function<bool()> canArrangePalettes;
 };
 
@@ -47,6 +48,10 @@ const wxString& GetHostDocumentPath();
 // the label (and none in a menu that hides them); anything else (a tool, a
 // plain menu) gets the text.
 void ApplyLabel(wxUpdateUIEvent& event, const wxString& text);
+
+// At least one palette floats, the animation timer exists and no palette
+// fades in.
+bool CanArrangeFloatingPalettes();
 
 // A selected position side of the imposition that holds a page.
 bool HasSelectedPlacedPage(const Montaz& imposition);

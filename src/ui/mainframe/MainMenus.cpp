@@ -9,12 +9,15 @@
 #include "Montaz.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
+#include "PagesMenu.h"
 #include "TextTable.h"
 #include "wxVMenu.h"
 
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -328,6 +331,48 @@ void DeleteItem(wxMenu& menu, int id)
 
 } // namespace
 
+bool FillRecentFilesMenu(wxMenu& menu, const wxArrayString& history, int baseId)
+{
+    const size_t count = std::min<size_t>(history.GetCount(), RecentFilesCount);
+    bool same = menu.GetMenuItemCount() == count;
+    for (size_t i = 0; same && i < count; ++i)
+    {
+        const wxMenuItem* item = menu.FindItemByPosition(i);
+        same = item->GetId() == baseId + static_cast<int>(i) && item->GetHelp() == history[i];
+    }
+    if (same)
+        return true;
+    while (menu.GetMenuItemCount() > 0)
+        menu.Destroy(menu.FindItemByPosition(0));
+    for (size_t i = 0; i < count; ++i)
+    {
+        wxString name = wxFileName(history[i]).GetFullName();
+        // An ampersand of the name is no mnemonic.
+        name.Replace(wxS("&"), wxS("&&"));
+        menu.Append(baseId + static_cast<int>(i),
+                    wxString::Format(wxS("&%d %s"), static_cast<int>(i + 1), name),
+                    history[i]);
+    }
+    return false;
+}
+
+bool MainMenus::SyncHistoryMenu(int id)
+{
+    if (!m_file)
+        return false;
+    wxMenuItem* item = m_file->FindItem(id);
+    wxMenu* submenu = item ? item->GetSubMenu() : nullptr;
+    if (!submenu)
+        return false;
+    if (!m_hooks.attachHistoryMenu)
+    {
+        const bool jobs = id == 9104;
+        FillRecentFilesMenu(*submenu, jobs ? m_controller.jobhistory : m_controller.templatehistory,
+                            jobs ? RecentJobsBaseId : RecentTemplatesBaseId);
+    }
+    return submenu->GetMenuItemCount() > 0;
+}
+
 wxString CropPageMenuLabel(const wxString& text)
 {
     const int at = text.Find('@');
@@ -402,6 +447,11 @@ wxVMenu* MainMenus::BuildFileMenu(int mode)
     {
         m_hooks.attachHistoryMenu(*templates, false);
         m_hooks.attachHistoryMenu(*jobs, true);
+    }
+    else
+    {
+        FillRecentFilesMenu(*templates, m_controller.templatehistory, RecentTemplatesBaseId);
+        FillRecentFilesMenu(*jobs, m_controller.jobhistory, RecentJobsBaseId);
     }
     menu->AppendSeparator();
     AppendItems(*menu, FileTail);
@@ -507,6 +557,8 @@ void MainMenus::AddPositionMenu(bool popup, wxMenu& menu, int position)
     wxVMenu* properties = NewMenu(!popup);
     if (m_hooks.fillPagePropertiesMenu)
         m_hooks.fillPagePropertiesMenu(*properties);
+    else
+        AppendPageAttributeMenus(*properties, true, m_controller.GetAccel());
     auto* into = static_cast<wxVMenu*>(target);
     into->Append(3798, Text("MNU/CONTEXT/SETPAGEPROPERTIES"), properties);
     into->Append(3799, Text("MNU/CONTEXT/SELECTTHISPAGE"), Text("MNU/CONTEXT/SELECTTHISPAGETIP"));
@@ -569,7 +621,7 @@ wxMenu* MainMenus::BuildPagesMenu(int mode)
 {
     wxMenu* menu = m_hooks.buildPagesMenu ? m_hooks.buildPagesMenu(mode) : nullptr;
     m_pagesMode = mode;
-    return menu ? menu : NewMenu(true);
+    return menu ? menu : BuildMainPagesMenu(m_controller.GetAccel(), mode);
 }
 
 wxVMenu*& MainMenus::ImpositionMenuOf(int mode)
@@ -754,6 +806,8 @@ void MainMenus::RelabelMenu(wxVMenu& menu, bool popup)
         {
             auto found = keys.find(id);
             if (found != keys.end())
+                menu.SetDirectLabel(id, Text(found->second));
+            else if ((found = PagesMenuLabelKeys().find(id)) != PagesMenuLabelKeys().end())
                 menu.SetDirectLabel(id, Text(found->second));
         }
         if (auto* sub = dynamic_cast<wxVMenu*>(item->GetSubMenu()))

@@ -17,6 +17,7 @@
 // toolkit as accelerators: the kit's shortcut dispatcher runs them once, so
 // a key never fires twice nor while a text field keeps it.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -37,14 +38,16 @@ struct MainMenuHooks
     // page); 3 when empty.
     std::function<int()> lastEditTool;
     // The Pages menu built by the page list for a mode; when empty or null
-    // an empty menu stands in until the page list exists.
+    // the menu of BuildMainPagesMenu stands in.
     std::function<wxMenu*(int mode)> buildPagesMenu;
     // Hands a recent-files submenu to one of the controller's histories
-    // (jobs false: templates, 9103; true: jobs, 9104).
+    // (jobs false: templates, 9103; true: jobs, 9104); when empty the menus
+    // show the controller's histories themselves (SyncHistoryMenu).
     std::function<void(wxMenu& menu, bool jobs)> attachHistoryMenu;
     // Fills the context menu's add-palette submenu with the closed palettes.
     std::function<void(wxMenu& menu)> addClosedPaletteItems;
-    // Fills the page-properties submenu (3798) of the position items.
+    // Fills the page-properties submenu (3798) of the position items; when
+    // empty it gets the attribute submenus with the main window's ids.
     std::function<void(wxMenu& menu)> fillPagePropertiesMenu;
     // The page group the Pages menu stands for (the page strip in view, else
     // the document's current group); the document's current group when
@@ -83,6 +86,12 @@ public:
     // The text with the id's shortcut text appended when the bar holds the
     // id in one of its menus; else the text unchanged.
     wxString LabelWithShortcut(int id, const wxString& text) const;
+
+    // Brings the File menu's recent-files submenu of 9103 (templates) or
+    // 9104 (jobs) in step with the controller's history; true when it has
+    // items. The command states call it whenever the item is updated, so
+    // an entry added by an open shows the next time the menu opens.
+    bool SyncHistoryMenu(int id);
 
     wxString GetPagesMenuTitle() const;
     void UpdatePagesMenuTitle();
@@ -144,6 +153,17 @@ private:
     bool m_paletteItemsFollow = true;
     int m_dockPaletteAt = 0;
 };
+
+// The recent-file commands: job i (newest first) is RecentJobsBaseId + i,
+// template i is RecentTemplatesBaseId + i; ten of each.
+constexpr int RecentJobsBaseId = 3806;
+constexpr int RecentTemplatesBaseId = 3817;
+constexpr int RecentFilesCount = 10;
+
+// Fills the menu with one item per history entry (at most ten): the
+// entry's number as its mnemonic and its file name, the full path as help.
+// True when the menu already showed exactly these entries (nothing done).
+bool FillRecentFilesMenu(wxMenu& menu, const wxArrayString& history, int baseId);
 
 // The label of 3779: the text of "LAYOUT/CROPPAGE" after its first at sign
 // (a width prefix), the whole text when it has none.

@@ -20,8 +20,11 @@
 #include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
+#include <wx/thread.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <climits>
 
 wxDEFINE_EVENT(wxEVT_NAVIGATE, wxCommandEvent);
@@ -73,7 +76,49 @@ void SetTip(wxWindow& window, const wxString& text)
     window.SetHelpText(text);
 }
 
+// Whether the registered animation plays, readable off the GUI thread.
+std::atomic<bool> ActivityPlaying{false};
+
+wxNavigArch* RegisteredNavigator()
+{
+    wxWindow* animation = LookupWindow(NavigatorId::Animation);
+    return animation ? dynamic_cast<wxNavigArch*>(animation->GetParent()) : nullptr;
+}
+
+void OnGuiThread(std::function<void()> work)
+{
+    if (wxIsMainThread())
+        work();
+    else if (wxTheApp)
+        wxTheApp->CallAfter(std::move(work));
+}
+
 } // namespace
+
+void StartPreviewActivity()
+{
+    OnGuiThread(
+        []
+        {
+            if (wxNavigArch* navigator = RegisteredNavigator())
+                navigator->PlayPreviewAnimation();
+        });
+}
+
+void StopPreviewActivity()
+{
+    OnGuiThread(
+        []
+        {
+            if (wxNavigArch* navigator = RegisteredNavigator())
+                navigator->StopPreviewAnimation();
+        });
+}
+
+bool IsPreviewActivityPlaying()
+{
+    return ActivityPlaying.load();
+}
 
 NavigatorServices ControllerNavigatorServices(CProstredi& controller)
 {
@@ -251,6 +296,8 @@ wxNavigArch::~wxNavigArch()
         field->Unbind(wxEVT_KILL_FOCUS, &wxNavigArch::OnFieldKillFocus, this);
     if (sizer)
         UnregisterWindow(this);
+    if (previewActivity)
+        ActivityPlaying = false;
 }
 
 void wxNavigArch::Build(const wxString& programPath, bool rulersShown)
@@ -474,6 +521,41 @@ void wxNavigArch::UpdateFromController(CProstredi& controller)
         buttons[5]->Show(several);
     }
     SetSheetInfo(n, job.GetPrevMontaz(current) == nullptr, job.GetNextMontaz(current) == nullptr);
+    ShowPreviewAnimation(controller.navigatorpreviews);
+}
+
+void wxNavigArch::PlayPreviewAnimation()
+{
+    if (!animation)
+        return;
+    previewActivity = true;
+    ActivityPlaying = true;
+    // A missing animation file leaves nothing to play: the tip still says
+    // what goes on.
+    if (animation->GetAnimation().IsOk() && !animation->IsPlaying())
+        animation->Play();
+    SetTip(*animation, GetText(TXT_NAVIG_PREVWORKINGTIP));
+}
+
+void wxNavigArch::StopPreviewAnimation()
+{
+    if (!animation)
+        return;
+    previewActivity = false;
+    ActivityPlaying = false;
+    if (animation->IsPlaying())
+        animation->Stop();
+    SetTip(*animation, GetText(TXT_NAVIG_PREVREADYTIP));
+}
+
+void wxNavigArch::ShowPreviewAnimation(bool previewsOn)
+{
+    if (!animation)
+        return;
+    if (!previewsOn && previewActivity)
+        StopPreviewAnimation();
+    if (animation->IsShown() != previewsOn)
+        animation->Show(previewsOn);
 }
 
 void wxNavigArch::RefreshSheetText()

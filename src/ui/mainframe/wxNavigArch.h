@@ -43,6 +43,14 @@ class wxCheckBox;
 class wxVBitmapButton;
 class wxVTextCtrl;
 
+// The preview-activity animation of the navigator registered as 7396, for
+// the thumbnail cache: nothing without a navigator. From another thread the
+// call goes to the GUI thread; whether it plays may be asked from any
+// thread.
+void StartPreviewActivity();
+void StopPreviewActivity();
+bool IsPreviewActivityPlaying();
+
 wxDECLARE_EVENT(wxEVT_NAVIGATE, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_SHEET_ENTERED, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_HOTLIGHT_CLICKED, wxCommandEvent);
@@ -149,6 +157,14 @@ public:
     void RebuildScreenMap();
     // Shows the screen map as the context menu's item does.
     void ShowScreenMap(bool show);
+    // The preview-activity animation (7396): plays with the "working" tip
+    // while page previews are being made, stops with the "ready" tip, when
+    // stopped showing its still picture. With page previews off it stops
+    // and is hidden (its place kept).
+    void PlayPreviewAnimation();
+    void StopPreviewAnimation();
+    bool IsPreviewAnimationPlaying() const { return previewActivity; }
+    void ShowPreviewAnimation(bool previewsOn);
 
     const CisloArchu& GetSheetNumbers() const { return numbers; }
     wxVTextCtrl* GetSheetField() const { return field; }
@@ -192,6 +208,7 @@ private:
     wxString linkIconName = "IDC_LINKSOK";
     wxString animationPath;
     bool committing = false;
+    bool previewActivity = false;
 
     wxBoxSizer* sizer = nullptr;
     wxVBitmapButton* buttons[6] = {};

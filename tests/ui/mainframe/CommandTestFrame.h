@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -46,8 +47,10 @@ public:
     void UpdateUnitControls() override {}
     int GetToolState() const override { return toolState; }
     void SetToolState(int state) override { toolState = state; }
+    void ToggleTemporaryMode(bool on, wxWindow*) override { temporaryModes.push_back(on); }
 
     wxFrame* frame;
+    std::vector<bool> temporaryModes;
     int refreshes = 0;
     int toolState = 3;
 };

@@ -21,12 +21,15 @@
 #include "MenuPopup.h"
 #include "PageGroup.h"
 #include "SpinText.h"
+#include "TempFolder.h"
 #include "wxVMenu.h"
 
 #include <wx/clntdata.h>
+#include <wx/ffile.h>
 #include <wx/event.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,8 +94,11 @@ public:
         DispatchHooks hooks;
         hooks.busyLoopRunning = [this] { return busy; };
         hooks.workingEditMode = [this] { return working; };
-        hooks.toggleRulers = [this] { log.push_back("rulers"); };
-        hooks.leaveGuideMode = [this] { log.push_back("leave guides"); };
+        if (!plainHooks)
+        {
+            hooks.toggleRulers = [this] { log.push_back("rulers"); };
+            hooks.leaveGuideMode = [this] { log.push_back("leave guides"); };
+        }
         hooks.scheduleCanvasRedraw = [this] { log.push_back("redraw"); };
         hooks.focusedWindow = [this] { return focused; };
         hooks.popupMenu = [this](wxMenu& menu) { popups.push_back(Outline(menu)); };
@@ -116,6 +122,7 @@ public:
     std::unique_ptr<CommandStates> states;
     std::unique_ptr<CommandDispatch> dispatch;
     bool busy = false;
+    bool plainHooks = false;
     int working = 3;
     wxWindow* focused = nullptr;
     std::vector<std::string> log;
@@ -414,6 +421,158 @@ TEST_F(CommandDispatchTest, AddPdfToolOffersWhatTheDocumentAllows)
                       }));
     EXPECT_EQ(fileDialogs, 1);
     EXPECT_EQ(controller->GetLastActionId(), 4007);
+}
+
+// The recent files: the File menu's submenus show the controller's
+// histories and follow them, a chosen entry opens that entry of its own
+// history, and the toolbar's drop-downs show the same lists.
+TEST_F(CommandDispatchTest, RecentFilesFollowTheHistoriesAndOpenTheirEntry)
+{
+    TempFolder folder;
+    auto file = [&](const char* name)
+    {
+        const wxString path = folder.File(wxString::FromUTF8(name));
+        wxFFile(path, "w").Write(wxS("not a job"));
+        return path;
+    };
+    const wxString a = file("a.vlx"), b = file("b & c.vlx"), t = file("t.vlx");
+    controller->jobhistory = wxArrayString();
+    controller->jobhistory.Add(a);
+    controller->jobhistory.Add(b);
+    controller->templatehistory = wxArrayString();
+    controller->templatehistory.Add(t);
+    Make();
+
+    wxMenu* jobs = BarItem(9104)->GetSubMenu();
+    wxMenu* templates = BarItem(9103)->GetSubMenu();
+    EXPECT_EQ(Outline(*jobs), "3806 3807");
+    EXPECT_EQ(jobs->FindItem(3807)->GetItemLabel(), wxS("&2 b && c.vlx"));
+    EXPECT_EQ(jobs->FindItem(3807)->GetHelp(), b);
+    EXPECT_EQ(Outline(*templates), "3817");
+
+    const struct
+    {
+        int id;
+        bool busyLoop;
+        wxString opened;
+    } cases[] = {
+        {3807, false, b},
+        {3806, false, a},
+        {3817, false, t},
+        {3807, true, wxString()}, // refused by the gate
+        {3808, false, wxString()}, // no such entry: not in the menu
+    };
+    for (const auto& c : cases)
+    {
+        controller->lastopenedfile.clear();
+        busy = c.busyLoop;
+        dispatch->SendCommand(c.id);
+        EXPECT_EQ(controller->lastopenedfile, c.opened) << c.id;
+    }
+    busy = false;
+
+    // An open adds an entry; the menu shows it the next time the gate or
+    // the toolkit updates the items, and the next command finds it.
+    const wxString d = file("d.vlx");
+    controller->jobhistory.Insert(d, 0);
+    controller->templatehistory.Clear();
+    controller->lastopenedfile.clear();
+    dispatch->SendCommand(3808);
+    EXPECT_EQ(controller->lastopenedfile, b);
+    EXPECT_EQ(Outline(*jobs), "3806 3807 3808");
+    EXPECT_EQ(jobs->FindItem(3806)->GetHelp(), d);
+    EXPECT_EQ(Outline(*templates), "");
+    EXPECT_FALSE(BarItem(9103)->IsEnabled());
+    EXPECT_TRUE(BarItem(9104)->IsEnabled());
+
+    dispatch->SendCommand(4018);
+    dispatch->SendCommand(4017);
+    EXPECT_EQ(popups, (std::vector<std::string>{"3806 3807 3808", "(empty)"}));
+    EXPECT_EQ(controller->GetLastActionId(), 4017);
+}
+
+// 3799: the pages the current sheet shows on the selected positions become
+// the selected pages of their group; a single one also the current page.
+TEST_F(CommandDispatchTest, SelectThisPageSelectsThePagesOfTheSelectedPositions)
+{
+    AddPages(0, 4);
+    Montaz& m = Current();
+    m.sheets.ResetAll(4);
+    m.sheets.SetSheetCount(1);
+    // Position i shows page reference refs[i] on its front, 3 - i on its
+    // back; reference 9 is past the group's end (its placeholder).
+    const int refs[] = {2, 0, 9, 1};
+    for (int i = 0; i < 4; ++i)
+    {
+        m.GetPosition(i).pospagebackgrouppages = 0;
+        m.GetPosition(i).pospageback = 0;
+        m.sheets.SetPage(1, i, false, refs[i], refs[i]);
+        m.sheets.SetPage(1, i, true, 3 - i, 3 - i);
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<int> front;
+        std::vector<int> back;
+        bool oneSided;
+        int blank;
+        std::vector<int> selected; // pages of group 0 selected afterwards
+        int current;
+    } cases[] = {
+        {"two positions: both pages, none current", {0, 1}, {}, true, -1, {0, 2}, -1},
+        {"one position: its page is current", {3}, {}, true, -1, {1}, 1},
+        {"the back side counts on a two-sided sheet", {3}, {0}, false, -1, {1, 3}, -1},
+        {"but not on a one-sided one", {3}, {0}, true, -1, {1}, 1},
+        {"a placeholder is left out", {2, 3}, {}, true, -1, {1}, 1},
+        {"a blank position is left out", {0, 3}, {}, true, 0, {1}, 1},
+        {"only placeholders: the selection stays", {2}, {}, true, -1, {3}, -1},
+    };
+    PageGroup& group = Groups(*controller).FindGroup(0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Before: page 3 alone is selected.
+        group.SelectPage(3, true, true, false);
+        m.onesided = c.oneSided;
+        for (int i = 0; i < 4; ++i)
+        {
+            Pozice& p = m.GetPosition(i);
+            p.blank = i == c.blank;
+            p.selectedfront = std::find(c.front.begin(), c.front.end(), i) != c.front.end();
+            p.selectedback = std::find(c.back.begin(), c.back.end(), i) != c.back.end();
+        }
+        EXPECT_TRUE(dispatch->SendCommand(3799));
+        std::vector<int> selected;
+        for (int page = 0; page < group.GetPageCount(); ++page)
+            if (group.GetPage(page).selected)
+                selected.push_back(page);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(group.GetCurrentPageIndex(), c.current);
+        for (int i = 0; i < 4; ++i)
+            m.GetPosition(i).blank = false;
+    }
+}
+
+// Without hooks of the frame the rulers' menu item asks for the rulers'
+// command 4005, and hiding or locking the guides makes the controller's
+// main window leave its temporary guide mode.
+TEST_F(CommandDispatchTest, WithoutHooksRulersAndGuideModeReachTheFrame)
+{
+    dispatch->Detach(*window.frame);
+    states->Detach(*window.frame);
+    plainHooks = true;
+    Make();
+    int rulerCommands = 0;
+    dispatch->SetRouteHandler(CommandRoute::ToggleRulers, [&](wxCommandEvent&) { ++rulerCommands; });
+    dispatch->SendCommand(3746);
+    EXPECT_EQ(rulerCommands, 1);
+
+    controller->GetSettings()->GuidesShown = true;
+    controller->GetSettings()->GuidesLocked = false;
+    dispatch->SendCommand(3791); // lock: leaves the guide mode
+    dispatch->SendCommand(3791); // unlock: stays
+    dispatch->SendCommand(3790); // hide: leaves
+    EXPECT_EQ(window.temporaryModes, (std::vector<bool>{false, false}));
 }
 
 } // namespace

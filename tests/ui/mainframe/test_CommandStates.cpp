@@ -3,10 +3,13 @@
 // items that change between plain items and submenus.
 
 #include "CommandTestFrame.h"
+#include "../panels/PaletteFixtures.h"
 
 #include "CommandStates.h"
 
 #include "Accel.h"
+#include "Casovac.h"
+#include "DockLists.h"
 #include "CustomMark.h"
 #include "GtkScreen.h"
 #include "MessageText.h"
@@ -400,6 +403,30 @@ TEST_F(CommandStatesTest, ImportLabelsNameTheGroup)
     AddPages(1, 1);
     r = Update(3715);
     EXPECT_NE(r.text->Find(T("MNU/FILE/REPLACEGROUP").BeforeFirst('%')), wxNOT_FOUND);
+}
+
+// Without a hook of the window, "arrange palettes" asks the palette
+// framework: something floats, the animation timer exists and no palette
+// fades in.
+TEST(ArrangePalettesState, NeedsAFloatingPaletteTheTimerAndNoFade)
+{
+    palette_test::HostPtr host(new dock_test::DockTestHost());
+    EXPECT_FALSE(CanArrangeFloatingPalettes()) << "nothing floats";
+    auto* docked = new palette_test::RecordingPalette(host.get(), 3602, DockState::RightColumn, "marks");
+    EXPECT_FALSE(CanArrangeFloatingPalettes()) << "only a docked palette";
+    auto* floating = new palette_test::RecordingPalette(host.get(), 3603, DockState::Floating, "repeat");
+    EXPECT_TRUE(CanArrangeFloatingPalettes());
+    ASSERT_TRUE(StartPanelFade(floating));
+    EXPECT_FALSE(CanArrangeFloatingPalettes()) << "a fade runs";
+    EndPanelFades();
+    EXPECT_TRUE(CanArrangeFloatingPalettes());
+    Casovac* timer = GetAnimationTimer();
+    SetAnimationTimer(nullptr);
+    EXPECT_FALSE(CanArrangeFloatingPalettes()) << "no animation timer yet";
+    SetAnimationTimer(timer);
+    docked->Destroy();
+    floating->Destroy();
+    palette_test::Settle();
 }
 
 } // namespace

@@ -51,6 +51,17 @@ TEST_F(MainMenusTest, TheBarHoldsTheItemsOfItsMode)
         {3111, false, false, true, "auto-fill palette"},
         {3126, true, true, true, "align palette"},
         {5601, true, true, true, "home page"},
+        {5697, false, true, true, "show the page strip"},
+        {5611, false, true, true, "large thumbnails"},
+        {5624, false, true, true, "delete the selected pages"},
+        {5630, false, false, true, "mark orphan pages"},
+        {5634, false, false, true, "new page group"},
+        {5725, false, false, true, "rename the group to Z"},
+        {5653, false, true, true, "repeat 5x of the group's pages"},
+        {9106, false, false, false, "palette docking (strips only)"},
+        {9113, false, true, true, "repeat of the selected positions' pages"},
+        {9136, false, true, true, "5x of the positions' pages"},
+        {9119, false, true, true, "reset the positions' rotation"},
     };
     for (int mode : {1, 2, 4})
     {
@@ -63,9 +74,10 @@ TEST_F(MainMenusTest, TheBarHoldsTheItemsOfItsMode)
             const bool expected = mode == 1 ? c.quick : (mode == 2 ? c.standard : c.expert);
             EXPECT_EQ(BarItem(c.id) != nullptr, expected) << c.what << " in mode " << mode;
         }
-        EXPECT_EQ(BadSeparators(*Bar()->GetMenu(0), "File") + BadSeparators(*Bar()->GetMenu(1), "Edit"),
-                  "")
-            << "mode " << mode;
+        std::string bad;
+        for (size_t m = 0; m < Bar()->GetMenuCount(); ++m)
+            bad += BadSeparators(*Bar()->GetMenu(m), Bar()->GetMenuLabelText(m).ToStdString());
+        EXPECT_EQ(bad, "") << "mode " << mode;
     }
 }
 
@@ -151,6 +163,17 @@ TEST_F(MainMenusTest, BarLabelsShowShortcutsThatTheToolkitDoesNotRegister)
     EXPECT_NE(before, after);
     EXPECT_NE(after.Find('J'), wxNOT_FOUND) << after;
     EXPECT_EQ(check->GetItemLabelText(), GetTextForKey(wxS("MNU/IMPO/CHECKPAGES")));
+
+    // The Pages menu and its submenus follow too.
+    accel.Bind(true, false, AccelBinding(wxACCEL_CTRL, 'E', 5624));
+    accel.Bind(true, false, AccelBinding(wxACCEL_CTRL, 'B', 5692));
+    menus->RelabelMenus();
+    for (int id : {5624, 5692})
+    {
+        EXPECT_NE(ReadMenuItemKeyText(BarItem(id)).Find(id == 5624 ? 'E' : 'B'), wxNOT_FOUND) << id;
+        EXPECT_EQ(CountMenuItemAccelerators(BarItem(id)), 0) << id;
+    }
+    EXPECT_EQ(BarItem(5624)->GetItemLabelText(), GetTextForKey(wxS("PAGES/DELETESELECTED")));
 
     // The context menu shows no key, even for an id that has one.
     accel.Bind(true, false, AccelBinding(wxACCEL_CTRL, 'D', 3755));

@@ -27,7 +27,9 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -601,9 +603,79 @@ TEST(NavigatorWithController, NumbersButtonsAndJobSheetsComeFromTheController)
     EXPECT_FALSE(navigator->GetNavigationButton(NavigatorId::VeryLast)->IsShown());
     EXPECT_EQ(navigator->GetNavigationButton(NavigatorId::First)->GetPosition(), firstAt);
     EXPECT_EQ(navigator->GetSheetField()->GetValue(), "1 of 2");
+
+    // The animation shows while the controller shows page previews.
+    for (const bool previews : {false, true})
+    {
+        controller.navigatorpreviews = previews;
+        navigator->UpdateFromController(controller);
+        EXPECT_EQ(navigator->GetAnimation()->IsShown(), previews);
+    }
     frame->Destroy();
     wxTheApp->ProcessIdle();
     EXPECT_FALSE(ReadNavigatorSheet(nullptr, typed));
+}
+
+// The thumbnail cache plays the animation while previews are being made and
+// stops it when none is pending; the calls find the navigator by the
+// animation's id and come over from other threads; turning the previews
+// off stops and hides it.
+TEST_F(NavigatorTest, PreviewAnimationPlaysWhileTheCacheWorks)
+{
+    wxAnimationCtrl& animation = *navigator->GetAnimation();
+    ASSERT_TRUE(animation.GetAnimation().IsOk());
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        bool playing;
+        int tip;
+    } steps[] = {
+        {"a render queued", [] { StartPreviewActivity(); }, true, TXT_NAVIG_PREVWORKINGTIP},
+        {"queued again", [] { StartPreviewActivity(); }, true, TXT_NAVIG_PREVWORKINGTIP},
+        {"none pending", [] { StopPreviewActivity(); }, false, TXT_NAVIG_PREVREADYTIP},
+        {"from the engine's thread",
+         []
+         {
+             std::thread([] { StartPreviewActivity(); }).join();
+             wxTheApp->ProcessPendingEvents();
+         },
+         true, TXT_NAVIG_PREVWORKINGTIP},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.call();
+        EXPECT_EQ(animation.IsPlaying(), step.playing);
+        EXPECT_EQ(IsPreviewActivityPlaying(), step.playing);
+        EXPECT_EQ(navigator->IsPreviewAnimationPlaying(), step.playing);
+        EXPECT_EQ(animation.GetToolTipText(), GetText(step.tip));
+    }
+
+    // Previews off: stopped and hidden, its place kept; on again: shown,
+    // still until the next render.
+    const wxPoint lightAt = navigator->GetLight()->GetPosition();
+    navigator->ShowPreviewAnimation(false);
+    navigator->Layout();
+    EXPECT_FALSE(animation.IsShown());
+    EXPECT_FALSE(animation.IsPlaying());
+    EXPECT_FALSE(IsPreviewActivityPlaying());
+    EXPECT_EQ(navigator->GetLight()->GetPosition(), lightAt);
+    navigator->ShowPreviewAnimation(true);
+    EXPECT_TRUE(animation.IsShown());
+    EXPECT_FALSE(animation.IsPlaying());
+
+    // A navigator that goes while it plays leaves nothing playing, and
+    // later calls find nothing to drive.
+    StartPreviewActivity();
+    EXPECT_TRUE(IsPreviewActivityPlaying());
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    frame = new wxFrame(nullptr, wxID_ANY, "empty");
+    EXPECT_FALSE(IsPreviewActivityPlaying());
+    StartPreviewActivity();
+    StopPreviewActivity();
+    EXPECT_FALSE(IsPreviewActivityPlaying());
 }
 
 TEST(NavigatorEmpty, DynamicCreationHasNoChildrenAndNumbersMinusOne)

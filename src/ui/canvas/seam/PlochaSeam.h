@@ -46,6 +46,23 @@ public:
     virtual void PlaceNavigator() {}
     // The right button was pressed on the canvas.
     virtual void OnCanvasContextMenu(wxMouseEvent& event) {}
+
+    // ---- g06mouse: the mouse gestures of the canvas ----
+    // The middle button was pressed on the canvas (the window's own mouse
+    // command).
+    virtual void OnCanvasMiddleDown(wxMouseEvent& event) {}
+    // A left or right press on the canvas ends the in-place edits: the
+    // canvas's page-number editor and any registered in-place editor.
+    virtual void EndInPlaceEdits() {}
+    // The canvas took a left click (the help chooses its topic by it).
+    virtual void NoteLastClicked(wxWindow* window) {}
+    // Moved positions of a free layout changed the layout: the docked
+    // palettes are laid out again when the controller asks for it.
+    virtual void RelayoutPanelsAfterMove() {}
+    // A guide pulled from a ruler while another tool is in force: the info
+    // palette shows it.
+    virtual void RefreshInfoPalette() {}
+    // ---- end g06mouse ----
 };
 
 // What the main window asks of the canvas.
