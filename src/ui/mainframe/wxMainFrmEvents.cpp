@@ -8,6 +8,7 @@
 #include "DataProstredi.h"
 #include "LabelBaseline.h"
 #include "PendingTextTarget.h"
+#include "wxNavigArch.h"
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "MainTimers.h"
@@ -19,7 +20,6 @@
 #include "wxVHelpProv.h"
 #include "wxVPanel.h"
 
-#include <wx/animate.h>
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -29,9 +29,6 @@ namespace {
 // Without move-start and move-end events of the window system, a move ends
 // when no further move came for this long.
 constexpr int MoveEndMs = 300;
-
-// The navigator's preview-activity animation.
-constexpr int NavigatorAnimationId = 7396;
 
 void RelayoutAfterMove()
 {
@@ -278,12 +275,6 @@ void wxMainFrm::PrepareClose()
     GetEngineQueue().CancelQueuedCommands(false);
     StopThreadsForClose();
     // No preview is coming any more: the navigator's activity stops.
-    if (auto* animation = dynamic_cast<wxAnimationCtrl*>(LookupWindow(NavigatorAnimationId)))
-        if (animation->IsPlaying())
-        {
-            animation->Stop();
-            const wxString tip = GetTextForKey("NAVIG/PREVREADYTIP");
-            animation->SetToolTip(tip);
-            animation->SetHelpText(tip);
-        }
+    if (IsPreviewActivityPlaying())
+        StopPreviewActivity();
 }

@@ -9,7 +9,7 @@
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
 #include "ControllerSeamsStartup.h"
-#include "ControlWrappers.h"
+#include "wxNavigArch.h"
 #include "CSkupMont.h"
 #include "DataProstredi.h"
 #include "DocumentData.h"
@@ -436,11 +436,14 @@ TEST_F(IdleTest, PreparingTheCloseStopsThePreviewAnimation)
     OpenFrame();
     TempFolder folder("vlxidleanim");
     ASSERT_TRUE(WriteWorkingAnimation(folder.File("working.gif"), 1));
-    wxAnimation working;
-    ASSERT_TRUE(working.LoadFile(folder.File("working.gif")));
-    auto* animation = new wxVAnimationCtrl(frame, 7396, working);
-    ASSERT_TRUE(animation->Play());
+    auto* navigator = new wxNavigArch(frame, folder.Folder(), false);
+    StartPreviewActivity();
+    ASSERT_TRUE(YieldUntil([] { return IsPreviewActivityPlaying(); }));
+    wxAnimationCtrl* animation = navigator->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(animation->IsPlaying());
     frame->PrepareClose();
+    EXPECT_TRUE(YieldUntil([] { return !IsPreviewActivityPlaying(); }));
     EXPECT_FALSE(animation->IsPlaying());
     EXPECT_EQ(animation->GetToolTipText(), GetTextForKey("NAVIG/PREVREADYTIP"));
     GetEngineQueue().RemoveCancelledRequestor(InteractiveRequestor);
