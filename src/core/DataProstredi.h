@@ -121,6 +121,8 @@ public:
     void MarkKeyChanged(int impositionId, bool on);
     const std::vector<int>& GetMarkedIds() const { return markedids; }
     bool IsMarking() const { return marking; }
+    // The pending report is taken: the list stays for the answer to it.
+    void EndMarking() { marking = false; }
     // Switches automatic layout off for the marked impositions; refreshes
     // the views and, with pushUndo, stores one undo step when that changed
     // something.

@@ -27,6 +27,9 @@ namespace
 std::vector<int32_t> paintedWindows;
 bool canvasFailure = false;
 int64_t provisionalCount = 0;
+// Canvas previews drawn without their final picture since the canvas paint
+// began.
+int missingCount = 0;
 PagePreviewServices installed;
 
 // Millimetres of one unit, for the conversions to and from points; units
@@ -425,6 +428,8 @@ bool DrawPdfPagePreview(wxDC& dc, const PreviewDrawCall& call)
     const int32_t status = GetThumbnailCache().Lookup(query, answer);
     if (status & PreviewProvisional)
         ++provisionalCount;
+    if (call.canvas && !(status & (PreviewReady | PreviewFailed)))
+        ++missingCount;
 
     bool result = true;
     const bool hasPicture = (status & (PreviewReady | PreviewProvisional | PreviewPartial)) != 0;
@@ -534,7 +539,10 @@ void DrawCanvasPagePreview(wxDC& dc, const PagePreviewRequest& request)
 void OnPreviewPaintBegin(int32_t windowId)
 {
     if (windowId == Nahledy::CanvasWindowId)
+    {
         canvasFailure = false;
+        missingCount = 0;
+    }
     GetBusyState().ForgetThumbnailWindow(windowId);
 }
 
@@ -564,6 +572,7 @@ void UninstallPagePreviews()
     installed = PagePreviewServices();
     paintedWindows.clear();
     canvasFailure = false;
+    missingCount = 0;
 }
 
 bool HasCanvasPreviewFailure()
@@ -580,4 +589,9 @@ bool IsPaintedPreviewWindow(int32_t windowId)
 int64_t GetProvisionalPreviewCount()
 {
     return provisionalCount;
+}
+
+int GetMissingPreviewCount()
+{
+    return missingCount;
 }

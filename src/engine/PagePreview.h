@@ -143,3 +143,7 @@ bool IsPaintedPreviewWindow(int32_t windowId);
 // How many answers handed over a provisional bitmap; the canvas reads it to
 // know that a sharper picture will follow.
 int64_t GetProvisionalPreviewCount();
+// Canvas previews whose final picture was not ready when the last canvas
+// paint drew their page (failed ones not counted); the main window's idle
+// update draws the canvas again while this goes down.
+int GetMissingPreviewCount();

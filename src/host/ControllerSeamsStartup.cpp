@@ -6,6 +6,7 @@
 #include "ControllerQuestions.h"
 #include "CustomMarkServices.h"
 #include "DataProstredi.h"
+#include "DocumentData.h"
 #include "Montaz.h"
 #include "MontazFileServices.h"
 #include "SheetOrder.h"
@@ -64,6 +65,15 @@ void UpdateJobMarkFileList(Montaz* imposition)
         job->PruneMarkFiles();
 }
 
+// An imposition command with an int value, for the document; 1 when it
+// changed the imposition.
+int RunImpositionCommand(Montaz& imposition, int command, int value)
+{
+    wxString undoText;
+    bool pushUndo = true;
+    return imposition.ExecuteCommand(command, value != 0, undoText, pushUndo) ? 1 : 0;
+}
+
 } // namespace
 
 void InstallControllerSeams()
@@ -86,6 +96,12 @@ void InstallControllerSeams()
     marks.matchJobColour = &MatchJobColour;
     marks.updateMarkFileList = &UpdateJobMarkFileList;
     SetCustomMarkServices(marks);
+
+    // The document switches slow automatic layouts off through the
+    // imposition's own command.
+    ImpositionWork work;
+    work.executeCommand = &RunImpositionCommand;
+    SetImpositionWork(work);
 }
 
 } // namespace host

@@ -32,6 +32,7 @@
 #include <mutex>
 #include <thread>
 
+#include <wx/weakref.h>
 #include <wx/filename.h>
 #include <wx/evtloop.h>
 #include <wx/gdicmn.h>
@@ -366,8 +367,19 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     case ThreadEventId::MainWindowGone:
         ForgetMainWindow(mainWindow);
         break;
-    case ThreadEventId::CloseMainWindowForShutdown:
     case ThreadEventId::CloseMainWindow:
+        // The host unloads the plug-in: the window may offer to save first.
+        // Its question runs a loop of its own, in which the window may go.
+        if (HasLiveMainWindow())
+            if (auto* window = dynamic_cast<MainWindowBase*>(mainWindow))
+            {
+                const wxWeakRef<wxFrame> alive(mainWindow);
+                window->OnHostShutdown();
+                if (!alive)
+                    ForgetMainWindow(mainWindow);
+            }
+        [[fallthrough]];
+    case ThreadEventId::CloseMainWindowForShutdown:
         if (mainWindow)
         {
             MainWindowClosing.store(true);

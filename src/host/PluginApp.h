@@ -43,6 +43,9 @@ public:
     virtual void FinishStartup() {}
     virtual void UpdateAfterFirstShow() {}
     virtual void CloseSplash() {}
+    // The host unloads the plug-in while the window is open, before the
+    // application closes it.
+    virtual void OnHostShutdown() {}
 
 protected:
     // Tells the application that this window is gone: it forgets it and the

@@ -594,6 +594,40 @@ TEST_F(PagePreview, UnavailablePreviewOnTheCanvasAndElsewhere)
     EXPECT_EQ(linkRefreshes, 1);
 }
 
+// A canvas paint counts the pages whose preview is still on its way; the
+// next canvas paint starts the count again. A preview that failed is not
+// waited for, and other windows' previews never count.
+TEST_F(PagePreview, CanvasPaintCountsThePreviewsStillMissing)
+{
+    InstallPagePreviews(PagePreviewServices{});
+    PreviewDrawCall corner = WholePage("corner.pdf");
+    corner.canvas = true;
+    corner.windowId = Canvas;
+    PreviewDrawCall damaged = WholePage("damaged.pdf");
+    damaged.canvas = true;
+    damaged.windowId = Canvas;
+    Surface surface(220, 120);
+
+    BeginThumbnailPaint(Canvas);
+    DrawPdfPagePreview(surface.dc, corner);
+    DrawPdfPagePreview(surface.dc, damaged);
+    EndThumbnailPaint(Canvas);
+    EXPECT_EQ(GetMissingPreviewCount(), 2);
+    // The page strip's paints leave the canvas's count alone.
+    BeginThumbnailPaint(Strip);
+    DrawPdfPagePreview(surface.dc, WholePage("corner.pdf"));
+    EndThumbnailPaint(Strip);
+    EXPECT_EQ(GetMissingPreviewCount(), 2);
+
+    RenderQueued();
+    BeginThumbnailPaint(Canvas);
+    EXPECT_EQ(GetMissingPreviewCount(), 0);
+    DrawPdfPagePreview(surface.dc, corner);
+    DrawPdfPagePreview(surface.dc, damaged);
+    EndThumbnailPaint(Canvas);
+    EXPECT_EQ(GetMissingPreviewCount(), 0);
+}
+
 // After a window's paint, its first render request of the next paint drops
 // its older queued ones; the later requests of that paint do not.
 TEST_F(PagePreview, SecondPaintDropsTheWindowsQueuedRenders)

@@ -265,6 +265,31 @@ TEST_F(PluginAppEventsTest, AnInteractiveCommandWithProgressOpensTheDialogAndThe
     EXPECT_FALSE(GetBusyState().IsProgressShown());
 }
 
+// The host unloads the plug-in with the window open: the window gets its
+// say (a changed job offered for saving) before the application closes it.
+class UnloadedWindow : public MainWindowBase
+{
+public:
+    explicit UnloadedWindow(Recorder& record) : MainWindowBase("main window"), record(record) {}
+    void OnHostShutdown() override { record.Add("host shutdown"); }
+    ~UnloadedWindow() override { record.Add("window gone"); }
+
+private:
+    Recorder& record;
+};
+
+TEST_F(PluginAppEventsTest, TheUnloadLetsTheOpenWindowPrepareItsClose)
+{
+    SetMainWindowFactory([this] { return new UnloadedWindow(record); });
+    ASSERT_TRUE(viewer.viewer().ChooseMenuItem("FELK:Vorlex"));
+    ASSERT_TRUE(viewer.viewer().RunIdleUntil([] { return MainWindowExists.load(); }, 20000));
+    ASSERT_TRUE(record.WaitFor("question 22 " + GetTextForKey("INTRO/STANDARDMODE").ToStdString()));
+    record.Take();
+
+    EXPECT_TRUE(viewer.viewer().Unload());
+    EXPECT_EQ(record.Take(), (std::vector<std::string>{"host shutdown", "window gone"}));
+}
+
 TEST_F(PluginAppEventsTest, TheUnloadsStopEndsTheLinkedFileCheck)
 {
     // The check thread waits for requests; only a stop ends it. The unload

@@ -10,6 +10,8 @@
 #include "EngineSenders.h"
 #include "MainTimers.h"
 #include "Splash.h"
+#include "TemplateThreadHooks.h"
+#include "Typography.h"
 #include "WindowSession.h"
 #include "WorkerDialogWait.h"
 #include "EditingServices.h"
@@ -153,6 +155,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
         delivering = false;
     };
     timerHooks.redrawCanvas = [this](bool refreshStrips) { OnRedrawTimer(refreshStrips); };
+    timerHooks.applyText = [this](int controlId, const wxString& text) { OnTextApplyTimer(controlId, text); };
     timers = std::make_unique<MainTimers>(GetSystemTiming(), std::move(timerHooks));
     RegisterMainWindowPictures();
     busy->SetSplash(ShowSplash(this));
@@ -189,6 +192,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
 
     RestorePlacement();
     BuildLayout();
+    BindDockRightButtons();
     CreateCommandHandling();
     CreateWorkspaceHandling();
     CreateLinkChecks();
@@ -217,6 +221,7 @@ wxMainFrm::~wxMainFrm()
     BindWorkspaceEvents(false);
     states->Detach(*this);
     UnregisterWindow(this);
+    AskTemplateThreadToStop();
     // The dock areas go with this window; the palette framework forgets them.
     DockAreas = DockAreaWindows{};
 
@@ -237,6 +242,7 @@ wxMainFrm::~wxMainFrm()
     // The check and search threads may wait for a dialog of this thread:
     // they end before anything is locked for them.
     StopThreadsForClose();
+    StopTemplateThreadAndWait();
 
     SavePanelLayout(shown && controller->IsSettingsSaveEnabled());
     if (shown)
@@ -303,6 +309,7 @@ void wxMainFrm::StopThreadsForClose()
 
 void wxMainFrm::PrepareFirstShow()
 {
+    ChooseTypographicChars(*this);
     firstShowRunning = true;
     controller->PrepareDocument();
     bool olderFile = false;

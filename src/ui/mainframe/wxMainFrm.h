@@ -23,6 +23,7 @@
 #include <memory>
 
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 class Casovac;
 class TFrame;
@@ -35,6 +36,8 @@ class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
 class wxAuiToolBarEvent;
+class wxMenu;
+class wxPaintEvent;
 class LinksThread;
 class BusyLoop;
 class CommandDispatch;
@@ -368,4 +371,64 @@ private:
     wxWindow* rulerTop = nullptr;
     wxWindow* rulerLeft = nullptr;
     // end of toolbars, link checks, rulers
+    // idle and window-event steps
+public:
+    // What the idle update asks of parts that are wired from elsewhere or
+    // come later; each empty entry skips its step.
+    struct IdleStepHooks
+    {
+        // Applies a finished linked-files check (LinkChecks::ApplyLinksResult);
+        // not while the busy loop runs or the wait dialog is up.
+        std::function<void()> applyLinkedFiles;
+        // The align palette (3626) from the imposition's align mode, when
+        // the sheet in view is not the one the align mode was made for.
+        std::function<void(Montaz& current)> updateAlignPalette;
+        // The info palette from the current imposition.
+        std::function<void(Montaz& current)> fillInfoPalette;
+        // The export-variants submenu (3765); an empty menu when unset.
+        std::function<wxMenu*()> buildExportMenu;
+        // The rulers whose drawn origin lags behind the view's are drawn
+        // again (the assembly that makes the rulers fills it).
+        std::function<void()> syncRulerOrigins;
+    };
+    IdleStepHooks& GetIdleStepHooks() { return idleHooks; }
+    // The page-group items of the Window menu and the layout-dependent
+    // Edit items in step with the document (also after a page-group
+    // command).
+    void SyncMenusWithDocument();
+    wxString GetPageGroupMenuLabel(int groupId) const;
+    // A text-mark editor's text, applied 500 ms after the last change
+    // (cancel: the pending one is dropped).
+    void ScheduleTextApply(int controlId, const wxString& text, bool cancel);
+    void OnTextApplyTimer(int controlId, const wxString& text);
+    // The first paint of the window it is bound to records that window as
+    // the reference of the text-baseline calibration, then unbinds itself.
+    static void RecordFirstPaintId(wxPaintEvent& event);
+    // The host unloads the plug-in while this window is open: a changed job
+    // is offered for saving, then the window gets ready to close.
+    void OnHostShutdown() override;
+    // Before the window closes: the interface's queued engine work goes and
+    // the check and search threads end.
+    void PrepareClose();
+    int GetMissingPreviewMark() const { return missingPreviewMark; }
+    // Appends one item per toolbar and palette that is not open (the
+    // impositions notebook while it is hidden), by the Toolbars and Window
+    // menus of the bar.
+    void AddClosedPaletteItems(wxMenu& menu) const;
+    // The dock area a right click on a toolbar dock offered palettes for,
+    // while its menu is up; 0 otherwise.
+    int GetDockAreaWindowId() const { return dockAreaId; }
+    // The right button on the two toolbar docks offers the closed palettes.
+    void BindDockRightButtons();
+    void OnDockRightDown(wxMouseEvent& event);
+
+private:
+    void RaiseDialogOfNestedLoop();
+    void UpdateMarkEditingAfterPaint();
+    void UpdateExportVariantsItem();
+    bool IsStartUpRunning() const { return starting || firstShowRunning || !started; }
+
+    IdleStepHooks idleHooks;
+    wxWeakRef<wxWindow> raisedWindow;
+    int dockAreaId = 0;
 };

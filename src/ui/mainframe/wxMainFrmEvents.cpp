@@ -1,8 +1,14 @@
-// The redraw path, the window's own moves, sizes and display changes, and
-// the hot-folder light.
+// The redraw path, the window's own moves, sizes and display changes, the
+// hot-folder light, the text hand-over of the text-mark editor and the
+// window's part when the host unloads the plug-in.
 
 #include "wxMainFrm.h"
 
+#include "CommandQueue.h"
+#include "DataProstredi.h"
+#include "LabelBaseline.h"
+#include "PendingTextTarget.h"
+#include "wxNavigArch.h"
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "MainTimers.h"
@@ -226,4 +232,49 @@ void wxMainFrm::LimitMinHeight(wxWindow* control)
 void wxMainFrm::OnMouseEvent(wxMouseEvent& event)
 {
     event.Skip();
+}
+
+// ---- text hand-over, calibration reference, host shut-down ----
+
+void wxMainFrm::ScheduleTextApply(int controlId, const wxString& text, bool cancel)
+{
+    if (timers)
+        timers->ScheduleTextApply(controlId, text, cancel);
+}
+
+void wxMainFrm::OnTextApplyTimer(int controlId, const wxString& text)
+{
+    // The editor may have gone meanwhile: it is looked up, not remembered.
+    if (auto* target = dynamic_cast<PendingTextTarget*>(LookupWindow(controlId)))
+        target->ApplyPendingText(text);
+}
+
+void wxMainFrm::RecordFirstPaintId(wxPaintEvent& event)
+{
+    event.Skip();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window)
+        return;
+    RecordCalibrationReference(*window);
+    window->Unbind(wxEVT_PAINT, &wxMainFrm::RecordFirstPaintId);
+}
+
+void wxMainFrm::OnHostShutdown()
+{
+    if (!controller)
+        return;
+    controller->DropSnapshot();
+    controller->AskSaveChanges(false);
+    controller->GetDocument().ResetCurrent();
+    controller->DropSnapshot();
+    PrepareClose();
+}
+
+void wxMainFrm::PrepareClose()
+{
+    GetEngineQueue().CancelQueuedCommands(false);
+    StopThreadsForClose();
+    // No preview is coming any more: the navigator's activity stops.
+    if (IsPreviewActivityPlaying())
+        StopPreviewActivity();
 }
