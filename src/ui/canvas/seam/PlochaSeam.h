@@ -46,6 +46,11 @@ public:
     virtual void PlaceNavigator() {}
     // The right button was pressed on the canvas.
     virtual void OnCanvasContextMenu(wxMouseEvent& event) {}
+    // ---- g06marks
+    // A text mark (barcode false) or a barcode mark (true) was double-clicked
+    // on the canvas: its text details palette opens.
+    virtual void ShowTextDetails(bool barcode) {}
+    // ---- end g06marks
 };
 
 // What the main window asks of the canvas.
