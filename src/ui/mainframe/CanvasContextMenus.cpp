@@ -7,6 +7,7 @@
 #include "CustomMarks.h"
 #include "Krizky.h"
 #include "MainMenus.h"
+#include "MenuPopup.h"
 #include "Montaz.h"
 #include "PredvolbyData.h"
 #include "TextTable.h"
@@ -175,12 +176,7 @@ void CanvasContextMenus::Show(wxMouseEvent& event)
     m_originOpen = true;
     m_dispatch.SetContextMenuOrigin(true, event.GetPosition());
     if (menu)
-    {
-        if (m_hooks.popup)
-            m_hooks.popup(*menu);
-        else
-            m_frame.PopupMenu(menu.get());
-    }
+        RunMenuPopup(m_frame, *menu, wxDefaultPosition);
     m_menus.PopupClosed();
     // The toolkit may hand the chosen command over after the popup call has
     // returned: the origin stays until the events queued by then have run,

@@ -38,9 +38,6 @@ struct CanvasMenuHooks
     // Brings the mark's first occurrence on the current sheet into view;
     // false when it shows nowhere on that sheet (false).
     std::function<bool(const CustomMark& mark)> showMarkOnCurrentSheet;
-    // Shows the menu at the pointer and returns when it has closed; the
-    // frame's own popup when empty. Tests replace it.
-    std::function<void(wxMenu& menu)> popup;
 };
 
 class CanvasContextMenus
@@ -53,8 +50,9 @@ public:
     CanvasContextMenus& operator=(const CanvasContextMenus&) = delete;
 
     // The right press on the canvas (event position in canvas window
-    // pixels): the menu of the working mode, shown and destroyed. The event
-    // is skipped so that it goes on to the canvas's other handlers.
+    // pixels): the menu of the working mode, shown at the pointer through
+    // the kit's popup runner (RunMenuPopup) and destroyed. The event is
+    // skipped so that it goes on to the canvas's other handlers.
     void Show(wxMouseEvent& event);
 
     // The mark context menu, new; the caller destroys it.
