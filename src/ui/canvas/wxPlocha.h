@@ -183,14 +183,16 @@ public:
     // cursor. True when the pointer is over a handle of the selected mark
     // or over a mark and the event is no left press: the mouse handler then
     // skips the event and stops (a left double-click on a handle has opened
-    // the mark's details first). virtualPoint in virtual pixels.
+    // the mark's details first). sheetPoint on the side the pointer is on.
     bool HoverMarkHandles(wxMouseEvent& event, const FPoint& sheetPoint, bool back);
     // Left press of the mark tool outside position picking: selects the
     // mark under the point and begins a resize (14), a rotation (13), a
-    // move (8) or a rubber band (15).
+    // move (8) or a rubber band (15). virtualPoint in virtual pixels.
     void PressMarkTool(const wxPoint& virtualPoint, const FPoint& sheetPoint, bool back,
                        bool shift, bool ctrl);
-    // One step of a rotation (13) or resize (14) with the left button held.
+    // One step of a rotation (13) or resize (14) with the left button held;
+    // the pointer in virtual pixels. A step back on the press point turns
+    // nothing.
     void StepMarkRotation(const wxPoint& virtualPoint);
     void StepMarkResize(const wxPoint& virtualPoint, bool shift);
     // Opens the details of a text or barcode mark double-clicked.
@@ -310,8 +312,6 @@ private:
     FRect m_movingRect;
     FRect m_rotateStartRect;
     double m_rotateStartAngle = 0.0;
-    // The mark position the hover found the handle at.
-    int m_markHoverPosition = -1;
     // Helpers of the gestures (wxPlochaMarks.cpp).
     bool CustomMarksEditable(const Montaz& imposition) const;
     FPoint ToSheetOfSide(const wxPoint& virtualPoint, bool back) const;

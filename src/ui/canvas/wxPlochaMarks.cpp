@@ -132,7 +132,6 @@ bool wxPlocha::HoverMarkHandles(wxMouseEvent& event, const FPoint& sheetPoint, b
             int cursor = code;
             if (const CustomMark* single = marks.GetCustomMarks().GetSingleSelected())
             {
-                m_markHoverPosition = position;
                 m_markRect = single->GetPlacedRect(position, back);
                 // The cursor shows the direction the handle points in now.
                 cursor = MirrorSideFlags(code, back);
