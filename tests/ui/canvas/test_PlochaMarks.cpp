@@ -9,6 +9,7 @@
 #include "Krizky.h"
 #include "Barcode.h"
 #include "Guidelines.h"
+#include "MarkSide.h"
 #include "PredvolbyData.h"
 #include "TextTable.h"
 #include "wxPlocha.h"
@@ -386,6 +387,42 @@ TEST_F(PlochaMarksTest, ADoubleClickOpensTheDetailsOfATextOrATypedBarcode)
         canvas->OnMarkDoubleClick(FPoint(120, 60), false);
         EXPECT_EQ(host.opened, c.opened);
         EXPECT_EQ(imposition->GetKrizky().GetSelectedMarkIndex(), 0);
+    }
+}
+TEST_F(PlochaMarksTest, ATurnedMarksHandleShowsTheCursorOfWhereItPointsNow)
+{
+    CustomMark& mark = AddMark(CustomMark::KindEllipse, Box);
+    // A quarter turn counter-clockwise: the mark's own right handle points
+    // up, its top handle left.
+    mark.rotation = 1;
+    Krizky& marks = imposition->GetKrizky();
+    const int flags = GetSheetSideFlags(*imposition, 1, false);
+    struct Case
+    {
+        int own;
+        const char* cursor;
+    };
+    const Case cases[] = {{8, "WXCURSOR_CM_VERT"}, {2, "WXCURSOR_CM_HORIZ"},
+                          {4, "WXCURSOR_CM_LEFTUP"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.own);
+        // Where the marks library finds that handle of the turned mark.
+        bool found = false;
+        FPoint at;
+        for (double y = 0; y < 150 && !found; y += 0.5)
+            for (double x = 40; x < 220 && !found; x += 0.5)
+                if (marks.HitTestHandles(imposition->GetView(), flags, 1, false, false,
+                                         imposition->GetExtentRight(), FPoint(x, y), *imposition,
+                                         nullptr) == c.own)
+                {
+                    found = true;
+                    at = FPoint(x, y);
+                }
+        ASSERT_TRUE(found);
+        wxMouseEvent motion(wxEVT_MOTION);
+        EXPECT_TRUE(canvas->HoverMarkHandles(motion, at, false));
+        EXPECT_EQ(canvas->GetCursorName(), c.cursor);
     }
 }
 } // namespace
