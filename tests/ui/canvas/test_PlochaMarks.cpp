@@ -425,4 +425,32 @@ TEST_F(PlochaMarksTest, ATurnedMarksHandleShowsTheCursorOfWhereItPointsNow)
         EXPECT_EQ(canvas->GetCursorName(), c.cursor);
     }
 }
+TEST_F(PlochaMarksTest, ATurnedMarkGrowsAlongItsOwnAxis)
+{
+    CustomMark& mark = AddMark(CustomMark::KindEllipse, Box);
+    mark.rotation = 1;
+    Krizky& marks = imposition->GetKrizky();
+    const int flags = GetSheetSideFlags(*imposition, 1, false);
+    // The mark's own right handle, which a quarter turn put on top.
+    FPoint at;
+    bool found = false;
+    for (double y = 0; y < 150 && !found; y += 0.5)
+        for (double x = 40; x < 220 && !found; x += 0.5)
+            if (marks.HitTestHandles(imposition->GetView(), flags, 1, false, false,
+                                     imposition->GetExtentRight(), FPoint(x, y), *imposition,
+                                     nullptr) == 8)
+            {
+                found = true;
+                at = FPoint(x, y);
+            }
+    ASSERT_TRUE(found);
+    Press(at);
+    ASSERT_EQ(canvas->GetDragState(), 14);
+    ASSERT_EQ(canvas->GetHandleCode(), 8);
+    // Up on the screen is along the mark's own width.
+    canvas->StepMarkResize(Pixel(at + FPoint(0, -10)), false);
+    canvas->EndLeftDrag();
+    EXPECT_NEAR(mark.width, 50, 1e-9);
+    EXPECT_NEAR(mark.height, 20, 1e-9);
+}
 } // namespace
