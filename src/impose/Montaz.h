@@ -1109,6 +1109,13 @@ public:
     // since the drag began; flags as the marks settings take them
     // (MontazMarkDrag.cpp).
     void DragSelectedMarks(double dx, double dy, int handle, int flags);
+    // One step of a handle drag of the single selected custom mark, after
+    // its BeginResize: mode 0 resizes it by the handle's displacement (a, b)
+    // measured in the mark's own frame from the press, mode 1 turns it by a
+    // radians (b is not used by the turn). handleCode: the grabbed handle as
+    // the screen shows it; aspectKey: Shift held (MontazMarkDrag.cpp).
+    void TransformSelectedMarks(int mode, double a, double b, const FPoint& anchor,
+                                int handleCode, bool aspectKey, bool back);
     AlignMode GetAlignMode(AlignMode& out, bool anyPosition);
     bool HasMarksOnSide(bool back, bool anyPosition);
 

@@ -296,15 +296,17 @@ bool TakePointSnap(bool axisY, double target, const FPoint& point, bool sloped, 
     FPoint moved = point;
     if (axisY)
     {
+        // A level line never reaches another y: moving along it the point
+        // would leave the line.
+        if (slope == 0)
+            return false;
         moved.y = target;
-        if (slope != 0)
-            moved.x = (target - base.y - intercept) / slope + base.x;
+        moved.x = (target - base.y - intercept) / slope + base.x;
     }
     else
     {
         moved.x = target;
-        if (slope != 0)
-            moved.y = (target - base.x) * slope + intercept + base.y;
+        moved.y = (target - base.x) * slope + intercept + base.y;
     }
     const double dx = moved.x - point.x;
     const double dy = moved.y - point.y;

@@ -72,7 +72,9 @@ bool TakeEdgeSnap(bool axisY, double target, double from, const double v[2], dou
 // moves; it is taken when no candidate is known yet (best < 0) or it is
 // nearer than best. With sloped the point moves along the line through base
 // with the given slope and intercept (y = (x - base.x) * slope + intercept +
-// base.y; a zero slope keeps the other coordinate): the other coordinate's
+// base.y). A zero slope is a level line: an x snap moves along it and a y
+// snap is refused. An upright line has no slope: the caller snaps its y
+// alone, without sloped. With sloped the other coordinate's
 // change must lie within tol too and both changes must beat best. When
 // taken, delta holds the move (on the axis alone without sloped), best the
 // distance (with sloped the size of the smaller signed component), snapLine

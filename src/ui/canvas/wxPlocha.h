@@ -29,6 +29,7 @@
 
 class CProstredi;
 class Montaz;
+struct HandleSnapTargets;
 class wxDC;
 struct SheetPaintArea;
 
@@ -179,6 +180,37 @@ public:
     void SetGuidesChanged() { m_guidesChanged = true; }
     void SetMarkChanged() { m_markChanged = true; }
     void SetPositionsMoved() { m_positionsMoved = true; }
+
+    // ---- g06marks: the handles of the selected custom mark (mark tool).
+    // Hover with the mark tool while no drag runs: the handle or mark
+    // cursor. True when the pointer is over a handle of the selected mark
+    // or over a mark and the event is no left press: the mouse handler then
+    // skips the event and stops (a left double-click on a handle has opened
+    // the mark's details first). sheetPoint on the side the pointer is on.
+    bool HoverMarkHandles(wxMouseEvent& event, const FPoint& sheetPoint, bool back);
+    // Left press of the mark tool outside position picking: selects the
+    // mark under the point and begins a resize (14), a rotation (13), a
+    // move (8) or a rubber band (15). virtualPoint in virtual pixels.
+    void PressMarkTool(const wxPoint& virtualPoint, const FPoint& sheetPoint, bool back,
+                       bool shift, bool ctrl);
+    // One step of a rotation (13) or resize (14) with the left button held;
+    // the pointer in virtual pixels. A step back on the press point turns
+    // nothing.
+    void StepMarkRotation(const wxPoint& virtualPoint);
+    void StepMarkResize(const wxPoint& virtualPoint, bool shift);
+    // Opens the details of a text or barcode mark double-clicked.
+    void OnMarkDoubleClick(FPoint sheetPoint, bool back);
+    // What the mark press left for the move of marks and for the paint.
+    int GetHandleCode() const { return m_handleCode; }
+    int GetHandleCursorCode() const { return m_handleCursorCode; }
+    const FRect& GetMarkRect() const { return m_markRect; }
+    const FRect& GetMovingRect() const { return m_movingRect; }
+    const FPoint& GetPressSheetPoint() const { return m_pressSheetPoint; }
+    bool GetPressSide() const { return m_pressSide; }
+    bool IsMarkChanged() const { return m_markChanged; }
+    bool IsSnappedX() const { return m_snappedX; }
+    bool IsSnappedY() const { return m_snappedY; }
+    // ---- end g06marks
 
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnKeyDown(wxKeyEvent& event);
@@ -347,6 +379,23 @@ private:
     MarkDrag m_markDrag;
     std::function<bool()> m_pointerOutside;
     // ---- end g06mouse ----
+    // ---- g06marks: the mark handle gestures.
+    // The handle code the press hit (screen place), the press point on the
+    // sheet, and the press point minus the hit handle's point.
+    // (the handle code and the press point on the sheet are the gestures'
+    // members above)
+    FPoint m_grabOffset;
+    // The grabbed mark's placed rectangle, its second rectangle (for the
+    // move of marks), and its rectangle and angle when a rotation began.
+    FRect m_markRect;
+    FRect m_rotateStartRect;
+    double m_rotateStartAngle = 0.0;
+    // Helpers of the gestures (wxPlochaMarks.cpp).
+    bool CustomMarksEditable(const Montaz& imposition) const;
+    FPoint ToSheetOfSide(const wxPoint& virtualPoint, bool back) const;
+    void FillSnapTargets(HandleSnapTargets& targets, const Montaz& imposition,
+                         bool back) const;
+    // ---- end g06marks
 
     // The last finished picture of the client area.
     wxBitmap m_picture;

@@ -63,6 +63,11 @@ public:
     // palette shows it.
     virtual void RefreshInfoPalette() {}
     // ---- end g06mouse ----
+    // ---- g06marks
+    // A text mark (barcode false) or a barcode mark (true) was double-clicked
+    // on the canvas: its text details palette opens.
+    virtual void ShowTextDetails(bool barcode) {}
+    // ---- end g06marks
 };
 
 // What the main window asks of the canvas.

@@ -1,0 +1,414 @@
+// The mark tool's handles on the canvas: the cursor over a handle or a
+// mark, the press that grabs a mark, and the steps of a rotation and of a
+// resize by a handle. Moving marks by their body goes on from the press
+// state this file leaves (8).
+#include "wxPlocha.h"
+
+#include "Barcode.h"
+#include "CProstredi.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "DisplayScale.h"
+#include "DrawPrimitives.h"
+#include "Guidelines.h"
+#include "Krizky.h"
+#include "MarkHandleGeometry.h"
+#include "MarkSide.h"
+#include "Montaz.h"
+#include "Pozice.h"
+#include "PredvolbyData.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int MarkTool = 4;
+constexpr int BodyCode = 256;
+constexpr int OverMarkCode = 0x10000000;
+constexpr int SizeHandles = 0x1FF;
+// The hit distance of a mark, in pixels: the same at every screen density.
+constexpr double MarkHitPixels = 5.0;
+
+// The turn of a position inherited by a mark placed on it, and the turn the
+// mark shows there (degrees), as the drawing and the hit tests take them.
+int FrameTurn(const CustomMark& mark, const Montaz& imposition, int position, bool back)
+{
+    if (position < 0 || !mark.RotatesWithPage())
+        return 0;
+    return imposition.GetPositionRotation(position, back);
+}
+
+double MarkAngleAt(const CustomMark& mark, const Montaz& imposition, int position, bool back)
+{
+    const int positionTurn = position >= 0 ? imposition.GetPositionRotation(position, back) : 0;
+    const bool facing = position >= 0 && mark.alignOnBooklet && imposition.IsOddPageAt(position, back);
+    const int inherited = FrameTurn(mark, imposition, position, back);
+    if (mark.GetRotationStep(inherited, positionTurn, facing) == 0)
+        return 0.0;
+    return mark.GetRotationAngle(inherited, positionTurn, facing);
+}
+
+// What the mark's position is measured from.
+FRect ReferenceRect(const CustomMark& mark, const Montaz& imposition, int position)
+{
+    if (mark.IsOnSheet())
+        return imposition.GetSheetRect();
+    if (mark.IsOnTrim())
+        return imposition.GetTrimBoxRect(false);
+    if (position >= 0 && static_cast<unsigned>(position) < imposition.GetPositionCount())
+        return imposition.GetPosition(static_cast<unsigned>(position)).GetRect();
+    return imposition.GetSheetRect();
+}
+
+// The outline that a resize measures the mark's edges from.
+double OutlineWidth(const CustomMark& mark)
+{
+    switch (mark.kind)
+    {
+    case CustomMark::KindSide:
+    case CustomMark::KindPdf:
+    case CustomMark::KindStrip:
+    case CustomMark::KindBarcode:
+        return 0.0;
+    default:
+        return std::fmax(0.0, mark.GetStrokeWidthInUnit());
+    }
+}
+
+FPoint TurnedAbout(const FPoint& p, const FPoint& origin, double degrees)
+{
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    const double x = p.x - origin.x;
+    const double y = p.y - origin.y;
+    return FPoint(origin.x + x * std::cos(a) + y * std::sin(a),
+                  origin.y - x * std::sin(a) + y * std::cos(a));
+}
+
+bool SameRect(const FRect& a, const FRect& b)
+{
+    constexpr double e = 0.0001;
+    return std::fabs(a.x - b.x) < e && std::fabs(a.y - b.y) < e &&
+           std::fabs(a.width - b.width) < e && std::fabs(a.height - b.height) < e;
+}
+} // namespace
+
+bool wxPlocha::CustomMarksEditable(const Montaz& imposition) const
+{
+    const Krizky& marks = imposition.GetKrizky();
+    return marks.IsCustomMarksOn() && marks.GetCustomMarkCount() > 0;
+}
+
+FPoint wxPlocha::ToSheetOfSide(const wxPoint& virtualPoint, bool back) const
+{
+    FPoint out;
+    if (const Montaz* imposition = GetShownImposition())
+        imposition->GetView().ToSheetPointSide(out, virtualPoint, back,
+                                               imposition->GetExtentRight());
+    return out;
+}
+
+bool wxPlocha::HoverMarkHandles(wxMouseEvent& event, const FPoint& sheetPoint, bool back)
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition || !m_editMode || m_editMode->m_tool != MarkTool || m_dragState != 0 ||
+        event.RightDown())
+        return false;
+    int code = 0;
+    bool overMark = false;
+    if (CustomMarksEditable(*imposition))
+    {
+        Krizky& marks = imposition->GetKrizky();
+        const int sheet = imposition->GetCurrentSheetClamped();
+        const int sideFlags = GetSheetSideFlags(*imposition, sheet, back);
+        int position = -1;
+        code = marks.HitTestHandles(imposition->GetView(), sideFlags, sheet,
+                                    imposition->IsGroupsSheet(), back,
+                                    imposition->GetExtentRight(), sheetPoint, *imposition,
+                                    &position);
+        if (code != 0)
+        {
+            m_guideHoverHint = 0;
+            int cursor = code;
+            if (const CustomMark* single = marks.GetCustomMarks().GetSingleSelected())
+            {
+                m_markRect = single->GetPlacedRect(position, back);
+                // The cursor shows the direction the handle points in now.
+                cursor = MirrorSideFlags(code, back);
+                RotateHandleFlag(cursor, MarkAngleAt(*single, *imposition, position, back));
+            }
+            SetHandleUnderPointer(cursor, back);
+            SetHandleCursor(cursor, back);
+            if (event.LeftDClick())
+                OnMarkDoubleClick(sheetPoint, back);
+        }
+        else if (marks.IsUnselectedMarkAt(imposition->GetView(), sideFlags, sheet,
+                                          imposition->IsGroupsSheet(), back, sheetPoint,
+                                          *imposition))
+        {
+            overMark = true;
+            SetHandleUnderPointer(OverMarkCode, back);
+            SetHandleCursor(OverMarkCode, back);
+        }
+    }
+    if (code == 0 && !overMark)
+    {
+        UpdateToolCursor();
+        return false;
+    }
+    if (event.LeftDown())
+        return false;
+    event.Skip();
+    return true;
+}
+
+void wxPlocha::PressMarkTool(const wxPoint& virtualPoint, const FPoint& sheetPoint, bool back,
+                             bool shift, bool ctrl)
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition)
+        return;
+    m_pressPoint = virtualPoint;
+    m_pressSheetPoint = sheetPoint;
+    const int stateBefore = m_dragState;
+    const FRect rectBefore = m_markRect;
+    m_handleCode = 0;
+
+    Krizky& marks = imposition->GetKrizky();
+    const MontazView& view = imposition->GetView();
+    const int sheet = imposition->GetCurrentSheetClamped();
+    CustomMark* hit = nullptr;
+    FPoint reference;
+    if (marks.IsCustomMarksOn())
+        hit = marks.SelectMarkAt(&m_handleCode, sheetPoint, shift, ctrl, back,
+                                 view.scale > 0 ? MarkHitPixels / view.scale : 0.0,
+                                 imposition->GetExtentRight(), view,
+                                 GetSheetSideFlags(*imposition, sheet, back), sheet,
+                                 imposition->IsGroupsSheet(), *imposition, &reference);
+    m_handleCursorCode = MirrorSideFlags(m_handleCode, back);
+    if (hit)
+    {
+        CustomMarks& list = marks.GetCustomMarks();
+        const int position = marks.GetEditSheet();
+        if ((m_handleCode & ~BodyCode) != 0 && hit == list.GetSingleSelected())
+        {
+            m_grabOffset = sheetPoint - reference;
+            const double angle = MarkAngleAt(*hit, *imposition, position, back);
+            RotateHandleFlag(m_handleCursorCode, angle);
+            if ((m_handleCode & SizeHandles) != 0)
+                m_dragState = 14;
+            else
+            {
+                m_dragState = 13;
+                m_rotateStartRect = hit->GetPlacedRect(position, back);
+                m_rotateStartAngle = angle;
+            }
+            // The linked copies are known only while they still equal the
+            // mark, so they are gathered before anything changes.
+            imposition->RefreshDragLinks();
+            hit->BeginResize(imposition, sheet, position, back,
+                             ReferenceRect(*hit, *imposition, position),
+                             FrameTurn(*hit, *imposition, position, back));
+            m_markRect = hit->GetPlacedRect(position, back);
+            m_markGrabSide = back;
+            UpdateToolCursor();
+            if (!HasCapture())
+                CaptureMouse();
+        }
+        else
+        {
+            std::vector<CustomMark*> selected;
+            list.GetSelected(selected);
+            for (CustomMark* mark : selected)
+                mark->BeginDrag(imposition);
+            const int rotation = MarkPositionRotation(*imposition, back);
+            marks.GetMarkBoundsAtCurrentPosition(m_markRect, *hit, *imposition, rotation, true);
+            marks.GetMarkBoundsAtCurrentPosition(m_movingRect, *hit, *imposition, rotation, false);
+            m_dragState = 8;
+        }
+        if (m_controller)
+            m_controller->UpdateToolPalettes();
+        m_pressSide = back;
+    }
+    else
+        m_dragState = 15;
+    m_lastPoint = virtualPoint;
+    Refresh();
+    if (m_dragState != stateBefore || !SameRect(m_markRect, rectBefore))
+        Update();
+}
+
+void wxPlocha::StepMarkRotation(const wxPoint& virtualPoint)
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition || m_dragState != 13)
+        return;
+    const MontazView& view = imposition->GetView();
+    if (virtualPoint == m_pressPoint || view.scale <= 0)
+        return;
+    // Across the mark's own frame the pointer's rise is what a turned mark
+    // was pulled by.
+    FPoint moved(virtualPoint.x - m_pressPoint.x, virtualPoint.y - m_pressPoint.y);
+    if (const CustomMark* single = imposition->GetKrizky().GetCustomMarks().GetSingleSelected())
+    {
+        const double angle =
+            MarkAngleAt(*single, *imposition, imposition->GetKrizky().GetEditSheet(), m_markGrabSide);
+        if (angle != 0.0)
+            moved = TurnedAbout(moved, FPoint(0, 0), m_markGrabSide ? angle : -angle);
+    }
+    m_markChanged = true;
+    const FPoint pivot =
+        RotationPivot(m_rotateStartRect, m_rotateStartAngle, m_handleCode, m_markGrabSide);
+    const double turn = SweptAngle(pivot, ToSheetOfSide(m_pressPoint, m_markGrabSide),
+                                   ToSheetOfSide(virtualPoint, m_markGrabSide));
+    imposition->TransformSelectedMarks(1, turn, moved.y / view.scale, FPoint(0, 0), m_handleCode,
+                                       false, m_markGrabSide);
+    Refresh();
+    Update();
+}
+
+void wxPlocha::FillSnapTargets(HandleSnapTargets& targets, const Montaz& imposition,
+                               bool back) const
+{
+    const MontazView& view = imposition.GetView();
+    const double scale = view.scale;
+    targets.tolerance = scale > 0 ? GetHiDpiScaled(6) / scale * (1 + scale / 40) : 0.0;
+    const PredvolbyData* settings = m_controller ? m_controller->GetSettings() : nullptr;
+    if (!settings)
+        return;
+    if (settings->IsSnapOn(1))
+    {
+        const FRect& sheetRect = imposition.GetSheetRect();
+        const FPoint origin(sheetRect.x, sheetRect.y);
+        const Guidelines& guides = imposition.guidelines;
+        for (std::size_t i = 0; i < guides.GetCount(); ++i)
+        {
+            const Guideline& guide = guides.guides[i];
+            if ((guide.sides & (back ? Guideline::Back : Guideline::Front)) == 0)
+                continue;
+            const double at = guides.GetAbsolutePosition(static_cast<int>(i), origin);
+            (guide.horizontal ? targets.guidesY : targets.guidesX).push_back(at);
+        }
+    }
+    if (settings->IsSnapOn(4 | 8))
+    {
+        for (unsigned i = 0; i < imposition.GetPositionCount(); ++i)
+        {
+            const Pozice& position = imposition.GetPosition(i);
+            targets.positions.push_back({position.GetRect(), position.GetBleedRect()});
+        }
+        targets.everyPosition = settings->IsSnapOn(8);
+    }
+    if (settings->IsSnapOn(2))
+    {
+        targets.sheet = true;
+        targets.sheetRect = imposition.GetSheetRect();
+        targets.trimRect = imposition.GetTrimBoxRect(false);
+    }
+}
+
+void wxPlocha::StepMarkResize(const wxPoint& virtualPoint, bool shift)
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition || m_dragState != 14)
+        return;
+    const MontazView& view = imposition->GetView();
+    if (view.scale <= 0)
+        return;
+    const bool back = m_markGrabSide;
+    const CustomMark* single = imposition->GetKrizky().GetCustomMarks().GetSingleSelected();
+    FPoint pointer = ToSheetOfSide(virtualPoint, back);
+    m_snappedX = m_snappedY = false;
+    const PredvolbyData* settings = m_controller ? m_controller->GetSettings() : nullptr;
+    const double angle =
+        single ? MarkAngleAt(*single, *imposition, imposition->GetKrizky().GetEditSheet(), back)
+               : 0.0;
+    if (single && settings && settings->IsSnapOn(1 | 2 | 4 | 8))
+    {
+        HandleSnapMark mark;
+        mark.rect = m_markRect;
+        mark.angle = angle;
+        mark.lineWidth = OutlineWidth(*single);
+        if (single->kind == CustomMark::KindLine)
+            mark.line = single->IsHorizontal() ? HandleSnapMark::HorizontalLine
+                                               : HandleSnapMark::VerticalLine;
+        mark.handle = m_handleCode;
+        mark.back = back;
+        mark.keepsAspect = single->KeepsAspectOnResize(shift, m_handleCode);
+        HandleSnapTargets targets;
+        FillSnapTargets(targets, *imposition, back);
+        // The handle itself meets the target, not the point it was grabbed at.
+        const HandleSnap snap = SnapResizeHandle(mark, pointer - m_grabOffset, targets);
+        pointer = snap.point + m_grabOffset;
+        m_snappedX = snap.snappedX;
+        m_snappedY = snap.snappedY;
+        if (snap.snappedX)
+            m_snapX = snap.lineX;
+        if (snap.snappedY)
+            m_snapY = snap.lineY;
+    }
+    double dx = 0.0;
+    double dy = 0.0;
+    if (single)
+    {
+        const FPoint origin(m_markRect.x, m_markRect.y);
+        const FPoint from = TurnedAbout(m_pressSheetPoint, origin, -angle);
+        const FPoint to = TurnedAbout(pointer, origin, -angle);
+        dx = back ? from.x - to.x : to.x - from.x;
+        dy = to.y - from.y;
+    }
+    else
+    {
+        dx = (virtualPoint.x - m_pressPoint.x) / view.scale;
+        dy = (virtualPoint.y - m_pressPoint.y) / view.scale;
+    }
+    m_markChanged = true;
+    imposition->TransformSelectedMarks(0, dx, dy, m_pressSheetPoint, m_handleCode, shift, back);
+    Refresh();
+    Update();
+}
+
+void wxPlocha::OnMarkDoubleClick(FPoint sheetPoint, bool back)
+{
+    Montaz* imposition = GetShownImposition();
+    if (!imposition)
+        return;
+    Krizky& marks = imposition->GetKrizky();
+    CustomMarks& list = marks.GetCustomMarks();
+    CustomMark* mark = list.HasSeveralSelected() ? nullptr : list.GetSingleSelected();
+    if (!mark)
+    {
+        if (list.HasSeveralSelected())
+            list.Deselect(-1);
+        const int sheet = imposition->GetCurrentSheetClamped();
+        if (marks.IsCustomMarksOn())
+        {
+            const MontazView& view = imposition->GetView();
+            FPoint reference;
+            marks.SelectMarkAt(&m_handleCode, sheetPoint, false, false, back,
+                               view.scale > 0 ? MarkHitPixels / view.scale : 0.0,
+                               imposition->GetExtentRight(), view,
+                               GetSheetSideFlags(*imposition, sheet, back), sheet,
+                               imposition->IsGroupsSheet(), *imposition, &reference);
+            m_handleCursorCode = MirrorSideFlags(m_handleCode, back);
+        }
+        Refresh();
+        if (list.HasSeveralSelected())
+            return;
+        mark = list.GetSingleSelected();
+        if (!mark)
+            return;
+    }
+    if (!m_host)
+        return;
+    if (mark->kind == CustomMark::KindText)
+        m_host->ShowTextDetails(false);
+    else if (mark->kind == CustomMark::KindBarcode)
+    {
+        // Only a barcode of typed text has text to detail; one read from a
+        // file name or a data field has its own settings instead.
+        const Barcode* barcode = mark->GetBarcode();
+        if (!barcode || barcode->dataSource == Barcode::SourceText)
+            m_host->ShowTextDetails(true);
+    }
+}
