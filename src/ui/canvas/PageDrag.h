@@ -10,6 +10,14 @@
 // (int32, -1 none), the page list's id (int32, -1 none), the source (one
 // byte: 1 out of a canvas position, 0 out of a page strip) and three bytes
 // of zeros.
+//
+// A drag starts from the record of its page, for example out of a canvas
+// position (whose index and side the canvas keeps for the drop):
+//   wxStranaObject page(canvas);
+//   const auto record = wxStranaObject::MakeRecord(pageIndex, groupId, true);
+//   page.SetData(record.size(), record.data());
+//   canvas->SetPageDragSource(positionIndex, back);
+//   wxDropSource(page, canvas).DoDragDrop(wxDrag_CopyOnly);
 
 #include "wxTextVstup.h"
 

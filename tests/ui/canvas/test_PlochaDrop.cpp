@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include <wx/frame.h>
@@ -70,6 +71,24 @@ public:
 };
 
 const char* const NewFile = "/jobs/new.pdf";
+
+// The canvas's target with the dragged data given by the test (the toolkit
+// hands it over only during a real drag).
+class GivenDataTarget : public wxPlochaTarget
+{
+public:
+    using wxPlochaTarget::wxPlochaTarget;
+    bool GetData() override
+    {
+        if (!page.empty())
+            return GetDragData().SetData(wxStranaObject::Format(), page.size(), page.data());
+        if (!uris.empty())
+            return GetDragData().SetData(wxDataFormat(wxDF_FILENAME), uris.size(), uris.data());
+        return false;
+    }
+    std::vector<unsigned char> page;
+    std::string uris;
+};
 
 SourcePage NewPage()
 {
@@ -353,6 +372,31 @@ TEST_F(PlochaDropTest, APageFromTheStripBecomesThePositionsPageAsOneUndoStep)
     EXPECT_TRUE(asked.empty());
     bool back = false;
     EXPECT_EQ(Highlighted(m, back), -1);
+}
+
+TEST_F(PlochaDropTest, TheCanvasTargetHandsPagesAndFilesToTheCanvas)
+{
+    Montaz& m = Show(8);
+    EXPECT_NE(dynamic_cast<wxPlochaTarget*>(canvas->GetDropTarget()), nullptr)
+        << "the canvas takes drops from the start";
+    GivenDataTarget target(canvas);
+
+    EXPECT_EQ(target.OnData(10, 10, wxDragCopy), wxDragNone) << "no data";
+
+    const wxStranaObject::Record record = wxStranaObject::MakeRecord(1, 0, false);
+    target.page.assign(record.begin(), record.end());
+    const wxPoint p1 = Centre(m, 1);
+    EXPECT_EQ(target.OnData(p1.x, p1.y, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(Shown(m, 1), 1);
+
+    target.page.clear();
+    target.uris = "file:///jobs/x.pdf\r\n";
+    answers = {6400};
+    const wxPoint p3 = Centre(m, 3);
+    EXPECT_EQ(target.OnData(p3.x, p3.y, wxDragCopy), wxDragCopy);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].page, 6) << "before the page position 3 shows";
+    EXPECT_EQ(UndoSteps(), 2);
 }
 
 TEST_F(PlochaDropTest, DropsThatChangeNothingLeaveNoUndoStepAndNoRecompute)
