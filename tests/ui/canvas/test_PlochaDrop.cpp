@@ -568,6 +568,36 @@ TEST_F(PlochaDropTest, FilesDroppedOnAFilledPageListAskToInsertOrReplace)
     }
 }
 
+TEST_F(PlochaDropTest, FilesDroppedOnTheSelectionGoBeforeItsFirstPageAndFillIt)
+{
+    Montaz& m = Show(8);
+    m.GetPosition(1).selectedfront = true;
+    m.GetPosition(3).selectedfront = true;
+    answers = {QuestionYes, 6400};
+    DropFiles(m, 1, 3);
+    EXPECT_EQ(asked, (std::vector<int>{13, 31}));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].page, 2) << "before page 2, the first the selection shows";
+    // The new page is page 2 now; both selected positions show it.
+    EXPECT_EQ(Fronts(m), (std::vector<int>{0, 2, 4, 2}));
+    EXPECT_EQ(Groups().FindGroup(0).GetPage(2).GetFileName(), wxString::FromUTF8(NewFile));
+    EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(PlochaDropTest, FilesDroppedOnAnIdenticalBackEndTheListAndPrintItsLastPage)
+{
+    Montaz& m = Show(8);
+    m.identbackavailable = true;
+    m.SetIdentBack(1);
+    DropFiles(m, 1, 0, true);
+    EXPECT_TRUE(asked.empty());
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].page, 8) << "appended";
+    EXPECT_EQ(m.GetIdentBack(), 2);
+    EXPECT_EQ(m.GetIdentBackPage(0), 8);
+    EXPECT_EQ(UndoSteps(), 1);
+}
+
 TEST_F(PlochaDropTest, AFailedFileAdditionChangesNothing)
 {
     Montaz& m = Show(8);
