@@ -136,7 +136,8 @@ wxDragResult wxPlochaTarget::OnData(wxCoord x, wxCoord y, wxDragResult suggested
 
 // ---- a page strip window's drop target ----
 
-wxStranaTarget::wxStranaTarget(wxWindow* window) : m_window(window), m_data(new PageDragData(window))
+wxStranaTarget::wxStranaTarget(wxWindow* window)
+    : m_window(window), m_data(new PageDragData(window))
 {
     SetDataObject(m_data);
 }

@@ -157,12 +157,12 @@ public:
             if (answer == QuestionYes)
                 changed = AssignToSelection(dropped, index, back, false, warnings, working);
             else if (answer == QuestionNo)
-                changed = AssignDroppedPage(dropped, index, back, false, warnings, working,
-                                            false, false);
+                changed =
+                    AssignDroppedPage(dropped, index, back, false, warnings, working, false, false);
         }
         else
-            changed = AssignDroppedPage(dropped, index, back, false, warnings, working, false,
-                                        false);
+            changed =
+                AssignDroppedPage(dropped, index, back, false, warnings, working, false, false);
         if (warnings.anotherPage)
             Warn(11, m.IsIdentBackOn() ? "MSG/ANOTHERPAGEUNIFORMBS" : "MSG/ANOTHERPAGE");
         if (warnings.booklet)
@@ -340,12 +340,12 @@ private:
             const bool onDropSide = SideSelected(m.GetPosition(j), back);
             const bool onOtherSide = !m.IsOneSided() && SideSelected(m.GetPosition(j), !back);
             if (onDropSide)
-                changed = AssignDroppedPage(dropped, position, back, fromFiles, warnings,
-                                            working, true, true) ||
+                changed = AssignDroppedPage(dropped, position, back, fromFiles, warnings, working,
+                                            true, true) ||
                           changed;
             if (onOtherSide && !(onDropSide && m.UsesAutomaticPlacement()))
-                changed = AssignDroppedPage(dropped, position, !back, fromFiles, warnings,
-                                            working, true, true) ||
+                changed = AssignDroppedPage(dropped, position, !back, fromFiles, warnings, working,
+                                            true, true) ||
                           changed;
         }
         return changed;
@@ -381,7 +381,8 @@ private:
         else if (m.IsIdentBackOn() && !back)
             page = SkipIdentBackPages(page, group, index);
 
-        const bool holdsGroup = !p.blank && SideGroupOf(p, back) == group;
+        const bool holdsGroup =
+            !p.blank && SidePageOf(p, back) >= 0 && SideGroupOf(p, back) == group;
         const bool sameShown = SidePageOf(p, back) == page && holdsGroup &&
                                (m.impotype != 1 || SideFromEndOf(p, back) == fromEnd);
         const bool skip = sameShown || (fromFiles && fromEnd && !secondary && holdsGroup) ||
@@ -570,8 +571,8 @@ private:
         if (groups.HasGroup(group))
             groups.SetCurrentGroupId(group);
         wxArrayString names = files;
-        return controller.ImportInputFiles(false, wxString(), names, replace, false, false,
-                                           nullptr, group, page, false, true);
+        return controller.ImportInputFiles(false, wxString(), names, replace, false, false, nullptr,
+                                           group, page, false, true);
     }
 
     // The drop ends without a change: only the highlight goes.

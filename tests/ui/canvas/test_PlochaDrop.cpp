@@ -331,8 +331,8 @@ TEST_F(PlochaDropTest, TheHighlightRepaintsOnlyWhenItChanges)
         const char* what;
     };
     const Step steps[] = {
-        {100, 70, 1, "entering position 0"},  {80, 60, 0, "moving within it"},
-        {200, 70, 1, "entering position 1"},  {100, 30, 1, "leaving the positions"},
+        {100, 70, 1, "entering position 0"}, {80, 60, 0, "moving within it"},
+        {200, 70, 1, "entering position 1"}, {100, 30, 1, "leaving the positions"},
         {110, 30, 0, "moving outside them"},
     };
     for (const Step& s : steps)
