@@ -598,6 +598,20 @@ TEST_F(PlochaDropTest, FilesDroppedOnAnIdenticalBackEndTheListAndPrintItsLastPag
     EXPECT_EQ(UndoSteps(), 1);
 }
 
+TEST_F(PlochaDropTest, AJobFileAmongDroppedFilesIsOpenedAndTheOthersIgnored)
+{
+    Montaz& m = Show(8);
+    wxArrayString files;
+    files.Add(wxS("/jobs/a.pdf"));
+    files.Add(wxS("/nowhere/Job.Vlx"));
+    files.Add(wxS("/jobs/b.pdf"));
+    const wxPoint p = Centre(m, 1);
+    canvas->OnDropFiles(p.x, p.y, files);
+    EXPECT_EQ(controller.lastopenedfile, wxS("/nowhere/Job.Vlx"));
+    EXPECT_TRUE(added.empty());
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(PlochaDropTest, AFailedFileAdditionChangesNothing)
 {
     Montaz& m = Show(8);
