@@ -111,6 +111,7 @@ protected:
             [this](ControllerQuestion& question)
             {
                 asked.push_back(question.messageId);
+                messages.push_back(question.message);
                 if (answers.empty())
                     return question.noAskAnswer;
                 const int answer = answers.front();
@@ -260,6 +261,7 @@ protected:
     EditMode editMode;
     CountingPlocha* canvas = nullptr;
     std::vector<int> asked;
+    std::vector<wxString> messages;
     std::deque<int> answers;
     std::vector<Added> added;
     bool addSucceeds = true;
@@ -491,6 +493,27 @@ TEST_F(PlochaDropTest, WithAnIdenticalBackAPageDroppedOnABackIsEveryBack)
     EXPECT_EQ(m.GetIdentBack(), 3);
     EXPECT_EQ(m.GetIdentBackPage(0), 3);
     EXPECT_EQ(UndoSteps(), 1);
+}
+
+TEST_F(PlochaDropTest, APositionThatEndsUpShowingAnotherPageIsReported)
+{
+    // Every back prints page 0; the fronts show pages 1 to 4.
+    Montaz& m = Show(8);
+    m.identbackavailable = true;
+    m.SetIdentBack(1);
+    m.SetLayoutValid(false);
+    m.Recompute(true, false);
+    ASSERT_EQ(Fronts(m), (std::vector<int>{1, 2, 3, 4}));
+    // Page 3 on position 1: past the back page 0 it is slot 2, pushed to
+    // slot 3 by position 0's back slot 1, and back to the even slot 2 that
+    // automatic filling pairs with its back: the slot position 1 has, so it
+    // keeps showing page 2.
+    DropPage(m, 3, 1);
+    EXPECT_EQ(Fronts(m), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(asked, (std::vector<int>{11}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], GetTextForKey(wxS("MSG/ANOTHERPAGEUNIFORMBS")));
+    EXPECT_EQ(UndoSteps(), 0);
 }
 
 TEST_F(PlochaDropTest, InTheQuickModeADropOnlyTagsThePage)
