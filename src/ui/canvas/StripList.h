@@ -8,6 +8,7 @@
 #include <wx/gdicmn.h>
 
 class wxArrayString;
+class wxMenu;
 class wxMouseEvent;
 class wxStranaObject;
 class wxWindow;
@@ -55,7 +56,11 @@ public:
     // ---- wheel and menu ----
     // A wheel event at a list point: true when the list scrolled.
     virtual bool OnPaletteWheel(wxMouseEvent& event) = 0;
+    // Pops the context menu up at a list point; the list tells its owner
+    // (wxStrPanel::SetPopupShown) while it is up.
     virtual void ShowContextMenu(const wxPoint& point) = 0;
+    // The context menu built last; null before the first.
+    virtual wxMenu* GetContextMenu() = 0;
     virtual void BuildContextMenu() = 0;
     virtual void DeleteContextMenu() = 0;
 };

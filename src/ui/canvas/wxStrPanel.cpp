@@ -14,12 +14,20 @@
 #include "PaletteGlobals.h"
 #include "SpinText.h"
 #include "StripList.h"
+#include "DockLists.h"
+#include "PointerSource.h"
+#include "ResourcePictures.h"
 #include "TextTable.h"
+#include "wxRBitmap.h"
+#include "wxWarnBitmap.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
 #include "ControlWrappers.h"
 
+#include <wx/graphics.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
@@ -43,6 +51,7 @@ constexpr std::array<TextIndex, 4> BleedTexts{TXT_PAGES_BLEEDTOP, TXT_PAGES_BLEE
 constexpr std::array<int, 4> RowOrder{0, 2, 3, 1};
 
 constexpr int EveryMode = 0xFFFF;
+constexpr int CanvasWindowId = 7359;
 // Gap between the panels standing side by side, with their frames.
 constexpr int SideBySideGap = 13;
 
@@ -66,6 +75,40 @@ int At(const std::array<int, 4>& ids, int side)
 const DataFloat* FloatOf(wxCommandEvent& event)
 {
     return dynamic_cast<const DataFloat*>(event.GetClientObject());
+}
+
+// The strip's status-bar picture: a page with a folded corner and an arrow
+// leaving it, drawn at 12 x 12.
+void DrawDragPicture(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    wxGraphicsPath page = gc.CreatePath();
+    page.MoveToPoint(1.5, 0.5);
+    page.AddLineToPoint(6.5, 0.5);
+    page.AddLineToPoint(8.5, 2.5);
+    page.AddLineToPoint(8.5, 9.5);
+    page.AddLineToPoint(1.5, 9.5);
+    page.CloseSubpath();
+    gc.SetPen(wxPen(wxColour(64, 64, 64), 1));
+    gc.SetBrush(*wxWHITE_BRUSH);
+    gc.DrawPath(page);
+    wxGraphicsPath arrow = gc.CreatePath();
+    arrow.MoveToPoint(6, 7);
+    arrow.AddLineToPoint(11.5, 11.5);
+    arrow.MoveToPoint(11.5, 8);
+    arrow.AddLineToPoint(11.5, 11.5);
+    arrow.AddLineToPoint(8, 11.5);
+    gc.SetPen(wxPen(wxColour(0, 90, 200), 1));
+    gc.StrokePath(arrow);
+}
+
+void RegisterStripPictures()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterDrawnPicture("IDI_DRAG", wxSize(12, 12), &DrawDragPicture);
 }
 
 } // namespace
@@ -136,6 +179,7 @@ wxBEGIN_EVENT_TABLE(wxStrPanel, wxResPanel)
     EVT_COMMAND(StripId::BleedLock, wxEVT_TEXTPANEL_CLICK, wxStrPanel::OnBleedLock)
     EVT_COMMAND(StripId::TrimLock, wxEVT_TEXTPANEL_CLICK, wxStrPanel::OnTrimLock)
     EVT_MOUSEWHEEL(wxStrPanel::OnMouseWheel)
+    EVT_MENU_HIGHLIGHT_ALL(wxStrPanel::OnMenuHighlight)
 wxEND_EVENT_TABLE()
 
 void wxStrPanel::UseListMaker(ListMaker maker)
@@ -245,6 +289,7 @@ void wxStrPanel::Build(CProstredi* controller, int groupKey)
     SetUnit(DocumentUnit());
     ArrangeTrimBleed(GetPaletteClientSize().x);
 
+    BuildStatusIcon();
     Bind(wxEVT_UPDATE_UI, &wxStrPanel::OnUpdateUI, this, GetId());
     if (list)
         list->GetListWindow()->SetFocus();
@@ -282,6 +327,24 @@ void wxStrPanel::BuildTrimBleed()
     trimBleedSizer->AddGrowableRow(0);
     trimBleedSizer->Add(trimPanel, 1, wxEXPAND);
     trimBleedSizer->Add(bleedPanel, 1, wxEXPAND);
+}
+
+void wxStrPanel::BuildStatusIcon()
+{
+    wxSizer* barSizer = bottomBar ? bottomBar->GetSizer() : nullptr;
+    if (!barSizer || barSizer->GetItemCount() == 0)
+        return;
+    RegisterStripPictures();
+    dragIcon = new wxWarnBitmap(bottomBar, wxID_ANY, wxRBitmap("IDI_DRAG"));
+    dragIcon->SetTip(GetText(TXT_STATBAR_PAGEINFO));
+    // Before the grip, which stays last.
+    barSizer->Insert(barSizer->GetItemCount() - 1, dragIcon, 0, wxALIGN_BOTTOM | wxBOTTOM, 1);
+    BindChildEvents(dragIcon);
+    dragIcon->Bind(wxEVT_RIGHT_DOWN, &wxStrPanel::OnDragIconRightDown, this);
+    const int grip = gripPanel ? gripPanel->GetMinSize().x : 0;
+    const int widths[2] = {-1, dragIcon->GetBestSize().x + grip + 2};
+    bottomBar->SetFieldsCount(2, widths);
+    bottomBar->Layout();
 }
 
 void wxStrPanel::AlignTrimBleedWidths()
@@ -366,9 +429,22 @@ wxString wxStrPanel::GetBleedNote(int side) const
     return NoteOf(bleedPanel, BleedLabelId(side));
 }
 
+wxRect wxStrPanel::GetListRect() const
+{
+    if (!list)
+        return wxRect();
+    // The list stands in the content panel: its place in the palette adds
+    // the positions of the windows between them.
+    wxWindow* window = list->GetListWindow();
+    wxRect rect = window->GetRect();
+    for (window = window->GetParent(); window && window != this; window = window->GetParent())
+        rect.Offset(window->GetPosition());
+    return rect;
+}
+
 wxPoint wxStrPanel::ToList(int x, int y) const
 {
-    return wxPoint(x, y) - list->GetListWindow()->GetPosition();
+    return wxPoint(x, y) - GetListRect().GetPosition();
 }
 
 // ---- palette framework ----
@@ -792,7 +868,7 @@ bool wxStrPanel::IsInDropBand(const wxPoint& point) const
 {
     if (!list)
         return false;
-    const wxRect area = list->GetListWindow()->GetRect();
+    const wxRect area = GetListRect();
     const int top = area.GetBottom() - 1;
     return point.x >= area.x && point.x <= area.GetRight() && point.y >= top &&
            point.y <= top + GetHiDpiScaled(10);
@@ -921,4 +997,74 @@ void wxStrPanel::OnMouseWheel(wxMouseEvent& event)
     event.SetPosition(original);
     if (!taken)
         event.Skip();
+}
+
+// ---- status-bar help and the icon's menu ----
+
+void wxStrPanel::DoGiveHelp(const wxString& text, bool show)
+{
+    const wxString& help = popupShown && text.empty() ? keptHelp : text;
+    if (GetStatusBar() || !bottomBar)
+    {
+        wxResPanel::DoGiveHelp(help, show);
+        return;
+    }
+    // The palette's own bar is no frame status bar: the help goes into its
+    // first field, and the list's status line comes back afterwards.
+    if (show)
+        bottomBar->SetStatusText(help, 0);
+    else if (list)
+        list->RefreshStatus(false);
+}
+
+void wxStrPanel::OnMenuHighlight(wxMenuEvent& event)
+{
+    event.Skip();
+    wxMenu* menu = list ? list->GetContextMenu() : nullptr;
+    wxMenuItem* item = menu ? menu->FindItem(event.GetMenuId()) : nullptr;
+    keptHelp = item ? item->GetHelp() : wxString();
+    if (auto* frame = dynamic_cast<wxFrame*>(GetParent()))
+        if (frame->GetStatusBar())
+            frame->SetStatusText(keptHelp, 0);
+}
+
+void wxStrPanel::OnDragIconRightDown(wxMouseEvent& event)
+{
+    wxPoint point = event.GetPosition();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    while (window && window != this)
+    {
+        point += window->GetPosition();
+        window = window->GetParent();
+    }
+    if (window == this)
+        ShowOptionsMenu(point);
+}
+
+// ---- drop marks while pages are dragged ----
+
+void ClearPageStripDropMarks(CProstredi* controller)
+{
+    const wxPoint pointer = GetPointerPosition();
+    for (int state : {DockState::LeftColumn, DockState::AboveCanvas, DockState::Floating})
+    {
+        for (wxFrPanel* palette : GetDockList(state))
+        {
+            auto* strip = dynamic_cast<wxStrPanel*>(palette);
+            StripList* list = strip ? strip->GetList() : nullptr;
+            if (!list)
+                continue;
+            wxWindow* listWindow = list->GetListWindow();
+            if (listWindow->GetScreenRect().Contains(pointer) ||
+                strip->IsInDropBand(strip->ScreenToClient(pointer)))
+                continue;
+            if (list->ClearDropMarker())
+                listWindow->Refresh();
+        }
+    }
+    wxWindow* canvas = wxWindow::FindWindowById(CanvasWindowId);
+    Montaz* imposition = controller ? controller->GetCurrentMontaz() : nullptr;
+    if (canvas && imposition && !canvas->GetScreenRect().Contains(pointer) &&
+        imposition->ClearDropHighlights())
+        canvas->Refresh();
 }

@@ -17,6 +17,7 @@ class StripList;
 class wxFlexGridSizer;
 class wxStaticText;
 class wxTextPanel;
+class wxWarnBitmap;
 
 // Window ids of the strip's controls.
 namespace StripId
@@ -52,6 +53,12 @@ bool StripPanelsStacked(int trimWidth, int bleedWidth, int width);
 
 // The zoom step a saved placement reopens with: 1 to 6, else 3.
 int StripZoomFromPlacement(int saved);
+
+// While pages are dragged: the drop marker goes from every page strip (in
+// the left column, above the canvas or floating) whose list and drop band
+// are not under the pointer, and the canvas loses its drop highlight when
+// the pointer is off the canvas.
+void ClearPageStripDropMarks(CProstredi* controller);
 
 class wxStrPanel : public wxResPanel, public PageStripWindow, public PageDropWindow
 {
@@ -120,6 +127,8 @@ public:
 
     // ---- the drop band below the list (palette coordinates) ----
     bool IsInDropBand(const wxPoint& point) const;
+    // The list's rectangle in palette client coordinates.
+    wxRect GetListRect() const;
     wxDragResult DragOverBelowList(int x, int y, wxDragResult suggested);
     void DropPagesBelowList(int x, int y, wxStranaObject& pages);
     void DropFilesBelowList(int x, int y, const wxArrayString& files);
@@ -128,7 +137,16 @@ public:
     void DropPage(const wxPoint& point, wxStranaObject& data) override;
     void DropFiles(const wxPoint& point, const wxArrayString& files) override;
 
+    // ---- status-bar help while the list's menu is up ----
+    void SetPopupShown(bool shown) { popupShown = shown; }
+    bool IsPopupShown() const { return popupShown; }
+    const wxString& GetKeptHelp() const { return keptHelp; }
+    void DoGiveHelp(const wxString& text, bool show) override;
+    wxWarnBitmap* GetDragIcon() const { return dragIcon; }
+
     // ---- handlers, public so that tests can drive them ----
+    void OnMenuHighlight(wxMenuEvent& event);
+    void OnDragIconRightDown(wxMouseEvent& event);
     void OnRepeat(wxCommandEvent& event);
     void OnScale(wxCommandEvent& event);
     void OnBleed(wxCommandEvent& event);
@@ -152,6 +170,7 @@ public:
 private:
     void Build(CProstredi* controller, int groupKey);
     void BuildTrimBleed();
+    void BuildStatusIcon();
     void AlignTrimBleedWidths();
     int DocumentUnit() const;
     bool IsMainWindowReady() const;
@@ -182,6 +201,9 @@ private:
     bool restoringPlacement = false;
     int titleFlags = -1;
     bool closing = false;
+    wxWarnBitmap* dragIcon = nullptr;
+    wxString keptHelp;
+    bool popupShown = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrPanel);
     wxDECLARE_EVENT_TABLE();

@@ -15,6 +15,7 @@
 #include "PaletteData.h"
 #include "SpinText.h"
 #include "StripList.h"
+#include "wxWarnBitmap.h"
 #include "wxStrPanel.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
@@ -23,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -88,10 +91,16 @@ public:
     bool ClearDropMarker() override
     {
         calls.push_back("clear marker");
-        return false;
+        const bool was = marker;
+        marker = false;
+        return was;
     }
     bool OnPaletteWheel(wxMouseEvent&) override { return false; }
-    void ShowContextMenu(const wxPoint&) override {}
+    void ShowContextMenu(const wxPoint& point) override
+    {
+        calls.push_back("menu at " + Num(point.x) + "," + Num(point.y));
+    }
+    wxMenu* GetContextMenu() override { return &menu; }
     void BuildContextMenu() override {}
     void DeleteContextMenu() override {}
 
@@ -100,6 +109,8 @@ public:
         return wxString::FromCDouble(v).ToStdString();
     }
 
+    wxMenu menu;
+    bool marker = false;
     bool selection = true;
     double commonTop = 4;
     int zoom = 0;
@@ -431,7 +442,10 @@ TEST_F(PageStripTest, TheBandBelowTheListHandsDragsAndDropsToTheList)
 {
     Open();
     palette->GetTPanel()->Layout();
-    const wxRect area = list->GetRect();
+    // Drop points are the palette's; the list stands in the content panel.
+    wxRect area = list->GetRect();
+    area.Offset(palette->GetTPanel()->GetPosition());
+    ASSERT_NE(palette->GetTPanel()->GetPosition(), wxPoint(0, 0));
     const int top = area.GetBottom() - 1;
     const int band = 10; // unscaled at 96 dpi
 
@@ -503,6 +517,77 @@ TEST_F(PageStripTest, TheStripReopensForItsGroupAndNamesItselfAPageStrip)
     EXPECT_TRUE(palette->IsKindOf(wxCLASSINFO(wxStrPanel)));
     EXPECT_EQ(list->GetId(), 3500 + 4333);
     EXPECT_NE(dynamic_cast<PageDropWindow*>(palette), nullptr);
+}
+
+TEST_F(PageStripTest, TheStatusIconStandsBeforeTheGripAndOpensTheListsMenu)
+{
+    Open();
+    wxWarnBitmap* icon = palette->GetDragIcon();
+    ASSERT_NE(icon, nullptr);
+    wxSizer* bar = palette->bottomBar->GetSizer();
+    const size_t count = bar->GetItemCount();
+    ASSERT_GE(count, 2u);
+    EXPECT_EQ(bar->GetItem(count - 2)->GetWindow(), icon);
+    EXPECT_EQ(bar->GetItem(count - 1)->GetWindow(), palette->gripPanel);
+    EXPECT_EQ(icon->GetBitmap().GetSize(), wxSize(12, 12));
+
+    // A right press on the icon: the menu opens at the press in palette
+    // coordinates.
+    wxMouseEvent press(wxEVT_RIGHT_DOWN);
+    press.SetEventObject(icon);
+    press.SetPosition(wxPoint(3, 4));
+    icon->GetEventHandler()->ProcessEvent(press);
+    const wxPoint expected =
+        wxPoint(3, 4) + icon->GetPosition() + palette->bottomBar->GetPosition();
+    EXPECT_EQ(list->calls, std::vector<std::string>{"menu at " + FakeList::Num(expected.x) + "," +
+                                                    FakeList::Num(expected.y)});
+}
+
+TEST_F(PageStripTest, AMenuItemsHelpIsKeptWhileTheMenuIsUp)
+{
+    Open();
+    wxMenu* sub = new wxMenu;
+    sub->Append(5678, "Other...", "Another repeat count");
+    list->menu.Append(5640, "Repeat", "Repeat the pages");
+    list->menu.AppendSubMenu(sub, "More");
+
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, 5678);
+    palette->GetEventHandler()->ProcessEvent(highlight);
+    EXPECT_EQ(palette->GetKeptHelp(), "Another repeat count") << "found in the submenu";
+    palette->SetPopupShown(true);
+    palette->DoGiveHelp(wxString(), true);
+    EXPECT_EQ(palette->bottomBar->GetStatusText(0), "Another repeat count");
+    list->calls.clear();
+    palette->DoGiveHelp(wxString(), false);
+    EXPECT_EQ(list->calls, std::vector<std::string>{"status"}) << "the status line comes back";
+
+    wxMenuEvent other(wxEVT_MENU_HIGHLIGHT, 9999);
+    palette->GetEventHandler()->ProcessEvent(other);
+    EXPECT_EQ(palette->GetKeptHelp(), wxString());
+}
+
+TEST_F(PageStripTest, DropMarksGoFromStripsThePointerHasLeft)
+{
+    Open();
+    host->ShowAndPlace();
+    palette->Show();
+    wxTheApp->ProcessIdle();
+    const wxRect listOnScreen = list->GetScreenRect();
+    ASSERT_FALSE(listOnScreen.IsEmpty());
+    ASSERT_FALSE(GetDockList(DockState::Floating).empty());
+
+    list->marker = true;
+    dock_test::DockTestHost::SetPointer(listOnScreen.GetPosition() + wxPoint(2, 2), true);
+    ClearPageStripDropMarks(&controller);
+    EXPECT_TRUE(list->marker) << "the pointer is over the list";
+
+    dock_test::DockTestHost::SetPointer(listOnScreen.GetBottomLeft() + wxPoint(2, 3), true);
+    ClearPageStripDropMarks(&controller);
+    EXPECT_TRUE(list->marker) << "the pointer is in the band below it";
+
+    dock_test::DockTestHost::SetPointer(listOnScreen.GetTopRight() + wxPoint(200, 0), true);
+    ClearPageStripDropMarks(&controller);
+    EXPECT_FALSE(list->marker);
 }
 
 } // namespace
