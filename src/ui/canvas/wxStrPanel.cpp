@@ -209,8 +209,8 @@ wxStrPanel::~wxStrPanel()
         // zoom step.
         controller->panelplacements.SetPanelPlacement(
             GetPanelName(), wxRect(GetPosition(), GetSize()), dockState,
-            contentPanel->GetSizeState(), list->GetZoom(), contentPanel->IsExpanded(), 0,
-            GetDockIndex(), contentPanel->GetSize());
+            contentPanel->GetSizeState(), list->GetZoom(), contentPanel->IsExpanded(), floatingOnly,
+            GetDockIndex(), contentPanel->GetOwnerSize());
     }
     list = nullptr;
 }
@@ -603,7 +603,7 @@ void wxStrPanel::OnUpdateUI(wxUpdateUIEvent& event)
                 wxString text = GetText(TXT_PAGES_TITLEGROUP);
                 text.Replace("%1", imposition ? imposition->GetFileLetter(contentId) : wxString());
                 if (autoRotate)
-                    text += GetText(TXT_MNU_PAGES_AUTOROT);
+                    text += " " + GetText(TXT_MNU_PAGES_AUTOROT);
                 contentPanel->SetTitle(text, flags);
                 titleFlags = flags;
             }

@@ -8,9 +8,11 @@
 
 #include "CProstredi.h"
 #include "DataProstredi.h"
+#include "KitHost.h"
 #include "KitEvents.h"
 #include "LengthUnit.h"
 #include "PageDrag.h"
+#include "PageGroup.h"
 #include "PageGroups.h"
 #include "PaletteData.h"
 #include "SpinText.h"
@@ -19,6 +21,7 @@
 #include "wxStrPanel.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
+#include "wxTitlePanel.h"
 
 #include "CanvasTestEnvironment.h"
 
@@ -588,6 +591,64 @@ TEST_F(PageStripTest, DropMarksGoFromStripsThePointerHasLeft)
     dock_test::DockTestHost::SetPointer(listOnScreen.GetTopRight() + wxPoint(200, 0), true);
     ClearPageStripDropMarks(&controller);
     EXPECT_FALSE(list->marker);
+}
+
+TEST_F(PageStripTest, TheTitleNamesTheGroupsFileAndAutomaticRotation)
+{
+    Open(2);
+    ASSERT_NE(palette->GetTPanel()->GetTitlePanel(), nullptr);
+    wxUpdateUIEvent pass(palette->GetId());
+    palette->GetEventHandler()->ProcessEvent(pass);
+    // Two groups: the third letter for group 2.
+    EXPECT_EQ(palette->GetTPanel()->GetTitlePanel()->title, "Pages C");
+
+    Groups().FindGroup(2).autoOrientMode = 3;
+    palette->GetEventHandler()->ProcessEvent(pass);
+    EXPECT_EQ(palette->GetTPanel()->GetTitlePanel()->title, "Pages C Automatic rotation");
+}
+
+TEST_F(PageStripTest, ContentUpdatesWaitForTheMainWindow)
+{
+    Open();
+    struct Case
+    {
+        bool ready;
+        bool full;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {false, true, {}},
+        {true, false, {"status"}},
+        {true, true, {"status full"}},
+    };
+    for (const Case& c : cases)
+    {
+        list->calls.clear();
+        mainWindowReady = c.ready;
+        palette->UpdateContent(c.full, false);
+        EXPECT_EQ(list->calls, c.calls) << c.ready << c.full;
+    }
+    mainWindowReady = true;
+}
+
+TEST_F(PageStripTest, ResizingAcrossTheThresholdRearrangesThePanels)
+{
+    Open();
+    const int sum = palette->GetTrimWidth() + palette->GetBleedWidth() + 13;
+    const wxSize decoration = palette->GetSize() - palette->GetPaletteClientSize();
+    auto resizeTo = [&](int clientWidth)
+    {
+        palette->SetSize(wxSize(clientWidth + decoration.x, palette->GetSize().y));
+        wxSizeEvent sized(palette->GetSize(), palette->GetId());
+        palette->GetEventHandler()->ProcessEvent(sized);
+        return palette->GetPaletteClientSize().x;
+    };
+    ASSERT_EQ(resizeTo(sum + 40), sum + 40);
+    EXPECT_FALSE(palette->IsStacked());
+    ASSERT_EQ(resizeTo(sum - 1), sum - 1);
+    EXPECT_TRUE(palette->IsStacked());
+    ASSERT_EQ(resizeTo(sum), sum);
+    EXPECT_FALSE(palette->IsStacked());
 }
 
 } // namespace
