@@ -1,8 +1,11 @@
 #include "wxStrPanel.h"
 
 #include "CProstredi.h"
+#include "CommandSink.h"
+#include "ControlWrappers.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
+#include "DockLists.h"
 #include "KitEvents.h"
 #include "KitHost.h"
 #include "LengthUnit.h"
@@ -12,24 +15,23 @@
 #include "PageGroups.h"
 #include "PaletteData.h"
 #include "PaletteGlobals.h"
-#include "SpinText.h"
-#include "StripList.h"
-#include "DockLists.h"
 #include "PointerSource.h"
 #include "ResourcePictures.h"
+#include "SpinText.h"
+#include "StripList.h"
 #include "TextTable.h"
 #include "wxRBitmap.h"
-#include "wxWarnBitmap.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
-#include "ControlWrappers.h"
+#include "wxTitlePanel.h"
+#include "wxWarnBitmap.h"
 
 #include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/statusbr.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
 #include <array>
@@ -42,10 +44,10 @@ constexpr std::array<int, 4> TrimFields{6810, 6809, 6811, 6808};
 constexpr std::array<int, 4> TrimLabels{7466, 7465, 7467, 7464};
 constexpr std::array<int, 4> BleedFields{6814, 6813, 6815, 6812};
 constexpr std::array<int, 4> BleedLabels{7470, 7469, 7471, 7468};
-constexpr std::array<TextIndex, 4> TrimTexts{TXT_PAGES_TRIMTOP, TXT_PAGES_TRIMRIGHT, TXT_PAGES_TRIMBOTTOM,
-                                           TXT_PAGES_TRIMLEFT};
+constexpr std::array<TextIndex, 4> TrimTexts{TXT_PAGES_TRIMTOP, TXT_PAGES_TRIMRIGHT,
+                                             TXT_PAGES_TRIMBOTTOM, TXT_PAGES_TRIMLEFT};
 constexpr std::array<TextIndex, 4> BleedTexts{TXT_PAGES_BLEEDTOP, TXT_PAGES_BLEEDRIGHT,
-                                            TXT_PAGES_BLEEDBOTTOM, TXT_PAGES_BLEEDLEFT};
+                                              TXT_PAGES_BLEEDBOTTOM, TXT_PAGES_BLEEDLEFT};
 // The panels take their rows in this order of sides: top and bottom fill
 // the first column pair, left and right the second.
 constexpr std::array<int, 4> RowOrder{0, 2, 3, 1};
@@ -59,6 +61,12 @@ wxStrPanel::ListMaker& Maker()
 {
     static wxStrPanel::ListMaker maker;
     return maker;
+}
+
+wxStrPanel::Notifier& StripNotifier()
+{
+    static wxStrPanel::Notifier notifier;
+    return notifier;
 }
 
 int SideOf(const std::array<int, 4>& ids, int id)
@@ -171,30 +179,40 @@ int StripZoomFromPlacement(int saved)
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxStrPanel, wxResPanel);
 
-wxBEGIN_EVENT_TABLE(wxStrPanel, wxResPanel)
-    EVT_COMMAND(StripId::Repeat, wxEVT_SPINTEXT_CHANGED, wxStrPanel::OnRepeat)
+wxBEGIN_EVENT_TABLE(wxStrPanel, wxResPanel) EVT_COMMAND(StripId::Repeat, wxEVT_SPINTEXT_CHANGED,
+                                                        wxStrPanel::OnRepeat)
     EVT_COMMAND(StripId::Scale, wxEVT_SPINTEXT_CHANGED, wxStrPanel::OnScale)
-    EVT_COMMAND_RANGE(6812, 6815, wxEVT_SPINTEXT_CHANGED, wxStrPanel::OnBleed)
-    EVT_COMMAND_RANGE(6808, 6811, wxEVT_SPINTEXT_CHANGED, wxStrPanel::OnTrim)
-    EVT_COMMAND(StripId::BleedLock, wxEVT_TEXTPANEL_CLICK, wxStrPanel::OnBleedLock)
-    EVT_COMMAND(StripId::TrimLock, wxEVT_TEXTPANEL_CLICK, wxStrPanel::OnTrimLock)
-    EVT_MOUSEWHEEL(wxStrPanel::OnMouseWheel)
-    EVT_MENU_HIGHLIGHT_ALL(wxStrPanel::OnMenuHighlight)
-wxEND_EVENT_TABLE()
+        EVT_COMMAND_RANGE(6812, 6815, wxEVT_SPINTEXT_CHANGED, wxStrPanel::OnBleed)
+            EVT_COMMAND_RANGE(6808, 6811, wxEVT_SPINTEXT_CHANGED, wxStrPanel::OnTrim)
+                EVT_COMMAND(StripId::BleedLock, wxEVT_TEXTPANEL_CLICK, wxStrPanel::OnBleedLock)
+                    EVT_COMMAND(StripId::TrimLock, wxEVT_TEXTPANEL_CLICK, wxStrPanel::OnTrimLock)
+                        EVT_MOUSEWHEEL(wxStrPanel::OnMouseWheel)
+                            EVT_MENU_HIGHLIGHT_ALL(wxStrPanel::OnMenuHighlight) wxEND_EVENT_TABLE()
 
-void wxStrPanel::UseListMaker(ListMaker maker)
+                                void wxStrPanel::UseListMaker(ListMaker maker)
 {
     Maker() = std::move(maker);
+}
+
+void wxStrPanel::UseNotifier(Notifier notifier)
+{
+    StripNotifier() = std::move(notifier);
+}
+
+void wxStrPanel::Notify(bool activated)
+{
+    if (StripNotifier())
+        StripNotifier()(*this, activated);
 }
 
 wxStrPanel::wxStrPanel() = default;
 
 wxStrPanel::wxStrPanel(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& name,
                        int dockState, CProstredi* controller, int groupKey)
-    : wxResPanel(parent, id, title, name, wxString(), nullptr, dockState == 7 ? 3 : dockState,
-                 controller,
-                 ContentFlag::Minimise | ContentFlag::Close | ContentFlag::Expand | ContentFlag::Menu,
-                 true, groupKey, true)
+    : wxResPanel(
+          parent, id, title, name, wxString(), nullptr, dockState == 7 ? 3 : dockState, controller,
+          ContentFlag::Minimise | ContentFlag::Close | ContentFlag::Expand | ContentFlag::Menu,
+          true, groupKey, true)
 {
     Build(controller, groupKey);
 }
@@ -203,14 +221,19 @@ wxStrPanel::~wxStrPanel()
 {
     closing = true;
     CProstredi* controller = Palettes.controller;
-    if (!Palettes.closing && controller && list && contentPanel)
+    if (!Palettes.closing)
     {
-        // Other palettes keep their kind value where the strip keeps its
-        // zoom step.
-        controller->panelplacements.SetPanelPlacement(
-            GetPanelName(), wxRect(GetPosition(), GetSize()), dockState,
-            contentPanel->GetSizeState(), list->GetZoom(), contentPanel->IsExpanded(), floatingOnly,
-            GetDockIndex(), contentPanel->GetOwnerSize());
+        if (controller && list && contentPanel)
+        {
+            // Other palettes keep their kind value where the strip keeps
+            // its zoom step.
+            controller->panelplacements.SetPanelPlacement(
+                GetPanelName(), wxRect(GetPosition(), GetSize()), dockState,
+                contentPanel->GetSizeState(), list->GetZoom(), contentPanel->IsExpanded(),
+                floatingOnly, GetDockIndex(), contentPanel->GetOwnerSize());
+        }
+        list = nullptr;
+        Notify(false);
     }
     list = nullptr;
 }
@@ -251,24 +274,24 @@ void wxStrPanel::Build(CProstredi* controller, int groupKey)
     expandedItem(selectionLabel);
     wxString fileText = GetText(TXT_PAGES_FILE);
     fileText.Replace("%1", wxString());
-    fileLabel = new wxStaticText(contentPanel, wxID_ANY, fileText, wxDefaultPosition,
-                                 wxDefaultSize, wxST_ELLIPSIZE_START);
+    fileLabel = new wxStaticText(contentPanel, wxID_ANY, fileText, wxDefaultPosition, wxDefaultSize,
+                                 wxST_ELLIPSIZE_START);
     expandedItem(fileLabel);
     AddSpacer(wxSize(0, ScaleForFont(3, 0.6f)));
 
     auto* grid = new wxFlexGridSizer(2, 2, ScaleForFont(3, 0.7f), GetHiDpiScaled(5));
     grid->AddGrowableCol(1);
     repeatLabel = new wxStaticText(contentPanel, wxID_ANY, GetText(TXT_PAGES_REPEAT));
-    repeatField = new SpinText(contentPanel, StripId::Repeat, UnitFactor, 0, GetHiDpiScaled(60),
-                               true, false);
+    repeatField =
+        new SpinText(contentPanel, StripId::Repeat, UnitFactor, 0, GetHiDpiScaled(60), true, false);
     repeatField->SetMin(0, true);
     repeatField->SetMax(10000);
     repeatField->useDefault = true;
     repeatField->defaultValue = 1;
     repeatField->SetToolTip(GetText(TXT_PAGES_REPEATTIP));
     scaleLabel = new wxStaticText(contentPanel, wxID_ANY, GetText(TXT_PAGES_SCALE));
-    scaleField = new SpinText(contentPanel, StripId::Scale, UnitPercent, 3, GetHiDpiScaled(60),
-                              true, false);
+    scaleField =
+        new SpinText(contentPanel, StripId::Scale, UnitPercent, 3, GetHiDpiScaled(60), true, false);
     scaleField->SetMin(0.001, true);
     scaleField->SetMax(100000);
     scaleField->useDefault = true;
@@ -291,7 +314,11 @@ void wxStrPanel::Build(CProstredi* controller, int groupKey)
 
     BuildStatusIcon();
     Bind(wxEVT_UPDATE_UI, &wxStrPanel::OnUpdateUI, this, GetId());
-    if (list)
+    // The title bar's close button takes the focus first, so that a key
+    // does not act on a page before the user chose one.
+    if (wxWindow* close = contentPanel->FindWindow(TitleButtonId::Close))
+        close->SetFocus();
+    else if (list)
         list->GetListWindow()->SetFocus();
 }
 
@@ -306,17 +333,16 @@ void wxStrPanel::BuildTrimBleed()
         auto* panel = new wxTextPanel(contentPanel, id, GetText(title), 4, true, -1, false);
         for (int s : RowOrder)
         {
-            SpinText* field = panel->AddSpinRow(fields[size_t(s)], labels[size_t(s)],
-                                                GetText(texts[size_t(s)]), fieldWidth, unit, 3,
-                                                true, false);
+            SpinText* field =
+                panel->AddSpinRow(fields[size_t(s)], labels[size_t(s)], GetText(texts[size_t(s)]),
+                                  fieldWidth, unit, 3, true, false);
             if (bleed)
                 field->SetMin(0, true);
         }
         panel->SetToolTipAll(GetText(bleed ? TXT_PAGES_BLEEDTIP : TXT_PAGES_TRIMTIP));
         return panel;
     };
-    trimPanel =
-        make(StripId::TrimPanel, TXT_PAGES_TRIM, TrimFields, TrimLabels, TrimTexts, false);
+    trimPanel = make(StripId::TrimPanel, TXT_PAGES_TRIM, TrimFields, TrimLabels, TrimTexts, false);
     bleedPanel =
         make(StripId::BleedPanel, TXT_PAGES_BLEED, BleedFields, BleedLabels, BleedTexts, true);
     AlignTrimBleedWidths();
@@ -345,6 +371,16 @@ void wxStrPanel::BuildStatusIcon()
     const int widths[2] = {-1, dragIcon->GetBestSize().x + grip + 2};
     bottomBar->SetFieldsCount(2, widths);
     bottomBar->Layout();
+    // The title bar is at least as wide as the status line of a long list.
+    if (wxWindow* title = contentPanel ? contentPanel->GetTitlePanel() : nullptr)
+    {
+        wxString status = GetText(TXT_PAGES_INFO);
+        status.Replace("%1", "1000");
+        status.Replace("%2", "1000");
+        const int width = grip + dragIcon->GetBestSize().x + bottomBar->GetTextExtent(status).x +
+                          ScaleForFont(3, 0.7f) + 4;
+        title->SetMinSize(wxSize(width, title->GetMinSize().y));
+    }
 }
 
 void wxStrPanel::AlignTrimBleedWidths()
@@ -629,6 +665,7 @@ void wxStrPanel::OnActivate(wxActivateEvent& event)
         return;
     if (event.GetActive())
     {
+        Notify(true);
         if (list)
             list->GetListWindow()->SetFocus();
         if (CProstredi* controller = Palettes.controller)
@@ -649,6 +686,8 @@ void wxStrPanel::RestorePlacement(bool recompute)
     list->SetZoom(3);
     list->SetCellSize(cell);
     restoringPlacement = true;
+    if (CommandSink* queue = GetCommandQueue())
+        queue->CancelPreviewRequestsOf(GetId() + StripId::ListOffset);
     CProstredi* controller = Palettes.controller;
     int margin = GetHiDpiScaled(7);
     if (margin % 2 == 0)

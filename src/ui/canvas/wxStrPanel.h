@@ -68,6 +68,11 @@ public:
                                                int groupKey, wxStrPanel* owner)>;
     // The list class installs its maker; none makes a palette without list.
     static void UseListMaker(ListMaker maker);
+    // The main window learns of a strip that became active (true) or is
+    // going (false); it installs the notifier that raises its own page-strip
+    // events.
+    using Notifier = std::function<void(wxStrPanel& strip, bool activated)>;
+    static void UseNotifier(Notifier notifier);
 
     wxStrPanel();
     wxStrPanel(wxWindow* parent, wxWindowID id, const wxString& title, const wxString& name,
@@ -171,6 +176,7 @@ private:
     void Build(CProstredi* controller, int groupKey);
     void BuildTrimBleed();
     void BuildStatusIcon();
+    void Notify(bool activated);
     void AlignTrimBleedWidths();
     int DocumentUnit() const;
     bool IsMainWindowReady() const;

@@ -7,9 +7,10 @@
 #include "../panels/DockTestHost.h"
 
 #include "CProstredi.h"
+#include "CommandSink.h"
 #include "DataProstredi.h"
-#include "KitHost.h"
 #include "KitEvents.h"
+#include "KitHost.h"
 #include "LengthUnit.h"
 #include "PageDrag.h"
 #include "PageGroup.h"
@@ -17,11 +18,11 @@
 #include "PaletteData.h"
 #include "SpinText.h"
 #include "StripList.h"
-#include "wxWarnBitmap.h"
 #include "wxStrPanel.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
 #include "wxTitlePanel.h"
+#include "wxWarnBitmap.h"
 
 #include "CanvasTestEnvironment.h"
 
@@ -74,7 +75,10 @@ public:
     int GetZoom() const override { return zoom; }
     void SetCellSize(const wxSize& size) override { cell = size; }
     wxSize GetCellSize() const override { return cell; }
-    void ShowPage(bool current) override { calls.push_back(current ? "show current" : "show selected"); }
+    void ShowPage(bool current) override
+    {
+        calls.push_back(current ? "show current" : "show selected");
+    }
     int GetColumnsPerRow() const override { return 2; }
     void SetDisplayMode(int) override {}
     wxDragResult DragOver(const wxPoint& point, bool) override
@@ -107,10 +111,7 @@ public:
     void BuildContextMenu() override {}
     void DeleteContextMenu() override {}
 
-    static std::string Num(double v)
-    {
-        return wxString::FromCDouble(v).ToStdString();
-    }
+    static std::string Num(double v) { return wxString::FromCDouble(v).ToStdString(); }
 
     wxMenu menu;
     bool marker = false;
@@ -192,9 +193,9 @@ TEST(PageStripNote, NumbersShortenedToFitTheRowTitle)
     };
     const Case cases[] = {
         {0, UnitMillimetre, "(0 mm)"},
-        {2.5, UnitMillimetre, "(2.5 mm)"},      // six characters keep the suffix
-        {1.25, UnitMillimetre, "(1.25)"},       // seven drop it
-        {12.3456, UnitMillimetre, "(12.35)"},   // and lose decimals below six
+        {2.5, UnitMillimetre, "(2.5 mm)"},    // six characters keep the suffix
+        {1.25, UnitMillimetre, "(1.25)"},     // seven drop it
+        {12.3456, UnitMillimetre, "(12.35)"}, // and lose decimals below six
         {123.456, UnitPoint, "(123.5)"},
         {12345.6, UnitMillimetre, "(12346)"},
         {1234567, UnitMillimetre, "(1234567)"}, // the last try stays
@@ -384,7 +385,8 @@ TEST_F(PageStripTest, ClosingALockCopiesTheTopValueInOneUndoStep)
     list->commonTop = 4;
     palette->GetBleedPanel()->OnLockButton(press);
     ASSERT_TRUE(palette->GetBleedPanel()->IsLocked());
-    EXPECT_EQ(list->calls, (std::vector<std::string>{"bleed 3 4", "bleed 1 4", "bleed 2 4 commit"}));
+    EXPECT_EQ(list->calls,
+              (std::vector<std::string>{"bleed 3 4", "bleed 1 4", "bleed 2 4 commit"}));
 
     // Opening the lock changes nothing.
     list->calls.clear();
@@ -458,12 +460,9 @@ TEST_F(PageStripTest, TheBandBelowTheListHandsDragsAndDropsToTheList)
         bool inBand;
     };
     const Case cases[] = {
-        {{area.x, top}, true},
-        {{area.GetRight(), top + band}, true},
-        {{area.x + 5, top - 1}, false},
-        {{area.x + 5, top + band + 1}, false},
-        {{area.x - 1, top + 2}, false},
-        {{area.GetRight() + 1, top + 2}, false},
+        {{area.x, top}, true},          {{area.GetRight(), top + band}, true},
+        {{area.x + 5, top - 1}, false}, {{area.x + 5, top + band + 1}, false},
+        {{area.x - 1, top + 2}, false}, {{area.GetRight() + 1, top + 2}, false},
     };
     for (const Case& c : cases)
     {
@@ -493,7 +492,8 @@ TEST_F(PageStripTest, TheBandBelowTheListHandsDragsAndDropsToTheList)
         if (c.inBand)
         {
             const std::string at = FakeList::Num(inList.x) + "," + FakeList::Num(inList.y);
-            EXPECT_EQ(list->calls, (std::vector<std::string>{"page 6 at " + at, "files 1 at " + at}));
+            EXPECT_EQ(list->calls,
+                      (std::vector<std::string>{"page 6 at " + at, "files 1 at " + at}));
         }
         else
             EXPECT_TRUE(list->calls.empty());
@@ -649,6 +649,54 @@ TEST_F(PageStripTest, ResizingAcrossTheThresholdRearrangesThePanels)
     EXPECT_TRUE(palette->IsStacked());
     ASSERT_EQ(resizeTo(sum), sum);
     EXPECT_FALSE(palette->IsStacked());
+}
+
+// Keeps the windows whose queued previews were dropped.
+class CancelRecorder : public CommandSink
+{
+public:
+    void QueueCommand(int32_t, int32_t, std::unique_ptr<CommandData>, bool, bool,
+                      const wxString&) override
+    {
+    }
+    void CancelPreviewRequestsOf(int32_t windowId) override { cancelled.push_back(windowId); }
+    std::vector<int32_t> cancelled;
+};
+
+TEST_F(PageStripTest, RestoringThePlacementDropsTheListsQueuedPreviews)
+{
+    CancelRecorder sink;
+    CommandSink* before = SetCommandQueue(&sink);
+    Open();
+    SetCommandQueue(before);
+    EXPECT_EQ(sink.cancelled, std::vector<int32_t>{3500 + 4333});
+    // The cell of zoom step 3 at 96 dpi, and the list two cells wide.
+    EXPECT_EQ(list->cell, wxSize(53, 60));
+    EXPECT_EQ(list->GetMinSize().x, 7 + 2 * (53 + 7));
+}
+
+TEST_F(PageStripTest, TheMainWindowHearsOfActivationAndClosing)
+{
+    std::vector<std::string> heard;
+    wxStrPanel::UseNotifier(
+        [&heard](wxStrPanel& strip, bool activated) {
+            heard.push_back((activated ? "active " : "closed ") +
+                            std::to_string(strip.GetGroupKey()));
+        });
+    Open(2);
+    Groups().SetCurrentGroupId(0);
+    wxActivateEvent activate(wxEVT_ACTIVATE, true, palette->GetId());
+    palette->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(Groups().GetCurrentGroupId(), 2);
+
+    mainWindowReady = false;
+    palette->GetEventHandler()->ProcessEvent(activate);
+    mainWindowReady = true;
+
+    delete palette;
+    palette = nullptr;
+    wxStrPanel::UseNotifier(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"active 2", "closed 2"}));
 }
 
 } // namespace
