@@ -102,7 +102,11 @@ public:
         marker = false;
         return was;
     }
-    bool OnPaletteWheel(wxMouseEvent&) override { return false; }
+    bool OnPaletteWheel(wxMouseEvent& event) override
+    {
+        calls.push_back("wheel " + Num(event.GetPosition().x) + "," + Num(event.GetPosition().y));
+        return takesWheel;
+    }
     void ShowContextMenu(const wxPoint& point) override
     {
         calls.push_back("menu at " + Num(point.x) + "," + Num(point.y));
@@ -114,6 +118,7 @@ public:
     static std::string Num(double v) { return wxString::FromCDouble(v).ToStdString(); }
 
     wxMenu menu;
+    bool takesWheel = false;
     bool marker = false;
     bool selection = true;
     double commonTop = 4;
@@ -697,6 +702,58 @@ TEST_F(PageStripTest, TheMainWindowHearsOfActivationAndClosing)
     palette = nullptr;
     wxStrPanel::UseNotifier(nullptr);
     EXPECT_EQ(heard, (std::vector<std::string>{"active 2", "closed 2"}));
+}
+
+TEST_F(PageStripTest, TheWheelReachesTheListInItsOwnCoordinates)
+{
+    Open();
+    host->ShowAndPlace();
+    palette->Show();
+    wxTheApp->ProcessIdle();
+    const wxPoint inPalette(30, 40);
+    // The list stands in the content panel, which stands inside the frame.
+    const wxPoint inList = inPalette - list->GetPosition() - palette->GetTPanel()->GetPosition();
+    for (bool taken : {false, true})
+    {
+        list->calls.clear();
+        list->takesWheel = taken;
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetPosition(inPalette);
+        palette->OnMouseWheel(wheel);
+        EXPECT_EQ(list->calls, std::vector<std::string>{"wheel " + FakeList::Num(inList.x) + "," +
+                                                        FakeList::Num(inList.y)});
+        EXPECT_EQ(wheel.GetPosition(), inPalette) << "the position is given back";
+        EXPECT_EQ(wheel.GetSkipped(), !taken);
+    }
+}
+
+TEST_F(PageStripTest, TrimAndBleedFieldsTakeOnlyLengthUnits)
+{
+    Open();
+    struct Case
+    {
+        int unit;
+        int expectedUnit;
+        int decimals;
+    };
+    const Case cases[] = {
+        {UnitCentimetre, UnitCentimetre, 4},
+        {UnitFactor, UnitCentimetre, 4}, // not a length: kept
+        {UnitPoint, UnitPoint, 3},
+        {UnitInchShort, UnitInchShort, 4},
+    };
+    for (const Case& c : cases)
+    {
+        palette->SetUnit(c.unit);
+        for (int side = 0; side < 4; ++side)
+        {
+            for (SpinText* field : {palette->GetTrimField(side), palette->GetBleedField(side)})
+            {
+                EXPECT_EQ(field->GetUnit(), c.expectedUnit) << c.unit << " side " << side;
+                EXPECT_EQ(field->GetDecimals(), c.decimals) << c.unit << " side " << side;
+            }
+        }
+    }
 }
 
 } // namespace
