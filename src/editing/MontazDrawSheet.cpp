@@ -420,6 +420,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
     const auto drawSide = [&](const Pozice& p, int index, bool back) {
         PositionDrawOptions options = base;
         options.back = back;
+        options.dropOnSelection = droponselection >= 0 && droponselectionback == back;
         options.shift = GetThicknessShift(sheet, index);
         p.DrawOnSheet(dc, view, groups, sheets.GetEntry(sheet, index), options);
     };
@@ -467,7 +468,9 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
                                 isAnchor && currentpositionback == back ? CurrentEntry
                                                                         : SelectedEntry,
                                 false);
-                if (p.droptarget && p.droptargetback == back)
+                const bool onSelection =
+                    selected && droponselection >= 0 && droponselectionback == back;
+                if ((p.droptarget && p.droptargetback == back) || onSelection)
                     DrawSideBox(back, dc, view, p.GetRect(), DropEntry, true);
             }
         }

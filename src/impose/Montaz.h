@@ -1082,6 +1082,18 @@ public:
     wxString GetFileLetter(int index) const;
     double GetThicknessShift(int sheet, int position) const;
     bool ClearDropHighlights();
+    // Pages and files dropped on positions (MontazDrop.cpp).
+    // Automatic filling, or the automatic rows and columns that come with
+    // it, is in force.
+    bool UsesAutomaticPlacement() const;
+    // Where files dropped on a position side go: the page list the side
+    // shows and the page before which they are inserted (the page the
+    // first sheet shows there, -1 for the end of the list); with replace
+    // the page is -1. The Selected form takes the lowest such page over the
+    // positions selected on that side, the given one among them.
+    void GetDropInsertPoint(int& group, int& page, int index, bool back, bool replace) const;
+    void GetDropInsertPointSelected(int& group, int& page, int index, bool back,
+                                    bool replace) const;
     void DrawDimensionOverlay(wxDC& dc, const wxPoint& corner, const FRect& frontVisible,
                               const FRect& backVisible);
 
@@ -1296,6 +1308,10 @@ public:
     // Some page shows on two position sides; set by CountUniquePositions and
     // never cleared by it.
     bool repeatedpages = false;
+    // The selected position (and side) under a page being dragged: a drop
+    // there may go to every selected position. -1 none.
+    int32_t droponselection = -1;
+    bool droponselectionback = false;
 
 private:
     bool IsCrossfoldBooklet() const { return impotype == 1 && subtype == 0 && crossfold; }

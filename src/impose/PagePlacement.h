@@ -138,4 +138,7 @@ struct PositionDrawOptions
     // The part of the canvas's virtual area shown in the window; empty:
     // all of it.
     wxRect visibleArea;
+    // A page dragged over a selected position of this side goes to every
+    // selected position: they all show as drop targets.
+    bool dropOnSelection = false;
 };

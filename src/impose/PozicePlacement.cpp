@@ -415,7 +415,8 @@ void Pozice::Draw(wxDC& dc, const MontazView& view, const PageGroups& groups,
     }
     const bool selected = back ? selectedback : selectedfront;
     const bool current = iscurrent && iscurrentback == back;
-    const bool dropTarget = droptarget && droptargetback == back;
+    const bool dropTarget = (droptarget && droptargetback == back) ||
+                            (options.dropOnSelection && selected);
 
     wxString label;
     if (page == nullptr)

@@ -264,6 +264,18 @@ TEST_F(PositionDrawTest, BoxKindsShowEmptySlotsPagesAndTheirStates)
     }
 }
 
+TEST_F(PositionDrawTest, ADropOnTheSelectionMarksEverySelectedSide)
+{
+    options.pageIndex = 0;
+    options.dropOnSelection = true;
+    const wxColour dropFill = GetScreenColourEntry(12).fillColour;
+    position.selectedfront = true;
+    EXPECT_GT(CountNear(DrawImage(), inside, dropFill, 24), 0) << "selected";
+    position.selectedfront = false;
+    position.selectedback = true;
+    EXPECT_EQ(CountNear(DrawImage(), inside, dropFill, 24), 0) << "selected on the other side";
+}
+
 TEST_F(PositionDrawTest, BackViewIsMirroredAndLabelledThere)
 {
     options.back = true;

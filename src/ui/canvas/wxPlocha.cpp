@@ -10,6 +10,7 @@
 #include "EditingServices.h"
 #include "Montaz.h"
 #include "MontazEditServices.h"
+#include "PageDrag.h"
 #include "PointerSource.h"
 #include "PredvolbyData.h"
 #include "SheetPaintArea.h"
@@ -118,6 +119,9 @@ wxPlocha::wxPlocha(wxWindow* parent, const wxPoint& pos, const wxSize& size, CPr
         std::make_unique<WxCanvasTimer>(this, RedrawTimerId, [this] { OnRedrawTimer(); });
     m_flashTimer = std::make_unique<WxCanvasTimer>(this, FlashTimerId, [this] { OnFlashTimer(); });
     AttachToJob();
+    // ---- g06drop: pages and files are dropped on the sheet ----
+    SetDropTarget(new wxPlochaTarget(this));
+    // ---- end g06drop ----
 }
 
 void wxPlocha::Init()

@@ -24,13 +24,16 @@
 #include <functional>
 #include <memory>
 
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/dnd.h>
 #include <wx/scrolwin.h>
 
 class CProstredi;
 class Montaz;
 struct HandleSnapTargets;
 class wxDC;
+class wxStranaObject;
 struct SheetPaintArea;
 
 class wxPlocha : public wxScrolled<wxWindow>,
@@ -251,6 +254,35 @@ public:
     virtual bool OpenPageEditor(const wxPoint& centre, int group, int number, int position,
                                 bool back);
     // ---- end g06mouse ----
+    // ---- g06drop: pages and files dragged onto the canvas (PlochaDrop.cpp) ----
+    // The answer to a drag over a window point: copy over a position (which
+    // is highlighted) or for a job file anywhere, none elsewhere. A file
+    // drag whose names are not known yet (fileDrag) may hold a job file and
+    // is answered copy anywhere as well.
+    wxDragResult OnDragOverFeedback(int x, int y, const wxArrayString& files,
+                                    bool fileDrag = false);
+    // The drag left: the position highlight goes, repainted when one was on.
+    void ClearDragHighlightAndRefresh();
+    // A page or files let go at a window point.
+    void OnDropPage(int x, int y, wxStranaObject& data);
+    void OnDropFiles(int x, int y, const wxArrayString& files);
+    // The position side that a page drag out of the canvas began on; the
+    // press that starts such a drag (drag state 6) stores it.
+    void SetPageDragSource(int positionIndex, bool back)
+    {
+        m_pageDragIndex = positionIndex;
+        m_pageDragBack = back;
+    }
+    int GetPageDragSourceIndex() const { return m_pageDragIndex; }
+    bool GetPageDragSourceBack() const { return m_pageDragBack; }
+    // Adds dropped files to a page list (before page, or at its end with
+    // -1; replace empties the list first); the controller's import unless a
+    // test gives its own.
+    using DroppedFileAdder =
+        std::function<bool(const wxArrayString& files, bool replace, int group, int page)>;
+    void UseDroppedFileAdder(DroppedFileAdder adder) { m_fileAdder = std::move(adder); }
+    const DroppedFileAdder& GetDroppedFileAdder() const { return m_fileAdder; }
+    // ---- end g06drop ----
 
 private:
     // The flash is lit and put out by repainting its rectangle: the paint
@@ -403,6 +435,12 @@ private:
     PositionFlash m_flash{m_flashTarget};
     int m_fullPaints = 0;
     int m_skippedPaints = 0;
+
+    // ---- g06drop ----
+    int m_pageDragIndex = -1;
+    bool m_pageDragBack = false;
+    DroppedFileAdder m_fileAdder;
+    // ---- end g06drop ----
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxPlocha);
     wxDECLARE_EVENT_TABLE();
