@@ -211,8 +211,6 @@ public:
     const FPoint& GetPressSheetPoint() const { return m_pressSheetPoint; }
     bool GetPressSide() const { return m_pressSide; }
     bool IsMarkChanged() const { return m_markChanged; }
-    bool IsSnappedX() const { return m_snappedX; }
-    bool IsSnappedY() const { return m_snappedY; }
     // ---- end g06marks
 
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
