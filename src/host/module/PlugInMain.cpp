@@ -3,6 +3,8 @@
 
 #include "HostTables.h"
 #include "MainWindowAssembly.h"
+#include "PagePreview.h"
+#include "WindowRegistry.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
 
@@ -12,6 +14,18 @@ extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostH
                                                                     const hostsdk::WindowData* window)
 {
     InstallMainWindow();
+    // Without the canvas's services the sheet never fits the window and the
+    // editing library finds no canvas; without the preview drawer and the
+    // paint hooks the pages show no content.
+    InstallPlochaServices();
     SetCanvasFactory(&CreatePlochaWindow);
+    PagePreviewServices previews;
+    previews.refreshLinkStatus = []
+    {
+        // The navigator's link icon (7548) shows the failed canvas preview.
+        if (wxWindow* icon = LookupWindow(7548))
+            icon->Refresh();
+    };
+    InstallPagePreviews(previews);
     return host::PlugInMain(hostHandshakeVersion, agreedVersion, setup, window);
 }

@@ -61,6 +61,33 @@ EditMode* EditModeOf(const DataProstredi* document)
     const auto* canvas = job ? dynamic_cast<const wxPlocha*>(job->view) : nullptr;
     return canvas ? canvas->GetEditMode() : nullptr;
 }
+
+// The view options of the controller whose canvas shows the document's job.
+int ViewOptionOf(const DataProstredi* document, ViewOption option)
+{
+    const CSkupMont* job = document ? document->GetSkupMont() : nullptr;
+    const auto* canvas = job ? dynamic_cast<const wxPlocha*>(job->view) : nullptr;
+    CProstredi* controller = canvas ? canvas->GetController() : nullptr;
+    if (!controller)
+        return 0;
+    const PredvolbyData& settings = *controller->GetSettings();
+    switch (option)
+    {
+    case ViewOption::ShowPreviews:
+        return controller->navigatorpreviews ? 1 : 0;
+    case ViewOption::Rulers:
+        return settings.Rulers ? 1 : 0;
+    case ViewOption::RulerLines:
+        return settings.NavigatorLines ? 1 : 0;
+    case ViewOption::Dimensions:
+        return settings.NavigatorDimensions ? 1 : 0;
+    case ViewOption::Guidelines:
+        return settings.GuidesShown.load() ? 1 : 0;
+    case ViewOption::ShowCoords:
+        return (settings.CoordsShown ? 1 : 0) | (settings.CoordsOutline ? 2 : 0);
+    }
+    return 0;
+}
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxPlocha, wxWindow);
@@ -754,6 +781,7 @@ void InstallPlochaServices()
     };
     services.getViewCanvas = [](const Montaz& imposition) -> ViewCanvas*
     { return CanvasOf(imposition); };
+    services.getViewOption = &ViewOptionOf;
     // The editing library asks for the working tool: the last editing tool
     // chosen, or the guides while they are the chosen tool.
     services.getEditMode = [](const DataProstredi* document)
