@@ -44,7 +44,6 @@
 #include <functional>
 #include <fstream>
 #include <future>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -224,11 +223,6 @@ bool SendCommand(int id)
     };
     bool sent = false;
     return OnGui(send, sent) && sent;
-}
-
-bool IsGrey(const wxColour& colour)
-{
-    return std::abs(colour.Red() - colour.Green()) < 8 && std::abs(colour.Green() - colour.Blue()) < 8;
 }
 
 bool IsDark(const wxColour& colour)
@@ -537,28 +531,6 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
     const CanvasShot shot = ShootWhen([](const CanvasShot& s) { return IsTabRed(s.At(132, 22)); });
     ASSERT_TRUE(shot.image.IsOk()) << Diagnostics();
     shot.image.SaveFile(wxString::FromUTF8((output / "imported-pdf.png").string()), wxBITMAP_TYPE_PNG);
-    shot.image.SaveFile("/tmp/e2e_pdf.png", wxBITMAP_TYPE_PNG);
-    {
-        std::map<std::string, int> counts;
-        for (const std::string& line : Viewer().Log())
-            ++counts[line.substr(0, line.find(' '))];
-        for (auto& c : counts)
-            std::printf("%6d %s\n", c.second, c.first.c_str());
-        std::printf("provisional %lld failure %d\n", (long long)GetProvisionalPreviewCount(), HasCanvasPreviewFailure());
-    }
-    {
-        std::function<std::string()> shown = []
-        {
-            std::string names;
-            for (wxWindow* w : wxTopLevelWindows)
-                if (w->IsShown())
-                    names += wxString(w->GetClassInfo()->GetClassName()).utf8_string() + ":" + w->GetLabel().utf8_string() + " ";
-            return names;
-        };
-        std::string names;
-        OnGui(shown, names);
-        std::printf("shown: %s\n", names.c_str());
-    }
     EXPECT_EQ(shot.sheets, 4);
     EXPECT_FALSE(shot.oneSided);
     EXPECT_DOUBLE_EQ(shot.sheetWidth, 154);
@@ -588,9 +560,100 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
         EXPECT_NEAR(size.first, 154 / 25.4 * 72, 0.01);
         EXPECT_NEAR(size.second, 216 / 25.4 * 72, 0.01);
     }
-    for (int i = 0; i < 50; ++i)
-        Viewer().RunIdle();
-    ShootCanvas().image.SaveFile("/tmp/e2e_pdf2.png", wxBITMAP_TYPE_PNG);
+
+    CloseAndEnd();
+}
+
+// Presses a button of the sheet navigator as the user does.
+bool PressNavigatorButton(int id)
+{
+    std::function<bool()> press = [id]
+    {
+        wxMainFrm* frame = MainFrame();
+        wxWindow* button = frame ? frame->FindWindow(id) : nullptr;
+        if (!button)
+            return false;
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        return true;
+    };
+    bool pressed = false;
+    return OnGui(press, pressed) && pressed;
+}
+
+TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheetAndExports)
+{
+    Load(Viewer());
+    OpenWindow();
+    // The expert interface, as the user chooses it from the mode menu.
+    // (In the quick interface the opened job shows no pages yet.)
+    std::function<bool()> expert = []
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return false;
+        frame->GetController()->GetDocument().SetMode(4, true);
+        return true;
+    };
+    bool expertSet = false;
+    ASSERT_TRUE(OnGui(expert, expertSet) && expertSet);
+    // A job handed to the viewer while the window is open opens in it.
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+
+    // The booklet: two A5 pages side by side on SRA4 across (320 x 225 mm),
+    // their trims (296 x 210 mm together) centred: 12 mm from the left and
+    // 7.5 mm from the top. The first sheet's front holds pages 8 and 1;
+    // an odd page has its tab at the outer top corner, 10 to 28 mm inside
+    // the trim, so page 1's lies at 280 to 298 mm across and 17.5 to 35.5
+    // mm down, page 8's at 22 to 40 mm across.
+    const CanvasShot first = ShootWhen(
+        [](const CanvasShot& s)
+        { return s.sheets == 2 && IsTabRed(s.At(289, 26.5)) && IsTabRed(s.At(31, 26.5)); });
+    ASSERT_TRUE(first.image.IsOk()) << Diagnostics();
+    first.image.SaveFile(wxString::FromUTF8((output / "job-sheet1.png").string()), wxBITMAP_TYPE_PNG);
+    EXPECT_DOUBLE_EQ(first.sheetWidth, 320);
+    EXPECT_DOUBLE_EQ(first.sheetHeight, 225);
+    EXPECT_EQ(first.sheets, 2);
+    EXPECT_EQ(first.currentSheet, 1);
+    EXPECT_TRUE(IsTabRed(first.At(289, 26.5))) << "page 1";
+    EXPECT_TRUE(IsTabRed(first.At(31, 26.5))) << "page 8";
+    EXPECT_TRUE(IsOddTint(first.At(300, 120)));
+    EXPECT_TRUE(IsEvenTint(first.At(20, 120)));
+    // Page 1's digit: its stroke 97 mm from the page's media edge (3 mm
+    // outside the trim), 108 mm down; no top bar at 68 mm down.
+    EXPECT_TRUE(DarkNear(first, 157 + 97, 4.5 + 108));
+    EXPECT_FALSE(DarkNear(first, 157 + 77, 4.5 + 68));
+    // The crop marks continue the trim edges into the margin above the
+    // sheet's trim: at the outer corners (12 and 308 mm across) and at the
+    // spine (160 mm), above (1.5 mm down) and below (223.5 mm down); the
+    // margin above the middle of a page is empty paper.
+    for (const double x : {12.0, 160.0, 308.0})
+        for (const double y : {1.5, 223.5})
+            EXPECT_TRUE(DarkNear(first, x, y)) << "crop mark at " << x << ", " << y;
+    EXPECT_FALSE(DarkNear(first, 86, 1.5)) << "the margin above page 8";
+    // The next sheet: pages 6 and 3; page 3's digit has its top bar.
+    ASSERT_TRUE(PressNavigatorButton(5242));
+    const CanvasShot second = ShootWhen([](const CanvasShot& s)
+                                        { return s.currentSheet == 2 && DarkNear(s, 157 + 77, 4.5 + 68); });
+    ASSERT_TRUE(second.image.IsOk());
+    EXPECT_EQ(second.currentSheet, 2);
+    EXPECT_TRUE(DarkNear(second, 157 + 77, 4.5 + 68)) << "page 3's top bar";
+    EXPECT_TRUE(DarkNear(second, 12, 1.5)) << "the crop marks on every sheet";
+
+    // The export: two sheets, both sides, each a page of SRA4 across.
+    const std::string exported = Export();
+    ASSERT_FALSE(exported.empty()) << Diagnostics();
+    const ExportedPdf result = ReadExport(exported);
+    EXPECT_TRUE(result.checked) << result.checkOutput;
+    ASSERT_EQ(result.pageSizes.size(), 4u);
+    for (const auto& size : result.pageSizes)
+    {
+        EXPECT_NEAR(size.first, 320 / 25.4 * 72, 0.01);
+        EXPECT_NEAR(size.second, 225 / 25.4 * 72, 0.01);
+    }
+    // The job's source stays as it was: the export went elsewhere.
+    EXPECT_NE(fs::path(exported).parent_path(), fs::path(pdf).parent_path());
 
     CloseAndEnd();
 }
