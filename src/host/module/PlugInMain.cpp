@@ -18,6 +18,7 @@ extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostH
     // editing library finds no canvas; without the preview drawer and the
     // paint hooks the pages show no content.
     InstallPlochaServices();
+    InstallPlochaViewOptions();
     SetCanvasFactory(&CreatePlochaWindow);
     PagePreviewServices previews;
     previews.refreshLinkStatus = []

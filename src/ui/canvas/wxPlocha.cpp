@@ -781,7 +781,6 @@ void InstallPlochaServices()
     };
     services.getViewCanvas = [](const Montaz& imposition) -> ViewCanvas*
     { return CanvasOf(imposition); };
-    services.getViewOption = &ViewOptionOf;
     // The editing library asks for the working tool: the last editing tool
     // chosen, or the guides while they are the chosen tool.
     services.getEditMode = [](const DataProstredi* document)
@@ -821,6 +820,13 @@ void InstallPlochaServices()
         return true;
     };
     SetMontazEditServices(editServices);
+}
+
+void InstallPlochaViewOptions()
+{
+    EditingServices services = GetEditingServices();
+    services.getViewOption = &ViewOptionOf;
+    SetEditingServices(services);
 }
 
 bool wxPlocha::BusyOnlyHost::IsBusyOrWaiting() const

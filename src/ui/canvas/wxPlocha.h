@@ -286,6 +286,10 @@ private:
 // canvas scroll of the imposition library to the canvases. Other entries are
 // kept as they are.
 void InstallPlochaServices();
+// The editing library's view options (page previews, rulers, guides,
+// coordinates, dimensions) read from the controller of the canvas that
+// shows the document's job. Tests of the canvas set their own.
+void InstallPlochaViewOptions();
 
 // The canvas as the main window's own canvas factory makes it: the window
 // that asks (parent or its frame) is the canvas's PlochaHost when it is
@@ -293,6 +297,7 @@ void InstallPlochaServices();
 // is always the canvas's own, 7359. The plug-in's entry installs it with
 // the services above:
 //   InstallPlochaServices();
+//   InstallPlochaViewOptions();
 //   SetCanvasFactory(&CreatePlochaWindow);
 wxWindow* CreatePlochaWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
                              const wxSize& size, CProstredi& controller, EditMode& editMode);
