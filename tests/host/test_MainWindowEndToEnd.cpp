@@ -11,6 +11,7 @@
 #include "CSkupMont.h"
 #include "ControllerQuestions.h"
 #include "GuiThread.h"
+#include "HelpAddress.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
 #include "ModalRunner.h"
@@ -321,6 +322,8 @@ protected:
         const fs::path plugin = fs::path(fixture->FolderPath().utf8_string()) / "Vorlex";
         fs::copy_file(fs::path(VLX_RESOURCES_DIR) / "lng" / "VorlexEN.lng", plugin / "VorlexEN.lng",
                       fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(VLX_RESOURCES_DIR) / "help", plugin / "help",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         viewer.SetProperty(hostsdk::ConfigViewerWindows, hostsdk::ConfigViewerWindowsNone);
         viewer.SetOutputFolder(output.string());
         viewer.SetOutputReport(
@@ -523,6 +526,13 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
             return OnGui(hostDocument, path) && path == wxString::FromUTF8(pdf);
         },
         Bound));
+
+    // The help the window opens is the installed plug-in's own.
+    std::function<wxString()> help = [] { return GetHelpFilePath(); };
+    wxString helpPath;
+    ASSERT_TRUE(OnGui(help, helpPath));
+    EXPECT_EQ(fs::path(helpPath.utf8_string()),
+              fs::path(fixture->FolderPath().utf8_string()) / "Vorlex" / "help" / "EN" / "index.html");
 
     // The import places the eight pages one to a side, two-sided: four
     // sheets of the page's media size (A5 with 3 mm bleed: 154 x 216 mm).

@@ -1,12 +1,15 @@
 // The plug-in module's one export. Everything else in the module is local
 // (see plugin.map), so the viewer and other plug-ins see only this entry.
 
+#include "EngineEvents.h"
 #include "HostTables.h"
 #include "MainWindowAssembly.h"
 #include "PagePreview.h"
 #include "WindowRegistry.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
+
+#include <wx/app.h>
 
 extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostHandshakeVersion,
                                                                     uint32_t* agreedVersion,
@@ -28,5 +31,15 @@ extern "C" __attribute__((visibility("default"))) bool PlugInMain(uint32_t hostH
             icon->Refresh();
     };
     InstallPagePreviews(previews);
+    // The engine's replies reach the main window's controller (a rendered
+    // preview redraws the canvas, a page's colours go to the job).
+    host::EngineEventServices events = host::GetEngineEventServices();
+    events.interactiveController = []() -> CProstredi*
+    {
+        auto* app = dynamic_cast<host::PluginApp*>(wxTheApp);
+        auto* frame = app ? dynamic_cast<wxMainFrm*>(app->GetMainWindow()) : nullptr;
+        return frame ? frame->GetController() : nullptr;
+    };
+    host::SetEngineEventServices(events);
     return host::PlugInMain(hostHandshakeVersion, agreedVersion, setup, window);
 }
