@@ -8,7 +8,6 @@
 // answered by script; the only waits are bounded idle loops.
 
 #include "CProstredi.h"
-#include "CSkupMont.h"
 #include "ControllerQuestions.h"
 #include "GuiThread.h"
 #include "HelpAddress.h"
@@ -16,7 +15,6 @@
 #include "HostTestViewer.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
-#include "PagePreview.h"
 #include "PdfiumLibrary.h"
 #include "PluginApp.h"
 #include "WindowSession.h"
@@ -171,23 +169,19 @@ struct CanvasShot
     }
 };
 
-// Paints the canvas now and reads it back; an empty image when there is no
-// canvas or no imposition on it.
-CanvasShot ShootCanvas(bool repaint = true)
+// Reads back what the canvas shows now, without asking it to paint (the
+// window repaints by itself when the previews arrive); an empty image when
+// there is no canvas or no imposition on it.
+CanvasShot ShootCanvas()
 {
     CanvasShot shot;
-    std::function<bool()> paint = [&shot, repaint]
+    std::function<bool()> paint = [&shot]
     {
         wxMainFrm* frame = MainFrame();
         auto* canvas = frame ? dynamic_cast<wxPlocha*>(frame->GetCanvas()) : nullptr;
         Montaz* imposition = canvas ? canvas->GetShownImposition() : nullptr;
         if (!imposition)
             return false;
-        if (repaint)
-        {
-            canvas->Refresh();
-            canvas->Update();
-        }
         const FRect& sheet = imposition->GetSheetRect();
         wxRect front;
         imposition->GetView().ToScreenRect(front, sheet, false, imposition->GetExtentRight());
@@ -356,7 +350,7 @@ protected:
         ASSERT_NE(MainFrame(), nullptr);
     }
 
-    // Paints until the shot shows what is asked (the rendered previews
+    // Reads the canvas until it shows what is asked (the rendered previews
     // arrive a while after the first paint asked for them), bounded.
     CanvasShot ShootWhen(const std::function<bool(const CanvasShot&)>& shown)
     {
@@ -365,7 +359,7 @@ protected:
         do
         {
             Viewer().RunIdle();
-            shot = ShootCanvas(false);
+            shot = ShootCanvas();
             if (shot.image.IsOk() && shown(shot))
                 return shot;
         } while (std::chrono::steady_clock::now() < end);
@@ -574,6 +568,8 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
     CloseAndEnd();
 }
 
+namespace {
+
 // Presses a button of the sheet navigator as the user does.
 bool PressNavigatorButton(int id)
 {
@@ -591,6 +587,8 @@ bool PressNavigatorButton(int id)
     bool pressed = false;
     return OnGui(press, pressed) && pressed;
 }
+
+} // namespace
 
 TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheetAndExports)
 {
