@@ -167,6 +167,7 @@ bool ReadSystemMemory(int64_t& workingSetKiB, int64_t& availableKiB)
 std::mutex hooksMutex;
 MemoryProbe memoryProbe;
 std::function<void()> interactiveExportEnd;
+std::function<void()> interactiveExportTaken;
 
 void ReadMemory(int64_t& workingSetKiB, int64_t& availableKiB)
 {
@@ -255,6 +256,23 @@ void SetInteractiveExportEndHandler(std::function<void()> handler)
 {
     std::lock_guard<std::mutex> lock(hooksMutex);
     interactiveExportEnd = std::move(handler);
+}
+
+void SetInteractiveExportTakenHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> lock(hooksMutex);
+    interactiveExportTaken = std::move(handler);
+}
+
+void TakeInteractiveExportEnd()
+{
+    std::function<void()> release;
+    {
+        std::lock_guard<std::mutex> lock(hooksMutex);
+        release = interactiveExportTaken;
+    }
+    if (release)
+        release();
 }
 
 bool ExecuteCommand(PdfFunc& engine, int32_t code, std::unique_ptr<CommandData> command, int& count)

@@ -46,3 +46,9 @@ void SetMemoryProbe(MemoryProbe probe);
 // Called when the interactive export has finished: the idle procedure is to
 // run nothing until the user interface has taken the export's end.
 void SetInteractiveExportEndHandler(std::function<void()> handler);
+// Called when the user interface has taken the interactive export's end:
+// the idle procedure runs again (and closes the engine's documents two idle
+// calls later unless new work comes). Without it every later command, the
+// shut-down among them, would wait for ever.
+void SetInteractiveExportTakenHandler(std::function<void()> handler);
+void TakeInteractiveExportEnd();

@@ -67,6 +67,13 @@ void EngineThread::Run()
             idle.SetSkipCount(0);
             idle.SetPaused(true);
         });
+    SetInteractiveExportTakenHandler(
+        [this]
+        {
+            idle.SetSkipCount(2);
+            idle.SetPaused(false);
+            queue.WakeReader();
+        });
     while (!stopping.load())
     {
         idle.RunIdle();
@@ -80,5 +87,6 @@ void EngineThread::Run()
             queue.WaitForWork(IdlePace);
     }
     SetInteractiveExportEndHandler(nullptr);
+    SetInteractiveExportTakenHandler(nullptr);
     engine.reset();
 }

@@ -7,6 +7,7 @@
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "CommandExecutor.h"
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
 #include "EngineReply.h"
@@ -443,6 +444,8 @@ void HandleExportFinished(int32_t requestor, bool failed)
         busy.SetRedrawAfterNotification();
         EndInteractive();
     }
+    // The engine held back its idle work for this moment.
+    TakeInteractiveExportEnd();
 }
 
 void ShowExportResult(bool failed)

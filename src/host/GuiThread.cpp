@@ -271,6 +271,12 @@ void EnsureEngine()
             idle->SetSkipCount(0);
             idle->SetPaused(true);
         });
+    SetInteractiveExportTakenHandler(
+        [idle]
+        {
+            idle->SetSkipCount(2);
+            idle->SetPaused(false);
+        });
 }
 
 void EnsureIdleRegistered()
@@ -403,6 +409,9 @@ bool PluginUnload()
     if (services.releaseBusyState)
         services.releaseBusyState();
     SetInteractiveExportEndHandler(nullptr);
+    SetInteractiveExportTakenHandler(nullptr);
+    if (p.queue)
+        DisconnectQueueHooks(*p.queue);
     p.idle.reset();
     p.engine.reset();
     p.queue.reset();

@@ -55,9 +55,11 @@ AcroFunc* GetEngine();
 EngineIdle* GetEngineIdle();
 // Creates the engine and its idle procedure when they do not exist.
 void EnsureEngine();
-// The queue's hooks of the progress dialog and of the shut-down
-// (QueueHooksStartup.cpp).
+// The queue's hooks of the progress dialog and of the shut-down, and the
+// page-preview cache joined to the queue and the idle procedure
+// (QueueHooksStartup.cpp). Disconnect before the queue and the idle go.
 void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle);
+void DisconnectQueueHooks(CommandQueue& queue);
 // Registers the idle procedure with the viewer when it is not registered.
 void EnsureIdleRegistered();
 

@@ -1,16 +1,24 @@
 // The command queue's hooks whose owners exist: the engine progress dialog
 // of the busy state, the idle procedure's executing state and the hot
-// folders' job report.
+// folders' job report; the page-preview cache joined to the engine.
 
 #include "GuiThread.h"
 #include "ThreadEvents.h"
 
 #include "BusyState.h"
 #include "CommandQueue.h"
+#include "EngineEvents.h"
 #include "EngineIdle.h"
 #include "JobReport.h"
+#include "Nahledy.h"
+#include "PluginApp.h"
+#include "PreviewCacheHooks.h"
 
 namespace host {
+
+namespace {
+constexpr int32_t ThumbnailRenderedEvent = 2223;
+}
 
 void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle)
 {
@@ -34,6 +42,28 @@ void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle)
     hooks.isRunningHotFolderJob = [](int32_t requestor)
     { return GetJobReport().IsRunning() && GetJobReport().GetOwnerThread() == requestor; };
     queue.SetHooks(std::move(hooks));
+
+    // The page previews: the engine's renders reach the cache (reply 2222),
+    // and the cache's "rendered" notice (2223) redraws the main window.
+    Nahledy::Hooks previews;
+    previews.postRedraw = [] { PostToApplication(ThumbnailRenderedEvent); };
+    ConnectPreviewCache(GetThumbnailCache(), std::move(previews), queue, queue.GetHooks(), idle);
+    EngineEventServices events = GetEngineEventServices();
+    events.previewReply = [](int32_t requestId, bool rendered)
+    { GetThumbnailCache().OnRenderDone(requestId, rendered); };
+    events.requestRedraw = []
+    {
+        const ApplicationServices services = GetApplicationServices();
+        if (services.refreshViews)
+            services.refreshViews(0);
+    };
+    SetEngineEventServices(events);
+}
+
+void DisconnectQueueHooks(CommandQueue& queue)
+{
+    DisconnectPreviewCache(GetThumbnailCache(), queue, queue.GetHooks());
+    GetThumbnailCache().SetHooks(Nahledy::Hooks());
 }
 
 } // namespace host

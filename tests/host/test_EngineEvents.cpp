@@ -18,6 +18,7 @@
 #include "ThreadEvents.h"
 
 #include "AssertionCounter.h"
+#include "CommandExecutor.h"
 
 #include <gtest/gtest.h>
 
@@ -477,4 +478,21 @@ TEST_F(EngineEventsTest, EventsWithoutAPayloadGoByTheirIdAndThePageBoxesReplyKee
     HandleEngineEvent(done);
 
     EXPECT_EQ(assertions.Seen(), 0);
+}
+
+TEST_F(EngineEventsTest, TheEndOfTheInteractiveExportLiftsTheEnginesHoldAndAnAutomaticEndDoesNot)
+{
+    // The engine holds back every command from the end of an interactive
+    // export until the interface has taken it: a hold never lifted leaves
+    // the shut-down and the previews queued for ever.
+    int lifted = 0;
+    SetInteractiveExportTakenHandler([&lifted] { ++lifted; });
+    Generations().RegisterGeneration(Job);
+    HandleExportFinished(Job, false);
+    EXPECT_EQ(lifted, 0);
+    Generations().RegisterGeneration(InteractiveRequestor);
+    HandleExportFinished(InteractiveRequestor, false);
+    EXPECT_EQ(lifted, 1);
+    SetInteractiveExportTakenHandler(nullptr);
+    Generations().RemoveGeneration(InteractiveRequestor);
 }

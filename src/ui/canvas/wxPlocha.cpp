@@ -62,6 +62,7 @@ EditMode* EditModeOf(const DataProstredi* document)
     const auto* canvas = job ? dynamic_cast<const wxPlocha*>(job->view) : nullptr;
     return canvas ? canvas->GetEditMode() : nullptr;
 }
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxPlocha, wxWindow);

@@ -98,6 +98,7 @@ public:
     void SetDragState(int state) { m_dragState = state; }
     PositionFlash& GetPositionFlash() { return m_flash; }
     EditMode* GetEditMode() const { return m_editMode; }
+    CProstredi* GetController() const { return m_controller; }
     PlochaHost* GetHost() const { return m_host; }
     // The view start in pixels (scroll position times pixels per unit).
     wxPoint GetViewStartPixels() const;

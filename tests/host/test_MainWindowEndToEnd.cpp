@@ -1,0 +1,667 @@
+// The operator's road through the main window, end to end under a display
+// (run under Xvfb; skipped without one): the viewer loads the plug-in
+// through its real entry, the menu item opens the window, the example PDF
+// (the viewer's active document) is imported with 3725 or the example job
+// is handed over, the canvas shows the rendered pages and the crop marks,
+// the export writes an imposed PDF, and closing the window ends the session
+// with every thread of the plug-in joined. Dialogs and questions are
+// answered by script; the only waits are bounded idle loops.
+
+#include "CProstredi.h"
+#include "ControllerQuestions.h"
+#include "GuiThread.h"
+#include "HelpAddress.h"
+#include "HostTables.h"
+#include "HostTestViewer.h"
+#include "ModalRunner.h"
+#include "Montaz.h"
+#include "PdfiumLibrary.h"
+#include "PluginApp.h"
+#include "WindowSession.h"
+#include "RunCommand.h"
+#include "wxMainFrm.h"
+#include "wxPlocha.h"
+
+#include "CommandQueue.h"
+#include "CommandStates.h"
+
+#include "hostsdk/HostCoreTables.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+
+// The plug-in module's entry, compiled into this test from the module's
+// own source, so that the windows come in as the viewer gets them.
+extern "C" bool PlugInMain(uint32_t hostHandshakeVersion, uint32_t* agreedVersion, hostsdk::SetupProc* setup,
+                           const hostsdk::WindowData* window);
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int64_t Bound = 30000;
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+vlxviewer::Viewer& Viewer()
+{
+    return HostTestViewer::viewer();
+}
+
+// Runs the call on the GUI thread and waits for its result while the
+// viewer's idle rounds go on (the GUI thread asks the host thread for some
+// of its work). False when the GUI did not run it in time.
+template <typename Result>
+bool OnGui(std::function<Result()> call, Result& result)
+{
+    auto done = std::make_shared<std::promise<Result>>();
+    std::future<Result> future = done->get_future();
+    wxTheApp->CallAfter([call, done] { done->set_value(call()); });
+    if (!Viewer().RunIdleUntil(
+            [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, Bound))
+        return false;
+    result = future.get();
+    return true;
+}
+
+wxMainFrm* MainFrame()
+{
+    auto* app = dynamic_cast<host::PluginApp*>(wxTheApp);
+    return app ? dynamic_cast<wxMainFrm*>(app->GetMainWindow()) : nullptr;
+}
+
+// The thread ids of this process.
+std::set<long> Tasks()
+{
+    std::set<long> tasks;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/task"))
+        tasks.insert(std::stol(entry.path().filename().string()));
+    return tasks;
+}
+
+std::string TaskName(long tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// The index of the first log line that begins with the text; -1 for none.
+long FirstLine(const std::vector<std::string>& log, const std::string& prefix)
+{
+    const auto found = std::find_if(log.begin(), log.end(),
+                                    [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    return found == log.end() ? -1 : static_cast<long>(found - log.begin());
+}
+
+// What the screen shows of a rectangle in screen coordinates (the window
+// is shown without a window manager, so it is not covered).
+wxImage CaptureScreen(const wxRect& rect)
+{
+    gdk_display_sync(gdk_display_get_default());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+    wxImage image(rect.width, rect.height);
+    if (!pixbuf)
+        return wxImage();
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+        {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+// The canvas as painted, with where the front of the current sheet lies on
+// it and the sheet's size in the document's unit.
+struct CanvasShot
+{
+    wxImage image;
+    wxRect front;
+    double sheetWidth = 0;
+    double sheetHeight = 0;
+    int sheets = 0;
+    int currentSheet = 0;
+    bool oneSided = true;
+    int fullPaints = 0;
+
+    // The pixel at a sheet point given in millimetres from the front's
+    // upper left corner (the sheet's unit is millimetres in these jobs).
+    wxColour At(double xMm, double yMm) const
+    {
+        const int x = front.x + static_cast<int>(std::lround(xMm / sheetWidth * front.width));
+        const int y = front.y + static_cast<int>(std::lround(yMm / sheetHeight * front.height));
+        if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
+            return wxColour();
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+};
+
+// Reads back what the canvas shows now, without asking it to paint (the
+// window repaints by itself when the previews arrive); an empty image when
+// there is no canvas or no imposition on it.
+CanvasShot ShootCanvas()
+{
+    CanvasShot shot;
+    std::function<bool()> paint = [&shot]
+    {
+        wxMainFrm* frame = MainFrame();
+        auto* canvas = frame ? dynamic_cast<wxPlocha*>(frame->GetCanvas()) : nullptr;
+        Montaz* imposition = canvas ? canvas->GetShownImposition() : nullptr;
+        if (!imposition)
+            return false;
+        const FRect& sheet = imposition->GetSheetRect();
+        wxRect front;
+        imposition->GetView().ToScreenRect(front, sheet, false, imposition->GetExtentRight());
+        front.Offset(-canvas->GetViewStartPixels());
+        shot.sheetWidth = sheet.width;
+        shot.sheetHeight = sheet.height;
+        shot.sheets = imposition->GetSheetCount();
+        shot.currentSheet = imposition->GetCurrentSheetClamped();
+        shot.oneSided = imposition->IsOneSided();
+        shot.fullPaints = canvas->GetFullPaintCount();
+        const wxRect screen(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize());
+        shot.image = CaptureScreen(screen);
+        shot.front = front;
+        return true;
+    };
+    bool painted = false;
+    if (!OnGui(paint, painted) || !painted)
+        return CanvasShot();
+    return shot;
+}
+
+// Sends a command to the main window as its menu does.
+bool SendCommand(int id)
+{
+    std::function<bool()> send = [id]
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return false;
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return true;
+    };
+    bool sent = false;
+    return OnGui(send, sent) && sent;
+}
+
+bool IsDark(const wxColour& colour)
+{
+    return colour.Red() < 110 && colour.Green() < 110 && colour.Blue() < 110;
+}
+
+// The colours of the example pages (ExamplePages.cpp): an odd page's tint
+// (C 15 %, Y 5 %) is a light cyan, an even page's (M 12 %, Y 15 %) a light
+// peach; the corner tab (M 90 %, Y 90 %) is red; the frame and the page
+// number are black strokes.
+bool IsOddTint(const wxColour& c)
+{
+    return c.Red() > 170 && c.Green() > 200 && c.Blue() > 190 && c.Green() - c.Red() > 15;
+}
+
+bool IsEvenTint(const wxColour& c)
+{
+    return c.Red() > 200 && c.Green() > 170 && c.Blue() > 160 && c.Red() - c.Blue() > 15;
+}
+
+bool IsTabRed(const wxColour& c)
+{
+    return c.Red() > 180 && c.Green() < 120 && c.Blue() < 120;
+}
+
+// A dark pixel within two pixels of the point (hairlines at fit zoom are
+// one pixel wide, and the millimetre rounds to a pixel either way).
+bool DarkNear(const CanvasShot& shot, double xMm, double yMm)
+{
+    const int x = shot.front.x + static_cast<int>(std::lround(xMm / shot.sheetWidth * shot.front.width));
+    const int y = shot.front.y + static_cast<int>(std::lround(yMm / shot.sheetHeight * shot.front.height));
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+        {
+            const int px = x + dx;
+            const int py = y + dy;
+            if (px < 0 || py < 0 || px >= shot.image.GetWidth() || py >= shot.image.GetHeight())
+                continue;
+            if (IsDark(wxColour(shot.image.GetRed(px, py), shot.image.GetGreen(px, py), shot.image.GetBlue(px, py))))
+                return true;
+        }
+    return false;
+}
+
+class MainWindowEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        // Settings of the session's own.
+        ::setenv("XDG_CONFIG_HOME", folder.Path().utf8_str().data(), 1);
+        ::setenv("XDG_DATA_HOME", folder.Path().utf8_str().data(), 1);
+        ::setenv("HOME", folder.Path().utf8_str().data(), 1);
+        work = fs::path(folder.Path().utf8_string()) / "example";
+        const CommandResult made =
+            RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()));
+        ASSERT_EQ(made.status, 0) << made.output;
+        pdf = (work / "pages.pdf").string();
+        job = (work / "booklet.vlx").string();
+        ASSERT_TRUE(fs::exists(pdf));
+        ASSERT_TRUE(fs::exists(job));
+        output = work / "out";
+        fs::create_directories(output);
+
+        // The renderer beside the program, as the viewer's build puts it.
+        SetPdfiumFolder(VLX_PDFIUM_DIR);
+        ModalRunner runner;
+        runner.runDialog = [this](wxDialog& dialog)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            dialogs.push_back(dialog.GetTitle().utf8_string());
+            return dialog.GetAffirmativeId();
+        };
+        SetModalRunner(runner);
+        tasksBefore = Tasks();
+    }
+
+    void TearDown() override
+    {
+        if (Viewer().IsLoaded())
+            Viewer().Unload();
+        SetControllerQuestionHandler(nullptr);
+        SetModalRunner(ModalRunner());
+        host::SetApplicationServices(host::ApplicationServices());
+        host::SetMainWindowFactory(nullptr);
+    }
+
+    // The viewer with no windows of its own loads the plug-in through its
+    // entry; exported documents are saved into the output folder.
+    void Load(vlxviewer::Viewer& viewer)
+    {
+        // The plug-in's folder as installed: the language file beside it.
+        const fs::path plugin = fs::path(fixture->FolderPath().utf8_string()) / "Vorlex";
+        fs::copy_file(fs::path(VLX_RESOURCES_DIR) / "lng" / "VorlexEN.lng", plugin / "VorlexEN.lng",
+                      fs::copy_options::overwrite_existing);
+        fs::copy(fs::path(VLX_RESOURCES_DIR) / "help", plugin / "help",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        viewer.SetProperty(hostsdk::ConfigViewerWindows, hostsdk::ConfigViewerWindowsNone);
+        viewer.SetOutputFolder(output.string());
+        viewer.SetOutputReport(
+            [this](const std::string& path, const std::string& error)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                saved.push_back(path);
+                saveErrors += error;
+            });
+        ASSERT_EQ(viewer.LoadEntry(&::PlugInMain), vlxviewer::LoadResult::Loaded);
+        ASSERT_TRUE(host::IsGuiRunning()) << host::GetGuiFailure();
+        // Questions get their first custom answer, else OK or Yes.
+        SetControllerQuestionHandler(
+            [this](ControllerQuestion& question)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+                if (!question.buttons.empty())
+                    return question.buttons.front().first;
+                return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+            });
+        guiThread = host::GetLastGuiThreadId();
+    }
+
+    void OpenWindow()
+    {
+        ASSERT_TRUE(Viewer().ChooseMenuItem("FELK:Vorlex"));
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [] { return host::MainWindowExists.load() && !host::MainWindowOpening.load(); }, Bound));
+        ASSERT_NE(MainFrame(), nullptr);
+    }
+
+    // Reads the canvas until it shows what is asked (the rendered previews
+    // arrive a while after the first paint asked for them), bounded.
+    CanvasShot ShootWhen(const std::function<bool(const CanvasShot&)>& shown)
+    {
+        CanvasShot shot;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Bound);
+        do
+        {
+            Viewer().RunIdle();
+            shot = ShootCanvas();
+            if (shot.image.IsOk() && shown(shot))
+                return shot;
+        } while (std::chrono::steady_clock::now() < end);
+        return shot;
+    }
+
+    // Exports with the menu's command and waits for the viewer's save.
+    std::string Export()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            saved.clear();
+        }
+        if (!SendCommand(3718))
+            return std::string();
+        Viewer().RunIdleUntil(
+            [this]
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                return !saved.empty();
+            },
+            Bound);
+        std::lock_guard<std::mutex> guard(lock);
+        return saved.empty() ? std::string() : saved.front();
+    }
+
+    // Closes the window as the user does; the session ends: the engine's
+    // shut-down (2052, which unregisters the notifications) before the
+    // host's quit (2076), status 0, and no thread of the plug-in left.
+    void CloseAndEnd()
+    {
+        Viewer().ClearLog();
+        wxTheApp->CallAfter(
+            []
+            {
+                if (wxMainFrm* frame = MainFrame())
+                    frame->Close();
+            });
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [] { return !host::MainWindowExists.load() && Viewer().QuitRequested(); }, Bound))
+            << "window " << host::MainWindowExists.load() << " quit " << Viewer().QuitRequested() << " "
+            << Diagnostics() << " no windows " << host::ViewerHasNoWindows() << " log tail: " << LogTail();
+        ASSERT_TRUE(Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound));
+        const std::vector<std::string> log = Viewer().Log();
+        const long shutDown = FirstLine(log, "AcroView.unregisterNotification");
+        const long quit = FirstLine(log, "AcroView.executeMenuItem Quit");
+        EXPECT_GE(shutDown, 0);
+        EXPECT_GT(quit, shutDown);
+        EXPECT_TRUE(Viewer().Unload());
+        EXPECT_EQ(Viewer().ExitStatus(), 0);
+        EXPECT_FALSE(host::IsGuiRunning());
+        // Joined, not merely told to go: the kernel drops a joined thread's
+        // entry a moment after the join returns.
+        std::set<long> left;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Bound);
+        do
+        {
+            left.clear();
+            for (long tid : Tasks())
+                if (!tasksBefore.count(tid) && !IsToolkitThread(tid))
+                    left.insert(tid);
+            if (left.empty())
+                break;
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < end);
+        std::string names;
+        for (long tid : left)
+            names += TaskName(tid) + " ";
+        EXPECT_TRUE(left.empty()) << names;
+        EXPECT_FALSE(fs::exists("/proc/self/task/" + std::to_string(guiThread)));
+    }
+
+    // GLib keeps its own helper threads for the life of the process once
+    // the toolkit started; they are not the plug-in's.
+    static bool IsToolkitThread(long tid)
+    {
+        const std::string name = TaskName(tid);
+        return name == "gmain" || name == "gdbus" || name.rfind("pool-", 0) == 0 || name == "dconf worker";
+    }
+
+    static std::string LogTail()
+    {
+        const std::vector<std::string> log = Viewer().Log();
+        std::string text;
+        for (size_t i = log.size() > 30 ? log.size() - 30 : 0; i < log.size(); ++i)
+            text += log[i] + "\n";
+        return text;
+    }
+
+    std::string Diagnostics()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::string text = "dialogs:";
+        for (const std::string& d : dialogs)
+            text += " [" + d + "]";
+        text += " questions:";
+        for (const std::string& q : questions)
+            text += " [" + q + "]";
+        text += " save errors: " + saveErrors;
+        return text;
+    }
+
+    TempFolder folder{"vlxe2e"};
+    fs::path work;
+    fs::path output;
+    std::string pdf;
+    std::string job;
+    std::set<long> tasksBefore;
+    long guiThread = 0;
+    std::unique_ptr<HostTestViewer> fixture = std::make_unique<HostTestViewer>(false);
+
+    std::mutex lock;
+    std::vector<std::string> dialogs;
+    std::vector<std::string> questions;
+    std::vector<std::string> saved;
+    std::string saveErrors;
+};
+
+// The pages and their sizes in points of an exported PDF, after qpdf's own
+// check.
+struct ExportedPdf
+{
+    bool checked = false;
+    std::string checkOutput;
+    std::vector<std::pair<double, double>> pageSizes;
+};
+
+ExportedPdf ReadExport(const std::string& path)
+{
+    ExportedPdf result;
+    int status = -1;
+    result.checkOutput = RunOutput("qpdf --check " + ShellQuote(path), &status);
+    result.checked = status == 0;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+    {
+        QPDFObjectHandle box = page.getMediaBox();
+        const double width = box.getArrayItem(2).getNumericValue() - box.getArrayItem(0).getNumericValue();
+        const double height = box.getArrayItem(3).getNumericValue() - box.getArrayItem(1).getNumericValue();
+        result.pageSizes.emplace_back(width, height);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEndsTheSession)
+{
+    Load(Viewer());
+    ASSERT_NE(Viewer().OpenView(pdf), nullptr);
+    OpenWindow();
+    std::function<wxString()> hostDocument = [] { return GetHostDocumentPath(); };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            wxString path;
+            return OnGui(hostDocument, path) && path == wxString::FromUTF8(pdf);
+        },
+        Bound));
+
+    // The help the window opens is the installed plug-in's own.
+    std::function<wxString()> help = [] { return GetHelpFilePath(); };
+    wxString helpPath;
+    ASSERT_TRUE(OnGui(help, helpPath));
+    EXPECT_EQ(fs::path(helpPath.utf8_string()),
+              fs::path(fixture->FolderPath().utf8_string()) / "Vorlex" / "help" / "EN" / "index.html");
+
+    // The import places the eight pages one to a side, two-sided: four
+    // sheets of the page's media size (A5 with 3 mm bleed: 154 x 216 mm).
+    ASSERT_TRUE(SendCommand(3725));
+    // Page 1's corner tab: 13 to 31 mm from its top and right edges.
+    const CanvasShot shot = ShootWhen([](const CanvasShot& s) { return IsTabRed(s.At(132, 22)); });
+    ASSERT_TRUE(shot.image.IsOk()) << Diagnostics();
+    shot.image.SaveFile(wxString::FromUTF8((output / "imported-pdf.png").string()), wxBITMAP_TYPE_PNG);
+    EXPECT_EQ(shot.sheets, 4);
+    EXPECT_FALSE(shot.oneSided);
+    EXPECT_DOUBLE_EQ(shot.sheetWidth, 154);
+    EXPECT_DOUBLE_EQ(shot.sheetHeight, 216);
+    EXPECT_TRUE(IsTabRed(shot.At(132, 22))) << "the rendered page; the placeholder has no tab";
+    // The tint in the bleed and margin, outside the frame 13 mm in.
+    EXPECT_TRUE(IsOddTint(shot.At(8, 108)));
+    // The stroke of the digit 1 (its right edge at 97 mm, 68 to 148 mm
+    // down), and the tint left of it.
+    EXPECT_TRUE(DarkNear(shot, 97, 108));
+    EXPECT_TRUE(IsOddTint(shot.At(75, 108)));
+    // The fit zoom shows the whole sheet: front and back side by side.
+    EXPECT_GE(shot.front.x, 0);
+    EXPECT_GE(shot.front.y, 0);
+    EXPECT_LE(shot.front.GetBottom(), shot.image.GetHeight());
+    EXPECT_LT(shot.front.GetRight(), shot.image.GetWidth() / 2);
+
+    // The export: every side a page of the sheet's size, 154 x 216 mm in
+    // points.
+    const std::string exported = Export();
+    ASSERT_FALSE(exported.empty()) << Diagnostics();
+    const ExportedPdf result = ReadExport(exported);
+    EXPECT_TRUE(result.checked) << result.checkOutput;
+    ASSERT_EQ(result.pageSizes.size(), 8u);
+    for (const auto& size : result.pageSizes)
+    {
+        EXPECT_NEAR(size.first, 154 / 25.4 * 72, 0.01);
+        EXPECT_NEAR(size.second, 216 / 25.4 * 72, 0.01);
+    }
+
+    CloseAndEnd();
+}
+
+namespace {
+
+// Presses a button of the sheet navigator as the user does.
+bool PressNavigatorButton(int id)
+{
+    std::function<bool()> press = [id]
+    {
+        wxMainFrm* frame = MainFrame();
+        wxWindow* button = frame ? frame->FindWindow(id) : nullptr;
+        if (!button)
+            return false;
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        return true;
+    };
+    bool pressed = false;
+    return OnGui(press, pressed) && pressed;
+}
+
+} // namespace
+
+TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheetAndExports)
+{
+    Load(Viewer());
+    OpenWindow();
+    // The expert interface, as the user chooses it from the mode menu.
+    // (In the quick interface the opened job shows no pages yet.)
+    std::function<bool()> expert = []
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return false;
+        frame->GetController()->GetDocument().SetMode(4, true);
+        return true;
+    };
+    bool expertSet = false;
+    ASSERT_TRUE(OnGui(expert, expertSet) && expertSet);
+    // A job handed to the viewer while the window is open opens in it.
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+
+    // The booklet: two A5 pages side by side on SRA4 across (320 x 225 mm),
+    // their trims (296 x 210 mm together) centred: 12 mm from the left and
+    // 7.5 mm from the top. The first sheet's front holds pages 8 and 1;
+    // an odd page has its tab at the outer top corner, 10 to 28 mm inside
+    // the trim, so page 1's lies at 280 to 298 mm across and 17.5 to 35.5
+    // mm down, page 8's at 22 to 40 mm across.
+    const CanvasShot first = ShootWhen(
+        [](const CanvasShot& s)
+        { return s.sheets == 2 && IsTabRed(s.At(289, 26.5)) && IsTabRed(s.At(31, 26.5)); });
+    ASSERT_TRUE(first.image.IsOk()) << Diagnostics();
+    first.image.SaveFile(wxString::FromUTF8((output / "job-sheet1.png").string()), wxBITMAP_TYPE_PNG);
+    EXPECT_DOUBLE_EQ(first.sheetWidth, 320);
+    EXPECT_DOUBLE_EQ(first.sheetHeight, 225);
+    EXPECT_EQ(first.sheets, 2);
+    EXPECT_EQ(first.currentSheet, 1);
+    EXPECT_TRUE(IsTabRed(first.At(289, 26.5))) << "page 1";
+    EXPECT_TRUE(IsTabRed(first.At(31, 26.5))) << "page 8";
+    EXPECT_TRUE(IsOddTint(first.At(300, 120)));
+    EXPECT_TRUE(IsEvenTint(first.At(20, 120)));
+    // Page 1's digit: its stroke 97 mm from the page's media edge (3 mm
+    // outside the trim), 108 mm down; no top bar at 68 mm down.
+    EXPECT_TRUE(DarkNear(first, 157 + 97, 4.5 + 108));
+    EXPECT_FALSE(DarkNear(first, 157 + 77, 4.5 + 68));
+    // The crop marks continue the trim edges into the margin above the
+    // sheet's trim: at the outer corners (12 and 308 mm across) and at the
+    // spine (160 mm), above (1.5 mm down) and below (223.5 mm down); the
+    // margin above the middle of a page is empty paper.
+    for (const double x : {12.0, 160.0, 308.0})
+        for (const double y : {1.5, 223.5})
+            EXPECT_TRUE(DarkNear(first, x, y)) << "crop mark at " << x << ", " << y;
+    EXPECT_FALSE(DarkNear(first, 86, 1.5)) << "the margin above page 8";
+    // The next sheet: pages 6 and 3; page 3's digit has its top bar.
+    ASSERT_TRUE(PressNavigatorButton(5242));
+    const CanvasShot second = ShootWhen([](const CanvasShot& s)
+                                        { return s.currentSheet == 2 && DarkNear(s, 157 + 77, 4.5 + 68); });
+    ASSERT_TRUE(second.image.IsOk());
+    EXPECT_EQ(second.currentSheet, 2);
+    EXPECT_TRUE(DarkNear(second, 157 + 77, 4.5 + 68)) << "page 3's top bar";
+    EXPECT_TRUE(DarkNear(second, 12, 1.5)) << "the crop marks on every sheet";
+
+    // The export: two sheets, both sides, each a page of SRA4 across.
+    const std::string exported = Export();
+    ASSERT_FALSE(exported.empty()) << Diagnostics();
+    const ExportedPdf result = ReadExport(exported);
+    EXPECT_TRUE(result.checked) << result.checkOutput;
+    ASSERT_EQ(result.pageSizes.size(), 4u);
+    for (const auto& size : result.pageSizes)
+    {
+        EXPECT_NEAR(size.first, 320 / 25.4 * 72, 0.01);
+        EXPECT_NEAR(size.second, 225 / 25.4 * 72, 0.01);
+    }
+    // The job's source stays as it was: the export went elsewhere.
+    EXPECT_NE(fs::path(exported).parent_path(), fs::path(pdf).parent_path());
+
+    CloseAndEnd();
+}
