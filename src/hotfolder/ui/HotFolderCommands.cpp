@@ -54,6 +54,14 @@ wxString LastComponent(const wxString& path)
     return HotFolderLayout::FolderName(path);
 }
 
+// The layout is named after the folder's last component, which must be the
+// name itself: a typed name holding a separator, or "." or "..", would put
+// the folders somewhere else than the user was shown.
+bool IsPlainFolderName(const wxString& name)
+{
+    return !name.empty() && name != "." && name != ".." && !name.Contains(wxFILE_SEP_PATH);
+}
+
 wxString TemplateWildcard()
 {
     return Text("OPEN/VORLEX") + "|*.vlx";
@@ -164,6 +172,7 @@ wxString HotFolderCommands::AskFolderName(wxString& location)
     }
     const wxString name = dialog.GetName();
     location = WithSeparator(dialog.GetLocation());
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (FindFolder(m_folders, location + name) >= 0 &&
         IsHotFolderReady(location + name, name))
     {
@@ -178,6 +187,11 @@ wxString HotFolderCommands::PrepareFolder(const wxString& folderPath, const wxSt
 {
     const wxString path = WithSeparator(folderPath);
     const wxString templatePath = HotFolderLayout::TemplateFile(path, name);
+    if (!IsPlainFolderName(name) || HotFolderLayout::FolderName(path) != name)
+    {
+        Tell("HOT/FOLDERNOTCREATED", "MSG/ERROR", InfoOk);
+        return wxString();
+    }
     if (!wxFileName::FileExists(templatePath))
         writeTemplate = true;
     else if (!writeTemplate)
@@ -196,10 +210,8 @@ wxString HotFolderCommands::PrepareFolder(const wxString& folderPath, const wxSt
             return wxString();
         writeTemplate = answer == UseNewTemplate;
     }
-    // The folder's name in the list is the caller's; the layout is named
-    // after the folder's last component, which is that name here.
     wxString error;
-    if (HotFolderLayout::FolderName(path) != name || !MakeHotFolderFolders(path, error))
+    if (!MakeHotFolderFolders(path, error))
     {
         Tell("HOT/FOLDERNOTCREATED", "MSG/ERROR", InfoOk);
         return wxString();

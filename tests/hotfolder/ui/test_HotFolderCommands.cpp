@@ -325,6 +325,28 @@ TEST_F(HotFolderCommandsTest, CancelledOrBusyDialogsMakeNothing)
     EXPECT_FALSE(fs::exists(jobs.utf8_string()));
 }
 
+// A typed name that is no plain folder name would put the folder somewhere
+// else than the dialog showed: refused before anything is made.
+TEST_F(HotFolderCommandsTest, ANameThatLeavesThePickedFolderIsRefused)
+{
+    const wxString jobs = m_temp.Path() + "/box/jobs";
+    fs::create_directories(jobs.utf8_string());
+    for (const char* name : {"..", "../escape", "a/b", "."})
+    {
+        SCOPED_TRACE(name);
+        shown.clear();
+        chosenFolders = {jobs};
+        typedName = name;
+        Commands().AddFromCurrentJob();
+        EXPECT_TRUE(WasShown("MSG/ERROR", "HOT/FOLDERNOTCREATED"));
+        EXPECT_TRUE(saved.empty());
+        EXPECT_EQ(folders.GetCount(), 0u);
+    }
+    EXPECT_TRUE(fs::is_empty(jobs.utf8_string()));
+    EXPECT_FALSE(fs::exists((m_temp.Path() + "/box/escape").utf8_string()));
+    EXPECT_FALSE(fs::exists((m_temp.Path() + "/box/template").utf8_string()));
+}
+
 TEST_F(HotFolderCommandsTest, TheFiveHundredAndFirstFolderIsRefusedAListedOneIgnored)
 {
     for (int i = 0; i < static_cast<int>(MaxHotFolders); ++i)
