@@ -51,6 +51,9 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
         LoadHotFolderList(*store, stored, m_copy.folders);
         store->ReadBool("/Main/HotCreateFolder", &createFolder);
     }
+    m_readiness = std::make_unique<VerHotFolderThr>(
+        m_copy.folders, folderListLock,
+        m_services.makeReadinessPause ? m_services.makeReadinessPause() : nullptr);
     HotFolderCommandServices commandServices = m_services.commands;
     commandServices.update = [this] { UpdatePalette(); };
     commandServices.refreshList = [this] { RefreshList(false); };
@@ -81,6 +84,8 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
 
 wxHot::~wxHot()
 {
+    // The readiness thread works on the list that goes with the palette.
+    m_readiness->Stop();
     // The list is reloaded from the store, whatever OK wrote or not, and
     // the scan goes on only after that.
     if (m_services.reloadHotFolders)
@@ -188,8 +193,20 @@ void wxHot::RefreshList(bool resetSelection)
     m_list->Thaw();
 }
 
+void wxHot::OnUpdateUI(wxUpdateUIEvent& event)
+{
+    if (event.GetId() == PaletteId)
+        UpdateControls();
+    wxResPanel::OnUpdateUI(event);
+}
+
 void wxHot::UpdateControls()
 {
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_copy.folderListLock);
+        for (std::size_t i = 0; i < m_copy.folders.GetCount(); ++i)
+            m_list->SetRowReady(static_cast<int>(i), m_copy.folders[i].ready);
+    }
     const HotSettingControls controls = m_copy.Controls();
     m_boxes[0]->SetValue(controls.errorNotifyChecked);
     for (int id : {HotSettingId::AddParams, HotSettingId::AddInput, HotSettingId::AddLog})

@@ -6,6 +6,7 @@
 // the store when the palette goes. While the palette exists the scan is
 // suspended, so no job starts while folders are being edited.
 
+#include "FolderChecks.h"
 #include "HotFolderCommands.h"
 #include "HotSettingsCopy.h"
 #include "wxHotScrl.h"
@@ -29,6 +30,8 @@ struct HotPaletteServices
     std::function<void(bool suspended)> setSuspended;
     // The hot folders are reloaded from the store (at the palette's end).
     std::function<void()> reloadHotFolders;
+    // The pause of the readiness checks; default a steady 100 ms step.
+    std::function<std::unique_ptr<ReadinessPause>()> makeReadinessPause;
     // The dialogs and the job saving of the folder commands; update and
     // refreshList are the palette's own.
     HotFolderCommandServices commands;
@@ -52,8 +55,11 @@ public:
     void UpdatePalette();
     // Rebuilds the list view's rows from the working list.
     void RefreshList(bool resetSelection);
-    // Brings the settings' controls and the status line up to date.
+    // Brings the settings' controls, the rows' readiness and the status
+    // line up to date.
     void UpdateControls();
+    // In idle time: the same for the palette's own id.
+    void OnUpdateUI(wxUpdateUIEvent& event) override;
 
     // HotListOwner
     int FolderCount() const override;
@@ -92,6 +98,8 @@ private:
     HotSettingsCopy m_copy;
     HotPaletteServices m_services;
     std::unique_ptr<HotFolderCommands> m_commands;
+    // Keeps each folder's readiness current while the palette is open.
+    std::unique_ptr<VerHotFolderThr> m_readiness;
     wxCheckBox* m_boxes[6] = {};
     wxRadioButton* m_logNameXml = nullptr;
     wxRadioButton* m_logNameLog = nullptr;

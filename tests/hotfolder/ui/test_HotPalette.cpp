@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,48 @@ private:
     std::unique_ptr<TempFolder> folder;
 };
 ::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsHome);
+
+// A readiness pause that tells when a pass has ended and holds the thread
+// there until the test lets the next pass run (or the thread is stopped),
+// so that a test reads the flags of whole passes.
+class GatePause : public ReadinessPause
+{
+public:
+    void Step() override
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        ++steps;
+        changed.notify_all();
+        changed.wait(hold, [this] { return awake || allowed >= steps; });
+    }
+    void Wake() override
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        awake = true;
+        changed.notify_all();
+    }
+    // Waits until the pass (counted from 1) has ended: each pass is
+    // followed by its steps of pause.
+    bool WaitForPass(int pass)
+    {
+        const int first = 1 + (pass - 1) * VerHotFolderThr::StepsPerPass;
+        std::unique_lock<std::mutex> hold(mutex);
+        return changed.wait_for(hold, std::chrono::seconds(30), [this, first] { return steps >= first; });
+    }
+    // Lets the pause run out, so that one more pass runs.
+    void AllowNextPass()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        allowed = steps + VerHotFolderThr::StepsPerPass - 1;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int steps = 0;
+    int allowed = 0;
+    bool awake = false;
+};
 
 class HotPaletteTest : public ::testing::Test
 {
@@ -94,6 +138,12 @@ protected:
         services.openStore = [this] { return store; };
         services.setSuspended = [this](bool on) { suspended.push_back(on); };
         services.reloadHotFolders = [this] { ++reloads; };
+        services.makeReadinessPause = [this]
+        {
+            auto made = std::make_unique<GatePause>();
+            pause = made.get();
+            return made;
+        };
         services.commands.beginBusy = [] { return true; };
         services.commands.endBusy = [] {};
         services.commands.updateVariableData = [](HotFolderList&) {};
@@ -151,6 +201,7 @@ protected:
     HotFolderList stored;
     std::vector<bool> suspended;
     int reloads = 0;
+    GatePause* pause = nullptr;
     int fileDialogs = 0;
     int boxes = 0;
 };
@@ -256,4 +307,39 @@ TEST_F(HotPaletteTest, ListCommandsReachTheFoldersAndTheRowBoxes)
     EXPECT_EQ(record.name, "c");
     Click(*palette, wxHot::CancelId, false);
     Settle();
+}
+
+TEST_F(HotPaletteTest, RowsShowTheReadinessTheChecksFound)
+{
+    wxHot* palette = Open();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->WaitForPass(1));
+    const wxColour notReady(255, 0, 0);
+    EXPECT_EQ(palette->GetList()->GetRow(1).path->GetForegroundColour(), notReady);
+
+    // b becomes a hot folder on disk while the palette is open; the next
+    // pass finds it and the idle update shows it.
+    const wxString b = m_temp.Path() + "/b/";
+    fs::create_directories((b + "template").utf8_string());
+    std::ofstream(HotFolderLayout::TemplateFile(b, "b").utf8_string()) << "job";
+    fs::create_directories(HotFolderLayout::OutputFolder(b, "b").utf8_string());
+    pause->AllowNextPass();
+    ASSERT_TRUE(pause->WaitForPass(2));
+    wxUpdateUIEvent idle(wxHot::PaletteId);
+    idle.SetEventObject(palette);
+    palette->ProcessWindowEvent(idle);
+    EXPECT_EQ(palette->GetList()->GetRow(0).path->GetForegroundColour(), notReady);
+    EXPECT_EQ(palette->GetList()->GetRow(1).path->GetForegroundColour(), *wxBLACK);
+    EXPECT_EQ(palette->GetList()->GetRow(2).path->GetForegroundColour(), notReady);
+    // Escape closes without writing; the thread is stopped first.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(palette);
+    palette->ProcessWindowEvent(escape);
+    Settle();
+    EXPECT_EQ(reloads, 1);
+    HotFolderOptions read;
+    HotFolderList list;
+    LoadHotFolderList(*store, read, list);
+    EXPECT_EQ(list.GetCount(), 3u);
 }
