@@ -75,6 +75,7 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
     Bind(EVT_EDIT_TEMPLATE, &wxHot::OnEditTemplate, this);
     Bind(wxEVT_MENU, &wxHot::OnMenuCommand, this);
     Bind(wxEVT_CHAR_HOOK, &wxHot::OnCharHook, this);
+    Bind(wxEVT_BUTTON, &wxHot::OnHelp, this, HelpId);
     m_parameters->Bind(wxEVT_KILL_FOCUS, &wxHot::OnParametersKillFocus, this);
     m_parameters->Bind(wxEVT_CHAR, &MoveFocusOnEnter);
     RefreshContent();
@@ -103,7 +104,12 @@ void wxHot::BuildControls()
     main->AddGrowableRow(0);
     auto* column = new wxFlexGridSizer(1);
     column->AddGrowableCol(0);
-    column->AddGrowableRow(3);
+    column->AddGrowableRow(4);
+
+    auto* info = new wxTextCtrl(content, wxID_ANY, Text("HOT/INFO"), wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_NO_VSCROLL | wxBORDER_NONE);
+    info->SetBackgroundColour(content->GetBackgroundColour());
+    column->Add(info, 0, wxEXPAND | wxALL, 2);
 
     auto* settingsBox = new wxStaticBoxSizer(wxVERTICAL, content, wxString());
     wxWindow* group = settingsBox->GetStaticBox();
@@ -392,8 +398,26 @@ void wxHot::OnMenuCommand(wxCommandEvent& event)
 
 void wxHot::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE)
+    // Ctrl+A and Ctrl+D are the palette's own, whatever the shortcut table
+    // binds to them: they come here before any other handler sees the key.
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_CONTROL && (key == 'A' || key == 'D'))
+    {
+        if (key == 'A')
+            m_list->SelectAll();
+        else
+            m_list->DeselectAll();
+        return;
+    }
+    if (key == WXK_ESCAPE)
         Destroy();
     else
         event.Skip();
+}
+
+void wxHot::OnHelp(wxCommandEvent& event)
+{
+    if (m_services.showHelp)
+        m_services.showHelp(HelpTopic);
+    event.Skip();
 }

@@ -28,6 +28,8 @@ struct HotPaletteServices
     std::function<std::shared_ptr<UConfig>()> openStore;
     // Suspends or resumes the scan.
     std::function<void(bool suspended)> setSuspended;
+    // Shows a help topic.
+    std::function<void(int topic)> showHelp;
     // The hot folders are reloaded from the store (at the palette's end).
     std::function<void()> reloadHotFolders;
     // The pause of the readiness checks; default a steady 100 ms step.
@@ -46,6 +48,7 @@ public:
     static constexpr int HelpId = 5009;
     static constexpr int AddFromJobId = 7454;
     static constexpr int AddFromTemplateId = 7455;
+    static constexpr int HelpTopic = 18;
 
     wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
           const HotFolderOptions& hotSettings, HotPaletteServices services);
@@ -94,6 +97,7 @@ private:
     void OnEditTemplate(wxCommandEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnHelp(wxCommandEvent& event);
 
     HotSettingsCopy m_copy;
     HotPaletteServices m_services;

@@ -343,3 +343,42 @@ TEST_F(HotPaletteTest, RowsShowTheReadinessTheChecksFound)
     LoadHotFolderList(*store, read, list);
     EXPECT_EQ(list.GetCount(), 3u);
 }
+
+TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectRowsAndEditingATemplateAsksTheMainWindow)
+{
+    wxHot* palette = Open();
+    struct Key
+    {
+        int code;
+        std::size_t selected;
+    };
+    for (const Key& k : {Key{'A', 3u}, Key{'D', 0u}})
+    {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = k.code;
+        key.m_controlDown = true;
+        key.SetEventObject(palette);
+        palette->ProcessWindowEvent(key);
+        EXPECT_EQ(palette->GetList()->GetSelection().size(), k.selected) << char(k.code);
+    }
+
+    // The template of row 1 goes to the palette's parent to be opened.
+    std::vector<DataString> asked;
+    host->Bind(EVT_EDIT_TEMPLATE, [&asked](wxCommandEvent& event)
+               { asked.push_back(*static_cast<DataString*>(event.GetClientObject())); });
+    for (int row : {1, 5})
+    {
+        DataString request;
+        request.number = row;
+        wxCommandEvent edit(EVT_EDIT_TEMPLATE);
+        edit.SetClientObject(&request);
+        palette->GetList()->ProcessWindowEvent(edit);
+        edit.SetClientObject(nullptr);
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].name, m_temp.Path() + "/b/template/b.vlx");
+    EXPECT_EQ(asked[0].value, "b");
+    EXPECT_TRUE(asked[0].flag);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
