@@ -9,7 +9,12 @@
 #include "wxInfo.h"
 #include "wxVFileDialog.h"
 
+#include <atomic>
+
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -206,8 +211,33 @@ void wxHot::OnUpdateUI(wxUpdateUIEvent& event)
     wxResPanel::OnUpdateUI(event);
 }
 
+void wxHot::RunVariableDataCheck()
+{
+    m_updating = true;
+    std::atomic<int> found{0};
+    wxGUIEventLoop loop;
+    HotUpdateThr::Hooks hooks;
+    hooks.post = [&found](int, int value) { found = value; };
+    // Called last on the thread, also when the evaluation failed; the loop
+    // ends on the GUI thread, even when the call arrives before it runs.
+    hooks.ended = [&loop] { wxTheApp->CallAfter([&loop] { loop.Exit(0); }); };
+    {
+        wxWindowDisabler disabler;
+        wxBusyCursor busy;
+        HotUpdateThr thread(m_copy.folders, m_copy.folderListLock, m_services.commands.programPath, hooks,
+                            m_services.variableData);
+        loop.Run();
+        thread.Join();
+    }
+    m_updating = false;
+    if (found != 0)
+        UpdatePalette();
+}
+
 void wxHot::UpdateControls()
 {
+    if (m_updating)
+        return;
     {
         std::lock_guard<std::recursive_mutex> guard(m_copy.folderListLock);
         for (std::size_t i = 0; i < m_copy.folders.GetCount(); ++i)

@@ -28,6 +28,8 @@ struct HotPaletteServices
     std::function<std::shared_ptr<UConfig>()> openStore;
     // Suspends or resumes the scan.
     std::function<void(bool suspended)> setSuspended;
+    // How the templates are loaded to see whether they need a data file.
+    VariableDataServices variableData;
     // Shows a help topic.
     std::function<void(int topic)> showHelp;
     // The hot folders are reloaded from the store (at the palette's end).
@@ -78,6 +80,12 @@ public:
     // Whether OK wrote the store.
     bool Written() const { return m_written; }
 
+    // Works out once, on a thread of its own, which templates need a data
+    // file, with the other windows disabled meanwhile; the rows are rebuilt
+    // when one does. The opener runs it right after construction.
+    void RunVariableDataCheck();
+    bool IsUpdating() const { return m_updating; }
+
     // Asks for the error-notification program; true when one was chosen.
     bool ChooseErrorProgram();
 
@@ -113,4 +121,6 @@ private:
     wxHotScrl* m_list = nullptr;
     wxString m_statusText;
     bool m_written = false;
+    // While the variable-data check runs: the list is the thread's.
+    bool m_updating = false;
 };

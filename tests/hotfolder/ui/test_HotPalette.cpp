@@ -382,3 +382,24 @@ TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectRowsAndEditingATemplateAsksTheMainWind
     Click(*palette, wxHot::CancelId, false);
     Settle();
 }
+
+// The check at the opening waits for its thread in a loop of its own, with
+// the other windows disabled; the loop ends with the thread (also when the
+// thread ends before the loop runs) and the windows are usable again.
+TEST_F(HotPaletteTest, TheVariableDataCheckEndsWithItsThreadAndFreesTheWindows)
+{
+    wxHot* palette = Open();
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (HotFolderData& folder : palette->Copy().folders)
+            folder.variableData = HotFolderData::VariableDataUnknown;
+    }
+    palette->RunVariableDataCheck();
+    EXPECT_FALSE(palette->IsUpdating());
+    EXPECT_TRUE(host->IsEnabled());
+    // No template exists: each stays to be worked out.
+    for (const HotFolderData& folder : palette->Copy().folders)
+        EXPECT_EQ(folder.variableData, HotFolderData::VariableDataUnknown);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
