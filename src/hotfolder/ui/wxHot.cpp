@@ -3,10 +3,13 @@
 #include "CommandData.h"
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
+#include "KitHost.h"
+#include "ShortcutDispatcher.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "wxTPanel.h"
 #include "wxInfo.h"
+#include "WindowRegistry.h"
 #include "wxVFileDialog.h"
 
 #include <atomic>
@@ -81,6 +84,7 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
     Bind(wxEVT_MENU, &wxHot::OnMenuCommand, this);
     Bind(wxEVT_CHAR_HOOK, &wxHot::OnCharHook, this);
     Bind(wxEVT_BUTTON, &wxHot::OnHelp, this, HelpId);
+    Bind(wxEVT_MOUSEWHEEL, &wxHot::OnMouseWheel, this);
     m_parameters->Bind(wxEVT_KILL_FOCUS, &wxHot::OnParametersKillFocus, this);
     m_parameters->Bind(wxEVT_CHAR, &MoveFocusOnEnter);
     RefreshContent();
@@ -418,11 +422,26 @@ void wxHot::OnEditTemplate(wxCommandEvent& event)
 
 void wxHot::OnMenuCommand(wxCommandEvent& event)
 {
-    if (event.GetId() == HotMenu::SelectAll)
+    // The palette framework's docking entry is the framework's own.
+    constexpr int DockingEntry = 9106;
+    const int id = event.GetId();
+    if (id == HotMenu::SelectAll)
         m_list->SelectAll();
-    else if (event.GetId() == HotMenu::Deselect)
+    else if (id == HotMenu::Deselect)
         m_list->DeselectAll();
-    else
+    else if (id == DockingEntry)
+        event.Skip();
+    else if (!SendMenuCommand(LookupWindow(KitWindowId::MainWindow), id))
+        event.Skip();
+}
+
+void wxHot::OnMouseWheel(wxMouseEvent& event)
+{
+    const wxPoint position = event.GetPosition();
+    event.SetPosition(m_list->ScreenToClient(ClientToScreen(position)));
+    const bool taken = m_list->HandleWheel(event);
+    event.SetPosition(position);
+    if (!taken)
         event.Skip();
 }
 

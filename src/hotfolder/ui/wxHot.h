@@ -106,6 +106,7 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnHelp(wxCommandEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
 
     HotSettingsCopy m_copy;
     HotPaletteServices m_services;

@@ -362,6 +362,14 @@ TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectRowsAndEditingATemplateAsksTheMainWind
         EXPECT_EQ(palette->GetList()->GetSelection().size(), k.selected) << char(k.code);
     }
 
+    // Other menu commands go on to the main window.
+    std::vector<int> forwarded;
+    host->Bind(wxEVT_MENU, [&forwarded](wxCommandEvent& event) { forwarded.push_back(event.GetId()); });
+    wxCommandEvent menu(wxEVT_MENU, 6100);
+    menu.SetEventObject(palette);
+    palette->ProcessWindowEvent(menu);
+    EXPECT_EQ(forwarded, std::vector<int>{6100});
+
     // The template of row 1 goes to the palette's parent to be opened.
     std::vector<DataString> asked;
     host->Bind(EVT_EDIT_TEMPLATE, [&asked](wxCommandEvent& event)
