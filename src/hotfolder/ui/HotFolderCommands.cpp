@@ -134,8 +134,8 @@ wxString HotFolderCommands::ChooseLocation(const wxString& title)
     wxString start;
     if (m_folders.GetCount() > 0)
     {
-        wxFileName parent =
-            wxFileName::DirName(HotFolderLayout::FolderPath(m_folders[m_folders.GetCount() - 1].path));
+        wxFileName parent = wxFileName::DirName(
+            HotFolderLayout::FolderPath(m_folders[m_folders.GetCount() - 1].path));
         parent.RemoveLastDir();
         start = parent.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
     }
@@ -173,8 +173,7 @@ wxString HotFolderCommands::AskFolderName(wxString& location)
     const wxString name = dialog.GetName();
     location = WithSeparator(dialog.GetLocation());
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (FindFolder(m_folders, location + name) >= 0 &&
-        IsHotFolderReady(location + name, name))
+    if (FindFolder(m_folders, location + name) >= 0 && IsHotFolderReady(location + name, name))
     {
         Tell("HOT/ISWATCHED", "MSG/ERROR", InfoOk);
         return wxString();
@@ -491,8 +490,8 @@ void HotFolderCommands::ChooseOutputProgram(int number, const std::vector<int>* 
     if (!m_services.beginBusy())
         return;
     wxVFileDialog dialog(m_parent, Text("HOT/SELECTFILETOOPENTITLE"), directory, file,
-                         Text("HOT/FILESTOOPEN") + "|*.exe;*.bat;*.cmd;*.com|" + Text("HOT/ALLFILES") +
-                             "|*.*",
+                         Text("HOT/FILESTOOPEN") + "|*.exe;*.bat;*.cmd;*.com|" +
+                             Text("HOT/ALLFILES") + "|*.*",
                          wxFD_OPEN);
     const int answer = dialog.ShowModal();
     m_services.endBusy();
@@ -598,7 +597,8 @@ void MoveFocusOnEnter(wxKeyEvent& event)
     control->Navigate(wxNavigationKeyEvent::IsForward);
 }
 
-void SyncRowChecks(wxHotScrl& list, const HotFolderList& folders, std::recursive_mutex& folderListLock)
+void SyncRowChecks(wxHotScrl& list, const HotFolderList& folders,
+                   std::recursive_mutex& folderListLock)
 {
     std::lock_guard<std::recursive_mutex> guard(folderListLock);
     for (std::size_t i = 0; i < folders.GetCount() && static_cast<int>(i) < list.GetRowCount(); ++i)

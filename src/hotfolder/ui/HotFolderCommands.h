@@ -58,8 +58,8 @@ struct HotFolderCommandServices
 class HotFolderCommands
 {
 public:
-    HotFolderCommands(wxWindow* parent, HotFolderList& folders, std::recursive_mutex& folderListLock,
-                      HotFolderCommandServices services);
+    HotFolderCommands(wxWindow* parent, HotFolderList& folders,
+                      std::recursive_mutex& folderListLock, HotFolderCommandServices services);
 
     // Whether a new hot folder is made inside the picked folder (the
     // palette's "/Main/HotCreateFolder"), and whether the new-folder dialog
@@ -128,4 +128,5 @@ private:
 void MoveFocusOnEnter(wxKeyEvent& event);
 
 // Sets each row's action and active boxes from its folder.
-void SyncRowChecks(wxHotScrl& list, const HotFolderList& folders, std::recursive_mutex& folderListLock);
+void SyncRowChecks(wxHotScrl& list, const HotFolderList& folders,
+                   std::recursive_mutex& folderListLock);

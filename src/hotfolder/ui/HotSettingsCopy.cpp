@@ -14,7 +14,8 @@ wxString Text(const char* key)
 
 } // namespace
 
-HotSettingsCopy::HotSettingsCopy(const HotFolderOptions& settings, std::recursive_mutex& folderListLock)
+HotSettingsCopy::HotSettingsCopy(const HotFolderOptions& settings,
+                                 std::recursive_mutex& folderListLock)
     : settings(settings), folderListLock(folderListLock)
 {
 }

@@ -7,18 +7,17 @@
 #include "ShortcutDispatcher.h"
 #include "TextTable.h"
 #include "UConfig.h"
-#include "wxTPanel.h"
-#include "wxInfo.h"
 #include "WindowRegistry.h"
+#include "wxInfo.h"
+#include "wxTPanel.h"
 #include "wxVFileDialog.h"
 
 #include <atomic>
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/evtloop.h>
-#include <wx/utils.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
@@ -28,6 +27,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace
 {
@@ -44,8 +44,8 @@ constexpr int FirstBox = HotSettingId::ErrorNotify;
 
 wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
              const HotFolderOptions& hotSettings, HotPaletteServices services)
-    : wxResPanel(parent, PaletteId, Text("HOT/TITLE"), "hotset", wxString(), nullptr, 3, controller, 0,
-                 false, 0, true),
+    : wxResPanel(parent, PaletteId, Text("HOT/TITLE"), "hotset", wxString(), nullptr, 3, controller,
+                 0, false, 0, true),
       m_copy(hotSettings, folderListLock), m_services(std::move(services))
 {
     if (m_services.setSuspended)
@@ -65,7 +65,8 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
     HotFolderCommandServices commandServices = m_services.commands;
     commandServices.update = [this] { UpdatePalette(); };
     commandServices.refreshList = [this] { RefreshList(false); };
-    m_commands = std::make_unique<HotFolderCommands>(this, m_copy.folders, folderListLock, commandServices);
+    m_commands =
+        std::make_unique<HotFolderCommands>(this, m_copy.folders, folderListLock, commandServices);
     m_commands->createFolder = createFolder;
     BuildControls();
     RefreshList(true);
@@ -74,10 +75,14 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
     Bind(wxEVT_BUTTON, &wxHot::OnCancel, this, CancelId);
     Bind(wxEVT_BUTTON, &wxHot::OnAddFolder, this, AddFromJobId, AddFromTemplateId);
     Bind(wxEVT_BUTTON, &wxHot::OnChooseErrorProgram, this, HotSettingId::ChooseErrorProgram);
-    Bind(wxEVT_CHECKBOX, &wxHot::OnSettingCheck, this, HotSettingId::ErrorNotify, HotSettingId::AddLog);
-    Bind(wxEVT_RADIOBUTTON, &wxHot::OnLogNameRadio, this, HotSettingId::LogNameXml, HotSettingId::LogNameLog);
-    Bind(wxEVT_BUTTON, &wxHot::OnRowDelete, this, wxHotScrl::DeleteBase, wxHotScrl::DeleteBase + 499);
-    Bind(wxEVT_CHECKBOX, &wxHot::OnRowActive, this, wxHotScrl::ActiveBase, wxHotScrl::ActiveBase + 499);
+    Bind(wxEVT_CHECKBOX, &wxHot::OnSettingCheck, this, HotSettingId::ErrorNotify,
+         HotSettingId::AddLog);
+    Bind(wxEVT_RADIOBUTTON, &wxHot::OnLogNameRadio, this, HotSettingId::LogNameXml,
+         HotSettingId::LogNameLog);
+    Bind(wxEVT_BUTTON, &wxHot::OnRowDelete, this, wxHotScrl::DeleteBase,
+         wxHotScrl::DeleteBase + 499);
+    Bind(wxEVT_CHECKBOX, &wxHot::OnRowActive, this, wxHotScrl::ActiveBase,
+         wxHotScrl::ActiveBase + 499);
     Bind(EVT_HOTFOLDER_DATA, &wxHot::OnFolderData, this);
     Bind(EVT_HOTFOLDER_COMMAND, &wxHot::OnFolderCommand, this);
     Bind(EVT_EDIT_TEMPLATE, &wxHot::OnEditTemplate, this);
@@ -115,8 +120,9 @@ void wxHot::BuildControls()
     column->AddGrowableCol(0);
     column->AddGrowableRow(4);
 
-    auto* info = new wxTextCtrl(content, wxID_ANY, Text("HOT/INFO"), wxDefaultPosition, wxDefaultSize,
-                                wxTE_MULTILINE | wxTE_READONLY | wxTE_NO_VSCROLL | wxBORDER_NONE);
+    auto* info =
+        new wxTextCtrl(content, wxID_ANY, Text("HOT/INFO"), wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_READONLY | wxTE_NO_VSCROLL | wxBORDER_NONE);
     info->SetBackgroundColour(content->GetBackgroundColour());
     column->Add(info, 0, wxEXPAND | wxALL, 2);
 
@@ -132,26 +138,32 @@ void wxHot::BuildControls()
     auto* notifyRow = new wxBoxSizer(wxHORIZONTAL);
     notifyRow->Add(box(HotSettingId::ErrorNotify, Text("HOT/ERRORNOTIFY"), s.errorNotify), 1,
                    wxALIGN_CENTER_VERTICAL);
-    notifyRow->Add(new wxButton(group, HotSettingId::ChooseErrorProgram, Text("HOT/SELECTERRFILE")), 0);
+    notifyRow->Add(new wxButton(group, HotSettingId::ChooseErrorProgram, Text("HOT/SELECTERRFILE")),
+                   0);
     settingsBox->Add(notifyRow, 0, wxEXPAND | wxALL, 2);
     m_preview = new wxStaticText(group, HotSettingId::CommandPreview, m_copy.MakeErrorCommandText(),
                                  wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_START);
     settingsBox->Add(m_preview, 0, wxEXPAND | wxALL, 2);
     auto* paramRow = new wxBoxSizer(wxHORIZONTAL);
-    paramRow->Add(new wxStaticText(group, wxID_ANY, Text("HOT/ADDPARAM")), 0, wxALIGN_CENTER_VERTICAL);
-    paramRow->Add(box(HotSettingId::AddParams, wxString(), s.addParams), 0, wxALIGN_CENTER_VERTICAL);
+    paramRow->Add(new wxStaticText(group, wxID_ANY, Text("HOT/ADDPARAM")), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    paramRow->Add(box(HotSettingId::AddParams, wxString(), s.addParams), 0,
+                  wxALIGN_CENTER_VERTICAL);
     m_parameters = new wxTextCtrl(group, HotSettingId::Parameters, s.parameters, wxDefaultPosition,
                                   wxDefaultSize, wxTE_PROCESS_ENTER);
     paramRow->Add(m_parameters, 1, wxALIGN_CENTER_VERTICAL);
-    paramRow->Add(box(HotSettingId::AddInput, Text("HOT/ADDINPUT"), s.addInput), 0, wxALIGN_CENTER_VERTICAL);
-    paramRow->Add(box(HotSettingId::AddLog, Text("HOT/ADDLOG"), s.addLog), 0, wxALIGN_CENTER_VERTICAL);
+    paramRow->Add(box(HotSettingId::AddInput, Text("HOT/ADDINPUT"), s.addInput), 0,
+                  wxALIGN_CENTER_VERTICAL);
+    paramRow->Add(box(HotSettingId::AddLog, Text("HOT/ADDLOG"), s.addLog), 0,
+                  wxALIGN_CENTER_VERTICAL);
     settingsBox->Add(paramRow, 0, wxEXPAND | wxALL, 2);
     settingsBox->Add(new wxStaticLine(group), 0, wxEXPAND | wxALL, 2);
     wxString rename = Text("HOT/CHANGEOUTPUTFILENAME");
     rename.Replace("%1", Text("FILENAME/SUFFIX"));
     settingsBox->Add(box(HotSettingId::RenameOutput, rename, s.renameOutput), 0, wxALL, 2);
     auto* logRow = new wxBoxSizer(wxHORIZONTAL);
-    logRow->Add(box(HotSettingId::XmlLog, Text("HOT/XMLLOG"), s.xmlLog), 0, wxALIGN_CENTER_VERTICAL);
+    logRow->Add(box(HotSettingId::XmlLog, Text("HOT/XMLLOG"), s.xmlLog), 0,
+                wxALIGN_CENTER_VERTICAL);
     m_extensionLabel = new wxStaticText(group, wxID_ANY, Text("HOT/EXTENSION"));
     logRow->Add(m_extensionLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     m_logNameLog = new wxRadioButton(group, HotSettingId::LogNameLog, Text("HOT/LOGNAMELOG"),
@@ -163,11 +175,13 @@ void wxHot::BuildControls()
     column->Add(settingsBox, 0, wxEXPAND | wxALL, 2);
 
     auto* addBox = new wxStaticBoxSizer(wxVERTICAL, content, Text("HOT/ADDFOLDER"));
-    addBox->Add(new wxStaticText(addBox->GetStaticBox(), wxID_ANY, Text("HOT/USEASTEMPLATE")), 0, wxALL, 2);
+    addBox->Add(new wxStaticText(addBox->GetStaticBox(), wxID_ANY, Text("HOT/USEASTEMPLATE")), 0,
+                wxALL, 2);
     auto* addRow = new wxGridSizer(2);
-    addRow->Add(new wxButton(addBox->GetStaticBox(), AddFromJobId, Text("HOT/ACTUAL")), 0, wxEXPAND);
-    addRow->Add(new wxButton(addBox->GetStaticBox(), AddFromTemplateId, Text("HOT/SAVEDTEMPLATE")), 0,
+    addRow->Add(new wxButton(addBox->GetStaticBox(), AddFromJobId, Text("HOT/ACTUAL")), 0,
                 wxEXPAND);
+    addRow->Add(new wxButton(addBox->GetStaticBox(), AddFromTemplateId, Text("HOT/SAVEDTEMPLATE")),
+                0, wxEXPAND);
     addBox->Add(addRow, 0, wxEXPAND | wxALL, 2);
     column->Add(addBox, 0, wxEXPAND | wxALL, 2);
     column->Add(new wxStaticText(content, wxID_ANY, Text("HOT/WATCHED")), 0, wxALL, 2);
@@ -200,7 +214,8 @@ void wxHot::RefreshList(bool resetSelection)
         for (const HotFolderData& folder : m_copy.folders)
             m_list->AddRow(folder.path, folder.active, IsHotFolderReady(folder.path, folder.name),
                            folder.outputAction != HotFolderData::ActionNone,
-                           folder.variableData == HotFolderData::VariableDataYes, folder.xmlControl);
+                           folder.variableData == HotFolderData::VariableDataYes,
+                           folder.xmlControl);
     }
     m_list->FinishRows();
     if (m_list->GetRowCount() == rows)
@@ -228,8 +243,8 @@ void wxHot::RunVariableDataCheck()
     {
         wxWindowDisabler disabler;
         wxBusyCursor busy;
-        HotUpdateThr thread(m_copy.folders, m_copy.folderListLock, m_services.commands.programPath, hooks,
-                            m_services.variableData);
+        HotUpdateThr thread(m_copy.folders, m_copy.folderListLock, m_services.commands.programPath,
+                            hooks, m_services.variableData);
         loop.Run();
         thread.Join();
     }
@@ -307,9 +322,10 @@ bool wxHot::ChooseErrorProgram()
         return false;
     }
     const wxFileName current(m_copy.settings.errorPath);
-    wxVFileDialog dialog(this, Text("HOT/SELECTFILETOOPENTITLE"), current.GetPath(), current.GetFullName(),
-                         Text("HOT/FILESTOOPEN") + "|*.exe;*.bat;*.cmd;*.com|" + Text("HOT/ALLFILES") + "|*.*",
-                         wxFD_OPEN);
+    wxVFileDialog dialog(
+        this, Text("HOT/SELECTFILETOOPENTITLE"), current.GetPath(), current.GetFullName(),
+        Text("HOT/FILESTOOPEN") + "|*.exe;*.bat;*.cmd;*.com|" + Text("HOT/ALLFILES") + "|*.*",
+        wxFD_OPEN);
     const int answer = dialog.ShowModal();
     if (busy.endBusy)
         busy.endBusy();
@@ -323,7 +339,8 @@ bool wxHot::ChooseErrorProgram()
 void wxHot::OnOk(wxCommandEvent&)
 {
     std::shared_ptr<UConfig> store = m_services.openStore ? m_services.openStore() : nullptr;
-    m_written = store && m_copy.Write(*store, m_commands->createFolderAsked, m_commands->createFolder);
+    m_written =
+        store && m_copy.Write(*store, m_commands->createFolderAsked, m_commands->createFolder);
     if (!m_written)
     {
         // The palette stays open: closing it would lose the edits unsaid.

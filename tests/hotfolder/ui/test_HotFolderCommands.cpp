@@ -145,7 +145,8 @@ protected:
         }
         if (auto* box = dynamic_cast<wxIDialog*>(&dialog))
         {
-            shown.push_back({box->GetTitle(), box->messageText ? box->messageText->GetLabel() : ""});
+            shown.push_back(
+                {box->GetTitle(), box->messageText ? box->messageText->GetLabel() : ""});
             return answers.empty() ? InfoOk : PopAnswer();
         }
         ADD_FAILURE() << "an unexpected dialog: " << dialog.GetTitle();

@@ -84,7 +84,8 @@ public:
     {
         const int first = 1 + (pass - 1) * VerHotFolderThr::StepsPerPass;
         std::unique_lock<std::mutex> hold(mutex);
-        return changed.wait_for(hold, std::chrono::seconds(30), [this, first] { return steps >= first; });
+        return changed.wait_for(hold, std::chrono::seconds(30),
+                                [this, first] { return steps >= first; });
     }
     // Lets the pause run out, so that one more pass runs.
     void AllowNextPass()
@@ -364,7 +365,8 @@ TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectRowsAndEditingATemplateAsksTheMainWind
 
     // Other menu commands go on to the main window.
     std::vector<int> forwarded;
-    host->Bind(wxEVT_MENU, [&forwarded](wxCommandEvent& event) { forwarded.push_back(event.GetId()); });
+    host->Bind(wxEVT_MENU,
+               [&forwarded](wxCommandEvent& event) { forwarded.push_back(event.GetId()); });
     wxCommandEvent menu(wxEVT_MENU, 6100);
     menu.SetEventObject(palette);
     palette->ProcessWindowEvent(menu);

@@ -66,7 +66,8 @@ TEST_F(HotSettingsCopyTest, ThePreviewShowsTheCommandOnlyWithAProgram)
 
     s.errorPath = "/usr/bin/notify";
     EXPECT_EQ(copy.MakeErrorCommandText(), Text("HOT/ERRFILE") + " /usr/bin/notify -q " +
-                                               Text("HOT/INPUTFILENAME") + " " + Text("HOT/LOGFILENAME"));
+                                               Text("HOT/INPUTFILENAME") + " " +
+                                               Text("HOT/LOGFILENAME"));
     s.addParams = s.addLog = false;
     EXPECT_EQ(copy.MakeErrorCommandText(),
               Text("HOT/ERRFILE") + " /usr/bin/notify " + Text("HOT/INPUTFILENAME"));
@@ -135,9 +136,10 @@ TEST_F(HotSettingsCopyTest, DroppedRowsLandWhereTheSlotSays)
         int index;
         std::vector<wxString> order;
     };
-    for (const Case& c : {Case{2, 0, 0, {"c", "a", "b"}}, Case{0, HotSettingsCopy::AfterLast, 2, {"b", "c", "a"}},
-                          Case{0, 2, 1, {"b", "a", "c"}}, Case{1, 1, 1, {"a", "b", "c"}},
-                          Case{0, 3, 2, {"b", "c", "a"}}})
+    for (const Case& c :
+         {Case{2, 0, 0, {"c", "a", "b"}}, Case{0, HotSettingsCopy::AfterLast, 2, {"b", "c", "a"}},
+          Case{0, 2, 1, {"b", "a", "c"}}, Case{1, 1, 1, {"a", "b", "c"}},
+          Case{0, 3, 2, {"b", "c", "a"}}})
     {
         SCOPED_TRACE(testing::Message() << c.from << " on " << c.slot);
         copy.folders.Clear();
