@@ -54,15 +54,41 @@ bool CopyTemplate(const wxString& source, const wxString& target, wxString& erro
 }
 } // namespace
 
+namespace
+{
+bool IsHotFolderPath(const wxString& folder, const wxString& path, const wxString& name,
+                     wxString& error)
+{
+    if (wxFileName(path).IsAbsolute() && !name.empty())
+        return true;
+    error = "a hot folder must be an absolute path with a name: " + folder;
+    return false;
+}
+} // namespace
+
+bool MakeHotFolderFolders(const wxString& folder, wxString& error)
+{
+    const wxString path = HotFolderLayout::FolderPath(folder);
+    const wxString name = HotFolderLayout::FolderName(path);
+    if (!IsHotFolderPath(folder, path, name, error))
+        return false;
+    return MakeFolder(path, error) &&
+           MakeFolder(wxFileName(HotFolderLayout::TemplateFile(path, name)).GetPath(), error) &&
+           MakeFolder(HotFolderLayout::OutputFolder(path, name), error) &&
+           MakeFolder(HotFolderLayout::MultiInputFolder(path, name), error);
+}
+
+bool CopyHotFolderTemplate(const wxString& source, const wxString& target, wxString& error)
+{
+    return CopyTemplate(source, target, error);
+}
+
 bool MakeHotFolderLayout(const wxString& folder, const wxString& templateFile, wxString& error)
 {
     const wxString path = HotFolderLayout::FolderPath(folder);
     const wxString name = HotFolderLayout::FolderName(path);
-    if (!wxFileName(path).IsAbsolute() || name.empty())
-    {
-        error = "a hot folder must be an absolute path with a name: " + folder;
+    if (!IsHotFolderPath(folder, path, name, error))
         return false;
-    }
     struct stat st
     {
     };
@@ -73,11 +99,8 @@ bool MakeHotFolderLayout(const wxString& folder, const wxString& templateFile, w
         error = "the template must be a readable job file (.vlx): " + templateFile;
         return false;
     }
-    const wxString templatePath = HotFolderLayout::TemplateFile(path, name);
-    return MakeFolder(path, error) && MakeFolder(wxFileName(templatePath).GetPath(), error) &&
-           MakeFolder(HotFolderLayout::OutputFolder(path, name), error) &&
-           MakeFolder(HotFolderLayout::MultiInputFolder(path, name), error) &&
-           CopyTemplate(templateFile, templatePath, error);
+    return MakeHotFolderFolders(path, error) &&
+           CopyTemplate(templateFile, HotFolderLayout::TemplateFile(path, name), error);
 }
 
 bool AddHotFolder(UConfig& store, const wxString& folder, const wxString& templateFile,

@@ -17,6 +17,16 @@ class UConfig;
 // or something could not be made.
 bool MakeHotFolderLayout(const wxString& folder, const wxString& templateFile, wxString& error);
 
+// The folders of that layout without the template: the folder itself,
+// "template", "out-<name>" and "m-in-<name>", each made when missing. The
+// same refusals for the folder path as above.
+bool MakeHotFolderFolders(const wxString& folder, wxString& error);
+
+// Copies a template file to its place in a hot folder, written beside it
+// and renamed into it, so that a running scan never reads half a template.
+// Nothing is copied when both paths name one file.
+bool CopyHotFolderTemplate(const wxString& source, const wxString& target, wxString& error);
+
 // Makes the layout and enters the folder into the store's list as an
 // active folder (an entry already there is made active). Refused while the
 // hot-folder settings are open anywhere (their mutex is held): the palette

@@ -1,0 +1,127 @@
+#pragma once
+// The floating palette in which the operator sets up the hot folders: the
+// global settings (the error-notification program, how reports are named)
+// above the list of watched folders. It edits working copies; OK writes
+// them to the settings store, and the running hot folders are reloaded from
+// the store when the palette goes. While the palette exists the scan is
+// suspended, so no job starts while folders are being edited.
+
+#include "FolderChecks.h"
+#include "HotFolderCommands.h"
+#include "HotSettingsCopy.h"
+#include "wxHotScrl.h"
+#include "wxResPanel.h"
+
+#include <functional>
+#include <memory>
+
+class UConfig;
+class wxCheckBox;
+class wxRadioButton;
+class wxStaticText;
+class wxTextCtrl;
+
+struct HotPaletteServices
+{
+    // A handle on the settings store: the folder list is read from it and
+    // OK writes to it. Without one OK writes nothing (and says so).
+    std::function<std::shared_ptr<UConfig>()> openStore;
+    // Suspends or resumes the scan.
+    std::function<void(bool suspended)> setSuspended;
+    // How the templates are loaded to see whether they need a data file.
+    VariableDataServices variableData;
+    // Shows a help topic.
+    std::function<void(int topic)> showHelp;
+    // The hot folders are reloaded from the store (at the palette's end).
+    std::function<void()> reloadHotFolders;
+    // The pause of the readiness checks; default a steady 100 ms step.
+    std::function<std::unique_ptr<ReadinessPause>()> makeReadinessPause;
+    // The dialogs and the job saving of the folder commands; update and
+    // refreshList are the palette's own.
+    HotFolderCommandServices commands;
+};
+
+class wxHot : public wxResPanel, public HotListOwner
+{
+public:
+    static constexpr int PaletteId = 7515;
+    static constexpr int OkId = 5100;
+    static constexpr int CancelId = 5101;
+    static constexpr int HelpId = 5009;
+    static constexpr int AddFromJobId = 7454;
+    static constexpr int AddFromTemplateId = 7455;
+    static constexpr int HelpTopic = 18;
+
+    wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
+          const HotFolderOptions& hotSettings, HotPaletteServices services);
+    ~wxHot() override;
+
+    // Rebuilds the rows and lays the palette out.
+    void UpdatePalette();
+    // Rebuilds the list view's rows from the working list.
+    void RefreshList(bool resetSelection);
+    // Brings the settings' controls, the rows' readiness and the status
+    // line up to date.
+    void UpdateControls();
+    // In idle time: the same for the palette's own id.
+    void OnUpdateUI(wxUpdateUIEvent& event) override;
+
+    // HotListOwner
+    int FolderCount() const override;
+    int VariableDataOf(int row) const override;
+    int MoveFolder(int from, int slot) override;
+    bool RenameOutput() const override { return m_copy.settings.renameOutput; }
+
+    HotSettingsCopy& Copy() { return m_copy; }
+    HotFolderCommands& Commands() { return *m_commands; }
+    wxHotScrl* GetList() const { return m_list; }
+    wxStaticText* GetPreview() const { return m_preview; }
+    wxString GetStatusText() const;
+    // Whether OK wrote the store.
+    bool Written() const { return m_written; }
+
+    // Works out once, on a thread of its own, which templates need a data
+    // file, with the other windows disabled meanwhile; the rows are rebuilt
+    // when one does. The opener runs it right after construction.
+    void RunVariableDataCheck();
+    bool IsUpdating() const { return m_updating; }
+
+    // Asks for the error-notification program; true when one was chosen.
+    bool ChooseErrorProgram();
+
+private:
+    void BuildControls();
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnAddFolder(wxCommandEvent& event);
+    void OnChooseErrorProgram(wxCommandEvent& event);
+    void OnSettingCheck(wxCommandEvent& event);
+    void OnLogNameRadio(wxCommandEvent& event);
+    void OnParametersKillFocus(wxFocusEvent& event);
+    void OnRowActive(wxCommandEvent& event);
+    void OnRowDelete(wxCommandEvent& event);
+    void OnFolderData(wxCommandEvent& event);
+    void OnFolderCommand(wxCommandEvent& event);
+    void OnEditTemplate(wxCommandEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+
+    HotSettingsCopy m_copy;
+    HotPaletteServices m_services;
+    std::unique_ptr<HotFolderCommands> m_commands;
+    // Keeps each folder's readiness current while the palette is open.
+    std::unique_ptr<VerHotFolderThr> m_readiness;
+    wxCheckBox* m_boxes[6] = {};
+    wxRadioButton* m_logNameXml = nullptr;
+    wxRadioButton* m_logNameLog = nullptr;
+    wxStaticText* m_extensionLabel = nullptr;
+    wxStaticText* m_preview = nullptr;
+    wxTextCtrl* m_parameters = nullptr;
+    wxHotScrl* m_list = nullptr;
+    wxString m_statusText;
+    bool m_written = false;
+    // While the variable-data check runs: the list is the thread's.
+    bool m_updating = false;
+};

@@ -1,0 +1,415 @@
+// The hot-folder settings palette as a window: it suspends the scan while it
+// is open, shows the stored folders, keeps the settings' controls in step,
+// hands the list view's commands to the folder commands, writes the store
+// only on OK and has the hot folders reloaded when it goes.
+
+#include "../../ui/kit/KitTestApp.h"
+#include "../../ui/panels/DockTestHost.h"
+
+#include "CProstredi.h"
+#include "CommandData.h"
+#include "HotFolderEdits.h"
+#include "HotFolderLayout.h"
+#include "KitState.h"
+#include "LengthUnit.h"
+#include "MessageText.h"
+#include "ModalRunner.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "UConfig.h"
+#include "wxHot.h"
+#include "wxInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/sstream.h>
+#include <wx/stattext.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The palette stores its placement when it goes: into a home of the test's
+// own, never the user's settings.
+class SettingsHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        folder.reset(new TempFolder("vlxhotpalhome"));
+        ::setenv("XDG_CONFIG_HOME", folder->Path().utf8_str().data(), 1);
+        ::setenv("HOME", folder->Path().utf8_str().data(), 1);
+    }
+    void TearDown() override { folder.reset(); }
+
+private:
+    std::unique_ptr<TempFolder> folder;
+};
+::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsHome);
+
+// A readiness pause that tells when a pass has ended and holds the thread
+// there until the test lets the next pass run (or the thread is stopped),
+// so that a test reads the flags of whole passes.
+class GatePause : public ReadinessPause
+{
+public:
+    void Step() override
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        ++steps;
+        changed.notify_all();
+        changed.wait(hold, [this] { return awake || allowed >= steps; });
+    }
+    void Wake() override
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        awake = true;
+        changed.notify_all();
+    }
+    // Waits until the pass (counted from 1) has ended: each pass is
+    // followed by its steps of pause.
+    bool WaitForPass(int pass)
+    {
+        const int first = 1 + (pass - 1) * VerHotFolderThr::StepsPerPass;
+        std::unique_lock<std::mutex> hold(mutex);
+        return changed.wait_for(hold, std::chrono::seconds(30),
+                                [this, first] { return steps >= first; });
+    }
+    // Lets the pause run out, so that one more pass runs.
+    void AllowNextPass()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        allowed = steps + VerHotFolderThr::StepsPerPass - 1;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int steps = 0;
+    int allowed = 0;
+    bool awake = false;
+};
+
+class HotPaletteTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+
+    void SetUp() override
+    {
+        host.reset(new dock_test::DockTestHost);
+        SetGuiThreadId(std::this_thread::get_id());
+        wxStringInputStream text("");
+        store = std::make_shared<UConfig>(text);
+        for (const char* name : {"a", "b", "c"})
+            AddFolderRecord(stored, m_temp.Path() + "/" + name, name);
+        stored[1].active = false;
+        WriteHotFolderList(*store, HotFolderOptions(), stored, false, false);
+        ModalRunner runner;
+        runner.runFileDialog = [this](FileDialogRun&) { return ++fileDialogs, 5101; };
+        runner.runDialog = [this](wxDialog&) { return ++boxes, static_cast<int>(InfoOk); };
+        SetModalRunner(runner);
+    }
+    void TearDown() override
+    {
+        SetModalRunner(ModalRunner());
+        SetGuiThreadId(std::thread::id());
+        host.reset();
+    }
+
+    wxHot* Open()
+    {
+        HotPaletteServices services;
+        services.openStore = [this] { return store; };
+        services.setSuspended = [this](bool on) { suspended.push_back(on); };
+        services.reloadHotFolders = [this] { ++reloads; };
+        services.makeReadinessPause = [this]
+        {
+            auto made = std::make_unique<GatePause>();
+            pause = made.get();
+            return made;
+        };
+        services.commands.beginBusy = [] { return true; };
+        services.commands.endBusy = [] {};
+        services.commands.updateVariableData = [](HotFolderList&) {};
+        HotFolderOptions settings;
+        settings.xmlLog = true;
+        return new wxHot(host.get(), &controller, lock, settings, services);
+    }
+
+    // Destroys the palette as the toolkit would at idle time.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessIdle();
+    }
+
+    static void Click(wxHot& palette, int id, bool checked)
+    {
+        auto* control = palette.FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        {
+            box->SetValue(checked);
+            wxCommandEvent event(wxEVT_CHECKBOX, id);
+            event.SetInt(checked ? 1 : 0);
+            event.SetEventObject(box);
+            box->ProcessWindowEvent(event);
+        }
+        else if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+        {
+            radio->SetValue(true);
+            wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+            event.SetInt(1);
+            event.SetEventObject(radio);
+            radio->ProcessWindowEvent(event);
+        }
+        else
+        {
+            wxCommandEvent event(wxEVT_BUTTON, id);
+            event.SetEventObject(control);
+            control->ProcessWindowEvent(event);
+        }
+    }
+    static bool Checked(wxHot& palette, int id)
+    {
+        if (auto* box = dynamic_cast<wxCheckBox*>(palette.FindWindow(id)))
+            return box->GetValue();
+        return dynamic_cast<wxRadioButton*>(palette.FindWindow(id))->GetValue();
+    }
+
+    TempFolder m_temp{"vlxhotpal"};
+    std::unique_ptr<dock_test::DockTestHost> host;
+    CProstredi controller{nullptr, UnitMillimetre, UnitPoint};
+    std::recursive_mutex lock;
+    std::shared_ptr<UConfig> store;
+    HotFolderList stored;
+    std::vector<bool> suspended;
+    int reloads = 0;
+    GatePause* pause = nullptr;
+    int fileDialogs = 0;
+    int boxes = 0;
+};
+
+} // namespace
+
+TEST_F(HotPaletteTest, CancelAfterEditsWritesNothingAndTheFoldersAreReloaded)
+{
+    wxHot* palette = Open();
+    EXPECT_EQ(suspended, std::vector<bool>{true});
+    ASSERT_EQ(palette->GetList()->GetRowCount(), 3);
+    EXPECT_TRUE(palette->IsShown());
+    EXPECT_TRUE(palette->GetList()->GetRow(0).active->GetValue());
+    EXPECT_FALSE(palette->GetList()->GetRow(1).active->GetValue());
+    EXPECT_EQ(palette->GetStatusText(), FormatMsgInt(GetTextForKey("HOT/STATUS"), 2));
+
+    // Delete row 0 (confirmed) and switch a setting, then cancel.
+    Click(*palette, wxHotScrl::DeleteBase, false);
+    EXPECT_EQ(palette->GetList()->GetRowCount(), 2);
+    Click(*palette, HotSettingId::RenameOutput, false);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(suspended, (std::vector<bool>{true, false}));
+    HotFolderOptions read;
+    HotFolderList list;
+    LoadHotFolderList(*store, read, list);
+    EXPECT_EQ(list.GetCount(), 3u);
+    EXPECT_TRUE(read.renameOutput);
+}
+
+TEST_F(HotPaletteTest, OkWritesTheEditedCopiesButNotTheUnaskedNewFolderChoice)
+{
+    wxHot* palette = Open();
+    // Drop row 2 on slot 0, switch folder b on through its row box.
+    EXPECT_EQ(palette->MoveFolder(2, 0), 0);
+    Click(*palette, wxHotScrl::ActiveBase + 2, true);
+    Click(*palette, HotSettingId::RenameOutput, false);
+    EXPECT_EQ(palette->GetStatusText(), FormatMsgInt(GetTextForKey("HOT/STATUS"), 3));
+    Click(*palette, wxHot::OkId, false);
+    EXPECT_TRUE(palette->Written());
+    Settle();
+
+    HotFolderOptions read;
+    HotFolderList list;
+    LoadHotFolderList(*store, read, list);
+    EXPECT_FALSE(read.renameOutput);
+    ASSERT_EQ(list.GetCount(), 3u);
+    EXPECT_EQ(list[0].name, "c");
+    EXPECT_TRUE(list[2].active);
+    bool createFolder = true;
+    EXPECT_FALSE(store->ReadBool("/Main/HotCreateFolder", &createFolder));
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(HotPaletteTest, TheSettingsControlsFollowEachOther)
+{
+    wxHot* palette = Open();
+    // Notification without a program: the dialog is cancelled, the box
+    // stays unchecked and the details stay off.
+    Click(*palette, HotSettingId::ErrorNotify, true);
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_FALSE(Checked(*palette, HotSettingId::ErrorNotify));
+    EXPECT_FALSE(palette->FindWindow(HotSettingId::AddParams)->IsEnabled());
+    EXPECT_EQ(palette->GetPreview()->GetLabel(), GetTextForKey("HOT/ERRFILE"));
+
+    // XML log on: ".xml" chosen; off: both radios off-limits, ".log" shown.
+    EXPECT_TRUE(Checked(*palette, HotSettingId::LogNameXml));
+    Click(*palette, HotSettingId::XmlLog, false);
+    EXPECT_FALSE(palette->FindWindow(HotSettingId::LogNameXml)->IsEnabled());
+    EXPECT_TRUE(Checked(*palette, HotSettingId::LogNameLog));
+    Click(*palette, HotSettingId::XmlLog, true);
+    EXPECT_TRUE(Checked(*palette, HotSettingId::LogNameXml));
+    Click(*palette, HotSettingId::LogNameLog, true);
+    EXPECT_TRUE(palette->Copy().settings.xmlLogNamedLog);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
+
+TEST_F(HotPaletteTest, ListCommandsReachTheFoldersAndTheRowBoxes)
+{
+    wxHot* palette = Open();
+    std::vector<int> rows = {0, 1};
+    DataString request;
+    request.number = 0;
+    request.pointer = &rows;
+    wxCommandEvent command(EVT_HOTFOLDER_COMMAND, HotMenu::NoAction + 1);
+    command.SetClientObject(&request);
+    palette->GetList()->ProcessWindowEvent(command);
+    command.SetClientObject(nullptr);
+    EXPECT_EQ(palette->Copy().folders[1].outputAction, HotFolderData::ActionOpenDefault);
+    EXPECT_TRUE(palette->GetList()->GetRow(1).action->GetValue());
+    EXPECT_FALSE(palette->GetList()->GetRow(2).action->GetValue());
+
+    // The settings of a row, asked by the menu.
+    HotFolderData record;
+    record.listIndex = 2;
+    wxCommandEvent data(EVT_HOTFOLDER_DATA);
+    data.SetClientObject(&record);
+    palette->GetList()->ProcessWindowEvent(data);
+    data.SetClientObject(nullptr);
+    EXPECT_EQ(record.name, "c");
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
+
+TEST_F(HotPaletteTest, RowsShowTheReadinessTheChecksFound)
+{
+    wxHot* palette = Open();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->WaitForPass(1));
+    const wxColour notReady(255, 0, 0);
+    EXPECT_EQ(palette->GetList()->GetRow(1).path->GetForegroundColour(), notReady);
+
+    // b becomes a hot folder on disk while the palette is open; the next
+    // pass finds it and the idle update shows it.
+    const wxString b = m_temp.Path() + "/b/";
+    fs::create_directories((b + "template").utf8_string());
+    std::ofstream(HotFolderLayout::TemplateFile(b, "b").utf8_string()) << "job";
+    fs::create_directories(HotFolderLayout::OutputFolder(b, "b").utf8_string());
+    pause->AllowNextPass();
+    ASSERT_TRUE(pause->WaitForPass(2));
+    wxUpdateUIEvent idle(wxHot::PaletteId);
+    idle.SetEventObject(palette);
+    palette->ProcessWindowEvent(idle);
+    EXPECT_EQ(palette->GetList()->GetRow(0).path->GetForegroundColour(), notReady);
+    EXPECT_EQ(palette->GetList()->GetRow(1).path->GetForegroundColour(), *wxBLACK);
+    EXPECT_EQ(palette->GetList()->GetRow(2).path->GetForegroundColour(), notReady);
+    // Escape closes without writing; the thread is stopped first.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(palette);
+    palette->ProcessWindowEvent(escape);
+    Settle();
+    EXPECT_EQ(reloads, 1);
+    HotFolderOptions read;
+    HotFolderList list;
+    LoadHotFolderList(*store, read, list);
+    EXPECT_EQ(list.GetCount(), 3u);
+}
+
+TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectRowsAndEditingATemplateAsksTheMainWindow)
+{
+    wxHot* palette = Open();
+    struct Key
+    {
+        int code;
+        std::size_t selected;
+    };
+    for (const Key& k : {Key{'A', 3u}, Key{'D', 0u}})
+    {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = k.code;
+        key.m_controlDown = true;
+        key.SetEventObject(palette);
+        palette->ProcessWindowEvent(key);
+        EXPECT_EQ(palette->GetList()->GetSelection().size(), k.selected) << char(k.code);
+    }
+
+    // Other menu commands go on to the main window.
+    std::vector<int> forwarded;
+    host->Bind(wxEVT_MENU,
+               [&forwarded](wxCommandEvent& event) { forwarded.push_back(event.GetId()); });
+    wxCommandEvent menu(wxEVT_MENU, 6100);
+    menu.SetEventObject(palette);
+    palette->ProcessWindowEvent(menu);
+    EXPECT_EQ(forwarded, std::vector<int>{6100});
+
+    // The template of row 1 goes to the palette's parent to be opened.
+    std::vector<DataString> asked;
+    host->Bind(EVT_EDIT_TEMPLATE, [&asked](wxCommandEvent& event)
+               { asked.push_back(*static_cast<DataString*>(event.GetClientObject())); });
+    for (int row : {1, 5})
+    {
+        DataString request;
+        request.number = row;
+        wxCommandEvent edit(EVT_EDIT_TEMPLATE);
+        edit.SetClientObject(&request);
+        palette->GetList()->ProcessWindowEvent(edit);
+        edit.SetClientObject(nullptr);
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].name, m_temp.Path() + "/b/template/b.vlx");
+    EXPECT_EQ(asked[0].value, "b");
+    EXPECT_TRUE(asked[0].flag);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
+
+// The check at the opening waits for its thread in a loop of its own, with
+// the other windows disabled; the loop ends with the thread (also when the
+// thread ends before the loop runs) and the windows are usable again.
+TEST_F(HotPaletteTest, TheVariableDataCheckEndsWithItsThreadAndFreesTheWindows)
+{
+    wxHot* palette = Open();
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        for (HotFolderData& folder : palette->Copy().folders)
+            folder.variableData = HotFolderData::VariableDataUnknown;
+    }
+    palette->RunVariableDataCheck();
+    EXPECT_FALSE(palette->IsUpdating());
+    EXPECT_TRUE(host->IsEnabled());
+    // No template exists: each stays to be worked out.
+    for (const HotFolderData& folder : palette->Copy().folders)
+        EXPECT_EQ(folder.variableData, HotFolderData::VariableDataUnknown);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
