@@ -118,16 +118,17 @@ void DrawPageDrag(wxGraphicsContext& gc, double scale, wxDragResult kind)
     gc.SetBrush(*wxBLACK_BRUSH);
     gc.DrawRectangle(8.5, 8.5, 7, 7);
     gc.SetPen(wxPen(*wxWHITE, 1));
+    // The sign's strokes run through pixel middles, crisp at the small size.
     if (kind == wxDragCopy)
     {
-        gc.StrokeLine(12, 10, 12, 14);
-        gc.StrokeLine(10, 12, 14, 12);
+        gc.StrokeLine(12.5, 10, 12.5, 15);
+        gc.StrokeLine(10, 12.5, 15, 12.5);
     }
     else
     {
-        gc.StrokeLine(10, 12, 14, 12);
-        gc.StrokeLine(12.5, 10.5, 14, 12);
-        gc.StrokeLine(12.5, 13.5, 14, 12);
+        gc.StrokeLine(9.5, 12.5, 14.5, 12.5);
+        gc.StrokeLine(12, 10, 14.5, 12.5);
+        gc.StrokeLine(12, 15, 14.5, 12.5);
     }
 }
 
