@@ -53,8 +53,7 @@ void wxPlocha::StartPageDrag(int group, int page)
     SetPageDragSource(-1, false);
 }
 
-bool wxPlocha::OpenPageEditor(const wxPoint& centre, int group, int number, int position,
-                              bool back)
+bool wxPlocha::OpenPageEditor(const wxPoint& centre, int group, int number, int position, bool back)
 {
     // One editor at a time: a new one ends the last (which hands its text
     // over) before it takes the editor's window id.
