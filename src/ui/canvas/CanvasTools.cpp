@@ -11,6 +11,7 @@
 #include <map>
 
 #include <wx/brush.h>
+#include <wx/dnd.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
 
@@ -76,8 +77,74 @@ void DrawRotation(wxGraphicsContext& gc, double scale, int eighths)
     gc.DrawPath(heads);
 }
 
+// A sheet of paper with its top-right corner folded, within (1, 1) to
+// (11, 14); the drag pictures draw it under their sign.
+void DrawPage(wxGraphicsContext& gc)
+{
+    wxGraphicsPath page = gc.CreatePath();
+    page.MoveToPoint(1.5, 1.5);
+    page.AddLineToPoint(8, 1.5);
+    page.AddLineToPoint(11.5, 5);
+    page.AddLineToPoint(11.5, 14.5);
+    page.AddLineToPoint(1.5, 14.5);
+    page.CloseSubpath();
+    gc.SetPen(wxPen(*wxBLACK, 1));
+    gc.SetBrush(*wxWHITE_BRUSH);
+    gc.DrawPath(page);
+    gc.StrokeLine(8, 1.5, 8, 5);
+    gc.StrokeLine(8, 5, 11.5, 5);
+}
+
+// The pictures of a page being dragged: copied (a plus), moved (an arrow)
+// or over no place that takes it (a barred circle).
+void DrawPageDrag(wxGraphicsContext& gc, double scale, wxDragResult kind)
+{
+    gc.Scale(scale, scale);
+    if (kind == wxDragNone)
+    {
+        wxGraphicsPath sign = gc.CreatePath();
+        sign.AddEllipse(3, 3, 10, 10);
+        sign.MoveToPoint(4.5, 11.5);
+        sign.AddLineToPoint(11.5, 4.5);
+        gc.SetPen(wxPen(*wxWHITE, 4));
+        gc.StrokePath(sign);
+        gc.SetPen(wxPen(*wxBLACK, 2));
+        gc.StrokePath(sign);
+        return;
+    }
+    DrawPage(gc);
+    // The sign in a black box at the bottom right.
+    gc.SetPen(wxPen(*wxWHITE, 1));
+    gc.SetBrush(*wxBLACK_BRUSH);
+    gc.DrawRectangle(8.5, 8.5, 7, 7);
+    gc.SetPen(wxPen(*wxWHITE, 1));
+    // The sign's strokes run through pixel middles, crisp at the small size.
+    if (kind == wxDragCopy)
+    {
+        gc.StrokeLine(12.5, 10, 12.5, 15);
+        gc.StrokeLine(10, 12.5, 15, 12.5);
+    }
+    else
+    {
+        gc.StrokeLine(9.5, 12.5, 14.5, 12.5);
+        gc.StrokeLine(12, 10, 14.5, 12.5);
+        gc.StrokeLine(12, 15, 14.5, 12.5);
+    }
+}
+
 void RegisterCanvasCursors()
 {
+    // A page dragged out of a position: copied, moved, or over nothing.
+    const std::pair<const char*, wxDragResult> drags[] = {
+        {"IDC_STRANADROP", wxDragCopy}, {"IDC_SCROLL", wxDragMove}, {"dnd_none", wxDragNone}};
+    for (const auto& [name, kind] : drags)
+    {
+        const wxDragResult drawn = kind;
+        RegisterDrawnPicture(name, wxSize(16, 16),
+                             [drawn](wxGraphicsContext& gc, double scale)
+                             { DrawPageDrag(gc, scale, drawn); });
+        RegisterPictureCursor(name, wxPoint(1, 1));
+    }
     RegisterDrawnPicture("IDC_LUPA_PLUS", wxSize(16, 16),
                          [](wxGraphicsContext& gc, double scale)
                          { DrawMagnifier(gc, scale, true); });
@@ -244,16 +311,52 @@ wxString HandleCursorName(int handleCode, bool mirrored)
     return wxString();
 }
 
-const wxCursor& CanvasCursor(const wxString& name)
+namespace
+{
+void EnsureCanvasPictures()
 {
     static const bool registered = (RegisterCanvasCursors(), true);
     (void)registered;
+}
+
+bool DoubleSizePictures()
+{
+    return DisplayScaleCache.load() > 1.6;
+}
+} // namespace
+
+wxString PageDragPictureName(wxDragResult kind)
+{
+    switch (kind)
+    {
+    case wxDragCopy:
+        return wxS("IDC_STRANADROP");
+    case wxDragMove:
+        return wxS("IDC_SCROLL");
+    default:
+        return wxS("dnd_none");
+    }
+}
+
+wxBitmap PageDragPicture(wxDragResult kind)
+{
+    EnsureCanvasPictures();
+    const wxString name = PageDragPictureName(kind);
+    wxBitmap picture;
+    if (!(DoubleSizePictures() && LoadResourcePicture(name, true, picture)))
+        LoadResourcePicture(name, false, picture);
+    return picture;
+}
+
+const wxCursor& CanvasCursor(const wxString& name)
+{
+    EnsureCanvasPictures();
     CursorCache& cache = TheCache();
     const auto found = cache.made.find(name);
     if (found != cache.made.end())
         return found->second;
     wxCursor cursor;
-    const bool doubleSize = DisplayScaleCache.load() > 1.6;
+    const bool doubleSize = DoubleSizePictures();
     if (!(doubleSize && LoadResourceCursor(name, true, cursor)))
         LoadResourceCursor(name, false, cursor);
     ++cache.count;

@@ -5,7 +5,9 @@
 // (wxPlocha::UpdateToolCursor and its neighbours); the cursors themselves
 // are made once per name and kept for the life of the process.
 
+#include <wx/bitmap.h>
 #include <wx/cursor.h>
+#include <wx/dnd.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -57,6 +59,14 @@ wxString HandleCursorName(int handleCode, bool mirrored);
 const wxCursor& CanvasCursor(const wxString& name);
 // How many cursors have been made so far.
 int CanvasCursorsMade();
+
+// The pictures of a page dragged out of the canvas, drawn in code: a page
+// with a plus over a place that copies it ("IDC_STRANADROP"), with an arrow
+// where it moves ("IDC_SCROLL"), a barred circle over no place that takes
+// it ("dnd_none"). The name for a drag result, and its picture at the
+// screen's size (also a cursor of that name, hot spot at the top left).
+wxString PageDragPictureName(wxDragResult kind);
+wxBitmap PageDragPicture(wxDragResult kind);
 
 class FPoint;
 

@@ -214,7 +214,7 @@ wxString wxStranaVstup::FormatNumber(int group, int number)
 
 wxStranaVstup::wxStranaVstup(wxWindow* parent, int /*reserved*/, const wxPoint& pos, int group,
                              int number, int positionIndex, bool back)
-    : wxTextVstup(parent, pos, FormatNumber(group, number), positionIndex, 0, back,
+    : wxTextVstup(parent, pos, FormatNumber(group, number), PageEntryKind, positionIndex, back,
                   wxSize(GetHiDpiScaled(20), -1))
 {
     const wxString tip = GetTextForKey(wxS("INFO/NUMBERTIP"));

@@ -148,11 +148,16 @@ private:
 // The in-place page-number editor over a canvas position. It shows the
 // page number of the position side (prefixed with the page list's letter
 // when the imposition takes pages from several files) and hands the typed
-// text back with the position's index (the edit's kind) and the side (its
-// flag) under the id of the canvas's editor, 7362.
+// text back as a page entry for one position side: kind 0, the position's
+// index as the value and the side as the flag, under the id of the
+// canvas's editor, 7362. The controller's entry of typed layout values
+// reads that record.
 class wxStranaVstup : public wxTextVstup
 {
 public:
+    // The kind of a typed page for one position side.
+    static constexpr int PageEntryKind = 0;
+
     wxStranaVstup(wxWindow* parent, int reserved, const wxPoint& pos, int group, int number,
                   int positionIndex, bool back);
 

@@ -35,16 +35,6 @@ bool InPickingFamily(int state)
     return state >= 10 && state <= 12;
 }
 
-bool IsSizeHandle(int code)
-{
-    return code >= 1 && code <= 128;
-}
-
-bool IsRotationHandle(int code)
-{
-    return code >= 512 && code <= 0x10000;
-}
-
 int RoundPixel(double value)
 {
     return static_cast<int>(std::floor(value + 0.5));
@@ -85,17 +75,6 @@ void wxPlocha::Repaint()
 {
     Refresh();
     Update();
-}
-
-void wxPlocha::StartPageDrag(int, int)
-{
-    // The page-drag module gives the drag its data and drop source.
-}
-
-bool wxPlocha::OpenPageEditor(const wxPoint&, int, int, int, bool)
-{
-    // The page-drag module opens its page-number editor here.
-    return false;
 }
 
 // ---- the handler ----
@@ -166,7 +145,15 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
     if (m_editMode->m_tool == EditMode::FirstPage)
         UpdateFirstPageState(at);
     UpdateGuideHover(event, at);
-    UpdateToolCursor();
+    // Over a handle of the selected mark or over a mark the mark tool shows
+    // the handle's or the mark's cursor, and only a left press goes on.
+    if (m_editMode->m_tool == EditMode::Marks && m_dragState == 0 && !event.RightDown())
+    {
+        if (HoverMarkHandles(event, at.sheet, at.back))
+            return;
+    }
+    else
+        UpdateToolCursor();
 
     const int tool = m_editMode->m_tool;
     const bool leftPressOrDouble = event.LeftDown() || event.LeftDClick();
@@ -301,7 +288,7 @@ void wxPlocha::OnLeftPress(const wxMouseEvent& event, const PointerAt& at)
         if (m_dragState == 10)
             PressSelect(event, at);
         else
-            PressMark(event, at);
+            PressMarkTool(at.virt, at.sheet, at.back, event.ShiftDown(), event.ControlDown());
         break;
     case EditMode::FirstPage:
         imposition.SetFirstPageAt(at.sheet, at.back);
@@ -384,47 +371,6 @@ void wxPlocha::PressSelect(const wxMouseEvent& event, const PointerAt& at)
     }
     if (imposition.IsFreeLayout())
         UpdateDeleteControl(imposition);
-    Refresh();
-    m_lastPoint = m_pressPoint;
-    if (m_controller)
-        m_controller->UpdateToolPalettes();
-}
-
-void wxPlocha::PressMark(const wxMouseEvent& event, const PointerAt& at)
-{
-    Montaz& imposition = *GetShownImposition();
-    Krizky& marks = imposition.GetKrizky();
-    const MontazView& view = imposition.GetView();
-    m_handleCode = 0;
-    CustomMark* mark = nullptr;
-    if (marks.IsCustomMarksOn() && view.scale > 0)
-    {
-        const int sheet = imposition.GetCurrentSheetClamped();
-        FPoint reference;
-        mark = marks.SelectMarkAt(
-            &m_handleCode, at.sheet, event.ShiftDown(), event.ControlDown(), at.back,
-            MarkPickPixels / view.scale, imposition.GetExtentRight(), view,
-            imposition.GetSheetMarkFlags(sheet, imposition.sheetcount, nullptr, at.back), sheet,
-            imposition.IsGroupsSheet(), imposition, &reference);
-    }
-    if (!mark)
-        m_dragState = 15;
-    else if (IsSizeHandle(m_handleCode) || IsRotationHandle(m_handleCode))
-    {
-        // The handle gestures run from here; the cursor shows the handle.
-        m_dragState = IsSizeHandle(m_handleCode) ? 14 : 13;
-        SetHandleUnderPointer(m_handleCode, at.back);
-        UpdateToolCursor();
-    }
-    else
-    {
-        m_dragState = 8;
-        // The snapping of the move measures the selected mark, or the one
-        // pressed among several.
-        const CustomMark* moved = marks.GetSelectedMark();
-        marks.GetMarkBoundsAtCurrentPosition(m_movingRect, moved ? *moved : *mark, imposition,
-                                             MarkPositionRotation(imposition, at.back), false);
-    }
     Refresh();
     m_lastPoint = m_pressPoint;
     if (m_controller)
@@ -594,9 +540,13 @@ void wxPlocha::DragStep(const wxMouseEvent& event, const PointerAt& at)
     case 9:
         MoveStep(event, at);
         break;
+    case 13:
+        StepMarkRotation(at.virt);
+        break;
+    case 14:
+        StepMarkResize(at.virt, event.ShiftDown());
+        break;
     default:
-        // Resizing and rotating a mark by its handles (13, 14) are the
-        // handle gestures' own.
         break;
     }
 }
@@ -765,8 +715,9 @@ void wxPlocha::OnLeftDoubleClick(const PointerAt& at)
         ZoomAbout(false, at.window);
         return;
     case EditMode::Marks:
+        OnMarkDoubleClick(at.sheet, at.back);
+        return;
     case EditMode::FirstPage:
-        // A double-click on a mark belongs to the mark handles.
         return;
     default:
         break;

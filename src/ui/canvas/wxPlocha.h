@@ -242,14 +242,15 @@ public:
     // Tests replace the screen pointer test of the end-of-drag path.
     void UsePointerOutside(std::function<bool()> outside);
     // A page taken out of a position by dragging it: the page and page
-    // group of the pressed side. The drag itself (its data and drop source)
-    // belongs to the page-drag module, which overrides this.
+    // group of the pressed side go out as one "wxStrana" record, with the
+    // pressed position and side kept for a drop on this canvas while the
+    // drag runs (PlochaPageDrag.cpp).
     virtual void StartPageDrag(int group, int page);
     // The in-place page-number editor over a position: centre in window
     // pixels, the page group when the imposition takes pages from several
     // files (else -1), the number shown (one-based), the position and its
-    // side. The editor belongs to the page-drag module, which overrides
-    // this; false when no editor opened.
+    // side. An open editor is ended first (handing its text over); false
+    // when no editor opened.
     virtual bool OpenPageEditor(const wxPoint& centre, int group, int number, int position,
                                 bool back);
     // ---- end g06mouse ----
@@ -282,6 +283,15 @@ public:
     void UseDroppedFileAdder(DroppedFileAdder adder) { m_fileAdder = std::move(adder); }
     const DroppedFileAdder& GetDroppedFileAdder() const { return m_fileAdder; }
     // ---- end g06drop ----
+    // ---- gluecanvas: a page dragged out of a position, the page editor ----
+    // Runs the drag of one page record out of the canvas and answers how it
+    // ended. The library's drop source runs it unless a test gives its own:
+    // a real drag waits for the desktop's drag protocol.
+    using PageDragRunner = std::function<wxDragResult(wxPlocha& canvas, wxStranaObject& page)>;
+    void UsePageDragRunner(PageDragRunner runner) { m_pageDragRunner = std::move(runner); }
+    // The open page-number editor, or null.
+    wxWindow* GetPageEditor() const;
+    // ---- end gluecanvas ----
 
 private:
     // The flash is lit and put out by repainting its rectangle: the paint
@@ -381,7 +391,6 @@ private:
     void OnLeftPress(const wxMouseEvent& event, const PointerAt& at);
     bool GrabGuide(const PointerAt& at);
     void PressSelect(const wxMouseEvent& event, const PointerAt& at);
-    void PressMark(const wxMouseEvent& event, const PointerAt& at);
     void OnLeftRelease(const wxMouseEvent& event, const PointerAt& at);
     void DragStep(const wxMouseEvent& event, const PointerAt& at);
     void DragGuide(const PointerAt& at);
@@ -440,6 +449,9 @@ private:
     bool m_pageDragBack = false;
     DroppedFileAdder m_fileAdder;
     // ---- end g06drop ----
+    // ---- gluecanvas ----
+    PageDragRunner m_pageDragRunner;
+    // ---- end gluecanvas ----
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxPlocha);
     wxDECLARE_EVENT_TABLE();

@@ -1,6 +1,7 @@
 // The mark tool's handles on the canvas: the cursor over a handle or a
 // mark, the press that grabs a mark, and the steps of a rotation and of a
-// resize by a handle. Moving marks by their body goes on from the press
+// resize by a handle. The mouse handler (PlochaMouse.cpp) calls them in
+// its routing; moving marks by their body goes on there from the press
 // state this file leaves (8).
 #include "wxPlocha.h"
 
@@ -19,7 +20,6 @@
 #include "PredvolbyData.h"
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -217,10 +217,8 @@ void wxPlocha::PressMarkTool(const wxPoint& virtualPoint, const FPoint& sheetPoi
         }
         else
         {
-            std::vector<CustomMark*> selected;
-            list.GetSelected(selected);
-            for (CustomMark* mark : selected)
-                mark->BeginDrag(imposition);
+            // The marks' start offsets are taken when the pointer first
+            // moves (the move's own begin, with the linked copies).
             const int rotation = MarkPositionRotation(*imposition, back);
             marks.GetMarkBoundsAtCurrentPosition(m_markRect, *hit, *imposition, rotation, true);
             marks.GetMarkBoundsAtCurrentPosition(m_movingRect, *hit, *imposition, rotation, false);

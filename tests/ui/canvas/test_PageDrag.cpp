@@ -253,7 +253,8 @@ TEST(PageNumberEditor, OpensSelectedAndHandsBackThePositionAndSide)
     editor->Commit();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].GetText(), wxS("B9"));
-    EXPECT_EQ(handed[0].GetKind(), 3);
+    EXPECT_EQ(handed[0].GetKind(), 0) << "a page typed for one position side";
+    EXPECT_EQ(handed[0].GetValue(), 3) << "the position";
     EXPECT_TRUE(handed[0].GetFlag());
 
     auto* empty = new wxStranaVstup(frame, 0, wxPoint(150, 100), 0, 0, 1, false);

@@ -4,14 +4,18 @@
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
+#include "DataVstup.h"
+#include "DisplayScale.h"
 #include "DocumentData.h"
 #include "EditMode.h"
 #include "EditingServices.h"
 #include "Guidelines.h"
+#include "KitEvents.h"
 #include "KitState.h"
 #include "Krizky.h"
 #include "ModalRunner.h"
 #include "MontazEditServices.h"
+#include "PageDrag.h"
 #include "PointerSource.h"
 #include "Pravitko.h"
 #include "PredvolbyData.h"
@@ -24,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <thread>
 #include <vector>
@@ -61,7 +66,9 @@ public:
     void NoteLastClicked(wxWindow* window) override { lastClicked = window; }
     void RelayoutPanelsAfterMove() override { ++relayouts; }
     void RefreshInfoPalette() override { ++infoRefreshes; }
+    void ShowTextDetails(bool barcode) override { details.push_back(barcode); }
 
+    std::vector<bool> details;
     int middleDowns = 0;
     int endedEdits = 0;
     wxWindow* lastClicked = nullptr;
@@ -84,18 +91,25 @@ struct PageEditor
     bool back;
 };
 
-// The canvas with the page-drag module's two entries recorded.
+// The canvas with its page drag and page editor entries recorded; with
+// passOn they go on to the canvas's own.
 class MouseCanvas : public wxPlocha
 {
 public:
     using wxPlocha::wxPlocha;
-    void StartPageDrag(int group, int page) override { drags.push_back(PageDrag{group, page}); }
+    void StartPageDrag(int group, int page) override
+    {
+        drags.push_back(PageDrag{group, page});
+        if (passOn)
+            wxPlocha::StartPageDrag(group, page);
+    }
     bool OpenPageEditor(const wxPoint& centre, int group, int number, int position,
                         bool back) override
     {
         editors.push_back(PageEditor{centre, group, number, position, back});
-        return true;
+        return passOn ? wxPlocha::OpenPageEditor(centre, group, number, position, back) : true;
     }
+    bool passOn = false;
     void Refresh(bool erase = true, const wxRect* rect = nullptr) override
     {
         if (rect)
@@ -979,4 +993,213 @@ TEST_F(PlochaMouseTest, MarksAreSelectedByClickOrBandAndMovedAsOneUndoStep)
     Release(48, 63);
     EXPECT_EQ(canvas->GetDragState(), 0);
     EXPECT_EQ(UndoSteps(), before);
+}
+
+namespace
+{
+// A text mark on the sheet, placed at r (sheet points) on both sides,
+// without an outline, and selected.
+CustomMark& AddSelectedText(Montaz& m, const FRect& r)
+{
+    Krizky& marks = m.GetKrizky();
+    marks.markson = marks.custmarkson = true;
+    CustomMark mark(CustomMark::KindText, UnitPoint, UnitPoint);
+    mark.positions.SetOnSheet();
+    mark.anchorH = mark.anchorV = CustomMark::AnchorNear;
+    mark.offsetX = r.x;
+    mark.offsetY = r.y;
+    mark.width = r.width;
+    mark.height = r.height;
+    mark.lineWidth = 0;
+    CustomMarks& list = marks.GetCustomMarks();
+    CustomMark& added = list.AddMark(mark);
+    added.positions.SetRect(-1, false, r);
+    added.positions.SetRect(-1, true, r);
+    list.SelectMark(list.GetCount() - 1, false, false);
+    return added;
+}
+
+// How far the handles' frame reaches beyond a mark, in pixels.
+int HandleReach()
+{
+    return ScaleForFont(4, 0.8f) / 2 + ScaleForFont(2, 0.8f);
+}
+} // namespace
+
+TEST_F(PlochaMouseTest, TheMarkToolsHoverAndResizeRunThroughTheMouseHandler)
+{
+    Montaz& m = ShowGrid();
+    CustomMark& mark = AddSheetMark(m);
+    mark.width = 40;
+    mark.height = 30;
+    mark.lineWidth = 0;
+    m.GetKrizky().GetCustomMarks().SelectMark(0, false, false);
+    Choose(4);
+    const int steps = UndoSteps();
+
+    // The mark (10, 20) 40 x 30 lies at window (40, 60) to (80, 90); its
+    // top-left size handle sits the frame's reach out from the corner.
+    const int reach = HandleReach();
+    const wxPoint handle(40 - reach, 60 - reach);
+    EXPECT_TRUE(Send(wxEVT_MOTION, handle.x, handle.y)) << "over a handle the event ends there";
+    EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CM_LEFTUP");
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    // Off the sheet and off every mark the tool's own cursor comes back.
+    EXPECT_FALSE(Send(wxEVT_MOTION, 10, 10));
+    EXPECT_NE(canvas->GetCursorName(), "WXCURSOR_CM_LEFTUP");
+
+    // Dragging the corner 10 points left and up grows the mark by 10 each
+    // way; the release stores one scale step.
+    Press(handle.x, handle.y);
+    ASSERT_EQ(canvas->GetDragState(), 14);
+    Move(handle.x - 5, handle.y - 5);
+    Move(handle.x - 10, handle.y - 10);
+    EXPECT_NEAR(mark.width, 50, 1e-9);
+    EXPECT_NEAR(mark.height, 40, 1e-9);
+    Release(handle.x - 10, handle.y - 10);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetTextForKey(wxS("UNDO/CUSTOMMARKSCALE")));
+}
+
+TEST_F(PlochaMouseTest, AMarksRotationHandleTurnsItThroughTheMouseHandler)
+{
+    Montaz& m = ShowGrid();
+    // A text (10, 20) 40 x 20: its top-centre rotation handle lies d above
+    // the middle of its bottom, (30, 40), about which it turns.
+    CustomMark& mark = AddSelectedText(m, FRect(10, 20, 40, 20));
+    Choose(4);
+    const int steps = UndoSteps();
+    const int d = 20 + HandleReach() + ScaleForFont(6, 0.8f) / 2;
+    const wxPoint pivot(30 + 30, 40 + 40);
+    Press(pivot.x, pivot.y - d);
+    ASSERT_EQ(canvas->GetDragState(), 13);
+    // A quarter turn clockwise on the screen.
+    Move(pivot.x + d, pivot.y);
+    EXPECT_EQ(mark.rotation, CustomMark::RotationFree);
+    EXPECT_NEAR(mark.freeAngle, -90, 1e-6);
+    Release(pivot.x + d, pivot.y);
+    EXPECT_EQ(canvas->GetDragState(), 0);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetTextForKey(wxS("UNDO/CUSTOMMARKMOVE")));
+}
+
+TEST_F(PlochaMouseTest, ADoubleClickOnATextMarkOpensItsDetailsOnce)
+{
+    Montaz& m = ShowGrid();
+    AddSelectedText(m, FRect(10, 20, 40, 20));
+    Choose(4);
+    struct Case
+    {
+        const char* what;
+        wxPoint at;
+        std::vector<bool> details;
+    };
+    const int reach = HandleReach();
+    const Case cases[] = {
+        {"the body", {60, 70}, {false}},
+        {"a size handle", {80 + reach, 80 + reach}, {false}},
+        {"nothing", {10, 10}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A miss clears the selection: each case begins with it.
+        m.GetKrizky().GetCustomMarks().SelectMark(0, false, false);
+        host.details.clear();
+        DoubleClick(c.at.x, c.at.y);
+        EXPECT_EQ(host.details, c.details);
+        EXPECT_TRUE(canvas->editors.empty()) << "the mark tool opens no page editor";
+    }
+}
+
+TEST_F(PlochaMouseTest, APageDraggedOutOfAPositionCarriesItsRecordAndItsSide)
+{
+    ShowGrid();
+    Choose(3);
+    canvas->passOn = true;
+    struct Run
+    {
+        std::array<unsigned char, wxStranaObject::RecordSize> bytes;
+        wxWindow* source;
+        int index;
+        bool back;
+    };
+    std::vector<Run> runs;
+    canvas->UsePageDragRunner(
+        [&runs](wxPlocha& dragged, wxStranaObject& page)
+        {
+            Run run{};
+            page.GetDataHere(run.bytes.data());
+            run.source = page.GetSourceWindow();
+            run.index = dragged.GetPageDragSourceIndex();
+            run.back = dragged.GetPageDragSourceBack();
+            runs.push_back(run);
+            return wxDragMove;
+        });
+    struct Case
+    {
+        wxPoint press;
+        unsigned char page;
+        int index;
+        bool back;
+    };
+    // The front of the second position shows page index 1; the back of the
+    // first (window 570 is sheet x 100 there) page index 2.
+    for (const Case c : {Case{{230, 140}, 1, 1, false}, Case{{570, 140}, 2, 0, true}})
+    {
+        SCOPED_TRACE(c.index);
+        runs.clear();
+        Press(c.press.x, c.press.y);
+        Move(c.press.x + 1, c.press.y);
+        Release(c.press.x + 1, c.press.y);
+        ASSERT_EQ(runs.size(), 1u);
+        const Run& run = runs[0];
+        const unsigned char expected[9] = {c.page, 0, 0, 0, 0, 0, 0, 0, 1};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(run.bytes[i], expected[i]) << "byte " << i;
+        EXPECT_EQ(run.source, canvas);
+        EXPECT_EQ(run.index, c.index);
+        EXPECT_EQ(run.back, c.back);
+        EXPECT_EQ(canvas->GetPageDragSourceIndex(), -1) << "no drag comes from here afterwards";
+    }
+}
+
+TEST_F(PlochaMouseTest, ThePageEditorHandsTheTypedPageOverWhenTheNextPressEndsIt)
+{
+    ShowGrid();
+    Choose(3);
+    canvas->passOn = true;
+    std::vector<DataVstup> handed;
+    window.frame->Bind(wxEVT_INPLACE_EDIT_DONE,
+                       [&handed](wxCommandEvent& event)
+                       {
+                           if (auto* record = dynamic_cast<DataVstup*>(event.GetClientObject()))
+                               handed.push_back(*record);
+                       });
+    // The back of the first position shows page index 2: number 3.
+    DoubleClick(570, 140);
+    auto* editor = dynamic_cast<wxStranaVstup*>(canvas->GetPageEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetParent(), canvas);
+    EXPECT_EQ(editor->GetValue(), wxS("3"));
+    editor->ChangeValue(wxS("5"));
+
+    Click(130, 140);
+    EXPECT_EQ(canvas->GetPageEditor(), nullptr);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].GetText(), wxS("5"));
+    EXPECT_EQ(handed[0].GetKind(), 0) << "a page typed for one position side";
+    EXPECT_EQ(handed[0].GetValue(), 0) << "the position";
+    EXPECT_TRUE(handed[0].GetFlag()) << "the back";
+
+    // A second editor ends the first, which hands its text over as well.
+    DoubleClick(230, 140);
+    ASSERT_NE(canvas->GetPageEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(canvas->GetPageEditor())->GetValue(), wxS("2"));
+    DoubleClick(570, 140);
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1].GetText(), wxS("2"));
+    EXPECT_EQ(handed[1].GetValue(), 1);
+    EXPECT_NE(canvas->GetPageEditor(), nullptr);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -527,6 +528,48 @@ TEST(CanvasCursor, EveryNameTheToolsAskForHasACursor)
     // An unknown name gives the empty cursor, kept like the others.
     EXPECT_FALSE(CanvasCursor(wxS("NO_SUCH_CURSOR")).IsOk());
 }
+TEST(PageDragPicture, ThePagesDragPicturesAreDrawnAndTellTheResultsApart)
+{
+    struct Case
+    {
+        wxDragResult kind;
+        const char* name;
+        bool page; // a white page under the sign
+    };
+    const Case cases[] = {
+        {wxDragCopy, "IDC_STRANADROP", true},
+        {wxDragMove, "IDC_SCROLL", true},
+        {wxDragNone, "dnd_none", false},
+    };
+    std::vector<wxImage> pictures;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PageDragPictureName(c.kind), wxString::FromAscii(c.name));
+        const wxBitmap picture = PageDragPicture(c.kind);
+        ASSERT_TRUE(picture.IsOk());
+        EXPECT_EQ(picture.GetSize(), wxSize(16, 16));
+        EXPECT_TRUE(CanvasCursor(wxString::FromAscii(c.name)).IsOk());
+        wxImage image = picture.ConvertToImage();
+        // Low on the page's left, clear of the sign's box and the circle.
+        const bool opaque = !image.HasAlpha() || image.GetAlpha(2, 13) == 255;
+        EXPECT_EQ(opaque && image.GetRed(2, 13) == 255, c.page);
+        if (!c.page)
+        {
+            EXPECT_TRUE(image.HasAlpha() && image.GetAlpha(2, 13) == 0);
+        }
+        pictures.push_back(image);
+    }
+    // Copy and move differ in their sign.
+    const wxImage& copy = pictures[0];
+    const wxImage& move = pictures[1];
+    bool differ = false;
+    for (int y = 8; y < 16 && !differ; ++y)
+        for (int x = 8; x < 16 && !differ; ++x)
+            differ = copy.GetRed(x, y) != move.GetRed(x, y);
+    EXPECT_TRUE(differ);
+}
+
 TEST(TakeEdgeSnap, TheNearestCandidateWithinTheToleranceIsTaken)
 {
     // One edge at 9.5 dragged along x, tolerance 1, candidates in turn.
