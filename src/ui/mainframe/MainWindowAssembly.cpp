@@ -32,6 +32,7 @@ namespace
 {
 RulerFactory rulerFactory;
 RulerCalls rulerCalls;
+PageStripFactory pageStripFactory;
 
 // The window the seams answer for: one main window at a time.
 wxMainFrm* liveFrame = nullptr;
@@ -253,6 +254,16 @@ void SetRulerCalls(RulerCalls calls)
 const RulerCalls& GetRulerCalls()
 {
     return rulerCalls;
+}
+
+void SetPageStripFactory(PageStripFactory factory)
+{
+    pageStripFactory = std::move(factory);
+}
+
+const PageStripFactory& GetPageStripFactory()
+{
+    return pageStripFactory;
 }
 
 void NotifyPageStrip(wxWindow& strip, bool activated)

@@ -47,6 +47,17 @@ const RulerCalls& GetRulerCalls();
 //   wxStrPanel::UseNotifier([](wxStrPanel& s, bool on) { NotifyPageStrip(s, on); });
 void NotifyPageStrip(wxWindow& strip, bool activated);
 
+// The page-strip palette of a page group, made by the strip's library:
+// the frame as parent, a free window id of 3500 to 3530, the title, the
+// dock state (never 7) and the group's id; null when none was made. The
+// strip's library installs it once the thumbnail list exists; until then
+// the frame opens no page strip (a strip without its list offers nothing
+// to select), and its page-strip commands do nothing.
+using PageStripFactory =
+    std::function<wxWindow*(wxMainFrm& frame, int id, const wxString& title, int dockState, int groupId)>;
+void SetPageStripFactory(PageStripFactory factory);
+const PageStripFactory& GetPageStripFactory();
+
 // The seams that wait for a main window, filled for this one (the window
 // fills them once built, and empties them again when it goes): the
 // engine's replies reach its controller; the imposition editing reads its

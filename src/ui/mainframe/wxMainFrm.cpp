@@ -511,6 +511,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.scheduleCanvasRedraw = [this] { ScheduleCanvasRedraw(false); };
     hooks.toggleRulers = [this] { ToggleRulers(); };
     hooks.clearLastClickedWindow = [this] { ClearLastClickedWindow(); };
+    hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 

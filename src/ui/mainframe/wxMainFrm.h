@@ -470,9 +470,20 @@ public:
     void SetCurrentPageStrip(wxWindow* strip) override { currentPageStrip = strip; }
     wxWindow* GetCurrentPageStrip() const override { return currentPageStrip.get(); }
     int GetPageStripGroup(wxWindow* strip) const override;
+    // Opens (show) or closes the page-strip palette of the page group with
+    // that page-list key (3000 to 3030); the window id of a strip newly
+    // opened, else -1. Dock state 7 opens it floating.
+    int ShowPagesPalette(int key, bool show, int dockState);
 
 private:
     void CreateCanvasHost();
+    // 3000-3030: the strip of that group opened or closed as the item's
+    // check says.
+    void OnPageListItem(wxCommandEvent& event);
+    // 5697: the strip in front closed, or the current group's opened.
+    void OnShowPagesPalette(wxCommandEvent& event);
+    // 3799: the group's strip opened when none is.
+    void ShowPageStripOfGroup(int groupId);
     void OnZoomFit();
     void OnActivateFrame(wxActivateEvent& event);
     // A wheel turned over the window itself turns the canvas's view.

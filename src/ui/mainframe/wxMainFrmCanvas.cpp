@@ -10,7 +10,10 @@
 #include "DockLists.h"
 #include "EditMode.h"
 #include "Montaz.h"
+#include "MainWindowAssembly.h"
+#include "PageGroups.h"
 #include "PageStripWindow.h"
+#include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
 #include "wxTextVstup.h"
@@ -18,6 +21,21 @@
 namespace {
 
 constexpr int ZoomFitCommand = 5234;
+constexpr int FirstStripId = 3500;
+constexpr int LastStripId = 3530;
+constexpr int FloatingRequest = 7;
+
+// The group whose page-list key (its tab command id) is key; -1 for none.
+int GroupOfKey(const PageGroups& groups, int key)
+{
+    for (int index = 0; index < groups.GetGroupCount(); ++index)
+    {
+        const int id = groups.GetGroupId(index);
+        if (groups.GetGroupCommandId(id) == key)
+            return id;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -31,6 +49,9 @@ void wxMainFrm::CreateCanvasHost()
     };
     canvasMenus = std::make_unique<CanvasContextMenus>(*this, *controller, *menus, *dispatch, std::move(hooks));
     dispatch->SetRouteHandler(CommandRoute::ZoomFit, [this](wxCommandEvent&) { OnZoomFit(); });
+    dispatch->SetRouteHandler(CommandRoute::PageListItem, [this](wxCommandEvent& event) { OnPageListItem(event); });
+    dispatch->SetRouteHandler(CommandRoute::ShowPagesPalette,
+                              [this](wxCommandEvent& event) { OnShowPagesPalette(event); });
     Bind(wxEVT_ACTIVATE, &wxMainFrm::OnActivateFrame, this);
 }
 
@@ -118,4 +139,81 @@ void wxMainFrm::ForwardWheelToCanvas(wxMouseEvent& event)
     wheel.SetEventObject(canvas);
     wheel.SetId(canvas->GetId());
     canvas->GetEventHandler()->ProcessEvent(wheel);
+}
+
+// ---- page strips ----
+
+int wxMainFrm::ShowPagesPalette(int key, bool show, int dockState)
+{
+    PageGroups* groups = controller ? controller->GetDocument().GetPageGroups() : nullptr;
+    if (!groups)
+        return -1;
+    groups->UpdatePanelIds();
+    const int groupId = GroupOfKey(*groups, key);
+    if (groupId < 0)
+        return -1;
+    const int openId = groups->GetPanelIdByCommandId(key);
+    wxWindow* open = openId != 0 ? LookupWindow(openId) : nullptr;
+    if (!show)
+    {
+        if (open)
+            open->Close(false);
+        return -1;
+    }
+    const PageStripFactory& factory = GetPageStripFactory();
+    if (open || !factory)
+        return -1;
+    int id = FirstStripId;
+    while (id <= LastStripId && LookupWindow(id))
+        ++id;
+    if (id > LastStripId)
+        return -1;
+    wxString title = GetTextForKey("PAGES/TITLEGROUP");
+    title.Replace("%1", "  ");
+    wxWindow* strip = factory(*this, id, title, dockState == FloatingRequest ? DockState::Floating : dockState,
+                              groupId);
+    if (!strip)
+        return -1;
+    groups->SetGroupPanelId(strip->GetId(), groupId);
+    return strip->GetId();
+}
+
+void wxMainFrm::OnPageListItem(wxCommandEvent& event)
+{
+    if (!dispatch->CanRunCommand(event))
+        return;
+    RecordCommand(event.GetId());
+    const int opened = ShowPagesPalette(event.GetId(), event.GetInt() != 0, FloatingRequest);
+    if (opened >= 0)
+        RequestHighlight(opened);
+}
+
+void wxMainFrm::OnShowPagesPalette(wxCommandEvent& event)
+{
+    if (!dispatch->CanRunCommand(event))
+        return;
+    RecordCommand(event.GetId());
+    if (wxWindow* strip = GetCurrentPageStrip())
+    {
+        strip->Close(false);
+        return;
+    }
+    PageGroups* groups = controller ? controller->GetDocument().GetPageGroups() : nullptr;
+    if (groups && groups->GetCurrentGroupId() >= 0)
+        ShowPageStripOfGroup(groups->GetCurrentGroupId());
+}
+
+void wxMainFrm::ShowPageStripOfGroup(int groupId)
+{
+    PageGroups* groups = controller ? controller->GetDocument().GetPageGroups() : nullptr;
+    if (!groups || !groups->HasGroup(groupId))
+        return;
+    const int key = groups->GetGroupCommandId(groupId);
+    RecordCommand(key);
+    const int opened = ShowPagesPalette(key, true, FloatingRequest);
+    if (opened >= 0)
+        RequestHighlight(opened);
+    else if (const int open = groups->GetPanelIdByCommandId(key))
+        if (wxWindow* strip = LookupWindow(open))
+            strip->Raise();
 }

@@ -59,9 +59,39 @@ public:
 class FakeStrip : public wxPanel, public PageStripWindow
 {
 public:
-    FakeStrip(wxWindow* parent, int id, int group) : wxPanel(parent, id), group(group) {}
+    FakeStrip(wxWindow* parent, int id, int group) : wxPanel(parent, id), group(group)
+    {
+        RegisterWindow(this);
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { ++closes; });
+    }
+    ~FakeStrip() override { UnregisterWindow(this); }
     int32_t GetShownGroupId() const override { return group; }
     int group;
+    int closes = 0;
+};
+
+// The strips the strip library's factory made: id, title, dock state and
+// group of each.
+struct MadeStrips
+{
+    struct Made
+    {
+        int id;
+        wxString title;
+        int dockState;
+        int group;
+        FakeStrip* strip;
+    };
+    std::vector<Made> made;
+    void Install()
+    {
+        SetPageStripFactory([this](wxMainFrm& frame, int id, const wxString& title, int dockState, int group) {
+            auto* strip = new FakeStrip(&frame, id, group);
+            made.push_back({id, title, dockState, group, strip});
+            return strip;
+        });
+    }
+    ~MadeStrips() { SetPageStripFactory(nullptr); }
 };
 
 class CanvasHostTest : public FrameTest
@@ -299,4 +329,69 @@ TEST_F(CanvasHostTest, TheRulersAreKeptInStepThroughTheirLibrarysCalls)
     CloseFrame();
     SetRulerCalls(RulerCalls());
     SetRulerFactory(nullptr);
+}
+
+// The Window menu's page-list items open the strip of their group once,
+// floating, each in the next free window id, and close it again; without
+// the strip library's factory nothing opens.
+TEST_F(CanvasHostTest, PageListItemsOpenAndCloseTheStripOfTheirGroup)
+{
+    OpenFrame();
+    PageGroups* groups = frame->GetController()->GetDocument().GetPageGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->AddGroup(4);
+    groups->RenumberGroups();
+    const int firstKey = groups->GetGroupCommandId(groups->GetGroupId(0));
+    const int fourKey = groups->GetGroupCommandId(4);
+    ASSERT_GE(firstKey, 3000);
+    ASSERT_NE(firstKey, fourKey);
+
+    EXPECT_EQ(frame->ShowPagesPalette(fourKey, true, 7), -1) << "no factory: no strip";
+
+    MadeStrips strips;
+    strips.Install();
+    EXPECT_EQ(frame->ShowPagesPalette(fourKey, true, 7), 3500);
+    EXPECT_EQ(frame->ShowPagesPalette(fourKey, true, 7), -1) << "open already";
+    EXPECT_EQ(frame->ShowPagesPalette(firstKey, true, 0), 3501);
+    ASSERT_EQ(strips.made.size(), 2u);
+    EXPECT_EQ(strips.made[0].group, 4);
+    EXPECT_EQ(strips.made[0].dockState, DockState::Floating);
+    EXPECT_EQ(strips.made[1].dockState, DockState::AboveCanvas);
+    EXPECT_EQ(strips.made[0].title.Find("%1"), wxNOT_FOUND);
+    EXPECT_EQ(frame->GetCurrentMontaz()->GetPageGroupWindowId(fourKey), 3500);
+
+    EXPECT_EQ(frame->ShowPagesPalette(fourKey, false, 7), -1);
+    EXPECT_EQ(strips.made[0].strip->closes, 1);
+    EXPECT_EQ(strips.made[1].strip->closes, 0);
+    delete strips.made[0].strip;
+    delete strips.made[1].strip;
+}
+
+// 5697 opens the current group's strip, or closes the strip in front.
+TEST_F(CanvasHostTest, TheShowPagesCommandTogglesTheStripInFront)
+{
+    OpenFrame();
+    PageGroups* groups = frame->GetController()->GetDocument().GetPageGroups();
+    ASSERT_NE(groups, nullptr);
+    MadeStrips strips;
+    strips.Install();
+    const int group = groups->GetCurrentGroupId();
+    ASSERT_GE(group, 0);
+    // The quick mode's bar has no Pages menu to carry the command.
+    if (frame->GetController()->GetMode() == 1)
+        frame->GetController()->GetDocument().SetMode(4, true);
+    frame->UpdateMenus();
+    ASSERT_NE(frame->GetMenuBar()->FindItem(5697), nullptr);
+
+    wxCommandEvent show(wxEVT_MENU, 5697);
+    show.SetEventObject(frame);
+    frame->ProcessWindowEvent(show);
+    ASSERT_EQ(strips.made.size(), 1u);
+    EXPECT_EQ(strips.made[0].group, group);
+
+    NotifyPageStrip(*strips.made[0].strip, true);
+    frame->ProcessWindowEvent(show);
+    EXPECT_EQ(strips.made[0].strip->closes, 1);
+    EXPECT_EQ(strips.made.size(), 1u);
+    delete strips.made[0].strip;
 }
