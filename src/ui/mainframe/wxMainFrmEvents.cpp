@@ -234,7 +234,9 @@ void wxMainFrm::LimitMinHeight(wxWindow* control)
 
 void wxMainFrm::OnMouseEvent(wxMouseEvent& event)
 {
-    // The canvas and the dock panels hand their presses here too.
+    // Presses on the window itself (the canvas hands its middle press to
+    // OnCanvasMiddleDown, the toolbar docks their right press to
+    // OnDockRightDown).
     if (event.MiddleDown())
         OnCanvasMiddleDown(event);
     else if (event.LeftDown())
