@@ -31,6 +31,8 @@
 namespace
 {
 RulerFactory rulerFactory;
+RulerCalls rulerCalls;
+PageStripFactory pageStripFactory;
 
 // The window the seams answer for: one main window at a time.
 wxMainFrm* liveFrame = nullptr;
@@ -244,6 +246,40 @@ const RulerFactory& GetRulerFactory()
     return rulerFactory;
 }
 
+void SetRulerCalls(RulerCalls calls)
+{
+    rulerCalls = std::move(calls);
+}
+
+const RulerCalls& GetRulerCalls()
+{
+    return rulerCalls;
+}
+
+void SetPageStripFactory(PageStripFactory factory)
+{
+    pageStripFactory = std::move(factory);
+}
+
+const PageStripFactory& GetPageStripFactory()
+{
+    return pageStripFactory;
+}
+
+void NotifyPageStrip(wxWindow& strip, bool activated)
+{
+    // A floating strip is a frame of its own: its owner is the main window
+    // that is live, not its top-level parent.
+    wxWindow* target = liveFrame;
+    if (!target)
+        target = dynamic_cast<wxMainFrm*>(wxGetTopLevelParent(&strip));
+    if (!target)
+        return;
+    wxCommandEvent event(activated ? wxEVT_PAGESTRIP_ACTIVATED : wxEVT_PAGESTRIP_CLOSED, strip.GetId());
+    event.SetEventObject(&strip);
+    target->GetEventHandler()->ProcessEvent(event);
+}
+
 wxWindow* CreateSheetNavigator(wxMainFrm& frame, const wxString& programFolder, bool showRulers,
                                NavigatorCalls& calls)
 {
@@ -255,6 +291,7 @@ wxWindow* CreateSheetNavigator(wxMainFrm& frame, const wxString& programFolder, 
         return canvas ? canvas->GetScreenRect() : wxRect();
     };
     services.statusTextHeight = [&frame] { return frame.GetStatusTextHeight(); };
+    services.noteLastClicked = [&frame](wxWindow* window) { frame.NoteLastClicked(window); };
     auto* navigator = new wxNavigArch(&frame, programFolder, showRulers, services);
 
     // The imposition command 7389 reads the sheet typed into the navigator.

@@ -24,6 +24,40 @@ using RulerFactory = std::function<wxWindow*(wxWindow* parent, int id, bool hori
 void SetRulerFactory(RulerFactory factory);
 const RulerFactory& GetRulerFactory();
 
+// What the window asks of the rulers it made, installed beside the factory
+// by the same library; an empty entry does nothing.
+struct RulerCalls
+{
+    // The idle update: a ruler whose drawn origin lags behind the view's
+    // is drawn again.
+    std::function<void(wxWindow* ruler)> syncOrigin;
+    // The display changed: the rulers measure their fonts again.
+    std::function<void()> resetFonts;
+    // A left press on a ruler tells whom to tell (the window's last
+    // clicked window, for the help topic).
+    std::function<void(wxWindow* ruler, std::function<void(wxWindow*)> notify)> setClickNotifier;
+};
+void SetRulerCalls(RulerCalls calls);
+const RulerCalls& GetRulerCalls();
+
+// A page-strip palette became active (true) or is going (false): the main
+// window it belongs to gets its page-strip event (wxEVT_PAGESTRIP_ACTIVATED
+// or _CLOSED, the strip as the event's object and its id), at once. The
+// page strip's library takes it as its notifier:
+//   wxStrPanel::UseNotifier([](wxStrPanel& s, bool on) { NotifyPageStrip(s, on); });
+void NotifyPageStrip(wxWindow& strip, bool activated);
+
+// The page-strip palette of a page group, made by the strip's library:
+// the frame as parent, a free window id of 3500 to 3530, the title, the
+// dock state (never 7) and the group's id; null when none was made. The
+// strip's library installs it once the thumbnail list exists; until then
+// the frame opens no page strip (a strip without its list offers nothing
+// to select), and its page-strip commands do nothing.
+using PageStripFactory =
+    std::function<wxWindow*(wxMainFrm& frame, int id, const wxString& title, int dockState, int groupId)>;
+void SetPageStripFactory(PageStripFactory factory);
+const PageStripFactory& GetPageStripFactory();
+
 // The seams that wait for a main window, filled for this one (the window
 // fills them once built, and empties them again when it goes): the
 // engine's replies reach its controller; the imposition editing reads its

@@ -2,6 +2,7 @@
 
 #include "BusyLoop.h"
 #include "Casovac.h"
+#include "CanvasContextMenus.h"
 #include "CommandDispatch.h"
 #include "CommandStates.h"
 #include "EngineEvents.h"
@@ -195,6 +196,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     BindDockRightButtons();
     CreateCommandHandling();
     CreateWorkspaceHandling();
+    CreateCanvasHost();
     CreateLinkChecks();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
@@ -508,6 +510,8 @@ void wxMainFrm::CreateCommandHandling()
     hooks.resetStatusCache = [this] { InvalidateStatusText(); };
     hooks.scheduleCanvasRedraw = [this] { ScheduleCanvasRedraw(false); };
     hooks.toggleRulers = [this] { ToggleRulers(); };
+    hooks.clearLastClickedWindow = [this] { ClearLastClickedWindow(); };
+    hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
@@ -1077,6 +1081,17 @@ void wxMainFrm::CreateRulers()
     corner = new wxNFPanel(this, MainWindowId::RulerCorner, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                            "panel");
     corner->SetBackgroundColour(*wxWHITE);
+
+    const RulerCalls& calls = GetRulerCalls();
+    if (calls.setClickNotifier)
+        for (wxWindow* ruler : {rulerTop, rulerLeft})
+            calls.setClickNotifier(ruler, [this](wxWindow* clicked) { NoteLastClicked(clicked); });
+    if (calls.syncOrigin)
+        idleHooks.syncRulerOrigins = [this, sync = calls.syncOrigin] {
+            for (wxWindow* ruler : {rulerTop, rulerLeft})
+                if (ruler && ruler->IsShown())
+                    sync(ruler);
+        };
 }
 
 bool wxMainFrm::AreRulersShown() const

@@ -36,6 +36,8 @@ class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
 class wxAuiToolBarEvent;
+class wxActivateEvent;
+class CanvasContextMenus;
 class wxMenu;
 class wxPaintEvent;
 class LinksThread;
@@ -431,4 +433,64 @@ private:
     IdleStepHooks idleHooks;
     wxWeakRef<wxWindow> raisedWindow;
     int dockAreaId = 0;
+    // end of idle and window-event steps
+    // canvas host
+public:
+    // ---- PlochaHost: what the canvas's gestures ask of the window ----
+    bool IsPaletteDragged() const override;
+    // The context menus the frame owns (mark menu or Edit popup).
+    void OnCanvasContextMenu(wxMouseEvent& event) override;
+    // The middle button fits the sheet into the window (command 5234).
+    void OnCanvasMiddleDown(wxMouseEvent& event) override;
+    // The canvas's page-number editor and the open in-place editor (7362)
+    // close, handing their text over.
+    void EndInPlaceEdits() override;
+    void NoteLastClicked(wxWindow* window) override { lastClicked = window; }
+    void RelayoutPanelsAfterMove() override;
+    void RefreshInfoPalette() override;
+    void ShowTextDetails(bool barcode) override;
+    // The window that took the last left click (the canvas, the navigator,
+    // a ruler, a palette): the help command's topic. Null once forgotten or
+    // once that window is gone.
+    wxWindow* GetLastClickedWindow() const { return lastClicked.get(); }
+    void ClearLastClickedWindow() { lastClicked = nullptr; }
+    // What the canvas asks of palettes that come with later windows; an
+    // empty entry does nothing.
+    struct CanvasHostHooks
+    {
+        // The info palette shows the view again (a guide pulled from a
+        // ruler while another tool is in force).
+        std::function<void()> refreshInfoPalette;
+        // The text details palette of a text mark (false) or barcode (true).
+        std::function<void(bool barcode)> showTextDetails;
+    };
+    CanvasHostHooks& GetCanvasHostHooks() { return canvasHooks; }
+    CanvasContextMenus& GetCanvasMenus() const { return *canvasMenus; }
+    // ---- WorkspaceFrame: the page strip in front ----
+    void SetCurrentPageStrip(wxWindow* strip) override { currentPageStrip = strip; }
+    wxWindow* GetCurrentPageStrip() const override { return currentPageStrip.get(); }
+    int GetPageStripGroup(wxWindow* strip) const override;
+    // Opens (show) or closes the page-strip palette of the page group with
+    // that page-list key (3000 to 3030); the window id of a strip newly
+    // opened, else -1. Dock state 7 opens it floating.
+    int ShowPagesPalette(int key, bool show, int dockState);
+
+private:
+    void CreateCanvasHost();
+    // 3000-3030: the strip of that group opened or closed as the item's
+    // check says.
+    void OnPageListItem(wxCommandEvent& event);
+    // 5697: the strip in front closed, or the current group's opened.
+    void OnShowPagesPalette(wxCommandEvent& event);
+    // 3799: the group's strip opened when none is.
+    void ShowPageStripOfGroup(int groupId);
+    void OnZoomFit();
+    void OnActivateFrame(wxActivateEvent& event);
+    // A wheel turned over the window itself turns the canvas's view.
+    void ForwardWheelToCanvas(wxMouseEvent& event);
+    std::unique_ptr<CanvasContextMenus> canvasMenus;
+    CanvasHostHooks canvasHooks;
+    wxWeakRef<wxWindow> lastClicked;
+    wxWeakRef<wxWindow> currentPageStrip;
+    // end of canvas host
 };

@@ -4,6 +4,7 @@
 
 #include "wxMainFrm.h"
 
+#include "MainWindowAssembly.h"
 #include "CommandQueue.h"
 #include "DataProstredi.h"
 #include "LabelBaseline.h"
@@ -177,6 +178,8 @@ void wxMainFrm::OnDisplayChanged()
     MarkDisplayCacheStale();
     displayChanged = true;
     BuildScaledSizes();
+    if (const auto& resetFonts = GetRulerCalls().resetFonts)
+        resetFonts();
 }
 
 void wxMainFrm::OnDpiChanged(wxDPIChangedEvent& event)
@@ -231,6 +234,25 @@ void wxMainFrm::LimitMinHeight(wxWindow* control)
 
 void wxMainFrm::OnMouseEvent(wxMouseEvent& event)
 {
+    // Presses on the window itself (the canvas hands its middle press to
+    // OnCanvasMiddleDown, the toolbar docks their right press to
+    // OnDockRightDown).
+    if (event.MiddleDown())
+        OnCanvasMiddleDown(event);
+    else if (event.LeftDown())
+        ClearLastClickedWindow();
+    else if (event.LeftUp())
+        resizingByMouse = false;
+    else if (event.RightDown())
+    {
+        OnDockRightDown(event);
+        return;
+    }
+    else if (event.GetEventType() == wxEVT_MOUSEWHEEL)
+    {
+        ForwardWheelToCanvas(event);
+        return;
+    }
     event.Skip();
 }
 
