@@ -532,7 +532,11 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
     // sheets of the page's media size (A5 with 3 mm bleed: 154 x 216 mm).
     ASSERT_TRUE(SendCommand(3725));
     // Page 1's corner tab: 13 to 31 mm from its top and right edges.
-    const CanvasShot shot = ShootWhen([](const CanvasShot& s) { return IsTabRed(s.At(132, 22)); });
+    // The shot is taken once the page's body is in too, not only its first
+    // strips.
+    const CanvasShot shot = ShootWhen(
+        [](const CanvasShot& s)
+        { return IsTabRed(s.At(132, 22)) && IsOddTint(s.At(8, 108)) && DarkNear(s, 97, 108); });
     ASSERT_TRUE(shot.image.IsOk()) << Diagnostics();
     shot.image.SaveFile(wxString::FromUTF8((output / "imported-pdf.png").string()), wxBITMAP_TYPE_PNG);
     EXPECT_EQ(shot.sheets, 4);
@@ -617,7 +621,12 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     // mm down, page 8's at 22 to 40 mm across.
     const CanvasShot first = ShootWhen(
         [](const CanvasShot& s)
-        { return s.sheets == 2 && IsTabRed(s.At(289, 26.5)) && IsTabRed(s.At(31, 26.5)); });
+        {
+            // The tabs come with the first strips of a preview; the shot is
+            // taken once the pages' bodies are in as well.
+            return s.sheets == 2 && IsTabRed(s.At(289, 26.5)) && IsTabRed(s.At(31, 26.5)) &&
+                   IsOddTint(s.At(300, 120)) && IsEvenTint(s.At(20, 120)) && DarkNear(s, 157 + 97, 4.5 + 108);
+        });
     ASSERT_TRUE(first.image.IsOk()) << Diagnostics();
     first.image.SaveFile(wxString::FromUTF8((output / "job-sheet1.png").string()), wxBITMAP_TYPE_PNG);
     EXPECT_DOUBLE_EQ(first.sheetWidth, 320);

@@ -74,6 +74,9 @@ std::vector<Seam> WindowSeams()
         {"queue: busy loop", [] { return bool(GetEngineQueue().GetHooks().runBusyLoop); }},
         {"application: deferred events", [] { return bool(host::GetApplicationServices().deliverDeferredEvent); }},
         {"application: linked-file results", [] { return bool(host::GetApplicationServices().linkedFileResults); }},
+        {"rulers: origin check", [] { return bool(GetRulerCalls().syncOrigin); }},
+        {"rulers: fonts", [] { return bool(GetRulerCalls().resetFonts); }},
+        {"rulers: click notice", [] { return bool(GetRulerCalls().setClickNotifier); }},
     };
 }
 
@@ -83,7 +86,8 @@ bool FilledByTheWindow(const std::string& name)
 {
     for (const char* canvasOwn : {"editing: canvas state", "editing: paint area", "editing: edit mode",
                                   "editing: set edit mode", "editing: view canvas", "editing: position flash",
-                                  "imposition: canvas scroll"})
+                                  "imposition: canvas scroll", "rulers: origin check", "rulers: fonts",
+                                  "rulers: click notice"})
         if (name == canvasOwn)
             return false;
     return true;

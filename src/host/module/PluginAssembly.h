@@ -1,11 +1,14 @@
 #pragma once
 // The plug-in's windows as its entry assembles them before the application
 // starts: the main window and its navigator, the canvas with its services,
-// and the rulers. The assembled plug-in's test runs the same steps.
+// the rulers and the page strips' notices. The assembled plug-in's test runs
+// the same steps.
 
 #include "MainWindowAssembly.h"
+#include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
+#include "wxStrPanel.h"
 
 inline void AssemblePluginWindows()
 {
@@ -13,4 +16,19 @@ inline void AssemblePluginWindows()
     InstallPlochaServices();
     SetCanvasFactory(&CreatePlochaWindow);
     SetRulerFactory(&CreateRulerWindow);
+
+    // The frame library does not link the canvas library: what the frame
+    // asks of the rulers and what the strips tell the frame go through here.
+    RulerCalls rulers;
+    rulers.syncOrigin = [](wxWindow* ruler) {
+        if (auto* pravitko = dynamic_cast<Pravitko*>(ruler))
+            pravitko->SyncOrigin();
+    };
+    rulers.resetFonts = [] { Pravitko::ResetFonts(); };
+    rulers.setClickNotifier = [](wxWindow* ruler, std::function<void(wxWindow*)> notify) {
+        if (auto* pravitko = dynamic_cast<Pravitko*>(ruler))
+            pravitko->SetClickNotifier(std::move(notify));
+    };
+    SetRulerCalls(std::move(rulers));
+    wxStrPanel::UseNotifier([](wxStrPanel& strip, bool activated) { NotifyPageStrip(strip, activated); });
 }

@@ -141,6 +141,19 @@ void Pravitko::InvalidateScale()
     m_buttonsValid = false;
 }
 
+bool Pravitko::SyncOrigin()
+{
+    RulerScaleInput input;
+    if (!m_scaleValid || !m_source || !m_source->GetScaleInput(m_horizontal, input))
+        return false;
+    // Origins are document units; a thousandth of a unit is far below a pixel.
+    if (std::abs(input.origin - m_origin) < 1e-3)
+        return false;
+    InvalidateScale();
+    Refresh();
+    return true;
+}
+
 // ---- painting ----
 
 void Pravitko::OnSize(wxSizeEvent& event)

@@ -129,6 +129,10 @@ public:
     static void ResetFonts();
     // The scale and the buttons are drawn and laid out again on next paint.
     void InvalidateScale();
+    // The idle update's check: a ruler drawn for another origin than the
+    // view's now (a scroll the refresh handler did not see) is drawn again;
+    // true when it was.
+    bool SyncOrigin();
 
     // Where the guide goes; without one the canvas (7359) when it is a
     // target.

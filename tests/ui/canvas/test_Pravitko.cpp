@@ -628,3 +628,27 @@ TEST_F(PravitkoTest, NothingIsDrawnBeforeTheWindowIsReady)
     EXPECT_EQ(1u, horizontal->GetLockButtons().size());
 }
 } // namespace
+
+namespace
+{
+
+// The idle update's origin check: a ruler drawn for the view's origin stays,
+// one that lags behind (the view scrolled without the refresh handler) is
+// drawn again with the new origin.
+TEST_F(PravitkoTest, AnOriginLaggingBehindTheViewIsDrawnAgain)
+{
+    horizontal->DrawScale();
+    ASSERT_TRUE(horizontal->IsScaleValid());
+    EXPECT_DOUBLE_EQ(horizontal->GetDrawnOrigin(), 0.2);
+    EXPECT_FALSE(horizontal->SyncOrigin()) << "same origin";
+
+    source->input.origin = 0.5;
+    EXPECT_TRUE(horizontal->SyncOrigin());
+    EXPECT_FALSE(horizontal->IsScaleValid());
+    EXPECT_FALSE(horizontal->SyncOrigin()) << "already waiting for its drawing";
+    horizontal->DrawScale();
+    EXPECT_DOUBLE_EQ(horizontal->GetDrawnOrigin(), 0.5);
+    EXPECT_FALSE(horizontal->SyncOrigin());
+}
+
+} // namespace
