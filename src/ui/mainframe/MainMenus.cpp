@@ -10,6 +10,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "PagesMenu.h"
+#include "MenuItemTable.h"
 #include "TextTable.h"
 #include "wxVMenu.h"
 
@@ -24,25 +25,14 @@
 namespace
 {
 
-enum class Kind
-{
-    Normal,
-    Check,
-    Radio,
-    Separator,
-};
-
-// One item of a menu table. help null: the label key followed by "TIP";
-// help "": no help text.
-struct Item
-{
-    int id;
-    const char* label;
-    const char* help;
-    Kind kind;
-};
-
-constexpr Item Separator{0, nullptr, nullptr, Kind::Separator};
+using MenuTable::AppendItem;
+using MenuTable::AppendItems;
+using MenuTable::HelpOf;
+using MenuTable::Item;
+using MenuTable::Kind;
+using MenuTable::KindOf;
+using MenuTable::Separator;
+using MenuTable::Text;
 
 constexpr int QuickMode = 1;
 constexpr int ExpertMode = 4;
@@ -206,47 +196,6 @@ const Item ImpoModes[] = {
     Separator,
     {3745, "MNU/IMPO/CHECKPAGES", "MNU/IMPO/CHECKPAGESTIP", Kind::Normal},
 };
-
-wxString Text(const char* key)
-{
-    return GetTextForKey(wxString::FromUTF8(key));
-}
-
-wxString HelpOf(const Item& item)
-{
-    if (item.help == nullptr)
-        return Text((std::string(item.label) + "TIP").c_str());
-    if (*item.help == '\0')
-        return wxString();
-    return Text(item.help);
-}
-
-wxItemKind KindOf(Kind kind)
-{
-    switch (kind)
-    {
-    case Kind::Check:
-        return wxITEM_CHECK;
-    case Kind::Radio:
-        return wxITEM_RADIO;
-    default:
-        return wxITEM_NORMAL;
-    }
-}
-
-void AppendItem(wxVMenu& menu, const Item& item)
-{
-    if (item.kind == Kind::Separator)
-        menu.AppendSeparator();
-    else
-        menu.Append(item.id, Text(item.label), HelpOf(item), KindOf(item.kind));
-}
-
-template <size_t N> void AppendItems(wxVMenu& menu, const Item (&items)[N])
-{
-    for (const Item& item : items)
-        AppendItem(menu, item);
-}
 
 void InsertItem(wxVMenu& menu, size_t position, const Item& item)
 {

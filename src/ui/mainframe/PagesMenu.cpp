@@ -1,5 +1,6 @@
 #include "PagesMenu.h"
 
+#include "MenuItemTable.h"
 #include "TextTable.h"
 #include "wxVMenu.h"
 
@@ -11,25 +12,16 @@
 namespace
 {
 
+using MenuTable::AppendItem;
+using MenuTable::AppendItems;
+using MenuTable::HelpOf;
+using MenuTable::Item;
+using MenuTable::Kind;
+using MenuTable::KindOf;
+using MenuTable::Separator;
+using MenuTable::Text;
+
 constexpr int ExpertMode = 4;
-
-enum class Kind
-{
-    Normal,
-    Check,
-    Radio,
-    Separator,
-};
-
-struct Item
-{
-    int id;
-    const char* label;
-    const char* help;
-    Kind kind;
-};
-
-constexpr Item Separator{0, nullptr, nullptr, Kind::Separator};
 
 const Item SizeItems[] = {
     {5609, "PAGES/SIZESMALL", "PAGES/PREVTIP", Kind::Radio},
@@ -106,38 +98,6 @@ const TwinItem ResetItems[] = {
     {5696, 9119, "PAGES/RESETROTATE"},
 };
 constexpr int RepeatChoices = 5;
-
-wxString Text(const char* key)
-{
-    return GetTextForKey(wxString::FromUTF8(key));
-}
-
-wxItemKind KindOf(Kind kind)
-{
-    switch (kind)
-    {
-    case Kind::Check:
-        return wxITEM_CHECK;
-    case Kind::Radio:
-        return wxITEM_RADIO;
-    default:
-        return wxITEM_NORMAL;
-    }
-}
-
-void AppendItem(wxVMenu& menu, const Item& item)
-{
-    if (item.kind == Kind::Separator)
-        menu.AppendSeparator();
-    else
-        menu.Append(item.id, Text(item.label), Text(item.help), KindOf(item.kind));
-}
-
-template <size_t N> void AppendItems(wxVMenu& menu, const Item (&items)[N])
-{
-    for (const Item& item : items)
-        AppendItem(menu, item);
-}
 
 // A submenu like its parent: the same table, shortcut texts as the parent
 // shows them.
