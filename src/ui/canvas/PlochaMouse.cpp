@@ -808,18 +808,7 @@ void wxPlocha::RoutePointerOutside(wxMouseEvent& event)
         Refresh();
         break;
     case 7:
-        if (m_positionsMoved)
-        {
-            m_positionsMoved = false;
-            if (m_controller)
-                m_controller->PushUndo(GetTextForKey(wxS("UNDO/POSITIONMOVE")), false);
-            if (imposition)
-                imposition->SetLayoutValid(false);
-            if (m_controller)
-                m_controller->RefreshViews(true, false, false, false, true);
-            if (m_host)
-                m_host->RelayoutPanelsAfterMove();
-        }
+        EndPositionMove(imposition, true);
         Refresh();
         break;
     case 9:

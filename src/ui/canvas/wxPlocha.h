@@ -402,6 +402,7 @@ private:
     void RefreshGuideBand(int fromX, int toX, int fromY, int toY, bool horizontal);
     void CaptureIfFree();
     void ReleaseIfHeld();
+    void EndPositionMove(Montaz* imposition, bool relayoutPanels);
     void Repaint();
 
     wxPoint m_pressClient;

@@ -138,6 +138,24 @@ bool wxPlocha::TrySnapPoint(bool axisY, double target, const FPoint& point, bool
                          axisY ? m_snapY : m_snapX);
 }
 
+// The end of a drag that moved positions of a free layout: one undo step
+// and the layout found again; a drag ended outside the canvas also has the
+// palettes laid out for the new sizes.
+void wxPlocha::EndPositionMove(Montaz* imposition, bool relayoutPanels)
+{
+    if (!m_positionsMoved)
+        return;
+    m_positionsMoved = false;
+    if (m_controller)
+        m_controller->PushUndo(GetTextForKey(wxS("UNDO/POSITIONMOVE")), false);
+    if (imposition)
+        imposition->SetLayoutValid(false);
+    if (m_controller)
+        m_controller->RefreshViews(true, false, false, false, true);
+    if (relayoutPanels && m_host)
+        m_host->RelayoutPanelsAfterMove();
+}
+
 void wxPlocha::EndLeftDrag()
 {
     Montaz* imposition = GetShownImposition();
@@ -182,16 +200,7 @@ void wxPlocha::EndLeftDrag()
         CancelDeferredRedraw();
         break;
     case 7:
-        if (m_positionsMoved)
-        {
-            m_positionsMoved = false;
-            if (m_controller)
-                m_controller->PushUndo(GetTextForKey(wxS("UNDO/POSITIONMOVE")), false);
-            if (imposition)
-                imposition->SetLayoutValid(false);
-            if (m_controller)
-                m_controller->RefreshViews(true, false, false, false, true);
-        }
+        EndPositionMove(imposition, false);
         Refresh();
         break;
     case 8:
