@@ -25,6 +25,8 @@ target_link_libraries(vlx_expat INTERFACE PkgConfig::EXPAT)
 
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Embedded fonts are cut down to the glyphs used with HarfBuzz's subsetter.
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 find_package(ZLIB REQUIRED)
 

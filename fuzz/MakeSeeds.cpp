@@ -24,7 +24,7 @@
 #include "PageGroups.h"
 #include "RegConfig.h"
 #include "SourcePage.h"
-#include "TrueTypeSubset.h"
+#include "FontSubset.h"
 
 #include <FreeImage.h>
 #undef _WINDOWS_
@@ -258,7 +258,7 @@ void MakeFont()
     const wxString file = FontFileForName(wxS("DejaVu Sans"), false, false);
     if (file.empty())
         throw std::runtime_error("DejaVu Sans is not installed");
-    const std::string subset = viewerpdf::SubsetTrueType(ReadAll(file.utf8_string()), 0, {0, 36, 37});
+    const std::string subset = viewerpdf::SubsetFontFile(ReadAll(file.utf8_string()), 0, {0, 36, 37});
     if (subset.empty())
         throw std::runtime_error("cannot cut a subset of DejaVu Sans");
     PutWithDamage("font_name", "dejavu-subset", ".ttf", subset);

@@ -8,7 +8,7 @@
 
 #include "FontNames.h"
 #include "InstalledFonts.h"
-#include "TrueTypeSubset.h"
+#include "FontSubset.h"
 
 #include <set>
 #include <vector>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::set<uint32_t> glyphs = {0, 1, 2, 3};
     for (size_t i = 0; i < std::min<size_t>(bytes.size(), 8); ++i)
         glyphs.insert(raw[i]);
-    (void)viewerpdf::SubsetTrueType(bytes, index, glyphs);
+    (void)viewerpdf::SubsetFontFile(bytes, index, glyphs);
 
     for (int language : {1033, 1031, 1029, 0})
     {

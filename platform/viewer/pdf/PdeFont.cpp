@@ -4,7 +4,7 @@
 // the embedded font file of a font made to be subset.
 
 #include "PdeModel.h"
-#include "TrueTypeSubset.h"
+#include "FontSubset.h"
 
 #include <qpdf/QUtil.hh>
 
@@ -180,11 +180,12 @@ void RefreshSubset(FontData& f, FontData::InDoc& in)
     std::set<uint32_t> glyphs = UsedGlyphs(f, in);
     if (glyphs == in.fileGlyphs)
         return;
-    std::string bytes = SubsetTrueType(f.fileBytes, f.faceIndex, glyphs);
+    std::string bytes = SubsetFontFile(f.fileBytes, f.faceIndex, glyphs);
     if (bytes.empty())
         bytes = f.fileBytes; // cannot happen for a face checked at creation; whole is still right
     in.fontFile.replaceStreamData(bytes, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-    in.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
+    if (f.trueType)
+        in.fontFile.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(bytes.size())));
     in.fileGlyphs = std::move(glyphs);
 }
 
@@ -372,10 +373,9 @@ PDEFont NewFont(PDSysFontRec& sys, uint32_t flags, const std::string& encoding)
     data->flags = flags;
     data->multiByte = encoding == "Identity-H";
     data->faceIndex = sys.index;
-    // Subsetting keeps glyph ids, so both encodings stay valid; faces it
-    // cannot read (CFF outlines) are embedded whole under their own name.
-    data->subset = (flags & PDEFontWillSubset) && data->trueType &&
-                   !SubsetTrueType(data->fileBytes, sys.index, {}).empty();
+    // Subsetting keeps glyph ids, so both encodings stay valid; a face it
+    // cannot cut is embedded whole under its own name.
+    data->subset = (flags & PDEFontWillSubset) && !SubsetFontFile(data->fileBytes, sys.index, {}).empty();
     data->italic = sys.italic;
     if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(data->face, FT_SFNT_POST)))
         data->italicAngle = static_cast<int>(post->italicAngle / 65536);

@@ -266,20 +266,9 @@ bool HotFolderCommands::CopyTemplate(const wxString& chosen, const wxString& tar
 
 void HotFolderCommands::AddFromCurrentJob()
 {
-    wxString location = ChooseLocation(Text("HOT/SELECTFOLDER"));
-    if (location.empty())
-        return;
-    const wxString name = AskFolderName(location);
-    if (name.empty())
-        return;
-    const wxString folderPath = location + name;
-    bool writeTemplate = false;
-    const wxString templatePath = PrepareFolder(folderPath, name, writeTemplate);
-    if (templatePath.empty())
-        return;
-    if (writeTemplate && !(m_services.saveCurrentJob && m_services.saveCurrentJob(templatePath)))
-        return;
-    AddFolder(folderPath, name, true);
+    AddNewFolder([this](const wxString& templatePath) {
+        return m_services.saveCurrentJob && m_services.saveCurrentJob(templatePath);
+    });
 }
 
 void HotFolderCommands::AddFromSavedTemplate()
@@ -287,6 +276,13 @@ void HotFolderCommands::AddFromSavedTemplate()
     const wxString chosen = ChooseTemplate(Text("HOT/SELECTTEMPLATE"));
     if (chosen.empty())
         return;
+    AddNewFolder([this, &chosen](const wxString& templatePath) {
+        return CopyTemplate(chosen, templatePath);
+    });
+}
+
+void HotFolderCommands::AddNewFolder(const std::function<bool(const wxString&)>& writeTemplateTo)
+{
     wxString location = ChooseLocation(Text("HOT/SELECTFOLDER"));
     if (location.empty())
         return;
@@ -298,7 +294,7 @@ void HotFolderCommands::AddFromSavedTemplate()
     const wxString templatePath = PrepareFolder(folderPath, name, writeTemplate);
     if (templatePath.empty())
         return;
-    if (writeTemplate && !CopyTemplate(chosen, templatePath))
+    if (writeTemplate && !writeTemplateTo(templatePath))
         return;
     AddFolder(folderPath, name, true);
 }

@@ -71,6 +71,9 @@ public:
     // saved template.
     void AddFromCurrentJob();
     void AddFromSavedTemplate();
+    // The steps both additions share: location, name, folders, then the
+    // template written by the caller's writer when the folder needs one.
+    void AddNewFolder(const std::function<bool(const wxString&)>& writeTemplateTo);
     // A context-menu command of the list view with its request; false for
     // an id that is no such command.
     bool RunFolderCommand(int id, const DataString& request);

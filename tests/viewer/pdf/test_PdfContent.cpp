@@ -579,6 +579,97 @@ TEST(PdfContent, TextRunsAndGlyphRunsWriteEmbeddedFontsThatExtractAsTheirText)
     EXPECT_NE(extracted.output.find("\xC5\xBDlu\xC5\xA5"), std::string::npos) << extracted.output;
 }
 
+namespace {
+
+// One line of text in a face, simple or Identity-H, embedded with or
+// without subsetting; false when the face is not installed.
+bool WriteTextSheet(const std::string& target, const char* psName, bool multiByte, bool subset,
+                    const char* utf8)
+{
+    PDSysFontAttrs ask;
+    ask.name = psName;
+    PDSysFont face = SysFont().FindSysFont(&ask, 0);
+    if (face == nullptr)
+        return false;
+    PDDoc out = Model().DocCreate();
+    PDPage sheet = Model().DocCreatePage(out, -1, Rect(0, 0, 400, 100));
+    PDEContent content = PageContent().PageAcquirePDEContent(sheet, nullptr);
+    PDEColorSpace gray = EditW().ColorSpaceCreateFromName("DeviceGray");
+    PDEGraphicState gs;
+    gs.fill.space = gray;
+    gs.flags = PDEGSFillColor;
+    PDETextState ts;
+    const int32_t flags = PDEFontEmbed | (subset ? PDEFontWillSubset : 0) |
+                          (multiByte ? PDEFontEncodeByGID | PDEFontCreateToUnicode : 0);
+    PDEFont font = EditW().FontCreateFromSysFont(face, flags, multiByte ? "Identity-H" : "WinAnsiEncoding");
+    ASText words = Extra().TextFromUtf8(utf8);
+    int32_t len = 0;
+    char* codes = EditW().FontEncodeText(font, words, &len);
+    Extra().TextDestroy(words);
+    PDEText text = EditW().TextCreate();
+    FixedMatrix at = Matrix(24, 0, 0, 24, 20, 40);
+    EditW().TextAddRun(text, PDEBeforeFirst, codes, len, font, &gs, &ts, &at);
+    std::free(codes);
+    EditW().ContentAddElem(content, PDEBeforeFirst, text);
+    EditW().ObjectRelease(text);
+    PageContent().PageSetPDEContent(sheet, nullptr);
+    EditW().FontEmbedNow(font, Model().DocGetCosDoc(out));
+    EditW().ObjectRelease(font);
+    EditW().ObjectRelease(gray);
+    PageContent().PageReleasePDEContent(sheet, nullptr);
+    Model().PageRelease(sheet);
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    Model().DocSave(out, &params);
+    Model().DocClose(out);
+    return true;
+}
+
+} // namespace
+
+TEST(PdfContent, FacesWithTrueTypeAndCffOutlinesAreEmbeddedAsSubsetsThatDrawAndReadLikeTheWholeFace)
+{
+    struct Case {
+        const char* face;
+        bool multiByte;
+    };
+    const Case cases[] = {{"DejaVuSans", false}, {"DejaVuSans", true}, {"LinBiolinumO", false}, {"LinBiolinumO", true}};
+    const char* words = "Sheet 12 \xC3\xA4";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + (c.multiByte ? " Identity-H" : " WinAnsi"));
+        TempFolder tmp;
+        const std::string cut = tmp.FsFile("cut.pdf").string(), whole = tmp.FsFile("whole.pdf").string();
+        ASSERT_TRUE(WriteTextSheet(cut, c.face, c.multiByte, true, words))
+            << "the DejaVu and Linux Libertine fonts are installed for the tests";
+        ASSERT_TRUE(WriteTextSheet(whole, c.face, c.multiByte, false, words));
+        EXPECT_EQ(QpdfCheck(cut).status, 0) << QpdfCheck(cut).output;
+
+        const auto fonts = pdftest::Run("pdffonts " + Quote(cut));
+        EXPECT_EQ(Count(fonts.output, "+" + std::string(c.face) + " "), 1) << "a subset tag\n" << fonts.output;
+        EXPECT_LT(std::filesystem::file_size(cut) * 4, std::filesystem::file_size(whole))
+            << "a few glyphs of a large face";
+        EXPECT_NE(pdftest::Run("pdftotext " + Quote(cut) + " -").output.find("Sheet 12 \xC3\xA4"), std::string::npos);
+
+        // Drawn from the subset exactly as from the whole face.
+        const std::string cutPpm = tmp.FsFile("cut").string(), wholePpm = tmp.FsFile("whole").string();
+        ASSERT_EQ(pdftest::Run("pdftoppm -r 72 -singlefile " + Quote(cut) + " " + Quote(cutPpm)).status, 0);
+        ASSERT_EQ(pdftest::Run("pdftoppm -r 72 -singlefile " + Quote(whole) + " " + Quote(wholePpm)).status, 0);
+        Raster a, b;
+        ASSERT_TRUE(a.Load(cutPpm + ".ppm"));
+        ASSERT_TRUE(b.Load(wholePpm + ".ppm"));
+        int inked = 0, differing = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) {
+                const Rgb p = a.At(x, y), q = b.At(x, y);
+                inked += p.r < 128;
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_GT(inked, 200) << "the text is drawn";
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(PdfContent, SourceDataLostBeforeTheSaveFailsTheSaveAndLeavesNoFile)
 {
     // The form's data comes from the source at the save either way: piped
