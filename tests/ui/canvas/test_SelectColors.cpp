@@ -164,7 +164,7 @@ TEST_F(SelectColorsTest, BoxesAndPickersWriteTheEntryAtOnce)
     struct Case
     {
         const char* what;
-        std::function<void(SelectColorsTest&)> act;
+        std::function<void()> act;
         int index;
         int lineMode;
         int fillMode;
@@ -172,19 +172,19 @@ TEST_F(SelectColorsTest, BoxesAndPickersWriteTheEntryAtOnce)
         Rgb fill;
     };
     const Case cases[] = {
-        {"sheet outline off", [](SelectColorsTest& t) { t.Click(Ids::LineBoxId(0)); }, 0, 0, 255, {0, 0, 0},
+        {"sheet outline off", [this] { Click(Ids::LineBoxId(0)); }, 0, 0, 255, {0, 0, 0},
          {255, 255, 255}},
-        {"imposition area filled solid", [](SelectColorsTest& t) { t.Click(Ids::FillBoxId(1)); }, 1, 255, 255,
+        {"imposition area filled solid", [this] { Click(Ids::FillBoxId(1)); }, 1, 255, 255,
          {0, 0, 0}, {255, 255, 255}},
-        {"page with preview filled half", [](SelectColorsTest& t) { t.Click(Ids::FillBoxId(20)); }, 20, 255, 128,
+        {"page with preview filled half", [this] { Click(Ids::FillBoxId(20)); }, 20, 255, 128,
          {128, 128, 128}, {155, 155, 155}},
-        {"position fill colour", [&](SelectColorsTest& t) { t.Pick(Ids::FillPickerId(4), orange); }, 4, 255, 255,
+        {"position fill colour", [&] { Pick(Ids::FillPickerId(4), orange); }, 4, 255, 255,
          {128, 128, 128}, {255, 128, 0}},
         {"a colour in an unticked line picker ticks the line",
-         [&](SelectColorsTest& t) { t.Pick(Ids::LinePickerId(18), orange); }, 18, 255, 128, {255, 128, 0},
+         [&] { Pick(Ids::LinePickerId(18), orange); }, 18, 255, 128, {255, 128, 0},
          {255, 155, 155}},
         {"a colour in an unticked fill picker ticks the fill",
-         [&](SelectColorsTest& t) { t.Pick(Ids::FillPickerId(2), orange); }, 2, 255, 128, {255, 0, 0},
+         [&] { Pick(Ids::FillPickerId(2), orange); }, 2, 255, 128, {255, 0, 0},
          {255, 128, 0}},
     };
     for (const Case& c : cases)
@@ -193,7 +193,7 @@ TEST_F(SelectColorsTest, BoxesAndPickersWriteTheEntryAtOnce)
         ResetDisplayColours();
         for (int i = 0; i < ZobrBarvy::Count; ++i)
             dialog->UpdateRowControls(i);
-        c.act(*this);
+        c.act();
         const ZBarva entry = User(c.index);
         EXPECT_EQ(entry.lineMode, c.lineMode);
         EXPECT_EQ(entry.fillMode, c.fillMode);
