@@ -381,6 +381,9 @@ TEST_F(SelectColorsTest, OkClosesAndTheModalRunnerRunsTheDialog)
     SetModalRunner(runner);
     RunDisplayColoursDialog(window.frame, &controller);
     SetModalRunner(ModalRunner());
+    EXPECT_EQ(LookupWindow(7409), nullptr) << "the ids are free again at once";
+    // The dialog's deferred deletion runs before its parent goes.
+    wxTheApp->ProcessIdle();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(dialogId, 7409);
     EXPECT_EQ(parent, window.frame);
