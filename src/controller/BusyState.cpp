@@ -319,8 +319,8 @@ void BusyState::ShowSelectColoursDialog()
 {
     if (!BeginBusy(1))
         return;
-    if (services.showSelectColours)
-        services.showSelectColours();
+    if (window)
+        window->ShowDisplayColours();
     EndBusy();
 }
 

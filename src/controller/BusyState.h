@@ -52,6 +52,9 @@ public:
     virtual bool UpdateProgress(int value) = 0;
     virtual void RenewProgressDisabler() = 0;
     virtual void CloseProgressDialog() = 0;
+    // The display colours dialog, modal, over this window (the busy state
+    // brackets it). A window without one opens nothing.
+    virtual void ShowDisplayColours() {}
 };
 
 // What the busy state asks of the rest of the application. Every member may
@@ -70,7 +73,6 @@ struct BusyServices
     std::function<bool()> isJobReportOpen;         // false
     // Returns once no GUI-thread wait for the engine is running.
     std::function<void()> waitForGuiWait;          // nothing
-    std::function<void()> showSelectColours;       // nothing
     // An unload wait ran out of its bound: the line to report (a line on
     // the standard error stream).
     std::function<void(const wxString&)> reportUnloadTimeout;

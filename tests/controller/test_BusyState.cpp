@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -58,6 +59,11 @@ public:
         dialog = false;
         ++closed;
     }
+    void ShowDisplayColours() override
+    {
+        if (onColours)
+            onColours();
+    }
 
     std::vector<int> timers;
     std::vector<Box> boxes;
@@ -72,6 +78,7 @@ public:
     int closed = 0;
     int gauge = 0;
     bool stopPressed = false;
+    std::function<void()> onColours;
 };
 
 // Thread events posted to the application, waited for explicitly.
@@ -217,7 +224,7 @@ TEST_F(BusyStateTest, TheUnloadHoldRefusesEveryNewActionForGood)
 TEST_F(BusyStateTest, AtUnloadTheHostClosesTheMainWindowAndWaitsForIt)
 {
     size_t depthInDialog = 0;
-    services.showSelectColours = [&] { depthInDialog = state.GetBusyDepth(); };
+    window.onColours = [&] { depthInDialog = state.GetBusyDepth(); };
     bool guiWaitEnded = false;
     services.waitForGuiWait = [&] { guiWaitEnded = true; };
     state.SetServices(services);

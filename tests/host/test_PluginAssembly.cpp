@@ -3,6 +3,7 @@
 // when the window has gone they are empty again, so that nothing below
 // reaches a window that no longer exists.
 
+#include "BusyState.h"
 #include "CommandQueue.h"
 #include "EditingServices.h"
 #include "EngineEvents.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,8 +101,12 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
 {
     if (!HasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    std::vector<std::pair<int, wxWindow*>> dialogsRun;
     ModalRunner runner;
-    runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
+    runner.runDialog = [&](wxDialog& dialog) {
+        dialogsRun.push_back({dialog.GetId(), dialog.GetParent()});
+        return PressDialogButton(dialog, 5100);
+    };
     SetModalRunner(runner);
     AssemblePluginWindows();
     {
@@ -112,6 +118,16 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         ASSERT_TRUE(IdleUntil(host::MainWindowOpening, false));
         for (const Seam& seam : WindowSeams())
             EXPECT_TRUE(seam.filled()) << seam.name;
+
+        // The navigator's colours button opens the colours dialog over the
+        // main window, inside the busy state.
+        dialogsRun.clear();
+        GetBusyState().ShowSelectColoursDialog();
+        ASSERT_EQ(dialogsRun.size(), 1u);
+        EXPECT_EQ(dialogsRun[0].first, 7409);
+        ASSERT_NE(dialogsRun[0].second, nullptr);
+        EXPECT_EQ(dialogsRun[0].second->GetId(), 7360);
+        EXPECT_FALSE(GetBusyState().IsBusy());
 
         EXPECT_TRUE(fixture.viewer().Unload());
         EXPECT_FALSE(host::MainWindowExists.load());

@@ -8,6 +8,7 @@
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
+#include "wxSelectColors.h"
 #include "wxStrPanel.h"
 
 inline void AssemblePluginWindows()
@@ -30,5 +31,6 @@ inline void AssemblePluginWindows()
             pravitko->SetClickNotifier(std::move(notify));
     };
     SetRulerCalls(std::move(rulers));
+    SetColoursDialogRunner([](wxMainFrm& frame) { RunDisplayColoursDialog(&frame, frame.GetController()); });
     wxStrPanel::UseNotifier([](wxStrPanel& strip, bool activated) { NotifyPageStrip(strip, activated); });
 }

@@ -58,6 +58,15 @@ using PageStripFactory =
 void SetPageStripFactory(PageStripFactory factory);
 const PageStripFactory& GetPageStripFactory();
 
+// ---- colours: the display colours dialog ----
+// Runs the display colours dialog modally over the frame, made by the canvas
+// library that owns it; the busy state brackets the run. Without a runner
+// the navigator's colours button opens nothing.
+using ColoursDialogRunner = std::function<void(wxMainFrm& frame)>;
+void SetColoursDialogRunner(ColoursDialogRunner runner);
+const ColoursDialogRunner& GetColoursDialogRunner();
+// ---- end colours ----
+
 // The seams that wait for a main window, filled for this one (the window
 // fills them once built, and empties them again when it goes): the
 // engine's replies reach its controller; the imposition editing reads its

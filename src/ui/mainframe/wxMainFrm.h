@@ -222,6 +222,9 @@ public:
     bool UpdateProgress(int value) override { return true; }
     void RenewProgressDisabler() override {}
     void CloseProgressDialog() override {}
+    // ---- colours: the display colours dialog (wxMainFrmColours.cpp) ----
+    void ShowDisplayColours() override;
+    // ---- end colours ----
 
     // ---- PlochaHost ----
     bool IsBusyOrWaiting() const override { return IsInBusyLoop() || HasWaitDialog(); }
