@@ -145,8 +145,9 @@ TEST_F(SelectColorsTest, EveryEditableEntryHasARowShowingTheTable)
         EXPECT_EQ(fillBox->IsChecked(), lineOnly.count(i) == 0 && entry.fillMode > 0);
         if (i == 24)
             EXPECT_TRUE(static_cast<wxCheckBox*>(lineBox)->IsChecked()) << "guides are shown";
-        else if (i == 26)
-            EXPECT_FALSE(static_cast<wxCheckBox*>(lineBox)->IsChecked()) << "position lines are hidden";
+        else if (i == 26 || i == 27)
+            EXPECT_FALSE(static_cast<wxCheckBox*>(lineBox)->IsChecked())
+                << "position lines are hidden, and so are their error lines";
         else
             EXPECT_EQ(static_cast<wxCheckBox*>(lineBox)->IsChecked(), entry.lineMode > 0);
     }
