@@ -1,0 +1,14 @@
+#include "WorkspaceBackground.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+#include <wx/window.h>
+
+void PaintWorkspaceBackground(wxWindow& window, wxDC& dc)
+{
+    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    dc.SetBrush(wxBrush(workspace));
+    dc.SetPen(wxPen(workspace));
+    const wxSize client = window.GetClientSize();
+    dc.DrawRectangle(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0), client.x, client.y);
+}
