@@ -103,6 +103,8 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
     runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, 5100); };
     SetModalRunner(runner);
     AssemblePluginWindows();
+    // The frame opens page strips, each with its page list.
+    EXPECT_TRUE(GetPageStripFactory());
     {
         HostTestViewer fixture(false);
         ASSERT_EQ(fixture.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);

@@ -170,6 +170,8 @@ public:
     // Paints the list as the paint handler does, onto any device context
     // (the paint handler's is the buffered window context).
     void PaintContent(wxDC& dc);
+    // Paints the handler has run (the benchmark waits for them).
+    int GetPaintCount() const { return paintCount; }
 
 private:
     DataProstredi* Document() const;
@@ -208,6 +210,7 @@ private:
     int displayMode = 0;
     int autoScrollDirection = 0;
     int interfaceMode = 2;
+    int paintCount = 0;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
     wxDECLARE_EVENT_TABLE();

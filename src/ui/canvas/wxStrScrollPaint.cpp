@@ -289,4 +289,5 @@ void wxStrScroll::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     DoPrepareDC(dc);
     PaintContent(dc);
+    ++paintCount;
 }
