@@ -19,6 +19,7 @@
 #include "EngineReply.h"
 #include "KitHost.h"
 #include "LengthUnit.h"
+#include "Montaz.h"
 #include "Nahledy.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
@@ -255,7 +256,8 @@ public:
         if (failed)
             std::printf("some runs did not repaint the list\n");
 
-        frame->Destroy();
+        // Now, while the document the list shows still exists.
+        delete frame;
         for (RecordingCommandSink::Entry& entry : sink.Entries())
             static_cast<prewBMP*>(entry.record->object)->ClearBusy();
         GetThumbnailCache().CancelAll();

@@ -8,7 +8,8 @@ void PaintWorkspaceBackground(wxWindow& window, wxDC& dc)
 {
     const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
     dc.SetBrush(wxBrush(workspace));
-    dc.SetPen(wxPen(workspace));
+    // Without a pen the fill covers the rectangle to its corners.
+    dc.SetPen(*wxTRANSPARENT_PEN);
     const wxSize client = window.GetClientSize();
     dc.DrawRectangle(dc.DeviceToLogicalX(0), dc.DeviceToLogicalY(0), client.x, client.y);
 }

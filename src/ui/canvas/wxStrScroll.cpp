@@ -133,7 +133,8 @@ wxStrScroll::~wxStrScroll()
     autoScrollTimer.reset();
     dragTickTimer.reset();
     contextMenu.reset();
-    if (!Palettes.closing && stripController)
+    // The empty object of the class information shows no group.
+    if (GetId() > 0 && !Palettes.closing && stripController)
     {
         if (PageGroups* groups = Groups())
         {
@@ -156,7 +157,7 @@ wxStrScroll::~wxStrScroll()
         if (CommandSink* queue = GetCommandQueue())
             queue->CancelPreviewRequestsOf(GetId());
     }
-    if (IsRegisteredId(GetId()))
+    if (GetId() > 0 && IsRegisteredId(GetId()))
         UnregisterWindow(this);
     repeatChoices.clear();
     listView.reset();

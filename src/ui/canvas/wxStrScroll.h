@@ -14,6 +14,7 @@
 #include "StripList.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/scrolwin.h>
@@ -23,6 +24,7 @@ class DataProstredi;
 class PageGroup;
 class PageGroups;
 class SourcePage;
+class ZBarva;
 class wxStrPanel;
 class zpozdeni;
 
@@ -116,6 +118,7 @@ public:
     bool DrawTopMarker(wxDC& dc, const wxRect& cell, int rotation, int mode, int cellEntry);
     // The display-colour entry a page is drawn in.
     int CellColourEntry(int index) const;
+    static int CellColourEntry(const PageGroup& group, int index, int tag);
 
     // ---- PageStripBusyVeil ----
     void SetBusyVeil(bool on) override;
@@ -183,7 +186,14 @@ private:
     // Rebuilds the rows and records what they were built for.
     void BuildRows();
     void PaintGrid(wxDC& dc, const wxRect& visible);
-    void PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag);
+    void PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag,
+                   const ZBarva& labels);
+    // A text centred and fitted into its rectangle. The point size that
+    // fits is kept by the text's shape (digits alike) and the rectangle's
+    // size: cells of one size fit their numbers alike, and measuring a text
+    // at falling sizes is the dearest part of a cell.
+    void DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& rect,
+                      int opacity, int pointSize, int weightCode);
     void PaintThumbnail(wxDC& dc, const SourcePage& page, const wxRect& cell);
     void PaintVeil(wxDC& dc, const wxRect& visible);
     // The second text line of a cell in modes 3 to 5.
@@ -211,6 +221,7 @@ private:
     int autoScrollDirection = 0;
     int interfaceMode = 2;
     int paintCount = 0;
+    std::unordered_map<wxString, int> fittedSizes;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
     wxDECLARE_EVENT_TABLE();

@@ -21,6 +21,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,12 @@ wxRect Band(const wxRect& cell, int top, int height)
 
 int wxStrScroll::CellColourEntry(int index) const
 {
-    const SourcePage& page = GetShownGroup().GetPage(index);
+    return CellColourEntry(GetShownGroup(), index, GetImpositionTag());
+}
+
+int wxStrScroll::CellColourEntry(const PageGroup& group, int index, int tag)
+{
+    const SourcePage& page = group.GetPage(index);
     if (page.current)
         return CurrentEntry;
     if (page.selected)
@@ -64,7 +70,7 @@ int wxStrScroll::CellColourEntry(int index) const
         return BlankEntry;
     if (page.boxesDiffer)
         return ChangedEntry;
-    if (GetShownGroup().PageHasTag(GetImpositionTag(), index))
+    if (group.PageHasTag(tag, index))
         return UsedEntry;
     return PlainEntry;
 }
@@ -160,26 +166,57 @@ void wxStrScroll::PaintThumbnail(wxDC& dc, const SourcePage& page, const wxRect&
                           factor, whole, whole, 0, destination, false, 0.0, 2);
 }
 
-void wxStrScroll::PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag)
+void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour,
+                               const wxRect& rect, int opacity, int pointSize, int weightCode)
+{
+    wxString shape = text;
+    for (wxString::iterator c = shape.begin(); c != shape.end(); ++c)
+        if (*c >= '1' && *c <= '9')
+            *c = '0';
+    const wxString key =
+        wxString::Format("%d %d %d %d ", rect.width, rect.height, pointSize, weightCode) + shape;
+    auto found = fittedSizes.find(key);
+    if (found == fittedSizes.end())
+    {
+        if (fittedSizes.size() > 4096)
+            fittedSizes.clear();
+        // The font DrawFittedLabel draws with.
+        wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        if (!font.IsOk())
+            font = wxFont(wxFontInfo(pointSize).Family(wxFONTFAMILY_SWISS));
+        font.SetStyle(wxFONTSTYLE_NORMAL);
+        font.SetWeight(weightCode == 92 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+        font.SetPointSize(std::max(pointSize, 1));
+        const int fitted = FitLabelFont(dc, font, shape, 0, rect) ? font.GetPointSize() : 0;
+        found = fittedSizes.emplace(key, fitted).first;
+    }
+    if (found->second <= 0)
+        return;
+    // It still checks the text itself and shrinks it further if needed.
+    wxRect place = rect;
+    DrawFittedLabel(dc, text, colour, place, opacity, found->second, weightCode, false);
+}
+
+void wxStrScroll::PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag,
+                            const ZBarva& labels)
 {
     const SourcePage& page = group.GetPage(index);
-    const int entry = CellColourEntry(index);
+    const int entry = CellColourEntry(group, index, tag);
     const bool used = group.PageHasTag(tag, index);
-    const ZBarva labels = GetScreenColourEntry(LabelsColourEntry);
     const bool texts = labels.lineMode > 0;
     const int fontSize = GetInterfaceFontSize();
     const int numberSize = static_cast<int>(std::lround(1.5 * fontSize));
     const wxString number = wxString::Format("%i", index + 1);
     const int h = cell.height;
 
-    auto drawNumber = [&](wxRect rect, int opacity)
-    { DrawFittedLabel(dc, number, labels.lineColour, rect, opacity, numberSize, BoldWeight, false); };
+    auto drawNumber = [&](const wxRect& rect, int opacity)
+    { DrawCellText(dc, number, labels.lineColour, rect, opacity, numberSize, BoldWeight); };
     auto drawLine = [&](const wxString& text, int opacity)
     {
         if (!texts || text.empty())
             return;
-        wxRect rect = Band(cell, 2 * h / 3, h - 2 * h / 3);
-        DrawFittedLabel(dc, text, labels.lineColour, rect, opacity, fontSize, NormalWeight, false);
+        DrawCellText(dc, text, labels.lineColour, Band(cell, 2 * h / 3, h - 2 * h / 3), opacity,
+                     fontSize, NormalWeight);
     };
 
     DrawUiBox(dc, cell, entry, false, false, false, false);
@@ -237,11 +274,12 @@ void wxStrScroll::PaintGrid(wxDC& dc, const wxRect& visible)
     const int lastRow = stepY > 0 ? std::max(0, (visible.GetBottom() - top) / stepY) : 0;
     const int end = std::min(count, (lastRow + 1) * columns);
     const int tag = GetImpositionTag();
+    const ZBarva labels = GetScreenColourEntry(LabelsColourEntry);
     for (int i = firstRow * columns; i < end; ++i)
     {
         const wxRect cell = GetCellRect(i);
         if (cell.Intersects(visible))
-            PaintCell(dc, group, i, cell, tag);
+            PaintCell(dc, group, i, cell, tag, labels);
     }
     EndThumbnailPaint(GetId());
 }

@@ -17,6 +17,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "SpinText.h"
+#include "TextTable.h"
 #include "WindowRegistry.h"
 #include "ZobrBarvy.h"
 #include "wxStrPanel.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -86,6 +89,31 @@ int CountNear(const wxImage& image, const wxRect& band, const wxColour& colour, 
                      tolerance))
                 ++count;
     return count;
+}
+
+// The main window as the controller sees it: records the refreshes.
+class RecordingMainWindow : public ControllerMainWindow
+{
+public:
+    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "strip list")) {}
+    ~RecordingMainWindow() override { delete frame; }
+    wxWindow* GetWindow() const override { return frame; }
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override { refreshes.push_back(recompute); }
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+
+    wxFrame* frame;
+    std::vector<bool> refreshes;
+};
+
+// The width of a list window that holds that many cells of the mode in a
+// row, with a few pixels to spare.
+int WidthForColumns(int columns, int mode)
+{
+    const int left = Odd(S(7));
+    return 2 * left + columns * S(StripCellSize96(mode).x) + (columns - 1) * left + 5;
 }
 
 class StripListTest : public ::testing::Test
@@ -161,7 +189,8 @@ protected:
         void operator()(dock_test::DockTestHost* h) const { delete h; }
     };
     std::unique_ptr<dock_test::DockTestHost, HostDeleter> host;
-    CProstredi controller{nullptr, UnitMillimetre, UnitPoint};
+    RecordingMainWindow window;
+    CProstredi controller{&window, UnitMillimetre, UnitPoint};
     wxStrScroll* list = nullptr;
     wxStrPanel* palette = nullptr;
 };
@@ -349,7 +378,8 @@ TEST_F(StripListTest, UseMarkShowsWhetherThePageCarriesTheImpositionTag)
         const wxRect cell = list->GetCellRect(i);
         const int x = (cell.width - c) / 2 + (cell.width % 2 != 0 ? 1 : 0);
         const int y = (cell.height - c) / 2;
-        EXPECT_TRUE(Near(At(image, cell, x + c / 2, y + 1), *wxWHITE, 2)) << "white square of page " << i;
+        // Below the tick's first stroke, inside the outline.
+        EXPECT_TRUE(Near(At(image, cell, x + S(3), y + S(11)), *wxWHITE, 2)) << "white square of page " << i;
         const bool ticked = !Near(At(image, cell, x + S(6), y + S(10)), *wxWHITE, 40);
         EXPECT_EQ(ticked, i == 1) << "page " << i;
     }
@@ -379,7 +409,7 @@ TEST_F(StripListTest, TopMarkerLiesOnTheEdgeOfThePagesTopForEachTurn)
         for (int mode : {StripMode::Small, StripMode::Middle, StripMode::Big})
         {
             SCOPED_TRACE(testing::Message() << "mode " << mode << (ownOutline ? ", own outline" : ""));
-            MakeList(mode, wxSize(400, 200));
+            MakeList(mode, wxSize(WidthForColumns(4, mode), 200));
             ASSERT_EQ(list->GetColumnsPerRow(), 4);
             const wxImage image = Paint();
             const wxColour fill = GetScreenColourEntry(32).fillColour;
@@ -397,10 +427,11 @@ TEST_F(StripListTest, TopMarkerLiesOnTheEdgeOfThePagesTopForEachTurn)
                 wxPoint in, beyond, edge;
                 switch (r)
                 {
+                // Off the number and the use mark, which are centred.
                 case 0:
-                    in = {w / 2 + 3, t / 2 + 1};
-                    beyond = {w / 2 + 3, t + 2};
-                    edge = {w / 2 + 3, 0};
+                    in = {w - 4, t / 2};
+                    beyond = {w - 4, t + 2};
+                    edge = {w - 4, 0};
                     break;
                 case 1:
                     in = {w - 1 - t / 2, h / 2};
@@ -408,12 +439,12 @@ TEST_F(StripListTest, TopMarkerLiesOnTheEdgeOfThePagesTopForEachTurn)
                     edge = {w - 1, h / 2};
                     break;
                 case 2:
-                    in = {w / 2 + 3, h - 1 - t / 2};
-                    beyond = {w / 2 + 3, h - t - 2};
-                    edge = {w / 2 + 3, h - 1};
+                    in = {w - 4, h - 1 - t / 2};
+                    beyond = {w - 4, h - t - 2};
+                    edge = {w - 4, h - 1};
                     break;
                 default:
-                    in = {t / 2 + 1, h / 2};
+                    in = {t / 2, h / 2};
                     beyond = {t + 2, h / 2};
                     edge = {0, h / 2};
                     break;
@@ -470,18 +501,19 @@ TEST_F(StripListTest, NumberAndSecondLineByModeAndTextSwitch)
         {4, false, false, {false, false, false}}, // thumbnails lose the number too
         {5, false, false, {false, false, false}},
     };
-    const wxColour text = GetScreenColourEntry(31).lineColour;
+    // The texts in a colour nothing else of a cell has (the waiting
+    // thumbnails, the outlines and the use mark are grey or black).
+    const wxColour text(255, 0, 0);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.texts ? ", texts on" : ", texts off"));
         ResetDisplayColours();
+        ZBarva labels = GetDisplayColours().GetUserEntry(31);
+        labels.lineColour = text;
         if (!c.texts)
-        {
-            ZBarva labels = GetDisplayColours().GetUserEntry(31);
             labels.lineMode = 0;
-            ApplyDisplayColour(31, labels);
-        }
-        MakeList(c.mode, wxSize(700, 300));
+        ApplyDisplayColour(31, labels);
+        MakeList(c.mode, wxSize(WidthForColumns(3, c.mode), 300));
         ASSERT_EQ(list->GetColumnsPerRow(), 3);
         const wxImage image = Paint();
         for (int i = 0; i < 3; ++i)
@@ -490,8 +522,10 @@ TEST_F(StripListTest, NumberAndSecondLineByModeAndTextSwitch)
             // Inside the outline and off the top marker's strip, which
             // runs along the top edge.
             const int inset = S(3);
-            const int numberTop = c.mode <= 3 ? std::min(cell.height / 5, S(15) + 1) + 1 : inset;
-            const int numberBottom = c.mode == 1 ? cell.height / 2 : cell.height / 3;
+            // Above the use mark, which in mode 1 reaches into the upper
+            // half.
+            const int numberTop = inset;
+            const int numberBottom = c.mode == 1 ? cell.height / 2 - S(3) : cell.height / 3;
             const wxRect numberBand(cell.x + inset, cell.y + numberTop, cell.width - 2 * inset,
                                     numberBottom - numberTop);
             const int lineTop = 2 * cell.height / 3;
@@ -499,7 +533,9 @@ TEST_F(StripListTest, NumberAndSecondLineByModeAndTextSwitch)
                                   cell.height - lineTop - inset);
             EXPECT_EQ(CountNear(image, numberBand, text) > 0, c.number) << "number of page " << i;
             if (c.mode != 1)
+            {
                 EXPECT_EQ(CountNear(image, lineBand, text) > 0, c.line[i]) << "second line of page " << i;
+            }
         }
         list->Destroy();
         list = nullptr;
@@ -511,7 +547,8 @@ TEST_F(StripListTest, EmptyGroupPaintsOnlyTheWorkspace)
     MakeList(StripMode::Big, wxSize(120, 90));
     const wxImage image = Paint();
     const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
-    EXPECT_EQ(CountNear(image, wxRect(0, 0, 120, 90), workspace, 0), 120 * 90);
+    const wxRect all(0, 0, image.GetWidth(), image.GetHeight());
+    EXPECT_EQ(CountNear(image, all, workspace, 0), all.width * all.height);
 }
 
 TEST_F(StripListTest, ScrolledPaintDrawsTheCellsAtTheirContentPlace)
@@ -534,14 +571,11 @@ TEST_F(StripListTest, TheVeilShowsInTheNextPaintOnly)
     MakeList(StripMode::Big, wxSize(230, 120));
     const wxRect cell = list->GetCellRect(0);
     const wxColour plain = GetScreenColourEntry(13).fillColour;
+    // The host is not shown: the update that paints the veil at once on
+    // screen does nothing, and the state waits for the next paint.
+    ASSERT_FALSE(list->IsShownOnScreen());
     list->SetBusyVeil(true);
-    EXPECT_TRUE(list->IsVeilShown() || !list->IsShownOnScreen()) << "an update on screen already clears it";
-    // Force the state as a rebuild under way leaves it, then paint.
-    if (!list->IsVeilShown())
-    {
-        list->SetBusyVeil(false);
-        list->SetBusyVeil(true);
-    }
+    EXPECT_TRUE(list->IsVeilShown());
     const wxImage veiled = Paint();
     EXPECT_FALSE(list->IsVeilShown());
     // (240, 240, 240) at 148 of 255 over the plain fill.
@@ -644,6 +678,8 @@ TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelected
 
     Group().SelectPage(0, true, true, false);
     Group().SelectPage(2, true, false, false);
+    // The job as opened is the first step; the change comes after it.
+    controller.PushUndo("opened", false);
     const int steps = controller.GetUndoCount();
     SpinText* repeat = palette->GetRepeatField();
     repeat->GetTextCtrl()->ChangeValue("4");
@@ -652,6 +688,10 @@ TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelected
     EXPECT_EQ(Group().GetPage(1).repeatCount, 0);
     EXPECT_EQ(Group().GetPage(2).repeatCount, 4);
     EXPECT_EQ(controller.GetUndoCount(), steps + 1);
+    wxString undoText;
+    EXPECT_TRUE(controller.GetUndoActionText(undoText));
+    EXPECT_EQ(undoText, GetText(TXT_UNDO_PAGESREPEAT));
+    EXPECT_EQ(window.refreshes, std::vector<bool>{true}) << "one refresh, with a recompute";
     EXPECT_EQ(Group().changeStamp, -1);
 
     // The same count again changes nothing and adds no step.
@@ -663,8 +703,9 @@ TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelected
     // Closed, the strip leaves its group without a palette and without a
     // selected or current page.
     Group().SetCurrentPage(2);
-    delete palette;
+    palette->Destroy();
     palette = nullptr;
+    wxTheApp->ProcessIdle();
     EXPECT_EQ(Group().panelId, 0);
     for (int i = 0; i < 3; ++i)
     {
