@@ -109,6 +109,8 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
     };
     SetModalRunner(runner);
     AssemblePluginWindows();
+    // The frame opens page strips, each with its page list.
+    EXPECT_TRUE(GetPageStripFactory());
     {
         HostTestViewer fixture(false);
         ASSERT_EQ(fixture.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);

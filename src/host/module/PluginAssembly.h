@@ -1,8 +1,8 @@
 #pragma once
 // The plug-in's windows as its entry assembles them before the application
 // starts: the main window and its navigator, the canvas with its services,
-// the rulers and the page strips' notices. The assembled plug-in's test runs
-// the same steps.
+// the rulers, the page strips with their page lists and the strips' notices.
+// The assembled plug-in's test runs the same steps.
 
 #include "MainWindowAssembly.h"
 #include "Pravitko.h"
@@ -10,6 +10,7 @@
 #include "wxPlocha.h"
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
+#include "wxStrScroll.h"
 
 inline void AssemblePluginWindows()
 {
@@ -33,4 +34,11 @@ inline void AssemblePluginWindows()
     SetRulerCalls(std::move(rulers));
     SetColoursDialogRunner([](wxMainFrm& frame) { RunDisplayColoursDialog(&frame, frame.GetController()); });
     wxStrPanel::UseNotifier([](wxStrPanel& strip, bool activated) { NotifyPageStrip(strip, activated); });
+    // Page strips with their page lists.
+    wxStrPanel::UseListMaker(&wxStrScroll::MakeStripList);
+    SetPageStripFactory([](wxMainFrm& frame, int id, const wxString& title, int dockState, int groupId) -> wxWindow* {
+        auto* strip = new wxStrPanel(&frame, id, title, "Pages", dockState, frame.GetController(), groupId);
+        strip->RestorePlacement(true);
+        return strip;
+    });
 }

@@ -1,0 +1,232 @@
+#pragma once
+// The page list inside a page-strip palette: the pages of one page group in
+// their order, as a grid of cells in one of five sizes (three plain, two
+// with thumbnails) or as rows grouped by source file. It keeps no copy of
+// the pages: every paint and every geometry question reads the group
+// afresh, so a change made anywhere shows at the next paint. GUI thread
+// only.
+//
+// Coordinates: "content" points are in the virtual area (the view start
+// added), "client" points in the window.
+
+#include "PageDrag.h"
+#include "PageStripList.h"
+#include "StripList.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <wx/scrolwin.h>
+
+class CProstredi;
+class DataProstredi;
+class PageGroup;
+class PageGroups;
+class SourcePage;
+class ZBarva;
+class wxStrPanel;
+class zpozdeni;
+
+// The display modes and their cell sizes at 96 dpi.
+namespace StripMode
+{
+constexpr int Small = 1;
+constexpr int Middle = 2;
+constexpr int Big = 3;
+constexpr int Preview = 4;
+constexpr int BigPreview = 5;
+constexpr int Rows = 6;
+} // namespace StripMode
+
+// The cell of a grid mode in pixels at 96 dpi; mode 0 and any other give
+// mode 3's.
+wxSize StripCellSize96(int mode);
+
+// "(n)": the page's number in its file, as the middle cells show it.
+wxString FormatSourcePageNumber(int n);
+
+class wxStrScroll : public wxScrolled<wxWindow>,
+                    public StripList,
+                    public PageDropWindow,
+                    public PageStripBusyVeil
+{
+public:
+    // Window ids of the two timers of page drags.
+    static constexpr int AutoScrollTimerId = 1010;
+    static constexpr int DragTickTimerId = 1011;
+
+    // The list a page-strip palette makes (wxStrPanel::UseListMaker).
+    static StripList* MakeStripList(wxWindow* parent, int id, CProstredi* controller, int groupId,
+                                    wxStrPanel* owner);
+
+    wxStrScroll();
+    wxStrScroll(wxWindow* parent, wxWindowID id, CProstredi* controller, int groupId,
+                wxStrPanel* palette);
+    ~wxStrScroll() override;
+
+    // ---- the group and the imposition ----
+    // The group with groupId, else the document's default group.
+    PageGroup& GetShownGroup() const;
+    // The page tag of the current imposition: 100000 when the job assigns
+    // pages across its impositions, else the imposition's id; -1 without
+    // one.
+    int GetImpositionTag() const;
+    int GetGroupId() const { return groupId; }
+
+    // ---- geometry (grid modes) ----
+    int GetLeftMargin() const;
+    int GetTopMargin() const;
+    int GetVerticalGap() const;
+    // The horizontal gap between cells equals the left margin.
+    int GetHorizontalGap() const { return GetLeftMargin(); }
+    // The cell of page i in content coordinates.
+    wxRect GetCellRect(int index) const;
+    // The page whose cell holds the content point; -1 on gaps, margins
+    // and past the last page (list mode: -1).
+    int HitTestCell(const wxPoint& content) const;
+    // The virtual size the list needs.
+    wxSize GetContentSize() const;
+    int GetDisplayMode() const { return displayMode; }
+
+    // ---- list mode ----
+    // After a command changed the group: rebuilds the rows while they may
+    // be rebuilt, and sets the virtual size.
+    void RebuildListRows();
+    PalPagesList& GetListView() { return *listView; }
+    // The rows are out of date: the group's change stamp is not the
+    // palette's id, the tag changed, or they were never built.
+    bool RowsOutOfDate() const;
+
+    // ---- scrolling ----
+    // Brings the page into view, its row at the top, unless it is wholly
+    // visible already.
+    void ScrollToPage(int index);
+    // One wheel event: scrolls when the pointer is over the palette.
+    bool ScrollByWheel(wxMouseEvent& event);
+
+    // ---- drawing state ----
+    bool IsVeilShown() const { return veilShown != 0; }
+    // The drop marker in content coordinates (x -1: none). Setting another
+    // repaints the old and the new place at once.
+    const wxRect& GetDropMarker() const { return dropMarker; }
+    void SetDropMarker(const wxRect& marker);
+    // Draws the strip of entry 32 along the cell edge that shows the page's
+    // top (rotation 0 top, 1 right, 2 bottom, 3 left) in modes 1 to 3; the
+    // cell's own entry is redrawn over it where needed. False when nothing
+    // was drawn.
+    bool DrawTopMarker(wxDC& dc, const wxRect& cell, int rotation, int mode, int cellEntry);
+    // The display-colour entry a page is drawn in.
+    int CellColourEntry(int index) const;
+    static int CellColourEntry(const PageGroup& group, int index, int tag);
+
+    // ---- PageStripBusyVeil ----
+    void SetBusyVeil(bool on) override;
+
+    // ---- StripList ----
+    wxWindow* GetListWindow() override { return this; }
+    void SetRepeatOfSelection(int count) override;
+    void SetScaleOfSelection(double percent) override;
+    void SetBleedOfSelection(int side, double value, bool commit) override;
+    void SetTrimOfSelection(int side, double value, bool commit) override;
+    bool GetCommonBleed(double& left, double& right, double& top, double& bottom) override;
+    bool GetCommonTrim(double& left, double& right, double& top, double& bottom) override;
+    void RefreshStatus(bool full) override;
+    void UpdatePanelFromSelection() override;
+    // The display mode (1 to 6; 0 means 3): the cell size, and the rows to
+    // be built for mode 6. Modes without thumbnails drop this window's
+    // queued renderings.
+    void SetZoom(int step) override;
+    int GetZoom() const override { return displayMode; }
+    void SetCellSize(const wxSize& cell) override;
+    wxSize GetCellSize() const override { return wxSize(cellWidth, cellHeight); }
+    // Scrolls to the first current page (true), or to the first selected
+    // page, page 0 without one (false).
+    void ShowPage(bool current) override;
+    // Grid columns: at least 1; 1 in list mode.
+    int GetColumnsPerRow() const override;
+    // The interface mode (1 quick, 2 standard, 4 expert) the context menu
+    // is built for.
+    void SetDisplayMode(int mode) override { interfaceMode = mode; }
+    wxDragResult DragOver(const wxPoint& point, bool moved) override;
+    void DropPages(const wxPoint& point, wxStranaObject& page) override;
+    void DropFiles(const wxPoint& point, const wxArrayString& files) override;
+    bool ClearDropMarker() override;
+    bool OnPaletteWheel(wxMouseEvent& event) override { return ScrollByWheel(event); }
+    void ShowContextMenu(const wxPoint& point) override;
+    wxMenu* GetContextMenu() override { return contextMenu.get(); }
+    void BuildContextMenu() override;
+    void DeleteContextMenu() override;
+
+    // ---- PageDropWindow (the drop target's calls) ----
+    wxDragResult PageDragOver(const wxPoint& point, bool moved) override { return DragOver(point, moved); }
+    void DropPage(const wxPoint& point, wxStranaObject& data) override { DropPages(point, data); }
+
+    // ---- handlers, public so that tests drive them ----
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnEraseBackground(wxEraseEvent& event) {}
+    void OnScrollLine(wxScrollWinEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+
+    // Paints the list as the paint handler does, onto any device context
+    // (the paint handler's is the buffered window context).
+    void PaintContent(wxDC& dc);
+    // Paints the handler has run (the benchmark waits for them).
+    int GetPaintCount() const { return paintCount; }
+
+private:
+    DataProstredi* Document() const;
+    PageGroups* Groups() const;
+    int PaletteId() const;
+    int DocumentUnit() const;
+    // The document shows its own page groups (not a template's).
+    bool ShowsOwnGroups() const;
+    // Rebuilds the rows and records what they were built for.
+    void BuildRows();
+    void PaintGrid(wxDC& dc, const wxRect& visible);
+    void PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag,
+                   const ZBarva& labels);
+    // A text centred and fitted into its rectangle. The point size that
+    // fits is kept by the text's shape (digits alike) and the rectangle's
+    // size: cells of one size fit their numbers alike, and measuring a text
+    // at falling sizes is the dearest part of a cell.
+    void DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& rect,
+                      int opacity, int pointSize, int weightCode);
+    void PaintThumbnail(wxDC& dc, const SourcePage& page, const wxRect& cell);
+    void PaintVeil(wxDC& dc, const wxRect& visible);
+    // The second text line of a cell in modes 3 to 5.
+    wxString KindLine(const SourcePage& page, int index) const;
+    void ScrollToBand(int top, int height);
+
+    std::unique_ptr<PalPagesList> listView;
+    bool dragArmed = false;
+    int pressIndex = -1;
+    // Owned by the window once set as its drop target.
+    wxStranaTarget* dropTarget = nullptr;
+    wxStrPanel* palette = nullptr;
+    std::unique_ptr<zpozdeni> autoScrollTimer;
+    std::unique_ptr<zpozdeni> dragTickTimer;
+    std::unique_ptr<wxMenu> contextMenu;
+    wxMenu* groupLetterMenu = nullptr;
+    wxMenu* repeatMenu = nullptr;
+    std::vector<int> repeatChoices;
+    int groupId = 0;
+    unsigned char veilShown = 0;
+    int cellWidth = 0;
+    int cellHeight = 0;
+    wxRect dropMarker{-1, 0, 0, 0};
+    int displayMode = 0;
+    int autoScrollDirection = 0;
+    int interfaceMode = 2;
+    int paintCount = 0;
+    std::unordered_map<wxString, int> fittedSizes;
+
+    wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The controller the last constructed list was given; every list reaches
+// the document through it.
+CProstredi* GetStripController();

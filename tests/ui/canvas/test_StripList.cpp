@@ -1,0 +1,718 @@
+// The page list of the page strips: the grid geometry (columns, content
+// height, cell rectangles, hit tests after scrolling), scrolling a page into
+// view, the cells painted in their display colours with top markers,
+// numbers, kind lines and use marks, the list-mode rows rebuilt only when
+// the group or the imposition changed, and the palette built with the real
+// list.
+
+#include "../panels/DockTestHost.h"
+
+#include "CProstredi.h"
+#include "DataProstredi.h"
+#include "DisplayScale.h"
+#include "DrawPrimitives.h"
+#include "KitHost.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "SpinText.h"
+#include "TextTable.h"
+#include "WindowRegistry.h"
+#include "ZobrBarvy.h"
+#include "wxStrPanel.h"
+#include "wxStrScroll.h"
+
+#include "CanvasTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+namespace
+{
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("striplist", true));
+
+int S(int n)
+{
+    return GetHiDpiScaled(n);
+}
+
+int Odd(int n)
+{
+    return n % 2 == 0 ? n - 1 : n;
+}
+
+// An A4 page of a file (lengths in millimetres, y up).
+SourcePage PdfPage(const char* file, int number)
+{
+    SourcePage page(file, number);
+    page.trimRect = FRect(0, 297, 210, 297);
+    page.trimRectRounded = page.trimRect;
+    return page;
+}
+
+SourcePage BlankPage()
+{
+    SourcePage page;
+    page.blank = true;
+    page.trimRect = FRect(0, 297, 210, 297);
+    page.trimRectRounded = page.trimRect;
+    return page;
+}
+
+bool Near(const wxColour& a, const wxColour& b, int tolerance = 8)
+{
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+std::string Rgb(const wxColour& c)
+{
+    return c.GetAsString(wxC2S_CSS_SYNTAX).ToStdString();
+}
+
+// Pixels of the band whose colour is near the colour.
+int CountNear(const wxImage& image, const wxRect& band, const wxColour& colour, int tolerance = 60)
+{
+    int count = 0;
+    for (int y = band.y; y < band.GetBottom() + 1; ++y)
+        for (int x = band.x; x < band.GetRight() + 1; ++x)
+            if (Near(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), colour,
+                     tolerance))
+                ++count;
+    return count;
+}
+
+// The main window as the controller sees it: records the refreshes.
+class RecordingMainWindow : public ControllerMainWindow
+{
+public:
+    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "strip list")) {}
+    ~RecordingMainWindow() override { delete frame; }
+    wxWindow* GetWindow() const override { return frame; }
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override { refreshes.push_back(recompute); }
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+
+    wxFrame* frame;
+    std::vector<bool> refreshes;
+};
+
+// The width of a list window that holds that many cells of the mode in a
+// row, with a few pixels to spare.
+int WidthForColumns(int columns, int mode)
+{
+    const int left = Odd(S(7));
+    return 2 * left + columns * S(StripCellSize96(mode).x) + (columns - 1) * left + 5;
+}
+
+class StripListTest : public ::testing::Test
+{
+protected:
+    StripListTest()
+    {
+        ResetDisplayColours();
+        host.reset(new dock_test::DockTestHost);
+        Groups().AddGroup(0);
+        Groups().AddGroup(2);
+    }
+    ~StripListTest() override
+    {
+        if (list)
+            list->Destroy();
+        if (palette)
+            palette->Destroy();
+        host.reset();
+        wxStrPanel::UseListMaker(nullptr);
+        Palettes.closing = false;
+        ResetDisplayColours();
+    }
+
+    PageGroups& Groups() { return *controller.GetDocument().GetPageGroups(); }
+    PageGroup& Group() { return Groups().FindGroup(2); }
+    int Tag() { return controller.GetCurrentMontaz()->GetPageAssignKey(); }
+
+    void Append(const SourcePage& page)
+    {
+        Group().pages.Add(page);
+        Group().changeStamp = -1;
+    }
+    void AddPages(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Append(PdfPage("/data/a.pdf", i + 1));
+    }
+
+    // A list of group 2 in the display mode, its client area as given.
+    wxStrScroll* MakeList(int mode, const wxSize& client)
+    {
+        list = new wxStrScroll(host.get(), 7833, &controller, 2, nullptr);
+        list->SetZoom(mode);
+        list->SetClientSize(client);
+        list->SetVirtualSize(list->GetContentSize());
+        return list;
+    }
+
+    // What the paint handler draws, on a bitmap of the client size.
+    wxImage Paint()
+    {
+        const wxSize size = list->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            list->DoPrepareDC(dc);
+            list->PaintContent(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    // The colour at a point of a cell (client = content before scrolling).
+    static wxColour At(const wxImage& image, const wxRect& cell, int dx, int dy)
+    {
+        const int x = cell.x + dx;
+        const int y = cell.y + dy;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+
+    struct HostDeleter
+    {
+        void operator()(dock_test::DockTestHost* h) const { delete h; }
+    };
+    std::unique_ptr<dock_test::DockTestHost, HostDeleter> host;
+    RecordingMainWindow window;
+    CProstredi controller{&window, UnitMillimetre, UnitPoint};
+    wxStrScroll* list = nullptr;
+    wxStrPanel* palette = nullptr;
+};
+
+// ---- geometry ----
+
+TEST_F(StripListTest, ColumnsAndContentHeightFollowTheGroupAndTheWidth)
+{
+    const int left = Odd(S(7));
+    const int top = S(5);
+    const int gap = S(10);
+    struct Case
+    {
+        int pages;
+        int mode;
+        int width;
+        int columns;
+        int rows;
+    };
+    // Three cells of mode 3 need 2 x left + 3 x 53 + 2 x gap = 187 pixels
+    // at 96 dpi; the widths leave room for a scroll bar.
+    const Case cases[] = {
+        {0, 3, 230, 3, 0},  // empty: only the margins, less one gap
+        {11, 3, 230, 3, 4}, // eleven pages in three columns: four rows
+        {3, 3, 230, 3, 1},
+        {4, 3, 230, 3, 2},
+        {5, 3, 30, 1, 5},   // narrower than a cell: still one column
+        {7, 1, 100, 3, 3},  // (100 + 7 - 14) / (23 + 7) = 3
+        {2, 5, 500, 2, 1},  // (500 + 7 - 14) / 207 = 2
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pages << " pages, mode " << c.mode << ", width " << c.width);
+        Group().RemoveAllPages();
+        AddPages(c.pages);
+        MakeList(c.mode, wxSize(c.width, 2000));
+        const wxSize cell(S(StripCellSize96(c.mode).x), S(StripCellSize96(c.mode).y));
+        EXPECT_EQ(list->GetCellSize(), cell);
+        EXPECT_EQ(list->GetColumnsPerRow(), c.columns);
+        EXPECT_EQ(list->GetContentSize().y, 2 * top + c.rows * (cell.y + gap) - gap);
+        // The last page's cell, by row and column.
+        if (c.pages > 0)
+        {
+            const int last = c.pages - 1;
+            const wxRect expected(left + (last % c.columns) * (cell.x + left),
+                                  top + (last / c.columns) * (cell.y + gap), cell.x, cell.y);
+            EXPECT_EQ(list->GetCellRect(last), expected);
+        }
+        list->Destroy();
+        list = nullptr;
+    }
+}
+
+TEST_F(StripListTest, ListModeIsOneColumnOfRows)
+{
+    AddPages(4);
+    MakeList(StripMode::Rows, wxSize(200, 300));
+    EXPECT_EQ(list->GetColumnsPerRow(), 1);
+    EXPECT_EQ(list->HitTestCell(wxPoint(10, 10)), -1);
+}
+
+TEST_F(StripListTest, HitTestsOfCellsGapsAndMarginsAfterScrolling)
+{
+    AddPages(11);
+    MakeList(StripMode::Big, wxSize(230, 100));
+    ASSERT_EQ(list->GetColumnsPerRow(), 3);
+    list->Scroll(0, 100);
+    ASSERT_EQ(list->GetViewStart().y, 100);
+    const int left = Odd(S(7));
+    const int top = S(5);
+    const int w = S(53);
+    const int h = S(60);
+    const int gap = S(10);
+    struct Case
+    {
+        const char* what;
+        wxPoint client;
+        int page;
+    };
+    // Row 1 runs from top + h + gap = 75 to 135 in content coordinates;
+    // client y 0 is content y 100.
+    const Case cases[] = {
+        {"row 1, column 0", wxPoint(left + 1, top + h + gap + 1 - 100), 3},
+        {"row 1, column 2, last pixel", wxPoint(left + 2 * (w + left) + w - 1, top + 2 * h + gap - 1 - 100), 5},
+        {"left margin", wxPoint(left - 1, 10), -1},
+        {"gap between columns", wxPoint(left + w, 10), -1},
+        {"gap between columns, last pixel", wxPoint(left + w + left - 1, 10), -1},
+        {"gap between rows", wxPoint(left + 1, top + 2 * h + gap - 100), -1},
+        {"right of the last column", wxPoint(left + 3 * (w + left), 10), -1},
+        {"row 3, column 1", wxPoint(left + w + left, top + 3 * (h + gap) - 100), 10},
+        {"row 3, column 2: no page 11", wxPoint(left + 2 * (w + left) + 1, top + 3 * (h + gap) + 1 - 100), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list->HitTestCell(list->CalcUnscrolledPosition(c.client)), c.page) << c.what;
+}
+
+TEST_F(StripListTest, ScrollingToAPageMovesOnlyWhenItIsNotWhollyShown)
+{
+    AddPages(30);
+    MakeList(StripMode::Big, wxSize(230, 150));
+    ASSERT_EQ(list->GetColumnsPerRow(), 3);
+    const int top = S(5);
+    const int h = S(60);
+    const int gap = S(10);
+
+    list->ScrollToPage(1);
+    EXPECT_EQ(list->GetViewStart().y, 0) << "row 0 is shown whole";
+    // Page 13 is in row 4: its band starts at 4 h + top + 3 gap + gap / 2.
+    list->ScrollToPage(13);
+    EXPECT_EQ(list->GetViewStart().y, 4 * h + top + 3 * gap + gap / 2);
+    list->ScrollToPage(12);
+    EXPECT_EQ(list->GetViewStart().y, 4 * h + top + 3 * gap + gap / 2) << "same row: no move";
+    list->ScrollToPage(30);
+    EXPECT_EQ(list->GetViewStart().y, 4 * h + top + 3 * gap + gap / 2) << "past the end: nothing";
+
+    // The first selected page, else page 0; the current page only when
+    // there is one.
+    list->ShowPage(true);
+    EXPECT_EQ(list->GetViewStart().y, 4 * h + top + 3 * gap + gap / 2);
+    list->ShowPage(false);
+    EXPECT_EQ(list->GetViewStart().y, 0);
+    Group().SelectPage(22, true, true, false);
+    list->ShowPage(false);
+    EXPECT_EQ(list->GetViewStart().y, 7 * h + top + 6 * gap + gap / 2);
+}
+
+// ---- painting ----
+
+TEST_F(StripListTest, EachPageStateIsPaintedInItsColourEntry)
+{
+    struct Case
+    {
+        const char* state;
+        void (*set)(SourcePage& page, int tag);
+        int entry;
+    };
+    const Case cases[] = {
+        {"plain", [](SourcePage&, int) {}, 13},
+        {"used", [](SourcePage& p, int tag) { p.SetTag(true, tag); }, 14},
+        {"selected", [](SourcePage& p, int) { p.selected = true; }, 16},
+        {"current", [](SourcePage& p, int) { p.current = true; }, 17},
+        {"blank", [](SourcePage& p, int) { p.blank = true; }, 34},
+        {"changed boxes", [](SourcePage& p, int) { p.boxesDiffer = true; }, 33},
+        {"current and selected", [](SourcePage& p, int) { p.current = p.selected = true; }, 17},
+        {"selected with a repeat count", [](SourcePage& p, int) { p.selected = true; p.repeatCount = 3; }, 16},
+        {"blank with a scale mode", [](SourcePage& p, int) { p.blank = true; p.scaleMode = ScaleFit; }, 33},
+        {"used with a repeat count", [](SourcePage& p, int tag) { p.SetTag(true, tag); p.repeatCount = 2; }, 33},
+    };
+    const int count = int(std::size(cases));
+    AddPages(count);
+    for (int i = 0; i < count; ++i)
+        cases[i].set(*Group().GetPageAt(i), Tag());
+    MakeList(StripMode::Big, wxSize(2 * Odd(S(7)) + count * (S(53) + Odd(S(7))), 200));
+    ASSERT_EQ(list->GetColumnsPerRow(), count);
+    const wxImage image = Paint();
+    for (int i = 0; i < count; ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.state);
+        const ZBarva entry = GetScreenColourEntry(c.entry);
+        const wxRect cell = list->GetCellRect(i);
+        // Left of the use mark, between the number and the kind line.
+        const wxColour inside = At(image, cell, S(4), cell.height / 2);
+        EXPECT_TRUE(Near(inside, entry.fillColour, 2)) << Rgb(inside) << " not " << Rgb(entry.fillColour);
+        const wxColour edge = At(image, cell, 0, cell.height / 2);
+        EXPECT_TRUE(Near(edge, entry.lineColour, 2)) << Rgb(edge) << " not " << Rgb(entry.lineColour);
+        EXPECT_EQ(list->CellColourEntry(i), c.entry);
+    }
+    // The workspace shows between the cells.
+    const wxColour between = At(image, list->GetCellRect(0), S(53) + 2, 10);
+    EXPECT_TRUE(Near(between, wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE), 2));
+}
+
+TEST_F(StripListTest, UseMarkShowsWhetherThePageCarriesTheImpositionTag)
+{
+    AddPages(2);
+    Group().GetPageAt(1)->SetTag(true, Tag());
+    MakeList(StripMode::Big, wxSize(230, 200));
+    const wxImage image = Paint();
+    // The mark is a square of S(14) centred in the cell; the tick's corner
+    // lies at (x + S(6), y + S(10)) inside it.
+    const int c = S(14) % 2 == 0 ? S(14) : S(14) - 1;
+    for (int i = 0; i < 2; ++i)
+    {
+        const wxRect cell = list->GetCellRect(i);
+        const int x = (cell.width - c) / 2 + (cell.width % 2 != 0 ? 1 : 0);
+        const int y = (cell.height - c) / 2;
+        // Below the tick's first stroke, inside the outline.
+        EXPECT_TRUE(Near(At(image, cell, x + S(3), y + S(11)), *wxWHITE, 2)) << "white square of page " << i;
+        const bool ticked = !Near(At(image, cell, x + S(6), y + S(10)), *wxWHITE, 40);
+        EXPECT_EQ(ticked, i == 1) << "page " << i;
+    }
+}
+
+TEST_F(StripListTest, TopMarkerLiesOnTheEdgeOfThePagesTopForEachTurn)
+{
+    // Entry 32 has no outline by default: the strip lies 1 pixel inside
+    // the cell's left and top edge, and the cell's outline is drawn again
+    // over it. With an outline of its own it covers the cell's edge.
+    const wxColour outlineColour(200, 0, 0);
+    for (bool ownOutline : {false, true})
+    {
+        ResetDisplayColours();
+        if (ownOutline)
+        {
+            ZBarva marker = GetDisplayColours().GetUserEntry(32);
+            marker.lineMode = 255;
+            marker.lineColour = outlineColour;
+            marker.penStyle = ZBarva::PenSolid;
+            ApplyDisplayColour(32, marker);
+        }
+        Group().RemoveAllPages();
+        AddPages(4);
+        for (int r = 0; r < 4; ++r)
+            Group().GetPageAt(r)->rotation = r;
+        for (int mode : {StripMode::Small, StripMode::Middle, StripMode::Big})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (ownOutline ? ", own outline" : ""));
+            MakeList(mode, wxSize(WidthForColumns(4, mode), 200));
+            ASSERT_EQ(list->GetColumnsPerRow(), 4);
+            const wxImage image = Paint();
+            const wxColour fill = GetScreenColourEntry(32).fillColour;
+            const wxColour cellLine = GetScreenColourEntry(13).lineColour;
+            const int limit = S(mode == 1 ? 8 : mode == 2 ? 11 : 15) + (ownOutline ? 0 : 1);
+            for (int r = 0; r < 4; ++r)
+            {
+                SCOPED_TRACE(testing::Message() << "rotation " << r);
+                const wxRect cell = list->GetCellRect(r);
+                const int w = cell.width;
+                const int h = cell.height;
+                const int t = std::min((r % 2 == 0 ? h : w) / 5, limit);
+                // A point inside the strip, one just beyond it, and the
+                // cell's outline in the strip's middle.
+                wxPoint in, beyond, edge;
+                switch (r)
+                {
+                // Off the number and the use mark, which are centred.
+                case 0:
+                    in = {w - 4, t / 2};
+                    beyond = {w - 4, t + 2};
+                    edge = {w - 4, 0};
+                    break;
+                case 1:
+                    in = {w - 1 - t / 2, h / 2};
+                    beyond = {w - t - 2, h / 2};
+                    edge = {w - 1, h / 2};
+                    break;
+                case 2:
+                    in = {w - 4, h - 1 - t / 2};
+                    beyond = {w - 4, h - t - 2};
+                    edge = {w - 4, h - 1};
+                    break;
+                default:
+                    in = {t / 2, h / 2};
+                    beyond = {t + 2, h / 2};
+                    edge = {0, h / 2};
+                    break;
+                }
+                EXPECT_TRUE(Near(At(image, cell, in.x, in.y), fill, 2)) << Rgb(At(image, cell, in.x, in.y));
+                EXPECT_FALSE(Near(At(image, cell, beyond.x, beyond.y), fill, 2)) << "thicker than " << t;
+                const wxColour line = At(image, cell, edge.x, edge.y);
+                EXPECT_TRUE(Near(line, ownOutline ? outlineColour : cellLine, 2)) << Rgb(line);
+            }
+            list->Destroy();
+            list = nullptr;
+        }
+    }
+}
+
+TEST_F(StripListTest, NoTopMarkerWithoutLineOrFillAndNoneInThumbnailModes)
+{
+    AddPages(1);
+    MakeList(StripMode::Big, wxSize(230, 200));
+    wxBitmap bitmap(100, 100, 24);
+    wxMemoryDC dc(bitmap);
+    EXPECT_TRUE(list->DrawTopMarker(dc, wxRect(0, 0, 53, 60), 0, StripMode::Big, 13));
+    EXPECT_FALSE(list->DrawTopMarker(dc, wxRect(0, 0, 80, 80), 0, StripMode::Preview, 13));
+    EXPECT_FALSE(list->DrawTopMarker(dc, wxRect(0, 0, 200, 200), 0, StripMode::BigPreview, 13));
+    ZBarva marker = GetDisplayColours().GetUserEntry(32);
+    marker.lineMode = 0;
+    marker.fillMode = 0;
+    ApplyDisplayColour(32, marker);
+    EXPECT_FALSE(list->DrawTopMarker(dc, wxRect(0, 0, 53, 60), 0, StripMode::Big, 13));
+}
+
+TEST_F(StripListTest, NumberAndSecondLineByModeAndTextSwitch)
+{
+    // Page 0 a PDF page, 1 an image, 2 a blank page.
+    Append(PdfPage("/data/a.pdf", 7));
+    Append(PdfPage("/data/photo.jpg", 1));
+    Append(BlankPage());
+    struct Case
+    {
+        int mode;
+        bool texts;
+        // Ink in the number band and in the second line's band, per page.
+        bool number;
+        bool line[3];
+    };
+    const Case cases[] = {
+        {1, true, true, {false, false, false}},   // mode 1 has no second line
+        {2, true, true, {true, false, true}},     // "(7)", nothing for an image, "Blank"
+        {3, true, true, {true, true, true}},      // "PDF page 7", "Image", "Blank"
+        {2, false, true, {false, false, false}},  // texts off: the number stays
+        {3, false, true, {false, false, false}},
+        {4, true, true, {true, true, true}},
+        {5, true, true, {true, true, true}},
+        {4, false, false, {false, false, false}}, // thumbnails lose the number too
+        {5, false, false, {false, false, false}},
+    };
+    // The texts in a colour nothing else of a cell has (the waiting
+    // thumbnails, the outlines and the use mark are grey or black).
+    const wxColour text(255, 0, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.texts ? ", texts on" : ", texts off"));
+        ResetDisplayColours();
+        ZBarva labels = GetDisplayColours().GetUserEntry(31);
+        labels.lineColour = text;
+        if (!c.texts)
+            labels.lineMode = 0;
+        ApplyDisplayColour(31, labels);
+        MakeList(c.mode, wxSize(WidthForColumns(3, c.mode), 300));
+        ASSERT_EQ(list->GetColumnsPerRow(), 3);
+        const wxImage image = Paint();
+        for (int i = 0; i < 3; ++i)
+        {
+            const wxRect cell = list->GetCellRect(i);
+            // Inside the outline and off the top marker's strip, which
+            // runs along the top edge.
+            const int inset = S(3);
+            // Above the use mark, which in mode 1 reaches into the upper
+            // half.
+            const int numberTop = inset;
+            const int numberBottom = c.mode == 1 ? cell.height / 2 - S(3) : cell.height / 3;
+            const wxRect numberBand(cell.x + inset, cell.y + numberTop, cell.width - 2 * inset,
+                                    numberBottom - numberTop);
+            const int lineTop = 2 * cell.height / 3;
+            const wxRect lineBand(cell.x + inset, cell.y + lineTop, cell.width - 2 * inset,
+                                  cell.height - lineTop - inset);
+            EXPECT_EQ(CountNear(image, numberBand, text) > 0, c.number) << "number of page " << i;
+            if (c.mode != 1)
+            {
+                EXPECT_EQ(CountNear(image, lineBand, text) > 0, c.line[i]) << "second line of page " << i;
+            }
+        }
+        list->Destroy();
+        list = nullptr;
+    }
+}
+
+TEST_F(StripListTest, EmptyGroupPaintsOnlyTheWorkspace)
+{
+    MakeList(StripMode::Big, wxSize(120, 90));
+    const wxImage image = Paint();
+    const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+    const wxRect all(0, 0, image.GetWidth(), image.GetHeight());
+    EXPECT_EQ(CountNear(image, all, workspace, 0), all.width * all.height);
+}
+
+TEST_F(StripListTest, ScrolledPaintDrawsTheCellsAtTheirContentPlace)
+{
+    AddPages(30);
+    Group().GetPageAt(13)->selected = true;
+    MakeList(StripMode::Big, wxSize(230, 150));
+    list->ScrollToPage(13);
+    const wxPoint start = list->GetViewStart();
+    ASSERT_GT(start.y, 0);
+    const wxImage image = Paint();
+    const wxRect cell = list->GetCellRect(13);
+    const wxRect shown(cell.GetPosition() - start, cell.GetSize());
+    EXPECT_TRUE(Near(At(image, shown, S(4), cell.height / 2), GetScreenColourEntry(16).fillColour, 2));
+}
+
+TEST_F(StripListTest, TheVeilShowsInTheNextPaintOnly)
+{
+    AddPages(2);
+    MakeList(StripMode::Big, wxSize(230, 120));
+    const wxRect cell = list->GetCellRect(0);
+    const wxColour plain = GetScreenColourEntry(13).fillColour;
+    // The host is not shown: the update that paints the veil at once on
+    // screen does nothing, and the state waits for the next paint.
+    ASSERT_FALSE(list->IsShownOnScreen());
+    list->SetBusyVeil(true);
+    EXPECT_TRUE(list->IsVeilShown());
+    const wxImage veiled = Paint();
+    EXPECT_FALSE(list->IsVeilShown());
+    // (240, 240, 240) at 148 of 255 over the plain fill.
+    const wxColour under = At(veiled, cell, S(4), cell.height / 2);
+    const auto mix = [](int below) { return (240 * 148 + below * (255 - 148)) / 255; };
+    EXPECT_TRUE(Near(under, wxColour(mix(plain.Red()), mix(plain.Green()), mix(plain.Blue())), 3))
+        << Rgb(under);
+    const wxImage clear = Paint();
+    EXPECT_TRUE(Near(At(clear, cell, S(4), cell.height / 2), plain, 2));
+}
+
+// ---- list mode ----
+
+TEST_F(StripListTest, RowsAreRebuiltWhenTheStampOrTheTagChangesAndOnlyThen)
+{
+    AddPages(3);
+    Append(PdfPage("/data/b.pdf", 1));
+    MakeList(StripMode::Rows, wxSize(300, 300));
+    wxUpdateUIEvent update(list->GetId());
+    list->OnUpdateUI(update);
+    PalPagesList& rows = list->GetListView();
+    // Two file rows, folded.
+    ASSERT_EQ(rows.GetRowCount(), 2);
+    const int paletteId = 7833 - StripId::ListOffset;
+    EXPECT_EQ(Group().changeStamp, paletteId);
+    EXPECT_EQ(rows.lastKey, Tag());
+    EXPECT_EQ(list->GetContentSize().y, rows.GetHeight());
+
+    // A page added behind the stamp's back: the rows stay as they are.
+    Group().pages.Add(PdfPage("/data/c.pdf", 1));
+    Group().changeStamp = paletteId;
+    list->OnUpdateUI(update);
+    EXPECT_EQ(rows.GetRowCount(), 2);
+
+    // A changed group is rebuilt once.
+    Group().changeStamp = -1;
+    list->OnUpdateUI(update);
+    EXPECT_EQ(rows.GetRowCount(), 3);
+    EXPECT_EQ(Group().changeStamp, paletteId);
+
+    // Another imposition tag (pages assigned across the job) rebuilds too.
+    Group().pages.Add(PdfPage("/data/d.pdf", 1));
+    Group().changeStamp = paletteId;
+    controller.GetDocument().autofill = true;
+    ASSERT_EQ(Tag(), Montaz::JobWideAssignKey);
+    list->OnUpdateUI(update);
+    EXPECT_EQ(rows.GetRowCount(), 4);
+    EXPECT_EQ(rows.lastKey, Montaz::JobWideAssignKey);
+    list->OnUpdateUI(update);
+    EXPECT_EQ(rows.GetRowCount(), 4);
+
+    // The grid modes leave the rows alone.
+    list->SetZoom(StripMode::Big);
+    Group().pages.Add(PdfPage("/data/e.pdf", 1));
+    Group().changeStamp = -1;
+    list->OnUpdateUI(update);
+    EXPECT_EQ(rows.GetRowCount(), 4);
+}
+
+TEST_F(StripListTest, ScrollingToAPageInsideAFoldedFileUnfoldsOnlyForASelection)
+{
+    for (int i = 0; i < 20; ++i)
+        Append(PdfPage(i < 10 ? "/data/a.pdf" : "/data/b.pdf", i + 1));
+    MakeList(StripMode::Rows, wxSize(300, 40));
+    wxUpdateUIEvent update(list->GetId());
+    list->OnUpdateUI(update);
+    PalPagesList& rows = list->GetListView();
+    ASSERT_EQ(rows.GetRowCount(), 2);
+    const int rowHeight = rows.rowHeight;
+    ASSERT_GT(rowHeight, 0);
+    ASSERT_LT(2 * rowHeight, 40 + rowHeight) << "fixture: the client shows about two rows";
+
+    // Folded: the file row of b.pdf (row 1) stands for page 15.
+    list->ScrollToPage(15);
+    EXPECT_EQ(rows.GetRowCount(), 2);
+    const int shownRows = list->GetClientSize().y / rowHeight;
+    EXPECT_EQ(list->GetViewStart().y, shownRows >= 2 ? 0 : rowHeight);
+
+    // Selected: its file unfolds and the page's own row comes to the top.
+    Group().SelectPage(15, true, true, false);
+    list->ScrollToPage(15);
+    EXPECT_EQ(rows.GetRowCount(), 12);
+    EXPECT_EQ(list->GetViewStart().y, (2 + 5) * rowHeight);
+}
+
+// ---- the palette with the real list ----
+
+TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelectedPages)
+{
+    wxStrPanel::UseListMaker(&wxStrScroll::MakeStripList);
+    AddPages(3);
+    palette = new wxStrPanel(host.get(), 3500, "Pages", "Pages", 7, &controller, 2);
+    palette->RestorePlacement(true);
+    auto* strip = dynamic_cast<wxStrScroll*>(palette->GetList());
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetId(), 3500 + StripId::ListOffset);
+    EXPECT_EQ(LookupWindow(3500 + StripId::ListOffset), strip);
+    EXPECT_EQ(strip->GetZoom(), 3);
+    EXPECT_EQ(strip->GetGroupId(), 2);
+
+    Group().SelectPage(0, true, true, false);
+    Group().SelectPage(2, true, false, false);
+    // The job as opened is the first step; the change comes after it.
+    controller.PushUndo("opened", false);
+    const int steps = controller.GetUndoCount();
+    SpinText* repeat = palette->GetRepeatField();
+    repeat->GetTextCtrl()->ChangeValue("4");
+    repeat->Commit();
+    EXPECT_EQ(Group().GetPage(0).repeatCount, 4);
+    EXPECT_EQ(Group().GetPage(1).repeatCount, 0);
+    EXPECT_EQ(Group().GetPage(2).repeatCount, 4);
+    EXPECT_EQ(controller.GetUndoCount(), steps + 1);
+    wxString undoText;
+    EXPECT_TRUE(controller.GetUndoActionText(undoText));
+    EXPECT_EQ(undoText, GetText(TXT_UNDO_PAGESREPEAT));
+    EXPECT_EQ(window.refreshes, std::vector<bool>{true}) << "one refresh, with a recompute";
+    EXPECT_EQ(Group().changeStamp, -1);
+
+    // The same count again changes nothing and adds no step.
+    repeat->GetTextCtrl()->ChangeValue("4");
+    repeat->Commit();
+    strip->SetRepeatOfSelection(4);
+    EXPECT_EQ(controller.GetUndoCount(), steps + 1);
+
+    // Closed, the strip leaves its group without a palette and without a
+    // selected or current page.
+    Group().SetCurrentPage(2);
+    palette->Destroy();
+    palette = nullptr;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(Group().panelId, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(Group().GetPage(i).selected) << i;
+        EXPECT_FALSE(Group().GetPage(i).current) << i;
+    }
+    EXPECT_EQ(LookupWindow(3500 + StripId::ListOffset), nullptr);
+}
+
+} // namespace
