@@ -880,6 +880,8 @@ void wxMainFrm::RecordCommand(int id)
 bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool, const wxPoint&, bool)
 {
     const int windowId = commandId + PaletteCommandOffset;
+    if (windowId == MainWindowId::ImpositionsPalette)
+        return ShowImpositionsNotebook(open);
     if (!FindToolbarSpec(windowId) || !toolbars)
         return false;
     if (!open)
@@ -895,7 +897,8 @@ bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool, const
 
 void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
 {
-    if (!FindToolbarSpec(event.GetId() + PaletteCommandOffset))
+    const int windowId = event.GetId() + PaletteCommandOffset;
+    if (windowId != MainWindowId::ImpositionsPalette && !FindToolbarSpec(windowId))
     {
         event.Skip();
         return;
