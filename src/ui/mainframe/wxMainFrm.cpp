@@ -906,7 +906,10 @@ void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
     if (!dispatch->CanRunCommand(event))
         return;
     RecordCommand(event.GetId());
-    ShowPalette(event.GetId(), event.GetInt() != 0, AnyDockState, true, wxPoint(-1, -1), false);
+    // The notebook's command toggles it, whatever check its item showed.
+    const bool open = windowId == MainWindowId::ImpositionsPalette ? !IsImpositionsNotebookShown()
+                                                                   : event.GetInt() != 0;
+    ShowPalette(event.GetId(), open, AnyDockState, true, wxPoint(-1, -1), false);
 }
 
 bool wxMainFrm::IsClosing() const

@@ -505,6 +505,7 @@ public:
     // mode only), or closes it (which asks before deleting impositions).
     // True when it is shown.
     bool ShowImpositionsNotebook(bool open);
+    bool IsImpositionsNotebookShown() const;
 
 private:
     void BuildMoreImpoPalette();

@@ -72,6 +72,12 @@ void wxMainFrm::SelectImpositionTab(int index)
     ScheduleCanvasRedraw(false);
 }
 
+bool wxMainFrm::IsImpositionsNotebookShown() const
+{
+    const wxWindow* notebook = FindNotebook();
+    return notebook && notebook->IsShown();
+}
+
 bool wxMainFrm::ShowImpositionsNotebook(bool open)
 {
     wxWindow* notebook = FindNotebook();

@@ -572,6 +572,7 @@ void wxNBmontaze::OnEndDrag(wxAuiNotebookEvent& event)
     {
         // The strip shows the job's order again.
         SyncWithJob();
+        EndDragLook();
         return;
     }
     // Whatever was dropped behind "+" comes back before it.
@@ -592,7 +593,16 @@ void wxNBmontaze::OnEndDrag(wxAuiNotebookEvent& event)
     }
     // Unnamed impositions are captioned by their new places.
     SyncWithJob();
-    event.Skip();
+    EndDragLook();
+}
+
+void wxNBmontaze::EndDragLook()
+{
+    // The toolkit's own end of the drag would take the selection from the
+    // tab control a rebuild has just replaced; what it does for a strip
+    // that never splits is done here.
+    m_mgr.HideHint();
+    GetTabControl()->SetCursor(wxCursor(wxCURSOR_ARROW));
 }
 
 void wxNBmontaze::OnClose(wxCloseEvent& event)

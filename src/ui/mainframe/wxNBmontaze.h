@@ -127,6 +127,7 @@ private:
     void NoteLastClicked(wxWindow* window);
     void DeleteImposition(int impositionId);
     void StartRename(wxAuiTabCtrl* tabs, int index);
+    void EndDragLook();
 
     CProstredi* controller;
     EditMode* editMode;

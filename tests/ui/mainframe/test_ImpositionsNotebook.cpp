@@ -118,16 +118,18 @@ protected:
         frame->SetSizer(sizer);
         frame->Show();
         frame->Layout();
-        EXPECT_TRUE(YieldUntil([this] { return notebook->GetTabControl()->IsShownOnScreen(); }));
         Repaint();
         return notebook;
     }
 
+    // The strip works out where its tabs and arrows are while it paints.
     void Repaint()
     {
         wxAuiTabCtrl* tabs = notebook->GetTabControl();
+        tabs->GetPage(0).rect = wxRect();
         tabs->Refresh();
         tabs->Update();
+        EXPECT_TRUE(YieldUntil([tabs] { return !tabs->GetPage(0).rect.IsEmpty(); }));
     }
 
     Captions TabCaptions()
