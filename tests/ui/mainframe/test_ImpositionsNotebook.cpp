@@ -655,8 +655,7 @@ protected:
 // Command 3110 makes the strip below the navigator in the expert mode only;
 // closing hides it (keeping the current imposition) and the command shows
 // it again. The controller's tab update follows the job.
-// Disabled until it has run once against a complete build of this tree.
-TEST_F(NotebookInFrame, DISABLED_CommandShowsTheStripBelowTheNavigator)
+TEST_F(NotebookInFrame, CommandShowsTheStripBelowTheNavigator)
 {
     OpenFrame();
     CProstredi& controller = *frame->GetController();
