@@ -651,6 +651,13 @@ public:
     bool fileoperation = false;
     bool asksave = true;
 
+    // impositions notebook
+    // Renames the imposition with the id, as one undo step "UNDO/IMPONAME";
+    // an empty or unchanged name, or an id the job does not hold, changes
+    // nothing (false).
+    bool RenameImposition(int id, const wxString& name);
+    // end of impositions notebook
+
 private:
     // ReadSourceFiles, with the input files an XML ticket's groups take
     // their pages from. With refusal a group that cannot be read is not

@@ -880,6 +880,8 @@ void wxMainFrm::RecordCommand(int id)
 bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool, const wxPoint&, bool)
 {
     const int windowId = commandId + PaletteCommandOffset;
+    if (windowId == MainWindowId::ImpositionsPalette)
+        return ShowImpositionsNotebook(open);
     if (!FindToolbarSpec(windowId) || !toolbars)
         return false;
     if (!open)
@@ -895,7 +897,8 @@ bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool, const
 
 void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
 {
-    if (!FindToolbarSpec(event.GetId() + PaletteCommandOffset))
+    const int windowId = event.GetId() + PaletteCommandOffset;
+    if (windowId != MainWindowId::ImpositionsPalette && !FindToolbarSpec(windowId))
     {
         event.Skip();
         return;
@@ -903,7 +906,10 @@ void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
     if (!dispatch->CanRunCommand(event))
         return;
     RecordCommand(event.GetId());
-    ShowPalette(event.GetId(), event.GetInt() != 0, AnyDockState, true, wxPoint(-1, -1), false);
+    // The notebook's command toggles it, whatever check its item showed.
+    const bool open = windowId == MainWindowId::ImpositionsPalette ? !IsImpositionsNotebookShown()
+                                                                   : event.GetInt() != 0;
+    ShowPalette(event.GetId(), open, AnyDockState, true, wxPoint(-1, -1), false);
 }
 
 bool wxMainFrm::IsClosing() const

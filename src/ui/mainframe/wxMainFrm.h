@@ -187,7 +187,6 @@ public:
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor) override;
-    void UpdateImpositionTabs() override {}
     void UpdateUnitControls() override {}
     int GetToolState() const override;
     void SetToolState(int state) override;
@@ -330,8 +329,8 @@ public:
     wxWindow* GetFrameWindow() override { return this; }
     CProstredi* GetWorkspaceController() override { return controller.get(); }
     void RecordCommand(int id) override;
-    // The toolbar palettes (3114 to 3117); the other palettes come with
-    // their own windows.
+    // The toolbar palettes (3114 to 3117) and the impositions notebook
+    // (3110); the other palettes come with their own windows.
     bool ShowPalette(int commandId, bool open, int dockState, bool show, const wxPoint& point,
                      bool atPoint) override;
     bool IsClosing() const override;
@@ -496,4 +495,22 @@ private:
     wxWeakRef<wxWindow> lastClicked;
     wxWeakRef<wxWindow> currentPageStrip;
     // end of canvas host
+    // impositions notebook
+public:
+    // ---- ControllerMainWindow: the notebook follows the job and selects
+    // the current imposition's tab ----
+    void UpdateImpositionTabs() override;
+    // ---- WorkspaceFrame ----
+    void SyncImpositionNotebook() override;
+    // The tab of the imposition at that storage index of the job.
+    void SelectImpositionTab(int index) override;
+    // Command 3110: shows the notebook, making it the first time (expert
+    // mode only), or closes it (which asks before deleting impositions).
+    // True when it is shown.
+    bool ShowImpositionsNotebook(bool open);
+    bool IsImpositionsNotebookShown() const;
+
+private:
+    void BuildMoreImpoPalette();
+    // end of impositions notebook
 };
