@@ -410,6 +410,12 @@ void wxMainFrm::OnUpdatePageCommand(wxUpdateUIEvent& event)
         event.ResumePropagation(level);
         return;
     }
+    // A new group needs no current one.
+    if (id == 5634)
+    {
+        event.Enable(controller->GetMode() == ExpertMode);
+        return;
+    }
     const PageGroups* groups = controller->GetDocument().GetPageGroups();
     const int groupId = groups ? groups->GetCurrentGroupId() : -1;
     if (!groups || groupId < 0 || !groups->HasGroup(groupId))
@@ -420,8 +426,6 @@ void wxMainFrm::OnUpdatePageCommand(wxUpdateUIEvent& event)
     const PageGroup& group = groups->FindGroup(groupId);
     if (id == 5625 || id == 5626)
         event.Enable(true);
-    else if (id == 5634)
-        event.Enable(controller->GetMode() == ExpertMode);
     else if (InRange(id, 5688, 5690))
     {
         event.Enable(true);

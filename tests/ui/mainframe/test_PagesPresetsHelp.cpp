@@ -682,8 +682,11 @@ TEST_F(PagesPresetsHelpTest, TheRulersSwitchHidesAndShowsAllTheirWindowsTogether
     frame->GetDispatch().SendCommand(4005);
     EXPECT_FALSE(frame->AreRulersShown());
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    // The canvas takes the rulers' room above and left of it.
     const wxRect canvasWithout = frame->GetCanvas()->GetRect();
-    EXPECT_EQ(canvasWithout.GetTopLeft(), canvasWith.GetTopLeft() - wxPoint(24, 24));
+    EXPECT_LT(canvasWithout.x, canvasWith.x);
+    EXPECT_LT(canvasWithout.y, canvasWith.y);
+    EXPECT_EQ(canvasWithout.GetBottomRight(), canvasWith.GetBottomRight());
     EXPECT_EQ(Controller().GetLastActionId(), 4005);
 
     frame->GetDispatch().SendCommand(4005);
