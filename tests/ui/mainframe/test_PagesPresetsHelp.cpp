@@ -635,6 +635,7 @@ TEST_F(PagesPresetsHelpTest, TheBleedBoxIndicatorOffersItsMenu)
     };
     for (const auto& c : cases)
     {
+        Current().plate = false;
         Current().setbleedbox = c.used;
         popups.clear();
         press(indicator);
