@@ -381,3 +381,21 @@ void PageGroup::ConvertUnits(int fromUnit, int toUnit)
         pages[i].ConvertUnit(fromUnit, toUnit);
     changeStamp = -1;
 }
+
+void PageGroup::ReversePages()
+{
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < pages.GetCount(); ++i)
+        if (pages[i].selected)
+            places.push_back(i);
+    if (places.size() <= 1)
+    {
+        places.clear();
+        for (std::size_t i = 0; i < pages.GetCount(); ++i)
+            places.push_back(i);
+    }
+    for (std::size_t low = 0, high = places.size(); low + 1 < high; ++low, --high)
+        std::swap(pages[places[low]], pages[places[high - 1]]);
+    changeStamp = -1;
+    filterTag = -1;
+}

@@ -164,6 +164,9 @@ public:
     // all) back to their defaults; true when anything was set.
     bool ResetPages(bool selectedOnly);
     void ConvertUnits(int fromUnit, int toUnit);
+    // Reverses the order of the selected pages among their places when more
+    // than one is selected, else of every page.
+    void ReversePages();
 
     // Set to -1 by every change; the page strip writes its own stamp here.
     int32_t changeStamp = -1;

@@ -159,14 +159,9 @@ wxMenu* NewCopyMarksMenu()
     return new CopyMarksMenuImpl();
 }
 
-std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& groups)
+std::vector<PlacedPage> PagesOfSelectedPositions(const Montaz& imposition, const PageGroups& groups)
 {
-    struct Entry
-    {
-        int group;
-        int page;
-    };
-    std::vector<Entry> entries;
+    std::vector<PlacedPage> entries;
     const int sheet = imposition.GetCurrentSheetClamped();
     for (unsigned i = 0; i < imposition.GetPositionCount(); ++i)
     {
@@ -191,8 +186,14 @@ std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& 
             entries.push_back({group, page});
         }
     }
+    return entries;
+}
+
+std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& groups)
+{
+    const std::vector<PlacedPage> entries = PagesOfSelectedPositions(imposition, groups);
     std::vector<int> touched;
-    for (const Entry& entry : entries)
+    for (const PlacedPage& entry : entries)
     {
         if (std::find(touched.begin(), touched.end(), entry.group) != touched.end())
             continue;
@@ -201,7 +202,7 @@ std::vector<int> SelectPagesOfSelectedPositions(Montaz& imposition, PageGroups& 
         group.ClearCurrentPage();
         group.SelectPage(-1, false, true, false);
     }
-    for (const Entry& entry : entries)
+    for (const PlacedPage& entry : entries)
         groups.FindGroup(entry.group).SelectPage(entry.page, true, false, false);
     if (entries.size() == 1)
         groups.FindGroup(entries[0].group).SetCurrentPage(entries[0].page);

@@ -142,6 +142,16 @@ struct DispatchHooks
     std::function<wxWindow*()> focusedWindow;
 };
 
+// A page of a group that a position side shows.
+struct PlacedPage
+{
+    int group;
+    int page;
+};
+// The pages the current sheet shows on the selected position sides (front,
+// then back unless one-sided; placeholders left out), in position order.
+std::vector<PlacedPage> PagesOfSelectedPositions(const Montaz& imposition, const PageGroups& groups);
+
 // 3799: the pages the current sheet shows on the selected position sides
 // (front, then back unless one-sided; placeholders left out) become the
 // selected pages of their groups, each group's other pages deselected; a

@@ -197,6 +197,8 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateCommandHandling();
     CreateWorkspaceHandling();
     CreateCanvasHost();
+    CreateHelpHandling();
+    CreatePageGroupHandling();
     CreateLinkChecks();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
@@ -591,12 +593,6 @@ std::vector<wxWindow*> wxMainFrm::GetRulers() const
         if (ruler)
             rulers.push_back(ruler);
     return rulers;
-}
-
-void wxMainFrm::GetPaletteHelpTopic(wxWindow*, wxString& page, int& topicId) const
-{
-    page.clear();
-    topicId = -1;
 }
 
 void wxMainFrm::StartDeferredLayoutTimer(bool start)

@@ -12,6 +12,7 @@
 
 #include "CProstredi.h"
 #include "BusyState.h"
+#include "HelpTopics.h"
 #include "KitHost.h"
 #include "MainStatusText.h"
 #include "PlochaSeam.h"
@@ -95,6 +96,13 @@ void SetNavigatorFactory(NavigatorFactory factory);
 
 // The product's title: plug-in name, version and " 64 bit".
 wxString MainWindowTitle();
+
+class PosPreset;
+// The position-size editor (list kind 2): the window and the point to open
+// at. The dialog's library installs it; until then its commands open
+// nothing.
+using PositionSizeEditor = std::function<void(wxMainFrm& frame, const wxPoint& at)>;
+void SetPositionSizeEditor(PositionSizeEditor editor);
 
 // Whether an interface mode offers a palette (by its command or window id).
 bool IsPaletteAvailable(int mode, int id);
@@ -513,4 +521,45 @@ public:
 private:
     void BuildMoreImpoPalette();
     // end of impositions notebook
+    // page groups, position sizes and help
+public:
+    // The help page of a window: by its id, with the custom marks' page for
+    // the canvas or the info palette while they show selected marks.
+    HelpTopic GetHelpTopic(wxWindow* window) const;
+    wxString GetHelpTopicPage(int topicId) const override;
+    // 5009, 5604: the page of the palette the command came from, else of
+    // the window clicked last, else of the command's window.
+    void OnHelp(wxCommandEvent& event);
+    // 4009: the what-is-this mode.
+    void OnContextHelp(wxCommandEvent& event);
+    // 5014: the About box, unless another action holds the busy state.
+    void OnAbout(wxCommandEvent& event);
+    // A left press on the info palette's bleed-box indicator (6697), handed
+    // to the window's mouse handler: the menu that switches the bleed box
+    // on or off. False for a press on any other window.
+    bool ShowBleedBoxMenu(wxMouseEvent& event);
+    // The page items of the positions (9111-9160) on the pages the selected
+    // positions show; the Pages menu's commands through the page strip in
+    // front, else on the current page group.
+    void OnPageCommand(wxCommandEvent& event);
+    void OnUpdatePageCommand(wxUpdateUIEvent& event);
+    // 6691, 6692: store the selection's size; 6695, 6696: choose a size.
+    void OnPresetButton(wxCommandEvent& event);
+    // 9000 add, 9001 edit, 9002 + i apply preset i to the selected positions.
+    void OnPresetMenu(wxCommandEvent& event);
+    // The size of the first selected position (of the first position when
+    // none is selected), named by its size.
+    PosPreset MakePresetFromSelection() const;
+
+private:
+    void CreateHelpHandling();
+    void CreatePageGroupHandling();
+    void ShowHelpTopic(const HelpTopic& topic);
+    wxWindow* GetPageStripList() const;
+    bool AskPageValue(const char* titleKey, wxString& value, const std::function<bool(const wxString&)>& valid);
+    void RunPositionPageCommand(int id);
+    void RunPageCommandInStrip(wxCommandEvent& event);
+    void RunPageGroupCommand(wxCommandEvent& event);
+    void OpenPositionSizeEditor();
+    // end of page groups, position sizes and help
 };

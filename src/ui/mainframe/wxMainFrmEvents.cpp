@@ -240,7 +240,12 @@ void wxMainFrm::OnMouseEvent(wxMouseEvent& event)
     if (event.MiddleDown())
         OnCanvasMiddleDown(event);
     else if (event.LeftDown())
+    {
         ClearLastClickedWindow();
+        // The info palette's bleed-box indicator ends with its menu.
+        if (ShowBleedBoxMenu(event))
+            return;
+    }
     else if (event.LeftUp())
         resizingByMouse = false;
     else if (event.RightDown())
