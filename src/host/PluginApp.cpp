@@ -151,6 +151,8 @@ void PluginApp::InitApp()
     InstallHotFolderServices();
     InstallControlKit(GetPluginProgramPath());
     InstallKitDialogs();
+    // An earlier session of this process may have ended with an unload.
+    AllowModalDialogs();
     {
         wxLocale probe;
         systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
@@ -366,6 +368,11 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
         break;
     case ThreadEventId::MainWindowGone:
         ForgetMainWindow(mainWindow);
+        break;
+    case ThreadEventId::BreakOffDialogs:
+        // Handled in whatever loop runs now: a dialog's own loop ends once
+        // this returns, and the window's close that follows asks nothing.
+        BreakOffModalDialogs();
         break;
     case ThreadEventId::CloseMainWindow:
         // The host unloads the plug-in: the window may offer to save first.
