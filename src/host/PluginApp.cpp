@@ -375,8 +375,9 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
         BreakOffModalDialogs();
         break;
     case ThreadEventId::CloseMainWindow:
-        // The host unloads the plug-in: the window may offer to save first.
-        // Its question runs a loop of its own, in which the window may go.
+        // The host unloads the plug-in: the window prepares its close. Its
+        // dialogs were broken off just before, so its offer to save asks
+        // nobody; should a loop of its own run, the window may go in it.
         if (HasLiveMainWindow())
             if (auto* window = dynamic_cast<MainWindowBase*>(mainWindow))
             {
