@@ -357,6 +357,10 @@ bool PluginUnload()
     if (services.stopTemplateThread)
         services.stopTemplateThread();
     PostToApplication(ThreadEventId::StopHotFolders);
+    // Nobody answers a dialog any more: one still open would keep its loop,
+    // and the busy state with it, on the GUI thread past the unload; a
+    // worker waiting for an answer gets the preset one.
+    PostToApplication(ThreadEventId::BreakOffDialogs);
     if (p.queue)
     {
         p.queue->CancelQueuedCommands(true);

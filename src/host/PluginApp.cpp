@@ -151,6 +151,8 @@ void PluginApp::InitApp()
     InstallHotFolderServices();
     InstallControlKit(GetPluginProgramPath());
     InstallKitDialogs();
+    // An earlier session of this process may have ended with an unload.
+    AllowModalDialogs();
     {
         wxLocale probe;
         systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
@@ -367,9 +369,15 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     case ThreadEventId::MainWindowGone:
         ForgetMainWindow(mainWindow);
         break;
+    case ThreadEventId::BreakOffDialogs:
+        // Handled in whatever loop runs now: a dialog's own loop ends once
+        // this returns, and the window's close that follows asks nothing.
+        BreakOffModalDialogs();
+        break;
     case ThreadEventId::CloseMainWindow:
-        // The host unloads the plug-in: the window may offer to save first.
-        // Its question runs a loop of its own, in which the window may go.
+        // The host unloads the plug-in: the window prepares its close. Its
+        // dialogs were broken off just before, so its offer to save asks
+        // nobody; should a loop of its own run, the window may go in it.
         if (HasLiveMainWindow())
             if (auto* window = dynamic_cast<MainWindowBase*>(mainWindow))
             {

@@ -25,6 +25,9 @@ enum : int32_t {
     RaiseMainWindow = 2215,
     CloseMainWindow = 2216,
     DeferredEvent = 2225,
+    // The host unloads the plug-in: open dialogs end unanswered, no new
+    // one is shown.
+    BreakOffDialogs = 2227,
     // A job file handed over in a window session, for the main window.
     OpenJobInWindow = 2230,
     StartHotFolders = 2236,

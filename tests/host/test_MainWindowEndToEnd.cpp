@@ -13,6 +13,7 @@
 #include "HelpAddress.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "JobFileFormat.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
 #include "PdfiumLibrary.h"
@@ -673,4 +674,48 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     EXPECT_NE(fs::path(exported).parent_path(), fs::path(pdf).parent_path());
 
     CloseAndEnd();
+}
+
+// The viewer unloads the plug-in (SIGTERM or Ctrl-C to the window command)
+// while a message box is up over the window, run in its real modal loop as
+// for the user: the box ends unanswered, the window's close asks nothing
+// more, and the unload goes through without waiting out its bounds (each
+// bound overrun prints its line) and with the interface thread ended.
+TEST_F(MainWindowEndToEnd, TheUnloadBreaksOffAnOpenMessageBoxAndEndsTheSession)
+{
+    Load(Viewer());
+    OpenWindow();
+    struct BoxRun
+    {
+        std::atomic<bool> up{false};
+        std::atomic<bool> ended{false};
+        std::atomic<int> code{0};
+        std::atomic<int> runs{0};
+    };
+    auto box = std::make_shared<BoxRun>();
+    ModalRunner real;
+    real.runDialog = [box](wxDialog& dialog)
+    {
+        ++box->runs;
+        // Handled inside the dialog's own loop: the box is up.
+        wxTheApp->CallAfter([box] { box->up = true; });
+        box->code = dialog.ShowModal();
+        box->ended = true;
+        return box->code.load();
+    };
+    SetModalRunner(real);
+    // The job-file commands' box (message 3), as the controller shows it.
+    wxTheApp->CallAfter([] { GetJobFileDialogs().showMessage(3, "Nobody answers this.", "Vorlex", wxOK); });
+    ASSERT_TRUE(Viewer().RunIdleUntil([box] { return box->up.load(); }, Bound));
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Viewer().Unload());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(box->ended);
+    EXPECT_EQ(box->code, wxID_CANCEL);
+    EXPECT_EQ(box->runs, 1) << "a box was shown during the unload";
+    for (const char* overrun : {"still running after", "did not close within", "did not end within"})
+        EXPECT_EQ(errors.find(overrun), std::string::npos) << errors;
+    EXPECT_FALSE(host::MainWindowExists.load());
+    EXPECT_FALSE(host::IsGuiRunning());
 }

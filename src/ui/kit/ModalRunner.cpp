@@ -1,6 +1,8 @@
 #include "ModalRunner.h"
 
+#include <atomic>
 #include <mutex>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -12,6 +14,40 @@ namespace
 {
 std::mutex runnerLock;
 ModalRunner installedRunner;
+
+std::atomic<bool> dialogsRefused{false};
+
+// One dialog while its run is on the GUI thread's stack; the runs nest.
+class RunningDialog
+{
+public:
+    explicit RunningDialog(wxDialog& dialog) : dialog(dialog) { Runs().push_back(this); }
+    ~RunningDialog() { Runs().pop_back(); }
+    RunningDialog(const RunningDialog&) = delete;
+    RunningDialog& operator=(const RunningDialog&) = delete;
+
+    bool BrokenOff() const { return brokenOff; }
+
+    void BreakOff()
+    {
+        brokenOff = true;
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+        else
+            dialog.SetReturnCode(wxID_CANCEL);
+    }
+
+    // GUI thread only, as the runs are.
+    static std::vector<RunningDialog*>& Runs()
+    {
+        static std::vector<RunningDialog*> runs;
+        return runs;
+    }
+
+private:
+    wxDialog& dialog;
+    bool brokenOff = false;
+};
 
 ModalRunner CurrentRunner()
 {
@@ -26,13 +62,14 @@ int ShowFileDialog(FileDialogRun& run)
     if (run.filterIndex >= 0)
         dialog.SetFilterIndex(run.filterIndex);
     ParentLossGuard guard(dialog);
+    RunningDialog running(dialog);
     const int result = [&dialog]
     {
         // The other windows stay disabled while the dialog is up.
         wxWindowDisabler disabler(&dialog);
         return dialog.ShowModal();
     }();
-    run.brokenOff = guard.BrokenOff();
+    run.brokenOff = guard.BrokenOff() || running.BrokenOff();
     if (run.brokenOff)
     {
         // Nobody chose: whatever the chooser held is no choice.
@@ -96,19 +133,56 @@ void ParentLossGuard::OnParentDestroyed(wxWindowDestroyEvent& event)
         dialog.SetReturnCode(wxID_CANCEL);
 }
 
+void BreakOffModalDialogs()
+{
+    dialogsRefused.store(true);
+    // Each run ends once control is back in its own loop; the list is
+    // walked as it is now.
+    const std::vector<RunningDialog*> runs = RunningDialog::Runs();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        (*run)->BreakOff();
+}
+
+void AllowModalDialogs()
+{
+    dialogsRefused.store(false);
+}
+
+bool AreModalDialogsRefused()
+{
+    return dialogsRefused.load();
+}
+
 int RunModalDialog(wxDialog& dialog, bool* brokenOff)
 {
+    if (dialogsRefused.load())
+    {
+        dialog.SetReturnCode(wxID_CANCEL);
+        if (brokenOff)
+            *brokenOff = true;
+        return wxID_CANCEL;
+    }
     const ModalRunner runner = CurrentRunner();
     ParentLossGuard guard(dialog);
+    RunningDialog running(dialog);
     const int code = runner.runDialog ? runner.runDialog(dialog) : dialog.ShowModal();
+    const bool gone = guard.BrokenOff() || running.BrokenOff();
     if (brokenOff)
-        *brokenOff = guard.BrokenOff();
-    return guard.BrokenOff() ? wxID_CANCEL : code;
+        *brokenOff = gone;
+    return gone ? wxID_CANCEL : code;
 }
 
 int RunModalFileDialog(FileDialogRun& run)
 {
     run.brokenOff = false;
+    if (dialogsRefused.load())
+    {
+        run.brokenOff = true;
+        run.path.clear();
+        run.filename.clear();
+        run.paths.clear();
+        return wxID_CANCEL;
+    }
     const ModalRunner runner = CurrentRunner();
     return runner.runFileDialog ? runner.runFileDialog(run) : ShowFileDialog(run);
 }

@@ -57,6 +57,16 @@ void SetModalRunner(const ModalRunner& runner);
 int RunModalDialog(wxDialog& dialog, bool* brokenOff = nullptr);
 int RunModalFileDialog(FileDialogRun& run);
 
+// The program goes away (the host unloads it): every dialog running through
+// the two calls above ends with Cancel as broken off, innermost first, and
+// every dialog asked for from now on ends so at once, without being shown,
+// until AllowModalDialogs. Nobody is left to answer, and no modal loop may
+// outlive the interface it runs in. GUI thread only.
+void BreakOffModalDialogs();
+// Dialogs run again (the interface starts anew).
+void AllowModalDialogs();
+bool AreModalDialogsRefused();
+
 // Watches a dialog's parent window while the dialog runs. A parent that is
 // destroyed takes its child windows with it, so a running dialog would be
 // deleted inside its own modal loop and the loop's end would touch freed

@@ -125,6 +125,7 @@ protected:
     void TearDown() override
     {
         SetModalRunner(ModalRunner());
+        AllowModalDialogs();
         ClearRememberedAnswers();
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
@@ -907,4 +908,108 @@ TEST_F(MessageBoxTest, ABoxWhoseParentGoesAwayEndsItsLoopUnansweredAndTellsNoPar
         EXPECT_EQ(next.ShowModal(), InfoOk);
         EXPECT_FALSE(next.brokenOff);
     }
+}
+
+namespace
+{
+
+// Calls then from inside the box's own modal loop, once that loop runs.
+void WhenUp(wxInfo& box, std::function<void()> then)
+{
+    wxTheApp->CallAfter(
+        [&box, then]
+        {
+            if (box.dialog && box.dialog->IsModal())
+                then();
+            else
+                WhenUp(box, then);
+        });
+}
+
+} // namespace
+
+// The host unloads the program while boxes are up, one over the other (the
+// introduction box, and a question asked in its loop): nobody will answer,
+// so both loops end unanswered and the busy state is free again; whatever
+// is asked from then on, also by a worker, ends so at once without a box,
+// until the interface starts anew. Real modal loops, as the fault needs.
+TEST_F(MessageBoxTest, AnUnloadBreaksOffTheOpenBoxesAndRefusesNewOnesUntilAllowed)
+{
+    SetModalRunner(ModalRunner());
+    wxInfo outer(frame, 62, true, InfoOk, "Outer", "Title");
+    wxInfo inner(frame, 63, true, InfoYes | InfoNo, "Inner", "Title");
+    int innerAnswer = 0;
+    bool innerBrokenOff = false;
+    size_t depthWhileBothUp = 0;
+    WhenUp(outer,
+           [&]
+           {
+               WhenUp(inner,
+                      [&]
+                      {
+                          depthWhileBothUp = GetBusyState().GetBusyDepth();
+                          // Ticked by the user, but never answered.
+                          outer.dontShowBox->SetValue(true);
+                          inner.dontShowBox->SetValue(true);
+                          BreakOffModalDialogs();
+                      });
+               innerAnswer = inner.ShowModal();
+               innerBrokenOff = inner.brokenOff;
+           });
+    LoopWatchdog outerWatch(outer);
+    LoopWatchdog innerWatch(inner);
+
+    const int outerAnswer = outer.ShowModal();
+
+    EXPECT_FALSE(outerWatch.fired) << "the outer box's loop went on";
+    EXPECT_FALSE(innerWatch.fired) << "the inner box's loop went on";
+    EXPECT_EQ(depthWhileBothUp, 2u);
+    EXPECT_EQ(innerAnswer, InfoCancel);
+    EXPECT_TRUE(innerBrokenOff);
+    EXPECT_EQ(outerAnswer, InfoCancel);
+    EXPECT_TRUE(outer.brokenOff);
+    EXPECT_FALSE(GetRememberedAnswers().Find(62, nullptr));
+    EXPECT_FALSE(GetRememberedAnswers().Find(63, nullptr));
+    EXPECT_EQ(GetBusyState().GetBusyDepth(), 0u);
+    EXPECT_TRUE(AreModalDialogsRefused());
+
+    // Refused from now on: the runner, which would answer, is not asked.
+    ModalRunner answering;
+    answering.runDialog = [this](wxDialog& dialog)
+    {
+        ++dialogs;
+        return Press(dialog, wxID_OK);
+    };
+    answering.runFileDialog = [this](FileDialogRun& run)
+    {
+        ++dialogs;
+        run.path = "/chosen.pdf";
+        return wxID_OK;
+    };
+    SetModalRunner(answering);
+    wxInfo later(frame, 3, false, InfoOk, "Later", "Title");
+    EXPECT_EQ(later.ShowModal(), InfoCancel);
+    EXPECT_TRUE(later.brokenOff);
+    FileDialogRun file;
+    EXPECT_EQ(RunModalFileDialog(file), wxID_CANCEL);
+    EXPECT_TRUE(file.brokenOff);
+    EXPECT_TRUE(file.path.empty());
+    WorkerRequestStandIn standIn(&RunWorkerMessage);
+    std::future<int> worker = std::async(std::launch::async,
+                                         [this]
+                                         {
+                                             wxInfo asked(frame, 3, false, InfoOk, "Worker", "Title");
+                                             return asked.ShowModal();
+                                         });
+    ASSERT_TRUE(WorkerRequestStandIn::PumpUntil(
+        [&worker] { return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(worker.get(), InfoCancel);
+    EXPECT_EQ(dialogs, 0);
+
+    // A new start asks again.
+    AllowModalDialogs();
+    wxInfo again(frame, 3, false, InfoOk, "Again", "Title");
+    EXPECT_EQ(again.ShowModal(), InfoOk);
+    EXPECT_FALSE(again.brokenOff);
+    EXPECT_EQ(dialogs, 1);
 }
