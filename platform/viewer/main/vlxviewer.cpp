@@ -155,6 +155,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Only a chosen menu item opens a window of the plug-in.
+    if (choose.empty())
+        vlxviewer::PrepareWindowlessRun();
+
     if (keepRunning && !InstallStopHandlers())
     {
         std::fprintf(stderr, "%s: cannot install the handlers of SIGTERM and SIGINT\n", argv[0]);
