@@ -353,7 +353,7 @@ struct CaseFigures
 
 
 // Runs one case: the job made once, then the export and qpdf's copy in turn.
-bool RunCase(const std::string& folder, const Case& c, int runs, CaseFigures& figures)
+bool RunCase(const std::string& folder, const Case& c, int runs, bool keep, CaseFigures& figures)
 {
     const std::string scratch = folder + "/output.txt";
     const std::string source = folder + "/" + c.source + ".pdf";
@@ -402,6 +402,10 @@ bool RunCase(const std::string& folder, const Case& c, int runs, CaseFigures& fi
         figures.qpdf.Add(copyRun.seconds, copyRun.cpuSeconds, copyRun.peakKilobytes);
     }
     fs::remove(copy);
+    // The image cases' outputs are hundreds of megabytes each: gone once
+    // measured, unless the files are to be kept.
+    if (!keep)
+        fs::remove(output);
     return true;
 }
 
@@ -524,7 +528,7 @@ int main(int argc, char** argv)
     for (const Case& c : cases)
     {
         CaseFigures f;
-        if (!RunCase(folder, c, runs, f))
+        if (!RunCase(folder, c, runs, keep, f))
             return 1;
         const double jobTime = f.job.seconds / f.qpdf.seconds;
         const double jobCpu = f.job.cpuSeconds / f.qpdf.cpuSeconds;
