@@ -111,18 +111,19 @@ TEST(RunMeasure, JobProcessorTimeCountsEveryThreadWithinTheSpanOnly)
             sink = sink + 1;
     };
     vlxviewer::RunMeasure measure;
-    spin(0.15);
+    spin(0.3);
     measure.StartJob();
     std::thread first(spin, 0.05);
     std::thread second(spin, 0.05);
     first.join();
     second.join();
     measure.EndJob();
-    EXPECT_GE(measure.StartupCpuSeconds(), 0.15);
+    EXPECT_GE(measure.StartupCpuSeconds(), 0.3);
     EXPECT_GE(measure.JobCpuSeconds(), 0.1);
-    // The spin before the handover is not the job's; the margin is for the
-    // threads' start and end.
-    EXPECT_LT(measure.JobCpuSeconds(), 0.14);
+    // Counted with the spin before the handover the job would show 0.4 s;
+    // the margin below that is for the threads' start and end and for any
+    // helper thread of the process (a sanitizer's, for one).
+    EXPECT_LT(measure.JobCpuSeconds(), 0.3);
 }
 
 } // namespace
