@@ -1,22 +1,32 @@
 // Exports two 500-page files (one light, one with a large image on every
 // page) as a 2-up booklet and as a two-sided 8-up n-up with crop marks
 // through the real export (the viewer program with the plug-in, headless),
-// and in the same run copies each file with `qpdf --empty --pages IN -- OUT`.
-// Prints, for every run, the wall time and peak memory of the whole viewer
-// process and of the job alone, and their ratios to qpdf's.
+// and in the same run copies each file with `qpdf --empty --pages IN -- OUT`,
+// the export and the copy in turn. A light file of 5000 pages, exported as a
+// booklet, measures the memory a page costs.
 //
-// The targets (the export within 1.3 times qpdf's time and 2 times its peak
-// memory) are judged on the job alone: the time from the handover of the job
-// to the viewer until the imposed PDF is saved (the job read, the layout,
-// the export commands and the save), and the peak memory in that span over
-// the memory the viewer held at the handover. The viewer's start-up (the
-// plug-in, its window system) is the host's and is paid once per session,
-// not once per export; it is printed beside.
+// For each case it prints the wall time and the processor time (user and
+// system, every thread) of
+//   - the whole viewer process (start, plug-in load, job, unload),
+//   - its start: from the program's start to the handover of the job,
+//   - the job alone: from the handover until the imposed PDF is saved,
+// beside qpdf's whole process, with the ratios of the job and of the whole
+// run to qpdf. Memory: the whole run's peak, and the job's peak over what the
+// viewer held at the handover, beside qpdf's peak.
 //
-//   bench_export [--pages N] [--runs N] [--keep] [FOLDER]
+// Targets (paired runs of one machine, so its load meets both sides):
+//   - light files: the job within 1.3 times qpdf's wall and processor time,
+//     the whole run within 2 times qpdf's wall time;
+//   - files of images: the job at or below qpdf's wall time;
+//   - 5000-page light booklet: the job's peak memory within 2 times qpdf's.
+// Processor time is the fairer figure on a loaded machine: waiting for a
+// processor stretches wall time and not processor time.
 //
-// Each case runs N times (5 unless given), the export and qpdf in turn; the
-// times printed are the best of the runs, the memory the highest.
+//   bench_export [--pages N] [--memory-pages N] [--runs N] [--keep] [FOLDER]
+//
+// Each case runs N times (5 unless given); times printed are the best of the
+// runs, memory the highest. --memory-pages 0 leaves the memory case out.
+// Exit status 3 when a target is missed.
 //
 // The files go into FOLDER (a new temporary folder when none is given, removed
 // at the end unless --keep). Without a display the viewer runs on an Xvfb
@@ -44,6 +54,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -51,15 +62,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double TimeTarget = 1.3;
+constexpr double JobTarget = 1.3;
+constexpr double WholeTarget = 2.0;
+constexpr double ImagesTarget = 1.0;
 constexpr double MemoryTarget = 2.0;
 
 struct RunResult
 {
     int status = -1;
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     long peakKilobytes = 0;
 };
+
+double Seconds(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+}
 
 // The program whose path the measuring helper is started from.
 std::string selfPath;
@@ -93,6 +112,7 @@ RunResult RunDirect(const std::vector<std::string>& arguments, const std::string
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.peakKilobytes = usage.ru_maxrss;
+    result.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     return result;
 }
 
@@ -110,7 +130,7 @@ RunResult Run(const std::vector<std::string>& arguments, const std::string& outp
     const RunResult ran = RunDirect(helper, outputFile + ".helper");
     RunResult result;
     std::istringstream in(ReadFile(measured));
-    if (ran.status != 0 || !(in >> result.status >> result.seconds >> result.peakKilobytes))
+    if (ran.status != 0 || !(in >> result.status >> result.seconds >> result.peakKilobytes >> result.cpuSeconds))
         result.status = -1;
     return result;
 }
@@ -263,7 +283,8 @@ int PageCountOf(const std::string& pdf, const std::string& scratch)
 
 // What the viewer measured itself (--stats): start-up seconds, job
 // seconds, start-up peak, resident memory at the handover and the job's
-// peak (KiB), and whether the peak was measured from the handover.
+// peak (KiB), whether the peak was measured from the handover, and the
+// processor seconds of the start-up and of the job.
 struct ViewerStats
 {
     double startupSeconds = 0.0;
@@ -272,43 +293,126 @@ struct ViewerStats
     long baselineKiB = 0;
     long jobPeakKiB = 0;
     int peakReset = 0;
+    double startupCpuSeconds = 0.0;
+    double jobCpuSeconds = 0.0;
 };
 
 bool ReadStats(const std::string& path, ViewerStats& stats)
 {
     std::istringstream in(ReadFile(path));
     return static_cast<bool>(in >> stats.startupSeconds >> stats.jobSeconds >> stats.startupPeakKiB >>
-                             stats.baselineKiB >> stats.jobPeakKiB >> stats.peakReset);
+                             stats.baselineKiB >> stats.jobPeakKiB >> stats.peakReset >> stats.startupCpuSeconds >>
+                             stats.jobCpuSeconds);
 }
 
-// The figures of one case over its runs: the best time, the highest peak.
-struct Figures
+// One span (the whole process, its start, the job): the best wall and
+// processor times over the runs and the highest peak.
+struct Span
 {
-    double wholeSeconds = 1e30;
-    long wholePeakKiB = 0;
-    double startupSeconds = 1e30;
-    long startupPeakKiB = 0;
-    double jobSeconds = 1e30;
-    long jobPeakKiB = 0;
-    bool jobPeakFromHandover = true;
+    double seconds = 1e30;
+    double cpuSeconds = 1e30;
+    long peakKiB = 0;
 
-    void Add(double whole, long wholePeak, double startup, long startupPeak, double job, long jobPeak)
+    void Add(double wall, double cpu, long peak)
     {
-        wholeSeconds = std::min(wholeSeconds, whole);
-        wholePeakKiB = std::max(wholePeakKiB, wholePeak);
-        startupSeconds = std::min(startupSeconds, startup);
-        startupPeakKiB = std::max(startupPeakKiB, startupPeak);
-        jobSeconds = std::min(jobSeconds, job);
-        jobPeakKiB = std::max(jobPeakKiB, jobPeak);
+        seconds = std::min(seconds, wall);
+        cpuSeconds = std::min(cpuSeconds, cpu);
+        peakKiB = std::max(peakKiB, peak);
     }
 };
 
+std::string LoadAverage()
+{
+    std::istringstream in(ReadFile("/proc/loadavg"));
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 struct Case
 {
-    const char* source;
+    std::string source;
     const char* layout;
     int expectedPages;
+    bool images;
+    bool memoryCase;
 };
+
+// The figures of one case.
+struct CaseFigures
+{
+    std::string name;
+    Span whole;
+    Span startup;
+    Span job;
+    Span qpdf;
+    bool jobPeakFromHandover = true;
+    int sheets = -1;
+};
+
+
+
+// Runs one case: the job made once, then the export and qpdf's copy in turn.
+bool RunCase(const std::string& folder, const Case& c, int runs, bool keep, CaseFigures& figures)
+{
+    const std::string scratch = folder + "/output.txt";
+    const std::string source = folder + "/" + c.source + ".pdf";
+    figures.name = c.source + "-" + c.layout;
+    const std::string& name = figures.name;
+    const RunResult made = Run({VLX_EXAMPLE_PATH, folder, c.layout, name, source}, scratch);
+    if (made.status != 0)
+    {
+        std::fprintf(stderr, "bench_export: the job %s was not made: %s\n", name.c_str(), ReadFile(scratch).c_str());
+        return false;
+    }
+    const std::string job = folder + "/" + name + ".vlx";
+    const std::string output = folder + "/" + name + ".pdf";
+    const std::string statsFile = folder + "/" + name + ".stats";
+    const std::string copy = folder + "/" + name + "-qpdf.pdf";
+    for (int run = 0; run < runs; ++run)
+    {
+        fs::remove(output);
+        const RunResult exported = Run({VLX_VIEWER_PATH, "--plugin", std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so",
+                                        "--run", "3600000", "--stats", statsFile, job},
+                                       scratch);
+        ViewerStats stats;
+        if (exported.status != 0 || !fs::exists(output) || !ReadStats(statsFile, stats))
+        {
+            std::fprintf(stderr, "bench_export: the export of %s failed (%d): %s\n", name.c_str(), exported.status,
+                         ReadFile(scratch).c_str());
+            return false;
+        }
+        // Without a peak measured from the handover the job's memory is
+        // the whole run's: judged on that, never on a guess.
+        if (!stats.peakReset)
+            figures.jobPeakFromHandover = false;
+        figures.whole.Add(exported.seconds, exported.cpuSeconds, exported.peakKilobytes);
+        figures.startup.Add(stats.startupSeconds, stats.startupCpuSeconds, stats.startupPeakKiB);
+        figures.job.Add(stats.jobSeconds, stats.jobCpuSeconds,
+                        stats.peakReset ? stats.jobPeakKiB - stats.baselineKiB : exported.peakKilobytes);
+        if (run == 0)
+            figures.sheets = PageCountOf(output, scratch);
+        fs::remove(copy);
+        const RunResult copyRun = Run({"qpdf", "--empty", "--pages", source, "--", copy}, scratch);
+        if (copyRun.status != 0)
+        {
+            std::fprintf(stderr, "bench_export: qpdf failed on %s: %s\n", source.c_str(), ReadFile(scratch).c_str());
+            return false;
+        }
+        figures.qpdf.Add(copyRun.seconds, copyRun.cpuSeconds, copyRun.peakKilobytes);
+    }
+    fs::remove(copy);
+    // The image cases' outputs are hundreds of megabytes each: gone once
+    // measured, unless the files are to be kept.
+    if (!keep)
+        fs::remove(output);
+    return true;
+}
+
+std::string Verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
 
 } // namespace
 
@@ -316,15 +420,16 @@ int main(int argc, char** argv)
 {
     if (argc >= 5 && std::strcmp(argv[1], "--measure") == 0)
     {
-        // The helper: runs the rest of the line, writes status, seconds and
-        // peak kilobytes.
+        // The helper: runs the rest of the line, writes status, seconds,
+        // peak kilobytes and processor seconds.
         const RunResult r = RunDirect(std::vector<std::string>(argv + 4, argv + argc), argv[3]);
         std::ofstream out(argv[2]);
-        out << r.status << ' ' << r.seconds << ' ' << r.peakKilobytes << '\n';
+        out << r.status << ' ' << r.seconds << ' ' << r.peakKilobytes << ' ' << r.cpuSeconds << '\n';
         return out.good() ? 0 : 1;
     }
     selfPath = fs::canonical("/proc/self/exe").string();
     int pages = 500;
+    int memoryPages = 5000;
     int runs = 5;
     bool keep = false;
     std::string folder;
@@ -333,6 +438,8 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--pages" && i + 1 < argc)
             pages = std::atoi(argv[++i]);
+        else if (a == "--memory-pages" && i + 1 < argc)
+            memoryPages = std::atoi(argv[++i]);
         else if (a == "--runs" && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (a == "--keep")
@@ -341,7 +448,7 @@ int main(int argc, char** argv)
             folder = a;
         else
         {
-            std::fprintf(stderr, "usage: %s [--pages N] [--runs N] [--keep] [FOLDER]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--pages N] [--memory-pages N] [--runs N] [--keep] [FOLDER]\n", argv[0]);
             return 2;
         }
     }
@@ -350,7 +457,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_export: at least one run\n");
         return 2;
     }
-    if (pages < 8)
+    if (pages < 8 || (memoryPages != 0 && memoryPages < 8))
     {
         std::fprintf(stderr, "bench_export: at least 8 pages\n");
         return 2;
@@ -377,107 +484,106 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const std::string scratch = folder + "/output.txt";
-    for (const char* name : {"light", "images"})
+    struct SourceFile
     {
-        const std::string pdf = folder + "/" + name + ".pdf";
+        std::string name;
+        int pages;
+        bool images;
+    };
+    std::vector<SourceFile> sources{{"light", pages, false}, {"images", pages, true}};
+    const std::string memoryName = "light" + std::to_string(memoryPages);
+    if (memoryPages > 0)
+        sources.push_back({memoryName, memoryPages, false});
+    for (const SourceFile& file : sources)
+    {
+        const std::string pdf = folder + "/" + file.name + ".pdf";
         const auto start = std::chrono::steady_clock::now();
-        if (!WriteSource(pdf, pages, std::strcmp(name, "images") == 0))
+        if (!WriteSource(pdf, file.pages, file.images))
             return 1;
-        std::printf("made %s: %d pages, %.1f MB, %.1f s\n", pdf.c_str(), pages,
+        std::printf("made %s: %d pages, %.1f MB, %.1f s\n", pdf.c_str(), file.pages,
                     static_cast<double>(fs::file_size(pdf)) / 1e6,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    std::printf("load average at the start: %s (%u processors)\n", LoadAverage().c_str(),
+                std::thread::hardware_concurrency());
     std::fflush(stdout);
 
     // A booklet of n pages has ceil(n / 4) sheets of two sides; the
     // two-sided 8-up takes sixteen pages a sheet.
-    const int bookletSides = (pages + 3) / 4 * 2;
+    const auto bookletSides = [](int n) { return (n + 3) / 4 * 2; };
     const int nupSides = (pages + 15) / 16 * 2;
-    const Case cases[] = {{"light", "booklet", bookletSides},
-                          {"light", "nup8", nupSides},
-                          {"images", "booklet", bookletSides},
-                          {"images", "nup8", nupSides}};
+    std::vector<Case> cases{{"light", "booklet", bookletSides(pages), false, false},
+                            {"light", "nup8", nupSides, false, false},
+                            {"images", "booklet", bookletSides(pages), true, false},
+                            {"images", "nup8", nupSides, true, false}};
+    if (memoryPages > 0)
+        cases.push_back({memoryName, "booklet", bookletSides(memoryPages), false, true});
 
-    std::printf("\n%-16s | %8s %8s | %7s %7s | %8s %6s | %8s %8s | %7s %6s | %s\n", "case", "viewer s", "viewer MiB",
-                "start s", "start MiB", "job s", "job MiB", "qpdf s", "qpdf MiB", "time x", "mem x",
-                "targets on the job (1.3x time, 2x memory)");
+    std::printf("\n%-20s | %13s | %13s | %13s | %13s | %11s | %11s | %16s | %s\n", "case", "job s / cpu",
+                "whole s / cpu", "start s / cpu", "qpdf s / cpu", "job x", "whole x", "MiB job/whole/qpdf",
+                "mem x");
     bool allMet = true;
+    std::vector<std::string> verdicts;
+    std::vector<CaseFigures> done;
     for (const Case& c : cases)
     {
-        const std::string source = folder + "/" + c.source + ".pdf";
-        const std::string name = std::string(c.source) + "-" + c.layout;
-        const RunResult made = Run({VLX_EXAMPLE_PATH, folder, c.layout, name, source}, scratch);
-        if (made.status != 0)
-        {
-            std::fprintf(stderr, "bench_export: the job %s was not made: %s\n", name.c_str(),
-                         ReadFile(scratch).c_str());
+        CaseFigures f;
+        if (!RunCase(folder, c, runs, keep, f))
             return 1;
-        }
-        const std::string job = folder + "/" + name + ".vlx";
-        const std::string output = folder + "/" + name + ".pdf";
-        const std::string statsFile = folder + "/" + name + ".stats";
-        const std::string copy = folder + "/" + name + "-qpdf.pdf";
-        // The runs alternate between the export and qpdf, so that both meet
-        // the same state of the machine; times are the best of the runs,
-        // memory the highest.
-        Figures viewerRuns;
-        Figures qpdfRuns;
-        int sheets = -1;
-        for (int run = 0; run < runs; ++run)
+        const double jobTime = f.job.seconds / f.qpdf.seconds;
+        const double jobCpu = f.job.cpuSeconds / f.qpdf.cpuSeconds;
+        const double wholeTime = f.whole.seconds / f.qpdf.seconds;
+        const double wholeCpu = f.whole.cpuSeconds / f.qpdf.cpuSeconds;
+        const double memory = static_cast<double>(f.job.peakKiB) / static_cast<double>(f.qpdf.peakKiB);
+        std::string verdict;
+        if (c.memoryCase)
         {
-            fs::remove(output);
-            const RunResult exported = Run({VLX_VIEWER_PATH, "--plugin",
-                                            std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so", "--run", "3600000",
-                                            "--stats", statsFile, job},
-                                           scratch);
-            ViewerStats stats;
-            if (exported.status != 0 || !fs::exists(output) || !ReadStats(statsFile, stats))
-            {
-                std::fprintf(stderr, "bench_export: the export of %s failed (%d): %s\n", name.c_str(),
-                             exported.status, ReadFile(scratch).c_str());
-                return 1;
-            }
-            // Without a peak measured from the handover the job's memory is
-            // the whole run's: judged on that, never on a guess.
-            if (!stats.peakReset)
-                viewerRuns.jobPeakFromHandover = false;
-            viewerRuns.Add(exported.seconds, exported.peakKilobytes, stats.startupSeconds, stats.startupPeakKiB,
-                        stats.jobSeconds,
-                        stats.peakReset ? stats.jobPeakKiB - stats.baselineKiB : exported.peakKilobytes);
-            if (run == 0)
-                sheets = PageCountOf(output, scratch);
-            fs::remove(copy);
-            const RunResult copyRun = Run({"qpdf", "--empty", "--pages", source, "--", copy}, scratch);
-            if (copyRun.status != 0)
-            {
-                std::fprintf(stderr, "bench_export: qpdf failed on %s: %s\n", source.c_str(),
-                             ReadFile(scratch).c_str());
-                return 1;
-            }
-            qpdfRuns.Add(copyRun.seconds, copyRun.peakKilobytes, 0.0, 0, copyRun.seconds, copyRun.peakKilobytes);
+            const bool met = memory <= MemoryTarget;
+            verdict = "memory " + Verdict(met);
+            allMet = allMet && met;
         }
-        const double jobMiB = viewerRuns.jobPeakKiB / 1024.0;
-        const double qpdfMiB = qpdfRuns.wholePeakKiB / 1024.0;
-        const double timeRatio = viewerRuns.jobSeconds / qpdfRuns.wholeSeconds;
-        const double memoryRatio = jobMiB / qpdfMiB;
-        const bool met = timeRatio <= TimeTarget && memoryRatio <= MemoryTarget;
-        allMet = allMet && met;
-        const std::string sidesNote = sheets == c.expectedPages ? std::string()
-                                                                : " (sheet sides " + std::to_string(sheets) +
-                                                                      ", expected " + std::to_string(c.expectedPages) + ")";
-        std::printf("%-16s | %8.2f %9.1f | %7.2f %8.1f | %8.2f %6.1f | %8.2f %8.1f | %7.2f %6.2f | %s%s%s\n",
-                    name.c_str(), viewerRuns.wholeSeconds, viewerRuns.wholePeakKiB / 1024.0, viewerRuns.startupSeconds,
-                    viewerRuns.startupPeakKiB / 1024.0, viewerRuns.jobSeconds, jobMiB, qpdfRuns.wholeSeconds, qpdfMiB,
-                    timeRatio, memoryRatio, met ? "met" : "MISSED",
-                    viewerRuns.jobPeakFromHandover ? "" : " (job memory = whole run)",
-                    sidesNote.c_str());
+        else if (c.images)
+        {
+            const bool met = jobTime <= ImagesTarget;
+            verdict = "job time " + Verdict(met);
+            allMet = allMet && met;
+        }
+        else
+        {
+            const bool jobMet = jobTime <= JobTarget && jobCpu <= JobTarget;
+            const bool wholeMet = wholeTime <= WholeTarget;
+            verdict = "job " + Verdict(jobMet) + ", whole " + Verdict(wholeMet);
+            allMet = allMet && jobMet && wholeMet;
+        }
+        if (!f.jobPeakFromHandover)
+            verdict += " (job memory = whole run)";
+        if (f.sheets != c.expectedPages)
+            verdict += " (sheet sides " + std::to_string(f.sheets) + ", expected " +
+                       std::to_string(c.expectedPages) + ")";
+        std::printf("%-20s | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %5.2f %5.2f | %5.2f %5.2f | "
+                    "%5.1f %5.1f %5.1f | %5.2f %s\n",
+                    f.name.c_str(), f.job.seconds, f.job.cpuSeconds, f.whole.seconds, f.whole.cpuSeconds,
+                    f.startup.seconds, f.startup.cpuSeconds, f.qpdf.seconds, f.qpdf.cpuSeconds, jobTime, jobCpu,
+                    wholeTime, wholeCpu, f.job.peakKiB / 1024.0, f.whole.peakKiB / 1024.0, f.qpdf.peakKiB / 1024.0,
+                    memory, verdict.c_str());
         std::fflush(stdout);
-        fs::remove(copy);
+        done.push_back(f);
     }
-    std::printf("\nbest time and highest memory of %d runs each; viewer: the whole viewer process; start: from\n"
-                "the program's start to the handover of the job; job: from the handover until the imposed PDF is\n"
-                "saved, memory as the peak over the viewer's memory at the handover; qpdf: the whole qpdf process.\n",
+    // Memory a page costs: the growth from the 500-page to the large light
+    // booklet, the job's and qpdf's.
+    if (memoryPages > pages)
+    {
+        const CaseFigures& small = done.front();
+        const CaseFigures& large = done.back();
+        const double extra = memoryPages - pages;
+        std::printf("\nmemory a page, light booklet %d to %d pages: job %.1f KiB, qpdf %.1f KiB\n", pages, memoryPages,
+                    (large.job.peakKiB - small.job.peakKiB) / extra, (large.qpdf.peakKiB - small.qpdf.peakKiB) / extra);
+    }
+    std::printf("load average at the end: %s\n", LoadAverage().c_str());
+    std::printf("\nbest wall time (s) and processor time (cpu: user and system, every thread) of %d runs each,\n"
+                "highest memory. whole: the viewer process; start: from its start to the handover of the job;\n"
+                "job: from the handover until the imposed PDF is saved, memory as the peak over the viewer's\n"
+                "memory at the handover; qpdf: the whole qpdf process. x: time and processor-time ratios to qpdf's.\n",
                 runs);
     if (madeFolder && !keep)
         fs::remove_all(folder);

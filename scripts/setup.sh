@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the program need on a Debian 12
 # machine. Safe to run again: it only installs what is missing. With --fuzz
-# it also installs what the fuzz script builds with.
+# it also installs what the fuzz script builds with; with --profile the
+# profilers the README's export benchmark section repeats its split with.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,9 +18,15 @@ APT_PACKAGES=(
 # The fuzz targets' own build (scripts/fuzz.sh) needs clang with its
 # libFuzzer and sanitizer runtimes; the ordinary build and its tests do not.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-if [ "${1:-}" = "--fuzz" ]; then
-  APT_PACKAGES+=("${FUZZ_PACKAGES[@]}")
-fi
+# Profiling an export (README, export benchmark): instruction counts by
+# function and sampled time; neither the build nor its tests need them.
+PROFILE_PACKAGES=(valgrind linux-perf)
+for option in "$@"; do
+  case "$option" in
+    --fuzz) APT_PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+    --profile) APT_PACKAGES+=("${PROFILE_PACKAGES[@]}") ;;
+  esac
+done
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -64,4 +64,9 @@ void PrepareViewerProcess()
     setenv("GDK_GL", "disable", 0);
 }
 
+void PrepareWindowlessRun()
+{
+    setenv("NO_AT_BRIDGE", "1", 0);
+}
+
 } // namespace vlxviewer

@@ -37,4 +37,13 @@ void RestartWithAllocatorSettings(char** argv);
 //   a good part of the start-up.
 void PrepareViewerProcess();
 
+// For a run that opens no window (no menu item chosen: a job handed over,
+// the hot-folder service): GTK is told not to start its accessibility
+// bridge ("NO_AT_BRIDGE=1") unless the environment already says otherwise.
+// The bridge looks for the session's accessibility bus while the toolkit
+// starts, starting a D-Bus helper process when there is none, a fifth of a
+// headless start-up; only windows have anything for it to read. Call while
+// the program runs a single thread.
+void PrepareWindowlessRun();
+
 } // namespace vlxviewer

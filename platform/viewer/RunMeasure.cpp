@@ -4,10 +4,29 @@
 #include "MemoryStatus.h"
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace vlxviewer {
 
-RunMeasure::RunMeasure() : programStart(Clock::now()), jobStart(programStart), jobEnd(programStart) {}
+namespace {
+
+// User and system time of every thread of the process so far.
+double ProcessCpuSeconds()
+{
+    struct rusage usage = {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0.0;
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
+RunMeasure::RunMeasure()
+    : programStart(Clock::now()), jobStart(programStart), jobEnd(programStart), programStartCpu(ProcessCpuSeconds()),
+      jobStartCpu(programStartCpu), jobEndCpu(programStartCpu)
+{
+}
 
 void RunMeasure::StartJob()
 {
@@ -15,6 +34,8 @@ void RunMeasure::StartJob()
     startupPeakKiB = GetProcessPeakKiB(kib) ? static_cast<long>(kib) : 0;
     peakReset = ResetProcessPeak();
     baselineKiB = GetProcessWorkingSetKiB(kib) ? static_cast<long>(kib) : 0;
+    jobStartCpu = ProcessCpuSeconds();
+    jobEndCpu = jobStartCpu;
     jobStart = Clock::now();
     jobEnd = jobStart;
 }
@@ -22,6 +43,7 @@ void RunMeasure::StartJob()
 void RunMeasure::EndJob()
 {
     jobEnd = Clock::now();
+    jobEndCpu = ProcessCpuSeconds();
     int64_t kib = 0;
     jobPeakKiB = GetProcessPeakKiB(kib) ? static_cast<long>(kib) : 0;
 }
@@ -38,9 +60,10 @@ double RunMeasure::JobSeconds() const
 
 bool RunMeasure::WriteTo(const std::string& path) const
 {
-    char line[160];
-    const int length = std::snprintf(line, sizeof line, "%.4f %.4f %ld %ld %ld %d\n", StartupSeconds(), JobSeconds(),
-                                     startupPeakKiB, baselineKiB, jobPeakKiB, peakReset ? 1 : 0);
+    char line[200];
+    const int length = std::snprintf(line, sizeof line, "%.4f %.4f %ld %ld %ld %d %.4f %.4f\n", StartupSeconds(),
+                                     JobSeconds(), startupPeakKiB, baselineKiB, jobPeakKiB, peakReset ? 1 : 0,
+                                     StartupCpuSeconds(), JobCpuSeconds());
     if (length <= 0 || static_cast<size_t>(length) >= sizeof line)
         return false;
     AtomicFile out(path);

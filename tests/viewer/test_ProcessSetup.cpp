@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 TEST(ProcessSetup, HugePagesAreAddedToTheAllocatorSettingsKeepingTheUsers)
@@ -25,6 +28,34 @@ TEST(ProcessSetup, HugePagesAreAddedToTheAllocatorSettingsKeepingTheUsers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(vlxviewer::TunablesWithHugePages(c.given), c.expected) << (c.given ? c.given : "(not set)");
+}
+
+// A windowless run leaves out GTK's accessibility bridge, but a user who set
+// NO_AT_BRIDGE keeps that choice.
+TEST(ProcessSetup, WindowlessRunLeavesOutTheAccessibilityBridgeUnlessTheUserChose)
+{
+    const char* before = std::getenv("NO_AT_BRIDGE");
+    const std::string saved = before ? before : "";
+    struct Case
+    {
+        const char* given; // nullptr: not set
+        const char* expected;
+    };
+    const Case cases[] = {{nullptr, "1"}, {"0", "0"}, {"1", "1"}};
+    for (const Case& c : cases)
+    {
+        if (c.given)
+            setenv("NO_AT_BRIDGE", c.given, 1);
+        else
+            unsetenv("NO_AT_BRIDGE");
+        vlxviewer::PrepareWindowlessRun();
+        const char* now = std::getenv("NO_AT_BRIDGE");
+        EXPECT_STREQ(now ? now : "(not set)", c.expected) << (c.given ? c.given : "(not set)");
+    }
+    if (before)
+        setenv("NO_AT_BRIDGE", saved.c_str(), 1);
+    else
+        unsetenv("NO_AT_BRIDGE");
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sys/mman.h>
+#include <thread>
 
 namespace {
 
@@ -70,10 +72,12 @@ TEST(RunMeasure, WritesOneLineOfTheFiguresAndReportsAFolderItCannotWriteTo)
     const std::string path = (folder.Path() + "/stats.txt").ToStdString();
     ASSERT_TRUE(measure.WriteTo(path));
     std::ifstream in(path);
-    double startup = -1, job = -1;
+    double startup = -1, job = -1, startupCpu = -1, jobCpu = -1;
     long startupPeak = -1, baseline = -1, peak = -1;
     int reset = -1;
-    ASSERT_TRUE(in >> startup >> job >> startupPeak >> baseline >> peak >> reset);
+    ASSERT_TRUE(in >> startup >> job >> startupPeak >> baseline >> peak >> reset >> startupCpu >> jobCpu);
+    EXPECT_GE(startupCpu, 0.0);
+    EXPECT_GE(jobCpu, 0.0);
     EXPECT_GE(startup, 0.0);
     EXPECT_GE(job, 0.0);
     EXPECT_GT(baseline, 0);
@@ -83,6 +87,43 @@ TEST(RunMeasure, WritesOneLineOfTheFiguresAndReportsAFolderItCannotWriteTo)
     EXPECT_FALSE(in >> rest);
 
     EXPECT_FALSE(measure.WriteTo((folder.Path() + "/missing/stats.txt").ToStdString()));
+}
+
+// Processor seconds of the calling thread alone.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The job's processor time is the whole process's, so work a plug-in does
+// on threads of its own counts, and work before the handover does not. The
+// threads spin until their own clocks show the time, which no load of the
+// machine changes.
+TEST(RunMeasure, JobProcessorTimeCountsEveryThreadWithinTheSpanOnly)
+{
+    const auto spin = [](double seconds)
+    {
+        const double start = ThreadCpuSeconds();
+        volatile unsigned sink = 0;
+        while (ThreadCpuSeconds() - start < seconds)
+            sink = sink + 1;
+    };
+    vlxviewer::RunMeasure measure;
+    spin(0.3);
+    measure.StartJob();
+    std::thread first(spin, 0.05);
+    std::thread second(spin, 0.05);
+    first.join();
+    second.join();
+    measure.EndJob();
+    EXPECT_GE(measure.StartupCpuSeconds(), 0.3);
+    EXPECT_GE(measure.JobCpuSeconds(), 0.1);
+    // Counted with the spin before the handover the job would show 0.4 s;
+    // the margin below that is for the threads' start and end and for any
+    // helper thread of the process (a sanitizer's, for one).
+    EXPECT_LT(measure.JobCpuSeconds(), 0.3);
 }
 
 } // namespace

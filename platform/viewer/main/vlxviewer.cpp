@@ -28,8 +28,9 @@
 // --stats OUT writes what the run cost apart from the viewer's start-up: a
 // line of start-up seconds, seconds from the handover of the files to the
 // end of the run, the start-up's peak, the resident memory at the handover
-// and the peak from then on (KiB), and 1 when the peak could be measured
-// from the handover (0: the whole run's peak).
+// and the peak from then on (KiB), 1 when the peak could be measured from
+// the handover (0: the whole run's peak), and the processor seconds (user
+// and system, every thread) of the start-up and of the rest of the run.
 //
 // --keep-running keeps the viewer running until SIGTERM or SIGINT (or the
 // plug-in asks it to quit); the signal then unloads the plug-in, which
@@ -153,6 +154,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: no plug-in given (--plugin or VLX_PLUGIN)\n", argv[0]);
         return 1;
     }
+
+    // Only a chosen menu item opens a window of the plug-in.
+    if (choose.empty())
+        vlxviewer::PrepareWindowlessRun();
 
     if (keepRunning && !InstallStopHandlers())
     {

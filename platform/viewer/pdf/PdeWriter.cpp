@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -18,8 +19,62 @@ namespace viewerpdf {
 
 namespace {
 
+// The text of a value scaled to whole units of the last decimal, when the
+// scaled product certainly rounds as the exact value does: its error is
+// below 1e-4 units for values under 1e12 units, so a fraction more than
+// 1e-3 away from one half rounds to the same whole unit. False for the rest
+// (ties and near-ties, huge values), which take the exact conversion.
+bool FormatScaled(double value, int decimals, std::string& text)
+{
+    static constexpr double Scales[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6};
+    static constexpr uint64_t Units[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
+        return false;
+    const double scaled = std::fabs(value) * Scales[decimals];
+    if (!(scaled < 1e12))
+        return false;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 1e-3)
+        return false;
+    const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char buf[40];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    uint64_t decimalsPart = units % Units[decimals];
+    uint64_t integerPart = units / Units[decimals];
+    // Decimals without their trailing zeros.
+    int digits = decimals;
+    while (digits > 0 && decimalsPart % 10 == 0) {
+        decimalsPart /= 10;
+        --digits;
+    }
+    if (digits > 0) {
+        for (int i = 0; i < digits; ++i) {
+            *--p = static_cast<char>('0' + decimalsPart % 10);
+            decimalsPart /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + integerPart % 10);
+        integerPart /= 10;
+    } while (integerPart != 0);
+    // A value that rounds to zero has no sign.
+    if (value < 0 && units != 0)
+        *--p = '-';
+    text.assign(p, end);
+    return true;
+}
+
+// Fixed notation with at most the given decimals, without trailing zeros
+// or a negative zero; the many numbers of a sheet's content take the quick
+// way, and those it cannot round for certain the exact conversion.
 std::string Format(double value, int decimals)
 {
+    std::string quick;
+    if (FormatScaled(value, decimals, quick))
+        return quick;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s(buf, r.ptr);

@@ -10,6 +10,9 @@
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -748,5 +751,104 @@ TEST(PdfContent, CompressedContentIsWhatQpdfsWriterMakesOfIt)
         inflate.write(reinterpret_cast<const unsigned char*>(compressed.data()), compressed.size());
         inflate.finish();
         EXPECT_EQ(decoded, text);
+    }
+}
+
+namespace {
+
+// The numbers of a content stream as the standard library's exact
+// conversion writes them: fixed notation rounded to the decimals, trailing
+// zeros and a negative zero dropped.
+std::string ExactText(double value, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string s(buf, r.ptr);
+    if (s.find('.') != std::string::npos)
+    {
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}
+
+} // namespace
+
+// Numbers go into every sheet's content; a wrong digit moves a mark. The
+// writer's quick rounding must give the exact conversion's text, also at
+// and beside the halves where the two could part.
+TEST(PdfContent, NumbersOfContentAreWrittenAsTheExactConversionRoundsThem)
+{
+    struct NumberCase
+    {
+        double value;
+        const char* text; // at five decimals
+    };
+    const NumberCase cases[] = {
+        {0.4, "0.4"},           {595.28127, "595.28127"}, {-0.000004, "0"},       {-0.000006, "-0.00001"},
+        {0.00001, "0.00001"},   {12.5, "12.5"},           {1234567.0, "1234567"}, {-0.0, "0"},
+        {1e13, "10000000000000"}, {-841.889764, "-841.88976"}, {0.999996, "1"},     {-2.000004, "-2"},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(viewerpdf::FormatNumber(c.value), c.text) << c.value;
+
+    struct FixedCase
+    {
+        Fixed value;
+        const char* text; // at four decimals
+    };
+    const FixedCase fixedCases[] = {
+        {0x10000, "1"}, {0x8000, "0.5"}, {-0x4000, "-0.25"}, {1, "0"}, {0x6666, "0.4"}, {-0x10000 * 300, "-300"},
+    };
+    for (const FixedCase& c : fixedCases)
+        EXPECT_EQ(viewerpdf::FormatFixed(c.value), c.text) << c.value;
+
+    // Values of every size, and values at and a hair beside the halves of
+    // the last decimal, against the exact conversion.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state]
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    int mismatches = 0;
+    for (int i = 0; i < 200000 && mismatches < 5; ++i)
+    {
+        const double unit = static_cast<double>(next() % 2000000) - 1000000.0;
+        double value = 0.0;
+        switch (i % 4)
+        {
+        case 0: // anywhere from tiny to huge
+            value = unit * std::pow(10.0, static_cast<double>(next() % 24) - 12.0) / 1000.0;
+            break;
+        case 1: // a half of the fifth decimal
+            value = (unit + 0.5) / 1e5;
+            break;
+        case 2: // a hair beside a half
+            value = std::nextafter((unit + 0.5) / 1e5, (next() & 1) ? 1e300 : -1e300);
+            break;
+        default: // a half of the fourth decimal, through the fixed numbers
+            value = (unit + 0.5) / 1e4;
+            break;
+        }
+        const std::string expected = ExactText(value, 5);
+        if (viewerpdf::FormatNumber(value) != expected)
+        {
+            ADD_FAILURE() << "FormatNumber(" << value << ") is " << viewerpdf::FormatNumber(value) << ", not "
+                          << expected;
+            ++mismatches;
+        }
+        const Fixed fixed = static_cast<Fixed>(static_cast<int32_t>(next()));
+        const std::string fixedExpected = ExactText(fixed / 65536.0, 4);
+        if (viewerpdf::FormatFixed(fixed) != fixedExpected)
+        {
+            ADD_FAILURE() << "FormatFixed(" << fixed << ") is " << viewerpdf::FormatFixed(fixed) << ", not "
+                          << fixedExpected;
+            ++mismatches;
+        }
     }
 }
