@@ -1040,6 +1040,17 @@ void wxStrPanel::OnMouseWheel(wxMouseEvent& event)
 
 // ---- status-bar help and the icon's menu ----
 
+void wxStrPanel::SetStatusLine(const wxString& text)
+{
+    if (bottomBar && bottomBar->GetStatusText(0) != text)
+        bottomBar->SetStatusText(text, 0);
+}
+
+wxString wxStrPanel::GetStatusLine() const
+{
+    return bottomBar ? bottomBar->GetStatusText(0) : wxString();
+}
+
 void wxStrPanel::DoGiveHelp(const wxString& text, bool show)
 {
     const wxString& help = popupShown && text.empty() ? keptHelp : text;

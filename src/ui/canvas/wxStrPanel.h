@@ -122,6 +122,10 @@ public:
     void FocusScale();
     void SetSelectionText(const wxString& text);
     void SetFileText(const wxString& text);
+    // The status line of the palette's own bar (the list's page count);
+    // the bar repaints only when the text changed.
+    void SetStatusLine(const wxString& text);
+    wxString GetStatusLine() const;
 
     // ---- further operations ----
     // The trim and bleed fields take the document's length unit.
