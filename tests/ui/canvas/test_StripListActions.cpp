@@ -1,0 +1,869 @@
+// What the operator does in a page list: clicks with and without Shift and
+// Ctrl, the use marks, the right click, drags armed and started, pages and
+// files dropped with automatic scrolling, the page commands with their undo
+// steps, and the summary of the selected pages in the palette.
+
+#include "../panels/DockTestHost.h"
+
+#include "CProstredi.h"
+#include "ControllerQuestions.h"
+#include "DataProstredi.h"
+#include "DisplayScale.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "PageDrag.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "PointerSource.h"
+#include "SpinText.h"
+#include "TextTable.h"
+#include "wxStrPanel.h"
+#include "wxStrScroll.h"
+
+#include "CanvasTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("striplistactions", true));
+
+int S(int n)
+{
+    return GetHiDpiScaled(n);
+}
+
+// An A4 page of a file (lengths in millimetres, y up); the page number
+// tells the pages apart after they moved.
+SourcePage PdfPage(const char* file, int number)
+{
+    SourcePage page(file, number);
+    page.trimRect = FRect(0, 297, 210, 297);
+    page.trimRectRounded = page.trimRect;
+    page.mediaRect = page.trimRect;
+    page.mediaRectRounded = page.trimRect;
+    page.trimRectFromFile = page.trimRect;
+    page.trimRectFromFileRounded = page.trimRect;
+    return page;
+}
+
+SourcePage BlankPage()
+{
+    SourcePage page;
+    page.blank = true;
+    page.trimRect = FRect(0, 297, 210, 297);
+    page.trimRectRounded = page.trimRect;
+    return page;
+}
+
+class RecordingMainWindow : public ControllerMainWindow
+{
+public:
+    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "strip actions")) {}
+    ~RecordingMainWindow() override { delete frame; }
+    wxWindow* GetWindow() const override { return frame; }
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override { refreshes.push_back(recompute); }
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+    void RequestLinksCheck(bool force) override { linkChecks.push_back(force); }
+
+    wxFrame* frame;
+    std::vector<bool> refreshes;
+    std::vector<bool> linkChecks;
+};
+
+wxPoint pointer;
+PointerState TestPointer()
+{
+    PointerState state;
+    state.position = pointer;
+    return state;
+}
+
+class StripActionsTest : public ::testing::Test
+{
+protected:
+    StripActionsTest()
+    {
+        host.reset(new dock_test::DockTestHost);
+        Groups().AddGroup(0);
+        Groups().AddGroup(2);
+        SetPointerSource(&TestPointer);
+    }
+    ~StripActionsTest() override
+    {
+        if (list)
+            list->Destroy();
+        if (palette)
+            palette->Destroy();
+        host.reset();
+        wxStrPanel::UseListMaker(nullptr);
+        wxStrScroll::UseDragRunner(nullptr);
+        SetControllerQuestionHandler(nullptr);
+        SetPointerSource(nullptr);
+    }
+
+    PageGroups& Groups() { return *controller.GetDocument().GetPageGroups(); }
+    PageGroup& Group() { return Groups().FindGroup(2); }
+    int Tag() { return controller.GetCurrentMontaz()->GetPageAssignKey(); }
+
+    // Pages numbered 1 to count of one file, with the flags of the strings
+    // ('1' selected) and the current page.
+    void SetPages(int count, const std::string& selected = "", int current = -1)
+    {
+        Group().RemoveAllPages();
+        for (int i = 0; i < count; ++i)
+        {
+            SourcePage page = PdfPage("/data/a.pdf", i + 1);
+            page.selected = i < static_cast<int>(selected.size()) && selected[i] == '1';
+            Group().pages.Add(page);
+        }
+        if (current >= 0)
+            Group().SetCurrentPage(current);
+        Group().changeStamp = -1;
+    }
+
+    static std::string SelectedOf(const PageGroup& group)
+    {
+        std::string s;
+        for (int i = 0; i < group.GetPageCount(); ++i)
+            s += group.GetPage(i).selected ? '1' : '0';
+        return s;
+    }
+    std::string Selected() { return SelectedOf(Group()); }
+    // The page numbers in their order, "b" for a blank page.
+    std::string Order(const PageGroup& group)
+    {
+        std::string s;
+        for (int i = 0; i < group.GetPageCount(); ++i)
+            s += group.GetPage(i).blank ? std::string("b") : std::to_string(group.GetPage(i).GetPageNumber());
+        return s;
+    }
+    std::string Order() { return Order(Group()); }
+
+    // A list of group 2 in mode 3, three columns, tall enough for every
+    // row (no scroll zone) unless a height is given.
+    wxStrScroll* MakeList(int height = 1000)
+    {
+        const int left = S(7) % 2 == 0 ? S(7) - 1 : S(7);
+        list = new wxStrScroll(host.get(), 7833, &controller, 2, nullptr);
+        list->SetZoom(StripMode::Big);
+        list->SetClientSize(2 * left + 3 * S(53) + 2 * left + 5, height);
+        list->SetVirtualSize(list->GetContentSize());
+        return list;
+    }
+
+    // The job as opened is the first undo step; what a test does follows.
+    int Steps()
+    {
+        return controller.GetUndoCount();
+    }
+    wxString LastUndo()
+    {
+        wxString text;
+        controller.GetUndoActionText(text);
+        return text;
+    }
+
+    // A point of a page's cell off its use mark (client = content here).
+    wxPoint OnPage(int index)
+    {
+        const wxRect cell = list->GetCellRect(index);
+        return wxPoint(cell.x + 3, cell.y + 3);
+    }
+    wxPoint OnMark(int index)
+    {
+        const wxRect cell = list->GetCellRect(index);
+        return wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2);
+    }
+
+    void Mouse(wxEventType type, const wxPoint& at, bool leftDown, bool shift = false, bool ctrl = false)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(leftDown);
+        event.SetShiftDown(shift);
+        event.SetControlDown(ctrl);
+        if (type == wxEVT_RIGHT_DOWN)
+            list->OnRightDown(event);
+        else
+            list->OnMouse(event);
+    }
+
+    struct HostDeleter
+    {
+        void operator()(dock_test::DockTestHost* h) const { delete h; }
+    };
+    std::unique_ptr<dock_test::DockTestHost, HostDeleter> host;
+    RecordingMainWindow window;
+    CProstredi controller{&window, UnitMillimetre, UnitPoint};
+    wxStrScroll* list = nullptr;
+    wxStrPanel* palette = nullptr;
+};
+
+// ---- mouse ----
+
+TEST_F(StripActionsTest, ClicksSelectByKeysAndMakeTheClickedPageCurrent)
+{
+    enum Where
+    {
+        Page,
+        Gap
+    };
+    struct Case
+    {
+        const char* what;
+        const char* before;
+        int current;
+        Where where;
+        int page;
+        bool shift;
+        bool ctrl;
+        const char* after;
+        int currentAfter;
+        bool armed;
+    };
+    const Case cases[] = {
+        {"plain click on a selected page keeps the selection", "11111", -1, Page, 2, false, false, "11111", 2,
+         true},
+        {"plain click on an unselected page selects it alone", "11000", 0, Page, 3, false, false, "00010", 3,
+         true},
+        {"shift from the current page adds the run", "10000", 2, Page, 4, true, false, "10111", 4, false},
+        {"shift backwards from the current page", "00001", 4, Page, 1, true, false, "01111", 1, false},
+        {"shift without a current page selects only that page", "00000", -1, Page, 3, true, false, "00010", 3,
+         false},
+        {"ctrl on the current page deselects it", "01100", 1, Page, 1, false, true, "00100", -1, false},
+        {"ctrl on an unselected page adds it", "01000", 1, Page, 3, false, true, "01010", 3, false},
+        {"click on a gap deselects everything", "11011", 1, Gap, 0, false, false, "00000", -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetPages(5, c.before, c.current);
+        if (!list)
+            MakeList();
+        const wxRect cell = list->GetCellRect(c.page);
+        const wxPoint at = c.where == Page ? OnPage(c.page) : wxPoint(cell.GetRight() + 3, cell.y + 3);
+        Mouse(wxEVT_LEFT_DOWN, at, true, c.shift, c.ctrl);
+        EXPECT_EQ(Selected(), c.after);
+        EXPECT_EQ(Group().GetCurrentPageIndex(), c.currentAfter);
+        EXPECT_EQ(list->IsDragArmed(), c.armed);
+        if (c.armed)
+        {
+            EXPECT_EQ(list->GetPressIndex(), c.page);
+        }
+        Mouse(wxEVT_LEFT_UP, at, false);
+        EXPECT_FALSE(list->IsDragArmed()) << "a release disarms";
+        EXPECT_EQ(Selected(), c.after) << "a release changes nothing";
+    }
+}
+
+TEST_F(StripActionsTest, UseMarkFlipsThePageOrEverySelectedPage)
+{
+    SetPages(4, "0110");
+    MakeList();
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+
+    // An unselected page: only it, one step.
+    Mouse(wxEVT_LEFT_DOWN, OnMark(0), true);
+    EXPECT_TRUE(Group().PageHasTag(Tag(), 0));
+    EXPECT_FALSE(Group().PageHasTag(Tag(), 1));
+    EXPECT_EQ(Selected(), "0110") << "the mark does not select";
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESMARK));
+    EXPECT_FALSE(list->IsDragArmed());
+
+    // A selected page that is not used: every selected page becomes used.
+    Group().GetPageAt(2)->SetTag(true, Tag());
+    Mouse(wxEVT_LEFT_DOWN, OnMark(1), true);
+    EXPECT_TRUE(Group().PageHasTag(Tag(), 1));
+    EXPECT_TRUE(Group().PageHasTag(Tag(), 2));
+    EXPECT_FALSE(Group().PageHasTag(Tag(), 3));
+    EXPECT_EQ(Steps(), steps + 2);
+
+    // The same again: both become unused.
+    Mouse(wxEVT_LEFT_DOWN, OnMark(2), true);
+    EXPECT_FALSE(Group().PageHasTag(Tag(), 1));
+    EXPECT_FALSE(Group().PageHasTag(Tag(), 2));
+    EXPECT_TRUE(Group().PageHasTag(Tag(), 0));
+    EXPECT_EQ(Steps(), steps + 3);
+}
+
+TEST_F(StripActionsTest, RightClickSelectsAnUnselectedPageAloneAndKeepsASelection)
+{
+    SetPages(4, "1100", 0);
+    MakeList();
+    Mouse(wxEVT_RIGHT_DOWN, OnPage(1), false);
+    EXPECT_EQ(Selected(), "1100");
+    EXPECT_EQ(Group().GetCurrentPageIndex(), 1);
+    Mouse(wxEVT_RIGHT_DOWN, OnPage(3), false);
+    EXPECT_EQ(Selected(), "0001");
+    EXPECT_EQ(Group().GetCurrentPageIndex(), 3);
+}
+
+TEST_F(StripActionsTest, OnlyAMoveAwayFromThePressStartsTheDrag)
+{
+    SetPages(3);
+    MakeList();
+    std::vector<std::pair<int, int>> drags;
+    wxStrScroll::UseDragRunner(
+        [&](wxStrScroll&, wxStranaObject& data)
+        {
+            EXPECT_TRUE(wxStrScroll::IsPageDragRunning());
+            drags.emplace_back(data.GetPage(), data.GetGroup());
+        });
+    const wxPoint at = OnPage(1);
+    Mouse(wxEVT_LEFT_DOWN, at, true);
+    ASSERT_TRUE(list->IsDragArmed());
+    Mouse(wxEVT_MOTION, at, true);
+    EXPECT_TRUE(drags.empty()) << "GTK's motion at the press's place";
+    EXPECT_TRUE(list->IsDragArmed());
+    Mouse(wxEVT_MOTION, at + wxPoint(1, 0), true);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0], std::make_pair(1, 2));
+    EXPECT_FALSE(list->IsDragArmed());
+    EXPECT_FALSE(wxStrScroll::IsPageDragRunning());
+
+    // Pressed and released: no drag.
+    Mouse(wxEVT_LEFT_DOWN, at, true);
+    Mouse(wxEVT_LEFT_UP, at, false);
+    Mouse(wxEVT_MOTION, at + wxPoint(3, 0), false);
+    EXPECT_EQ(drags.size(), 1u);
+}
+
+// ---- drops ----
+
+TEST_F(StripActionsTest, DroppedPagesKeepTheirDistancesToTheDraggedPage)
+{
+    // Pages 3 and 5 of [1 2 3 4 5] selected, 5 current and dragged, dropped
+    // before page 2: 3 stays two places before 5.
+    SetPages(5, "00101", 4);
+    MakeList();
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+    const wxRect second = list->GetCellRect(1);
+    const wxPoint beforeSecond(second.x - 1, second.y + 3);
+    int index = -1;
+    ASSERT_TRUE(list->GetDropIndex(beforeSecond, index));
+    ASSERT_EQ(index, 1);
+
+    wxStranaObject data(list);
+    wxStranaObject::Record record = wxStranaObject::MakeRecord(4, 2, false);
+    data.SetData(record.size(), record.data());
+    list->DropPages(beforeSecond, data);
+    EXPECT_EQ(Order(), "31524");
+    EXPECT_EQ(Selected(), "10100");
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESCHANGEORDER));
+
+    // Dropped further on: 2 keeps its distance of two before 4.
+    SetPages(6, "010100", 3);
+    const wxRect sixth = list->GetCellRect(5);
+    record = wxStranaObject::MakeRecord(3, 2, false);
+    data.SetData(record.size(), record.data());
+    list->DropPages(wxPoint(sixth.x - 1, sixth.y + 3), data);
+    EXPECT_EQ(Order(), "132546");
+    EXPECT_EQ(Steps(), steps + 2);
+
+    // Onto its own place: nothing moves, no step.
+    SetPages(5, "00101", 4);
+    record = wxStranaObject::MakeRecord(2, 2, false);
+    data.SetData(record.size(), record.data());
+    const wxRect third = list->GetCellRect(2);
+    list->DropPages(wxPoint(third.x - 1, third.y + 3), data);
+    EXPECT_EQ(Order(), "12345");
+    EXPECT_EQ(Steps(), steps + 2);
+}
+
+TEST_F(StripActionsTest, PagesDroppedFromAnotherGroupMoveThere)
+{
+    SetPages(2, "11", 0);
+    PageGroup& other = Groups().FindGroup(0);
+    for (int i = 0; i < 3; ++i)
+        other.pages.Add(PdfPage("/data/b.pdf", 11 + i));
+    other.SelectPage(1, true, false, false);
+    other.SetCurrentPage(1);
+    MakeList();
+    wxStranaObject data(list);
+    const auto record = wxStranaObject::MakeRecord(1, 0, false);
+    data.SetData(record.size(), record.data());
+    const wxRect first = list->GetCellRect(0);
+    list->DropPages(wxPoint(first.x + 2, first.y + 3), data);
+    EXPECT_EQ(Order(), "1212");
+    EXPECT_EQ(Selected(), "100") << "the target's own selection goes";
+    EXPECT_EQ(Order(other), "1113");
+}
+
+TEST_F(StripActionsTest, DropsInTheScrollZonesAreIgnoredAndScrollInstead)
+{
+    SetPages(30);
+    MakeList(S(60) * 2);
+    ASSERT_GT(list->GetVirtualSize().y, list->GetClientSize().y);
+    const int height = list->GetClientSize().y;
+    const wxPoint bottom(20, height - 2);
+    int index = -1;
+    EXPECT_FALSE(list->GetDropIndex(bottom, index));
+    wxStranaObject data(list);
+    const auto record = wxStranaObject::MakeRecord(0, 2, false);
+    data.SetData(record.size(), record.data());
+    list->DropPages(bottom, data);
+    EXPECT_EQ(Order().substr(0, 3), "123");
+
+    // Hovering there scrolls by S(10) per tick while the pointer stays.
+    EXPECT_EQ(list->ShowDropMarker(bottom, true), wxDragMove);
+    EXPECT_EQ(list->GetAutoScrollDirection(), 2);
+    EXPECT_TRUE(list->IsAutoScrolling());
+    pointer = list->ClientToScreen(bottom);
+    wxTimer timer;
+    wxTimerEvent tick(timer);
+    list->OnAutoScrollTimer(tick);
+    EXPECT_EQ(list->GetViewStart().y, S(10));
+    list->OnAutoScrollTimer(tick);
+    EXPECT_EQ(list->GetViewStart().y, 2 * S(10));
+    // Now the top zone is live too.
+    EXPECT_FALSE(list->GetDropIndex(wxPoint(20, 2), index));
+    // The pointer leaves: the scrolling stops.
+    pointer = list->ClientToScreen(wxPoint(20, height + S(30)));
+    list->OnAutoScrollTimer(tick);
+    EXPECT_FALSE(list->IsAutoScrolling());
+    EXPECT_EQ(list->GetViewStart().y, 2 * S(10));
+    // Back in the middle: a marker, no scrolling.
+    EXPECT_EQ(list->ShowDropMarker(wxPoint(20, height / 2), true), wxDragCopy);
+    EXPECT_FALSE(list->IsAutoScrolling());
+    EXPECT_NE(list->GetDropMarker().x, -1);
+}
+
+TEST_F(StripActionsTest, DroppedFilesAskOnlyAFilledGroupAndFollowTheAnswer)
+{
+    struct Import
+    {
+        bool replace;
+        int group;
+        int index;
+    };
+    std::vector<Import> imports;
+    int asked = 0;
+    int answer = 0;
+    std::vector<int> neverKept;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& q)
+        {
+            ++asked;
+            EXPECT_EQ(q.messageId, 31);
+            neverKept = q.neverRemembered;
+            return answer;
+        });
+    const wxArrayString files(1, "/data/new.pdf");
+    struct Case
+    {
+        const char* what;
+        int pages;
+        int answer;
+        int asks;
+        int imports;
+        bool replace;
+        int index;
+    };
+    const Case cases[] = {
+        {"empty group: no question", 0, 0, 0, 1, false, 0},
+        {"insert", 3, 6400, 1, 1, false, 1},
+        {"replace", 3, 6401, 1, 1, true, -1},
+        {"cancel", 3, 6402, 1, 0, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetPages(c.pages);
+        if (!list)
+            MakeList();
+        list->UseFileImporter(
+            [&](const wxArrayString& names, bool replace, int group, int index)
+            {
+                EXPECT_EQ(names, files);
+                imports.push_back({replace, group, index});
+                return true;
+            });
+        imports.clear();
+        asked = 0;
+        answer = c.answer;
+        controller.PushUndo("opened", false);
+        const int steps = Steps();
+        const wxRect second = list->GetCellRect(1);
+        list->DropFiles(c.pages ? wxPoint(second.x - 1, second.y + 3) : wxPoint(5, 5), files);
+        EXPECT_EQ(asked, c.asks);
+        ASSERT_EQ(static_cast<int>(imports.size()), c.imports);
+        if (c.imports)
+        {
+            EXPECT_EQ(imports[0].replace, c.replace);
+            EXPECT_EQ(imports[0].group, 2);
+            EXPECT_EQ(imports[0].index, c.index);
+            EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_LOADPAGES));
+        }
+        EXPECT_EQ(Steps(), steps + c.imports);
+        if (c.asks)
+        {
+            // A kept "replace" would wipe the group at every later drop.
+            EXPECT_NE(std::find(neverKept.begin(), neverKept.end(), 6401), neverKept.end());
+        }
+    }
+}
+
+// ---- page commands ----
+
+TEST_F(StripActionsTest, SelectionCommandsOnSmallGroups)
+{
+    struct Case
+    {
+        int id;
+        int pages;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {5615, 3, "010", "111"},     {5616, 3, "011", "000"},   {5617, 4, "0110", "1001"},
+        {5618, 5, "01110", "10001"}, {5619, 5, "00100", "11011"}, {5619, 1, "0", "1"},
+        {5619, 2, "00", "11"},       {5620, 5, "00111", "11000"}, {5620, 1, "0", "1"},
+        {5621, 5, "11111", "00011"}, {5621, 1, "1", "0"},       {5621, 4, "1000", "0011"},
+        {5622, 5, "01010", "10101"},
+    };
+    controller.PushUndo("opened", false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " on " << c.before);
+        SetPages(c.pages, c.before, 0);
+        if (!list)
+            MakeList();
+        const int steps = Steps();
+        EXPECT_TRUE(list->RunPageCommand(c.id));
+        EXPECT_EQ(Selected(), c.after);
+        EXPECT_EQ(Group().GetCurrentPageIndex(), -1);
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESCHANGESELECTED));
+    }
+    // Nothing changed: no step.
+    SetPages(3, "111");
+    const int steps = Steps();
+    list->RunPageCommand(5615);
+    EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(StripActionsTest, PageCommandsChangeThePagesInOneUndoStep)
+{
+    struct Case
+    {
+        const char* what;
+        int id;
+        const char* before;
+        int current;
+        std::string order;
+        const char* after;
+        const char* undoKey;
+    };
+    const Case cases[] = {
+        {"duplicate 2 and 4", 5686, "0101", -1, "122344", "001001", "UNDO/PAGESCHANGE"},
+        {"delete 2 and 4", 5624, "0101", -1, "13", "00", "UNDO/PAGESDELETE"},
+        {"blank before the current page", 5625, "1000", 2, "12b34", "00100", "UNDO/PAGESINSERTBLANK"},
+        {"blank at the end", 5625, "1000", -1, "1234b", "00001", "UNDO/PAGESINSERTBLANK"},
+        {"reverse the selected", 5599, "01011", -1, "", "", "UNDO/REVERSE"},
+        {"reverse all", 5599, "00100", -1, "54321", "00100", "UNDO/REVERSE"},
+    };
+    controller.PushUndo("opened", false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int count = static_cast<int>(std::string(c.before).size());
+        SetPages(count, c.before, c.current);
+        if (!list)
+            MakeList();
+        const int steps = Steps();
+        window.linkChecks.clear();
+        EXPECT_TRUE(list->RunPageCommand(c.id));
+        if (c.order.empty())
+            EXPECT_EQ(Order(), "15342") << "2, 4 and 5 among their places";
+        else
+        {
+            EXPECT_EQ(Order(), c.order);
+            EXPECT_EQ(Selected(), c.after);
+        }
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_EQ(LastUndo(), GetTextForKey(c.undoKey));
+        EXPECT_EQ(Group().changeStamp, -1);
+        if (c.id == 5624)
+        {
+            EXPECT_EQ(window.linkChecks, std::vector<bool>{true}) << "the linked files are checked at once";
+        }
+    }
+    // The blank page is the current one, alone.
+    SetPages(4, "", 2);
+    list->RunPageCommand(5625);
+    EXPECT_EQ(Group().GetCurrentPageIndex(), 2);
+    EXPECT_TRUE(Group().GetPage(2).blank);
+}
+
+TEST_F(StripActionsTest, DisabledCommandsDoNothing)
+{
+    SetPages(3);
+    MakeList();
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+    // Without a selection: delete, duplicate and the marks of the selection.
+    for (int id : {5624, 5686, 5631, 5632})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(list->IsPageCommandEnabled(id));
+        EXPECT_FALSE(list->RunPageCommand(id));
+    }
+    // The group commands outside the expert mode.
+    for (int id : {5630, 5634, 5636, 5700})
+        EXPECT_FALSE(list->IsPageCommandEnabled(id)) << id;
+    list->SetDisplayMode(4);
+    EXPECT_TRUE(list->IsPageCommandEnabled(5634));
+    EXPECT_FALSE(list->IsPageCommandEnabled(5702)) << "group C exists";
+    EXPECT_TRUE(list->IsPageCommandEnabled(5701));
+    // Opening needs a current page with a file.
+    EXPECT_FALSE(list->IsPageCommandEnabled(5687));
+    Group().SetCurrentPage(1);
+    EXPECT_TRUE(list->IsPageCommandEnabled(5687));
+    EXPECT_EQ(Order(), "123");
+    EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(StripActionsTest, RotationScaleRepeatAndResets)
+{
+    SetPages(4, "0110");
+    MakeList();
+    controller.PushUndo("opened", false);
+    int steps = Steps();
+
+    EXPECT_TRUE(list->RunPageCommand(5639));
+    EXPECT_EQ(Group().GetPage(0).rotation, 0);
+    EXPECT_EQ(Group().GetPage(1).rotation, 1);
+    EXPECT_EQ(Group().GetPage(2).rotation, 1);
+    EXPECT_EQ(Steps(), ++steps);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESROT));
+    list->RunPageCommand(5639);
+    EXPECT_EQ(Steps(), steps) << "the same rotation again";
+
+    list->RunPageCommand(5682);
+    EXPECT_EQ(Group().GetPage(1).scaleMode, ScaleFit);
+    EXPECT_EQ(Steps(), ++steps);
+    list->RunPageCommand(5681);
+    EXPECT_EQ(Group().GetPage(2).scaleMode, ScaleFixed);
+    EXPECT_DOUBLE_EQ(Group().GetPage(2).scale, 1.0);
+    EXPECT_EQ(Steps(), ++steps);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESSCALE));
+
+    // Repeat choices: 1 to 5 and the pages' own counts, sorted.
+    Group().GetPageAt(3)->repeatCount = 7;
+    EXPECT_EQ(list->ComputeRepeatChoices(), (std::vector<int>{1, 2, 3, 4, 5, 7}));
+    Group().GetPageAt(0)->repeatCount = 6;
+    EXPECT_EQ(list->ComputeRepeatChoices(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    list->RunPageCommand(5649 + 6);
+    EXPECT_EQ(Group().GetPage(1).repeatCount, 7);
+    EXPECT_EQ(Group().GetPage(2).repeatCount, 7);
+    EXPECT_EQ(Steps(), ++steps);
+    EXPECT_FALSE(list->RunPageCommand(5649 + 7)) << "beyond the choices";
+
+    // Reset of the repeat with a selection: only the selected pages.
+    list->RunPageCommand(5695);
+    EXPECT_EQ(Group().GetPage(1).repeatCount, 0);
+    EXPECT_EQ(Group().GetPage(0).repeatCount, 6);
+    EXPECT_EQ(Steps(), ++steps);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESRESET));
+    // Without one: every page.
+    for (int i = 0; i < 4; ++i)
+        Group().GetPageAt(i)->selected = false;
+    list->RunPageCommand(5695);
+    EXPECT_EQ(Group().GetPage(0).repeatCount, 0);
+    EXPECT_EQ(Group().GetPage(3).repeatCount, 0);
+    EXPECT_EQ(Steps(), ++steps);
+    list->RunPageCommand(5695);
+    EXPECT_EQ(Steps(), steps) << "nothing left to reset";
+    list->RunPageCommand(5696);
+    EXPECT_EQ(Group().GetPage(1).rotation, 0);
+    EXPECT_EQ(Steps(), ++steps);
+}
+
+TEST_F(StripActionsTest, RotatingAgainstTheAutomaticOrientationAsks)
+{
+    int asked = 0;
+    int answer = QuestionCancel;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& q)
+        {
+            ++asked;
+            EXPECT_EQ(q.messageId, 34);
+            return answer;
+        });
+    SetPages(3, "010");
+    Group().autoOrientMode = 1;
+    MakeList();
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+    list->RunPageCommand(5639);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Group().GetPage(1).rotation, 0) << "cancelled";
+    EXPECT_EQ(Group().autoOrientMode, 1);
+    EXPECT_EQ(Steps(), steps);
+    answer = QuestionOk;
+    list->RunPageCommand(5639);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Group().GetPage(1).rotation, 1);
+    EXPECT_EQ(Group().autoOrientMode, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+
+    // The automatic mode's first page alone: no question, the group is
+    // oriented again by it.
+    SetPages(3, "100");
+    Group().autoOrientMode = 3;
+    list->RunPageCommand(5639);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Group().autoOrientMode, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Group().GetPage(i).rotation % 2, 1) << i;
+}
+
+// ---- the summary in the palette ----
+
+class StripSummaryTest : public StripActionsTest
+{
+protected:
+    void OpenPalette()
+    {
+        wxStrPanel::UseListMaker(&wxStrScroll::MakeStripList);
+        palette = new wxStrPanel(host.get(), 3500, "Pages", "Pages", 7, &controller, 2);
+        palette->RestorePlacement(true);
+        strip = dynamic_cast<wxStrScroll*>(palette->GetList());
+        ASSERT_NE(strip, nullptr);
+    }
+    wxString SelectionText() { return palette->GetSelectionLabel()->GetLabel(); }
+    wxString FileText() { return palette->GetFileLabel()->GetLabel(); }
+    wxString SizeText(const char* width, const char* height)
+    {
+        wxString text = GetText(TXT_WIDTHXHEIGHT);
+        text.Replace("%1", width);
+        text.Replace("%2", height);
+        return text + GetUnitSuffix(UnitMillimetre);
+    }
+    wxString Selected(int n, const wxString& size)
+    {
+        wxString text = GetText(TXT_PAGES_SELECTED);
+        text.Replace("%1", wxString::Format("%i", n));
+        text.Replace("%2", size);
+        return text;
+    }
+
+    wxStrScroll* strip = nullptr;
+};
+
+TEST_F(StripSummaryTest, TheSelectionShowsItsFileSizeRepeatAndScale)
+{
+    Group().pages.Add(PdfPage("/data/a.pdf", 1));
+    Group().pages.Add(PdfPage("/data/a.pdf", 2));
+    Group().pages.Add(BlankPage());
+    Group().pages.Add(PdfPage("/data/b.pdf", 1));
+    OpenPalette();
+    auto select = [&](const std::string& flags)
+    {
+        for (int i = 0; i < Group().GetPageCount(); ++i)
+            Group().GetPageAt(i)->selected = flags[i] == '1';
+        strip->UpdatePanelFromSelection();
+    };
+
+    select("0000");
+    EXPECT_EQ(SelectionText(), GetText(TXT_PAGES_NONESELECTED));
+    EXPECT_EQ(FileText(), "");
+    EXPECT_FALSE(palette->GetRepeatField()->IsEnabled());
+
+    select("1110");
+    EXPECT_EQ(SelectionText(), Selected(3, SizeText("210", "297")));
+    wxString oneFile = GetText(TXT_PAGES_FILE);
+    oneFile.Replace("%1", "/data/a.pdf");
+    EXPECT_EQ(FileText(), oneFile) << "a blank page has no file";
+    EXPECT_TRUE(palette->GetRepeatField()->IsEnabled());
+    EXPECT_EQ(palette->GetRepeatField()->GetTextCtrl()->GetValue(), GetText(TXT_PAGES_NOTSET));
+
+    select("1001");
+    EXPECT_EQ(FileText(), GetText(TXT_PAGES_FILEDIFFER));
+
+    select("0010");
+    EXPECT_EQ(SelectionText(), Selected(1, "-"));
+    wxString noFile = GetText(TXT_PAGES_FILE);
+    noFile.Replace("%1", "-");
+    EXPECT_EQ(FileText(), noFile);
+
+    // Repeat 2 on the blank page and 3 on a file's page: mixed.
+    Group().GetPageAt(2)->repeatCount = 2;
+    Group().GetPageAt(0)->repeatCount = 3;
+    select("1010");
+    EXPECT_FALSE(palette->GetRepeatField()->IsValid());
+
+    // Half size on one page, none on the other: the scale differs.
+    Group().GetPageAt(1)->scaleMode = ScaleFixed;
+    Group().GetPageAt(1)->scale = 0.5;
+    select("1100");
+    EXPECT_EQ(SelectionText(),
+              Selected(2, SizeText("210", "297") + " -> " + GetText(TXT_PAGES_SIZEDIFFERENT)));
+    select("0100");
+    EXPECT_EQ(SelectionText(), Selected(1, SizeText("210", "297") + " -> " + SizeText("105", "148.5")));
+    EXPECT_DOUBLE_EQ(palette->GetScaleField()->GetValue(), 50);
+}
+
+TEST_F(StripSummaryTest, BleedsEqualWithinAHundredthButNotInTheCommonValue)
+{
+    Group().pages.Add(PdfPage("/data/a.pdf", 1));
+    Group().pages.Add(PdfPage("/data/a.pdf", 2));
+    OpenPalette();
+    Group().GetPageAt(0)->selected = true;
+    Group().GetPageAt(1)->selected = true;
+    Group().GetPageAt(0)->SetBleedSide(PageSideLeft, 3, UnitMillimetre);
+    Group().GetPageAt(1)->SetBleedSide(PageSideLeft, 3.005, UnitMillimetre);
+    strip->UpdatePanelFromSelection();
+    SpinText* left = palette->GetBleedField(PageSideLeft);
+    EXPECT_TRUE(left->IsValid());
+    EXPECT_NEAR(left->GetValue(), 3, 1e-9);
+    double l = 0, r = 0, t = 0, b = 0;
+    ASSERT_TRUE(strip->GetCommonBleed(l, r, t, b));
+    EXPECT_EQ(l, -1);
+    EXPECT_NEAR(r, Group().GetPage(0).GetRotatedSides().right, 1e-9);
+
+    // Typing changes the pages without a step; the commit makes one.
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+    strip->SetBleedOfSelection(PageSideTop, 4, false);
+    EXPECT_NEAR(Group().GetPage(1).GetRotatedSides().top, 4, 1e-9);
+    EXPECT_EQ(Steps(), steps);
+    strip->SetBleedOfSelection(PageSideTop, 5, true);
+    EXPECT_NEAR(Group().GetPage(0).GetRotatedSides().top, 5, 1e-9);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESBLEED));
+}
+
+TEST_F(StripSummaryTest, TheStatusLineCountsThePagesAndTheUsedOnes)
+{
+    Group().pages.Add(PdfPage("/data/a.pdf", 1));
+    Group().pages.Add(PdfPage("/data/a.pdf", 2));
+    Group().pages.Add(PdfPage("/data/a.pdf", 3));
+    Group().GetPageAt(1)->SetTag(true, Tag());
+    OpenPalette();
+    strip->RefreshStatus(false);
+    wxString expected = GetText(TXT_PAGES_INFO);
+    expected.Replace("%1", "3");
+    expected.Replace("%2", "1");
+    EXPECT_EQ(palette->GetStatusLine(), expected);
+}
+
+} // namespace
