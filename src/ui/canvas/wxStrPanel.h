@@ -81,6 +81,8 @@ public:
 
     StripList* GetList() const { return list; }
     int GetGroupKey() const { return contentId; }
+    // The group got another id (letter): the palette shows it under that.
+    void SetGroupKey(int key) { contentId = key; }
     int32_t GetShownGroupId() const override { return contentId; }
     // The group shown: the one with the key, or the default group; null
     // without a list or a document.

@@ -211,6 +211,18 @@ public:
     const std::vector<int>& GetRepeatChoices() const { return repeatChoices; }
     // Clears every page's current flag and refreshes the views.
     void ClearCurrentFlags();
+    // Opens the current page's file: with its program (a PDF in the host),
+    // or with the application the user chooses.
+    void OpenCurrentFile(bool chooser);
+    // How a file is opened: the desktop's by default, tests put their own
+    // in (null restores it). pageIndex counts from 0.
+    using FileOpener = std::function<void(const wxString& path, int pageIndex, bool chooser)>;
+    static void UseFileOpener(FileOpener opener);
+    // The shown group takes the letter of the command (5700 "A" ...).
+    bool SetGroupLetter(int id);
+    // Removes the shown group and closes the palette that holds this list;
+    // the list must not be touched afterwards.
+    bool DeleteShownGroup();
 
     // ---- handlers, public so that tests drive them ----
     void OnMouse(wxMouseEvent& event);
@@ -273,6 +285,7 @@ private:
     bool RunMarkCommand(int id);
     bool RotateSelected(int rotation);
     void SetAutoRotate(int id, bool checked);
+    void SendGroupsChanged();
     void DuplicateSelected();
     void DeleteSelected();
     void InsertBlankPage();
@@ -320,6 +333,11 @@ bool ConfirmAutoRotateOff(PageGroup& group, wxWindow* parent, bool selectedOnly,
 // The reset commands 5692 to 5696 on the selected pages, or on all pages
 // without a selection; true when something changed.
 bool ResetPageAttributes(int id, PageGroup& group, wxWindow* parent);
+
+// A new empty page group with the lowest free id and its strip palette
+// (when a strip window id is free), in the expert mode only; one undo step.
+// The group id, or -1 when no group was made.
+int AddPageGroup(CProstredi* controller);
 
 // The controller the last constructed list was given; every list reaches
 // the document through it.

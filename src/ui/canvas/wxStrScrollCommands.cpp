@@ -195,6 +195,8 @@ bool wxStrScroll::RunPageCommand(int id, bool checked)
     }
     if (id >= 5638 && id <= 5641)
         return RotateSelected(id - 5638);
+    if (id >= 5700 && id <= 5725)
+        return SetGroupLetter(id);
     if (id >= 5649 && id < 5678)
     {
         repeatChoices = ComputeRepeatChoices();
@@ -258,6 +260,14 @@ bool wxStrScroll::RunPageCommand(int id, bool checked)
     case 5698:
         SetBackSides();
         return true;
+    case 5687:
+    case 5598:
+        OpenCurrentFile(id == 5598);
+        return true;
+    case 5634:
+        return AddPageGroup(GetStripController()) >= 0;
+    case 5636:
+        return DeleteShownGroup();
     default:
         return false;
     }
@@ -453,30 +463,6 @@ bool wxStrScroll::RotateSelected(int rotation)
     PushUndoStep(GetText(TXT_UNDO_PAGESROT));
     RefreshWithLayouts();
     return true;
-}
-
-void wxStrScroll::SetAutoRotate(int id, bool checked)
-{
-    PageGroup& group = GetShownGroup();
-    if (checked)
-    {
-        if (id == 5690)
-            for (int i = 0; i < group.GetPageCount(); ++i)
-                if (!group.GetPage(i).blank)
-                    group.GetPageAt(i)->rotation = 0;
-        group.autoOrientMode = id == 5688 ? 1 : id == 5689 ? 2 : 3;
-        group.AutoOrientPages(group.autoOrientMode);
-    }
-    else
-    {
-        group.autoOrientMode = 0;
-        for (int i = 0; i < group.GetPageCount(); ++i)
-            if (!group.GetPage(i).blank)
-                group.GetPageAt(i)->rotation = 0;
-    }
-    group.changeStamp = -1;
-    PushUndoStep(GetText(TXT_UNDO_PAGESROT));
-    RefreshWithLayouts();
 }
 
 // ---- scale and repeat ----

@@ -9,6 +9,7 @@
 #include "ControllerQuestions.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
+#include "KitEvents.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PageDrag.h"
@@ -17,6 +18,7 @@
 #include "PointerSource.h"
 #include "SpinText.h"
 #include "TextTable.h"
+#include "WindowRegistry.h"
 #include "wxStrPanel.h"
 #include "wxStrScroll.h"
 
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -736,6 +739,102 @@ TEST_F(StripActionsTest, RotatingAgainstTheAutomaticOrientationAsks)
         EXPECT_EQ(Group().GetPage(i).rotation % 2, 1) << i;
 }
 
+TEST_F(StripActionsTest, NewGroupsAnotherLetterAndTheirLimits)
+{
+    controller.SetMode(4, false, false, 0);
+    ASSERT_EQ(controller.GetMode(), 4);
+    SetPages(2);
+    MakeList();
+    list->SetDisplayMode(4);
+    int groupEvents = 0;
+    host->Bind(wxEVT_PAGE_GROUPS_CHANGED, [&](wxCommandEvent& e) {
+        EXPECT_EQ(e.GetId(), list->GetId());
+        ++groupEvents;
+    });
+    controller.PushUndo("opened", false);
+    int steps = Steps();
+
+    // The lowest free id, with a strip at the first free window id.
+    ASSERT_TRUE(list->RunPageCommand(5634));
+    EXPECT_TRUE(Groups().HasGroup(1));
+    EXPECT_EQ(Steps(), ++steps);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESNEWGROUP));
+    auto* strip = dynamic_cast<wxStrPanel*>(LookupWindow(3500));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetGroupKey(), 1);
+    strip->Destroy();
+    wxTheApp->ProcessIdle();
+
+    // Another letter: group C becomes H.
+    ASSERT_TRUE(list->RunPageCommand(5700 + 7));
+    EXPECT_FALSE(Groups().HasGroup(2));
+    EXPECT_TRUE(Groups().HasGroup(7));
+    EXPECT_EQ(Groups().FindGroup(7).GetPageCount(), 2);
+    EXPECT_EQ(list->GetGroupId(), 7);
+    EXPECT_EQ(Steps(), ++steps);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESCHANGE));
+    EXPECT_EQ(groupEvents, 1);
+    EXPECT_FALSE(list->RunPageCommand(5700)) << "A exists";
+
+    // All 30 ids in use: no group, no palette, no step.
+    for (int id = 0; id < PageGroup::MaxGroups; ++id)
+        Groups().AddGroup(id);
+    const int count = Groups().GetGroupCount();
+    EXPECT_FALSE(list->RunPageCommand(5634));
+    EXPECT_EQ(Groups().GetGroupCount(), count);
+    EXPECT_EQ(LookupWindow(3500), nullptr);
+    EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherOverAsOnePath)
+{
+    struct Opened
+    {
+        wxString path;
+        int page;
+        bool chooser;
+    };
+    std::vector<Opened> opened;
+    wxStrScroll::UseFileOpener([&](const wxString& path, int page, bool chooser)
+                               { opened.push_back({path, page, chooser}); });
+    std::vector<wxString> messages;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& q)
+        {
+            messages.push_back(q.message);
+            return QuestionOk;
+        });
+    const wxString existing = wxFileName::CreateTempFileName("strip page");
+    ASSERT_FALSE(existing.empty());
+    Group().RemoveAllPages();
+    Group().pages.Add(PdfPage("/no/such/folder/missing.pdf", 1));
+    Group().pages.Add(PdfPage(existing.utf8_str(), 4));
+    Group().pages.Add(BlankPage());
+    MakeList();
+
+    Group().SetCurrentPage(0);
+    list->RunPageCommand(5687);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("/no/such/folder/missing.pdf"), wxNOT_FOUND);
+    EXPECT_TRUE(opened.empty());
+
+    Group().SetCurrentPage(1);
+    list->RunPageCommand(5687);
+    list->RunPageCommand(5598);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].path, existing) << "a path with a blank stays one argument";
+    EXPECT_EQ(opened[0].page, 3);
+    EXPECT_FALSE(opened[0].chooser);
+    EXPECT_TRUE(opened[1].chooser);
+
+    // A blank current page has no file to open.
+    Group().SetCurrentPage(2);
+    EXPECT_FALSE(list->RunPageCommand(5687));
+    EXPECT_EQ(opened.size(), 2u);
+    wxRemoveFile(existing);
+    wxStrScroll::UseFileOpener(nullptr);
+}
+
 // ---- the summary in the palette ----
 
 class StripSummaryTest : public StripActionsTest
@@ -850,6 +949,27 @@ TEST_F(StripSummaryTest, BleedsEqualWithinAHundredthButNotInTheCommonValue)
     EXPECT_NEAR(Group().GetPage(0).GetRotatedSides().top, 5, 1e-9);
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESBLEED));
+}
+
+TEST_F(StripSummaryTest, DeletingTheGroupClosesItsPaletteLater)
+{
+    controller.SetMode(4, false, false, 0);
+    Group().pages.Add(PdfPage("/data/a.pdf", 1));
+    OpenPalette();
+    strip->SetDisplayMode(4);
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+    window.linkChecks.clear();
+    ASSERT_TRUE(strip->RunPageCommand(5636));
+    EXPECT_FALSE(Groups().HasGroup(2));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESDELETEGROUP));
+    EXPECT_EQ(window.linkChecks, std::vector<bool>{true});
+    EXPECT_EQ(LookupWindow(3500), nullptr) << "out of the registry at once";
+    // The frame goes at the next idle time, not inside the command.
+    palette = nullptr;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(LookupWindow(3500 + StripId::ListOffset), nullptr);
 }
 
 TEST_F(StripSummaryTest, TheStatusLineCountsThePagesAndTheUsedOnes)
