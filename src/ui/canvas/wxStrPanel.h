@@ -181,6 +181,7 @@ public:
 private:
     void Build(CProstredi* controller, int groupKey);
     void BuildTrimBleed();
+    void GiveListFreeHeight();
     void BuildStatusIcon();
     void Notify(bool activated);
     void AlignTrimBleedWidths();

@@ -972,6 +972,23 @@ TEST_F(StripSummaryTest, DeletingTheGroupClosesItsPaletteLater)
     EXPECT_EQ(LookupWindow(3500 + StripId::ListOffset), nullptr);
 }
 
+TEST_F(StripSummaryTest, ThePaletteGivesItsListTheFreeHeight)
+{
+    for (int i = 0; i < 20; ++i)
+        Group().pages.Add(PdfPage("/data/a.pdf", i + 1));
+    OpenPalette();
+    wxWindow* listWindow = strip->GetListWindow();
+    palette->Layout();
+    const wxSize before = palette->GetSize();
+    const int listBefore = listWindow->GetSize().y;
+    palette->SetSize(before.x, before.y + 120);
+    palette->SendSizeEvent();
+    wxTheApp->ProcessIdle();
+    if (palette->GetSize().y != before.y + 120)
+        GTEST_SKIP() << "the palette could not be made higher here";
+    EXPECT_EQ(listWindow->GetSize().y, listBefore + 120) << "the list takes all the new height";
+}
+
 TEST_F(StripSummaryTest, TheStatusLineCountsThePagesAndTheUsedOnes)
 {
     Group().pages.Add(PdfPage("/data/a.pdf", 1));
