@@ -87,6 +87,8 @@ wxBEGIN_EVENT_TABLE(wxStrScroll, wxScrolled<wxWindow>)
     EVT_TIMER(wxStrScroll::DragTickTimerId, wxStrScroll::OnDragTickTimer)
     EVT_MENU_RANGE(5597, 5800, wxStrScroll::OnPageCommand)
     EVT_MENU(9161, wxStrScroll::OnPageCommand)
+    EVT_UPDATE_UI_RANGE(5597, 5800, wxStrScroll::OnMenuUpdateUI)
+    EVT_UPDATE_UI(9161, wxStrScroll::OnMenuUpdateUI)
 wxEND_EVENT_TABLE()
 
 StripList* wxStrScroll::MakeStripList(wxWindow* parent, int id, CProstredi* controller, int groupId,
@@ -519,8 +521,6 @@ void wxStrScroll::SetRepeatOfSelection(int count)
     stripController->RefreshViews(true, true, false, false, true);
 }
 
-void wxStrScroll::ShowContextMenu(const wxPoint&) {}
-void wxStrScroll::BuildContextMenu() {}
 
 void wxStrScroll::DeleteContextMenu()
 {

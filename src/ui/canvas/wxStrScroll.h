@@ -224,7 +224,20 @@ public:
     // the list must not be touched afterwards.
     bool DeleteShownGroup();
 
+    // ---- the context menu ----
+    // Makes the page menu for an interface mode, with the palette's docking
+    // switch ticked as given; the main window's page-menu builder by
+    // default (installed where the windows are assembled).
+    using MenuBuilder = std::function<wxMenu*(int mode, bool dockingChecked)>;
+    static void UseMenuBuilder(MenuBuilder builder);
+    // The command's menu item (the event's menu, or this list's for an
+    // event from the list) is enabled after its update-UI pass.
+    bool IsCommandEnabled(wxCommandEvent& event);
+    wxMenu* GetRepeatMenu() const { return repeatMenu; }
+    wxMenu* GetGroupLetterMenu() const { return groupLetterMenu; }
+
     // ---- handlers, public so that tests drive them ----
+    void OnMenuUpdateUI(wxUpdateUIEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnAutoScrollTimer(wxTimerEvent& event);
@@ -286,6 +299,8 @@ private:
     bool RotateSelected(int rotation);
     void SetAutoRotate(int id, bool checked);
     void SendGroupsChanged();
+    // The repeat submenu's middle items become the repeat choices.
+    void UpdateRepeatItems();
     void DuplicateSelected();
     void DeleteSelected();
     void InsertBlankPage();

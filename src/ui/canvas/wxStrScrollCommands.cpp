@@ -164,7 +164,13 @@ bool wxStrScroll::IsPageCommandEnabled(int id) const
 
 void wxStrScroll::OnPageCommand(wxCommandEvent& event)
 {
-    RunPageCommand(event.GetId(), event.IsChecked());
+    const int id = event.GetId();
+    // The display sizes always run; any other command only while its item
+    // is enabled, so that a shortcut cannot run a disabled one.
+    const bool display = (id >= 5609 && id <= 5613) || id == 9161;
+    if (!display && !IsCommandEnabled(event))
+        return;
+    RunPageCommand(id, event.IsChecked());
 }
 
 bool wxStrScroll::RunPageCommand(int id, bool checked)

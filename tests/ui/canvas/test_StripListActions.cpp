@@ -15,12 +15,14 @@
 #include "PageDrag.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
+#include "PagesMenu.h"
 #include "PointerSource.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxStrPanel.h"
 #include "wxStrScroll.h"
+#include "wxVMenu.h"
 
 #include "CanvasTestEnvironment.h"
 
@@ -28,6 +30,7 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -833,6 +836,147 @@ TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherOverAsOnePa
     EXPECT_EQ(opened.size(), 2u);
     wxRemoveFile(existing);
     wxStrScroll::UseFileOpener(nullptr);
+}
+
+// ---- the context menu ----
+
+class StripMenuTest : public StripActionsTest
+{
+protected:
+    StripMenuTest()
+    {
+        wxStrScroll::UseMenuBuilder([](int mode, bool docking) -> wxMenu*
+                                    { return BuildPagesContextMenu(nullptr, mode, false, true, docking); });
+    }
+    ~StripMenuTest() override { wxStrScroll::UseMenuBuilder(nullptr); }
+
+    wxMenu& Menu(int mode)
+    {
+        list->SetDisplayMode(mode);
+        list->BuildContextMenu();
+        wxMenu* menu = list->GetContextMenu();
+        EXPECT_NE(menu, nullptr);
+        menu->UpdateUI(list);
+        return *menu;
+    }
+    static std::vector<wxString> Middle(wxMenu& repeat)
+    {
+        std::vector<wxString> labels;
+        for (size_t i = 1; i + 1 < repeat.GetMenuItemCount(); ++i)
+            labels.push_back(repeat.FindItemByPosition(i)->GetItemLabelText() + "@" +
+                             wxString::Format("%d", repeat.FindItemByPosition(i)->GetId()));
+        return labels;
+    }
+};
+
+TEST_F(StripMenuTest, GroupItemsOnlyInTheExpertModeWithExistingLettersDisabled)
+{
+    SetPages(2);
+    MakeList();
+    wxMenu& standard = Menu(2);
+    for (int id : {5630, 5634, 5635, 5636})
+        EXPECT_EQ(standard.FindItem(id), nullptr) << id;
+    EXPECT_NE(standard.FindItem(9106), nullptr) << "the strip's docking switch";
+    EXPECT_EQ(standard.FindItem(5697), nullptr) << "only in the main window's menu";
+
+    controller.SetMode(4, false, false, 0);
+    wxMenu& expert = Menu(4);
+    ASSERT_NE(expert.FindItem(5635), nullptr);
+    ASSERT_NE(list->GetGroupLetterMenu(), nullptr);
+    EXPECT_FALSE(expert.IsEnabled(5700)) << "A exists";
+    EXPECT_FALSE(expert.IsEnabled(5702)) << "C is the shown group";
+    EXPECT_TRUE(expert.IsEnabled(5701));
+    EXPECT_TRUE(expert.IsEnabled(5636)) << "two groups";
+}
+
+TEST_F(StripMenuTest, RepeatItemsFollowThePagesCounts)
+{
+    SetPages(3, "100");
+    MakeList();
+    wxMenu& menu = Menu(2);
+    ASSERT_NE(list->GetRepeatMenu(), nullptr);
+    EXPECT_EQ(Middle(*list->GetRepeatMenu()),
+              (std::vector<wxString>{"1x@5649", "2x@5650", "3x@5651", "4x@5652", "5x@5653"}));
+    Group().GetPageAt(2)->repeatCount = 7;
+    menu.UpdateUI(list);
+    EXPECT_EQ(Middle(*list->GetRepeatMenu()).back(), "7x@5654");
+    Group().GetPageAt(1)->repeatCount = 6;
+    menu.UpdateUI(list);
+    const auto labels = Middle(*list->GetRepeatMenu());
+    ASSERT_EQ(labels.size(), 7u);
+    EXPECT_EQ(labels[5], "6x@5654");
+    EXPECT_EQ(labels[6], "7x@5655");
+    EXPECT_EQ(list->GetRepeatMenu()->GetMenuItemCount(), 9u) << "none and other stay";
+
+    // Without a selection the submenu is disabled.
+    Group().GetPageAt(0)->selected = false;
+    menu.UpdateUI(list);
+    EXPECT_FALSE(menu.IsEnabled(5647));
+}
+
+TEST_F(StripMenuTest, RotationScaleAndOpenItemsFollowTheSelection)
+{
+    SetPages(3, "110");
+    MakeList();
+    wxMenu& menu = Menu(2);
+    struct Case
+    {
+        int rotation0;
+        int rotation1;
+        int checked;
+    };
+    for (const Case& c : {Case{1, 3, -1}, Case{2, 2, 5640}, Case{0, 0, 5638}})
+    {
+        Group().GetPageAt(0)->rotation = c.rotation0;
+        Group().GetPageAt(1)->rotation = c.rotation1;
+        menu.UpdateUI(list);
+        for (int id = 5638; id <= 5641; ++id)
+            EXPECT_EQ(menu.IsChecked(id), id == c.checked) << c.rotation0 << c.rotation1 << " " << id;
+    }
+    for (int i : {0, 1})
+    {
+        Group().GetPageAt(i)->scaleMode = ScaleFixed;
+        Group().GetPageAt(i)->scale = 1.0005;
+    }
+    menu.UpdateUI(list);
+    EXPECT_TRUE(menu.IsChecked(5681));
+    EXPECT_FALSE(menu.IsChecked(5685));
+    Group().GetPageAt(1)->scale = 1.5;
+    menu.UpdateUI(list);
+    EXPECT_FALSE(menu.IsChecked(5681));
+    EXPECT_TRUE(menu.IsChecked(5685));
+    EXPECT_EQ(menu.GetLabelText(5691), GetText(TXT_PAGES_RESETSEL));
+    EXPECT_EQ(menu.GetLabelText(5637), GetText(TXT_PAGES_ROTSELECTED));
+
+    // The open items by the current page: an image, and a blank page.
+    Group().pages.Add(PdfPage("/data/photo.jpg", 1));
+    Group().SetCurrentPage(3);
+    menu.UpdateUI(list);
+    EXPECT_TRUE(menu.IsEnabled(5687));
+    EXPECT_EQ(menu.GetLabelText(5687), GetText(TXT_PAGES_OPEN));
+    Group().pages.Add(BlankPage());
+    Group().SetCurrentPage(4);
+    menu.UpdateUI(list);
+    EXPECT_FALSE(menu.IsEnabled(5687));
+}
+
+TEST_F(StripMenuTest, AShortcutOfADisabledItemDoesNothing)
+{
+    SetPages(3);
+    MakeList();
+    Menu(2);
+    wxCommandEvent shortcut(wxEVT_MENU, 5624);
+    shortcut.SetEventObject(list);
+    list->OnPageCommand(shortcut);
+    EXPECT_EQ(Order(), "123");
+    Group().GetPageAt(1)->selected = true;
+    list->OnPageCommand(shortcut);
+    EXPECT_EQ(Order(), "13");
+    // Without any menu nothing is enabled.
+    list->DeleteContextMenu();
+    Group().GetPageAt(0)->selected = true;
+    list->OnPageCommand(shortcut);
+    EXPECT_EQ(Order(), "13");
 }
 
 // ---- the summary in the palette ----
