@@ -15,6 +15,7 @@
 #include "PageDrag.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
+#include "PageStripList.h"
 #include "PagesMenu.h"
 #include "PointerSource.h"
 #include "SpinText.h"
@@ -274,6 +275,48 @@ TEST_F(StripActionsTest, ClicksSelectByKeysAndMakeTheClickedPageCurrent)
         EXPECT_FALSE(list->IsDragArmed()) << "a release disarms";
         EXPECT_EQ(Selected(), c.after) << "a release changes nothing";
     }
+}
+
+TEST_F(StripActionsTest, FileRowsSelectTheirPagesAndFoldByTheirToggle)
+{
+    // Files a (3 pages) and b (2 pages): two folded file rows.
+    SetPages(3, "", -1);
+    Group().pages.Add(PdfPage("/data/b.pdf", 1));
+    Group().pages.Add(PdfPage("/data/b.pdf", 2));
+    MakeList();
+    list->SetZoom(StripMode::Rows);
+    wxUpdateUIEvent update(list->GetId());
+    list->OnUpdateUI(update);
+    PalPagesList& rows = list->GetListView();
+    ASSERT_EQ(rows.GetRowCount(), 2);
+    const int rowHeight = rows.rowHeight;
+    const int middle = list->GetClientSize().x / 3;
+
+    // A click on file b's row stands for its pages.
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(middle, rowHeight + rowHeight / 2), true);
+    EXPECT_EQ(Selected(), "00011");
+    EXPECT_EQ(Group().GetCurrentPageIndex(), 3);
+    // Shift on file a's row adds a's pages.
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(middle, rowHeight / 2), true, true);
+    EXPECT_EQ(Selected(), "11111");
+    // Without a key, a's pages alone.
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(middle, rowHeight / 2), true);
+    EXPECT_EQ(Selected(), "11100");
+    list->OnUpdateUI(update);
+
+    // The fold toggle unfolds a (its three page rows follow) and selects
+    // nothing.
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(2, rowHeight / 2), true);
+    EXPECT_EQ(rows.GetRowCount(), 5);
+    EXPECT_EQ(Selected(), "11100");
+    // A right click on page row 2 (the second page of a) that is selected
+    // keeps the selection; on b's row selects b's pages alone.
+    Mouse(wxEVT_RIGHT_DOWN, wxPoint(middle, 2 * rowHeight + rowHeight / 2), false);
+    EXPECT_EQ(Selected(), "11100");
+    EXPECT_EQ(Group().GetCurrentPageIndex(), 1);
+    Mouse(wxEVT_RIGHT_DOWN, wxPoint(middle, 4 * rowHeight + rowHeight / 2), false);
+    EXPECT_EQ(Selected(), "00011");
+    EXPECT_EQ(Group().GetCurrentPageIndex(), 3);
 }
 
 TEST_F(StripActionsTest, UseMarkFlipsThePageOrEverySelectedPage)
