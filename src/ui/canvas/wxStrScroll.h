@@ -293,6 +293,7 @@ private:
     // refreshed with a recompute (only once the main window is up).
     void RefreshWithLayouts();
     void PushUndoStep(const wxString& text);
+    void SetDefaultFileName();
     void FinishSelectionCommand(bool changed);
     bool RunSelectionCommand(int id);
     bool RunMarkCommand(int id);

@@ -70,6 +70,13 @@ void wxStrScroll::RefreshWithLayouts()
     GetStripController()->RefreshViews(true, true, false, false, true);
 }
 
+void wxStrScroll::SetDefaultFileName()
+{
+    // A job without a file of its own is named after its pages again.
+    if (CProstredi* controller = GetStripController())
+        controller->UpdateDefaultFileName(wxString(), wxString(), wxString());
+}
+
 void wxStrScroll::PushUndoStep(const wxString& text)
 {
     if (GetStripController())
@@ -257,6 +264,14 @@ bool wxStrScroll::RunPageCommand(int id, bool checked)
         return true;
     case 5625:
         InsertBlankPage();
+        return true;
+    case 5626:
+        if (CProstredi* controller = GetStripController())
+        {
+            // The import of PDF files, as the main menu runs it.
+            wxCommandEvent import(wxEVT_MENU, 3714);
+            controller->OnMenuCommand(import, false, wxPoint());
+        }
         return true;
     case 5599:
         group.ReversePages();
@@ -627,6 +642,7 @@ void wxStrScroll::DeleteSelected()
     if (GetStripController())
         if (CSkupMont* job = GetStripController()->GetJob())
             job->CollectMarkColours();
+    SetDefaultFileName();
     RefreshWithLayouts();
     PushUndoStep(GetText(TXT_UNDO_PAGESDELETE));
     // Files no page uses any more leave the linked-file check.
@@ -654,6 +670,7 @@ void wxStrScroll::InsertBlankPage()
     listView->enabled = true;
     RebuildListRows();
     RefreshWithLayouts();
+    SetDefaultFileName();
     PushUndoStep(GetText(TXT_UNDO_PAGESINSERTBLANK));
 }
 

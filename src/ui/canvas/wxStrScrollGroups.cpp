@@ -75,6 +75,7 @@ int AddPageGroup(CProstredi* controller)
                                      "Pages", DockState::Floating, controller, id);
         strip->RestorePlacement(true);
     }
+    controller->UpdateDefaultFileName(wxString(), wxString(), wxString());
     controller->PushUndo(GetText(TXT_UNDO_PAGESNEWGROUP), false);
     RefreshJob(*controller);
     return id;
@@ -147,6 +148,7 @@ bool wxStrScroll::DeleteShownGroup()
         return false;
     if (CSkupMont* job = controller->GetJob())
         job->CollectMarkColours();
+    controller->UpdateDefaultFileName(wxString(), wxString(), wxString());
     RefreshJob(*controller);
     controller->PushUndo(GetText(TXT_UNDO_PAGESDELETEGROUP), false);
     if (!SourcePagesLoading.load())
