@@ -243,6 +243,9 @@ public:
     void OnAutoScrollTimer(wxTimerEvent& event);
     void OnDragTickTimer(wxTimerEvent& event);
     void OnPageCommand(wxCommandEvent& event);
+    // 9162 folds or unfolds the file row at the point the row menu carries
+    // as its client data; 9163 unfolds, 9164 folds every file row.
+    void OnListRowMenu(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event) {}
@@ -289,6 +292,7 @@ private:
     void MoveDroppedPages(PageGroup& target, PageGroup& source, int b, int d, int tag);
     void OnMarkClick(int first, int last, bool mixed, bool fileRow, bool rowSelected);
     void OnSelectClick(const wxPoint& content, bool shift, bool ctrl);
+    void ShowListRowMenu(const wxPoint& client, const wxPoint& content, bool expanded);
     // The follow-ups of a page command: layouts invalidated and the views
     // refreshed with a recompute (only once the main window is up).
     void RefreshWithLayouts();

@@ -22,6 +22,7 @@
 #include "wxStrPanel.h"
 
 #include <wx/dnd.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -343,6 +344,11 @@ void wxStrScroll::OnRightDown(wxMouseEvent& event)
     {
         const int position = listView->rowHeight > 0 ? content.y / listView->rowHeight : -1;
         PageList* row = content.y >= 0 ? listView->GetRow(position) : nullptr;
+        if (row && row->isHeader && content.x < GetPageListFoldEnd() + GetHiDpiScaled(2))
+        {
+            ShowListRowMenu(event.GetPosition(), content, row->expanded);
+            return;
+        }
         if (row)
         {
             hit = true;
@@ -721,4 +727,35 @@ void wxStrScroll::DropFiles(const wxPoint& point, const wxArrayString& files)
     GetStripController()->RefreshViews(true, true, false, false, true);
     if (index != -1)
         ScrollToPage(index);
+}
+
+// ---- the menu of a file row's fold toggle ----
+
+void wxStrScroll::ShowListRowMenu(const wxPoint& client, const wxPoint& content, bool expanded)
+{
+    wxMenu menu;
+    menu.Append(9162, GetText(expanded ? TXT_PAGES_LISTCOLLAPSE : TXT_PAGES_LISTEXPAND));
+    menu.Append(9163, GetText(TXT_PAGES_LISTEXPANDALL));
+    menu.Append(9164, GetText(TXT_PAGES_LISTCOLLAPSEALL));
+    wxPoint clicked = content;
+    menu.SetClientData(&clicked);
+    PopupMenu(&menu, client);
+}
+
+void wxStrScroll::OnListRowMenu(wxCommandEvent& event)
+{
+    PageGroup& group = GetShownGroup();
+    const int tag = GetImpositionTag();
+    if (event.GetId() == 9162)
+    {
+        auto* menu = wxDynamicCast(event.GetEventObject(), wxMenu);
+        const auto* clicked = menu ? static_cast<const wxPoint*>(menu->GetClientData()) : nullptr;
+        if (clicked)
+            listView->ToggleAt(*clicked, group, tag);
+    }
+    else
+        listView->SetAllExpanded(event.GetId() == 9163, group, tag);
+    group.changeStamp = PaletteId();
+    SetVirtualSize(GetContentSize());
+    Refresh();
 }

@@ -309,6 +309,24 @@ TEST_F(StripActionsTest, FileRowsSelectTheirPagesAndFoldByTheirToggle)
     Mouse(wxEVT_LEFT_DOWN, wxPoint(2, rowHeight / 2), true);
     EXPECT_EQ(rows.GetRowCount(), 5);
     EXPECT_EQ(Selected(), "11100");
+    // The row menu of a's toggle folds it again; the others all rows.
+    wxMenu rowMenu;
+    wxPoint clicked(2, rowHeight / 2);
+    rowMenu.SetClientData(&clicked);
+    wxCommandEvent fold(wxEVT_MENU, 9162);
+    fold.SetEventObject(&rowMenu);
+    list->OnListRowMenu(fold);
+    EXPECT_EQ(rows.GetRowCount(), 2);
+    wxCommandEvent unfoldAll(wxEVT_MENU, 9163);
+    list->OnListRowMenu(unfoldAll);
+    EXPECT_EQ(rows.GetRowCount(), 7);
+    EXPECT_EQ(Group().changeStamp, 7833 - StripId::ListOffset) << "no rebuild follows";
+    wxCommandEvent foldAll(wxEVT_MENU, 9164);
+    list->OnListRowMenu(foldAll);
+    EXPECT_EQ(rows.GetRowCount(), 2);
+    list->OnListRowMenu(fold);
+    EXPECT_EQ(rows.GetRowCount(), 5);
+
     // A right click on page row 2 (the second page of a) that is selected
     // keeps the selection; on b's row selects b's pages alone.
     Mouse(wxEVT_RIGHT_DOWN, wxPoint(middle, 2 * rowHeight + rowHeight / 2), false);
