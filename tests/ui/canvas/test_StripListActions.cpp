@@ -850,6 +850,51 @@ TEST_F(StripActionsTest, NewGroupsAnotherLetterAndTheirLimits)
     EXPECT_EQ(Steps(), steps);
 }
 
+TEST_F(StripActionsTest, OrphansAndOrientationOfTheGroup)
+{
+    controller.SetMode(4, false, false, 0);
+    const int first = Tag();
+    ASSERT_TRUE(controller.AppendImposition());
+    const int second = Tag();
+    ASSERT_NE(first, second);
+    SetPages(3);
+    Group().GetPageAt(0)->SetTag(true, first);
+    Group().GetPageAt(2)->SetTag(true, first);
+    Group().GetPageAt(2)->SetTag(true, second);
+    MakeList();
+    list->SetDisplayMode(4);
+    ASSERT_TRUE(list->IsPageCommandEnabled(5630)) << "two impositions";
+    controller.PushUndo("opened", false);
+    const int steps = Steps();
+
+    // Pages the first imposition uses stay its own; the orphan comes here.
+    list->RunPageCommand(5630);
+    EXPECT_FALSE(Group().PageHasTag(second, 0));
+    EXPECT_TRUE(Group().PageHasTag(second, 1));
+    EXPECT_FALSE(Group().PageHasTag(second, 2));
+    EXPECT_TRUE(Group().PageHasTag(first, 2));
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESCHANGE));
+
+    // Portrait orientation turns a landscape page upright; off turns all
+    // back.
+    int groupEvents = 0;
+    host->Bind(wxEVT_PAGE_GROUPS_CHANGED, [&](wxCommandEvent&) { ++groupEvents; });
+    Group().GetPageAt(1)->rotation = 1;
+    list->RunPageCommand(5688, true);
+    EXPECT_EQ(Group().autoOrientMode, 1);
+    EXPECT_EQ(Group().GetPage(1).rotation % 2, 0);
+    EXPECT_EQ(Steps(), steps + 2);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_PAGESROT));
+    EXPECT_EQ(groupEvents, 1);
+    Group().GetPageAt(0)->rotation = 2;
+    list->RunPageCommand(5688, false);
+    EXPECT_EQ(Group().autoOrientMode, 0);
+    EXPECT_EQ(Group().GetPage(0).rotation, 0);
+    EXPECT_EQ(Steps(), steps + 3);
+    EXPECT_EQ(groupEvents, 2);
+}
+
 TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherOverAsOnePath)
 {
     struct Opened
