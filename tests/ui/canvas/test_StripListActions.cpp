@@ -1234,8 +1234,7 @@ TEST_F(StripSummaryTest, ThePaletteGivesItsListTheFreeHeight)
     palette->SetSize(before.x, before.y + 120);
     palette->SendSizeEvent();
     wxTheApp->ProcessIdle();
-    if (palette->GetSize().y != before.y + 120)
-        GTEST_SKIP() << "the palette could not be made higher here";
+    ASSERT_EQ(palette->GetSize().y, before.y + 120);
     EXPECT_EQ(listWindow->GetSize().y, listBefore + 120) << "the list takes all the new height";
 }
 
