@@ -1205,6 +1205,10 @@ TEST_F(StripSummaryTest, DeletingTheGroupClosesItsPaletteLater)
 {
     controller.SetMode(4, false, false, 0);
     Group().pages.Add(PdfPage("/data/a.pdf", 1));
+    // Group A's selection is its own strip's business.
+    Groups().FindGroup(0).pages.Add(PdfPage("/data/b.pdf", 1));
+    Groups().FindGroup(0).SelectPage(0, true, true, false);
+    Groups().FindGroup(0).SetCurrentPage(0);
     OpenPalette();
     strip->SetDisplayMode(4);
     controller.PushUndo("opened", false);
