@@ -455,6 +455,57 @@ TEST_F(StripActionsTest, DroppedPagesKeepTheirDistancesToTheDraggedPage)
     EXPECT_EQ(Steps(), steps + 2);
 }
 
+TEST_F(StripActionsTest, DropIndexAndMarkerInTheGridAndTheRows)
+{
+    SetPages(5);
+    MakeList();
+    const int left = S(7) % 2 == 0 ? S(7) - 1 : S(7);
+    const int width = S(3) % 2 == 0 ? S(3) - 1 : S(3);
+    const int cellW = S(53);
+    const int step = S(60) + S(10);
+    // Before page 2 (in the gap to its left) and after the last page.
+    const wxRect second = list->GetCellRect(1);
+    EXPECT_EQ(list->ShowDropMarker(wxPoint(second.x - 2, second.y + 5), true), wxDragCopy);
+    EXPECT_EQ(list->GetDropMarker(), wxRect(left + (cellW + left) - (left + width) / 2, S(5), width, S(60)));
+    const wxRect fifth = list->GetCellRect(4);
+    int index = -1;
+    // Right of page 5: its gap, index 5.
+    ASSERT_TRUE(list->GetDropIndex(wxPoint(fifth.GetRight() + 10, fifth.y + 5), index));
+    EXPECT_EQ(index, 5);
+    list->ShowDropMarker(wxPoint(fifth.GetRight() + 10, fifth.y + 5), true);
+    EXPECT_EQ(list->GetDropMarker().x, left + 2 * (cellW + left) - (left + width) / 2);
+    // Past the row's last column: the bar goes after the last page.
+    const int farRight = list->GetClientSize().x - 2;
+    ASSERT_TRUE(list->GetDropIndex(wxPoint(farRight, fifth.y + 5), index));
+    EXPECT_EQ(index, 5) << "clamped to the page count";
+    list->ShowDropMarker(wxPoint(farRight, fifth.y + 5), true);
+    EXPECT_EQ(list->GetDropMarker().x, left + 2 * (left + cellW) + (left - width) / 2 - left + 1);
+    EXPECT_EQ(list->GetDropMarker().y, step + S(5));
+
+    // List mode: a's three pages unfolded, then b's folded row.
+    Group().pages.Add(PdfPage("/data/b.pdf", 1));
+    list->SetZoom(StripMode::Rows);
+    wxUpdateUIEvent update(list->GetId());
+    list->OnUpdateUI(update);
+    PalPagesList& rows = list->GetListView();
+    rows.SetAllExpanded(false, Group(), Tag());
+    rows.ToggleAt(wxPoint(2, 1), Group(), Tag());
+    list->SetVirtualSize(list->GetContentSize());
+    ASSERT_EQ(rows.GetRowCount(), 7);
+    const int h = rows.rowHeight;
+    struct Case
+    {
+        int y;
+        int index;
+    };
+    for (const Case& c : {Case{1 * h + 1, 0}, Case{1 * h + h - 2, 1}, Case{0 * h + h / 2, 0},
+                          Case{6 * h + h - 2, 5}, Case{7 * h + 3, 6}})
+    {
+        ASSERT_TRUE(list->GetDropIndex(wxPoint(30, c.y), index)) << c.y;
+        EXPECT_EQ(index, c.index) << c.y;
+    }
+}
+
 TEST_F(StripActionsTest, PagesDroppedFromAnotherGroupMoveThere)
 {
     SetPages(2, "11", 0);
