@@ -29,6 +29,7 @@
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "prewBMP.h"
+#include "PageDrag.h"
 #include "wxStrScroll.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double PaintLimitMs = 20.0;
 constexpr double RebuildLimitMs = 50.0;
+constexpr double DropLimitMs = 100.0;
 constexpr int Files = 20;
 constexpr int PagesPerFile = 100;
 constexpr int ScrollSteps = 20;
@@ -247,12 +249,42 @@ public:
         const Figures f = Summarise(folded);
         const Figures u = Summarise(unfolded);
         over = over || f.max > RebuildLimitMs || u.max > RebuildLimitMs;
+
+        // A drop of every fourth page (500), the first of them dragged, five
+        // places on; the recompute it asks for is not counted (the
+        // controller has no window to recompute).
+        list->SetZoom(StripMode::Big);
+        list->SetVirtualSize(list->GetContentSize());
+        list->Scroll(0, 0);
+        std::vector<double> drops;
+        int moved = 0;
+        for (int run = 0; run < runs; ++run)
+        {
+            for (int i = 0; i < group.GetPageCount(); ++i)
+            {
+                SourcePage& page = *group.GetPageAt(i);
+                page.selected = i % 4 == 0;
+                page.current = false;
+            }
+            group.SetCurrentPage(0);
+            wxStranaObject data(list);
+            const wxStranaObject::Record record = wxStranaObject::MakeRecord(0, group.groupId, false);
+            data.SetData(record.size(), record.data());
+            const wxRect cell = list->GetCellRect(5);
+            const auto start = Clock::now();
+            list->DropPages(wxPoint(cell.x - 1, cell.y + 3), data);
+            drops.push_back(Milliseconds(Clock::now() - start));
+            moved = group.CountSelectedPages();
+        }
+        const Figures d = Summarise(drops);
+        over = over || d.max > DropLimitMs;
         std::printf("list-mode rebuild, files folded (%d rows): median %.3f ms  max %.3f ms\n", Files, f.median,
                     f.max);
         std::printf("list-mode rebuild, files unfolded (%d rows): median %.3f ms  max %.3f ms\n",
                     list->GetListView().GetRowCount(), u.median, u.max);
-        std::printf("%s\n", over ? "OVER the limits (20 ms a paint or step, 50 ms a rebuild)"
-                                 : "within the limits (20 ms a paint or step, 50 ms a rebuild)");
+        std::printf("drop of %d selected pages: median %.3f ms  max %.3f ms\n", moved, d.median, d.max);
+        std::printf("%s\n", over ? "OVER the limits (20 ms a paint or step, 50 ms a rebuild, 100 ms a drop)"
+                                 : "within the limits (20 ms a paint or step, 50 ms a rebuild, 100 ms a drop)");
         if (failed)
             std::printf("some runs did not repaint the list\n");
 

@@ -191,6 +191,11 @@ void InitPageListDrawing(wxDC& dc, int32_t rowHeight)
     res.collapsedMarker[2] = wxPoint(0, k);
 }
 
+int GetPageListFoldEnd()
+{
+    return S(2) + Resources().markerSize;
+}
+
 void DrawPageListRow(PageList& row, wxDC& dc, int32_t& y, int32_t width)
 {
     const PageListDrawing& res = Resources();

@@ -50,3 +50,6 @@ void InitPageListDrawing(wxDC& dc, int32_t rowHeight);
 // Draws the row with its top at y, records its check box and advances y by
 // the row height.
 void DrawPageListRow(PageList& row, wxDC& dc, int32_t& y, int32_t width);
+
+// Where the fold triangle of a file row ends, from the row's left edge.
+int GetPageListFoldEnd();

@@ -5,12 +5,14 @@
 // The assembled plug-in's test runs the same steps.
 
 #include "MainWindowAssembly.h"
+#include "PagesMenu.h"
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
 #include "wxStrScroll.h"
+#include "wxVMenu.h"
 
 inline void AssemblePluginWindows()
 {
@@ -36,6 +38,11 @@ inline void AssemblePluginWindows()
     wxStrPanel::UseNotifier([](wxStrPanel& strip, bool activated) { NotifyPageStrip(strip, activated); });
     // Page strips with their page lists.
     wxStrPanel::UseListMaker(&wxStrScroll::MakeStripList);
+    wxStrScroll::UseMenuBuilder([](int mode, bool dockingChecked) -> wxMenu* {
+        CProstredi* controller = GetStripController();
+        return BuildPagesContextMenu(controller ? controller->GetAccel() : nullptr, mode, false, true,
+                                     dockingChecked);
+    });
     SetPageStripFactory([](wxMainFrm& frame, int id, const wxString& title, int dockState, int groupId) -> wxWindow* {
         auto* strip = new wxStrPanel(&frame, id, title, "Pages", dockState, frame.GetController(), groupId);
         strip->RestorePlacement(true);

@@ -257,8 +257,11 @@ void wxStrPanel::Build(CProstredi* controller, int groupKey)
     if (Maker())
         list = Maker()(contentPanel, GetId() + StripId::ListOffset, controller, groupKey, this);
     if (list)
+    {
         AddItem(list->GetListWindow(), 0, wxALL | wxEXPAND, false, false, EveryMode, 0,
                 SubModeRule::None, true, true);
+        GiveListFreeHeight();
+    }
     AddItem(new wxStaticLine(contentPanel, wxID_ANY), 0, wxALL | wxEXPAND, false, false, EveryMode,
             0, SubModeRule::None, true, true);
 
@@ -320,6 +323,22 @@ void wxStrPanel::Build(CProstredi* controller, int groupKey)
         close->SetFocus();
     else if (list)
         list->GetListWindow()->SetFocus();
+}
+
+void wxStrPanel::GiveListFreeHeight()
+{
+    // The list's row in the content sizer and the content's row below the
+    // title bar grow: a higher palette shows more pages, the fields below
+    // keep their size.
+    auto* content = dynamic_cast<wxFlexGridSizer*>(contentPanel->GetMainSizer());
+    wxFlexGridSizer* top = contentPanel->GetTopSizer();
+    if (!content || !top)
+        return;
+    if (!content->IsRowGrowable(0))
+        content->AddGrowableRow(0, 1);
+    for (size_t row = 0; row < top->GetItemCount(); ++row)
+        if (top->GetItem(row)->GetSizer() == content && !top->IsRowGrowable(row))
+            top->AddGrowableRow(row, 1);
 }
 
 void wxStrPanel::BuildTrimBleed()
@@ -1039,6 +1058,17 @@ void wxStrPanel::OnMouseWheel(wxMouseEvent& event)
 }
 
 // ---- status-bar help and the icon's menu ----
+
+void wxStrPanel::SetStatusLine(const wxString& text)
+{
+    if (bottomBar && bottomBar->GetStatusText(0) != text)
+        bottomBar->SetStatusText(text, 0);
+}
+
+wxString wxStrPanel::GetStatusLine() const
+{
+    return bottomBar ? bottomBar->GetStatusText(0) : wxString();
+}
 
 void wxStrPanel::DoGiveHelp(const wxString& text, bool show)
 {

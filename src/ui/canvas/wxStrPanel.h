@@ -81,6 +81,8 @@ public:
 
     StripList* GetList() const { return list; }
     int GetGroupKey() const { return contentId; }
+    // The group got another id (letter): the palette shows it under that.
+    void SetGroupKey(int key) { contentId = key; }
     int32_t GetShownGroupId() const override { return contentId; }
     // The group shown: the one with the key, or the default group; null
     // without a list or a document.
@@ -122,6 +124,10 @@ public:
     void FocusScale();
     void SetSelectionText(const wxString& text);
     void SetFileText(const wxString& text);
+    // The status line of the palette's own bar (the list's page count);
+    // the bar repaints only when the text changed.
+    void SetStatusLine(const wxString& text);
+    wxString GetStatusLine() const;
 
     // ---- further operations ----
     // The trim and bleed fields take the document's length unit.
@@ -175,6 +181,7 @@ public:
 private:
     void Build(CProstredi* controller, int groupKey);
     void BuildTrimBleed();
+    void GiveListFreeHeight();
     void BuildStatusIcon();
     void Notify(bool activated);
     void AlignTrimBleedWidths();

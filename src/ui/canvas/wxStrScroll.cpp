@@ -81,6 +81,15 @@ wxBEGIN_EVENT_TABLE(wxStrScroll, wxScrolled<wxWindow>)
     EVT_ERASE_BACKGROUND(wxStrScroll::OnEraseBackground)
     EVT_SCROLLWIN_LINEUP(wxStrScroll::OnScrollLine)
     EVT_SCROLLWIN_LINEDOWN(wxStrScroll::OnScrollLine)
+    EVT_MOUSE_EVENTS(wxStrScroll::OnMouse)
+    EVT_RIGHT_DOWN(wxStrScroll::OnRightDown)
+    EVT_TIMER(wxStrScroll::AutoScrollTimerId, wxStrScroll::OnAutoScrollTimer)
+    EVT_TIMER(wxStrScroll::DragTickTimerId, wxStrScroll::OnDragTickTimer)
+    EVT_MENU_RANGE(5597, 5800, wxStrScroll::OnPageCommand)
+    EVT_MENU(9161, wxStrScroll::OnPageCommand)
+    EVT_MENU_RANGE(9162, 9164, wxStrScroll::OnListRowMenu)
+    EVT_UPDATE_UI_RANGE(5597, 5800, wxStrScroll::OnMenuUpdateUI)
+    EVT_UPDATE_UI(9161, wxStrScroll::OnMenuUpdateUI)
 wxEND_EVENT_TABLE()
 
 StripList* wxStrScroll::MakeStripList(wxWindow* parent, int id, CProstredi* controller, int groupId,
@@ -513,39 +522,6 @@ void wxStrScroll::SetRepeatOfSelection(int count)
     stripController->RefreshViews(true, true, false, false, true);
 }
 
-// The page commands, the selection summary, page drags and drops and the
-// context menu are not part of the list yet: these leave everything as it
-// is.
-void wxStrScroll::SetScaleOfSelection(double) {}
-void wxStrScroll::SetBleedOfSelection(int, double, bool) {}
-void wxStrScroll::SetTrimOfSelection(int, double, bool) {}
-
-bool wxStrScroll::GetCommonBleed(double&, double&, double&, double&)
-{
-    return false;
-}
-
-bool wxStrScroll::GetCommonTrim(double&, double&, double&, double&)
-{
-    return false;
-}
-
-void wxStrScroll::RefreshStatus(bool)
-{
-    Refresh();
-}
-
-void wxStrScroll::UpdatePanelFromSelection() {}
-
-wxDragResult wxStrScroll::DragOver(const wxPoint&, bool)
-{
-    return wxDragNone;
-}
-
-void wxStrScroll::DropPages(const wxPoint&, wxStranaObject&) {}
-void wxStrScroll::DropFiles(const wxPoint&, const wxArrayString&) {}
-void wxStrScroll::ShowContextMenu(const wxPoint&) {}
-void wxStrScroll::BuildContextMenu() {}
 
 void wxStrScroll::DeleteContextMenu()
 {

@@ -13,11 +13,13 @@
 #include "PageStripList.h"
 #include "StripList.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/scrolwin.h>
+#include <wx/timer.h>
 
 class CProstredi;
 class DataProstredi;
@@ -162,7 +164,88 @@ public:
     wxDragResult PageDragOver(const wxPoint& point, bool moved) override { return DragOver(point, moved); }
     void DropPage(const wxPoint& point, wxStranaObject& data) override { DropPages(point, data); }
 
+    // ---- mouse, selection, drags and drops ----
+    // The use mark under a content point: the pages it stands for, whether
+    // they were mixed used and unused, whether it is a file row and whether
+    // that row is selected (list mode; in grid modes the three stay false).
+    bool HitTestUseMark(const wxPoint& content, int& first, int& last, bool& mixed, bool& fileRow,
+                        bool& rowSelected);
+    // Selects the pages from min(a, b) to max(a, b) inside the group; true
+    // when a flag changed.
+    bool SelectRange(int a, int b);
+    // Drags the selected pages, the page at the index leading.
+    void StartDrag(int pageIndex);
+    // Where pages dropped at a client point go; false in the scroll zones
+    // at the top and the bottom while there is more to scroll there.
+    bool GetDropIndex(const wxPoint& client, int& index) const;
+    // A drag over a client point: scrolls in the zones ("move"), else shows
+    // the marker where the pages would go when draw is set ("copy").
+    wxDragResult ShowDropMarker(const wxPoint& client, bool draw);
+    bool IsDragArmed() const { return dragArmed; }
+    int GetPressIndex() const { return pressIndex; }
+    int GetAutoScrollDirection() const { return autoScrollDirection; }
+    bool IsAutoScrolling() const;
+    // A page drag started by a strip is running.
+    static bool IsPageDragRunning();
+    // Runs the drag of the data built by StartDrag; the toolkit's drop
+    // source by default, tests put their own in (null restores it).
+    using DragRunner = std::function<void(wxStrScroll& list, wxStranaObject& data)>;
+    static void UseDragRunner(DragRunner runner);
+    // Imports dropped files into the group before the index (replace: the
+    // group's pages go; index -1); the controller's import by default.
+    using FileImporter =
+        std::function<bool(const wxArrayString& files, bool replace, int groupId, int index)>;
+    void UseFileImporter(FileImporter importer) { fileImporter = std::move(importer); }
+
+    // ---- page commands (each change is one undo step) ----
+    // Whether a page command may run now: the rules that enable its menu
+    // item, so that a shortcut cannot run a disabled command.
+    bool IsPageCommandEnabled(int id) const;
+    // Runs a page command by its id; false when it was disabled or unknown.
+    bool RunPageCommand(int id, bool checked = false);
+    void MarkSelectedPages(bool used);
+    void SetScaleModeOfSelected(int mode);
+    // The repeat counts the repeat submenu offers: the pages' own (from
+    // the first 100 pages, 10 at most) and 1 to 5, ascending, no twins.
+    std::vector<int> ComputeRepeatChoices() const;
+    const std::vector<int>& GetRepeatChoices() const { return repeatChoices; }
+    // Clears every page's current flag and refreshes the views.
+    void ClearCurrentFlags();
+    // Opens the current page's file: with its program (a PDF in the host),
+    // or with the application the user chooses.
+    void OpenCurrentFile(bool chooser);
+    // How a file is opened: the desktop's by default, tests put their own
+    // in (null restores it). pageIndex counts from 0.
+    using FileOpener = std::function<void(const wxString& path, int pageIndex, bool chooser)>;
+    static void UseFileOpener(FileOpener opener);
+    // The shown group takes the letter of the command (5700 "A" ...).
+    bool SetGroupLetter(int id);
+    // Removes the shown group and closes the palette that holds this list;
+    // the list must not be touched afterwards.
+    bool DeleteShownGroup();
+
+    // ---- the context menu ----
+    // Makes the page menu for an interface mode, with the palette's docking
+    // switch ticked as given; the main window's page-menu builder by
+    // default (installed where the windows are assembled).
+    using MenuBuilder = std::function<wxMenu*(int mode, bool dockingChecked)>;
+    static void UseMenuBuilder(MenuBuilder builder);
+    // The command's menu item (the event's menu, or this list's for an
+    // event from the list) is enabled after its update-UI pass.
+    bool IsCommandEnabled(wxCommandEvent& event);
+    wxMenu* GetRepeatMenu() const { return repeatMenu; }
+    wxMenu* GetGroupLetterMenu() const { return groupLetterMenu; }
+
     // ---- handlers, public so that tests drive them ----
+    void OnMenuUpdateUI(wxUpdateUIEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnAutoScrollTimer(wxTimerEvent& event);
+    void OnDragTickTimer(wxTimerEvent& event);
+    void OnPageCommand(wxCommandEvent& event);
+    // 9162 folds or unfolds the file row at the point the row menu carries
+    // as its client data; 9163 unfolds, 9164 folds every file row.
+    void OnListRowMenu(wxCommandEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event) {}
@@ -199,10 +282,42 @@ private:
     // The second text line of a cell in modes 3 to 5.
     wxString KindLine(const SourcePage& page, int index) const;
     void ScrollToBand(int top, int height);
+    // The pages a left press at the content point stands for; a fold
+    // toggle of list mode is carried out here (toggled set).
+    bool PagesAt(const wxPoint& content, int& first, int& last, bool& fileRow, bool& toggled);
+    // The point is in a scroll zone: 1 top, 2 bottom, 0 none.
+    int ScrollZoneAt(const wxPoint& client) const;
+    // The drop marker rectangle for a client point, in content coordinates.
+    wxRect DropMarkerAt(const wxPoint& client) const;
+    void MoveDroppedPages(PageGroup& target, PageGroup& source, int b, int d, int tag);
+    void OnMarkClick(int first, int last, bool mixed, bool fileRow, bool rowSelected);
+    void OnSelectClick(const wxPoint& content, bool shift, bool ctrl);
+    void ShowListRowMenu(const wxPoint& client, const wxPoint& content, bool expanded);
+    // The follow-ups of a page command: layouts invalidated and the views
+    // refreshed with a recompute (only once the main window is up).
+    void RefreshWithLayouts();
+    void PushUndoStep(const wxString& text);
+    void SetDefaultFileName();
+    void FinishSelectionCommand(bool changed);
+    bool RunSelectionCommand(int id);
+    bool RunMarkCommand(int id);
+    bool RotateSelected(int rotation);
+    void SetAutoRotate(int id, bool checked);
+    void SendGroupsChanged();
+    // The repeat submenu's middle items become the repeat choices.
+    void UpdateRepeatItems();
+    void DuplicateSelected();
+    void DeleteSelected();
+    void InsertBlankPage();
+    void SetBackSides();
+    // The palette's fields from the selection.
+    void ShowSelectionDetails();
 
     std::unique_ptr<PalPagesList> listView;
     bool dragArmed = false;
     int pressIndex = -1;
+    // Where the press that armed the drag was (client coordinates).
+    wxPoint pressPoint;
     // Owned by the window once set as its drop target.
     wxStranaTarget* dropTarget = nullptr;
     wxStrPanel* palette = nullptr;
@@ -220,12 +335,29 @@ private:
     int displayMode = 0;
     int autoScrollDirection = 0;
     int interfaceMode = 2;
+    FileImporter fileImporter;
     int paintCount = 0;
     std::unordered_map<wxString, int> fittedSizes;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
     wxDECLARE_EVENT_TABLE();
 };
+
+// Asks before a rotation turns pages of a group with automatic orientation
+// between portrait and landscape: OK switches the orientation off (true),
+// Cancel keeps everything (false). Rotating only the first page of the
+// automatic mode asks nothing and sets reorient: the group is oriented
+// again afterwards.
+bool ConfirmAutoRotateOff(PageGroup& group, wxWindow* parent, bool selectedOnly, int rotation,
+                          bool& reorient);
+// The reset commands 5692 to 5696 on the selected pages, or on all pages
+// without a selection; true when something changed.
+bool ResetPageAttributes(int id, PageGroup& group, wxWindow* parent);
+
+// A new empty page group with the lowest free id and its strip palette
+// (when a strip window id is free), in the expert mode only; one undo step.
+// The group id, or -1 when no group was made.
+int AddPageGroup(CProstredi* controller);
 
 // The controller the last constructed list was given; every list reaches
 // the document through it.

@@ -263,3 +263,26 @@ bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)
                                           &FreeFirstDrawHook, G_CONNECT_AFTER);
     return true;
 }
+
+bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path)
+{
+    GtkWidget* widget = parent ? static_cast<GtkWidget*>(parent->GetHandle()) : nullptr;
+    GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    GtkWindow* owner = top && gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
+    GFile* file = g_file_new_for_path(path.utf8_str());
+    GtkWidget* dialog = gtk_app_chooser_dialog_new(owner, GTK_DIALOG_MODAL, file);
+    bool launched = false;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK)
+    {
+        if (GAppInfo* application = gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog)))
+        {
+            GList* files = g_list_append(nullptr, file);
+            launched = g_app_info_launch(application, files, nullptr, nullptr);
+            g_list_free(files);
+            g_object_unref(application);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    g_object_unref(file);
+    return launched;
+}

@@ -56,3 +56,8 @@ class wxWindow;
 // events). The drawing itself goes on unchanged. False when the window has
 // no GTK widget.
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action);
+
+// The desktop's chooser of applications for a file; the chosen one is
+// started with the file as one argument (through GIO, no shell). False
+// when the chooser was cancelled or the start failed. GUI thread only.
+bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path);

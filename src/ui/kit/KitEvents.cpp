@@ -2,6 +2,7 @@
 
 #include <wx/window.h>
 
+wxDEFINE_EVENT(wxEVT_PAGE_GROUPS_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);

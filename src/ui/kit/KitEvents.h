@@ -6,6 +6,9 @@
 // whose id is the sending control's id and whose object is the control; it
 // travels up the window chain to the palette and the main window.
 
+// A page list changed its page groups (orientation, letter): the main
+// window relabels its page menu. The id is the list's.
+wxDECLARE_EVENT(wxEVT_PAGE_GROUPS_CHANGED, wxCommandEvent);
 // A control's value has been entered and is to be applied.
 wxDECLARE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 // The user pressed Escape in an in-place text field.

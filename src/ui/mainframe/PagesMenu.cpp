@@ -144,10 +144,12 @@ void AppendPageAttributeMenus(wxVMenu& menu, bool mainWindowIds, const Accel* sh
                 Text(mainWindowIds ? "PAGES/RESETPOSITION" : "PAGES/RESET"), reset, resetHelp);
 }
 
-wxVMenu* BuildMainPagesMenu(const Accel* shortcuts, int mode)
+wxVMenu* BuildPagesContextMenu(const Accel* shortcuts, int mode, bool withShowActual, bool withDocking,
+                               bool dockingChecked)
 {
     auto* menu = new wxVMenu(shortcuts, true);
-    AppendItem(*menu, ShowStrip);
+    if (withShowActual)
+        AppendItem(*menu, ShowStrip);
 
     wxVMenu* size = SubmenuOf(*menu, shortcuts);
     AppendItems(*size, SizeItems);
@@ -185,7 +187,18 @@ wxVMenu* BuildMainPagesMenu(const Accel* shortcuts, int mode)
         menu->AppendSeparator();
     }
     AppendPageAttributeMenus(*menu, false, shortcuts);
+    if (withDocking)
+    {
+        menu->AppendSeparator();
+        menu->AppendCheckItem(9106, Text("MNU/PALETTEDOCKING"));
+        menu->Check(9106, dockingChecked);
+    }
     return menu;
+}
+
+wxVMenu* BuildMainPagesMenu(const Accel* shortcuts, int mode)
+{
+    return BuildPagesContextMenu(shortcuts, mode, true, false, false);
 }
 
 const std::map<int, const char*>& PagesMenuLabelKeys()

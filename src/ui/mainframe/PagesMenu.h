@@ -27,5 +27,11 @@ void AppendPageAttributeMenus(wxVMenu& menu, bool mainWindowIds, const Accel* sh
 // items only in the expert mode.
 wxVMenu* BuildMainPagesMenu(const Accel* shortcuts, int mode);
 
+// The page menu in either form: the main window's (the "show the page
+// strip" item first) or a page strip's (with the palette's docking switch
+// 9106 last, ticked as given).
+wxVMenu* BuildPagesContextMenu(const Accel* shortcuts, int mode, bool withShowActual, bool withDocking,
+                               bool dockingChecked);
+
 // The text key of every id these menus label with a fixed text.
 const std::map<int, const char*>& PagesMenuLabelKeys();

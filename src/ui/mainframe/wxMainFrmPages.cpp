@@ -8,6 +8,7 @@
 #include "CommandDispatch.h"
 #include "CommandStates.h"
 #include "DataProstredi.h"
+#include "KitEvents.h"
 #include "LengthUnit.h"
 #include "MainMenus.h"
 #include "MenuPopup.h"
@@ -183,6 +184,8 @@ void wxMainFrm::CreatePageGroupHandling()
         Bind(wxEVT_UPDATE_UI, &wxMainFrm::OnUpdatePageCommand, this, first, last);
     for (const int id : {6691, 6692, 6695, 6696})
         Bind(wxEVT_BUTTON, &wxMainFrm::OnPresetButton, this, id);
+    // A page list changed the groups: the page menu's labels follow.
+    Bind(wxEVT_PAGE_GROUPS_CHANGED, [this](wxCommandEvent&) { SyncMenusWithDocument(); });
 }
 
 // ---- page-group commands ----
