@@ -50,6 +50,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -293,6 +295,9 @@ protected:
         {
             std::lock_guard<std::mutex> guard(lock);
             dialogs.push_back(dialog.GetTitle().utf8_string());
+            // The toolkit may be called from the interface thread only.
+            if (static_cast<long>(gettid()) != host::GetLastGuiThreadId())
+                offGuiDialogs.push_back(dialog.GetTitle().utf8_string());
             return dialog.GetAffirmativeId();
         };
         SetModalRunner(runner);
@@ -474,6 +479,7 @@ protected:
 
     std::mutex lock;
     std::vector<std::string> dialogs;
+    std::vector<std::string> offGuiDialogs;
     std::vector<std::string> questions;
     std::vector<std::string> saved;
     std::string saveErrors;
@@ -674,6 +680,40 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     EXPECT_NE(fs::path(exported).parent_path(), fs::path(pdf).parent_path());
 
     CloseAndEnd();
+}
+
+// A job whose stored page boxes are no longer those of its source: the
+// example pages imposed 8-up with their media boxes kept as their trim boxes,
+// while the file has its trim 3 mm inside. Opened in the window, the job is
+// read on a worker thread, and the source check's question about updating
+// the pages is shown by the interface thread while the worker waits.
+TEST_F(MainWindowEndToEnd, TheSourceCheckOfAJobReadInTheWindowAsksOnTheInterfaceThread)
+{
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) +
+                                          " nup8 changed " + ShellQuote(pdf));
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string changed = (work / "changed.vlx").string();
+    ASSERT_TRUE(fs::exists(changed));
+    Load(Viewer());
+    OpenWindow();
+    ASSERT_EQ(Viewer().OpenFile(changed), vlxviewer::Viewer::FileOpening::Handled);
+
+    // Four pages of 154 x 216 mm across and two down, with the layout's
+    // margins: 4 x 154 + 60 by 2 x 216 + 40 mm.
+    const CanvasShot shot = ShootWhen([](const CanvasShot& s) { return std::abs(s.sheetWidth - 676) < 0.01; });
+    ASSERT_TRUE(shot.image.IsOk()) << Diagnostics();
+    EXPECT_DOUBLE_EQ(shot.sheetWidth, 676);
+    EXPECT_DOUBLE_EQ(shot.sheetHeight, 472);
+    const std::string seen = Diagnostics();
+    std::vector<std::string> shown;
+    std::vector<std::string> offGui;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        shown = dialogs;
+        offGui = offGuiDialogs;
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "The PDF has changed"), shown.end()) << seen;
+    EXPECT_TRUE(offGui.empty()) << offGui.front();
 }
 
 // The viewer unloads the plug-in (SIGTERM or Ctrl-C to the window command)
