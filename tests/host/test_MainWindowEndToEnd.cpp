@@ -425,12 +425,27 @@ protected:
     void CloseAndEnd()
     {
         Viewer().ClearLog();
-        wxTheApp->CallAfter(
-            []
+        // The window refuses to close while it is busy (an export's end
+        // still waits for the engine after the viewer saved the output), as
+        // for the user, who would click again: the close is asked for once
+        // the window is free.
+        std::function<bool()> closeWhenFree = []
+        {
+            wxMainFrm* frame = MainFrame();
+            if (frame && frame->IsBusyOrWaiting())
+                return false;
+            if (frame)
+                frame->Close();
+            return true;
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
             {
-                if (wxMainFrm* frame = MainFrame())
-                    frame->Close();
-            });
+                bool asked = false;
+                return OnGui(closeWhenFree, asked) && asked;
+            },
+            Bound))
+            << Diagnostics();
         ASSERT_TRUE(Viewer().RunIdleUntil(
             [] { return !host::MainWindowExists.load() && Viewer().QuitRequested(); }, Bound))
             << "window " << host::MainWindowExists.load() << " quit " << Viewer().QuitRequested() << " "
