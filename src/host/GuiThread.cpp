@@ -4,6 +4,7 @@
 #include "HostTables.h"
 #include "IdleProc.h"
 #include "JobRun.h"
+#include "KitState.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
 #include "ToolkitLog.h"
@@ -248,6 +249,11 @@ void EnsureEngine()
     if (!p.queue)
     {
         p.queue = std::make_unique<CommandQueue>();
+        // The GUI thread started before this queue existed: without its id
+        // the queue takes a worker's wait for the GUI thread's, which
+        // returns at once while the busy loop runs, and the engine then
+        // writes into the worker's records after it went on.
+        p.queue->SetGuiThread(GetGuiThreadId());
         InstallEngineQueue(*p.queue);
     }
     p.engine = std::make_unique<AcroFunc>();

@@ -9,6 +9,7 @@
 
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
+#include "DataProstredi.h"
 #include "GuiThread.h"
 #include "HelpAddress.h"
 #include "HostTables.h"
@@ -16,10 +17,12 @@
 #include "JobFileFormat.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
+#include "PageGroups.h"
 #include "PdfiumLibrary.h"
 #include "PluginApp.h"
 #include "WindowSession.h"
 #include "RunCommand.h"
+#include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
 
@@ -49,6 +52,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -291,8 +296,20 @@ protected:
         ModalRunner runner;
         runner.runDialog = [this](wxDialog& dialog)
         {
-            std::lock_guard<std::mutex> guard(lock);
-            dialogs.push_back(dialog.GetTitle().utf8_string());
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                dialogs.push_back(dialog.GetTitle().utf8_string());
+                // The toolkit may be called from the interface thread only.
+                if (static_cast<long>(gettid()) != host::GetLastGuiThreadId())
+                    offGuiDialogs.push_back(dialog.GetTitle().utf8_string());
+            }
+            // A message box is answered with its button, Yes where it asks,
+            // else OK, as the user clicks it: the box's answer is that of
+            // the button, not the dialog's affirmative id.
+            if (dynamic_cast<wxIDialog*>(&dialog))
+                for (const int button : {int(wxID_YES), int(wxID_OK)})
+                    if (dialog.FindWindow(button))
+                        return PressDialogButton(dialog, button);
             return dialog.GetAffirmativeId();
         };
         SetModalRunner(runner);
@@ -351,6 +368,21 @@ protected:
         ASSERT_NE(MainFrame(), nullptr);
     }
 
+    // The expert interface, as the user chooses it from the mode menu.
+    void ChooseExpertInterface()
+    {
+        std::function<bool()> expert = []
+        {
+            wxMainFrm* frame = MainFrame();
+            if (!frame)
+                return false;
+            frame->GetController()->GetDocument().SetMode(DataProstredi::ModeExpert, true);
+            return true;
+        };
+        bool expertSet = false;
+        ASSERT_TRUE(OnGui(expert, expertSet) && expertSet);
+    }
+
     // Reads the canvas until it shows what is asked (the rendered previews
     // arrive a while after the first paint asked for them), bounded.
     CanvasShot ShootWhen(const std::function<bool(const CanvasShot&)>& shown)
@@ -393,12 +425,27 @@ protected:
     void CloseAndEnd()
     {
         Viewer().ClearLog();
-        wxTheApp->CallAfter(
-            []
+        // The window refuses to close while it is busy (an export's end
+        // still waits for the engine after the viewer saved the output), as
+        // for the user, who would click again: the close is asked for once
+        // the window is free.
+        std::function<bool()> closeWhenFree = []
+        {
+            wxMainFrm* frame = MainFrame();
+            if (frame && frame->IsBusyOrWaiting())
+                return false;
+            if (frame)
+                frame->Close();
+            return true;
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
             {
-                if (wxMainFrm* frame = MainFrame())
-                    frame->Close();
-            });
+                bool asked = false;
+                return OnGui(closeWhenFree, asked) && asked;
+            },
+            Bound))
+            << Diagnostics();
         ASSERT_TRUE(Viewer().RunIdleUntil(
             [] { return !host::MainWindowExists.load() && Viewer().QuitRequested(); }, Bound))
             << "window " << host::MainWindowExists.load() << " quit " << Viewer().QuitRequested() << " "
@@ -474,6 +521,7 @@ protected:
 
     std::mutex lock;
     std::vector<std::string> dialogs;
+    std::vector<std::string> offGuiDialogs;
     std::vector<std::string> questions;
     std::vector<std::string> saved;
     std::string saveErrors;
@@ -599,18 +647,7 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
 {
     Load(Viewer());
     OpenWindow();
-    // The expert interface, as the user chooses it from the mode menu.
-    // (In the quick interface the opened job shows no pages yet.)
-    std::function<bool()> expert = []
-    {
-        wxMainFrm* frame = MainFrame();
-        if (!frame)
-            return false;
-        frame->GetController()->GetDocument().SetMode(4, true);
-        return true;
-    };
-    bool expertSet = false;
-    ASSERT_TRUE(OnGui(expert, expertSet) && expertSet);
+    ChooseExpertInterface();
     // A job handed to the viewer while the window is open opens in it.
     ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
 
@@ -673,6 +710,138 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     // The job's source stays as it was: the export went elsewhere.
     EXPECT_NE(fs::path(exported).parent_path(), fs::path(pdf).parent_path());
 
+    CloseAndEnd();
+}
+
+namespace {
+
+// What the window's document holds once the window is free again (no busy
+// loop, no wait dialog: no worker is reading into the document then).
+struct OpenedJob
+{
+    bool free = false;
+    int mode = 0;
+    int pages = 0;
+    double firstTrimWidth = 0;
+    double firstTrimHeight = 0;
+};
+
+OpenedJob ReadOpenedJob()
+{
+    OpenedJob job;
+    std::function<bool()> read = [&job]
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame || frame->IsBusyOrWaiting())
+            return false;
+        job.free = true;
+        DataProstredi& document = frame->GetController()->GetDocument();
+        job.mode = document.GetMode();
+        const PageGroups* groups = document.GetPageGroups();
+        if (!groups || groups->GetGroupCount() == 0)
+            return true;
+        const PageGroup& group = groups->GetGroupAt(0);
+        job.pages = group.GetPageCount();
+        if (job.pages > 0)
+        {
+            job.firstTrimWidth = group.GetPage(0).GetPageRect().width;
+            job.firstTrimHeight = group.GetPage(0).GetPageRect().height;
+        }
+        return true;
+    };
+    bool done = false;
+    if (!OnGui(read, done) || !done)
+        return OpenedJob();
+    return job;
+}
+
+} // namespace
+
+// The example pages imposed 8-up by the example program with their media
+// boxes kept as their trim boxes (154 x 216 mm), while the file has its
+// trim 3 mm inside (A5, 148 x 210 mm); the file was written again after the
+// job was saved, so reading the job checks its source.
+class ChangedSourceJob : public MainWindowEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowEndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) +
+                                              " nup8 changed " + ShellQuote(pdf));
+        ASSERT_EQ(made.status, 0) << made.output;
+        changed = (work / "changed.vlx").string();
+        ASSERT_TRUE(fs::exists(changed));
+        fs::last_write_time(pdf, fs::last_write_time(pdf) + std::chrono::hours(1));
+    }
+
+    // The job shows, once the window is free, with its eight pages re-read
+    // from the file, so the trim is the file's: asked about the changed
+    // boxes on the interface thread and answered Yes, or, in the quick
+    // interface, taken without a question.
+    OpenedJob ExpectOpenedWithTheFilesBoxes(int boxQuestions)
+    {
+        // Four pages of 154 x 216 mm across and two down, with the
+        // layout's margins: 4 x 154 + 60 by 2 x 216 + 40 mm.
+        const CanvasShot shot =
+            ShootWhen([](const CanvasShot& s) { return std::abs(s.sheetWidth - 676) < 0.01; });
+        EXPECT_TRUE(shot.image.IsOk()) << Diagnostics();
+        EXPECT_DOUBLE_EQ(shot.sheetWidth, 676);
+        EXPECT_DOUBLE_EQ(shot.sheetHeight, 472);
+        OpenedJob job;
+        Viewer().RunIdleUntil(
+            [&job]
+            {
+                job = ReadOpenedJob();
+                return job.free && job.pages == 8;
+            },
+            Bound);
+        EXPECT_EQ(job.pages, 8) << Diagnostics();
+        EXPECT_NEAR(job.firstTrimWidth, 148, 0.01);
+        EXPECT_NEAR(job.firstTrimHeight, 210, 0.01);
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), "The PDF has changed"), boxQuestions);
+        EXPECT_TRUE(offGuiDialogs.empty()) << offGuiDialogs.front();
+        return job;
+    }
+
+    std::string changed;
+};
+
+// Opened in the window after it is up, the job is read on a worker thread;
+// the source check's question is shown by the interface thread while the
+// worker waits.
+TEST_F(ChangedSourceJob, ReadOnAWorkerAsksOnTheInterfaceThread)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(changed), vlxviewer::Viewer::FileOpening::Handled);
+    ExpectOpenedWithTheFilesBoxes(1);
+    CloseAndEnd();
+}
+
+// The window command with a job: the job arrives while the window's first
+// show still waits for the engine in its busy loop. It opens once the
+// window is free, not inside that wait (where the engine's answers to the
+// read would come after the read had gone). The new window is in its quick
+// interface: the changed boxes are taken without a question, and as that
+// interface cannot show this job the user is asked to switch and says Yes.
+TEST_F(ChangedSourceJob, HandedOverWhileTheWindowOpensOpensOnceTheWindowIsFree)
+{
+    Load(Viewer());
+    ASSERT_TRUE(Viewer().ChooseMenuItem("FELK:Vorlex"));
+    ASSERT_EQ(Viewer().OpenFile(changed), vlxviewer::Viewer::FileOpening::Handled);
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [] { return host::MainWindowExists.load() && !host::MainWindowOpening.load(); }, Bound));
+    const OpenedJob job = ExpectOpenedWithTheFilesBoxes(0);
+    EXPECT_NE(job.mode, DataProstredi::ModeQuick);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(std::count(dialogs.begin(), dialogs.end(), "Question"), 1) << "the mode question";
+    }
     CloseAndEnd();
 }
 

@@ -778,7 +778,9 @@ void wxMainFrm::FillApplicationServices()
             links->StoreResult(status, std::move(list));
     };
     services.deliverDeferredEvent = [this](int32_t id, int32_t value, const wxString& text) {
-        if (workspace)
+        if (id == host::ThreadEventId::OpenJobInWindow)
+            OpenHandedJob(text);
+        else if (workspace)
             workspace->OnHostNotification(id, value, text);
     };
     services.workspaceMode = [this] { return controller ? controller->GetMode() : -1; };
@@ -791,10 +793,7 @@ void wxMainFrm::FillApplicationServices()
             SetHostDocumentPath(event.GetString());
         host::HandleEngineEvent(event);
     };
-    services.openJobInMainWindow = [this](const wxString& path) {
-        if (controller && controller->OpenJobFile(path))
-            controller->RefreshViews(true, true, true, true, false);
-    };
+    services.openJobInMainWindow = [this](const wxString& path) { OpenHandedJob(path); };
     host::SetApplicationServices(services);
 
     // The seams through which the libraries below reach this window.
@@ -806,6 +805,26 @@ void wxMainFrm::FillApplicationServices()
     hooks.isBusyLoopRunning = [this] { return IsInBusyLoop(); };
     hooks.exitBusyLoop = [this] { ExitBusyLoop(); };
     GetEngineQueue().SetHooks(std::move(hooks));
+}
+
+void wxMainFrm::OpenHandedJob(const wxString& path)
+{
+    if (!controller)
+        return;
+    // The job comes as a thread event, which a nested loop delivers too: the
+    // first show's wait for the engine, a worker's read, a message box. It
+    // must not open inside such a wait (the command gate refuses commands
+    // there for the same reason): its reads would run on this thread at
+    // once, and their engine waits return at once in a running busy loop,
+    // leaving the engine to answer into records that are gone. It is held
+    // back with the other events and opens once the window is free.
+    if (IsBusyOrWaiting() || GetBusyState().IsInteractionBlocked())
+    {
+        GetBusyState().PostToMainWindow(Eventy(host::ThreadEventId::OpenJobInWindow, path, 0, false, false, false));
+        return;
+    }
+    if (controller->OpenJobFile(path))
+        controller->RefreshViews(true, true, true, true, false);
 }
 
 void wxMainFrm::ClearApplicationServices()

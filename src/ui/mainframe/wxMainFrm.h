@@ -257,6 +257,9 @@ private:
     void CreateCommandHandling();
     void FillApplicationServices();
     void ClearApplicationServices();
+    // A job the viewer hands over: opened as File > Open does, or held
+    // back while the window is busy.
+    void OpenHandedJob(const wxString& path);
     void StopThreadsForClose();
     void OnMove(wxMoveEvent& event);
     void OnSize(wxSizeEvent& event);
