@@ -260,6 +260,13 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
                               job.outputFolder));
         return Refused();
     }
+    // A run killed while it replaced this report or output left its
+    // temporary beside it; no journal may name it (the kill can come before
+    // the claim is recorded), so the next report of the same names clears
+    // what no live writer holds.
+    AtomicFile::RemoveStaleTemporaries(job.logFile.utf8_string());
+    if (writeOutput)
+        AtomicFile::RemoveStaleTemporaries(job.outputFile.utf8_string());
     m_reportPath = job.logFile;
     m_outputFolder = job.outputFolder;
 

@@ -1,3 +1,4 @@
+#include "AtomicFile.h"
 #include "HotFolderState.h"
 #include "JobReport.h"
 #include "TempFolder.h"
@@ -316,6 +317,31 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
         EXPECT_EQ(ReadBytes(outside), "keep");
         EXPECT_EQ(m_lights.back(), 4); // not left showing the job as working
     }
+}
+
+// A run killed while it replaced the report or the output left a temporary
+// beside each; the next report of those names clears them, but never one a
+// live writer still holds, nor a name the writer does not give.
+TEST_F(JobReportTest, TemporariesOfAKilledRunGoWithTheNextReportOfTheSameNames)
+{
+    const std::string strayLog = (m_out + ".a.log.k1ll3d00.tmp").utf8_string();
+    const std::string strayOutput = (m_out + ".a.pdf.k1ll3d01.tmp").utf8_string();
+    const std::string otherName = (m_out + ".b.log.k1ll3d02.tmp").utf8_string();
+    const std::string notOurs = (m_out + ".a.log.tmp").utf8_string();
+    for (const std::string& path : {strayLog, strayOutput, otherName, notOurs})
+        std::ofstream(path) << "half";
+    // A writer of the same report that is alive holds its temporary locked.
+    AtomicFile live(m_job.logFile.utf8_string());
+    ASSERT_TRUE(live.IsOpen());
+
+    JobReport report(Hooks());
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
+    EXPECT_FALSE(fs::exists(strayLog));
+    EXPECT_FALSE(fs::exists(strayOutput));
+    EXPECT_TRUE(fs::exists(otherName));
+    EXPECT_TRUE(fs::exists(notOurs));
+    EXPECT_TRUE(fs::exists(live.TempPath()));
+    report.BreakJobReport();
 }
 
 TEST_F(JobReportTest, TheReportGoesWithTheOutputsForMoveAndCopyWhenAsked)
