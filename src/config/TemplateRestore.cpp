@@ -6,6 +6,7 @@
 #include "EntryNames.h"
 #include "HotFolderLayout.h"
 #include "MessageText.h"
+#include "TemplCont.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "UFConfig.h"
@@ -47,19 +48,24 @@ void AddOnce(std::vector<wxString>& list, const wxString& item)
 
 wxString TemplateRef::GetPath() const
 {
-    if (value.empty() || value[0] != '"')
+    wxString path;
+    if (!UnquoteTemplatePath(value, path, nullptr))
         return wxString();
-    return value.Mid(1).BeforeFirst('"');
+    return path;
 }
 
 void TemplateRef::SetPath(const wxString& path)
 {
-    if (value.empty() || value[0] != '"')
+    wxString old;
+    wxString rest;
+    if (!UnquoteTemplatePath(value, old, &rest))
         return;
-    const wxString afterOpen = value.Mid(1);
-    const int close = afterOpen.Find('"');
-    const wxString rest = close == wxNOT_FOUND ? wxString() : afterOpen.Mid(close + 1);
-    value = "\"" + path + "\"" + rest;
+    value = QuoteTemplatePath(path) + rest;
+}
+
+wxString TemplateKey(int order, const wxString& name)
+{
+    return wxString::Format("%i;%s", order, EncodeTemplateName(name));
 }
 
 void ReadTemplateList(UConfig& config, std::vector<TemplateRef>& list)
@@ -82,7 +88,7 @@ void ReadTemplateList(UConfig& config, std::vector<TemplateRef>& list)
             if (config.ReadString(key, &entry.value))
             {
                 entry.order = static_cast<int>(order);
-                entry.name = key.AfterFirst(';');
+                entry.name = DecodeTemplateName(key.AfterFirst(';'));
                 list.push_back(entry);
             }
             found = true;
@@ -101,7 +107,7 @@ bool WriteTemplateList(UConfig& config, const std::vector<TemplateRef>& list)
     config.SetPath(TemplatesGroup);
     bool ok = true;
     for (const TemplateRef& entry : list)
-        ok &= config.WriteString(wxString::Format("%i;%s", entry.order, entry.name), entry.value);
+        ok &= config.WriteString(TemplateKey(entry.order, entry.name), entry.value);
     return ok;
 }
 

@@ -10,9 +10,11 @@ class BackupArchiveReader;
 class BackupController;
 class UConfig;
 
-// One entry of the template list in "/Templates": the key is "order;name",
-// the value starts with the template file's path in double quotes, followed
-// by the template's summary fields, which are kept as they are.
+// One entry of the template list in "/Templates": the key is "order;name"
+// (the name encoded as EncodeTemplateName says), the value starts with the
+// template file's path in double quotes (a quote inside it doubled), followed
+// by the template's summary fields, which are kept as they are. TemplCont
+// reads and writes the fields; this is the stored text they travel in.
 struct TemplateRef
 {
     int order = 0;
@@ -25,6 +27,9 @@ struct TemplateRef
     // value holds no path.
     void SetPath(const wxString& path);
 };
+
+// The stored key of an entry: the order, ";" and the encoded name.
+wxString TemplateKey(int order, const wxString& name);
 
 // Reads "/Templates" in order 0, 1, 2, ...; a gap in the numbers, or a key
 // that does not start with a number, ends the list.

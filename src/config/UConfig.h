@@ -9,6 +9,7 @@ class wxFileConfig;
 class wxInputStream;
 class wxOutputStream;
 class wxRegConfig;
+class TemplContArray;
 class UFConfig;
 
 // The names every settings handle of the program is opened with; together they
@@ -89,6 +90,13 @@ public:
     // settings are read-only.
     wxConfigBase* GetStore() const;
     wxConfigBase* GetStoreForWrite();
+
+    // The template list of "/Templates" (UConfigTemplates.cpp): read appends
+    // the entries in their stored order; write makes the group hold exactly
+    // the entries, each with its order set by the caller, and writes nothing
+    // when it already does.
+    void ReadTemplates(TemplContArray& into);
+    static void WriteTemplates(UConfig& store, const TemplContArray& entries);
 
     // File store only: writes the ini text to the stream; false with the
     // registry store or without a store.

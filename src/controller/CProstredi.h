@@ -27,6 +27,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+class TemplCont;
 class CSkupMont;
 class DataBool;
 class DataInt;
@@ -537,6 +538,11 @@ public:
     bool OpenTemplateFile(const wxString& path, const wxString& name, bool* changedOut,
                           bool silentModeSwitch);
     bool AppendFromTemplate(const wxString& path);
+    // The summary of the current job for a template entry of the templates
+    // list (kinds, grid, sides, whether the document has pages) and the time
+    // and size of the entry's file; false when the file does not exist, its
+    // time and size then stay as they were.
+    bool FillTemplateSummary(TemplCont& entry) const;
 
     // The main window's menu commands that the controller carries out
     // (CProstrediMenu.cpp): each runs over a snapshot of the document, which

@@ -6,9 +6,11 @@
 #include "BusyState.h"
 #include "CSkupMont.h"
 #include "DocumentData.h"
+#include "FileStamp.h"
 #include "JobFileFormat.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "TemplCont.h"
 #include "VDataFile.h"
 
 #include <wx/filename.h>
@@ -130,6 +132,62 @@ bool CProstredi::AppendFromTemplate(const wxString& path)
         mainwindow->UpdateImpositionTabs();
     PushUndo(wxS("UNDO/LOADTEMPLATE"), false);
     CheckOldFile(file);
+    return true;
+}
+
+bool CProstredi::FillTemplateSummary(TemplCont& entry) const
+{
+    entry.layoutFlags = 0;
+    entry.autoPositions = false;
+    entry.oneSided = false;
+    CSkupMont& job = *GetJob();
+    const unsigned count = job.GetCount();
+    entry.state = count > 1 ? 2 : 1;
+    if (count <= 1)
+    {
+        const Montaz& imposition = *job.GetCurrentMontaz();
+        if (imposition.IsFreeLayout())
+        {
+            entry.rows = static_cast<int32_t>(imposition.GetPositionCount());
+            entry.columns = 1;
+        }
+        else
+        {
+            entry.rows = static_cast<int32_t>(imposition.GetRowCount());
+            entry.columns = static_cast<int32_t>(imposition.GetColumnCount());
+        }
+        imposition.AddTemplateSummary(entry);
+    }
+    else
+    {
+        entry.rows = static_cast<int32_t>(count);
+        entry.columns = 1;
+        // In tab order, so that the sides of the last tab remain.
+        for (unsigned order = 0; order < count; ++order)
+        {
+            const Montaz* imposition = job.GetMontazAtOrder(static_cast<int>(order));
+            if (!imposition)
+                imposition = job.GetMontaz(static_cast<int>(order));
+            if (imposition)
+                imposition->AddTemplateSummary(entry);
+        }
+    }
+    if (const PageGroups* groups = document->GetPageGroups())
+    {
+        for (int i = 0; i < groups->GetGroupCount(); ++i)
+            if (groups->GetGroupPageCount(groups->GetGroupId(i)) > 0)
+            {
+                entry.layoutFlags |= TemplWithPages;
+                break;
+            }
+    }
+    uint64_t size = 0;
+    int64_t time = 0;
+    int32_t type = 0;
+    if (!GetFileStamp(entry.path, size, time, type))
+        return false;
+    entry.fileTime = time;
+    entry.fileSize = static_cast<int64_t>(size);
     return true;
 }
 

@@ -1,5 +1,4 @@
-// The unload's stops of the libraries that exist so far. The template
-// thread is not built: its member stays empty.
+// The unload's stops of the libraries that exist so far.
 
 #include "AcroFunc.h"
 #include "GuiThread.h"
@@ -8,8 +7,10 @@
 #include "BusyState.h"
 #include "Image.h"
 #include "LinksThread.h"
+#include "TemplateCheckers.h"
 
 #include <podofo/podofo.h>
+#include <wx/log.h>
 
 namespace host {
 
@@ -29,6 +30,13 @@ void StopLinkedFileCheck()
     std::lock_guard<std::mutex> ended(LinksThreadLock);
 }
 
+void StopTemplateCheckersAndWait()
+{
+    // The checkers are detached: the unload must not leave one running.
+    if (!StopTemplateCheckers(std::chrono::seconds(GuiWaitSeconds), true))
+        wxLogDebug("A template checker was still running at the unload");
+}
+
 void ReleaseFonts(AcroFunc* engine)
 {
     if (engine)
@@ -41,6 +49,8 @@ void ReleaseFonts(AcroFunc* engine)
 void InstallUnloadServices()
 {
     UnloadServices services = GetUnloadServices();
+    if (!services.stopTemplateThread)
+        services.stopTemplateThread = &StopTemplateCheckersAndWait;
     if (!services.waitForHotScanPass)
         services.waitForHotScanPass = &StopHotFoldersAndWait;
     if (!services.stopLinkedFileThread)

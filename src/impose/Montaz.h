@@ -33,6 +33,7 @@ class ErrorMessages;
 class FindThr;
 class VyskytyCM;
 class ExportSetting;
+class TemplCont;
 class PageGroups;
 class wxWindow;
 class BufferStrany;
@@ -579,6 +580,9 @@ public:
     // The same without storing; 0 when there are no sheets.
     int GetCurrentSheetClamped() const;
     int GetImpoType() const { return impotype; }
+    // Adds this imposition's layout kinds to a template's summary and sets
+    // its one-sided and automatic-positions values (MontazTemplateSummary.cpp).
+    void AddTemplateSummary(TemplCont& entry) const;
     // Kind 1 is a booklet (not a calendar).
     void SetImpoType(int kind);
 

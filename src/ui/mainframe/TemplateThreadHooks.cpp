@@ -1,8 +1,16 @@
 #include "TemplateThreadHooks.h"
 
+#include "TemplateCheckers.h"
+
+#include <wx/log.h>
+
 namespace {
 
 TemplateThreadHooks installed;
+
+// As long as the host waits for the interface thread: a checker that is
+// still reading a template then is left to end on its own.
+constexpr std::chrono::seconds CheckerWait(30);
 
 } // namespace
 
@@ -14,7 +22,12 @@ void SetTemplateThreadHooks(TemplateThreadHooks hooks)
 void AskTemplateThreadToStop()
 {
     if (installed.requestStop)
+    {
         installed.requestStop();
+        return;
+    }
+    TemplatesStop = true;
+    WakeTemplateCheckers();
 }
 
 void StopTemplateThreadAndWait()
@@ -22,4 +35,6 @@ void StopTemplateThreadAndWait()
     AskTemplateThreadToStop();
     if (installed.waitOutOfCriticalStep)
         installed.waitOutOfCriticalStep();
+    else if (!StopTemplateCheckers(CheckerWait, false))
+        wxLogDebug("A template check was still running when the main window closed");
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The main window's hold on the template thread, which reads the template
-// folders for the templates palette. The thread belongs to the templates
-// code, which installs these hooks when it starts the thread; until then
-// there is no thread and both calls do nothing.
+// The main window's hold on the template checkers, which read the template
+// files for the templates palette. Without installed hooks the calls reach
+// the checkers' shared stop flag and lock (TemplateCheckers.h); tests may
+// install hooks of their own.
 //
 // How the frame uses it: its destructor calls AskTemplateThreadToStop
 // first of all, and StopTemplateThreadAndWait before it saves its layout,
