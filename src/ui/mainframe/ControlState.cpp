@@ -170,16 +170,25 @@ void UpdateCheckControl(CProstredi& controller, int id, bool force)
     if (!control || (!force && !IsShownWithParent(control)))
         return;
     bool value = false;
-    if (!ControllerSwitch(controller, id, value))
+    bool known = ControllerSwitch(controller, id, value);
+    if (!known && id == 6641 && dynamic_cast<wxToggleButton*>(control))
     {
-        if (id == 6641 && dynamic_cast<wxToggleButton*>(control))
-            value = controller.GetMainFrame() && controller.GetMainFrame()->GetToolState() == MarkEditing;
-        else if (!controller.GetCurrentMontaz()->GetCommandCheck(id, value))
-            return;
+        value = controller.GetMainFrame() && controller.GetMainFrame()->GetToolState() == MarkEditing;
+        known = true;
+    }
+    if (!known)
+        known = controller.GetCurrentMontaz()->GetCommandCheck(id, value);
+    if (!known)
+    {
+        // No value to show; the enabled state still follows its command.
+        if (dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxRadioButton*>(control) ||
+            dynamic_cast<wxToggleButton*>(control) || dynamic_cast<wxVButPanel*>(control))
+            UpdateControlEnable(controller, control, id);
+        return;
     }
     if (auto* box = dynamic_cast<wxCheckBox*>(control))
     {
-        if (box->GetValue() != value || box->Get3StateValue() == wxCHK_UNDETERMINED)
+        if (box->GetValue() != value || (box->Is3State() && box->Get3StateValue() == wxCHK_UNDETERMINED))
             box->SetValue(value);
     }
     else if (auto* radio = dynamic_cast<wxRadioButton*>(control))
@@ -355,8 +364,9 @@ void SetEditorText(wxTextCtrl* editor, const wxString& text, bool keepCursor, bo
             ++differs;
         if (static_cast<long>(differs) < point)
             point = static_cast<long>(differs);
-        if (countLineBreaks)
-            point += static_cast<long>(text.Left(differs).Freq(wxS('\n')));
+        // The toolkit counts a line break as one position, as the text
+        // does: countLineBreaks has nothing to add here.
+        (void)countLineBreaks;
     }
     editor->Freeze();
     editor->ChangeValue(text);

@@ -52,9 +52,9 @@ bool UpdateShowOnLabel(CProstredi& controller, int id, bool force);
 // the texts of the set bits joined by ", ".
 wxString ShowOnText(int flags);
 // Replaces an editor's text unless it holds it already. keepCursor moves
-// the insertion point back to the first character that differs (plus one
-// per line break before it with countLineBreaks) when the editor is
-// enabled; the point never lies beyond the text.
+// the insertion point back to the first character that differs when the
+// editor is enabled; the point never lies beyond the text. Positions count
+// a line break as one character here, so countLineBreaks adds nothing.
 void SetEditorText(wxTextCtrl* editor, const wxString& text, bool keepCursor, bool countLineBreaks);
 
 // The state code of a colour label: 0 no colour of a barcode, 1 no colour,

@@ -231,7 +231,7 @@ TEST_F(ControlUpdatesTest, ControlsShowTheImpositionsState)
         EXPECT_FALSE(sheets->IsThisEnabled()) << "the sheet count is never typed";
         EXPECT_FALSE(preset->IsThisEnabled()) << "no position-size preset exists";
     }
-    PosPreset one;
+    PosPreset one(100.0, 50.0, wxS("card"));
     controller->GetSettings()->AddPosPreset(one);
     Sweep();
     EXPECT_TRUE(preset->IsThisEnabled()) << "a preset to choose from";
@@ -265,6 +265,8 @@ TEST_F(ControlUpdatesTest, NothingIsAppliedAgainWhenNothingChanged)
     Current().autosheetsize = true; // 6563 off and disabled
     Current().lockmargins = true;
     Current().impomarginleft = 5.0;
+    check->enables = 0;
+    locks->refreshes = 0;
     Sweep();
     EXPECT_FALSE(check->IsThisEnabled());
     EXPECT_TRUE(locks->IsLocked());
@@ -458,7 +460,8 @@ TEST_F(ControlUpdatesTest, EditorTextKeepsTheCursorBeforeTheFirstDifference)
     } cases[] = {
         {"difference after the cursor", "abcdef", 2, "abcXYZ", true, false, 2},
         {"difference before the cursor", "abcdef", 5, "abXdef", true, false, 2},
-        {"line breaks before it counted", "a\nb\ncd", 6, "a\nb\ncX", true, true, 7},
+        // A line break is one position: the cursor stays at the difference.
+        {"line breaks before it", "a\nb\ncd", 6, "a\nb\ncX", true, true, 5},
         {"cursor beyond a shorter text", "abcdef", 6, "ab", false, false, 2},
         {"not kept: where it was", "abcdef", 4, "Xbcdef", false, false, 4},
     };
@@ -469,7 +472,7 @@ TEST_F(ControlUpdatesTest, EditorTextKeepsTheCursorBeforeTheFirstDifference)
         editor->SetInsertionPoint(c.cursor);
         SetEditorText(editor, wxString::FromUTF8(c.after), c.keep, c.countBreaks);
         EXPECT_EQ(editor->GetValue(), wxString::FromUTF8(c.after));
-        EXPECT_EQ(editor->GetInsertionPoint(), std::min(c.expected, editor->GetLastPosition()));
+        EXPECT_EQ(editor->GetInsertionPoint(), c.expected);
     }
 }
 
