@@ -47,7 +47,8 @@ std::map<int, Shown>& ShownValues()
     return values;
 }
 
-// True (and the value recorded) when the window did not show the value yet.
+} // namespace
+
 bool ShowsNew(wxWindow* window, uint64_t value)
 {
     Shown& entry = ShownValues()[window->GetId()];
@@ -57,6 +58,9 @@ bool ShowsNew(wxWindow* window, uint64_t value)
     entry.value = value;
     return true;
 }
+
+namespace
+{
 
 template <class Control> Control* Find(int id)
 {

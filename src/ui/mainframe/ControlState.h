@@ -16,6 +16,12 @@ class CProstredi;
 class wxTextCtrl;
 class wxWindow;
 
+// For the controls whose shown state is no property of their own (show-on
+// flags, a colour label's state code, a warning colour): true, with the
+// value recorded, when the window does not show the value yet. A record
+// counts only while its window lives.
+bool ShowsNew(wxWindow* window, uint64_t value);
+
 // The window and its parent are shown.
 bool IsShownWithParent(const wxWindow* window);
 // The window and every window up to its top-level window are shown, so

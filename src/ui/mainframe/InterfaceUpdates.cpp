@@ -69,10 +69,11 @@ void UpdateIdentBackField(CProstredi& controller)
             }
         }
     }
-    const wxColour wanted = beyond ? wxColour(255, 200, 200) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    if (field->GetTextBackground() == wanted)
+    // The field's own background may be the theme's rather than the system
+    // colour: the warning state shown is remembered instead of compared.
+    if (!ShowsNew(field, beyond ? 1 : 0))
         return;
-    field->SetTextBackground(wanted);
+    field->SetTextBackground(beyond ? wxColour(255, 200, 200) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     field->ApplyToolTip(GetTextForKey(beyond ? wxS("BACKSIDE/NOTFOUND") : wxS("BACKSIDE/CHECKTIP")));
 }
 
