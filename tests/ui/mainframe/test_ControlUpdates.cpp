@@ -324,6 +324,9 @@ TEST_F(ControlUpdatesTest, TheExportToolFollowsTheOutputCorrections)
         ExportSetting& setting = controller->exportsetting;
         setting.Reset();
         setting.Cor = c.corrections;
+        // The fixture's imposition prints both sides: corrections fit it
+        // only when they were made for the back as well.
+        setting.CorValidBack = true;
         const bool recordLandscape = c.sameOrientation ? landscape : !landscape;
         setting.CorSheetWidth = recordLandscape ? 297.0 : 210.0;
         setting.CorSheetHeight = recordLandscape ? 210.0 : 297.0;
