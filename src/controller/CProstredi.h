@@ -125,6 +125,10 @@ public:
     // The content mode of the main toolbar's palettes (window 3615): the
     // interface mode and the layout style (1 table, 2 free).
     virtual void SetMainToolbarContentMode(int mode, int flags) {}
+    // The toolbars and palette controls show the document's state again:
+    // the window's side of CProstredi::UpdateToolbars, run while the
+    // controller's interface updates are off (force: hidden controls too).
+    virtual void UpdateInterfaceState(bool force) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -195,7 +199,8 @@ public:
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars,
                       bool busyCursor) override;
     void NotifyDataChanged(bool clearSearch) override;
-    void UpdateToolbars(int flags) override {}
+    // Any flags force the refresh of hidden controls as well.
+    void UpdateToolbars(int flags) override;
     wxString GetUndoText(int command) const override;
     void GetDocumentTitle(wxString& out, bool plain, int variant, bool withoutMark) const override;
     void GetPathOfKind(wxString& out, int kind) const override;
@@ -440,8 +445,19 @@ public:
     // loads the sources of the last work (an empty group when none came),
     // and brings the job to the document's units.
     void PrepareDocument();
-    // Cleared while the notebook and palettes are rebuilt.
+    // Cleared while the notebook and palettes are rebuilt, and while a
+    // sweep of UpdateToolbars runs.
     bool interfaceupdates = true;
+    // Interface state updates (CProstrediInterfaceState.cpp). The export
+    // tool's id for the export setting in force: 7517 corrections on that
+    // fit the current sheet, 7518 corrections on that do not, 7519 other
+    // options set, else 4008. GetControlEnable: the enabled state of a
+    // palette control from the current imposition; false for an id nobody
+    // decides.
+    int GetExportToolId();
+    bool GetControlEnable(int id, bool& enabled);
+    // The preferences hold a position-size preset (controls 6695, 6696).
+    bool HasPositionPresets() const;
     void NotifyImpositionChanged();
     Montaz* GetCurrentMontaz() const;
     Montaz* FindCurrentMontaz() const;

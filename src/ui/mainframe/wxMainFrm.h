@@ -195,7 +195,9 @@ public:
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor) override;
-    void UpdateUnitControls() override {}
+    // ---- interface state updates (wxMainFrmControlState.cpp) ----
+    void UpdateUnitControls() override;
+    void UpdateInterfaceState(bool force) override;
     int GetToolState() const override;
     void SetToolState(int state) override;
     void PostRefresh(int flags) override;
