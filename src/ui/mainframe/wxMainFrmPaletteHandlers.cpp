@@ -353,6 +353,14 @@ void wxMainFrm::OnUpdatePaletteItem(wxUpdateUIEvent& event)
         return;
     }
     const int id = event.GetId();
+    // The palettes a popup offers to open are plain items.
+    const auto* source = dynamic_cast<const wxMenu*>(event.GetEventObject());
+    const wxMenuItem* shown = source ? source->FindItem(id) : nullptr;
+    if (shown && !shown->IsCheckable())
+    {
+        event.Skip();
+        return;
+    }
     if (id == NotebookCommand)
     {
         const wxWindow* notebook = LookupWindow(id + PaletteWindowOffset);

@@ -46,6 +46,18 @@ struct Shown
 class EditToolsTest : public FrameTest
 {
 protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        // A message box the model shows (a duplicate that does not fit)
+        // is answered at once and counted.
+        ModalRunner runner;
+        runner.runDialog = [this](wxDialog&) {
+            ++messages;
+            return wxID_OK;
+        };
+        SetModalRunner(runner);
+    }
     void TearDown() override
     {
         SetMenuPopupRunner(MenuPopupRunner());
@@ -80,6 +92,7 @@ protected:
         Marks().UpdateSelectionSummary();
         return mark;
     }
+    int messages = 0;
     void SelectAllMarks()
     {
         for (int i = 0; i < Marks().GetCount(); ++i)
@@ -154,7 +167,7 @@ TEST_F(EditToolsTest, RowsAndColumnsAreDuplicatedAndDeletedButNotInTheQuickMode)
         {"duplicate rows", 4013, false, 4, 3, 2, 6, "UNDO/DUPLROW"},
         {"duplicate rows by the menu", 3732, false, 4, 3, 2, 6, "UNDO/DUPLROW"},
         {"duplicate columns", 4014, false, 4, 2, 3, 6, "UNDO/DUPLCOL"},
-        {"duplicate columns by the menu", 3733, false, 2, 2, 3, 6, "UNDO/DUPLCOL"},
+        {"duplicate columns by the menu", 3733, false, 4, 2, 3, 6, "UNDO/DUPLCOL"},
         {"delete rows", 4011, false, 4, 1, 2, 2, "UNDO/DELEROW"},
         {"delete rows by the menu", 3734, false, 4, 1, 2, 2, "UNDO/DELEROW"},
         {"delete columns", 4012, false, 4, 2, 1, 2, "UNDO/DELECOL"},
@@ -199,6 +212,7 @@ TEST_F(EditToolsTest, RowsAndColumnsAreDuplicatedAndDeletedButNotInTheQuickMode)
         }
         if (c.undo)
         {
+            EXPECT_EQ(messages, 0);
             EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
             EXPECT_EQ(UndoText(), GetTextForKey(c.undo));
         }

@@ -90,6 +90,11 @@ public:
     {
         FrameTest::SetUp();
         ForgetSavedLayout();
+        // No dialog of a case may wait for a user.
+        ModalRunner runner;
+        runner.runDialog = [](wxDialog&) { return wxID_OK; };
+        runner.runFileDialog = [](FileDialogRun&) { return Cancelled; };
+        SetModalRunner(runner);
     }
     void TearDown() override
     {
@@ -190,40 +195,46 @@ TEST_F(HandlersTest, PaletteEventsReachTheirCommandsChangeTheJobAndRecordOneUndo
         return [id](wxWindow* p) -> wxWindow* { return new wxToggleButton(p, id, "toggle"); };
     };
     auto none = [] { return std::unique_ptr<wxClientData>(); };
-    auto checked = [](int id) { return [id](HandlersTest& t) { return t.Checked(id); }; };
-    auto unchecked = [](int id) { return [id](HandlersTest& t) { return !t.Checked(id); }; };
+    // Each case's field, read straight from the imposition.
+    auto field = [](std::function<bool(Montaz&)> read) { return [read](HandlersTest& t) { return read(t.Current()); }; };
+    auto no = [](std::function<bool(Montaz&)> read) { return [read](HandlersTest& t) { return !read(t.Current()); }; };
     const std::vector<Case> cases = {
-        {"check box: automatic shift", box(6504), wxEVT_CHECKBOX, 1, none, 6504, unchecked(6504), checked(6504)},
+        {"check box off: automatic shift", box(6504), wxEVT_CHECKBOX, 0, none, 6504,
+         field([](Montaz& m) { return m.autoshift; }), no([](Montaz& m) { return m.autoshift; })},
         {"radio button: back side identical by the second rule",
          [](wxWindow* p) -> wxWindow* { return new wxRadioButton(p, 6865, "radio"); }, wxEVT_RADIOBUTTON, 1, none,
-         6865, unchecked(6865), checked(6865)},
-        {"toggle: registration colour for the marks", toggle(6599), wxEVT_TOGGLEBUTTON, 1, none, 6599,
-         unchecked(6599), checked(6599)},
+         6865, no([](Montaz& m) { return m.identback == 2; }), field([](Montaz& m) { return m.identback == 2; })},
+        {"toggle: black as the marks' colour", toggle(6598), wxEVT_TOGGLEBUTTON, 1, none, 6598,
+         no([](Montaz& m) { return m.GetKrizky().commoncolor.IsBlack(); }),
+         field([](Montaz& m) { return m.GetKrizky().commoncolor.IsBlack(); })},
         {"button: shift direction of the selected position", button(6688), wxEVT_BUTTON, 0, none, 6688,
-         [](HandlersTest& t) { return t.Current().GetPosition(0).posshift != 2; },
-         [](HandlersTest& t) { return t.Current().GetPosition(0).posshift == 2; }},
-        {"image button: pages cropped",
+         no([](Montaz& m) { return m.GetPosition(0).posshift == 2; }),
+         field([](Montaz& m) { return m.GetPosition(0).posshift == 2; })},
+        {"image button off: pages cropped",
          [](wxWindow* p) -> wxWindow* {
              auto* panel = new wxImagePanel(p, 6654, wxRBitmap(), "crop", wxVButPanel::WithCheckBox);
-             panel->value = true;
+             panel->value = false;
              return panel;
          },
-         wxEVT_BUTTON, 0, none, 6654, unchecked(6654), checked(6654)},
-        {"command check box: automatic bleed", box(7443), wxEVT_CHECKBOX, 1, none, 7443, unchecked(7443),
-         checked(7443)},
+         wxEVT_BUTTON, 0, none, 6654, field([](Montaz& m) { return m.croppages; }),
+         no([](Montaz& m) { return m.croppages; })},
+        {"command check box off: automatic bleed", box(7443), wxEVT_CHECKBOX, 0, none, 7443,
+         field([](Montaz& m) { return m.autobleed; }), no([](Montaz& m) { return m.autobleed; })},
         {"spacing check box: automatic spacing", box(7416), wxEVT_CHECKBOX, 1, none, 7416,
          [](HandlersTest&) { return true; },
          [](HandlersTest& t) { return t.UndoText() == GetTextForKey("UNDO/AUTOSPACE"); }},
         {"command panel: its chosen button's command",
          [](wxWindow* p) -> wxWindow* { return new wxPanel(p, 7490); }, wxEVT_RADIO_CHOSEN, 0,
-         [] { return std::unique_ptr<wxClientData>(new DataInt(6503)); }, 6503, unchecked(6503), checked(6503)},
+         [] { return std::unique_ptr<wxClientData>(new DataInt(6503)); }, 6503,
+         no([](Montaz& m) { return m.forcebleed; }), field([](Montaz& m) { return m.forcebleed; })},
         {"number field: left sheet margin",
          [](wxWindow* p) -> wxWindow* { return new wxPanel(p, 6749); }, wxEVT_SPINTEXT_CHANGED, 0,
          [] { return std::unique_ptr<wxClientData>(new DataFloat(12.5)); }, 6749,
          [](HandlersTest& t) { return t.Margin() != 12.5; }, [](HandlersTest& t) { return t.Margin() == 12.5; }},
         {"switch record: margins locked",
          [](wxWindow* p) -> wxWindow* { return new wxPanel(p, 7120); }, wxEVT_TEXTPANEL_CLICK, 0,
-         [] { return std::unique_ptr<wxClientData>(new DataBool(true)); }, 7120, unchecked(7120), checked(7120)},
+         [] { return std::unique_ptr<wxClientData>(new DataBool(true)); }, 7120,
+         no([](Montaz& m) { return m.lockmargins; }), field([](Montaz& m) { return m.lockmargins; })},
     };
     for (const Case& c : cases)
     {
@@ -254,8 +265,8 @@ TEST_F(HandlersTest, ValueEventsWithoutARecordChangeNothing)
         delete control;
     }
     EXPECT_EQ(Controller().GetUndoIndex(), undoBefore);
-    EXPECT_FALSE(Checked(6504));
-    EXPECT_FALSE(Checked(7120));
+    EXPECT_FALSE(Current().forcebleed);
+    EXPECT_FALSE(Current().lockmargins);
 }
 
 // The custom-mark PDF check box asks for a file when the imposition names
