@@ -13,6 +13,7 @@
 #include "DataProstredi.h"
 #include "Krizky.h"
 #include "LayerMenu.h"
+#include "MarksServices.h"
 #include "MenuPopup.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
@@ -49,6 +50,9 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
+        // The marks' text values (layer names among them) as the
+        // application's start installs them.
+        InstallMarksServices();
         // A message box the model shows (a duplicate that does not fit)
         // is answered at once and counted.
         ModalRunner runner;
