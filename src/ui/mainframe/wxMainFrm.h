@@ -42,7 +42,6 @@ class wxMenu;
 class wxPaintEvent;
 class wxBookCtrlEvent;
 class wxMenuEvent;
-class NamedMutex;
 class LinksThread;
 class BusyLoop;
 class CommandDispatch;

@@ -6,6 +6,7 @@
 
 #include "wxMainFrm.h"
 
+#include "Accel.h"
 #include "BusyState.h"
 #include "CSkupMont.h"
 #include "CommandDispatch.h"
@@ -38,6 +39,7 @@
 #include "wxYRadioButton.h"
 #include "FileType.h"
 
+#include <wx/accel.h>
 #include <wx/bookctrl.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -67,6 +69,7 @@ constexpr int BarcodeDetailsPalette = 7405;
 constexpr int BarcodeDetailsButton = 7403;
 constexpr int NotebookCommand = 3110;
 constexpr int SheetField = 7392;
+constexpr int PickPositionCommand = 6507;
 constexpr int HighlightMs = 1500;
 constexpr uint8_t DialogBusyKind = 1;
 // The first start opens the main, palettes and file toolbars.
@@ -453,6 +456,20 @@ void wxMainFrm::OnHotFolderSettings()
 void wxMainFrm::OnFrameKey(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    // A key other than select all or none ends the picking of a position
+    // on the canvas (the modifiers alone do not).
+    Montaz* current = GetCurrentMontaz();
+    bool picking = false;
+    if (current && key != WXK_SHIFT && key != WXK_ALT && key != WXK_CONTROL && key != WXK_RAW_CONTROL &&
+        current->GetCommandCheck(PickPositionCommand, picking) && picking)
+    {
+        const int flags = (event.AltDown() ? wxACCEL_ALT : 0) | (event.ControlDown() ? wxACCEL_CTRL : 0) |
+                          (event.ShiftDown() ? wxACCEL_SHIFT : 0);
+        const Accel* shortcuts = controller->GetAccel();
+        const int command = shortcuts ? shortcuts->FindCommand(true, false, flags, key) : -1;
+        if (command != 3726 && command != 3727 && current->CancelToolMode(0))
+            controller->DoImpositionCommand(PickPositionCommand, 0, false, true);
+    }
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || !window)
     {
