@@ -199,6 +199,8 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateCanvasHost();
     CreateHelpHandling();
     CreatePageGroupHandling();
+    BindPaletteHandlers();
+    BindEditTools();
     CreateLinkChecks();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
@@ -318,14 +320,7 @@ void wxMainFrm::PrepareFirstShow()
     controller->PrepareDocument();
     bool olderFile = false;
     const bool saved = controller->RestoreLastState(olderFile);
-    ReopenSavedPanels(
-        [this](int command) {
-            // The saved palettes open through the palette manager: the menu
-            // bar, whose items the command gate asks, does not exist yet.
-            if (IsPaletteAvailable(controller->GetMode(), command))
-                ShowPalette(command, true, AnyDockState, true, wxPoint(-1, -1), false);
-        },
-        [](int, long) {});
+    ReopenPalettes();
     controller->NotifyDataChanged(true);
     controller->GetJob()->InvalidateLayouts();
     controller->UpdateImpositionTabs();
@@ -514,6 +509,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.toggleRulers = [this] { ToggleRulers(); };
     hooks.clearLastClickedWindow = [this] { ClearLastClickedWindow(); };
     hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
+    hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
@@ -861,10 +857,6 @@ void wxMainFrm::CreateWorkspaceHandling()
     dispatch->SetRouteHandler(CommandRoute::ExportCommand,
                               [this](wxCommandEvent& event) { RunExportTool(event.GetId()); });
 
-    // The toolbar items of the View menu show whether their palette is open.
-    Bind(wxEVT_UPDATE_UI,
-         [](wxUpdateUIEvent& event) { event.Check(LookupWindow(event.GetId() + PaletteCommandOffset) != nullptr); },
-         3114, 3117);
 }
 
 void wxMainFrm::RecordCommand(int id)
@@ -1219,18 +1211,14 @@ void wxMainFrm::RunExportTool(int id)
         controller->OnMenuCommand(event, false, wxPoint());
         return;
     }
-    wxVMenu menu(controller->GetAccel(), true);
-    menu.Append(3766, GetTextForKey(wxS("MNU/FILE/GENERSTATIC")), GetTextForKey(wxS("MNU/FILE/GENERSTATICTIP")));
-    menu.Append(3767, GetTextForKey(wxS("MNU/FILE/GENERVARIABLEDATA")),
-                GetTextForKey(wxS("MNU/FILE/GENERVARIABLETIP")));
-    menu.Append(3768, GetTextForKey(wxS("MNU/FILE/GENERBOTH")), GetTextForKey(wxS("MNU/FILE/GENERBOTHTIP")));
+    std::unique_ptr<wxMenu> menu(BuildExportMenu());
     // The command gate takes no item of this popup (the menu bar carries
     // none of them), so the chosen export goes to the controller from here.
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         if (!controller || IsInBusyLoop())
             return;
         RecordCommand(event.GetId());
         controller->OnMenuCommand(event, false, wxPoint());
     });
-    PopupMenuAtMouse(menu);
+    PopupMenuAtMouse(*menu);
 }
