@@ -198,6 +198,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateWorkspaceHandling();
     CreateCanvasHost();
     CreateLinkChecks();
+    BindEntryEvents(true);
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())
@@ -221,6 +222,7 @@ wxMainFrm::~wxMainFrm()
     // No command runs on a window that is going.
     dispatch->Detach(*this);
     BindWorkspaceEvents(false);
+    BindEntryEvents(false);
     states->Detach(*this);
     UnregisterWindow(this);
     AskTemplateThreadToStop();
@@ -512,6 +514,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.toggleRulers = [this] { ToggleRulers(); };
     hooks.clearLastClickedWindow = [this] { ClearLastClickedWindow(); };
     hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
+    hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
