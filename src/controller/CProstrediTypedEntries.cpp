@@ -369,6 +369,12 @@ void CProstredi::ApplyTypedSelectionPage(DataVstup& entry)
     ParsePageReference(entry.GetText(), groupId, page);
     if (groupId < 0 && page < 0)
         return;
+    // A letter of no page group would leave the sides showing nothing.
+    if (groupId >= 0 && !document->GetPageGroups()->HasGroup(groupId))
+    {
+        TellPageNotFound(*this);
+        return;
+    }
     if (!imposition.SetSelectedPositionPage(groupId, page))
         return;
     InvalidateLayout(false);

@@ -128,12 +128,15 @@ struct TypedEntries : ::testing::Test
     Montaz& Current() { return *controller.GetCurrentMontaz(); }
     PageGroups& Groups() { return *controller.GetDocument().GetPageGroups(); }
 
-    void AddGroup(int id, const char* file, int pages)
+    // A group of pages of one file, each tagged as the imposition's (tag)
+    // or as nobody's (-1).
+    void AddGroup(int id, const char* file, int pages, int tag)
     {
-        Groups().AddGroup(id);
+        if (!Groups().HasGroup(id))
+            Groups().AddGroup(id);
+        PageGroup& group = Groups().FindGroup(id);
         for (int p = 1; p <= pages; ++p)
-            Groups().FindGroup(id).InsertPage(-1, SourcePage(wxString::FromUTF8(file), p),
-                                              Groups().FindGroup(id).GetPageCount());
+            group.InsertPage(tag, SourcePage(wxString::FromUTF8(file), p), group.GetPageCount());
     }
 
     // Applies a typed entry; whether it recorded an undo step.
@@ -263,15 +266,16 @@ TEST_F(TypedEntries, MarksTextsFontAndNames)
     EXPECT_EQ(window.renamed[0], std::make_pair(id, wxString(wxS("Inside"))));
 }
 
-// Two positions side by side, one-sided, over group A of six pages and
-// group B of two.
+// Two positions side by side, one-sided, over group A of six pages (three
+// sheets) and group B of two.
 struct TypedPages : TypedEntries
 {
     void SetUp() override
     {
         TypedEntries::SetUp();
-        AddGroup(0, "a.pdf", 6);
-        AddGroup(1, "b.pdf", 2);
+        // Group B's pages are nobody's until one is typed.
+        AddGroup(0, "a.pdf", 6, Current().GetId());
+        AddGroup(1, "b.pdf", 2, -1);
         Groups().SetCurrentGroupId(0);
         Montaz& m = Current();
         ASSERT_TRUE(m.SetGridSize(1, 2, false, nullptr));
@@ -342,9 +346,13 @@ TEST_F(TypedPages, APageTypedForTheSelectedSides)
 {
     Current().GetPosition(0).selectedfront = true;
     Current().GetPosition(1).selectedfront = true;
-    // Neither a group nor a page: nothing.
-    EXPECT_FALSE(Apply(9, wxS("x9"), 0));
+    // Neither a group nor a page: nothing, not even a message.
     EXPECT_FALSE(Apply(9, wxS("0"), 0));
+    EXPECT_TRUE(shown.empty());
+    // A letter of no group.
+    EXPECT_FALSE(Apply(9, wxS("x9"), 0));
+    EXPECT_EQ(shown, std::vector<wxString>{wxS("MSG/PAGENOTFOUND")});
+    shown.clear();
     EXPECT_TRUE(Apply(9, wxS("B"), 0)) << "a group alone";
     EXPECT_EQ(LastStep(), GetTextForKey(wxS("UNDO/ALIGNPAGE")));
     EXPECT_EQ(Shown(0).first, 1);

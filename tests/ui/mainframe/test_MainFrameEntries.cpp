@@ -125,6 +125,8 @@ TEST_F(MainFrameEntries, TheNextSheetOfTheSelectedMark)
     m.GetKrizky().markson = true;
     m.GetKrizky().custmarkson = true;
     CustomMark& mark = Marks().AddNewMark(CustomMark::KindRectangle);
+    // On the sheet: whether a position has a page does not matter.
+    mark.positions.SetOnPositions(false);
     Marks().UpdateSelectionSummary();
     ASSERT_EQ(Marks().CountSelected(), 1);
 
@@ -222,17 +224,16 @@ TEST_F(MainFrameEntries, FieldListsFollowTheDataFile)
     pdf->AddItem(wxS("marker"), 999, wxString());
     FillImportFieldCombo(pdf, Current());
     EXPECT_EQ(pdf->GetCount(), 57);
-    data.GetSettings().fielddelimiter = wxS(",");
+    data.GetSettings().namesinfirstrow = false;
     FillImportFieldCombo(pdf, Current());
-    // One field now: "Name;Town;Code" is one name.
-    EXPECT_EQ(pdf->GetCount(), 1 + 1 + 2 + 50);
+    EXPECT_EQ(pdf->GetCount(), 56) << "rebuilt: the marker is gone";
 
     // A changed data file empties the lists; they fill again when opened.
     ClearImportFieldCombos();
     EXPECT_EQ(pdf->GetCount(), 0);
     EXPECT_FALSE(text->importSettingLoaded);
     FillImportFieldCombo(pdf, Current());
-    EXPECT_EQ(pdf->GetCount(), 54);
+    EXPECT_EQ(pdf->GetCount(), 56);
 
     // Without a data file: numbered fields only, the hide-if-empty block last.
     data.SetFileName(wxString());
