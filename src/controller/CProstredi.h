@@ -33,6 +33,7 @@ class DataInt;
 class DataFloat;
 class DataFile;
 class DataProstredi;
+class DataVstup;
 class Montaz;
 class DocumentData;
 class PoleInputFile;
@@ -129,6 +130,9 @@ public:
     // the window's side of CProstredi::UpdateToolbars, run while the
     // controller's interface updates are off (force: hidden controls too).
     virtual void UpdateInterfaceState(bool force) {}
+    // The tab of the imposition with that id shows its new name (the
+    // impositions notebook, when there is one).
+    virtual void RenameImpositionTab(int impositionId, const wxString& name) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -161,6 +165,29 @@ struct PageRef
     int groupId = 0;
     bool fromEnd = false;
 };
+
+// A list of text variables the controller fills: rows of a text and the
+// token the editor inserts. The owner keeps the variant key of the rows it
+// shows with the list (0 before the first fill).
+class TextVariableTarget
+{
+public:
+    virtual ~TextVariableTarget() = default;
+    virtual int GetCount() const = 0;
+    virtual void Clear() = 0;
+    virtual void Append(const wxString& text, int token) = 0;
+    virtual int GetVariantKey() const = 0;
+    virtual void SetVariantKey(int key) = 0;
+    // The window frozen while the rows are rebuilt; may be null.
+    virtual wxWindow* GetWindow() const { return nullptr; }
+};
+
+// A typed page reference such as "A12", "b-3" or "c 7": blanks go, a
+// leading letter gives the page group (A is 0), a "-" after it is skipped,
+// and the rest, a whole number from 1, gives the page index (number - 1).
+// An index whose part is missing or invalid is left as it was (callers
+// preset -1); a number too large for an int gives no page index.
+void ParsePageReference(wxString text, int& group, int& page);
 
 // Sheet numbers of the navigator: the current imposition's current sheet
 // and sheet count, and the same counted over the job's order (-1 for both
@@ -480,6 +507,29 @@ public:
     // before the given one uses.
     void CollectEarlierGroupUse(int impositionId, SkupStranMontazArray& out) const;
 
+    // Typed layout entries and text variable lists (CProstrediTypedEntries.cpp,
+    // CProstrediTextVariables.cpp). ApplyLayoutText applies what a palette
+    // field or an in-place box hands over (the entry's kind says what its
+    // text means) to the current imposition, as one undo step when it
+    // changed something; marks texts that change nothing mark the entry as
+    // not applied, so that the sender can put the old text back.
+    void ApplyLayoutText(DataVstup& entry);
+    // The insert-variable list of a text-mark editor, rebuilt only when the
+    // job's variant (first or later imposition, one or several, the mode)
+    // differs from the one it shows; with freeze its window is frozen while
+    // it is filled.
+    void FillTextVariableList(TextVariableTarget& list, bool freeze);
+    // A text-variable choice: the same rows without the expert ones, behind
+    // a first row that stands for none; rebuilt when empty or when the
+    // restart rows are to come or go.
+    void FillTextVariableChoice(TextVariableTarget& choice);
+    // The variant keys of both.
+    int GetTextVariableListKey() const;
+    int GetTextVariableChoiceKey() const;
+    // Set by the search palette while a search it asked for runs: its end
+    // fills the palette's gauge.
+    bool searchrequested = false;
+
     // Small services of the palettes and the canvas
     // (CProstrediSmallServices.cpp). SetShiftOrSpacing: a free layout's
     // shift of neighbours, else the automatic spacing, as one undo step.
@@ -716,6 +766,10 @@ private:
     void Step(int direction);
     void RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,
                           const ObjektyUndo& step);
+    // The typed page of one position side (kind 0) and of the selected
+    // sides (kind 9).
+    void ApplyTypedPage(DataVstup& entry);
+    void ApplyTypedSelectionPage(DataVstup& entry);
 
     ControllerMainWindow* mainwindow;
     bool expertmode;

@@ -202,6 +202,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     BindPaletteHandlers();
     BindEditTools();
     CreateLinkChecks();
+    BindEntryEvents(true);
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())
@@ -225,6 +226,7 @@ wxMainFrm::~wxMainFrm()
     // No command runs on a window that is going.
     dispatch->Detach(*this);
     BindWorkspaceEvents(false);
+    BindEntryEvents(false);
     states->Detach(*this);
     UnregisterWindow(this);
     AskTemplateThreadToStop();
@@ -510,6 +512,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.clearLastClickedWindow = [this] { ClearLastClickedWindow(); };
     hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
     hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
+    hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 

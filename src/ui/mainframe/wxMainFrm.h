@@ -647,4 +647,32 @@ private:
     int layerMenuKind = 0;
     std::vector<wxString> layerMenuNames;
     // end of palette, tool and edit handlers
+    // typed entries, text variables and mark search
+public:
+    // What the search palette shows of a running search; each empty entry
+    // is skipped (the palette comes with a later window).
+    struct SearchPaletteHooks
+    {
+        std::function<bool()> isOpen;
+        std::function<void(int value)> setProgress;
+        std::function<void(bool running)> setRunning;
+    };
+    SearchPaletteHooks& GetSearchPaletteHooks() { return searchHooks; }
+    // The search thread's reports: 0 progress (0 to 200), 1 the end, 2 the
+    // results are stale, 3 the search asked for is over.
+    void OnSearchProgress(int type, int value);
+    // 3783: the next sheet that shows the selected custom mark, from the
+    // first sheet when the current one shows it, else from the current one
+    // on and then back; a message when none does.
+    void GoToMarkOccurrence();
+    // An in-place box handed over its text (a page number, a ruler value, a
+    // tab's name).
+    void OnInPlaceEdit(wxCommandEvent& event);
+    // A kit combo is about to open: its text variables or field names.
+    void OnComboDropDown(wxCommandEvent& event);
+
+private:
+    void BindEntryEvents(bool bind);
+    SearchPaletteHooks searchHooks;
+    // end of typed entries, text variables and mark search
 };
