@@ -5,8 +5,14 @@
 #include "TempFolder.h"
 #include "ViewerHost.h"
 
+#include <wx/app.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
 
 class HostTestViewer
 {
@@ -38,3 +44,21 @@ public:
 private:
     TempFolder folder{"vlxhost"};
 };
+
+// Runs the call on the plug-in's GUI thread after every event posted before
+// it, and waits for its answer while the viewer runs idle (the GUI thread
+// asks the host thread for some of its work). GTK is only ever touched on
+// the GUI thread, so a test reaches windows through this. False when the
+// GUI did not run the call in time.
+template <typename Result>
+bool RunOnGuiThread(std::function<Result()> call, Result& result, int boundMs = 20000)
+{
+    auto done = std::make_shared<std::promise<Result>>();
+    std::future<Result> future = done->get_future();
+    wxTheApp->CallAfter([call, done] { done->set_value(call()); });
+    if (!HostTestViewer::viewer().RunIdleUntil(
+            [&] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, boundMs))
+        return false;
+    result = future.get();
+    return true;
+}

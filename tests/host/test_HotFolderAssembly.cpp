@@ -82,16 +82,11 @@ public:
     bool added = false;
 };
 
-// Runs the call on the plug-in's GUI thread after every event posted before
-// it, and waits for its answer while the viewer runs idle.
 template <typename T> T OnGuiThread(std::function<T()> call)
 {
-    std::promise<T> answer;
-    wxTheApp->CallAfter([&] { answer.set_value(call()); });
-    std::future<T> result = answer.get_future();
-    EXPECT_TRUE(HostTestViewer::viewer().RunIdleUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000));
-    return result.get();
+    T result{};
+    EXPECT_TRUE(RunOnGuiThread<T>(std::move(call), result));
+    return result;
 }
 
 } // namespace

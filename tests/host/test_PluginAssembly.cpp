@@ -101,10 +101,12 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
 {
     if (!HasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    std::vector<std::pair<int, wxWindow*>> dialogsRun;
+    // Each dialog's id and its parent's (0 without a parent), read where the
+    // dialog runs.
+    std::vector<std::pair<int, int>> dialogsRun;
     ModalRunner runner;
     runner.runDialog = [&](wxDialog& dialog) {
-        dialogsRun.push_back({dialog.GetId(), dialog.GetParent()});
+        dialogsRun.push_back({dialog.GetId(), dialog.GetParent() ? dialog.GetParent()->GetId() : 0});
         return PressDialogButton(dialog, 5100);
     };
     SetModalRunner(runner);
@@ -124,12 +126,18 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         // The navigator's colours button opens the colours dialog over the
         // main window, inside the busy state.
         dialogsRun.clear();
-        GetBusyState().ShowSelectColoursDialog();
+        bool busyAfter = true;
+        ASSERT_TRUE(RunOnGuiThread<bool>(
+            []
+            {
+                GetBusyState().ShowSelectColoursDialog();
+                return GetBusyState().IsBusy();
+            },
+            busyAfter));
         ASSERT_EQ(dialogsRun.size(), 1u);
         EXPECT_EQ(dialogsRun[0].first, 7409);
-        ASSERT_NE(dialogsRun[0].second, nullptr);
-        EXPECT_EQ(dialogsRun[0].second->GetId(), 7360);
-        EXPECT_FALSE(GetBusyState().IsBusy());
+        EXPECT_EQ(dialogsRun[0].second, 7360);
+        EXPECT_FALSE(busyAfter);
 
         EXPECT_TRUE(fixture.viewer().Unload());
         EXPECT_FALSE(host::MainWindowExists.load());
