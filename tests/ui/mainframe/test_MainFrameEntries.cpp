@@ -125,8 +125,9 @@ TEST_F(MainFrameEntries, TheNextSheetOfTheSelectedMark)
     m.GetKrizky().markson = true;
     m.GetKrizky().custmarkson = true;
     CustomMark& mark = Marks().AddNewMark(CustomMark::KindRectangle);
-    // On the sheet: whether a position has a page does not matter.
-    mark.positions.SetOnPositions(false);
+    // On the sheet: whether a position has a page does not matter. (On
+    // positions with none listed the mark would show nowhere.)
+    mark.positions.SetOnSheet();
     Marks().UpdateSelectionSummary();
     ASSERT_EQ(Marks().CountSelected(), 1);
 
@@ -163,7 +164,8 @@ TEST_F(MainFrameEntries, TheNextSheetOfTheSelectedMark)
         }
     }
 
-    // Two selected marks: nothing.
+    // Two selected marks: nothing, not even the message.
+    asked.clear();
     Marks().AddNewMark(CustomMark::KindRectangle);
     Marks().SelectAll();
     Marks().UpdateSelectionSummary();
