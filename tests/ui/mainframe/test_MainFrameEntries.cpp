@@ -19,6 +19,8 @@
 #include "wxTextVstup.h"
 #include "wxVComboCtrl.h"
 
+#include <wx/filefn.h>
+
 using namespace frame_test;
 
 namespace
@@ -40,8 +42,18 @@ protected:
     void TearDown() override
     {
         SetControllerQuestionHandler(nullptr);
+        // The window keeps its job for the next start; each case starts
+        // from a new job, without the marks of the one before.
+        if (frame)
+            lastState = frame->GetController()->GetLastStatePath();
         FrameTest::TearDown();
+        if (!lastState.empty() && wxFileExists(lastState))
+            wxRemoveFile(lastState);
     }
+
+    // Where the window keeps its job; a case that closes the window itself
+    // notes it first.
+    wxString lastState;
 
     Montaz& Current() { return *frame->GetController()->GetCurrentMontaz(); }
     CustomMarks& Marks() { return Current().GetKrizky().GetCustomMarks(); }
@@ -110,6 +122,7 @@ TEST_F(MainFrameEntries, SearchReportsReachTheSearchPalette)
     report(3, 0);
     EXPECT_FALSE(controller.searchrequested);
 
+    lastState = controller.GetLastStatePath();
     CloseFrame();
     EXPECT_FALSE(host::GetApplicationServices().findEvent) << "nobody left to report to";
 }
@@ -170,7 +183,8 @@ TEST_F(MainFrameEntries, TheNextSheetOfTheSelectedMark)
     Marks().SelectAll();
     Marks().UpdateSelectionSummary();
     m.currentsheet = 5;
-    mark.showOn = CustomMark::ShowFront | CustomMark::ShowLastSheet;
+    // The list holds its marks by value: the first is reached again.
+    Marks().GetMark(0)->showOn = CustomMark::ShowFront | CustomMark::ShowLastSheet;
     frame->GoToMarkOccurrence();
     EXPECT_EQ(m.currentsheet, 5);
     EXPECT_TRUE(asked.empty());
@@ -248,8 +262,12 @@ TEST_F(MainFrameEntries, ShowOnChoicesOfVariableAndFixedMarks)
 {
     OpenFrame();
     auto* showOn = new wxVComboCtrl(frame, FieldComboId::ShowOn, wxString(), true);
-    CustomMark& fixed = Marks().AddNewMark(CustomMark::KindRectangle);
-    CustomMark& variable = Marks().AddNewMark(CustomMark::KindText);
+    // The list holds its marks by value: a mark is reached again after
+    // the next one is added.
+    Marks().AddNewMark(CustomMark::KindRectangle);
+    Marks().AddNewMark(CustomMark::KindText);
+    CustomMark& fixed = *Marks().GetMark(0);
+    CustomMark& variable = *Marks().GetMark(1);
     variable.SetText(wxS("[FIELD1]"));
     ASSERT_TRUE(variable.IsVariable());
     ASSERT_FALSE(fixed.IsVariable());
