@@ -192,8 +192,12 @@ void CProstredi::ApplyLayoutText(DataVstup& entry)
         if (index < 0 || !ReadLength(entry, unit, value))
             return;
         const bool rows = kind == EntryRowHeight;
-        const Pozice& sample = rows ? imposition.GetPositionAt(static_cast<unsigned>(index), 0)
-                                    : imposition.GetPositionAt(0, static_cast<unsigned>(index));
+        // Rows and columns of the grid count from 1: the row's first
+        // position, the column's position in the first row. (Row or column
+        // 0 would give the blank stand-in, whose size 0 makes every typed
+        // length look like a change.)
+        const auto line = static_cast<unsigned>(index) + 1;
+        const Pozice& sample = rows ? imposition.GetPositionAt(line, 1) : imposition.GetPositionAt(1, line);
         if (IsEqualInUnit(value, rows ? sample.GetHeight() : sample.GetWidth(), unit))
             return;
         if (!leaveQuickMode())

@@ -47,6 +47,9 @@
 #include <wx/notebook.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 HotFolderSettingsOpener hotFolderOpener;
@@ -85,6 +88,30 @@ bool InRange(int id, int first, int last)
 wxString FilterOf(const wxString& text, const wxString& pattern)
 {
     return text.Contains("|") ? text : text + "|" + pattern;
+}
+
+// The control after the window among its parent's children that can take
+// the focus, wrapping round as the dialog keys do; null when the window is
+// the only one.
+wxWindow* NextControlInParent(wxWindow& window)
+{
+    wxWindow* parent = window.GetParent();
+    if (!parent)
+        return nullptr;
+    std::vector<wxWindow*> children(parent->GetChildren().begin(), parent->GetChildren().end());
+    const auto at = std::find(children.begin(), children.end(), &window);
+    if (at == children.end())
+        return nullptr;
+    const size_t start = static_cast<size_t>(at - children.begin());
+    for (size_t step = 1; step < children.size(); ++step)
+    {
+        wxWindow* candidate = children[(start + step) % children.size()];
+        // A panel of controls counts through its own controls.
+        if (!candidate->IsTopLevel() && candidate->IsShown() && candidate->IsEnabled() &&
+            (candidate->CanAcceptFocus() || candidate->AcceptsFocusRecursively()))
+            return candidate;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -242,7 +269,11 @@ void wxMainFrm::OnPaletteCheck(wxCommandEvent& event)
         }
         if (ChooseMarkFile(GetTextForKey(prompt), tag))
             return true;
-        if (auto* box = dynamic_cast<wxCheckBox*>(LookupWindow(id)))
+        // The box that asked goes off, also one that is not registered.
+        auto* box = dynamic_cast<wxCheckBox*>(event.GetEventObject());
+        if (!box)
+            box = dynamic_cast<wxCheckBox*>(LookupWindow(id));
+        if (box)
             box->SetValue(false);
         return false;
     };
@@ -498,11 +529,14 @@ void wxMainFrm::OnFrameKey(wxKeyEvent& event)
         return;
     }
     // Enter moves on to the next control of the field's parent; where there
-    // is none, an in-place box closes and so commits its text.
-    const bool navigated = window->Navigate(wxNavigationKeyEvent::IsForward);
-    const wxWindow* focused = wxWindow::FindFocus();
-    if (navigated && focused && focused != window)
+    // is none, an in-place box closes and so commits its text. The move
+    // stays inside the parent: a box alone in its parent must not hand the
+    // focus to some other window of the frame instead of committing.
+    if (wxWindow* next = NextControlInParent(*window))
+    {
+        next->SetFocus();
         return;
+    }
     if (auto* inPlace = dynamic_cast<wxTextVstup*>(window))
         inPlace->Close();
 }

@@ -10,10 +10,12 @@
 #include "CommandDispatch.h"
 #include "ControlWrappers.h"
 #include "DataInt.h"
+#include "DataProstredi.h"
 #include "DataVstup.h"
 #include "DockLists.h"
 #include "HotFolderSettingsMutex.h"
 #include "HotFolderSettingsSeam.h"
+#include "KitState.h"
 #include "KitEvents.h"
 #include "MainToolbars.h"
 #include "MainWindowAssembly.h"
@@ -34,12 +36,14 @@
 #include "wxVButPanel.h"
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +93,9 @@ public:
     void SetUp() override
     {
         FrameTest::SetUp();
+        // The application records its interface thread before any window
+        // exists; dialogs and message boxes are asked on it only.
+        SetGuiThreadId(std::this_thread::get_id());
         ForgetSavedLayout();
         // No dialog of a case may wait for a user.
         ModalRunner runner;
@@ -101,8 +108,14 @@ public:
         SetModalRunner(ModalRunner());
         SetHotFolderSettingsOpener(nullptr);
         SetPageStripFactory(nullptr);
+        // The window keeps its job for the next start; each case starts
+        // from a new job.
+        const wxString lastState = frame ? Controller().GetLastStatePath() : wxString();
         FrameTest::TearDown();
+        if (!lastState.empty() && wxFileExists(lastState))
+            wxRemoveFile(lastState);
         ForgetSavedLayout();
+        SetGuiThreadId(std::thread::id());
     }
     CProstredi& Controller() { return *frame->GetController(); }
     Montaz& Current() { return *frame->GetCurrentMontaz(); }
@@ -256,6 +269,8 @@ TEST_F(HandlersTest, PaletteEventsReachTheirCommandsChangeTheJobAndRecordOneUndo
 TEST_F(HandlersTest, ValueEventsWithoutARecordChangeNothing)
 {
     OpenFrame();
+    ASSERT_FALSE(Current().forcebleed);
+    ASSERT_FALSE(Current().lockmargins);
     const int undoBefore = Controller().GetUndoIndex();
     for (const auto& [id, type] : {std::pair<int, wxEventType>{7490, wxEVT_RADIO_CHOSEN},
                                    {6749, wxEVT_SPINTEXT_CHANGED}, {7120, wxEVT_TEXTPANEL_CLICK}})
@@ -407,8 +422,12 @@ TEST_F(HandlersTest, ALaterStartReopensSavedPalettesAndStripsAndSkipsDamagedEntr
         strips.push_back({id, group});
         return new Strip(&parent, id, group);
     });
-    // A first session leaves its toolbars in the settings.
+    // A first session in the standard mode (the quick mode has neither the
+    // edit toolbar nor page strips) leaves its toolbars in the settings and
+    // its job, with the mode, for the next start.
     OpenFrame();
+    Controller().SetMode(DataProstredi::ModeStandard, false, false, 0);
+    ASSERT_EQ(Controller().GetMode(), DataProstredi::ModeStandard);
     CloseFrame();
     WritePanels({{"3614", -1},
                  {"3501", 0},
