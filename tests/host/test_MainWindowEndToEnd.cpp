@@ -393,12 +393,26 @@ protected:
     void CloseAndEnd()
     {
         Viewer().ClearLog();
-        wxTheApp->CallAfter(
-            []
+        // The window refuses a close while it waits or shows its wait
+        // dialog, which stays up at least 200 ms once shown (as after an
+        // export): the close is made once the window is idle again, in the
+        // same call that finds it so.
+        std::function<bool()> close = []
+        {
+            wxMainFrm* frame = MainFrame();
+            if (!frame || frame->IsBusyOrWaiting())
+                return false;
+            frame->Close();
+            return true;
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
             {
-                if (wxMainFrm* frame = MainFrame())
-                    frame->Close();
-            });
+                bool closed = false;
+                return OnGui(close, closed) && closed;
+            },
+            Bound))
+            << Diagnostics();
         ASSERT_TRUE(Viewer().RunIdleUntil(
             [] { return !host::MainWindowExists.load() && Viewer().QuitRequested(); }, Bound))
             << "window " << host::MainWindowExists.load() << " quit " << Viewer().QuitRequested() << " "

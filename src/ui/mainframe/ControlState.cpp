@@ -372,10 +372,14 @@ void SetEditorText(wxTextCtrl* editor, const wxString& text, bool keepCursor, bo
         // does: countLineBreaks has nothing to add here.
         (void)countLineBreaks;
     }
-    editor->Freeze();
+    // Not frozen around the change: freezing a multi-line text control on
+    // GTK parks its text on a scratch buffer until the thaw, and the text
+    // view then keeps lines of that buffer until its next idle pass, so a
+    // further change before the event loop runs (a second sweep in one
+    // handler) brings the toolkit down. Nothing is painted between the two
+    // calls here anyway: drawing waits for the event loop.
     editor->ChangeValue(text);
     editor->SetInsertionPoint(point > editor->GetLastPosition() ? editor->GetLastPosition() : point);
-    editor->Thaw();
 }
 
 uint64_t ColourLabelState(const Barva& colour, bool barcode)

@@ -151,8 +151,13 @@ protected:
     // The main toolbar over the palette framework's test host.
     wxVAuiToolBar* BuildMainToolbar()
     {
-        UConfig config(ConfigAppName, ConfigVendorName, wxString());
-        config.DeleteGroup(wxS("/Tools"));
+        // The layout a toolbar of an earlier case or run saved when it went
+        // is gone before the new one reads its own: the handle writes the
+        // deletion out when it closes.
+        {
+            UConfig config(ConfigAppName, ConfigVendorName, wxString());
+            config.DeleteGroup(wxS("/Tools"));
+        }
         host.reset(new dock_test::DockTestHost);
         toolbars = std::make_unique<MainToolbars>(host.get(), controller.get(), &editMode);
         return toolbars->Build(ToolbarPaletteId::Main, 4);
@@ -297,9 +302,12 @@ TEST_F(ControlUpdatesTest, TheExportToolFollowsTheOutputCorrections)
     wxVAuiToolBar* bar = BuildMainToolbar();
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->FindTool(4008), nullptr);
-    const FRect& sheet = Current().GetSheetRect();
-    ASSERT_NE(sheet.width, sheet.height) << "the fixture's sheet has an orientation";
-    const bool landscape = sheet.width > sheet.height;
+    // A landscape sheet of a size of its own: the fixture's imposition has
+    // no pages, so an automatic sheet would have no size at all.
+    Current().autosheetsize = false;
+    Current().sheetrect.width = 297.0;
+    Current().sheetrect.height = 210.0;
+    const bool landscape = true;
 
     const struct
     {

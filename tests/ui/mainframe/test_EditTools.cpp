@@ -22,6 +22,7 @@
 #include "Typography.h"
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/textdlg.h>
 #include <wx/tglbtn.h>
@@ -66,7 +67,12 @@ protected:
     {
         SetMenuPopupRunner(MenuPopupRunner());
         SetModalRunner(ModalRunner());
+        const wxString lastState = frame ? Controller().GetLastStatePath() : wxString();
         FrameTest::TearDown();
+        // The closed window left its job to be reopened at the next start;
+        // every case here begins with a new job instead.
+        if (!lastState.empty() && wxFileExists(lastState))
+            ASSERT_TRUE(wxRemoveFile(lastState));
     }
     CProstredi& Controller() { return *frame->GetController(); }
     Montaz& Current() { return *frame->GetCurrentMontaz(); }
@@ -432,7 +438,9 @@ TEST_F(EditToolsTest, TheRotateWithSheetMenuCarriesTheSheetOrientation)
     int popups = 0;
     SetMenuPopupRunner([&](wxWindow&, wxMenu&, const wxPoint&) { ++popups; });
 
-    // Per position: no menu, "do not rotate" becomes "rotate left".
+    // Per position: no menu, "do not rotate" becomes "rotate left". A new
+    // mark sits on the sheet; this one is put on every position.
+    Marks().GetMark(0)->positions.SetOnPositions(true);
     ASSERT_TRUE(Checked(9108));
     Send(toggle, wxEVT_TOGGLEBUTTON, 1);
     EXPECT_EQ(popups, 0);
@@ -453,6 +461,10 @@ TEST_F(EditToolsTest, TheRotateWithSheetMenuCarriesTheSheetOrientation)
     };
     Marks().GetMark(0)->positions.SetOnSheet();
     Marks().GetMark(0)->rotateFlags = 0;
+    // The sheet keeps the size each case gives it: an automatic sheet
+    // takes the layout's size again after the command and turns the marks
+    // on it with its new orientation.
+    Current().autosheetsize = false;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -485,6 +497,9 @@ TEST_F(EditToolsTest, TheRotateWithSheetMenuCarriesTheSheetOrientation)
 TEST_F(EditToolsTest, TheBleedBoxMenuAndTheExportDropDown)
 {
     OpenFrame();
+    // The quick mode always sets the bleed box; the standard mode lets the
+    // choice show.
+    Controller().SetMode(2, false, false, 0);
     auto* toggle = new wxToggleButton(frame, 6697, "bleed box");
     const bool before = Checked(6697);
     std::vector<Shown> shown;
