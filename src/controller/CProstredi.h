@@ -34,6 +34,7 @@ class DataInt;
 class DataFloat;
 class DataFile;
 class DataProstredi;
+class DataVstup;
 class Montaz;
 class DocumentData;
 class PoleInputFile;
@@ -126,6 +127,13 @@ public:
     // The content mode of the main toolbar's palettes (window 3615): the
     // interface mode and the layout style (1 table, 2 free).
     virtual void SetMainToolbarContentMode(int mode, int flags) {}
+    // The toolbars and palette controls show the document's state again:
+    // the window's side of CProstredi::UpdateToolbars, run while the
+    // controller's interface updates are off (force: hidden controls too).
+    virtual void UpdateInterfaceState(bool force) {}
+    // The tab of the imposition with that id shows its new name (the
+    // impositions notebook, when there is one).
+    virtual void RenameImpositionTab(int impositionId, const wxString& name) {}
 };
 
 // The view kept around an undo or redo, to show the user the same place
@@ -158,6 +166,29 @@ struct PageRef
     int groupId = 0;
     bool fromEnd = false;
 };
+
+// A list of text variables the controller fills: rows of a text and the
+// token the editor inserts. The owner keeps the variant key of the rows it
+// shows with the list (0 before the first fill).
+class TextVariableTarget
+{
+public:
+    virtual ~TextVariableTarget() = default;
+    virtual int GetCount() const = 0;
+    virtual void Clear() = 0;
+    virtual void Append(const wxString& text, int token) = 0;
+    virtual int GetVariantKey() const = 0;
+    virtual void SetVariantKey(int key) = 0;
+    // The window frozen while the rows are rebuilt; may be null.
+    virtual wxWindow* GetWindow() const { return nullptr; }
+};
+
+// A typed page reference such as "A12", "b-3" or "c 7": blanks go, a
+// leading letter gives the page group (A is 0), a "-" after it is skipped,
+// and the rest, a whole number from 1, gives the page index (number - 1).
+// An index whose part is missing or invalid is left as it was (callers
+// preset -1); a number too large for an int gives no page index.
+void ParsePageReference(wxString text, int& group, int& page);
 
 // Sheet numbers of the navigator: the current imposition's current sheet
 // and sheet count, and the same counted over the job's order (-1 for both
@@ -196,7 +227,8 @@ public:
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars,
                       bool busyCursor) override;
     void NotifyDataChanged(bool clearSearch) override;
-    void UpdateToolbars(int flags) override {}
+    // Any flags force the refresh of hidden controls as well.
+    void UpdateToolbars(int flags) override;
     wxString GetUndoText(int command) const override;
     void GetDocumentTitle(wxString& out, bool plain, int variant, bool withoutMark) const override;
     void GetPathOfKind(wxString& out, int kind) const override;
@@ -441,8 +473,19 @@ public:
     // loads the sources of the last work (an empty group when none came),
     // and brings the job to the document's units.
     void PrepareDocument();
-    // Cleared while the notebook and palettes are rebuilt.
+    // Cleared while the notebook and palettes are rebuilt, and while a
+    // sweep of UpdateToolbars runs.
     bool interfaceupdates = true;
+    // Interface state updates (CProstrediInterfaceState.cpp). The export
+    // tool's id for the export setting in force: 7517 corrections on that
+    // fit the current sheet, 7518 corrections on that do not, 7519 other
+    // options set, else 4008. GetControlEnable: the enabled state of a
+    // palette control from the current imposition; false for an id nobody
+    // decides.
+    int GetExportToolId();
+    bool GetControlEnable(int id, bool& enabled);
+    // The preferences hold a position-size preset (controls 6695, 6696).
+    bool HasPositionPresets() const;
     void NotifyImpositionChanged();
     Montaz* GetCurrentMontaz() const;
     Montaz* FindCurrentMontaz() const;
@@ -464,6 +507,29 @@ public:
     // (imposition id, page group id) for each group that an imposition
     // before the given one uses.
     void CollectEarlierGroupUse(int impositionId, SkupStranMontazArray& out) const;
+
+    // Typed layout entries and text variable lists (CProstrediTypedEntries.cpp,
+    // CProstrediTextVariables.cpp). ApplyLayoutText applies what a palette
+    // field or an in-place box hands over (the entry's kind says what its
+    // text means) to the current imposition, as one undo step when it
+    // changed something; marks texts that change nothing mark the entry as
+    // not applied, so that the sender can put the old text back.
+    void ApplyLayoutText(DataVstup& entry);
+    // The insert-variable list of a text-mark editor, rebuilt only when the
+    // job's variant (first or later imposition, one or several, the mode)
+    // differs from the one it shows; with freeze its window is frozen while
+    // it is filled.
+    void FillTextVariableList(TextVariableTarget& list, bool freeze);
+    // A text-variable choice: the same rows without the expert ones, behind
+    // a first row that stands for none; rebuilt when empty or when the
+    // restart rows are to come or go.
+    void FillTextVariableChoice(TextVariableTarget& choice);
+    // The variant keys of both.
+    int GetTextVariableListKey() const;
+    int GetTextVariableChoiceKey() const;
+    // Set by the search palette while a search it asked for runs: its end
+    // fills the palette's gauge.
+    bool searchrequested = false;
 
     // Small services of the palettes and the canvas
     // (CProstrediSmallServices.cpp). SetShiftOrSpacing: a free layout's
@@ -706,6 +772,10 @@ private:
     void Step(int direction);
     void RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,
                           const ObjektyUndo& step);
+    // The typed page of one position side (kind 0) and of the selected
+    // sides (kind 9).
+    void ApplyTypedPage(DataVstup& entry);
+    void ApplyTypedSelectionPage(DataVstup& entry);
 
     ControllerMainWindow* mainwindow;
     bool expertmode;

@@ -241,18 +241,6 @@ void CProstredi::SetShowAdvancedLayout(bool show)
     document->GetSkupMont()->InvalidateLayouts();
 }
 
-bool CProstredi::DecidePanelItem(wxWindow* window, int /*sizeState*/, bool* visible)
-{
-    // The mark-kind check boxes follow the user's list of hidden controls.
-    // The palettes that own the other tracked controls bring their own
-    // rules.
-    const int id = window ? window->GetId() : 0;
-    if (id < 3820 || id > 3833)
-        return false;
-    *visible = settings.IsControlShown(id);
-    return true;
-}
-
 bool CProstredi::HasVariableMarks() const
 {
     return GetCurrentMontaz()->GetKrizky().HasVariableMarks(false, true, true);

@@ -321,6 +321,37 @@ TEST(VyskytyCMTest, FullListsKeepTheExtremesAndTheOlderOfATie)
     EXPECT_FALSE(results.GetAt(9, 0, sheet, position, back));
 }
 
+TEST(VyskytyCMTest, WhichListsEachKindFills)
+{
+    // One flagged occurrence with a text, and one with an empty text.
+    const struct
+    {
+        int kind;
+        std::size_t lineLists;
+        std::size_t measureLists;
+    } cases[] = {
+        {CustomMark::KindPdf, 0, 0},
+        {CustomMark::KindBarcode, 0, 0},
+        {CustomMark::KindText, 2, 1},
+        {CustomMark::KindNumber, 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        VyskytyCM results;
+        results.Add(1, 0, false, 5.0, 2, true, false, false, c.kind);
+        results.Add(2, 0, false, 0.0, 1, true, false, true, c.kind);
+        EXPECT_EQ(results.GetCount(VyskytyCM::FewestLines), c.lineLists) << c.kind;
+        EXPECT_EQ(results.GetCount(VyskytyCM::MostLines), c.lineLists) << c.kind;
+        EXPECT_EQ(results.GetCount(VyskytyCM::SmallestMeasure), c.measureLists) << c.kind;
+        EXPECT_EQ(results.GetCount(VyskytyCM::LargestMeasure), c.measureLists) << c.kind;
+        EXPECT_EQ(results.GetCount(VyskytyCM::Flagged), 2u) << c.kind;
+        EXPECT_EQ(results.GetCommonLines(), -1) << c.kind;
+        // The empty text's 0 differs from 5 but says nothing of the sizes.
+        EXPECT_FALSE(results.SameMeasure()) << c.kind;
+        EXPECT_TRUE(results.SameNonZero()) << c.kind;
+    }
+}
+
 TEST(VyskytyCMTest, KindsEmptyTextsAndNavigation)
 {
     VyskytyCM results;

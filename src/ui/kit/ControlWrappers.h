@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportFile.h"
 #include "KeyKeeper.h"
 
 #include <wx/animate.h>
@@ -149,6 +150,13 @@ public:
               const wxArrayString& choices, long style, bool registerId);
     ~wxVChoice() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
+
+    // Kept for the owner (the variant of the rows it filled); never read here.
+    int ownerInt = 0;
+    // The variable-data settings whose fields it lists, once filled with
+    // them; kept for the owner.
+    ImportFileSetting importSetting;
+    bool importSettingLoaded = false;
 
 private:
     bool m_registered;

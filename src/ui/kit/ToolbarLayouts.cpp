@@ -63,7 +63,7 @@ void wxVAuiToolBar::ParseLayout(const wxString& value)
         if (part.ToLong(&id, 10))
         {
             for (ToolBarItem& item : items)
-                if (item.id == id)
+                if (item.layoutId == id)
                 {
                     item.userHidden = true;
                     break;
@@ -80,7 +80,7 @@ wxString wxVAuiToolBar::FormatLayout() const
     value += showText ? wxS("t1") : wxS("t0");
     for (const ToolBarItem& item : items)
         if (item.userHidden)
-            value += wxString::Format(",%i", item.id);
+            value += wxString::Format(",%i", item.layoutId);
     return value;
 }
 

@@ -359,6 +359,79 @@ void ExportTool(wxGraphicsContext& gc)
     Arrow(gc, 5, 11, 14.5, 1.5, Accent);
 }
 
+// The export tool's other forms carry a badge at the lower right corner of
+// the box: a tick for printer corrections that apply, an exclamation mark on
+// red for corrections that do not suit the sheet, a dot for other export
+// options in force.
+void Badge(wxGraphicsContext& gc, const wxColour& colour)
+{
+    Pen(gc, Paper);
+    Fill(gc, colour);
+    gc.DrawEllipse(9, 9, 7, 7);
+}
+
+void ExportCorrectedTool(wxGraphicsContext& gc)
+{
+    ExportTool(gc);
+    Badge(gc, Good);
+    Pen(gc, Paper, 1);
+    Line(gc, 10.5, 12.5, 12, 14);
+    Line(gc, 12, 14, 14.5, 10.5);
+}
+
+void ExportNotFittingTool(wxGraphicsContext& gc)
+{
+    ExportTool(gc);
+    Badge(gc, Danger);
+    Pen(gc, Paper, 1);
+    Line(gc, 12.5, 10, 12.5, 13);
+    Line(gc, 12.5, 14, 12.5, 15);
+}
+
+void ExportOptionsTool(wxGraphicsContext& gc)
+{
+    ExportTool(gc);
+    Badge(gc, Warm);
+    Fill(gc, Paper);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.DrawEllipse(11, 11, 3, 3);
+}
+
+// An open booklet: two facing pages, each with a mark at its outer edge,
+// mirrored across the spine as the alternation places them.
+void BookletPages(wxGraphicsContext& gc)
+{
+    Pen(gc, Ink);
+    Fill(gc, Paper);
+    gc.DrawRectangle(0.5, 2.5, 7, 11);
+    gc.DrawRectangle(8.5, 2.5, 7, 11);
+}
+
+void BookletAlternation(wxGraphicsContext& gc)
+{
+    BookletPages(gc);
+    Fill(gc, Accent);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.DrawRectangle(1.5, 4, 2, 3);
+    gc.DrawRectangle(13, 4, 2, 3);
+    Arrow(gc, 4, 10.5, 12, 10.5, Accent);
+}
+
+// The selected marks differ: one page's mark mirrored, the other's not.
+void BookletAlternationDiffers(wxGraphicsContext& gc)
+{
+    BookletPages(gc);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    Fill(gc, Accent);
+    gc.DrawRectangle(1.5, 4, 2, 3);
+    Fill(gc, Warm);
+    gc.DrawRectangle(9.5, 4, 2, 3);
+    Pen(gc, Ink, 1);
+    Line(gc, 5, 9.5, 11, 9.5);
+    Line(gc, 5, 11.5, 11, 11.5);
+    Line(gc, 9.5, 8, 6.5, 13);
+}
+
 void ExportSeparatelyTool(wxGraphicsContext& gc)
 {
     Box(gc, 0.5, 8.5);
@@ -446,6 +519,9 @@ const Entry pictures[] = {
     {"IDB_DELECOL", &DeleteColumn},        {"IDB_DUPLROW", &DuplicateRow},
     {"IDB_DUPLCOL", &DuplicateColumn},     {"IDB_DELEPOSITION", &DeletePosition},
     {"IDB_ROT", &RotateTool},
+    {"IDB_EXPORTW", &ExportCorrectedTool}, {"IDB_EXPORTE", &ExportNotFittingTool},
+    {"IDB_EXPORTA", &ExportOptionsTool},   {"BOOKLETALTER", &BookletAlternation},
+    {"BOOKLETALTERDIF", &BookletAlternationDiffers},
 };
 
 } // namespace

@@ -528,6 +528,15 @@ void wxTextPanel::UpdateLockState()
         numbers[i]->Enable(!locked);
 }
 
+bool wxTextPanel::SetLocked(bool value)
+{
+    if (locked == value)
+        return false;
+    locked = value;
+    UpdateLockState();
+    return true;
+}
+
 void wxTextPanel::OnLockButton(wxCommandEvent&)
 {
     locked = !locked;

@@ -112,6 +112,8 @@ public:
     // lock button.
     bool SendLockEvent(bool a, bool b);
     void UpdateLockState();
+    // The program's lock state; true when it changed.
+    bool SetLocked(bool value);
 
     bool IsLocked() const { return locked; }
     const std::vector<SpinText*>& GetNumbers() const { return numbers; }

@@ -136,7 +136,7 @@ void RequestToolbarDocksRedraw()
 
 ToolBarItem::ToolBarItem(const wxAuiToolBarItem& tool, int modeMask)
     : id(tool.GetId()), label(tool.GetLabel()), toolTip(tool.GetShortHelp()), bitmap(tool.GetBitmapBundle().GetBitmap(wxDefaultSize)),
-      kind(tool.GetKind()), modeMask(modeMask)
+      kind(tool.GetKind()), modeMask(modeMask), layoutId(tool.GetId())
 {
 }
 
@@ -576,11 +576,38 @@ void wxVAuiToolBar::UpdateItemFromTool(int id, const wxAuiToolBarItem& tool)
         if (item.id != id)
             continue;
         ToolBarItem replacement(tool, item.modeMask);
+        replacement.layoutId = item.layoutId;
         replacement.programHidden = item.programHidden;
         replacement.userHidden = item.userHidden;
         item = replacement;
         return;
     }
+}
+
+bool wxVAuiToolBar::ReplaceTool(int oldId, int newId, const wxBitmap& bitmap, const wxString& toolTip)
+{
+    bool found = false;
+    for (ToolBarItem& item : items)
+    {
+        if (item.id != oldId)
+            continue;
+        item.id = newId;
+        item.bitmap = bitmap;
+        item.toolTip = toolTip;
+        found = true;
+    }
+    if (!found)
+        return false;
+    // A tool hidden by the user is in the list only; one shown is
+    // changed in place.
+    if (wxAuiToolBarItem* tool = FindTool(oldId))
+    {
+        tool->SetId(newId);
+        tool->SetBitmap(bitmap);
+        tool->SetShortHelp(toolTip);
+    }
+    Refresh(false);
+    return true;
 }
 
 void wxVAuiToolBar::SetItemToolTip(wxAuiToolBarItem* tool, const wxString& text)

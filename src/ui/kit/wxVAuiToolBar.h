@@ -32,6 +32,9 @@ public:
     bool programHidden = false; // hidden by the program, not offered to the user
     bool userHidden = false;
     int modeMask = 0xffff;      // bit 1 automatic, 2 standard, 4 expert
+    // The id the tool was given with: a saved layout names the tool by it
+    // whichever of its forms it shows now.
+    int layoutId = 0;
 };
 
 class wxVAuiToolBarArt : public wxAuiDefaultToolBarArt
@@ -86,6 +89,10 @@ public:
     void UpdateVariableMarksTool();
     void UpdateItemFromTool(int id, const wxAuiToolBarItem& tool);
     void SetItemToolTip(wxAuiToolBarItem* tool, const wxString& text);
+    // Gives a tool another form: a new id with its picture and tooltip,
+    // under which the toolbar finds it from then on; repainted. False when
+    // no tool has the old id.
+    bool ReplaceTool(int oldId, int newId, const wxBitmap& bitmap, const wxString& toolTip);
     void ResetToolStates();
     wxAuiToolBarItem* HoverToolUnderCursor();
     wxString GetHelpTextAtPoint(const wxPoint& screenPoint) const;

@@ -199,7 +199,10 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateCanvasHost();
     CreateHelpHandling();
     CreatePageGroupHandling();
+    BindPaletteHandlers();
+    BindEditTools();
     CreateLinkChecks();
+    BindEntryEvents(true);
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())
@@ -223,6 +226,7 @@ wxMainFrm::~wxMainFrm()
     // No command runs on a window that is going.
     dispatch->Detach(*this);
     BindWorkspaceEvents(false);
+    BindEntryEvents(false);
     states->Detach(*this);
     UnregisterWindow(this);
     AskTemplateThreadToStop();
@@ -318,14 +322,7 @@ void wxMainFrm::PrepareFirstShow()
     controller->PrepareDocument();
     bool olderFile = false;
     const bool saved = controller->RestoreLastState(olderFile);
-    ReopenSavedPanels(
-        [this](int command) {
-            // The saved palettes open through the palette manager: the menu
-            // bar, whose items the command gate asks, does not exist yet.
-            if (IsPaletteAvailable(controller->GetMode(), command))
-                ShowPalette(command, true, AnyDockState, true, wxPoint(-1, -1), false);
-        },
-        [](int, long) {});
+    ReopenPalettes();
     controller->NotifyDataChanged(true);
     controller->GetJob()->InvalidateLayouts();
     controller->UpdateImpositionTabs();
@@ -514,6 +511,8 @@ void wxMainFrm::CreateCommandHandling()
     hooks.toggleRulers = [this] { ToggleRulers(); };
     hooks.clearLastClickedWindow = [this] { ClearLastClickedWindow(); };
     hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
+    hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
+    hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
@@ -880,10 +879,6 @@ void wxMainFrm::CreateWorkspaceHandling()
     dispatch->SetRouteHandler(CommandRoute::ExportCommand,
                               [this](wxCommandEvent& event) { RunExportTool(event.GetId()); });
 
-    // The toolbar items of the View menu show whether their palette is open.
-    Bind(wxEVT_UPDATE_UI,
-         [](wxUpdateUIEvent& event) { event.Check(LookupWindow(event.GetId() + PaletteCommandOffset) != nullptr); },
-         3114, 3117);
 }
 
 void wxMainFrm::RecordCommand(int id)
@@ -1238,18 +1233,14 @@ void wxMainFrm::RunExportTool(int id)
         controller->OnMenuCommand(event, false, wxPoint());
         return;
     }
-    wxVMenu menu(controller->GetAccel(), true);
-    menu.Append(3766, GetTextForKey(wxS("MNU/FILE/GENERSTATIC")), GetTextForKey(wxS("MNU/FILE/GENERSTATICTIP")));
-    menu.Append(3767, GetTextForKey(wxS("MNU/FILE/GENERVARIABLEDATA")),
-                GetTextForKey(wxS("MNU/FILE/GENERVARIABLETIP")));
-    menu.Append(3768, GetTextForKey(wxS("MNU/FILE/GENERBOTH")), GetTextForKey(wxS("MNU/FILE/GENERBOTHTIP")));
+    std::unique_ptr<wxMenu> menu(BuildExportMenu());
     // The command gate takes no item of this popup (the menu bar carries
     // none of them), so the chosen export goes to the controller from here.
-    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         if (!controller || IsInBusyLoop())
             return;
         RecordCommand(event.GetId());
         controller->OnMenuCommand(event, false, wxPoint());
     });
-    PopupMenuAtMouse(menu);
+    PopupMenuAtMouse(*menu);
 }

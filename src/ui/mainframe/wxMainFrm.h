@@ -41,6 +41,8 @@ class wxActivateEvent;
 class CanvasContextMenus;
 class wxMenu;
 class wxPaintEvent;
+class wxBookCtrlEvent;
+class wxMenuEvent;
 class LinksThread;
 class BusyLoop;
 class CommandDispatch;
@@ -195,7 +197,9 @@ public:
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor) override;
-    void UpdateUnitControls() override {}
+    // ---- interface state updates (wxMainFrmControlState.cpp) ----
+    void UpdateUnitControls() override;
+    void UpdateInterfaceState(bool force) override;
     int GetToolState() const override;
     void SetToolState(int state) override;
     void PostRefresh(int flags) override;
@@ -565,4 +569,113 @@ private:
     void RunPageGroupCommand(wxCommandEvent& event);
     void OpenPositionSizeEditor();
     // end of page groups, position sizes and help
+    // palette, tool and edit handlers
+public:
+    // What the handlers ask of palettes and dialogs that come with later
+    // windows; an empty entry does nothing.
+    struct PaletteHandlerHooks
+    {
+        // 6888 checked without a variable-data file: the import palette.
+        std::function<void()> openVariableDataImport;
+        // 6702-6710: the show-on dialog over the pressed button; true with
+        // the chosen value on OK.
+        std::function<bool(int id, int& value, bool allChoices, wxWindow* button)> showOnDialog;
+        // 4016: the preferences dialog (modal).
+        std::function<void()> preferences;
+        // 9107: the custom check palette.
+        std::function<void()> customCheckPalette;
+        // The custom-mark editor's notebook turned from oldPage to newPage:
+        // the editor is brought in step with the selected mark.
+        std::function<void(wxWindow* editor, int oldPage, int newPage)> markEditorPageChanged;
+        // The one-mark details palette (7821) holds (true) or resumes its
+        // own updates while the new-layer question is up.
+        std::function<void(bool hold)> holdMarkDetails;
+        // A marks palette's controls again from the current imposition.
+        std::function<void(wxWindow* palette)> updatePanelControls;
+    };
+    PaletteHandlerHooks& GetPaletteHandlerHooks() { return paletteHooks; }
+    // Before the first show: the palettes and page strips of the last
+    // session, or the three toolbars at the first start.
+    void ReopenPalettes();
+    // A PDF or image for a mark (tag 17 the marks PDF, 12 the strip PDF):
+    // the chosen path goes to the frame as an in-place edit record. False
+    // when cancelled or another action is busy.
+    bool ChooseMarkFile(const wxString& prompt, int tag);
+    // 3749: the hot-folder settings, refused while another instance has
+    // them open.
+    void OnHotFolderSettings();
+    // The export variants (3766 to 3768) for the drop-down and the File
+    // menu; the caller owns it.
+    wxMenu* BuildExportMenu();
+    // The layer menu of the selected custom marks (kind 0) or of the
+    // printer's marks (kind 1); null for kind 1 without any layer name.
+    wxMenu* BuildLayerMenu(int kind);
+    void AskNewLayer(int kind);
+    void UpdateAfterLayerChange(int kind, wxWindow* palette);
+    // Bound by the marks palette on its layer radio button.
+    void OnLayerRadioClick(wxMouseEvent& event);
+    // The names the layer menu listed last, by item (9208 + index).
+    const std::vector<wxString>& GetLayerMenuNames() const { return layerMenuNames; }
+
+private:
+    void BindPaletteHandlers();
+    void BindEditTools();
+    void OnMenuHighlight(wxMenuEvent& event);
+    void OnPaletteCheck(wxCommandEvent& event);
+    void OnPaletteButton(wxCommandEvent& event);
+    void OnImageButton(wxCommandEvent& event);
+    void OnTurnOrFillButton(wxCommandEvent& event);
+    void OnZoomStep(bool in);
+    void OnUpdatePaletteItem(wxUpdateUIEvent& event);
+    void OnPagesTool(wxCommandEvent& event);
+    void OnFrameKey(wxKeyEvent& event);
+    void OnMarkPageChanging(wxBookCtrlEvent& event);
+    void OnMarkPageChanged(wxBookCtrlEvent& event);
+    void LockMarkEditorRadios(bool lock);
+    // Edit tools, value events and mark menus.
+    void OnEditTool(wxCommandEvent& event);
+    void OnCommandCheckBox(wxCommandEvent& event);
+    void OnSpacingCheckBox(wxCommandEvent& event);
+    void OnCommandToggle(wxCommandEvent& event);
+    void ShowBleedBoxMenu(wxWindow* toggle);
+    void OnRotateWithSheetToggle(wxCommandEvent& event);
+    void OnRotateWithSheetMenu(wxCommandEvent& event);
+    void OnLayerButton(wxCommandEvent& event);
+    void OnLayerMenu(wxCommandEvent& event);
+    void OnTextValueCommit(wxCommandEvent& event);
+    void OnIntRecord(wxCommandEvent& event);
+    void OnNumberRecord(wxCommandEvent& event);
+    void OnSwitchRecord(wxCommandEvent& event);
+    PaletteHandlerHooks paletteHooks;
+    int layerMenuKind = 0;
+    std::vector<wxString> layerMenuNames;
+    // end of palette, tool and edit handlers
+    // typed entries, text variables and mark search
+public:
+    // What the search palette shows of a running search; each empty entry
+    // is skipped (the palette comes with a later window).
+    struct SearchPaletteHooks
+    {
+        std::function<bool()> isOpen;
+        std::function<void(int value)> setProgress;
+        std::function<void(bool running)> setRunning;
+    };
+    SearchPaletteHooks& GetSearchPaletteHooks() { return searchHooks; }
+    // The search thread's reports: 0 progress (0 to 200), 1 the end, 2 the
+    // results are stale, 3 the search asked for is over.
+    void OnSearchProgress(int type, int value);
+    // 3783: the next sheet that shows the selected custom mark, from the
+    // first sheet when the current one shows it, else from the current one
+    // on and then back; a message when none does.
+    void GoToMarkOccurrence();
+    // An in-place box handed over its text (a page number, a ruler value, a
+    // tab's name).
+    void OnInPlaceEdit(wxCommandEvent& event);
+    // A kit combo is about to open: its text variables or field names.
+    void OnComboDropDown(wxCommandEvent& event);
+
+private:
+    void BindEntryEvents(bool bind);
+    SearchPaletteHooks searchHooks;
+    // end of typed entries, text variables and mark search
 };

@@ -3,6 +3,8 @@
 
 #include "PanelPlacement.h"
 
+#include <climits>
+
 #include "CProstredi.h"
 #include "Casovac.h"
 #include "DisplayCache.h"
@@ -518,7 +520,8 @@ std::vector<PanelReopenEntry> ReadPanelLayout()
     {
         long id = 0;
         long value = -1;
-        if (!key.ToLong(&id) || !config.ReadLong(key, &value))
+        // A damaged name would reopen some other palette: it is skipped.
+        if (!key.ToLong(&id) || id < INT_MIN || id > INT_MAX || !config.ReadLong(key, &value))
             continue;
         entries.push_back({int(id), value});
     }
@@ -534,7 +537,7 @@ void ReopenSavedPanels(const std::function<void(int command)>& runCommand,
                           [](const PanelReopenEntry& entry) { return entry.windowId == ImpositionsWindowId; });
     for (const PanelReopenEntry& entry : entries)
     {
-        if (entry.value == -1)
+        if (entry.value < 0)
         {
             if (runCommand)
                 runCommand(entry.windowId - PaletteCommandOffset);

@@ -44,8 +44,9 @@ void StorePanelPlacements(DockList& list);
 // rewrites "/Panels" (unless the settings are read-only); then sets closing.
 void SavePanelLayout(bool save);
 // The main window's reopening: one entry of "/Panels" (the window id and its
-// value) as read back; -1 is a plain palette, another value the page group a
-// page strip shows. Listed in writing order.
+// value) as read back; a negative value is a plain palette, another value
+// the page group a page strip shows. Listed in writing order; an entry whose
+// name is no window id is left out.
 struct PanelReopenEntry
 {
     int windowId = 0;

@@ -833,7 +833,7 @@ TEST(ToolbarPictures, EveryToolHasItsOwnPictureAtBothSizes)
     RegisterKitPictures();
     SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
     std::vector<wxString> names = ToolbarPictureNames();
-    ASSERT_EQ(names.size(), 31u);
+    ASSERT_EQ(names.size(), 36u);
     std::vector<wxImage> drawn;
     for (const wxString& name : names)
     {

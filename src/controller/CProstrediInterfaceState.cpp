@@ -1,0 +1,131 @@
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
+#include "Montaz.h"
+
+#include <wx/window.h>
+
+namespace
+{
+
+// Tool state of the canvas while custom marks are edited.
+constexpr int MarkEditing = 4;
+
+// The export tool's forms; every one of them runs the export.
+constexpr int ExportPlain = 4008;
+constexpr int ExportCorrected = 7517;
+constexpr int ExportNotFitting = 7518;
+constexpr int ExportOptions = 7519;
+
+// Clears the controller's interface-update flag for a sweep and sets it
+// again however the sweep ends.
+class SweepScope
+{
+public:
+    explicit SweepScope(bool& flag) : flag(flag) { flag = false; }
+    ~SweepScope() { flag = true; }
+    SweepScope(const SweepScope&) = delete;
+    SweepScope& operator=(const SweepScope&) = delete;
+
+private:
+    bool& flag;
+};
+
+bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+
+} // namespace
+
+void CProstredi::UpdateToolbars(int flags)
+{
+    // A sweep started from inside a sweep (a control's handler reacting to
+    // its new value) returns here, as does any sweep over half-built state.
+    if (!interfaceupdates || !mainwindow || !mainwindow->IsGuiThread())
+        return;
+    SweepScope scope(interfaceupdates);
+    mainwindow->UpdateInterfaceState(flags != 0);
+}
+
+int CProstredi::GetExportToolId()
+{
+    const ExportSetting& setting = GetExportSetting();
+    if (setting.Cor)
+    {
+        const Montaz* m = GetCurrentMontaz();
+        const double size[2] = {m->GetSheetRect().width, m->GetSheetRect().height};
+        return setting.IsValidForSheet(size, m->IsOneSided()) ? ExportCorrected : ExportNotFitting;
+    }
+    return setting.HasAnyOption() ? ExportOptions : ExportPlain;
+}
+
+bool CProstredi::HasPositionPresets() const { return settings.GetPosPresetCount() > 0; }
+
+bool CProstredi::GetControlEnable(int id, bool& enabled)
+{
+    if (id == 6695 || id == 6696)
+    {
+        enabled = HasPositionPresets();
+        return true;
+    }
+    return GetCurrentMontaz()->GetCommandEnable(id, enabled);
+}
+
+bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
+{
+    const int id = window ? window->GetId() : 0;
+    Montaz* m = document ? GetCurrentMontaz() : nullptr;
+    if (!m)
+        return false;
+    const bool free = m->IsFreeLayout();
+    const int tool = mainwindow ? mainwindow->GetToolState() : 0;
+    const CustomMarks& marks = m->GetKrizky().GetCustomMarks();
+    const CustomMark* single = marks.GetSingleSelected();
+    const int kind = single ? single->GetKind() : 0;
+    const unsigned impositions = GetJob()->GetCount();
+
+    bool shown = false;
+    if (InRange(id, 3820, 3833) || id == 6641)
+    {
+        // A hidden mark kind still shows while that mark is on, so that it
+        // can be switched off again.
+        const int shownId = id == 6641 ? 3833 : id;
+        bool on = false;
+        shown = settings.IsControlShown(shownId) || (m->GetCommandCheck(shownId, on) && on);
+    }
+    else if (id == 5239 || id == 5244)
+        shown = impositions > 1;
+    else if (id == 6502 || id == 6834 || id == 6997)
+        shown = !free;
+    else if (id == 6563 || id == 6744 || id == 6745 || id == 7026 || id == 7533 || id == 7637)
+        shown = free;
+    else if (id == 6559 || InRange(id, 6741, 6743) || id == 7530 || id == 7531)
+        shown = advancedlayout;
+    else if (id == 6654)
+        shown = advancedlayout || !m->croppages;
+    else if (id == 6512)
+        shown = marks.HasSelection() && marks.IsSelectionOnPositions() && m->GetImpoType() == 1 &&
+                m->GetSubtype() == 0;
+    else if (id == 6522 || id == 6850 || id == 6993)
+        shown = kind == 256 && single->IsVariable();
+    else if (id == 6854 || id == 6991)
+        shown = kind == 64 && single->IsVariable();
+    else if (id == 6774 || id == 7001)
+        shown = !(tool == MarkEditing && kind == 8);
+    else if (id == 6830 || id == 6965 || id == 7520)
+        shown = m->IsFoldedTogetherActive();
+    else if (id == 7036)
+        shown = tool == MarkEditing && single && (single->HasStaticPdf() || kind == 1024);
+    else if (id == 7384)
+        shown = !IsStartingUp() && m->IsRepeatFromBegin() && m->GetRepeat();
+    else if (id == 7416)
+        shown = GetMode() == 1 || sizeState != 1;
+    else if (id == 7534)
+        shown = tool == MarkEditing || free;
+    else if (id == 7535)
+        shown = tool != MarkEditing && !free;
+    else
+        return false;
+    *visible = shown;
+    return true;
+}
