@@ -17,6 +17,7 @@
 #include <wx/fontenum.h>
 #include <wx/graphics.h>
 #include <wx/thread.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -371,7 +372,7 @@ double GetFontMetrics(CProstredi* /*controller*/, double& descent, const wxStrin
         if (context)
         {
             double w = 0.0, h = 0.0, d = 0.0, leading = 0.0;
-            context->SetFont(font, *wxBLACK);
+            context->SetFont(font, ThreadStock::Black());
             context->GetTextExtent(wxS("A"), &w, &h, &d, &leading);
             entry.lineHeight = h / 200.0;
             entry.descent = d / 200.0;

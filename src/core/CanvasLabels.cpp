@@ -12,6 +12,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include "ThreadStock.h"
 
 std::atomic<bool> ShowsTwoSheetViews{false};
 
@@ -136,8 +137,8 @@ void FillLabelBox(wxDC& dc, const wxRect& box, int opacity, const wxColour& fill
 {
     if (opacity >= 100)
     {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.SetPen(ThreadStock::TransparentPen());
+        dc.SetBrush(ThreadStock::WhiteBrush());
         dc.DrawRectangle(box);
         return;
     }

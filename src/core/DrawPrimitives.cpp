@@ -17,6 +17,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -76,11 +77,11 @@ void PaintShape(wxDC& dc, const ShapeStyle& style, const wxPen& pen, DrawFn draw
 {
     const bool fillFirst = style.filled && !style.lineBehind;
     dc.SetPen(pen);
-    dc.SetBrush(fillFirst ? wxBrush(style.fillColour) : *wxTRANSPARENT_BRUSH);
+    dc.SetBrush(fillFirst ? wxBrush(style.fillColour) : ThreadStock::TransparentBrush());
     draw();
     if (style.filled && style.lineBehind)
     {
-        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetPen(ThreadStock::TransparentPen());
         dc.SetBrush(wxBrush(style.fillColour));
         draw();
     }
@@ -340,7 +341,7 @@ void DrawStyledPolyline(wxDC& dc, const wxColour& colour, int width, int count,
     if (count < 2 || points == nullptr)
         return;
     dc.SetPen(wxPen(colour, width, wxPENSTYLE_SOLID));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetBrush(ThreadStock::TransparentBrush());
     dc.DrawLines(count, points);
 }
 
@@ -348,7 +349,7 @@ void FillPolygon(wxDC& dc, const wxColour& fillColour, int count, const wxPoint*
 {
     if (count < 3 || points == nullptr)
         return;
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
     dc.SetBrush(wxBrush(fillColour));
     dc.DrawPolygon(count, points);
 }
@@ -425,7 +426,7 @@ void DrawUiBox(wxDC& dc, const wxRect& rect, int kind, bool shiftLeft, bool noFi
     {
         dc.SetPen(pen);
         if (entry.fillMode < 1 || noFill)
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.SetBrush(ThreadStock::TransparentBrush());
         else if (entry.fillMode >= 255)
             dc.SetBrush(wxBrush(fill));
         else
@@ -476,7 +477,7 @@ void DrawTranslucentRect(wxDC& dc, const wxRect& rect, const wxColour& colour, b
         r.x -= r.width;
     if (colour.Alpha() == wxALPHA_OPAQUE)
     {
-        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetPen(ThreadStock::TransparentPen());
         dc.SetBrush(wxBrush(colour));
         dc.DrawRectangle(r);
         return;
@@ -525,7 +526,7 @@ void InsetSpan(int& pos, int& size, int t)
 void DrawCheckBox(wxDC& dc, const wxRect& rect, int state)
 {
     const int t = std::min(ScaledSize(Px1), 2);
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
     dc.SetBrush(wxBrush(DarkGrey));
     dc.DrawRectangle(rect);
 
@@ -535,7 +536,7 @@ void DrawCheckBox(wxDC& dc, const wxRect& rect, int state)
     // Too small a box for a white inside shows the dark square alone.
     if (inner.width <= 0 || inner.height <= 0)
         return;
-    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetBrush(ThreadStock::WhiteBrush());
     dc.DrawRectangle(inner);
 
     if (state == CheckBoxChecked)
@@ -555,7 +556,7 @@ void DrawCheckBox(wxDC& dc, const wxRect& rect, int state)
         wxRect square = inner;
         InsetSpan(square.x, square.width, inset);
         InsetSpan(square.y, square.height, inset);
-        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetPen(ThreadStock::TransparentPen());
         dc.SetBrush(wxBrush(DarkGrey));
         if (square.width > 0 && square.height > 0)
             dc.DrawRectangle(square);
@@ -566,7 +567,7 @@ void DrawSelectCheck(wxDC& dc, const wxRect& rect, bool checked)
 {
     const int penWidth = std::min(ThickUiLine(), 3);
     dc.SetPen(wxPen(DarkGrey, penWidth, wxPENSTYLE_SOLID));
-    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetBrush(ThreadStock::WhiteBrush());
 
     int c = ScaledSize(Px14);
     if (c % 2 != 0)
@@ -667,8 +668,8 @@ void DrawArrowShape(wxDC& dc, int direction, int x, int y, const wxRect& rect)
         p[5] = wxPoint(W, B);
         p[6] = wxPoint(W, A);
     }
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(ThreadStock::BlackPen());
+    dc.SetBrush(ThreadStock::WhiteBrush());
     dc.DrawPolygon(7, p, x, y, wxWINDING_RULE);
 }
 
@@ -714,7 +715,7 @@ void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool hor
         dc.SetBrush(wxBrush(colour.ChangeLightness(197)));
     }
     else
-        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetPen(ThreadStock::TransparentPen());
     dc.SetTextForeground(colour);
     DrawRulerLabelBody(dc, text, tick, horizontal, boxHeight, textHeight, b, c, false,
                        highlight && IsHighDensityDisplay());
@@ -723,7 +724,7 @@ void DrawRulerLabel(wxDC& dc, const wxString& text, const wxRect& tick, bool hor
 void DrawRulerLabelPlain(wxDC& dc, const wxString& text, const wxRect& tick, bool horizontal,
                          int boxHeight, int textHeight, int b, int c)
 {
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
     DrawRulerLabelBody(dc, text, tick, horizontal, boxHeight, textHeight, b, c, true, false);
 }
 
@@ -916,7 +917,7 @@ wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, in
 
     const wxRect pixels(RoundToPixel(frame.x), RoundToPixel(frame.y), RoundToPixel(frame.width),
                         RoundToPixel(frame.height));
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
     dc.SetBrush(stipple);
     for (const FRect& band : bands(FRect(pixels)))
         if (band.width > 0 && band.height > 0)
@@ -924,7 +925,7 @@ wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, in
                              RoundToPixel(band.height));
     if (anyHandle)
     {
-        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetPen(ThreadStock::TransparentPen());
         dc.SetBrush(wxBrush(DarkGrey));
         int cursor = 0;
         int flag = 0;

@@ -6,6 +6,7 @@
 #include <wx/brush.h>
 #include <wx/graphics.h>
 #include <wx/pen.h>
+#include "ThreadStock.h"
 
 bool IsInkPixel(unsigned char red, unsigned char green, unsigned char blue)
 {
@@ -56,9 +57,9 @@ bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxGraphicsC
     // A white rectangle of the bitmap's size leaves its last column and
     // row half covered under a smoothing renderer (cairo), grey enough to
     // count as ink: the background clear covers every pixel.
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.SetPen(*wxWHITE_PEN);
-    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBrush(ThreadStock::WhiteBrush());
+    dc.SetPen(ThreadStock::WhitePen());
+    dc.SetBackground(ThreadStock::WhiteBrush());
     dc.Clear();
     if (gc)
     {
@@ -67,7 +68,7 @@ bool GetInkBounds(wxRect& out, const wxString& text, wxMemoryDC& dc, wxGraphicsC
     }
     else
     {
-        dc.SetTextForeground(*wxBLACK);
+        dc.SetTextForeground(ThreadStock::Black());
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         if (horizontal)
             dc.DrawText(text, 0, 0);

@@ -4,6 +4,7 @@
 #include "FPoint.h"
 #include "FontCache.h"
 #include "wxMatrix.h"
+#include "ThreadStock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,7 @@ void DrawOutlinedText(wxDC& dc, const wxString& text, const double point[2], con
         StrokeTextPath(context, colour.GetScreenColour(), width, path);
     context.PopState();
     target.owned.reset();
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
 }
 
 void DrawTextPieceDc(wxDC& dc, const wxString& text, const double point[2], const double& angle,

@@ -9,6 +9,7 @@
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -125,7 +126,7 @@ void SetTextFont(wxGraphicsContext* context, wxDC* dc, LastFont& lastFont, const
     lastFont.dc = dc;
     if (context != nullptr)
     {
-        const wxColour textColour = colour != nullptr ? colour->GetScreenColour() : *wxBLACK;
+        const wxColour textColour = colour != nullptr ? colour->GetScreenColour() : ThreadStock::Black();
         context->SetFont(
             CreateEmGraphicsFont(*context, std::max(size, SmallestSize), flags, face, textColour));
         return;
@@ -271,7 +272,7 @@ void SetMarkFont(wxDC* dc, wxGraphicsContext* context, const CustomMarkFont& mar
     {
         context->SetFont(CreateEmGraphicsFont(*context, std::max(mark.height, SmallestSize),
                                               FontFlagsFromCodes(mark.fontWeight, mark.fontStyle),
-                                              face, *wxBLACK));
+                                              face, ThreadStock::Black()));
         return;
     }
     if (dc == nullptr)

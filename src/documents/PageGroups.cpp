@@ -5,6 +5,8 @@
 #include "PageStripWindow.h"
 #include "WindowRegistry.h"
 
+#include <wx/app.h>
+#include <wx/thread.h>
 #include <wx/window.h>
 
 PageGroupArray::PageGroupArray(const PageGroupArray& other)
@@ -113,6 +115,29 @@ int32_t PageGroups::AddFirstFreeGroup()
     return -1;
 }
 
+namespace
+{
+// A group's strip is a window, and windows (with the registry that finds
+// them) belong to the interface thread. A job read on another thread hands
+// the closing over to the interface thread, which runs it in turn with the
+// other work queued there.
+void CloseStripWindow(int32_t panelId)
+{
+    auto close = [panelId] {
+        if (wxWindow* panel = LookupWindow(panelId))
+        {
+            // A palette leaves the registry before it goes.
+            UnregisterWindow(panel);
+            panel->Destroy();
+        }
+    };
+    if (wxIsMainThread())
+        close();
+    else if (wxTheApp != nullptr)
+        wxTheApp->CallAfter(close);
+}
+} // namespace
+
 bool PageGroups::RemoveGroup(int32_t id, bool interactive)
 {
     const int index = IndexOfGroup(id);
@@ -126,14 +151,7 @@ bool PageGroups::RemoveGroup(int32_t id, bool interactive)
 
     const int32_t panelId = groups.Item(index).panelId;
     if (panelId != 0)
-    {
-        if (wxWindow* panel = LookupWindow(panelId))
-        {
-            // A palette leaves the registry before it goes.
-            UnregisterWindow(panel);
-            panel->Destroy();
-        }
-    }
+        CloseStripWindow(panelId);
     groups.RemoveAt(index);
     RenumberGroups();
     UpdateUsedFiles();

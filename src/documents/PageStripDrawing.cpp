@@ -12,6 +12,7 @@
 #include <wx/dc.h>
 #include <wx/filename.h>
 #include <wx/font.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ wxColour HeaderBackground(const PageList& row)
 {
     if (row.selected && GetDisplayColours().GetUserEntry(16).fillMode > 0)
         return GetScreenColourEntry(16).fillColour;
-    return *wxWHITE;
+    return ThreadStock::White();
 }
 
 wxString FormatSize(const FPoint& size, int decimals, const wxString& widthHeight)
@@ -206,10 +207,10 @@ void DrawPageListRow(PageList& row, wxDC& dc, int32_t& y, int32_t width)
     const int box = inner - 2 * m;
     const int ty = top + (inner - res.textHeight) / 2;
 
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
     dc.SetBrush(wxBrush(row.isHeader ? HeaderBackground(row) : PageRowBackground(row)));
     dc.DrawRectangle(0, top, width, inner);
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(ThreadStock::Black());
     row.checkBoxRect = wxRect(width - box - m, top + m, box, box);
 
     if (row.isHeader)
@@ -259,7 +260,7 @@ void DrawPageListRow(PageList& row, wxDC& dc, int32_t& y, int32_t width)
             if (row.boxesChanged)
                 dc.SetTextForeground(wxColour(255, 0, 0));
             dc.DrawText(size, res.pageColumnWidth, ty);
-            dc.SetTextForeground(*wxBLACK);
+            dc.SetTextForeground(ThreadStock::Black());
         }
         dc.DrawText(order, width - orderWidth - S(3) - box - m, ty);
     }

@@ -13,6 +13,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include "ThreadStock.h"
 
 wxDEFINE_EVENT(VLX_EVT_CHECK_SORT, wxCommandEvent);
 
@@ -51,14 +52,14 @@ void DrawSortMarker(wxDC& dc, int x, int height, int textHeight, int direction)
     {
         // Unsorted: an inactive look, a light shape with a shadow.
         dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetBrush(ThreadStock::TransparentBrush());
         dc.DrawPolygon(3, points, 1, 1);
         dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
         dc.DrawPolygon(3, points);
         return;
     }
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.SetPen(ThreadStock::BlackPen());
+    dc.SetBrush(ThreadStock::BlackBrush());
     dc.DrawPolygon(3, points);
 }
 
@@ -69,7 +70,7 @@ wxCustomScrl::wxCustomScrl(wxWindow* parent, Messages& table)
       m_table(table)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetBackgroundColour(*wxWHITE);
+    SetBackgroundColour(ThreadStock::White());
     SetScrollRate(0, 1);
     m_rowHeight = GetHiDpiScaled(10);
     m_choice = new wxChoice(this, wxID_ANY);
@@ -166,10 +167,10 @@ void wxCustomScrl::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     DoPrepareDC(dc);
-    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.SetBackground(ThreadStock::WhiteBrush());
     dc.Clear();
     dc.SetFont(GetFont());
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(ThreadStock::Black());
     const wxSize client = GetClientSize();
     int viewX = 0;
     int viewY = 0;
@@ -183,7 +184,7 @@ void wxCustomScrl::OnPaint(wxPaintEvent&)
         const bool edited = static_cast<int>(i) == m_edited;
         if (edited || i % 2 == 0)
         {
-            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetPen(ThreadStock::TransparentPen());
             dc.SetBrush(wxBrush(edited ? EditedRow : RowGrey));
             dc.DrawRectangle(0, top, client.x, m_rowHeight);
         }

@@ -18,6 +18,7 @@
 #include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/pen.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -101,7 +102,7 @@ void DrawArrow(wxDC& dc, const wxPoint& tip, int dx, int dy, const DimensionSize
         points[1] = wxPoint(tip.x - s.arrow, tip.y + dy * s.arrow);
         points[2] = wxPoint(tip.x + s.arrow, tip.y + dy * s.arrow);
     }
-    dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
+    dc.SetPen(wxPen(ThreadStock::White(), 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(fill));
     dc.DrawPolygon(3, points);
 }
@@ -133,7 +134,7 @@ void DrawDimensionLine(wxDC& dc, const wxPoint& corner, const wxRect& rect, cons
     const wxColour colour = GetScreenColourEntry(LineEntry).lineColour;
     if (halo)
     {
-        dc.SetPen(wxPen(*wxWHITE, s.pen + 2, wxPENSTYLE_SOLID));
+        dc.SetPen(wxPen(ThreadStock::White(), s.pen + 2, wxPENSTYLE_SOLID));
         line(low, start, low, extensionEnd);
         line(high, end, high, extensionEnd);
         line(low - s.overshoot, lineAt, high + s.overshoot, lineAt);
@@ -145,7 +146,7 @@ void DrawDimensionLine(wxDC& dc, const wxPoint& corner, const wxRect& rect, cons
     const int boxStart = low + (high - low + 1 - boxLength) / 2;
     dc.SetPen(wxPen(wxColour(128, 128, 128), 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(wxColour(128, 128, 128)));
-    dc.SetTextForeground(*wxWHITE);
+    dc.SetTextForeground(ThreadStock::White());
     if (horizontal)
     {
         dc.DrawRectangle(boxStart, extensionEnd - boxDepth, boxLength, boxDepth);

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include <wx/dc.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -238,8 +239,8 @@ void Montaz::DrawPageBackgrounds(wxDC& dc, bool back) const
         view.ToScreenRectEdges(pixels, r, back, onesided, extentRight);
         if (back && !onesided)
             pixels.x -= pixels.width;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.SetPen(ThreadStock::TransparentPen());
+        dc.SetBrush(ThreadStock::WhiteBrush());
         dc.DrawRectangle(pixels);
     }
 }
@@ -368,7 +369,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
             view.ToScreenRectEdges(r, labelled, back, onesided, extentRight);
             r.y -= band;
             r.height = band;
-            DrawFittedLabel(dc, GetText(back ? TXT_DRAW_REVERS : TXT_DRAW_AVERS), *wxWHITE, r, 0,
+            DrawFittedLabel(dc, GetText(back ? TXT_DRAW_REVERS : TXT_DRAW_AVERS), ThreadStock::White(), r, 0,
                             12, 92, back);
         }
         SideClip clip(dc, backClip, true);

@@ -7,6 +7,7 @@
 #include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/pen.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ wxRect FlashPixels(const FRect& sheetRect, const MontazView& view, const wxPoint
 void DrawFlash(wxDC& dc, const wxRect& pixels)
 {
     static const wxColour green(0, 255, 0);
-    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetPen(ThreadStock::TransparentPen());
     dc.SetBrush(wxBrush(green));
     dc.DrawRectangle(pixels);
 }

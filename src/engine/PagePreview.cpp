@@ -20,6 +20,7 @@
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -89,22 +90,22 @@ wxRect PixelRect(const FRect& r)
     return wxRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
-// The colours are the toolkit's stock ones, made once.
+// One set per drawing thread: see ThreadStock.
 const wxPen& OutlinePen()
 {
-    static const wxPen pen(*wxWHITE, 1, wxPENSTYLE_TRANSPARENT);
+    thread_local const wxPen pen(ThreadStock::White(), 1, wxPENSTYLE_TRANSPARENT);
     return pen;
 }
 
 const wxBrush& FieldBrush()
 {
-    static const wxBrush brush(*wxLIGHT_GREY, wxBRUSHSTYLE_SOLID);
+    thread_local const wxBrush brush(ThreadStock::LightGrey(), wxBRUSHSTYLE_SOLID);
     return brush;
 }
 
 const wxBrush& HatchBrush()
 {
-    static const wxBrush brush(*wxBLACK, wxBRUSHSTYLE_CROSSDIAG_HATCH);
+    thread_local const wxBrush brush(ThreadStock::Black(), wxBRUSHSTYLE_CROSSDIAG_HATCH);
     return brush;
 }
 
@@ -140,11 +141,13 @@ void DrawRotatedField(wxDC& dc, const PreviewDrawCall& call, const wxString& tex
         gc->SetBrush(HatchBrush());
         gc->DrawRectangle(field.x, field.y, field.width, field.height);
     }
-    wxFont font = *wxNORMAL_FONT;
+    // A font of its own made from the normal font's description: a copy
+    // would share the normal font's reference count with other threads.
+    wxFont font(wxNORMAL_FONT->GetNativeFontInfoDesc());
     font.SetPointSize(12);
     font.SetWeight(wxFONTWEIGHT_BOLD);
     font.SetUnderlined(false);
-    gc->SetFont(font, *wxBLACK);
+    gc->SetFont(font, ThreadStock::Black());
     double width = 0.0;
     double height = 0.0;
     gc->GetTextExtent(text, &width, &height);
@@ -152,7 +155,7 @@ void DrawRotatedField(wxDC& dc, const PreviewDrawCall& call, const wxString& tex
     {
         font.SetPointSize(
             std::max(1, static_cast<int>(call.destination.width * 12 * 0.9 / width)));
-        gc->SetFont(font, *wxBLACK);
+        gc->SetFont(font, ThreadStock::Black());
         gc->GetTextExtent(text, &width, &height);
     }
     // Even at 1 point the text may be wider than a thin field: it never
@@ -174,7 +177,7 @@ void DrawPlainField(wxDC& dc, const PreviewDrawCall& call, const wxString& text,
         dc.DrawRectangle(field);
     }
     wxRect label = field;
-    DrawFittedLabel(dc, text, *wxBLACK, label, 0, 12, 92, false);
+    DrawFittedLabel(dc, text, ThreadStock::Black(), label, 0, 12, 92, false);
 }
 
 void DrawField(wxDC& dc, const PreviewDrawCall& call, const char* key, bool hatched)

@@ -25,6 +25,7 @@
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -68,11 +69,11 @@ void ScreenPolygon(const MarkDrawContext& context, const std::vector<FPoint>& po
         context.view->ToScreenPoint(window[i], points[i], context.back, context.mirrorWidth);
     wxDC& dc = *context.dc;
     if (outline.IsNone())
-        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetPen(ThreadStock::TransparentPen());
     else
         dc.SetPen(wxPen(outline.GetScreenColour(), context.LinePixels(lineWidth)));
     if (fill.IsNone())
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetBrush(ThreadStock::TransparentBrush());
     else
         dc.SetBrush(wxBrush(fill.GetScreenColour()));
     dc.DrawPolygon(static_cast<int>(window.size()), window.data());
@@ -328,7 +329,7 @@ void Krizky::DrawSideMark(int32_t requester, Montaz* montaz, wxDC* dc, const Mon
         window.emplace_back(static_cast<int>(px),
                             static_cast<int>(std::floor(y * s + view->originY + 0.5)));
     }
-    dc->SetPen(*wxTRANSPARENT_PEN);
+    dc->SetPen(ThreadStock::TransparentPen());
     dc->SetBrush(wxBrush(fill.GetScreenColour()));
     dc->DrawPolygon(static_cast<int>(window.size()), window.data());
 }

@@ -32,6 +32,7 @@
 #include <wx/dc.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -719,7 +720,7 @@ void Krizky::DrawSelectionFrames(wxDC& dc, const MontazView& view, bool back, do
             gc->SetBrush(wxBrush(wxColour(255, 255, 255, 210)));
             gc->DrawRectangle(left, anchor.y, widest + 4, boxHeight);
         }
-        dc.SetTextForeground(*wxBLACK);
+        dc.SetTextForeground(ThreadStock::Black());
         int y = anchor.y;
         for (const wxString& text : texts)
         {

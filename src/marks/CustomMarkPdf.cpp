@@ -20,6 +20,7 @@
 #include <wx/graphics.h>
 #include <wx/scrolwin.h>
 #include <wx/window.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -328,7 +329,7 @@ bool Krizky::DrawPdfPage(const PdfPageDraw& draw)
         {
             gc->Translate(window.x, window.y);
             gc->Rotate(-draw.angle * Pi / 180.0);
-            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->SetPen(ThreadStock::TransparentPen());
             gc->SetBrush(wxBrush(wxColour(wxS("LIGHT GREY"))));
             gc->DrawRectangle(0, 0, std::floor(window.width + 0.5),
                               std::floor(window.height + 0.5));

@@ -12,6 +12,7 @@
 
 #include <wx/dc.h>
 #include <wx/region.h>
+#include "ThreadStock.h"
 
 namespace
 {
@@ -396,10 +397,10 @@ void DrawMarkPatch(const MarkDrawContext& context, const FRect& rect, const Barv
         DrawStyledRect(dc, style, window, false, false, 0.0, FRect());
         return;
     }
-    wxPen pen(*wxBLACK, 1, wxPENSTYLE_TRANSPARENT);
+    wxPen pen(ThreadStock::Black(), 1, wxPENSTYLE_TRANSPARENT);
     pen.SetJoin(wxJOIN_MITER);
     dc.SetPen(pen);
-    dc.SetBrush(fill.IsNone() ? *wxTRANSPARENT_BRUSH : wxBrush(fill.GetScreenColour()));
+    dc.SetBrush(fill.IsNone() ? ThreadStock::TransparentBrush() : wxBrush(fill.GetScreenColour()));
     dc.DrawRectangle(window);
 }
 

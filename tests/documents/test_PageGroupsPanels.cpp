@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -99,4 +101,25 @@ TEST_F(PageGroupsPanels, GroupsFindTheirStripsAndCloseThemWhenRemoved)
     EXPECT_EQ(table.GetGroupCommandId(2), PageGroups::FirstCommandId);
     EXPECT_EQ(LookupWindow(3502), other);
     UnregisterWindow(other);
+}
+
+// A job read on another thread removes its groups at once, but the strips are
+// closed on the interface thread only, when it handles its queued work.
+TEST_F(PageGroupsPanels, RemovalOffTheInterfaceThreadClosesTheStripThere)
+{
+    PageGroups table(frame, 1);
+    table.AddGroup(4);
+    new FakeStrip(frame, 3506, 4);
+    table.UpdatePanelIds();
+    ASSERT_EQ(table.FindGroup(4).panelId, 3506);
+
+    bool removed = false;
+    std::thread reader([&] { removed = table.RemoveGroup(4, true); });
+    reader.join();
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(table.HasGroup(4));
+    EXPECT_NE(LookupWindow(3506), nullptr);
+
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(LookupWindow(3506), nullptr);
 }
