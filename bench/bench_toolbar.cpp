@@ -15,6 +15,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_toolbar [--runs N]
 
+#include "BenchKitStart.h"
 #include "BenchRuns.h"
 #include "DockTestHost.h"
 
@@ -143,19 +144,7 @@ public:
     bool OnInit() override
     {
         runs = RunsFromArgs(argv, argc, runs, 1);
-        // The toolbars write their layouts when they go: not into the
-        // settings of the user who runs the benchmark.
-        if (settings.path.empty())
-            return false;
-        ::setenv("XDG_CONFIG_HOME", settings.path.utf8_str().data(), 1);
-        InitWindowRegistry();
-        wxInitAllImageHandlers();
-        RegisterKitPictures();
-        SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
-        BuildTextTable();
-        if (!LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false))
-            std::printf("the English texts did not load; the tools show their keys\n");
-        return true;
+        return StartKitForBench(settings.path);
     }
 
     int OnRun() override
