@@ -488,6 +488,14 @@ public:
     bool HasPositionPresets() const;
     void NotifyImpositionChanged();
     Montaz* GetCurrentMontaz() const;
+    // Canvas visibility of a sheet rectangle of the current imposition (the
+    // document unit; back: the rectangle lies on the mirrored back side).
+    bool IsRectVisible(const FRect& rect, bool back) const;
+    void ScrollToRect(const FRect& rect, bool back);
+    // A custom mark's rectangle brought into view; ShowMarkRect answers
+    // whether it is in view afterwards.
+    bool ShowMarkRect(const FRect& rect, bool back);
+    void ScrollToMarkRect(const FRect& rect, bool back);
     Montaz* FindCurrentMontaz() const;
     // 100000 while pages are assigned across the job, else the current
     // imposition's id.

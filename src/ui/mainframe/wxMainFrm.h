@@ -668,6 +668,10 @@ public:
     // first sheet when the current one shows it, else from the current one
     // on and then back; a message when none does.
     void GoToMarkOccurrence();
+    // Scrolls the first occurrence of the mark on the current sheet into
+    // view; false when the mark does not show there or none came into view
+    // (a missing mark: true).
+    bool ShowMarkOnCurrentSheet(const CustomMark* mark);
     // An in-place box handed over its text (a page number, a ruler value, a
     // tab's name).
     void OnInPlaceEdit(wxCommandEvent& event);

@@ -47,6 +47,8 @@ void wxMainFrm::CreateCanvasHost()
             return 3;
         return editMode->m_tool == 6 ? 6 : editMode->m_lastEditTool;
     };
+    hooks.buildLayerMenu = [this](int kind) { return BuildLayerMenu(kind); };
+    hooks.showMarkOnCurrentSheet = [this](const CustomMark& mark) { return ShowMarkOnCurrentSheet(&mark); };
     canvasMenus = std::make_unique<CanvasContextMenus>(*this, *controller, *menus, *dispatch, std::move(hooks));
     dispatch->SetRouteHandler(CommandRoute::ZoomFit, [this](wxCommandEvent&) { OnZoomFit(); });
     dispatch->SetRouteHandler(CommandRoute::PageListItem, [this](wxCommandEvent& event) { OnPageListItem(event); });

@@ -5,6 +5,7 @@
 
 #include "ControllerQuestions.h"
 #include "CustomMark.h"
+#include "CustomMarkRects.h"
 #include "CustomMarks.h"
 #include "DataVstup.h"
 #include "KitEvents.h"
@@ -17,6 +18,7 @@
 #include "wxVComboCtrl.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -29,11 +31,12 @@ bool IsTextVariableCombo(int id)
 
 constexpr int SearchGaugeEnd = 200;
 
-// The first placement of a sheet that shows the mark: the front, then the
-// back of a two-sided layout, each walking the positions in order (a mark
-// not placed per position is tested once per side, position -1).
-bool FindMarkPlacement(const Montaz& imposition, const CustomMark& mark, int sheet, int& position,
-                       bool& back)
+// The placements of a sheet that show the mark, in order until visit says
+// stop: the front, then the back of a two-sided layout, each walking the
+// positions in order (a mark not placed per position is tested once per
+// side, position -1).
+bool VisitMarkPlacements(const Montaz& imposition, const CustomMark& mark, int sheet,
+                         const std::function<bool(int position, bool back)>& visit)
 {
     constexpr int FromEndBit = 1 << 30;
     const int placements = mark.IsOnPositions() ? static_cast<int>(imposition.GetPositionCount()) : 1;
@@ -48,15 +51,31 @@ bool FindMarkPlacement(const Montaz& imposition, const CustomMark& mark, int she
             int pageRef = place >= 0 ? imposition.sheets.GetPage(sheet, place, side) : -1;
             if (pageRef >= 0)
                 pageRef &= ~FromEndBit;
-            if (mark.IsShownOn(mask, place, sheet, imposition.IsGroupsSheet(), pageRef))
-            {
-                position = place;
-                back = side;
+            if (mark.IsShownOn(mask, place, sheet, imposition.IsGroupsSheet(), pageRef) &&
+                visit(place, side))
                 return true;
-            }
         }
     }
     return false;
+}
+
+// The placement index a mark's occurrence is kept under: a position, or
+// the sheet or the trim box for a mark not placed per position.
+int OccurrencePlacement(const CustomMark& mark, int position)
+{
+    if (position >= 0)
+        return position;
+    return mark.IsOnTrim() ? CustomMark::SelectedOnTrim : CustomMark::SelectedOnSheet;
+}
+
+// The mark's rectangle at an occurrence, turned as the position is.
+FRect MarkRectAt(const Montaz& imposition, const CustomMark& mark, int sheet, int placement, bool back)
+{
+    FRect out;
+    GetMarkRectAtPosition(out, mark, imposition, sheet, placement, back,
+                          imposition.GetReferenceRect(placement),
+                          imposition.GetPositionRotation(placement, back));
+    return out;
 }
 
 } // namespace
@@ -155,7 +174,11 @@ void wxMainFrm::GoToMarkOccurrence()
     {
         int position = -1;
         bool back = false;
-        if (!FindMarkPlacement(*imposition, mark, sheet, position, back))
+        if (!VisitMarkPlacements(*imposition, mark, sheet, [&](int place, bool side) {
+                position = place;
+                back = side;
+                return true;
+            }))
             return false;
         if (sheet != imposition->currentsheet)
         {
@@ -163,10 +186,10 @@ void wxMainFrm::GoToMarkOccurrence()
             controller->RefreshViews(false, false, false, false, true);
         }
         // That occurrence becomes the selected one of the mark.
-        if (position < 0)
-            position = mark.IsOnTrim() ? CustomMark::SelectedOnTrim : CustomMark::SelectedOnSheet;
-        mark.selectedAt = position;
+        const int placement = OccurrencePlacement(mark, position);
+        mark.selectedAt = placement;
         mark.selectedBack = back;
+        controller->ScrollToMarkRect(MarkRectAt(*imposition, mark, sheet, placement, back), back);
         return true;
     };
     for (int sheet = start; sheet <= count; ++sheet)
@@ -184,4 +207,18 @@ void wxMainFrm::GoToMarkOccurrence()
     box.message = FormatMsgStr(GetTextForKey(wxS("SEARCH/NOTFOUND")), GetTextForKey(wxS("CUSTOM/SHOWON")));
     box.title = GetTextForKey(wxS("MSG/QUERY"));
     AskControllerQuestion(box, QuestionOk);
+}
+
+bool wxMainFrm::ShowMarkOnCurrentSheet(const CustomMark* mark)
+{
+    if (mark == nullptr)
+        return true;
+    Montaz* imposition = GetCurrentMontaz();
+    if (!controller || imposition == nullptr || !imposition->IsMarkOnCurrentSheet(*mark))
+        return false;
+    const int sheet = imposition->currentsheet;
+    return VisitMarkPlacements(*imposition, *mark, sheet, [&](int place, bool side) {
+        const int placement = OccurrencePlacement(*mark, place);
+        return controller->ShowMarkRect(MarkRectAt(*imposition, *mark, sheet, placement, side), side);
+    });
 }

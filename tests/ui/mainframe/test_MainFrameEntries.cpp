@@ -8,6 +8,9 @@
 #include "CSkupMont.h"
 #include "ControllerQuestions.h"
 #include "CustomMark.h"
+#include "CustomMarkRects.h"
+#include "EditingServices.h"
+#include "MontazView.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "ImportFile.h"
@@ -188,6 +191,66 @@ TEST_F(MainFrameEntries, TheNextSheetOfTheSelectedMark)
     frame->GoToMarkOccurrence();
     EXPECT_EQ(m.currentsheet, 5);
     EXPECT_TRUE(asked.empty());
+}
+
+// A view of 300 x 200 pixels scrolled by single pixels.
+class SmallView : public ViewCanvas
+{
+public:
+    wxSize GetCanvasClientSize() const override { return wxSize(300, 200); }
+    wxSize GetCanvasVirtualSize() const override { return wxSize(20000, 20000); }
+    wxSize GetStoredCanvasSize() const override { return wxSize(20000, 20000); }
+    void SetCanvasSize(const wxSize&) override {}
+    wxPoint GetCanvasViewStart() const override { return start; }
+    wxPoint GetCanvasPixelsPerStep() const override { return wxPoint(1, 1); }
+    void ScrollCanvas(int x, int y) override { start = wxPoint(x, y); }
+    bool IsCanvasFrozen() const override { return false; }
+    void FreezeCanvas() override {}
+    void ThawCanvas() override {}
+    wxPoint start{0, 0};
+};
+SmallView* smallView = nullptr;
+
+// The mark menu asks whether the selected mark shows on this sheet, and a
+// mark that does is scrolled into view as it asks.
+TEST_F(MainFrameEntries, TheSelectedMarkOnThisSheetIsScrolledIntoView)
+{
+    OpenFrame();
+    SmallView view;
+    smallView = &view;
+    const EditingServices before = GetEditingServices();
+    EditingServices services = before;
+    services.getViewCanvas = [](const Montaz&) -> ViewCanvas* { return smallView; };
+    SetEditingServices(services);
+    Montaz& m = Current();
+    ASSERT_TRUE(m.SetGridSize(1, 1, false, nullptr));
+    m.onesided = true;
+    m.sheetcount = 3;
+    m.sheets.SetSheetCount(3);
+    m.Recompute(true, false);
+    m.GetKrizky().markson = true;
+    m.GetKrizky().custmarkson = true;
+    CustomMark& mark = Marks().AddNewMark(CustomMark::KindRectangle);
+    mark.positions.SetOnSheet();
+    mark.showOn = CustomMark::ShowFront | CustomMark::ShowLastSheet;
+
+    EXPECT_TRUE(frame->ShowMarkOnCurrentSheet(nullptr));
+    m.currentsheet = 1;
+    EXPECT_FALSE(frame->ShowMarkOnCurrentSheet(&mark));
+
+    // Zoomed in far enough that the sheet's far corner lies out of view.
+    m.currentsheet = 3;
+    m.GetView().scale *= 8;
+    FRect rect;
+    GetMarkRectAtPosition(rect, mark, m, 3, CustomMark::SelectedOnSheet, false,
+                          m.GetReferenceRect(CustomMark::SelectedOnSheet), 0);
+    ASSERT_GT(rect.width, 0.0);
+    ASSERT_FALSE(frame->GetController()->IsRectVisible(rect, false));
+    EXPECT_TRUE(frame->ShowMarkOnCurrentSheet(&mark));
+    EXPECT_TRUE(frame->GetController()->IsRectVisible(rect, false));
+    EXPECT_NE(view.start, wxPoint(0, 0));
+    SetEditingServices(before);
+    smallView = nullptr;
 }
 
 // Labels and values of a combo's list.
