@@ -488,6 +488,10 @@ public:
     bool HasPositionPresets() const;
     void NotifyImpositionChanged();
     Montaz* GetCurrentMontaz() const;
+    // A new, empty page group (expert mode only; -1 when all ids are in
+    // use): openStrip opens its page-strip palette, then the step is one
+    // undo step and the job is laid out again.
+    int AddPageGroup(const std::function<void(int groupId)>& openStrip);
     // Canvas visibility of a sheet rectangle of the current imposition (the
     // document unit; back: the rectangle lies on the mirrored back side).
     bool IsRectVisible(const FRect& rect, bool back) const;

@@ -25,7 +25,6 @@
 namespace
 {
 
-constexpr int ExpertMode = 4;
 constexpr int FirstStripId = 3500;
 constexpr int LastStripId = 3530;
 
@@ -57,28 +56,22 @@ void wxStrScroll::UseFileOpener(FileOpener opener)
 
 int AddPageGroup(CProstredi* controller)
 {
-    if (!controller || controller->GetMode() != ExpertMode)
+    if (!controller)
         return -1;
-    PageGroups* groups = controller->GetDocument().GetPageGroups();
-    // All 30 ids in use: no group, no palette, no step.
-    const int id = groups ? groups->AddFirstFreeGroup() : -1;
-    if (id < 0)
-        return -1;
-    int windowId = 0;
-    for (int w = FirstStripId; w <= LastStripId && windowId == 0; ++w)
-        if (!LookupWindow(w))
-            windowId = w;
-    ControllerMainWindow* main = controller->GetMainFrame();
-    if (windowId != 0 && main && main->GetWindow())
-    {
-        auto* strip = new wxStrPanel(main->GetWindow(), windowId, GetText(TXT_PAGES_TITLEGROUP),
-                                     "Pages", DockState::Floating, controller, id);
-        strip->RestorePlacement(true);
-    }
-    controller->UpdateDefaultFileName(wxString(), wxString(), wxString());
-    controller->PushUndo(GetText(TXT_UNDO_PAGESNEWGROUP), false);
-    RefreshJob(*controller);
-    return id;
+    return controller->AddPageGroup(
+        [controller](int groupId)
+        {
+            int windowId = 0;
+            for (int w = FirstStripId; w <= LastStripId && windowId == 0; ++w)
+                if (!LookupWindow(w))
+                    windowId = w;
+            ControllerMainWindow* main = controller->GetMainFrame();
+            if (windowId == 0 || !main || !main->GetWindow())
+                return;
+            auto* strip = new wxStrPanel(main->GetWindow(), windowId, GetText(TXT_PAGES_TITLEGROUP),
+                                         "Pages", DockState::Floating, controller, groupId);
+            strip->RestorePlacement(true);
+        });
 }
 
 void wxStrScroll::SendGroupsChanged()

@@ -487,6 +487,7 @@ public:
     void SetCurrentPageStrip(wxWindow* strip) override { currentPageStrip = strip; }
     wxWindow* GetCurrentPageStrip() const override { return currentPageStrip.get(); }
     int GetPageStripGroup(wxWindow* strip) const override;
+    void CreatePageGroupWithStrip() override;
     // Opens (show) or closes the page-strip palette of the page group with
     // that page-list key (3000 to 3030); the window id of a strip newly
     // opened, else -1. Dock state 7 opens it floating.

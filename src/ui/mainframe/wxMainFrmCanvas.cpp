@@ -180,6 +180,20 @@ int wxMainFrm::ShowPagesPalette(int key, bool show, int dockState)
     return strip->GetId();
 }
 
+void wxMainFrm::CreatePageGroupWithStrip()
+{
+    if (!controller)
+        return;
+    controller->AddPageGroup(
+        [this](int groupId)
+        {
+            PageGroups* groups = controller->GetDocument().GetPageGroups();
+            const int opened = ShowPagesPalette(groups->GetGroupCommandId(groupId), true, FloatingRequest);
+            if (opened >= 0)
+                RequestHighlight(opened);
+        });
+}
+
 void wxMainFrm::OnPageListItem(wxCommandEvent& event)
 {
     if (!dispatch->CanRunCommand(event))

@@ -22,6 +22,7 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace frame_test;
@@ -393,5 +394,47 @@ TEST_F(CanvasHostTest, TheShowPagesCommandTogglesTheStripInFront)
     frame->ProcessWindowEvent(show);
     EXPECT_EQ(strips.made[0].strip->closes, 1);
     EXPECT_EQ(strips.made.size(), 1u);
+    delete strips.made[0].strip;
+}
+
+// 5634 makes a new page group with its strip, as one undo step; outside the
+// expert mode the Pages menu's command makes nothing.
+TEST_F(CanvasHostTest, TheNewGroupCommandMakesAGroupWithItsStrip)
+{
+    OpenFrame();
+    CProstredi& controller = *frame->GetController();
+    PageGroups* groups = controller.GetDocument().GetPageGroups();
+    ASSERT_NE(groups, nullptr);
+    MadeStrips strips;
+    strips.Install();
+
+    controller.GetDocument().SetMode(2, true);
+    const int groupsBefore = groups->GetGroupCount();
+    const int undoBefore = controller.GetUndoCount();
+    frame->CreatePageGroupWithStrip();
+    EXPECT_EQ(groups->GetGroupCount(), groupsBefore);
+    EXPECT_TRUE(strips.made.empty());
+    EXPECT_EQ(controller.GetUndoCount(), undoBefore);
+
+    controller.GetDocument().SetMode(4, true);
+    std::vector<int> idsBefore;
+    for (int i = 0; i < groupsBefore; ++i)
+        idsBefore.push_back(groups->GetGroupId(i));
+    wxCommandEvent command(wxEVT_MENU, 5634);
+    command.SetEventObject(frame);
+    frame->GetWorkspaceEvents().OnNewPageGroup(command);
+    ASSERT_EQ(groups->GetGroupCount(), groupsBefore + 1);
+    // The lowest id no group had.
+    int expected = 0;
+    while (std::find(idsBefore.begin(), idsBefore.end(), expected) != idsBefore.end())
+        ++expected;
+    EXPECT_TRUE(groups->HasGroup(expected));
+    ASSERT_EQ(strips.made.size(), 1u);
+    EXPECT_EQ(strips.made[0].group, expected);
+    EXPECT_EQ(strips.made[0].dockState, DockState::Floating);
+    EXPECT_EQ(controller.GetUndoCount(), undoBefore + 1);
+    wxString action;
+    ASSERT_TRUE(controller.GetUndoActionText(action));
+    EXPECT_NE(action.Find(wxS("New page group")), wxNOT_FOUND) << action;
     delete strips.made[0].strip;
 }
