@@ -201,6 +201,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreatePageGroupHandling();
     BindPaletteHandlers();
     BindEditTools();
+    BindPaletteTable();
     CreateLinkChecks();
     BindEntryEvents(true);
     SetIcons(MakeApplicationIcons());

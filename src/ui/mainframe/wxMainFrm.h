@@ -114,6 +114,10 @@ wxString GetPalettePlacementName(int command);
 // (not into the grid's first row) when it is wider than the text and the
 // field beside it.
 bool IsFoldedCheckAboveGrid(int checkBoxWidth, int textWidth, int fieldWidth);
+// The quick presets palette's dock: a dock asked for, else (7) the left
+// column when the window was placed higher than 649 pixels, else the strip
+// above the canvas.
+int QuickPaletteDock(int dock, int placedHeight);
 
 class wxMainFrm : public host::MainWindowBase,
                   public ControllerMainWindow,
@@ -693,7 +697,6 @@ public:
     {
         std::function<void(int dock)> buildMarks;
         std::function<void(int dock)> buildMarksDetails;
-        std::function<void(int dock)> buildQuick;
     };
     PaletteTableHooks& GetPaletteTableHooks() { return paletteTableHooks; }
     // Builds the palette of a table row with the dock (7: the builder's
@@ -710,6 +713,11 @@ public:
     void ShowUsedPalettes();
     void OnMarksDetailsButton(wxCommandEvent& event);
     void BuildSidesPalette();
+    void BuildQuickPalette(int dock);
+    // 4128: the quick presets palette turns to its other page.
+    void OnDisplaySwitch(int id, int value) override;
+    // The height the window took when it was placed at its creation.
+    int GetPlacedHeight() const { return placedHeight; }
     void BuildGroupPalette(int dock);
     void BuildRepeatPalette(int dock);
     void BuildScalePalette(int dock);
@@ -722,7 +730,11 @@ public:
     void OnLayoutFieldKillFocus(wxFocusEvent& event);
 
 private:
+    // The details button of the marks palette (bound after the palette
+    // buttons' range, so that it answers first).
+    void BindPaletteTable();
     PaletteTableHooks paletteTableHooks;
     wxPoint dockAreaPoint;
+    int placedHeight = 0;
     // end of palette table and layout palettes
 };

@@ -583,3 +583,108 @@ void wxMainFrm::OnLayoutFieldKillFocus(wxFocusEvent& event)
         });
     }
 }
+
+// ---- quick layout presets ----
+
+namespace {
+
+struct QuickPreset
+{
+    int row;
+    int column;
+    // Both columns.
+    bool wide;
+    int id;
+    const char* picture;
+    const char* label;
+    const char* tip;
+};
+
+const QuickPreset TwoSidedPresets[] = {
+    {1, 0, false, 4111, "IDB_1x2", "QUICK/1x2", "QUICK/1x2TIP"},
+    {1, 1, false, 4113, "IDB_2x1R", "QUICK/2x1R", "QUICK/2x1RTIP"},
+    {2, 0, false, 4116, "IDB_2x2", "QUICK/2x2", "QUICK/2x2TIP"},
+    {2, 1, false, 4115, "IDB_2x1", "QUICK/2x1", "QUICK/2x1TIP"},
+    {3, 0, true, 4109, "IDB_QBOOKLET", "QUICK/BOOKLET", "QUICK/BOOKLETTIP"},
+    {4, 0, true, 4126, "IDB_BOOKLET2", "QUICK/BOOKLET2", "QUICK/BOOKLET2TIP"},
+    {5, 0, true, 4127, "IDB_BOOKLETDUP", "QUICK/BOOKLETDUP", "QUICK/BOOKLETDUPTIP"},
+    {6, 0, true, 4119, "IDB_KRIZ", "QUICK/CROSS", "QUICK/CROSSTIP"},
+    {7, 0, true, 4122, "IDB_KRIZ3", "QUICK/CROSS3", "QUICK/CROSS3TIP"},
+};
+
+const QuickPreset OneSidedPresets[] = {
+    {1, 0, false, 4112, "IDB_1x2J", "QUICK/1x2_1", "QUICK/1x2_1TIP"},
+    {1, 1, false, 4114, "IDB_2x1JO", "QUICK/2x1X_1", "QUICK/2x1X_1TIP"},
+    {2, 0, false, 4117, "IDB_2x2J", "QUICK/2x2_1", "QUICK/2x2_1TIP"},
+    {2, 1, false, 4124, "IDB_3x2J", "QUICK/3x2_1", "QUICK/3x2_1TIP"},
+    {3, 0, false, 4118, "IDB_2x2JO", "QUICK/2x2X_1", "QUICK/2x2X_1TIP"},
+    {3, 1, false, 4125, "IDB_2x2JK", "QUICK/2x2X_2", "QUICK/2x2X_2TIP"},
+    {4, 0, false, 4120, "IDB_VIZJ", "QUICK/VIZ", "QUICK/VIZTIP"},
+    {4, 1, false, 4121, "IDB_VIZJ", "QUICK/VIZ1", "QUICK/VIZ1TIP"},
+    {5, 0, false, 4110, "IDB_QBOOKLETO", "QUICK/BOOKLETX_1", "QUICK/BOOKLETX_1TIP"},
+    {5, 1, false, 4123, "IDB_QBOOKLETK", "QUICK/BOOKLETX_2", "QUICK/BOOKLETX_2TIP"},
+};
+
+constexpr int QuickPalette = 3609;
+constexpr int MoreButton = 4128;
+
+template <size_t N>
+void AddQuickPage(wxFrPanel& palette, const char* headerKey, const QuickPreset (&presets)[N], int rowGap,
+                  int columnGap)
+{
+    wxTPanel* content = palette.GetTPanel();
+    auto* grid = new wxGridBagSizer(rowGap, columnGap);
+    auto* header = new wxBoxSizer(wxHORIZONTAL);
+    header->Add(new wxWrapText(content, wxID_ANY, Text(headerKey), false), 0, wxALIGN_CENTER_VERTICAL);
+    header->AddStretchSpacer(1);
+    // Both pages carry a "more" button of the same id; neither is
+    // registered, so the id finds no single window.
+    auto* more = new wxVBitmapButton(content, MoreButton, Picture("IDB_MORE"), wxDefaultPosition, wxDefaultSize,
+                                     wxBORDER_NONE, false, false);
+    more->SetBitmapDisabled(Picture("IDB_MORED"));
+    header->Add(more, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(header, wxGBPosition(0, 0), wxGBSpan(1, 2), wxEXPAND);
+    for (const QuickPreset& preset : presets)
+    {
+        auto* button = new wxImagePanel(content, preset.id, Picture(preset.picture), Text(preset.label),
+                                        wxVButPanel::Plain);
+        button->SetTip(Text(preset.tip));
+        grid->Add(button, wxGBPosition(preset.row, preset.column), wxGBSpan(1, preset.wide ? 2 : 1), wxEXPAND);
+    }
+    grid->AddGrowableCol(0);
+    grid->AddGrowableCol(1);
+    palette.AddSizer(grid, 4, wxALL, false, false, EveryMode, NoRule, true);
+}
+
+} // namespace
+
+int QuickPaletteDock(int dock, int placedHeight)
+{
+    if (dock != FloatingRequest)
+        return dock;
+    return placedHeight > 649 ? 1 : AboveCanvasDock;
+}
+
+void wxMainFrm::BuildQuickPalette(int dock)
+{
+    auto* palette = new wxFrPanel(this, QuickPalette, Text("QUICK/TITLE"), "quick", wxString(), 0,
+                                  QuickPaletteDock(dock, placedHeight), controller.get(), SmallPaletteFlags, false,
+                                  nullptr, false, 1, 0, true);
+    wxTPanel* content = palette->GetTPanel();
+    content->Freeze();
+    AddQuickPage(*palette, "QUICK/TWOSIDE", TwoSidedPresets, 1, 3);
+    content->AddPage(-1, true);
+    AddQuickPage(*palette, "QUICK/ONESIDE", OneSidedPresets, 3, 3);
+    content->SelectPage(0, SubModeRule::None, false, nullptr);
+    palette->ShowPanel(true, false, wxDefaultPosition);
+    content->Thaw();
+}
+
+void wxMainFrm::OnDisplaySwitch(int id, int value)
+{
+    if (id != MoreButton)
+        return;
+    // Each "more" button turns to the other page of presets.
+    if (auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(QuickPalette)))
+        palette->SelectPage(palette->GetCurrentPage() == 1 ? 0 : 1, SubModeRule::None, false, nullptr);
+}

@@ -135,8 +135,7 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
             paletteTableHooks.buildMarksDetails(dock);
         break;
     case Builder::Quick:
-        if (paletteTableHooks.buildQuick)
-            paletteTableHooks.buildQuick(dock);
+        BuildQuickPalette(dock);
         break;
     case Builder::Notebook:
     case Builder::None:
@@ -340,4 +339,9 @@ void wxMainFrm::OnMarksDetailsButton(wxCommandEvent&)
         details->Close(false);
     else
         BuildTablePalette(MarksDetails, AnyDock);
+}
+
+void wxMainFrm::BindPaletteTable()
+{
+    Bind(wxEVT_BUTTON, &wxMainFrm::OnMarksDetailsButton, this, 6711);
 }
