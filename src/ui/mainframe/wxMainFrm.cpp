@@ -624,6 +624,9 @@ void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, 
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
         UpdateToolbars();
     }
+    // A recompute may have switched a feature on whose palette is closed.
+    if (recompute)
+        ShowUsedPalettes();
 }
 
 int wxMainFrm::GetToolState() const

@@ -288,9 +288,9 @@ TEST_F(PaletteTableTest, UsedFeaturesOpenTheirPalettesOnce)
     EXPECT_EQ(LookupWindow(3603), nullptr);
     EXPECT_EQ(LookupWindow(3606), nullptr);
 
+    // The command's recompute opens the repeat palette.
     ASSERT_TRUE(Controller().DoImpositionCommand(6539, 1, true, true));
     ASSERT_TRUE(Checked(6539));
-    frame->ShowUsedPalettes();
     EXPECT_EQ(Count(3603), 1);
     frame->ShowUsedPalettes();
     EXPECT_EQ(Count(3603), 1);
