@@ -349,6 +349,16 @@ wxWindow* wxTPanel::AddWarnBitmap(int id, const wxBitmap& bitmap, const wxString
     return warning;
 }
 
+bool wxTPanel::AddCheckRowItem(wxWindow* window, bool showWhenMinimised, int modeMask, int subModeMask)
+{
+    if (!checkRowSizer)
+        return false;
+    checkRowSizer->AddStretchSpacer(1);
+    checkRowSizer->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, ScaleForFont(4, 0.8f));
+    Track(mainItems, window, showWhenMinimised, false, modeMask, subModeMask, true);
+    return true;
+}
+
 void wxTPanel::AddGrowableRow(int row)
 {
     topSizer->AddGrowableRow(size_t(row), 0);

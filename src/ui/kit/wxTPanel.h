@@ -155,6 +155,9 @@ public:
     void AddSideSizer(wxSizer* sizer);
     void AddSizerToFirstColumn(wxSizer* sizer);
     wxWindow* AddWarnBitmap(int id, const wxBitmap& bitmap, const wxString& tooltip);
+    // A note at the right end of the title check box's row, after a stretch
+    // spacer; tracked like an item of the content. False without that row.
+    bool AddCheckRowItem(wxWindow* window, bool showWhenMinimised, int modeMask, int subModeMask);
     void AddPage(int page, bool relayout);
     bool SelectPage(int page, int subMode, bool keepSize, bool* frozen);
     void AddGrowableRow(int row);

@@ -124,6 +124,30 @@ bool AskLiveAutoFillOff(DataProstredi* document)
     return AskControllerQuestion(question, QuestionCancel) == QuestionYes;
 }
 
+// The imposition commands' message boxes (the quick presets' question
+// before they leave the quick mode, for one) ask over the live window; a
+// document the window does not own gets the default answer.
+int ShowLiveCommandMessage(DataProstredi* document, const wxString& message, const wxString& title,
+                           const wxString& secondText, int buttons, int rememberId)
+{
+    const int fallback = buttons == MessageYesNo ? AnswerNo : buttons == MessageOkCancel ? AnswerCancel : AnswerOk;
+    if (!OwnerOf(document))
+        return fallback;
+    ControllerQuestion question;
+    question.parent = liveFrame;
+    question.title = title.empty() ? GetTextForKey(wxS("MSG/QUERY")) : title;
+    question.message = secondText.empty() ? message : message + "\n" + secondText;
+    // The commands' remember ids are not the message boxes' remembered
+    // answers: the question is asked every time.
+    (void)rememberId;
+    question.standardButtons = buttons == MessageYesNo      ? QuestionYes | QuestionNo
+                               : buttons == MessageOkCancel ? QuestionOk | QuestionCancel
+                                                            : QuestionOk;
+    question.escapeAnswer = buttons == MessageYesNo ? QuestionNo : buttons == MessageOkCancel ? QuestionCancel : QuestionOk;
+    // The answers of both enumerations have the same values.
+    return AskControllerQuestion(question, fallback);
+}
+
 bool LiveWantsWorkerRead()
 {
     return liveFrame && wxIsMainThread();
@@ -186,6 +210,10 @@ void InstallMainWindowSeams(wxMainFrm& frame)
     montaz.askAutoFillOff = &AskLiveAutoFillOff;
     SetMontazEditServices(montaz);
 
+    CommandServices commands = GetCommandServices();
+    commands.showMessage = &ShowLiveCommandMessage;
+    SetCommandServices(commands);
+
     ImportFileServices import = GetImportFileServices();
     import.wantsWorkerRead = &LiveWantsWorkerRead;
     import.runWorkerRead = &RunLiveWorkerRead;
@@ -226,6 +254,9 @@ void RemoveMainWindowSeams(wxMainFrm& frame)
     MontazEditServices montaz = GetMontazEditServices();
     montaz.askAutoFillOff = nullptr;
     SetMontazEditServices(montaz);
+    CommandServices commands = GetCommandServices();
+    commands.showMessage = nullptr;
+    SetCommandServices(commands);
     ImportFileServices import = GetImportFileServices();
     import.wantsWorkerRead = nullptr;
     import.runWorkerRead = nullptr;

@@ -201,6 +201,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreatePageGroupHandling();
     BindPaletteHandlers();
     BindEditTools();
+    BindPaletteTable();
     CreateLinkChecks();
     BindEntryEvents(true);
     SetIcons(MakeApplicationIcons());
@@ -623,6 +624,9 @@ void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, 
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
         UpdateToolbars();
     }
+    // A recompute may have switched a feature on whose palette is closed.
+    if (recompute)
+        ShowUsedPalettes();
 }
 
 int wxMainFrm::GetToolState() const
@@ -885,41 +889,6 @@ void wxMainFrm::RecordCommand(int id)
 {
     if (controller)
         controller->SetLastActionId(id);
-}
-
-bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool, const wxPoint&, bool)
-{
-    const int windowId = commandId + PaletteCommandOffset;
-    if (windowId == MainWindowId::ImpositionsPalette)
-        return ShowImpositionsNotebook(open);
-    if (!FindToolbarSpec(windowId) || !toolbars)
-        return false;
-    if (!open)
-    {
-        if (wxWindow* palette = LookupWindow(windowId))
-            palette->Close(false);
-        return false;
-    }
-    if (!IsPaletteAvailable(controller ? controller->GetMode() : 4, windowId) || LookupWindow(windowId))
-        return false;
-    return toolbars->Build(windowId, dockState) != nullptr;
-}
-
-void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
-{
-    const int windowId = event.GetId() + PaletteCommandOffset;
-    if (windowId != MainWindowId::ImpositionsPalette && !FindToolbarSpec(windowId))
-    {
-        event.Skip();
-        return;
-    }
-    if (!dispatch->CanRunCommand(event))
-        return;
-    RecordCommand(event.GetId());
-    // The notebook's command toggles it, whatever check its item showed.
-    const bool open = windowId == MainWindowId::ImpositionsPalette ? !IsImpositionsNotebookShown()
-                                                                   : event.GetInt() != 0;
-    ShowPalette(event.GetId(), open, AnyDockState, true, wxPoint(-1, -1), false);
 }
 
 bool wxMainFrm::IsClosing() const

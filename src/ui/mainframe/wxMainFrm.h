@@ -108,6 +108,16 @@ void SetPositionSizeEditor(PositionSizeEditor editor);
 
 // Whether an interface mode offers a palette (by its command or window id).
 bool IsPaletteAvailable(int mode, int id);
+// The placement name of a palette command's row; empty without one.
+wxString GetPalettePlacementName(int command);
+// The sheet groups palette puts its folded-group check box above the grid
+// (not into the grid's first row) when it is wider than the text and the
+// field beside it.
+bool IsFoldedCheckAboveGrid(int checkBoxWidth, int textWidth, int fieldWidth);
+// The quick presets palette's dock: a dock asked for, else (7) the left
+// column when the window was placed higher than 649 pixels, else the strip
+// above the canvas.
+int QuickPaletteDock(int dock, int placedHeight);
 
 class wxMainFrm : public host::MainWindowBase,
                   public ControllerMainWindow,
@@ -683,4 +693,53 @@ private:
     void BindEntryEvents(bool bind);
     SearchPaletteHooks searchHooks;
     // end of typed entries, text variables and mark search
+    // palette table and layout palettes (wxMainFrmPaletteTable.cpp,
+    // wxMainFrmLayoutPalettes.cpp)
+public:
+    // The builders of palettes that come with other windows' work; an
+    // empty entry opens nothing.
+    struct PaletteTableHooks
+    {
+        std::function<void(int dock)> buildMarks;
+        std::function<void(int dock)> buildMarksDetails;
+    };
+    PaletteTableHooks& GetPaletteTableHooks() { return paletteTableHooks; }
+    // Builds the palette of a table row with the dock (7: the builder's
+    // default); the palette's window, or null when the row opens nothing.
+    wxWindow* BuildTablePalette(int command, int dock);
+    // Writes the dock in which the palette of the command opens from the
+    // dock area of the open context menu, and rewrites its placement.
+    void GetPaletteDockForArea(int command, int* dock);
+    // The dock area (7353 to 7359, 0 none) and its click point while its
+    // palettes menu is up.
+    void SetDockAreaForMenu(int areaId, const wxPoint& point);
+    // After a recompute: the palettes of the features the current
+    // imposition uses, each opened once.
+    void ShowUsedPalettes();
+    void OnMarksDetailsButton(wxCommandEvent& event);
+    void BuildSidesPalette();
+    void BuildQuickPalette(int dock);
+    // 4128: the quick presets palette turns to its other page.
+    void OnDisplaySwitch(int id, int value) override;
+    // The height the window took when it was placed at its creation.
+    int GetPlacedHeight() const { return placedHeight; }
+    void BuildGroupPalette(int dock);
+    void BuildRepeatPalette(int dock);
+    void BuildScalePalette(int dock);
+    void BuildBackSidePalette(int dock);
+    void BuildCheckPalette(int dock);
+    // A left click on the automatic cutter's picture or text.
+    void OnAutoCutClick(wxMouseEvent& event);
+    // The focus leaving the columns field or the automatic-layout box for
+    // the one-side button's radio goes to the button itself.
+    void OnLayoutFieldKillFocus(wxFocusEvent& event);
+
+private:
+    // The details button of the marks palette (bound after the palette
+    // buttons' range, so that it answers first).
+    void BindPaletteTable();
+    PaletteTableHooks paletteTableHooks;
+    wxPoint dockAreaPoint;
+    int placedHeight = 0;
+    // end of palette table and layout palettes
 };

@@ -26,6 +26,7 @@ void wxMainFrm::RestorePlacement()
     }
     const PozicePanelu& record = placements.At(static_cast<size_t>(found));
     normalRect = record.rect;
+    placedHeight = record.rect.height;
     controller->navigatorpreviews = record.windowValue != 0;
     ApplyPlacement(normalRect, record.sizeState != 0);
 }
@@ -33,6 +34,7 @@ void wxMainFrm::RestorePlacement()
 void wxMainFrm::PlaceDefault()
 {
     normalRect = DefaultMainRect(GetSystemWorkArea());
+    placedHeight = normalRect.height;
     SetSize(normalRect, wxSIZE_AUTO);
 }
 

@@ -1,0 +1,347 @@
+// The palette table: which palette each palette command opens, under which
+// placement name and by which builder; opening, showing again and closing a
+// palette by its command; the dock a palette takes when it is chosen from a
+// dock area's context menu; and the palettes of the features the current
+// imposition uses, opened after a recompute.
+
+#include "wxMainFrm.h"
+
+#include "CheckFrame.h"
+#include "CSkupMont.h"
+#include "CommandDispatch.h"
+#include "DockLists.h"
+#include "MainTimers.h"
+#include "MainToolbars.h"
+#include "Montaz.h"
+#include "PanelPlacements.h"
+#include "PointerSource.h"
+#include "TextTable.h"
+#include "WindowRegistry.h"
+#include "wxFrPanel.h"
+#include "wxTPanel.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr int WindowOffset = 500;
+constexpr int AnyDock = 7;
+constexpr int Floating = 3;
+constexpr int MarksPalette = 3102;
+constexpr int MarksDetails = 3119;
+constexpr int NotebookCommand = 3110;
+constexpr int ExpertMode = 4;
+
+enum class Builder
+{
+    None,
+    Marks,
+    Repeat,
+    Group,
+    Scale,
+    Sides,
+    Quick,
+    Notebook,
+    Check,
+    Toolbar,
+    BackSide,
+    MarksDetails,
+};
+
+struct PaletteRow
+{
+    int command;
+    const char* placement;
+    Builder builder;
+    // The new palette's number fields show the document's unit.
+    bool units;
+};
+
+// The rows of palettes that come with later work (the sheet and plate
+// sizes, thickness, auto-fill, info, import, templates, align) open
+// nothing until their builders are added here; so do the marks and marks
+// details rows until theirs are.
+const PaletteRow PaletteRows[] = {
+    {3101, "pagesize", Builder::None, true},      {3102, "marks", Builder::Marks, true},
+    {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::None, true},
+    {3105, "group", Builder::Group, false},       {3106, "scale", Builder::Scale, false},
+    {3108, "", Builder::Sides, false},            {3109, "quick", Builder::Quick, false},
+    {3110, "moreimpo", Builder::Notebook, false}, {3111, "autofill", Builder::None, false},
+    {3112, "check", Builder::Check, true},        {3113, "", Builder::None, true},
+    {3114, "tbtools", Builder::Toolbar, false},   {3115, "tbmain", Builder::Toolbar, false},
+    {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
+    {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
+    {3121, "import", Builder::None, false},       {3122, "platesize", Builder::None, true},
+    {3125, "templates", Builder::None, false},    {3126, "align", Builder::None, false},
+};
+
+const PaletteRow* FindRow(int command)
+{
+    for (const PaletteRow& row : PaletteRows)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+bool IsToolbarCommand(int command)
+{
+    return command >= 3114 && command <= 3117;
+}
+
+} // namespace
+
+wxString GetPalettePlacementName(int command)
+{
+    const PaletteRow* row = FindRow(command);
+    return row ? wxString::FromAscii(row->placement) : wxString();
+}
+
+wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
+{
+    const PaletteRow* row = FindRow(command);
+    if (!row)
+        return nullptr;
+    const int windowId = command + WindowOffset;
+    switch (row->builder)
+    {
+    case Builder::Repeat:
+        BuildRepeatPalette(dock);
+        break;
+    case Builder::Group:
+        BuildGroupPalette(dock);
+        break;
+    case Builder::Scale:
+        BuildScalePalette(dock);
+        break;
+    case Builder::Sides:
+        BuildSidesPalette();
+        break;
+    case Builder::BackSide:
+        BuildBackSidePalette(dock);
+        break;
+    case Builder::Check:
+        BuildCheckPalette(dock);
+        break;
+    case Builder::Toolbar:
+        if (toolbars && IsPaletteAvailable(controller->GetMode(), windowId))
+            toolbars->Build(windowId, dock);
+        break;
+    case Builder::Marks:
+        if (paletteTableHooks.buildMarks)
+            paletteTableHooks.buildMarks(dock);
+        break;
+    case Builder::MarksDetails:
+        if (paletteTableHooks.buildMarksDetails)
+            paletteTableHooks.buildMarksDetails(dock);
+        break;
+    case Builder::Quick:
+        BuildQuickPalette(dock);
+        break;
+    case Builder::Notebook:
+    case Builder::None:
+        break;
+    }
+    return LookupWindow(windowId);
+}
+
+void wxMainFrm::BuildCheckPalette(int dock)
+{
+    auto* check = new wxCheckFrame(this, GetTextForKey("CHECK/TITLE"), "check", controller->GetCheckControl());
+    // The registry is the record of open palettes: the check window leaves
+    // it when it goes.
+    RegisterWindow(check);
+    check->Bind(wxEVT_DESTROY, [check](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == check)
+            UnregisterWindow(check);
+    });
+    check->RefreshCheck(true);
+    check->Show();
+    (void)dock;
+}
+
+bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool updateUnits, const wxPoint& point,
+                            bool atPoint)
+{
+    const int windowId = commandId + WindowOffset;
+    // The impositions notebook keeps its own rules (expert mode, the
+    // question before it closes).
+    if (windowId == MainWindowId::ImpositionsPalette)
+        return ShowImpositionsNotebook(open);
+
+    wxWindow* existing = LookupWindow(windowId);
+    if (!open)
+    {
+        if (!existing)
+            return open;
+        if (auto* palette = dynamic_cast<wxFrPanel*>(existing))
+            if (wxTPanel* content = palette->GetTPanel())
+                if (!content->ConfirmClose(point, atPoint))
+                    return open;
+        existing->Close(false);
+        return open;
+    }
+
+    const bool settingUp = IsStartUpRunning();
+    if (existing)
+    {
+        if (settingUp)
+            return open;
+        if (!existing->IsShown())
+        {
+            existing->Show();
+            Layout();
+        }
+    }
+    else
+    {
+        // The details come with the marks palette they belong to.
+        if (commandId == MarksDetails && !LookupWindow(MarksPalette + WindowOffset))
+            ShowPalette(MarksPalette, open, dockState, updateUnits, wxPoint(-1, -1), false);
+        wxWindow* built = BuildTablePalette(commandId, dockState);
+        const PaletteRow* row = FindRow(commandId);
+        if (built && row && row->units && updateUnits)
+            UpdateUnitControls();
+    }
+    if (!settingUp)
+        controller->UpdateToolbars(0);
+    return open;
+}
+
+void wxMainFrm::OnPaletteCommand(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (!dispatch->CanRunCommand(event))
+        return;
+    int dock = AnyDock;
+    if (dockAreaId != 0)
+        GetPaletteDockForArea(id, &dock);
+    RecordCommand(id);
+    const wxPoint pointer = GetPointerPosition();
+    // The notebook's command toggles it, whatever check its item showed.
+    const bool open = id == NotebookCommand ? !IsImpositionsNotebookShown() : event.GetInt() != 0;
+    if (ShowPalette(id, open, dock, true, pointer, true) && timers)
+        timers->HighlightWindowBriefly(id + WindowOffset);
+}
+
+void wxMainFrm::GetPaletteDockForArea(int command, int* dock)
+{
+    const wxString name = GetPalettePlacementName(command);
+    PanelPlacements& placements = controller->panelplacements;
+    const int index = name.empty() ? -1 : placements.FindPanelPlacement(name);
+    PozicePanelu record;
+    int stored = AnyDock;
+    if (index >= 0)
+    {
+        record = placements.At(size_t(index));
+        stored = record.dockState >= AnyDock ? Floating : record.dockState;
+    }
+
+    const bool toolbar = IsToolbarCommand(command);
+    int target = AnyDock;
+    switch (dockAreaId)
+    {
+    case MainWindowId::LeftColumn:
+    case MainWindowId::LeftToolbarDock:
+        target = toolbar ? 6 : 1;
+        break;
+    case MainWindowId::RightColumn:
+        target = toolbar ? stored : 5;
+        break;
+    case MainWindowId::AboveCanvas:
+    case MainWindowId::TopStrip:
+    case MainWindowId::TopToolbarDock:
+        target = toolbar ? 4 : 0;
+        break;
+    case MainWindowId::Canvas:
+        target = Floating;
+        if (canvas)
+            record.rect.SetPosition(canvas->ClientToScreen(dockAreaPoint));
+        break;
+    default:
+        break;
+    }
+
+    int result = stored;
+    if (IsDockablePanelName(name) || target == Floating)
+    {
+        if (stored != target)
+        {
+            record.dockIndex = -1;
+            result = target;
+        }
+        if (index >= 0)
+            placements.SetPanelPlacement(name, record.rect, result, record.sizeState, record.windowValue,
+                                         record.flag, 0, record.dockIndex, record.ownerSize);
+    }
+    *dock = result;
+}
+
+void wxMainFrm::SetDockAreaForMenu(int areaId, const wxPoint& point)
+{
+    dockAreaId = areaId;
+    dockAreaPoint = point;
+}
+
+void wxMainFrm::ShowUsedPalettes()
+{
+    if (IsStartUpRunning() || !controller)
+        return;
+    if (!LookupWindow(PaletteId::Appearance))
+        BuildSidesPalette();
+    Montaz* current = GetCurrentMontaz();
+    if (!current)
+        return;
+    auto checked = [current](int id) {
+        bool on = false;
+        return current->GetCommandCheck(id, on) && on;
+    };
+    const struct
+    {
+        int check;
+        int command;
+    } features[] = {{3820, MarksPalette}, {6539, 3103}, {6541, 3104}, {6549, 3106},
+                    {6560, 3118},         {6536, 3101}, {6537, 3122}};
+    bool unitsPalette = false;
+    for (const auto& feature : features)
+        if (checked(feature.check) && !LookupWindow(feature.check))
+        {
+            if (BuildTablePalette(feature.command, AnyDock) && FindRow(feature.command)->units)
+                unitsPalette = true;
+        }
+    // Sheet groups: by whichever of its two switches is on.
+    const int groupSwitch = checked(6547) ? 6547 : checked(6546) ? 6546 : 0;
+    if (groupSwitch != 0 && !LookupWindow(groupSwitch))
+        BuildTablePalette(3105, AnyDock);
+    if (CSkupMont* job = controller->GetJob())
+        if (job->GetCount() > 1)
+        {
+            if (!LookupWindow(MainWindowId::ImpositionsPalette))
+            {
+                ShowImpositionsNotebook(true);
+                UpdateUnitControls();
+                return;
+            }
+            wxWindow* notebook = LookupWindow(MainWindowId::ImpositionsPalette);
+            if (!notebook->IsShown())
+            {
+                notebook->Show();
+                Layout();
+            }
+        }
+    if (unitsPalette)
+        UpdateUnitControls();
+}
+
+void wxMainFrm::OnMarksDetailsButton(wxCommandEvent&)
+{
+    if (wxWindow* details = LookupWindow(MarksDetails + WindowOffset))
+        details->Close(false);
+    else
+        BuildTablePalette(MarksDetails, AnyDock);
+}
+
+void wxMainFrm::BindPaletteTable()
+{
+    Bind(wxEVT_BUTTON, &wxMainFrm::OnMarksDetailsButton, this, 6711);
+}

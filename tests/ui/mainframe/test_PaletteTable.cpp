@@ -1,0 +1,381 @@
+// The palette table: palette commands open, show again and close palettes;
+// the dock a palette takes from a dock area's context menu; the palettes of
+// the features in use, opened after a recompute; the quick presets palette
+// with its two pages and its presets.
+
+#include "MainFrameFixture.h"
+
+#include "CProstredi.h"
+#include "ControllerQuestions.h"
+#include "KitDialogSeams.h"
+#include "KitState.h"
+#include "ModalRunner.h"
+#include "Montaz.h"
+#include "PanelPlacements.h"
+#include "TextTable.h"
+#include "UConfig.h"
+#include "WindowRegistry.h"
+#include "wxFrPanel.h"
+#include "wxImagePanel.h"
+#include "wxTPanel.h"
+
+#include <wx/checkbox.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace frame_test;
+
+namespace {
+
+void ForgetSavedLayout()
+{
+    UConfig config(ConfigAppName, ConfigVendorName, wxString());
+    config.DeleteGroup("/Tools");
+    config.DeleteGroup("/Panels");
+}
+
+class PaletteTableTest : public FrameTest
+{
+public:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        SetGuiThreadId(std::this_thread::get_id());
+        ForgetSavedLayout();
+        // The application's message boxes, as the program installs them.
+        InstallKitDialogSeams();
+        Answer(wxID_OK);
+    }
+    void TearDown() override
+    {
+        SetModalRunner(ModalRunner());
+        SetControllerQuestionHandler(nullptr);
+        SetRememberedAnswerLookup(nullptr);
+        const wxString lastState = frame ? Controller().GetLastStatePath() : wxString();
+        FrameTest::TearDown();
+        if (!lastState.empty() && wxFileExists(lastState))
+            wxRemoveFile(lastState);
+        ForgetSavedLayout();
+        SetGuiThreadId(std::thread::id());
+    }
+    // Every dialog of the case is answered so, and counted.
+    void Answer(int answer)
+    {
+        ModalRunner runner;
+        runner.runDialog = [this, answer](wxDialog& dialog) {
+            ++questions;
+            return PressDialogButton(dialog, answer);
+        };
+        SetModalRunner(runner);
+    }
+    CProstredi& Controller() { return *frame->GetController(); }
+    Montaz& Current() { return *frame->GetCurrentMontaz(); }
+    bool Checked(int id)
+    {
+        bool checked = false;
+        return Current().GetCommandCheck(id, checked) && checked;
+    }
+    // The palette command as its menu item sends it.
+    void Command(int id, int checked)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+    // Lets the toolkit delete the windows closed meanwhile.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessIdle();
+    }
+    int Count(int id)
+    {
+        int count = 0;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->GetId() == id && !window->IsBeingDeleted())
+                ++count;
+        return count;
+    }
+    int questions = 0;
+};
+
+} // namespace
+
+// Palette commands open their palette once, show a hidden one again, close
+// an open one; commands without a row open nothing.
+TEST_F(PaletteTableTest, PaletteCommandsOpenShowAndCloseTheirPalettes)
+{
+    OpenFrame();
+    Controller().SetMode(4, false, false, 0);
+
+    Command(3103, 1);
+    ASSERT_NE(LookupWindow(3603), nullptr);
+    Command(3103, 1);
+    EXPECT_EQ(Count(3603), 1);
+
+    LookupWindow(3603)->Hide();
+    Command(3103, -1);
+    EXPECT_TRUE(LookupWindow(3603)->IsShown());
+    EXPECT_EQ(Count(3603), 1);
+
+    Command(3103, 0);
+    Settle();
+    EXPECT_EQ(LookupWindow(3603), nullptr);
+    Command(3103, 0);
+    EXPECT_EQ(LookupWindow(3603), nullptr);
+
+    struct Row
+    {
+        int command;
+        bool opens;
+    };
+    const Row rows[] = {{3105, true}, {3106, true}, {3109, true}, {3118, true},
+                        {3107, false}, {3120, false}, {3123, false}, {3124, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        Command(row.command, 1);
+        EXPECT_EQ(LookupWindow(row.command + 500) != nullptr, row.opens);
+    }
+}
+
+// A palette whose title switch is on asks before it closes; Cancel keeps it
+// open, OK closes it and switches the feature off.
+TEST_F(PaletteTableTest, AClosingPaletteWithItsSwitchOnAsksFirst)
+{
+    OpenFrame();
+    frame->ShowPalette(3103, true, 7, true, wxPoint(-1, -1), false);
+    auto* title = dynamic_cast<wxCheckBox*>(LookupWindow(3603)->FindWindow(6539));
+    ASSERT_NE(title, nullptr);
+
+    // Without the switch it closes without a question.
+    frame->ShowPalette(3103, false, 7, true, wxPoint(-1, -1), false);
+    Settle();
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(LookupWindow(3603), nullptr);
+
+    frame->ShowPalette(3103, true, 7, true, wxPoint(-1, -1), false);
+    title = dynamic_cast<wxCheckBox*>(LookupWindow(3603)->FindWindow(6539));
+    title->SetValue(true);
+    Answer(wxID_CANCEL);
+    frame->ShowPalette(3103, false, 7, true, wxPoint(-1, -1), false);
+    Settle();
+    EXPECT_EQ(questions, 1);
+    EXPECT_NE(LookupWindow(3603), nullptr);
+
+    Answer(wxID_OK);
+    frame->ShowPalette(3103, false, 7, true, wxPoint(-1, -1), false);
+    Settle();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(LookupWindow(3603), nullptr);
+}
+
+// The impositions notebook opens by its command in expert mode only.
+TEST_F(PaletteTableTest, TheImpositionsNotebookOpensOnlyInExpertMode)
+{
+    OpenFrame();
+    Controller().SetMode(1, false, false, 0);
+    Command(3110, 1);
+    EXPECT_EQ(LookupWindow(3610), nullptr);
+    Controller().SetMode(4, false, false, 0);
+    Command(3110, 1);
+    EXPECT_NE(LookupWindow(3610), nullptr);
+}
+
+// The marks details open the marks palette first; the details button
+// toggles the details palette.
+TEST_F(PaletteTableTest, MarksDetailsComeWithTheMarksPaletteAndTheirButtonToggles)
+{
+    OpenFrame();
+    std::vector<int> built;
+    auto builder = [this, &built](int id, const char* name) {
+        return [this, &built, id, name](int dock) {
+            built.push_back(id);
+            auto* palette = new wxFrPanel(frame, id, name, name, wxString(), 0, dock == 7 ? 3 : dock,
+                                          frame->GetController(), 3, false, nullptr, false, 1, 0, true);
+            palette->ShowPanel(true, false, wxDefaultPosition);
+        };
+    };
+    frame->GetPaletteTableHooks().buildMarks = builder(3602, "marks");
+    frame->GetPaletteTableHooks().buildMarksDetails = builder(3619, "marksdet");
+
+    Command(3119, 1);
+    EXPECT_EQ(built, (std::vector<int>{3602, 3619}));
+
+    wxCommandEvent button(wxEVT_BUTTON, 6711);
+    frame->OnMarksDetailsButton(button);
+    Settle();
+    EXPECT_EQ(LookupWindow(3619), nullptr);
+    EXPECT_NE(LookupWindow(3602), nullptr);
+    frame->OnMarksDetailsButton(button);
+    EXPECT_NE(LookupWindow(3619), nullptr);
+    EXPECT_EQ(built, (std::vector<int>{3602, 3619, 3619}));
+}
+
+// The dock a palette takes from the dock area whose context menu chose it,
+// and whether its saved placement is rewritten.
+TEST_F(PaletteTableTest, TheContextMenusAreaDecidesTheDock)
+{
+    OpenFrame();
+    struct Case
+    {
+        int command;
+        const char* name;
+        int stored; // -1: no saved placement
+        int area;
+        int dock;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {3122, "platesize", -1, 7354, 5, false}, {3103, "repeat", 3, 7353, 1, true},
+        {3103, "repeat", 3, 7354, 5, true},
+        {3103, "repeat", 3, 7355, 0, true},   {3103, "repeat", 3, 7356, 0, true},
+        {3103, "repeat", 0, 7359, 3, true},
+        {3103, "repeat", 5, 7354, 5, true},   {3115, "tbmain", 4, 7354, 4, true},
+        {3115, "tbmain", 4, 7353, 6, true},   {3115, "tbmain", 6, 7358, 4, true},
+        {3119, "marksdet", 3, 7354, 3, false}, {3119, "marksdet", 1, 7359, 3, true},
+        {3103, "repeat", 8, 7353, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " from area " + std::to_string(c.area));
+        PanelPlacements& placements = Controller().panelplacements;
+        const wxRect saved(10, 20, 200, 100);
+        if (c.stored >= 0)
+            placements.SetPanelPlacement(c.name, saved, c.stored, 0, 0, false, 0, 2, wxSize(0, 0));
+        frame->SetDockAreaForMenu(c.area, wxPoint(15, 25));
+        int dock = -1;
+        frame->GetPaletteDockForArea(c.command, &dock);
+        frame->SetDockAreaForMenu(0, wxPoint());
+        EXPECT_EQ(dock, c.dock);
+        const int index = placements.FindPanelPlacement(c.name);
+        if (c.stored < 0)
+        {
+            EXPECT_LT(index, 0);
+            continue;
+        }
+        ASSERT_GE(index, 0);
+        const PozicePanelu& record = placements.At(size_t(index));
+        if (c.rewritten)
+        {
+            EXPECT_EQ(record.dockState, c.dock);
+            // A changed dock forgets the slot in the old one.
+            EXPECT_EQ(record.dockIndex, c.dock == c.stored ? 2 : -1);
+            if (c.area == 7359)
+                EXPECT_EQ(record.rect.GetPosition(), frame->GetCanvas()->ClientToScreen(wxPoint(15, 25)));
+        }
+        else
+        {
+            EXPECT_EQ(record.dockState, c.stored);
+            EXPECT_EQ(record.dockIndex, 2);
+        }
+        // Each case starts without the record.
+        placements.SetPanelPlacement(c.name, saved, 3, 0, 0, false, 0, -1, wxSize(0, 0));
+    }
+}
+
+// After a recompute, a feature switched on opens its palette once and only
+// once; the appearance palette is built when it is missing.
+TEST_F(PaletteTableTest, UsedFeaturesOpenTheirPalettesOnce)
+{
+    OpenFrame();
+    frame->ShowUsedPalettes();
+    EXPECT_NE(LookupWindow(3608), nullptr);
+    EXPECT_EQ(LookupWindow(3603), nullptr);
+    EXPECT_EQ(LookupWindow(3606), nullptr);
+
+    // The command's recompute opens the repeat palette.
+    ASSERT_TRUE(Controller().DoImpositionCommand(6539, 1, true, true));
+    ASSERT_TRUE(Checked(6539));
+    EXPECT_EQ(Count(3603), 1);
+    frame->ShowUsedPalettes();
+    EXPECT_EQ(Count(3603), 1);
+    EXPECT_EQ(LookupWindow(3606), nullptr);
+    EXPECT_EQ(LookupWindow(3618), nullptr);
+}
+
+// The quick presets palette: "more" turns between its two pages both
+// ways; a preset applies with one undo step; the presets that leave the
+// quick mode ask first, and a declined question changes nothing.
+TEST_F(PaletteTableTest, QuickPresetsTurnPagesAndApplyOnce)
+{
+    OpenFrame();
+    Controller().SetMode(1, false, false, 0);
+    frame->ShowPalette(3109, true, 7, true, wxPoint(-1, -1), false);
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(3609));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->GetCurrentPage(), 0);
+    for (int expected : {1, 0, 1})
+    {
+        Controller().DoImpositionCommand(4128, 1, true, true);
+        EXPECT_EQ(palette->GetCurrentPage(), expected);
+    }
+
+    // The same picture serves two presets of different ids.
+    ASSERT_NE(LookupWindow(4120), nullptr);
+    ASSERT_NE(LookupWindow(4121), nullptr);
+
+    auto press = [](int id) {
+        wxWindow* button = LookupWindow(id);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    };
+    ASSERT_EQ(Controller().GetMode(), 1);
+    int undoBefore = Controller().GetUndoIndex();
+    press(4116);
+    EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
+    EXPECT_EQ(Current().rowscount, 2);
+    EXPECT_EQ(Current().columnscount, 2);
+    EXPECT_FALSE(Current().IsOneSided());
+    wxString undo;
+    Controller().GetUndoActionText(undo);
+    EXPECT_EQ(undo, GetTextForKey("UNDO/QUICK"));
+    EXPECT_EQ(questions, 0);
+
+    for (int id : {4110, 4125, 4127})
+    {
+        SCOPED_TRACE(id);
+        Controller().SetMode(1, false, false, 0);
+        ASSERT_EQ(Controller().GetMode(), 1);
+        Answer(wxID_CANCEL);
+        questions = 0;
+        undoBefore = Controller().GetUndoIndex();
+        press(id);
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore);
+        EXPECT_EQ(Controller().GetMode(), 1);
+
+        Answer(wxID_OK);
+        questions = 0;
+        press(id);
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
+        EXPECT_NE(Controller().GetMode(), 1);
+    }
+}
+
+// The quick palette's own dock: the left column for a window placed higher
+// than 649 pixels, else the strip above the canvas; a dock asked for wins.
+TEST(QuickPaletteDock, FollowsThePlacedHeight)
+{
+    EXPECT_EQ(QuickPaletteDock(7, 650), 1);
+    EXPECT_EQ(QuickPaletteDock(7, 649), 0);
+    EXPECT_EQ(QuickPaletteDock(5, 900), 5);
+    EXPECT_EQ(QuickPaletteDock(3, 400), 3);
+}
+
+TEST_F(PaletteTableTest, TheQuickPaletteDocksByTheWindowsPlacedHeight)
+{
+    OpenFrame();
+    frame->ShowPalette(3109, true, 7, true, wxPoint(-1, -1), false);
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(3609));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_GT(frame->GetPlacedHeight(), 0);
+    EXPECT_EQ(palette->dockState, frame->GetPlacedHeight() > 649 ? 1 : 0);
+}
