@@ -25,6 +25,9 @@
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
+#include "ControlWrappers.h"
+#include "SpinText.h"
+#include "wxExpOptionsDial.h"
 
 #include "CommandQueue.h"
 #include "CommandStates.h"
@@ -37,6 +40,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +60,8 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 
@@ -887,4 +893,206 @@ TEST_F(MainWindowEndToEnd, TheUnloadBreaksOffAnOpenMessageBoxAndEndsTheSession)
         EXPECT_EQ(errors.find(overrun), std::string::npos) << errors;
     EXPECT_FALSE(host::MainWindowExists.load());
     EXPECT_FALSE(host::IsGuiRunning());
+}
+
+namespace
+{
+
+// Each page of an exported PDF: its content stream and its /Rotate.
+struct ExportedPage
+{
+    std::string content;
+    int rotate = 0;
+    bool operator==(const ExportedPage& o) const { return content == o.content && rotate == o.rotate; }
+};
+
+std::vector<ExportedPage> ReadPages(const std::string& path)
+{
+    std::vector<ExportedPage> pages;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+    {
+        ExportedPage out;
+        Pl_Buffer buffer("content");
+        page.pipeContents(&buffer);
+        buffer.finish();
+        std::unique_ptr<Buffer> data(buffer.getBuffer());
+        out.content.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        QPDFObjectHandle rotate = page.getObjectHandle().getKey("/Rotate");
+        out.rotate = rotate.isInteger() ? static_cast<int>(rotate.getIntValue()) : 0;
+        pages.push_back(out);
+    }
+    return pages;
+}
+
+// What the user does in the dialog before pressing OK, through its
+// handlers as the toolkit calls them.
+using DialogScript = std::function<void(wxExpOptionsDial&)>;
+
+void Click(wxExpOptionsDial& dialog, int id, bool on)
+{
+    wxWindow* control = dialog.FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    wxCommandEvent event(dynamic_cast<wxRadioButton*>(control) ? wxEVT_RADIOBUTTON : wxEVT_CHECKBOX, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        box->SetValue(on);
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+        radio->SetValue(on);
+    event.SetInt(on ? 1 : 0);
+    event.SetEventObject(control);
+    control->ProcessWindowEvent(event);
+}
+
+} // namespace
+
+// The options chosen in the export options dialog (command 3775) reach the
+// exported PDF; Cancel changes nothing in the next export.
+TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        []
+        {
+            wxMainFrm* frame = MainFrame();
+            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2;
+        },
+        Bound));
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+
+    // Runs the dialog with the script, answering OK (or Cancel), then
+    // exports; every output the export saved.
+    auto exportWith = [&](const DialogScript& script, int closeWith) {
+        ModalRunner runner;
+        runner.runDialog = [&](wxDialog& dialog) -> int {
+            if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+            {
+                script(*options);
+                return PressDialogButton(dialog, closeWith);
+            }
+            if (dynamic_cast<wxIDialog*>(&dialog))
+                for (const int button : {int(wxID_YES), int(wxID_OK)})
+                    if (dialog.FindWindow(button))
+                        return PressDialogButton(dialog, button);
+            return dialog.GetAffirmativeId();
+        };
+        SetModalRunner(runner);
+        EXPECT_TRUE(SendCommand(3775));
+        const std::string first = Export();
+        Viewer().RunIdleUntil([this] { return GetEngineQueue().IsEmpty(); }, Bound);
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<std::string> all = saved;
+        if (all.empty() && !first.empty())
+            all.push_back(first);
+        return all;
+    };
+    auto reset = [](wxExpOptionsDial& dialog) {
+        // Back to no option at all, as the user clears every box.
+        Click(dialog, 7721, false);
+        Click(dialog, 7654, false);
+        Click(dialog, 7657, false);
+        for (int id : {7723, 7724, 7725})
+            Click(dialog, id, false);
+    };
+
+    struct Case
+    {
+        const char* name;
+        DialogScript script;
+        std::function<void(const std::vector<std::string>& outputs)> check;
+    };
+    const std::vector<Case> cases = {
+        {"fixed rotation of front and back",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7721, true);
+             Click(d, 7685, true);
+             Click(d, 7554, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             for (const ExportedPage& page : pages)
+                 EXPECT_EQ(page.rotate, 90);
+         }},
+        {"automatic rotation, portrait preferred",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7721, true);
+             Click(d, 7681, true);
+             Click(d, 7682, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             // The sheet lies across: turned to portrait.
+             for (const ExportedPage& page : ReadPages(outputs.at(0)))
+                 EXPECT_NE(page.rotate, 0);
+         }},
+        {"a front shift",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7654, true);
+             auto* field = dynamic_cast<SpinText*>(d.FindWindow(7686));
+             ASSERT_NE(field, nullptr);
+             field->GetTextCtrl()->ChangeValue("2");
+             field->Commit();
+             d.GetEdited().CorValidBack = true;
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_NE(pages[0].content, plain[0].content) << "the front moved";
+         }},
+        {"reversed sheets",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7723, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_EQ(pages[0], plain[2]);
+             EXPECT_EQ(pages[2], plain[0]);
+         }},
+        {"front and back in files of their own",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7659, false);
+             Click(d, 7658, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_EQ(outputs.size(), 2u);
+             EXPECT_EQ(ReadPages(outputs[0]).size() + ReadPages(outputs[1]).size(), plain.size());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> outputs = exportWith(c.script, wxID_OK);
+        ASSERT_FALSE(outputs.empty()) << Diagnostics();
+        for (const std::string& path : outputs)
+            EXPECT_TRUE(ReadExport(path).checked) << path;
+        c.check(outputs);
+    }
+
+    // Cancel changes nothing: the last options stay in force.
+    const std::vector<std::string> cancelled = exportWith(
+        [&](wxExpOptionsDial& d) {
+            reset(d);
+            Click(d, 7723, true);
+        },
+        wxID_CANCEL);
+    ASSERT_EQ(cancelled.size(), 2u);
+    // OK with every option cleared gives the plain export again.
+    const std::vector<std::string> cleared = exportWith(reset, wxID_OK);
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_TRUE(ReadPages(cleared[0]) == plain);
+    CloseAndEnd();
 }
