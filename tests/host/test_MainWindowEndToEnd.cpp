@@ -944,6 +944,38 @@ void Click(wxExpOptionsDial& dialog, int id, bool on)
     control->ProcessWindowEvent(event);
 }
 
+// The correction on, started anew from zero values (New).
+void NewCorrection(wxExpOptionsDial& dialog)
+{
+    Click(dialog, 7654, true);
+    wxCommandEvent fresh(wxEVT_BUTTON, 7680);
+    fresh.SetEventObject(dialog.FindWindow(7680));
+    dialog.FindWindow(7680)->ProcessWindowEvent(fresh);
+}
+
+void TypeNumber(wxExpOptionsDial& dialog, int id, const char* text)
+{
+    auto* field = dynamic_cast<SpinText*>(dialog.FindWindow(id));
+    ASSERT_NE(field, nullptr) << id;
+    field->GetTextCtrl()->ChangeValue(text);
+    field->Commit();
+}
+
+void TypeSuffix(wxExpOptionsDial& dialog, int id, const char* text)
+{
+    auto* entry = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
+    ASSERT_NE(entry, nullptr) << id;
+    entry->ChangeValue(text);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, id);
+    lost.SetEventObject(entry);
+    entry->ProcessWindowEvent(lost);
+}
+
+std::string NameOf(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
 } // namespace
 
 // The options chosen in the export options dialog (command 3775) reach the
@@ -1034,20 +1066,89 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
              for (const ExportedPage& page : ReadPages(outputs.at(0)))
                  EXPECT_NE(page.rotate, 0);
          }},
-        {"a front shift",
+        {"automatic rotation, landscape preferred, back reversed",
          [&](wxExpOptionsDial& d) {
              reset(d);
-             Click(d, 7654, true);
-             auto* field = dynamic_cast<SpinText*>(d.FindWindow(7686));
-             ASSERT_NE(field, nullptr);
-             field->GetTextCtrl()->ChangeValue("2");
-             field->Commit();
-             d.GetEdited().CorValidBack = true;
+             Click(d, 7721, true);
+             Click(d, 7681, true);
+             Click(d, 7683, true);
+             Click(d, 7684, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             // The sheet lies across already: the fronts stay, the backs turn.
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), 4u);
+             EXPECT_EQ(pages[0].rotate, 0);
+             EXPECT_EQ(pages[1].rotate, 180);
+             EXPECT_EQ(pages[2].rotate, 0);
+             EXPECT_EQ(pages[3].rotate, 180);
+         }},
+        {"a front shift and rotation",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             NewCorrection(d);
+             TypeNumber(d, 7686, "2");
+             TypeNumber(d, 7690, "0.5");
          },
          [&](const std::vector<std::string>& outputs) {
              const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
              ASSERT_EQ(pages.size(), plain.size());
-             EXPECT_NE(pages[0].content, plain[0].content) << "the front moved";
+             EXPECT_FALSE(pages[0].content == plain[0].content) << "the front moved";
+             EXPECT_TRUE(pages[1].content == plain[1].content) << "the back stayed";
+         }},
+        {"a back shift",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             NewCorrection(d);
+             TypeNumber(d, 7689, "-1.5");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_TRUE(pages[0].content == plain[0].content) << "the front stayed";
+             EXPECT_FALSE(pages[1].content == plain[1].content) << "the back moved";
+         }},
+        {"advanced scale and skew",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             NewCorrection(d);
+             Click(d, 7655, true);
+             TypeNumber(d, 7692, "101");
+             TypeNumber(d, 7696, "0.2");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_FALSE(pages[0].content == plain[0].content);
+             EXPECT_TRUE(pages[1].content == plain[1].content);
+         }},
+        {"one sheet per file with three digits",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, false);
+             Click(d, 7659, true);
+             Click(d, 7660, true);
+             TypeNumber(d, 7668, "3");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_EQ(outputs.size(), 2u);
+             EXPECT_NE(NameOf(outputs[0]).find("001"), std::string::npos) << NameOf(outputs[0]);
+             EXPECT_NE(NameOf(outputs[1]).find("002"), std::string::npos) << NameOf(outputs[1]);
+             EXPECT_EQ(ReadPages(outputs[0]).size(), 2u);
+         }},
+        {"several sheets per file",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, false);
+             Click(d, 7659, true);
+             Click(d, 7661, true);
+             TypeNumber(d, 7662, "2");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_EQ(outputs.size(), 1u);
+             EXPECT_EQ(ReadPages(outputs[0]).size(), 4u);
          }},
         {"reversed sheets",
          [&](wxExpOptionsDial& d) {
@@ -1057,19 +1158,52 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
          [&](const std::vector<std::string>& outputs) {
              const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
              ASSERT_EQ(pages.size(), plain.size());
-             EXPECT_EQ(pages[0], plain[2]);
-             EXPECT_EQ(pages[2], plain[0]);
+             EXPECT_TRUE(pages[0] == plain[2]);
+             EXPECT_TRUE(pages[2] == plain[0]);
          }},
-        {"front and back in files of their own",
+        {"reversed sides",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7724, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_TRUE(pages[0] == plain[1]);
+             EXPECT_TRUE(pages[1] == plain[0]);
+         }},
+        {"front and back in files of their own, with their suffixes",
          [&](wxExpOptionsDial& d) {
              reset(d);
              Click(d, 7657, true);
-             Click(d, 7659, false);
              Click(d, 7658, true);
+             Click(d, 7659, false);
+             TypeSuffix(d, 7664, "_fr");
+             TypeSuffix(d, 7666, "_bk");
          },
          [&](const std::vector<std::string>& outputs) {
              ASSERT_EQ(outputs.size(), 2u);
-             EXPECT_EQ(ReadPages(outputs[0]).size() + ReadPages(outputs[1]).size(), plain.size());
+             EXPECT_NE(NameOf(outputs[0]).find("_fr"), std::string::npos) << NameOf(outputs[0]);
+             EXPECT_NE(NameOf(outputs[1]).find("_bk"), std::string::npos) << NameOf(outputs[1]);
+             const std::vector<ExportedPage> fronts = ReadPages(outputs[0]);
+             ASSERT_EQ(fronts.size(), 2u);
+             EXPECT_TRUE(fronts[0] == plain[0]);
+             EXPECT_TRUE(fronts[1] == plain[2]);
+         }},
+        {"equal suffixes are numbered",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, true);
+             Click(d, 7659, false);
+             TypeSuffix(d, 7664, "_s");
+             TypeSuffix(d, 7666, "_s");
+             TypeNumber(d, 7668, "2");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_GE(outputs.size(), 2u);
+             EXPECT_NE(NameOf(outputs[0]).find("01"), std::string::npos) << NameOf(outputs[0]);
+             EXPECT_NE(NameOf(outputs[1]).find("02"), std::string::npos) << NameOf(outputs[1]);
          }},
     };
     for (const Case& c : cases)
