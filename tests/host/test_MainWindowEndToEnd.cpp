@@ -28,6 +28,10 @@
 #include "ControlWrappers.h"
 #include "SpinText.h"
 #include "wxExpOptionsDial.h"
+#include "CSkupMont.h"
+#include "NamedExportSettings.h"
+#include "UConfig.h"
+#include "wxComboSave.h"
 
 #include "CommandQueue.h"
 #include "CommandStates.h"
@@ -986,11 +990,17 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     OpenWindow();
     ChooseExpertInterface();
     ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
     ASSERT_TRUE(Viewer().RunIdleUntil(
-        []
+        [&]
         {
-            wxMainFrm* frame = MainFrame();
-            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2;
+            bool done = false;
+            return OnGui(loaded, done) && done;
         },
         Bound));
 
@@ -1228,5 +1238,178 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     const std::vector<std::string> cleared = exportWith(reset, wxID_OK);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(ReadPages(cleared[0]) == plain);
+    CloseAndEnd();
+}
+
+// The other ways the options come in: the question before an export opens
+// the dialog (that export does not start, the next one uses the options), a
+// named correction chosen from the list, and the job's own setting, which
+// is saved with the job and used again when the job is opened anew.
+TEST_F(MainWindowEndToEnd, TheExportQuestionNamedCorrectionsAndTheJobsOwnSettingReachThePdf)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    auto openJob = [&] {
+        ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+        std::function<bool()> loaded = []
+        {
+            wxMainFrm* frame = MainFrame();
+            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+                   !frame->IsBusyOrWaiting();
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
+            {
+                bool done = false;
+                return OnGui(loaded, done) && done;
+            },
+            Bound));
+    };
+    openJob();
+    int step = 0;
+    auto exportPages = [&] {
+        ++step;
+        const std::string path = Export();
+        EXPECT_FALSE(path.empty()) << "export " << step << " " << Diagnostics();
+        return path.empty() ? std::vector<ExportedPage>() : ReadPages(path);
+    };
+    const std::vector<ExportedPage> plain = exportPages();
+    ASSERT_EQ(plain.size(), 4u);
+
+    DialogScript script;
+    int dialogsRun = 0;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int {
+        if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            ++dialogsRun;
+            script(*options);
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+
+    // A correction in force makes the export ask first.
+    script = [](wxExpOptionsDial& d) {
+        NewCorrection(d);
+        TypeNumber(d, 7686, "2");
+    };
+    ASSERT_TRUE(SendCommand(3775));
+    ASSERT_EQ(dialogsRun, 1);
+    int showOptions = 0;
+    SetControllerQuestionHandler([&](ControllerQuestion& question) {
+        std::lock_guard<std::mutex> guard(lock);
+        questions.push_back(question.message.utf8_string());
+        // "Show export options" the first time it is asked, then
+        // "Continue"; other questions their first answer, else OK or Yes.
+        if (question.buttons.size() >= 2 && question.buttons[1].first == 6401 && showOptions == 0)
+        {
+            ++showOptions;
+            return question.buttons[1].first;
+        }
+        if (!question.buttons.empty())
+            return question.buttons.front().first;
+        return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+    });
+    script = [](wxExpOptionsDial& d) {
+        Click(d, 7654, false);
+        Click(d, 7723, true);
+    };
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        saved.clear();
+    }
+    ASSERT_TRUE(SendCommand(3718));
+    Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound);
+    EXPECT_EQ(showOptions, 1);
+    EXPECT_EQ(dialogsRun, 2);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(saved.empty()) << "the export did not start";
+    }
+    std::vector<ExportedPage> pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[2]) << "reversed sheets from the dialog the question opened";
+
+    // A named correction from the list: reversed sides, stored beforehand.
+    {
+        ExportSetting named;
+        named.CorName = "Sides";
+        named.ReverseSide = true;
+        UConfig store(ConfigAppName, ConfigVendorName, wxString());
+        WriteNamedExportSettings(store, {&named}, {}, 1);
+    }
+    script = [](wxExpOptionsDial& d) {
+        wxComboSave* row = d.GetPresetRow();
+        ASSERT_EQ(row->GetCombo()->GetCount(), 1u);
+        row->SetSelection(0);
+        wxCommandEvent picked(wxEVT_COMBOBOX, 7719);
+        picked.SetInt(0);
+        row->GetCombo()->ProcessWindowEvent(picked);
+    };
+    ASSERT_TRUE(SendCommand(3775));
+    pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[1]) << "reversed sides from the named correction";
+
+    // The job's own setting: ticked, reversed sheets and sides, OK; then the
+    // job is saved and opened anew with the user's setting cleared.
+    script = [](wxExpOptionsDial& d) {
+        Click(d, 7656, true);
+        Click(d, 7723, true);
+        Click(d, 7724, true);
+    };
+    ASSERT_TRUE(SendCommand(3775));
+    std::function<bool()> jobHolds = [] {
+        CProstredi* controller = MainFrame()->GetController();
+        return controller->impoexportsetting && controller->GetJob()->exportsetting.ReverseSheet &&
+               controller->GetJob()->exportsetting.ReverseSide;
+    };
+    bool holds = false;
+    ASSERT_TRUE(OnGui(jobHolds, holds));
+    EXPECT_TRUE(holds);
+    pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[3]);
+    const auto before = fs::last_write_time(job);
+    ASSERT_TRUE(SendCommand(3703));
+    std::function<bool()> free = [] { return !MainFrame()->IsBusyOrWaiting(); };
+    Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return GetEngineQueue().IsEmpty() && OnGui(free, done) && done;
+        },
+        Bound);
+    std::function<bool()> clearUsers = [] {
+        CProstredi* controller = MainFrame()->GetController();
+        controller->exportsetting.Reset();
+        controller->GetJob()->exportsetting.Reset();
+        return true;
+    };
+    ASSERT_TRUE(OnGui(clearUsers, holds));
+    EXPECT_NE(fs::last_write_time(job), before) << "the job was saved";
+    openJob();
+    std::function<bool()> jobHoldsAgain = [] {
+        CProstredi* controller = MainFrame()->GetController();
+        return controller->GetJob()->exportsetting.ReverseSheet && !MainFrame()->IsBusyOrWaiting();
+    };
+    // The job opens on a worker; its setting comes with it.
+    EXPECT_TRUE(Viewer().RunIdleUntil(
+        [&] {
+            bool again = false;
+            return OnGui(jobHoldsAgain, again) && again;
+        },
+        Bound))
+        << "the reopened job holds its setting";
+    pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[3]) << "the job's own setting came back with the job";
     CloseAndEnd();
 }
