@@ -125,6 +125,14 @@ wxExpOptionsDial::wxExpOptionsDial(wxWindow* parent, const wxString& title, Expo
 
 wxExpOptionsDial::~wxExpOptionsDial()
 {
+    // The fields lose the focus while the dialog is torn down; nothing is
+    // left to store it into.
+    for (int id : {7664, 7666})
+        if (wxWindow* field = FindWindow(id))
+        {
+            field->Unbind(wxEVT_KEY_DOWN, &wxExpOptionsDial::OnSuffixKeyDown, this);
+            field->Unbind(wxEVT_KILL_FOCUS, &wxExpOptionsDial::OnSuffixKillFocus, this);
+        }
     if (controller)
     {
         wxRect rect = GetRect();

@@ -328,6 +328,45 @@ TEST_F(ExportOptionsTest, SuffixFieldsStoreOnLeavingAndEscapeBringsTheStoredText
     EXPECT_EQ(Edited().SplitFrontText, "_b");
 }
 
+TEST_F(ExportOptionsTest, EnterInASuffixFieldMovesOnAndIsConsumed)
+{
+    ExportSetting s;
+    s.Split = true;
+    s.SplitSheets = false;
+    s.SplitFrontBack = true;
+    Open(s);
+    dialog->Show();
+    auto* front = Control<wxTextCtrl>(7664);
+    for (int key : {static_cast<int>(WXK_RETURN), static_cast<int>(WXK_NUMPAD_ENTER), static_cast<int>('a')})
+    {
+        SCOPED_TRACE(key);
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.SetEventObject(front);
+        dialog->OnSuffixKeyDown(press);
+        // Enter moved the focus on and went no further; a letter goes on
+        // to the field.
+        EXPECT_EQ(press.GetSkipped(), key == 'a');
+    }
+    dialog->Hide();
+}
+
+TEST_F(ExportOptionsTest, ANumberTypedInEditModeTakesTheShownRotationAsTheMeasuredOne)
+{
+    for (bool edit : {false, true})
+    {
+        SCOPED_TRACE(edit);
+        Open(Correction(wxString(), 2.0));
+        if (edit)
+            Press(7679);
+        Edited().RotateFront = Edited().RotateBack = 2;
+        Type(7686, "3");
+        EXPECT_DOUBLE_EQ(Edited().CorShiftXFront, 3.0);
+        EXPECT_EQ(Edited().RotateFrontK, edit ? 2 : 0);
+        EXPECT_EQ(Enabled(7686), edit);
+    }
+}
+
 // ---- named corrections ----
 
 TEST_F(ExportOptionsTest, SavingANewNameStoresItAndConfirms)
