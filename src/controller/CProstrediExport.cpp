@@ -7,6 +7,7 @@
 #include "ExportServices.h"
 #include "ExportWalk.h"
 #include "Montaz.h"
+#include "NamedExportSettings.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -36,8 +37,6 @@ constexpr int AnswerSecond = 6401;
 constexpr int AnswerThird = 6402;
 constexpr int AnswerFourth = 6403;
 
-const wxString NamedSettingsGroup = wxS("/Exportsetting");
-
 // The kernel's id of the calling thread, as the document gives its
 // requestor: 32 bits, positive and unique among live threads (a pthread
 // handle cut to 32 bits is neither).
@@ -46,33 +45,19 @@ int32_t CallingThreadRequestor()
     return static_cast<int32_t>(::gettid());
 }
 
-// One entry of "/Exportsetting": its key and the setting read from it.
+// One named setting of "/Exportsetting".
 struct NamedSetting
 {
-    wxString key;
     ExportSetting setting;
 };
 
-// The named settings in store order, up to the first that cannot be read.
+// The readable named settings in store order; a damaged entry is left out
+// and the ones after it are still offered.
 std::vector<NamedSetting> ReadNamedSettings(UConfig& store, int unit)
 {
     std::vector<NamedSetting> out;
-    const wxString oldPath = store.GetPath();
-    store.SetPath(NamedSettingsGroup);
-    wxString key;
-    long cookie = 0;
-    for (bool more = store.GetFirstEntry(key, cookie); more; more = store.GetNextEntry(key, cookie))
-    {
-        if (key.empty())
-            continue;
-        NamedSetting entry;
-        entry.key = key;
-        entry.setting.Reset();
-        if (!entry.setting.LoadFromConfig(store, key, unit))
-            break;
-        out.push_back(entry);
-    }
-    store.SetPath(oldPath.empty() ? wxString(wxS("/")) : oldPath);
+    for (const ExportSetting& setting : ReadNamedExportSettings(store, unit).entries)
+        out.push_back(NamedSetting{setting});
     return out;
 }
 

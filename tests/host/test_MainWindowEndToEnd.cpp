@@ -25,6 +25,13 @@
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
+#include "ControlWrappers.h"
+#include "SpinText.h"
+#include "wxExpOptionsDial.h"
+#include "CSkupMont.h"
+#include "NamedExportSettings.h"
+#include "UConfig.h"
+#include "wxComboSave.h"
 
 #include "CommandQueue.h"
 #include "CommandStates.h"
@@ -37,6 +44,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_Buffer.hh>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +64,8 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 
@@ -887,4 +897,519 @@ TEST_F(MainWindowEndToEnd, TheUnloadBreaksOffAnOpenMessageBoxAndEndsTheSession)
         EXPECT_EQ(errors.find(overrun), std::string::npos) << errors;
     EXPECT_FALSE(host::MainWindowExists.load());
     EXPECT_FALSE(host::IsGuiRunning());
+}
+
+namespace
+{
+
+// Each page of an exported PDF: its content stream and its /Rotate.
+struct ExportedPage
+{
+    std::string content;
+    int rotate = 0;
+    bool operator==(const ExportedPage& o) const { return content == o.content && rotate == o.rotate; }
+};
+
+std::vector<ExportedPage> ReadPages(const std::string& path)
+{
+    std::vector<ExportedPage> pages;
+    QPDF pdf;
+    pdf.processFile(path.c_str());
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages())
+    {
+        ExportedPage out;
+        Pl_Buffer buffer("content");
+        page.pipeContents(&buffer);
+        buffer.finish();
+        std::unique_ptr<Buffer> data(buffer.getBuffer());
+        out.content.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        QPDFObjectHandle rotate = page.getObjectHandle().getKey("/Rotate");
+        out.rotate = rotate.isInteger() ? static_cast<int>(rotate.getIntValue()) : 0;
+        pages.push_back(out);
+    }
+    return pages;
+}
+
+// What the user does in the dialog before pressing OK, through its
+// handlers as the toolkit calls them.
+using DialogScript = std::function<void(wxExpOptionsDial&)>;
+
+void Click(wxExpOptionsDial& dialog, int id, bool on)
+{
+    wxWindow* control = dialog.FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    wxCommandEvent event(dynamic_cast<wxRadioButton*>(control) ? wxEVT_RADIOBUTTON : wxEVT_CHECKBOX, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        box->SetValue(on);
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+        radio->SetValue(on);
+    event.SetInt(on ? 1 : 0);
+    event.SetEventObject(control);
+    control->ProcessWindowEvent(event);
+}
+
+// The correction on, started anew from zero values (New).
+void NewCorrection(wxExpOptionsDial& dialog)
+{
+    Click(dialog, 7654, true);
+    wxCommandEvent fresh(wxEVT_BUTTON, 7680);
+    fresh.SetEventObject(dialog.FindWindow(7680));
+    dialog.FindWindow(7680)->ProcessWindowEvent(fresh);
+}
+
+void TypeNumber(wxExpOptionsDial& dialog, int id, const char* text)
+{
+    auto* field = dynamic_cast<SpinText*>(dialog.FindWindow(id));
+    ASSERT_NE(field, nullptr) << id;
+    field->GetTextCtrl()->ChangeValue(text);
+    field->Commit();
+}
+
+void TypeSuffix(wxExpOptionsDial& dialog, int id, const char* text)
+{
+    auto* entry = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
+    ASSERT_NE(entry, nullptr) << id;
+    entry->ChangeValue(text);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, id);
+    lost.SetEventObject(entry);
+    entry->ProcessWindowEvent(lost);
+}
+
+std::string NameOf(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
+} // namespace
+
+// The options chosen in the export options dialog (command 3775) reach the
+// exported PDF; Cancel changes nothing in the next export.
+TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+
+    // Runs the dialog with the script, answering OK (or Cancel), then
+    // exports; every output the export saved.
+    auto exportWith = [&](const DialogScript& script, int closeWith) {
+        ModalRunner runner;
+        runner.runDialog = [&](wxDialog& dialog) -> int {
+            if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+            {
+                script(*options);
+                return PressDialogButton(dialog, closeWith);
+            }
+            if (dynamic_cast<wxIDialog*>(&dialog))
+                for (const int button : {int(wxID_YES), int(wxID_OK)})
+                    if (dialog.FindWindow(button))
+                        return PressDialogButton(dialog, button);
+            return dialog.GetAffirmativeId();
+        };
+        SetModalRunner(runner);
+        EXPECT_TRUE(SendCommand(3775));
+        const std::string first = Export();
+        Viewer().RunIdleUntil([this] { return GetEngineQueue().IsEmpty(); }, Bound);
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<std::string> all = saved;
+        if (all.empty() && !first.empty())
+            all.push_back(first);
+        return all;
+    };
+    auto reset = [](wxExpOptionsDial& dialog) {
+        // Back to no option at all, as the user clears every box.
+        Click(dialog, 7721, false);
+        Click(dialog, 7654, false);
+        Click(dialog, 7657, false);
+        for (int id : {7723, 7724, 7725})
+            Click(dialog, id, false);
+    };
+
+    struct Case
+    {
+        const char* name;
+        DialogScript script;
+        std::function<void(const std::vector<std::string>& outputs)> check;
+    };
+    const std::vector<Case> cases = {
+        {"fixed rotation of front and back",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7721, true);
+             Click(d, 7685, true);
+             Click(d, 7554, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             for (const ExportedPage& page : pages)
+                 EXPECT_EQ(page.rotate, 90);
+         }},
+        {"automatic rotation, portrait preferred",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7721, true);
+             Click(d, 7681, true);
+             Click(d, 7682, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             // The sheet lies across: turned to portrait.
+             for (const ExportedPage& page : ReadPages(outputs.at(0)))
+                 EXPECT_NE(page.rotate, 0);
+         }},
+        {"automatic rotation, landscape preferred, back reversed",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7721, true);
+             Click(d, 7681, true);
+             Click(d, 7683, true);
+             Click(d, 7684, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             // The sheet lies across already: the fronts stay, the backs turn.
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), 4u);
+             EXPECT_EQ(pages[0].rotate, 0);
+             EXPECT_EQ(pages[1].rotate, 180);
+             EXPECT_EQ(pages[2].rotate, 0);
+             EXPECT_EQ(pages[3].rotate, 180);
+         }},
+        {"a front shift and rotation",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             NewCorrection(d);
+             TypeNumber(d, 7686, "2");
+             TypeNumber(d, 7690, "0.5");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_FALSE(pages[0].content == plain[0].content) << "the front moved";
+             EXPECT_TRUE(pages[1].content == plain[1].content) << "the back stayed";
+         }},
+        {"a back shift",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             NewCorrection(d);
+             TypeNumber(d, 7689, "-1.5");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_TRUE(pages[0].content == plain[0].content) << "the front stayed";
+             EXPECT_FALSE(pages[1].content == plain[1].content) << "the back moved";
+         }},
+        {"advanced scale and skew",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             NewCorrection(d);
+             Click(d, 7655, true);
+             TypeNumber(d, 7692, "101");
+             TypeNumber(d, 7696, "0.2");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_FALSE(pages[0].content == plain[0].content);
+             EXPECT_TRUE(pages[1].content == plain[1].content);
+         }},
+        {"one sheet per file with three digits",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, false);
+             Click(d, 7659, true);
+             Click(d, 7660, true);
+             TypeNumber(d, 7668, "3");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_EQ(outputs.size(), 2u);
+             EXPECT_NE(NameOf(outputs[0]).find("001"), std::string::npos) << NameOf(outputs[0]);
+             EXPECT_NE(NameOf(outputs[1]).find("002"), std::string::npos) << NameOf(outputs[1]);
+             EXPECT_EQ(ReadPages(outputs[0]).size(), 2u);
+         }},
+        {"several sheets per file",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, false);
+             Click(d, 7659, true);
+             Click(d, 7661, true);
+             TypeNumber(d, 7662, "2");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_EQ(outputs.size(), 1u);
+             EXPECT_EQ(ReadPages(outputs[0]).size(), 4u);
+         }},
+        {"reversed sheets",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7723, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_TRUE(pages[0] == plain[2]);
+             EXPECT_TRUE(pages[2] == plain[0]);
+         }},
+        {"reversed sides",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7724, true);
+         },
+         [&](const std::vector<std::string>& outputs) {
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             EXPECT_TRUE(pages[0] == plain[1]);
+             EXPECT_TRUE(pages[1] == plain[0]);
+         }},
+        {"front and back in files of their own, with their suffixes",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, true);
+             Click(d, 7659, false);
+             TypeSuffix(d, 7664, "_fr");
+             TypeSuffix(d, 7666, "_bk");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_EQ(outputs.size(), 2u);
+             EXPECT_NE(NameOf(outputs[0]).find("_fr"), std::string::npos) << NameOf(outputs[0]);
+             EXPECT_NE(NameOf(outputs[1]).find("_bk"), std::string::npos) << NameOf(outputs[1]);
+             const std::vector<ExportedPage> fronts = ReadPages(outputs[0]);
+             ASSERT_EQ(fronts.size(), 2u);
+             EXPECT_TRUE(fronts[0] == plain[0]);
+             EXPECT_TRUE(fronts[1] == plain[2]);
+         }},
+        {"equal suffixes are numbered",
+         [&](wxExpOptionsDial& d) {
+             reset(d);
+             Click(d, 7657, true);
+             Click(d, 7658, true);
+             Click(d, 7659, false);
+             TypeSuffix(d, 7664, "_s");
+             TypeSuffix(d, 7666, "_s");
+             TypeNumber(d, 7668, "2");
+         },
+         [&](const std::vector<std::string>& outputs) {
+             ASSERT_GE(outputs.size(), 2u);
+             EXPECT_NE(NameOf(outputs[0]).find("01"), std::string::npos) << NameOf(outputs[0]);
+             EXPECT_NE(NameOf(outputs[1]).find("02"), std::string::npos) << NameOf(outputs[1]);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> outputs = exportWith(c.script, wxID_OK);
+        ASSERT_FALSE(outputs.empty()) << Diagnostics();
+        for (const std::string& path : outputs)
+            EXPECT_TRUE(ReadExport(path).checked) << path;
+        c.check(outputs);
+    }
+
+    // Cancel changes nothing: the last options stay in force.
+    const std::vector<std::string> cancelled = exportWith(
+        [&](wxExpOptionsDial& d) {
+            reset(d);
+            Click(d, 7723, true);
+        },
+        wxID_CANCEL);
+    ASSERT_EQ(cancelled.size(), 2u);
+    // OK with every option cleared gives the plain export again.
+    const std::vector<std::string> cleared = exportWith(reset, wxID_OK);
+    ASSERT_EQ(cleared.size(), 1u);
+    EXPECT_TRUE(ReadPages(cleared[0]) == plain);
+    CloseAndEnd();
+}
+
+// The other ways the options come in: the question before an export opens
+// the dialog (that export does not start, the next one uses the options), a
+// named correction chosen from the list, and the job's own setting, which
+// is saved with the job and used again when the job is opened anew.
+TEST_F(MainWindowEndToEnd, TheExportQuestionNamedCorrectionsAndTheJobsOwnSettingReachThePdf)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    auto openJob = [&] {
+        ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+        std::function<bool()> loaded = []
+        {
+            wxMainFrm* frame = MainFrame();
+            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+                   !frame->IsBusyOrWaiting();
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
+            {
+                bool done = false;
+                return OnGui(loaded, done) && done;
+            },
+            Bound));
+    };
+    openJob();
+    int step = 0;
+    auto exportPages = [&] {
+        ++step;
+        const std::string path = Export();
+        EXPECT_FALSE(path.empty()) << "export " << step << " " << Diagnostics();
+        return path.empty() ? std::vector<ExportedPage>() : ReadPages(path);
+    };
+    const std::vector<ExportedPage> plain = exportPages();
+    ASSERT_EQ(plain.size(), 4u);
+
+    DialogScript script;
+    int dialogsRun = 0;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int {
+        if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            ++dialogsRun;
+            script(*options);
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+
+    // A correction in force makes the export ask first.
+    script = [](wxExpOptionsDial& d) {
+        NewCorrection(d);
+        TypeNumber(d, 7686, "2");
+    };
+    ASSERT_TRUE(SendCommand(3775));
+    ASSERT_EQ(dialogsRun, 1);
+    int showOptions = 0;
+    SetControllerQuestionHandler([&](ControllerQuestion& question) {
+        std::lock_guard<std::mutex> guard(lock);
+        questions.push_back(question.message.utf8_string());
+        // "Show export options" the first time it is asked, then
+        // "Continue"; other questions their first answer, else OK or Yes.
+        if (question.buttons.size() >= 2 && question.buttons[1].first == 6401 && showOptions == 0)
+        {
+            ++showOptions;
+            return question.buttons[1].first;
+        }
+        if (!question.buttons.empty())
+            return question.buttons.front().first;
+        return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+    });
+    script = [](wxExpOptionsDial& d) {
+        Click(d, 7654, false);
+        Click(d, 7723, true);
+    };
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        saved.clear();
+    }
+    ASSERT_TRUE(SendCommand(3718));
+    Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound);
+    EXPECT_EQ(showOptions, 1);
+    EXPECT_EQ(dialogsRun, 2);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(saved.empty()) << "the export did not start";
+    }
+    std::vector<ExportedPage> pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[2]) << "reversed sheets from the dialog the question opened";
+
+    // A named correction from the list: reversed sides, stored beforehand.
+    {
+        ExportSetting named;
+        named.CorName = "Sides";
+        named.ReverseSide = true;
+        UConfig store(ConfigAppName, ConfigVendorName, wxString());
+        WriteNamedExportSettings(store, {&named}, {}, 1);
+    }
+    script = [](wxExpOptionsDial& d) {
+        wxComboSave* row = d.GetPresetRow();
+        ASSERT_EQ(row->GetCombo()->GetCount(), 1u);
+        row->SetSelection(0);
+        wxCommandEvent picked(wxEVT_COMBOBOX, 7719);
+        picked.SetInt(0);
+        row->GetCombo()->ProcessWindowEvent(picked);
+    };
+    ASSERT_TRUE(SendCommand(3775));
+    pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[1]) << "reversed sides from the named correction";
+
+    // The job's own setting: ticked, reversed sheets and sides, OK; then the
+    // job is saved and opened anew with the user's setting cleared.
+    script = [](wxExpOptionsDial& d) {
+        Click(d, 7656, true);
+        Click(d, 7723, true);
+        Click(d, 7724, true);
+    };
+    ASSERT_TRUE(SendCommand(3775));
+    std::function<bool()> jobHolds = [] {
+        CProstredi* controller = MainFrame()->GetController();
+        return controller->impoexportsetting && controller->GetJob()->exportsetting.ReverseSheet &&
+               controller->GetJob()->exportsetting.ReverseSide;
+    };
+    bool holds = false;
+    ASSERT_TRUE(OnGui(jobHolds, holds));
+    EXPECT_TRUE(holds);
+    pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[3]);
+    const auto before = fs::last_write_time(job);
+    ASSERT_TRUE(SendCommand(3703));
+    std::function<bool()> free = [] { return !MainFrame()->IsBusyOrWaiting(); };
+    Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return GetEngineQueue().IsEmpty() && OnGui(free, done) && done;
+        },
+        Bound);
+    std::function<bool()> clearUsers = [] {
+        CProstredi* controller = MainFrame()->GetController();
+        controller->exportsetting.Reset();
+        controller->GetJob()->exportsetting.Reset();
+        return true;
+    };
+    ASSERT_TRUE(OnGui(clearUsers, holds));
+    EXPECT_NE(fs::last_write_time(job), before) << "the job was saved";
+    openJob();
+    std::function<bool()> jobHoldsAgain = [] {
+        CProstredi* controller = MainFrame()->GetController();
+        return controller->GetJob()->exportsetting.ReverseSheet && !MainFrame()->IsBusyOrWaiting();
+    };
+    // The job opens on a worker; its setting comes with it.
+    EXPECT_TRUE(Viewer().RunIdleUntil(
+        [&] {
+            bool again = false;
+            return OnGui(jobHoldsAgain, again) && again;
+        },
+        Bound))
+        << "the reopened job holds its setting";
+    pages = exportPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_TRUE(pages[0] == plain[3]) << "the job's own setting came back with the job";
+    CloseAndEnd();
 }

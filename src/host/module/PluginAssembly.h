@@ -4,6 +4,7 @@
 // the rulers, the page strips with their page lists and the strips' notices.
 // The assembled plug-in's test runs the same steps.
 
+#include "ExportOptionsRun.h"
 #include "MainWindowAssembly.h"
 #include "PagesMenu.h"
 #include "Pravitko.h"
@@ -20,6 +21,7 @@ inline void AssemblePluginWindows()
     InstallPlochaServices();
     SetCanvasFactory(&CreatePlochaWindow);
     SetRulerFactory(&CreateRulerWindow);
+    InstallExportOptionsDialog();
 
     // The frame library does not link the canvas library: what the frame
     // asks of the rulers and what the strips tell the frame go through here.

@@ -155,6 +155,15 @@ SpinText::Typed SpinText::ParseTyped(bool ok, const wxString& prefix) const
     return typed;
 }
 
+bool SpinText::GetTypedValue(double* out) const
+{
+    const Typed typed = ParseTyped(valid, prefixLetter);
+    if (!typed.produced)
+        return false;
+    *out = typed.value;
+    return true;
+}
+
 bool SpinText::Commit()
 {
     const Typed typed = ParseTyped(valid, prefixLetter);

@@ -74,6 +74,9 @@ public:
     void SetTextBackground(const wxColour& colour);
 
     double GetValue() const { return value; }
+    // The number the text reads as now, typed but not yet taken over;
+    // false when the text reads as no number.
+    bool GetTypedValue(double* out) const;
     bool IsValid() const { return valid; }
     int GetUnit() const { return unit; }
     int GetDecimals() const { return decimals; }

@@ -514,6 +514,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.showPageStrip = [this](int groupId) { ShowPageStripOfGroup(groupId); };
     hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
     hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
+    hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
@@ -1136,12 +1137,14 @@ void wxMainFrm::BindWorkspaceEvents(bool bind)
     if (bind)
     {
         Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &wxMainFrm::OnToolDropDown, this);
+        Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, &wxMainFrm::OnExportToolRightClick, this);
         // A finished linked-files check is applied once the window is idle.
         Bind(wxEVT_IDLE, &wxMainFrm::OnIdleLinks, this);
     }
     else
     {
         Unbind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &wxMainFrm::OnToolDropDown, this);
+        Unbind(wxEVT_AUITOOLBAR_RIGHT_CLICK, &wxMainFrm::OnExportToolRightClick, this);
         Unbind(wxEVT_IDLE, &wxMainFrm::OnIdleLinks, this);
     }
 }

@@ -394,6 +394,16 @@ private:
     void OnWorkspaceEvent(wxCommandEvent& event);
     void OnToolDropDown(wxAuiToolBarEvent& event);
     void OnIdleLinks(wxIdleEvent& event);
+
+public:
+    // ---- export options dialog (wxMainFrmExportOptions.cpp) ----
+    // Opens the dialog through the installed opener (nothing without one);
+    // position (0, 0) is none.
+    void OpenExportOptions(const wxPoint& position);
+    // A right click on an export tool opens it at the pointer.
+    void OnExportToolRightClick(wxAuiToolBarEvent& event);
+
+private:
     std::unique_ptr<MainToolbars> toolbars;
     std::unique_ptr<WorkspaceEvents> workspace;
     std::unique_ptr<LinkChecks> links;

@@ -1,0 +1,142 @@
+// The list of named export settings in the settings store: a damaged entry
+// is left out of the list but survives a rewrite, the rewrite numbers the
+// entries from 0 with gaps where asked, and lengths come in the reader's
+// unit.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include "NamedExportSettings.h"
+#include "UConfig.h"
+
+#include "TempFolder.h"
+
+namespace
+{
+
+class WxLibrary : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_init = std::make_unique<wxInitializer>();
+        ASSERT_TRUE(m_init->IsOk());
+    }
+    void TearDown() override { m_init.reset(); }
+
+private:
+    std::unique_ptr<wxInitializer> m_init;
+};
+
+testing::Environment* const g_wxLibrary = testing::AddGlobalTestEnvironment(new WxLibrary);
+
+constexpr int Mm = 1;
+constexpr int Pt = 5;
+
+class NamedExportSettingsTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new TempFolder();
+        wxSetEnv("HOME", s_folder->Path());
+        wxSetEnv("XDG_CONFIG_HOME", s_folder->Path());
+        ForgetConfigStoreDecision();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    void SetUp() override
+    {
+        UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        config.DeleteGroup(NamedExportSettingsGroup);
+    }
+    static std::unique_ptr<UConfig> Open()
+    {
+        return std::make_unique<UConfig>(ConfigAppName, ConfigVendorName, wxString());
+    }
+    static ExportSetting Named(const wxString& name, double shift)
+    {
+        ExportSetting s;
+        s.CorName = name;
+        s.Cor = true;
+        s.CorShiftXFront = shift;
+        return s;
+    }
+    static void Store(const wxString& key, const wxString& text)
+    {
+        auto config = Open();
+        config->SetPath(NamedExportSettingsGroup);
+        config->WriteString(key, text);
+    }
+    static wxString Stored(const wxString& key)
+    {
+        auto config = Open();
+        config->SetPath(NamedExportSettingsGroup);
+        wxString text;
+        config->ReadString(key, &text);
+        return text;
+    }
+
+    static TempFolder* s_folder;
+};
+
+TempFolder* NamedExportSettingsTest::s_folder = nullptr;
+
+TEST_F(NamedExportSettingsTest, ADamagedEntryIsHiddenButKeptAndTheLaterOnesStillRead)
+{
+    Store("0", Named("Alpha", 1.0).ToConfigString(Mm));
+    Store("1", "not a setting");
+    Store("2", Named("Beta", 2.0).ToConfigString(Mm));
+
+    NamedExportSettings read = ReadNamedExportSettings(*Open(), Mm);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[0].CorName, "Alpha");
+    EXPECT_EQ(read.entries[1].CorName, "Beta");
+    ASSERT_EQ(read.damaged.size(), 1u);
+    EXPECT_EQ(read.damaged[0], "not a setting");
+
+    // Delete "Alpha" and write back: "Beta" moves to key 0, the damaged
+    // text follows unchanged.
+    WriteNamedExportSettings(*Open(), {&read.entries[1]}, read.damaged, Mm);
+    EXPECT_TRUE(Stored("0").StartsWith("\"Beta\";"));
+    EXPECT_EQ(Stored("1"), "not a setting");
+    EXPECT_EQ(Stored("2"), "");
+    NamedExportSettings again = ReadNamedExportSettings(*Open(), Mm);
+    ASSERT_EQ(again.entries.size(), 1u);
+    EXPECT_EQ(again.damaged.size(), 1u);
+}
+
+TEST_F(NamedExportSettingsTest, AnUnnamedEntryLeavesAGapAndLengthsComeInTheReadersUnit)
+{
+    const ExportSetting a = Named("A", 10.0);
+    const ExportSetting c = Named("C", 25.4);
+    WriteNamedExportSettings(*Open(), {&a, nullptr, &c}, {}, Mm);
+    EXPECT_FALSE(Stored("0").empty());
+    EXPECT_TRUE(Stored("1").empty());
+    EXPECT_FALSE(Stored("2").empty());
+
+    // 25.4 mm is 72 pt.
+    NamedExportSettings read = ReadNamedExportSettings(*Open(), Pt);
+    ASSERT_EQ(read.entries.size(), 2u);
+    EXPECT_EQ(read.entries[1].CorName, "C");
+    EXPECT_NEAR(read.entries[1].CorShiftXFront, 72.0, 1e-6);
+}
+
+TEST_F(NamedExportSettingsTest, TheHandleStaysInItsGroup)
+{
+    auto config = Open();
+    config->SetPath("/Main");
+    ReadNamedExportSettings(*config, Mm);
+    EXPECT_EQ(config->GetPath(), "/Main");
+    WriteNamedExportSettings(*config, {}, {}, Mm);
+    EXPECT_EQ(config->GetPath(), "/Main");
+}
+
+} // namespace
