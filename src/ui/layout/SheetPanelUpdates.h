@@ -1,0 +1,16 @@
+#pragma once
+// The controller's pushes into the sheet-size and plate panels (windows
+// 7352 and 7383), part of its sweep over the palette controls. A panel that
+// is not open is skipped. GUI thread only.
+
+class CProstredi;
+
+// The sheet panel takes the current imposition's sheet attributes, the
+// automatic orientation, the size and preset name and the size texts; true
+// when the palette's layout changed.
+bool UpdateSheetPanel(CProstredi& controller);
+// The plate panel takes the plate size (the sheet's while the plate is the
+// sheet), margins, X back flag and preset name.
+void UpdatePlatePanel(CProstredi& controller);
+// Both panels take the document's unit.
+void UpdateSheetPanelUnits(CProstredi& controller);
