@@ -168,3 +168,16 @@ void InstallSheetPanelServices()
     commands.applyPlatePreset = &ApplyPlatePreset;
     SetCommandServices(commands);
 }
+
+void RemoveSheetPanelServices()
+{
+    PaletteServices palette = GetPaletteServices();
+    palette.readSheetSizePalette = nullptr;
+    palette.readPlatePalette = nullptr;
+    SetPaletteServices(palette);
+    CommandServices commands = GetCommandServices();
+    commands.isPlatePaletteOpen = nullptr;
+    commands.findPlatePreset = nullptr;
+    commands.applyPlatePreset = nullptr;
+    SetCommandServices(commands);
+}

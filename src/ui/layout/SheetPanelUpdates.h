@@ -14,3 +14,9 @@ bool UpdateSheetPanel(CProstredi& controller);
 void UpdatePlatePanel(CProstredi& controller);
 // Both panels take the document's unit.
 void UpdateSheetPanelUnits(CProstredi& controller);
+
+// The imposition's sheet and plate commands read the two panels (and the
+// plate switch-on asks the plate panel's presets) through the editing
+// library's seams; Remove takes the entry points away again.
+void InstallSheetPanelServices();
+void RemoveSheetPanelServices();

@@ -10,6 +10,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PaletteData.h"
+#include "SharedFileNames.h"
 #include "SizePresets.h"
 #include "SpinText.h"
 #include "TextTable.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 
 #include <wx/cshelp.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -252,6 +254,10 @@ void wxArch::CreateControls()
     editButton->Enable(static_cast<bool>(presetEditor));
     SetUnit(unit);
     SetSizer(mainSizer);
+    // A new user starts with the sizes shipped beside the language files.
+    if (controller && !controller->GetProgramPath().empty())
+        InstallDefaultSizePresets(wxFileName(controller->GetProgramPath(), SharedFileNames::Get().pageSizes).GetFullPath(),
+                                  controller->GetUserDataPath());
     LoadPresets();
     Bind(wxEVT_UPDATE_UI, &wxArch::OnUpdateUI, this, GetId());
 }

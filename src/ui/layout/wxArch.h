@@ -168,7 +168,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The imposition's commands reach the two panels through the editing
-// library's seams (palette values, the plate preset on plate switch-on).
-void InstallSheetPanelServices();

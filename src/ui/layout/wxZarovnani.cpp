@@ -65,7 +65,11 @@ void wxZarovnani::SetSelection(int n)
 void wxZarovnani::SetAllowedCells(int h, int v)
 {
     const int code = h + 32 * v;
-    if ((h & v & 15) != 0 || (h & 16) != 0 || (v & 16) != 0)
+    // The anchors the cell table knows (start 0, end 2, free 15) take their
+    // cells from it, also when they share bits (2 and 15 do): a right anchor
+    // that is free vertically has the right column, not all nine cells.
+    auto known = [](int anchor) { return anchor == 0 || anchor == 2 || anchor == 15; };
+    if (!(known(h) && known(v)) && ((h & v & 15) != 0 || (h & 16) != 0 || (v & 16) != 0))
     {
         if (code == lastCode)
             return;

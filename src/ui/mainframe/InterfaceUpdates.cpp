@@ -8,6 +8,7 @@
 #include "Krizky.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "SheetPanelUpdates.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -243,6 +244,8 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
     }
     if (auto* navigator = dynamic_cast<wxNavigArch*>(LookupWindow(7389)))
         navigator->UpdateFromController(controller);
+    changed |= UpdateSheetPanel(controller);
+    UpdatePlatePanel(controller);
     UpdateEnable(controller, 7378);
     UpdateEnable(controller, 7376);
     UpdateEnable(controller, 7377);
@@ -275,6 +278,7 @@ void UpdateUnitControls(CProstredi& controller, wxFrPanel* /*panel*/)
         for (int id = 6818; id <= 6824; ++id)
             ApplyLineUnit(controller, id);
     }
+    UpdateSheetPanelUnits(controller);
     ApplyLineUnit(controller, 7813);
     ApplyLineUnit(controller, 7815);
     ApplyLengthUnit(controller, 6853);

@@ -12,6 +12,7 @@
 #include "MontazView.h"
 #include "PagePreview.h"
 #include "PaletteServices.h"
+#include "SheetPanelUpdates.h"
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
 #include "SpinText.h"
@@ -194,6 +195,8 @@ void InstallMainWindowSeams(wxMainFrm& frame)
     PaletteServices palette = GetPaletteServices();
     palette.commitPendingEdit = &CommitLivePendingEdit;
     SetPaletteServices(palette);
+    // The sheet-size and plate panels answer the imposition's panel commands.
+    InstallSheetPanelServices();
 
     // An unavailable canvas preview shows on the navigator's link icon.
     PagePreviewServices previews;
@@ -233,6 +236,7 @@ void RemoveMainWindowSeams(wxMainFrm& frame)
     PaletteServices palette = GetPaletteServices();
     palette.commitPendingEdit = nullptr;
     SetPaletteServices(palette);
+    RemoveSheetPanelServices();
     UninstallPagePreviews();
 }
 
