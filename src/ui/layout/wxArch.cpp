@@ -121,9 +121,10 @@ void wxArch::CreateControls()
         field->notifyActivity = notify;
         return field;
     };
+    // The buttons sit in the combo's row, so the combo is their parent.
     auto bitmapButton = [&](int id) {
         const wxRBitmap picture("IDB_EDITPAGE");
-        auto* button = new wxVBitmapButton(this, id, picture, wxDefaultPosition, picture.GetSize(), wxBORDER_NONE,
+        auto* button = new wxVBitmapButton(presetCombo, id, picture, wxDefaultPosition, picture.GetSize(), wxBORDER_NONE,
                                            false, true);
         button->SetBitmapPressed(wxRBitmap("IDB_EDITPAGED"));
         return button;
@@ -135,7 +136,7 @@ void wxArch::CreateControls()
         mainSizer->Add(presetCombo, 0, wxEXPAND);
         const wxRBitmap sample("IDB_PORTRAIT");
         auto toggle = [&](int id, const char* name, const char* pressed) {
-            auto* button = new wxVBitmapToggleButton(this, id, wxRBitmap(name), wxDefaultPosition, sample.GetSize(),
+            auto* button = new wxVBitmapToggleButton(presetCombo, id, wxRBitmap(name), wxDefaultPosition, sample.GetSize(),
                                                      0, true);
             button->SetBitmapPressed(wxRBitmap(pressed));
             return button;

@@ -26,6 +26,7 @@
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 namespace layout_test
@@ -56,6 +57,8 @@ protected:
         ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
         SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
         RegisterKitPictures();
+        // A message logged on the way must not wait in a dialog at the end.
+        delete wxLog::SetActiveTarget(new wxLogStderr());
     }
     static void TearDownTestSuite() { SetPictureFolder(wxString()); }
 
@@ -66,6 +69,7 @@ protected:
         groups.AddGroup(0);
         groups.SetCurrentGroupId(0);
         Current().SetGridSize(2, 2, false, nullptr);
+        wxLogNull noLog;
         folder = wxFileName::DirName(wxStandardPaths::Get().GetTempDir() + "/vlx-layout-" +
                                      wxString::Format("%lu", wxGetProcessId()))
                      .GetPath(wxPATH_GET_SEPARATOR);
@@ -87,6 +91,7 @@ protected:
     {
         RemoveSheetPanelServices();
         controller.reset();
+        wxLogNull noLog;
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 
