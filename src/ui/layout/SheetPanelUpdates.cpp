@@ -10,6 +10,8 @@
 #include "DataProstredi.h"
 #include "WindowRegistry.h"
 #include "wxArch.h"
+#include "wxPoradiStrany.h"
+#include "wxZarovnani.h"
 
 #include <wx/window.h>
 
@@ -180,4 +182,27 @@ void RemoveSheetPanelServices()
     commands.findPlatePreset = nullptr;
     commands.applyPlatePreset = nullptr;
     SetCommandServices(commands);
+}
+
+void UpdateSelectionPanels(CProstredi& controller)
+{
+    Montaz* m = controller.GetCurrentMontaz();
+    if (!m)
+        return;
+    const bool booklet = m->GetImpoType() == 1;
+    if (auto* order = dynamic_cast<wxPoradiStrany*>(LookupWindow(7367)))
+    {
+        int group = -1, page = -1;
+        const bool assigned = m->GetSelectedPageCommon(group, page);
+        order->UpdatePage(group, page, m->UsesSeveralFiles(), booklet, assigned);
+        bool fromEnd = false;
+        const bool uniform = m->GetSelectedFromEndCommon(fromEnd);
+        order->UpdateFromEnd(fromEnd, booklet, uniform);
+    }
+    if (auto* shift = dynamic_cast<wxPosun*>(LookupWindow(7366)))
+    {
+        int direction = 5;
+        m->GetSelectedShiftDirection(direction);
+        shift->SetDirection(direction);
+    }
 }

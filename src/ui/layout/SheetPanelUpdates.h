@@ -20,3 +20,8 @@ void UpdateSheetPanelUnits(CProstredi& controller);
 // library's seams; Remove takes the entry points away again.
 void InstallSheetPanelServices();
 void RemoveSheetPanelServices();
+
+// The info bar's panels of the selected positions: the page order panel
+// (7367) takes their common page, file letter and counting direction, the
+// shift panel (7366) their common shift direction.
+void UpdateSelectionPanels(CProstredi& controller);

@@ -195,6 +195,7 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
     }
     else if (m.HasSelectedPositions())
     {
+        UpdateSelectionPanels(controller);
         UpdateCheckControl(controller, 6504, true);
         UpdateChoiceControl(controller, 6658);
         UpdateSpinRange(controller, 6761, 6768, true);
