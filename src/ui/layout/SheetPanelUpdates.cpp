@@ -10,6 +10,8 @@
 #include "DataProstredi.h"
 #include "WindowRegistry.h"
 #include "wxArch.h"
+#include "wxIPanel.h"
+#include "wxTPanel.h"
 #include "wxPoradiStrany.h"
 #include "wxZarovnani.h"
 
@@ -205,4 +207,15 @@ void UpdateSelectionPanels(CProstredi& controller)
         m->GetSelectedShiftDirection(direction);
         shift->SetDirection(direction);
     }
+}
+
+bool UpdateInfoBarPage(CProstredi& controller, int toolState)
+{
+    auto* bar = dynamic_cast<wxIPanel*>(LookupWindow(3613));
+    Montaz* m = controller.GetCurrentMontaz();
+    if (!bar || !m)
+        return false;
+    const int page = toolState == 4 || toolState == 6 ? 2 : m->HasSelectedPositions() ? 1 : 0;
+    bar->SwitchLabels(m->IsFreeLayout(), false, false);
+    return bar->SelectPage(page, bar->GetTPanel()->GetSubMode(), false, nullptr);
 }

@@ -25,3 +25,8 @@ void RemoveSheetPanelServices();
 // (7367) takes their common page, file letter and counting direction, the
 // shift panel (7366) their common shift direction.
 void UpdateSelectionPanels(CProstredi& controller);
+
+// The info bar (3613) shows page 2 with the custom-mark or guide tool,
+// else page 1 with positions selected, else page 0, and its labels for a
+// free layout or not; true when it changed page.
+bool UpdateInfoBarPage(CProstredi& controller, int toolState);

@@ -157,7 +157,7 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
 {
     Montaz& m = *controller.GetCurrentMontaz();
     const int tool = ToolState(controller);
-    bool changed = false;
+    bool changed = UpdateInfoBarPage(controller, tool);
     if (tool == MarkEditing || tool == GuideEditing)
     {
         UpdateBookletAlternation(controller, 6512);
