@@ -321,6 +321,7 @@ void wxArch::SendPanelCommand(int id, bool* result)
 {
     DataBool answer(true);
     wxMarkCommandEvent event(id);
+    event.SetEventType(wxEVT_PANEL_COMMAND);
     event.SetEventObject(this);
     event.result = &answer;
     GetEventHandler()->ProcessEvent(event);

@@ -6,10 +6,18 @@
 // pushes the imposition's values in after every change. Named sizes come
 // from the preset lists of SizePresets.h. GUI thread only.
 
+#include "KitHost.h"
+
 #include <functional>
 
 #include <wx/panel.h>
 #include <wx/timer.h>
+
+// The panel command: the main window runs the command of the event's id
+// through the controller and answers in the event's result whether the
+// imposition changed. It is the kit's mark command event, which the main
+// window already hands to the controller's mark command.
+inline const auto& wxEVT_PANEL_COMMAND = MarkCommandEvent;
 
 class CProstredi;
 class DataComboSize;
