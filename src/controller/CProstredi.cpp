@@ -392,6 +392,8 @@ const UndoRange UndoRanges[] = {
     {7352, 7352, "UNDO/SHEETSIZE"},
     {7370, 7371, "UNDO/SHEETSIZE"},
     {7374, 7375, "UNDO/SHEETSIZE"},
+    // The automatic-orientation toggle is one more way of setting the sheet.
+    {7463, 7463, "UNDO/SHEETSIZE"},
     {7443, 7443, "UNDO/AUTOBLEED"},
     {7825, 7825, "UNDO/PRINTABLE"},
     {9002, 9002, "UNDO/POSITIONSIZE"},

@@ -416,6 +416,8 @@ public:
     wxString GetLanguage() const { return settings.GetLanguage(); }
     wxString GetProgramPath() const { return programfolder; }
     wxString GetUserDataPath() const { return userdatafolder; }
+    // Points the controller at another data folder (ends with a separator).
+    void SetUserDataPath(const wxString& folder) { userdatafolder = folder; }
     int GetLastActionId() const { return lastactionid; }
     // The main window records the command it handles itself.
     void SetLastActionId(int id) { lastactionid = id; }

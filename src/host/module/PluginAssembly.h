@@ -7,6 +7,7 @@
 #include "ExportOptionsRun.h"
 #include "MainWindowAssembly.h"
 #include "PagesMenu.h"
+#include "SheetPanelUpdates.h"
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -17,6 +18,8 @@
 
 inline void AssemblePluginWindows()
 {
+    // Before the main window: its assembly installs the panels' seams.
+    InstallLayoutPanelCalls();
     InstallMainWindow();
     InstallPlochaServices();
     SetCanvasFactory(&CreatePlochaWindow);

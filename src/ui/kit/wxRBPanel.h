@@ -63,7 +63,9 @@ public:
     // n > 0 chooses the n-th button, 0 none; -5 shows the fifth chosen in a
     // disabled panel and any other negative number chooses none and
     // disables the panel.
-    void SetSelection(int n);
+    // Virtual so that a panel which shows no choice differently (a hidden
+    // member on GTK) can follow.
+    virtual void SetSelection(int n);
     int GetSelection() const { return selection; }
     void SetSelectionNumber(int n) { selection = n; }
 

@@ -8,6 +8,7 @@
 #include "Krizky.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "LayoutPanelCalls.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -156,7 +157,8 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
 {
     Montaz& m = *controller.GetCurrentMontaz();
     const int tool = ToolState(controller);
-    bool changed = false;
+    const LayoutPanelCalls& layout = GetLayoutPanelCalls();
+    bool changed = layout.updateInfoBarPage && layout.updateInfoBarPage(controller, tool);
     if (tool == MarkEditing || tool == GuideEditing)
     {
         UpdateBookletAlternation(controller, 6512);
@@ -194,6 +196,8 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
     }
     else if (m.HasSelectedPositions())
     {
+        if (layout.updateSelectionPanels)
+            layout.updateSelectionPanels(controller);
         UpdateCheckControl(controller, 6504, true);
         UpdateChoiceControl(controller, 6658);
         UpdateSpinRange(controller, 6761, 6768, true);
@@ -243,6 +247,11 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
     }
     if (auto* navigator = dynamic_cast<wxNavigArch*>(LookupWindow(7389)))
         navigator->UpdateFromController(controller);
+    const LayoutPanelCalls& layout = GetLayoutPanelCalls();
+    if (layout.updateSheetPanel)
+        changed |= layout.updateSheetPanel(controller);
+    if (layout.updatePlatePanel)
+        layout.updatePlatePanel(controller);
     UpdateEnable(controller, 7378);
     UpdateEnable(controller, 7376);
     UpdateEnable(controller, 7377);
@@ -275,6 +284,8 @@ void UpdateUnitControls(CProstredi& controller, wxFrPanel* /*panel*/)
         for (int id = 6818; id <= 6824; ++id)
             ApplyLineUnit(controller, id);
     }
+    if (const auto& update = GetLayoutPanelCalls().updateSheetPanelUnits)
+        update(controller);
     ApplyLineUnit(controller, 7813);
     ApplyLineUnit(controller, 7815);
     ApplyLengthUnit(controller, 6853);

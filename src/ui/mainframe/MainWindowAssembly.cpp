@@ -12,6 +12,7 @@
 #include "MontazView.h"
 #include "PagePreview.h"
 #include "PaletteServices.h"
+#include "LayoutPanelCalls.h"
 #include "PredvolbyData.h"
 #include "RecomputeServices.h"
 #include "SpinText.h"
@@ -222,6 +223,9 @@ void InstallMainWindowSeams(wxMainFrm& frame)
     PaletteServices palette = GetPaletteServices();
     palette.commitPendingEdit = &CommitLivePendingEdit;
     SetPaletteServices(palette);
+    // The sheet-size and plate panels answer the imposition's panel commands.
+    if (const auto& install = GetLayoutPanelCalls().installServices)
+        install();
 
     // An unavailable canvas preview shows on the navigator's link icon.
     PagePreviewServices previews;
@@ -264,6 +268,8 @@ void RemoveMainWindowSeams(wxMainFrm& frame)
     PaletteServices palette = GetPaletteServices();
     palette.commitPendingEdit = nullptr;
     SetPaletteServices(palette);
+    if (const auto& remove = GetLayoutPanelCalls().removeServices)
+        remove();
     UninstallPagePreviews();
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// The layout info bar (window 3613, "IPanel"): the palette in the strip
+// above the canvas that shows the current imposition's margins, size,
+// spaces and bleeds (page 0) and the page, place, size, bleeds, alignment
+// and shift direction of the selected positions (page 1). Page 2 is the
+// custom-mark editor's place; it stays empty until that editor is built.
+// The bar never changes the imposition: its controls' events reach the main
+// window, and the controller writes the values back. GUI thread only.
+
+#include "wxFrPanel.h"
+
+#include <functional>
+
+class CProstredi;
+class wxPosun;
+class wxPoradiStrany;
+class wxZarovnani;
+
+class wxIPanel : public wxFrPanel
+{
+public:
+    wxIPanel(wxFrame* parent, const wxString& title, const wxString& paletteName, CProstredi* controller);
+
+    void BuildContent();
+    bool SelectPage(int page, int subMode, bool keepSize, bool* frozen) override;
+    bool IsInfoBar() const override { return true; }
+
+    // Builds page 2 on its first selection; empty until the custom-mark
+    // editor installs its builder.
+    static std::function<void(wxIPanel& bar)> markPageBuilder;
+
+    bool markPageBuilt = false;
+    bool buildingMarkPage = false;
+    int contentWidth = 0;
+
+private:
+    CProstredi* controller;
+};
+
+// The builders of the main window's palette table: the info bar (row 3113,
+// built once at start, content frozen while it is built), the sheet-size
+// palette (row 3101, window 3601) and the plate palette (row 3122, window
+// 3622).
+wxIPanel* BuildInfoPalette(wxFrame* mainWindow, CProstredi* controller);
+wxFrPanel* BuildSheetSizePalette(wxFrame* mainWindow, CProstredi* controller, int dockState);
+wxFrPanel* BuildPlatePalette(wxFrame* mainWindow, CProstredi* controller, int dockState);

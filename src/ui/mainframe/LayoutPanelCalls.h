@@ -1,0 +1,26 @@
+#pragma once
+// What the main window's sweep and assembly ask of the layout palettes (the
+// sheet and plate panels, the info bar), which lie above the main window:
+// the plug-in's assembly hands the calls over. An empty call does nothing.
+
+#include <functional>
+
+class CProstredi;
+
+struct LayoutPanelCalls
+{
+    // True when the palette's layout changed.
+    std::function<bool(CProstredi&)> updateSheetPanel;
+    std::function<void(CProstredi&)> updatePlatePanel;
+    std::function<void(CProstredi&)> updateSheetPanelUnits;
+    std::function<void(CProstredi&)> updateSelectionPanels;
+    // True when the info bar changed page.
+    std::function<bool(CProstredi&, int toolState)> updateInfoBarPage;
+    // The imposition's panel seams, installed with the main window and
+    // removed with it.
+    std::function<void()> installServices;
+    std::function<void()> removeServices;
+};
+
+void SetLayoutPanelCalls(LayoutPanelCalls calls);
+const LayoutPanelCalls& GetLayoutPanelCalls();
