@@ -203,6 +203,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     BindEditTools();
     CreateLinkChecks();
     BindEntryEvents(true);
+    BindMarkPaletteEvents();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())

@@ -678,4 +678,15 @@ private:
     void BindEntryEvents(bool bind);
     SearchPaletteHooks searchHooks;
     // end of typed entries, text variables and mark search
+
+    // ---- mark palettes (wxMainFrmMarkPalettes.cpp) ----
+public:
+    // A group box's on/off command (its lock) and a marks value a palette
+    // hands over, both for the controller.
+    void OnPaletteBool(wxCommandEvent& event);
+    void OnPaletteValue(wxCommandEvent& event);
+
+private:
+    void BindMarkPaletteEvents();
+    // end of mark palettes
 };
