@@ -53,6 +53,8 @@ const TopicRow TopicRows[] = {
 
 const TopicRow NumberingRow{0, 0, "numbering-custom-marks.html", 7};
 const TopicRow BarcodeRow{0, 0, "barcodes.html", 22};
+// The CMYK and spot colour dialog is found by its topic only.
+const TopicRow ColourDialogRow{0, 0, "colour-dialog.html", 23};
 
 HelpTopic TopicOf(const TopicRow& row)
 {
@@ -79,7 +81,7 @@ wxString HelpPageOfTopic(int topicId)
     for (const TopicRow& row : TopicRows)
         if (row.topicId == topicId)
             return wxString::FromUTF8(row.page);
-    for (const TopicRow* row : {&NumberingRow, &BarcodeRow})
+    for (const TopicRow* row : {&NumberingRow, &BarcodeRow, &ColourDialogRow})
         if (row->topicId == topicId)
             return wxString::FromUTF8(row->page);
     return wxString();
@@ -98,6 +100,7 @@ std::vector<wxString> AllHelpPages()
         add(row);
     add(NumberingRow);
     add(BarcodeRow);
+    add(ColourDialogRow);
     return pages;
 }
 

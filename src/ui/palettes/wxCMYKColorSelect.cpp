@@ -9,6 +9,7 @@
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "KitEvents.h"
+#include "KitHost.h"
 #include "LengthUnit.h"
 #include "ModalRunner.h"
 #include "PaletteFontSize.h"
@@ -17,6 +18,7 @@
 #include "SpinText.h"
 #include "TextTable.h"
 #include "wxInfo.h"
+#include "wxVHelpController.h"
 #include "wxYRadioButton.h"
 
 #include <wx/button.h>
@@ -45,6 +47,8 @@ enum : int
     IdNewSpot = 7587,
     IdModifySpot = 7588,
 };
+// The help page of the dialog.
+constexpr int HelpTopic = 23;
 
 wxString Text(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
 
@@ -77,6 +81,7 @@ wxBEGIN_EVENT_TABLE(wxCMYKColorSelect, wxDialog)
     EVT_RADIOBUTTON(IdUseCmyk, wxCMYKColorSelect::OnModeChange)
     EVT_RADIOBUTTON(IdUseSpot, wxCMYKColorSelect::OnModeChange)
     EVT_CHAR_HOOK(wxCMYKColorSelect::OnCharHook)
+    EVT_HELP(wxID_ANY, wxCMYKColorSelect::OnHelp)
 wxEND_EVENT_TABLE()
 
 wxCMYKColorSelect::wxCMYKColorSelect(wxWindow* parent, const wxString& title, Barva* colour, Barvy* colours,
@@ -494,6 +499,13 @@ void wxCMYKColorSelect::OnUpdateUI(wxUpdateUIEvent& event)
             event.Enable(cmykMode || fresh || modify);
         break;
     }
+}
+
+void wxCMYKColorSelect::OnHelp(wxHelpEvent&)
+{
+    KitHost* host = GetKitHost();
+    if (wxVHelpController* help = host ? host->GetHelpController() : nullptr)
+        help->DisplaySection(HelpTopic);
 }
 
 void wxCMYKColorSelect::OnCharHook(wxKeyEvent& event)

@@ -7,6 +7,7 @@
 
 #include "Barva.h"
 
+#include <wx/cshelp.h>
 #include <wx/dialog.h>
 
 class Barvy;
@@ -47,6 +48,7 @@ public:
     void OnValueChanged(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnHelp(wxHelpEvent& event);
 
     const Barva& GetEditedColour() const { return edited; }
     // Whether the job's colour list gained or changed an entry.
