@@ -529,6 +529,15 @@ public:
     // changed something; marks texts that change nothing mark the entry as
     // not applied, so that the sender can put the old text back.
     void ApplyLayoutText(DataVstup& entry);
+    // The mark palettes' own events (CProstrediPaletteEvents.cpp).
+    // ApplyBoolCommand runs an on/off command of a palette control (a
+    // group box's lock) with the record's value, refreshing and recording an
+    // undo step as the record asks. ApplyPaletteValue applies a marks value
+    // a palette hands over by its code (10 information text, 11 information
+    // font, 12 colour-strip PDF, 17 custom PDF) as one undo step, or marks
+    // the record unchanged; other codes are not palette values and are left.
+    void ApplyBoolCommand(int id, DataBool* data);
+    void ApplyPaletteValue(DataVstup* data);
     // The insert-variable list of a text-mark editor, rebuilt only when the
     // job's variant (first or later imposition, one or several, the mode)
     // differs from the one it shows; with freeze its window is frozen while

@@ -198,7 +198,7 @@ void CProstredi::DoImpositionBoolCommand(int id, DataBool& data, bool pushUndo)
         imposition.SyncThicknessChain(false);
         if (data.refresh)
         {
-            RefreshViews(true, data.refreshPageStrips, false, false, true);
+            RefreshViews(data.recompute, data.refreshPageStrips, false, false, true);
             if (undo)
                 PushUndo(undoText.empty() ? GetUndoText(id) : undoText, false);
         }

@@ -241,6 +241,8 @@ void CProstredi::ApplyLayoutText(DataVstup& entry)
         changed = imposition.DoMarkValueCommand(15, entry.GetExtra()) || changed;
         if (changed)
             commit("UNDO/FONT");
+        else
+            entry.MarkNotApplied();
         return;
     }
     case EntryStripPdf:

@@ -14,6 +14,8 @@ public:
     bool changed = true;
     bool pushUndo = true;
     bool refresh = true;
+    // The refresh lays the imposition out again first.
+    bool recompute = true;
 };
 
 // The number a spin control or field sends with its command. The command may

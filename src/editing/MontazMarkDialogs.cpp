@@ -47,9 +47,12 @@ bool MarkColour(Montaz& m, int id)
         return false;
     const Barva* current = m.marks.GetMarkColour(id);
     Barva colour = current ? *current : Barva();
+    bool listChanged = false;
     const bool chosen =
-        s.chooseColour(m.document, GetTextForKey(wxS("CUSTOM/COLORFILLTITLE")), colour);
-    const bool changed = chosen && m.marks.SetMarkCustomColour(colour, id - 6600);
+        s.chooseColour(m.document, GetTextForKey(wxS("CUSTOM/COLORFILLTITLE")), colour, &listChanged);
+    // A spot colour the dialog defined stays in the job's list: a change
+    // with its undo step even when the mark keeps its colour.
+    const bool changed = (chosen && m.marks.SetMarkCustomColour(colour, id - 6600)) || listChanged;
     EndBusy();
     if (changed)
         m.SetLayoutValid(false);

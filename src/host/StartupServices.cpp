@@ -33,6 +33,7 @@
 #include "VariableDataLinks.h"
 #include "VersionText.h"
 #include "XDataFile.h"
+#include "wxCMYKColorSelect.h"
 
 namespace host {
 
@@ -99,6 +100,8 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallCheckMessageCatalogue();
     InstallJobNavigation();
     InstallMarksServices();
+    // The marks' colour commands open the CMYK and spot colour dialog.
+    InstallMarkColourDialog();
     InstallBarcodeServices();
     InstallLayoutPassServices();
     InstallRecomputeServices();

@@ -4,6 +4,7 @@
 // options: up to three switches, two option lists with their labels, the
 // two Data Matrix check boxes and the DotCode dot size.
 
+#include "DataCombo.h"
 #include "KeyKeeper.h"
 
 #include <utility>
@@ -29,12 +30,13 @@ const std::vector<BarcodeKind>& GetBarcodeCatalogue();
 // The display name of a code; empty when the catalogue lacks it.
 wxString FindBarcodeName(int code);
 
-// Client data of an item of the symbology choice and of the option lists:
-// the item's value.
-class DataComboIndex : public wxClientData
+// Client data of an item of the symbology choice, of the option lists and of
+// preset lists: the item's value (for a preset list, the place of its preset
+// in the owner's list). Never a read-only preset.
+class DataComboIndex : public DataCombo
 {
 public:
-    explicit DataComboIndex(int value) : index(value) {}
+    explicit DataComboIndex(int value) : DataCombo(false), index(value) {}
     DataComboIndex(const DataComboIndex&) = default;
     DataComboIndex& operator=(const DataComboIndex&) = default;
     ~DataComboIndex() override = default;

@@ -28,7 +28,7 @@
 namespace
 {
 std::atomic<HeldKeys (*)()> heldKeysQuery{nullptr};
-std::atomic<bool (*)(DataProstredi*, const wxString&, Barva&)> chooseColourEntry{nullptr};
+std::atomic<bool (*)(DataProstredi*, const wxString&, Barva&, bool*)> chooseColourEntry{nullptr};
 std::atomic<void (*)(DataProstredi*, const Barva&)> addJobColourEntry{nullptr};
 } // namespace
 
@@ -233,7 +233,7 @@ bool IsOtherColour(const Barva& colour)
 // the colour dialog, 4 overprint.
 // The colour dialog: only with a main window and while the interface is
 // not busy elsewhere; the chosen colour keeps the overprint flag.
-bool ChooseColour(DataProstredi* document, bool fill, Barva& working)
+bool ChooseColour(DataProstredi* document, bool fill, Barva& working, bool* listChanged)
 {
     const auto choose = chooseColourEntry.load();
     if (!choose || !document || !document->GetMainWindow() || !IsRecomputeOnGuiThread())
@@ -243,7 +243,7 @@ bool ChooseColour(DataProstredi* document, bool fill, Barva& working)
     Barva chosen = working;
     const bool ok = choose(document,
                            GetText(fill ? TXT_CUSTOM_COLORFILLTITLE : TXT_CUSTOM_COLOROUTLINETITLE),
-                           chosen);
+                           chosen, listChanged);
     if (ok)
     {
         chosen.overprint = chosen.IsNone() ? false : working.overprint;
@@ -289,9 +289,14 @@ bool ApplyColourCommand(Krizky& k, int id, bool value, DataProstredi* document)
         working.overprint = value;
         break;
     default:
-        if (!ChooseColour(document, block == 0 || block == 2, working))
-            return false;
+    {
+        // A spot colour defined in the dialog stays in the job's list even
+        // when the mark's colour is not changed: still a change.
+        bool listChanged = false;
+        if (!ChooseColour(document, block == 0 || block == 2, working, &listChanged))
+            return listChanged;
         break;
+    }
     }
 
     if (fill)

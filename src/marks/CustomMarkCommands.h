@@ -58,8 +58,11 @@ bool IsMarkSizeFixedAt(const CustomMark& mark, int placement);
 struct MarkColourServices
 {
     // Shows the dialog with the job's colours at the mouse; true for OK with
-    // the chosen colour in colour.
-    bool (*chooseColour)(DataProstredi* document, const wxString& title, Barva& colour) = nullptr;
+    // the chosen colour in colour. listChanged: the dialog added or changed
+    // a spot colour of the job's list (kept also after Cancel), which is a
+    // change of the document of its own.
+    bool (*chooseColour)(DataProstredi* document, const wxString& title, Barva& colour,
+                         bool* listChanged) = nullptr;
     // Registers the colour in the job's colour list and rebuilds the job's
     // colour lists.
     void (*addJobColour)(DataProstredi* document, const Barva& colour) = nullptr;

@@ -11,6 +11,7 @@
 #include "MontazStateServices.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
+#include "PaletteData.h"
 #include "Pozice.h"
 #include "StubMainWindow.h"
 #include "TextTable.h"
@@ -363,6 +364,65 @@ TEST_F(TypedPages, APageTypedForTheSelectedSides)
     EXPECT_EQ(Shown(1).first, 1);
     EXPECT_FALSE(Apply(9, wxS("B"), 0)) << "nothing changed";
     EXPECT_TRUE(shown.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The mark palettes' own entries: a value handed over by its code, and an
+// on/off command (a group box's lock) with its record's options.
+TEST_F(TypedEntries, PaletteValuesAndSwitches)
+{
+    const auto applyValue = [&](int code, const wxString& text, int size = 0, int style = 0, int weight = 0) {
+        const int steps = controller.GetUndoCount();
+        DataVstup entry(text, code, size, false, style, weight);
+        controller.ApplyPaletteValue(&entry);
+        return std::make_pair(controller.GetUndoCount() - steps, entry.GetResult());
+    };
+    EXPECT_EQ(applyValue(10, wxS("first")), std::make_pair(1, 0));
+    EXPECT_EQ(LastStep(), GetTextForKey(wxS("UNDO/INFO")));
+    // The same value again: no step, and the sender is told.
+    EXPECT_EQ(applyValue(10, wxS("first")), std::make_pair(0, 1));
+    // The font: face, size, style and weight; unchanged is told as well.
+    EXPECT_EQ(applyValue(11, wxS("Liberation Sans"), 12, 93, 92).first, 1);
+    EXPECT_EQ(LastStep(), GetTextForKey(wxS("UNDO/FONT")));
+    EXPECT_EQ(applyValue(11, wxS("Liberation Sans"), 12, 93, 92), std::make_pair(0, 1));
+    // Codes that are no palette value are not taken.
+    const int id = Current().GetId();
+    Current().SetName(wxS("Cover"));
+    DataVstup rename(wxS("Inside"), 16, id, false);
+    controller.ApplyPaletteValue(&rename);
+    EXPECT_EQ(Current().GetName(), wxS("Cover"));
+    controller.ApplyPaletteValue(nullptr);
+
+    // The trim marks' lock: off and on again, each one step; a record that
+    // asks for no step changes the setting without one.
+    Krizky& marks = Current().GetKrizky();
+    ASSERT_TRUE(marks.trimcommon);
+    const struct
+    {
+        bool value;
+        bool undo;
+        int steps;
+    } locks[] = {{false, true, 1}, {true, true, 1}, {false, false, 0}};
+    for (const auto& l : locks)
+    {
+        const int steps = controller.GetUndoCount();
+        DataBool record(l.value);
+        record.pushUndo = l.undo;
+        controller.ApplyBoolCommand(7138, &record);
+        EXPECT_EQ(marks.trimcommon, l.value);
+        EXPECT_TRUE(record.changed);
+        EXPECT_EQ(controller.GetUndoCount() - steps, l.steps);
+        if (l.steps)
+            EXPECT_EQ(LastStep(), GetTextForKey(wxS("UNDO/MARKS")));
+    }
+    // The same state again changes nothing and says so.
+    DataBool again(false);
+    controller.ApplyBoolCommand(7138, &again);
+    EXPECT_FALSE(again.changed);
 }
 
 } // namespace

@@ -32,6 +32,8 @@ struct Doubles
 {
     bool busyGranted = true;
     bool colourOk = true;
+    // The dialog kept a spot colour it defined in the job's list.
+    bool colourListChanged = false;
     // A spot colour, set by each scope.
     Barva colour;
     std::vector<Barva> colourOffered;
@@ -68,9 +70,11 @@ struct Doubles
 
 Doubles d;
 
-bool ChooseColour(DataProstredi*, const wxString&, Barva& colour)
+bool ChooseColour(DataProstredi*, const wxString&, Barva& colour, bool* listChanged)
 {
     d.colourOffered.push_back(colour);
+    if (listChanged)
+        *listChanged = d.colourListChanged;
     if (d.colourOk)
         colour = d.colour;
     return d.colourOk;
@@ -270,6 +274,15 @@ TEST(MarkDialogCommands, ColoursOfThePrintersMarks)
              EXPECT_EQ(1u, d.colourOffered.size());
              EXPECT_FALSE(SameColour(d.colour, m.marks.trimcolor));
          }},
+        {"6604 cancelled after defining a spot colour: still a change",
+         [](Montaz& m)
+         {
+             WithWindow(m);
+             d.colourOk = false;
+             d.colourListChanged = true;
+         },
+         false, 6604, true, true,
+         [](Montaz& m) { EXPECT_FALSE(SameColour(d.colour, m.marks.trimcolor)); }},
         {"6604 the colour it has",
          [](Montaz& m)
          {

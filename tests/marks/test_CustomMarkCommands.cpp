@@ -337,7 +337,7 @@ struct WindowController : DocumentController
 
 bool dialogAnswer = false;
 int jobColoursAdded = 0;
-bool ChooseSpot(DataProstredi*, const wxString&, Barva& colour)
+bool ChooseSpot(DataProstredi*, const wxString&, Barva& colour, bool*)
 {
     colour = Barva(wxS("PANTONE 185 C"), 0.0, 1.0, 0.8, 0.0, 1.0);
     return dialogAnswer;

@@ -3,6 +3,8 @@
 #include <wx/window.h>
 
 wxDEFINE_EVENT(wxEVT_PAGE_GROUPS_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_PALETTE_BOOL, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_PALETTE_VALUE, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_VALUE_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_EDIT_CANCELLED, wxCommandEvent);
 wxDEFINE_EVENT(wxEVT_INPLACE_EDIT_DONE, wxCommandEvent);

@@ -40,3 +40,11 @@ void SendControlEvent(wxWindow* control, wxEventType type);
 // A number row panel's title was clicked, or its lock changed; the client
 // object is a DataBool, valid while the event is processed.
 wxDECLARE_EVENT(wxEVT_TEXTPANEL_CLICK, wxCommandEvent);
+
+// The mark palettes' own commands, processed on the sending box and
+// travelling to the main window, which hands them to the controller. The id
+// is a command id; the client object, valid while the event is processed, is
+// a DataBool with the new value and its options (PALETTE_BOOL) or a DataVstup
+// with a text and its value code (PALETTE_VALUE).
+wxDECLARE_EVENT(wxEVT_PALETTE_BOOL, wxCommandEvent);
+wxDECLARE_EVENT(wxEVT_PALETTE_VALUE, wxCommandEvent);

@@ -55,6 +55,8 @@ const TopicRow NumberingRow{0, 0, "numbering-custom-marks.html", 7};
 const TopicRow BarcodeRow{0, 0, "barcodes.html", 22};
 // The export options dialog asks for its topic by number.
 const TopicRow ExportOptionsRow{0, 0, "export-options.html", 24};
+// The CMYK and spot colour dialog is found by its topic only.
+const TopicRow ColourDialogRow{0, 0, "colour-dialog.html", 23};
 
 HelpTopic TopicOf(const TopicRow& row)
 {
@@ -81,7 +83,7 @@ wxString HelpPageOfTopic(int topicId)
     for (const TopicRow& row : TopicRows)
         if (row.topicId == topicId)
             return wxString::FromUTF8(row.page);
-    for (const TopicRow* row : {&NumberingRow, &BarcodeRow, &ExportOptionsRow})
+    for (const TopicRow* row : {&NumberingRow, &BarcodeRow, &ExportOptionsRow, &ColourDialogRow})
         if (row->topicId == topicId)
             return wxString::FromUTF8(row->page);
     return wxString();
@@ -101,6 +103,7 @@ std::vector<wxString> AllHelpPages()
     add(NumberingRow);
     add(BarcodeRow);
     add(ExportOptionsRow);
+    add(ColourDialogRow);
     return pages;
 }
 

@@ -6,6 +6,7 @@
 #include "DataProstredi.h"
 #include "DockLists.h"
 #include "Krizky.h"
+#include "MarkGroupRefresh.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "LayoutPanelCalls.h"
@@ -141,6 +142,7 @@ bool UpdatePanelControls(CProstredi& controller, wxFrPanel* panel, bool force)
 {
     if (!panel)
         return false;
+    RefreshGroupBoxes(controller);
     UpdateCheckRange(controller, 6893, 6936, true);
     UpdateCheckRange(controller, 6566, 6641, true);
     UpdateMarksText(controller, 6971, 10, force);
@@ -150,6 +152,7 @@ bool UpdatePanelControls(CProstredi& controller, wxFrPanel* panel, bool force)
     UpdateSpinRange(controller, 6784, 6806, true);
     UpdateSpinRange(controller, 6818, 6824, true);
     UpdateSpinControl(controller, 6857, true);
+    UpdateGroupBoxStates(controller);
     return changed;
 }
 

@@ -204,6 +204,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     BindPaletteTable();
     CreateLinkChecks();
     BindEntryEvents(true);
+    BindMarkPaletteEvents();
     SetIcons(MakeApplicationIcons());
     // A viewer without windows of its own ends with this window.
     if (host::ViewerHasNoWindows())

@@ -752,4 +752,15 @@ private:
     wxPoint dockAreaPoint;
     int placedHeight = 0;
     // end of palette table and layout palettes
+
+    // ---- mark palettes (wxMainFrmMarkPalettes.cpp) ----
+public:
+    // A group box's on/off command (its lock) and a marks value a palette
+    // hands over, both for the controller.
+    void OnPaletteBool(wxCommandEvent& event);
+    void OnPaletteValue(wxCommandEvent& event);
+
+private:
+    void BindMarkPaletteEvents();
+    // end of mark palettes
 };

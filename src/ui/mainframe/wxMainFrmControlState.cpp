@@ -1,4 +1,5 @@
 #include "InterfaceUpdates.h"
+#include "wxKrizkySave.h"
 #include "wxMainFrm.h"
 
 // The window's side of the controller's sweep: its own toolbars' tool
@@ -7,7 +8,10 @@ void wxMainFrm::UpdateInterfaceState(bool force)
 {
     UpdateToolbars();
     if (CProstredi* owner = GetController())
+    {
         UpdateInterfaceControls(*owner, force);
+        UpdateMarkSetRows(*owner);
+    }
 }
 
 void wxMainFrm::UpdateUnitControls()

@@ -20,7 +20,9 @@
 #include "MainToolbars.h"
 #include "MainWindowAssembly.h"
 #include "ModalRunner.h"
+#include "MarksServices.h"
 #include "Montaz.h"
+#include "MontazStateServices.h"
 #include "NamedMutex.h"
 #include "PageGroups.h"
 #include "PageStripWindow.h"
@@ -248,6 +250,14 @@ TEST_F(HandlersTest, PaletteEventsReachTheirCommandsChangeTheJobAndRecordOneUndo
          [](wxWindow* p) -> wxWindow* { return new wxPanel(p, 7120); }, wxEVT_TEXTPANEL_CLICK, 0,
          [] { return std::unique_ptr<wxClientData>(new DataBool(true)); }, 7120,
          no([](Montaz& m) { return m.lockmargins; }), field([](Montaz& m) { return m.lockmargins; })},
+        {"group box switch: trim marks unlocked",
+         [](wxWindow* p) -> wxWindow* { return new wxPanel(p, 7138); }, wxEVT_PALETTE_BOOL, 0,
+         [] {
+             auto* record = new DataBool(false);
+             return std::unique_ptr<wxClientData>(record);
+         },
+         7138, field([](Montaz& m) { return m.GetKrizky().trimcommon; }),
+         no([](Montaz& m) { return m.GetKrizky().trimcommon; })},
     };
     for (const Case& c : cases)
     {
@@ -263,6 +273,29 @@ TEST_F(HandlersTest, PaletteEventsReachTheirCommandsChangeTheJobAndRecordOneUndo
         EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
         delete control;
     }
+}
+
+// A marks value a palette hands over: applied with one step, and the
+// same value again is handed back as unchanged.
+TEST_F(HandlersTest, PaletteValueEventsReachTheMarks)
+{
+    OpenFrame();
+    const MontazStateServices before = GetMontazStateServices();
+    InstallMarksServices();
+    wxWindow* field = new wxPanel(Palette(), 7046);
+    for (int round = 0; round < 2; ++round)
+    {
+        const int undoBefore = Controller().GetUndoIndex();
+        Controller().SetLastActionId(0);
+        DataVstup record(wxS("Job 7"), 10, 0, false);
+        Send(field, wxEVT_PALETTE_VALUE, 0, &record);
+        EXPECT_EQ(Controller().GetLastActionId(), 7046);
+        EXPECT_EQ(Current().GetKrizky().infotext, wxS("Job 7"));
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + (round == 0 ? 1 : 0)) << round;
+        EXPECT_EQ(record.GetResult(), round == 0 ? 0 : 1) << round;
+    }
+    SetMontazStateServices(before);
+    delete field;
 }
 
 // Value events without their record change nothing.

@@ -1,0 +1,9 @@
+#pragma once
+
+// The pictures of the mark palettes, drawn in code: the colour bar's
+// buttons "IDB_CMCOLNO" (no colour), "IDB_CMCOLBLACK", "IDB_CMCOLREGIS"
+// (the registration target), "IDB_CMCMYK" (a process or spot colour) and
+// "IDB_CMOVER" (overprint), each with its pressed form (the name with "D"
+// appended) and, for the small bars, both with "M" appended. Entered once;
+// later calls change nothing. GUI thread only.
+void RegisterMarkPictures();
