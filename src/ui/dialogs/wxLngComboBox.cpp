@@ -176,6 +176,8 @@ bool ReadLanguageFileName(const wxString& path, wxString& name, bool& hasName)
 std::vector<LanguageFileEntry> ListLanguageFiles(const wxString& folder)
 {
     std::vector<LanguageFileEntry> entries;
+    if (folder.empty() || !wxDir::Exists(folder))
+        return entries;
     wxLogNull quiet;
     wxDir dir(folder);
     if (!dir.IsOpened())

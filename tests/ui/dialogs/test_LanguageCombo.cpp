@@ -94,6 +94,7 @@ TEST_F(LanguageFolder, FilesGiveTheirCodesAndNames)
         EXPECT_EQ(f.hasName, e->second.hasName);
     }
     EXPECT_TRUE(ListLanguageFiles(folder.Path() + "/none").empty());
+    EXPECT_TRUE(ListLanguageFiles("").empty()); // a controller without a program folder
 }
 
 TEST_F(LanguageFolder, TheComboShowsCodeAndNameAndChoosesTheCurrentLanguage)
