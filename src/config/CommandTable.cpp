@@ -289,8 +289,10 @@ void BuildCommandTable(AccFunctions& table, bool idsOnly)
         table.Add(t.tileId,
                   idsOnly ? wxString() : FormatMsgIntStr(GetText(TXT_SHORTCUT_TEMPLATENAME), p, t.name));
     }
+    // A slot without a saved template at position p uses the id of the
+    // template tile that would stand there.
     for (int p = count + 1; p <= 10; ++p)
-        table.Add(TemplateSlotBaseId + p,
+        table.Add(TemplNotAssignedId + p,
                   idsOnly ? wxString() : FormatMsgInt(GetText(TXT_SHORTCUT_TEMPLATE), p));
 }
 

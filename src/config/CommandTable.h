@@ -3,10 +3,6 @@
 class AccFunctions;
 class TemplContArray;
 
-// The command ids of the template slots without a saved template: the slot
-// at list position p (1-based) uses TemplateSlotBaseId + p.
-constexpr int TemplateSlotBaseId = 8464;
-
 // Appends every command that may carry a keyboard shortcut, grouped and in
 // the order the shortcut editor shows them, to an empty table. With idsOnly
 // the texts stay empty and the group headers (id 0) are left out; that form

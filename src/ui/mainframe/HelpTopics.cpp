@@ -53,6 +53,9 @@ const TopicRow TopicRows[] = {
 
 const TopicRow NumberingRow{0, 0, "numbering-custom-marks.html", 7};
 const TopicRow BarcodeRow{0, 0, "barcodes.html", 22};
+// Pages that dialogs open by topic.
+const TopicRow PreferencesRow{0, 0, "preferences.html", 13};
+const TopicRow DateFormatRow{0, 0, "date-format.html", 26};
 
 HelpTopic TopicOf(const TopicRow& row)
 {
@@ -79,7 +82,7 @@ wxString HelpPageOfTopic(int topicId)
     for (const TopicRow& row : TopicRows)
         if (row.topicId == topicId)
             return wxString::FromUTF8(row.page);
-    for (const TopicRow* row : {&NumberingRow, &BarcodeRow})
+    for (const TopicRow* row : {&NumberingRow, &BarcodeRow, &PreferencesRow, &DateFormatRow})
         if (row->topicId == topicId)
             return wxString::FromUTF8(row->page);
     return wxString();
@@ -98,6 +101,8 @@ std::vector<wxString> AllHelpPages()
         add(row);
     add(NumberingRow);
     add(BarcodeRow);
+    add(PreferencesRow);
+    add(DateFormatRow);
     return pages;
 }
 

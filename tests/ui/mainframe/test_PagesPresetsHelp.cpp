@@ -310,7 +310,7 @@ TEST_F(PagesPresetsHelpTest, PagesMenuCommandsActOnTheGroupOrThroughTheStripInFr
 TEST(HelpPages, EveryPageOfTheTableIsShipped)
 {
     const std::vector<wxString> pages = AllHelpPages();
-    EXPECT_EQ(pages.size(), 30u);
+    EXPECT_EQ(pages.size(), 32u);
     for (const wxString& name : pages)
     {
         SCOPED_TRACE(name.utf8_string());

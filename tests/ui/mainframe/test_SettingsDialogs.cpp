@@ -3,6 +3,7 @@
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "CommandDispatch.h"
+#include "HelpTopics.h"
 #include "ModalRunner.h"
 #include "Predvolby.h"
 #include "TextTable.h"
@@ -58,6 +59,14 @@ TEST_F(SettingsDialogsTest, ThePreferencesCommandRunsTheDialogOverTheWindow)
     EXPECT_EQ(parent, frame);
     EXPECT_EQ(controller.GetUnits(), 2);
     EXPECT_FALSE(GetBusyState().IsBusy());
+}
+
+// The preferences ask for help by topic: the general page, or the date
+// format's page from its own controls.
+TEST(PreferencesHelp, TopicsHaveTheirPages)
+{
+    EXPECT_EQ(HelpPageOfTopic(13), "preferences.html");
+    EXPECT_EQ(HelpPageOfTopic(26), "date-format.html");
 }
 
 } // namespace
