@@ -1,5 +1,7 @@
 #include "AccFunctions.h"
 
+#include "CommandTable.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -7,29 +9,6 @@ namespace
 {
 
 std::atomic<AccFunctionsFiller> g_filler{nullptr};
-
-// Menu commands of the file, edit, view and help menus that the settings know
-// by id (those with default bindings).
-constexpr int MenuCommands[] = {3701, 3702, 3703, 3704, 3705, 3715, 3718, 3723, 3726,
-                                3727, 3728, 3729, 3730, 5228, 5229, 5234};
-
-void AddRange(AccFunctions& catalogue, int first, int last)
-{
-    for (int id = first; id <= last; ++id)
-        catalogue.Add(id);
-}
-
-void FillKnownCommands(AccFunctions& catalogue)
-{
-    for (int id : MenuCommands)
-        catalogue.Add(id);
-    AddRange(catalogue, 5239, 5246); // sheet navigation
-    AddRange(catalogue, 6907, 6917); // new custom marks
-    AddRange(catalogue, 5598, 5697); // page strip, with undo, redo and help
-    catalogue.Add(9161);
-    AddRange(catalogue, 9201, 9204); // page strip selection moves
-    AddRange(catalogue, 8465, 8474); // template slots
-}
 
 } // namespace
 
@@ -50,6 +29,26 @@ void AccFunctions::Clear()
     names.clear();
 }
 
+wxString AccFunctions::GetTextById(int id) const
+{
+    const auto at = std::find(ids.begin(), ids.end(), id);
+    return at == ids.end() ? wxString() : names[static_cast<size_t>(at - ids.begin())];
+}
+
+wxString AccFunctions::GetTextAt(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= names.size())
+        return wxString();
+    return names[static_cast<size_t>(index)];
+}
+
+void AccFunctions::FindIndices(int id, std::vector<int>& indices) const
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+            indices.push_back(static_cast<int>(i));
+}
+
 void FillAccFunctions(AccFunctions& catalogue, bool idsOnly)
 {
     if (AccFunctionsFiller filler = g_filler.load())
@@ -57,7 +56,7 @@ void FillAccFunctions(AccFunctions& catalogue, bool idsOnly)
         filler(catalogue, idsOnly);
         return;
     }
-    FillKnownCommands(catalogue);
+    BuildCommandTable(catalogue, idsOnly);
 }
 
 void SetAccFunctionsFiller(AccFunctionsFiller filler)

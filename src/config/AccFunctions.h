@@ -19,6 +19,14 @@ public:
     bool Contains(int id) const;
     void Clear();
 
+    // The text of the first entry with the id; empty when there is none.
+    wxString GetTextById(int id) const;
+    // The text at the index; empty for an index out of range.
+    wxString GetTextAt(int index) const;
+    // Appends the index of every entry with the id, in ascending order (a
+    // command may stand in its menu group and in the context group).
+    void FindIndices(int id, std::vector<int>& indices) const;
+
     std::vector<int> ids;
     std::vector<wxString> names;
 };
@@ -30,12 +38,8 @@ constexpr int TemporaryToolCommand = 5251;
 // Appends every bindable command. In the ids-only form, which the shortcut
 // bindings use, names stay empty and no group headers are added.
 //
-// The full catalogue (with the menu names, the context-menu commands and the
-// saved templates' own commands) is known to the shortcut editor, which sits
-// above the settings and hands it over with SetAccFunctionsFiller. Until it
-// does, the catalogue holds the commands the settings themselves know: those
-// of the default bindings, sheet navigation, the page strip, custom-mark
-// creation and the ten template slots.
+// It is the command table (BuildCommandTable) unless a filler was set with
+// SetAccFunctionsFiller, which tests use to narrow the catalogue.
 void FillAccFunctions(AccFunctions& catalogue, bool idsOnly);
 
 using AccFunctionsFiller = void (*)(AccFunctions& catalogue, bool idsOnly);

@@ -296,12 +296,10 @@ bool TemplateRestore::PrepareHotFolders(bool* error)
             key = HotFolderKeyFromPath(newParent + last + "/");
         HotFolderLine line;
         ParseHotFolderLine(value, line);
-        m_hotFolders.emplace_back(key, value,
-                                  line.position == -1 ? static_cast<int>(k) : line.position);
+        AddStringContByOrder(m_hotFolders,
+                             StringCont(key, value,
+                                        line.position == -1 ? static_cast<int>(k) : line.position));
     }
-    std::stable_sort(m_hotFolders.begin(), m_hotFolders.end(),
-                     [](const StringCont& a, const StringCont& b)
-                     { return CompareStringContByOrder(&a, &b) < 0; });
 
     // The folders the user was shown or chose: the only places that files
     // named in the archive may be written to.

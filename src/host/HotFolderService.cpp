@@ -22,6 +22,7 @@
 #include "MessageText.h"
 #include "ProgramStarter.h"
 #include "RegConfig.h"
+#include "SettingsReloadHooks.h"
 #include "TextTable.h"
 #include "UConfig.h"
 
@@ -405,6 +406,8 @@ void InstallHotFolderServices()
     stopping = false;
     InstallApplicationHooks();
     InstallReportHooks();
+    // The preferences reach the hot folders through these.
+    SetSettingsReloadHooks(&ReloadHotFolderDateSettings, &ReloadHotFoldersFromSettings);
 }
 
 } // namespace host

@@ -326,7 +326,7 @@ void PluginApp::ShowAboutBox()
         return;
     }
     auto* dialog = new wxAbout(mainWindow, AboutWindowId);
-    dialog->Fill();
+    dialog->FillTexts();
     BusyState& busy = GetBusyState();
     if (!busy.BeginBusy(1))
     {

@@ -398,4 +398,66 @@ TEST_F(HotFolderRestore, CancellingTheErrorProgramQuestionChangesNothing)
     EXPECT_FALSE(fs::exists(m_root / "prog"));
 }
 
+// The folders are written in the order of the list positions their lines
+// hold; a line without a position takes its place in the archive. Equal
+// numbers put the folder read later first.
+TEST_F(HotFolderRestore, FoldersAreWrittenInTheOrderOfTheirListPositions)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> folders; // name, position field
+        std::vector<const char*> written;
+    };
+    const Case cases[] = {
+        {"ascending", {{"A", "2"}, {"B", "0"}, {"C", "1"}}, {"B", "C", "A"}},
+        {"equal numbers", {{"A", "1"}, {"B", "1"}}, {"B", "A"}},
+        {"negative first", {{"A", "5"}, {"B", "-3"}, {"C", "0"}}, {"B", "C", "A"}},
+        {"the ends of the int range",
+         {{"A", "2147483647"}, {"B", "-2147483648"}, {"C", "0"}},
+         {"B", "C", "A"}},
+        {"no position takes the archive place",
+         {{"A", "x"}, {"B", "-1"}, {"C", "0"}},
+         {"C", "A", "B"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxString old = Path(m_root / "old");
+        auto store = IniStore("");
+        store->WriteBool("/Main/HotErrorNotify", false);
+        store->SetPath("/HotFolder");
+        for (const auto& [name, position] : c.folders)
+            store->WriteString(HotFolderKeyFromPath(old + "/" + name + "/"),
+                               wxString("1,0,0,\"\",1,0,0,0,2,0,") + position + ",0");
+        wxStringOutputStream text;
+        store->SaveToStream(text);
+        WriteZip(Archive(), {{"Hotfolders.ini", text.GetString().ToStdString()}});
+
+        Controller().answers = {BackupButtonYes};
+        bool error = false;
+        ASSERT_EQ(Restore(Only({PartHotFolders}), &error), BackupArchive::RestoreResult::Done);
+        EXPECT_FALSE(error);
+        std::vector<wxString> expected;
+        for (const char* name : c.written)
+            expected.push_back(old + "/" + name + "/");
+        EXPECT_EQ(StoredFolderPaths(), expected);
+    }
+}
+
+TEST(StringCont, KeepsItsOwnCopiesOfItsTexts)
+{
+    wxString name = "Flyer";
+    wxString value = "1,0,0";
+    const StringCont record(name, value, 4);
+    name = "Card";
+    value.clear();
+    EXPECT_EQ(record.name, "Flyer");
+    EXPECT_EQ(record.value, "1,0,0");
+    const StringCont empty("", "", 0);
+    EXPECT_TRUE(empty.name.empty());
+    EXPECT_TRUE(empty.value.empty());
+    EXPECT_EQ(CompareStringContByOrder(&record, &record), 0);
+}
+
 } // namespace

@@ -57,6 +57,9 @@ const TopicRow BarcodeRow{0, 0, "barcodes.html", 22};
 const TopicRow ExportOptionsRow{0, 0, "export-options.html", 24};
 // The CMYK and spot colour dialog is found by its topic only.
 const TopicRow ColourDialogRow{0, 0, "colour-dialog.html", 23};
+// Pages that dialogs open by topic.
+const TopicRow PreferencesRow{0, 0, "preferences.html", 13};
+const TopicRow DateFormatRow{0, 0, "date-format.html", 26};
 
 HelpTopic TopicOf(const TopicRow& row)
 {
@@ -83,7 +86,8 @@ wxString HelpPageOfTopic(int topicId)
     for (const TopicRow& row : TopicRows)
         if (row.topicId == topicId)
             return wxString::FromUTF8(row.page);
-    for (const TopicRow* row : {&NumberingRow, &BarcodeRow, &ExportOptionsRow, &ColourDialogRow})
+    for (const TopicRow* row :
+         {&NumberingRow, &BarcodeRow, &ExportOptionsRow, &ColourDialogRow, &PreferencesRow, &DateFormatRow})
         if (row->topicId == topicId)
             return wxString::FromUTF8(row->page);
     return wxString();
@@ -104,6 +108,8 @@ std::vector<wxString> AllHelpPages()
     add(BarcodeRow);
     add(ExportOptionsRow);
     add(ColourDialogRow);
+    add(PreferencesRow);
+    add(DateFormatRow);
     return pages;
 }
 

@@ -200,6 +200,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateHelpHandling();
     CreatePageGroupHandling();
     BindPaletteHandlers();
+    InstallSettingsDialogs();
     BindEditTools();
     BindPaletteTable();
     CreateLinkChecks();

@@ -640,6 +640,9 @@ public:
 
 private:
     void BindPaletteHandlers();
+    // The preferences and the other settings dialogs
+    // (wxMainFrmSettingsDialogs.cpp).
+    void InstallSettingsDialogs();
     void BindEditTools();
     void OnMenuHighlight(wxMenuEvent& event);
     void OnPaletteCheck(wxCommandEvent& event);

@@ -149,7 +149,7 @@ void wxMainFrm::OnAbout(wxCommandEvent&)
         return;
     ClearLastClickedWindow();
     wxAbout about(this, AboutWindowId);
-    about.Fill();
+    about.FillTexts();
     RunModalDialog(about);
     busy.EndBusy();
 }

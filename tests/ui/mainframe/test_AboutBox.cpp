@@ -1,0 +1,132 @@
+#include "MainFrameFixture.h"
+
+#include "AboutWrap.h"
+#include "TextTable.h"
+#include "wxAbout.h"
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
+
+// The about box: its texts, the balanced wrapping of the libraries
+// paragraph, and the clicks and deactivation that close it.
+
+namespace
+{
+
+TEST(BalancedBreaks, HandWorkedWidths)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> words;
+        int space, target;
+        std::vector<size_t> breaks;
+    };
+    const Case cases[] = {
+        // Two even lines of two words at the target itself.
+        {"even at the target", {10, 10, 10, 10}, 2, 23, {1}},
+        // At 35 the lines are 30 and 10 + 10 + 10 (34): uneven. The first
+        // width beyond a fifth more, 43, is still tried: 30 + 10 (42) and
+        // 10 + 10, whose only broken line is also the widest, so it wins.
+        {"the first width beyond the range", {30, 10, 10, 10}, 2, 35, {1}},
+        {"one word", {50}, 2, 20, {}},
+        {"nothing", {}, 2, 20, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BalancedBreaks(c.words, c.space, c.target), c.breaks);
+    }
+}
+
+TEST(WrapBalanced, ReplacesBlanksOneForOneAndNeverANoBreakSpace)
+{
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(*wxNORMAL_FONT);
+    const wxString text = wxAbout::LibrariesText();
+    for (int target : {120, 250, 400})
+    {
+        SCOPED_TRACE(target);
+        const wxString wrapped = WrapBalanced(text, dc, target);
+        ASSERT_EQ(wrapped.length(), text.length());
+        int breaks = 0;
+        for (size_t i = 0; i < text.length(); ++i)
+        {
+            if (wrapped[i] == text[i])
+                continue;
+            EXPECT_EQ(text[i], ' ') << i;
+            EXPECT_EQ(wrapped[i], '\n') << i;
+            ++breaks;
+        }
+        EXPECT_GT(breaks, 0);
+        wxArrayString lines = wxSplit(wrapped, '\n', 0);
+        for (const wxString& line : lines)
+        {
+            EXPECT_FALSE(line.StartsWith(" ")) << line;
+            EXPECT_FALSE(line.EndsWith(" ")) << line;
+            // "©" and the holder stay on one line.
+            EXPECT_FALSE(line.EndsWith(wxString(wxChar(0xA9)))) << line;
+        }
+    }
+    // A word wider than the target stands alone on its line.
+    EXPECT_EQ(WrapBalanced("a verylongwordindeed b", dc, 10), "a\nverylongwordindeed\nb");
+}
+
+class AboutBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+        parent = new wxFrame(nullptr, wxID_ANY, "viewer", wxPoint(0, 0), wxSize(300, 200));
+    }
+    void TearDown() override
+    {
+        parent->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
+    wxFrame* parent = nullptr;
+};
+
+TEST_F(AboutBoxTest, ShowsTheProductVersionAndLibraries)
+{
+    wxAbout box(parent, wxAbout::MainWindowAboutId);
+    box.FillTexts();
+    EXPECT_EQ(box.GetTitle(), "About Vorlex Radozur Plugin 2.0");
+    EXPECT_EQ(wxAbout::VersionLineText(), "Version 2.0.3, build 3330 (64-bit)");
+    EXPECT_EQ(wxAbout::HeadingText(), "Vorlex Radozur Standard");
+    wxString paragraph = box.GetLibrariesLabel()->GetLabel();
+    paragraph.Replace("\n", " ");
+    EXPECT_EQ(paragraph, wxAbout::LibrariesText());
+    for (const char* library : {"wxWidgets", "qpdf", "PDFium", "PoDoFo", "FreeImage", "Zint",
+                                "Little CMS 2", "FreeType", "fontconfig", "expat"})
+        EXPECT_NE(paragraph.Find(library), wxNOT_FOUND) << library;
+    EXPECT_EQ(LookupWindow(wxAbout::MainWindowAboutId), &box);
+}
+
+TEST_F(AboutBoxTest, ClicksOnTheBoxCloseItTheLinkDoesNot)
+{
+    wxAbout box(parent, wxAbout::MainWindowAboutId);
+    box.FillTexts();
+    box.Show();
+    wxMouseEvent onLink(wxEVT_LEFT_DOWN);
+    box.GetLink()->GetEventHandler()->ProcessEvent(onLink);
+    EXPECT_TRUE(box.IsShown());
+    wxActivateEvent away(wxEVT_ACTIVATE, false);
+    box.GetEventHandler()->ProcessEvent(away);
+    EXPECT_TRUE(box.IsShown()); // only the viewer's box goes on deactivation
+    wxMouseEvent onText(wxEVT_LEFT_DOWN);
+    box.GetLibrariesLabel()->GetEventHandler()->ProcessEvent(onText);
+    EXPECT_FALSE(box.IsShown());
+
+    wxAbout fromViewer(parent, wxAbout::HostAboutId);
+    fromViewer.FillTexts();
+    fromViewer.Show();
+    fromViewer.GetEventHandler()->ProcessEvent(away);
+    EXPECT_FALSE(fromViewer.IsShown());
+}
+
+} // namespace
