@@ -33,7 +33,6 @@
 #include "VariableDataLinks.h"
 #include "VersionText.h"
 #include "XDataFile.h"
-#include "wxCMYKColorSelect.h"
 
 namespace host {
 
@@ -100,8 +99,6 @@ void InstallStartupServices(std::thread::id guiThread)
     InstallCheckMessageCatalogue();
     InstallJobNavigation();
     InstallMarksServices();
-    // The marks' colour commands open the CMYK and spot colour dialog.
-    InstallMarkColourDialog();
     InstallBarcodeServices();
     InstallLayoutPassServices();
     InstallRecomputeServices();

@@ -5,6 +5,7 @@
 
 #include "BusyState.h"
 #include "CommandQueue.h"
+#include "CustomMarkCommands.h"
 #include "EditingServices.h"
 #include "EngineEvents.h"
 #include "GuiThread.h"
@@ -20,6 +21,7 @@
 #include "PluginAssembly.h"
 #include "RecomputeServices.h"
 #include "ThumbnailPaint.h"
+#include "UpperWindowCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,11 @@ std::vector<Seam> WindowSeams()
         {"rulers: origin check", [] { return bool(GetRulerCalls().syncOrigin); }},
         {"rulers: fonts", [] { return bool(GetRulerCalls().resetFonts); }},
         {"rulers: click notice", [] { return bool(GetRulerCalls().setClickNotifier); }},
+        {"mark palettes: group boxes", [] { return bool(GetMarkPaletteCalls().refreshGroupBoxes); }},
+        {"mark palettes: group box states", [] { return bool(GetMarkPaletteCalls().updateGroupBoxStates); }},
+        {"mark palettes: saved settings rows", [] { return bool(GetMarkPaletteCalls().updateMarkSetRows); }},
+        {"dialogs: preferences", [] { return bool(GetSettingsDialogCalls().showPreferences); }},
+        {"marks: colour dialog", [] { return bool(GetMarkColourServices().chooseColour); }},
     };
 }
 
@@ -89,7 +96,9 @@ bool FilledByTheWindow(const std::string& name)
     for (const char* canvasOwn : {"editing: canvas state", "editing: paint area", "editing: edit mode",
                                   "editing: set edit mode", "editing: view canvas", "editing: position flash",
                                   "imposition: canvas scroll", "rulers: origin check", "rulers: fonts",
-                                  "rulers: click notice"})
+                                  "rulers: click notice", "mark palettes: group boxes",
+                                  "mark palettes: group box states", "mark palettes: saved settings rows",
+                                  "dialogs: preferences", "marks: colour dialog"})
         if (name == canvasOwn)
             return false;
     return true;

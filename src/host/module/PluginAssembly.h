@@ -6,8 +6,13 @@
 
 #include "ExportOptionsRun.h"
 #include "MainWindowAssembly.h"
+#include "MarkGroupRefresh.h"
 #include "PagesMenu.h"
+#include "Predvolby.h"
 #include "SheetPanelUpdates.h"
+#include "UpperWindowCalls.h"
+#include "wxCMYKColorSelect.h"
+#include "wxKrizkySave.h"
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -16,10 +21,28 @@
 #include "wxStrScroll.h"
 #include "wxVMenu.h"
 
+// The main window does not link the mark palettes or the dialogs above it.
+inline void InstallUpperWindowCalls()
+{
+    MarkPaletteCalls marks;
+    marks.refreshGroupBoxes = &RefreshGroupBoxes;
+    marks.updateGroupBoxStates = &UpdateGroupBoxStates;
+    marks.updateMarkSetRows = &UpdateMarkSetRows;
+    SetMarkPaletteCalls(std::move(marks));
+
+    SettingsDialogCalls dialogs;
+    dialogs.showPreferences = &ShowPreferencesDialog;
+    SetSettingsDialogCalls(std::move(dialogs));
+
+    // The marks' colour commands open the CMYK and spot colour dialog.
+    InstallMarkColourDialog();
+}
+
 inline void AssemblePluginWindows()
 {
     // Before the main window: its assembly installs the panels' seams.
     InstallLayoutPanelCalls();
+    InstallUpperWindowCalls();
     InstallMainWindow();
     InstallPlochaServices();
     SetCanvasFactory(&CreatePlochaWindow);

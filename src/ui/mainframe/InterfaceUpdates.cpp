@@ -6,10 +6,10 @@
 #include "DataProstredi.h"
 #include "DockLists.h"
 #include "Krizky.h"
-#include "MarkGroupRefresh.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "LayoutPanelCalls.h"
+#include "UpperWindowCalls.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -142,7 +142,8 @@ bool UpdatePanelControls(CProstredi& controller, wxFrPanel* panel, bool force)
 {
     if (!panel)
         return false;
-    RefreshGroupBoxes(controller);
+    if (const auto& refresh = GetMarkPaletteCalls().refreshGroupBoxes)
+        refresh(controller);
     UpdateCheckRange(controller, 6893, 6936, true);
     UpdateCheckRange(controller, 6566, 6641, true);
     UpdateMarksText(controller, 6971, 10, force);
@@ -152,7 +153,8 @@ bool UpdatePanelControls(CProstredi& controller, wxFrPanel* panel, bool force)
     UpdateSpinRange(controller, 6784, 6806, true);
     UpdateSpinRange(controller, 6818, 6824, true);
     UpdateSpinControl(controller, 6857, true);
-    UpdateGroupBoxStates(controller);
+    if (const auto& update = GetMarkPaletteCalls().updateGroupBoxStates)
+        update(controller);
     return changed;
 }
 

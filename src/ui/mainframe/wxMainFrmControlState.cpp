@@ -1,5 +1,5 @@
 #include "InterfaceUpdates.h"
-#include "wxKrizkySave.h"
+#include "UpperWindowCalls.h"
 #include "wxMainFrm.h"
 
 // The window's side of the controller's sweep: its own toolbars' tool
@@ -10,7 +10,8 @@ void wxMainFrm::UpdateInterfaceState(bool force)
     if (CProstredi* owner = GetController())
     {
         UpdateInterfaceControls(*owner, force);
-        UpdateMarkSetRows(*owner);
+        if (const auto& rows = GetMarkPaletteCalls().updateMarkSetRows)
+            rows(*owner);
     }
 }
 

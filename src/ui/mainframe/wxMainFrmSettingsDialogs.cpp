@@ -2,10 +2,13 @@
 // commands.
 #include "wxMainFrm.h"
 
-#include "Predvolby.h"
+#include "UpperWindowCalls.h"
 
 void wxMainFrm::InstallSettingsDialogs()
 {
     // Run inside the busy state the preferences command takes.
-    paletteHooks.preferences = [this]() { ShowPreferencesDialog(this, *controller); };
+    paletteHooks.preferences = [this]() {
+        if (const auto& show = GetSettingsDialogCalls().showPreferences)
+            show(this, *controller);
+    };
 }

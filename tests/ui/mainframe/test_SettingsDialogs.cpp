@@ -7,6 +7,7 @@
 #include "ModalRunner.h"
 #include "Predvolby.h"
 #include "TextTable.h"
+#include "UpperWindowCalls.h"
 
 #include <wx/radiobut.h>
 
@@ -21,8 +22,18 @@ namespace
 class SettingsDialogsTest : public FrameTest
 {
 protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        // The plug-in's assembly hands the dialog to the window.
+        SettingsDialogCalls calls;
+        calls.showPreferences = &ShowPreferencesDialog;
+        SetSettingsDialogCalls(calls);
+    }
+
     void TearDown() override
     {
+        SetSettingsDialogCalls(SettingsDialogCalls());
         SetModalRunner(ModalRunner());
         FrameTest::TearDown();
     }
