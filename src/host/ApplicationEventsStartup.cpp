@@ -1,5 +1,6 @@
 #include "ApplicationEventsStartup.h"
 
+#include "HotFolderCalls.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
 
@@ -8,7 +9,6 @@
 #include "CommandData.h"
 #include "CommandQueue.h"
 #include "FindThr.h"
-#include "JobReport.h"
 #include "LinksThread.h"
 #include "PolePdf.h"
 
@@ -62,7 +62,11 @@ void InstallApplicationEventSources()
     busy.isExportStopped = [] { return GetEngineQueue().IsExportStopped(InteractiveRequestor); };
     busy.stopExport = [] { GetEngineQueue().StopExport(true, InteractiveRequestor); };
     busy.postThreadEvent = &PostBusyEvent;
-    busy.isJobReportOpen = [] { return GetJobReport().IsRunning(); };
+    busy.isJobReportOpen = []
+    {
+        const auto& open = GetHotFolderCalls().isJobReportOpen;
+        return open && open();
+    };
     GetBusyState().SetServices(busy);
 
     LinksThreadHooks links;

@@ -7,7 +7,7 @@
 #include "ThreadEvents.h"
 
 #include "HelpContents.h"
-#include "HotFolderService.h"
+#include "HotFolderCalls.h"
 #include "WindowSession.h"
 
 #include "DisplayScale.h"

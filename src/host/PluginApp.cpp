@@ -12,7 +12,7 @@
 #include "WorkThread.h"
 
 #include "HelpContents.h"
-#include "HotFolderService.h"
+#include "HotFolderCalls.h"
 #include "WindowSession.h"
 #include "wxAbout.h"
 
@@ -148,7 +148,8 @@ void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
     InstallStartupServices(std::this_thread::get_id());
-    InstallHotFolderServices();
+    if (const auto& install = GetHotFolderCalls().install)
+        install();
     InstallControlKit(GetPluginProgramPath());
     InstallKitDialogs();
     // An earlier session of this process may have ended with an unload.

@@ -3,13 +3,13 @@
 // folders' job report; the page-preview cache joined to the engine.
 
 #include "GuiThread.h"
+#include "HotFolderCalls.h"
 #include "ThreadEvents.h"
 
 #include "BusyState.h"
 #include "CommandQueue.h"
 #include "EngineEvents.h"
 #include "EngineIdle.h"
-#include "JobReport.h"
 #include "Nahledy.h"
 #include "PluginApp.h"
 #include "PreviewCacheHooks.h"
@@ -38,9 +38,16 @@ void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle)
     };
     hooks.shutDown = [&idle] { idle.ClearExecuting(); };
     // A hot-folder job's report is the one job report of the process.
-    hooks.breakJobReport = [] { GetJobReport().BreakJobReport(); };
+    hooks.breakJobReport = []
+    {
+        if (const auto& breakReport = GetHotFolderCalls().breakJobReport)
+            breakReport();
+    };
     hooks.isRunningHotFolderJob = [](int32_t requestor)
-    { return GetJobReport().IsRunning() && GetJobReport().GetOwnerThread() == requestor; };
+    {
+        const auto& running = GetHotFolderCalls().isRunningJob;
+        return running && running(requestor);
+    };
     queue.SetHooks(std::move(hooks));
 
     // The page previews: the engine's renders reach the cache (reply 2222),

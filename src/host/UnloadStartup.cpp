@@ -2,7 +2,7 @@
 
 #include "AcroFunc.h"
 #include "GuiThread.h"
-#include "HotFolderService.h"
+#include "HotFolderCalls.h"
 
 #include "BusyState.h"
 #include "Image.h"
@@ -52,7 +52,11 @@ void InstallUnloadServices()
     if (!services.stopTemplateThread)
         services.stopTemplateThread = &StopTemplateCheckersAndWait;
     if (!services.waitForHotScanPass)
-        services.waitForHotScanPass = &StopHotFoldersAndWait;
+        services.waitForHotScanPass = []
+        {
+            if (const auto& stop = GetHotFolderCalls().stopAndWait)
+                stop();
+        };
     if (!services.stopLinkedFileThread)
         services.stopLinkedFileThread = &StopLinkedFileCheck;
     if (!services.shutDownBusyState)

@@ -98,6 +98,8 @@ TEST(HotFolderAssembly, EveryHotFolderHookIsFilledAndAJobFileRunStartsNoScan)
     OwnSettings settings;
     ASSERT_TRUE(settings.added);
     SetApplicationServices(ApplicationServices());
+    // As the plug-in's assembly does before the entry.
+    InstallHotFolderCalls();
     HostTestViewer viewer(false);
     ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
     ASSERT_TRUE(IsGuiRunning()) << GetGuiFailure();
@@ -177,6 +179,8 @@ TEST(HotFolderAssembly, TheHotFolderPropertyStartsTheScanAndTheUnloadJoinsIt)
     OwnSettings settings;
     ASSERT_TRUE(settings.added);
     SetApplicationServices(ApplicationServices());
+    // As the plug-in's assembly does before the entry.
+    InstallHotFolderCalls();
     HostTestViewer viewer(false);
     viewer.viewer().SetProperty(HotFolderModeProperty, HotFolderModeNoWindow);
     ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
@@ -219,6 +223,8 @@ TEST(HotFolderAssembly, OpeningTheMainWindowStartsTheScan)
     // The plug-in's assembly installs the real window; a plain one stands
     // in for it here.
     SetMainWindowFactory([] { return new MainWindowBase("main window"); });
+    // As the plug-in's assembly does before the entry.
+    InstallHotFolderCalls();
     HostTestViewer viewer(false);
     ASSERT_EQ(viewer.viewer().LoadEntry(&PlugInMain), vlxviewer::LoadResult::Loaded);
     ASSERT_FALSE(IsHotFolderServiceMode());

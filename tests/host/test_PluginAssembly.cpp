@@ -11,6 +11,7 @@
 #include "GuiThread.h"
 #include "HostTables.h"
 #include "HostTestViewer.h"
+#include "HotFolderCalls.h"
 #include "ImportFile.h"
 #include "MainWindowServices.h"
 #include "ModalRunner.h"
@@ -86,6 +87,9 @@ std::vector<Seam> WindowSeams()
         {"mark palettes: saved settings rows", [] { return bool(GetMarkPaletteCalls().updateMarkSetRows); }},
         {"dialogs: preferences", [] { return bool(GetSettingsDialogCalls().showPreferences); }},
         {"marks: colour dialog", [] { return bool(GetMarkColourServices().chooseColour); }},
+        {"hot folders: start", [] { return bool(host::GetHotFolderCalls().install); }},
+        {"hot folders: unload", [] { return bool(host::GetHotFolderCalls().stopAndWait); }},
+        {"hot folders: job report", [] { return bool(host::GetHotFolderCalls().isRunningJob); }},
     };
 }
 
@@ -98,7 +102,8 @@ bool FilledByTheWindow(const std::string& name)
                                   "imposition: canvas scroll", "rulers: origin check", "rulers: fonts",
                                   "rulers: click notice", "mark palettes: group boxes",
                                   "mark palettes: group box states", "mark palettes: saved settings rows",
-                                  "dialogs: preferences", "marks: colour dialog"})
+                                  "dialogs: preferences", "marks: colour dialog", "hot folders: start",
+                                  "hot folders: unload", "hot folders: job report"})
         if (name == canvasOwn)
             return false;
     return true;

@@ -5,6 +5,7 @@
 // The assembled plug-in's test runs the same steps.
 
 #include "ExportOptionsRun.h"
+#include "HotFolderService.h"
 #include "MainWindowAssembly.h"
 #include "MarkGroupRefresh.h"
 #include "PagesMenu.h"
@@ -40,6 +41,8 @@ inline void InstallUpperWindowCalls()
 
 inline void AssemblePluginWindows()
 {
+    // The hot folders lie above the plug-in's side, like the windows.
+    host::InstallHotFolderCalls();
     // Before the main window: its assembly installs the panels' seams.
     InstallLayoutPanelCalls();
     InstallUpperWindowCalls();

@@ -45,7 +45,6 @@ namespace host {
 
 namespace {
 
-std::atomic<bool> serviceMode{false};
 std::atomic<bool> stopping{false};
 std::atomic<int32_t> recordedStatus{HotFolderState::StatusReady};
 // The status the last job end showed: 5 when the job failed, NoJobEnd
@@ -224,28 +223,11 @@ void InstallReportHooks()
 
 } // namespace
 
-void ReadHotFolderMode()
-{
-    char value[64] = {};
-    Core().getConfig(HotFolderModeProperty, value, sizeof value);
-    SetHotFolderServiceMode(wxString::FromUTF8(value) == HotFolderModeNoWindow);
-}
-
-void SetHotFolderServiceMode(bool on)
-{
-    serviceMode = on;
-}
-
-bool IsHotFolderServiceMode()
-{
-    return serviceMode.load();
-}
-
 void StartHotFolders()
 {
     // The run of one job file has neither: it never watches folders.
     if (stopping || GetEngineQueue().IsShuttingDown() ||
-        !(serviceMode.load() || MainWindowExists.load()))
+        !(IsHotFolderServiceMode() || MainWindowExists.load()))
         return;
     Owner& owner = O();
     std::unique_lock<std::mutex> lock(owner.lock);
@@ -266,7 +248,7 @@ void StartHotFolders()
     }
     // The service keeps scanning with no folder active, so that it follows
     // the settings file when a folder is added.
-    if (owner.scan || !(GetHotFolderState().anyFolderActive.load() || serviceMode.load()))
+    if (owner.scan || !(GetHotFolderState().anyFolderActive.load() || IsHotFolderServiceMode()))
         return;
     owner.scan = std::make_unique<HotScanThread>(GetHotFolderState(), GetJobReport(),
                                                  GetSteadyScanClock(), ScanServices());
@@ -278,7 +260,7 @@ void StopHotFolders()
     Owner& owner = O();
     std::lock_guard<std::mutex> lock(owner.lock);
     JoinEndedThreads(owner);
-    if (!owner.scan || (serviceMode.load() && !stopping.load()))
+    if (!owner.scan || (IsHotFolderServiceMode() && !stopping.load()))
         return;
     owner.scan->RequestStop();
     owner.stopped.push_back(std::move(owner.scan));
@@ -408,6 +390,19 @@ void InstallHotFolderServices()
     InstallReportHooks();
     // The preferences reach the hot folders through these.
     SetSettingsReloadHooks(&ReloadHotFolderDateSettings, &ReloadHotFoldersFromSettings);
+}
+
+void InstallHotFolderCalls()
+{
+    HotFolderCalls calls;
+    calls.install = &InstallHotFolderServices;
+    calls.stopAndWait = &StopHotFoldersAndWait;
+    calls.isJobReportOpen = [] { return GetJobReport().IsRunning(); };
+    // A hot-folder job's report is the one job report of the process.
+    calls.breakJobReport = [] { GetJobReport().BreakJobReport(); };
+    calls.isRunningJob = [](int32_t requestor)
+    { return GetJobReport().IsRunning() && GetJobReport().GetOwnerThread() == requestor; };
+    SetHotFolderCalls(std::move(calls));
 }
 
 } // namespace host

@@ -13,6 +13,8 @@
 // kept until it has ended and is joined, at the latest by the unload on the
 // host thread (StopHotFoldersAndWait), before the module goes.
 
+#include "HotFolderCalls.h"
+
 #include <cstdint>
 
 #include <wx/arrstr.h>
@@ -21,16 +23,6 @@
 struct HotFolderSignals;
 
 namespace host {
-
-// The viewer's property that asks for the hot folders without a main
-// window, and its value.
-inline constexpr const char* HotFolderModeProperty = "HotFolders";
-inline constexpr const char* HotFolderModeNoWindow = "NoMainWindow";
-
-// Reads the viewer's property (host thread, at the plug-in's start).
-void ReadHotFolderMode();
-void SetHotFolderServiceMode(bool on);
-bool IsHotFolderServiceMode();
 
 // Thread events 2236 to 2238, on the GUI thread.
 void StartHotFolders();
@@ -73,5 +65,8 @@ void ReloadHotFolderDateSettings();
 // the unload's hooks are filled where those are set up; the engine events'
 // come with the requestor routes.)
 void InstallHotFolderServices();
+// Hands the plug-in's side what it asks of the hot folders (the plug-in's
+// assembly, before the application starts).
+void InstallHotFolderCalls();
 
 } // namespace host
