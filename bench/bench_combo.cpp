@@ -9,6 +9,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_combo [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "wxVComboCtrl.h"
 
@@ -25,15 +26,9 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr double LimitMs = 50.0;
 constexpr int Entries = 500;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 wxVComboCtrl* MakeCombo(wxWindow* parent, int id, int entries)
 {

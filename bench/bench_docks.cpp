@@ -13,6 +13,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_docks [--runs N]
 
+#include "BenchTiming.h"
 #include "DockTestHost.h"
 
 #include "CProstredi.h"
@@ -37,17 +38,11 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 using dock_test::DockTestHost;
 
 constexpr double RelayoutLimitMs = 2.0;
 constexpr double MoveStepLimitMs = 5.0;
 constexpr double AnimationStepLimitMs = 10.0;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 struct Figures
 {

@@ -6,6 +6,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_expoptions [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "CProstredi.h"
 #include "KitState.h"
@@ -33,29 +34,8 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 
 bool benchFailed = false;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-bool Report(const char* what, std::vector<double> values, double limit)
-{
-    if (values.empty())
-    {
-        std::printf("%-44s no measurement\n", what);
-        return false;
-    }
-    std::sort(values.begin(), values.end());
-    const double median = values[values.size() / 2];
-    const bool within = values.back() <= limit;
-    std::printf("%-44s median %8.3f ms  max %8.3f ms  limit %3.0f ms  %s\n", what, median, values.back(), limit,
-                within ? "within" : "OVER");
-    return within;
-}
 
 bool LoopUntil(const std::function<bool()>& done)
 {

@@ -7,6 +7,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_fontdlg [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "FontQuery.h"
 #include "KitState.h"
@@ -30,30 +31,9 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 
 // A face missing, a paint that never came, or a figure over its limit.
 bool benchFailed = false;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-bool Report(const char* what, std::vector<double> values, double limit)
-{
-    if (values.empty())
-    {
-        std::printf("%-44s no measurement\n", what);
-        return false;
-    }
-    std::sort(values.begin(), values.end());
-    const double median = values[values.size() / 2];
-    const bool within = values.back() <= limit;
-    std::printf("%-44s median %8.3f ms  max %8.3f ms  limit %3.0f ms  %s\n", what, median, values.back(), limit,
-                within ? "within" : "OVER");
-    return within;
-}
 
 // Counts the paint events of a window.
 class PaintCounter

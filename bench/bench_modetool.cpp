@@ -10,6 +10,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_modetool [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -31,15 +32,9 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr double FirstStartLimitMs = 200.0;
 constexpr double CachedStartLimitMs = 20.0;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void ForgetFonts()
 {

@@ -9,6 +9,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_rulers [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "DisplayScale.h"
 #include "KitPictures.h"
@@ -27,13 +28,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr double LimitMs = 5.0;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // A two-sided sheet of 10 columns at 0.1 units a tick, 12 pixels a tick.
 class GridSource : public RulerSource

@@ -12,6 +12,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_striplist [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "CProstredi.h"
 #include "DataProstredi.h"
@@ -48,18 +49,12 @@
 namespace
 {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr double PaintLimitMs = 20.0;
 constexpr double RebuildLimitMs = 50.0;
 constexpr double DropLimitMs = 100.0;
 constexpr int Files = 20;
 constexpr int PagesPerFile = 100;
 constexpr int ScrollSteps = 20;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 struct Figures
 {

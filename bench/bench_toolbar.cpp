@@ -15,6 +15,7 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_toolbar [--runs N]
 
+#include "BenchTiming.h"
 #include "BenchKitStart.h"
 #include "BenchRuns.h"
 #include "DockTestHost.h"
@@ -48,7 +49,6 @@
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
 using dock_test::DockTestHost;
 
 constexpr double LimitMs = 20.0;
@@ -71,11 +71,6 @@ public:
     }
     wxString path;
 };
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 struct Tool
 {
