@@ -3,7 +3,7 @@
 // OK button's state and the answer read after the dialog ran through the
 // modal runner.
 
-#include "../../ui/kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "ModalRunner.h"
 #include "TextTable.h"

@@ -2,7 +2,7 @@
 // user's help, on temporary folders: every dialog and message is answered
 // by a script through the modal runner and the folder-chooser service.
 
-#include "../../ui/kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CommandData.h"
 #include "HotFolderCommands.h"

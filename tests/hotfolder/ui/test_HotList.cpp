@@ -1,7 +1,7 @@
 // The hot-folder list of the settings palette: rows, hit-testing, clicks,
 // drag and drop inside the list, scrolling and the cell tooltips.
 
-#include "../../ui/kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "Casovac.h"
 #include "HotFolderData.h"

@@ -3,7 +3,7 @@
 // each entry hands to the palette. The menu runs through the popup runner,
 // which reads it and chooses entries as the user would.
 
-#include "../../ui/kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CommandData.h"
 #include "HotFolderData.h"

@@ -3,7 +3,7 @@
 // hands the list view's commands to the folder commands, writes the store
 // only on OK and has the hot folders reloaded when it goes.
 
-#include "../../ui/kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../../ui/panels/DockTestHost.h"
 
 #include "CProstredi.h"

@@ -2,7 +2,7 @@
 // evaluation's event and also when its thread ends without one.
 
 #include "FolderChecks.h"
-#include "../../ui/kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "VariableDataWait.h"
 
 #include <gtest/gtest.h>

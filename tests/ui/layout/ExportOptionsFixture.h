@@ -4,7 +4,7 @@
 // answers it from a queue, and helpers that click the dialog's controls as
 // the toolkit reports the clicks.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"

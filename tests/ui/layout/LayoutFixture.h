@@ -3,7 +3,7 @@
 // commands run through the controller as the real main window runs them,
 // the texts and pictures loaded, and a data folder of the test's own.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "BackupArchive.h"
 #include "CProstredi.h"

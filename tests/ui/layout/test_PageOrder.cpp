@@ -3,7 +3,7 @@
 // for differing sides, the typed entry handed on whole, and the commands of
 // the two directions.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "DataVstup.h"
 #include "KitEvents.h"

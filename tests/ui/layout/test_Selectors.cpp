@@ -2,7 +2,7 @@
 // allows, the arrow keys that wrap inside rows and columns, the hidden
 // member that shows no choice, and the direction buttons' pressed look.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "ControlWrappers.h"
 #include "KitPictures.h"

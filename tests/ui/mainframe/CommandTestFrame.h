@@ -4,7 +4,7 @@
 // window's menus, command states and dispatch: one imposition of a 2 x 2
 // grid, one page group of three pages, the English texts.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"

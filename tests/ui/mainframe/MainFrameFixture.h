@@ -5,7 +5,7 @@
 // application's first-show steps in its order; CloseFrame closes the window
 // and lets the toolkit delete it.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "CommandQueue.h"
 #include "RecordingCommandSink.h"
 #include "NavigatorPictures.h"

@@ -2,7 +2,7 @@
 // replaced: each test says how much time passes, inside the nested loop or
 // between loops, and the timer fires when its time has come.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "FakeTiming.h"
 
 #include "BusyLoop.h"

@@ -5,7 +5,7 @@
 // skipped; nothing is applied again when nothing changed; number fields
 // follow a unit change.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../panels/PaletteFixtures.h"
 
 #include "Barva.h"

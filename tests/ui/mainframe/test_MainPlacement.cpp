@@ -3,7 +3,7 @@
 // keeps the layout's minimum size on the displays.
 
 #include "DisplayCache.h"
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "MainPlacement.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The first status field's text from its parts, and its cache.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "MainStatusText.h"
 #include "TextTable.h"
 

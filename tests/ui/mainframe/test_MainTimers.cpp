@@ -2,7 +2,7 @@
 // the temporary highlight gives way to the persistent one. Time passes only
 // when the test says so.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "FakeTiming.h"
 
 #include "KitHost.h"

@@ -2,7 +2,7 @@
 // each shows per interface mode with their separators, pictures and texts,
 // and which of them a first start builds from what "/Tools" holds.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../panels/PaletteFixtures.h"
 
 #include "CProstredi.h"

@@ -3,7 +3,7 @@
 // (Enter, Escape, focus loss, the job marker), the link icon's states, the
 // events it sends to the main window and the files and pictures it uses.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CSkupMont.h"
 #include "ControlWrappers.h"

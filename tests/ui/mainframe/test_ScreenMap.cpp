@@ -6,7 +6,7 @@
 // Expected rectangles are worked out by hand from the display sizes at a
 // map height of 21 pixels (margins 3 and 1 at 96 dpi).
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "DisplayScale.h"
 #include "NavigatorPictures.h"

@@ -4,7 +4,7 @@
 // the numbers. Runs alone: without a window manager the keyboard focus
 // follows the pointer, which other programs' windows would take.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "ControlWrappers.h"
 #include "TextTable.h"

@@ -1,7 +1,7 @@
 // The wait dialog and the splash: their sizes against what the font
 // measures, the re-centring, and the application's drawn pictures.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "DisplayScale.h"
 #include "PredvolbyData.h"

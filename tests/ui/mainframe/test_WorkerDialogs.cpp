@@ -2,7 +2,7 @@
 // the busy loop: a real worker thread; every wait is on an event or a
 // condition, never on time.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../kit/WorkerRequestStandIn.h"
 #include "FakeTiming.h"
 

@@ -3,7 +3,7 @@
 // palettes the new mode does not offer, host notifications routed or
 // dropped, the spacing menu, open-file requests and forwarded commands.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../panels/PaletteFixtures.h"
 
 #include "CProstredi.h"

@@ -3,7 +3,7 @@
 // spot, the names a new spot may take, saving when the modify box is
 // cleared, OK and Cancel, the enable rules and the list change it reports.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "Barvy.h"
 #include "ControlWrappers.h"

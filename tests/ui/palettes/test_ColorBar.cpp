@@ -2,7 +2,7 @@
 // layout, the two layout switches, and a bar that never grows beyond its
 // buttons.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "ControlWrappers.h"
 #include "DisplayScale.h"

@@ -4,7 +4,7 @@
 // box, no lock in the quick mode, the corner and cut-type labels, and the
 // refresh that builds a box once and copies the kind's lock.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "ControlWrappers.h"

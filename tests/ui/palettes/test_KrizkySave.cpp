@@ -4,7 +4,7 @@
 // edited mark, the two rows kept in step and a file that cannot be written.
 // Messages are answered by a scripted modal runner.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"

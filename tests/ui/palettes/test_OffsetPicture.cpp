@@ -3,7 +3,7 @@
 // mode; a marker held at either edge; a low picture; evenly spaced labels;
 // a picture without room.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "DisplayScale.h"
 #include "TextTable.h"

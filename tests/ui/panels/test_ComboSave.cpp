@@ -2,7 +2,7 @@
 // leaving the list, the refusals for built-in presets (through a scripted
 // modal runner), the buttons' states and their pictures.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "ControlWrappers.h"
 #include "DataCombo.h"

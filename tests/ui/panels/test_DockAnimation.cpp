@@ -12,7 +12,7 @@
 // Progress over 6 steps: the value at a step is target + s × (value before
 // − target) / 6, s the steps still left (5 down to 0), truncated towards 0.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "DockTestHost.h"
 
 #include "CProstredi.h"

@@ -3,7 +3,7 @@
 // the test host that later tests stand on holds the areas where the main
 // window does.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "DockTestHost.h"
 
 #include "DockLists.h"

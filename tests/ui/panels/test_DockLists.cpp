@@ -3,7 +3,7 @@
 // group operations (show, hide, freeze and thaw, content modes, refreshes,
 // positions) walking the lists.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "PaletteFixtures.h"
 
 #include "DockLists.h"

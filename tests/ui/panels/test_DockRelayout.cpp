@@ -12,7 +12,7 @@
 // strip above the canvas (45, 30) 992 x 0. Expected values below are worked
 // out from these and the layout rules.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "DockTestHost.h"
 
 #include "CProstredi.h"

@@ -5,7 +5,7 @@
 // so that every area's rectangle is known; the expected rectangles are
 // worked out by hand from those.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "DockTestHost.h"
 
 #include "DisplayScale.h"

@@ -11,7 +11,7 @@
 // right column (1037, 30) 3 x 700, strip above the canvas (45, 30) 992 x 0.
 // Expected targets are worked out from these by the drop rules.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "DockTestHost.h"
 
 #include "DockLists.h"

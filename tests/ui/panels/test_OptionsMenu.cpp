@@ -3,7 +3,7 @@
 // menu and chooses its items as the user would, and the imposition commands
 // the menus run are recorded.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "DockTestHost.h"
 
 #include "CProstredi.h"

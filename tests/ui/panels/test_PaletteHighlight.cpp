@@ -4,7 +4,7 @@
 // drawing throttle, a window that is no palette, and the frame's colours
 // read back from the screen (those tests run alone).
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "PaletteFixtures.h"
 #include "ScreenPixels.h"
 

@@ -4,7 +4,7 @@
 // and the dock heights. The painted frame is read back from the screen in
 // tests of their own (they run alone).
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "PaletteFixtures.h"
 #include "ScreenPixels.h"
 

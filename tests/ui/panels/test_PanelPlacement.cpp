@@ -3,7 +3,7 @@
 // open palettes written at close, and the arrangement of the floating
 // palettes driven tick by tick.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "PaletteFixtures.h"
 
 #include "CProstredi.h"

@@ -4,7 +4,7 @@
 // screen, the sizes remembered per dock kind, restoring the placement and
 // storing it at destruction.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "ScreenPixels.h"
 
 #include "CProstredi.h"

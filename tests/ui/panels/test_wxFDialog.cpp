@@ -6,7 +6,7 @@
 // calls.
 
 #include "../kit/FakeFontQuery.h"
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../kit/WorkerRequestStandIn.h"
 
 #include "KitDialogSeams.h"

@@ -1,4 +1,4 @@
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "wxImagePanel.h"
 #include "wxVStaticBitmap.h"

@@ -4,7 +4,7 @@
 // box runs through a scripted modal runner; the test's thread is the GUI
 // thread.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../kit/WorkerRequestStandIn.h"
 
 #include "BusyState.h"
