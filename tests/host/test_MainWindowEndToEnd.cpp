@@ -1411,5 +1411,18 @@ TEST_F(MainWindowEndToEnd, TheExportQuestionNamedCorrectionsAndTheJobsOwnSetting
     pages = exportPages();
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_TRUE(pages[0] == plain[3]) << "the job's own setting came back with the job";
+
+    // The run of the saved job without a window, as ./scripts/run.sh JOB
+    // runs it in a process of its own, takes the job's setting as well.
+    const CommandResult run =
+        RunCommand(std::string(VLX_VIEWER_PATH) + " --plugin " + ShellQuote(std::string(VLX_PLUGINS_DIR) + "/vlxplugin.so") +
+                   " --run 120000 " + ShellQuote(job) + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string headless = run.output;
+    while (!headless.empty() && (headless.back() == '\n' || headless.back() == '\r'))
+        headless.pop_back();
+    pages = ReadPages(headless);
+    ASSERT_EQ(pages.size(), 4u) << headless;
+    EXPECT_TRUE(pages[0] == plain[3]) << "the headless run of the saved job keeps its own setting";
     CloseAndEnd();
 }
