@@ -11,8 +11,12 @@
 #include "ExportOptionsSeam.h"
 #include "ExportServices.h"
 #include "KitState.h"
+#include "MainToolbars.h"
 #include "ModalRunner.h"
 #include "PointerSource.h"
+#include "WindowRegistry.h"
+#include "wxFrPanel.h"
+#include "wxVAuiToolBar.h"
 #include "wxExpOptionsDial.h"
 
 #include <thread>
@@ -119,6 +123,33 @@ TEST_F(OpeningTest, ARightClickOnAnExportToolOpensAtThePointerKeptOnTheScreen)
     wxAuiToolBarEvent other(wxEVT_AUITOOLBAR_RIGHT_CLICK, 4001);
     frame->ProcessWindowEvent(other);
     EXPECT_EQ(opened, 6);
+}
+
+// The toolbar's palette is a window of its own when it floats: the click
+// still reaches the main window from the toolbar, docked or floating.
+TEST_F(OpeningTest, ARightClickOnTheToolbarItselfOpensTheDialogDockedAndFloating)
+{
+    wxVAuiToolBar* bar = MainToolbars::FindToolbar(3615);
+    ASSERT_NE(bar, nullptr);
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(3615));
+    ASSERT_NE(palette, nullptr);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    SetPointerSource(&FakePointer);
+    pointer = wxPoint(area.x + 50, area.y + 60);
+    auto rightClick = [bar](int tool) {
+        wxAuiToolBarEvent click(wxEVT_AUITOOLBAR_RIGHT_CLICK, tool);
+        click.SetEventObject(bar);
+        bar->GetEventHandler()->ProcessEvent(click);
+    };
+    rightClick(4008);
+    EXPECT_EQ(opened, 1);
+    palette->MakeFloating();
+    ASSERT_EQ(palette->dockState, DockState::Floating);
+    rightClick(4008);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(shownAt.GetPosition(), pointer);
+    rightClick(4001);
+    EXPECT_EQ(opened, 2) << "another tool opens nothing";
 }
 
 TEST_F(OpeningTest, NothingOpensWhileTheBusyStateRefuses)
