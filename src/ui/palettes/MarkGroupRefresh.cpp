@@ -27,7 +27,7 @@ void RefreshGroupBox(CProstredi& controller, int groupId)
     if (!box->built && Check(imposition, groupId))
         box->BuildContent();
     const MarkGroupKind* kind = FindMarkGroupKind(groupId);
-    if (!kind || kind->lockId == 0)
+    if (!kind || kind->lockId == 0 || box->keepsOwnLock)
         return;
     const bool locked = Check(imposition, kind->lockId);
     if (box->locked != locked)

@@ -300,14 +300,6 @@ void wxGPanel::AddLockButton(int lockId, bool stretchBefore)
     lockButton->Bind(wxEVT_BUTTON, &wxGPanel::OnLockButton, this);
 }
 
-void wxGPanel::BuildContent()
-{
-    // The kinds' own controls are placed by their builders through the
-    // placement operations; the box itself only finishes what they built.
-    UpdateLockBitmap();
-    built = true;
-}
-
 void wxGPanel::UpdateLockBitmap()
 {
     if (lockButton)
