@@ -52,7 +52,6 @@ constexpr int StripFromPdf = 6920;
 constexpr int StandardStrip = 6918;
 constexpr int SpotStrip = 6919;
 constexpr int CustomPdfCheck = 6594;
-constexpr int StripCheck = 6580;
 // The model's font codes (the toolkit's old style and weight numbers).
 constexpr int FontNormal = 90;
 constexpr int FontLight = 91;
@@ -474,8 +473,6 @@ void wxGPanel::BuildStripContent()
     AddControl(Radio(this, 6921, Text("MARKSDET/INFOONLYSPOT"), false), 2, flags, false, false);
     AddControl(Radio(this, 6922, Text("CUSTOM/COLORK") + wxS(" ") + Text("MARKSDET/STRIPSPOT"), false), 2, flags,
                false, false);
-    if (wxCheckBox* kind = GetCheckBox(); kind && kind->GetId() == StripCheck)
-        kind->Bind(wxEVT_CHECKBOX, &wxGPanel::OnStripCheck, this);
 }
 
 void wxGPanel::BuildBarContent(bool colour)
@@ -613,8 +610,6 @@ void wxGPanel::BuildCornerContent(bool cutMarks)
     AddControl(corners->distancePanel, 2, wxALL | ACV, false, false);
     AddSpacer(2, GetHiDpiScaled(10), false);
     AddControl(Check(this, 6595, Text("MARKSDET/CUSTPDFMIRROR")), 2, wxALL, false, false);
-    if (wxCheckBox* kind = GetCheckBox(); kind && kind->GetId() == CustomPdfCheck)
-        kind->Bind(wxEVT_CHECKBOX, &wxGPanel::OnCustomPdfCheck, this);
 }
 
 // ---- handlers ----
