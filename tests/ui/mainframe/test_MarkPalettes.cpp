@@ -16,6 +16,8 @@
 #include "KitState.h"
 #include "MarksServices.h"
 #include "ModalRunner.h"
+#include "OneMarkInfo.h"
+#include "PluginApp.h"
 #include "MontazStateServices.h"
 #include "Montaz.h"
 #include "PaletteData.h"
@@ -794,6 +796,49 @@ TEST_F(MarkPalettesTest, TheOneMarkPaletteClosesWhenAnotherWindowIsActivated)
     deactivate(*palette);
     EXPECT_FALSE(palette->IsClosePending());
     EXPECT_NE(LookupWindow(7821), nullptr);
+}
+
+// Thread event 2270 reaches the window through the application's service:
+// each request replaces the open one-mark palette.
+TEST_F(MarkPalettesTest, TheOneMarkRequestReplacesAnOpenPalette)
+{
+    const auto& build = host::GetApplicationServices().buildOneMarkPalette;
+    ASSERT_TRUE(build);
+    build(OneMarkInfo{30, 40, "Trim", 3821});
+    wxWindow* first = LookupWindow(7821);
+    ASSERT_NE(first, nullptr);
+    build(OneMarkInfo{30, 40, "Bleed", 3822});
+    auto* second = Find<wxOneMarkDet>(7821);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, static_cast<wxWindow*>(first));
+    ASSERT_NE(second->GetGroupBox(), nullptr);
+    EXPECT_EQ(second->GetGroupBox()->GetId(), 7042);
+    Settle();
+    int open = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetId() == 7821)
+            ++open;
+    EXPECT_EQ(open, 1);
+}
+
+// The marks switched on open the marks palette after the recompute, once.
+TEST_F(MarkPalettesTest, MarksInUseOpenTheMarksPaletteOnce)
+{
+    if (wxWindow* marks = LookupWindow(3602))
+    {
+        marks->Close(true);
+        Settle();
+    }
+    ASSERT_EQ(LookupWindow(3602), nullptr);
+    ASSERT_TRUE(Controller().DoImpositionCommand(3821, 1, true, true));
+    ASSERT_TRUE(Checked(3820));
+    frame->ShowUsedPalettes();
+    frame->ShowUsedPalettes();
+    int open = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetId() == 3602 && !window->IsBeingDeleted())
+            ++open;
+    EXPECT_EQ(open, 1);
 }
 
 } // namespace
