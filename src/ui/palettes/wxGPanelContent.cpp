@@ -719,6 +719,7 @@ void wxGPanel::OnCustomPdfCheck(wxCommandEvent& event)
     }
     // The file is loaded and the kind on: the box's own switch follows at
     // once, without a second undo step.
+    value = true;
     if ((current = Current()) != nullptr)
     {
         wxString undoText;
