@@ -95,6 +95,13 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
     }
     else if (id == 5239 || id == 5244)
         shown = impositions > 1;
+    else if (id == 7410)
+    {
+        // The marks palette's warning: marks that do not fit the margins.
+        if (!m->layoutvalid)
+            m->FitMarginsToMarks();
+        shown = m->marksoutsidemargins && !m->automargin;
+    }
     else if (id == 6502 || id == 6834 || id == 6997)
         shown = !free;
     else if (id == 6563 || id == 6744 || id == 6745 || id == 7026 || id == 7533 || id == 7637)

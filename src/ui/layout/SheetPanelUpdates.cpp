@@ -233,5 +233,14 @@ void InstallLayoutPanelCalls()
     calls.updateInfoBarPage = &UpdateInfoBarPage;
     calls.installServices = &InstallSheetPanelServices;
     calls.removeServices = &RemoveSheetPanelServices;
+    calls.buildSheetSizePalette = [](wxFrame& frame, CProstredi& controller, int dock) -> wxWindow* {
+        return BuildSheetSizePalette(&frame, &controller, dock);
+    };
+    calls.buildPlatePalette = [](wxFrame& frame, CProstredi& controller, int dock) -> wxWindow* {
+        return BuildPlatePalette(&frame, &controller, dock);
+    };
+    calls.buildInfoPalette = [](wxFrame& frame, CProstredi& controller) -> wxWindow* {
+        return BuildInfoPalette(&frame, &controller);
+    };
     SetLayoutPanelCalls(std::move(calls));
 }

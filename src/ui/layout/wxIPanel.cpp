@@ -315,13 +315,22 @@ namespace
 {
 wxFrPanel* BuildSizePalette(wxFrame* mainWindow, CProstredi* controller, int dockState, bool sheet)
 {
+    // Both open above the canvas unless a dock was asked for.
+    const int dock = dockState == 7 ? 0 : dockState;
     auto* palette = new wxFrPanel(mainWindow, sheet ? 3601 : 3622, T(sheet ? "SHEET/TITLE" : "PLATE/TITLE"),
                                   sheet ? "pagesize" : "platesize", T(sheet ? "SHEET/MANUAL" : "PLATE/ENABLE"),
-                                  sheet ? 6536 : 6537, dockState, controller, 0, false, nullptr, false, 1, 0, true);
+                                  sheet ? 6536 : 6537, dock, controller, ContentFlag::Minimise | ContentFlag::Close,
+                                  false, nullptr, false, 1, 0, true);
+    if (wxWindow* check = palette->FindWindow(sheet ? 6536 : 6537))
+        check->SetToolTip(T(sheet ? "SHEET/CHECKTIP" : "PLATE/CHECKTIP"));
     wxTPanel* content = palette->GetTPanel();
+    content->Freeze();
     auto* panel = new wxArch(content, sheet ? 7352 : 7383, controller, sheet);
-    content->AddItem(panel, ScaleForFont(4, 0.8f), false, false, 7, wxALL, 0, SubModeRule::None, true, true);
+    content->AddItem(panel, ScaleForFont(4, 0.8f), false, false, 7, sheet ? wxLEFT | wxRIGHT | wxTOP : wxALL, 0,
+                     SubModeRule::None, true, true);
     panel->CreateControls();
+    palette->ShowPanel(true, false, wxDefaultPosition);
+    content->Thaw();
     return palette;
 }
 } // namespace

@@ -263,6 +263,12 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
     UpdateShownByRule(controller, 5239);
     UpdateShownByRule(controller, 5244);
 
+    // Labels that read otherwise in a free layout: the appearance, marks,
+    // marks-details and one-mark palettes.
+    for (int id : {3602, 3608, 3619, 7821})
+        if (auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(id)))
+            changed |= palette->SwitchLabels(m.IsFreeLayout(), false, true);
+
     wxFrPanel* details = dynamic_cast<wxFrPanel*>(LookupWindow(3619));
     if (!details)
         details = dynamic_cast<wxFrPanel*>(LookupWindow(7821));

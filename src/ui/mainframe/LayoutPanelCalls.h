@@ -6,6 +6,8 @@
 #include <functional>
 
 class CProstredi;
+class wxFrame;
+class wxWindow;
 
 struct LayoutPanelCalls
 {
@@ -20,6 +22,13 @@ struct LayoutPanelCalls
     // removed with it.
     std::function<void()> installServices;
     std::function<void()> removeServices;
+    // The palette table's builders of the sheet size (3101), printing
+    // plate (3122) and info (3113) palettes: the main window as parent,
+    // its controller and the dock (7: the builder's own); each returns the
+    // palette it made.
+    std::function<wxWindow*(wxFrame& frame, CProstredi& controller, int dock)> buildSheetSizePalette;
+    std::function<wxWindow*(wxFrame& frame, CProstredi& controller, int dock)> buildPlatePalette;
+    std::function<wxWindow*(wxFrame& frame, CProstredi& controller)> buildInfoPalette;
 };
 
 void SetLayoutPanelCalls(LayoutPanelCalls calls);

@@ -847,6 +847,7 @@ void wxMainFrm::ClearApplicationServices()
     services.linkedFileResults = nullptr;
     services.deliverDeferredEvent = nullptr;
     host::SetApplicationServices(services);
+    ReleaseMarkPaletteServices();
     RemoveMainWindowSeams(*this);
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
     hooks.runBusyLoop = nullptr;

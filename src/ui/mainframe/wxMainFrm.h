@@ -36,6 +36,7 @@ class wxVHelpController;
 class wxVHelpProv;
 class wxVPanel;
 class wxVTipWindow;
+class wxFrPanel;
 class wxAuiToolBarEvent;
 class wxActivateEvent;
 class CanvasContextMenus;
@@ -713,8 +714,6 @@ public:
     // empty entry opens nothing.
     struct PaletteTableHooks
     {
-        std::function<void(int dock)> buildMarks;
-        std::function<void(int dock)> buildMarksDetails;
     };
     PaletteTableHooks& GetPaletteTableHooks() { return paletteTableHooks; }
     // Builds the palette of a table row with the dock (7: the builder's
@@ -763,7 +762,19 @@ public:
     void OnPaletteBool(wxCommandEvent& event);
     void OnPaletteValue(wxCommandEvent& event);
 
+    // The marks palette (3602) and the marks-details palette (3619) with
+    // the dock (7: above the canvas, respectively floating); each returns
+    // the palette it made.
+    wxFrPanel* BuildMarksPalette(int dock);
+    wxFrPanel* BuildMarksDetailsPalette(int dock);
+    // The one-mark details palette (7821) of a marks command id (7050: the
+    // common sizes) at the place's position; an open one goes first. Thread
+    // event 2270 asks for it.
+    void BuildOneMarkPalette(const wxRect& place, const wxString& title, int markId);
+
 private:
     void BindMarkPaletteEvents();
+    // The window's mark-palette services emptied as it goes.
+    void ReleaseMarkPaletteServices();
     // end of mark palettes
 };

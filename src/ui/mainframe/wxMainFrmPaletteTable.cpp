@@ -10,6 +10,7 @@
 #include "CSkupMont.h"
 #include "CommandDispatch.h"
 #include "DockLists.h"
+#include "LayoutPanelCalls.h"
 #include "MainTimers.h"
 #include "MainToolbars.h"
 #include "Montaz.h"
@@ -31,6 +32,8 @@ constexpr int MarksPalette = 3102;
 constexpr int MarksDetails = 3119;
 constexpr int NotebookCommand = 3110;
 constexpr int ExpertMode = 4;
+constexpr int InfoPalette = 3613;
+constexpr int AutoFillPalette = 3611;
 
 enum class Builder
 {
@@ -46,6 +49,9 @@ enum class Builder
     Toolbar,
     BackSide,
     MarksDetails,
+    SheetSize,
+    Plate,
+    Info,
 };
 
 struct PaletteRow
@@ -57,21 +63,21 @@ struct PaletteRow
     bool units;
 };
 
-// The rows of palettes that come with later work (the sheet and plate
-// sizes, thickness, auto-fill, info, import, templates, align) open
-// nothing until their builders are added here; so do the marks and marks
-// details rows until theirs are.
+// The rows of palettes that come with later work (thickness, auto-fill,
+// import, templates, align) open nothing until their builders are added
+// here. The sheet, plate and info palettes lie above this window: their
+// builders come through the layout calls.
 const PaletteRow PaletteRows[] = {
-    {3101, "pagesize", Builder::None, true},      {3102, "marks", Builder::Marks, true},
+    {3101, "pagesize", Builder::SheetSize, true},      {3102, "marks", Builder::Marks, true},
     {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::None, true},
     {3105, "group", Builder::Group, false},       {3106, "scale", Builder::Scale, false},
     {3108, "", Builder::Sides, false},            {3109, "quick", Builder::Quick, false},
     {3110, "moreimpo", Builder::Notebook, false}, {3111, "autofill", Builder::None, false},
-    {3112, "check", Builder::Check, true},        {3113, "", Builder::None, true},
+    {3112, "check", Builder::Check, true},        {3113, "", Builder::Info, true},
     {3114, "tbtools", Builder::Toolbar, false},   {3115, "tbmain", Builder::Toolbar, false},
     {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
     {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
-    {3121, "import", Builder::None, false},       {3122, "platesize", Builder::None, true},
+    {3121, "import", Builder::None, false},       {3122, "platesize", Builder::Plate, true},
     {3125, "templates", Builder::None, false},    {3126, "align", Builder::None, false},
 };
 
@@ -127,15 +133,26 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
             toolbars->Build(windowId, dock);
         break;
     case Builder::Marks:
-        if (paletteTableHooks.buildMarks)
-            paletteTableHooks.buildMarks(dock);
+        BuildMarksPalette(dock);
         break;
     case Builder::MarksDetails:
-        if (paletteTableHooks.buildMarksDetails)
-            paletteTableHooks.buildMarksDetails(dock);
+        BuildMarksDetailsPalette(dock);
         break;
     case Builder::Quick:
         BuildQuickPalette(dock);
+        break;
+    case Builder::SheetSize:
+        if (const auto& build = GetLayoutPanelCalls().buildSheetSizePalette)
+            build(*this, *controller, dock);
+        break;
+    case Builder::Plate:
+        if (const auto& build = GetLayoutPanelCalls().buildPlatePalette)
+            build(*this, *controller, dock);
+        break;
+    case Builder::Info:
+        // The info palette keeps its own place, whatever dock is asked.
+        if (const auto& build = GetLayoutPanelCalls().buildInfoPalette)
+            build(*this, *controller);
         break;
     case Builder::Notebook:
     case Builder::None:
@@ -289,6 +306,8 @@ void wxMainFrm::ShowUsedPalettes()
         return;
     if (!LookupWindow(PaletteId::Appearance))
         BuildSidesPalette();
+    if (!LookupWindow(InfoPalette))
+        BuildTablePalette(InfoPalette - WindowOffset, AnyDock);
     Montaz* current = GetCurrentMontaz();
     if (!current)
         return;
@@ -313,6 +332,9 @@ void wxMainFrm::ShowUsedPalettes()
     const int groupSwitch = checked(6547) ? 6547 : checked(6546) ? 6546 : 0;
     if (groupSwitch != 0 && !LookupWindow(groupSwitch))
         BuildTablePalette(3105, AnyDock);
+    // Pages assigned across the whole job: the auto-fill palette.
+    if (controller->GetDocument().IsAutoFill() && !LookupWindow(AutoFillPalette))
+        BuildTablePalette(AutoFillPalette - WindowOffset, AnyDock);
     if (CSkupMont* job = controller->GetJob())
         if (job->GetCount() > 1)
         {

@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "Montaz.h"
 #include "WindowRegistry.h"
+#include "wxFrPanel.h"
 #include "wxGPanel.h"
 
 namespace
@@ -25,9 +26,14 @@ void RefreshGroupBox(CProstredi& controller, int groupId)
         return;
     const Montaz& imposition = *controller.GetCurrentMontaz();
     if (!box->built && Check(imposition, groupId))
+    {
         box->BuildContent();
+        // Labels the new content registered read as the layout asks.
+        if (wxFrPanel* palette = box->GetPalette())
+            palette->SwitchLabels(imposition.IsFreeLayout(), true, false);
+    }
     const MarkGroupKind* kind = FindMarkGroupKind(groupId);
-    if (!kind || kind->lockId == 0)
+    if (!kind || kind->lockId == 0 || box->keepsOwnLock)
         return;
     const bool locked = Check(imposition, kind->lockId);
     if (box->locked != locked)

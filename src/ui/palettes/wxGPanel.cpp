@@ -123,6 +123,12 @@ wxGPanel::wxGPanel(wxWindow* parent, int id, const wxString& title, const wxStri
         checkBox = new wxVCheckBox(this, checkId, checkLabel, wxDefaultPosition, wxDefaultSize, 0, true);
         headerSizer->Add(checkBox, 0, wxALL, Border());
         checkBox->Bind(wxEVT_CHECKBOX, &wxGPanel::OnCheckBox, this);
+        // The strip and custom-PDF kinds ask for their file when switched
+        // on, also before their content exists.
+        if (checkId == 6580)
+            checkBox->Bind(wxEVT_CHECKBOX, &wxGPanel::OnStripCheck, this);
+        else if (checkId == 6594)
+            checkBox->Bind(wxEVT_CHECKBOX, &wxGPanel::OnCustomPdfCheck, this);
     }
     wxFlexGridSizer* first = NewRow();
     rows.push_back(first);
@@ -300,14 +306,6 @@ void wxGPanel::AddLockButton(int lockId, bool stretchBefore)
     lockButton->Bind(wxEVT_BUTTON, &wxGPanel::OnLockButton, this);
 }
 
-void wxGPanel::BuildContent()
-{
-    // The kinds' own controls are placed by their builders through the
-    // placement operations; the box itself only finishes what they built.
-    UpdateLockBitmap();
-    built = true;
-}
-
 void wxGPanel::UpdateLockBitmap()
 {
     if (lockButton)
@@ -324,7 +322,7 @@ void wxGPanel::SetMode(int newMode)
 {
     mode = newMode;
     if (lockButton)
-        lockButton->Show(mode != 1 && (!checkBox || checkBox->GetValue()));
+        lockButton->Show(mode != 1 && !keepsOwnLock && (!checkBox || checkBox->GetValue()));
 }
 
 void wxGPanel::OnLockButton(wxCommandEvent& event)
@@ -482,7 +480,8 @@ void wxGPanel::UpdateState(bool oneSided, const Montaz* imposition)
     }
     rowsSizer->Show(headerSizer, true);
     headerSizer->Show(rows[0], open);
-    if (mode == 1 && lockButton)
+    // No lock in the quick mode, nor in a box that shows no lock it keeps.
+    if ((mode == 1 || keepsOwnLock) && lockButton)
         lockButton->Hide();
     for (size_t i = 1; i < rows.size(); ++i)
         rowsSizer->Show(rows[i], open);

@@ -7,9 +7,11 @@
 // controls. The box keeps no document state: the lock it shows is the
 // imposition's, changed through a palette switch event. GUI thread only.
 
+#include "PaletteGlobals.h"
 #include "PrvekPalety.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <wx/panel.h>
@@ -26,6 +28,9 @@ class wxTextCtrl;
 class wxTextPanel;
 class wxVBitmapButton;
 class wxVCheckBox;
+class wxFrPanel;
+class wxFocusEvent;
+class wxMouseEvent;
 
 // The kinds of printer's mark and their boxes.
 struct MarkGroupKind
@@ -60,7 +65,25 @@ struct CornerControls
     int cutTypeState = -1;
 };
 
-class wxGPanel : public wxPanel, public PrvekPalety
+// What the boxes' content asks of the main window above this library; the
+// window fills them while it lives. An empty entry does nothing.
+struct MarkBoxHooks
+{
+    // The standard control height as a button's minimum height.
+    std::function<void(wxWindow* control)> limitMinHeight;
+    // A left or right press on the size box's layer radio button (6935).
+    std::function<void(wxMouseEvent& event)> layerRadioMouse;
+};
+void SetMarkBoxHooks(MarkBoxHooks hooks);
+const MarkBoxHooks& GetMarkBoxHooks();
+
+class wxGPanel;
+// A PDF or image for the strip (code 12) or the custom PDF (code 17): the
+// chosen path goes to the controller as a palette value event on the box.
+// False when cancelled, refused by the busy state, or taken as unchanged.
+bool ChooseMarkFile(wxGPanel* box, const wxString& title, const wxString& currentPath, int code);
+
+class wxGPanel : public wxPanel, public PrvekPalety, public ToolTipSwitcher
 {
 public:
     // A window or a sizer of the box, as the show lists hold them.
@@ -87,6 +110,11 @@ public:
     // The lock picture, and the show-on buttons shown while unlocked.
     void UpdateLockBitmap();
     void SwitchToolTip(bool alternative, const wxString& alternativeTip, const wxString& normalTip);
+    // The palette's label switch reaches the box's children so.
+    void SwitchToolTips(bool alternative, const wxString& alternativeTooltip, const wxString& tooltip) override
+    {
+        SwitchToolTip(alternative, alternativeTooltip, tooltip);
+    }
     // The palette's interface mode: the lock shows only outside the quick
     // mode and while the kind is on (or the box has no check box).
     void SetMode(int newMode);
@@ -108,6 +136,23 @@ public:
     void OnCheckBox(wxCommandEvent& event);
     void OnSubOptionCheck(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
+    // The colour row of a kind (all in the lock list): label, colour bar,
+    // white-margin box and show-on button when their ids are not 0.
+    void AddColourRow(int noneId, int blackId, int registrationId, int customId, int whiteMarginId, int showOnId,
+                      unsigned row);
+    // Content handlers (wxGPanelContent.cpp).
+    void OnPictureClick(wxMouseEvent& event);
+    void OnStripPictureClick(wxMouseEvent& event);
+    void OnStripCheck(wxCommandEvent& event);
+    void OnCustomStripRadio(wxCommandEvent& event);
+    void OnLoadStrip(wxCommandEvent& event);
+    void OnCustomPdfCheck(wxCommandEvent& event);
+    void OnLoadCustomPdf(wxCommandEvent& event);
+    void OnFontButton(wxCommandEvent& event);
+    void OnInfoTextEnter(wxCommandEvent& event);
+    void OnInfoTextKillFocus(wxFocusEvent& event);
+    // The palette the box stands in; null while it stands in none.
+    wxFrPanel* GetPalette() const;
 
     wxVCheckBox* GetCheckBox() const { return checkBox; }
     wxVBitmapButton* GetLockButton() const { return lockButton; }
@@ -129,8 +174,28 @@ public:
     bool locked = true;
     // Set by the refresh before UpdateState: hides the hide list.
     bool hideFlag = false;
+    // The refresh leaves the lock alone (the one-mark palette's box, shown
+    // unlocked whatever the kind keeps).
+    bool keepsOwnLock = false;
 
 private:
+    // The content of each kind (wxGPanelContent.cpp).
+    void BuildSizeContent();
+    void BuildTrimContent();
+    void BuildCentreContent();
+    void BuildRegistrationContent(bool inside);
+    void BuildBleedContent();
+    void BuildCentreLineContent();
+    void BuildStripContent();
+    void BuildBarContent(bool colour);
+    void BuildInfoContent();
+    void BuildCornerContent(bool cutMarks);
+    void AddSizeRow(unsigned row, int distanceId, const char* lengthKey, int lengthId, const char* widthKey,
+                    int widthId);
+    void AddSubOption(unsigned row, int id, const char* key);
+    void AddSideRadios(int firstId, int lockId);
+    void CommitInfoText();
+
     bool IsInLockList(const Item& item) const;
     void GiveToolTip(wxWindow* control);
     void Place(const Item& item, unsigned row, int flags, int border);

@@ -9,6 +9,7 @@
 #include "ControllerQuestions.h"
 #include "KitDialogSeams.h"
 #include "KitState.h"
+#include "LayoutPanelCalls.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
 #include "PanelPlacements.h"
@@ -186,25 +187,24 @@ TEST_F(PaletteTableTest, TheImpositionsNotebookOpensOnlyInExpertMode)
     EXPECT_NE(LookupWindow(3610), nullptr);
 }
 
-// The marks details open the marks palette first; the details button
-// toggles the details palette.
+// The marks details open the marks palette first, floating; the details
+// button toggles the details palette; its saved-settings row takes the
+// marks palette's list.
 TEST_F(PaletteTableTest, MarksDetailsComeWithTheMarksPaletteAndTheirButtonToggles)
 {
     OpenFrame();
-    std::vector<int> built;
-    auto builder = [this, &built](int id, const char* name) {
-        return [this, &built, id, name](int dock) {
-            built.push_back(id);
-            auto* palette = new wxFrPanel(frame, id, name, name, wxString(), 0, dock == 7 ? 3 : dock,
-                                          frame->GetController(), 3, false, nullptr, false, 1, 0, true);
-            palette->ShowPanel(true, false, wxDefaultPosition);
-        };
-    };
-    frame->GetPaletteTableHooks().buildMarks = builder(3602, "marks");
-    frame->GetPaletteTableHooks().buildMarksDetails = builder(3619, "marksdet");
+    Controller().SetMode(4, false, false, 0);
+    ASSERT_EQ(LookupWindow(3602), nullptr);
 
     Command(3119, 1);
-    EXPECT_EQ(built, (std::vector<int>{3602, 3619}));
+    auto* marks = dynamic_cast<wxFrPanel*>(LookupWindow(3602));
+    auto* details = dynamic_cast<wxFrPanel*>(LookupWindow(3619));
+    ASSERT_NE(marks, nullptr);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->dockState, 3);
+    EXPECT_EQ(marks->dockState, 0);
+    EXPECT_NE(LookupWindow(7397), nullptr);
+    EXPECT_NE(LookupWindow(7398), nullptr);
 
     wxCommandEvent button(wxEVT_BUTTON, 6711);
     frame->OnMarksDetailsButton(button);
@@ -213,7 +213,49 @@ TEST_F(PaletteTableTest, MarksDetailsComeWithTheMarksPaletteAndTheirButtonToggle
     EXPECT_NE(LookupWindow(3602), nullptr);
     frame->OnMarksDetailsButton(button);
     EXPECT_NE(LookupWindow(3619), nullptr);
-    EXPECT_EQ(built, (std::vector<int>{3602, 3619, 3619}));
+    EXPECT_EQ(Count(3619), 1);
+}
+
+// The sheet size, plate and info rows open nothing while no builder is
+// installed (the layout library installs them).
+TEST_F(PaletteTableTest, LayoutRowsOpenThroughTheLayoutCalls)
+{
+    OpenFrame();
+    const LayoutPanelCalls saved = GetLayoutPanelCalls();
+    std::vector<std::pair<int, int>> built;
+    LayoutPanelCalls calls = saved;
+    auto make = [this, &built](int id, const char* name) {
+        return [this, &built, id, name](wxFrame& parent, CProstredi& controller, int dock) -> wxWindow* {
+            built.emplace_back(id, dock);
+            auto* palette = new wxFrPanel(&parent, id, name, name, wxString(), 0, dock == 7 ? 0 : dock, &controller,
+                                          3, false, nullptr, false, 1, 0, false);
+            palette->ShowPanel(true, false, wxDefaultPosition);
+            return palette;
+        };
+    };
+    calls.buildSheetSizePalette = make(3601, "pagesize");
+    calls.buildPlatePalette = make(3622, "platesize");
+    calls.buildInfoPalette = [&make](wxFrame& parent, CProstredi& controller) {
+        return make(3613, "IPanel")(parent, controller, -1);
+    };
+    SetLayoutPanelCalls(calls);
+    for (int command : {3101, 3122, 3113})
+        if (wxWindow* open = LookupWindow(command + 500))
+        {
+            open->Destroy();
+            Settle();
+        }
+    built.clear();
+    frame->SetDockAreaForMenu(7354, wxPoint());
+    Command(3101, 1);
+    frame->SetDockAreaForMenu(0, wxPoint());
+    frame->ShowPalette(3122, true, 7, true, wxPoint(-1, -1), false);
+    frame->ShowPalette(3113, true, 2, true, wxPoint(-1, -1), false);
+    SetLayoutPanelCalls(saved);
+    // The info palette keeps its own place whatever dock is asked.
+    EXPECT_EQ(built, (std::vector<std::pair<int, int>>{{3601, 5}, {3622, 7}, {3613, -1}}));
+    for (int id : {3601, 3622, 3613})
+        EXPECT_NE(LookupWindow(id), nullptr) << id;
 }
 
 // The dock a palette takes from the dock area whose context menu chose it,
