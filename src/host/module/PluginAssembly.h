@@ -7,13 +7,12 @@
 #include "ExportOptionsRun.h"
 #include "HotFolderService.h"
 #include "MainWindowAssembly.h"
-#include "MarkGroupRefresh.h"
+#include "MarkPaletteBuilders.h"
 #include "PagesMenu.h"
 #include "Predvolby.h"
 #include "SheetPanelUpdates.h"
 #include "UpperWindowCalls.h"
 #include "wxCMYKColorSelect.h"
-#include "wxKrizkySave.h"
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -25,11 +24,7 @@
 // The main window does not link the mark palettes or the dialogs above it.
 inline void InstallUpperWindowCalls()
 {
-    MarkPaletteCalls marks;
-    marks.refreshGroupBoxes = &RefreshGroupBoxes;
-    marks.updateGroupBoxStates = &UpdateGroupBoxStates;
-    marks.updateMarkSetRows = &UpdateMarkSetRows;
-    SetMarkPaletteCalls(std::move(marks));
+    InstallMarkPaletteCalls();
 
     SettingsDialogCalls dialogs;
     dialogs.showPreferences = &ShowPreferencesDialog;

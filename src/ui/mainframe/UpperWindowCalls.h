@@ -6,6 +6,10 @@
 #include <functional>
 
 class CProstredi;
+class wxFrPanel;
+class wxMainFrm;
+class wxRect;
+class wxString;
 class wxWindow;
 
 struct MarkPaletteCalls
@@ -16,6 +20,13 @@ struct MarkPaletteCalls
     std::function<void(CProstredi&)> updateGroupBoxStates;
     // The saved mark-settings rows of the marks palette.
     std::function<void(CProstredi&)> updateMarkSetRows;
+    // The palettes' builders (see wxMainFrm's of the same names).
+    std::function<wxFrPanel*(wxMainFrm&, int dock)> buildMarks;
+    std::function<wxFrPanel*(wxMainFrm&, int dock)> buildMarksDetails;
+    std::function<void(wxMainFrm&, const wxRect& place, const wxString& title, int markId)> buildOneMark;
+    // What the group boxes ask of the window, while it lives.
+    std::function<void(wxMainFrm&)> installBoxHooks;
+    std::function<void()> releaseBoxHooks;
 };
 
 struct SettingsDialogCalls

@@ -8,91 +8,11 @@
 #include "wxMainFrm.h"
 
 #include "CProstredi.h"
-#include "ControlWrappers.h"
 #include "DataVstup.h"
-#include "DisplayScale.h"
-#include "ControlState.h"
-#include "InterfaceUpdates.h"
 #include "KitEvents.h"
-#include "Montaz.h"
-#include "OptionsMenu.h"
 #include "PaletteData.h"
 #include "PluginApp.h"
-#include "TextTable.h"
-#include "WindowRegistry.h"
-#include "wxFrPanel.h"
-#include "wxGPanel.h"
-#include "wxKrizky.h"
-#include "wxKrizkySave.h"
-#include "wxOneMarkDet.h"
-#include "wxPCheckBox.h"
-#include "wxRBitmap.h"
-#include "wxTPanel.h"
-#include "wxVSmallButton.h"
-
-#include <wx/sizer.h>
-
-namespace
-{
-
-constexpr int EveryMode = 0xFFFF;
-constexpr int StandardAndExpert = 6;
-constexpr int ExpertOnly = 4;
-constexpr int Rule = SubModeRule::AskController;
-constexpr int NoRule = SubModeRule::None;
-constexpr int FloatingRequest = 7;
-constexpr int MarksTitleCheck = 3820;
-constexpr int CustomMarksCheck = 3833;
-constexpr int CustomMarksToggle = 6641;
-constexpr int MarksWarning = 7410;
-constexpr int DetailsButton = 6711;
-constexpr int MarksDetailsPalette = 3619;
-
-wxString Text(const char* key) { return GetTextForKey(key); }
-
-struct MarkBox
-{
-    int id;
-    const char* label;
-    const char* tip;
-    int modes;
-    bool expandedOnly;
-};
-
-// The mark kinds' check boxes in the palette's order.
-const MarkBox MarkBoxes[] = {
-    {3821, "MARKS/TRIM", "MARKSDET/TRIMTIP", EveryMode, false},
-    {3825, "MARKS/CENTRE", "MARKSDET/CENTRETIP", StandardAndExpert, true},
-    {3822, "MARKS/BLEED", "MARKSDET/BLEEDTIP", StandardAndExpert, false},
-    {3823, "MARKS/REG", "MARKSDET/REGISTIP", EveryMode, false},
-    {3826, "MARKS/IN", "MARKSDET/INTIP", ExpertOnly, true},
-    {3827, "MARKS/COLOR", "MARKSDET/COLORBARTIP", StandardAndExpert, false},
-    {3828, "MARKS/GRAY", "MARKSDET/GRAYTIP", StandardAndExpert, false},
-    {3829, "MARKS/STRIP", "MARKSDET/STRIPTIP", ExpertOnly, true},
-    {3830, "MARKS/CENTRELINE", "MARKSDET/CENTRELINETIP", ExpertOnly, true},
-    {3824, "MARKS/INFO", "MARKSDET/INFOTIP", EveryMode, false},
-    {3831, "MARKS/CUTMARK", "MARKSDET/CUTMARKTIP", StandardAndExpert, false},
-    {3832, "MARKS/CUSTPDF", "MARKSDET/CUSTPDFTIP", ExpertOnly, true},
-};
-constexpr int InsideMarks = 3826;
-
-// The warning icon at 12 x 12 pixels, scaled for the display.
-wxBitmap WarningPicture()
-{
-    wxRBitmap bitmap(wxS("WARNING"), wxRBitmap::IconResource());
-    if (bitmap.IsOk() && bitmap.GetSize() != wxSize(12, 12))
-    {
-        wxImage image = bitmap.ConvertToImage();
-        image.Rescale(12, 12, wxIMAGE_QUALITY_HIGH);
-        bitmap = wxRBitmap();
-        static_cast<wxBitmap&>(bitmap) = wxBitmap(image);
-    }
-    wxBitmap scaled = bitmap;
-    ScaleBitmapForDisplay(scaled);
-    return scaled;
-}
-
-} // namespace
+#include "UpperWindowCalls.h"
 
 void wxMainFrm::BindMarkPaletteEvents()
 {
@@ -103,10 +23,8 @@ void wxMainFrm::BindMarkPaletteEvents()
         BuildOneMarkPalette(wxRect(info.x, info.y, 0, 0), info.text, info.value);
     };
     host::SetApplicationServices(services);
-    MarkBoxHooks hooks;
-    hooks.limitMinHeight = [this](wxWindow* control) { LimitMinHeight(control); };
-    hooks.layerRadioMouse = [this](wxMouseEvent& event) { OnLayerRadioClick(event); };
-    SetMarkBoxHooks(std::move(hooks));
+    if (const auto& install = GetMarkPaletteCalls().installBoxHooks)
+        install(*this);
 }
 
 void wxMainFrm::ReleaseMarkPaletteServices()
@@ -114,7 +32,8 @@ void wxMainFrm::ReleaseMarkPaletteServices()
     host::ApplicationServices services = host::GetApplicationServices();
     services.buildOneMarkPalette = nullptr;
     host::SetApplicationServices(services);
-    SetMarkBoxHooks(MarkBoxHooks());
+    if (const auto& release = GetMarkPaletteCalls().releaseBoxHooks)
+        release();
 }
 
 void wxMainFrm::OnPaletteBool(wxCommandEvent& event)
@@ -134,111 +53,22 @@ void wxMainFrm::OnPaletteValue(wxCommandEvent& event)
     controller->ApplyPaletteValue(record);
 }
 
-// ---- marks palette ----
+// The builders live with the palettes above the window.
 
 wxFrPanel* wxMainFrm::BuildMarksPalette(int dock)
 {
-    auto* palette = new wxFrPanel(this, PaletteId::Marks, Text("MARKS/TITLE"), "marks", Text("MARKS/ENABLE"),
-                                  MarksTitleCheck, dock == FloatingRequest ? 0 : dock, controller.get(),
-                                  ContentFlag::Minimise | ContentFlag::Close | ContentFlag::Expand |
-                                      ContentFlag::Menu,
-                                  false, nullptr, false, 1, 0, true);
-    wxTPanel* content = palette->GetTPanel();
-    content->Freeze();
-    palette->Bind(wxEVT_MENU, &wxFrPanel::OnPaletteMenuCommand, palette, OptionsMenuId::MarksOwnControl,
-                  OptionsMenuId::LastMarkControl);
-    for (int id : {OptionsMenuId::ShowAllControls, OptionsMenuId::MarkDetails, OptionsMenuId::MarkDetailsDefault})
-        palette->Bind(wxEVT_MENU, &wxFrPanel::OnPaletteMenuCommand, palette, id);
-    if (wxWindow* title = palette->FindWindow(MarksTitleCheck))
-        title->Bind(wxEVT_RIGHT_DOWN, &wxFrPanel::OnMarkControlContextMenu, palette);
-
-    // The warning shows in every size state while the marks do not fit.
-    if (wxWindow* warning = content->AddWarnBitmap(MarksWarning, WarningPicture(), Text("MARKS/WARNINGBITMAP")))
-    {
-        RegisterWindow(warning);
-        content->TrackItem(warning, true, false, EveryMode, Rule);
-    }
-
-    bool first = true;
-    for (const MarkBox& mark : MarkBoxes)
-    {
-        auto* box = new wxPCheckBox(content, mark.id, Text(mark.label));
-        box->SetTip(Text(mark.tip));
-        box->Bind(wxEVT_RIGHT_DOWN, &wxFrPanel::OnMarkControlContextMenu, palette);
-        if (mark.id == InsideMarks)
-            palette->AddLabelChange(box, Text("MARKS/IN"), Text("MARKS/REGISAROUNDPOSITIONS"), Text("MARKSDET/INTIP"),
-                                    Text("MARKSDET/REGISAROUNDPOSITIONSTIP"));
-        palette->AddItem(box, 4, first ? wxALL : wxLEFT | wxRIGHT | wxBOTTOM, false, mark.expandedOnly, mark.modes,
-                         0, Rule, false, true);
-        first = false;
-    }
-
-    // The custom marks and their editing mode.
-    auto* customRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* custom = new wxPCheckBox(content, CustomMarksCheck, Text("MARKS/CUSTMARKSVAR"));
-    custom->SetTip(Text("MARKS/CUSTMARKSVARTIP"));
-    custom->Bind(wxEVT_RIGHT_DOWN, &wxFrPanel::OnMarkControlContextMenu, palette);
-    auto* editing = new wxVToggleButton(content, CustomMarksToggle, Text("MARKS/CUSTMARKSVAREDIT"));
-    editing->SetToolTip(Text("MARKS/CUSTMARKSVAREDITTIP"));
-    customRow->Add(custom, 0, wxALIGN_CENTER_VERTICAL);
-    customRow->Add(editing, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForFont(4, 0.8f));
-    LimitMinHeight(editing);
-    palette->AddSizer(customRow, 4, wxLEFT | wxRIGHT | wxBOTTOM, false, false, EveryMode, NoRule, true);
-    content->TrackItem(custom, false, false, EveryMode, Rule);
-    content->TrackItem(editing, false, false, EveryMode, Rule);
-
-    palette->AddItem(new wxVStaticLine(content, wxID_ANY), 4, wxALL, false, false, EveryMode, 0, NoRule, true,
-                     true);
-
-    auto* sets = new wxKrizkySave(content, wxKrizkySave::MarksPaletteRowId, controller.get());
-    palette->AddItem(sets, 4, wxALL, false, false, EveryMode, 0, NoRule, true, true);
-
-    auto* details = new wxVSmallButton(content, DetailsButton, Text("MARKS/SHOWDET"));
-    const int comboHeight = sets->GetBestSize().y;
-    if (comboHeight - 2 > details->GetBestSize().y)
-        details->SetMinSize(wxSize(details->GetMinSize().x, comboHeight - 2));
-    palette->AddItem(details, 4, wxALL, false, false, EveryMode, 0, NoRule, true, true);
-
-    if (Montaz* current = GetCurrentMontaz())
-        palette->SwitchLabels(current->IsFreeLayout(), true, false);
-    palette->ShowPanel(true, false, wxDefaultPosition);
-    content->Thaw();
-    sets->LoadSets();
-    sets->FindMatchingSet();
-    return palette;
+    const auto& build = GetMarkPaletteCalls().buildMarks;
+    return build ? build(*this, dock) : nullptr;
 }
-
-// ---- marks details ----
 
 wxFrPanel* wxMainFrm::BuildMarksDetailsPalette(int dock)
 {
-    auto* palette = new wxKrizky(this, Text("MARKS/DET"), "marksdet", controller.get(),
-                                 dock == FloatingRequest ? 3 : dock);
-    wxTPanel* content = palette->GetTPanel();
-    content->Freeze();
-    palette->BuildContent();
-    // The kinds that are on get their content and every box its state.
-    UpdatePanelControls(*controller, palette, true);
-    content->Thaw();
-    palette->ShowBuilt();
-    auto* marksRow = dynamic_cast<wxKrizkySave*>(LookupWindow(wxKrizkySave::MarksPaletteRowId));
-    auto* detailsRow = dynamic_cast<wxKrizkySave*>(LookupWindow(wxKrizkySave::DetailsPaletteRowId));
-    if (marksRow && detailsRow)
-        detailsRow->CopyFrom(*marksRow);
-    return palette;
+    const auto& build = GetMarkPaletteCalls().buildMarksDetails;
+    return build ? build(*this, dock) : nullptr;
 }
-
-// ---- one-mark details ----
 
 void wxMainFrm::BuildOneMarkPalette(const wxRect& place, const wxString& title, int markId)
 {
-    if (auto* open = dynamic_cast<wxFrPanel*>(LookupWindow(wxOneMarkDet::WindowId)))
-        open->Destroy();
-    auto* palette = new wxOneMarkDet(this, title, "marksdetone", controller.get(), markId);
-    for (int id = 6702; id <= 6710; ++id)
-        UpdateShowOnLabel(*controller, id, true);
-    palette->ShowAt(place);
-    if (palette->GetGroupBox())
-        UpdatePanelControls(*controller, palette, true);
-    palette->FitToContent();
+    if (const auto& build = GetMarkPaletteCalls().buildOneMark)
+        build(*this, place, title, markId);
 }

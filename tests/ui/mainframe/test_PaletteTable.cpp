@@ -10,6 +10,7 @@
 #include "KitDialogSeams.h"
 #include "KitState.h"
 #include "LayoutPanelCalls.h"
+#include "MarkPaletteBuilders.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
 #include "PanelPlacements.h"
@@ -43,6 +44,8 @@ class PaletteTableTest : public FrameTest
 public:
     void SetUp() override
     {
+        // The marks palettes, as the plug-in's assembly hands them over.
+        InstallMarkPaletteCalls();
         FrameTest::SetUp();
         SetGuiThreadId(std::this_thread::get_id());
         ForgetSavedLayout();

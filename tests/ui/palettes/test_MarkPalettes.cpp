@@ -5,7 +5,7 @@
 // text), the marks-details palette's boxes and placement, and the one-mark
 // details palette with its activation rules.
 
-#include "MainFrameFixture.h"
+#include "../mainframe/MainFrameFixture.h"
 
 #include "CProstredi.h"
 #include "ControlWrappers.h"
@@ -14,6 +14,8 @@
 #include "KitDialogSeams.h"
 #include "KitEvents.h"
 #include "KitState.h"
+#include "MarkPaletteBuilders.h"
+#include "UpperWindowCalls.h"
 #include "MarksServices.h"
 #include "ModalRunner.h"
 #include "OneMarkInfo.h"
@@ -63,6 +65,9 @@ class MarkPalettesTest : public FrameTest
 public:
     void SetUp() override
     {
+        // The window reaches the palettes as the plug-in's assembly hands
+        // them over.
+        InstallMarkPaletteCalls();
         FrameTest::SetUp();
         SetGuiThreadId(std::this_thread::get_id());
         ForgetSavedLayout();
@@ -89,6 +94,7 @@ public:
         if (frame)
             Controller().GetSettings()->ShowAllControls();
         FrameTest::TearDown();
+        SetMarkPaletteCalls(MarkPaletteCalls());
         SetMontazStateServices(servicesBefore);
         ForgetSavedLayout();
         SetGuiThreadId(std::thread::id());
