@@ -4,12 +4,16 @@
 // the rulers, the page strips with their page lists and the strips' notices.
 // The assembled plug-in's test runs the same steps.
 
+#include "EngineEvents.h"
 #include "ExportOptionsRun.h"
+#include "ModalRunner.h"
 #include "MainWindowAssembly.h"
 #include "PagesMenu.h"
 #include "SheetPanelUpdates.h"
 #include "Pravitko.h"
+#include "Splash.h"
 #include "wxMainFrm.h"
+#include "wxMeasure.h"
 #include "wxPlocha.h"
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
@@ -25,6 +29,15 @@ inline void AssemblePluginWindows()
     SetCanvasFactory(&CreatePlochaWindow);
     SetRulerFactory(&CreateRulerWindow);
     InstallExportOptionsDialog();
+    // The export options' Measure button opens the measuring tool; the
+    // sheet it writes is offered to be shown once its export has ended.
+    SetMeasureToolRunner([](wxWindow* parent, const wxString& title, CProstredi* controller, ExportSetting& setting,
+                            int unit, int widthUnit, const double sheetSize[2]) {
+        wxMeasure tool(parent, title, controller, &setting, unit, widthUnit, sheetSize);
+        tool.SetIcons(MakeApplicationIcons());
+        RunModalDialog(tool);
+    });
+    wxMeasure::SetOfferResultHook([] { ToolExportFlag().store(true); });
 
     // The frame library does not link the canvas library: what the frame
     // asks of the rulers and what the strips tell the frame go through here.

@@ -59,7 +59,6 @@ public:
     // ---- presets ----
     void LoadPresets();
     void SavePresets();
-    void WritePresetsToStore(UConfig& store);
     unsigned SelectMatchingPreset(bool apply, const wxString& name, bool& byName);
     bool MatchesPreset(unsigned index, bool withAttributes, bool sameOrientation, bool sameName) const;
     void SelectPreset(unsigned index);
@@ -103,7 +102,6 @@ public:
     // State, read by tests and the controller.
     wxString presetName;
     wxString configGroup;
-    wxString sheetSizesGroup = "/Page Sizes";
     int nonPrintRotation = 2;
     bool takeNonPrintable = false;
     int presetLandscape = 0;
