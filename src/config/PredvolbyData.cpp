@@ -478,12 +478,6 @@ wxString PredvolbyData::GetMExport() const
     return MExport;
 }
 
-void PredvolbyData::SetMExport(const wxString& text)
-{
-    PrefsGuard lock(PreferencesLock());
-    MExport = text;
-}
-
 double PredvolbyData::GetDefaultBleed() const
 {
     PrefsGuard lock(PreferencesLock());

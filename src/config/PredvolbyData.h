@@ -101,7 +101,6 @@ public:
     void SetExportFolder(const wxString& folder);
     wxString GetVersion() const;
     wxString GetMExport() const;
-    void SetMExport(const wxString& text);
     double GetDefaultBleed() const;
     void SetDefaultBleed(double bleed);
     int GetUnits() const { return Units; }

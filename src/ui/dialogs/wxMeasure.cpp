@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>
@@ -306,7 +307,10 @@ void wxMeasure::OnButton(wxCommandEvent& event)
             FieldValue(HeightId, &height);
             FieldValue(DistanceId, &distance);
             if (prostredi)
-                prostredi->GetSettings()->SetMExport(FormatRemembered(width, height, distance, unit));
+            {
+                std::lock_guard<std::recursive_mutex> lock(PreferencesLock());
+                prostredi->GetSettings()->MExport = FormatRemembered(width, height, distance, unit);
+            }
             finish(wxID_OK);
         }
         break;

@@ -115,9 +115,9 @@ public:
     static MeasureCorrection ComputeAdvancedCorrection(const double values[8], double width, double height,
                                                        double distance, int unit);
 
-    // Called before a sheet is queued: the export's completion message then
-    // offers the result (the plug-in points it at the engine's flag).
-    static void SetOfferResultHook(std::function<void()> hook);
+    // Called with the output path before a sheet is queued: the export's
+    // completion message then names and offers the result.
+    static void SetOfferResultHook(std::function<void(const wxString& path)> hook);
 
 private:
     void BuildControls();

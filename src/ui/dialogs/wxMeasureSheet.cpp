@@ -15,9 +15,9 @@
 
 namespace
 {
-std::function<void()>& OfferResultHook()
+std::function<void(const wxString&)>& OfferResultHook()
 {
-    static std::function<void()> hook;
+    static std::function<void(const wxString&)> hook;
     return hook;
 }
 
@@ -78,7 +78,7 @@ MarkCommandBase BaseFor(int unit, int widthUnit)
 }
 } // namespace
 
-void wxMeasure::SetOfferResultHook(std::function<void()> hook)
+void wxMeasure::SetOfferResultHook(std::function<void(const wxString& path)> hook)
 {
     OfferResultHook() = std::move(hook);
 }
@@ -207,7 +207,7 @@ void wxMeasure::QueueSheet(const MeasureSheetRequest& request)
     const double H = request.height;
     const double D = request.distance;
     if (OfferResultHook())
-        OfferResultHook()();
+        OfferResultHook()(request.outputPath);
     BeginExport(InteractiveRequestor, 2);
     QueueStartExport(InteractiveRequestor, request.unit, wxString(), 2, -1);
 

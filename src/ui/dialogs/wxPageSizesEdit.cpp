@@ -444,7 +444,7 @@ void wxPageSizes::OnAdd(wxCommandEvent&)
     else
     {
         double width = 0, height = 0;
-        if (const Montaz* imposition = controller ? controller->GetCurrentMontaz() : nullptr)
+        if (const Montaz* imposition = controller ? controller->FindCurrentMontaz() : nullptr)
         {
             width = imposition->GetSheetRect().width;
             height = imposition->GetSheetRect().height;

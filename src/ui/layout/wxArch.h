@@ -35,6 +35,7 @@ class wxArch : public wxPanel
 {
 public:
     wxArch(wxWindow* parent, int id, CProstredi* controller, bool sheetMode);
+    CProstredi* GetController() const { return controller; }
     ~wxArch() override;
 
     void CreateControls();

@@ -273,7 +273,15 @@ void ExpectMark(const RecordingSink::Entry* m, const MarkExpectation& e, double 
 
 TEST_F(MeasureSheetTest, StandardPortraitSheetIsOneExportOfTwoPagesWithThreeMarksEach)
 {
+    // The completion message is told about the file before anything is
+    // queued.
+    std::vector<std::pair<wxString, size_t>> offered;
+    wxMeasure::SetOfferResultHook([&](const wxString& path) { offered.emplace_back(path, sink.entries.size()); });
     wxMeasure::QueueSheet(Request(210, 297, false));
+    wxMeasure::SetOfferResultHook(nullptr);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].first, wxS("data/Measure.pdf"));
+    EXPECT_EQ(offered[0].second, 0u);
     // Start, page, 3 marks of 4 commands, page, 3 marks, save, finish.
     ASSERT_EQ(sink.entries.size(), 29u);
     EXPECT_EQ(sink.entries[0].code, CmdStartExport);
@@ -488,7 +496,7 @@ TEST_F(MeasureDialogTest, OpensInTheGenerationStageWithTheSheetAndDefaultDistanc
 
 TEST_F(MeasureDialogTest, RememberedDistanceIsTakenInTheDocumentUnit)
 {
-    controller->GetSettings()->SetMExport(wxS("8.27;11.69;0.5;3"));
+    controller->GetSettings()->MExport = wxS("8.27;11.69;0.5;3");
     Open();
     EXPECT_NEAR(Field(7734)->GetValue(), 12.7, 1e-9);
 }
