@@ -13,6 +13,7 @@
 #include "Pravitko.h"
 #include "Splash.h"
 #include "wxMainFrm.h"
+#include "wxExpOptionsDial.h"
 #include "wxMeasure.h"
 #include "wxPageSizes.h"
 #include "wxArch.h"
@@ -43,8 +44,8 @@ inline void AssemblePluginWindows()
         RunModalDialog(tool);
     });
     wxMeasure::SetOfferResultHook([](const wxString& path) {
-        ToolExportFlag().store(true);
-        ToolExportPath() = path;
+        host::ToolExportFlag().store(true);
+        host::ToolExportPath() = path;
     });
     // The presets editor: the sheet and plate panels' edit buttons, and the
     // main window's position sizes (mode 2, whose Add takes the size of the
