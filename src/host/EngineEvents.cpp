@@ -27,6 +27,7 @@
 #include <mutex>
 
 #include <wx/event.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace host {
@@ -190,6 +191,12 @@ std::atomic<bool>& ToolExportFlag()
 {
     static std::atomic<bool> flag{false};
     return flag;
+}
+
+wxString& ToolExportPath()
+{
+    static wxString path;
+    return path;
 }
 
 wxString GetActiveHostDocument()
@@ -472,6 +479,9 @@ void ShowExportResult(bool failed)
             box.title = GetTextForKey("MSG/EXPORTTITLE");
             box.offerDontShowAgain = true;
             const bool tool = ToolExportFlag().load();
+            const wxString toolPath = tool ? ToolExportPath() : wxString();
+            if (!toolPath.empty())
+                box.message += wxS("\n") + toolPath;
             if (!tool)
             {
                 box.messageId = 12;
@@ -486,7 +496,14 @@ void ShowExportResult(bool failed)
             }
             const int answer = AskControllerQuestion(box, tool ? 6401 : 6402);
             if (answer == 6400)
-                BringHostToFront();
+            {
+                // The stand-in viewer has no window to show the tool's
+                // document in: the desktop's program opens it instead.
+                if (!toolPath.empty() && !KnownHostWindow())
+                    wxLaunchDefaultApplication(toolPath);
+                else
+                    BringHostToFront();
+            }
             else if (answer == 6401 && !tool)
             {
                 if (box.dontShowAgain)
@@ -496,6 +513,7 @@ void ShowExportResult(bool failed)
         }
     }
     ToolExportFlag().store(false);
+    ToolExportPath().clear();
     Generations().RemoveGeneration(InteractiveRequestor);
     if (CloseAfterExportRequest().load())
     {

@@ -72,6 +72,10 @@ EngineEventServices GetEngineEventServices();
 std::atomic<bool>& CloseAfterExportRequest();
 std::atomic<bool>& RememberedClose();
 std::atomic<bool>& ToolExportFlag();
+// The file a tool's export saves (the measuring tool's sheet), named in the
+// completion message and opened with the desktop's program where the viewer
+// has no window to show it in. GUI thread only.
+wxString& ToolExportPath();
 wxString GetActiveHostDocument();
 
 // The entry for every thread event the application does not handle

@@ -303,6 +303,36 @@ TEST_F(EngineEventsTest, TheInteractiveExportEndsWithItsResultBox)
     RememberedClose().store(false);
 }
 
+// The measuring tool's sheet: its box names the saved file and offers it;
+// the flag and the path are gone with the box. (Continue is answered: the
+// offer itself would start the desktop's program here.)
+TEST_F(EngineEventsTest, AToolsExportNamesItsFileInTheResultBox)
+{
+    CloseAfterExportRequest().store(false);
+    Generations().RegisterGeneration(InteractiveRequestor);
+    {
+        std::lock_guard<std::recursive_mutex> guard(Generations().Lock());
+        InGener& r = Generations().At(Generations().FindGeneration(InteractiveRequestor));
+        r.sheetsQueued = true;
+        r.errorCount = 0;
+        r.failed = false;
+    }
+    ToolExportFlag().store(true);
+    ToolExportPath() = wxS("/data/user/Measure.pdf");
+    ControllerQuestion shown;
+    SetControllerQuestionHandler([&](ControllerQuestion& q) {
+        shown = q;
+        return 6401;
+    });
+    ShowExportResult(false);
+    SetControllerQuestionHandler(nullptr);
+    EXPECT_EQ(shown.messageId, 39);
+    EXPECT_EQ(shown.message, wxS("MSG/EXPORTOK\n/data/user/Measure.pdf"));
+    EXPECT_FALSE(ToolExportFlag().load());
+    EXPECT_TRUE(ToolExportPath().empty());
+    EXPECT_FALSE(CloseAfterExportRequest().load());
+}
+
 namespace
 {
 // A page's colours whose end the test sees.

@@ -33,6 +33,10 @@ enum MarkShape : int32_t
     MarkShapeRegistration2 = 13,
     MarkShapeRegistration3 = 14,
     MarkShapeCutMark = 16,
+    MarkShapeTriangleUp = 22,
+    MarkShapeTriangleLeft = 23,
+    MarkShapeTriangleRight = 24,
+    MarkShapeTriangleDown = 25,
     MarkShapeAngledLine = 26,
     MarkShapeSideMark = 32,
 };
@@ -140,6 +144,19 @@ inline void QueueDrawColourStripRotated(const MarkCommandBase& base, double cx, 
     command->colour1 = std::make_unique<Barva>(colour);
     command->colour2 = std::make_unique<Barva>(margin);
     command->rect2 = vlx_mark_commands::RelativeRect(base, clip);
+    vlx_mark_commands::Send(base, std::move(command));
+}
+
+// A filled triangle (shapes 22 to 25: pointing up, left, right, down) with
+// its tip on the point: point the tip, rect3 the tip with the width and
+// height the triangle takes on the sheet, colour2 the fill.
+inline void QueueDrawTriangle(const MarkCommandBase& base, int32_t shape, double tipX, double tipY,
+                              double width, double height, const Barva& fill)
+{
+    auto command = vlx_mark_commands::NewMark(base, shape);
+    command->point = vlx_mark_commands::Relative(base, tipX, tipY);
+    command->rect3 = CommandRect{command->point.x, command->point.y, width, height};
+    command->colour2 = std::make_unique<Barva>(fill);
     vlx_mark_commands::Send(base, std::move(command));
 }
 

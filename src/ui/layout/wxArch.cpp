@@ -744,79 +744,25 @@ void wxArch::LoadPresets()
 {
     refreshTimer.Stop();
     pairEditPending = false;
-    wxLogNull noLog;
-    bool loaded = false;
-    {
-        auto store = OpenLiveSettings();
-        if (store->HasGroup(sheetSizesGroup))
-        {
-            ClearCombo();
-            store->SetPath(configGroup);
-            wxString key;
-            long cookie = 0;
-            std::vector<wxString> keys;
-            for (bool more = store->GetFirstEntry(key, cookie); more; more = store->GetNextEntry(key, cookie))
-                keys.push_back(key);
-            for (const wxString& name : keys)
-            {
-                wxString text;
-                store->ReadString(name, &text);
-                AddPreset(name, text);
-            }
-            store->SetPath("/");
-            loaded = true;
-        }
-    }
-    if (!loaded)
-    {
-        std::vector<std::pair<wxString, wxString>> entries;
-        const wxString folder = controller ? controller->GetUserDataPath() : wxString();
-        if (folder.empty() || !ReadSizePresetFile(folder, configGroup, entries))
-            return;
-        ClearCombo();
-        for (const auto& entry : entries)
-            AddPreset(entry.first, entry.second);
-    }
+    std::vector<std::pair<wxString, wxString>> entries;
+    const wxString folder = controller ? controller->GetUserDataPath() : wxString();
+    if (!LoadSizePresetList(configGroup, folder, entries))
+        return;
+    ClearCombo();
+    for (const auto& entry : entries)
+        AddPreset(entry.first, entry.second);
     ApplyOrientation(false);
-}
-
-void wxArch::WritePresetsToStore(UConfig& store)
-{
-    pairEditPending = false;
-    if (!settingsReadOnly)
-        store.ClearGroup(configGroup);
-    store.SetPath(configGroup);
-    for (unsigned i = 0; i < PresetCount(); ++i)
-        if (const DataComboSize* p = PresetAt(i))
-            store.WriteString(presetCombo->GetString(static_cast<int>(i)), FormatSizePreset(*p));
-    store.SetPath("/");
 }
 
 void wxArch::SavePresets()
 {
     pairEditPending = false;
     const wxString folder = controller ? controller->GetUserDataPath() : wxString();
-    {
-        auto store = OpenLiveSettings();
-        if (store->HasGroup(sheetSizesGroup))
-        {
-            WritePresetsToStore(*store);
-            return;
-        }
-    }
     std::vector<std::pair<wxString, wxString>> entries;
     for (unsigned i = 0; i < PresetCount(); ++i)
         if (const DataComboSize* p = PresetAt(i))
             entries.emplace_back(presetCombo->GetString(static_cast<int>(i)), FormatSizePreset(*p));
-    if (!folder.empty() && WriteSizePresetFile(folder, configGroup, entries))
-        return;
-    // The file cannot take them: both kinds go to the store, which is where
-    // both panels read them from now on.
-    {
-        auto store = OpenLiveSettings();
-        WritePresetsToStore(*store);
-    }
-    CopySizePresetGroup(!sheetMode, folder);
+    SaveSizePresetList(configGroup, folder, entries);
 }
 
 bool wxArch::MatchesPreset(unsigned index, bool withAttributes, bool sameOrientation, bool sameName) const

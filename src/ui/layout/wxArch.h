@@ -35,6 +35,7 @@ class wxArch : public wxPanel
 {
 public:
     wxArch(wxWindow* parent, int id, CProstredi* controller, bool sheetMode);
+    CProstredi* GetController() const { return controller; }
     ~wxArch() override;
 
     void CreateControls();
@@ -59,7 +60,6 @@ public:
     // ---- presets ----
     void LoadPresets();
     void SavePresets();
-    void WritePresetsToStore(UConfig& store);
     unsigned SelectMatchingPreset(bool apply, const wxString& name, bool& byName);
     bool MatchesPreset(unsigned index, bool withAttributes, bool sameOrientation, bool sameName) const;
     void SelectPreset(unsigned index);
@@ -103,7 +103,6 @@ public:
     // State, read by tests and the controller.
     wxString presetName;
     wxString configGroup;
-    wxString sheetSizesGroup = "/Page Sizes";
     int nonPrintRotation = 2;
     bool takeNonPrintable = false;
     int presetLandscape = 0;

@@ -46,6 +46,7 @@ const TopicRow TopicRows[] = {
     {3626, 3626, "palette-align.html", 73},
     {7359, 7359, "workarea.html", 19},
     {7389, 7389, "navigation.html", 64},
+    {7412, 7412, "size-presets.html", 67},
     {7390, 7391, "rulers.html", 65},
     {7515, 7515, "watched-folders.html", 18},
     {FirstPageStrip, LastPageStrip, "palette-pages-for-imposition.html", 52},

@@ -340,6 +340,71 @@ void CopySizePresetGroup(bool sheets, const wxString& userDataPath)
     store->SetPath("/");
 }
 
+bool LoadSizePresetList(const wxString& group, const wxString& userDataPath,
+                        std::vector<std::pair<wxString, wxString>>& entries)
+{
+    wxLogNull noLog;
+    entries.clear();
+    {
+        auto store = OpenLiveSettings();
+        if (store->HasGroup(SheetPresetsGroup))
+        {
+            store->SetPath(group);
+            wxString key;
+            long cookie = 0;
+            std::vector<wxString> keys;
+            for (bool more = store->GetFirstEntry(key, cookie); more; more = store->GetNextEntry(key, cookie))
+                keys.push_back(key);
+            for (const wxString& name : keys)
+            {
+                wxString text;
+                store->ReadString(name, &text);
+                entries.emplace_back(name, text);
+            }
+            store->SetPath("/");
+            return true;
+        }
+    }
+    if (userDataPath.empty() || !ReadSizePresetFile(userDataPath, group, entries))
+    {
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+void WriteSizePresetGroup(UConfig& store, const wxString& group,
+                          const std::vector<std::pair<wxString, wxString>>& entries)
+{
+    if (!settingsReadOnly)
+        store.ClearGroup(group);
+    store.SetPath(group);
+    for (const auto& entry : entries)
+        store.WriteString(entry.first, entry.second);
+    store.SetPath("/");
+}
+
+void SaveSizePresetList(const wxString& group, const wxString& userDataPath,
+                        const std::vector<std::pair<wxString, wxString>>& entries)
+{
+    wxLogNull noLog;
+    {
+        auto store = OpenLiveSettings();
+        if (store->HasGroup(SheetPresetsGroup))
+        {
+            WriteSizePresetGroup(*store, group, entries);
+            return;
+        }
+    }
+    if (!userDataPath.empty() && WriteSizePresetFile(userDataPath, group, entries))
+        return;
+    {
+        auto store = OpenLiveSettings();
+        WriteSizePresetGroup(*store, group, entries);
+    }
+    CopySizePresetGroup(group != SheetPresetsGroup, userDataPath);
+}
+
 bool InstallDefaultSizePresets(const wxString& shippedFile, const wxString& userDataPath)
 {
     wxLogNull noLog;

@@ -77,6 +77,24 @@ bool WriteSizePresetFile(const wxString& userDataPath, const wxString& group,
 // by that section of the preset file; nothing when the file does not exist.
 void CopySizePresetGroup(bool sheets, const wxString& userDataPath);
 
+// One list (group "/Page Sizes" or "/Printing Plates") as (name, preset
+// text) pairs: from the store when it has "/Page Sizes", else from the
+// preset file. False when neither holds the lists (the entries are then
+// empty).
+bool LoadSizePresetList(const wxString& group, const wxString& userDataPath,
+                        std::vector<std::pair<wxString, wxString>>& entries);
+
+// Replaces the store's group by the entries (the group is not cleared while
+// the store is read-only).
+void WriteSizePresetGroup(UConfig& store, const wxString& group,
+                          const std::vector<std::pair<wxString, wxString>>& entries);
+
+// Saves one list where it is loaded from. When the preset file cannot take
+// it, the list goes to the store and the other list is copied there from the
+// file, so that both are read from the store from then on.
+void SaveSizePresetList(const wxString& group, const wxString& userDataPath,
+                        const std::vector<std::pair<wxString, wxString>>& entries);
+
 // The shipped preset file, copied into the user data folder when the folder
 // has none and the store has no "/Page Sizes" group; false when nothing was
 // copied.
