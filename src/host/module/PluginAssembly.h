@@ -5,6 +5,7 @@
 // The assembled plug-in's test runs the same steps.
 
 #include "ExportOptionsRun.h"
+#include "ImportPaletteCalls.h"
 #include "MainWindowAssembly.h"
 #include "PagesMenu.h"
 #include "SheetPanelUpdates.h"
@@ -14,6 +15,7 @@
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
 #include "wxStrScroll.h"
+#include "wxImport.h"
 #include "wxVMenu.h"
 
 inline void AssemblePluginWindows()
@@ -25,6 +27,12 @@ inline void AssemblePluginWindows()
     SetCanvasFactory(&CreatePlochaWindow);
     SetRulerFactory(&CreateRulerWindow);
     InstallExportOptionsDialog();
+    ImportPaletteCalls importPalette;
+    importPalette.build = [](wxWindow* parent, CProstredi& controller, int dock) {
+        BuildImportPalette(parent, &controller, dock);
+    };
+    importPalette.update = [](CProstredi& controller, bool force) { UpdateImportPalette(controller, force); };
+    SetImportPaletteCalls(std::move(importPalette));
 
     // The frame library does not link the canvas library: what the frame
     // asks of the rulers and what the strips tell the frame go through here.

@@ -5,6 +5,7 @@
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "DockLists.h"
+#include "ImportPaletteCalls.h"
 #include "Krizky.h"
 #include "MarkGroupRefresh.h"
 #include "Montaz.h"
@@ -248,6 +249,8 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
         UpdateEnable(controller, 7531);
         UpdateCheckControl(controller, 6743, false);
     }
+    if (const auto& import = GetImportPaletteCalls().update)
+        import(controller, false);
     if (auto* navigator = dynamic_cast<wxNavigArch*>(LookupWindow(7389)))
         navigator->UpdateFromController(controller);
     const LayoutPanelCalls& layout = GetLayoutPanelCalls();

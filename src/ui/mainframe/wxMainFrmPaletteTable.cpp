@@ -10,6 +10,7 @@
 #include "CSkupMont.h"
 #include "CommandDispatch.h"
 #include "DockLists.h"
+#include "ImportPaletteCalls.h"
 #include "MainTimers.h"
 #include "MainToolbars.h"
 #include "Montaz.h"
@@ -46,6 +47,7 @@ enum class Builder
     Toolbar,
     BackSide,
     MarksDetails,
+    Import,
 };
 
 struct PaletteRow
@@ -58,7 +60,7 @@ struct PaletteRow
 };
 
 // The rows of palettes that come with later work (the sheet and plate
-// sizes, thickness, auto-fill, info, import, templates, align) open
+// sizes, thickness, auto-fill, info, templates, align) open
 // nothing until their builders are added here; so do the marks and marks
 // details rows until theirs are.
 const PaletteRow PaletteRows[] = {
@@ -71,7 +73,7 @@ const PaletteRow PaletteRows[] = {
     {3114, "tbtools", Builder::Toolbar, false},   {3115, "tbmain", Builder::Toolbar, false},
     {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
     {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
-    {3121, "import", Builder::None, false},       {3122, "platesize", Builder::None, true},
+    {3121, "import", Builder::Import, false},       {3122, "platesize", Builder::None, true},
     {3125, "templates", Builder::None, false},    {3126, "align", Builder::None, false},
 };
 
@@ -137,11 +139,23 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
     case Builder::Quick:
         BuildQuickPalette(dock);
         break;
+    case Builder::Import:
+        BuildImportPalette(dock);
+        break;
     case Builder::Notebook:
     case Builder::None:
         break;
     }
     return LookupWindow(windowId);
+}
+
+void wxMainFrm::BuildImportPalette(int dock)
+{
+    // The palette's library lies above this one; without it the row opens
+    // nothing.
+    const ImportPaletteCalls& calls = GetImportPaletteCalls();
+    if (calls.build && controller)
+        calls.build(this, *controller, dock);
 }
 
 void wxMainFrm::BuildCheckPalette(int dock)
