@@ -299,7 +299,7 @@ void wxImport::UpdateFromImportFile(ImportFile& file)
             messageLabel->SetLabel(wxString());
             messageText.clear();
         }
-        cachedTableSize = wxSize(0, 0);
+        cachedTableSize = wxDefaultSize;
         RefreshTable();
         refreshPending = true;
     }
@@ -342,8 +342,8 @@ void wxImport::UpdateFromImportFile(ImportFile& file)
     if (!owner || !owner->IsRestoring())
         content->Layout();
     Refresh();
-    GetTPanel()->UpdateLayout(true);
     fitToggle->Show(tablePanel->IsShown());
+    content->Layout();
     if (froze)
         content->Thaw();
 }

@@ -167,7 +167,8 @@ private:
 
     // Table area.
     int pageStart = 0;
-    wxSize cachedTableSize;
+    // wxDefaultSize: forgotten, the next refresh runs.
+    wxSize cachedTableSize = wxDefaultSize;
     std::vector<int> headerWidths;
     int headerFitWidth = 0;
     int defaultRowHeight = 0;

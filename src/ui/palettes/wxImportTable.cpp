@@ -187,7 +187,7 @@ void wxImport::OnToggleFit(wxCommandEvent& event)
 {
     if (CProstredi* owner = controller)
         owner->GetSettings()->FitTable = fitToggle->GetValue();
-    cachedTableSize = wxSize(0, 0);
+    cachedTableSize = wxDefaultSize;
     RefreshTable();
     refreshPending = true;
     event.Skip();
@@ -213,7 +213,7 @@ void wxImport::MovePage(int id)
     default:
         return;
     }
-    cachedTableSize = wxSize(0, 0);
+    cachedTableSize = wxDefaultSize;
     RefreshTable();
     if (id == LastPageId && grid->GetNumberRows() > 0)
         grid->MakeCellVisible(grid->GetNumberRows() - 1, 0);
