@@ -72,6 +72,14 @@ bool DefaultChooseFolder(wxWindow* parent, const wxString& message, const wxStri
     return true;
 }
 
+// One filter of a file dialog's wildcard: the description and its pattern.
+// The language file's texts may carry their pattern already; adding it
+// again would pair every later description with the wrong pattern.
+wxString WildcardPart(const wxString& description, const wxString& pattern)
+{
+    return description.Contains(wxS("|")) ? description : description + wxS("|") + pattern;
+}
+
 void AddChoiceItems(wxChoice* choice, std::initializer_list<const char*> keys)
 {
     int value = 0;
@@ -101,6 +109,7 @@ wxImport::wxImport(wxWindow* parent, const wxString& title, const wxString& name
     auto* selectFile = new wxVButton(content, SelectFileId, Text("CUSTOM/IMPORTSELECTFILE"), wxDefaultPosition,
                                      wxDefaultSize, 0, true);
     selectFile->SetToolTip(Text("CUSTOM/IMPORTSELECTFILETIP"));
+    selectFile->SetHelpText(Text("CUSTOM/IMPORTSELECTFILETIP"));
     auto* removeFile = new wxVButton(content, RemoveFileId, Text("CUSTOM/IMPORTREMOVEFILE"), wxDefaultPosition,
                                      wxDefaultSize, 0, true);
     auto* readAgain = new wxVButton(content, ReadAgainId, Text("CUSTOM/IMPORTREADAGAIN"), wxDefaultPosition,
@@ -151,16 +160,16 @@ wxImport::wxImport(wxWindow* parent, const wxString& title, const wxString& name
     recordText = new wxVITextCtrl(content, RecordTextId, wxString());
     encodingChoice = new wxVChoice(content, EncodingId, wxDefaultPosition, wxDefaultSize, wxArrayString(), 0, true);
     FillEncodingChoice(encodingChoice);
-    encodingChoice->SetToolTip(Text("CUSTOM/IMPORTENCODINGTIP"));
+    encodingChoice->SetToolTip(Text("CUSTOM/IMPORTFILEENCODINGTIP"));
+    encodingChoice->SetHelpText(Text("CUSTOM/IMPORTFILEENCODINGTIP"));
     ignoreFirst = new wxVCheckBox(content, IgnoreFirstId, Text("CUSTOM/IMPORTIGNOREFIRSTROW"), wxDefaultPosition,
                                   wxDefaultSize, 0, true);
-    ignoreFirst->SetToolTip(Text("CUSTOM/IMPORTIGNOREFIRSTROWTIP"));
-    ignoreEmpty = new wxVCheckBox(content, IgnoreEmptyId, Text("CUSTOM/IMPORTIGNOREEMPTYROWS"), wxDefaultPosition,
+    ignoreEmpty = new wxVCheckBox(content, IgnoreEmptyId, Text("CUSTOM/IMPORTIGNOREEMPTYROW"), wxDefaultPosition,
                                   wxDefaultSize, 0, true);
-    ignoreEmpty->SetToolTip(Text("CUSTOM/IMPORTIGNOREEMPTYROWSTIP"));
     namesFirst = new wxVCheckBox(content, NamesFirstId, Text("CUSTOM/IMPORTNAMESINFIRSTROW"), wxDefaultPosition,
                                  wxDefaultSize, 0, true);
     namesFirst->SetToolTip(Text("CUSTOM/IMPORTNAMESINFIRSTROWTIP"));
+    namesFirst->SetHelpText(Text("CUSTOM/IMPORTNAMESINFIRSTROWTIP"));
 
     options->Add(new wxStaticText(content, wxID_ANY, Text("CUSTOM/IMPORTFIELDDELIMITER")), wxGBPosition(0, 0),
                  wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
@@ -170,13 +179,16 @@ wxImport::wxImport(wxWindow* parent, const wxString& title, const wxString& name
                  wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
     options->Add(recordChoice, wxGBPosition(1, 1), wxDefaultSpan, wxEXPAND);
     options->Add(recordText, wxGBPosition(1, 2), wxDefaultSpan, wxEXPAND);
-    options->Add(new wxStaticText(content, wxID_ANY, Text("CUSTOM/IMPORTENCODING")), wxGBPosition(2, 0),
-                 wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+    auto* encodingLabel = new wxStaticText(content, wxID_ANY, Text("CUSTOM/IMPORTFILEENCODING"));
+    encodingLabel->SetToolTip(Text("CUSTOM/IMPORTFILEENCODINGTIP"));
+    options->Add(encodingLabel, wxGBPosition(2, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
     options->Add(encodingChoice, wxGBPosition(2, 1), wxGBSpan(1, 2), wxEXPAND);
-    options->Add(ignoreFirst, wxGBPosition(3, 0), wxGBSpan(1, 3));
-    options->Add(ignoreEmpty, wxGBPosition(4, 0), wxGBSpan(1, 3));
-    options->Add(namesFirst, wxGBPosition(5, 0), wxGBSpan(1, 3));
-    options->Add(new wxStaticLine(content), wxGBPosition(6, 0), wxGBSpan(1, 3), wxEXPAND);
+    auto* firstRows = new wxBoxSizer(wxHORIZONTAL);
+    firstRows->Add(ignoreFirst, 0, wxRIGHT, border);
+    firstRows->Add(ignoreEmpty);
+    options->Add(firstRows, wxGBPosition(3, 0), wxGBSpan(1, 3));
+    options->Add(namesFirst, wxGBPosition(4, 0), wxGBSpan(1, 3));
+    options->Add(new wxStaticLine(content), wxGBPosition(5, 0), wxGBSpan(1, 3), wxEXPAND);
     options->AddGrowableCol(1, 1);
     options->AddGrowableCol(2, 2);
     main->Add(options, 0, wxEXPAND | wxALL, border);
@@ -443,8 +455,8 @@ void wxImport::SelectFile()
     run.message = Text("CUSTOM/IMPORTSELECTFILECAPTION");
     if (file && !file->GetFileName().empty())
         run.directory = wxFileName(file->GetFileName()).GetPathWithSep();
-    run.wildcard = Text("CUSTOM/IMPORTFILESPEC") + wxS("|*.csv;*.txt|") + Text("CUSTOM/IMPORTFILESPECALL") +
-                   wxS("|*.*");
+    run.wildcard = WildcardPart(Text("CUSTOM/IMPORTFILESPEC"), wxS("*.csv;*.txt")) + wxS("|") +
+                   WildcardPart(Text("CUSTOM/IMPORTFILESPECALL"), wxS("*.*"));
     run.style = wxFD_OPEN;
     if (RunModalFileDialog(run) == wxID_OK && file && file->SetFileName(run.path))
         ApplyImportSettingChange();

@@ -105,6 +105,7 @@ protected:
         SetImportPaletteServices(services);
         ModalRunner runner;
         runner.runFileDialog = [this](FileDialogRun& run) {
+            lastWildcard = run.wildcard;
             run.path = fileAnswer;
             return fileAnswer.empty() ? 5101 : 5100;
         };
@@ -213,6 +214,7 @@ protected:
     wxString folderAnswer;
     wxString openedWith;
     int editorRefreshes = 0;
+    wxString lastWildcard;
     CommandServices savedCommands;
 };
 
@@ -276,6 +278,11 @@ TEST_F(ImportPaletteTest, OptionChangesSetTheSettingReadAgainAndRecordOneUndoSte
             EXPECT_EQ(after, before);
     }
     EXPECT_GE(editorRefreshes, 7);
+    // The file dialog's filters pair each description with one pattern.
+    wxArrayString parts = wxSplit(lastWildcard, '|', 0);
+    ASSERT_EQ(parts.size(), 4u) << lastWildcard;
+    EXPECT_EQ(parts[1], wxS("*.txt;*.csv"));
+    EXPECT_EQ(parts[3], wxS("*.*"));
     EXPECT_GE(window.linkChecks, 1);
 
     // The same choice again changes nothing and records nothing.
@@ -571,6 +578,59 @@ TEST_F(ImportPaletteTest, OpenersKeepOnePaletteAndTheDetailsButtonToggles)
     ASSERT_NE(palette, nullptr);
     // The new palette shows the current settings at once.
     EXPECT_EQ(palette->GetFileLabel()->GetLabel(), File().GetFileName());
+}
+
+TEST_F(ImportPaletteTest, EveryTextThePaletteLooksUpIsInTheLanguageFile)
+{
+    const char* const keys[] = {
+        "CUSTOM/BEGINOFFILE",
+        "CUSTOM/ENDOFFILE",
+        "CUSTOM/IMPORTDEFAULTDIR",
+        "CUSTOM/IMPORTDEFAULTDIRCAPTION",
+        "CUSTOM/IMPORTDEFAULTDIRTIP",
+        "CUSTOM/IMPORTDELIMITERCOMMA",
+        "CUSTOM/IMPORTDELIMITERCUSTOM",
+        "CUSTOM/IMPORTDELIMITERENTER",
+        "CUSTOM/IMPORTDELIMITERMOREENTER",
+        "CUSTOM/IMPORTDELIMITERSEMICOLON",
+        "CUSTOM/IMPORTDELIMITERTAB",
+        "CUSTOM/IMPORTDELIMITERTWOENTER",
+        "CUSTOM/IMPORTENCODINGAUTO",
+        "CUSTOM/IMPORTFIELDDELIMITER",
+        "CUSTOM/IMPORTFILEENCODING",
+        "CUSTOM/IMPORTFILEENCODINGTIP",
+        "CUSTOM/IMPORTFILEERROR",
+        "CUSTOM/IMPORTFILENOTDEFINED",
+        "CUSTOM/IMPORTFILENOTFOUND",
+        "CUSTOM/IMPORTFILESPEC",
+        "CUSTOM/IMPORTFILESPECALL",
+        "CUSTOM/IMPORTIGNOREEMPTYROW",
+        "CUSTOM/IMPORTIGNOREFIRSTROW",
+        "CUSTOM/IMPORTNAMESINFIRSTROW",
+        "CUSTOM/IMPORTNAMESINFIRSTROWTIP",
+        "CUSTOM/IMPORTNORECORDS",
+        "CUSTOM/IMPORTOPEN",
+        "CUSTOM/IMPORTOPENTIP",
+        "CUSTOM/IMPORTPREVIEWFILE",
+        "CUSTOM/IMPORTREADAGAIN",
+        "CUSTOM/IMPORTREADAGAINTIP",
+        "CUSTOM/IMPORTRECCOUNT",
+        "CUSTOM/IMPORTRECDELIMITER",
+        "CUSTOM/IMPORTREMOVEFILE",
+        "CUSTOM/IMPORTSELECTFILE",
+        "CUSTOM/IMPORTSELECTFILECAPTION",
+        "CUSTOM/IMPORTSELECTFILETIP",
+        "CUSTOM/IMPORTTITLE",
+        "CUSTOM/NEXTRECORDS",
+        "CUSTOM/PREVIOUSRECORDS",
+        "UNDO/IMPORTSETTING",
+    };
+    for (const char* key : keys)
+    {
+        const wxString text = GetTextForKey(wxString::FromAscii(key));
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_NE(text, wxString::FromAscii(key)) << key;
+    }
 }
 
 } // namespace
