@@ -8,6 +8,7 @@
 #include "ExportOptionsRun.h"
 #include "HotFolderService.h"
 #include "ModalRunner.h"
+#include "ImportPaletteCalls.h"
 #include "MainWindowAssembly.h"
 #include "MarkPaletteBuilders.h"
 #include "PagesMenu.h"
@@ -29,6 +30,7 @@
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
 #include "wxStrScroll.h"
+#include "wxImport.h"
 #include "wxVMenu.h"
 
 // The main window does not link the mark palettes or the dialogs above it.
@@ -105,6 +107,12 @@ inline void AssemblePluginWindows()
         preset = frame->MakePresetFromSelection();
         return true;
     });
+    ImportPaletteCalls importPalette;
+    importPalette.build = [](wxWindow* parent, CProstredi& controller, int dock) {
+        BuildImportPalette(parent, &controller, dock);
+    };
+    importPalette.update = [](CProstredi& controller, bool force) { UpdateImportPalette(controller, force); };
+    SetImportPaletteCalls(std::move(importPalette));
 
     // The frame library does not link the canvas library: what the frame
     // asks of the rulers and what the strips tell the frame go through here.

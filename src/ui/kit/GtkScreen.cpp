@@ -11,6 +11,7 @@
 #include <wx/defs.h>
 #include <wx/menuitem.h>
 #include <wx/radiobut.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 namespace
@@ -264,15 +265,52 @@ bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)
     return true;
 }
 
+namespace
+{
+
+// Whether the desktop knows any program for the file's content type.
+bool HasApplicationFor(const wxString& path)
+{
+    gboolean uncertain = FALSE;
+    gchar* type = g_content_type_guess(path.utf8_str(), nullptr, 0, &uncertain);
+    GList* applications = type ? g_app_info_get_all_for_type(type) : nullptr;
+    const bool any = applications != nullptr;
+    g_list_free_full(applications, g_object_unref);
+    g_free(type);
+    return any;
+}
+
+} // namespace
+
 bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path)
 {
+    // Without any program to choose from the chooser would stand empty: the
+    // desktop's own opener decides (the path is one argument, no shell).
+    if (!HasApplicationFor(path))
+    {
+        const char* argv[] = {"xdg-open", nullptr, nullptr};
+        const wxScopedCharBuffer file = path.utf8_str();
+        argv[1] = file.data();
+        GError* error = nullptr;
+        const bool started = g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
+                                           nullptr, nullptr, nullptr, &error);
+        if (error)
+            g_error_free(error);
+        return started;
+    }
     GtkWidget* widget = parent ? static_cast<GtkWidget*>(parent->GetHandle()) : nullptr;
     GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
     GtkWindow* owner = top && gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
     GFile* file = g_file_new_for_path(path.utf8_str());
     GtkWidget* dialog = gtk_app_chooser_dialog_new(owner, GTK_DIALOG_MODAL, file);
     bool launched = false;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK)
+    int response = GTK_RESPONSE_CANCEL;
+    {
+        // The program's other windows take no input while the chooser is up.
+        wxWindowDisabler disabler;
+        response = gtk_dialog_run(GTK_DIALOG(dialog));
+    }
+    if (response == GTK_RESPONSE_OK)
     {
         if (GAppInfo* application = gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog)))
         {

@@ -58,6 +58,8 @@ class wxWindow;
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action);
 
 // The desktop's chooser of applications for a file; the chosen one is
-// started with the file as one argument (through GIO, no shell). False
-// when the chooser was cancelled or the start failed. GUI thread only.
+// started with the file as one argument (through GIO, no shell). When the
+// desktop knows no program for the file's type, xdg-open opens it instead.
+// The program's other windows are disabled while the chooser is shown.
+// False when the chooser was cancelled or the start failed. GUI thread only.
 bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path);

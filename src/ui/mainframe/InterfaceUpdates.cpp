@@ -5,6 +5,7 @@
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "DockLists.h"
+#include "ImportPaletteCalls.h"
 #include "Krizky.h"
 #include "Montaz.h"
 #include "PageGroups.h"
@@ -250,6 +251,8 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
         UpdateEnable(controller, 7531);
         UpdateCheckControl(controller, 6743, false);
     }
+    if (const auto& import = GetImportPaletteCalls().update)
+        import(controller, false);
     if (auto* navigator = dynamic_cast<wxNavigArch*>(LookupWindow(7389)))
         navigator->UpdateFromController(controller);
     const LayoutPanelCalls& layout = GetLayoutPanelCalls();

@@ -6,6 +6,7 @@
 #include "CommandDispatch.h"
 #include "CommandStates.h"
 #include "EngineEvents.h"
+#include "ImportPaletteCalls.h"
 #include "MainMenus.h"
 #include "ShortcutDispatcher.h"
 #include "EngineSenders.h"
@@ -1028,7 +1029,11 @@ void wxMainFrm::CreateLinkChecks()
         if (controller)
             controller->NotifyDataChanged(true);
     };
-    hooks.reloadInputDocuments = [] { GetEngineQueue().CancelAllPreviewRequests(); };
+    hooks.reloadInputDocuments = [this] {
+        GetEngineQueue().CancelAllPreviewRequests();
+        if (controller && GetImportPaletteCalls().update)
+            GetImportPaletteCalls().update(*controller, true);
+    };
     hooks.setSourceFileUsed = [this](const wxString& file, bool on) {
         PdfSoubory* table = controller ? controller->GetDocument().GetPdfSoubory() : nullptr;
         const int index = table ? table->FindFile(file) : -1;

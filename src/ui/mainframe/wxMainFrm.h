@@ -740,6 +740,9 @@ public:
     void BuildScalePalette(int dock);
     void BuildBackSidePalette(int dock);
     void BuildCheckPalette(int dock);
+    // The variable-data palette (row 3121), unless it is open; dock 7 is
+    // floating.
+    void BuildImportPalette(int dock);
     // A left click on the automatic cutter's picture or text.
     void OnAutoCutClick(wxMouseEvent& event);
     // The focus leaving the columns field or the automatic-layout box for

@@ -11,6 +11,7 @@
 #include "CommandDispatch.h"
 #include "DockLists.h"
 #include "LayoutPanelCalls.h"
+#include "ImportPaletteCalls.h"
 #include "MainTimers.h"
 #include "MainToolbars.h"
 #include "Montaz.h"
@@ -52,6 +53,7 @@ enum class Builder
     SheetSize,
     Plate,
     Info,
+    Import,
 };
 
 struct PaletteRow
@@ -64,7 +66,7 @@ struct PaletteRow
 };
 
 // The rows of palettes that come with later work (thickness, auto-fill,
-// import, templates, align) open nothing until their builders are added
+// templates, align) open nothing until their builders are added
 // here. The sheet, plate and info palettes lie above this window: their
 // builders come through the layout calls.
 const PaletteRow PaletteRows[] = {
@@ -77,7 +79,7 @@ const PaletteRow PaletteRows[] = {
     {3114, "tbtools", Builder::Toolbar, false},   {3115, "tbmain", Builder::Toolbar, false},
     {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
     {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
-    {3121, "import", Builder::None, false},       {3122, "platesize", Builder::Plate, true},
+    {3121, "import", Builder::Import, false},     {3122, "platesize", Builder::Plate, true},
     {3125, "templates", Builder::None, false},    {3126, "align", Builder::None, false},
 };
 
@@ -154,11 +156,23 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
         if (const auto& build = GetLayoutPanelCalls().buildInfoPalette)
             build(*this, *controller);
         break;
+    case Builder::Import:
+        BuildImportPalette(dock);
+        break;
     case Builder::Notebook:
     case Builder::None:
         break;
     }
     return LookupWindow(windowId);
+}
+
+void wxMainFrm::BuildImportPalette(int dock)
+{
+    // The palette's library lies above this one; without it the row opens
+    // nothing.
+    const ImportPaletteCalls& calls = GetImportPaletteCalls();
+    if (calls.build && controller)
+        calls.build(this, *controller, dock);
 }
 
 void wxMainFrm::BuildCheckPalette(int dock)

@@ -7,6 +7,7 @@
 
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
+#include "ImportPaletteCalls.h"
 #include "KitDialogSeams.h"
 #include "KitState.h"
 #include "LayoutPanelCalls.h"
@@ -259,6 +260,41 @@ TEST_F(PaletteTableTest, LayoutRowsOpenThroughTheLayoutCalls)
     EXPECT_EQ(built, (std::vector<std::pair<int, int>>{{3601, 5}, {3622, 7}, {3613, -1}}));
     for (int id : {3601, 3622, 3613})
         EXPECT_NE(LookupWindow(id), nullptr) << id;
+}
+
+// The variable-data row opens its palette through the palette's library
+// once, floating for dock 7; the tool update hands it the settings.
+TEST_F(PaletteTableTest, TheImportRowOpensItsPaletteOnceAndTheSweepUpdatesIt)
+{
+    OpenFrame();
+    std::vector<int> docks;
+    int updates = 0;
+    ImportPaletteCalls calls;
+    calls.build = [this, &docks](wxWindow* parent, CProstredi& controller, int dock) {
+        EXPECT_EQ(parent, frame);
+        EXPECT_EQ(&controller, frame->GetController());
+        docks.push_back(dock);
+        auto* palette = new wxFrPanel(frame, 3621, "import", "import", wxString(), 0, dock == 7 ? 3 : dock,
+                                      frame->GetController(), 3, false, nullptr, false, 1, 0, true);
+        palette->ShowPanel(true, false, wxDefaultPosition);
+    };
+    calls.update = [&updates](CProstredi&, bool force) {
+        EXPECT_FALSE(force);
+        ++updates;
+    };
+    SetImportPaletteCalls(calls);
+
+    Command(3121, 1);
+    Command(3121, 1);
+    EXPECT_EQ(docks.size(), 1u);
+    EXPECT_NE(LookupWindow(3621), nullptr);
+    const int before = updates;
+    Controller().UpdateToolbars(0);
+    EXPECT_GT(updates, before);
+    Command(3121, 0);
+    Settle();
+    EXPECT_EQ(LookupWindow(3621), nullptr);
+    SetImportPaletteCalls(ImportPaletteCalls());
 }
 
 // The dock a palette takes from the dock area whose context menu chose it,

@@ -1,0 +1,636 @@
+// The variable-data palette on a controller whose main window hands the
+// palette the current imposition's settings at every tool update, as the
+// main window's sweep does: the option controls against the import
+// settings, re-reads and undo steps; the info text and the message label
+// for each file state; the choices against the delimiter texts and the
+// encoding codes; the grid's paging, row labels, pilcrows and column
+// fitting; and the openers. Files are small fixtures written per test.
+
+#include "../kit/KitTestApp.h"
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "CommandServices.h"
+#include "ImportEncodings.h"
+#include "ImportFile.h"
+#include "ImportTable.h"
+#include "KitState.h"
+#include "ModalRunner.h"
+#include "Montaz.h"
+#include "PredvolbyData.h"
+#include "TempFolder.h"
+#include "TextTable.h"
+#include "UConfig.h"
+#include "WindowRegistry.h"
+#include "wxImport.h"
+#include "wxTPanel.h"
+#include "wxWrapText.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/fontenc.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+namespace
+{
+
+class FrameWindow : public ControllerMainWindow
+{
+public:
+    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("import"), wxPoint(40, 40), wxSize(700, 500))) {}
+    ~FrameWindow() override { frame->Destroy(); }
+    wxWindow* GetWindow() const override { return frame; }
+    // The main window's refresh ends with the controller's tool update.
+    void RefreshViews(bool, bool, bool, bool, bool) override
+    {
+        if (controller)
+            controller->UpdateToolbars(0);
+    }
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+    // The main window's sweep: the palette follows the current imposition.
+    void UpdateInterfaceState(bool) override
+    {
+        if (controller)
+            UpdateImportPalette(*controller, false);
+    }
+    void RequestLinksCheck(bool force) override { linkChecks += force ? 1 : 0; }
+
+    wxFrame* frame;
+    CProstredi* controller = nullptr;
+    int linkChecks = 0;
+};
+
+class ImportPaletteTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BuildTextTable();
+        ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    }
+
+    void SetUp() override
+    {
+        SetGuiThreadId(std::this_thread::get_id());
+        {
+            UConfig store(ConfigAppName, ConfigVendorName, wxString());
+            store.WriteString(wxS("/Path/User Data Path"), data.Path());
+        }
+        controller = std::make_unique<CProstredi>(program.Path(), &window, false);
+        window.controller = controller.get();
+        controller->PushUndo(wxString(), true);
+        ImportPaletteServices services;
+        services.beginBusy = [] { return true; };
+        services.endBusy = [] {};
+        services.chooseFolder = [this](wxWindow*, const wxString&, const wxString&, wxString& chosen) {
+            chosen = folderAnswer;
+            return !folderAnswer.empty();
+        };
+        services.openWith = [this](wxWindow*, const wxString& path) { openedWith = path; };
+        services.refreshTextEditors = [this] { ++editorRefreshes; };
+        SetImportPaletteServices(services);
+        ModalRunner runner;
+        runner.runFileDialog = [this](FileDialogRun& run) {
+            lastWildcard = run.wildcard;
+            run.path = fileAnswer;
+            return fileAnswer.empty() ? 5101 : 5100;
+        };
+        SetModalRunner(runner);
+        // The delimiter fields' commit reads and writes the field by id, as
+        // the main window's command services do.
+        CommandServices commands = GetCommandServices();
+        savedCommands = commands;
+        commands.getControlText = [](int id, wxString& text) {
+            auto* field = dynamic_cast<wxTextCtrl*>(LookupWindow(id));
+            if (field)
+                text = field->GetValue();
+            return field != nullptr;
+        };
+        commands.setControlText = [](int id, const wxString& text) {
+            if (auto* field = dynamic_cast<wxTextCtrl*>(LookupWindow(id)))
+                field->ChangeValue(text);
+        };
+        SetCommandServices(commands);
+        palette = BuildImportPalette(window.frame, controller.get(), 7);
+        palette->SetSize(wxSize(600, 700));
+    }
+    void TearDown() override
+    {
+        SetModalRunner(ModalRunner());
+        SetCommandServices(savedCommands);
+        SetImportPaletteServices(ImportPaletteServices());
+        if (auto* open = LookupWindow(wxImport::PaletteId))
+            open->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        // The palette stores its placement through the controller as it goes.
+        wxTheApp->ProcessIdle();
+        window.controller = nullptr;
+        controller.reset();
+    }
+
+    ImportFile& File() { return controller->GetCurrentMontaz()->GetImportFile(); }
+    wxString Write(const std::string& name, const std::string& bytes)
+    {
+        const wxString path = data.Path() + wxS("/") + wxString::FromUTF8(name);
+        std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+        return path;
+    }
+    // Opens a file as the user does, through the select-file button.
+    void Choose(const wxString& path)
+    {
+        fileAnswer = path;
+        Press(wxImport::SelectFileId);
+        fileAnswer.clear();
+    }
+    void Press(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        palette->OnButton(event);
+    }
+    void Pick(wxChoice* choice, int item)
+    {
+        choice->SetSelection(item);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetInt(item);
+        palette->OnChoice(event);
+    }
+    void Tick(int id, bool on)
+    {
+        palette->GetCheckBox(id)->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetInt(on ? 1 : 0);
+        palette->OnCheckBox(event);
+    }
+    // Commits a delimiter text as the main window does with the field's
+    // commit event.
+    void Commit(wxTextCtrl* text, const wxString& value)
+    {
+        text->ChangeValue(value);
+        controller->DoMarkCommand(text->GetId(), false, false, text);
+    }
+    void UpdatePass()
+    {
+        wxUpdateUIEvent event(wxImport::PaletteId);
+        palette->OnUpdateUI(event);
+    }
+    bool ButtonEnabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        palette->OnUpdateButtonUI(event);
+        return event.GetEnabled();
+    }
+    std::string Lines(int count, int fields)
+    {
+        std::string text;
+        for (int r = 1; r <= count; ++r)
+        {
+            for (int f = 1; f <= fields; ++f)
+                text += (f > 1 ? ";" : "") + std::string("r") + std::to_string(r) + "f" + std::to_string(f);
+            text += "\n";
+        }
+        return text;
+    }
+
+    TempFolder program;
+    TempFolder data;
+    FrameWindow window;
+    std::unique_ptr<CProstredi> controller;
+    wxImport* palette = nullptr;
+    wxString fileAnswer;
+    wxString folderAnswer;
+    wxString openedWith;
+    int editorRefreshes = 0;
+    wxString lastWildcard;
+    CommandServices savedCommands;
+};
+
+TEST_F(ImportPaletteTest, OptionChangesSetTheSettingReadAgainAndRecordOneUndoStep)
+{
+    // The file changes on disk after it was read: a control that reads the
+    // file again shows the new record count.
+    const wxString path = Write("data.csv", "a;b\n1;2\n");
+    Choose(path);
+    ASSERT_EQ(File().GetRecordCount(), 2);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> setting;
+        bool reread;
+        int undo;
+    };
+    const Case cases[] = {
+        {"field choice tab", [&] { Pick(palette->GetFieldChoice(), 2); },
+         [&] { return File().GetFieldDelimiter() == wxS("[TAB]"); }, true, 1},
+        {"field choice semicolon", [&] { Pick(palette->GetFieldChoice(), 1); },
+         [&] { return File().GetFieldDelimiter() == wxS(";"); }, true, 1},
+        {"record choice two lines", [&] { Pick(palette->GetRecordChoice(), 1); },
+         [&] { return File().GetRecordDelimiter() == wxS("[NEWLINE][NEWLINE]"); }, true, 1},
+        {"record text committed", [&] { Commit(palette->GetRecordText(), wxS("[NEWLINE]")); },
+         [&] { return File().GetRecordDelimiter() == wxS("[NEWLINE]"); }, true, 0},
+        {"field text committed", [&] { Commit(palette->GetFieldText(), wxS(",")); },
+         [&] { return File().GetFieldDelimiter() == wxS(","); }, true, 0},
+        {"encoding", [&] { Pick(palette->GetEncodingChoice(), FindEncodingItem(palette->GetEncodingChoice(), 33)); },
+         [&] { return File().GetEncoding() == 33; }, true, 1},
+        {"ignore empty rows", [&] { Tick(wxImport::IgnoreEmptyId, true); },
+         [&] { return File().GetSettings().ignoreemptyrows; }, true, 1},
+        {"ignore first row", [&] { Tick(wxImport::IgnoreFirstId, true); },
+         [&] { return File().GetSettings().ignorefirstrow; }, false, 1},
+        {"names in first row", [&] { Tick(wxImport::NamesFirstId, true); },
+         [&] { return File().GetSettings().namesinfirstrow; }, false, 1},
+        {"default folder", [&] { folderAnswer = data.Path(); Press(wxImport::DefaultDirId); folderAnswer.clear(); },
+         [&] { return File().GetDefaultDir() == data.Path(); }, false, 1},
+        {"read again", [&] { Press(wxImport::ReadAgainId); }, [&] { return true; }, true, 0},
+    };
+    // Each step writes a new first value: the rows hold it once the file
+    // was read again.
+    int version = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(File().GetRecordCount(), 0); // the rows are loaded now
+        const wxString before = File().GetLoadedValue(0, 1, false);
+        const std::string first = "v" + std::to_string(++version);
+        Write("data.csv", first + ";b\n1;2\n");
+        const int undo = controller->GetUndoCount();
+        c.act();
+        EXPECT_TRUE(c.setting());
+        EXPECT_EQ(controller->GetUndoCount() - undo, c.undo);
+        const wxString after = File().GetLoadedValue(0, 1, false);
+        if (c.reread)
+            EXPECT_TRUE(after.StartsWith(wxString::FromUTF8(first))) << after;
+        else
+            EXPECT_EQ(after, before);
+    }
+    EXPECT_GE(editorRefreshes, 7);
+    // The file dialog's filters pair each description with one pattern.
+    wxArrayString parts = wxSplit(lastWildcard, '|', 0);
+    ASSERT_EQ(parts.size(), 4u) << lastWildcard;
+    EXPECT_EQ(parts[1], wxS("*.txt;*.csv"));
+    EXPECT_EQ(parts[3], wxS("*.*"));
+    EXPECT_GE(window.linkChecks, 1);
+
+    // The same choice again changes nothing and records nothing.
+    const int undo = controller->GetUndoCount();
+    Pick(palette->GetFieldChoice(), 1);
+    Pick(palette->GetFieldChoice(), 1);
+    EXPECT_EQ(controller->GetUndoCount() - undo, 1);
+
+    // Remove: path and folder go in one step; the file buttons are off.
+    Press(wxImport::RemoveFileId);
+    EXPECT_TRUE(File().GetFileName().empty());
+    EXPECT_TRUE(File().GetDefaultDir().empty());
+    EXPECT_EQ(controller->GetUndoCount() - undo, 2);
+    for (int id : {wxImport::ReadAgainId, wxImport::RemoveFileId, wxImport::OpenWithId})
+        EXPECT_FALSE(ButtonEnabled(id)) << id;
+}
+
+TEST_F(ImportPaletteTest, RemoveWithOnlyADefaultFolderClearsItInOneStep)
+{
+    File().SetDefaultDir(data.Path());
+    const int undo = controller->GetUndoCount();
+    Press(wxImport::RemoveFileId);
+    EXPECT_TRUE(File().GetDefaultDir().empty());
+    EXPECT_EQ(controller->GetUndoCount() - undo, 1);
+    Press(wxImport::RemoveFileId);
+    EXPECT_EQ(controller->GetUndoCount() - undo, 1);
+}
+
+TEST_F(ImportPaletteTest, InfoTextAndMessageLabelFollowTheFileState)
+{
+    struct Case
+    {
+        const char* what;
+        std::string file;   // empty: no file is named
+        std::string bytes;  // written unless the file is to be missing
+        bool missing;
+        const char* infoKey; // with the count text when empty
+        bool table;
+    };
+    const Case cases[] = {
+        {"no file", "", "", false, "CUSTOM/IMPORTFILENOTDEFINED", false},
+        {"missing file", "gone.csv", "", true, "CUSTOM/IMPORTFILENOTFOUND", false},
+        {"one unsplit value", "one.txt", "hello world\n", false, "", false},
+        {"a table", "table.csv", "a;b\n1;2\n3;4\n", false, "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxString path;
+        if (!c.file.empty())
+            path = c.missing ? data.Path() + wxS("/") + wxString::FromUTF8(c.file) : Write(c.file, c.bytes);
+        File().SetFileName(path);
+        UpdateImportPalette(*controller, false);
+        wxString expected = c.infoKey[0] ? GetTextForKey(wxString::FromAscii(c.infoKey)) : wxString();
+        if (expected.empty())
+        {
+            expected = GetTextForKey(wxS("CUSTOM/IMPORTRECCOUNT"));
+            expected.Replace(wxS("%1"), wxString::Format(wxS("%d"), File().GetRecordCount()));
+            expected.Replace(wxS("%2"), wxString::Format(wxS("%d"), File().GetFieldCount()));
+        }
+        EXPECT_EQ(palette->GetInfoText()->GetText(), expected);
+        EXPECT_EQ(palette->GetTablePanel()->IsShown(), c.table);
+        EXPECT_EQ(palette->GetMessageLabel()->IsShown(), !c.table);
+        EXPECT_EQ(palette->GetFitToggle()->IsShown(), c.table);
+        EXPECT_EQ(palette->GetFileLabel()->GetLabel().empty(), c.file.empty());
+    }
+    // The unsplit value's text is what the message label shows.
+    Write("one.txt", "hello world\n");
+    File().SetFileName(data.Path() + wxS("/one.txt"));
+    UpdateImportPalette(*controller, true);
+    EXPECT_TRUE(palette->GetMessageText().StartsWith(wxS("hello world")));
+}
+
+TEST_F(ImportPaletteTest, SingleLinesAgainstTheIgnoredFirstRow)
+{
+    Choose(Write("one.txt", "only\n"));
+    EXPECT_FALSE(palette->GetTablePanel()->IsShown());
+    Tick(wxImport::IgnoreFirstId, true);
+    EXPECT_EQ(palette->GetInfoText()->GetText(), GetTextForKey(wxS("CUSTOM/IMPORTNORECORDS")));
+
+    Choose(Write("two.txt", "head\nvalue\n"));
+    EXPECT_TRUE(File().GetSettings().ignorefirstrow);
+    EXPECT_TRUE(palette->GetTablePanel()->IsShown());
+    EXPECT_EQ(palette->GetGrid()->GetNumberRows(), 1);
+    EXPECT_EQ(palette->GetGrid()->GetCellValue(0, 0), wxS("value"));
+    EXPECT_EQ(palette->GetGrid()->GetRowLabelValue(0), wxS("1"));
+}
+
+TEST_F(ImportPaletteTest, NamesInFirstRowAlsoIgnoresItAndUncheckingLeavesThat)
+{
+    Choose(Write("names.csv", "Name;City\nAnn;Oslo\n"));
+    Tick(wxImport::NamesFirstId, true);
+    EXPECT_TRUE(palette->GetCheckBox(wxImport::IgnoreFirstId)->GetValue());
+    EXPECT_EQ(palette->GetGrid()->GetColLabelValue(1), wxS("City"));
+    EXPECT_EQ(palette->GetGrid()->GetCellValue(0, 0), wxS("Ann"));
+    Tick(wxImport::NamesFirstId, false);
+    EXPECT_TRUE(File().GetSettings().ignorefirstrow);
+    EXPECT_TRUE(palette->GetCheckBox(wxImport::IgnoreFirstId)->GetValue());
+    EXPECT_EQ(palette->GetGrid()->GetColLabelValue(1), GetTextForKey(wxS("CUSTOM/TEXTDETFIELD")) + wxS(" 2"));
+}
+
+TEST_F(ImportPaletteTest, DelimiterChoicesAndTexts)
+{
+    Choose(Write("d.csv", "a,b\n"));
+    struct Case
+    {
+        const char* typed;
+        int item;
+    };
+    // Preset words select their items; other case or text the custom item.
+    const Case fields[] = {{",", 0}, {";", 1}, {"[TAB]", 2}, {"[NEWLINE]", 3}, {"[tab]", 4}, {"|", 4}};
+    for (const Case& c : fields)
+    {
+        Commit(palette->GetFieldText(), wxString::FromAscii(c.typed));
+        EXPECT_EQ(palette->GetFieldChoice()->GetSelection(), c.item) << c.typed;
+        EXPECT_EQ(palette->GetFieldText()->GetValue(), wxString::FromAscii(c.typed));
+    }
+    const Case records[] = {{"[NEWLINE][NEWLINE]", 1}, {"[2NEWLINE+]", 2}, {"#", 3}, {"[NEWLINE]", 0}};
+    for (const Case& c : records)
+    {
+        Commit(palette->GetRecordText(), wxString::FromAscii(c.typed));
+        EXPECT_EQ(palette->GetRecordChoice()->GetSelection(), c.item) << c.typed;
+    }
+    // The custom item changes nothing until a text is committed; an empty
+    // commit puts the delimiter back.
+    const int undo = controller->GetUndoCount();
+    Pick(palette->GetFieldChoice(), 4);
+    EXPECT_EQ(File().GetFieldDelimiter(), wxS("|"));
+    EXPECT_EQ(controller->GetUndoCount(), undo);
+    Commit(palette->GetFieldText(), wxString());
+    EXPECT_EQ(File().GetFieldDelimiter(), wxS("|"));
+    EXPECT_EQ(palette->GetFieldText()->GetValue(), wxS("|"));
+}
+
+TEST_F(ImportPaletteTest, EncodingItemsCarryTheToolkitCodesAndSharedCodesSelectTheFirst)
+{
+    std::size_t count = 0;
+    const ImportEncodingItem* items = GetImportEncodingItems(count);
+    ASSERT_EQ(count, 91u);
+    const std::pair<const char*, int> pinned[] = {
+        {"AUTO", -1}, {"UTF7", wxFONTENCODING_UTF7}, {"UTF8", wxFONTENCODING_UTF8},
+        {"UTF16BE", wxFONTENCODING_UTF16BE}, {"UTF32LE", wxFONTENCODING_UTF32LE},
+        {"ISO8859_1", wxFONTENCODING_ISO8859_1}, {"ISO8859_15", wxFONTENCODING_ISO8859_15},
+        {"KOI8_U", wxFONTENCODING_KOI8_U}, {"CP437", wxFONTENCODING_CP437}, {"CP936", wxFONTENCODING_CP936},
+        {"CP1252", wxFONTENCODING_CP1252}, {"CP1361", wxFONTENCODING_CP1361}, {"GB2312", wxFONTENCODING_GB2312},
+        {"BIG5", wxFONTENCODING_BIG5}, {"SHIFT_JIS", wxFONTENCODING_SHIFT_JIS}, {"EUCJP", wxFONTENCODING_EUC_JP},
+        {"EUCKR", wxFONTENCODING_EUC_KR}, {"JOHAB", wxFONTENCODING_JOHAB},
+        {"VIETNAMESE", wxFONTENCODING_VIETNAMESE}, {"ISO2022_JP", wxFONTENCODING_ISO2022_JP},
+        {"MACROMAN", wxFONTENCODING_MACROMAN}, {"MACTHAI", wxFONTENCODING_MACTHAI},
+        {"MACKEYBOARD", wxFONTENCODING_MACKEYBOARD}};
+    for (const auto& [key, code] : pinned)
+    {
+        bool found = false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (std::string(items[i].keySuffix) == key)
+            {
+                found = true;
+                EXPECT_EQ(items[i].code, code) << key;
+            }
+        EXPECT_TRUE(found) << key;
+    }
+    // Every item's text is in the language file.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const wxString key = wxS("CUSTOM/IMPORTENCODING") + wxString::FromAscii(items[i].keySuffix);
+        EXPECT_NE(GetTextForKey(key), key) << key;
+    }
+
+    Choose(Write("e.csv", "a;b\n"));
+    wxChoice* choice = palette->GetEncodingChoice();
+    int gb2312 = -1;
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::string(items[i].keySuffix) == "GB2312")
+            gb2312 = static_cast<int>(i);
+    Pick(choice, gb2312);
+    EXPECT_EQ(File().GetEncoding(), 28);
+    EXPECT_EQ(choice->GetSelection(), FindEncodingItem(choice, 28));
+    EXPECT_LT(choice->GetSelection(), gb2312);
+}
+
+TEST_F(ImportPaletteTest, PagingThroughTwelveHundredRecords)
+{
+    Choose(Write("long.csv", Lines(1200, 2)));
+    EXPECT_TRUE(palette->GetNavigationPanel()->IsShown());
+    EXPECT_EQ(palette->GetGrid()->GetNumberRows(), 500);
+    EXPECT_FALSE(ButtonEnabled(wxImport::FirstPageId));
+    EXPECT_TRUE(ButtonEnabled(wxImport::NextPageId));
+    struct Step
+    {
+        int button;
+        int start;
+    };
+    const Step steps[] = {{wxImport::NextPageId, 500},     {wxImport::NextPageId, 700},
+                          {wxImport::PreviousPageId, 200}, {wxImport::PreviousPageId, 0},
+                          {wxImport::LastPageId, 700},     {wxImport::FirstPageId, 0}};
+    for (const Step& step : steps)
+    {
+        Press(step.button);
+        EXPECT_EQ(palette->GetPageStart(), step.start);
+        EXPECT_EQ(palette->GetGrid()->GetRowLabelValue(0), wxString::Format(wxS("%d"), step.start + 1));
+        EXPECT_EQ(palette->GetGrid()->GetCellValue(0, 0), wxString::Format(wxS("r%df1"), step.start + 1));
+    }
+    Press(wxImport::LastPageId);
+    EXPECT_EQ(palette->GetGrid()->GetCellValue(499, 1), wxS("r1200f2"));
+    EXPECT_FALSE(ButtonEnabled(wxImport::NextPageId));
+    EXPECT_TRUE(ButtonEnabled(wxImport::PreviousPageId));
+
+    // A file of one page has no navigation bar; a new setting starts at 0.
+    Choose(Write("short.csv", Lines(500, 2)));
+    EXPECT_FALSE(palette->GetNavigationPanel()->IsShown());
+    EXPECT_EQ(palette->GetPageStart(), 0);
+}
+
+TEST_F(ImportPaletteTest, LineFeedsInsideValuesShowAsPilcrows)
+{
+    // Records end at "#", so a line feed is part of a value.
+    File().SetRecordDelimiter(wxS("#"), false, false);
+    Choose(Write("lines.csv", "a;two\nlines#b;c#"));
+    EXPECT_EQ(palette->GetGrid()->GetCellValue(0, 1), wxS("two") + wxString(wxUniChar(0xB6)) + wxS("lines"));
+}
+
+TEST_F(ImportPaletteTest, ColumnsKeepTheirHeadersAndTheToggleFollowsTheWidth)
+{
+    // Long values in a narrow palette: too wide.
+    const std::string wide(120, 'w');
+    Choose(Write("wide.csv", "a;" + wide + ";" + wide + "\nb;" + wide + ";c\n"));
+    palette->SetSize(wxSize(300, 700));
+    palette->GetTPanel()->Layout();
+    controller->GetSettings()->FitTable = false;
+    palette->ForgetShownFile();
+    UpdateImportPalette(*controller, true);
+    UpdatePass();
+    ASSERT_TRUE(palette->IsTooWide());
+    wxGrid* grid = palette->GetGrid();
+    const std::vector<int>& headers = palette->GetHeaderWidths();
+    ASSERT_EQ(static_cast<int>(headers.size()), grid->GetNumberCols());
+    int sum = 0;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+    {
+        EXPECT_GE(grid->GetColSize(col), headers[static_cast<std::size_t>(col)]) << col;
+        sum += grid->GetColSize(col);
+    }
+    EXPECT_LE(sum, palette->GetTablePanel()->GetSize().x - palette->GetRowLabelWidth());
+    EXPECT_TRUE(palette->GetFitToggle()->IsEnabled());
+    EXPECT_FALSE(palette->GetFitToggle()->GetValue());
+
+    // Toggle on: the contents keep their widths and the grid scrolls.
+    palette->GetFitToggle()->SetValue(true);
+    wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, palette->GetFitToggle()->GetId());
+    palette->OnToggleFit(toggled);
+    EXPECT_TRUE(controller->GetSettings()->FitTable);
+    int contentSum = 0;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        contentSum += grid->GetColSize(col);
+    EXPECT_GT(contentSum, palette->GetTablePanel()->GetSize().x);
+
+    // Narrow data: not too wide, the toggle is off and released.
+    Choose(Write("narrow.csv", "a;b\n1;2\n"));
+    UpdatePass();
+    EXPECT_FALSE(palette->IsTooWide());
+    EXPECT_FALSE(palette->GetFitToggle()->IsEnabled());
+    EXPECT_FALSE(palette->GetFitToggle()->GetValue());
+}
+
+TEST_F(ImportPaletteTest, EqualSettingsOnAnotherImpositionRebuildNothing)
+{
+    const wxString path = Write("same.csv", "a;b\n1;2\n");
+    Choose(path);
+    // Another imposition's settings, equal to these.
+    ImportFile other(File());
+    palette->GetInfoText()->SetText(wxS("marker"));
+    palette->UpdateFromImportFile(other);
+    EXPECT_EQ(palette->GetInfoText()->GetText(), wxS("marker"));
+    // Read-again on the unchanged file refreshes fully without an undo step.
+    const int undo = controller->GetUndoCount();
+    Press(wxImport::ReadAgainId);
+    EXPECT_EQ(controller->GetUndoCount(), undo);
+    EXPECT_NE(palette->GetInfoText()->GetText(), wxS("marker"));
+}
+
+TEST_F(ImportPaletteTest, OpenersKeepOnePaletteAndTheDetailsButtonToggles)
+{
+    EXPECT_EQ(BuildImportPalette(window.frame, controller.get(), 7), palette);
+    Choose(Write("open.csv", "a;b\n"));
+    Press(wxImport::OpenWithId);
+    EXPECT_EQ(openedWith, File().GetFileName());
+
+    ToggleImportPalette(window.frame, controller.get());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(LookupWindow(wxImport::PaletteId), nullptr);
+    ToggleImportPalette(window.frame, controller.get());
+    palette = dynamic_cast<wxImport*>(LookupWindow(wxImport::PaletteId));
+    ASSERT_NE(palette, nullptr);
+    // The new palette shows the current settings at once.
+    EXPECT_EQ(palette->GetFileLabel()->GetLabel(), File().GetFileName());
+}
+
+TEST_F(ImportPaletteTest, EveryTextThePaletteLooksUpIsInTheLanguageFile)
+{
+    const char* const keys[] = {
+        "CUSTOM/BEGINOFFILE",
+        "CUSTOM/ENDOFFILE",
+        "CUSTOM/IMPORTDEFAULTDIR",
+        "CUSTOM/IMPORTDEFAULTDIRCAPTION",
+        "CUSTOM/IMPORTDEFAULTDIRTIP",
+        "CUSTOM/IMPORTDELIMITERCOMMA",
+        "CUSTOM/IMPORTDELIMITERCUSTOM",
+        "CUSTOM/IMPORTDELIMITERENTER",
+        "CUSTOM/IMPORTDELIMITERMOREENTER",
+        "CUSTOM/IMPORTDELIMITERSEMICOLON",
+        "CUSTOM/IMPORTDELIMITERTAB",
+        "CUSTOM/IMPORTDELIMITERTWOENTER",
+        "CUSTOM/IMPORTENCODINGAUTO",
+        "CUSTOM/IMPORTFIELDDELIMITER",
+        "CUSTOM/IMPORTFILEENCODING",
+        "CUSTOM/IMPORTFILEENCODINGTIP",
+        "CUSTOM/IMPORTFILEERROR",
+        "CUSTOM/IMPORTFILENOTDEFINED",
+        "CUSTOM/IMPORTFILENOTFOUND",
+        "CUSTOM/IMPORTFILESPEC",
+        "CUSTOM/IMPORTFILESPECALL",
+        "CUSTOM/IMPORTIGNOREEMPTYROW",
+        "CUSTOM/IMPORTIGNOREFIRSTROW",
+        "CUSTOM/IMPORTNAMESINFIRSTROW",
+        "CUSTOM/IMPORTNAMESINFIRSTROWTIP",
+        "CUSTOM/IMPORTNORECORDS",
+        "CUSTOM/IMPORTOPEN",
+        "CUSTOM/IMPORTOPENTIP",
+        "CUSTOM/IMPORTPREVIEWFILE",
+        "CUSTOM/IMPORTREADAGAIN",
+        "CUSTOM/IMPORTREADAGAINTIP",
+        "CUSTOM/IMPORTRECCOUNT",
+        "CUSTOM/IMPORTRECDELIMITER",
+        "CUSTOM/IMPORTREMOVEFILE",
+        "CUSTOM/IMPORTSELECTFILE",
+        "CUSTOM/IMPORTSELECTFILECAPTION",
+        "CUSTOM/IMPORTSELECTFILETIP",
+        "CUSTOM/IMPORTTITLE",
+        "CUSTOM/NEXTRECORDS",
+        "CUSTOM/PREVIOUSRECORDS",
+        "UNDO/IMPORTSETTING",
+    };
+    for (const char* key : keys)
+    {
+        const wxString text = GetTextForKey(wxString::FromAscii(key));
+        EXPECT_FALSE(text.empty()) << key;
+        EXPECT_NE(text, wxString::FromAscii(key)) << key;
+    }
+}
+
+} // namespace
