@@ -1,0 +1,137 @@
+#include "MarkEditorRefresh.h"
+
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
+#include "LengthUnit.h"
+#include "Montaz.h"
+#include "NumberText.h"
+#include "TextTable.h"
+#include "WindowRegistry.h"
+#include "wxSmallText.h"
+#include "wxVComboCtrl.h"
+
+namespace
+{
+constexpr int GuideEditing = 6;
+constexpr int NonPrinting = int(0x80000000u);
+constexpr int KindBits = 0xFFF;
+
+wxString T(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
+
+// Whether the selector's entries are the ones wanted: same count, same
+// values and tags.
+bool SameEntries(const wxVComboCtrl& selector, const std::vector<SelectorEntry>& entries)
+{
+    const wxVComboPopup* popup = selector.GetPopup();
+    if (!popup || popup->GetCount() != entries.size())
+        return false;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        if (popup->GetItemId(index) != entries[i].value || popup->GetItemLabel(index) != entries[i].text)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int MarkEditorSubMode(const Montaz& imposition, int toolState)
+{
+    if (toolState == GuideEditing)
+        return 0x20000000;
+    const Krizky& marks = imposition.GetKrizky();
+    if (!marks.GetCustomMarks().HasSelection())
+        return 1;
+    const int kind = marks.GetSelectedMarksKind();
+    return kind > 0 ? kind : 1;
+}
+
+std::vector<SelectorEntry> MarkSelectorEntries(const Montaz& imposition)
+{
+    std::vector<SelectorEntry> entries;
+    entries.push_back({T("CUSTOM/SELECTMARK"), -1, -1});
+    const CustomMarks& marks = imposition.GetKrizky().GetCustomMarks();
+    bool behind = false;
+    for (int i = 0; i < marks.GetCount(); ++i)
+    {
+        const CustomMark* mark = marks.GetMark(i);
+        if (!mark)
+            continue;
+        // The pages stand between the marks behind them and the others.
+        if (i > 0 && mark->onBackground != behind)
+            entries.push_back({T("CUSTOM/NAMEPAGES"), -1, -1});
+        behind = mark->onBackground;
+        int tag = mark->GetKind() & KindBits;
+        if (!mark->IsPrintable())
+            tag |= NonPrinting;
+        entries.push_back({wxString::Format("%i%s%s", i + 1, wxString(" - "), mark->GetKindName(true)), i, tag});
+    }
+    return entries;
+}
+
+std::vector<SelectorEntry> GuideSelectorEntries(const Montaz& imposition, int unit)
+{
+    std::vector<SelectorEntry> entries;
+    entries.push_back({T("CUSTOM/SELECTMARK"), -1, -1});
+    const Guidelines& guides = imposition.guidelines;
+    const int decimals = unit == UnitCentimetre || unit == UnitInch || unit == UnitInchShort ? 3 : 2;
+    for (size_t i = 0; i < guides.GetCount(); ++i)
+    {
+        const Guideline& guide = guides.guides[i];
+        wxString text = T(guide.horizontal ? "GUIDELINE/HORIZONTAL" : "GUIDELINE/VERTICAL");
+        text.Replace("%1", FormatDoubleTrim(guide.position, decimals) + GetUnitSuffix(unit));
+        entries.push_back({text, static_cast<int>(i), -1});
+    }
+    return entries;
+}
+
+bool FillMarkSelector(wxVComboCtrl& selector, const Montaz& imposition, int toolState, int unit)
+{
+    const bool guides = toolState == GuideEditing;
+    selector.SetWidthMode(guides ? 2 : 1);
+    const std::vector<SelectorEntry> entries =
+        guides ? GuideSelectorEntries(imposition, unit) : MarkSelectorEntries(imposition);
+    const bool replace = !SameEntries(selector, entries);
+    if (replace)
+    {
+        selector.RemoveAllItems();
+        for (const SelectorEntry& entry : entries)
+            selector.AddItem(entry.text, entry.value, wxString(), entry.tag);
+        selector.RecalcListWidth();
+    }
+    int current = -1;
+    if (guides)
+        current = imposition.guidelines.GetSelected();
+    else if (imposition.GetKrizky().GetCustomMarks().GetSingleSelected())
+        current = imposition.GetKrizky().GetSelectedMarkIndex();
+    int shown = 0;
+    if (current >= 0)
+        for (size_t i = 1; i < entries.size(); ++i)
+            if (entries[i].value == current)
+                shown = static_cast<int>(i);
+    selector.SetSelection(shown);
+    return replace;
+}
+
+int StepOverHeading(const std::vector<SelectorEntry>& entries, int headingIndex, int previousMark)
+{
+    const int count = static_cast<int>(entries.size());
+    if (headingIndex <= 0 || headingIndex >= count)
+        return previousMark;
+    const int above = entries[size_t(headingIndex - 1)].value;
+    const int below = headingIndex + 1 < count ? entries[size_t(headingIndex + 1)].value : -1;
+    if (previousMark >= 0 && previousMark == above)
+        return below >= 0 ? below : previousMark;
+    if (previousMark >= 0 && previousMark == below)
+        return above >= 0 ? above : previousMark;
+    return previousMark;
+}
+
+void SetMarkEditorTips(bool guides)
+{
+    if (wxWindow* remove = LookupWindow(6747))
+        SetTipAndHelp(remove, T(guides ? "CUSTOM/DELETEGUIDLINETIP" : "CUSTOM/DELETETIP"));
+    if (wxWindow* confirm = LookupWindow(6713))
+        SetTipAndHelp(confirm, T(guides ? "CUSTOM/OKGUIDLINETIP" : "CUSTOM/OKTIP"));
+}

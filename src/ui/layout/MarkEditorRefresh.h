@@ -1,0 +1,45 @@
+#pragma once
+// What the controller's refresh does for the custom-mark editor page that
+// is particular to the page: the sub-mode of the selection, the selector's
+// list of marks or guides, and the step over the pages heading.
+
+#include <vector>
+
+#include <wx/string.h>
+
+class Montaz;
+class wxVComboCtrl;
+
+// The page's sub-mode: 0x20000000 with the guide tool (state 6); else the
+// kind shared by the selected marks, 1 when none is selected or kinds mix.
+int MarkEditorSubMode(const Montaz& imposition, int toolState);
+
+// One entry of the selector: its text, its value (the mark or guide index,
+// -1 for the first entry and the pages heading) and its tag (the kind bits,
+// bit 31 for a non-printing mark; -1 for the others).
+struct SelectorEntry
+{
+    wxString text;
+    int value = -1;
+    int tag = -1;
+};
+
+// The entries for the marks in drawing order, with the pages heading where
+// the marks drawn behind the pages end (or begin again).
+std::vector<SelectorEntry> MarkSelectorEntries(const Montaz& imposition);
+// The entries for the guides, positions in the unit given.
+std::vector<SelectorEntry> GuideSelectorEntries(const Montaz& imposition, int unit);
+
+// Fills the selector (width mode, entries, choice) for the tool; the marks'
+// list is replaced only when their count or tags changed. True when the
+// entries were replaced.
+bool FillMarkSelector(wxVComboCtrl& selector, const Montaz& imposition, int toolState, int unit);
+
+// The mark that becomes current when the heading at entry headingIndex is
+// chosen: the one past the heading on the side away from the previously
+// current mark when that mark stands next to the heading, else the previous
+// one. Indexes are entry indexes; the answer is a mark index (-1 for none).
+int StepOverHeading(const std::vector<SelectorEntry>& entries, int headingIndex, int previousMark);
+
+// Sets the delete and confirm tooltips for the tool.
+void SetMarkEditorTips(bool guides);
