@@ -230,6 +230,8 @@ public:
     int GetSizeState() const { return sizeState; }
     int GetCurrentPage() const { return currentPage; }
     int GetSubMode() const { return subMode; }
+    // The sub-mode a page being built starts with; shows nothing by itself.
+    void SetSubMode(int mode) { subMode = mode; }
     int GetDisplayMode() const { return displayMode; }
     int GetFlags() const { return flags; }
     int GetMinWidth() const { return minWidth; }

@@ -15,6 +15,7 @@
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "Krizky.h"
+#include "ControlState.h"
 #include "MarkEditorRefresh.h"
 #include "wxEditorZnacek.h"
 #include "wxVComboCtrl.h"
@@ -236,7 +237,10 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
     {
         SetMarkEditorTips(toolState == 6);
         if (auto* selector = dynamic_cast<wxVComboCtrl*>(LookupWindow(6668)))
+        {
             FillMarkSelector(*selector, *m, toolState, controller.GetUnits());
+            UpdateEnable(controller, 6668);
+        }
         const CustomMark* single = m->GetKrizky().GetCustomMarks().GetSingleSelected();
         if (single && toolState == 4)
         {

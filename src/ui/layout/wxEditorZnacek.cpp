@@ -101,6 +101,7 @@ void wxEditorZnacek::Build()
     content = palette.GetTPanel();
     border = GetHiDpiScaled(4);
     content->AddPage(2, false);
+    content->SetSubMode(EditorSubMode::NoMark);
     palette.markPageBuilt = true;
     {
         wxClientDC dc(content);
@@ -385,6 +386,11 @@ void wxEditorZnacek::BuildSize()
     widthField->SetMin(0, true);
     heightField = size->AddSpinRow(6774, 7001, T("CUSTOM/HEIGHT"), ScaleForFont(60, 0.9f), unit, 3, false, true);
     heightField->SetMin(0, true);
+    // Lines have no height: the row hides inside its block, which stays on
+    // its page, so the field and its label go by themselves.
+    content->TrackItem(heightField, false, false, AllModes, 0x40000676);
+    if (wxWindow* heightLabel = size->FindWindow(7001))
+        content->TrackItem(heightLabel, false, false, AllModes, 0x40000676);
     size->SetToolTipAll(T("CUSTOM/SIZETIP"));
     row->Add(size, 0, wxALIGN_CENTER_VERTICAL);
     auto* note = Warning(content, 7606, "INFO", T("CUSTOM/SIZEORIENTATION"));

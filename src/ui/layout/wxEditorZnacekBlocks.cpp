@@ -12,6 +12,7 @@
 #include "LengthUnit.h"
 #include "SpinText.h"
 #include "TextTable.h"
+#include "WindowRegistry.h"
 #include "wxColorBar.h"
 #include "wxIPanel.h"
 #include "wxLineCombo.h"
@@ -32,6 +33,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -101,6 +103,15 @@ wxWindow* Picture(wxWindow* parent, int id, const char* name, const char* tip)
     return picture;
 }
 
+// The notebook under its id in the window registry, as every control of
+// the page is.
+class RegisteredNotebook : public wxNotebook
+{
+public:
+    RegisteredNotebook(wxWindow* parent, int id) : wxNotebook(parent, id) { RegisterWindow(this); }
+    ~RegisteredNotebook() override { UnregisterWindow(this); }
+};
+
 } // namespace
 
 // ---- colours and lines ----
@@ -119,7 +130,7 @@ void wxEditorZnacek::BuildColours()
 {
     auto colourRow = [&](int labelId, const char* labelKey, int nameId, const char* nameKey, int first,
                          bool singleRow, wxStaticTextE*& label, wxWrapText*& name, wxSizerItem*& spacer) {
-        wxBoxSizer* row = Row(0);
+        wxBoxSizer* row = Row(1446);
         auto* texts = new wxBoxSizer(wxVERTICAL);
         label = new wxStaticTextE(content, labelId, T(labelKey), true);
         texts->Add(label, 0);
@@ -429,7 +440,7 @@ void wxEditorZnacek::BuildSideAndStrip()
 void wxEditorZnacek::BuildBarcode()
 {
     wxBoxSizer* row = Row(1024);
-    barcodeNotebook = new wxNotebook(content, 7582);
+    barcodeNotebook = new RegisteredNotebook(content, 7582);
     row->Add(barcodeNotebook, 1, wxEXPAND);
     const int fieldWidth = ScaleForFont(55, 0.9f);
 
@@ -500,10 +511,20 @@ void wxEditorZnacek::BuildBarcode()
     auto* third = new wxYRadioButton(options, 6891, wxString(), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     optionSizer->Add(third);
     optionSizer->AddSpacer(0);
-    for (wxYRadioButton* member : {first, second, third})
-        for (wxYRadioButton* other : {first, second, third})
+    const std::vector<wxYRadioButton*> optionGroup = {first, second, third};
+    for (wxYRadioButton* member : optionGroup)
+    {
+        for (wxYRadioButton* other : optionGroup)
             if (other != member)
                 member->AddGroupMember(other);
+        // The toolkit groups by rows; choosing one clears the other two.
+        member->Bind(wxEVT_RADIOBUTTON, [member, optionGroup](wxCommandEvent& event) {
+            for (wxYRadioButton* other : optionGroup)
+                if (other != member && other->GetValue())
+                    other->SetValue(false);
+            event.Skip();
+        });
+    }
     optionSizer->Add(new wxVStaticText(options, 6996, wxString()), 0, wxALIGN_CENTER_VERTICAL);
     optionSizer->Add(new wxBarChoice(options, 6673), 0, wxEXPAND);
     optionSizer->Add(Spin(options, 6848, UnitNone, 0, fieldWidth, nullptr));

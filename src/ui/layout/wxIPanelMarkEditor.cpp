@@ -39,7 +39,7 @@ void wxIPanel::RelayoutEditor()
 {
     if (buildingMarkPage)
         return;
-    if (GetTPanel()->UpdateLayout(false))
+    if (GetTPanel()->UpdateLayout(true))
         RelayoutPanels(-1, 0, true, false, false, false, nullptr);
 }
 
