@@ -8,6 +8,7 @@
 #include "MainWindowAssembly.h"
 #include "PagesMenu.h"
 #include "SheetPanelUpdates.h"
+#include "TextEditorServices.h"
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -25,6 +26,7 @@ inline void AssemblePluginWindows()
     SetCanvasFactory(&CreatePlochaWindow);
     SetRulerFactory(&CreateRulerWindow);
     InstallExportOptionsDialog();
+    InstallTextEditorServices();
 
     // The frame library does not link the canvas library: what the frame
     // asks of the rulers and what the strips tell the frame go through here.
