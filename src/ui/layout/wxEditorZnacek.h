@@ -30,10 +30,11 @@ class wxWindow;
 class wxWrapText;
 class SpinText;
 
-// Places the page keeps empty for controls built elsewhere: the palette's
-// own selectors and buttons, the text-mark editors, the kind buttons and
-// the saved sets. Each is a horizontal sizer at the control's place in its
-// row; whoever builds the control adds it there.
+// Places of the page for controls whose classes live elsewhere: the
+// rotation selectors, the rotate-with-sheet toggle and the printing button
+// (empty until their builders place them), the kind buttons and the saved
+// sets, and the two text-mark editors. Each is a horizontal sizer at the
+// control's place in its row.
 enum class EditorSlot
 {
     RotateWithSheet,   // assignment row, before the radios
@@ -45,8 +46,8 @@ enum class EditorSlot
     SideStripRotation, // 6665
     BottomRotation,    // 6664
     FreeRotation,      // 6666
-    TextEditor,        // 7401
-    BarcodeEditor      // 7403
+    TextEditor,        // holds the text-mark editor 7401
+    BarcodeEditor      // holds the barcode data editor 7403
 };
 
 // Sub-mode values of the page.

@@ -19,6 +19,7 @@
 #include "wxRBitmap.h"
 #include "wxSmallText.h"
 #include "wxStaticTextE.h"
+#include "wxTextCustom.h"
 #include "wxTPanel.h"
 #include "wxVComboCtrl.h"
 #include "wxVStaticBitmap.h"
@@ -317,7 +318,15 @@ void wxEditorZnacek::BuildText()
                  wxALIGN_CENTER_VERTICAL | wxLEFT, border);
 
     wxBoxSizer* editorRow = Row(256);
-    editorRow->Add(NewSlot(EditorSlot::TextEditor), 1, wxEXPAND);
+    wxBoxSizer* editorSlot = NewSlot(EditorSlot::TextEditor);
+    editorRow->Add(editorSlot, 1, wxEXPAND);
+    auto* editor = new wxTextCustom(content, wxTextCustom::TextEditorId, ScaleForFont(150, 0.9f),
+                                    wxTextCustom::MultiLineStyle, false, palette.GetController());
+    editor->EnableLiveCommit();
+    editor->SetToolTipText(T("CUSTOM/TEXTBOXVARTIP"));
+    // A few lines of text without scrolling.
+    editor->SetMinSize(wxSize(-1, 4 * editor->GetCharHeight() + border));
+    editorSlot->Add(editor, 1, wxEXPAND);
 
     wxBoxSizer* insertRow = Row(256);
     auto* variables = new wxVComboCtrl(content, 6676, T("CUSTOM/TEXTVAR"), false);
@@ -452,7 +461,14 @@ void wxEditorZnacek::BuildBarcode()
                                         wxRB_GROUP);
     SetTipAndHelp(fromText, T("CUSTOM/BARCODESTATICTIP"));
     valueSizer->Add(fromText, 0, wxALIGN_CENTER_VERTICAL);
-    valueSizer->Add(NewSlot(EditorSlot::BarcodeEditor), 1, wxEXPAND);
+    wxBoxSizer* barcodeSlot = NewSlot(EditorSlot::BarcodeEditor);
+    valueSizer->Add(barcodeSlot, 1, wxEXPAND);
+    auto* data = new wxTextCustom(value, wxTextCustom::BarcodeEditorId, ScaleForFont(100, 0.9f), wxTE_RICH, true,
+                                  palette.GetController());
+    data->SetPilcrowIsLineBreak();
+    data->EnableLiveCommit();
+    data->SetToolTipText(T("CUSTOM/BARCODESTATICTIP"));
+    barcodeSlot->Add(data, 1, wxALIGN_CENTER_VERTICAL);
     auto* details = new wxVBitmapButton(value, 6735, wxRBitmap("IDB_EDIBC"), wxDefaultPosition, wxDefaultSize,
                                         wxBORDER_NONE, true, true);
     details->SetBitmapPressed(wxRBitmap("IDB_EDIBCD"));

@@ -20,6 +20,7 @@
 #include "wxIPanel.h"
 #include "wxStaticTextE.h"
 #include "wxTPanel.h"
+#include "wxTextCustom.h"
 #include "wxVComboCtrl.h"
 #include "wxYRadioButton.h"
 
@@ -330,6 +331,25 @@ TEST_F(MarkEditorTest, PlacesForControlsBuiltElsewhereStayEmpty)
     }
     for (int id : {6662, 6663, 6664, 6665, 6666, 6674, 6640, 7825})
         EXPECT_EQ(LookupWindow(id), nullptr) << id;
+}
+
+TEST_F(MarkEditorTest, TextEditorsStandInTheirBlocks)
+{
+    Marks().AddNewMark(256);
+    Refresh(MarkTool);
+    auto* text = dynamic_cast<wxTextCustom*>(LookupWindow(7401));
+    auto* data = dynamic_cast<wxTextCustom*>(LookupWindow(7403));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(text->IsPilcrowLineBreak());
+    EXPECT_TRUE(data->IsPilcrowLineBreak()) << "the barcode data is edited on one line";
+    EXPECT_LT(data->GetMinSize().y, text->GetMinSize().y);
+    EXPECT_TRUE(Shown(7401));
+    EXPECT_FALSE(Shown(7403));
+    Marks().AddNewMark(1024);
+    Refresh(MarkTool);
+    EXPECT_FALSE(Shown(7401));
+    EXPECT_TRUE(Shown(7403));
 }
 
 TEST_F(MarkEditorTest, BarcodeBlockPagesAndSortedSymbologies)
