@@ -16,6 +16,7 @@ namespace
 constexpr int GuideEditing = 6;
 constexpr int NonPrinting = int(0x80000000u);
 constexpr int KindBits = 0xFFF;
+const wxString HeadingKeyPrefix = "pages:";
 
 wxString T(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
 
@@ -96,8 +97,13 @@ bool FillMarkSelector(wxVComboCtrl& selector, const Montaz& imposition, int tool
     if (replace)
     {
         selector.RemoveAllItems();
-        for (const SelectorEntry& entry : entries)
-            selector.AddItem(entry.text, entry.value, wxString(), entry.tag);
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            // A heading carries its place, for the step over it.
+            const bool heading = i > 0 && entries[i].value < 0;
+            selector.AddItem(entries[i].text, entries[i].value,
+                             heading ? HeadingKeyPrefix + wxString::Format("%zu", i) : wxString(), entries[i].tag);
+        }
         selector.RecalcListWidth();
     }
     int current = -1;
@@ -134,4 +140,29 @@ void SetMarkEditorTips(bool guides)
         SetTipAndHelp(remove, T(guides ? "CUSTOM/DELETEGUIDLINETIP" : "CUSTOM/DELETETIP"));
     if (wxWindow* confirm = LookupWindow(6713))
         SetTipAndHelp(confirm, T(guides ? "CUSTOM/OKGUIDLINETIP" : "CUSTOM/OKTIP"));
+}
+
+int ChooseSelectorEntry(Montaz& imposition, int toolState, int value, const wxString& key)
+{
+    if (toolState == GuideEditing)
+    {
+        const bool valid = value >= 0 && static_cast<size_t>(value) < imposition.guidelines.GetCount();
+        imposition.guidelines.selected = valid ? value : -1;
+        return imposition.guidelines.selected;
+    }
+    CustomMarks& marks = imposition.GetKrizky().GetCustomMarks();
+    int mark = value;
+    if (key.StartsWith(HeadingKeyPrefix))
+    {
+        long heading = -1;
+        key.Mid(HeadingKeyPrefix.length()).ToLong(&heading);
+        const int previous = marks.GetSingleSelected() ? imposition.GetKrizky().GetSelectedMarkIndex() : -1;
+        mark = StepOverHeading(MarkSelectorEntries(imposition), static_cast<int>(heading), previous);
+    }
+    if (mark < 0)
+        marks.Deselect(-1);
+    else
+        marks.SelectMark(mark, false, false);
+    marks.UpdateSelectionSummary();
+    return mark;
 }

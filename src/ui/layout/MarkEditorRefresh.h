@@ -41,5 +41,11 @@ bool FillMarkSelector(wxVComboCtrl& selector, const Montaz& imposition, int tool
 // one. Indexes are entry indexes; the answer is a mark index (-1 for none).
 int StepOverHeading(const std::vector<SelectorEntry>& entries, int headingIndex, int previousMark);
 
+// Carries out the choice of a selector entry (its value and key): with the
+// guide tool the guide becomes current (none out of range); else the mark
+// becomes the only selected mark, the first entry selects none and a pages
+// heading steps over itself. Answers the index now current, -1 for none.
+int ChooseSelectorEntry(Montaz& imposition, int toolState, int value, const wxString& key);
+
 // Sets the delete and confirm tooltips for the tool.
 void SetMarkEditorTips(bool guides);

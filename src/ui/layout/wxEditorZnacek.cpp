@@ -144,6 +144,7 @@ void wxEditorZnacek::Build()
     Separator(14);
     BuildFreeRotation();
     column->AddSpacer(border);
+    BindCommands();
 }
 
 // ---- header ----

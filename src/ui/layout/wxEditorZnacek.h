@@ -117,6 +117,9 @@ private:
     void BuildBarcode();
     void BuildBottom();
     void BuildFreeRotation();
+    // The page's lists and picture toggles go to the controller
+    // (wxEditorZnacekEvents.cpp).
+    void BindCommands();
 
     bool Relabel(bool fill, int kind);
     int LabelColumnWidth(wxStaticTextE* label) const;

@@ -12,6 +12,7 @@
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "InterfaceUpdates.h"
+#include "KitEvents.h"
 #include "Krizky.h"
 #include "MarkEditorRefresh.h"
 #include "SpinText.h"
@@ -394,4 +395,61 @@ TEST_F(MarkEditorTest, BarcodeBlockPagesAndSortedSymbologies)
     EXPECT_FALSE(first->GetValue());
 }
 
+// A choice as the combo reports it: the entry's value and key.
+void Choose(int id, int value, const wxString& key = wxString())
+{
+    auto* combo = dynamic_cast<wxVComboCtrl*>(LookupWindow(id));
+    ASSERT_NE(combo, nullptr);
+    wxCommandEvent chosen(wxEVT_VCOMBO_CHOSEN, id);
+    chosen.SetInt(value);
+    chosen.SetString(key);
+    chosen.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+}
+
+TEST_F(MarkEditorTest, SelectorChoosesMarksAndStepsOverTheHeading)
+{
+    CustomMark behind(CustomMark::KindText);
+    behind.onBackground = true;
+    Marks().AddNewMark(2);
+    Marks().AddMark(behind);  // drawn first, behind the pages
+    Marks().AddNewMark(4);
+    Refresh(MarkTool);
+    auto* selector = dynamic_cast<wxVComboCtrl*>(LookupWindow(6668));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_EQ(selector->GetCount(), 5);  // select, text, pages, rectangle, ellipse
+    const int undoSteps = controller->GetUndoCount();
+
+    Choose(6668, 0);
+    EXPECT_EQ(Current().GetKrizky().GetSelectedMarkIndex(), 0);
+    // The heading just below the current mark: the mark below it.
+    Choose(6668, -1, selector->GetItemKey(2));
+    EXPECT_EQ(Current().GetKrizky().GetSelectedMarkIndex(), 1);
+    // Just above the current mark: the mark above it.
+    Choose(6668, -1, selector->GetItemKey(2));
+    EXPECT_EQ(Current().GetKrizky().GetSelectedMarkIndex(), 0);
+    Choose(6668, -1);
+    EXPECT_FALSE(Marks().HasSelection()) << "the first entry selects no mark";
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps) << "choosing is no change of the document";
+
+    Current().guidelines.Add(10, true);
+    Current().guidelines.Add(20, false);
+    window.toolState = GuideTool;
+    Choose(6668, 0);
+    EXPECT_EQ(Current().guidelines.GetSelected(), 0);
+    Choose(6668, 7);
+    EXPECT_EQ(Current().guidelines.GetSelected(), -1) << "no guide for an index out of range";
+}
+
+TEST_F(MarkEditorTest, ListsOfThePageRunAsOneUndoableCommand)
+{
+    Marks().AddNewMark(2);
+    Refresh(MarkTool);
+    const int undoSteps = controller->GetUndoCount();
+    Choose(6661, 128);
+    EXPECT_EQ(Marks().GetSingleSelected()->GetShowOn() & 0x2FC, 128u);
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps + 1);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(7032)) << "the first-sheet and step rows for every n-th sheet";
+}
 } // namespace
