@@ -233,6 +233,9 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
     // The mark editor: its rows follow the selection's sub-mode.
     const int subMode = MarkEditorSubMode(*m, toolState);
     bool changed = bar->SelectPage(2, subMode, true, nullptr);
+    // The same sub-mode: the controller's rules may answer differently now.
+    if (!changed)
+        bar->RelayoutEditor();
     if (wxEditorZnacek* page2 = bar->GetMarkEditor())
     {
         SetMarkEditorTips(toolState == 6);

@@ -27,6 +27,7 @@
 
 #include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/tglbtn.h>
 
 #include <algorithm>
 #include <map>
@@ -451,5 +452,19 @@ TEST_F(MarkEditorTest, ListsOfThePageRunAsOneUndoableCommand)
     EXPECT_EQ(controller->GetUndoCount(), undoSteps + 1);
     Refresh(MarkTool);
     EXPECT_TRUE(Shown(7032)) << "the first-sheet and step rows for every n-th sheet";
+    Choose(6661, 4);
+    Refresh(MarkTool);
+    EXPECT_FALSE(Shown(7032)) << "every sheet needs no first sheet and step";
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps + 2);
+    EXPECT_FALSE(Shown(7033)) << "the moving rows wait for moving";
+    auto* moving = dynamic_cast<wxToggleButton*>(LookupWindow(6505));
+    ASSERT_NE(moving, nullptr);
+    wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, 6505);
+    toggled.SetInt(1);
+    toggled.SetEventObject(moving);
+    moving->GetEventHandler()->ProcessEvent(toggled);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(7033));
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps + 3);
 }
 } // namespace
