@@ -17,6 +17,8 @@
 #include "Krizky.h"
 #include "ControlState.h"
 #include "MarkEditorRefresh.h"
+#include "wxCustMarkSave.h"
+#include "wxCustMarkType.h"
 #include "wxEditorZnacek.h"
 #include "wxVComboCtrl.h"
 #include "wxTPanel.h"
@@ -245,6 +247,16 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
             UpdateEnable(controller, 6668);
         }
         const CustomMark* single = m->GetKrizky().GetCustomMarks().GetSingleSelected();
+        if (toolState == 4)
+        {
+            // The pressed kind button names the selection's kind; none for
+            // no selection or mixed kinds.
+            if (page2->kindButtons)
+                page2->kindButtons->SetKind(subMode == 1 ? 0 : subMode,
+                                            subMode != 8 ? -1 : single && single->GetSubkind() == CustomMark::SubkindVertical ? 1 : 0);
+            if (page2->savedSets)
+                page2->savedSets->UpdateSelection(false);
+        }
         if (single && toolState == 4)
         {
             bool thaw = page2->RelabelFillRow(single->GetKind());

@@ -5,6 +5,8 @@
 
 #include "CProstredi.h"
 #include "CustomMark.h"
+#include "wxCustMarkSave.h"
+#include "wxCustMarkType.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
 #include "LengthUnit.h"
@@ -236,10 +238,17 @@ void wxEditorZnacek::BuildHeader()
 void wxEditorZnacek::BuildKindsRow()
 {
     wxBoxSizer* row = Row(MarksOnly);
-    row->Add(NewSlot(EditorSlot::KindButtons), 0, wxALIGN_CENTER_VERTICAL);
+    wxBoxSizer* kindSlot = NewSlot(EditorSlot::KindButtons);
+    row->Add(kindSlot, 0, wxALIGN_CENTER_VERTICAL);
+    kindButtons = new wxCustMarkType(content, palette.GetController());
+    kindSlot->Add(kindButtons, 0, wxALIGN_CENTER_VERTICAL);
     auto* line = new wxStaticLine(content, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL);
     row->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
-    row->Add(NewSlot(EditorSlot::SavedSets), 1, wxALIGN_CENTER_VERTICAL);
+    wxBoxSizer* setSlot = NewSlot(EditorSlot::SavedSets);
+    row->Add(setSlot, 1, wxALIGN_CENTER_VERTICAL);
+    savedSets = new wxCustMarkSave(content, palette.GetController());
+    savedSets->SetTip(T("CUSTOM/SAVETIP"));
+    setSlot->Add(savedSets, 1, wxALIGN_CENTER_VERTICAL);
 }
 
 // ---- placement ----

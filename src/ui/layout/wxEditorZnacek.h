@@ -18,6 +18,8 @@
 
 class wxBoxSizer;
 class wxColorBar;
+class wxCustMarkSave;
+class wxCustMarkType;
 class wxIPanel;
 class wxNotebook;
 class wxSizer;
@@ -90,6 +92,8 @@ public:
     wxNotebook* barcodeNotebook = nullptr;
     wxWarnBitmap* barcodeWarning = nullptr;
     wxVStaticText* barcodeMessage = nullptr;
+    wxCustMarkType* kindButtons = nullptr;
+    wxCustMarkSave* savedSets = nullptr;
 
 private:
     // One row of the build: a horizontal sizer in the page's column.

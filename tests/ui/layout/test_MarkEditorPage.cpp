@@ -17,6 +17,8 @@
 #include "MarkEditorRefresh.h"
 #include "SpinText.h"
 #include "WindowRegistry.h"
+#include "wxCustMarkSave.h"
+#include "wxCustMarkType.h"
 #include "wxEditorZnacek.h"
 #include "wxIPanel.h"
 #include "wxStaticTextE.h"
@@ -333,6 +335,25 @@ TEST_F(MarkEditorTest, PlacesForControlsBuiltElsewhereStayEmpty)
     }
     for (int id : {6662, 6663, 6664, 6665, 6666, 6674, 6640, 7825})
         EXPECT_EQ(LookupWindow(id), nullptr) << id;
+}
+
+TEST_F(MarkEditorTest, KindButtonsFollowTheSelection)
+{
+    Refresh(MarkTool);
+    wxEditorZnacek* page = bar->GetMarkEditor();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->kindButtons, nullptr);
+    ASSERT_NE(page->savedSets, nullptr);
+    EXPECT_EQ(page->GetSlot(EditorSlot::KindButtons)->GetItemCount(), 1u);
+    EXPECT_EQ(page->GetSlot(EditorSlot::SavedSets)->GetItemCount(), 1u);
+    EXPECT_EQ(page->kindButtons->GetKind(), 0);
+    Marks().AddNewMark(1024);
+    Refresh(MarkTool);
+    EXPECT_EQ(page->kindButtons->GetKind(), 1024);
+    Marks().AddNewMark(4);
+    Marks().SelectAll();
+    Refresh(MarkTool);
+    EXPECT_EQ(page->kindButtons->GetKind(), 0) << "mixed kinds press no button";
 }
 
 TEST_F(MarkEditorTest, TextEditorsStandInTheirBlocks)
