@@ -10,12 +10,20 @@
 #include "WindowRegistry.h"
 #include "wxSmallText.h"
 #include "wxVComboCtrl.h"
+#include "Barcode.h"
+#include "CProstredi.h"
+#include "ControlState.h"
+#include "wxEditorZnacek.h"
+#include "wxTextCustom.h"
+
+#include <wx/notebook.h>
 
 namespace
 {
 constexpr int GuideEditing = 6;
 constexpr int NonPrinting = int(0x80000000u);
 constexpr int KindBits = 0xFFF;
+constexpr int BarcodeKindBits = 1024;
 const wxString HeadingKeyPrefix = "pages:";
 
 wxString T(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
@@ -165,4 +173,60 @@ int ChooseSelectorEntry(Montaz& imposition, int toolState, int value, const wxSt
         marks.SelectMark(mark, false, false);
     marks.UpdateSelectionSummary();
     return mark;
+}
+
+void UpdateTextEditors(CProstredi& controller)
+{
+    const Montaz& imposition = *controller.GetCurrentMontaz();
+    const CustomMark* single = imposition.GetKrizky().GetCustomMarks().GetSingleSelected();
+    for (int id : {wxTextCustom::TextEditorId, wxTextCustom::BarcodeEditorId})
+    {
+        auto* editor = dynamic_cast<wxTextCustom*>(LookupWindow(id));
+        if (!editor || !IsShownWithParent(editor))
+            continue;
+        // A text being typed is the editor's own until its cycle ends.
+        if (!editor->HasFocus())
+            editor->SetValueIfChanged(editor->GetMarkText(single));
+        UpdateControlEnable(controller, editor, id);
+    }
+}
+
+bool UpdateBarcodePage(CProstredi& controller, wxEditorZnacek& page)
+{
+    const Montaz& imposition = *controller.GetCurrentMontaz();
+    const CustomMark* single = imposition.GetKrizky().GetCustomMarks().GetSingleSelected();
+    wxNotebook* notebook = page.barcodeNotebook;
+    if (!notebook || !single || single->GetKind() != BarcodeKindBits)
+        return false;
+    bool layoutChanged = false;
+    switch (notebook->GetSelection())
+    {
+    case 0:
+        UpdateTextEditors(controller);
+        UpdateEnable(controller, 6735);
+        UpdateCheckRange(controller, 6886, 6888, false);
+        UpdateChoiceControl(controller, 6669);
+        UpdateChoiceControl(controller, 6682);
+        UpdateEnable(controller, 6994);
+        UpdateEnable(controller, 7009);
+        UpdateSpinControl(controller, 6856, false);
+        break;
+    case 1:
+        if (const Barcode* barcode = single->GetBarcode())
+            layoutChanged = barcode->UpdateOptionControls(notebook, notebook->GetSize().x);
+        UpdateCheckRange(controller, 6889, 6891, false);
+        UpdateCheckRange(controller, 6525, 6526, false);
+        UpdateChoiceControl(controller, 6670);
+        UpdateChoiceControl(controller, 6672);
+        UpdateChoiceControl(controller, 6673);
+        break;
+    case 2:
+        UpdateEnable(controller, 6734);
+        UpdateCheckControl(controller, 6524, false);
+        UpdateChoiceControl(controller, 6671);
+        break;
+    default:
+        break;
+    }
+    return layoutChanged;
 }

@@ -7,7 +7,9 @@
 
 #include <wx/string.h>
 
+class CProstredi;
 class Montaz;
+class wxEditorZnacek;
 class wxVComboCtrl;
 
 // The page's sub-mode: 0x20000000 with the guide tool (state 6); else the
@@ -49,3 +51,14 @@ int ChooseSelectorEntry(Montaz& imposition, int toolState, int value, const wxSt
 
 // Sets the delete and confirm tooltips for the tool.
 void SetMarkEditorTips(bool guides);
+
+// The text-mark editors 7401 and 7403 that show take the selected mark's
+// text (not while focused: the typing is theirs until its cycle ends) and
+// their enabled state.
+void UpdateTextEditors(CProstredi& controller);
+
+// Refreshes only the barcode notebook's page on top for a single barcode
+// mark: the value page's editor, sources and fields, the type page's
+// options (through the barcode's settings) or the appearance page's
+// controls. True when the type page's option rows changed the layout.
+bool UpdateBarcodePage(CProstredi& controller, wxEditorZnacek& page);

@@ -256,6 +256,9 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
                                             subMode != 8 ? -1 : single && single->GetSubkind() == CustomMark::SubkindVertical ? 1 : 0);
             if (page2->savedSets)
                 page2->savedSets->UpdateSelection(false);
+            UpdateTextEditors(controller);
+            if (UpdateBarcodePage(controller, *page2))
+                bar->RelayoutEditor();
         }
         if (single && toolState == 4)
         {

@@ -17,6 +17,7 @@
 #include "wxTPanel.h"
 
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/tglbtn.h>
 
 namespace
@@ -73,6 +74,16 @@ void wxEditorZnacek::BindCommands()
             controller->DoMarksValueCommand(Symbology, chosen);
         },
         Symbology);
+    // Turning the barcode's notebook refreshes the page now on top.
+    barcodeNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != barcodeNotebook)
+            return;
+        CProstredi* controller = palette.GetController();
+        if (controller && controller->GetCurrentMontaz())
+            UpdateBarcodePage(*controller, *this);
+        palette.RelayoutEditor();
+    });
     for (int id : ToggleIds)
         content->Bind(
             wxEVT_TOGGLEBUTTON,

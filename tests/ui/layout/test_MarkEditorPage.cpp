@@ -10,6 +10,7 @@
 
 #include "BarcodeOptions.h"
 #include "CustomMark.h"
+#include "DataInt.h"
 #include "CustomMarks.h"
 #include "InterfaceUpdates.h"
 #include "KitEvents.h"
@@ -487,5 +488,27 @@ TEST_F(MarkEditorTest, ListsOfThePageRunAsOneUndoableCommand)
     Refresh(MarkTool);
     EXPECT_TRUE(Shown(7033));
     EXPECT_EQ(controller->GetUndoCount(), undoSteps + 3);
+}
+TEST_F(MarkEditorTest, OnlyTheBarcodePageOnTopIsRefreshed)
+{
+    Marks().AddNewMark(1024);
+    Refresh(MarkTool);
+    auto* notebook = dynamic_cast<wxNotebook*>(LookupWindow(7582));
+    auto* namePart = dynamic_cast<wxVComboCtrl*>(LookupWindow(6669));
+    ASSERT_NE(notebook, nullptr);
+    ASSERT_NE(namePart, nullptr);
+    notebook->ChangeSelection(2);
+    const int shownBefore = namePart->GetSelection();
+
+    // The name part changes while the appearance page is on top: the value
+    // page's list keeps what it showed.
+    DataInt beginning(1);
+    controller->DoMarksValueCommand(6669, beginning);
+    Refresh(MarkTool);
+    EXPECT_EQ(namePart->GetSelection(), shownBefore);
+
+    // Turning to the value page brings it in step.
+    notebook->SetSelection(0);
+    EXPECT_EQ(namePart->GetSelection(), 1);
 }
 } // namespace
