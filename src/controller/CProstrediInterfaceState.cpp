@@ -160,6 +160,10 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
         // The barcode check leaves its message as the icon's tip.
         shown = tool == MarkEditing && kind == 1024 && !window->GetToolTipText().empty();
     }
+    else if (id == 7606)
+        // The note on the size direction waits for the rule of the marks
+        // turning with the sheet; until then it stays hidden.
+        shown = false;
     else if (id == 7552)
         shown = tool == MarkEditing && kind == 64 && single->HasPdfPath() &&
                 !wxFileExists(single->GetPdfPage().GetFilePath());

@@ -13,6 +13,9 @@
 #include "Barcode.h"
 #include "CProstredi.h"
 #include "ControlState.h"
+#include "ControlWrappers.h"
+#include "MarkPaletteState.h"
+#include "wxWarnBitmap.h"
 #include "wxEditorZnacek.h"
 #include "wxTextCustom.h"
 
@@ -229,4 +232,34 @@ bool UpdateBarcodePage(CProstredi& controller, wxEditorZnacek& page)
         break;
     }
     return layoutChanged;
+}
+
+bool UpdateBarcodeMessage(CProstredi& controller, wxEditorZnacek& page)
+{
+    if (!page.barcodeMessage || !page.barcodeWarning)
+        return false;
+    MarkPaletteState state;
+    state.hasWarningLabel = true;
+    state.warningLabel = page.barcodeMessage->GetLabel();
+    state.hasWarningIcon = true;
+    state.warningIconShown = !page.barcodeWarning->GetToolTipText().empty();
+    state.warningTip = page.barcodeWarning->GetToolTipText();
+    controller.GetCurrentMontaz()->UpdateMarkPaletteState(state);
+    bool changed = false;
+    if (page.barcodeMessage->GetLabel() != state.warningLabel)
+    {
+        page.barcodeMessage->SetLabel(state.warningLabel);
+        changed = true;
+    }
+    // The icon's tip is the message; an empty tip hides the icon (the
+    // controller's rule for 7550).
+    const wxString tip = state.warningIconShown ? state.warningTip : wxString();
+    if (page.barcodeWarning->GetToolTipText() != tip)
+    {
+        page.barcodeWarning->SetTip(tip);
+        if (tip.empty())
+            page.barcodeWarning->UnsetToolTip();
+        changed = true;
+    }
+    return changed || state.relayout;
 }

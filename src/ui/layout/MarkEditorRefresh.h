@@ -62,3 +62,8 @@ void UpdateTextEditors(CProstredi& controller);
 // options (through the barcode's settings) or the appearance page's
 // controls. True when the type page's option rows changed the layout.
 bool UpdateBarcodePage(CProstredi& controller, wxEditorZnacek& page);
+
+// The barcode block's message 7551 and warning 7550 from the imposition's
+// barcode check (Montaz::UpdateMarkPaletteState); true when either changed
+// and the page is to be laid out again.
+bool UpdateBarcodeMessage(CProstredi& controller, wxEditorZnacek& page);

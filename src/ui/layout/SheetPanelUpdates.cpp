@@ -257,7 +257,10 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
             if (page2->savedSets)
                 page2->savedSets->UpdateSelection(false);
             UpdateTextEditors(controller);
-            if (UpdateBarcodePage(controller, *page2))
+            bool relayout = UpdateBarcodePage(controller, *page2);
+            if (single && single->GetKind() == 1024)
+                relayout |= UpdateBarcodeMessage(controller, *page2);
+            if (relayout)
                 bar->RelayoutEditor();
         }
         if (single && toolState == 4)

@@ -9,6 +9,7 @@
 #include "LayoutFixture.h"
 
 #include "BarcodeOptions.h"
+#include "Barcode.h"
 #include "CustomMark.h"
 #include "DataInt.h"
 #include "CustomMarks.h"
@@ -29,6 +30,7 @@
 #include "wxYRadioButton.h"
 
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/notebook.h>
 #include <wx/tglbtn.h>
 
@@ -510,5 +512,23 @@ TEST_F(MarkEditorTest, OnlyTheBarcodePageOnTopIsRefreshed)
     // Turning to the value page brings it in step.
     notebook->SetSelection(0);
     EXPECT_EQ(namePart->GetSelection(), 1);
+}
+TEST_F(MarkEditorTest, BarcodeThatCannotBeEncodedShowsTheWarningAndMessage)
+{
+    CustomMark& mark = Marks().AddNewMark(1024);
+    ASSERT_NE(mark.GetBarcode(), nullptr);
+    // The encoder's answer for a value too long for its symbology.
+    mark.GetBarcode()->errors = {wxS("too long")};
+    Refresh(MarkTool);
+    auto* message = dynamic_cast<wxStaticText*>(LookupWindow(7551));
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->GetLabel().empty());
+    EXPECT_TRUE(Shown(7550));
+    EXPECT_TRUE(LookupWindow(7550)->GetToolTipText().Contains("too long"));
+
+    mark.GetBarcode()->errors.clear();
+    Refresh(MarkTool);
+    EXPECT_TRUE(message->GetLabel().empty());
+    EXPECT_FALSE(Shown(7550));
 }
 } // namespace
