@@ -15,7 +15,9 @@
 #include "ControlState.h"
 #include "ControlWrappers.h"
 #include "MarkPaletteState.h"
+#include "wxTextPanel.h"
 #include "wxWarnBitmap.h"
+#include "wxWrapText.h"
 #include "wxEditorZnacek.h"
 #include "wxTextCustom.h"
 
@@ -27,6 +29,7 @@ constexpr int GuideEditing = 6;
 constexpr int NonPrinting = int(0x80000000u);
 constexpr int KindBits = 0xFFF;
 constexpr int BarcodeKindBits = 1024;
+constexpr int StripKindBits = 512;
 const wxString HeadingKeyPrefix = "pages:";
 
 wxString T(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
@@ -262,4 +265,59 @@ bool UpdateBarcodeMessage(CProstredi& controller, wxEditorZnacek& page)
         changed = true;
     }
     return changed || state.relayout;
+}
+
+void UpdateMarkEditorLabels(const Montaz& imposition)
+{
+    const CustomMarks& marks = imposition.GetKrizky().GetCustomMarks();
+    // The assignment title counts a multiple selection, in bold.
+    if (auto* title = dynamic_cast<wxWrapText*>(LookupWindow(6987)))
+    {
+        const int count = marks.CountSelected();
+        wxString text = T("CUSTOM/ASSIGNEDTO");
+        if (count >= 2)
+        {
+            text = T("CUSTOM/SELECTEDMARKSCOUNT");
+            text.Replace("%1", wxString::Format("%i", count));
+        }
+        if (title->GetText() != text)
+        {
+            wxFont font = title->GetFont();
+            font.SetWeight(count >= 2 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL);
+            title->SetFont(font);
+            title->SetText(text);
+        }
+    }
+    const CustomMark* single = marks.GetSingleSelected();
+    if (!single)
+        return;
+    const int kind = single->GetKind();
+    const bool vertical = single->GetSubkind() == CustomMark::SubkindVertical;
+    // The first size row: a line's length, a strip standing upright gives
+    // its height, the rest their width.
+    if (auto* size = dynamic_cast<wxTextPanel*>(LookupWindow(6773) ? LookupWindow(6773)->GetParent() : nullptr))
+    {
+        const char* key = "CUSTOM/WIDTH";
+        if (kind == CustomMark::KindLine)
+            key = "CUSTOM/LENGTH";
+        else if (kind == StripKindBits && single->rotation < 128 && single->rotation % 2 == 1)
+            key = "CUSTOM/HEIGHT";
+        size->SetRowLabels(6773, T(key));
+    }
+    // The follow-the-sheet label names what the size comes from.
+    if (auto* follow = dynamic_cast<wxWrapText*>(LookupWindow(7013)))
+    {
+        const bool onSheet = single->GetAssignment() == -1;
+        const char* key = nullptr;
+        if (kind == CustomMark::KindRectangle)
+            key = onSheet ? "CUSTOM/RECTSIZESHEET" : "CUSTOM/RECTSIZETRIM";
+        else if (kind == CustomMark::KindLine)
+            key = onSheet ? (vertical ? "CUSTOM/LINEHEIGHTSHEET" : "CUSTOM/LINEWIDTHSHEET")
+                          : (vertical ? "CUSTOM/LINEHEIGHTTRIM" : "CUSTOM/LINEWIDTHTRIM");
+        if (key && follow->GetText() != T(key))
+        {
+            follow->SetText(T(key));
+            follow->SetHelpToolTip(T(kind == CustomMark::KindLine ? "CUSTOM/LENGTHTRIMTIP" : "CUSTOM/SIZETRIMTIP"));
+        }
+    }
 }

@@ -67,3 +67,8 @@ bool UpdateBarcodePage(CProstredi& controller, wxEditorZnacek& page);
 // barcode check (Montaz::UpdateMarkPaletteState); true when either changed
 // and the page is to be laid out again.
 bool UpdateBarcodeMessage(CProstredi& controller, wxEditorZnacek& page);
+
+// The labels that follow the selection: the assignment title counting a
+// multiple selection, the first size row (length, height or width by kind
+// and direction) and what a rectangle's or line's size follows.
+void UpdateMarkEditorLabels(const Montaz& imposition);

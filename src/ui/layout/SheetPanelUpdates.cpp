@@ -257,6 +257,7 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
             if (page2->savedSets)
                 page2->savedSets->UpdateSelection(false);
             UpdateTextEditors(controller);
+            UpdateMarkEditorLabels(*m);
             bool relayout = UpdateBarcodePage(controller, *page2);
             if (single && single->GetKind() == 1024)
                 relayout |= UpdateBarcodeMessage(controller, *page2);

@@ -26,6 +26,7 @@
 #include "wxStaticTextE.h"
 #include "wxTPanel.h"
 #include "wxTextCustom.h"
+#include "wxWrapText.h"
 #include "wxVComboCtrl.h"
 #include "wxYRadioButton.h"
 
@@ -530,5 +531,38 @@ TEST_F(MarkEditorTest, BarcodeThatCannotBeEncodedShowsTheWarningAndMessage)
     Refresh(MarkTool);
     EXPECT_TRUE(message->GetLabel().empty());
     EXPECT_FALSE(Shown(7550));
+}
+TEST_F(MarkEditorTest, LabelsFollowTheSelection)
+{
+    auto* title = dynamic_cast<wxWrapText*>(LookupWindow(6987));
+    EXPECT_EQ(title, nullptr) << "not before the page";
+    Marks().AddNewMark(2);
+    Refresh(MarkTool);
+    title = dynamic_cast<wxWrapText*>(LookupWindow(6987));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), GetTextForKey("CUSTOM/ASSIGNEDTO"));
+    auto* follow = dynamic_cast<wxWrapText*>(LookupWindow(7013));
+    ASSERT_NE(follow, nullptr);
+    const bool onSheet = Marks().GetSingleSelected()->GetAssignment() == -1;
+    EXPECT_EQ(follow->GetText(), GetTextForKey(onSheet ? "CUSTOM/RECTSIZESHEET" : "CUSTOM/RECTSIZETRIM"));
+
+    CustomMark& line = Marks().AddNewMark(8);
+    line.subkind = CustomMark::SubkindVertical;
+    Refresh(MarkTool);
+    const bool lineOnSheet = line.GetAssignment() == -1;
+    EXPECT_EQ(follow->GetText(),
+              GetTextForKey(lineOnSheet ? "CUSTOM/LINEHEIGHTSHEET" : "CUSTOM/LINEHEIGHTTRIM"));
+
+    Marks().AddNewMark(4);
+    Marks().SelectAll();
+    Refresh(MarkTool);
+    wxString count = GetTextForKey("CUSTOM/SELECTEDMARKSCOUNT");
+    count.Replace("%1", "3");
+    EXPECT_EQ(title->GetText(), count);
+    EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    Marks().SelectMark(0, false, false);
+    Refresh(MarkTool);
+    EXPECT_EQ(title->GetText(), GetTextForKey("CUSTOM/ASSIGNEDTO"));
+    EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
 }
 } // namespace
