@@ -206,6 +206,8 @@ void CProstredi::Step(int direction)
         restoring = false;
     }
     RefreshViews(true, true, true, true, true);
+    if (mainwindow)
+        mainwindow->RefreshTextEditors();
 }
 
 void CProstredi::RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,

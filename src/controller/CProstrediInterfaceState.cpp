@@ -5,7 +5,10 @@
 #include "Krizky.h"
 #include "Montaz.h"
 
+#include <wx/filefn.h>
 #include <wx/window.h>
+
+#include <vector>
 
 namespace
 {
@@ -34,6 +37,32 @@ private:
 };
 
 bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+
+// Show-on flags of a custom mark that pick the sheets by number.
+constexpr uint32_t ShowOnEveryNth = 128;
+constexpr uint32_t ShowOnPages = 512;
+
+// The custom-mark editor's warnings that the selection does not show on the
+// current sheet: the one beside the first-sheet and step rows (stepRows)
+// for a single mark picking its sheets by number, the one of the show-on
+// row for every other case.
+bool MarkShowOnWarning(Montaz& imposition, bool stepRows)
+{
+    CustomMarks& list = imposition.GetKrizky().GetCustomMarks();
+    if (const CustomMark* single = list.GetSingleSelected())
+    {
+        const bool byNumber = (single->GetShowOn() & (ShowOnEveryNth | ShowOnPages)) != 0;
+        return byNumber == stepRows && !imposition.IsMarkOnCurrentSheet(*single);
+    }
+    if (stepRows)
+        return false;
+    std::vector<CustomMark*> selected;
+    list.GetSelected(selected);
+    for (const CustomMark* mark : selected)
+        if (!imposition.IsMarkOnCurrentSheet(*mark))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -123,6 +152,28 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
         shown = m->IsFoldedTogetherActive();
     else if (id == 7036)
         shown = tool == MarkEditing && single && (single->HasStaticPdf() || kind == 1024);
+    else if (id == 7604 || id == 7605)
+        shown = tool == MarkEditing && MarkShowOnWarning(*m, id == 7605);
+    else if (id == 7032)
+        shown = tool == MarkEditing && marks.HasSelection() &&
+                (marks.GetSelectionSheetRules() & (ShowOnEveryNth | ShowOnPages)) != 0;
+    else if (id == 7033)
+    {
+        bool moving = false;
+        shown = tool == MarkEditing && m->GetCommandCheck(6505, moving) && moving;
+    }
+    else if (id == 7550)
+    {
+        // The barcode check leaves its message as the icon's tip.
+        shown = tool == MarkEditing && kind == 1024 && !window->GetToolTipText().empty();
+    }
+    else if (id == 7606)
+        // The note on the size direction waits for the rule of the marks
+        // turning with the sheet; until then it stays hidden.
+        shown = false;
+    else if (id == 7552)
+        shown = tool == MarkEditing && kind == 64 && single->HasPdfPath() &&
+                !wxFileExists(single->GetPdfPage().GetFilePath());
     else if (id == 7384)
         shown = !IsStartingUp() && m->IsRepeatFromBegin() && m->GetRepeat();
     else if (id == 7416)

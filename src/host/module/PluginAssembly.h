@@ -16,6 +16,7 @@
 #include "SheetPanelUpdates.h"
 #include "UpperWindowCalls.h"
 #include "wxCMYKColorSelect.h"
+#include "TextEditorServices.h"
 #include "Pravitko.h"
 #include "Splash.h"
 #include "wxMainFrm.h"
@@ -113,6 +114,7 @@ inline void AssemblePluginWindows()
     };
     importPalette.update = [](CProstredi& controller, bool force) { UpdateImportPalette(controller, force); };
     SetImportPaletteCalls(std::move(importPalette));
+    InstallTextEditorServices();
 
     // The frame library does not link the canvas library: what the frame
     // asks of the rulers and what the strips tell the frame go through here.

@@ -63,6 +63,12 @@ public:
     // The rulers, frozen with the canvas while an animation step lays the
     // dock areas out.
     virtual std::vector<wxWindow*> GetRulers() const { return {}; }
+    // The text-mark editor's typed text, applied 500 ms after the last
+    // change through the window's one-shot commit timer (cancel: the
+    // pending one is dropped).
+    virtual void ScheduleTextApply(int /*controlId*/, const wxString& /*text*/, bool /*cancel*/) {}
+    // A text still waiting for that timer is applied now.
+    virtual void FlushTextApply() {}
 };
 
 // The main window in use, or null before it exists and after it is gone.

@@ -295,6 +295,11 @@ void wxTPanel::TrackItem(wxWindow* window, bool showWhenMinimised, bool expanded
     Track(mainItems, window, showWhenMinimised, expandedOnly, modeMask, subModeMask, true);
 }
 
+void wxTPanel::TrackPageItem(wxObject* object, int modeMask, int subModeMask)
+{
+    Track(mainItems, object, false, false, modeMask, subModeMask, false);
+}
+
 wxSizerItem* wxTPanel::AddSpacer(const wxSize& size, int column)
 {
     wxSizer* target = ColumnSizer(column);

@@ -148,6 +148,10 @@ public:
     void AddSizer(wxSizer* sizer, int border, bool showWhenMinimised, bool expandedOnly, int modeMask,
                   int sizerFlags, void* unused, int subModeMask, bool expand);
     void TrackItem(wxWindow* window, bool showWhenMinimised, bool expandedOnly, int modeMask, int subModeMask);
+    // Tracks a window or sizer that already stands somewhere inside the
+    // current page's sizers: it shows and hides through that sizer, so it
+    // stays hidden while another page is shown.
+    void TrackPageItem(wxObject* object, int modeMask, int subModeMask);
     wxSizerItem* AddSpacer(const wxSize& size, int column);
     wxSizerItem* AddSpacerItem(const wxSize& size, int column, int unused, bool expandedOnly, int modeMask);
     void AddSideItem(wxWindow* control, int unused, bool showWhenMinimised, bool expandedOnly, int modeMask,
@@ -226,6 +230,8 @@ public:
     int GetSizeState() const { return sizeState; }
     int GetCurrentPage() const { return currentPage; }
     int GetSubMode() const { return subMode; }
+    // The sub-mode a page being built starts with; shows nothing by itself.
+    void SetSubMode(int mode) { subMode = mode; }
     int GetDisplayMode() const { return displayMode; }
     int GetFlags() const { return flags; }
     int GetMinWidth() const { return minWidth; }

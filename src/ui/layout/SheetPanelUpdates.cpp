@@ -12,6 +12,15 @@
 #include "WindowRegistry.h"
 #include "wxArch.h"
 #include "wxIPanel.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "Krizky.h"
+#include "ControlState.h"
+#include "MarkEditorRefresh.h"
+#include "wxCustMarkSave.h"
+#include "wxCustMarkType.h"
+#include "wxEditorZnacek.h"
+#include "wxVComboCtrl.h"
 #include "wxTPanel.h"
 #include "wxPoradiStrany.h"
 #include "wxZarovnani.h"
@@ -218,9 +227,56 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
     Montaz* m = controller.GetCurrentMontaz();
     if (!bar || !m)
         return false;
-    const int page = toolState == 4 || toolState == 6 ? 2 : m->HasSelectedPositions() ? 1 : 0;
+    const bool editor = toolState == 4 || toolState == 6;
+    const int page = editor ? 2 : m->HasSelectedPositions() ? 1 : 0;
     bar->SwitchLabels(m->IsFreeLayout(), false, false);
-    return bar->SelectPage(page, bar->GetTPanel()->GetSubMode(), false, nullptr);
+    if (!editor)
+        return bar->SelectPage(page, bar->GetTPanel()->GetSubMode(), false, nullptr);
+    // The mark editor: its rows follow the selection's sub-mode.
+    const int subMode = MarkEditorSubMode(*m, toolState);
+    bool changed = bar->SelectPage(2, subMode, true, nullptr);
+    // The same sub-mode: the controller's rules may answer differently now.
+    if (!changed)
+        bar->RelayoutEditor();
+    if (wxEditorZnacek* page2 = bar->GetMarkEditor())
+    {
+        SetMarkEditorTips(toolState == 6);
+        if (auto* selector = dynamic_cast<wxVComboCtrl*>(LookupWindow(6668)))
+        {
+            FillMarkSelector(*selector, *m, toolState, controller.GetUnits());
+            UpdateEnable(controller, 6668);
+        }
+        const CustomMark* single = m->GetKrizky().GetCustomMarks().GetSingleSelected();
+        if (toolState == 4)
+        {
+            // The pressed kind button names the selection's kind; none for
+            // no selection or mixed kinds.
+            if (page2->kindButtons)
+                page2->kindButtons->SetKind(subMode == 1 ? 0 : subMode,
+                                            subMode != 8 ? -1 : single && single->GetSubkind() == CustomMark::SubkindVertical ? 1 : 0);
+            if (page2->savedSets)
+                page2->savedSets->UpdateSelection(false);
+            UpdateTextEditors(controller);
+            UpdateMarkEditorLabels(*m);
+            bool relayout = UpdateBarcodePage(controller, *page2);
+            if (single && single->GetKind() == 1024)
+                relayout |= UpdateBarcodeMessage(controller, *page2);
+            if (relayout)
+                bar->RelayoutEditor();
+        }
+        if (single && toolState == 4)
+        {
+            bool thaw = page2->RelabelFillRow(single->GetKind());
+            thaw |= page2->RelabelOutlineRow(single->GetKind());
+            if (thaw)
+            {
+                bar->GetTPanel()->Thaw();
+                changed = true;
+            }
+        }
+    }
+    bar->RememberWidth();
+    return changed;
 }
 
 void InstallLayoutPanelCalls()

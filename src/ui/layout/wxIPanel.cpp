@@ -11,6 +11,7 @@
 #include "SpinText.h"
 #include "TextTable.h"
 #include "wxArch.h"
+#include "wxEditorZnacek.h"
 #include "wxPCheckBox.h"
 #include "wxPoradiStrany.h"
 #include "wxRBitmap.h"
@@ -276,13 +277,16 @@ void wxIPanel::BuildContent()
 bool wxIPanel::SelectPage(int page, int subMode, bool keepSize, bool* frozen)
 {
     wxTPanel* content = GetTPanel();
-    if (page != 2 || markPageBuilt || !markPageBuilder)
+    if (page != 2 || markPageBuilt)
         return content->SelectPage(page, subMode, keepSize, frozen);
     const bool wasFrozen = content->IsFrozen();
     if (!wasFrozen)
         content->Freeze();
     buildingMarkPage = true;
-    markPageBuilder(*this);
+    if (markPageBuilder)
+        markPageBuilder(*this);
+    else
+        BuildMarkEditor();
     buildingMarkPage = false;
     // The new page's numbers take the document's unit.
     if (controller && controller->GetMainFrame())

@@ -10,31 +10,55 @@
 #include "wxFrPanel.h"
 
 #include <functional>
+#include <memory>
 
 class CProstredi;
 class wxPosun;
 class wxPoradiStrany;
 class wxZarovnani;
+class wxEditorZnacek;
 
 class wxIPanel : public wxFrPanel
 {
 public:
     wxIPanel(wxFrame* parent, const wxString& title, const wxString& paletteName, CProstredi* controller);
+    ~wxIPanel() override;
 
     void BuildContent();
     bool SelectPage(int page, int subMode, bool keepSize, bool* frozen) override;
     bool IsInfoBar() const override { return true; }
 
-    // Builds page 2 on its first selection; empty until the custom-mark
-    // editor installs its builder.
+    // Builds page 2 on its first selection in place of the custom-mark
+    // editor when set (tests of the page machinery set it).
     static std::function<void(wxIPanel& bar)> markPageBuilder;
 
     bool markPageBuilt = false;
     bool buildingMarkPage = false;
     int contentWidth = 0;
 
+    // ---- the custom-mark editor of page 2 (wxIPanelMarkEditor.cpp) ----
+    // Builds page 2 once.
+    void BuildMarkEditor();
+    // Null until page 2 is built.
+    wxEditorZnacek* GetMarkEditor() const { return markEditor.get(); }
+    // Unless the page is being built: the rows shown follow the sub-mode
+    // again, and the docked palettes move when the palette's size changed.
+    void RelayoutEditor();
+    // Raises the widest width to the stored width when that is larger; the
+    // controller calls it after every refresh.
+    void RememberWidth();
+    int GetWidestWidth() const { return widestWidth; }
+    // The dock width: the stored width in quick mode without the
+    // custom-mark tool, else the larger of it and the widest width.
+    int GetInfoWidth() override;
+    // True when the call froze the content panel (the caller thaws it).
+    bool FreezeContent();
+    CProstredi* GetController() const { return controller; }
+
 private:
     CProstredi* controller;
+    std::unique_ptr<wxEditorZnacek> markEditor;
+    int widestWidth = 0;
 };
 
 // The builders of the main window's palette table: the info bar (row 3113,

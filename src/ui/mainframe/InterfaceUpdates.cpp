@@ -1,5 +1,7 @@
 #include "InterfaceUpdates.h"
 
+#include "wxCustMarkSave.h"
+
 #include "CProstredi.h"
 #include "ControlState.h"
 #include "CustomMarks.h"
@@ -171,7 +173,14 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
         changed |= UpdateColourButton(controller, 7003);
         changed |= UpdateColourButton(controller, 7002);
         UpdateEnableRange(controller, 7793, 7796);
-        if (auto* selected = dynamic_cast<wxCheckBox*>(LookupWindow(7448)))
+        if (auto* sets = dynamic_cast<wxCustMarkSave*>(LookupWindow(wxCustMarkSave::RowId)))
+        {
+            // The saved-sets row: Save only with marks selected, and the set
+            // they came from shown.
+            sets->SetSaveAllowed(m.GetKrizky().HasSelectedCustomMark());
+            sets->UpdateSelection(false);
+        }
+        else if (auto* selected = dynamic_cast<wxCheckBox*>(LookupWindow(7448)))
         {
             const bool any = m.GetKrizky().HasSelectedCustomMark();
             if (selected->GetValue() != any)

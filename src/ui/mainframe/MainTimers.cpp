@@ -64,6 +64,15 @@ void MainTimers::ScheduleTextApply(int controlId, const wxString& newText, bool 
     text->Start(TextDelayMs, true);
 }
 
+void MainTimers::FlushTextApply()
+{
+    if (!text->IsRunning())
+        return;
+    text->Stop();
+    if (hooks.applyText)
+        hooks.applyText(textControl, pendingText);
+}
+
 void MainTimers::StartDeferredLayoutTimer(bool start)
 {
     if (!start)

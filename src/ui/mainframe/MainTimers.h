@@ -66,6 +66,8 @@ public:
     void ScheduleCanvasRedraw(bool refreshStrips);
     bool IsRedrawScheduled() const;
     void ScheduleTextApply(int controlId, const wxString& text, bool cancel);
+    // A text still waiting is applied now (a command settles the edit).
+    void FlushTextApply();
 
     void StartDeferredLayoutTimer(bool start);
     void OnDeferredLayoutTimer();

@@ -26,6 +26,7 @@
 #include "PluginApp.h"
 #include "wxMainFrm.h"
 #include "wxNavigArch.h"
+#include "wxTextCustom.h"
 
 #include <wx/button.h>
 
@@ -173,6 +174,8 @@ void CommitLivePendingEdit(DataProstredi* document)
         return;
     if (auto* spin = dynamic_cast<SpinText*>(focused->GetParent()))
         spin->CommitPendingEdit();
+    else if (dynamic_cast<wxTextCustom*>(focused))
+        liveFrame->FlushTextApply();
     else if (auto* entry = dynamic_cast<wxTextVstup*>(focused))
         entry->Commit();
     else if (auto* inPlace = dynamic_cast<wxVITextCtrl*>(focused))

@@ -439,7 +439,9 @@ public:
     wxString GetPageGroupMenuLabel(int groupId) const;
     // A text-mark editor's text, applied 500 ms after the last change
     // (cancel: the pending one is dropped).
-    void ScheduleTextApply(int controlId, const wxString& text, bool cancel);
+    void ScheduleTextApply(int controlId, const wxString& text, bool cancel) override;
+    void FlushTextApply() override;
+    void RefreshTextEditors() override;
     void OnTextApplyTimer(int controlId, const wxString& text);
     // The first paint of the window it is bound to records that window as
     // the reference of the text-baseline calibration, then unbinds itself.

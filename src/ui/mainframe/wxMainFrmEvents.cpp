@@ -10,6 +10,7 @@
 #include "LabelBaseline.h"
 #include "PendingTextTarget.h"
 #include "wxNavigArch.h"
+#include "wxTextCustom.h"
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "MainTimers.h"
@@ -269,10 +270,23 @@ void wxMainFrm::ScheduleTextApply(int controlId, const wxString& text, bool canc
         timers->ScheduleTextApply(controlId, text, cancel);
 }
 
+void wxMainFrm::FlushTextApply()
+{
+    if (timers)
+        timers->FlushTextApply();
+}
+
+void wxMainFrm::RefreshTextEditors()
+{
+    ::RefreshTextEditors();
+}
+
 void wxMainFrm::OnTextApplyTimer(int controlId, const wxString& text)
 {
     // The editor may have gone meanwhile: it is looked up, not remembered.
-    if (auto* target = dynamic_cast<PendingTextTarget*>(LookupWindow(controlId)))
+    if (auto* editor = dynamic_cast<wxTextCustom*>(LookupWindow(controlId)))
+        editor->CommitText(controlId, text, false);
+    else if (auto* target = dynamic_cast<PendingTextTarget*>(LookupWindow(controlId)))
         target->ApplyPendingText(text);
 }
 

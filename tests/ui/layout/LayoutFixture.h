@@ -42,11 +42,12 @@ public:
     void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
     void UpdateImpositionTabs() override {}
     void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
+    int GetToolState() const override { return toolState; }
+    void SetToolState(int state) override { toolState = state; }
 
     wxFrame* frame;
     int refreshes = 0;
+    int toolState = 0;
 };
 
 class LayoutTest : public ::testing::Test
