@@ -1,4 +1,5 @@
 #include "CProstredi.h"
+#include "TextEditorRefresh.h"
 
 #include "CSkupMont.h"
 #include "CustomMarks.h"
@@ -207,7 +208,7 @@ void CProstredi::Step(int direction)
     }
     RefreshViews(true, true, true, true, true);
     if (mainwindow)
-        mainwindow->RefreshTextEditors();
+        RefreshTextEditorsAfterRestore();
 }
 
 void CProstredi::RestoreUndoState(const UndoViewState& view, DataProstredi& replaced,

@@ -134,9 +134,6 @@ public:
     // The tab of the imposition with that id shows its new name (the
     // impositions notebook, when there is one).
     virtual void RenameImpositionTab(int impositionId, const wxString& name) {}
-    // The open text-mark editors colour their tokens again (their text was
-    // replaced under them by an undo or redo).
-    virtual void RefreshTextEditors() {}
 };
 
 // The view kept around an undo or redo, to show the user the same place

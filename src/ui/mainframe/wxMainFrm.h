@@ -441,7 +441,6 @@ public:
     // (cancel: the pending one is dropped).
     void ScheduleTextApply(int controlId, const wxString& text, bool cancel) override;
     void FlushTextApply() override;
-    void RefreshTextEditors() override;
     void OnTextApplyTimer(int controlId, const wxString& text);
     // The first paint of the window it is bound to records that window as
     // the reference of the text-baseline calibration, then unbinds itself.

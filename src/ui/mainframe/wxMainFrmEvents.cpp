@@ -276,11 +276,6 @@ void wxMainFrm::FlushTextApply()
         timers->FlushTextApply();
 }
 
-void wxMainFrm::RefreshTextEditors()
-{
-    ::RefreshTextEditors();
-}
-
 void wxMainFrm::OnTextApplyTimer(int controlId, const wxString& text)
 {
     // The editor may have gone meanwhile: it is looked up, not remembered.

@@ -7,6 +7,7 @@
 #include "MontazStateServices.h"
 #include "PaletteServices.h"
 #include "TextAttr.h"
+#include "TextEditorRefresh.h"
 #include "WindowRegistry.h"
 #include "wxTextCustom.h"
 
@@ -142,6 +143,8 @@ void InstallTextEditorServices()
     MontazStateServices state = GetMontazStateServices();
     state.isParagraphMarkEditing = &ParagraphMarkEditing;
     SetMontazStateServices(state);
+
+    SetTextEditorRefresh(&RefreshTextEditors);
 }
 
 void RemoveTextEditorServices()
@@ -164,4 +167,6 @@ void RemoveTextEditorServices()
     MontazStateServices state = GetMontazStateServices();
     state.isParagraphMarkEditing = nullptr;
     SetMontazStateServices(state);
+
+    SetTextEditorRefresh(nullptr);
 }

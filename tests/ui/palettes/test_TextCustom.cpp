@@ -60,7 +60,6 @@ public:
     void UpdateUnitControls() override {}
     int GetToolState() const override { return 4; }
     void SetToolState(int) override {}
-    void RefreshTextEditors() override { ::RefreshTextEditors(); }
 
     wxFrame* frame;
 };
