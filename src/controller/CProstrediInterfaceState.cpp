@@ -120,6 +120,10 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
         shown = !IsStartingUp() && m->IsRepeatFromBegin() && m->GetRepeat();
     else if (id == 7416)
         shown = GetMode() == 1 || sizeState != 1;
+    else if (id == 6544)
+        shown = impositions > 1 && sizeState != 1;
+    else if (id == 6968 || id == 6775)
+        shown = m->HasInnerPageShift();
     else if (id == 7534)
         shown = tool == MarkEditing || free;
     else if (id == 7535)

@@ -35,3 +35,19 @@ double Montaz::GetShiftExtent(bool& differs) const
     differs = any && highest - lowest >= equal;
     return smallest < 0.0 ? smallest : largest;
 }
+
+bool Montaz::HasInnerPageShift() const
+{
+    if (!IsThicknessCorrectionOn())
+        return false;
+    for (unsigned i = 0; i < GetPositionCount(); ++i)
+    {
+        const Pozice& position = GetPosition(i);
+        if (position.posshift == 0)
+            continue;
+        // GetPage answers -1 for a blank position.
+        if (position.GetPage(false) > 1 || (!IsOneSided() && position.GetPage(true) > 1))
+            return true;
+    }
+    return false;
+}

@@ -10,10 +10,14 @@
 #include "CommandServices.h"
 #include "DataProstredi.h"
 #include "WindowRegistry.h"
+#include "wxAlign.h"
 #include "wxArch.h"
+#include "wxAutoFill.h"
 #include "wxIPanel.h"
+#include "wxMainFrm.h"
 #include "wxTPanel.h"
 #include "wxPoradiStrany.h"
+#include "wxPromPos.h"
 #include "wxZarovnani.h"
 
 #include <utility>
@@ -223,6 +227,14 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
     return bar->SelectPage(page, bar->GetTPanel()->GetSubMode(), false, nullptr);
 }
 
+void FillLayoutPaletteHooks(wxMainFrm& frame)
+{
+    wxMainFrm::PaletteTableHooks& hooks = frame.GetPaletteTableHooks();
+    hooks.buildOffset = [&frame](int dock) { BuildOffsetPalette(&frame, frame.GetController(), dock); };
+    hooks.buildAlign = [&frame](int dock) { BuildAlignPalette(&frame, frame.GetController(), dock); };
+    hooks.buildAutoFill = [&frame](int dock) { BuildAutoFillPalette(&frame, frame.GetController(), dock); };
+}
+
 void InstallLayoutPanelCalls()
 {
     LayoutPanelCalls calls;
@@ -231,6 +243,9 @@ void InstallLayoutPanelCalls()
     calls.updateSheetPanelUnits = &UpdateSheetPanelUnits;
     calls.updateSelectionPanels = &UpdateSelectionPanels;
     calls.updateInfoBarPage = &UpdateInfoBarPage;
+    calls.updateThicknessPalette = &UpdateThicknessPalette;
+    calls.updateAlignPalette = &UpdateAlignPalette;
+    calls.fillPaletteTableHooks = &FillLayoutPaletteHooks;
     calls.installServices = &InstallSheetPanelServices;
     calls.removeServices = &RemoveSheetPanelServices;
     SetLayoutPanelCalls(std::move(calls));

@@ -629,7 +629,12 @@ void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, 
     }
     // A recompute may have switched a feature on whose palette is closed.
     if (recompute)
+    {
+        // The auto-fill figures come from the layout pass just made.
+        if (auto* autoFill = dynamic_cast<wxFrPanel*>(LookupWindow(3611)))
+            autoFill->UpdateContent(false, false);
         ShowUsedPalettes();
+    }
 }
 
 int wxMainFrm::GetToolState() const

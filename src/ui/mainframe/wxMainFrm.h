@@ -715,6 +715,11 @@ public:
     {
         std::function<void(int dock)> buildMarks;
         std::function<void(int dock)> buildMarksDetails;
+        // The creep correction (3104), auto-fill (3111) and align (3126)
+        // palettes.
+        std::function<void(int dock)> buildOffset;
+        std::function<void(int dock)> buildAutoFill;
+        std::function<void(int dock)> buildAlign;
     };
     PaletteTableHooks& GetPaletteTableHooks() { return paletteTableHooks; }
     // Builds the palette of a table row with the dock (7: the builder's
@@ -741,6 +746,7 @@ public:
     void BuildScalePalette(int dock);
     void BuildBackSidePalette(int dock);
     void BuildCheckPalette(int dock);
+    void BuildOffsetPalette(int dock);
     // A left click on the automatic cutter's picture or text.
     void OnAutoCutClick(wxMouseEvent& event);
     // The focus leaving the columns field or the automatic-layout box for

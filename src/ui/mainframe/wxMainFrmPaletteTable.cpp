@@ -46,6 +46,9 @@ enum class Builder
     Toolbar,
     BackSide,
     MarksDetails,
+    Offset,
+    AutoFill,
+    Align,
 };
 
 struct PaletteRow
@@ -63,16 +66,16 @@ struct PaletteRow
 // details rows until theirs are.
 const PaletteRow PaletteRows[] = {
     {3101, "pagesize", Builder::None, true},      {3102, "marks", Builder::Marks, true},
-    {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::None, true},
+    {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::Offset, true},
     {3105, "group", Builder::Group, false},       {3106, "scale", Builder::Scale, false},
     {3108, "", Builder::Sides, false},            {3109, "quick", Builder::Quick, false},
-    {3110, "moreimpo", Builder::Notebook, false}, {3111, "autofill", Builder::None, false},
+    {3110, "moreimpo", Builder::Notebook, false}, {3111, "autofill", Builder::AutoFill, false},
     {3112, "check", Builder::Check, true},        {3113, "", Builder::None, true},
     {3114, "tbtools", Builder::Toolbar, false},   {3115, "tbmain", Builder::Toolbar, false},
     {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
     {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
     {3121, "import", Builder::None, false},       {3122, "platesize", Builder::None, true},
-    {3125, "templates", Builder::None, false},    {3126, "align", Builder::None, false},
+    {3125, "templates", Builder::None, false},    {3126, "align", Builder::Align, false},
 };
 
 const PaletteRow* FindRow(int command)
@@ -137,11 +140,28 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
     case Builder::Quick:
         BuildQuickPalette(dock);
         break;
+    case Builder::Offset:
+        BuildOffsetPalette(dock);
+        break;
+    case Builder::AutoFill:
+        if (paletteTableHooks.buildAutoFill)
+            paletteTableHooks.buildAutoFill(dock);
+        break;
+    case Builder::Align:
+        if (paletteTableHooks.buildAlign)
+            paletteTableHooks.buildAlign(dock);
+        break;
     case Builder::Notebook:
     case Builder::None:
         break;
     }
     return LookupWindow(windowId);
+}
+
+void wxMainFrm::BuildOffsetPalette(int dock)
+{
+    if (paletteTableHooks.buildOffset)
+        paletteTableHooks.buildOffset(dock);
 }
 
 void wxMainFrm::BuildCheckPalette(int dock)
