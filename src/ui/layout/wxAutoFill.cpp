@@ -53,7 +53,7 @@ wxBoxSizer* FigureRow(wxWindow* caption, wxWindow* value, int& widest)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(caption, 0, wxALIGN_CENTER_VERTICAL);
     row->AddStretchSpacer();
-    row->Add(value, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxLEFT, SmallBorder());
+    row->Add(value, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, SmallBorder());
     widest = std::max(widest, caption->GetBestSize().x + value->GetBestSize().x + SmallBorder());
     return row;
 }

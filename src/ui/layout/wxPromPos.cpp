@@ -212,7 +212,7 @@ void wxPromPos::BuildContent()
     auto* firstRow = new wxBoxSizer(wxHORIZONTAL);
     wxWrapText* firstLabel = Label(content, wxID_ANY, "THICKNESS/FIRST", "THICKNESS/OUTTIP");
     firstRow->Add(firstLabel, 0, wxALIGN_CENTER_VERTICAL);
-    firstRow->Add(Field(content, 6776, unit, "THICKNESS/OUTTIP", 0.1), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    firstRow->Add(Field(content, 6776, unit, "THICKNESS/OUTTIP", 0.1), 1, wxALIGN_CENTER_VERTICAL);
     auto* outExample = new wxObrazekPosunu(content, 6860);
     Tip(outExample, "THICKNESS/OUTEXAMPLETIP");
     firstRow->Add(outExample, 0, wxALIGN_CENTER_VERTICAL);
@@ -246,7 +246,7 @@ void wxPromPos::BuildContent()
     auto* lastRow = new wxBoxSizer(wxHORIZONTAL);
     lastLabel = Label(content, wxID_ANY, "THICKNESS/LAST", "THICKNESS/INSCALEVALTIP");
     lastRow->Add(lastLabel, 0, wxALIGN_CENTER_VERTICAL);
-    lastRow->Add(Field(content, 6777, unit, "THICKNESS/INSCALEVALTIP", 0.1), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    lastRow->Add(Field(content, 6777, unit, "THICKNESS/INSCALEVALTIP", 0.1), 1, wxALIGN_CENTER_VERTICAL);
     auto* inExample = new wxObrazekPosunu(content, 6861);
     Tip(inExample, "THICKNESS/INEXAMPLETIP");
     lastRow->Add(inExample, 0, wxALIGN_CENTER_VERTICAL);

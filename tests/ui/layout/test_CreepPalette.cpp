@@ -73,8 +73,9 @@ TEST_F(CreepPaletteTest, BuildsItsControlsUnderTheirIds)
 
 TEST_F(CreepPaletteTest, UpdateRelabelsTheInnerRowAndReportsTheFromSheetRow)
 {
-    // The row is shown after building while no inner page shifts; the
-    // cases below run in sequence on the same palette.
+    // The row is hidden after building (no inner page shifts); the palette
+    // never shows it itself, so its state stays while the cases below run
+    // in sequence on the same palette.
     const struct
     {
         bool scaled;
@@ -85,18 +86,18 @@ TEST_F(CreepPaletteTest, UpdateRelabelsTheInnerRowAndReportsTheFromSheetRow)
         const char* distIn;
         const char* edge;
     } cases[] = {
-        // Same mode, row state differs from the rule (shown, no shift).
-        {false, -1, true, true, "THICKNESS/LAST", "THICKNESS/DISTIN", "THICKNESS/SADDLE"},
-        // Scaling on: every label changes, the row still differs.
-        {true, -1, true, true, "THICKNESS/LASTSCALE", "THICKNESS/DISTINSCALE", "THICKNESS/TRIM"},
         // Same mode and the row matches the rule: nothing to do.
-        {true, 2, false, false, "THICKNESS/LASTSCALE", "THICKNESS/DISTINSCALE", "THICKNESS/TRIM"},
-        // Page 1 is not inner: the row should go.
-        {true, 1, true, true, "THICKNESS/LASTSCALE", "THICKNESS/DISTINSCALE", "THICKNESS/TRIM"},
-        // Back to shifting with the row matching: labels change, no relayout.
-        {false, 3, true, false, "THICKNESS/LAST", "THICKNESS/DISTIN", "THICKNESS/SADDLE"},
+        {false, -1, false, false, "THICKNESS/LAST", "THICKNESS/DISTIN", "THICKNESS/SADDLE"},
+        // Scaling on: every label changes, the row still matches.
+        {true, -1, true, false, "THICKNESS/LASTSCALE", "THICKNESS/DISTINSCALE", "THICKNESS/TRIM"},
+        // Page 1 is not an inner page: still nothing to do.
+        {true, 1, false, false, "THICKNESS/LASTSCALE", "THICKNESS/DISTINSCALE", "THICKNESS/TRIM"},
+        // Same mode, but an inner page shifts now: the row must show.
+        {true, 2, true, true, "THICKNESS/LASTSCALE", "THICKNESS/DISTINSCALE", "THICKNESS/TRIM"},
+        // Back to shifting: the labels change and the row still differs.
+        {false, 3, true, true, "THICKNESS/LAST", "THICKNESS/DISTIN", "THICKNESS/SADDLE"},
     };
-    ASSERT_TRUE(RowShown());
+    ASSERT_FALSE(RowShown());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "scaled " << c.scaled << " page " << c.innerPage);
@@ -126,7 +127,7 @@ TEST_F(CreepPaletteTest, InfoTextShowsTheValueWithoutTrailingZerosAndTheUnit)
         {UnitMillimetre, 0.25, false, "Correction of the current sheet: 0.25 mm"},
         {UnitMillimetre, 1.0, true, "Largest correction: 1 mm"},
         {UnitPoint, 0.1234, false, "Correction of the current sheet: 0.123 pt"},
-        {UnitInch, -0.5, true, "Largest correction: -0.5\""},
+        {UnitInch, -0.5, true, "Largest correction: -0.5 inch"},
         {UnitCentimetre, 0.0, false, "Correction of the current sheet: 0 cm"},
     };
     for (const auto& c : cases)
