@@ -476,6 +476,12 @@ void wxAlign::UpdateFromMode(const AlignMode& mode)
         if (content->GetSize() == before)
             content->Layout();
     }
+    // Showing the row again shows every window in it.
+    if (sideLabel->IsShown() != sideLabelWanted)
+    {
+        sideLabel->Show(sideLabelWanted);
+        content->Layout();
+    }
 }
 
 AlignMode wxAlign::RememberedMode() const
