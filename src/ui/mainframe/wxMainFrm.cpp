@@ -55,6 +55,7 @@
 #include "WindowRegistry.h"
 #include "WorkThread.h"
 #include "wxFrPanel.h"
+#include "wxPredvMont.h"
 #include "EditMode.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
@@ -517,6 +518,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
     hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
+    hooks.limitBleedDialog = [this] { return controller && RunLimitBleedDialog(*this, *controller); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
