@@ -917,10 +917,6 @@ public:
     // shifts); differs tells whether their shifts are not all the same
     // (MontazShiftExtent.cpp).
     double GetShiftExtent(bool& differs) const;
-    // The correction is on and some shifting position holds a page after
-    // the first two (front, or back of a two-sided layout): only then has
-    // the total correction of the sheets folded together a meaning.
-    bool HasInnerPageShift() const;
     void CentrePagesOnPositions();
     void SetPositionsRotation(int turns);
     void SetBookletRotation();

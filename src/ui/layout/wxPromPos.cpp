@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "InnerPageShift.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
 #include "Montaz.h"
@@ -288,7 +289,7 @@ void wxPromPos::SetLastLabel(bool scaled)
 bool wxPromPos::FromSheetRowDiffers() const
 {
     const Montaz* m = controller ? controller->GetCurrentMontaz() : nullptr;
-    const bool wanted = m && m->HasInnerPageShift();
+    const bool wanted = m && HasInnerPageShift(*m);
     return fromSheetLabel->IsShown() != wanted;
 }
 

@@ -8,6 +8,7 @@
 
 #include "CSkupMont.h"
 #include "ControlWrappers.h"
+#include "InnerPageShift.h"
 #include "Pozice.h"
 #include "SpinText.h"
 #include "WindowRegistry.h"
@@ -198,13 +199,13 @@ TEST_F(CreepPaletteTest, InnerPageShiftCountsTheBackOnlyOnTwoSidedLayouts)
     position.SetPage(0, false);
     position.SetPage(5, true);
     m.onesided = false;
-    EXPECT_TRUE(m.HasInnerPageShift());
+    EXPECT_TRUE(HasInnerPageShift(m));
     m.onesided = true;
-    EXPECT_FALSE(m.HasInnerPageShift());
+    EXPECT_FALSE(HasInnerPageShift(m));
     // A position without a shift direction never counts.
     m.onesided = false;
     position.SetShift(0);
-    EXPECT_FALSE(m.HasInnerPageShift());
+    EXPECT_FALSE(HasInnerPageShift(m));
 }
 
 TEST_F(CreepPaletteTest, DockStateSevenTakesTheLeftColumn)
