@@ -2,6 +2,7 @@
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
+#include "InnerPageShift.h"
 #include "Krizky.h"
 #include "Montaz.h"
 
@@ -178,6 +179,10 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
         shown = !IsStartingUp() && m->IsRepeatFromBegin() && m->GetRepeat();
     else if (id == 7416)
         shown = GetMode() == 1 || sizeState != 1;
+    else if (id == 6544)
+        shown = impositions > 1 && sizeState != 1;
+    else if (id == 6968 || id == 6775)
+        shown = HasInnerPageShift(*m);
     else if (id == 7534)
         shown = tool == MarkEditing || free;
     else if (id == 7535)

@@ -1,3 +1,4 @@
+#include "InnerPageShift.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
 
@@ -34,4 +35,20 @@ double Montaz::GetShiftExtent(bool& differs) const
     }
     differs = any && highest - lowest >= equal;
     return smallest < 0.0 ? smallest : largest;
+}
+
+bool HasInnerPageShift(const Montaz& imposition)
+{
+    if (!imposition.IsThicknessCorrectionOn())
+        return false;
+    for (unsigned i = 0; i < imposition.GetPositionCount(); ++i)
+    {
+        const Pozice& position = imposition.GetPosition(i);
+        if (position.posshift == 0)
+            continue;
+        // GetPage answers -1 for a blank position.
+        if (position.GetPage(false) > 1 || (!imposition.IsOneSided() && position.GetPage(true) > 1))
+            return true;
+    }
+    return false;
 }

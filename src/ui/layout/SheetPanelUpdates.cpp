@@ -10,7 +10,9 @@
 #include "CommandServices.h"
 #include "DataProstredi.h"
 #include "WindowRegistry.h"
+#include "wxAlign.h"
 #include "wxArch.h"
+#include "wxAutoFill.h"
 #include "wxIPanel.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -21,8 +23,10 @@
 #include "wxCustMarkType.h"
 #include "wxEditorZnacek.h"
 #include "wxVComboCtrl.h"
+#include "wxMainFrm.h"
 #include "wxTPanel.h"
 #include "wxPoradiStrany.h"
+#include "wxPromPos.h"
 #include "wxZarovnani.h"
 
 #include <utility>
@@ -279,6 +283,14 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
     return changed;
 }
 
+void FillLayoutPaletteHooks(wxMainFrm& frame)
+{
+    wxMainFrm::PaletteTableHooks& hooks = frame.GetPaletteTableHooks();
+    hooks.buildOffset = [&frame](int dock) { BuildOffsetPalette(&frame, frame.GetController(), dock); };
+    hooks.buildAlign = [&frame](int dock) { BuildAlignPalette(&frame, frame.GetController(), dock); };
+    hooks.buildAutoFill = [&frame](int dock) { BuildAutoFillPalette(&frame, frame.GetController(), dock); };
+}
+
 void InstallLayoutPanelCalls()
 {
     LayoutPanelCalls calls;
@@ -287,6 +299,9 @@ void InstallLayoutPanelCalls()
     calls.updateSheetPanelUnits = &UpdateSheetPanelUnits;
     calls.updateSelectionPanels = &UpdateSelectionPanels;
     calls.updateInfoBarPage = &UpdateInfoBarPage;
+    calls.updateThicknessPalette = &UpdateThicknessPalette;
+    calls.updateAlignPalette = &UpdateAlignPalette;
+    calls.fillPaletteTableHooks = &FillLayoutPaletteHooks;
     calls.installServices = &InstallSheetPanelServices;
     calls.removeServices = &RemoveSheetPanelServices;
     calls.buildSheetSizePalette = [](wxFrame& frame, CProstredi& controller, int dock) -> wxWindow* {

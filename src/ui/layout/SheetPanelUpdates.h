@@ -31,5 +31,10 @@ void UpdateSelectionPanels(CProstredi& controller);
 // free layout or not; true when it changed page.
 bool UpdateInfoBarPage(CProstredi& controller, int toolState);
 
+// Gives the window the builders of its creep correction (3104), auto-fill
+// (3111) and align (3126) palette rows.
+class wxMainFrm;
+void FillLayoutPaletteHooks(wxMainFrm& frame);
+
 // Hands the calls above to the main window's sweep and assembly.
 void InstallLayoutPanelCalls();

@@ -269,6 +269,10 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
         changed |= layout.updateSheetPanel(controller);
     if (layout.updatePlatePanel)
         layout.updatePlatePanel(controller);
+    if (layout.updateThicknessPalette)
+        layout.updateThicknessPalette(controller);
+    if (layout.updateAlignPalette)
+        layout.updateAlignPalette(controller);
     UpdateEnable(controller, 7378);
     UpdateEnable(controller, 7376);
     UpdateEnable(controller, 7377);

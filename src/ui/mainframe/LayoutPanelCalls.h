@@ -8,6 +8,7 @@
 class CProstredi;
 class wxFrame;
 class wxWindow;
+class wxMainFrm;
 
 struct LayoutPanelCalls
 {
@@ -18,6 +19,12 @@ struct LayoutPanelCalls
     std::function<void(CProstredi&)> updateSelectionPanels;
     // True when the info bar changed page.
     std::function<bool(CProstredi&, int toolState)> updateInfoBarPage;
+    // The creep correction palette's texts and follow box.
+    std::function<bool(CProstredi&)> updateThicknessPalette;
+    // The align palette learns the current align mode.
+    std::function<bool(CProstredi&)> updateAlignPalette;
+    // Fills the window's palette table hooks of the layout palettes' rows.
+    std::function<void(wxMainFrm&)> fillPaletteTableHooks;
     // The imposition's panel seams, installed with the main window and
     // removed with it.
     std::function<void()> installServices;

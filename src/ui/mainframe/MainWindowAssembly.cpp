@@ -229,6 +229,8 @@ void InstallMainWindowSeams(wxMainFrm& frame)
     // The sheet-size and plate panels answer the imposition's panel commands.
     if (const auto& install = GetLayoutPanelCalls().installServices)
         install();
+    if (const auto& fill = GetLayoutPanelCalls().fillPaletteTableHooks)
+        fill(frame);
 
     // An unavailable canvas preview shows on the navigator's link icon.
     PagePreviewServices previews;

@@ -56,6 +56,7 @@
 #include "WindowRegistry.h"
 #include "WorkThread.h"
 #include "wxFrPanel.h"
+#include "wxPredvMont.h"
 #include "EditMode.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
@@ -518,6 +519,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
     hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
+    hooks.limitBleedDialog = [this] { return controller && RunLimitBleedDialog(*this, *controller); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
@@ -630,7 +632,12 @@ void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, 
     }
     // A recompute may have switched a feature on whose palette is closed.
     if (recompute)
+    {
+        // The auto-fill figures come from the layout pass just made.
+        if (auto* autoFill = dynamic_cast<wxFrPanel*>(LookupWindow(3611)))
+            autoFill->UpdateContent(false, false);
         ShowUsedPalettes();
+    }
 }
 
 int wxMainFrm::GetToolState() const

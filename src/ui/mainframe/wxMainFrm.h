@@ -715,6 +715,11 @@ public:
     // empty entry opens nothing.
     struct PaletteTableHooks
     {
+        // The creep correction (3104), auto-fill (3111) and align (3126)
+        // palettes.
+        std::function<void(int dock)> buildOffset;
+        std::function<void(int dock)> buildAutoFill;
+        std::function<void(int dock)> buildAlign;
     };
     PaletteTableHooks& GetPaletteTableHooks() { return paletteTableHooks; }
     // Builds the palette of a table row with the dock (7: the builder's
@@ -744,6 +749,7 @@ public:
     // The variable-data palette (row 3121), unless it is open; dock 7 is
     // floating.
     void BuildImportPalette(int dock);
+    void BuildOffsetPalette(int dock);
     // A left click on the automatic cutter's picture or text.
     void OnAutoCutClick(wxMouseEvent& event);
     // The focus leaving the columns field or the automatic-layout box for

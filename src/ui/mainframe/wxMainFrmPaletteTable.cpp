@@ -54,6 +54,9 @@ enum class Builder
     Plate,
     Info,
     Import,
+    Offset,
+    AutoFill,
+    Align,
 };
 
 struct PaletteRow
@@ -65,22 +68,21 @@ struct PaletteRow
     bool units;
 };
 
-// The rows of palettes that come with later work (thickness, auto-fill,
-// templates, align) open nothing until their builders are added
-// here. The sheet, plate and info palettes lie above this window: their
-// builders come through the layout calls.
+// The templates row opens nothing until its builder is added here. The
+// palettes that lie above this window come through the calls the plug-in's
+// assembly hands over.
 const PaletteRow PaletteRows[] = {
-    {3101, "pagesize", Builder::SheetSize, true},      {3102, "marks", Builder::Marks, true},
-    {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::None, true},
+    {3101, "pagesize", Builder::SheetSize, true},  {3102, "marks", Builder::Marks, true},
+    {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::Offset, true},
     {3105, "group", Builder::Group, false},       {3106, "scale", Builder::Scale, false},
     {3108, "", Builder::Sides, false},            {3109, "quick", Builder::Quick, false},
-    {3110, "moreimpo", Builder::Notebook, false}, {3111, "autofill", Builder::None, false},
+    {3110, "moreimpo", Builder::Notebook, false}, {3111, "autofill", Builder::AutoFill, false},
     {3112, "check", Builder::Check, true},        {3113, "", Builder::Info, true},
     {3114, "tbtools", Builder::Toolbar, false},   {3115, "tbmain", Builder::Toolbar, false},
     {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
     {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
     {3121, "import", Builder::Import, false},     {3122, "platesize", Builder::Plate, true},
-    {3125, "templates", Builder::None, false},    {3126, "align", Builder::None, false},
+    {3125, "templates", Builder::None, false},    {3126, "align", Builder::Align, false},
 };
 
 const PaletteRow* FindRow(int command)
@@ -159,6 +161,17 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
     case Builder::Import:
         BuildImportPalette(dock);
         break;
+    case Builder::Offset:
+        BuildOffsetPalette(dock);
+        break;
+    case Builder::AutoFill:
+        if (paletteTableHooks.buildAutoFill)
+            paletteTableHooks.buildAutoFill(dock);
+        break;
+    case Builder::Align:
+        if (paletteTableHooks.buildAlign)
+            paletteTableHooks.buildAlign(dock);
+        break;
     case Builder::Notebook:
     case Builder::None:
         break;
@@ -173,6 +186,12 @@ void wxMainFrm::BuildImportPalette(int dock)
     const ImportPaletteCalls& calls = GetImportPaletteCalls();
     if (calls.build && controller)
         calls.build(this, *controller, dock);
+}
+
+void wxMainFrm::BuildOffsetPalette(int dock)
+{
+    if (paletteTableHooks.buildOffset)
+        paletteTableHooks.buildOffset(dock);
 }
 
 void wxMainFrm::BuildCheckPalette(int dock)

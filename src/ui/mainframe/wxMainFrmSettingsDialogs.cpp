@@ -3,6 +3,7 @@
 #include "wxMainFrm.h"
 
 #include "UpperWindowCalls.h"
+#include "wxShowOn.h"
 
 void wxMainFrm::InstallSettingsDialogs()
 {
@@ -11,4 +12,5 @@ void wxMainFrm::InstallSettingsDialogs()
         if (const auto& show = GetSettingsDialogCalls().showPreferences)
             show(this, *controller);
     };
+    paletteHooks.showOnDialog = &RunShowOnDialog;
 }

@@ -297,6 +297,36 @@ TEST_F(PaletteTableTest, TheImportRowOpensItsPaletteOnceAndTheSweepUpdatesIt)
     SetImportPaletteCalls(ImportPaletteCalls());
 }
 
+// The creep correction, auto-fill and align rows open their palettes
+// through the builders the layout library hands the window.
+TEST_F(PaletteTableTest, LayoutPaletteRowsOpenThroughTheirHooks)
+{
+    OpenFrame();
+    std::vector<std::pair<int, int>> built;
+    auto builder = [this, &built](int id, const char* name) {
+        return [this, &built, id, name](int dock) {
+            built.emplace_back(id, dock);
+            auto* palette = new wxFrPanel(frame, id, name, name, wxString(), 0, 3, frame->GetController(), 3, false,
+                                          nullptr, false, 1, 0, true);
+            palette->ShowPanel(true, false, wxDefaultPosition);
+        };
+    };
+    frame->GetPaletteTableHooks().buildOffset = builder(3604, "ofset");
+    frame->GetPaletteTableHooks().buildAutoFill = builder(3611, "autofill");
+    frame->GetPaletteTableHooks().buildAlign = builder(3626, "align");
+    for (int command : {3104, 3111, 3126})
+    {
+        Command(command, 1);
+        EXPECT_NE(LookupWindow(command + 500), nullptr) << command;
+    }
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[0].first, 3604);
+    EXPECT_EQ(built[1].first, 3611);
+    EXPECT_EQ(built[2].first, 3626);
+    EXPECT_EQ(GetPalettePlacementName(3104), "ofset");
+    EXPECT_EQ(GetPalettePlacementName(3126), "align");
+}
+
 // The dock a palette takes from the dock area whose context menu chose it,
 // and whether its saved placement is rewritten.
 TEST_F(PaletteTableTest, TheContextMenusAreaDecidesTheDock)
