@@ -517,6 +517,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
     hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
+    hooks.shortcutEditor = [this] { OpenShortcutEditor(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
