@@ -205,7 +205,7 @@ void wxAcc::BuildControls()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, IdDelete);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnRestoreDefaults(); }, IdRestore);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); }, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { End(wxID_CANCEL); }, wxID_CANCEL);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         ShowHelp();
         event.Skip();
@@ -234,7 +234,14 @@ void wxAcc::BuildControls()
     shortcuts->Bind(wxEVT_MOUSEWHEEL, &wxAcc::OnMouseWheel, this);
     Bind(wxEVT_SIZE, &wxAcc::OnSize, this);
     // The close box counts as Cancel.
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(wxID_CANCEL); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { End(wxID_CANCEL); });
+}
+
+void wxAcc::End(int code)
+{
+    // Also when a test's runner shows the dialog without a modal loop.
+    SetReturnCode(code);
+    EndDialog(code);
 }
 
 void wxAcc::WrapInfo()
@@ -539,7 +546,7 @@ void wxAcc::OnOK()
         working->Save(store);
     }
     *programSet = *working;
-    EndModal(wxID_OK);
+    End(wxID_OK);
 }
 
 void wxAcc::OnUpdateAdd(wxUpdateUIEvent& event)

@@ -73,6 +73,7 @@ public:
 
 private:
     void BuildControls();
+    void End(int code);
     void PlaceFromStore();
     void WrapInfo();
     void Scope(bool& main, bool& page) const;
