@@ -4,6 +4,7 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DataInt.h"
+#include "DialogIcons.h"
 #include "DateTexts.h"
 #include "DisplayScale.h"
 #include "KitHost.h"
@@ -104,6 +105,7 @@ Predvolby::Predvolby(wxWindow* parent, CProstredi* controller, const wxString& t
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(FontSize);
     SetFont(font);
+    UseProgramIcons(*this);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     BuildLanguageGroup(*top);

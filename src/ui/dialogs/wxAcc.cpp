@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "CommandTable.h"
 #include "DataInt.h"
+#include "DialogIcons.h"
 #include "DisplayScale.h"
 #include "KitHost.h"
 #include "ModalRunner.h"
@@ -82,6 +83,7 @@ wxAcc::wxAcc(wxWindow* parent, Accel* programSet, CProstredi* controller)
     font.SetPointSize(FontSize);
     SetFont(font);
     working = std::make_unique<Accel>(*programSet);
+    UseProgramIcons(*this);
     BuildControls();
 }
 

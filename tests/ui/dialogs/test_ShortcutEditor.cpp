@@ -5,6 +5,7 @@
 #include "CProstredi.h"
 #include "CommandTable.h"
 #include "PanelPlacement.h"
+#include "ResourcePictures.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -16,6 +17,8 @@
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/graphics.h>
+#include <wx/iconbndl.h>
 #include <wx/textctrl.h>
 
 // The shortcut editor driven through its handlers with made-up key events:
@@ -379,6 +382,25 @@ TEST_F(ShortcutEditorTest, AStoredPlacementIsCutToTheWorkArea)
         EXPECT_EQ(rect.width, std::min(c.stored.width, area.width));
         EXPECT_EQ(rect.height, std::min(c.stored.height, area.height));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The dialogs take the program's icon once it is entered.
+TEST_F(ShortcutEditorTest, TheDialogTakesTheProgramIcon)
+{
+    RegisterDrawnPicture("aaaMAIN32", wxSize(32, 32), [](wxGraphicsContext& gc, double scale) {
+        gc.SetBrush(*wxRED_BRUSH);
+        gc.DrawRectangle(0, 0, 32 * scale, 32 * scale);
+    });
+    Open();
+    const wxIconBundle& icons = dialog->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), 2u);
+    EXPECT_EQ(icons.GetIconByIndex(0).GetWidth(), 32);
+    EXPECT_EQ(icons.GetIconByIndex(1).GetWidth(), 64);
 }
 
 } // namespace
