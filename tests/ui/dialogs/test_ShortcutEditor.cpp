@@ -156,7 +156,18 @@ TEST_F(ShortcutEditorTest, AKeyShowsItsNameAndItsOwnerInTheScope)
             break;
         }
     ASSERT_NE(pageOnly, nullptr);
+    const AccelBinding* mainOnly = nullptr;
+    for (const AccelBinding& b : program->GetMainEntries())
+        if (program->FindCommand(false, true, b.GetFlags(), b.GetKeyCode()) < 0)
+        {
+            mainOnly = &b;
+            break;
+        }
+    ASSERT_NE(mainOnly, nullptr);
     bool notPaging = true;
+    const wxString mainOnlyName = GetKeyText(mainOnly->GetKeyCode(), mainOnly->GetFlags() & wxACCEL_SHIFT,
+                                             mainOnly->GetFlags() & wxACCEL_CTRL, mainOnly->GetFlags() & wxACCEL_ALT,
+                                             false, false, notPaging);
     const wxString pageOnlyName = GetKeyText(pageOnly->GetKeyCode(), pageOnly->GetFlags() & wxACCEL_SHIFT,
                                              pageOnly->GetFlags() & wxACCEL_CTRL, pageOnly->GetFlags() & wxACCEL_ALT,
                                              false, false, notPaging);
@@ -178,6 +189,8 @@ TEST_F(ShortcutEditorTest, AKeyShowsItsNameAndItsOwnerInTheScope)
         {"Ctrl+A in the page list", 1, 'A', wxACCEL_CTRL, "Ctrl+A", true, texts.GetTextById(pageOwner), true},
         {"a page-list key in both", 2, pageOnly->GetKeyCode(), pageOnly->GetFlags(), pageOnlyName, true,
          texts.GetTextById(pageOnly->GetCommand()) + GetTextForKey("SHORTCUT/PAGE"), true},
+        {"a main-window key in both", 2, mainOnly->GetKeyCode(), mainOnly->GetFlags(), mainOnlyName, true,
+         texts.GetTextById(mainOnly->GetCommand()) + GetTextForKey("SHORTCUT/MAIN"), true},
         {"a page-list key in the main window", 0, pageOnly->GetKeyCode(), pageOnly->GetFlags(), pageOnlyName,
          true, GetTextForKey("SHORTCUT/UNASSIGNED"), false},
         {"Space", 2, ' ', 0, "Space", false, GetTextForKey("SHORTCUT/CANNOT"), true},
