@@ -13,6 +13,7 @@
 #include "MarkPaletteBuilders.h"
 #include "PagesMenu.h"
 #include "Predvolby.h"
+#include "wxAcc.h"
 #include "SheetPanelUpdates.h"
 #include "UpperWindowCalls.h"
 #include "wxCMYKColorSelect.h"
@@ -41,6 +42,7 @@ inline void InstallUpperWindowCalls()
 
     SettingsDialogCalls dialogs;
     dialogs.showPreferences = &ShowPreferencesDialog;
+    dialogs.runShortcutEditor = &RunShortcutEditor;
     SetSettingsDialogCalls(std::move(dialogs));
 
     // The marks' colour commands open the CMYK and spot colour dialog.

@@ -1,8 +1,10 @@
 #include "Predvolby.h"
 
+#include "BarcodeOptions.h"
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DataInt.h"
+#include "DialogIcons.h"
 #include "DateTexts.h"
 #include "DisplayScale.h"
 #include "KitHost.h"
@@ -103,11 +105,13 @@ Predvolby::Predvolby(wxWindow* parent, CProstredi* controller, const wxString& t
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(FontSize);
     SetFont(font);
+    UseProgramIcons(*this);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     BuildLanguageGroup(*top);
     BuildUnitGroups(*top);
     BuildStartAndCloseGroups(*top);
+    BuildNewImpositionGroup(*top);
     BuildOtherGroup(*top);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -401,6 +405,11 @@ void Predvolby::OnStartRadio(wxCommandEvent& event)
 
 void Predvolby::OnCheck(wxCommandEvent& event)
 {
+    if (event.GetId() == IdNewTemplate)
+    {
+        OnNewTemplateCheck(event);
+        return;
+    }
     ApplyCheck(event.GetId(), event.IsChecked());
 }
 
@@ -483,6 +492,12 @@ void Predvolby::OnLabelClick(int labelId)
 void Predvolby::OnOK(wxCommandEvent&)
 {
     PredvolbyData& settings = *m_controller->GetSettings();
+    // Outside template mode the default marks follow the choice; a stored
+    // name that has gone leaves nothing selected and the setting as it was.
+    if (!m_templateMode && m_defaultMarksChoice && m_defaultMarksChoice->GetSelection() != wxNOT_FOUND)
+        settings.SetDefMarks(static_cast<DataComboIndex*>(m_defaultMarksChoice->GetClientObject(
+                                 static_cast<unsigned>(m_defaultMarksChoice->GetSelection())))
+                                 ->text);
     // Only a choice the user made changes the language or the font size:
     // the combo shows the first language when none is the current one, and
     // the list shows "8" for a size outside it.
@@ -530,6 +545,8 @@ void Predvolby::OnUpdateUI(wxUpdateUIEvent& event)
 {
     if (event.GetId() == IdRestoreHidden)
         event.Enable(GetHiddenCount() > 0);
+    else if (event.GetId() == GetId())
+        UpdateNewImpositionControls();
     else
         event.Skip();
 }

@@ -8,6 +8,8 @@
 class CProstredi;
 class SpinText;
 class wxDC;
+class wxBitmapComboBox;
+class wxImagePanel;
 class wxLngComboBox;
 class wxMenu;
 class wxStaticText;
@@ -85,11 +87,51 @@ public:
 
     wxString GetPreviewText() const;
 
+    // --- New-imposition group (PredvolbyNewImpo.cpp) ---------------------
+    enum : int
+    {
+        IdBookletCross = 7426,
+        IdBookletNup = 7427,
+        IdPresetCombo = 7431,
+        IdOneSided = 7432,
+        IdTwoSided = 7433,
+        IdNewTemplate = 7492,
+        IdTemplateFromCurrent = 7493,
+        IdLoadTemplate = 7494,
+        IdTemplateLabel = 7495,
+        IdDefaultMarks = 7609,
+    };
+    // Fill the preset combo with one list; the widest text plus the widest
+    // picture, and the tallest picture.
+    wxSize FillOneSidedPresets();
+    wxSize FillTwoSidedPresets();
+    void SelectNewImpositionPreset();
+    // Selects the first default-marks entry of exactly that name; empty
+    // selects "no marks"; no match leaves nothing selected.
+    void SelectDefaultMarks(const wxString& name);
+    void OnSidesRadio(wxCommandEvent& event);
+    void OnPresetCombo(wxCommandEvent& event);
+    void OnBookletNumbering(wxCommandEvent& event);
+    void OnDefaultMarksChoice(wxCommandEvent& event);
+    void OnNewTemplateCheck(wxCommandEvent& event);
+    void UseCurrentAsTemplate();
+    void OnLoadTemplate();
+    bool IsTemplateMode() const { return m_templateMode; }
+    wxString GetWorkingTemplateName() const { return m_templateName; }
+    wxString GetWorkingDefaultMarks() const { return m_defaultMarks; }
+    // --- end of the new-imposition group ---------------------------------
+
 private:
     void BuildLanguageGroup(wxSizer& top);
     void BuildUnitGroups(wxSizer& top);
     void BuildStartAndCloseGroups(wxSizer& top);
     void BuildOtherGroup(wxSizer& top);
+    void BuildNewImpositionGroup(wxSizer& top);
+    void FillDefaultMarksChoice();
+    wxSize FillPresets(bool oneSided);
+    void SetTemplateLabel(const wxString& name);
+    void UpdateNewImpositionControls();
+    wxString GetNewTemplatePath() const;
     wxVCheckBox* AddLabelledCheck(wxSizer& column, int boxId, int labelId, const wxString& text,
                                   bool value);
 
@@ -116,6 +158,18 @@ private:
     SpinText* m_undoCount = nullptr;
     bool m_languageChosen = false;
     bool m_fontSizeChosen = false;
+
+    // New-imposition group.
+    wxBitmapComboBox* m_presets = nullptr;
+    wxImagePanel* m_bookletNup = nullptr;
+    wxImagePanel* m_bookletCross = nullptr;
+    wxVChoice* m_defaultMarksChoice = nullptr;
+    wxStaticText* m_defaultMarksLabel = nullptr;
+    bool m_templateMode = false;
+    wxString m_templateName;
+    wxString m_defaultMarks;
+    // On while the booklet-numbering question is up.
+    bool m_updating = false;
 };
 
 // Shortens a text for a menu item: the first line only (cutAtLineBreak) or

@@ -61,6 +61,7 @@ const TopicRow ColourDialogRow{0, 0, "colour-dialog.html", 23};
 // Pages that dialogs open by topic.
 const TopicRow PreferencesRow{0, 0, "preferences.html", 13};
 const TopicRow DateFormatRow{0, 0, "date-format.html", 26};
+const TopicRow ShortcutsRow{0, 0, "keyboard-shortcuts.html", 14};
 
 HelpTopic TopicOf(const TopicRow& row)
 {
@@ -88,7 +89,8 @@ wxString HelpPageOfTopic(int topicId)
         if (row.topicId == topicId)
             return wxString::FromUTF8(row.page);
     for (const TopicRow* row :
-         {&NumberingRow, &BarcodeRow, &ExportOptionsRow, &ColourDialogRow, &PreferencesRow, &DateFormatRow})
+         {&NumberingRow, &BarcodeRow, &ExportOptionsRow, &ColourDialogRow, &PreferencesRow, &DateFormatRow,
+          &ShortcutsRow})
         if (row->topicId == topicId)
             return wxString::FromUTF8(row->page);
     return wxString();
@@ -111,6 +113,7 @@ std::vector<wxString> AllHelpPages()
     add(ColourDialogRow);
     add(PreferencesRow);
     add(DateFormatRow);
+    add(ShortcutsRow);
     return pages;
 }
 

@@ -32,6 +32,8 @@ struct MarkPaletteCalls
 struct SettingsDialogCalls
 {
     std::function<void(wxWindow* mainWindow, CProstredi&)> showPreferences;
+    // True when the shortcuts were changed.
+    std::function<bool(wxWindow* mainWindow, CProstredi&)> runShortcutEditor;
 };
 
 void SetMarkPaletteCalls(MarkPaletteCalls calls);

@@ -520,6 +520,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
     hooks.limitBleedDialog = [this] { return controller && RunLimitBleedDialog(*this, *controller); };
+    hooks.shortcutEditor = [this] { OpenShortcutEditor(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 

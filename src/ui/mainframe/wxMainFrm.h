@@ -645,6 +645,9 @@ private:
     // The preferences and the other settings dialogs
     // (wxMainFrmSettingsDialogs.cpp).
     void InstallSettingsDialogs();
+    // Command 3750: the shortcut editor; after OK the keys, tables and menu
+    // texts follow the new set.
+    void OpenShortcutEditor();
     void BindEditTools();
     void OnMenuHighlight(wxMenuEvent& event);
     void OnPaletteCheck(wxCommandEvent& event);

@@ -2,6 +2,8 @@
 // commands.
 #include "wxMainFrm.h"
 
+#include "BusyState.h"
+#include "DockLists.h"
 #include "UpperWindowCalls.h"
 #include "wxShowOn.h"
 
@@ -13,4 +15,23 @@ void wxMainFrm::InstallSettingsDialogs()
             show(this, *controller);
     };
     paletteHooks.showOnDialog = &RunShowOnDialog;
+}
+
+void wxMainFrm::OpenShortcutEditor()
+{
+    constexpr uint8_t DialogBusyKind = 1;
+    BusyState& busyState = GetBusyState();
+    if (!controller || !busyState.BeginBusy(DialogBusyKind))
+        return;
+    const auto& run = GetSettingsDialogCalls().runShortcutEditor;
+    const bool changed = run && run(this, *controller);
+    busyState.EndBusy();
+    if (!changed)
+        return;
+    // The keys are looked up in the controller's set at each press; the
+    // tables and the menus' shortcut texts are rebuilt from it.
+    controller->RebuildAccelerators();
+    menusDirty = true;
+    UpdateMenus();
+    RefreshAllPanels();
 }

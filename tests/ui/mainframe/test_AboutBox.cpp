@@ -5,6 +5,8 @@
 #include "wxAbout.h"
 
 #include <wx/dcmemory.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
@@ -130,3 +132,45 @@ TEST_F(AboutBoxTest, ClicksOnTheBoxCloseItTheLinkDoesNot)
 }
 
 } // namespace
+
+// Every library the about box names has its licence record in the licences
+// folder, and the record says what the sentence says about its licence.
+TEST(AboutLibraries, EachLibraryNamedHasItsLicenceRecord)
+{
+    struct Case
+    {
+        const char* library; // as the sentence names it, with its licence
+        const char* record;
+        const char* term;    // found in the record
+    };
+    const Case cases[] = {
+        {"wxWidgets (wxWindows Library Licence)", "wxWidgets.copyright", "wxWindows Library Licence"},
+        {"qpdf (Apache License 2.0)", "qpdf.copyright", "Apache"},
+        {"PDFium (BSD-style licence, \u00A9 The PDFium Authors)", "PDFium.txt", "The PDFium Authors"},
+        {"PoDoFo (GNU LGPL)", "PoDoFo.copyright", "LGPL"},
+        {"FreeImage (FreeImage Public License)", "FreeImage.copyright", "FIPL"},
+        {"Zint (BSD licence, \u00A9 Robin Stuart)", "Zint.copyright", "Robin Stuart"},
+        {"Little CMS 2 (MIT licence, \u00A9 Marti Maria)", "LittleCMS2.copyright", "Marti Maria"},
+        {"FreeType (FreeType License)", "FreeType.copyright", "The FreeType Project LICENSE"},
+        {"fontconfig (MIT-style licence)", "fontconfig.copyright", "Permission to use, copy, modify"},
+        {"expat (MIT licence)", "expat.copyright", "Permission is hereby granted"},
+    };
+    wxString sentence = wxAbout::LibrariesText();
+    sentence.Replace(wxString(wxUniChar(0x00A0)), " ");
+    size_t named = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        EXPECT_NE(sentence.Find(wxString::FromUTF8(c.library)), wxNOT_FOUND);
+        wxFileName path(wxS(VLX_RESOURCES_DIR), wxString::FromUTF8(c.record));
+        path.RemoveLastDir();
+        path.AppendDir("licenses");
+        wxFFile file(path.GetFullPath(), "rb");
+        wxString record;
+        ASSERT_TRUE(file.IsOpened() && file.ReadAll(&record, wxConvUTF8));
+        EXPECT_NE(record.Find(wxString::FromUTF8(c.term)), wxNOT_FOUND);
+        ++named;
+    }
+    // No library in the sentence beyond those: one opening bracket each.
+    EXPECT_EQ(static_cast<size_t>(sentence.Freq('(')), named);
+}
