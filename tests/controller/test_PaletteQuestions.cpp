@@ -77,7 +77,7 @@ TEST_F(PaletteQuestionsTest, MarkKindBoxesFollowTheHiddenControlsAndOthersAreNot
         bool visible;
     } cases[] = {
         {3819, false, false}, {3820, true, true}, {3825, true, false},
-        {3833, true, true},   {3834, false, false}, {7410, false, false},
+        {3833, true, true},   {3834, false, false}, {7410, true, false},
     };
     for (const auto& c : cases)
     {

@@ -25,6 +25,7 @@
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
+#include "wxFrPanel.h"
 #include "ControlWrappers.h"
 #include "SpinText.h"
 #include "wxExpOptionsDial.h"
@@ -209,6 +210,15 @@ CanvasShot ShootCanvas()
         shot.oneSided = imposition->IsOneSided();
         shot.fullPaints = canvas->GetFullPaintCount();
         const wxRect screen(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize());
+        // The shot reads the screen: palettes over the sheet (the marks and
+        // info palettes the job's features open) are put out of the way; the
+        // next shot sees the canvas repainted under them.
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* palette = dynamic_cast<wxFrPanel*>(window);
+            if (palette && palette->IsShown() && palette->GetScreenRect().Intersects(screen))
+                palette->Hide();
+        }
         shot.image = CaptureScreen(screen);
         shot.front = front;
         return true;

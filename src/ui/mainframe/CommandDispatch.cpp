@@ -18,7 +18,7 @@
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
-#include "wxTextCustom.h"
+#include "PendingTextTarget.h"
 #include "wxTextVstup.h"
 #include "KitHost.h"
 #include "wxVMenu.h"
@@ -447,14 +447,13 @@ void CommandDispatch::OnCommand(wxCommandEvent& event)
             spin->CommitPendingEdit();
         else if (auto* entry = dynamic_cast<wxTextVstup*>(focused))
             entry->Commit();
-        else if (auto* editor = dynamic_cast<wxTextCustom*>(focused))
+        else if (auto* editor = dynamic_cast<PendingTextTarget*>(focused))
         {
             // The typed mark text goes into the mark now, and its edit
             // cycle ends as one undo step before the command's own.
             if (auto* host = dynamic_cast<KitHost*>(&m_frame))
                 host->FlushTextApply();
-            if (editor->IsEditModified())
-                editor->PushEditUndo();
+            editor->EndEditCycle();
         }
         else if (auto* inPlace = dynamic_cast<wxVITextCtrl*>(focused))
             inPlace->CommitValue();

@@ -14,7 +14,7 @@
 #include "wxTextPanel.h"
 #include "wxVButPanel.h"
 #include "wxVComboCtrl.h"
-#include "wxCustMarkType.h"
+#include "UpperWindowCalls.h"
 #include "wxWrapText.h"
 
 #include <map>
@@ -265,13 +265,9 @@ void UpdateChoiceControl(CProstredi& controller, int id)
     int value = 0;
     if (!control || !controller.GetCurrentMontaz()->GetChoiceValue(id, value))
         return;
-    if (auto* kinds = dynamic_cast<wxCustMarkType*>(control))
-    {
-        // A line presses its orientation's button.
-        const CustomMark* single = controller.GetCurrentMontaz()->GetKrizky().GetSelectedMark();
-        kinds->SetKind(value, value == CustomMark::KindLine && single ? single->GetSubkind() : -1);
-        return;
-    }
+    if (const auto& kinds = GetMarkPaletteCalls().updateKindButtons)
+        if (kinds(control, controller, value))
+            return;
     if (auto* combo = dynamic_cast<wxVComboCtrl*>(control))
     {
         // Two combos list plain entries: the value is the row.

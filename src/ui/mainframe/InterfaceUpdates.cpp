@@ -1,6 +1,5 @@
 #include "InterfaceUpdates.h"
 
-#include "wxCustMarkSave.h"
 
 #include "CProstredi.h"
 #include "ControlState.h"
@@ -173,14 +172,13 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
         changed |= UpdateColourButton(controller, 7003);
         changed |= UpdateColourButton(controller, 7002);
         UpdateEnableRange(controller, 7793, 7796);
-        if (auto* sets = dynamic_cast<wxCustMarkSave*>(LookupWindow(wxCustMarkSave::RowId)))
-        {
-            // The saved-sets row: Save only with marks selected, and the set
-            // they came from shown.
-            sets->SetSaveAllowed(m.GetKrizky().HasSelectedCustomMark());
-            sets->UpdateSelection(false);
-        }
-        else if (auto* selected = dynamic_cast<wxCheckBox*>(LookupWindow(7448)))
+        // The saved-sets row follows the selection itself; the plain check
+        // box in its place takes the selection here.
+        const auto& sets = GetMarkPaletteCalls().updateSavedMarkSets;
+        auto* selected = dynamic_cast<wxCheckBox*>(LookupWindow(7448));
+        if (sets && sets(m))
+            selected = nullptr;
+        if (selected)
         {
             const bool any = m.GetKrizky().HasSelectedCustomMark();
             if (selected->GetValue() != any)

@@ -26,7 +26,7 @@
 #include "PluginApp.h"
 #include "wxMainFrm.h"
 #include "wxNavigArch.h"
-#include "wxTextCustom.h"
+#include "PendingTextTarget.h"
 
 #include <wx/button.h>
 
@@ -174,7 +174,7 @@ void CommitLivePendingEdit(DataProstredi* document)
         return;
     if (auto* spin = dynamic_cast<SpinText*>(focused->GetParent()))
         spin->CommitPendingEdit();
-    else if (dynamic_cast<wxTextCustom*>(focused))
+    else if (dynamic_cast<PendingTextTarget*>(focused))
         liveFrame->FlushTextApply();
     else if (auto* entry = dynamic_cast<wxTextVstup*>(focused))
         entry->Commit();

@@ -13,4 +13,7 @@ public:
     virtual ~PendingTextTarget() = default;
     // Applies the text as the editor's own apply would.
     virtual void ApplyPendingText(const wxString& text) = 0;
+    // Before a command of the main window: the edit cycle under way, if the
+    // text changed, ends as one undo step.
+    virtual void EndEditCycle() = 0;
 };

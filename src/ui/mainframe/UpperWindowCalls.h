@@ -6,6 +6,7 @@
 #include <functional>
 
 class CProstredi;
+class Montaz;
 class wxFrPanel;
 class wxMainFrm;
 class wxRect;
@@ -27,6 +28,11 @@ struct MarkPaletteCalls
     // What the group boxes ask of the window, while it lives.
     std::function<void(wxMainFrm&)> installBoxHooks;
     std::function<void()> releaseBoxHooks;
+    // The custom-mark editor's rows: the kind buttons take a kind value
+    // (false when the control is not the kind buttons), and the saved-sets
+    // row follows the selection (false when the row is not open).
+    std::function<bool(wxWindow* control, CProstredi&, int value)> updateKindButtons;
+    std::function<bool(const Montaz&)> updateSavedMarkSets;
 };
 
 struct SettingsDialogCalls

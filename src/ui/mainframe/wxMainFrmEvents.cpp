@@ -10,7 +10,6 @@
 #include "LabelBaseline.h"
 #include "PendingTextTarget.h"
 #include "wxNavigArch.h"
-#include "wxTextCustom.h"
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "MainTimers.h"
@@ -279,9 +278,7 @@ void wxMainFrm::FlushTextApply()
 void wxMainFrm::OnTextApplyTimer(int controlId, const wxString& text)
 {
     // The editor may have gone meanwhile: it is looked up, not remembered.
-    if (auto* editor = dynamic_cast<wxTextCustom*>(LookupWindow(controlId)))
-        editor->CommitText(controlId, text, false);
-    else if (auto* target = dynamic_cast<PendingTextTarget*>(LookupWindow(controlId)))
+    if (auto* target = dynamic_cast<PendingTextTarget*>(LookupWindow(controlId)))
         target->ApplyPendingText(text);
 }
 

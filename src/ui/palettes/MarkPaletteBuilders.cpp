@@ -7,7 +7,11 @@
 
 #include "MarkPaletteBuilders.h"
 
+#include "CustomMark.h"
+#include "Krizky.h"
 #include "MarkGroupRefresh.h"
+#include "wxCustMarkSave.h"
+#include "wxCustMarkType.h"
 #include "UpperWindowCalls.h"
 #include "wxMainFrm.h"
 
@@ -236,5 +240,23 @@ void InstallMarkPaletteCalls()
     calls.buildOneMark = &BuildOneMarkPalette;
     calls.installBoxHooks = &InstallMarkBoxHooks;
     calls.releaseBoxHooks = &ReleaseMarkBoxHooks;
+    calls.updateKindButtons = [](wxWindow* control, CProstredi& controller, int value) {
+        auto* kinds = dynamic_cast<wxCustMarkType*>(control);
+        if (!kinds)
+            return false;
+        // A line presses its orientation's button.
+        const CustomMark* single = controller.GetCurrentMontaz()->GetKrizky().GetSelectedMark();
+        kinds->SetKind(value, value == CustomMark::KindLine && single ? single->GetSubkind() : -1);
+        return true;
+    };
+    calls.updateSavedMarkSets = [](const Montaz& imposition) {
+        auto* sets = dynamic_cast<wxCustMarkSave*>(LookupWindow(wxCustMarkSave::RowId));
+        if (!sets)
+            return false;
+        // Save only with marks selected, and the set they came from shown.
+        sets->SetSaveAllowed(imposition.GetKrizky().HasSelectedCustomMark());
+        sets->UpdateSelection(false);
+        return true;
+    };
     SetMarkPaletteCalls(std::move(calls));
 }

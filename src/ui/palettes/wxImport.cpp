@@ -3,6 +3,7 @@
 
 #include "wxImport.h"
 
+#include "wxTextCustom.h"
 #include "BarcodeOptions.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -395,8 +396,11 @@ void wxImport::ApplyImportSettingChange()
     if (Montaz* m = owner->GetCurrentMontaz())
         m->SetLayoutValid(false);
     owner->RefreshViews(true, false, true, false, true);
+    // The text marks' editors show the fields the new records give.
     if (Services().refreshTextEditors)
         Services().refreshTextEditors();
+    else
+        RefreshTextEditors();
 }
 
 void wxImport::OnButton(wxCommandEvent& event)

@@ -21,6 +21,7 @@
 // to one line: no wrapping, no vertical scroll bar, Enter inserts nothing.
 // GUI thread only.
 
+#include "PendingTextTarget.h"
 #include "ControlWrappers.h"
 
 #include <wx/event.h>
@@ -57,7 +58,7 @@ void MarkLineBreaks(wxString& text, int* from, int* to);
 // redo restore, new variable data): 7403, 7401, 7404, 7402.
 void RefreshTextEditors();
 
-class wxTextCustom : public wxVTextCtrl
+class wxTextCustom : public wxVTextCtrl, public PendingTextTarget
 {
 public:
     static constexpr int TextEditorId = 7401;
@@ -125,6 +126,14 @@ public:
 
     // Something was edited since the last undo step.
     bool IsEditModified() const { return modified; }
+
+    // PendingTextTarget: the main window's commit timer and its commands.
+    void ApplyPendingText(const wxString& text) override { CommitText(GetId(), text, false); }
+    void EndEditCycle() override
+    {
+        if (modified)
+            PushEditUndo();
+    }
     const wxString& GetRevertValue() const { return revertValue; }
     int GetAlignment() const { return alignment; }
     // 1 left, 2 centre, 3 right; applied at the next colouring.

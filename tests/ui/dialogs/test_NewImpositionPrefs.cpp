@@ -1,4 +1,4 @@
-#include "DialogTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"

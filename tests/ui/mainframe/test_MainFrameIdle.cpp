@@ -354,6 +354,7 @@ public:
     TextEditorStandIn(wxWindow* parent, int id) : wxPanel(parent, id) { RegisterWindow(this); }
     ~TextEditorStandIn() override { UnregisterWindow(this); }
     void ApplyPendingText(const wxString& text) override { applied.push_back(text); }
+    void EndEditCycle() override {}
     std::vector<wxString> applied;
 };
 

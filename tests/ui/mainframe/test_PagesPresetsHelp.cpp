@@ -310,7 +310,7 @@ TEST_F(PagesPresetsHelpTest, PagesMenuCommandsActOnTheGroupOrThroughTheStripInFr
 TEST(HelpPages, EveryPageOfTheTableIsShipped)
 {
     const std::vector<wxString> pages = AllHelpPages();
-    EXPECT_EQ(pages.size(), 35u);
+    EXPECT_EQ(pages.size(), 36u);
     // The export options dialog asks for its page by topic number.
     EXPECT_EQ(HelpPageOfTopic(24), wxS("export-options.html"));
     for (const wxString& name : pages)

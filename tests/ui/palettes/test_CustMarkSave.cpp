@@ -7,7 +7,7 @@
 // matching set shown for the selection and the "*" once it was changed.
 // Messages and the file question are answered by a scripted modal runner.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CPdfPage.h"
 #include "CProstredi.h"

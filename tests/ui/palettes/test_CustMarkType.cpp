@@ -4,7 +4,7 @@
 // selection, inside and outside a palette; adding from the menu with
 // several marks selected adds exactly one mark.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "ControlWrappers.h"

@@ -6,7 +6,7 @@
 // encoding codes; the grid's paging, row labels, pilcrows and column
 // fitting; and the openers. Files are small fixtures written per test.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"

@@ -6,7 +6,7 @@
 // cycle, Esc and Ctrl+Z reverting, the change to a variable text, Enter and
 // Shift+Enter, the active editor and the recolouring after an undo.
 
-#include "../kit/KitTestApp.h"
+#include "KitTestApp.h"
 #include "../kit/WorkerRequestStandIn.h"
 
 #include "CProstredi.h"
