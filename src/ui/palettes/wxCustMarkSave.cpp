@@ -19,6 +19,7 @@
 #include "PdfSoubory.h"
 #include "TextTable.h"
 #include "UserDataFolder.h"
+#include "SetsFile.h"
 #include "VDataFile.h"
 #include "WindowRegistry.h"
 #include "wxComboSave.h"
@@ -32,7 +33,6 @@
 
 namespace
 {
-constexpr unsigned HeaderVersion = 4;
 constexpr int SetBlock = static_cast<int>(0x80000012u);
 // The font question's first status, and the one after the operator chose a
 // replacement for all objects (the file is then written again).
@@ -167,33 +167,20 @@ void wxCustMarkSave::LoadSets()
 bool wxCustMarkSave::SaveSets(int skipItem)
 {
     const wxString path = GetFilePath();
-    VDataFile file(path, true);
-    if (!file.IsUsable())
-    {
-        ShowError("MSG/SAVEERRORFILENAME", path);
-        return false;
-    }
-    const DataProstredi& document = controller->GetDocument();
-    file.BeginBlock(JobFile::HeaderBlock);
-    file.PutUInt(HeaderVersion, JobFile::TagKind);
-    file.PutUInt(static_cast<unsigned>(document.GetLengthUnit()), JobFile::TagLengthUnit);
-    file.PutUInt(static_cast<unsigned>(document.GetWidthUnit()), JobFile::TagLineUnit);
-    file.EndBlock();
     const int positions = static_cast<int>(controller->GetCurrentMontaz()->GetPositionCount());
-    const int count = static_cast<int>(combo->GetCombo()->GetCount());
-    for (int item = 0; item < count; ++item)
-    {
-        if (item == skipItem)
-            continue;
-        if (const CustomMarksGroup* set = GetItemSet(item))
-            set->Save(file, combo->GetString(item), positions);
-    }
-    if (!file.Close())
-    {
+    const bool written = WriteSetsFile(path, controller->GetDocument(), [&](VDataFile& file) {
+        const int count = static_cast<int>(combo->GetCombo()->GetCount());
+        for (int item = 0; item < count; ++item)
+        {
+            if (item == skipItem)
+                continue;
+            if (const CustomMarksGroup* set = GetItemSet(item))
+                set->Save(file, combo->GetString(item), positions);
+        }
+    });
+    if (!written)
         ShowError("MSG/SAVEERRORFILENAME", path);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 bool wxCustMarkSave::MarksReady() const

@@ -13,6 +13,7 @@
 #include "PdfSoubory.h"
 #include "TextTable.h"
 #include "UserDataFolder.h"
+#include "SetsFile.h"
 #include "VDataFile.h"
 #include "WindowRegistry.h"
 #include "wxComboSave.h"
@@ -24,8 +25,6 @@
 
 namespace
 {
-// The version word of the file's header; readers do not look at it.
-constexpr unsigned HeaderVersion = 4;
 // The reply of the font questions that asks for the file to be written
 // again with the replacement fonts.
 constexpr int ReplyRewrite = 6;
@@ -152,34 +151,20 @@ void wxKrizkySave::LoadSets()
 bool wxKrizkySave::WriteSets(int skipItem)
 {
     const wxString path = GetFilePath();
-    VDataFile file(path, true);
-    if (!file.IsUsable())
-    {
-        ShowMessage("MSG/SAVEERRORFILENAME", path);
-        return false;
-    }
-    const DataProstredi& document = controller->GetDocument();
-    file.BeginBlock(JobFile::HeaderBlock);
-    file.PutUInt(HeaderVersion, JobFile::TagKind);
-    file.PutUInt(static_cast<unsigned>(document.GetLengthUnit()), JobFile::TagLengthUnit);
-    file.PutUInt(static_cast<unsigned>(document.GetWidthUnit()), JobFile::TagLineUnit);
-    file.EndBlock();
-
     const int positions = static_cast<int>(controller->GetCurrentMontaz()->GetPositionCount());
-    const int count = static_cast<int>(combo->GetCombo()->GetCount());
-    for (int item = 0; item < count; ++item)
-    {
-        if (item == skipItem)
-            continue;
-        if (Krizky* set = GetItemSet(item))
-            set->Save(file, combo->GetString(item), positions, false);
-    }
-    if (!file.Close())
-    {
+    const bool written = WriteSetsFile(path, controller->GetDocument(), [&](VDataFile& file) {
+        const int count = static_cast<int>(combo->GetCombo()->GetCount());
+        for (int item = 0; item < count; ++item)
+        {
+            if (item == skipItem)
+                continue;
+            if (Krizky* set = GetItemSet(item))
+                set->Save(file, combo->GetString(item), positions, false);
+        }
+    });
+    if (!written)
         ShowMessage("MSG/SAVEERRORFILENAME", path);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 void wxKrizkySave::CopyFrom(const wxKrizkySave& other)
