@@ -4,7 +4,6 @@
 // the rulers, the page strips with their page lists and the strips' notices.
 // The assembled plug-in's test runs the same steps.
 
-#include "EngineEvents.h"
 #include "ExportOptionsRun.h"
 #include "HotFolderService.h"
 #include "ModalRunner.h"
@@ -18,16 +17,10 @@
 #include "UpperWindowCalls.h"
 #include "wxCMYKColorSelect.h"
 #include "TextEditorServices.h"
+#include "ToolDialogsInstall.h"
 #include "Pravitko.h"
-#include "Splash.h"
 #include "wxMainFrm.h"
 #include "wxExpOptionsDial.h"
-#include "wxMeasure.h"
-#include "wxPageSizes.h"
-#include "wxArch.h"
-#include "BusyState.h"
-#include "PosPreset.h"
-#include "TextTable.h"
 #include "wxPlocha.h"
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
@@ -61,55 +54,7 @@ inline void AssemblePluginWindows()
     SetCanvasFactory(&CreatePlochaWindow);
     SetRulerFactory(&CreateRulerWindow);
     InstallExportOptionsDialog();
-    // The export options' Measure button opens the measuring tool; the
-    // sheet it writes is offered to be shown once its export has ended.
-    SetMeasureToolRunner([](wxWindow* parent, const wxString& title, CProstredi* controller, ExportSetting& setting,
-                            int unit, int widthUnit, const double sheetSize[2]) {
-        wxMeasure tool(parent, title, controller, &setting, unit, widthUnit, sheetSize);
-        tool.SetIcons(MakeApplicationIcons());
-        RunModalDialog(tool);
-    });
-    wxMeasure::SetOfferResultHook([](const wxString& path) {
-        host::ToolExportFlag().store(true);
-        host::ToolExportPath() = path;
-    });
-    // The presets editor: the sheet and plate panels' edit buttons, and the
-    // main window's position sizes (mode 2, whose Add takes the size of the
-    // current position from the main window).
-    wxArch::presetEditor = [](wxArch& panel, bool plates, int& index) -> bool {
-        CProstredi* controller = panel.GetController();
-        if (!controller)
-            return false;
-        BusyState& busy = GetBusyState();
-        if (!busy.BeginBusy(1))
-            return false;
-        wxWindow* parent = controller->GetMainWindow() ? controller->GetMainWindow() : wxGetTopLevelParent(&panel);
-        wxPageSizes editor(parent, GetTextForKey(plates ? "PLATEDET/TITLE" : "SHEETDET/TITLE"), controller->GetUnits(),
-                           controller->GetUserDataPath(), &index,
-                           plates ? wxPageSizes::PlateSizes : wxPageSizes::SheetSizes, controller,
-                           wxGetMousePosition());
-        editor.SetIcons(MakeApplicationIcons());
-        const bool saved = RunModalDialog(editor) == wxID_OK;
-        busy.EndBusy();
-        return saved;
-    };
-    SetPositionSizeEditor([](wxMainFrm& frame, const wxPoint& at) {
-        CProstredi* controller = frame.GetController();
-        if (!controller)
-            return;
-        int selection = -1;
-        wxPageSizes editor(&frame, GetTextForKey("POSITIONSIZE/TITLE"), controller->GetUnits(),
-                           controller->GetUserDataPath(), &selection, wxPageSizes::PositionSizes, controller, at);
-        editor.SetIcons(MakeApplicationIcons());
-        RunModalDialog(editor);
-    });
-    wxPageSizes::SetPositionSource([](wxWindow* parent, PosPreset& preset) {
-        auto* frame = dynamic_cast<wxMainFrm*>(parent);
-        if (!frame)
-            return false;
-        preset = frame->MakePresetFromSelection();
-        return true;
-    });
+    InstallToolDialogs();
     ImportPaletteCalls importPalette;
     importPalette.build = [](wxWindow* parent, CProstredi& controller, int dock) {
         BuildImportPalette(parent, &controller, dock);

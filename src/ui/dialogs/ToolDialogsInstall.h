@@ -1,0 +1,6 @@
+#pragma once
+// The tool dialogs handed to the windows below them that open them: the
+// measuring tool to the export options, the size presets editor to the
+// sheet and plate panels and to the main window's position sizes.
+
+void InstallToolDialogs();
