@@ -82,6 +82,18 @@ wxOneMarkDet::wxOneMarkDet(wxWindow* parent, const wxString& title, const wxStri
         lock->Hide();
 }
 
+std::function<bool()> wxOneMarkDet::programActive;
+
+namespace
+{
+bool ProgramActive()
+{
+    if (wxOneMarkDet::programActive)
+        return wxOneMarkDet::programActive();
+    return wxTheApp && wxTheApp->IsActive();
+}
+} // namespace
+
 void wxOneMarkDet::ShowAt(const wxRect& place) { ShowPanel(true, false, place.GetPosition()); }
 
 void wxOneMarkDet::FitToContent()
@@ -114,7 +126,7 @@ void wxOneMarkDet::OnActivate(wxActivateEvent& event)
     closePending = !(focusTarget || HasTopLevelChild() || !groupBox || groupBox->busy);
     // Another window of the program took the activation: the palette goes
     // now. Another program took it: it goes once this one is back.
-    if (closePending && wxTheApp && wxTheApp->IsActive())
+    if (closePending && ProgramActive())
         Destroy();
 }
 
@@ -128,6 +140,6 @@ void wxOneMarkDet::OnUpdateUI(wxUpdateUIEvent& event)
             return;
     if (HasTopLevelChild())
         return;
-    if (wxTheApp && wxTheApp->IsActive())
+    if (ProgramActive())
         Close(false);
 }

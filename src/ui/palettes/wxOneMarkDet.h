@@ -5,6 +5,7 @@
 // box is always shown unlocked: its lock button is hidden and the refresh
 // leaves its lock alone. GUI thread only.
 
+#include <functional>
 #include "wxFrPanel.h"
 
 class wxGPanel;
@@ -13,6 +14,9 @@ class wxOneMarkDet : public wxFrPanel
 {
 public:
     static constexpr int WindowId = 7821;
+    // Whether the program holds the activation: the toolkit's answer
+    // unless replaced (tests, whose display has no window manager).
+    static std::function<bool()> programActive;
 
     // markId: a marks command id 3821 to 3832, or 7050 for the common
     // sizes; any other id gives a palette without a box. The box is built

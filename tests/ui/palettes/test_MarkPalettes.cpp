@@ -95,6 +95,7 @@ public:
             Controller().GetSettings()->ShowAllControls();
         FrameTest::TearDown();
         SetMarkPaletteCalls(MarkPaletteCalls());
+        wxOneMarkDet::programActive = nullptr;
         SetMontazStateServices(servicesBefore);
         ForgetSavedLayout();
         SetGuiThreadId(std::thread::id());
@@ -769,7 +770,9 @@ TEST_F(MarkPalettesTest, TheOneMarkPaletteClosesWhenAnotherWindowIsActivated)
         event.SetEventObject(&palette);
         palette.OnActivate(event);
     };
-    ASSERT_TRUE(wxTheApp->IsActive());
+    // The program holds the activation (the display has no window
+    // manager to give it).
+    wxOneMarkDet::programActive = [] { return true; };
 
     frame->BuildOneMarkPalette(wxRect(40, 60, 0, 0), "Trim", 3821);
     auto* palette = Find<wxOneMarkDet>(7821);
