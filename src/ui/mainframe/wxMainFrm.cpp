@@ -621,24 +621,33 @@ void wxMainFrm::StopHighlightTimer()
 
 void wxMainFrm::RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool tools, bool busyCursor)
 {
+    if (recompute)
+    {
+        // The auto-fill figures come from the layout pass just made.
+        if (auto* autoFill = dynamic_cast<wxFrPanel*>(LookupWindow(3611)))
+            autoFill->UpdateContent(false, false);
+        // The palettes show the recomputed imposition: the controller's
+        // sweep pushes its values into every open control. The palettes it
+        // needs were built just before (NotifyImpositionChanged).
+        if (controller)
+            controller->UpdateToolbars(tools ? 1 : 0);
+    }
     RedrawCanvas(allPalettes);
     if (navigatorCalls.updateFromController)
         navigatorCalls.updateFromController();
     if (pageStrips)
         UpdatePageStrips(false, true);
     if (tools)
-    {
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    if (tools && !recompute)
         UpdateToolbars();
-    }
-    // A recompute may have switched a feature on whose palette is closed.
-    if (recompute)
-    {
-        // The auto-fill figures come from the layout pass just made.
-        if (auto* autoFill = dynamic_cast<wxFrPanel*>(LookupWindow(3611)))
-            autoFill->UpdateContent(false, false);
-        ShowUsedPalettes();
-    }
+}
+
+void wxMainFrm::NotifyImpositionChanged()
+{
+    // A recompute may have switched on a feature whose palette is closed.
+    ShowUsedPalettes();
+    UpdateUnitControls();
 }
 
 int wxMainFrm::GetToolState() const

@@ -208,6 +208,8 @@ public:
     // ---- ControllerMainWindow ----
     wxWindow* GetWindow() const override { return const_cast<wxMainFrm*>(this); }
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool toolbars, bool busyCursor) override;
+    // Builds the palettes the current imposition needs.
+    void NotifyImpositionChanged() override;
     // ---- interface state updates (wxMainFrmControlState.cpp) ----
     void UpdateUnitControls() override;
     void UpdateInterfaceState(bool force) override;

@@ -68,9 +68,13 @@ int DockOrDefault(int dock)
 }
 
 // A number field whose value never goes below the minimum.
+// Counts take the narrow field; a field with a unit and decimals (the scale,
+// "100.000 %") the wide one. A field of no width would leave only its spin
+// buttons showing.
 SpinText* NumberField(wxWindow* parent, int id, int unit, int decimals, bool spinButtons, double minimum)
 {
-    auto* field = new SpinText(parent, id, unit, decimals, -1, spinButtons, true);
+    const int width = GetHiDpiScaled(decimals > 0 ? 80 : 50);
+    auto* field = new SpinText(parent, id, unit, decimals, width, spinButtons, true);
     field->SetMin(minimum, true);
     return field;
 }

@@ -265,6 +265,9 @@ TEST_F(LayoutPalettesTest, NumberFieldsNeverGoBelowTheirMinimum)
     Controller().SetMode(4, false, false, 0);
     for (int command : {3108, 3103, 3105, 3106, 3118})
         frame->ShowPalette(command, true, 7, true, wxPoint(-1, -1), false);
+    // The scale field shows the imposition's value back after the change
+    // only while scaling is on; off, it shows no value at all.
+    Current().scale = true;
     struct Case
     {
         int id;
@@ -406,4 +409,39 @@ TEST_F(LayoutPalettesTest, RepeatNoteAndBackSideWarning)
         content->UpdateLayout(true);
         EXPECT_EQ(Shown(7384), fromBegin);
     }
+}
+
+// A change that does not come from the palettes (a job opened, an undo)
+// reaches them with the refresh after the recompute: the palettes the
+// imposition needs are built, and every open palette shows its values.
+TEST_F(LayoutPalettesTest, TheRefreshAfterARecomputeBuildsTheNeededPalettesAndFillsThem)
+{
+    OpenFrame();
+    Controller().SetMode(4, false, false, 0);
+    frame->ShowPalette(3108, true, 7, true, wxPoint(-1, -1), false);
+    ASSERT_EQ(LookupWindow(6832), nullptr);
+
+    ASSERT_TRUE(Current().SetGridSize(3, 2, false, nullptr));
+    wxString undoText;
+    bool pushUndo = false;
+    Current().ExecuteCommand(6549, true, undoText, pushUndo);
+    ASSERT_TRUE(Checked(6549));
+    Current().scaleval = 0.5;
+    Controller().RefreshViews(true, false, false, false, false);
+
+    auto* rows = dynamic_cast<SpinText*>(LookupWindow(6833));
+    auto* columns = dynamic_cast<SpinText*>(LookupWindow(6834));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_DOUBLE_EQ(rows->GetValue(), 3);
+    EXPECT_DOUBLE_EQ(columns->GetValue(), 2);
+    EXPECT_EQ(rows->GetTextCtrl()->GetValue(), "3");
+    // The scale palette opened for the scaling switched on, showing it.
+    auto* scale = dynamic_cast<SpinText*>(LookupWindow(6832));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_DOUBLE_EQ(scale->GetValue(), 50);
+    // The count fields leave room for a three-digit count beside their
+    // spin buttons.
+    const wxSize digits = rows->GetTextCtrl()->GetTextExtent("888");
+    EXPECT_GT(rows->GetTextCtrl()->GetSize().x, digits.x);
 }

@@ -13,6 +13,9 @@
 
 #include <dirent.h>
 
+#include <fstream>
+#include <string>
+
 #include <wx/dcmemory.h>
 #include <wx/gbsizer.h>
 #include <wx/settings.h>
@@ -23,13 +26,27 @@ using namespace frame_test;
 namespace {
 
 // The threads of this process now.
+std::string ReadLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The threads this program started itself. GLib names the threads it
+// starts on its own schedule (its main-context, D-Bus and settings
+// workers), which come and go with the toolkit, not with our windows; ours
+// keep the program's name.
 int CountThreads()
 {
+    const std::string own = ReadLine("/proc/self/comm");
     int count = 0;
     if (DIR* dir = ::opendir("/proc/self/task"))
     {
         while (dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
+            if (entry->d_name[0] != '.' &&
+                ReadLine(std::string("/proc/self/task/") + entry->d_name + "/comm") == own)
                 ++count;
         ::closedir(dir);
     }
