@@ -27,6 +27,7 @@
 #include "wxTPanel.h"
 #include "wxPoradiStrany.h"
 #include "wxPromPos.h"
+#include "wxSelectCMForLink.h"
 #include "wxZarovnani.h"
 
 #include <utility>
@@ -262,6 +263,8 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
                 page2->savedSets->UpdateSelection(false);
             UpdateTextEditors(controller);
             UpdateMarkEditorLabels(*m);
+            if (auto* movingMode = dynamic_cast<wxVComboCtrl*>(LookupWindow(6667)))
+                UpdateLinkedMoveEntry(*movingMode, *m);
             bool relayout = UpdateBarcodePage(controller, *page2);
             if (single && single->GetKind() == 1024)
                 relayout |= UpdateBarcodeMessage(controller, *page2);
@@ -314,4 +317,6 @@ void InstallLayoutPanelCalls()
         return BuildInfoPalette(&frame, &controller);
     };
     SetLayoutPanelCalls(std::move(calls));
+    // The imposition's link command opens the linked-move dialog.
+    InstallLinkSourceDialog();
 }
