@@ -27,7 +27,9 @@
 #include "wxTPanel.h"
 #include "wxPoradiStrany.h"
 #include "wxPromPos.h"
+#include "wxPredvMont.h"
 #include "wxSelectCMForLink.h"
+#include "wxShowOn.h"
 #include "wxZarovnani.h"
 
 #include <utility>
@@ -316,6 +318,8 @@ void InstallLayoutPanelCalls()
     calls.buildInfoPalette = [](wxFrame& frame, CProstredi& controller) -> wxWindow* {
         return BuildInfoPalette(&frame, &controller);
     };
+    calls.runBleedLimitDialog = &RunLimitBleedDialog;
+    calls.runShowOnDialog = &RunShowOnDialog;
     SetLayoutPanelCalls(std::move(calls));
     // The imposition's link command opens the linked-move dialog.
     InstallLinkSourceDialog();
