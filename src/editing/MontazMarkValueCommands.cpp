@@ -8,6 +8,7 @@
 #include "CustomMark.h"
 #include "DataProstredi.h"
 #include "EditingSupport.h"
+#include "MarkLinks.h"
 #include "MarkTextToken.h"
 #include "MarkTextTokenizer.h"
 #include "RichText.h"
@@ -172,10 +173,11 @@ bool Montaz::DoMarkValueCommand(int id, int value)
         return SetLinkedIntValue(*this, id, value);
     if (id == 6667)
     {
-        // The link mode; the link dialog belongs to the mark links.
+        // The link mode; above 1 the dialog that picks the mark to follow,
+        // which belongs to the mark links.
         if (value <= 1)
             return marks.SetIntValue(RequestorId(*this), id, value, *this);
-        return false;
+        return ExecuteMarkLinkCommand(*this, value);
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "HostTestViewer.h"
 #include "HotFolderCalls.h"
 #include "ImportFile.h"
+#include "LayoutPanelCalls.h"
 #include "MainWindowServices.h"
 #include "ModalRunner.h"
 #include "MontazEditServices.h"
@@ -64,6 +65,9 @@ std::vector<Seam> WindowSeams()
         {"editing: position flash", [] { return GetEditingServices().flashPositionRect != nullptr; }},
         {"editing: leave guide tool", [] { return GetEditingServices().leaveGuidelineMode != nullptr; }},
         {"editing: refresh views", [] { return GetEditingServices().refreshViews != nullptr; }},
+        {"editing: linked-move dialog", [] { return GetEditingServices().chooseLinkSource != nullptr; }},
+        {"layout: bleed limit dialog", [] { return bool(GetLayoutPanelCalls().runBleedLimitDialog); }},
+        {"layout: show-on dialog", [] { return bool(GetLayoutPanelCalls().runShowOnDialog); }},
         {"imposition: auto-fill question", [] { return GetMontazEditServices().askAutoFillOff != nullptr; }},
         {"imposition: canvas scroll", [] { return GetMontazEditServices().getScrollPixels != nullptr; }},
         {"import: worker read wanted", [] { return GetImportFileServices().wantsWorkerRead != nullptr; }},
@@ -94,7 +98,9 @@ std::vector<Seam> WindowSeams()
 }
 
 // The entries the window itself fills (the canvas's stay with the canvas
-// library once it is installed).
+// library once it is installed; the linked-move dialog finds its window
+// through the document, and the layout library's dialogs are handed over
+// at start).
 bool FilledByTheWindow(const std::string& name)
 {
     for (const char* canvasOwn : {"editing: canvas state", "editing: paint area", "editing: edit mode",
@@ -103,7 +109,9 @@ bool FilledByTheWindow(const std::string& name)
                                   "rulers: click notice", "mark palettes: group boxes",
                                   "mark palettes: group box states", "mark palettes: saved settings rows",
                                   "dialogs: preferences", "marks: colour dialog", "hot folders: start",
-                                  "hot folders: unload", "hot folders: job report"})
+                                  "hot folders: unload", "hot folders: job report",
+                                  "editing: linked-move dialog", "layout: bleed limit dialog",
+                                  "layout: show-on dialog"})
         if (name == canvasOwn)
             return false;
     return true;

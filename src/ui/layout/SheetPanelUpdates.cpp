@@ -27,6 +27,9 @@
 #include "wxTPanel.h"
 #include "wxPoradiStrany.h"
 #include "wxPromPos.h"
+#include "wxPredvMont.h"
+#include "wxSelectCMForLink.h"
+#include "wxShowOn.h"
 #include "wxZarovnani.h"
 
 #include <utility>
@@ -262,6 +265,8 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
                 page2->savedSets->UpdateSelection(false);
             UpdateTextEditors(controller);
             UpdateMarkEditorLabels(*m);
+            if (auto* movingMode = dynamic_cast<wxVComboCtrl*>(LookupWindow(6667)))
+                UpdateLinkedMoveEntry(*movingMode, *m);
             bool relayout = UpdateBarcodePage(controller, *page2);
             if (single && single->GetKind() == 1024)
                 relayout |= UpdateBarcodeMessage(controller, *page2);
@@ -313,5 +318,9 @@ void InstallLayoutPanelCalls()
     calls.buildInfoPalette = [](wxFrame& frame, CProstredi& controller) -> wxWindow* {
         return BuildInfoPalette(&frame, &controller);
     };
+    calls.runBleedLimitDialog = &RunLimitBleedDialog;
+    calls.runShowOnDialog = &RunShowOnDialog;
     SetLayoutPanelCalls(std::move(calls));
+    // The imposition's link command opens the linked-move dialog.
+    InstallLinkSourceDialog();
 }

@@ -36,5 +36,6 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState);
 class wxMainFrm;
 void FillLayoutPaletteHooks(wxMainFrm& frame);
 
-// Hands the calls above to the main window's sweep and assembly.
+// Hands the calls above to the main window's sweep and assembly, and the
+// linked-move dialog to the imposition's link command.
 void InstallLayoutPanelCalls();

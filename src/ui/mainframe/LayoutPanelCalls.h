@@ -36,6 +36,12 @@ struct LayoutPanelCalls
     std::function<wxWindow*(wxFrame& frame, CProstredi& controller, int dock)> buildSheetSizePalette;
     std::function<wxWindow*(wxFrame& frame, CProstredi& controller, int dock)> buildPlatePalette;
     std::function<wxWindow*(wxFrame& frame, CProstredi& controller)> buildInfoPalette;
+    // The job's bleed limit dialog (command 3773) over the window: true
+    // after OK, with the limit written into the job.
+    std::function<bool(wxWindow& parent, CProstredi& controller)> runBleedLimitDialog;
+    // The show-on dialog of a printer's-mark kind over its button: true
+    // after OK, with the rule in value; withDefault offers the general rule.
+    std::function<bool(int id, int& value, bool withDefault, wxWindow* button)> runShowOnDialog;
 };
 
 void SetLayoutPanelCalls(LayoutPanelCalls calls);

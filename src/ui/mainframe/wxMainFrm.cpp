@@ -18,6 +18,7 @@
 #include "WorkerDialogWait.h"
 #include "EditingServices.h"
 #include "KitEvents.h"
+#include "LayoutPanelCalls.h"
 #include "LinkChecks.h"
 #include "MainToolbars.h"
 #include "MainWindowServices.h"
@@ -56,7 +57,6 @@
 #include "WindowRegistry.h"
 #include "WorkThread.h"
 #include "wxFrPanel.h"
-#include "wxPredvMont.h"
 #include "EditMode.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
@@ -519,7 +519,10 @@ void wxMainFrm::CreateCommandHandling()
     hooks.hotFolderSettings = [this] { OnHotFolderSettings(); };
     hooks.goToMarkOccurrence = [this] { GoToMarkOccurrence(); };
     hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
-    hooks.limitBleedDialog = [this] { return controller && RunLimitBleedDialog(*this, *controller); };
+    hooks.limitBleedDialog = [this] {
+        const auto& run = GetLayoutPanelCalls().runBleedLimitDialog;
+        return controller && run && run(*this, *controller);
+    };
     hooks.shortcutEditor = [this] { OpenShortcutEditor(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);

@@ -337,13 +337,27 @@ void wxMainFrm::ShowUsedPalettes()
 {
     if (IsStartUpRunning() || !controller)
         return;
+    // The sweep of the refresh that led here ran before: a palette built
+    // now takes the imposition's values from a sweep of its own instead of
+    // showing its defaults.
+    bool built = false;
+    const auto sweepBuilt = [this, &built] {
+        if (built)
+            controller->UpdateToolbars(0);
+    };
     if (!LookupWindow(PaletteId::Appearance))
+    {
         BuildSidesPalette();
+        built = true;
+    }
     if (!LookupWindow(InfoPalette))
-        BuildTablePalette(InfoPalette - WindowOffset, AnyDock);
+        built |= BuildTablePalette(InfoPalette - WindowOffset, AnyDock) != nullptr;
     Montaz* current = GetCurrentMontaz();
     if (!current)
+    {
+        sweepBuilt();
         return;
+    }
     auto checked = [current](int id) {
         bool on = false;
         return current->GetCommandCheck(id, on) && on;
@@ -358,16 +372,20 @@ void wxMainFrm::ShowUsedPalettes()
     for (const auto& feature : features)
         if (checked(feature.check) && !LookupWindow(feature.check))
         {
-            if (BuildTablePalette(feature.command, AnyDock) && FindRow(feature.command)->units)
-                unitsPalette = true;
+            if (BuildTablePalette(feature.command, AnyDock))
+            {
+                built = true;
+                if (FindRow(feature.command)->units)
+                    unitsPalette = true;
+            }
         }
     // Sheet groups: by whichever of its two switches is on.
     const int groupSwitch = checked(6547) ? 6547 : checked(6546) ? 6546 : 0;
     if (groupSwitch != 0 && !LookupWindow(groupSwitch))
-        BuildTablePalette(3105, AnyDock);
+        built |= BuildTablePalette(3105, AnyDock) != nullptr;
     // Pages assigned across the whole job: the auto-fill palette.
     if (controller->GetDocument().IsAutoFill() && !LookupWindow(AutoFillPalette))
-        BuildTablePalette(AutoFillPalette - WindowOffset, AnyDock);
+        built |= BuildTablePalette(AutoFillPalette - WindowOffset, AnyDock) != nullptr;
     if (CSkupMont* job = controller->GetJob())
         if (job->GetCount() > 1)
         {
@@ -375,6 +393,7 @@ void wxMainFrm::ShowUsedPalettes()
             {
                 ShowImpositionsNotebook(true);
                 UpdateUnitControls();
+                sweepBuilt();
                 return;
             }
             wxWindow* notebook = LookupWindow(MainWindowId::ImpositionsPalette);
@@ -386,6 +405,7 @@ void wxMainFrm::ShowUsedPalettes()
         }
     if (unitsPalette)
         UpdateUnitControls();
+    sweepBuilt();
 }
 
 void wxMainFrm::OnMarksDetailsButton(wxCommandEvent&)

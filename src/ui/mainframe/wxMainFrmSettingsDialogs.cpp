@@ -5,7 +5,7 @@
 #include "BusyState.h"
 #include "DockLists.h"
 #include "UpperWindowCalls.h"
-#include "wxShowOn.h"
+#include "LayoutPanelCalls.h"
 
 void wxMainFrm::InstallSettingsDialogs()
 {
@@ -14,7 +14,11 @@ void wxMainFrm::InstallSettingsDialogs()
         if (const auto& show = GetSettingsDialogCalls().showPreferences)
             show(this, *controller);
     };
-    paletteHooks.showOnDialog = &RunShowOnDialog;
+    // The dialog lies with the layout palettes, above this window.
+    paletteHooks.showOnDialog = [](int id, int& value, bool withDefault, wxWindow* button) {
+        const auto& run = GetLayoutPanelCalls().runShowOnDialog;
+        return run && run(id, value, withDefault, button);
+    };
 }
 
 void wxMainFrm::OpenShortcutEditor()

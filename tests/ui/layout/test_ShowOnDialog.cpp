@@ -1,10 +1,17 @@
 // The show-on dialog: a table of rules gives the selected sheets item, the
 // checked side and the disabled sides, and what OK returns untouched and
-// after a choice.
+// after a choice; the main window's show-on button of a mark kind opens it
+// and stores the rule chosen.
 
-#include "MainFrameFixture.h"
+#include "../mainframe/MainFrameFixture.h"
 
 #include "BarcodeOptions.h"
+#include "CProstredi.h"
+#include "Krizky.h"
+#include "LayoutPanelCalls.h"
+#include "ModalRunner.h"
+#include "Montaz.h"
+#include "SheetPanelUpdates.h"
 #include "wxShowOn.h"
 
 #include <wx/choice.h>
@@ -113,6 +120,79 @@ TEST_F(ShowOnTest, CancelLeavesTheRule)
     // An unknown key changes nothing.
     dialog.SelectKey(9);
     EXPECT_EQ(dialog.GetSelectedKey(), 0);
+}
+
+class ShowOnButtonTest : public frame_test::FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallLayoutPanelCalls();
+        FrameTest::SetUp();
+        OpenFrame();
+    }
+    void TearDown() override
+    {
+        SetModalRunner(ModalRunner());
+        FrameTest::TearDown();
+        SetLayoutPanelCalls(LayoutPanelCalls());
+    }
+};
+
+// The crop marks' button: the dialog opens over the window with the kind's
+// rule, and the rule chosen there becomes the kind's with one undo step;
+// Cancel keeps the rule and leaves no step.
+TEST_F(ShowOnButtonTest, TheKindsButtonOpensTheDialogAndStoresTheRule)
+{
+    constexpr int CropMarks = 6703;
+    CProstredi& controller = *frame->GetController();
+    const Krizky& marks = frame->GetCurrentMontaz()->GetKrizky();
+    int before = 0;
+    ASSERT_TRUE(marks.GetIntValue(CropMarks, &before));
+    controller.PushUndo(wxString(), false);
+
+    const struct
+    {
+        const char* what;
+        bool ok;
+        int rule;
+    } answers[] = {
+        {"back side, first sheet", true, 2 | 8},
+        {"cancelled", false, 0},
+        {"both sides, last of each group", true, 3 | 64},
+    };
+    int expected = before;
+    for (const auto& answer : answers)
+    {
+        SCOPED_TRACE(answer.what);
+        int shown = 0;
+        ModalRunner runner;
+        runner.runDialog = [&](wxDialog& dialog) {
+            auto* showOn = dynamic_cast<wxShowOn*>(&dialog);
+            if (!showOn)
+                return int(wxID_CANCEL);
+            ++shown;
+            if (!answer.ok)
+                return int(wxID_CANCEL);
+            showOn->SelectKey(answer.rule & 8 ? 1 : 4);
+            const int side = answer.rule & 3;
+            dynamic_cast<wxRadioButton*>(showOn->FindWindow(22511 + side))->SetValue(true);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            showOn->ProcessWindowEvent(ok);
+            return showOn->GetReturnCode();
+        };
+        SetModalRunner(runner);
+        const int undoBefore = controller.GetUndoCount();
+        wxCommandEvent press(wxEVT_BUTTON, CropMarks);
+        frame->ProcessWindowEvent(press);
+        EXPECT_EQ(shown, 1);
+        if (answer.ok)
+            expected = answer.rule;
+        int now = 0;
+        ASSERT_TRUE(marks.GetIntValue(CropMarks, &now));
+        EXPECT_EQ(now, expected);
+        EXPECT_EQ(controller.GetUndoCount(), undoBefore + (answer.ok ? 1 : 0));
+    }
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // off pushes it too, and the dialog opened at the pointer stays on the
 // display.
 
-#include "MainFrameFixture.h"
+#include "../mainframe/MainFrameFixture.h"
 
 #include "CSkupMont.h"
+#include "LayoutPanelCalls.h"
 #include "ModalRunner.h"
 #include "PanelPlacement.h"
+#include "SheetPanelUpdates.h"
 #include "SpinText.h"
 #include "wxPredvMont.h"
 
@@ -22,6 +24,9 @@ class BleedLimitTest : public frame_test::FrameTest
 protected:
     void SetUp() override
     {
+        // The dialog lies above the window, which reaches it as the
+        // plug-in's assembly hands it over.
+        InstallLayoutPanelCalls();
         FrameTest::SetUp();
         OpenFrame();
         job = Controller().GetJob();
@@ -32,6 +37,7 @@ protected:
     {
         SetModalRunner(ModalRunner());
         FrameTest::TearDown();
+        SetLayoutPanelCalls(LayoutPanelCalls());
     }
     CProstredi& Controller() { return *frame->GetController(); }
 
