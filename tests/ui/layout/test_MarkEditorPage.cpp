@@ -29,6 +29,8 @@
 #include "wxWrapText.h"
 #include "wxVComboCtrl.h"
 #include "wxYRadioButton.h"
+#include "wxPrintButton.h"
+#include "wxRotation.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -325,20 +327,51 @@ TEST_F(MarkEditorTest, ColourRowsRelabelOncePerBarcodeSwitch)
     EXPECT_EQ(outline->GetLabel(), GetTextForKey("CUSTOM/OUTLINECOLOR"));
 }
 
-TEST_F(MarkEditorTest, PlacesForControlsBuiltElsewhereStayEmpty)
+TEST_F(MarkEditorTest, PictureButtonsStandInTheirPlaces)
 {
     Refresh(MarkTool);
     wxEditorZnacek* page = bar->GetMarkEditor();
     ASSERT_NE(page, nullptr);
-    for (EditorSlot slot : {EditorSlot::RotateWithSheet, EditorSlot::PrintButton, EditorSlot::NumberRotation,
-                            EditorSlot::TextRotation, EditorSlot::SideStripRotation, EditorSlot::BottomRotation,
-                            EditorSlot::FreeRotation})
+    const struct
     {
-        ASSERT_NE(page->GetSlot(slot), nullptr);
-        EXPECT_EQ(page->GetSlot(slot)->GetItemCount(), 0u);
+        EditorSlot slot;
+        int id;
+        bool freeAngle;
+        bool fourSteps;
+    } selectors[] = {
+        {EditorSlot::NumberRotation, 6662, true, true},    {EditorSlot::TextRotation, 6663, true, true},
+        {EditorSlot::BottomRotation, 6664, true, true},    {EditorSlot::SideStripRotation, 6665, false, true},
+        {EditorSlot::FreeRotation, 6666, true, false},
+    };
+    for (const auto& place : selectors)
+    {
+        SCOPED_TRACE(place.id);
+        ASSERT_EQ(page->GetSlot(place.slot)->GetItemCount(), 1u);
+        wxRotation* selector = page->GetRotationSelector(place.slot);
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->GetId(), place.id);
+        EXPECT_EQ(LookupWindow(place.id), selector);
+        EXPECT_EQ(selector->GetFreeToggle() != nullptr, place.freeAngle);
+        EXPECT_EQ(selector->GetQuarterToggle(2) != nullptr, place.fourSteps);
     }
-    for (int id : {6662, 6663, 6664, 6665, 6666, 6674, 6640, 7825})
-        EXPECT_EQ(LookupWindow(id), nullptr) << id;
+    ASSERT_NE(page->rotateWithSheet, nullptr);
+    ASSERT_NE(page->printButton, nullptr);
+    EXPECT_EQ(LookupWindow(6640), page->rotateWithSheet);
+    EXPECT_EQ(LookupWindow(7825), page->printButton);
+    EXPECT_EQ(page->GetSlot(EditorSlot::RotateWithSheet)->GetItem(size_t(0))->GetWindow(), page->rotateWithSheet);
+    EXPECT_EQ(page->GetSlot(EditorSlot::PrintButton)->GetItem(size_t(0))->GetWindow(), page->printButton);
+    EXPECT_EQ(LookupWindow(6674), nullptr) << "the text details palette's own selector";
+
+    // Each selector shows with its kind's block.
+    Marks().AddNewMark(128);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(6662));
+    EXPECT_FALSE(Shown(6663));
+    EXPECT_FALSE(Shown(6666));
+    Marks().AddNewMark(4);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(6666));
+    EXPECT_FALSE(Shown(6662));
 }
 
 TEST_F(MarkEditorTest, KindButtonsFollowTheSelection)
