@@ -18,6 +18,7 @@
 #include "CustomMarks.h"
 #include "Krizky.h"
 #include "ControlState.h"
+#include "MarkButtonsRefresh.h"
 #include "MarkEditorRefresh.h"
 #include "wxCustMarkSave.h"
 #include "wxCustMarkType.h"
@@ -261,6 +262,7 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
             if (page2->savedSets)
                 page2->savedSets->UpdateSelection(false);
             UpdateTextEditors(controller);
+            UpdateMarkButtons(controller);
             UpdateMarkEditorLabels(*m);
             bool relayout = UpdateBarcodePage(controller, *page2);
             if (single && single->GetKind() == 1024)

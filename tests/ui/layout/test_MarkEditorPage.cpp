@@ -374,6 +374,73 @@ TEST_F(MarkEditorTest, PictureButtonsStandInTheirPlaces)
     EXPECT_FALSE(Shown(6662));
 }
 
+TEST_F(MarkEditorTest, PictureButtonsShowTheSelectedMarks)
+{
+    Refresh(MarkTool);
+    wxEditorZnacek* page = bar->GetMarkEditor();
+    ASSERT_NE(page, nullptr);
+    wxPrintButton* print = page->printButton;
+    wxRotSheet* turn = page->rotateWithSheet;
+    wxRotation* number = page->GetRotationSelector(EditorSlot::NumberRotation);
+    ASSERT_TRUE(print && turn && number);
+    EXPECT_FALSE(print->IsThisEnabled()) << "no mark selected";
+    EXPECT_FALSE(turn->IsThisEnabled());
+
+    Marks().AddNewMark(128);
+    controller->DoImpositionCommand(3833, 1, true, true);
+    bool marksOn = false;
+    ASSERT_TRUE(Current().GetCommandCheck(3833, marksOn) && marksOn);
+    const FRect& sheet = Current().GetSheetRect();
+    const int orientation = sheet.width <= sheet.height ? 1 : 2;
+    Refresh(MarkTool);
+    EXPECT_TRUE(print->IsThisEnabled());
+    EXPECT_EQ(print->GetState(), 1);
+    EXPECT_TRUE(turn->IsThisEnabled());
+    EXPECT_EQ(turn->GetState(), orientation) << "a new mark does not turn with the sheet";
+    EXPECT_EQ(number->GetValue(), 0);
+
+    // The selector's choice goes through the controller as the main window
+    // sends it, and the refresh shows the turned mark.
+    DataInt quarter(1);
+    controller->DoMarksValueCommand(6662, quarter);
+    Refresh(MarkTool);
+    EXPECT_EQ(number->GetValue(), 1);
+    EXPECT_TRUE(number->GetQuarterToggle(1)->GetValue());
+    EXPECT_FALSE(number->GetQuarterToggle(0)->GetValue());
+
+    // A second mark, made not printable; both selected: mixed printing.
+    Marks().AddNewMark(2);
+    // The list may have moved its marks: take both afresh.
+    CustomMark& first = *Marks().GetMark(0);
+    CustomMark& second = *Marks().GetMark(1);
+    second.outputFlags = CustomMark::OutputNonPrintable | CustomMark::OutputNoLayer;
+    Marks().SelectAll();
+    first.rotateFlags = CustomMark::RotateLeft;
+    Refresh(MarkTool);
+    EXPECT_EQ(print->GetState(), 0x8000);
+    EXPECT_EQ(turn->GetState(), orientation + 12) << "one turns, one does not";
+    EXPECT_EQ(number->GetValue(), -1) << "no single edited mark";
+    second.rotateFlags = CustomMark::RotateLeft;
+    // On the sheet the side shows; on positions the marks turn with their
+    // position, without a side.
+    controller->DoImpositionCommand(6869, 1, true, true);
+    ASSERT_FALSE(first.IsOnPositions() || second.IsOnPositions());
+    Refresh(MarkTool);
+    EXPECT_EQ(turn->GetState(), orientation + 20) << "both turn to the left";
+    EXPECT_TRUE(turn->GetValue());
+    controller->DoImpositionCommand(6870, 1, true, true);
+    ASSERT_TRUE(first.IsOnPositions() && second.IsOnPositions());
+    Refresh(MarkTool);
+    EXPECT_EQ(turn->GetState(), orientation + 4);
+
+    Marks().Deselect(-1);
+    Refresh(MarkTool);
+    EXPECT_FALSE(print->IsThisEnabled());
+    EXPECT_EQ(print->GetState(), 0x8000) << "disabled only";
+    EXPECT_FALSE(turn->IsThisEnabled());
+    EXPECT_EQ(turn->GetState(), orientation + 4);
+}
+
 TEST_F(MarkEditorTest, KindButtonsFollowTheSelection)
 {
     Refresh(MarkTool);
