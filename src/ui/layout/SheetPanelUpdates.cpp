@@ -19,6 +19,7 @@
 #include "Krizky.h"
 #include "ControlState.h"
 #include "MarkButtonsRefresh.h"
+#include "wxFillButt.h"
 #include "MarkEditorRefresh.h"
 #include "wxCustMarkSave.h"
 #include "wxCustMarkType.h"
@@ -303,6 +304,9 @@ void InstallLayoutPanelCalls()
     calls.updateInfoBarPage = &UpdateInfoBarPage;
     calls.updateThicknessPalette = &UpdateThicknessPalette;
     calls.updateAlignPalette = &UpdateAlignPalette;
+    calls.makeFillOrderButton = [](wxWindow* parent) -> wxWindow* { return new wxFillButt(parent); };
+    calls.makeTurnButton = [](wxWindow* parent) -> wxWindow* { return new wxToggleTurn(parent); };
+    calls.updateFillAndTurnButtons = &UpdateFillAndTurnButtons;
     calls.fillPaletteTableHooks = &FillLayoutPaletteHooks;
     calls.installServices = &InstallSheetPanelServices;
     calls.removeServices = &RemoveSheetPanelServices;
