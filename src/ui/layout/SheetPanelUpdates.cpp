@@ -18,6 +18,8 @@
 #include "CustomMarks.h"
 #include "Krizky.h"
 #include "ControlState.h"
+#include "MarkButtonsRefresh.h"
+#include "wxFillButt.h"
 #include "MarkEditorRefresh.h"
 #include "wxCustMarkSave.h"
 #include "wxCustMarkType.h"
@@ -264,6 +266,7 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
             if (page2->savedSets)
                 page2->savedSets->UpdateSelection(false);
             UpdateTextEditors(controller);
+            UpdateMarkButtons(controller);
             UpdateMarkEditorLabels(*m);
             if (auto* movingMode = dynamic_cast<wxVComboCtrl*>(LookupWindow(6667)))
                 UpdateLinkedMoveEntry(*movingMode, *m);
@@ -306,6 +309,9 @@ void InstallLayoutPanelCalls()
     calls.updateInfoBarPage = &UpdateInfoBarPage;
     calls.updateThicknessPalette = &UpdateThicknessPalette;
     calls.updateAlignPalette = &UpdateAlignPalette;
+    calls.makeFillOrderButton = [](wxWindow* parent) -> wxWindow* { return new wxFillButt(parent); };
+    calls.makeTurnButton = [](wxWindow* parent) -> wxWindow* { return new wxToggleTurn(parent); };
+    calls.updateFillAndTurnButtons = &UpdateFillAndTurnButtons;
     calls.fillPaletteTableHooks = &FillLayoutPaletteHooks;
     calls.installServices = &InstallSheetPanelServices;
     calls.removeServices = &RemoveSheetPanelServices;

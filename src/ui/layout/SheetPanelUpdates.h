@@ -31,6 +31,11 @@ void UpdateSelectionPanels(CProstredi& controller);
 // free layout or not; true when it changed page.
 bool UpdateInfoBarPage(CProstredi& controller, int toolState);
 
+// The appearance palette's fill-order and work-and-turn buttons take the
+// current imposition's fill order, first-page corner and turning; true when
+// the work-and-turn button was shown or hidden.
+bool UpdateFillAndTurnButtons(CProstredi& controller);
+
 // Gives the window the builders of its creep correction (3104), auto-fill
 // (3111) and align (3126) palette rows.
 class wxMainFrm;

@@ -146,6 +146,7 @@ void wxEditorZnacek::Build()
     Separator(14);
     BuildFreeRotation();
     column->AddSpacer(border);
+    PlaceButtons();
     BindCommands();
 }
 

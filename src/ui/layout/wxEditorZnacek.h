@@ -22,6 +22,9 @@ class wxCustMarkSave;
 class wxCustMarkType;
 class wxIPanel;
 class wxNotebook;
+class wxPrintButton;
+class wxRotSheet;
+class wxRotation;
 class wxSizer;
 class wxSizerItem;
 class wxStaticTextE;
@@ -95,6 +98,13 @@ public:
     wxCustMarkType* kindButtons = nullptr;
     wxCustMarkSave* savedSets = nullptr;
 
+    // ---- the mark's picture buttons (wxEditorZnacekButtons.cpp) ----
+    // The rotate-with-sheet toggle, the printing button and the rotation
+    // selectors of the kind blocks, each in its place of the page.
+    wxRotSheet* rotateWithSheet = nullptr;
+    wxPrintButton* printButton = nullptr;
+    wxRotation* GetRotationSelector(EditorSlot slot) const;
+
 private:
     // One row of the build: a horizontal sizer in the page's column.
     wxBoxSizer* Row(int mask, wxSizer* into = nullptr, int border = -1);
@@ -121,6 +131,8 @@ private:
     void BuildBarcode();
     void BuildBottom();
     void BuildFreeRotation();
+    // Puts the picture buttons into their places (wxEditorZnacekButtons.cpp).
+    void PlaceButtons();
     // The page's lists and picture toggles go to the controller
     // (wxEditorZnacekEvents.cpp).
     void BindCommands();

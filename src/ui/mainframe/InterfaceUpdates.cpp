@@ -16,6 +16,7 @@
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
+#include "wxTPanel.h"
 #include "wxNavigArch.h"
 #include "wxRBitmap.h"
 #include "wxVAuiToolBar.h"
@@ -271,6 +272,14 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
         layout.updateThicknessPalette(controller);
     if (layout.updateAlignPalette)
         layout.updateAlignPalette(controller);
+    // The work-and-turn button shown or hidden: the appearance palette lays
+    // its content out again.
+    if (layout.updateFillAndTurnButtons && layout.updateFillAndTurnButtons(controller))
+        if (auto* appearance = dynamic_cast<wxFrPanel*>(LookupWindow(3608)))
+        {
+            appearance->GetTPanel()->UpdateLayout(true);
+            changed = true;
+        }
     UpdateEnable(controller, 7378);
     UpdateEnable(controller, 7376);
     UpdateEnable(controller, 7377);

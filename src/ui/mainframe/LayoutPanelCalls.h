@@ -23,6 +23,13 @@ struct LayoutPanelCalls
     std::function<bool(CProstredi&)> updateThicknessPalette;
     // The align palette learns the current align mode.
     std::function<bool(CProstredi&)> updateAlignPalette;
+    // The appearance palette's fill-order (6742) and work-and-turn (6741)
+    // buttons: made on the parent for the palette's builder, which places
+    // and sizes them, and set from the current imposition (true when the
+    // work-and-turn button was shown or hidden).
+    std::function<wxWindow*(wxWindow* parent)> makeFillOrderButton;
+    std::function<wxWindow*(wxWindow* parent)> makeTurnButton;
+    std::function<bool(CProstredi&)> updateFillAndTurnButtons;
     // Fills the window's palette table hooks of the layout palettes' rows.
     std::function<void(wxMainFrm&)> fillPaletteTableHooks;
     // The imposition's panel seams, installed with the main window and

@@ -8,6 +8,7 @@
 #include "wxMainFrm.h"
 
 #include "ControlWrappers.h"
+#include "LayoutPanelCalls.h"
 #include "DisplayScale.h"
 #include "LengthUnit.h"
 #include "PredvolbyData.h"
@@ -291,8 +292,10 @@ void wxMainFrm::BuildSidesPalette()
         autoFill->SetShortLabel(shortFill);
         autoFill->EnableLabelSwitch();
     }
-    // The first-page toggle; the fill-order and turning buttons come with
-    // their own palette's work and keep their places in this row.
+    // The first-page toggle, then the fill-order and work-and-turn buttons,
+    // whose classes lie above the window: the assembly hands their makers
+    // over. All three take one height, from the toggle's text or the
+    // turning picture, whichever is taller.
     auto* firstPage = new wxVToggleButton(autoFill, 6559, Text("LAYOUT/FIRSTPAGE"));
     RegisterWindow(firstPage);
     firstPage->SetToolTip(Text("LAYOUT/FIRSTPAGETIP"));
@@ -303,14 +306,34 @@ void wxMainFrm::BuildSidesPalette()
     else if (fontSize > 9)
         toggleFont.SetPointSize(9);
     firstPage->SetFont(toggleFont);
+    const LayoutPanelCalls& layoutCalls = GetLayoutPanelCalls();
+    wxWindow* fillOrder = layoutCalls.makeFillOrderButton ? layoutCalls.makeFillOrderButton(autoFill) : nullptr;
+    wxWindow* turn = layoutCalls.makeTurnButton ? layoutCalls.makeTurnButton(autoFill) : nullptr;
+    wxSize turnPicture(0, 0);
+    if (auto* turnButton = dynamic_cast<wxAnyButton*>(turn); turnButton && turnButton->GetBitmapLabel().IsOk())
+        turnPicture = turnButton->GetBitmapLabel().GetSize();
     const wxSize textSize = firstPage->GetTextExtent(Text("LAYOUT/FIRSTPAGE"));
-    const int height = textSize.y + 3;
+    const int height = std::max(textSize.y + 3, turnPicture.y + Gap());
     firstPage->SetMinSize(wxSize(std::max(textSize.x + 7, height - Gap()), height));
     auto* fillRow = new wxBoxSizer(wxHORIZONTAL);
     fillRow->Add(firstPage, 0, wxALIGN_CENTER_VERTICAL);
+    const std::pair<wxWindow*, const char*> pictureButtons[] = {{fillOrder, "LAYOUT/FILLMODETIP"},
+                                                                {turn, "LAYOUT/TURNTIP"}};
+    for (const auto& [button, tip] : pictureButtons)
+    {
+        if (!button)
+            continue;
+        button->SetToolTip(Text(tip));
+        button->SetHelpText(Text(tip));
+        button->SetMinSize(wxSize(std::max(turnPicture.x + Gap(), height - Gap()), height));
+        fillRow->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, Gap());
+    }
     autoFill->AddSizer(fillRow);
     addButton(autoFill, false, StandardAndExpert, true, NoRule);
     content->TrackItem(firstPage, false, true, ExpertOnly, Rule);
+    // The work-and-turn button shows and hides by the imposition's turning.
+    if (fillOrder)
+        content->TrackItem(fillOrder, false, true, ExpertOnly, Rule);
     addButton(PictureButton(content, 6651, "LAYOUT/BIND",
                             {"IDB_LOCK1", "IDB_LOCKS", "IDB_LOCKS", "IDB_LOCKH", "IDB_LOCKD"},
                             wxVButPanel::WithCheckBox, "MNU/IMPO/LOCKTIP"),

@@ -353,7 +353,11 @@ void wxMainFrm::OnTurnOrFillButton(wxCommandEvent& event)
         return;
     const bool changed = id == TurnButton ? current->CycleWorkTurn() : current->StepPageOrder();
     if (changed)
+    {
         controller->RefreshViews(true, false, false, false, true);
+        // The buttons themselves show the new order and turning.
+        controller->UpdateToolbars(0);
+    }
 }
 
 // ---- zoom ----

@@ -29,6 +29,8 @@
 #include "wxWrapText.h"
 #include "wxVComboCtrl.h"
 #include "wxYRadioButton.h"
+#include "wxPrintButton.h"
+#include "wxRotation.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -325,20 +327,118 @@ TEST_F(MarkEditorTest, ColourRowsRelabelOncePerBarcodeSwitch)
     EXPECT_EQ(outline->GetLabel(), GetTextForKey("CUSTOM/OUTLINECOLOR"));
 }
 
-TEST_F(MarkEditorTest, PlacesForControlsBuiltElsewhereStayEmpty)
+TEST_F(MarkEditorTest, PictureButtonsStandInTheirPlaces)
 {
     Refresh(MarkTool);
     wxEditorZnacek* page = bar->GetMarkEditor();
     ASSERT_NE(page, nullptr);
-    for (EditorSlot slot : {EditorSlot::RotateWithSheet, EditorSlot::PrintButton, EditorSlot::NumberRotation,
-                            EditorSlot::TextRotation, EditorSlot::SideStripRotation, EditorSlot::BottomRotation,
-                            EditorSlot::FreeRotation})
+    const struct
     {
-        ASSERT_NE(page->GetSlot(slot), nullptr);
-        EXPECT_EQ(page->GetSlot(slot)->GetItemCount(), 0u);
+        EditorSlot slot;
+        int id;
+        bool freeAngle;
+        bool fourSteps;
+    } selectors[] = {
+        {EditorSlot::NumberRotation, 6662, true, true},    {EditorSlot::TextRotation, 6663, true, true},
+        {EditorSlot::BottomRotation, 6664, true, true},    {EditorSlot::SideStripRotation, 6665, false, true},
+        {EditorSlot::FreeRotation, 6666, true, false},
+    };
+    for (const auto& place : selectors)
+    {
+        SCOPED_TRACE(place.id);
+        ASSERT_EQ(page->GetSlot(place.slot)->GetItemCount(), 1u);
+        wxRotation* selector = page->GetRotationSelector(place.slot);
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->GetId(), place.id);
+        EXPECT_EQ(LookupWindow(place.id), selector);
+        EXPECT_EQ(selector->GetFreeToggle() != nullptr, place.freeAngle);
+        EXPECT_EQ(selector->GetQuarterToggle(2) != nullptr, place.fourSteps);
     }
-    for (int id : {6662, 6663, 6664, 6665, 6666, 6674, 6640, 7825})
-        EXPECT_EQ(LookupWindow(id), nullptr) << id;
+    ASSERT_NE(page->rotateWithSheet, nullptr);
+    ASSERT_NE(page->printButton, nullptr);
+    EXPECT_EQ(LookupWindow(6640), page->rotateWithSheet);
+    EXPECT_EQ(LookupWindow(7825), page->printButton);
+    EXPECT_EQ(page->GetSlot(EditorSlot::RotateWithSheet)->GetItem(size_t(0))->GetWindow(), page->rotateWithSheet);
+    EXPECT_EQ(page->GetSlot(EditorSlot::PrintButton)->GetItem(size_t(0))->GetWindow(), page->printButton);
+    EXPECT_EQ(LookupWindow(6674), nullptr) << "the text details palette's own selector";
+
+    // Each selector shows with its kind's block.
+    Marks().AddNewMark(128);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(6662));
+    EXPECT_FALSE(Shown(6663));
+    EXPECT_FALSE(Shown(6666));
+    Marks().AddNewMark(4);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(6666));
+    EXPECT_FALSE(Shown(6662));
+}
+
+TEST_F(MarkEditorTest, PictureButtonsShowTheSelectedMarks)
+{
+    Refresh(MarkTool);
+    wxEditorZnacek* page = bar->GetMarkEditor();
+    ASSERT_NE(page, nullptr);
+    wxPrintButton* print = page->printButton;
+    wxRotSheet* turn = page->rotateWithSheet;
+    wxRotation* number = page->GetRotationSelector(EditorSlot::NumberRotation);
+    ASSERT_TRUE(print && turn && number);
+    EXPECT_FALSE(print->IsThisEnabled()) << "no mark selected";
+    EXPECT_FALSE(turn->IsThisEnabled());
+
+    Marks().AddNewMark(128);
+    controller->DoImpositionCommand(3833, 1, true, true);
+    bool marksOn = false;
+    ASSERT_TRUE(Current().GetCommandCheck(3833, marksOn) && marksOn);
+    const FRect& sheet = Current().GetSheetRect();
+    const int orientation = sheet.width <= sheet.height ? 1 : 2;
+    Refresh(MarkTool);
+    EXPECT_TRUE(print->IsThisEnabled());
+    EXPECT_EQ(print->GetState(), 1);
+    EXPECT_TRUE(turn->IsThisEnabled());
+    EXPECT_EQ(turn->GetState(), orientation) << "a new mark does not turn with the sheet";
+    EXPECT_EQ(number->GetValue(), 0);
+
+    // The selector's choice goes through the controller as the main window
+    // sends it, and the refresh shows the turned mark.
+    DataInt quarter(1);
+    controller->DoMarksValueCommand(6662, quarter);
+    Refresh(MarkTool);
+    EXPECT_EQ(number->GetValue(), 1);
+    EXPECT_TRUE(number->GetQuarterToggle(1)->GetValue());
+    EXPECT_FALSE(number->GetQuarterToggle(0)->GetValue());
+
+    // A second mark, made not printable; both selected: mixed printing.
+    Marks().AddNewMark(2);
+    // The list may have moved its marks: take both afresh.
+    CustomMark& first = *Marks().GetMark(0);
+    CustomMark& second = *Marks().GetMark(1);
+    second.outputFlags = CustomMark::OutputNonPrintable | CustomMark::OutputNoLayer;
+    Marks().SelectAll();
+    first.rotateFlags = CustomMark::RotateLeft;
+    Refresh(MarkTool);
+    EXPECT_EQ(print->GetState(), 0x8000);
+    EXPECT_EQ(turn->GetState(), orientation + 12) << "one turns, one does not";
+    EXPECT_EQ(number->GetValue(), -1) << "no single edited mark";
+    second.rotateFlags = CustomMark::RotateLeft;
+    // On the sheet the side shows; on positions the marks turn with their
+    // position, without a side.
+    controller->DoImpositionCommand(6869, 1, true, true);
+    ASSERT_FALSE(first.IsOnPositions() || second.IsOnPositions());
+    Refresh(MarkTool);
+    EXPECT_EQ(turn->GetState(), orientation + 20) << "both turn to the left";
+    EXPECT_TRUE(turn->GetValue());
+    controller->DoImpositionCommand(6870, 1, true, true);
+    ASSERT_TRUE(first.IsOnPositions() && second.IsOnPositions());
+    Refresh(MarkTool);
+    EXPECT_EQ(turn->GetState(), orientation + 4);
+
+    Marks().Deselect(-1);
+    Refresh(MarkTool);
+    EXPECT_FALSE(print->IsThisEnabled());
+    EXPECT_EQ(print->GetState(), 0x8000) << "disabled only";
+    EXPECT_FALSE(turn->IsThisEnabled());
+    EXPECT_EQ(turn->GetState(), orientation + 4);
 }
 
 TEST_F(MarkEditorTest, KindButtonsFollowTheSelection)
