@@ -4,6 +4,7 @@
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
 #include "KitHost.h"
+#include "NamedMutex.h"
 #include "ShortcutDispatcher.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -43,10 +44,12 @@ constexpr int FirstBox = HotSettingId::ErrorNotify;
 } // namespace
 
 wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
-             const HotFolderOptions& hotSettings, HotPaletteServices services)
+             const HotFolderOptions& hotSettings, HotPaletteServices services,
+             std::unique_ptr<NamedMutex> settingsMutex)
     : wxResPanel(parent, PaletteId, Text("HOT/TITLE"), "hotset", wxString(), nullptr, 3, controller,
                  0, false, 0, true),
-      m_copy(hotSettings, folderListLock), m_services(std::move(services))
+      m_settingsMutex(std::move(settingsMutex)), m_copy(hotSettings, folderListLock),
+      m_services(std::move(services))
 {
     if (m_services.setSuspended)
         m_services.setSuspended(true);

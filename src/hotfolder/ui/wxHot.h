@@ -9,6 +9,7 @@
 #include "FolderChecks.h"
 #include "HotFolderCommands.h"
 #include "HotSettingsCopy.h"
+#include "NamedMutex.h"
 #include "wxHotScrl.h"
 #include "wxResPanel.h"
 
@@ -52,8 +53,12 @@ public:
     static constexpr int AddFromTemplateId = 7455;
     static constexpr int HelpTopic = 18;
 
+    // settingsMutex: the held named mutex that keeps a second palette, in
+    // this or another process, and the scan of a hot-folder service out
+    // while this one is open; released last, when the palette has gone.
     wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
-          const HotFolderOptions& hotSettings, HotPaletteServices services);
+          const HotFolderOptions& hotSettings, HotPaletteServices services,
+          std::unique_ptr<NamedMutex> settingsMutex = nullptr);
     ~wxHot() override;
 
     // Rebuilds the rows and lays the palette out.
@@ -108,6 +113,8 @@ private:
     void OnHelp(wxCommandEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
 
+    // First, so that it goes last: after the reload of the hot folders.
+    std::unique_ptr<NamedMutex> m_settingsMutex;
     HotSettingsCopy m_copy;
     HotPaletteServices m_services;
     std::unique_ptr<HotFolderCommands> m_commands;

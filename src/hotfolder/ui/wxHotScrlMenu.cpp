@@ -270,6 +270,10 @@ void wxHotScrl::OnMenu(wxCommandEvent& event)
         edit.SetClientObject(&data);
         ProcessWindowEvent(edit);
         edit.SetClientObject(nullptr);
+        // Below 0: the user kept the current job at the save question and
+        // needs no message.
+        if (data.number < 0)
+            return;
         const bool opened = data.number != 0;
         wxInfo box(this, opened ? EditInfoMessageId : TemplateErrorMessageId, opened, InfoOk,
                    Text(opened ? "HOT/EDITINFO" : "HOT/TEMPLATENOTFOUND"),
