@@ -376,7 +376,11 @@ TEST_F(HotListMenuTest, EditingTheTemplateTellsWhetherItWasFound)
     SetModalRunner(runner);
     // The message boxes are asked on the GUI thread: this one.
     SetGuiThreadId(std::this_thread::get_id());
-    for (int answer : {0, 1})
+    // -1: the user kept the job in the window at the save question, which
+    // needs no message of its own.
+    const std::pair<int, std::vector<wxString>> cases[] = {
+        {0, {"Error"}}, {1, {"Information"}}, {-1, {}}};
+    for (const auto& [answer, shown] : cases)
     {
         SCOPED_TRACE(answer);
         titles.clear();
@@ -385,7 +389,7 @@ TEST_F(HotListMenuTest, EditingTheTemplateTellsWhetherItWasFound)
         Select({1}, 1);
         Show(1, HotMenu::EditTemplate);
         EXPECT_EQ(m_palette.edited, std::vector<int>{1});
-        EXPECT_EQ(titles, std::vector<wxString>{answer == 0 ? "Error" : "Information"});
+        EXPECT_EQ(titles, shown);
     }
     SetGuiThreadId(std::thread::id());
 }
