@@ -21,6 +21,7 @@ class wxCheckBox;
 class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
+class wxWarnBitmap;
 
 struct HotPaletteServices
 {
@@ -81,6 +82,7 @@ public:
     HotFolderCommands& Commands() { return *m_commands; }
     wxHotScrl* GetList() const { return m_list; }
     wxStaticText* GetPreview() const { return m_preview; }
+    wxWarnBitmap* GetDragIcon() const { return m_dragIcon; }
     wxString GetStatusText() const;
     // Whether OK wrote the store.
     bool Written() const { return m_written; }
@@ -96,6 +98,10 @@ public:
 
 private:
     void BuildControls();
+    // The status bar's drag picture before the grip; a right click on it
+    // opens the list's menu for no row.
+    void BuildStatusIcon();
+    void OnDragIconRightDown(wxMouseEvent& event);
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnAddFolder(wxCommandEvent& event);
@@ -127,6 +133,7 @@ private:
     wxStaticText* m_preview = nullptr;
     wxTextCtrl* m_parameters = nullptr;
     wxHotScrl* m_list = nullptr;
+    wxWarnBitmap* m_dragIcon = nullptr;
     wxString m_statusText;
     bool m_written = false;
     // While the variable-data check runs: the list is the thread's.

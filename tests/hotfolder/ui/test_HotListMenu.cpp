@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <thread>
 #include <set>
@@ -90,6 +92,7 @@ struct Entry
     bool enabled = false;
     bool checked = false;
     wxItemKind kind = wxITEM_NORMAL;
+    wxString label;
 };
 
 class HotListMenuTest : public ::testing::Test
@@ -151,7 +154,7 @@ protected:
                     if (!item->IsSeparator())
                         shown[item->GetId()] = {item->IsEnabled(),
                                                 item->IsCheckable() && item->IsChecked(),
-                                                item->GetKind()};
+                                                item->GetKind(), item->GetItemLabelText()};
                 if (choose != 0)
                 {
                     EXPECT_TRUE(ChooseMenuItem(menu, choose)) << choose;
@@ -274,6 +277,21 @@ TEST_F(HotListMenuTest, SettingsThatDifferAreShownMixed)
         EXPECT_EQ(shown.at(HotMenu::PreflightFatal).checked,
                   other.preflightErrorsFatal == a.preflightErrorsFatal);
         EXPECT_EQ(shown.at(HotMenu::Active).checked, other.active);
+        // A check entry on which the folders differ is unchecked with a dash
+        // before its label; the others keep their plain labels.
+        const std::pair<int, const char*> checks[] = {
+            {HotMenu::Active, "HOT/ACTIVE"},
+            {HotMenu::PreflightFatal, "HOT/PREFLIGHTERRORASFATAL"},
+            {HotMenu::CreateLog, "HOT/CREATELOG"},
+            {HotMenu::LogOnImpositionError, "HOT/CREATELOGONIMPOERR"}};
+        for (const auto& [id, key] : checks)
+        {
+            const bool mixed = std::find(c.mixed.begin(), c.mixed.end(), id) != c.mixed.end();
+            const wxString plain = wxMenuItem::GetLabelText(GetTextForKey(key));
+            EXPECT_EQ(shown.at(id).label, mixed ? wxString::FromUTF8("\xE2\x80\x93 ") + plain : plain) << id;
+            if (mixed)
+                EXPECT_FALSE(shown.at(id).checked) << id;
+        }
     }
 }
 
