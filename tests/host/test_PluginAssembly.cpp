@@ -12,6 +12,18 @@
 #include "HostTables.h"
 #include "HostTestViewer.h"
 #include "HotFolderCalls.h"
+#include "HotFolderOptions.h"
+#include "HotFolderSettingsMutex.h"
+#include "HotFolderSettingsSeam.h"
+#include "KitHost.h"
+#include "CommandData.h"
+#include "CProstredi.h"
+#include "CommandDispatch.h"
+#include "TempFolder.h"
+#include "WindowRegistry.h"
+#include "wxHot.h"
+#include "wxInfo.h"
+#include "wxMainFrm.h"
 #include "ImportFile.h"
 #include "LayoutPanelCalls.h"
 #include "MainWindowServices.h"
@@ -28,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 #include <utility>
@@ -94,6 +107,7 @@ std::vector<Seam> WindowSeams()
         {"hot folders: start", [] { return bool(host::GetHotFolderCalls().install); }},
         {"hot folders: unload", [] { return bool(host::GetHotFolderCalls().stopAndWait); }},
         {"hot folders: job report", [] { return bool(host::GetHotFolderCalls().isRunningJob); }},
+        {"hot folders: settings palette", [] { return bool(GetHotFolderSettingsOpener()); }},
     };
 }
 
@@ -111,7 +125,7 @@ bool FilledByTheWindow(const std::string& name)
                                   "dialogs: preferences", "marks: colour dialog", "hot folders: start",
                                   "hot folders: unload", "hot folders: job report",
                                   "editing: linked-move dialog", "layout: bleed limit dialog",
-                                  "layout: show-on dialog"})
+                                  "layout: show-on dialog", "hot folders: settings palette"})
         if (name == canvasOwn)
             return false;
     return true;
@@ -123,6 +137,11 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
 {
     if (!HasDisplay())
         GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // The named mutexes of this run are its own: another program's test
+    // holding the hot-folder settings does not refuse the palette here.
+    TempFolder runtime{"vlxassemblyrun"};
+    ASSERT_EQ(::chmod(runtime.Path().utf8_str().data(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().utf8_str().data(), 1);
     // Each dialog's id and its parent's (0 without a parent), read where the
     // dialog runs.
     std::vector<std::pair<int, int>> dialogsRun;
@@ -160,6 +179,92 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         EXPECT_EQ(dialogsRun[0].first, 7409);
         EXPECT_EQ(dialogsRun[0].second, 7360);
         EXPECT_FALSE(busyAfter);
+
+        // Command 3749 opens the hot folders' settings palette, which holds
+        // the settings lock and keeps the scan suspended while it is open.
+        // Commands wait until the window's start (the last state's reading
+        // among it) is over.
+        bool free = false;
+        for (int attempt = 0; attempt < 200 && !free; ++attempt)
+            ASSERT_TRUE(RunOnGuiThread<bool>(
+                []
+                {
+                    auto* frame = dynamic_cast<wxMainFrm*>(LookupWindow(KitWindowId::MainWindow));
+                    return frame && frame->GetMenuBar() && !frame->IsInBusyLoop();
+                },
+                free));
+        ASSERT_TRUE(free);
+        bool opened = false;
+        dialogsRun.clear();
+        ASSERT_TRUE(RunOnGuiThread<bool>(
+            []
+            {
+                auto* frame = dynamic_cast<wxMainFrm*>(LookupWindow(KitWindowId::MainWindow));
+                if (!frame)
+                    return false;
+                frame->GetDispatch().SendCommand(3749);
+                return dynamic_cast<wxHot*>(LookupWindow(wxHot::PaletteId)) != nullptr;
+            },
+            opened));
+        ASSERT_TRUE(opened) << dialogsRun.size() << " " << IsHotFolderSettingsMutexHeld();
+        EXPECT_TRUE(IsHotFolderSettingsMutexHeld());
+        EXPECT_TRUE(AreHotFoldersSuspended());
+
+        // The palette's request to edit a folder's template opens the file
+        // as the window's job, after the question about the unsaved job:
+        // Cancel keeps the job (-1, no message follows), No opens the file
+        // (1); a missing template is answered with 0 and asks nothing.
+        TempFolder place{"vlxhottemplate"};
+        const wxString templatePath = place.Path() + "/hot.vlx";
+        std::vector<int> questionAnswers{InfoCancel, InfoNo};
+        size_t questions = 0;
+        ModalRunner answering;
+        answering.runDialog = [&](wxDialog&) {
+            return questions < questionAnswers.size() ? questionAnswers[questions++] : int(InfoCancel);
+        };
+        SetModalRunner(answering);
+        std::vector<int> answers;
+        ASSERT_TRUE(RunOnGuiThread<std::vector<int>>(
+            [templatePath]
+            {
+                std::vector<int> numbers;
+                auto* frame = dynamic_cast<wxMainFrm*>(LookupWindow(KitWindowId::MainWindow));
+                if (!frame || !frame->GetController()->SaveToFile(true, templatePath, wxString(), false, false,
+                                                                    true, true))
+                    return numbers;
+                for (const wxString& path : {templatePath, templatePath, templatePath + ".missing"})
+                {
+                    DataString request;
+                    request.number = 3;
+                    request.name = path;
+                    request.value = "hot";
+                    request.flag = true;
+                    wxCommandEvent edit(EVT_EDIT_TEMPLATE, 5605);
+                    edit.SetClientObject(&request);
+                    frame->ProcessWindowEvent(edit);
+                    edit.SetClientObject(nullptr);
+                    numbers.push_back(request.number);
+                }
+                return numbers;
+            },
+            answers));
+        SetModalRunner(runner);
+        EXPECT_EQ(answers, (std::vector<int>{-1, 1, 0}));
+        EXPECT_EQ(questions, 2u);
+
+        // Cancel closes it: the lock is free and the scan goes on.
+        bool closed = false;
+        ASSERT_TRUE(RunOnGuiThread<bool>(
+            []
+            {
+                wxWindow* palette = LookupWindow(wxHot::PaletteId);
+                wxCommandEvent cancel(wxEVT_BUTTON, wxHot::CancelId);
+                palette->ProcessWindowEvent(cancel);
+                return true;
+            },
+            closed));
+        EXPECT_TRUE(fixture.viewer().RunIdleUntil([] { return !IsHotFolderSettingsMutexHeld(); }, 20000));
+        EXPECT_FALSE(AreHotFoldersSuspended());
 
         EXPECT_TRUE(fixture.viewer().Unload());
         EXPECT_FALSE(host::MainWindowExists.load());

@@ -6,6 +6,7 @@
 
 #include "ExportOptionsRun.h"
 #include "HotFolderService.h"
+#include "HotPaletteOpener.h"
 #include "ModalRunner.h"
 #include "ImportPaletteCalls.h"
 #include "MainWindowAssembly.h"
@@ -46,6 +47,8 @@ inline void AssemblePluginWindows()
 {
     // The hot folders lie above the plug-in's side, like the windows.
     host::InstallHotFolderCalls();
+    // The main window's command opens the hot folders' settings palette.
+    InstallHotFolderPaletteOpener();
     // Before the main window: its assembly installs the panels' seams.
     InstallLayoutPanelCalls();
     InstallUpperWindowCalls();

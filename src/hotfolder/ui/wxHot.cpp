@@ -4,13 +4,16 @@
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
 #include "KitHost.h"
+#include "NamedMutex.h"
 #include "ShortcutDispatcher.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
 #include "wxInfo.h"
 #include "wxTPanel.h"
+#include "wxRBitmap.h"
 #include "wxVFileDialog.h"
+#include "wxWarnBitmap.h"
 
 #include <atomic>
 
@@ -38,15 +41,24 @@ wxString Text(const char* key)
 }
 
 constexpr int FileDialogOk = 5100;
+
+// The tooltip, and the same text as the control's help text.
+void SetTip(wxWindow* window, const wxString& text)
+{
+    window->SetToolTip(text);
+    window->SetHelpText(text);
+}
 constexpr int FirstBox = HotSettingId::ErrorNotify;
 
 } // namespace
 
 wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
-             const HotFolderOptions& hotSettings, HotPaletteServices services)
+             const HotFolderOptions& hotSettings, HotPaletteServices services,
+             std::unique_ptr<NamedMutex> settingsMutex)
     : wxResPanel(parent, PaletteId, Text("HOT/TITLE"), "hotset", wxString(), nullptr, 3, controller,
                  0, false, 0, true),
-      m_copy(hotSettings, folderListLock), m_services(std::move(services))
+      m_settingsMutex(std::move(settingsMutex)), m_copy(hotSettings, folderListLock),
+      m_services(std::move(services))
 {
     if (m_services.setSuspended)
         m_services.setSuspended(true);
@@ -69,6 +81,7 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
         std::make_unique<HotFolderCommands>(this, m_copy.folders, folderListLock, commandServices);
     m_commands->createFolder = createFolder;
     BuildControls();
+    BuildStatusIcon();
     RefreshList(true);
 
     Bind(wxEVT_BUTTON, &wxHot::OnOk, this, OkId);
@@ -138,15 +151,15 @@ void wxHot::BuildControls()
     auto* notifyRow = new wxBoxSizer(wxHORIZONTAL);
     notifyRow->Add(box(HotSettingId::ErrorNotify, Text("HOT/ERRORNOTIFY"), s.errorNotify), 1,
                    wxALIGN_CENTER_VERTICAL);
-    notifyRow->Add(new wxButton(group, HotSettingId::ChooseErrorProgram, Text("HOT/SELECTERRFILE")),
-                   0);
+    auto* chooseProgram = new wxButton(group, HotSettingId::ChooseErrorProgram, Text("HOT/SELECTERRFILE"));
+    notifyRow->Add(chooseProgram, 0);
     settingsBox->Add(notifyRow, 0, wxEXPAND | wxALL, 2);
     m_preview = new wxStaticText(group, HotSettingId::CommandPreview, m_copy.MakeErrorCommandText(),
                                  wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_START);
     settingsBox->Add(m_preview, 0, wxEXPAND | wxALL, 2);
     auto* paramRow = new wxBoxSizer(wxHORIZONTAL);
-    paramRow->Add(new wxStaticText(group, wxID_ANY, Text("HOT/ADDPARAM")), 0,
-                  wxALIGN_CENTER_VERTICAL);
+    auto* addParamLabel = new wxStaticText(group, wxID_ANY, Text("HOT/ADDPARAM"));
+    paramRow->Add(addParamLabel, 0, wxALIGN_CENTER_VERTICAL);
     paramRow->Add(box(HotSettingId::AddParams, wxString(), s.addParams), 0,
                   wxALIGN_CENTER_VERTICAL);
     m_parameters = new wxTextCtrl(group, HotSettingId::Parameters, s.parameters, wxDefaultPosition,
@@ -157,10 +170,22 @@ void wxHot::BuildControls()
     paramRow->Add(box(HotSettingId::AddLog, Text("HOT/ADDLOG"), s.addLog), 0,
                   wxALIGN_CENTER_VERTICAL);
     settingsBox->Add(paramRow, 0, wxEXPAND | wxALL, 2);
+    // Everything of the error notification explains it the same way.
+    for (wxWindow* notify :
+         {static_cast<wxWindow*>(m_boxes[HotSettingId::ErrorNotify - FirstBox]),
+          static_cast<wxWindow*>(m_boxes[HotSettingId::AddParams - FirstBox]),
+          static_cast<wxWindow*>(m_boxes[HotSettingId::AddInput - FirstBox]),
+          static_cast<wxWindow*>(m_boxes[HotSettingId::AddLog - FirstBox]),
+          static_cast<wxWindow*>(chooseProgram), static_cast<wxWindow*>(m_preview),
+          static_cast<wxWindow*>(addParamLabel), static_cast<wxWindow*>(m_parameters)})
+        SetTip(notify, Text("HOT/ERRORNOTIFYTIP"));
     settingsBox->Add(new wxStaticLine(group), 0, wxEXPAND | wxALL, 2);
     wxString rename = Text("HOT/CHANGEOUTPUTFILENAME");
     rename.Replace("%1", Text("FILENAME/SUFFIX"));
     settingsBox->Add(box(HotSettingId::RenameOutput, rename, s.renameOutput), 0, wxALL, 2);
+    wxString renameTip = Text("HOT/CHANGEOUTPUTFILENAMETIP");
+    renameTip.Replace("%1", Text("FILENAME/SUFFIX"));
+    SetTip(m_boxes[HotSettingId::RenameOutput - FirstBox], renameTip);
     auto* logRow = new wxBoxSizer(wxHORIZONTAL);
     logRow->Add(box(HotSettingId::XmlLog, Text("HOT/XMLLOG"), s.xmlLog), 0,
                 wxALIGN_CENTER_VERTICAL);
@@ -169,6 +194,10 @@ void wxHot::BuildControls()
     m_logNameLog = new wxRadioButton(group, HotSettingId::LogNameLog, Text("HOT/LOGNAMELOG"),
                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_logNameXml = new wxRadioButton(group, HotSettingId::LogNameXml, Text("HOT/LOGNAMEXML"));
+    SetTip(m_boxes[HotSettingId::XmlLog - FirstBox], Text("HOT/XMLLOGTIP"));
+    for (wxWindow* logName : {static_cast<wxWindow*>(m_extensionLabel),
+                              static_cast<wxWindow*>(m_logNameLog), static_cast<wxWindow*>(m_logNameXml)})
+        SetTip(logName, Text("HOT/LOGNAMETIP"));
     logRow->Add(m_logNameLog, 0, wxALIGN_CENTER_VERTICAL);
     logRow->Add(m_logNameXml, 0, wxALIGN_CENTER_VERTICAL);
     settingsBox->Add(logRow, 0, wxEXPAND | wxALL, 2);
@@ -195,6 +224,32 @@ void wxHot::BuildControls()
     main->Add(column, 1, wxEXPAND);
     main->Add(buttons, 0, wxALL, 2);
     AddSizer(main, 0, wxEXPAND, false, false, -1, -1, true);
+}
+
+void wxHot::BuildStatusIcon()
+{
+    wxSizer* barSizer = bottomBar ? bottomBar->GetSizer() : nullptr;
+    if (!barSizer || barSizer->GetItemCount() == 0)
+        return;
+    m_dragIcon = new wxWarnBitmap(bottomBar, wxID_ANY, wxRBitmap("IDI_DRAG"));
+    m_dragIcon->SetTip(Text("STATBAR/DRAGINFO"));
+    // Before the grip, which stays last.
+    barSizer->Insert(barSizer->GetItemCount() - 1, m_dragIcon, 0, wxALIGN_BOTTOM | wxBOTTOM, 1);
+    BindChildEvents(m_dragIcon);
+    m_dragIcon->Bind(wxEVT_RIGHT_DOWN, &wxHot::OnDragIconRightDown, this);
+    const int grip = gripPanel ? gripPanel->GetMinSize().x : 0;
+    const int widths[2] = {-1, m_dragIcon->GetBestSize().x + grip + 2};
+    bottomBar->SetFieldsCount(2, widths);
+    bottomBar->Layout();
+}
+
+void wxHot::OnDragIconRightDown(wxMouseEvent& event)
+{
+    const wxPoint point = m_list->ScreenToClient(m_dragIcon->ClientToScreen(event.GetPosition()));
+    if (m_list->showContextMenu)
+        m_list->showContextMenu(-1, point);
+    else
+        m_list->ShowContextMenu(-1, point);
 }
 
 void wxHot::UpdatePalette()

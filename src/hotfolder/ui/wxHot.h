@@ -9,6 +9,7 @@
 #include "FolderChecks.h"
 #include "HotFolderCommands.h"
 #include "HotSettingsCopy.h"
+#include "NamedMutex.h"
 #include "wxHotScrl.h"
 #include "wxResPanel.h"
 
@@ -20,6 +21,7 @@ class wxCheckBox;
 class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
+class wxWarnBitmap;
 
 struct HotPaletteServices
 {
@@ -52,8 +54,12 @@ public:
     static constexpr int AddFromTemplateId = 7455;
     static constexpr int HelpTopic = 18;
 
+    // settingsMutex: the held named mutex that keeps a second palette, in
+    // this or another process, and the scan of a hot-folder service out
+    // while this one is open; released last, when the palette has gone.
     wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
-          const HotFolderOptions& hotSettings, HotPaletteServices services);
+          const HotFolderOptions& hotSettings, HotPaletteServices services,
+          std::unique_ptr<NamedMutex> settingsMutex = nullptr);
     ~wxHot() override;
 
     // Rebuilds the rows and lays the palette out.
@@ -76,6 +82,7 @@ public:
     HotFolderCommands& Commands() { return *m_commands; }
     wxHotScrl* GetList() const { return m_list; }
     wxStaticText* GetPreview() const { return m_preview; }
+    wxWarnBitmap* GetDragIcon() const { return m_dragIcon; }
     wxString GetStatusText() const;
     // Whether OK wrote the store.
     bool Written() const { return m_written; }
@@ -91,6 +98,10 @@ public:
 
 private:
     void BuildControls();
+    // The status bar's drag picture before the grip; a right click on it
+    // opens the list's menu for no row.
+    void BuildStatusIcon();
+    void OnDragIconRightDown(wxMouseEvent& event);
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnAddFolder(wxCommandEvent& event);
@@ -108,6 +119,8 @@ private:
     void OnHelp(wxCommandEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
 
+    // First, so that it goes last: after the reload of the hot folders.
+    std::unique_ptr<NamedMutex> m_settingsMutex;
     HotSettingsCopy m_copy;
     HotPaletteServices m_services;
     std::unique_ptr<HotFolderCommands> m_commands;
@@ -120,6 +133,7 @@ private:
     wxStaticText* m_preview = nullptr;
     wxTextCtrl* m_parameters = nullptr;
     wxHotScrl* m_list = nullptr;
+    wxWarnBitmap* m_dragIcon = nullptr;
     wxString m_statusText;
     bool m_written = false;
     // While the variable-data check runs: the list is the thread's.

@@ -26,6 +26,8 @@ constexpr int TemplateErrorMessageId = 3;
 // Values that stand for "the folders differ".
 constexpr int MixedOutputAction = 5;
 constexpr int MixedInputAction = 2;
+// An en dash and a blank.
+constexpr const char* MixedMark = "\xE2\x80\x93 ";
 
 wxString Text(const char* key)
 {
@@ -108,7 +110,9 @@ std::unique_ptr<wxMenu> wxHotScrl::BuildContextMenu(const HotFolderData& record)
     auto menu = std::make_unique<wxVMenu>();
     const auto check = [&](int id, const char* key, bool checked, bool mixed)
     {
-        wxMenuItem* item = menu->AppendCheckItem(id, Text(key));
+        // GTK shows no picture on a check entry: a setting on which the
+        // folders differ is unchecked with a dash before its label.
+        wxMenuItem* item = menu->AppendCheckItem(id, mixed ? wxString::FromUTF8(MixedMark) + Text(key) : Text(key));
         item->Check(checked && !mixed);
         if (mixed)
             m_mixedEntries.push_back(id);
@@ -270,6 +274,10 @@ void wxHotScrl::OnMenu(wxCommandEvent& event)
         edit.SetClientObject(&data);
         ProcessWindowEvent(edit);
         edit.SetClientObject(nullptr);
+        // Below 0: the user kept the current job at the save question and
+        // needs no message.
+        if (data.number < 0)
+            return;
         const bool opened = data.number != 0;
         wxInfo box(this, opened ? EditInfoMessageId : TemplateErrorMessageId, opened, InfoOk,
                    Text(opened ? "HOT/EDITINFO" : "HOT/TEMPLATENOTFOUND"),

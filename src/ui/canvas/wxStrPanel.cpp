@@ -85,40 +85,6 @@ const DataFloat* FloatOf(wxCommandEvent& event)
     return dynamic_cast<const DataFloat*>(event.GetClientObject());
 }
 
-// The strip's status-bar picture: a page with a folded corner and an arrow
-// leaving it, drawn at 12 x 12.
-void DrawDragPicture(wxGraphicsContext& gc, double scale)
-{
-    gc.Scale(scale, scale);
-    wxGraphicsPath page = gc.CreatePath();
-    page.MoveToPoint(1.5, 0.5);
-    page.AddLineToPoint(6.5, 0.5);
-    page.AddLineToPoint(8.5, 2.5);
-    page.AddLineToPoint(8.5, 9.5);
-    page.AddLineToPoint(1.5, 9.5);
-    page.CloseSubpath();
-    gc.SetPen(wxPen(wxColour(64, 64, 64), 1));
-    gc.SetBrush(*wxWHITE_BRUSH);
-    gc.DrawPath(page);
-    wxGraphicsPath arrow = gc.CreatePath();
-    arrow.MoveToPoint(6, 7);
-    arrow.AddLineToPoint(11.5, 11.5);
-    arrow.MoveToPoint(11.5, 8);
-    arrow.AddLineToPoint(11.5, 11.5);
-    arrow.AddLineToPoint(8, 11.5);
-    gc.SetPen(wxPen(wxColour(0, 90, 200), 1));
-    gc.StrokePath(arrow);
-}
-
-void RegisterStripPictures()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterDrawnPicture("IDI_DRAG", wxSize(12, 12), &DrawDragPicture);
-}
-
 } // namespace
 
 int TrimFieldId(int side)
@@ -379,7 +345,6 @@ void wxStrPanel::BuildStatusIcon()
     wxSizer* barSizer = bottomBar ? bottomBar->GetSizer() : nullptr;
     if (!barSizer || barSizer->GetItemCount() == 0)
         return;
-    RegisterStripPictures();
     dragIcon = new wxWarnBitmap(bottomBar, wxID_ANY, wxRBitmap("IDI_DRAG"));
     dragIcon->SetTip(GetText(TXT_STATBAR_PAGEINFO));
     // Before the grip, which stays last.

@@ -243,8 +243,33 @@ void RegisterTitleButtonPictures()
     RegisterDrawnPicture("IDB_INVEXPDIS", size, TitleButton(&DisabledCollapseGlyph, false));
 }
 
-} // namespace
+// The status-bar picture of the palettes whose content is dragged (the
+// page strips, the hot-folder list): a page with a folded corner and an
+// arrow leaving it, drawn at 12 x 12.
+void DrawDragPicture(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    wxGraphicsPath page = gc.CreatePath();
+    page.MoveToPoint(1.5, 0.5);
+    page.AddLineToPoint(6.5, 0.5);
+    page.AddLineToPoint(8.5, 2.5);
+    page.AddLineToPoint(8.5, 9.5);
+    page.AddLineToPoint(1.5, 9.5);
+    page.CloseSubpath();
+    gc.SetPen(wxPen(wxColour(64, 64, 64), 1));
+    gc.SetBrush(*wxWHITE_BRUSH);
+    gc.DrawPath(page);
+    wxGraphicsPath arrow = gc.CreatePath();
+    arrow.MoveToPoint(6, 7);
+    arrow.AddLineToPoint(11.5, 11.5);
+    arrow.MoveToPoint(11.5, 8);
+    arrow.AddLineToPoint(11.5, 11.5);
+    arrow.AddLineToPoint(8, 11.5);
+    gc.SetPen(wxPen(wxColour(0, 90, 200), 1));
+    gc.StrokePath(arrow);
+}
 
+} // namespace
 
 void RegisterSpinArrowPictures(int a)
 {
@@ -273,6 +298,7 @@ void RegisterKitPictures()
     RegisterDrawnPicture("IDI_POSUN", wxSize(16, 15), &DrawHand);
     RegisterDrawnPicture("CHECKED10", wxSize(10, 10), &DrawCheckMark);
     RegisterDrawnPicture("WARNING", wxSize(16, 16), &DrawWarning);
+    RegisterDrawnPicture("IDI_DRAG", wxSize(12, 12), &DrawDragPicture);
     // The palette edges resize with the toolkit's own cursors, which the
     // desktop theme already sizes for the display.
     // "DOWN" is the diagonal falling to the right (top-left and bottom-right

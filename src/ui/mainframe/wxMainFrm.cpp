@@ -524,6 +524,7 @@ void wxMainFrm::CreateCommandHandling()
         return controller && run && run(*this, *controller);
     };
     hooks.shortcutEditor = [this] { OpenShortcutEditor(); };
+    hooks.backupDialog = [this] { ShowBackupDialog(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 

@@ -650,6 +650,9 @@ private:
     // Command 3750: the shortcut editor; after OK the keys, tables and menu
     // texts follow the new set.
     void OpenShortcutEditor();
+    // Command 3780: the settings backup, inside the busy state; nothing when
+    // another action holds it.
+    void ShowBackupDialog();
     void BindEditTools();
     void OnMenuHighlight(wxMenuEvent& event);
     void OnPaletteCheck(wxCommandEvent& event);

@@ -2,7 +2,10 @@
 // commands.
 #include "wxMainFrm.h"
 
+#include "BackupDialog.h"
 #include "BusyState.h"
+#include "MainBackupController.h"
+#include "ModalRunner.h"
 #include "DockLists.h"
 #include "UpperWindowCalls.h"
 #include "LayoutPanelCalls.h"
@@ -38,4 +41,18 @@ void wxMainFrm::OpenShortcutEditor()
     menusDirty = true;
     UpdateMenus();
     RefreshAllPanels();
+}
+
+void wxMainFrm::ShowBackupDialog()
+{
+    constexpr uint8_t DialogBusyKind = 1;
+    BusyState& busyState = GetBusyState();
+    if (!controller || !busyState.BeginBusy(DialogBusyKind))
+        return;
+    {
+        MainBackupController backup(*this, *controller);
+        wxBackup dialog(this, &backup);
+        RunModalDialog(dialog);
+    }
+    busyState.EndBusy();
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <thread>
 #include <set>
@@ -90,6 +92,7 @@ struct Entry
     bool enabled = false;
     bool checked = false;
     wxItemKind kind = wxITEM_NORMAL;
+    wxString label;
 };
 
 class HotListMenuTest : public ::testing::Test
@@ -151,7 +154,7 @@ protected:
                     if (!item->IsSeparator())
                         shown[item->GetId()] = {item->IsEnabled(),
                                                 item->IsCheckable() && item->IsChecked(),
-                                                item->GetKind()};
+                                                item->GetKind(), item->GetItemLabelText()};
                 if (choose != 0)
                 {
                     EXPECT_TRUE(ChooseMenuItem(menu, choose)) << choose;
@@ -274,6 +277,21 @@ TEST_F(HotListMenuTest, SettingsThatDifferAreShownMixed)
         EXPECT_EQ(shown.at(HotMenu::PreflightFatal).checked,
                   other.preflightErrorsFatal == a.preflightErrorsFatal);
         EXPECT_EQ(shown.at(HotMenu::Active).checked, other.active);
+        // A check entry on which the folders differ is unchecked with a dash
+        // before its label; the others keep their plain labels.
+        const std::pair<int, const char*> checks[] = {
+            {HotMenu::Active, "HOT/ACTIVE"},
+            {HotMenu::PreflightFatal, "HOT/PREFLIGHTERRORASFATAL"},
+            {HotMenu::CreateLog, "HOT/CREATELOG"},
+            {HotMenu::LogOnImpositionError, "HOT/CREATELOGONIMPOERR"}};
+        for (const auto& [id, key] : checks)
+        {
+            const bool mixed = std::find(c.mixed.begin(), c.mixed.end(), id) != c.mixed.end();
+            const wxString plain = wxMenuItem::GetLabelText(GetTextForKey(key));
+            EXPECT_EQ(shown.at(id).label, mixed ? wxString::FromUTF8("\xE2\x80\x93 ") + plain : plain) << id;
+            if (mixed)
+                EXPECT_FALSE(shown.at(id).checked) << id;
+        }
     }
 }
 
@@ -376,7 +394,11 @@ TEST_F(HotListMenuTest, EditingTheTemplateTellsWhetherItWasFound)
     SetModalRunner(runner);
     // The message boxes are asked on the GUI thread: this one.
     SetGuiThreadId(std::this_thread::get_id());
-    for (int answer : {0, 1})
+    // -1: the user kept the job in the window at the save question, which
+    // needs no message of its own.
+    const std::pair<int, std::vector<wxString>> cases[] = {
+        {0, {"Error"}}, {1, {"Information"}}, {-1, {}}};
+    for (const auto& [answer, shown] : cases)
     {
         SCOPED_TRACE(answer);
         titles.clear();
@@ -385,7 +407,7 @@ TEST_F(HotListMenuTest, EditingTheTemplateTellsWhetherItWasFound)
         Select({1}, 1);
         Show(1, HotMenu::EditTemplate);
         EXPECT_EQ(m_palette.edited, std::vector<int>{1});
-        EXPECT_EQ(titles, std::vector<wxString>{answer == 0 ? "Error" : "Information"});
+        EXPECT_EQ(titles, shown);
     }
     SetGuiThreadId(std::thread::id());
 }

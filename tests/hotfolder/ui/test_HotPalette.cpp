@@ -10,6 +10,7 @@
 #include "CommandData.h"
 #include "HotFolderEdits.h"
 #include "HotFolderLayout.h"
+#include "KitPictures.h"
 #include "KitState.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
@@ -19,6 +20,7 @@
 #include "UConfig.h"
 #include "wxHot.h"
 #include "wxInfo.h"
+#include "wxWarnBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -411,5 +413,49 @@ TEST_F(HotPaletteTest, TheVariableDataCheckEndsWithItsThreadAndFreesTheWindows)
     for (const HotFolderData& folder : palette->Copy().folders)
         EXPECT_EQ(folder.variableData, HotFolderData::VariableDataUnknown);
     Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
+
+// The settings explain themselves in tooltips that are also their help
+// texts; the status bar carries the drag picture (drawn by the kit, with no
+// page strip in the program), whose right click opens the list's menu for
+// no row.
+TEST_F(HotPaletteTest, TheSettingsCarryTheirTipsAndTheStatusBarTheDragPicture)
+{
+    RegisterKitPictures();
+    wxHot* palette = Open();
+    wxString renameTip = GetTextForKey("HOT/CHANGEOUTPUTFILENAMETIP");
+    renameTip.Replace("%1", GetTextForKey("FILENAME/SUFFIX"));
+    const std::pair<int, wxString> tips[] = {
+        {HotSettingId::ErrorNotify, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::ChooseErrorProgram, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::AddParams, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::Parameters, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::AddInput, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::AddLog, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::CommandPreview, GetTextForKey("HOT/ERRORNOTIFYTIP")},
+        {HotSettingId::RenameOutput, renameTip},
+        {HotSettingId::XmlLog, GetTextForKey("HOT/XMLLOGTIP")},
+        {HotSettingId::LogNameXml, GetTextForKey("HOT/LOGNAMETIP")},
+        {HotSettingId::LogNameLog, GetTextForKey("HOT/LOGNAMETIP")},
+    };
+    for (const auto& [id, tip] : tips)
+    {
+        wxWindow* control = palette->FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->GetToolTipText(), tip) << id;
+    }
+
+    wxWarnBitmap* icon = palette->GetDragIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetToolTipText(), GetTextForKey("STATBAR/DRAGINFO"));
+    EXPECT_EQ(icon->GetBitmap().GetSize(), wxSize(12, 12));
+    int menuRow = 99;
+    palette->GetList()->showContextMenu = [&menuRow](int row, const wxPoint&) { menuRow = row; };
+    wxMouseEvent click(wxEVT_RIGHT_DOWN);
+    click.SetEventObject(icon);
+    icon->ProcessWindowEvent(click);
+    EXPECT_EQ(menuRow, -1);
+    palette->Destroy();
     Settle();
 }
