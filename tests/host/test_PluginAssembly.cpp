@@ -85,6 +85,9 @@ std::vector<Seam> WindowSeams()
         {"mark palettes: group boxes", [] { return bool(GetMarkPaletteCalls().refreshGroupBoxes); }},
         {"mark palettes: group box states", [] { return bool(GetMarkPaletteCalls().updateGroupBoxStates); }},
         {"mark palettes: saved settings rows", [] { return bool(GetMarkPaletteCalls().updateMarkSetRows); }},
+        {"mark palettes: text details", [] { return bool(GetMarkPaletteCalls().showTextDetails); }},
+        {"mark palettes: text details refresh", [] { return bool(GetMarkPaletteCalls().updateTextDetails); }},
+        {"mark palettes: text details close", [] { return bool(GetMarkPaletteCalls().closeTextDetails); }},
         {"dialogs: preferences", [] { return bool(GetSettingsDialogCalls().showPreferences); }},
         {"marks: colour dialog", [] { return bool(GetMarkColourServices().chooseColour); }},
         {"hot folders: start", [] { return bool(host::GetHotFolderCalls().install); }},
@@ -102,6 +105,8 @@ bool FilledByTheWindow(const std::string& name)
                                   "imposition: canvas scroll", "rulers: origin check", "rulers: fonts",
                                   "rulers: click notice", "mark palettes: group boxes",
                                   "mark palettes: group box states", "mark palettes: saved settings rows",
+                                  "mark palettes: text details", "mark palettes: text details refresh",
+                                  "mark palettes: text details close",
                                   "dialogs: preferences", "marks: colour dialog", "hot folders: start",
                                   "hot folders: unload", "hot folders: job report"})
         if (name == canvasOwn)
