@@ -126,6 +126,8 @@ void DrawFontSize(wxGraphicsContext& gc, double scale)
     gc.StrokePath(small);
 }
 
+wxTextDetFrame::RotationMaker rotationMaker;
+
 void RegisterTextDetailsPictures()
 {
     const char* const names[] = {"IDB_TEXTALIGNL", "IDB_TEXTALIGNC", "IDB_TEXTALIGNR"};
@@ -178,6 +180,8 @@ wxTextDetFrame::wxTextDetFrame(wxWindow* parent, int id, const wxString& title, 
 
 wxTextDetFrame::~wxTextDetFrame() = default;
 
+void wxTextDetFrame::SetRotationMaker(RotationMaker maker) { rotationMaker = std::move(maker); }
+
 void wxTextDetFrame::BuildTextRows(wxWindow* content, wxFlexGridSizer* grid)
 {
     const int border = GetHiDpiScaled(4);
@@ -201,6 +205,12 @@ void wxTextDetFrame::BuildTextRows(wxWindow* content, wxFlexGridSizer* grid)
     first->Add(rowHeight, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, border / 2);
     // The text rotation selector (6674) takes this place once it exists.
     rotationSlot = new wxBoxSizer(wxHORIZONTAL);
+    if (rotationMaker)
+        if (wxWindow* rotation = rotationMaker(content, 6674))
+        {
+            SetTipAndHelp(rotation, T("CUSTOM/TEXTDETROTTIP"));
+            rotationSlot->Add(rotation, 0, wxALIGN_CENTER_VERTICAL);
+        }
     first->Add(rotationSlot, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, border);
     first->Add(Check(content, 6527, nullptr, "CUSTOM/TEXTDETROTTIP"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, border);
     first->Add(Wrapping(content, 7014, "CUSTOM/ROTATEBACK1", "CUSTOM/TEXTDETROTTIP"), 0, wxALIGN_CENTER_VERTICAL);

@@ -102,6 +102,11 @@ public:
     // The empty place in the first row for the text rotation selector
     // (6674); null in the barcode form.
     wxBoxSizer* GetRotationSlot() const { return rotationSlot; }
+    // The text rotation selector lives in a library above this one: its
+    // library hands over how to make it (parent, id 6674), and the text form
+    // places it in its slot. Without a maker the slot stays empty.
+    using RotationMaker = std::function<wxWindow*(wxWindow* parent, int id)>;
+    static void SetRotationMaker(RotationMaker maker);
 
 private:
     void BuildTextRows(wxWindow* content, wxFlexGridSizer* grid);

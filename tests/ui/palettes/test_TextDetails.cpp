@@ -43,6 +43,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
@@ -247,6 +248,7 @@ TEST_F(TextDetailsTest, BothFormsAndTheGrowingEditor)
         EXPECT_NE(text->FindWindow(id), nullptr) << id;
     EXPECT_NE(text->GetStatusBase(), nullptr);
     EXPECT_NE(text->GetRotationSlot(), nullptr);
+    EXPECT_EQ(text->FindWindow(6674), nullptr) << "no selector without its maker";
 
     wxTextDetFrame* barcode = Build(false);
     for (int id : {6680, 6679, 7568, 7404, 7819, 6534, 6733})
@@ -261,6 +263,19 @@ TEST_F(TextDetailsTest, BothFormsAndTheGrowingEditor)
     text->SendSizeEvent();
     text->GetTPanel()->Layout();
     EXPECT_GE(text->GetEditor()->GetSize().y, before + 150);
+}
+
+// A rotation selector handed over by its library takes the slot in the
+// text form's first row.
+TEST_F(TextDetailsTest, RotationSelectorTakesItsSlot)
+{
+    wxTextDetFrame::SetRotationMaker([](wxWindow* parent, int id) { return new wxPanel(parent, id); });
+    wxTextDetFrame* text = Build(true);
+    wxTextDetFrame::SetRotationMaker(nullptr);
+    wxWindow* rotation = text->FindWindow(6674);
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_NE(text->GetRotationSlot()->GetItem(rotation), nullptr);
+    EXPECT_FALSE(rotation->GetToolTipText().empty());
 }
 
 // The refresh enables each form only for its kind of mark, shows the mark's
