@@ -167,6 +167,10 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
     const int tool = ToolState(controller);
     const LayoutPanelCalls& layout = GetLayoutPanelCalls();
     bool changed = layout.updateInfoBarPage && layout.updateInfoBarPage(controller, tool);
+    // The text details palettes edit custom marks only.
+    if (tool != MarkEditing && tool != GuideEditing)
+        if (const auto& close = GetMarkPaletteCalls().closeTextDetails)
+            close();
     if (tool == MarkEditing || tool == GuideEditing)
     {
         UpdateBookletAlternation(controller, 6512);
@@ -207,6 +211,8 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
         UpdateEnable(controller, 7012);
         UpdateSpinControl(controller, 6854, force);
         UpdateMarkDetails(controller, true);
+        if (const auto& details = GetMarkPaletteCalls().updateTextDetails)
+            details(controller);
     }
     else if (m.HasSelectedPositions())
     {

@@ -33,6 +33,12 @@ struct MarkPaletteCalls
     // row follows the selection (false when the row is not open).
     std::function<bool(wxWindow* control, CProstredi&, int value)> updateKindButtons;
     std::function<bool(const Montaz&)> updateSavedMarkSets;
+    // The text details palettes: opened for a text mark (false) or a
+    // barcode (true), refreshed while the custom-mark tool is on, closed
+    // when the info palette leaves its custom-mark page.
+    std::function<void(wxMainFrm&, bool barcode)> showTextDetails;
+    std::function<void(CProstredi&)> updateTextDetails;
+    std::function<void()> closeTextDetails;
 };
 
 struct SettingsDialogCalls

@@ -5,6 +5,8 @@
 
 #include "wxMainFrm.h"
 
+#include "UpperWindowCalls.h"
+
 #include "CanvasContextMenus.h"
 #include "CommandDispatch.h"
 #include "DockLists.h"
@@ -115,6 +117,8 @@ void wxMainFrm::ShowTextDetails(bool barcode)
 {
     if (canvasHooks.showTextDetails)
         canvasHooks.showTextDetails(barcode);
+    else if (const auto& show = GetMarkPaletteCalls().showTextDetails)
+        show(*this, barcode);
 }
 
 int wxMainFrm::GetPageStripGroup(wxWindow* strip) const

@@ -6,6 +6,7 @@
 // commands to the controller, whose refresh sets them from the imposition.
 
 #include "MarkPaletteBuilders.h"
+#include "wxTextDetFrame.h"
 
 #include "CustomMark.h"
 #include "Krizky.h"
@@ -258,5 +259,8 @@ void InstallMarkPaletteCalls()
         sets->UpdateSelection(false);
         return true;
     };
+    calls.showTextDetails = [](wxMainFrm& frame, bool barcode) { ShowTextDetailsPalette(frame, barcode); };
+    calls.updateTextDetails = &UpdateTextDetailsPalettes;
+    calls.closeTextDetails = &CloseTextDetailsPalettes;
     SetMarkPaletteCalls(std::move(calls));
 }

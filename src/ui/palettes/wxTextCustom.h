@@ -123,6 +123,13 @@ public:
     // Ends the edit cycle with one undo step when something was edited.
     void PushEditUndo();
     void RememberValue() { revertValue = GetValue(); }
+    // The selection a format change left, kept as the editor's own.
+    void RememberSelection(long from, long to)
+    {
+        selFrom = static_cast<int>(from);
+        selTo = static_cast<int>(to);
+    }
+    CProstredi* GetController() const { return controller; }
 
     // Something was edited since the last undo step.
     bool IsEditModified() const { return modified; }
