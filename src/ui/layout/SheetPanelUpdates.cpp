@@ -27,6 +27,8 @@
 #include "wxVComboCtrl.h"
 #include "wxMainFrm.h"
 #include "wxTPanel.h"
+#include "wxTextDetFrame.h"
+#include "wxRotation.h"
 #include "wxPoradiStrany.h"
 #include "wxPromPos.h"
 #include "wxPredvMont.h"
@@ -329,4 +331,7 @@ void InstallLayoutPanelCalls()
     SetLayoutPanelCalls(std::move(calls));
     // The imposition's link command opens the linked-move dialog.
     InstallLinkSourceDialog();
+    // The text details palette's rotation: four steps, no free angle.
+    wxTextDetFrame::SetRotationMaker(
+        [](wxWindow* parent, int id) -> wxWindow* { return new wxRotation(parent, id, 0, false, false); });
 }
