@@ -21,6 +21,7 @@
 #include "PluginApp.h"
 #include "PluginAssembly.h"
 #include "RecomputeServices.h"
+#include "SearchPaletteSeam.h"
 #include "ThumbnailPaint.h"
 #include "UpperWindowCalls.h"
 
@@ -86,6 +87,7 @@ std::vector<Seam> WindowSeams()
         {"mark palettes: group box states", [] { return bool(GetMarkPaletteCalls().updateGroupBoxStates); }},
         {"mark palettes: saved settings rows", [] { return bool(GetMarkPaletteCalls().updateMarkSetRows); }},
         {"dialogs: preferences", [] { return bool(GetSettingsDialogCalls().showPreferences); }},
+        {"dialogs: search palette", [] { return bool(GetSearchPaletteOpener()); }},
         {"marks: colour dialog", [] { return bool(GetMarkColourServices().chooseColour); }},
         {"hot folders: start", [] { return bool(host::GetHotFolderCalls().install); }},
         {"hot folders: unload", [] { return bool(host::GetHotFolderCalls().stopAndWait); }},
@@ -102,8 +104,8 @@ bool FilledByTheWindow(const std::string& name)
                                   "imposition: canvas scroll", "rulers: origin check", "rulers: fonts",
                                   "rulers: click notice", "mark palettes: group boxes",
                                   "mark palettes: group box states", "mark palettes: saved settings rows",
-                                  "dialogs: preferences", "marks: colour dialog", "hot folders: start",
-                                  "hot folders: unload", "hot folders: job report"})
+                                  "dialogs: preferences", "dialogs: search palette", "marks: colour dialog",
+                                  "hot folders: start", "hot folders: unload", "hot folders: job report"})
         if (name == canvasOwn)
             return false;
     return true;

@@ -521,6 +521,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.exportOptions = [this] { OpenExportOptions(wxPoint(0, 0)); };
     hooks.limitBleedDialog = [this] { return controller && RunLimitBleedDialog(*this, *controller); };
     hooks.shortcutEditor = [this] { OpenShortcutEditor(); };
+    hooks.searchPalette = [this] { ShowSearchPalette(); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 
