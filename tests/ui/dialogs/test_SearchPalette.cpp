@@ -8,6 +8,7 @@
 #include "../mainframe/FakeTiming.h"
 #include "../mainframe/MainFrameFixture.h"
 
+#include "Barcode.h"
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -25,6 +26,7 @@
 #include "wxWarnBitmap.h"
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -451,6 +453,97 @@ TEST_F(SearchPaletteTest, AnotherMarkIsSearchedAutomaticallyOnlyWithTheOption)
     Settle(palette);
     EXPECT_FALSE(Shown(palette.GetWarning()));
     EXPECT_TRUE(palette.GetStatusText()->GetToolTipText().empty());
+}
+
+TEST_F(SearchPaletteTest, EachKindOfResultHasItsMessageAndRows)
+{
+    MakeTextJob();
+    const std::string present = folder.Write("one.pdf", "%PDF-1.4\n%%EOF\n").ToStdString();
+    const std::string names = "Name;Code\nAl;1\nBarbara Long;2\n;3\nDee;4\n";
+    // A PDF mark whose file and page come from the data, one record a
+    // sheet.
+    const auto pdfFrom = [](CustomMark& mark) {
+        mark.pdfSource = 1;
+        mark.GetPdfPage().pageNumber = -2;
+        for (int s = 1; s <= 3; ++s)
+            mark.recordTable.SetValue(s - 1, s, -1, false);
+    };
+    const struct
+    {
+        const char* what;
+        int kind;
+        std::string data;
+        std::function<void(CustomMark&)> make;
+        const char* message;
+        // The faulty row's label, or none when the row is hidden.
+        const char* faultyRow;
+        // The info text on the common line count (text kinds only).
+        bool info;
+    } cases[] = {
+        {"a number missing on sheet 3", CustomMark::KindNumber, names,
+         [](CustomMark& mark) {
+             for (int s = 1; s <= 2; ++s)
+                 mark.recordTable.SetValue(s, s, -1, false);
+         },
+         "SEARCH/SEARCHLARGEST", "SEARCH/EMPTY", true},
+        // A missing number never counts as a missing source: even with none
+        // anywhere the places are listed as empty.
+        {"no number anywhere", CustomMark::KindNumber, names, [](CustomMark&) {}, "SEARCH/SEARCHLARGEST",
+         "SEARCH/EMPTY", true},
+        {"every PDF file missing", CustomMark::KindPdf, "File;Page\ngone1.pdf;1\ngone2.pdf;1\ngone3.pdf;1\n", pdfFrom,
+         "SEARCH/ALLPDFNOTFOUND", nullptr, false},
+        {"some PDF files missing", CustomMark::KindPdf,
+         "File;Page\n" + present + ";1\ngone2.pdf;1\n" + present + ";1\n", pdfFrom, "SEARCH/SEARCHLARGEST",
+         "SEARCH/PDFNOTFOUND", false},
+        {"every PDF file there", CustomMark::KindPdf,
+         "File;Page\n" + present + ";1\n" + present + ";1\n" + present + ";1\n", pdfFrom, "SEARCH/ALLOBJECTSOK",
+         nullptr, false},
+        {"a barcode without data on sheet 2", CustomMark::KindBarcode, names,
+         [](CustomMark& mark) {
+             mark.GetBarcode()->dataSource = Barcode::SourceField;
+             mark.GetBarcode()->dataField = 1;
+             const int records[] = {0, 2, 3};
+             for (int s = 1; s <= 3; ++s)
+                 mark.recordTable.SetValue(records[s - 1], s, -1, false);
+         },
+         "SEARCH/SEARCHLARGEST", "SEARCH/BARCODESINCORRECT", false},
+        {"a text shown nowhere", CustomMark::KindText, names,
+         [](CustomMark& mark) {
+             mark.SetText(wxS("[FIELD1]"));
+             mark.showOn = 0;
+         },
+         "SEARCH/NOTSHOWN", nullptr, false},
+    };
+    wxFindLong& palette = Open();
+    FinishSearch();
+    for (const auto& c : cases)
+    {
+        ImportFile& data = Current().GetImportFile();
+        data.SetFileName(folder.Write("data.csv", c.data));
+        ASSERT_TRUE(data.Load()) << c.what;
+        CustomMark& mark = Marks().AddNewMark(c.kind);
+        mark.positions.SetOnSheet();
+        mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+        c.make(mark);
+        const int id = mark.id;
+        int index = -1;
+        Marks().SelectById(id, -1, false, &index);
+        Marks().UpdateSelectionSummary();
+        palette.StartSearch();
+        FinishSearch();
+        Settle(palette);
+        ASSERT_EQ(controller().GetSearchResults().GetMarkId(), id) << c.what;
+        EXPECT_EQ(Label(palette.GetStatusText()), GetTextForKey(c.message)) << c.what;
+        EXPECT_EQ(Shown(palette.GetInfoText()), c.info) << c.what;
+        // Every place has one line; the widths of numbers depend on the
+        // font, so only the other kinds are sure to offer none.
+        for (int row = c.kind == CustomMark::KindNumber ? 3 : 1; row <= 4; ++row)
+            EXPECT_FALSE(Shown(palette.GetRowLabel(row))) << c.what << " row " << row;
+        EXPECT_EQ(Shown(palette.GetRowLabel(5)), c.faultyRow != nullptr) << c.what;
+        EXPECT_EQ(Shown(palette.GetNextButton(5)), c.faultyRow != nullptr) << c.what;
+        if (c.faultyRow)
+            EXPECT_EQ(Label(palette.GetRowLabel(5)), GetTextForKey(c.faultyRow)) << c.what;
+    }
 }
 
 } // namespace
