@@ -28,6 +28,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -683,6 +684,14 @@ void wxFindLong::OnButton(wxCommandEvent& event)
             currentIndex = -1;
             StartSearch();
         }
+        return;
+    }
+    const bool ours = std::any_of(std::begin(rows), std::end(rows),
+                                  [id](const Row& row) { return id == row.nextId || id == row.previousId; });
+    if (!ours)
+    {
+        // Not a button of the palette's rows: others may want it.
+        event.Skip();
         return;
     }
     if (!ResultsValid())

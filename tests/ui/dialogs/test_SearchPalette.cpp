@@ -453,6 +453,20 @@ TEST_F(SearchPaletteTest, AnotherMarkIsSearchedAutomaticallyOnlyWithTheOption)
     Settle(palette);
     EXPECT_FALSE(Shown(palette.GetWarning()));
     EXPECT_TRUE(palette.GetStatusText()->GetToolTipText().empty());
+
+    // Without the option, asking for the open palette again searches the
+    // newly selected mark; asking once more for the same mark does not.
+    controller().GetSettings()->Autosearch = false;
+    Marks().SelectById(first, -1, false, &index);
+    Marks().UpdateSelectionSummary();
+    frame->ShowSearchPalette();
+    EXPECT_EQ(LookupWindow(wxFindLong::PaletteId), &palette) << "the open palette is reused";
+    FinishSearch();
+    EXPECT_EQ(controller().GetSearchResults().GetMarkId(), first);
+    frame->ShowSearchPalette();
+    controller().GetSearchControl().WaitForSearch(false);
+    std::lock_guard<std::mutex> guard(eventMutex);
+    EXPECT_TRUE(events.empty()) << "no search: the results are the selected mark's";
 }
 
 TEST_F(SearchPaletteTest, EachKindOfResultHasItsMessageAndRows)
