@@ -30,6 +30,13 @@
 #include "SpinText.h"
 #include "wxExpOptionsDial.h"
 #include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "ImportFile.h"
+#include "Krizky.h"
+#include "SearchPaletteSeam.h"
+#include "VyskytyCM.h"
+#include "WindowRegistry.h"
 #include "NamedExportSettings.h"
 #include "UConfig.h"
 #include "wxComboSave.h"
@@ -1434,5 +1441,110 @@ TEST_F(MainWindowEndToEnd, TheExportQuestionNamedCorrectionsAndTheJobsOwnSetting
     pages = ReadPages(headless);
     ASSERT_EQ(pages.size(), 4u) << headless;
     EXPECT_TRUE(pages[0] == plain[3]) << "the headless run of the saved job keeps its own setting";
+    CloseAndEnd();
+}
+
+// The search palette in the window session: on the example job, whose text
+// mark takes its text from a data file, the palette opened by the canvas
+// menu's command finds the widest entry, and its next button makes that
+// sheet current with the mark in view.
+TEST_F(MainWindowEndToEnd, TheSearchPaletteFindsTheWidestEntryAndStepsToItsSheet)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> jobOpen = [] {
+        wxMainFrm* frame = MainFrame();
+        Montaz* m = frame ? frame->GetController()->GetCurrentMontaz() : nullptr;
+        return m && m->GetSheetCount() == 2 && !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&] {
+            bool open = false;
+            return OnGui(jobOpen, open) && open;
+        },
+        Bound));
+
+    // A text mark on the sheet's front showing record 0 ("Al") on sheet 1
+    // and record 1 ("Barbara Long") on sheet 2.
+    const std::string names = (work / "names.csv").string();
+    std::ofstream(names) << "Name\nAl\nBarbara Long\n";
+    std::function<int()> addMark = [names] {
+        CProstredi& controller = *MainFrame()->GetController();
+        Montaz& m = *controller.GetCurrentMontaz();
+        m.GetKrizky().markson = true;
+        m.GetKrizky().custmarkson = true;
+        ImportFile& data = m.GetImportFile();
+        data.SetFileName(wxString::FromUTF8(names));
+        data.GetSettings().namesinfirstrow = true;
+        data.GetSettings().ignorefirstrow = true;
+        if (!data.Load())
+            return -1;
+        CustomMarks& marks = m.GetKrizky().GetCustomMarks();
+        CustomMark& mark = marks.AddNewMark(CustomMark::KindText);
+        mark.SetText(wxS("[FIELD1]"));
+        mark.positions.SetOnSheet();
+        mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+        for (int s = 1; s <= 2; ++s)
+            mark.recordTable.SetValue(s - 1, s, -1, false);
+        const int id = mark.id;
+        int index = -1;
+        marks.SelectById(id, -1, false, &index);
+        marks.UpdateSelectionSummary();
+        m.currentsheet = 1;
+        return id;
+    };
+    int markId = -1;
+    ASSERT_TRUE(OnGui(addMark, markId));
+    ASSERT_GE(markId, 0);
+
+    ASSERT_TRUE(SendCommand(3782));
+    std::function<bool()> found = [markId] {
+        CProstredi& controller = *MainFrame()->GetController();
+        const VyskytyCM& results = controller.GetSearchResults();
+        return LookupWindow(SearchPaletteId) != nullptr && results.IsFinished() &&
+               results.GetMarkId() == markId && !controller.GetSearchControl().IsRunning();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&] {
+            bool done = false;
+            return OnGui(found, done) && done;
+        },
+        Bound))
+        << Diagnostics();
+
+    // The widest: sheet 2. Its next button (7615) goes there.
+    std::function<int()> widest = [] {
+        int sheet = -1, position = -1, back = -1;
+        MainFrame()->GetController()->GetSearchResults().GetAt(VyskytyCM::LargestMeasure, 0, sheet, position, back);
+        return sheet;
+    };
+    int widestSheet = 0;
+    ASSERT_TRUE(OnGui(widest, widestSheet));
+    EXPECT_EQ(widestSheet, 2);
+    std::function<bool()> next = [] {
+        wxWindow* button = LookupWindow(7615);
+        if (!button)
+            return false;
+        wxCommandEvent click(wxEVT_BUTTON, 7615);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        return true;
+    };
+    bool pressed = false;
+    ASSERT_TRUE(OnGui(next, pressed) && pressed);
+    std::function<bool()> shown = [markId] {
+        CProstredi& controller = *MainFrame()->GetController();
+        Montaz& m = *controller.GetCurrentMontaz();
+        const CustomMark* mark = m.GetKrizky().GetSelectedMark();
+        if (m.currentsheet != 2 || !mark || mark->id != markId)
+            return false;
+        const int placement = MarkOccurrencePlacement(*mark, -1);
+        return controller.IsRectVisible(MarkRectAtOccurrence(m, *mark, 2, placement, false), false);
+    };
+    bool inView = false;
+    ASSERT_TRUE(OnGui(shown, inView));
+    EXPECT_TRUE(inView) << "sheet 2 current, the mark selected and in view";
     CloseAndEnd();
 }

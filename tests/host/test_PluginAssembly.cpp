@@ -34,6 +34,7 @@
 #include "PluginApp.h"
 #include "PluginAssembly.h"
 #include "RecomputeServices.h"
+#include "SearchPaletteSeam.h"
 #include "ThumbnailPaint.h"
 #include "UpperWindowCalls.h"
 
@@ -106,6 +107,7 @@ std::vector<Seam> WindowSeams()
         {"mark palettes: text details refresh", [] { return bool(GetMarkPaletteCalls().updateTextDetails); }},
         {"mark palettes: text details close", [] { return bool(GetMarkPaletteCalls().closeTextDetails); }},
         {"dialogs: preferences", [] { return bool(GetSettingsDialogCalls().showPreferences); }},
+        {"dialogs: search palette", [] { return bool(GetSearchPaletteOpener()); }},
         {"marks: colour dialog", [] { return bool(GetMarkColourServices().chooseColour); }},
         {"hot folders: start", [] { return bool(host::GetHotFolderCalls().install); }},
         {"hot folders: unload", [] { return bool(host::GetHotFolderCalls().stopAndWait); }},
@@ -126,8 +128,8 @@ bool FilledByTheWindow(const std::string& name)
                                   "rulers: click notice", "mark palettes: group boxes",
                                   "mark palettes: group box states", "mark palettes: saved settings rows",
                                   "mark palettes: text details", "mark palettes: text details refresh",
-                                  "mark palettes: text details close",
-                                  "dialogs: preferences", "marks: colour dialog", "hot folders: start",
+                                  "mark palettes: text details close", "dialogs: preferences",
+                                  "dialogs: search palette", "marks: colour dialog", "hot folders: start",
                                   "hot folders: unload", "hot folders: job report",
                                   "editing: linked-move dialog", "layout: bleed limit dialog",
                                   "layout: show-on dialog", "hot folders: settings palette"})

@@ -12,9 +12,12 @@
 #include "wxMainFrm.h"
 #include "wxMeasure.h"
 #include "wxPageSizes.h"
+#include "wxFindLong.h"
 
 void InstallToolDialogs()
 {
+    // Command 3782: the variable-data search palette.
+    InstallSearchPalette();
     // The export options' Measure button opens the measuring tool; the
     // sheet it writes is offered to be shown once its export has ended.
     SetMeasureToolRunner([](wxWindow* parent, const wxString& title, CProstredi* controller, ExportSetting& setting,

@@ -1,7 +1,23 @@
 #include "wxWarnBitmap.h"
 
 #include "WindowRegistry.h"
+#include "wxRBitmap.h"
 #include "wxVHelpProv.h"
+
+wxBitmap SmallWarningPicture()
+{
+    wxRBitmap bitmap(wxS("WARNING"), wxRBitmap::IconResource());
+    if (bitmap.IsOk() && bitmap.GetSize() != wxSize(12, 12))
+    {
+        wxImage image = bitmap.ConvertToImage();
+        image.Rescale(12, 12, wxIMAGE_QUALITY_HIGH);
+        bitmap = wxRBitmap();
+        static_cast<wxBitmap&>(bitmap) = wxBitmap(image);
+    }
+    wxBitmap scaled = bitmap;
+    ScaleBitmapForDisplay(scaled);
+    return scaled;
+}
 
 wxWarnBitmap::wxWarnBitmap(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap)
     : wxStaticBitmap(parent, id, bitmap, wxDefaultPosition, wxDefaultSize, 0, wxS("staticBitmap"))

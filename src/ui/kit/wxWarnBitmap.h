@@ -18,3 +18,7 @@ public:
 private:
     void OnLeftDown(wxMouseEvent& event);
 };
+
+// The warning icon at 12 x 12 pixels, enlarged for the display as bitmaps
+// are: the picture palettes put beside a row that needs attention.
+wxBitmap SmallWarningPicture();

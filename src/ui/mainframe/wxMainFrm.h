@@ -698,6 +698,10 @@ public:
     // The search thread's reports: 0 progress (0 to 200), 1 the end, 2 the
     // results are stale, 3 the search asked for is over.
     void OnSearchProgress(int type, int value);
+    // 3782: the variable-data search palette, in the expert mode only;
+    // an open one comes forward and searches again when the selection
+    // changed (wxMainFrmSearch.cpp).
+    void ShowSearchPalette();
     // 3783: the next sheet that shows the selected custom mark, from the
     // first sheet when the current one shows it, else from the current one
     // on and then back; a message when none does.

@@ -12,6 +12,7 @@
 #include "Krizky.h"
 #include "MarkFieldLists.h"
 #include "MessageText.h"
+#include "SearchPaletteSeam.h"
 #include "Montaz.h"
 #include "TextTable.h"
 #include "TextVariableTargets.h"
@@ -59,17 +60,16 @@ bool VisitMarkPlacements(const Montaz& imposition, const CustomMark& mark, int s
     return false;
 }
 
-// The placement index a mark's occurrence is kept under: a position, or
-// the sheet or the trim box for a mark not placed per position.
-int OccurrencePlacement(const CustomMark& mark, int position)
+} // namespace
+
+int MarkOccurrencePlacement(const CustomMark& mark, int position)
 {
     if (position >= 0)
         return position;
     return mark.IsOnTrim() ? CustomMark::SelectedOnTrim : CustomMark::SelectedOnSheet;
 }
 
-// The mark's rectangle at an occurrence, turned as the position is.
-FRect MarkRectAt(const Montaz& imposition, const CustomMark& mark, int sheet, int placement, bool back)
+FRect MarkRectAtOccurrence(const Montaz& imposition, const CustomMark& mark, int sheet, int placement, bool back)
 {
     FRect out;
     GetMarkRectAtPosition(out, mark, imposition, sheet, placement, back,
@@ -77,8 +77,6 @@ FRect MarkRectAt(const Montaz& imposition, const CustomMark& mark, int sheet, in
                           imposition.GetPositionRotation(placement, back));
     return out;
 }
-
-} // namespace
 
 void wxMainFrm::BindEntryEvents(bool bind)
 {
@@ -186,10 +184,10 @@ void wxMainFrm::GoToMarkOccurrence()
             controller->RefreshViews(false, false, false, false, true);
         }
         // That occurrence becomes the selected one of the mark.
-        const int placement = OccurrencePlacement(mark, position);
+        const int placement = MarkOccurrencePlacement(mark, position);
         mark.selectedAt = placement;
         mark.selectedBack = back;
-        controller->ScrollToMarkRect(MarkRectAt(*imposition, mark, sheet, placement, back), back);
+        controller->ScrollToMarkRect(MarkRectAtOccurrence(*imposition, mark, sheet, placement, back), back);
         return true;
     };
     for (int sheet = start; sheet <= count; ++sheet)
@@ -218,7 +216,7 @@ bool wxMainFrm::ShowMarkOnCurrentSheet(const CustomMark* mark)
         return false;
     const int sheet = imposition->currentsheet;
     return VisitMarkPlacements(*imposition, *mark, sheet, [&](int place, bool side) {
-        const int placement = OccurrencePlacement(*mark, place);
-        return controller->ShowMarkRect(MarkRectAt(*imposition, *mark, sheet, placement, side), side);
+        const int placement = MarkOccurrencePlacement(*mark, place);
+        return controller->ShowMarkRect(MarkRectAtOccurrence(*imposition, *mark, sheet, placement, side), side);
     });
 }

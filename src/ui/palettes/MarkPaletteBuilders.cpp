@@ -29,6 +29,7 @@
 #include "PluginApp.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
+#include "wxWarnBitmap.h"
 #include "wxFrPanel.h"
 #include "wxGPanel.h"
 #include "wxKrizky.h"
@@ -87,22 +88,6 @@ const MarkBox MarkBoxes[] = {
 };
 constexpr int InsideMarks = 3826;
 
-// The warning icon at 12 x 12 pixels, scaled for the display.
-wxBitmap WarningPicture()
-{
-    wxRBitmap bitmap(wxS("WARNING"), wxRBitmap::IconResource());
-    if (bitmap.IsOk() && bitmap.GetSize() != wxSize(12, 12))
-    {
-        wxImage image = bitmap.ConvertToImage();
-        image.Rescale(12, 12, wxIMAGE_QUALITY_HIGH);
-        bitmap = wxRBitmap();
-        static_cast<wxBitmap&>(bitmap) = wxBitmap(image);
-    }
-    wxBitmap scaled = bitmap;
-    ScaleBitmapForDisplay(scaled);
-    return scaled;
-}
-
 } // namespace
 
 void InstallMarkBoxHooks(wxMainFrm& frame)
@@ -138,7 +123,7 @@ wxFrPanel* BuildMarksPalette(wxMainFrm& frame, int dock)
         title->Bind(wxEVT_RIGHT_DOWN, &wxFrPanel::OnMarkControlContextMenu, palette);
 
     // The warning shows in every size state while the marks do not fit.
-    if (wxWindow* warning = content->AddWarnBitmap(MarksWarning, WarningPicture(), Text("MARKS/WARNINGBITMAP")))
+    if (wxWindow* warning = content->AddWarnBitmap(MarksWarning, SmallWarningPicture(), Text("MARKS/WARNINGBITMAP")))
     {
         RegisterWindow(warning);
         content->TrackItem(warning, true, false, EveryMode, Rule);
