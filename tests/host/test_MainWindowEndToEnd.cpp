@@ -1251,6 +1251,134 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     CloseAndEnd();
 }
 
+// Reversed groups act on runs of sheets that carry the same pages, and such
+// a run can cross from one imposition into the next when the job's pages
+// run across its impositions. The small job of the example program has one:
+// the first imposition's only sheet and the second's first sheet both end
+// with page 2 (its seven copies fill them), the second's last sheet holds
+// page 3. With the option chosen in the dialog, the one PDF of the job
+// starts with the run's last sheet; each imposition's own PDF is written in
+// the order the impositions first appear in that list.
+TEST_F(MainWindowEndToEnd, ReversedGroupsReorderARunOfSheetsAcrossTwoImpositions)
+{
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string across = (work / "across.vlx").string();
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(across), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetController()->GetJob() && frame->GetController()->GetJob()->GetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+
+    // The export asks how a job of several impositions is written: one PDF
+    // (6402) or a PDF of each (6401).
+    int whichAnswer = 6402;
+    int whichAsked = 0;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& question)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+            if (question.messageId == 9)
+            {
+                ++whichAsked;
+                return whichAnswer;
+            }
+            if (!question.buttons.empty())
+                return question.buttons.front().first;
+            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+        });
+    bool reversed = false;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int
+    {
+        if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            Click(*options, 7725, reversed);
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    // Every file the export saved, in the order saved.
+    auto exportAll = [&]
+    {
+        Export();
+        Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound);
+        std::lock_guard<std::mutex> guard(lock);
+        return saved;
+    };
+    auto widthsOf = [](const std::string& path)
+    {
+        std::vector<long> widths;
+        for (const auto& size : ReadExport(path).pageSizes)
+            widths.push_back(std::lround(size.first / 72 * 25.4));
+        return widths;
+    };
+
+    const std::vector<std::string> plainFiles = exportAll();
+    ASSERT_EQ(plainFiles.size(), 1u) << Diagnostics();
+    EXPECT_EQ(whichAsked, 1);
+    EXPECT_TRUE(ReadExport(plainFiles[0]).checked);
+    // The first imposition's sheet is 250 mm wide, the second's 270 mm.
+    EXPECT_EQ(widthsOf(plainFiles[0]), (std::vector<long>{250, 270, 270}));
+    const std::vector<ExportedPage> plain = ReadPages(plainFiles[0]);
+    ASSERT_EQ(plain.size(), 3u);
+
+    reversed = true;
+    ASSERT_TRUE(SendCommand(3775));
+    const std::vector<std::string> reversedFiles = exportAll();
+    ASSERT_EQ(reversedFiles.size(), 1u) << Diagnostics();
+    const ExportedPdf checked = ReadExport(reversedFiles[0]);
+    EXPECT_TRUE(checked.checked) << checked.checkOutput;
+    EXPECT_EQ(widthsOf(reversedFiles[0]), (std::vector<long>{270, 250, 270}));
+    const std::vector<ExportedPage> pages = ReadPages(reversedFiles[0]);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(pages[0] == plain[1]) << "the run's last sheet first";
+    EXPECT_TRUE(pages[1] == plain[0]);
+    EXPECT_TRUE(pages[2] == plain[2]) << "a run of one sheet keeps its place";
+
+    // A PDF of each imposition: the second imposition's file comes first,
+    // with its own sheets in their order; the first's follows.
+    whichAnswer = 6401;
+    const std::vector<std::string> eachFiles = exportAll();
+    ASSERT_EQ(eachFiles.size(), 2u) << Diagnostics();
+    EXPECT_NE(NameOf(eachFiles[0]).find("Second"), std::string::npos) << NameOf(eachFiles[0]);
+    EXPECT_NE(NameOf(eachFiles[1]).find("First"), std::string::npos) << NameOf(eachFiles[1]);
+    const std::vector<ExportedPage> second = ReadPages(eachFiles[0]);
+    const std::vector<ExportedPage> first = ReadPages(eachFiles[1]);
+    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(second[0] == plain[1]);
+    EXPECT_TRUE(second[1] == plain[2]);
+    EXPECT_TRUE(first[0] == plain[0]);
+
+    // Cleared again, the one PDF is the plain one.
+    whichAnswer = 6402;
+    reversed = false;
+    ASSERT_TRUE(SendCommand(3775));
+    const std::vector<std::string> clearedFiles = exportAll();
+    ASSERT_EQ(clearedFiles.size(), 1u) << Diagnostics();
+    EXPECT_TRUE(ReadPages(clearedFiles[0]) == plain);
+    CloseAndEnd();
+}
+
 // The other ways the options come in: the question before an export opens
 // the dialog (that export does not start, the next one uses the options), a
 // named correction chosen from the list, and the job's own setting, which
