@@ -22,6 +22,7 @@
 #include "PluginApp.h"
 #include "WindowSession.h"
 #include "RunCommand.h"
+#include "TextTable.h"
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -1286,6 +1287,9 @@ TEST_F(MainWindowEndToEnd, ReversedGroupsReorderARunOfSheetsAcrossTwoImpositions
     // (6402) or a PDF of each (6401).
     int whichAnswer = 6402;
     int whichAsked = 0;
+    // The warning that a run of sheets is split between two files.
+    int splitAnswer = QuestionYes;
+    int splitWarnings = 0;
     SetControllerQuestionHandler(
         [&](ControllerQuestion& question)
         {
@@ -1295,6 +1299,11 @@ TEST_F(MainWindowEndToEnd, ReversedGroupsReorderARunOfSheetsAcrossTwoImpositions
             {
                 ++whichAsked;
                 return whichAnswer;
+            }
+            if (question.message == GetTextForKey("MSG/SEPARATEEXPORTWARNING"))
+            {
+                ++splitWarnings;
+                return splitAnswer;
             }
             if (!question.buttons.empty())
                 return question.buttons.front().first;
@@ -1354,10 +1363,35 @@ TEST_F(MainWindowEndToEnd, ReversedGroupsReorderARunOfSheetsAcrossTwoImpositions
     EXPECT_TRUE(pages[1] == plain[0]);
     EXPECT_TRUE(pages[2] == plain[2]) << "a run of one sheet keeps its place";
 
-    // A PDF of each imposition: the second imposition's file comes first,
-    // with its own sheets in their order; the first's follows.
+    EXPECT_EQ(splitWarnings, 0) << "one PDF splits no run";
+
+    // A PDF of each imposition splits the run between two files: the
+    // export warns once, and No writes nothing.
     whichAnswer = 6401;
+    splitAnswer = QuestionNo;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        saved.clear();
+    }
+    ASSERT_TRUE(SendCommand(3718));
+    std::function<bool()> free = [] { return !MainFrame()->IsBusyOrWaiting(); };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return GetEngineQueue().IsEmpty() && OnGui(free, done) && done;
+        },
+        Bound));
+    EXPECT_EQ(splitWarnings, 1);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(saved.empty()) << "No keeps the run whole: nothing is written";
+    }
+    // Yes: the second imposition's file comes first, with its own sheets
+    // in their order; the first's follows.
+    splitAnswer = QuestionYes;
     const std::vector<std::string> eachFiles = exportAll();
+    EXPECT_EQ(splitWarnings, 2);
     ASSERT_EQ(eachFiles.size(), 2u) << Diagnostics();
     EXPECT_NE(NameOf(eachFiles[0]).find("Second"), std::string::npos) << NameOf(eachFiles[0]);
     EXPECT_NE(NameOf(eachFiles[1]).find("First"), std::string::npos) << NameOf(eachFiles[1]);
