@@ -1413,6 +1413,205 @@ TEST_F(MainWindowEndToEnd, ReversedGroupsReorderARunOfSheetsAcrossTwoImpositions
     CloseAndEnd();
 }
 
+namespace
+{
+
+// A page rendered by pdftoppm as a binary PPM.
+struct RenderedPage
+{
+    int width = 0;
+    int height = 0;
+    double pixelsPerMm = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Load(const std::string& path, double dpi)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (magic != "P6" || width <= 0 || height <= 0)
+            return false;
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        pixelsPerMm = dpi / 25.4;
+        return in.good();
+    }
+    // Some dark pixel within half a millimetre of the point (millimetres
+    // from the page's upper left corner).
+    bool DarkNear(double xMm, double yMm) const
+    {
+        const int reach = static_cast<int>(std::ceil(pixelsPerMm / 2));
+        const int cx = static_cast<int>(xMm * pixelsPerMm);
+        const int cy = static_cast<int>(yMm * pixelsPerMm);
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int x = cx - reach; x <= cx + reach; ++x)
+            {
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                if (p[0] < 110 && p[1] < 110 && p[2] < 110)
+                    return true;
+            }
+        return false;
+    }
+};
+
+} // namespace
+
+// The calibration sheet from the measuring tool, reached as the user reaches
+// it (export options, Measure, Generate), written through the viewer and
+// rendered: both pages of the 320 x 225 mm sheet carry the three marks of
+// the standard method on a landscape sheet where they are placed, with the
+// default distance of 5 mm: A and B on the bottom edge, 10 mm in from the
+// left and right edges, their arrows pointing up at 5 mm above the edge, and
+// C on the left edge at half the height, its arrow pointing right at 5 mm
+// from the edge. Nothing is drawn elsewhere. The sheet is written into the
+// user's data folder, and the completion message names that file (its offer
+// to show it is declined here).
+TEST_F(MainWindowEndToEnd, TheCalibrationSheetIsWrittenWithItsMarksOnBothPages)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+
+    std::vector<std::string> completions;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& question)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+            // The tool's completion message: Continue (6401), not the
+            // offer to show the file (6400).
+            if (question.messageId == 39)
+            {
+                completions.push_back(question.message.utf8_string());
+                return 6401;
+            }
+            if (!question.buttons.empty())
+                return question.buttons.front().first;
+            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+        });
+    int toolsRun = 0;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int
+    {
+        auto press = [&dialog](int id)
+        {
+            wxWindow* button = dialog.FindWindow(id);
+            EXPECT_NE(button, nullptr) << id;
+            if (!button)
+                return;
+            EXPECT_TRUE(button->IsEnabled()) << id;
+            wxCommandEvent event(wxEVT_BUTTON, id);
+            event.SetEventObject(button);
+            button->ProcessWindowEvent(event);
+        };
+        if (dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            press(7720);
+            return PressDialogButton(dialog, wxID_CANCEL);
+        }
+        if (dialog.FindWindow(7730))
+        {
+            ++toolsRun;
+            press(7730);
+            return PressDialogButton(dialog, wxID_CANCEL);
+        }
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        saved.clear();
+    }
+    ASSERT_TRUE(SendCommand(3775));
+    EXPECT_EQ(toolsRun, 1);
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return !completions.empty();
+        },
+        Bound))
+        << Diagnostics();
+    ASSERT_TRUE(Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound));
+    // The sheet is one file in the user's data folder, and the message
+    // names it; the viewer shows no unsaved document of it.
+    std::function<wxString()> dataFolder = [] { return MainFrame()->GetController()->GetUserDataPath(); };
+    wxString folderPath;
+    ASSERT_TRUE(OnGui(dataFolder, folderPath));
+    const std::string sheet = (folderPath + wxS("Measure.pdf")).utf8_string();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(saved.empty()) << saved.front();
+        EXPECT_TRUE(saveErrors.empty()) << saveErrors;
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_NE(completions.front().find(sheet), std::string::npos) << completions.front() << " / " << sheet;
+    }
+    ASSERT_TRUE(fs::exists(sheet)) << sheet;
+    EXPECT_EQ(NameOf(sheet), "Measure.pdf");
+    const ExportedPdf pdf = ReadExport(sheet);
+    EXPECT_TRUE(pdf.checked) << pdf.checkOutput;
+    ASSERT_EQ(pdf.pageSizes.size(), 2u);
+    for (const auto& size : pdf.pageSizes)
+    {
+        EXPECT_NEAR(size.first, 320 / 25.4 * 72, 0.01);
+        EXPECT_NEAR(size.second, 225 / 25.4 * 72, 0.01);
+    }
+
+    const double dpi = 150;
+    const std::string prefix = (output / "measure").string();
+    const CommandResult rendered =
+        RunCommand("pdftoppm -r 150 " + ShellQuote(sheet) + " " + ShellQuote(prefix) + " 2>&1");
+    ASSERT_EQ(rendered.status, 0) << rendered.output;
+    for (int side = 1; side <= 2; ++side)
+    {
+        SCOPED_TRACE("page " + std::to_string(side));
+        RenderedPage page;
+        ASSERT_TRUE(page.Load(prefix + "-" + std::to_string(side) + ".ppm", dpi));
+        EXPECT_NEAR(page.width, 320 / 25.4 * dpi, 1);
+        // The arrow heads: 1.5 mm long and wide, tips 5 mm off the edge.
+        EXPECT_TRUE(page.DarkNear(10, 220.8)) << "A's arrow";
+        EXPECT_TRUE(page.DarkNear(310, 220.8)) << "B's arrow";
+        EXPECT_TRUE(page.DarkNear(4.2, 112.5)) << "C's arrow";
+        // The labels stand in their 5.5 x 3.5 mm boxes above A and B's
+        // arrows and right of C's.
+        auto inkIn = [&page](double left, double top, double width, double height)
+        {
+            for (double y = top; y <= top + height; y += 0.25)
+                for (double x = left; x <= left + width; x += 0.25)
+                    if (page.DarkNear(x, y))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(inkIn(7.5, 216.8, 5, 2.8)) << "A's label";
+        EXPECT_TRUE(inkIn(307.5, 216.8, 5, 2.8)) << "B's label";
+        EXPECT_TRUE(inkIn(5.5, 111, 5, 2.8)) << "C's label";
+        // Paper elsewhere: the middle of the sheet and of its top and right
+        // edges, where only the advanced method puts marks.
+        EXPECT_FALSE(inkIn(150, 100, 20, 20)) << "the middle";
+        EXPECT_FALSE(inkIn(150, 0.5, 20, 6)) << "the top edge";
+        EXPECT_FALSE(inkIn(313, 100, 6.5, 20)) << "the right edge";
+    }
+    CloseAndEnd();
+}
+
 // The other ways the options come in: the question before an export opens
 // the dialog (that export does not start, the next one uses the options), a
 // named correction chosen from the list, and the job's own setting, which
