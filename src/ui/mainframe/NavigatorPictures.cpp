@@ -70,6 +70,27 @@ void RegisterArrows(const wxString& name, bool right, int triangles, bool bar)
                          { DrawArrows(gc, s, right, triangles, bar, ArrowInkDisabled); });
 }
 
+// The disabled form of a navigation picture from the icon files: its
+// colours turned to greys and lightened, as a disabled button shows it.
+// Without the picture the form stays empty.
+void RegisterDisabledFormOf(const wxString& name)
+{
+    RegisterDrawnPicture(name + "D", wxSize(16, 16), [name](wxGraphicsContext& gc, double scale)
+                         {
+                             wxBitmap picture;
+                             if (!LoadResourcePicture(name, scale > 1.5, picture))
+                                 return;
+                             wxImage image = picture.ConvertToImage();
+                             unsigned char* p = image.GetData();
+                             for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
+                             {
+                                 const int grey = (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
+                                 p[0] = p[1] = p[2] = static_cast<unsigned char>(255 - (255 - grey) * 45 / 100);
+                             }
+                             gc.DrawBitmap(wxBitmap(image), 0, 0, image.GetWidth(), image.GetHeight());
+                         });
+}
+
 void Disc(wxGraphicsContext& gc, double s, const wxColour& fill, const wxColour& edge)
 {
     gc.SetPen(wxPen(edge, std::lround(s)));
@@ -185,11 +206,13 @@ wxImage WorkingFrame(int step, int scale)
 
 void RegisterNavigatorPictures()
 {
+    // The single arrows are the program's record and sheet arrows, shared
+    // with the import palette's record buttons: Tango pictures from the
+    // icon files, whose disabled forms are made here. The outer pair has no
+    // picture of its own in the icon set and is drawn.
     RegisterArrows("IDB_UPRVNI", false, 2, true);
-    RegisterArrows("IDB_PRVNI", false, 1, true);
-    RegisterArrows("IDB_PREDCHOZI", false, 1, false);
-    RegisterArrows("IDB_DALSI", true, 1, false);
-    RegisterArrows("IDB_POSLEDNI", true, 1, true);
+    for (const char* name : {"IDB_PRVNI", "IDB_PREDCHOZI", "IDB_DALSI", "IDB_POSLEDNI"})
+        RegisterDisabledFormOf(name);
     RegisterArrows("IDB_UPOSLEDNI", true, 2, true);
     const wxSize icon(20, 20);
     RegisterDrawnPicture("IDC_LINKSOK", icon, DrawLinksOk);
