@@ -357,6 +357,9 @@ protected:
                       fs::copy_options::overwrite_existing);
         fs::copy(fs::path(VLX_RESOURCES_DIR) / "help", plugin / "help",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(plugin / "icons");
+        fs::copy(fs::path(VLX_RESOURCES_DIR) / "icons" / "tango", plugin / "icons",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         viewer.SetProperty(hostsdk::ConfigViewerWindows, hostsdk::ConfigViewerWindowsNone);
         viewer.SetOutputFolder(output.string());
         viewer.SetOutputReport(

@@ -61,9 +61,11 @@ void DrawArrows(wxGraphicsContext& gc, double s, bool right, int triangles, bool
         gc.DrawRectangle(x + 1 * s, 1 * s, 2 * s, h - 2 * s);
 }
 
+const wxSize ArrowSize(13, 11);
+
 void RegisterArrows(const wxString& name, bool right, int triangles, bool bar)
 {
-    const wxSize size(13, 11);
+    const wxSize size = ArrowSize;
     RegisterDrawnPicture(name, size, [=](wxGraphicsContext& gc, double s)
                          { DrawArrows(gc, s, right, triangles, bar, ArrowInk); });
     RegisterDrawnPicture(name + "D", size, [=](wxGraphicsContext& gc, double s)
@@ -208,11 +210,27 @@ void RegisterNavigatorPictures()
 {
     // The single arrows are the program's record and sheet arrows, shared
     // with the import palette's record buttons: Tango pictures from the
-    // icon files, whose disabled forms are made here. The outer pair has no
-    // picture of its own in the icon set and is drawn.
+    // icon files, whose disabled forms are made here. Where the files are
+    // missing the arrows are drawn, so that the navigator still has its
+    // buttons. The outer pair has no picture of its own in the icon set and
+    // is drawn.
     RegisterArrows("IDB_UPRVNI", false, 2, true);
-    for (const char* name : {"IDB_PRVNI", "IDB_PREDCHOZI", "IDB_DALSI", "IDB_POSLEDNI"})
-        RegisterDisabledFormOf(name);
+    struct Single
+    {
+        const char* name;
+        bool right;
+        bool bar;
+    };
+    for (const Single& arrow : {Single{"IDB_PRVNI", false, true}, Single{"IDB_PREDCHOZI", false, false},
+                                Single{"IDB_DALSI", true, false}, Single{"IDB_POSLEDNI", true, true}})
+    {
+        // A picture of the drawn size is the one entered here before.
+        wxBitmap file;
+        if (LoadResourcePicture(arrow.name, false, file) && file.GetSize() != ArrowSize)
+            RegisterDisabledFormOf(arrow.name);
+        else
+            RegisterArrows(arrow.name, arrow.right, 1, arrow.bar);
+    }
     RegisterArrows("IDB_UPOSLEDNI", true, 2, true);
     const wxSize icon(20, 20);
     RegisterDrawnPicture("IDC_LINKSOK", icon, DrawLinksOk);
