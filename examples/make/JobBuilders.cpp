@@ -494,6 +494,87 @@ bool MakeTurned(const wxString& folder, const wxString& job, wxString& error)
     return SaveJob(job, "Turned and cropped", shape, {first, second}, error);
 }
 
+// Two one-sided 4-up impositions that share the job's pages: the first
+// takes one sheet, the second the rest. Each page is repeated over the
+// positions its copy count asks for, so that page 2's seven copies run from
+// the first imposition's sheet over the whole first sheet of the second
+// (one run of two sheets with the same pages, across the impositions); page
+// 3 fills half of the second imposition's second sheet. The sheets differ in
+// width (250 and 270 mm) so that an output page tells its imposition.
+bool MakeAcrossJob(const wxString& folder, const wxString& job, wxString& error)
+{
+    SourceFile file;
+    std::string e;
+    if (!TintedSource(wxFileName(folder, "across-pages.pdf").GetFullPath(), 3, 100, 70, 3, file, e))
+    {
+        error = wxString::FromUTF8(e);
+        return false;
+    }
+    file.pages[1].repeatCount = 7;
+    file.pages[2].repeatCount = 2;
+
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    DocumentData& document = static_cast<DocumentData&>(controller.GetDocument());
+    CSkupMont& impositions = document.GetOwnSkupMont();
+    Montaz* first = impositions.GetCurrentMontaz();
+    first->SetName("First");
+    wxString undo;
+    ApplyQuickPreset(*first, OneSidedNup, undo);
+    first->SetGridSize(2, 2, false, nullptr);
+    first->CentrePagesOnPositions();
+    first->SetAutoFill(false);
+    for (unsigned i = 0; i < first->GetPositionCount(); ++i)
+    {
+        Pozice& position = first->GetPosition(i);
+        position.pospagefront = static_cast<int32_t>(i);
+        position.pospagefrontgrouppages = 0;
+        position.posfrontfromend = false;
+    }
+    first->repeat = true;
+    first->repeatfill = false;
+    first->repeatcount = 1;
+    first->GetKrizky().markson = false;
+    first->SetSheetSize(250, 180, FSides(0, 0, 0, 0), 0, 0, false);
+
+    const int secondId = impositions.AddMontaz(-1);
+    Montaz* second = impositions.FindMontaz(secondId);
+    if (!second)
+    {
+        error = "cannot add the second imposition";
+        return false;
+    }
+    second->SetName("Second");
+    second->SetSheetSize(270, 180, FSides(0, 0, 0, 0), 0, 0, false);
+    first->autoassignlimit = true;
+    first->autoassignmaxsheet = 1;
+
+    PageGroups& groups = document.GetOwnPageGroups();
+    if (groups.GetGroupCount() == 0)
+        groups.AddGroup(0);
+    uint64_t size = 0;
+    int64_t time = 0;
+    int32_t type = 0;
+    if (!GetFileStamp(file.path, size, time, type))
+    {
+        error = "cannot read the stamp of " + file.path;
+        return false;
+    }
+    // No stamps: the export reads the pages again, as for the other jobs.
+    groups.GetSourceFiles().SetFile(file.path, file.pageCount, 0, 0, type);
+    PageGroup& group = groups.GetGroupAt(0);
+    for (const SourcePage& page : file.pages)
+        group.InsertPage(Montaz::JobWideAssignKey, page, group.GetPageCount());
+    document.autofill = true;
+    document.ApplyAutoFill();
+
+    if (!controller.SaveToFile(false, job, wxFileName(job).GetFullName(), true, false, false, false))
+    {
+        error = "cannot write " + job;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool MakeTestJob(const wxString& folder, const wxString& kind, wxString& jobPath, wxString& error)
@@ -509,6 +590,8 @@ bool MakeTestJob(const wxString& folder, const wxString& kind, wxString& jobPath
         return MakeColours(folder, jobPath, error);
     if (kind == "turned")
         return MakeTurned(folder, jobPath, error);
+    if (kind == "across")
+        return MakeAcrossJob(folder, jobPath, error);
     error = "no test job of the kind " + kind;
     return false;
 }

@@ -21,6 +21,10 @@
 //              with the spot colour "Vorlex Red", one-sided 2-up
 //   turned     a page turned by /Rotate 90 and a page whose crop box is
 //              smaller than its media box, one-sided 2-up
+//   across     three 100 x 70 mm pages shared by two one-sided 4-up
+//              impositions (pages across the job), each page repeated
+//              by its own copy count: the first imposition (250 x 180 mm)
+//              takes one sheet, the second (270 x 180 mm) two
 //
 // Writes the sources and FOLDER/KIND.vlx; false with the reason.
 bool MakeTestJob(const wxString& folder, const wxString& kind, wxString& jobPath, wxString& error);

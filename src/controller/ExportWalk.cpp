@@ -3,6 +3,7 @@
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "ControllerQuestions.h"
 #include "DataProstredi.h"
 #include "ExportCommands.h"
 #include "ExportSetting.h"
@@ -10,6 +11,7 @@
 #include "Montaz.h"
 #include "MontazStateServices.h"
 #include "MontazUtil.h"
+#include "TextTable.h"
 
 #include <algorithm>
 #include <chrono>
@@ -500,6 +502,20 @@ bool ExportImpositions(CProstredi& controller, DataProstredi& document, ExportSe
     params.rotateBack = rotateBack;
     params.reportProgress = !headless;
     int32_t progress = 0;
-    exported = ExportJobSheets(*job, mode, outputs, current, kind, setting, progress, params, GetSheetSideWriter());
+    // A run of sheets with the same pages that the files of two
+    // impositions would split: the user decides whether that is wanted.
+    // Without a window nobody can be asked, and the export goes on.
+    auto confirmSplitRuns = [&controller, headless]
+    {
+        ControllerQuestion question;
+        question.parent = headless ? nullptr : controller.GetMainWindow();
+        question.messageId = 3;
+        question.title = GetTextForKey("MSG/WARNING");
+        question.message = GetTextForKey("MSG/SEPARATEEXPORTWARNING");
+        question.standardButtons = QuestionYes | QuestionNo;
+        return AskControllerQuestion(question, QuestionYes) == QuestionYes;
+    };
+    exported = ExportJobSheets(*job, mode, outputs, current, kind, setting, progress, params, GetSheetSideWriter(),
+                               confirmSplitRuns);
     return true;
 }

@@ -483,7 +483,7 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
             fontRegistry.EmbedUsedFonts(Model().DocGetCosDoc(outputDocument), requestor);
             wxString name = command.path;
             HostXmpDocument output(outputDocument);
-            if (requestor != InteractiveRequestor)
+            if (requestor != InteractiveRequestor || command.flagB)
             {
                 metadata.BuildXmpPacket(output, name, requestor);
                 PathName path = Support().pathFromText(ToHost(name).c_str());

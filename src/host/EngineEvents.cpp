@@ -11,6 +11,7 @@
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
 #include "EngineReply.h"
+#include "EngineSenders.h"
 #include "InGener.h"
 #include "PdfSoubory.h"
 #include "PendingEvt.h"
@@ -497,9 +498,12 @@ void ShowExportResult(bool failed)
             const int answer = AskControllerQuestion(box, tool ? 6401 : 6402);
             if (answer == 6400)
             {
-                // The stand-in viewer has no window to show the tool's
-                // document in: the desktop's program opens it instead.
-                if (!toolPath.empty() && !KnownHostWindow())
+                // The tool's document was written to its file: the viewer
+                // shows it where it has windows; the stand-in viewer has
+                // none, and the desktop's program opens it instead.
+                if (!toolPath.empty() && KnownHostWindow())
+                    ShowFileInViewer(InteractiveRequestor, toolPath, 0);
+                else if (!toolPath.empty())
                     wxLaunchDefaultApplication(toolPath);
                 else
                     BringHostToFront();

@@ -520,6 +520,40 @@ TEST_F(OutputFixture, AnInteractiveExportIsShownInAViewerWindow)
     EXPECT_STREQ(title, "sheets_1.PDF");
 }
 
+// A tool's document that the interactive user asked to be written to a file
+// (the measuring tool's sheet, named by its completion message) is saved
+// there and replaces the file of the last run; no viewer window shows an
+// unsaved copy of it.
+TEST_F(OutputFixture, AnInteractiveSaveToAFileWritesThatFileAndOpensNoWindow)
+{
+    std::vector<std::string> shown;
+    HostTestViewer::viewer().SetOutputFolder(folder.Path().utf8_string() + "/shown");
+    HostTestViewer::viewer().SetOutputReport([&shown](const std::string& path, const std::string& error)
+                                             { shown.push_back(path.empty() ? "error: " + error : path); });
+    const wxString path = folder.Path() + "/Measure.pdf";
+    for (int pages : {2, 1})
+    {
+        SCOPED_TRACE(pages);
+        const hostsdk::View before = host::View().activeView();
+        AcroFunc engine;
+        ASSERT_TRUE(Execute(engine, CmdStartExport, Command(InteractiveRequestor)));
+        for (int page = 1; page <= pages; ++page)
+            ASSERT_TRUE(Execute(engine, CmdAddSheetPage,
+                                Sheet(InteractiveRequestor, 5, 300, 200, {0, 0, 300, 200}, false, {}, nullptr, page)));
+        auto save = Save(InteractiveRequestor, path);
+        save->flagB = true;
+        ASSERT_TRUE(Execute(engine, CmdSaveOutput, std::move(save)));
+        EXPECT_EQ(engine.outputDocument, nullptr);
+        EXPECT_EQ(host::View().activeView(), before) << "no new window";
+        int status = 0;
+        const std::string check = RunOutput("qpdf --check " + ShellQuote(path.utf8_string()), &status);
+        EXPECT_EQ(status, 0) << check;
+        EXPECT_EQ(RunCommand("qpdf --show-npages " + ShellQuote(path.utf8_string())).output,
+                  std::to_string(pages) + "\n");
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(OutputFixture, AViewerWithoutWindowsSavesTheShownExportIntoItsOutputFolder)
 {
     // As the viewer program does: the shown output goes to a file, and the

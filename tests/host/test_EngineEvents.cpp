@@ -331,6 +331,30 @@ TEST_F(EngineEventsTest, AToolsExportNamesItsFileInTheResultBox)
     EXPECT_FALSE(ToolExportFlag().load());
     EXPECT_TRUE(ToolExportPath().empty());
     EXPECT_FALSE(CloseAfterExportRequest().load());
+    EXPECT_TRUE(queue.IsEmpty());
+
+    // Where the viewer has a window, the offer shows the written file in
+    // it (the file, not a window raised over something else).
+    Generations().RegisterGeneration(InteractiveRequestor);
+    {
+        std::lock_guard<std::recursive_mutex> guard(Generations().Lock());
+        InGener& r = Generations().At(Generations().FindGeneration(InteractiveRequestor));
+        r.sheetsQueued = true;
+        r.errorCount = 0;
+        r.failed = false;
+    }
+    ToolExportFlag().store(true);
+    ToolExportPath() = wxS("/data/user/Measure.pdf");
+    hostWindowHandle.store(0x5150);
+    SetControllerQuestionHandler([](ControllerQuestion&) { return 6400; });
+    ShowExportResult(false);
+    SetControllerQuestionHandler(nullptr);
+    hostWindowHandle.store(0);
+    std::vector<std::pair<int32_t, wxString>> queued;
+    queue.ForEach([&](int32_t code, const CommandData& record) { queued.push_back({code, record.path}); });
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].first, CmdShowFileInHost);
+    EXPECT_EQ(queued[0].second, wxS("/data/user/Measure.pdf"));
 }
 
 namespace

@@ -22,6 +22,7 @@
 #include "PluginApp.h"
 #include "WindowSession.h"
 #include "RunCommand.h"
+#include "TextTable.h"
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -362,6 +363,9 @@ protected:
         fs::copy_file(fs::path(VLX_RESOURCES_DIR) / "lng" / "VorlexEN.lng", plugin / "VorlexEN.lng",
                       fs::copy_options::overwrite_existing);
         fs::copy(fs::path(VLX_RESOURCES_DIR) / "help", plugin / "help",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(plugin / "icons");
+        fs::copy(fs::path(VLX_RESOURCES_DIR) / "icons" / "tango", plugin / "icons",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         viewer.SetProperty(hostsdk::ConfigViewerWindows, hostsdk::ConfigViewerWindowsNone);
         viewer.SetOutputFolder(output.string());
@@ -1255,6 +1259,366 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     const std::vector<std::string> cleared = exportWith(reset, wxID_OK);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(ReadPages(cleared[0]) == plain);
+    CloseAndEnd();
+}
+
+// Reversed groups act on runs of sheets that carry the same pages, and such
+// a run can cross from one imposition into the next when the job's pages
+// run across its impositions. The small job of the example program has one:
+// the first imposition's only sheet and the second's first sheet both end
+// with page 2 (its seven copies fill them), the second's last sheet holds
+// page 3. With the option chosen in the dialog, the one PDF of the job
+// starts with the run's last sheet; each imposition's own PDF is written in
+// the order the impositions first appear in that list.
+TEST_F(MainWindowEndToEnd, ReversedGroupsReorderARunOfSheetsAcrossTwoImpositions)
+{
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string across = (work / "across.vlx").string();
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(across), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetController()->GetJob() && frame->GetController()->GetJob()->GetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+
+    // The export asks how a job of several impositions is written: one PDF
+    // (6402) or a PDF of each (6401).
+    int whichAnswer = 6402;
+    int whichAsked = 0;
+    // The warning that a run of sheets is split between two files.
+    int splitAnswer = QuestionYes;
+    int splitWarnings = 0;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& question)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+            if (question.messageId == 9)
+            {
+                ++whichAsked;
+                return whichAnswer;
+            }
+            if (question.message == GetTextForKey("MSG/SEPARATEEXPORTWARNING"))
+            {
+                ++splitWarnings;
+                return splitAnswer;
+            }
+            if (!question.buttons.empty())
+                return question.buttons.front().first;
+            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+        });
+    bool reversed = false;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int
+    {
+        if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            Click(*options, 7725, reversed);
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    // Every file the export saved, in the order saved.
+    auto exportAll = [&]
+    {
+        Export();
+        Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound);
+        std::lock_guard<std::mutex> guard(lock);
+        return saved;
+    };
+    auto widthsOf = [](const std::string& path)
+    {
+        std::vector<long> widths;
+        for (const auto& size : ReadExport(path).pageSizes)
+            widths.push_back(std::lround(size.first / 72 * 25.4));
+        return widths;
+    };
+
+    const std::vector<std::string> plainFiles = exportAll();
+    ASSERT_EQ(plainFiles.size(), 1u) << Diagnostics();
+    EXPECT_EQ(whichAsked, 1);
+    EXPECT_TRUE(ReadExport(plainFiles[0]).checked);
+    // The first imposition's sheet is 250 mm wide, the second's 270 mm.
+    EXPECT_EQ(widthsOf(plainFiles[0]), (std::vector<long>{250, 270, 270}));
+    const std::vector<ExportedPage> plain = ReadPages(plainFiles[0]);
+    ASSERT_EQ(plain.size(), 3u);
+
+    reversed = true;
+    ASSERT_TRUE(SendCommand(3775));
+    const std::vector<std::string> reversedFiles = exportAll();
+    ASSERT_EQ(reversedFiles.size(), 1u) << Diagnostics();
+    const ExportedPdf checked = ReadExport(reversedFiles[0]);
+    EXPECT_TRUE(checked.checked) << checked.checkOutput;
+    EXPECT_EQ(widthsOf(reversedFiles[0]), (std::vector<long>{270, 250, 270}));
+    const std::vector<ExportedPage> pages = ReadPages(reversedFiles[0]);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(pages[0] == plain[1]) << "the run's last sheet first";
+    EXPECT_TRUE(pages[1] == plain[0]);
+    EXPECT_TRUE(pages[2] == plain[2]) << "a run of one sheet keeps its place";
+
+    EXPECT_EQ(splitWarnings, 0) << "one PDF splits no run";
+
+    // A PDF of each imposition splits the run between two files: the
+    // export warns once, and No writes nothing.
+    whichAnswer = 6401;
+    splitAnswer = QuestionNo;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        saved.clear();
+    }
+    ASSERT_TRUE(SendCommand(3718));
+    std::function<bool()> free = [] { return !MainFrame()->IsBusyOrWaiting(); };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return GetEngineQueue().IsEmpty() && OnGui(free, done) && done;
+        },
+        Bound));
+    EXPECT_EQ(splitWarnings, 1);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(saved.empty()) << "No keeps the run whole: nothing is written";
+    }
+    // Yes: the second imposition's file comes first, with its own sheets
+    // in their order; the first's follows.
+    splitAnswer = QuestionYes;
+    const std::vector<std::string> eachFiles = exportAll();
+    EXPECT_EQ(splitWarnings, 2);
+    ASSERT_EQ(eachFiles.size(), 2u) << Diagnostics();
+    EXPECT_NE(NameOf(eachFiles[0]).find("Second"), std::string::npos) << NameOf(eachFiles[0]);
+    EXPECT_NE(NameOf(eachFiles[1]).find("First"), std::string::npos) << NameOf(eachFiles[1]);
+    const std::vector<ExportedPage> second = ReadPages(eachFiles[0]);
+    const std::vector<ExportedPage> first = ReadPages(eachFiles[1]);
+    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(second[0] == plain[1]);
+    EXPECT_TRUE(second[1] == plain[2]);
+    EXPECT_TRUE(first[0] == plain[0]);
+
+    // Cleared again, the one PDF is the plain one.
+    whichAnswer = 6402;
+    reversed = false;
+    ASSERT_TRUE(SendCommand(3775));
+    const std::vector<std::string> clearedFiles = exportAll();
+    ASSERT_EQ(clearedFiles.size(), 1u) << Diagnostics();
+    EXPECT_TRUE(ReadPages(clearedFiles[0]) == plain);
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// A page rendered by pdftoppm as a binary PPM.
+struct RenderedPage
+{
+    int width = 0;
+    int height = 0;
+    double pixelsPerMm = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Load(const std::string& path, double dpi)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (magic != "P6" || width <= 0 || height <= 0)
+            return false;
+        rgb.resize(static_cast<size_t>(width) * height * 3);
+        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        pixelsPerMm = dpi / 25.4;
+        return in.good();
+    }
+    // Some dark pixel within half a millimetre of the point (millimetres
+    // from the page's upper left corner).
+    bool DarkNear(double xMm, double yMm) const
+    {
+        const int reach = static_cast<int>(std::ceil(pixelsPerMm / 2));
+        const int cx = static_cast<int>(xMm * pixelsPerMm);
+        const int cy = static_cast<int>(yMm * pixelsPerMm);
+        for (int y = cy - reach; y <= cy + reach; ++y)
+            for (int x = cx - reach; x <= cx + reach; ++x)
+            {
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                if (p[0] < 110 && p[1] < 110 && p[2] < 110)
+                    return true;
+            }
+        return false;
+    }
+};
+
+} // namespace
+
+// The calibration sheet from the measuring tool, reached as the user reaches
+// it (export options, Measure, Generate), written through the viewer and
+// rendered: both pages of the 320 x 225 mm sheet carry the three marks of
+// the standard method on a landscape sheet where they are placed, with the
+// default distance of 5 mm: A and B on the bottom edge, 10 mm in from the
+// left and right edges, their arrows pointing up at 5 mm above the edge, and
+// C on the left edge at half the height, its arrow pointing right at 5 mm
+// from the edge. Nothing is drawn elsewhere. The sheet is written into the
+// user's data folder, and the completion message names that file (its offer
+// to show it is declined here).
+TEST_F(MainWindowEndToEnd, TheCalibrationSheetIsWrittenWithItsMarksOnBothPages)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+
+    std::vector<std::string> completions;
+    SetControllerQuestionHandler(
+        [&](ControllerQuestion& question)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+            // The tool's completion message: Continue (6401), not the
+            // offer to show the file (6400).
+            if (question.messageId == 39)
+            {
+                completions.push_back(question.message.utf8_string());
+                return 6401;
+            }
+            if (!question.buttons.empty())
+                return question.buttons.front().first;
+            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+        });
+    int toolsRun = 0;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int
+    {
+        auto press = [&dialog](int id)
+        {
+            wxWindow* button = dialog.FindWindow(id);
+            EXPECT_NE(button, nullptr) << id;
+            if (!button)
+                return;
+            EXPECT_TRUE(button->IsEnabled()) << id;
+            wxCommandEvent event(wxEVT_BUTTON, id);
+            event.SetEventObject(button);
+            button->ProcessWindowEvent(event);
+        };
+        if (dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            press(7720);
+            return PressDialogButton(dialog, wxID_CANCEL);
+        }
+        if (dialog.FindWindow(7730))
+        {
+            ++toolsRun;
+            press(7730);
+            return PressDialogButton(dialog, wxID_CANCEL);
+        }
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        saved.clear();
+    }
+    ASSERT_TRUE(SendCommand(3775));
+    EXPECT_EQ(toolsRun, 1);
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return !completions.empty();
+        },
+        Bound))
+        << Diagnostics();
+    ASSERT_TRUE(Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound));
+    // The sheet is one file in the user's data folder, and the message
+    // names it; the viewer shows no unsaved document of it.
+    std::function<wxString()> dataFolder = [] { return MainFrame()->GetController()->GetUserDataPath(); };
+    wxString folderPath;
+    ASSERT_TRUE(OnGui(dataFolder, folderPath));
+    const std::string sheet = (folderPath + wxS("Measure.pdf")).utf8_string();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_TRUE(saved.empty()) << saved.front();
+        EXPECT_TRUE(saveErrors.empty()) << saveErrors;
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_NE(completions.front().find(sheet), std::string::npos) << completions.front() << " / " << sheet;
+    }
+    ASSERT_TRUE(fs::exists(sheet)) << sheet;
+    EXPECT_EQ(NameOf(sheet), "Measure.pdf");
+    const ExportedPdf pdf = ReadExport(sheet);
+    EXPECT_TRUE(pdf.checked) << pdf.checkOutput;
+    ASSERT_EQ(pdf.pageSizes.size(), 2u);
+    for (const auto& size : pdf.pageSizes)
+    {
+        EXPECT_NEAR(size.first, 320 / 25.4 * 72, 0.01);
+        EXPECT_NEAR(size.second, 225 / 25.4 * 72, 0.01);
+    }
+
+    const double dpi = 150;
+    const std::string prefix = (output / "measure").string();
+    const CommandResult rendered =
+        RunCommand("pdftoppm -r 150 " + ShellQuote(sheet) + " " + ShellQuote(prefix) + " 2>&1");
+    ASSERT_EQ(rendered.status, 0) << rendered.output;
+    for (int side = 1; side <= 2; ++side)
+    {
+        SCOPED_TRACE("page " + std::to_string(side));
+        RenderedPage page;
+        ASSERT_TRUE(page.Load(prefix + "-" + std::to_string(side) + ".ppm", dpi));
+        EXPECT_NEAR(page.width, 320 / 25.4 * dpi, 1);
+        // The arrow heads: 1.5 mm long and wide, tips 5 mm off the edge.
+        EXPECT_TRUE(page.DarkNear(10, 220.8)) << "A's arrow";
+        EXPECT_TRUE(page.DarkNear(310, 220.8)) << "B's arrow";
+        EXPECT_TRUE(page.DarkNear(4.2, 112.5)) << "C's arrow";
+        // The labels stand in their 5.5 x 3.5 mm boxes above A and B's
+        // arrows and right of C's.
+        auto inkIn = [&page](double left, double top, double width, double height)
+        {
+            for (double y = top; y <= top + height; y += 0.25)
+                for (double x = left; x <= left + width; x += 0.25)
+                    if (page.DarkNear(x, y))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(inkIn(7.5, 216.8, 5, 2.8)) << "A's label";
+        EXPECT_TRUE(inkIn(307.5, 216.8, 5, 2.8)) << "B's label";
+        EXPECT_TRUE(inkIn(5.5, 111, 5, 2.8)) << "C's label";
+        // Paper elsewhere: the middle of the sheet and of its top and right
+        // edges, where only the advanced method puts marks.
+        EXPECT_FALSE(inkIn(150, 100, 20, 20)) << "the middle";
+        EXPECT_FALSE(inkIn(150, 0.5, 20, 6)) << "the top edge";
+        EXPECT_FALSE(inkIn(313, 100, 6.5, 20)) << "the right edge";
+    }
     CloseAndEnd();
 }
 

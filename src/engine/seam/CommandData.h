@@ -212,7 +212,9 @@ public:
     double angle = 0.0;
     bool flagA = true;
     // For a preview: fit the page's trim box into a frame instead of
-    // drawing the requested region into the record's bitmap.
+    // drawing the requested region into the record's bitmap. For a save
+    // (2057) of the interactive user: write the named file, as for any other
+    // requestor, instead of showing the output in a new viewer window.
     bool flagB = false;
     // The sheet rectangle (2055); the placement origin (2056); a preview's
     // request rectangle (left, top, width, height, y upwards).

@@ -357,12 +357,16 @@ inline void QueueDrawMeasureShape(int32_t kind, const wxString& name, const Barv
     QueueCommand(InteractiveRequestor, CmdDrawMark, std::move(command), false, false, wxString());
 }
 
-inline void QueueSaveOutput(int32_t requestor, const wxString& fileName)
+// The interactive user's output is shown in a new viewer window under the
+// name; with toFile it is written to the named file instead (a tool's
+// document that its completion message names and offers to show).
+inline void QueueSaveOutput(int32_t requestor, const wxString& fileName, bool toFile = false)
 {
     if (IsRequestCancelled(requestor))
         return;
     auto command = std::make_unique<CommandData>();
     command->path = fileName;
+    command->flagB = toFile;
     QueueCommand(requestor, CmdSaveOutput, std::move(command), false, false, wxString());
 }
 

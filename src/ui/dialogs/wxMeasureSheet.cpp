@@ -226,6 +226,8 @@ void wxMeasure::QueueSheet(const MeasureSheetRequest& request)
             DrawMeasureMark(place.type, D, place.x, place.y, wxString::FromUTF8(place.label) + digit, request.unit,
                             request.widthUnit, request.fontName);
     }
-    QueueSaveOutput(InteractiveRequestor, request.outputPath);
+    // Written to its file: the completion message names it and offers to
+    // show it, and the next Generate replaces it.
+    QueueSaveOutput(InteractiveRequestor, request.outputPath, true);
     QueueFinishExport(InteractiveRequestor);
 }

@@ -61,13 +61,36 @@ void DrawArrows(wxGraphicsContext& gc, double s, bool right, int triangles, bool
         gc.DrawRectangle(x + 1 * s, 1 * s, 2 * s, h - 2 * s);
 }
 
+const wxSize ArrowSize(13, 11);
+
 void RegisterArrows(const wxString& name, bool right, int triangles, bool bar)
 {
-    const wxSize size(13, 11);
+    const wxSize size = ArrowSize;
     RegisterDrawnPicture(name, size, [=](wxGraphicsContext& gc, double s)
                          { DrawArrows(gc, s, right, triangles, bar, ArrowInk); });
     RegisterDrawnPicture(name + "D", size, [=](wxGraphicsContext& gc, double s)
                          { DrawArrows(gc, s, right, triangles, bar, ArrowInkDisabled); });
+}
+
+// The disabled form of a navigation picture from the icon files: its
+// colours turned to greys and lightened, as a disabled button shows it.
+// Without the picture the form stays empty.
+void RegisterDisabledFormOf(const wxString& name)
+{
+    RegisterDrawnPicture(name + "D", wxSize(16, 16), [name](wxGraphicsContext& gc, double scale)
+                         {
+                             wxBitmap picture;
+                             if (!LoadResourcePicture(name, scale > 1.5, picture))
+                                 return;
+                             wxImage image = picture.ConvertToImage();
+                             unsigned char* p = image.GetData();
+                             for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i, p += 3)
+                             {
+                                 const int grey = (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
+                                 p[0] = p[1] = p[2] = static_cast<unsigned char>(255 - (255 - grey) * 45 / 100);
+                             }
+                             gc.DrawBitmap(wxBitmap(image), 0, 0, image.GetWidth(), image.GetHeight());
+                         });
 }
 
 void Disc(wxGraphicsContext& gc, double s, const wxColour& fill, const wxColour& edge)
@@ -185,11 +208,29 @@ wxImage WorkingFrame(int step, int scale)
 
 void RegisterNavigatorPictures()
 {
+    // The single arrows are the program's record and sheet arrows, shared
+    // with the import palette's record buttons: Tango pictures from the
+    // icon files, whose disabled forms are made here. Where the files are
+    // missing the arrows are drawn, so that the navigator still has its
+    // buttons. The outer pair has no picture of its own in the icon set and
+    // is drawn.
     RegisterArrows("IDB_UPRVNI", false, 2, true);
-    RegisterArrows("IDB_PRVNI", false, 1, true);
-    RegisterArrows("IDB_PREDCHOZI", false, 1, false);
-    RegisterArrows("IDB_DALSI", true, 1, false);
-    RegisterArrows("IDB_POSLEDNI", true, 1, true);
+    struct Single
+    {
+        const char* name;
+        bool right;
+        bool bar;
+    };
+    for (const Single& arrow : {Single{"IDB_PRVNI", false, true}, Single{"IDB_PREDCHOZI", false, false},
+                                Single{"IDB_DALSI", true, false}, Single{"IDB_POSLEDNI", true, true}})
+    {
+        // A picture of the drawn size is the one entered here before.
+        wxBitmap file;
+        if (LoadResourcePicture(arrow.name, false, file) && file.GetSize() != ArrowSize)
+            RegisterDisabledFormOf(arrow.name);
+        else
+            RegisterArrows(arrow.name, arrow.right, 1, arrow.bar);
+    }
     RegisterArrows("IDB_UPOSLEDNI", true, 2, true);
     const wxSize icon(20, 20);
     RegisterDrawnPicture("IDC_LINKSOK", icon, DrawLinksOk);

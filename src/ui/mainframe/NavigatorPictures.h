@@ -1,7 +1,9 @@
 #pragma once
-// The navigator's own pictures, drawn in code: the navigation buttons
-// ("IDB_UPRVNI" ... "IDB_UPOSLEDNI", each with its disabled form, the name
-// with "D" appended), the linked-files icons ("IDC_LINKSOK",
+// The navigator's own pictures, drawn in code: the outer navigation buttons
+// ("IDB_UPRVNI", "IDB_UPOSLEDNI") and the disabled forms (the name with "D"
+// appended) of all six, the inner four being the Tango arrows of the icon
+// files ("IDB_PRVNI", "IDB_PREDCHOZI", "IDB_DALSI", "IDB_POSLEDNI"), which
+// the import palette's record buttons show too; the linked-files icons ("IDC_LINKSOK",
 // "IDC_LINKSWARN", "IDC_LINKSERR"), the hot-folder light's ground
 // ("IDC_RECT") and the resting preview animation ("IDI_WORKDONE"), the icons
 // at 20 x 20. The navigator enters them before it builds itself.

@@ -294,6 +294,7 @@ TEST_F(MeasureSheetTest, StandardPortraitSheetIsOneExportOfTwoPagesWithThreeMark
     EXPECT_EQ(sink.entries[14].code, CmdAddSheetPage);
     EXPECT_EQ(sink.entries[27].code, CmdSaveOutput);
     EXPECT_EQ(sink.entries[27].record->path, wxS("data/Measure.pdf"));
+    EXPECT_TRUE(sink.entries[27].record->flagB) << "written to its file, not shown unsaved";
     EXPECT_EQ(sink.entries[28].code, CmdFinishExport);
     EXPECT_FALSE(IsExportRunning());
 

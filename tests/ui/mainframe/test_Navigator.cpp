@@ -60,6 +60,8 @@ protected:
     void SetUp() override
     {
         LoadLanguage("EN", wxS(VLX_RESOURCES_DIR "/lng"));
+        // The arrows shared with the import palette come from the icon files.
+        SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
         SetDisplaySource([] {
             return std::vector<DisplayArea>{{wxRect(0, 0, 1280, 1000), wxRect(0, 0, 1280, 1024), true}};
         });

@@ -16,6 +16,8 @@
 #include "ImportTable.h"
 #include "KitState.h"
 #include "ModalRunner.h"
+#include "NavigatorPictures.h"
+#include "ResourcePictures.h"
 #include "Montaz.h"
 #include "PredvolbyData.h"
 #include "TempFolder.h"
@@ -28,11 +30,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/fontenc.h>
@@ -81,7 +85,12 @@ protected:
     {
         BuildTextTable();
         ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+        // The program's pictures as the plug-in has them: the icon files,
+        // and the navigator's pictures entered once its window was built.
+        SetPictureFolder(wxS(VLX_RESOURCES_DIR "/icons"));
+        RegisterNavigatorPictures();
     }
+    static void TearDownTestSuite() { SetPictureFolder(wxString()); }
 
     void SetUp() override
     {
@@ -494,6 +503,31 @@ TEST_F(ImportPaletteTest, PagingThroughTwelveHundredRecords)
     Choose(Write("short.csv", Lines(500, 2)));
     EXPECT_FALSE(palette->GetNavigationPanel()->IsShown());
     EXPECT_EQ(palette->GetPageStart(), 0);
+}
+
+// The record buttons show the Tango arrows of the icon files, pixel for
+// pixel, also after the navigator entered its own pictures.
+TEST_F(ImportPaletteTest, RecordButtonsShowTheTangoArrows)
+{
+    wxInitAllImageHandlers();
+    const std::pair<int, const char*> buttons[] = {{wxImport::FirstPageId, "IDB_PRVNI"},
+                                                   {wxImport::PreviousPageId, "IDB_PREDCHOZI"},
+                                                   {wxImport::NextPageId, "IDB_DALSI"},
+                                                   {wxImport::LastPageId, "IDB_POSLEDNI"}};
+    for (const auto& [id, name] : buttons)
+    {
+        SCOPED_TRACE(name);
+        auto* button = dynamic_cast<wxBitmapButton*>(palette->FindWindow(id));
+        ASSERT_NE(button, nullptr);
+        const wxImage shown = button->GetBitmapLabel().ConvertToImage();
+        const wxImage file(wxString(VLX_RESOURCES_DIR "/icons/tango/") + name + ".png", wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(file.IsOk());
+        ASSERT_EQ(shown.GetSize(), file.GetSize());
+        ASSERT_TRUE(shown.HasAlpha());
+        const size_t pixels = static_cast<size_t>(file.GetWidth()) * file.GetHeight();
+        EXPECT_TRUE(std::equal(file.GetData(), file.GetData() + 3 * pixels, shown.GetData()));
+        EXPECT_TRUE(std::equal(file.GetAlpha(), file.GetAlpha() + pixels, shown.GetAlpha()));
+    }
 }
 
 TEST_F(ImportPaletteTest, LineFeedsInsideValuesShowAsPilcrows)
