@@ -327,6 +327,7 @@ void wxMainFrm::PrepareFirstShow()
     controller->PrepareDocument();
     bool olderFile = false;
     const bool saved = controller->RestoreLastState(olderFile);
+    palettesReopening = true;
     ReopenPalettes();
     controller->NotifyDataChanged(true);
     controller->GetJob()->InvalidateLayouts();

@@ -332,6 +332,10 @@ private:
     bool started = false;
     bool starting = true;
     bool firstShowRunning = false;
+    // Set just before the saved palettes reopen at start: from then on a
+    // recompute opens the palettes of the features in use, so that those
+    // built during start-up are shown with the rest.
+    bool palettesReopening = false;
     bool windowReady = false;
     bool quitHost = false;
     bool menusDirty = false;

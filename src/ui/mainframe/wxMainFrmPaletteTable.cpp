@@ -335,7 +335,10 @@ void wxMainFrm::SetDockAreaForMenu(int areaId, const wxPoint& point)
 
 void wxMainFrm::ShowUsedPalettes()
 {
-    if (IsStartUpRunning() || !controller)
+    // Stopped only until the saved palettes reopen: the appearance palette,
+    // the info bar and the palettes the start job uses are built while the
+    // window starts, and its start shows them all.
+    if (!palettesReopening || !controller)
         return;
     if (!LookupWindow(PaletteId::Appearance))
         BuildSidesPalette();
