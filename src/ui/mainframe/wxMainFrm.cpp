@@ -170,6 +170,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
              OnHousekeeping();
              if (links)
                  links->OnHousekeepingTimer();
+             RefreshCheckPalette();
          },
          1004);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMoveEndTimer(); }, 1011);

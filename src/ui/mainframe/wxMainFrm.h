@@ -741,6 +741,9 @@ public:
     // After a recompute: the palettes of the features the current
     // imposition uses, each opened once.
     void ShowUsedPalettes();
+    // The periodic refresh: an open check window shows the latest result
+    // of the background check.
+    void RefreshCheckPalette();
     void OnMarksDetailsButton(wxCommandEvent& event);
     void BuildSidesPalette();
     void BuildQuickPalette(int dock);

@@ -391,6 +391,12 @@ void wxMainFrm::ShowUsedPalettes()
         UpdateUnitControls();
 }
 
+void wxMainFrm::RefreshCheckPalette()
+{
+    if (auto* check = dynamic_cast<wxCheckFrame*>(LookupWindow(wxCheckFrame::PaletteId)))
+        check->RefreshWhenChanged();
+}
+
 void wxMainFrm::OnMarksDetailsButton(wxCommandEvent&)
 {
     if (wxWindow* details = LookupWindow(MarksDetails + WindowOffset))
