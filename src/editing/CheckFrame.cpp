@@ -124,10 +124,31 @@ wxCheckFrame::~wxCheckFrame()
     delete m_images;
 }
 
+namespace
+{
+// The whole result as one text: validity and every message by severity.
+wxString ResultSignature(const CheckResult& result)
+{
+    wxString signature = result.IsValid() ? wxS("1") : wxS("0");
+    for (int severity : {1, 2, 4})
+        signature << wxS('\x1f') << result.GetAllText(severity);
+    return signature;
+}
+} // namespace
+
+bool wxCheckFrame::RefreshWhenChanged()
+{
+    if (ResultSignature(m_control.result) == m_shown)
+        return false;
+    RefreshCheck(true);
+    return true;
+}
+
 void wxCheckFrame::RefreshCheck(bool selectPage)
 {
     wxWindowUpdateLocker frozen(this);
     const CheckResult& result = m_control.result;
+    m_shown = ResultSignature(result);
     const bool valid = result.IsValid();
     const unsigned errors = result.GetCount(1);
     const unsigned warnings = result.GetCount(2);

@@ -52,6 +52,11 @@ public:
     // severe messages present is selected. (Named apart from
     // wxWindow::Refresh, which repaints.)
     void RefreshCheck(bool selectPage);
+    // RefreshCheck (true) when the check result differs from the one shown
+    // (a check ended or began since): the periodic refresh leaves the tab
+    // the user chose and the scroll position alone otherwise. True when it
+    // refreshed.
+    bool RefreshWhenChanged();
     void RefreshPage(wxCheckPanel* page, int severity, const char* titleKey, int tab);
 
     wxNotebook* GetNotebook() const { return m_notebook; }
@@ -62,4 +67,6 @@ private:
     wxImageList* m_images = nullptr;
     wxNotebook* m_notebook = nullptr;
     wxCheckPanel* m_pages[3] = {nullptr, nullptr, nullptr};
+    // What the window shows, to tell a new result from the one shown.
+    wxString m_shown;
 };

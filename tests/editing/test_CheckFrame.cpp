@@ -110,6 +110,36 @@ TEST_F(CheckFrameTest, StatusLineAndTabFollowTheResult)
         EXPECT_TRUE(frame->GetCheckPage(tab)->GetPageText().empty());
 }
 
+// The periodic refresh shows a result that the window does not show yet,
+// once; meanwhile the tab the user chose stays.
+TEST_F(CheckFrameTest, ThePeriodicRefreshShowsEachNewResultOnce)
+{
+    Open();
+    EXPECT_FALSE(frame->RefreshWhenChanged()) << "still checking, as shown";
+
+    result.AddMessage(2, wxS("warning"));
+    result.SetValid(true);
+    EXPECT_TRUE(frame->RefreshWhenChanged());
+    EXPECT_EQ(Status(), wxS("1 warnings"));
+    EXPECT_EQ(frame->GetNotebook()->GetSelection(), 1);
+
+    frame->GetNotebook()->SetSelection(0);
+    EXPECT_FALSE(frame->RefreshWhenChanged());
+    EXPECT_EQ(frame->GetNotebook()->GetSelection(), 0);
+
+    // The next check finds an error instead.
+    control.NotifyDataChanged();
+    EXPECT_TRUE(frame->RefreshWhenChanged());
+    EXPECT_EQ(Status(), wxS("Checking..."));
+    result.Reset();
+    result.AddMessage(1, wxS("error"));
+    result.SetValid(true);
+    EXPECT_TRUE(frame->RefreshWhenChanged());
+    EXPECT_EQ(Status(), wxS("1 errors"));
+    EXPECT_EQ(frame->GetNotebook()->GetSelection(), 2);
+    EXPECT_NE(frame->GetCheckPage(2)->GetPageText().Find(wxS("error")), wxNOT_FOUND);
+}
+
 TEST_F(CheckFrameTest, PagesListTheirMessagesWithBullets)
 {
     result.AddMessage(1, wxS("Only one"));

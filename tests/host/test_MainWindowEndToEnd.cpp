@@ -27,6 +27,8 @@
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
 #include "wxFrPanel.h"
+#include "wxTPanel.h"
+#include "DockLists.h"
 #include "ControlWrappers.h"
 #include "SpinText.h"
 #include "wxExpOptionsDial.h"
@@ -181,6 +183,10 @@ struct CanvasShot
     int currentSheet = 0;
     bool oneSided = true;
     int fullPaints = 0;
+    // The shown palettes that stood over the canvas when it was read.
+    std::vector<int> covering;
+    // The info bar heads the strip above the canvas, shown.
+    bool infoBarShown = false;
 
     // The pixel at a sheet point given in millimetres from the front's
     // upper left corner (the sheet's unit is millimetres in these jobs).
@@ -218,14 +224,31 @@ CanvasShot ShootCanvas()
         shot.oneSided = imposition->IsOneSided();
         shot.fullPaints = canvas->GetFullPaintCount();
         const wxRect screen(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize());
-        // The shot reads the screen: palettes over the sheet (the marks and
-        // info palettes the job's features open) are put out of the way; the
-        // next shot sees the canvas repainted under them.
+        // The shot reads the screen. A palette docked above the canvas keeps
+        // its title row in the strip there and hangs over the sheet below
+        // it (the marks and sheet palettes the job's features open): the
+        // shot minimises it, as the operator does to see the sheet, and
+        // notes every shown palette that still stands over the canvas.
         for (wxWindow* window : wxTopLevelWindows)
         {
             auto* palette = dynamic_cast<wxFrPanel*>(window);
-            if (palette && palette->IsShown() && palette->GetScreenRect().Intersects(screen))
-                palette->Hide();
+            if (!palette || !palette->IsShown())
+                continue;
+            if (palette->IsInfoBar())
+                shot.infoBarShown = palette->dockState == DockState::AboveCanvas &&
+                                    GetDockList(DockState::AboveCanvas).front() == palette;
+            if (!palette->GetScreenRect().Intersects(screen))
+                continue;
+            shot.covering.push_back(palette->GetId());
+            wxTPanel* content = palette->GetTPanel();
+            const bool hanging = palette->dockState == DockState::AboveCanvas && !palette->IsInfoBar() &&
+                                 palette->GetScreenRect().GetTop() < screen.GetTop();
+            if (hanging && content && content->GetSizeState() != SizeState::Minimised)
+            {
+                wxCommandEvent press(wxEVT_BUTTON, TitleButtonId::Minimise);
+                press.SetEventObject(content->FindWindow(TitleButtonId::Minimise));
+                content->ProcessWindowEvent(press);
+            }
         }
         shot.image = CaptureScreen(screen);
         shot.front = front;
@@ -252,6 +275,35 @@ bool SendCommand(int id)
     };
     bool sent = false;
     return OnGui(send, sent) && sent;
+}
+
+// Where a palette stands, against the canvas, both in screen pixels.
+struct PaletteOnScreen
+{
+    bool shown = false;
+    int dock = -1;
+    wxRect rect;
+    wxRect canvas;
+};
+
+PaletteOnScreen ReadPalette(int id)
+{
+    std::function<PaletteOnScreen()> read = [id]
+    {
+        PaletteOnScreen result;
+        wxMainFrm* frame = MainFrame();
+        auto* palette = frame ? dynamic_cast<wxFrPanel*>(wxWindow::FindWindowById(id)) : nullptr;
+        if (!palette || !frame->GetCanvas())
+            return result;
+        result.shown = palette->IsShown();
+        result.dock = palette->dockState;
+        result.rect = palette->GetScreenRect();
+        result.canvas = wxRect(frame->GetCanvas()->ClientToScreen(wxPoint(0, 0)), frame->GetCanvas()->GetClientSize());
+        return result;
+    };
+    PaletteOnScreen result;
+    OnGui(read, result);
+    return result;
 }
 
 bool IsDark(const wxColour& colour)
@@ -424,9 +476,16 @@ protected:
         {
             Viewer().RunIdle();
             shot = ShootCanvas();
-            if (shot.image.IsOk() && shown(shot))
+            if (shot.image.IsOk() && shot.covering.empty() && shown(shot))
                 return shot;
         } while (std::chrono::steady_clock::now() < end);
+        if (!shot.covering.empty())
+        {
+            std::string ids;
+            for (const int id : shot.covering)
+                ids += " " + std::to_string(id);
+            ADD_FAILURE() << "palettes over the canvas:" << ids;
+        }
         return shot;
     }
 
@@ -706,6 +765,24 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     EXPECT_TRUE(IsTabRed(first.At(31, 26.5))) << "page 8";
     EXPECT_TRUE(IsOddTint(first.At(300, 120)));
     EXPECT_TRUE(IsEvenTint(first.At(20, 120)));
+    // At the first start the info bar heads the strip above the canvas,
+    // and the marks and sheet palettes the job's features open dock in the
+    // strip's next row: each title stands in the strip, not on the sheet,
+    // and the shot, taken with those palettes minimised, had no palette
+    // over the canvas.
+    EXPECT_TRUE(first.infoBarShown);
+    EXPECT_TRUE(first.covering.empty());
+    const PaletteOnScreen info = ReadPalette(3613);
+    for (const int id : {3602, 3601})
+    {
+        const PaletteOnScreen palette = ReadPalette(id);
+        EXPECT_TRUE(palette.shown) << id;
+        EXPECT_EQ(palette.dock, DockState::AboveCanvas) << id;
+        EXPECT_GT(palette.rect.GetTop(), info.rect.GetBottom()) << id;
+        EXPECT_LT(palette.rect.GetTop(), palette.canvas.GetTop()) << id;
+        EXPECT_FALSE(palette.rect.Intersects(palette.canvas)) << id;
+    }
+    EXPECT_FALSE(info.rect.Intersects(info.canvas));
     // Page 1's digit: its stroke 97 mm from the page's media edge (3 mm
     // outside the trim), 108 mm down; no top bar at 68 mm down.
     EXPECT_TRUE(DarkNear(first, 157 + 97, 4.5 + 108));

@@ -6,6 +6,7 @@
 
 #include "BarcodeOptions.h"
 #include "BookletPictures.h"
+#include "QuickPresetPictures.h"
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -123,6 +124,7 @@ wxString Predvolby::GetNewTemplatePath() const
 void Predvolby::BuildNewImpositionGroup(wxSizer& top)
 {
     RegisterBookletPictures();
+    RegisterQuickPresetPictures();
     PredvolbyData& settings = *m_controller->GetSettings();
     m_templateMode = settings.NewTemplate;
     m_templateName = settings.GetNewTemplateName();

@@ -170,6 +170,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
              OnHousekeeping();
              if (links)
                  links->OnHousekeepingTimer();
+             RefreshCheckPalette();
          },
          1004);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMoveEndTimer(); }, 1011);
@@ -327,6 +328,7 @@ void wxMainFrm::PrepareFirstShow()
     controller->PrepareDocument();
     bool olderFile = false;
     const bool saved = controller->RestoreLastState(olderFile);
+    palettesReopening = true;
     ReopenPalettes();
     controller->NotifyDataChanged(true);
     controller->GetJob()->InvalidateLayouts();

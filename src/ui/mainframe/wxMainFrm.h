@@ -334,6 +334,10 @@ private:
     bool started = false;
     bool starting = true;
     bool firstShowRunning = false;
+    // Set just before the saved palettes reopen at start: from then on a
+    // recompute opens the palettes of the features in use, so that those
+    // built during start-up are shown with the rest.
+    bool palettesReopening = false;
     bool windowReady = false;
     bool quitHost = false;
     bool menusDirty = false;
@@ -746,6 +750,9 @@ public:
     // After a recompute: the palettes of the features the current
     // imposition uses, each opened once.
     void ShowUsedPalettes();
+    // The periodic refresh: an open check window shows the latest result
+    // of the background check.
+    void RefreshCheckPalette();
     void OnMarksDetailsButton(wxCommandEvent& event);
     void BuildSidesPalette();
     void BuildQuickPalette(int dock);

@@ -12,6 +12,7 @@
 #include "DisplayScale.h"
 #include "LengthUnit.h"
 #include "PredvolbyData.h"
+#include "QuickPresetPictures.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -699,6 +700,7 @@ void wxMainFrm::BuildQuickPalette(int dock)
                                   nullptr, false, 1, 0, true);
     wxTPanel* content = palette->GetTPanel();
     content->Freeze();
+    RegisterQuickPresetPictures();
     AddQuickPage(*palette, "QUICK/TWOSIDE", TwoSidedPresets, 1, 3);
     content->AddPage(-1, true);
     AddQuickPage(*palette, "QUICK/ONESIDE", OneSidedPresets, 3, 3);

@@ -335,7 +335,10 @@ void wxMainFrm::SetDockAreaForMenu(int areaId, const wxPoint& point)
 
 void wxMainFrm::ShowUsedPalettes()
 {
-    if (IsStartUpRunning() || !controller)
+    // Stopped only until the saved palettes reopen: the appearance palette,
+    // the info bar and the palettes the start job uses are built while the
+    // window starts, and its start shows them all.
+    if (!palettesReopening || !controller)
         return;
     // The sweep of the refresh that led here ran before: a palette built
     // now takes the imposition's values from a sweep of its own instead of
@@ -406,6 +409,12 @@ void wxMainFrm::ShowUsedPalettes()
     if (unitsPalette)
         UpdateUnitControls();
     sweepBuilt();
+}
+
+void wxMainFrm::RefreshCheckPalette()
+{
+    if (auto* check = dynamic_cast<wxCheckFrame*>(LookupWindow(wxCheckFrame::PaletteId)))
+        check->RefreshWhenChanged();
 }
 
 void wxMainFrm::OnMarksDetailsButton(wxCommandEvent&)

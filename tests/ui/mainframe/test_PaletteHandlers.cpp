@@ -434,7 +434,8 @@ TEST_F(HandlersTest, TheHotFolderSettingsAreRefusedWhileAnotherHolderHasTheLock)
 }
 
 // At the first start the three toolbars open once each; the builder's
-// own are neither closed nor doubled, and nothing else opens.
+// own are neither closed nor doubled. The start's recompute adds the
+// appearance palette (the used-palettes pass), and nothing else opens.
 TEST_F(HandlersTest, TheFirstStartOpensTheThreeToolbarsOnce)
 {
     OpenFrame();
@@ -443,7 +444,7 @@ TEST_F(HandlersTest, TheFirstStartOpensTheThreeToolbarsOnce)
         for (wxFrPanel* palette : GetDockList(state))
             open.push_back(palette->GetId());
     std::sort(open.begin(), open.end());
-    EXPECT_EQ(open, (std::vector<int>{3615, 3616, 3617}));
+    EXPECT_EQ(open, (std::vector<int>{3608, 3615, 3616, 3617}));
 }
 
 // A later start reopens the saved palettes and the strips of groups that
@@ -476,8 +477,9 @@ TEST_F(HandlersTest, ALaterStartReopensSavedPalettesAndStripsAndSkipsDamagedEntr
             open.push_back(palette->GetId());
     std::sort(open.begin(), open.end());
     // The edit toolbar and the file toolbar (any negative value); the main
-    // toolbar's damaged names open nothing.
-    EXPECT_EQ(open, (std::vector<int>{3614, 3616}));
+    // toolbar's damaged names open nothing. The appearance palette comes
+    // from the start's recompute.
+    EXPECT_EQ(open, (std::vector<int>{3608, 3614, 3616}));
     ASSERT_EQ(strips.size(), 1u) << "group 5 no longer exists";
     EXPECT_EQ(strips[0].second, 0);
 }

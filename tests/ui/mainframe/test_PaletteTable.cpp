@@ -15,6 +15,9 @@
 #include "ModalRunner.h"
 #include "Montaz.h"
 #include "PanelPlacements.h"
+#include "Pozice.h"
+#include "QuickPresetPictures.h"
+#include "ResourcePictures.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -24,6 +27,7 @@
 
 #include <wx/checkbox.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -489,4 +493,59 @@ TEST_F(PaletteTableTest, TheQuickPaletteDocksByTheWindowsPlacedHeight)
     ASSERT_NE(palette, nullptr);
     ASSERT_GT(frame->GetPlacedHeight(), 0);
     EXPECT_EQ(palette->dockState, frame->GetPlacedHeight() > 649 ? 1 : 0);
+}
+
+// Each preset's picture shows the sheet the preset lays out: its rows and
+// columns, one or two sides, and the turn of every position, read back from
+// the imposition after the preset ran. The picture is drawn at both sizes.
+TEST_F(PaletteTableTest, EachPresetPictureShowsTheLayoutItsPresetMakes)
+{
+    OpenFrame();
+    Controller().SetMode(2, false, false, 0);
+    frame->ShowPalette(3109, true, 7, true, wxPoint(-1, -1), false);
+    const struct
+    {
+        int id;
+        const char* picture;
+    } presets[] = {
+        {4111, "IDB_1x2"},       {4113, "IDB_2x1R"},       {4116, "IDB_2x2"},     {4115, "IDB_2x1"},
+        {4109, "IDB_QBOOKLET"},  {4126, "IDB_BOOKLET2"},   {4127, "IDB_BOOKLETDUP"}, {4119, "IDB_KRIZ"},
+        {4122, "IDB_KRIZ3"},     {4112, "IDB_1x2J"},       {4114, "IDB_2x1JO"},   {4117, "IDB_2x2J"},
+        {4124, "IDB_3x2J"},      {4118, "IDB_2x2JO"},      {4125, "IDB_2x2JK"},   {4120, "IDB_VIZJ"},
+        {4121, "IDB_VIZJ"},      {4110, "IDB_QBOOKLETO"},  {4123, "IDB_QBOOKLETK"},
+    };
+    for (const auto& preset : presets)
+    {
+        SCOPED_TRACE(preset.picture);
+        const auto& layouts = GetQuickPresetLayouts();
+        const auto layout = std::find_if(layouts.begin(), layouts.end(), [&](const QuickPresetLayout& l)
+                                         { return wxString(l.picture) == preset.picture; });
+        ASSERT_NE(layout, layouts.end());
+        wxWindow* button = LookupWindow(preset.id);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, preset.id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+
+        Montaz& m = Current();
+        std::string turns;
+        for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+            turns += std::to_string(m.GetPosition(i).GetSideRotation(false));
+        std::string drawn;
+        for (const QuickPresetCell& cell : layout->cells)
+            drawn += std::to_string(cell.turns);
+        EXPECT_EQ(m.rowscount, layout->rows);
+        EXPECT_EQ(m.columnscount, layout->columns);
+        EXPECT_EQ(m.IsOneSided(), !layout->twoSided);
+        EXPECT_EQ(turns, drawn);
+
+        wxBitmap normal;
+        wxBitmap doubled;
+        ASSERT_TRUE(LoadResourcePicture(preset.picture, false, normal));
+        ASSERT_TRUE(LoadResourcePicture(preset.picture, true, doubled));
+        EXPECT_EQ(doubled.GetSize(), 2 * normal.GetSize());
+    }
+    wxBitmap more;
+    EXPECT_TRUE(LoadResourcePicture("IDB_MORE", false, more));
+    EXPECT_TRUE(LoadResourcePicture("IDB_MORED", false, more));
 }
