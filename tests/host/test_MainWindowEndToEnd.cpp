@@ -452,6 +452,26 @@ protected:
     }
 
     // The expert interface, as the user chooses it from the mode menu.
+    // Hands the example job to the viewer while the window is open and waits
+    // until the window shows its two sheets and has settled.
+    void OpenExampleJob()
+    {
+        ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+        std::function<bool()> loaded = []
+        {
+            wxMainFrm* frame = MainFrame();
+            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+                   !frame->IsBusyOrWaiting();
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
+            {
+                bool done = false;
+                return OnGui(loaded, done) && done;
+            },
+            Bound));
+    }
+
     void ChooseExpertInterface()
     {
         std::function<bool()> expert = []
@@ -1087,20 +1107,7 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     Load(Viewer());
     OpenWindow();
     ChooseExpertInterface();
-    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
-    std::function<bool()> loaded = []
-    {
-        wxMainFrm* frame = MainFrame();
-        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
-               !frame->IsBusyOrWaiting();
-    };
-    ASSERT_TRUE(Viewer().RunIdleUntil(
-        [&]
-        {
-            bool done = false;
-            return OnGui(loaded, done) && done;
-        },
-        Bound));
+    ASSERT_NO_FATAL_FAILURE(OpenExampleJob());
 
     const std::string plainPath = Export();
     ASSERT_FALSE(plainPath.empty()) << Diagnostics();
@@ -1562,20 +1569,7 @@ TEST_F(MainWindowEndToEnd, TheCalibrationSheetIsWrittenWithItsMarksOnBothPages)
     Load(Viewer());
     OpenWindow();
     ChooseExpertInterface();
-    ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
-    std::function<bool()> loaded = []
-    {
-        wxMainFrm* frame = MainFrame();
-        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
-               !frame->IsBusyOrWaiting();
-    };
-    ASSERT_TRUE(Viewer().RunIdleUntil(
-        [&]
-        {
-            bool done = false;
-            return OnGui(loaded, done) && done;
-        },
-        Bound));
+    ASSERT_NO_FATAL_FAILURE(OpenExampleJob());
 
     std::vector<std::string> completions;
     SetControllerQuestionHandler(
@@ -1708,22 +1702,7 @@ TEST_F(MainWindowEndToEnd, TheExportQuestionNamedCorrectionsAndTheJobsOwnSetting
     Load(Viewer());
     OpenWindow();
     ChooseExpertInterface();
-    auto openJob = [&] {
-        ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
-        std::function<bool()> loaded = []
-        {
-            wxMainFrm* frame = MainFrame();
-            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
-                   !frame->IsBusyOrWaiting();
-        };
-        ASSERT_TRUE(Viewer().RunIdleUntil(
-            [&]
-            {
-                bool done = false;
-                return OnGui(loaded, done) && done;
-            },
-            Bound));
-    };
+    auto openJob = [&] { OpenExampleJob(); };
     openJob();
     int step = 0;
     auto exportPages = [&] {
