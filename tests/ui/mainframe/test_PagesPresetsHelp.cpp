@@ -9,6 +9,7 @@
 #include "CommandDispatch.h"
 #include "CustomMark.h"
 #include "DocumentData.h"
+#include "HelpAddress.h"
 #include "HelpTopics.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -23,7 +24,9 @@
 #include "PagesMenu.h"
 #include "PosPreset.h"
 #include "PredvolbyData.h"
+#include "UConfig.h"
 #include "wxFrPanel.h"
+#include "wxTPanel.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
 #include "wxVMenu.h"
@@ -338,6 +341,47 @@ TEST(HelpPages, EveryPageOfTheTableIsShipped)
 // the command came from, else the window clicked last, else the command's
 // own window; the canvas and the info palette give the custom marks' page
 // while marks are selected; with no window the start page opens.
+TEST_F(PagesPresetsHelpTest, HelpOpensThePageOfTheWindowInQuestion)
+{
+    OpenStandardFrame();
+    frame->ShowPalette(3108, true, 7, true, wxPoint(-1, -1), false);
+    auto* appearance = dynamic_cast<wxFrPanel*>(LookupWindow(3608));
+    // The navigator stands in by its id (this window has no navigator).
+    auto* navigator = new wxWindow(frame, 7389);
+    wxWindow* canvas = frame->GetCanvas();
+    ASSERT_NE(appearance, nullptr);
+    ASSERT_NE(canvas, nullptr);
+    auto help = [&](wxObject* from) {
+        wxCommandEvent event(wxEVT_MENU, 5009);
+        event.SetEventObject(from);
+        frame->OnHelp(event);
+        return OpenedPages();
+    };
+    using Pages = std::vector<std::string>;
+    // With no language loaded the help is found where the settings say the
+    // program is: here, the shipped help.
+    {
+        UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        config.WriteString(wxS("/Path/Program Path"), wxS(VLX_RESOURCES_DIR));
+        config.WriteString(wxS("/Main/Language"), wxS("EN"));
+    }
+    ASSERT_FALSE(GetHelpFilePath().empty());
+
+    // Asked from the menu bar (an event naming no window): the window
+    // clicked last.
+    frame->NoteLastClicked(navigator);
+    EXPECT_EQ(help(frame->GetMenuBar()), Pages{"navigation.html"});
+    // From inside a palette: that palette, whatever was clicked last.
+    wxWindow* inside = appearance->GetTPanel();
+    EXPECT_EQ(help(inside), Pages{"palette-imposition-appearance.html"});
+    // Nothing clicked: the command's own window.
+    frame->ClearLastClickedWindow();
+    EXPECT_EQ(help(canvas), Pages{"workarea.html"});
+    // No window at all and no mark selected: the start page.
+    EXPECT_EQ(help(nullptr), Pages{"index.html"});
+    delete navigator;
+}
+
 // The what-is-this command arms the help provider as the help button does
 // and runs the toolkit's mode on the window; the About box runs as a modal
 // dialog under the busy state and forgets the window clicked last.
