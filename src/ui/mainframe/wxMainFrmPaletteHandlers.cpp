@@ -352,12 +352,10 @@ void wxMainFrm::OnTurnOrFillButton(wxCommandEvent& event)
     if (!current)
         return;
     const bool changed = id == TurnButton ? current->CycleWorkTurn() : current->StepPageOrder();
+    // The refresh's control sweep shows the new order and turning on the
+    // buttons themselves.
     if (changed)
-    {
         controller->RefreshViews(true, false, false, false, true);
-        // The buttons themselves show the new order and turning.
-        controller->UpdateToolbars(0);
-    }
 }
 
 // ---- zoom ----
