@@ -103,6 +103,22 @@ PictureDrawer PressedFormOf(const wxString& plain)
     };
 }
 
+// The disabled form of a picture from a file: the picture greyed as the
+// toolkit greys a disabled control's picture. Without the picture the
+// disabled form stays empty.
+PictureDrawer DisabledFormOf(const wxString& plain)
+{
+    return [plain](wxGraphicsContext& gc, double scale)
+    {
+        wxBitmap picture;
+        if (LoadResourcePicture(plain, scale > 1.5, picture))
+        {
+            const wxBitmap greyed = picture.ConvertToDisabled();
+            gc.DrawBitmap(greyed, 0, 0, greyed.GetWidth(), greyed.GetHeight());
+        }
+    };
+}
+
 // A padlock: a body with a keyhole under a shackle that, open, stands
 // lifted with its right leg out of the body.
 void DrawPadlock(wxGraphicsContext& gc, double scale, bool closed)
@@ -310,6 +326,7 @@ void RegisterKitPictures()
     // The preset row's buttons pressed.
     RegisterDrawnPicture("IDB_SAVED", wxSize(16, 16), PressedFormOf("IDB_SAVE"));
     RegisterDrawnPicture("IDB_DELETED", wxSize(16, 16), PressedFormOf("IDB_DELETE"));
+    RegisterDrawnPicture("IDB_DELETEDIS", wxSize(16, 16), DisabledFormOf("IDB_DELETE"));
     RegisterLinePatternPictures();
     RegisterDrawnPicture("IDB_ZAMEKO", wxSize(16, 16),
                          [](wxGraphicsContext& gc, double scale) { DrawPadlock(gc, scale, false); });

@@ -4,7 +4,8 @@
 // tool ("IDB_POSUN", and as an icon "IDI_POSUN"), the check mark ("CHECKED10"), the warning sign shown
 // beside palette fields ("WARNING"), the resize cursors, and the pressed
 // forms "IDB_SAVED" and "IDB_DELETED" of the file pictures "IDB_SAVE" and
-// "IDB_DELETE", and the open and closed padlocks of the number rows' lock
+// "IDB_DELETE" and the greyed "IDB_DELETEDIS", and the open and closed
+// padlocks of the number rows' lock
 // ("IDB_ZAMEKO", "IDB_ZAMEKZ") with their pressed forms ("IDB_ZAMEKOD",
 // "IDB_ZAMEKZD"), and the palette title bar's buttons: "IDB_MINIM",
 // "IDB_MAXIM", "IDB_CLOSE", "IDB_MENU", "IDB_EXPAND" and "IDB_INVEXPD", each

@@ -7,6 +7,7 @@
 
 #include "wxMainFrm.h"
 
+#include "AppearancePictures.h"
 #include "ControlWrappers.h"
 #include "LayoutPanelCalls.h"
 #include "DisplayScale.h"
@@ -157,6 +158,7 @@ void wxMainFrm::BuildSidesPalette()
                                   nullptr, false, 1, 0, true);
     wxTPanel* content = palette->GetTPanel();
     content->Freeze();
+    RegisterAppearancePictures();
 
     // 1. The grid row: rows (or positions of a free layout) and columns,
     // then the add and delete buttons of a free layout.
