@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 namespace
@@ -121,7 +122,11 @@ void SetRecomputeGuiThread(std::thread::id id) { guiThread.store(id); }
 bool IsRecomputeOnGuiThread()
 {
     const std::thread::id recorded = guiThread.load();
-    return recorded == std::thread::id() || recorded == std::this_thread::get_id();
+    // Unrecorded, the toolkit's own main thread is the interface thread: a
+    // worker must never take the wait cursor, which walks every window.
+    if (recorded == std::thread::id())
+        return wxIsMainThread();
+    return recorded == std::this_thread::get_id();
 }
 
 void InstallRecomputeServices()

@@ -30,7 +30,8 @@ int GetCanvasToolCode(const Montaz& imposition);
 
 // Records the GUI thread; a default-constructed id records none.
 void SetRecomputeGuiThread(std::thread::id id);
-// True when no GUI thread is recorded or the caller is the one recorded.
+// True when the caller is the recorded GUI thread, or, with none recorded,
+// the toolkit's main thread.
 bool IsRecomputeOnGuiThread();
 
 // Puts the fitting's recompute behind the seams through which code below it

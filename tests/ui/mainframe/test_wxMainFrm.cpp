@@ -8,6 +8,7 @@
 #include "KitHost.h"
 #include "MainPlacement.h"
 #include "Montaz.h"
+#include "RecomputeServices.h"
 #include "UConfig.h"
 #include "wxVPanel.h"
 
@@ -15,6 +16,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <wx/dcmemory.h>
 #include <wx/gbsizer.h>
@@ -353,4 +355,17 @@ TEST_F(FrameTest, TheWindowReturnsToItsSavedPlacement)
     EXPECT_EQ(frame->GetRect(), wxRect(0, 0, 900, 700));
     CloseFrame();
     SetDisplaySource(nullptr);
+}
+
+// With no interface thread recorded, the toolkit's main thread is the one:
+// a worker's layout pass takes no wait cursor, which would touch every
+// window from the wrong thread.
+TEST(RecomputeThread, WithNoneRecordedOnlyTheToolkitsMainThreadCounts)
+{
+    SetRecomputeGuiThread(std::thread::id());
+    EXPECT_TRUE(IsRecomputeOnGuiThread());
+    bool onWorker = true;
+    std::thread worker([&] { onWorker = IsRecomputeOnGuiThread(); });
+    worker.join();
+    EXPECT_FALSE(onWorker);
 }
