@@ -23,6 +23,7 @@
 #include "WindowSession.h"
 #include "RunCommand.h"
 #include "TextTable.h"
+#include "ToolkitAssertions.h"
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -394,12 +395,15 @@ protected:
         };
         SetModalRunner(runner);
         tasksBefore = Tasks();
+        assertions = std::make_unique<ToolkitAssertions>();
     }
 
     void TearDown() override
     {
         if (Viewer().IsLoaded())
             Viewer().Unload();
+        for (const std::string& assertion : ToolkitAssertions::Seen())
+            ADD_FAILURE() << "toolkit assertion: " << assertion;
         SetControllerQuestionHandler(nullptr);
         SetModalRunner(ModalRunner());
         host::SetApplicationServices(host::ApplicationServices());
@@ -626,6 +630,7 @@ protected:
     std::string pdf;
     std::string job;
     std::set<long> tasksBefore;
+    std::unique_ptr<ToolkitAssertions> assertions;
     long guiThread = 0;
     std::unique_ptr<HostTestViewer> fixture = std::make_unique<HostTestViewer>(false);
 
