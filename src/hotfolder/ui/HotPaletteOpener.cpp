@@ -13,6 +13,7 @@
 #include "wxMainFrm.h"
 #include "wxVHelpController.h"
 
+#include <wx/weakref.h>
 #include <wx/filename.h>
 
 namespace
@@ -64,9 +65,17 @@ wxWindow* OpenHotFolderPalette(wxWindow& frame, CProstredi& controller,
     auto* mainWindow = dynamic_cast<wxMainFrm*>(&frame);
     if (mainWindow)
         mainWindow->SetHotFolderLight(SettingsLight);
-    // The palette sends its edit-template request to its parent.
-    frame.Unbind(EVT_EDIT_TEMPLATE, &OpenHotFolderTemplateAsJob);
-    frame.Bind(EVT_EDIT_TEMPLATE, &OpenHotFolderTemplateAsJob);
+    // The palette sends its edit-template request to its parent. The
+    // handler is bound once per window and never unbound: an unbind leaves a
+    // hole in the window's handler table, which the toolkit asserts on when
+    // a nested dispatch on the window sweeps it. The weak reference forgets
+    // a window that has gone, so a new one at the same address is bound.
+    static wxWeakRef<wxWindow> boundTo;
+    if (boundTo.get() != &frame)
+    {
+        frame.Bind(EVT_EDIT_TEMPLATE, &OpenHotFolderTemplateAsJob);
+        boundTo = &frame;
+    }
 
     HotPaletteServices services = ProgramPaletteServices(controller);
     HotFolderOptions options;

@@ -1,6 +1,8 @@
 #include "ModalRunner.h"
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -104,24 +106,64 @@ void SetModalRunner(const ModalRunner& runner)
     installedRunner = runner;
 }
 
+namespace
+{
+// The guards watching each parent. A parent's destroy event is bound once
+// and stays bound for the window's life: an unbind leaves a hole in the
+// window's handler table, and the toolkit asserts when a nested dispatch on
+// that window sweeps the hole while an outer dispatch is still walking the
+// table, which a dialog over the main window made likely on its next idle.
+std::map<wxWindow*, std::vector<ParentLossGuard*>>& WatchedParents()
+{
+    static std::map<wxWindow*, std::vector<ParentLossGuard*>> watched;
+    return watched;
+}
+
+void ParentGoing(wxWindow* parent)
+{
+    auto found = WatchedParents().find(parent);
+    if (found == WatchedParents().end())
+        return;
+    const std::vector<ParentLossGuard*> guards = std::move(found->second);
+    WatchedParents().erase(found);
+    for (ParentLossGuard* guard : guards)
+        guard->OnParentLost();
+}
+} // namespace
+
 ParentLossGuard::ParentLossGuard(wxDialog& dialog) : dialog(dialog), parent(dialog.GetParent())
 {
-    if (parent)
-        parent->Bind(wxEVT_DESTROY, &ParentLossGuard::OnParentDestroyed, this);
+    if (!parent)
+        return;
+    const auto [entry, added] = WatchedParents().try_emplace(parent);
+    if (added)
+    {
+        wxWindow* watched = parent;
+        parent->Bind(wxEVT_DESTROY,
+                     [watched](wxWindowDestroyEvent& event)
+                     {
+                         event.Skip();
+                         // The window's children's ends pass by here too.
+                         if (event.GetEventObject() == watched)
+                             ParentGoing(watched);
+                     });
+    }
+    entry->second.push_back(this);
 }
 
 ParentLossGuard::~ParentLossGuard()
 {
-    if (parent)
-        parent->Unbind(wxEVT_DESTROY, &ParentLossGuard::OnParentDestroyed, this);
+    if (!parent)
+        return;
+    auto found = WatchedParents().find(parent);
+    if (found == WatchedParents().end())
+        return;
+    std::vector<ParentLossGuard*>& guards = found->second;
+    guards.erase(std::remove(guards.begin(), guards.end(), this), guards.end());
 }
 
-void ParentLossGuard::OnParentDestroyed(wxWindowDestroyEvent& event)
+void ParentLossGuard::OnParentLost()
 {
-    event.Skip();
-    // The parent's children's ends may pass by here too.
-    if (!parent || event.GetEventObject() != parent)
-        return;
     // The parent is going but has not yet deleted its children: from here
     // on the dialog is no child of it, and the caller deletes it as usual.
     parent->RemoveChild(&dialog);

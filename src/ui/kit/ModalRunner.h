@@ -82,9 +82,11 @@ public:
 
     // Whether the parent went away while watched.
     bool BrokenOff() const { return brokenOff; }
+    // The parent is being destroyed (its destroy event, before its
+    // children go).
+    void OnParentLost();
 
 private:
-    void OnParentDestroyed(wxWindowDestroyEvent& event);
 
     wxDialog& dialog;
     // Null once gone.
