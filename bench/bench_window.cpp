@@ -5,10 +5,9 @@
 //   1. from choosing the menu item until the window is shown with its first
 //      sheet painted (a fresh session each run);
 //   2. one full paint of the canvas with every preview of the sheet ready,
-//      for the example's 2-up booklet, at fit zoom and at 400 % (the median
-//      of the repeated paints); a sheet of 16 pages is not measured yet:
-//      the example's two-sided 8-up job stops at a question of the source
-//      check that its reading thread cannot show;
+//      for the example's 2-up booklet and its two-sided 8-up job (16 pages
+//      a sheet), at fit zoom and at 400 % (the median of the repeated
+//      paints);
 //   3. from the import of a light 500-page PDF (the viewer's document,
 //      command 3725) until every preview of the first sheet is drawn.
 //
@@ -306,7 +305,8 @@ int main(int argc, char** argv)
     const fs::path example = work / "example";
     const fs::path output = work / "out";
     fs::create_directories(output);
-    if (RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string())).status != 0)
+    if (RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string())).status != 0 ||
+        RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string()) + " nup8").status != 0)
     {
         std::fprintf(stderr, "bench_window: the example jobs could not be made\n");
         return 1;
@@ -352,7 +352,7 @@ int main(int argc, char** argv)
         const char* name;
         fs::path job;
     };
-    const Job jobs[] = {{"2-up booklet", example / "booklet.vlx"}};
+    const Job jobs[] = {{"2-up booklet", example / "booklet.vlx"}, {"two-sided 8-up", example / "nup8.vlx"}};
     for (const auto& j : jobs)
     {
         Session session(output);

@@ -303,6 +303,14 @@ public:
     bool VerifySourceFiles(int dataLink, bool showMessage, bool verify);
     // Checks the copy's source files; SourceCheckResult bits.
     int VerifyDocumentSources(DataProstredi& copy, bool verify);
+    // Reads the input documents again (the linked-files icon and the
+    // check-pages command): the check above, with the linked-files checks
+    // held off while it runs, since they would compare the files with a
+    // document about to be replaced. dropPreviews drops the previews asked
+    // for from the old files. False when the sources cannot be used.
+    bool ReloadInputDocuments(bool showMessage, bool verify, bool dropPreviews);
+    // Whether a reload of the input documents runs (any thread).
+    bool AreLinkChecksHeldOff() const { return inputsreloading.load(); }
 
     // Preflight checks (CProstrediCheck.cpp). CheckImposition runs on the
     // check thread: the controller's own messages and the imposition's
@@ -816,6 +824,7 @@ private:
     // Set while an export is prepared and walked: change notices then only
     // invalidate the search.
     std::atomic<bool> notificationssuppressed{false};
+    std::atomic<bool> inputsreloading{false};
     // Most recent page-strip values, oldest first, at most 10.
     std::vector<int> recentpages;
     // The result of the last check and the control of the check thread

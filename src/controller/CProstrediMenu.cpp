@@ -212,11 +212,7 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPo
     else if (id == MenuCheckPages)
     {
         NotifyDataChanged(true);
-        const bool verified = VerifySourceFiles(1, true, true);
-        const ExportServices services = GetExportServices();
-        if (services.cancelAllPreviewRequests)
-            services.cancelAllPreviewRequests();
-        failed = !verified;
+        failed = !ReloadInputDocuments(true, true, true);
     }
     else
     {

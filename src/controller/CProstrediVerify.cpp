@@ -98,3 +98,25 @@ bool CProstredi::VerifySourceFiles(int /*dataLink*/, bool showMessage, bool veri
         AskControllerQuestion(box, QuestionOk);
     return answer;
 }
+
+bool CProstredi::ReloadInputDocuments(bool showMessage, bool verify, bool dropPreviews)
+{
+    // A reload inside a reload (a box of the check running the command
+    // again) must not let the checks go before the outer one ends.
+    const bool outer = !inputsreloading.exchange(true);
+    struct Release
+    {
+        std::atomic<bool>& flag;
+        bool outer;
+        ~Release()
+        {
+            if (outer)
+                flag.store(false);
+        }
+    } release{inputsreloading, outer};
+    const bool usable = VerifySourceFiles(1, showMessage, verify);
+    const ExportServices services = GetExportServices();
+    if (dropPreviews && services.cancelAllPreviewRequests)
+        services.cancelAllPreviewRequests();
+    return usable;
+}

@@ -172,6 +172,48 @@ TEST_F(SourceVerifyTest, TheCheckPagesCommandTakesAChangedFileOverAsOneUndoStep)
     EXPECT_EQ(GroupsOf(controller).FindGroup(0).GetPageCount(), 2);
 }
 
+// The linked-files icon reads the inputs again: a changed file is taken
+// over as the check-pages command takes it, the linked-files checks are
+// held off while the files are read (they would compare the disk with the
+// document being replaced), and the previews of the old files are dropped.
+TEST_F(SourceVerifyTest, ReloadingTheInputsHoldsTheLinkedFileChecksOffWhileTheFilesAreRead)
+{
+    StubMainWindow window;
+    CProstredi controller(&window, UnitMillimetre, UnitPoint);
+    const wxString a = MakeJobOfTwoPages(controller);
+    controller.PushUndo(wxS("start"), true);
+    const int steps = controller.GetUndoCount();
+    std::vector<bool> heldWhileCounting;
+    SourceCheckEngineHooks hooks = GetHooks();
+    hooks.countSourcePages = [&, count = hooks.countSourcePages](int32_t thread, PdfSoubory& table)
+    {
+        heldWhileCounting.push_back(controller.AreLinkChecksHeldOff());
+        count(thread, table);
+    };
+    SetSourceCheckEngineHooks(hooks);
+    int dropped = 0;
+    ExportServices services = GetExportServices();
+    services.cancelAllPreviewRequests = [&dropped] { ++dropped; };
+    SetExportServices(services);
+
+    ChangeOnDisk(a);
+    seen.answers = {SourceCheckYes, SourceCheckYes};
+    EXPECT_FALSE(controller.AreLinkChecksHeldOff());
+    ASSERT_TRUE(controller.ReloadInputDocuments(true, true, true));
+    EXPECT_EQ(NumbersOf(GroupsOf(controller).FindGroup(0)), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(controller.GetUndoCount(), steps + 1);
+    ASSERT_FALSE(heldWhileCounting.empty());
+    for (const bool held : heldWhileCounting)
+        EXPECT_TRUE(held);
+    EXPECT_FALSE(controller.AreLinkChecksHeldOff());
+    EXPECT_EQ(dropped, 1);
+
+    // Without dropping: the previews stay asked for.
+    ASSERT_TRUE(controller.ReloadInputDocuments(false, true, false));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_FALSE(controller.AreLinkChecksHeldOff());
+}
+
 TEST_F(SourceVerifyTest, ASourceThatCannotBeUsedLeavesTheDocumentAndItsHistory)
 {
     StubMainWindow window;

@@ -1049,11 +1049,14 @@ void wxMainFrm::CreateLinkChecks()
         return shown && shown->SetLinkStatus(state, linksOk, dataOk);
     };
     hooks.hasPreviewDataProblem = [] { return HasCanvasPreviewFailure(); };
+    hooks.areChecksHeldOff = [this] { return controller && controller->AreLinkChecksHeldOff(); };
     hooks.notifyDataChanged = [this] {
         if (controller)
             controller->NotifyDataChanged(true);
     };
     hooks.reloadInputDocuments = [this] {
+        if (controller)
+            controller->ReloadInputDocuments(true, true, true);
         GetEngineQueue().CancelAllPreviewRequests();
         if (controller && GetImportPaletteCalls().update)
             GetImportPaletteCalls().update(*controller, true);
