@@ -68,6 +68,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -1971,5 +1972,228 @@ TEST_F(MainWindowEndToEnd, TheSearchPaletteFindsTheWidestEntryAndStepsToItsSheet
     bool inView = false;
     ASSERT_TRUE(OnGui(shown, inView));
     EXPECT_TRUE(inView) << "sheet 2 current, the mark selected and in view";
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// Ticks or clears a palette's check box as the user clicks it: the box's
+// own event, which the palette passes on to the main window.
+bool TickPaletteBox(int id, bool on)
+{
+    std::function<bool()> tick = [id, on]
+    {
+        auto* box = dynamic_cast<wxCheckBox*>(LookupWindow(id));
+        if (!box || !box->IsEnabled())
+            return false;
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetInt(on ? 1 : 0);
+        event.SetEventObject(box);
+        box->ProcessWindowEvent(event);
+        return true;
+    };
+    bool done = false;
+    return OnGui(tick, done) && done;
+}
+
+// Types a number into a palette's field and commits it, as Enter does.
+bool TypeIntoPalette(int id, const char* text)
+{
+    std::function<bool()> type = [id, text]
+    {
+        auto* field = dynamic_cast<SpinText*>(LookupWindow(id));
+        if (!field || !field->IsEnabled())
+            return false;
+        field->GetTextCtrl()->ChangeValue(wxString::FromUTF8(text));
+        return field->Commit();
+    };
+    bool done = false;
+    return OnGui(type, done) && done;
+}
+
+// Ticks a palette's item of the Window menu, as the menu sends it.
+bool OpenFromWindowMenu(int command)
+{
+    std::function<bool()> send = [command]
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return false;
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetInt(1);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return true;
+    };
+    bool sent = false;
+    return OnGui(send, sent) && sent;
+}
+
+// Each placed page of an exported sheet, in points: the clip rectangle of
+// its bleeds and where the page's form is put.
+struct PlacedPage
+{
+    double clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
+    double x = 0, y = 0;
+};
+
+std::vector<PlacedPage> PlacedPages(const std::string& content)
+{
+    static const std::regex placed(
+        R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) re\s+W n\s+1 0 0 1 ([-0-9.]+) ([-0-9.]+) cm\s+/VxFm\d+ Do)");
+    std::vector<PlacedPage> pages;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), placed); it != std::sregex_iterator(); ++it)
+    {
+        const std::smatch& m = *it;
+        pages.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]),
+                         std::stod(m[6])});
+    }
+    return pages;
+}
+
+constexpr double PointsPerMm = 72 / 25.4;
+
+double Middle(const PlacedPage& page)
+{
+    return page.clipX + page.clipWidth / 2;
+}
+
+bool PaletteOpen(int id)
+{
+    std::function<bool()> open = [id]
+    {
+        wxWindow* palette = LookupWindow(id);
+        return palette && palette->IsShown();
+    };
+    bool shown = false;
+    return OnGui(open, shown) && shown;
+}
+
+} // namespace
+
+// The example booklet on SRA4 across: each sheet side holds two A5 pages
+// (148 x 210 mm trimmed, 3 mm bleed in their files) either side of the spine
+// at 160 mm; a page's bleeds reach 3 mm past its outer, top and bottom
+// edges. Sheet 1 (the outer) is the export's pages 1 and 2, sheet 2 (folded
+// inside it) pages 3 and 4.
+constexpr double SpineMm = 160;
+
+// The creep correction switched on in its palette (opened from the Window
+// menu) with a paper of 1 mm moves the pages of the inner sheet one paper
+// thickness towards the spine and leaves the outer sheet as it was.
+TEST_F(MainWindowEndToEnd, TheCreepCorrectionSetInItsPaletteMovesTheInnerSheetsPages)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+
+    ASSERT_TRUE(OpenFromWindowMenu(3104));
+    ASSERT_TRUE(PaletteOpen(3604));
+    ASSERT_TRUE(TickPaletteBox(6541, true));
+    ASSERT_TRUE(TypeIntoPalette(6778, "1"));
+    const std::string creepPath = Export();
+    ASSERT_FALSE(creepPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> creep = ReadPages(creepPath);
+    ASSERT_EQ(creep.size(), 4u);
+
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        const std::vector<PlacedPage> before = PlacedPages(plain[side].content);
+        const std::vector<PlacedPage> after = PlacedPages(creep[side].content);
+        ASSERT_EQ(before.size(), 2u);
+        ASSERT_EQ(after.size(), 2u);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            // Left of the spine a page moves right, right of it left (the
+            // clip's middle tells the sides apart: a page's form starts at
+            // its media box, 3 mm past the spine for a right page).
+            const bool leftOfSpine = Middle(before[k]) < SpineMm * PointsPerMm;
+            const double shift = side < 2 ? 0.0 : (leftOfSpine ? 1.0 : -1.0) * PointsPerMm;
+            EXPECT_NEAR(after[k].x - before[k].x, shift, 0.01) << k;
+            EXPECT_NEAR(after[k].y, before[k].y, 0.01) << k;
+        }
+    }
+    CloseAndEnd();
+}
+
+// The bleed limit set in its dialog (command 3773 of the Imposition menu)
+// cuts the automatic bleeds of the placed pages at 1 mm past the trim; the
+// pages themselves stay where they were.
+TEST_F(MainWindowEndToEnd, TheBleedLimitSetInItsDialogCutsTheBleedsOfThePlacedPages)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+
+    int limitDialogs = 0;
+    ModalRunner runner;
+    runner.runDialog = [&limitDialogs](wxDialog& dialog) -> int
+    {
+        auto* limit = dynamic_cast<wxCheckBox*>(dialog.FindWindow(6564));
+        auto* distance = dynamic_cast<SpinText*>(dialog.FindWindow(6779));
+        if (limit && distance)
+        {
+            ++limitDialogs;
+            limit->SetValue(true);
+            distance->GetTextCtrl()->ChangeValue("1");
+            distance->Commit();
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    ASSERT_TRUE(OpenFromWindowMenu(3773));
+    EXPECT_EQ(limitDialogs, 1);
+    const std::string limitedPath = Export();
+    ASSERT_FALSE(limitedPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> limited = ReadPages(limitedPath);
+    ASSERT_EQ(limited.size(), 4u);
+
+    // Trimmed, a left page spans 12 to 160 mm across and 7.5 to 217.5 mm
+    // down the sheet, a right page 160 to 308 mm: 3 mm bleeds give clips of
+    // 151 x 216 mm, 1 mm bleeds 149 x 212 mm; none at the spine.
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        const std::vector<PlacedPage> before = PlacedPages(plain[side].content);
+        const std::vector<PlacedPage> after = PlacedPages(limited[side].content);
+        ASSERT_EQ(before.size(), 2u);
+        ASSERT_EQ(after.size(), 2u);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const bool left = Middle(before[k]) < SpineMm * PointsPerMm;
+            for (const auto& [page, bleed] : {std::make_pair(before[k], 3.0), std::make_pair(after[k], 1.0)})
+            {
+                const double trimLeft = left ? 12 : SpineMm;
+                EXPECT_NEAR(page.clipX, (left ? trimLeft - bleed : trimLeft) * PointsPerMm, 0.01) << k << " " << bleed;
+                EXPECT_NEAR(page.clipWidth, (148 + bleed) * PointsPerMm, 0.01) << k << " " << bleed;
+                // PDF space counts up from the bottom: the clip starts at the
+                // bottom trim plus its bleed (225 - 217.5 = 7.5 mm up).
+                EXPECT_NEAR(page.clipY, (7.5 - bleed) * PointsPerMm, 0.01) << k << " " << bleed;
+                EXPECT_NEAR(page.clipHeight, (210 + 2 * bleed) * PointsPerMm, 0.01) << k << " " << bleed;
+            }
+            EXPECT_NEAR(after[k].x, before[k].x, 0.01);
+            EXPECT_NEAR(after[k].y, before[k].y, 0.01);
+        }
+    }
     CloseAndEnd();
 }
