@@ -33,6 +33,7 @@
 #include "ControlWrappers.h"
 #include "SpinText.h"
 #include "wxExpOptionsDial.h"
+#include "wxShowOn.h"
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -2195,5 +2196,88 @@ TEST_F(MainWindowEndToEnd, TheBleedLimitSetInItsDialogCutsTheBleedsOfThePlacedPa
             EXPECT_NEAR(after[k].y, before[k].y, 0.01);
         }
     }
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// The line segments a sheet side's own content strokes (the placed pages
+// are forms of their own, so these are the marks).
+std::vector<std::string> Strokes(const std::string& content)
+{
+    static const std::regex segment(R"(([-0-9.]+ [-0-9.]+) m\s+([-0-9.]+ [-0-9.]+) l\s+S)");
+    std::vector<std::string> strokes;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), segment); it != std::sregex_iterator(); ++it)
+        strokes.push_back((*it)[1].str() + " - " + (*it)[2].str());
+    return strokes;
+}
+
+} // namespace
+
+// A show-on rule chosen in its dialog from the marks details palette's
+// general rule button (6702), which the example job's crop marks follow: front
+// only, first sheet only. The marks stay on the front of sheet 1 and leave
+// the other three sides.
+TEST_F(MainWindowEndToEnd, AShowOnRuleOfTheCropMarksKeepsThemOnTheChosenSideAndSheet)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+    for (const ExportedPage& side : plain)
+        ASSERT_FALSE(Strokes(side.content).empty()) << "crop marks on every side at first";
+
+    // The marks details palette, from the Window menu, holds the button.
+    ASSERT_TRUE(OpenFromWindowMenu(3119));
+    ASSERT_TRUE(PaletteOpen(3619));
+    int showOnDialogs = 0;
+    ModalRunner runner;
+    runner.runDialog = [&showOnDialogs](wxDialog& dialog) -> int
+    {
+        if (auto* showOn = dynamic_cast<wxShowOn*>(&dialog))
+        {
+            ++showOnDialogs;
+            auto* front = dynamic_cast<wxRadioButton*>(dialog.FindWindow(22512));
+            if (!front)
+                return wxID_CANCEL;
+            front->SetValue(true);
+            // The first sheet only (the list's key 1).
+            showOn->SelectKey(1);
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    std::function<bool()> press = []
+    {
+        wxWindow* button = LookupWindow(6702);
+        if (!button)
+            return false;
+        wxCommandEvent event(wxEVT_BUTTON, 6702);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        return true;
+    };
+    bool pressed = false;
+    ASSERT_TRUE(OnGui(press, pressed) && pressed);
+    ASSERT_EQ(showOnDialogs, 1);
+
+    const std::string chosenPath = Export();
+    ASSERT_FALSE(chosenPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> chosen = ReadPages(chosenPath);
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_EQ(Strokes(chosen[0].content), Strokes(plain[0].content)) << "sheet 1, front";
+    for (size_t side = 1; side < 4; ++side)
+        EXPECT_TRUE(Strokes(chosen[side].content).empty()) << side;
     CloseAndEnd();
 }
