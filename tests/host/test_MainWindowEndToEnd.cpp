@@ -2281,3 +2281,78 @@ TEST_F(MainWindowEndToEnd, AShowOnRuleOfTheCropMarksKeepsThemOnTheChosenSideAndS
         EXPECT_TRUE(Strokes(chosen[side].content).empty()) << side;
     CloseAndEnd();
 }
+
+// The auto-fill maximum set in its palette (opened from the Window menu)
+// over the two impositions of the across job: ten page copies, four to a
+// one-sided sheet; the first imposition (250 mm sheets) stops at its
+// maximum and the second (270 mm) takes the rest.
+TEST_F(MainWindowEndToEnd, TheAutoFillMaximumSetInItsPaletteMovesSheetsBetweenImpositions)
+{
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string across = (work / "across.vlx").string();
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(across), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetController()->GetJob() && frame->GetController()->GetJob()->GetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+    // The job is exported into one PDF (6402 of the question of how).
+    SetControllerQuestionHandler(
+        [this](ControllerQuestion& question)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+            if (question.messageId == 9)
+                return 6402;
+            if (!question.buttons.empty())
+                return question.buttons.front().first;
+            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+        });
+    std::function<bool()> first = []
+    {
+        wxMainFrm* frame = MainFrame();
+        CSkupMont* job = frame ? frame->GetController()->GetJob() : nullptr;
+        return job && frame->GetCurrentMontaz() == job->GetMontaz(0);
+    };
+    bool firstCurrent = false;
+    ASSERT_TRUE(OnGui(first, firstCurrent) && firstCurrent) << "the palette sets the first imposition";
+    std::string path;
+    auto widths = [this, &path]
+    {
+        std::vector<long> result;
+        path = Export();
+        if (path.empty())
+            return result;
+        for (const auto& size : ReadExport(path).pageSizes)
+            result.push_back(std::lround(size.first / 72 * 25.4));
+        return result;
+    };
+    EXPECT_EQ(widths(), (std::vector<long>{250, 270, 270})) << Diagnostics();
+
+    ASSERT_TRUE(OpenFromWindowMenu(3111));
+    ASSERT_TRUE(PaletteOpen(3611));
+    ASSERT_TRUE(TypeIntoPalette(6836, "2"));
+    EXPECT_EQ(widths(), (std::vector<long>{250, 250, 270})) << Diagnostics();
+
+    // Without a maximum the first imposition takes every copy; the second
+    // keeps the one sheet an imposition never goes below, with no page.
+    ASSERT_TRUE(TickPaletteBox(6555, false));
+    EXPECT_EQ(widths(), (std::vector<long>{250, 250, 250, 270})) << Diagnostics();
+    const std::vector<ExportedPage> unlimited = ReadPages(path);
+    ASSERT_EQ(unlimited.size(), 4u);
+    EXPECT_EQ(PlacedPages(unlimited[2].content).size(), 2u) << "copies 9 and 10";
+    EXPECT_TRUE(PlacedPages(unlimited[3].content).empty());
+    CloseAndEnd();
+}
