@@ -84,9 +84,9 @@ void InstallControllerSeams()
     file.showPositionError = &ShowPositionErrorOf;
     SetMontazFileServices(file);
 
-    // The turn button's state is the main window's; it installs the pair
-    // again when it exists.
-    SheetOrderServices order;
+    // The turn button's state is the main window's: its builder installs
+    // that lookup, which is kept here whichever comes first.
+    SheetOrderServices order = GetSheetOrderServices();
     order.isShowAdvanced = [](const CProstredi* controller) { return controller->IsShowAdvancedLayout(); };
     SetSheetOrderServices(order);
 

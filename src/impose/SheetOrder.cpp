@@ -25,6 +25,14 @@ void SetSheetOrderServices(const SheetOrderServices& services)
     turnButtonLookup.store(services.getTurnButtonState);
 }
 
+SheetOrderServices GetSheetOrderServices()
+{
+    SheetOrderServices services;
+    services.isShowAdvanced = showAdvancedLookup.load();
+    services.getTurnButtonState = turnButtonLookup.load();
+    return services;
+}
+
 bool IsShowAdvancedLayout(const DataProstredi* document)
 {
     CProstredi* const controller = ReachableController(document);

@@ -14,11 +14,15 @@ struct SheetOrderServices
 {
     bool (*isShowAdvanced)(const CProstredi* controller) = nullptr;
     // The state value the main window's turn button shows (0 without one).
+    // Read by the layout pass on whichever thread runs it, so the answer
+    // comes from a copy the button keeps, never from the window itself.
     int (*getTurnButtonState)(const CProstredi* controller) = nullptr;
 };
 
 // Replaces both lookups at once; a default-constructed record removes them.
 void SetSheetOrderServices(const SheetOrderServices& services);
+// The lookups installed now, so that one of them can be replaced alone.
+SheetOrderServices GetSheetOrderServices();
 
 bool IsShowAdvancedLayout(const DataProstredi* document);
 int GetMainTurnButtonState(const DataProstredi* document);

@@ -33,6 +33,7 @@
 #include "ControlWrappers.h"
 #include "SpinText.h"
 #include "wxExpOptionsDial.h"
+#include "wxShowOn.h"
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -68,6 +69,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -1971,5 +1973,386 @@ TEST_F(MainWindowEndToEnd, TheSearchPaletteFindsTheWidestEntryAndStepsToItsSheet
     bool inView = false;
     ASSERT_TRUE(OnGui(shown, inView));
     EXPECT_TRUE(inView) << "sheet 2 current, the mark selected and in view";
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// Ticks or clears a palette's check box as the user clicks it: the box's
+// own event, which the palette passes on to the main window.
+bool TickPaletteBox(int id, bool on)
+{
+    std::function<bool()> tick = [id, on]
+    {
+        auto* box = dynamic_cast<wxCheckBox*>(LookupWindow(id));
+        if (!box || !box->IsEnabled())
+            return false;
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetInt(on ? 1 : 0);
+        event.SetEventObject(box);
+        box->ProcessWindowEvent(event);
+        return true;
+    };
+    bool done = false;
+    return OnGui(tick, done) && done;
+}
+
+// Types a number into a palette's field and commits it, as Enter does.
+bool TypeIntoPalette(int id, const char* text)
+{
+    std::function<bool()> type = [id, text]
+    {
+        auto* field = dynamic_cast<SpinText*>(LookupWindow(id));
+        if (!field || !field->IsEnabled())
+            return false;
+        field->GetTextCtrl()->ChangeValue(wxString::FromUTF8(text));
+        return field->Commit();
+    };
+    bool done = false;
+    return OnGui(type, done) && done;
+}
+
+// Ticks a palette's item of the Window menu, as the menu sends it.
+bool OpenFromWindowMenu(int command)
+{
+    std::function<bool()> send = [command]
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return false;
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetInt(1);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return true;
+    };
+    bool sent = false;
+    return OnGui(send, sent) && sent;
+}
+
+// Each placed page of an exported sheet, in points: the clip rectangle of
+// its bleeds and where the page's form is put.
+struct PlacedPage
+{
+    double clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
+    double x = 0, y = 0;
+};
+
+std::vector<PlacedPage> PlacedPages(const std::string& content)
+{
+    static const std::regex placed(
+        R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) re\s+W n\s+1 0 0 1 ([-0-9.]+) ([-0-9.]+) cm\s+/VxFm\d+ Do)");
+    std::vector<PlacedPage> pages;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), placed); it != std::sregex_iterator(); ++it)
+    {
+        const std::smatch& m = *it;
+        pages.push_back({std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]),
+                         std::stod(m[6])});
+    }
+    return pages;
+}
+
+constexpr double PointsPerMm = 72 / 25.4;
+
+double Middle(const PlacedPage& page)
+{
+    return page.clipX + page.clipWidth / 2;
+}
+
+bool PaletteOpen(int id)
+{
+    std::function<bool()> open = [id]
+    {
+        wxWindow* palette = LookupWindow(id);
+        return palette && palette->IsShown();
+    };
+    bool shown = false;
+    return OnGui(open, shown) && shown;
+}
+
+} // namespace
+
+// The example booklet on SRA4 across: each sheet side holds two A5 pages
+// (148 x 210 mm trimmed, 3 mm bleed in their files) either side of the spine
+// at 160 mm; a page's bleeds reach 3 mm past its outer, top and bottom
+// edges. Sheet 1 (the outer) is the export's pages 1 and 2, sheet 2 (folded
+// inside it) pages 3 and 4.
+constexpr double SpineMm = 160;
+
+// The creep correction switched on in its palette (opened from the Window
+// menu) with a paper of 1 mm moves the pages of the inner sheet one paper
+// thickness towards the spine and leaves the outer sheet as it was.
+TEST_F(MainWindowEndToEnd, TheCreepCorrectionSetInItsPaletteMovesTheInnerSheetsPages)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+
+    ASSERT_TRUE(OpenFromWindowMenu(3104));
+    ASSERT_TRUE(PaletteOpen(3604));
+    ASSERT_TRUE(TickPaletteBox(6541, true));
+    ASSERT_TRUE(TypeIntoPalette(6778, "1"));
+    const std::string creepPath = Export();
+    ASSERT_FALSE(creepPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> creep = ReadPages(creepPath);
+    ASSERT_EQ(creep.size(), 4u);
+
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        const std::vector<PlacedPage> before = PlacedPages(plain[side].content);
+        const std::vector<PlacedPage> after = PlacedPages(creep[side].content);
+        ASSERT_EQ(before.size(), 2u);
+        ASSERT_EQ(after.size(), 2u);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            // Left of the spine a page moves right, right of it left (the
+            // clip's middle tells the sides apart: a page's form starts at
+            // its media box, 3 mm past the spine for a right page).
+            const bool leftOfSpine = Middle(before[k]) < SpineMm * PointsPerMm;
+            const double shift = side < 2 ? 0.0 : (leftOfSpine ? 1.0 : -1.0) * PointsPerMm;
+            EXPECT_NEAR(after[k].x - before[k].x, shift, 0.01) << k;
+            EXPECT_NEAR(after[k].y, before[k].y, 0.01) << k;
+        }
+    }
+    CloseAndEnd();
+}
+
+// The bleed limit set in its dialog (command 3773 of the Imposition menu)
+// cuts the automatic bleeds of the placed pages at 1 mm past the trim; the
+// pages themselves stay where they were.
+TEST_F(MainWindowEndToEnd, TheBleedLimitSetInItsDialogCutsTheBleedsOfThePlacedPages)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+
+    int limitDialogs = 0;
+    ModalRunner runner;
+    runner.runDialog = [&limitDialogs](wxDialog& dialog) -> int
+    {
+        auto* limit = dynamic_cast<wxCheckBox*>(dialog.FindWindow(6564));
+        auto* distance = dynamic_cast<SpinText*>(dialog.FindWindow(6779));
+        if (limit && distance)
+        {
+            ++limitDialogs;
+            limit->SetValue(true);
+            distance->GetTextCtrl()->ChangeValue("1");
+            distance->Commit();
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    ASSERT_TRUE(OpenFromWindowMenu(3773));
+    EXPECT_EQ(limitDialogs, 1);
+    const std::string limitedPath = Export();
+    ASSERT_FALSE(limitedPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> limited = ReadPages(limitedPath);
+    ASSERT_EQ(limited.size(), 4u);
+
+    // Trimmed, a left page spans 12 to 160 mm across and 7.5 to 217.5 mm
+    // down the sheet, a right page 160 to 308 mm: 3 mm bleeds give clips of
+    // 151 x 216 mm, 1 mm bleeds 149 x 212 mm; none at the spine.
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        const std::vector<PlacedPage> before = PlacedPages(plain[side].content);
+        const std::vector<PlacedPage> after = PlacedPages(limited[side].content);
+        ASSERT_EQ(before.size(), 2u);
+        ASSERT_EQ(after.size(), 2u);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const bool left = Middle(before[k]) < SpineMm * PointsPerMm;
+            for (const auto& [page, bleed] : {std::make_pair(before[k], 3.0), std::make_pair(after[k], 1.0)})
+            {
+                const double trimLeft = left ? 12 : SpineMm;
+                EXPECT_NEAR(page.clipX, (left ? trimLeft - bleed : trimLeft) * PointsPerMm, 0.01) << k << " " << bleed;
+                EXPECT_NEAR(page.clipWidth, (148 + bleed) * PointsPerMm, 0.01) << k << " " << bleed;
+                // PDF space counts up from the bottom: the clip starts at the
+                // bottom trim plus its bleed (225 - 217.5 = 7.5 mm up).
+                EXPECT_NEAR(page.clipY, (7.5 - bleed) * PointsPerMm, 0.01) << k << " " << bleed;
+                EXPECT_NEAR(page.clipHeight, (210 + 2 * bleed) * PointsPerMm, 0.01) << k << " " << bleed;
+            }
+            EXPECT_NEAR(after[k].x, before[k].x, 0.01);
+            EXPECT_NEAR(after[k].y, before[k].y, 0.01);
+        }
+    }
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// The line segments a sheet side's own content strokes (the placed pages
+// are forms of their own, so these are the marks).
+std::vector<std::string> Strokes(const std::string& content)
+{
+    static const std::regex segment(R"(([-0-9.]+ [-0-9.]+) m\s+([-0-9.]+ [-0-9.]+) l\s+S)");
+    std::vector<std::string> strokes;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), segment); it != std::sregex_iterator(); ++it)
+        strokes.push_back((*it)[1].str() + " - " + (*it)[2].str());
+    return strokes;
+}
+
+} // namespace
+
+// A show-on rule chosen in its dialog from the marks details palette's
+// general rule button (6702), which the example job's crop marks follow: front
+// only, first sheet only. The marks stay on the front of sheet 1 and leave
+// the other three sides.
+TEST_F(MainWindowEndToEnd, AShowOnRuleOfTheCropMarksKeepsThemOnTheChosenSideAndSheet)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 4u);
+    for (const ExportedPage& side : plain)
+        ASSERT_FALSE(Strokes(side.content).empty()) << "crop marks on every side at first";
+
+    // The marks details palette, from the Window menu, holds the button.
+    ASSERT_TRUE(OpenFromWindowMenu(3119));
+    ASSERT_TRUE(PaletteOpen(3619));
+    int showOnDialogs = 0;
+    ModalRunner runner;
+    runner.runDialog = [&showOnDialogs](wxDialog& dialog) -> int
+    {
+        if (auto* showOn = dynamic_cast<wxShowOn*>(&dialog))
+        {
+            ++showOnDialogs;
+            auto* front = dynamic_cast<wxRadioButton*>(dialog.FindWindow(22512));
+            if (!front)
+                return wxID_CANCEL;
+            front->SetValue(true);
+            // The first sheet only (the list's key 1).
+            showOn->SelectKey(1);
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    std::function<bool()> press = []
+    {
+        wxWindow* button = LookupWindow(6702);
+        if (!button)
+            return false;
+        wxCommandEvent event(wxEVT_BUTTON, 6702);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+        return true;
+    };
+    bool pressed = false;
+    ASSERT_TRUE(OnGui(press, pressed) && pressed);
+    ASSERT_EQ(showOnDialogs, 1);
+
+    const std::string chosenPath = Export();
+    ASSERT_FALSE(chosenPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> chosen = ReadPages(chosenPath);
+    ASSERT_EQ(chosen.size(), 4u);
+    EXPECT_EQ(Strokes(chosen[0].content), Strokes(plain[0].content)) << "sheet 1, front";
+    for (size_t side = 1; side < 4; ++side)
+        EXPECT_TRUE(Strokes(chosen[side].content).empty()) << side;
+    CloseAndEnd();
+}
+
+// The auto-fill maximum set in its palette (opened from the Window menu)
+// over the two impositions of the across job: ten page copies, four to a
+// one-sided sheet; the first imposition (250 mm sheets) stops at its
+// maximum and the second (270 mm) takes the rest.
+TEST_F(MainWindowEndToEnd, TheAutoFillMaximumSetInItsPaletteMovesSheetsBetweenImpositions)
+{
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string across = (work / "across.vlx").string();
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile(across), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetController()->GetJob() && frame->GetController()->GetJob()->GetCount() == 2 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound));
+    // The job is exported into one PDF (6402 of the question of how).
+    SetControllerQuestionHandler(
+        [this](ControllerQuestion& question)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.push_back(question.title.utf8_string() + ": " + question.message.utf8_string());
+            if (question.messageId == 9)
+                return 6402;
+            if (!question.buttons.empty())
+                return question.buttons.front().first;
+            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+        });
+    std::function<bool()> first = []
+    {
+        wxMainFrm* frame = MainFrame();
+        CSkupMont* job = frame ? frame->GetController()->GetJob() : nullptr;
+        return job && frame->GetCurrentMontaz() == job->GetMontaz(0);
+    };
+    bool firstCurrent = false;
+    ASSERT_TRUE(OnGui(first, firstCurrent) && firstCurrent) << "the palette sets the first imposition";
+    std::string path;
+    auto widths = [this, &path]
+    {
+        std::vector<long> result;
+        path = Export();
+        if (path.empty())
+            return result;
+        for (const auto& size : ReadExport(path).pageSizes)
+            result.push_back(std::lround(size.first / 72 * 25.4));
+        return result;
+    };
+    EXPECT_EQ(widths(), (std::vector<long>{250, 270, 270})) << Diagnostics();
+
+    ASSERT_TRUE(OpenFromWindowMenu(3111));
+    ASSERT_TRUE(PaletteOpen(3611));
+    ASSERT_TRUE(TypeIntoPalette(6836, "2"));
+    EXPECT_EQ(widths(), (std::vector<long>{250, 250, 270})) << Diagnostics();
+
+    // Without a maximum the first imposition takes every copy; the second
+    // keeps the one sheet an imposition never goes below, with no page.
+    ASSERT_TRUE(TickPaletteBox(6555, false));
+    EXPECT_EQ(widths(), (std::vector<long>{250, 250, 250, 270})) << Diagnostics();
+    const std::vector<ExportedPage> unlimited = ReadPages(path);
+    ASSERT_EQ(unlimited.size(), 4u);
+    EXPECT_EQ(PlacedPages(unlimited[2].content).size(), 2u) << "copies 9 and 10";
+    EXPECT_TRUE(PlacedPages(unlimited[3].content).empty());
     CloseAndEnd();
 }

@@ -35,6 +35,7 @@
 #include "PluginAssembly.h"
 #include "RecomputeServices.h"
 #include "SearchPaletteSeam.h"
+#include "SheetOrder.h"
 #include "ThumbnailPaint.h"
 #include "UpperWindowCalls.h"
 
@@ -88,6 +89,7 @@ std::vector<Seam> WindowSeams()
         {"import: worker read", [] { return GetImportFileServices().runWorkerRead != nullptr; }},
         {"marks: source-file flag", [] { return GetMainWindowServices().setFileChecked != nullptr; }},
         {"palettes: pending edit", [] { return GetPaletteServices().commitPendingEdit != nullptr; }},
+        {"sheet order: turn button state", [] { return GetSheetOrderServices().getTurnButtonState != nullptr; }},
         {"thumbnails: paint begin", [] { return GetThumbnailPaintHooks().begin != nullptr; }},
         {"thumbnails: paint end", [] { return GetThumbnailPaintHooks().end != nullptr; }},
         {"canvas: preview drawer", [] { return GetPagePreviewDrawer() != nullptr; }},

@@ -6,6 +6,7 @@
 #include "Montaz.h"
 #include "NumberText.h"
 #include "PaletteServices.h"
+#include "SheetOrder.h"
 #include "SpinText.h"
 #include "CommandServices.h"
 #include "DataProstredi.h"
@@ -194,6 +195,11 @@ void InstallSheetPanelServices()
     commands.findPlatePreset = &FindPlatePreset;
     commands.applyPlatePreset = &ApplyPlatePreset;
     SetCommandServices(commands);
+    // The turn rule of the imposition reads the turning button's copy of
+    // its state, safe on the layout pass's thread.
+    SheetOrderServices order = GetSheetOrderServices();
+    order.getTurnButtonState = [](const CProstredi*) { return wxToggleTurn::GetShownState(); };
+    SetSheetOrderServices(order);
 }
 
 void RemoveSheetPanelServices()
@@ -207,6 +213,9 @@ void RemoveSheetPanelServices()
     commands.findPlatePreset = nullptr;
     commands.applyPlatePreset = nullptr;
     SetCommandServices(commands);
+    SheetOrderServices order = GetSheetOrderServices();
+    order.getTurnButtonState = nullptr;
+    SetSheetOrderServices(order);
 }
 
 void UpdateSelectionPanels(CProstredi& controller)

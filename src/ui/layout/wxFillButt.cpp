@@ -3,6 +3,8 @@
 #include "LayoutButtonPictures.h"
 #include "wxRBitmap.h"
 
+#include <atomic>
+
 namespace
 {
 
@@ -118,11 +120,42 @@ wxSize wxToggleTurn::GetBitmapSize() const
     return picture.IsOk() ? picture.GetSize() : wxSize(0, 0);
 }
 
+namespace
+{
+// The copy of the shown state, and the button that wrote it last (this one
+// only ever touched on the interface thread).
+std::atomic<int> shownTurnState{0};
+const wxToggleTurn* shownTurnButton = nullptr;
+} // namespace
+
+wxToggleTurn::~wxToggleTurn()
+{
+    // A button going away shows nothing any more; another one built in
+    // the meantime keeps its own state.
+    if (shownTurnButton == this)
+    {
+        shownTurnButton = nullptr;
+        shownTurnState.store(0);
+    }
+}
+
+int wxToggleTurn::GetShownState()
+{
+    return shownTurnState.load();
+}
+
 bool wxToggleTurn::SetState(int newState)
 {
     if (newState == state)
         return false;
     state = newState;
+    shownTurnButton = this;
+    shownTurnState.store(newState);
+    return ApplyState(newState);
+}
+
+bool wxToggleTurn::ApplyState(int newState)
+{
     const char* picture = nullptr;
     switch (newState)
     {

@@ -48,6 +48,13 @@ class wxToggleTurn : public wxVButton
 {
 public:
     explicit wxToggleTurn(wxWindow* parent);
+    ~wxToggleTurn() override;
+
+    // The state the turning button shows now, 0 while none exists. The
+    // layout pass asks for it on whichever thread runs it, so the button
+    // keeps this copy up to date on the interface thread instead of being
+    // read there. The window has one such button (its id is registered).
+    static int GetShownState();
 
     // code: 0 disabled, 1 work-and-tumble, 2 work-and-turn, 4 no turning,
     // plus 16 when the grid allows only that one; 32 hides the button.
@@ -65,6 +72,7 @@ public:
 
 private:
     void ShowNormal(const wxString& name);
+    bool ApplyState(int code);
 
     int state = 64;
     wxString normalName;

@@ -6,10 +6,12 @@
 #include "../mainframe/MainFrameFixture.h"
 
 #include "CProstredi.h"
+#include "DataProstredi.h"
 #include "KitState.h"
 #include "LayoutPanelCalls.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
+#include "SheetOrder.h"
 #include "SheetPanelUpdates.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -17,7 +19,9 @@
 #include "wxFillButt.h"
 #include "wxFrPanel.h"
 
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace frame_test;
 
@@ -142,4 +146,139 @@ TEST_F(FillTurnTest, TurnButtonLeavesTheRowWhereTurningDoesNotApply)
     EXPECT_EQ(turn->GetState(), Current().GetTurnButtonState());
     EXPECT_EQ(turn->GetState(), 32);
     EXPECT_FALSE(turn->IsShown());
+}
+
+namespace
+{
+
+// A one-sided n-up job in expert mode with the advanced order controls
+// shown: the turning button is live on it.
+class TurnClickTest : public FillTurnTest
+{
+protected:
+    void SetUp() override
+    {
+        FillTurnTest::SetUp();
+        // The controller's own lookup, which the plug-in's start installs
+        // beside the window's.
+        SheetOrderServices order = GetSheetOrderServices();
+        ASSERT_NE(order.getTurnButtonState, nullptr) << "the window installs the button's lookup";
+        order.isShowAdvanced = [](const CProstredi* controller) { return controller->IsShowAdvancedLayout(); };
+        SetSheetOrderServices(order);
+        turn = dynamic_cast<wxToggleTurn*>(LookupWindow(6741));
+        ASSERT_NE(turn, nullptr);
+        Controller().DoImpositionCommand(6644, 1, true, true);
+        Controller().SetShowAdvancedLayout(true);
+    }
+    void TearDown() override
+    {
+        FillTurnTest::TearDown();
+        SheetOrderServices order = GetSheetOrderServices();
+        EXPECT_EQ(order.getTurnButtonState, nullptr) << "the closed window leaves no lookup behind";
+        order.isShowAdvanced = nullptr;
+        SetSheetOrderServices(order);
+    }
+    // The turning the imposition shows on the button, and what the button
+    // itself shows.
+    int ModelState() { return Current().GetTurnButtonState(); }
+    int CopyThroughTheModel() { return GetMainTurnButtonState(Current().document); }
+
+    wxToggleTurn* turn = nullptr;
+};
+
+} // namespace
+
+TEST_F(TurnClickTest, EachClickIsOneUndoStepThatUndoAndRedoWalk)
+{
+    Grid(2, 4);
+    ASSERT_TRUE(Current().IsOneSided());
+    ASSERT_EQ(turn->GetState(), ModelState());
+    ASSERT_TRUE(turn->IsShown());
+    ASSERT_TRUE(turn->IsThisEnabled());
+
+    // A 2 x 4 grid allows every turning: work-and-turn, work-and-tumble,
+    // none, and round again.
+    Current().workturn = 4;
+    Controller().RefreshUndoSnapshot();
+    Controller().UpdateToolbars(0);
+    std::vector<int> turns{Current().workturn};
+    std::vector<int> undoIndex{Controller().GetUndoIndex()};
+    for (const int expected : {2, 1, 4})
+    {
+        Click(turn);
+        EXPECT_EQ(Current().workturn, expected);
+        EXPECT_EQ(Controller().GetUndoIndex(), undoIndex.back() + 1) << "one step per click";
+        EXPECT_EQ(turn->GetState(), ModelState()) << "the refresh shows the new turning";
+        turns.push_back(Current().workturn);
+        undoIndex.push_back(Controller().GetUndoIndex());
+    }
+    EXPECT_EQ(turn->GetNormalName(), "IDB_TURNOFF");
+
+    // Undo walks back through each click, redo forward again; the button
+    // follows each time.
+    for (std::size_t step = turns.size() - 1; step > 0; --step)
+    {
+        SCOPED_TRACE(step);
+        Controller().Undo();
+        EXPECT_EQ(Controller().GetUndoIndex(), undoIndex[step - 1]);
+        EXPECT_EQ(Current().workturn, turns[step - 1]);
+        Controller().UpdateToolbars(0);
+        EXPECT_EQ(turn->GetState(), ModelState());
+    }
+    for (std::size_t step = 1; step < turns.size(); ++step)
+    {
+        SCOPED_TRACE(step);
+        Controller().Redo();
+        EXPECT_EQ(Current().workturn, turns[step]);
+    }
+
+    // A grid that allows one way only refuses the click and records nothing.
+    Grid(3, 3);
+    const int only = ModelState();
+    EXPECT_NE(only & 16, 0) << only;
+    const int before = Controller().GetUndoIndex();
+    const int code = Current().workturn;
+    Click(turn);
+    EXPECT_EQ(Current().workturn, code);
+    EXPECT_EQ(Controller().GetUndoIndex(), before);
+}
+
+TEST_F(TurnClickTest, TheModelReadsTheButtonsCopyOfItsState)
+{
+    Grid(3, 4);
+    Current().workturn = 2;
+    Controller().UpdateToolbars(0);
+    // Three rows: no tumbling; turning or none, so the button shows 2.
+    ASSERT_EQ(turn->GetState(), 2);
+    EXPECT_EQ(wxToggleTurn::GetShownState(), 2);
+    EXPECT_EQ(CopyThroughTheModel(), 2);
+
+    // The copy follows every state the button is given, the hidden one too.
+    for (const int state : {0, 1, 4, 17, 18, 20, 32, 2})
+    {
+        SCOPED_TRACE(state);
+        turn->SetState(state);
+        EXPECT_EQ(CopyThroughTheModel(), state);
+    }
+
+    // While the button still shows "no turning only" (the refresh has not
+    // run yet), a step never lands on no turning.
+    turn->SetState(20);
+    ASSERT_TRUE(Current().CycleWorkTurn());
+    EXPECT_EQ(Current().workturn, 2);
+    // With the button showing the turning itself, the same step ends it.
+    turn->SetState(2);
+    ASSERT_TRUE(Current().CycleWorkTurn());
+    EXPECT_EQ(Current().workturn, 4);
+
+    // A worker's copy of the document never reads it.
+    std::unique_ptr<DataProstredi> copy = Controller().GetDocument().Clone();
+    copy->detached = true;
+    EXPECT_EQ(GetMainTurnButtonState(copy.get()), 0);
+
+    // Without the button nothing is shown.
+    delete turn;
+    turn = nullptr;
+    EXPECT_EQ(wxToggleTurn::GetShownState(), 0);
+    EXPECT_EQ(CopyThroughTheModel(), 0);
 }
