@@ -730,6 +730,9 @@ TEST_F(MarkEditorTest, AlignmentReferenceNamesWhatTheMarksAlignTo)
         Marks().UpdateSelectionSummary();
         Refresh(MarkTool);
         EXPECT_EQ(reference->GetLabelText(), c.key ? GetTextForKey(c.key) : wxString());
+        // The column is measured at the build: a text is never cut by it.
+        if (c.key)
+            EXPECT_GE(reference->GetMaxSize().x, reference->GetTextExtent(reference->GetLabelText()).x);
     }
 }
 
