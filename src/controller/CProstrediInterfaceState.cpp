@@ -43,10 +43,6 @@ bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 constexpr uint32_t ShowOnEveryNth = 128;
 constexpr uint32_t ShowOnPages = 512;
 
-// The custom-mark editor's warnings that the selection does not show on the
-// current sheet: the one beside the first-sheet and step rows (stepRows)
-// for a single mark picking its sheets by number, the one of the show-on
-// row for every other case.
 // Whether a selected mark stands turned, so that its width and height
 // fields are read across the sheet's directions: a strip of the plain
 // pictures shows its turned size in the row labels instead.
@@ -64,6 +60,10 @@ bool SizeReadTurned(const CustomMarks& marks)
     return false;
 }
 
+// The custom-mark editor's warnings that the selection does not show on the
+// current sheet: the one beside the first-sheet and step rows (stepRows)
+// for a single mark picking its sheets by number, the one of the show-on
+// row for every other case.
 bool MarkShowOnWarning(Montaz& imposition, bool stepRows)
 {
     CustomMarks& list = imposition.GetKrizky().GetCustomMarks();
