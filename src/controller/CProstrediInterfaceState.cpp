@@ -43,6 +43,23 @@ bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 constexpr uint32_t ShowOnEveryNth = 128;
 constexpr uint32_t ShowOnPages = 512;
 
+// Whether a selected mark stands turned, so that its width and height
+// fields are read across the sheet's directions: a strip of the plain
+// pictures shows its turned size in the row labels instead.
+bool SizeReadTurned(const CustomMarks& marks)
+{
+    for (int i = 0; i < marks.GetCount(); ++i)
+    {
+        const CustomMark* mark = marks.GetMark(i);
+        if (!mark || !mark->selected)
+            continue;
+        const bool plainStrip = mark->GetKind() == CustomMark::KindStrip && mark->GetSubkind() != CustomMark::SubkindPdf;
+        if (!plainStrip && !mark->IsHorizontal())
+            return true;
+    }
+    return false;
+}
+
 // The custom-mark editor's warnings that the selection does not show on the
 // current sheet: the one beside the first-sheet and step rows (stepRows)
 // for a single mark picking its sheets by number, the one of the show-on
@@ -169,9 +186,7 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
         shown = tool == MarkEditing && kind == 1024 && !window->GetToolTipText().empty();
     }
     else if (id == 7606)
-        // The note on the size direction waits for the rule of the marks
-        // turning with the sheet; until then it stays hidden.
-        shown = false;
+        shown = tool == MarkEditing && SizeReadTurned(marks);
     else if (id == 7552)
         shown = tool == MarkEditing && kind == 64 && single->HasPdfPath() &&
                 !wxFileExists(single->GetPdfPage().GetFilePath());

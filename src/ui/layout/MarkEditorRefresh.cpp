@@ -20,7 +20,9 @@
 #include "wxWrapText.h"
 #include "wxEditorZnacek.h"
 #include "wxTextCustom.h"
+#include "wxStaticTextE.h"
 
+#include <wx/filename.h>
 #include <wx/notebook.h>
 
 namespace
@@ -320,4 +322,40 @@ void UpdateMarkEditorLabels(const Montaz& imposition)
             follow->SetHelpToolTip(T(kind == CustomMark::KindLine ? "CUSTOM/LENGTHTRIMTIP" : "CUSTOM/SIZETRIMTIP"));
         }
     }
+}
+
+void UpdatePdfSourceLabel(const Montaz& imposition)
+{
+    auto* label = dynamic_cast<wxStaticTextE*>(LookupWindow(7006));
+    if (!label || !IsShownWithParent(label))
+        return;
+    wxString text;
+    imposition.GetKrizky().GetTextValue(7006, text, &imposition);
+    const CustomMark* single = imposition.GetKrizky().GetCustomMarks().GetSingleSelected();
+    // The folders would push the name out of the narrow palette.
+    if (single && single->HasPdfPath() && text == single->GetPdfPage().GetFilePath())
+        text = wxFileName(text).GetFullName();
+    if (label->GetLabelText() != text)
+        label->SetLabelText(text);
+}
+
+void UpdateAlignReference(const Montaz& imposition)
+{
+    auto* label = dynamic_cast<wxWrapText*>(LookupWindow(6983));
+    if (!label)
+        return;
+    // Tested in this order: a selection wholly on positions, on the sheet,
+    // on the trim box; anything else with a selection mixes them.
+    int mode = 0;
+    bool on = false;
+    if (imposition.GetCommandCheck(6870, on) && on)
+        mode = 3;
+    else if (imposition.GetCommandCheck(6869, on) && on)
+        mode = 1;
+    else if (imposition.GetCommandCheck(6871, on) && on)
+        mode = 2;
+    else if (imposition.GetKrizky().GetCustomMarks().HasSelection())
+        mode = 4;
+    const wxWindow* booklet = LookupWindow(6512);
+    label->SetAlignMode(mode, booklet && booklet->IsShown());
 }

@@ -72,3 +72,12 @@ bool UpdateBarcodeMessage(CProstredi& controller, wxEditorZnacek& page);
 // multiple selection, the first size row (length, height or width by kind
 // and direction) and what a rectangle's or line's size follows.
 void UpdateMarkEditorLabels(const Montaz& imposition);
+
+// The PDF source label 7006 (when shown): the selected marks' PDF text; a
+// single mark with a PDF path shows only the file's name, without folders.
+void UpdatePdfSourceLabel(const Montaz& imposition);
+
+// The alignment reference label 6983: what the selected marks are aligned
+// to (positions, sheet, trim box in that order; mixed references; nothing
+// without a selection), shortened beside the booklet toggle when it shows.
+void UpdateAlignReference(const Montaz& imposition);

@@ -279,6 +279,8 @@ bool UpdateInfoBarPage(CProstredi& controller, int toolState)
             UpdateTextEditors(controller);
             UpdateMarkButtons(controller);
             UpdateMarkEditorLabels(*m);
+            UpdatePdfSourceLabel(*m);
+            UpdateAlignReference(*m);
             if (auto* movingMode = dynamic_cast<wxVComboCtrl*>(LookupWindow(6667)))
                 UpdateLinkedMoveEntry(*movingMode, *m);
             bool relayout = UpdateBarcodePage(controller, *page2);

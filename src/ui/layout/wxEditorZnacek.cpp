@@ -329,6 +329,13 @@ void wxEditorZnacek::BuildAlignment()
     auto* reference = new wxWrapText(content, 6983, T("CUSTOM/ALIGNTOPOSITION"), true);
     reference->SetHelpToolTip(T("CUSTOM/ALIGNEDTIP"));
     titleRow->Add(reference, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, border);
+    // The reference's column fits the longest of its texts; beside the
+    // booklet toggle the position text gives way by the toggle's width.
+    {
+        wxClientDC dc(reference);
+        dc.SetFont(reference->GetFont());
+        reference->ComputeAlignWidth(dc, booklet->GetBestSize().x + border, 0);
+    }
 
     wxBoxSizer* row = Row(MarksOnly);
     auto* anchor = new wxZarovnani(content, 6659, wxString(), GetHiDpiScaled(3), false);

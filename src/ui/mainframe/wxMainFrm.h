@@ -678,6 +678,8 @@ private:
     void ShowBleedBoxMenu(wxWindow* toggle);
     void OnRotateWithSheetToggle(wxCommandEvent& event);
     void OnRotateWithSheetMenu(wxCommandEvent& event);
+    // Button 7576 of the number marks: the repeat-mode menu (3777, 3778).
+    void OnNumberRepeatButton(wxCommandEvent& event);
     void OnLayerButton(wxCommandEvent& event);
     void OnLayerMenu(wxCommandEvent& event);
     void OnTextValueCommit(wxCommandEvent& event);

@@ -36,6 +36,8 @@ namespace {
 
 constexpr int BleedBoxToggle = 6697;
 constexpr int RotateWithSheetToggle = 6640;
+constexpr int NumberRepeatButton = 7576;
+constexpr int RepeatModeCommand = 6530;
 constexpr int DontRotate = 9108;
 constexpr int RotateRight = 9109;
 constexpr int RotateLeft = 9110;
@@ -80,6 +82,7 @@ void wxMainFrm::BindEditTools()
         Bind(wxEVT_TOGGLEBUTTON, &wxMainFrm::OnCommandToggle, this, range.first, range.second);
     Bind(wxEVT_TOGGLEBUTTON, &wxMainFrm::OnRotateWithSheetToggle, this, RotateWithSheetToggle);
     Bind(wxEVT_BUTTON, &wxMainFrm::OnLayerButton, this, LayerButton);
+    Bind(wxEVT_BUTTON, &wxMainFrm::OnNumberRepeatButton, this, NumberRepeatButton);
     Bind(MarkCommandEvent, &wxMainFrm::OnTextValueCommit, this);
     Bind(wxEVT_VALUE_CHANGED, &wxMainFrm::OnTextValueCommit, this);
     Bind(wxEVT_RADIO_CHOSEN, &wxMainFrm::OnIntRecord, this);
@@ -257,6 +260,25 @@ void wxMainFrm::OnRotateWithSheetMenu(wxCommandEvent& event)
         id = DontRotate;
     DataInt record(orientation);
     controller->DoMarksValueCommand(id, record);
+}
+
+// ---- number marks' repeat mode ----
+
+void wxMainFrm::OnNumberRepeatButton(wxCommandEvent& event)
+{
+    RecordCommand(event.GetId());
+    const Montaz* current = GetCurrentMontaz();
+    if (!current)
+        return;
+    // The two items are the two states of the imposition's repeat mode.
+    const bool perPage = CommandChecked(*current, RepeatModeCommand);
+    wxVMenu menu(controller->GetAccel(), true);
+    menu.Append(wxID_ANY, GetTextForKey("CUSTOM/NUMBERREPEATMENUTITLE"), wxString());
+    if (wxMenuItem* last = menu.AppendCheckItem(3777, GetTextForKey("CUSTOM/NUMBERREPEATMENULASTPAGE"), wxString()))
+        last->Check(!perPage);
+    if (wxMenuItem* all = menu.AppendCheckItem(3778, GetTextForKey("CUSTOM/NUMBERREPEATMENUALLPAGES"), wxString()))
+        all->Check(perPage);
+    PopupMenuAtMouse(menu);
 }
 
 // ---- layers ----

@@ -31,8 +31,10 @@
 #include "wxYRadioButton.h"
 #include "wxPrintButton.h"
 #include "wxRotation.h"
+#include "TextTable.h"
 
 #include <wx/choice.h>
+#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/notebook.h>
 #include <wx/tglbtn.h>
@@ -666,3 +668,106 @@ TEST_F(MarkEditorTest, LabelsFollowTheSelection)
     EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
 }
 } // namespace
+
+TEST_F(MarkEditorTest, PdfSourceShowsTheFileNameWithoutItsFolders)
+{
+    CustomMark& pdf = Marks().AddNewMark(64);
+    Refresh(MarkTool);
+    auto* source = dynamic_cast<wxStaticTextE*>(LookupWindow(7006));
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(Shown(7006));
+    EXPECT_EQ(source->GetLabelText(), GetTextForKey("CUSTOM/PDFNAMENOTSPECIFIED")) << "no file chosen yet";
+
+    const wxString folder = wxFileName::GetTempDir() + wxFileName::GetPathSeparator() + "sheets";
+    pdf.GetPdfPage().SetFilePath(folder + wxFileName::GetPathSeparator() + "register marks.pdf");
+    Refresh(MarkTool);
+    EXPECT_EQ(source->GetLabelText(), "register marks.pdf");
+
+    // Several marks: no single source to name.
+    Marks().AddNewMark(64);
+    Marks().SelectAll();
+    Refresh(MarkTool);
+    EXPECT_EQ(source->GetLabelText(), wxString());
+}
+
+TEST_F(MarkEditorTest, AlignmentReferenceNamesWhatTheMarksAlignTo)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> places;  // per mark: -1 sheet, -2 trim box, 0 positions; none: no mark
+        const char* key;          // nullptr: no text
+    };
+    const Case cases[] = {
+        {"no mark", {}, nullptr},
+        {"on the sheet", {-1}, "CUSTOM/ALIGNTOSHEET"},
+        {"on the trim box", {-2}, "CUSTOM/ALIGNTOTRIM"},
+        {"on positions", {0}, "CUSTOM/ALIGNTOPOSITION"},
+        {"two on the trim box", {-2, -2}, "CUSTOM/ALIGNTOTRIM"},
+        {"sheet and trim box", {-1, -2}, "CUSTOM/ALIGNDIFFERENT"},
+        {"positions and sheet", {0, -1}, "CUSTOM/ALIGNDIFFERENT"},
+    };
+    Refresh(MarkTool);
+    auto* reference = dynamic_cast<wxWrapText*>(LookupWindow(6983));
+    ASSERT_NE(reference, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Marks().Clear();
+        for (size_t i = 0; i < c.places.size(); ++i)
+        {
+            Marks().AddNewMark(2);
+            Marks().SelectMark(static_cast<int>(i), false, false);
+            if (c.places[i] == -1)
+                Marks().AssignSelectionToSheet();
+            else if (c.places[i] == -2)
+                Marks().AssignSelectionToTrimBox();
+            else
+                Marks().AssignSelectionToPositions();
+        }
+        if (!c.places.empty())
+            Marks().SelectAll();
+        Marks().UpdateSelectionSummary();
+        Refresh(MarkTool);
+        EXPECT_EQ(reference->GetLabelText(), c.key ? GetTextForKey(c.key) : wxString());
+        // The column is measured at the build: a text is never cut by it.
+        if (c.key)
+            EXPECT_GE(reference->GetMaxSize().x, reference->GetTextExtent(reference->GetLabelText()).x);
+    }
+}
+
+TEST_F(MarkEditorTest, SizeDirectionNoteShowsForATurnedMark)
+{
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int subkind;
+        int rotation;
+        bool shown;
+    };
+    // A plain strip names its turned size in its row labels instead; a
+    // strip of a PDF picture turns like any other mark.
+    const Case cases[] = {
+        {"rectangle upright", 2, 0, 0, false},
+        {"rectangle a quarter turn", 2, 0, 1, true},
+        {"rectangle half a turn", 2, 0, 2, false},
+        {"PDF three quarters", 64, 0, 3, true},
+        {"plain strip a quarter turn", 512, 0, 1, false},
+        {"PDF strip a quarter turn", 512, CustomMark::SubkindPdf, 1, true},
+        {"cross never turns", 16, 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Marks().Clear();
+        CustomMark& mark = Marks().AddNewMark(c.kind);
+        mark.subkind = c.subkind;
+        mark.rotation = c.rotation;
+        Refresh(MarkTool);
+        EXPECT_EQ(Shown(7606), c.shown);
+    }
+    // Only with the mark tool: the guide tool hides the size rows' note.
+    Refresh(GuideTool);
+    EXPECT_FALSE(Shown(7606));
+}

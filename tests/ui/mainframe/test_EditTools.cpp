@@ -527,3 +527,44 @@ TEST_F(EditToolsTest, TheBleedBoxMenuAndTheExportDropDown)
     ASSERT_EQ(dropDown.size(), 3u);
     EXPECT_EQ(Controller().GetLastActionId(), 4021);
 }
+
+// The number marks' repeat button offers the two states of the repeat mode,
+// the one in force ticked, and the choice sets the mode.
+TEST_F(EditToolsTest, TheNumberRepeatMenuShowsAndSetsTheRepeatMode)
+{
+    OpenFrame();
+    Marks().AddNewMark(CustomMark::KindNumber);
+    Current().GetKrizky().markson = Current().GetKrizky().custmarkson = true;
+    auto* button = new wxButton(frame, 7576, "repeat");
+    struct Step
+    {
+        const char* what;
+        int choose;
+        bool perPageAfter;
+    };
+    const Step steps[] = {
+        {"every page", 3778, true},
+        {"every page again", 0, true},
+        {"the last page", 3777, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const bool before = Checked(6530);
+        std::vector<Shown> shown;
+        OnNextPopup(step.choose, &shown);
+        Send(button, wxEVT_BUTTON);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0].label, GetTextForKey("CUSTOM/NUMBERREPEATMENUTITLE"));
+        EXPECT_EQ(shown[1].id, 3777);
+        EXPECT_EQ(shown[1].label, GetTextForKey("CUSTOM/NUMBERREPEATMENULASTPAGE"));
+        EXPECT_EQ(shown[1].checked, !before);
+        EXPECT_EQ(shown[2].id, 3778);
+        EXPECT_EQ(shown[2].label, GetTextForKey("CUSTOM/NUMBERREPEATMENUALLPAGES"));
+        EXPECT_EQ(shown[2].checked, before);
+        EXPECT_EQ(Checked(6530), step.perPageAfter);
+        if (step.choose == 0)
+            EXPECT_EQ(Controller().GetLastActionId(), 7576) << "the button is the last command";
+    }
+    delete button;
+}
