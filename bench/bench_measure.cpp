@@ -117,6 +117,7 @@ Clock::time_point generated;
 Clock::time_point completed;
 int completions = 0;
 int toolsRun = 0;
+std::string askedTexts;
 
 } // namespace
 
@@ -172,20 +173,6 @@ int main(int argc, char** argv)
         return dialog.GetAffirmativeId();
     };
     SetModalRunner(runner);
-    SetControllerQuestionHandler(
-        [](ControllerQuestion& question)
-        {
-            if (question.messageId == CompletionMessageId)
-            {
-                std::lock_guard<std::mutex> guard(lock);
-                completed = Clock::now();
-                ++completions;
-                return ContinueButton;
-            }
-            if (!question.buttons.empty())
-                return question.buttons.front().first;
-            return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
-        });
 
     int code = 0;
     {
@@ -230,6 +217,25 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_measure: the example job did not open in the window\n");
             code = 1;
         }
+        // Set once the plug-in runs: its start installs a handler of its own.
+        SetControllerQuestionHandler(
+            [](ControllerQuestion& question)
+            {
+                if (question.messageId == CompletionMessageId)
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    completed = Clock::now();
+                    ++completions;
+                    return ContinueButton;
+                }
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    askedTexts += "[" + question.title.utf8_string() + ": " + question.message.utf8_string() + "] ";
+                }
+                if (!question.buttons.empty())
+                    return question.buttons.front().first;
+                return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+            });
         const fs::path sheet = fs::path((folderPath + wxS("Measure.pdf")).utf8_string());
         std::vector<double> times;
         for (int run = 0; run < runs && code == 0; ++run)
@@ -249,7 +255,9 @@ int main(int argc, char** argv)
                                           },
                                           Bound))
             {
-                std::fprintf(stderr, "bench_measure: no completion message came\n");
+                std::lock_guard<std::mutex> guard(lock);
+                std::fprintf(stderr, "bench_measure: no completion message came (measuring tools run: %d; "
+                             "questions: %s)\n", toolsRun, askedTexts.c_str());
                 code = 1;
                 break;
             }
