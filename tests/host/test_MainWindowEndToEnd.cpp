@@ -24,6 +24,9 @@
 #include "RunCommand.h"
 #include "TextTable.h"
 #include "ToolkitAssertions.h"
+#include "wxAcc.h"
+#include "wxAccScrl.h"
+#include "GtkScreen.h"
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
@@ -79,6 +82,7 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -2354,5 +2358,91 @@ TEST_F(MainWindowEndToEnd, TheAutoFillMaximumSetInItsPaletteMovesSheetsBetweenIm
     ASSERT_EQ(unlimited.size(), 4u);
     EXPECT_EQ(PlacedPages(unlimited[2].content).size(), 2u) << "copies 9 and 10";
     EXPECT_TRUE(PlacedPages(unlimited[3].content).empty());
+    CloseAndEnd();
+}
+
+// A shortcut bound in the editor (command 3750) runs its command in the main
+// window through the kit's dispatcher, and the menu shows the new key. The
+// key, Ctrl+Shift+F7, has no default binding; the command is the rulers'
+// check item (3746), whose state the test reads.
+TEST_F(MainWindowEndToEnd, AShortcutBoundInTheEditorRunsItsCommandAndShowsInTheMenu)
+{
+    Load(Viewer());
+    OpenWindow();
+    constexpr int Rulers = 3746;
+    std::function<bool()> rulersShown = [] { return MainFrame()->AreRulersShown(); };
+    std::function<bool()> pressKey = [] {
+        wxMainFrm* frame = MainFrame();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F7;
+        key.m_controlDown = true;
+        key.m_shiftDown = true;
+        key.SetEventObject(frame);
+        frame->ProcessWindowEvent(key);
+        return true;
+    };
+    // The key as the menu item shows it (GTK's key label beside the text).
+    std::function<wxString()> menuKey = [] {
+        wxMenuBar* bar = MainFrame()->GetMenuBar();
+        wxMenuItem* item = bar ? bar->FindItem(Rulers) : nullptr;
+        return item ? ReadMenuItemKeyText(item) : wxString("(no item)");
+    };
+    const auto showsKey = [](const wxString& key) {
+        return key.Contains(wxS("F7")) && key.Contains(wxS("Ctrl")) && key.Contains(wxS("Shift"));
+    };
+    bool before = false;
+    bool pressed = false;
+    ASSERT_TRUE(OnGui(rulersShown, before));
+    ASSERT_TRUE(OnGui(pressKey, pressed) && pressed);
+    bool after = false;
+    ASSERT_TRUE(OnGui(rulersShown, after));
+    ASSERT_EQ(after, before) << "the key runs nothing before it is bound";
+    wxString key;
+    ASSERT_TRUE(OnGui(menuKey, key));
+    ASSERT_NE(key, wxS("(no item)"));
+    ASSERT_FALSE(showsKey(key)) << key;
+
+    // The editor as the user drives it: the command chosen in the list of
+    // available commands, the key pressed into the key field, Add for the
+    // main window, OK.
+    int editorsRun = 0;
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int {
+        auto* editor = dynamic_cast<wxAcc*>(&dialog);
+        if (!editor)
+            return dialog.GetAffirmativeId();
+        ++editorsRun;
+        auto* available = dynamic_cast<wxAccScrl*>(editor->FindWindow(wxAcc::IdAvailable));
+        if (!available)
+            return wxID_CANCEL;
+        const std::vector<int>& ids = available->GetIds();
+        const auto it = std::find(ids.begin(), ids.end(), Rulers);
+        if (it == ids.end())
+            return wxID_CANCEL;
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        click.m_y = static_cast<int>(it - ids.begin()) * available->GetRowHeight() + 1 - available->GetViewStart().y;
+        available->OnLeftDown(click);
+        editor->SetScope(0);
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F7;
+        key.m_controlDown = true;
+        key.m_shiftDown = true;
+        editor->OnCharHook(key);
+        editor->OnAdd();
+        editor->OnOK();
+        return editor->GetReturnCode();
+    };
+    SetModalRunner(runner);
+    ASSERT_TRUE(SendCommand(3750));
+    EXPECT_EQ(editorsRun, 1);
+
+    ASSERT_TRUE(OnGui(menuKey, key));
+    EXPECT_TRUE(showsKey(key)) << key;
+    ASSERT_TRUE(OnGui(pressKey, pressed) && pressed);
+    ASSERT_TRUE(OnGui(rulersShown, after));
+    EXPECT_NE(after, before) << "the bound key toggled the rulers";
+    ASSERT_TRUE(OnGui(pressKey, pressed) && pressed);
+    ASSERT_TRUE(OnGui(rulersShown, after));
+    EXPECT_EQ(after, before) << "and again back";
     CloseAndEnd();
 }
