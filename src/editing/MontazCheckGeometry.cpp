@@ -3,6 +3,7 @@
 // work-and-turn symmetry, the plate, thickness correction, automatic
 // positions with scaling and overlapping positions of a free layout.
 
+#include "BleedWarning.h"
 #include "ErrorMessages.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
@@ -49,22 +50,6 @@ bool LiesWithin(const FRect& inner, const FRect& outer, double slack)
            inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
-// The bleeds against the margins as the layout pass leaves them; the check
-// only reads, so the margins are not measured again here.
-bool BleedsOutsideMargins(const Montaz& m, double t)
-{
-    if (m.freemode && m.GetPositionCount() > 0)
-    {
-        const FRect& area = m.arearect;
-        for (unsigned i = 0; i < m.GetPositionCount(); ++i)
-            if (Leaves(m.GetPosition(i).GetBleedRect(), area, t))
-                return true;
-        return false;
-    }
-    return m.bleedleft - m.impomarginleft > t || m.bleedright - m.impomarginright > t ||
-           m.bleedtop - m.impomargintop > t || m.bleedbottom - m.impomarginbottom > t;
-}
-
 } // namespace
 
 void Montaz::CheckSheetGeometry(ErrorMessages& list) const
@@ -80,10 +65,8 @@ void Montaz::CheckSheetGeometry(ErrorMessages& list) const
     const wxString neededText = SizeText("CHECKMESS/NEEDSHEETSIZE", area.width, area.height, unit);
     const wxString trimText = SizeText("CHECKMESS/TRIM", trim.width, trim.height, unit);
 
-    const FSides m1 = GetNonPrintMargins(true);
     const FSides m0 = GetNonPrintMargins(false);
-    const bool tooSmall = area.width > sheet.width - m1.left - m1.right + allowance + t ||
-                          area.height > sheet.height - m1.top - m1.bottom + allowance + t;
+    const bool tooSmall = SheetTooSmallForArea(*this);
     if (tooSmall)
     {
         AddPlain(list, 46, Text("CHECKMESS/SMALLSHEET"));
@@ -94,7 +77,7 @@ void Montaz::CheckSheetGeometry(ErrorMessages& list) const
     {
         if (marksoutsidemargins && !automargin)
             AddPlain(list, 49, Text("CHECKMESS/MARKS"));
-        if (BleedsOutsideMargins(*this, t))
+        if (BleedWarningInGeometry(*this))
             AddPlain(list, 50, Text("CHECKMESS/BLEED"));
 
         const FRect printable(sheet.x + m0.left, sheet.y + m0.top, sheet.width - m0.left - m0.right,

@@ -1,5 +1,6 @@
 #include "Montaz.h"
 
+#include "BleedWarning.h"
 #include "DataProstredi.h"
 #include "FSides.h"
 #include "LengthUnit.h"
@@ -177,17 +178,28 @@ void Montaz::FitMarginsToMarks()
             marksoutsidemargins = true;
 }
 
-bool Montaz::BleedsExceedMargins()
+bool SheetTooSmallForArea(const Montaz& m)
 {
-    if (!layoutvalid)
-        FitMarginsToMarks();
-    const double tolerance = GetOverlapTolerance(unit);
-    if (freemode && GetPositionCount() > 0)
+    const double tolerance = GetOverlapTolerance(m.unit);
+    const FRect& sheet = m.GetSheetRect();
+    const FRect& area = m.arearect;
+    const FSides nonPrint = m.GetNonPrintMargins(true);
+    const double allowance = GetPickTolerance();
+    return area.width > sheet.width - nonPrint.left - nonPrint.right + allowance + tolerance ||
+           area.height > sheet.height - nonPrint.top - nonPrint.bottom + allowance + tolerance;
+}
+
+bool BleedWarningInGeometry(const Montaz& m)
+{
+    if (SheetTooSmallForArea(m))
+        return false;
+    const double tolerance = GetOverlapTolerance(m.unit);
+    if (m.freemode && m.GetPositionCount() > 0)
     {
-        const Edges trim = UnionOfPositions(positions, false);
-        const Edges content{trim.left - impomarginleft, trim.top - impomargintop,
-                            trim.right + impomarginright, trim.bottom + impomarginbottom};
-        for (const Pozice& p : positions)
+        const Edges trim = UnionOfPositions(m.positions, false);
+        const Edges content{trim.left - m.impomarginleft, trim.top - m.impomargintop,
+                            trim.right + m.impomarginright, trim.bottom + m.impomarginbottom};
+        for (const Pozice& p : m.positions)
         {
             const Edges e = EdgesOf(p.GetBleedRect());
             if (content.left - e.left > tolerance || content.top - e.top > tolerance ||
@@ -196,8 +208,20 @@ bool Montaz::BleedsExceedMargins()
         }
         return false;
     }
-    return bleedleft - impomarginleft > tolerance || bleedright - impomarginright > tolerance ||
-           bleedtop - impomargintop > tolerance || bleedbottom - impomarginbottom > tolerance;
+    return m.bleedleft - m.impomarginleft > tolerance || m.bleedright - m.impomarginright > tolerance ||
+           m.bleedtop - m.impomargintop > tolerance || m.bleedbottom - m.impomarginbottom > tolerance;
+}
+
+bool Montaz::BleedsExceedMargins()
+{
+    // The warning is asked for between layout passes too: the margins and
+    // the area are measured first then.
+    if (!layoutvalid)
+    {
+        FitMarginsToMarks();
+        ComputeTrimBox();
+    }
+    return BleedWarningInGeometry(*this);
 }
 
 void Montaz::AutoSizePositions(bool resetEmpty)

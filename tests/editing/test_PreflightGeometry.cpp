@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -272,6 +273,86 @@ TEST_F(PreflightGeometry, WorkAndTurnNeedsASymmetricLayout)
                 turnCodes.push_back(code);
         EXPECT_EQ(turnCodes, c.turnCodes);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+struct BleedWarningCase
+{
+    const char* name;
+    std::function<void(Montaz&)> change;
+    bool warning;
+};
+
+bool ListsBleedMessage(const Montaz& m)
+{
+    ErrorMessages list(nullptr);
+    m.CheckSheetGeometry(list);
+    const std::vector<int> codes = Codes(list);
+    return std::find(codes.begin(), codes.end(), 50) != codes.end();
+}
+
+// The info bar's warning and the preflight's bleed message are one test:
+// each case gives both the same answer.
+TEST_F(PreflightGeometry, BleedWarningAnswersAsThePreflightMessage)
+{
+    const std::vector<BleedWarningCase> cases = {
+        {"bleeds within the margins", [](Montaz& m) { m.bleedleft = m.bleedtop = 10; }, false},
+        {"left bleed beyond the margin", [](Montaz& m) { m.bleedleft = 12; }, true},
+        {"bottom bleed beyond the margin", [](Montaz& m) { m.bleedbottom = 10.5; }, true},
+        // A sheet too small for the area has its own message instead.
+        {"bleed beyond the margin on a sheet too small",
+         [](Montaz& m)
+         {
+             m.bleedleft = 12;
+             m.arearect.width = 301;
+         },
+         false},
+        // A free layout measures each position's bleeds against the area;
+        // the imposition's bleeds do not count there.
+        {"free layout, imposition bleed only",
+         [](Montaz& m)
+         {
+             m.freemode = true;
+             m.bleedleft = 12;
+         },
+         false},
+        {"free layout, a position's bleed out of the area",
+         [](Montaz& m)
+         {
+             m.freemode = true;
+             m.positions[0].posbleedleft = 11;
+             m.positions[0].UpdateBleedRect();
+         },
+         true},
+    };
+    for (const BleedWarningCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        document.groups.FindGroup(0).RemoveAllPages();
+        Make();
+        montaz->layoutvalid = true;
+        c.change(*montaz);
+        EXPECT_EQ(ListsBleedMessage(*montaz), c.warning);
+        EXPECT_EQ(montaz->BleedsExceedMargins(), c.warning);
+    }
+}
+
+TEST_F(PreflightGeometry, BleedWarningFitsTheMarginsOfAnInvalidLayoutFirst)
+{
+    Make();
+    montaz->bleedleft = 12;
+    montaz->layoutvalid = true;
+    EXPECT_TRUE(montaz->BleedsExceedMargins());
+    // Automatic margins, once fitted, hold the bleed.
+    montaz->automargin = true;
+    montaz->layoutvalid = false;
+    EXPECT_FALSE(montaz->BleedsExceedMargins());
+    EXPECT_DOUBLE_EQ(montaz->impomarginleft, 12);
+    EXPECT_DOUBLE_EQ(montaz->arearect.x, 10 - 12);
 }
 
 } // namespace

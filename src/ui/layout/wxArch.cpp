@@ -770,8 +770,6 @@ bool wxArch::MatchesPreset(unsigned index, bool withAttributes, bool sameOrienta
     const DataComboSize* p = PresetAt(index);
     if (!p || !widthField->IsValid() || !heightField->IsValid())
         return false;
-    if (sameName && presetCombo->GetString(static_cast<int>(index)) != presetName)
-        return false;
     const double w = widthField->GetValue();
     const double h = heightField->GetValue();
     bool size = Equal(p->width, w, unit) && Equal(p->height, h, unit);
@@ -779,16 +777,22 @@ bool wxArch::MatchesPreset(unsigned index, bool withAttributes, bool sameOrienta
         size = size || (Equal(p->width, h, unit) && Equal(p->height, w, unit));
     if (!size)
         return false;
-    if (!withAttributes)
-        return true;
-    for (int i = 0; i < 4; ++i)
-        if (!Equal(p->margins[i], nonPrintMargins[i], unit))
+    if (withAttributes)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (!Equal(p->margins[i], nonPrintMargins[i], unit))
+                return false;
+        const bool attributes =
+            sheetMode ? p->rotation == nonPrintRotation && p->option == takeNonPrintable &&
+                            presetLandscape == (p->width > p->height ? 1 : 0)
+                      : Equal(p->plateDistX, plateDistXField->GetValue(), unit) &&
+                            Equal(p->plateDistY, plateDistYField->GetValue(), unit);
+        if (!attributes)
             return false;
-    if (!sheetMode)
-        return Equal(p->plateDistX, plateDistXField->GetValue(), unit) &&
-               Equal(p->plateDistY, plateDistYField->GetValue(), unit);
-    return p->rotation == nonPrintRotation && p->option == takeNonPrintable &&
-           presetLandscape == (p->width > p->height ? 1 : 0);
+    }
+    // The toolkit's list reads an entry's text by walking to it: the name is
+    // compared last, only for a preset whose values match.
+    return !sameName || presetCombo->GetString(static_cast<int>(index)) == presetName;
 }
 
 unsigned wxArch::SelectMatchingPreset(bool apply, const wxString& name, bool& byName)

@@ -108,6 +108,32 @@ void UpdateShownByRule(CProstredi& controller, int id)
     window->Show(shown);
 }
 
+// The warning beside the imposition's bleeds (7549) shows while a bleed
+// reaches beyond the margins; the bleed panel shows only in the expanded
+// bar, so the bar expands then. True when the bar's layout changed.
+bool UpdateBleedWarning(Montaz& m)
+{
+    wxWindow* warning = LookupWindow(7549);
+    if (!warning)
+        return false;
+    const bool warn = m.BleedsExceedMargins();
+    bool changed = false;
+    if (warning->IsShown() != warn)
+    {
+        warning->Show(warn);
+        warning->GetParent()->Layout();
+        changed = true;
+    }
+    auto* bar = dynamic_cast<wxFrPanel*>(LookupWindow(3613));
+    wxTPanel* content = bar ? bar->GetTPanel() : nullptr;
+    if (warn && content && content->GetSizeState() != SizeState::Expanded)
+    {
+        content->Maximize(true, true);
+        changed = true;
+    }
+    return changed;
+}
+
 } // namespace
 
 bool UpdateExportTool(CProstredi& controller)
@@ -230,6 +256,7 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
         UpdateCheckControl(controller, 6697, true);
         UpdateCheckRange(controller, 6501, 6503, true);
         UpdateSpinRange(controller, 6749, 6760, true);
+        changed |= UpdateBleedWarning(m);
     }
     return changed;
 }

@@ -1,4 +1,5 @@
 #include "WorkspaceEvents.h"
+#include "SpacingMenu.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -515,18 +516,53 @@ void WorkspaceEvents::ShowSpacingMenu(int sourceId)
     frame.PopupMenuAtMouse(*menu);
 }
 
+namespace
+{
+
+bool IsSpacingSource(int id) { return id == 7022 || id == 6757 || id == 6758 || (id >= 7790 && id <= 7792); }
+
+void BindRightClickTree(wxWindow& window, WorkspaceEvents& events)
+{
+    window.Bind(wxEVT_RIGHT_DOWN, &WorkspaceEvents::OnSpacingRightClick, &events);
+    for (wxWindow* child : window.GetChildren())
+        BindRightClickTree(*child, events);
+}
+
+} // namespace
+
+void BindSpacingMenu(wxWindow& infoBar, WorkspaceEvents& events)
+{
+    // A field is made of a text and spin buttons: each part takes the click.
+    for (int id : {6757, 6758})
+        if (wxWindow* field = infoBar.FindWindow(id))
+            BindRightClickTree(*field, events);
+    if (wxWindow* title = infoBar.FindWindow(7790))
+        title->Bind(wxEVT_RIGHT_DOWN, &WorkspaceEvents::OnSpacingRightClick, &events);
+    for (int id : {7791, 7792, 7022})
+        if (wxWindow* window = infoBar.FindWindow(id))
+        {
+            window->Bind(wxEVT_LEFT_DOWN, &WorkspaceEvents::OnSpacingRightClick, &events);
+            window->Bind(wxEVT_RIGHT_DOWN, &WorkspaceEvents::OnSpacingRightClick, &events);
+        }
+}
+
+// The clicked window, or the nearest of its parents, that is a source of
+// the menu names the menu.
 void WorkspaceEvents::OnSpacingRightClick(wxMouseEvent& event)
 {
-    const int id = event.GetId();
-    if (id == 7022 || (id >= 7790 && id <= 7792))
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window)
     {
-        ShowSpacingMenu(id);
+        if (IsSpacingSource(event.GetId()))
+            ShowSpacingMenu(event.GetId());
         return;
     }
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-    wxWindow* parent = window ? window->GetParent() : nullptr;
-    if (parent && (parent->GetId() == 6757 || parent->GetId() == 6758))
-        ShowSpacingMenu(parent->GetId());
+    for (; window && !window->IsTopLevel(); window = window->GetParent())
+        if (IsSpacingSource(window->GetId()))
+        {
+            ShowSpacingMenu(window->GetId());
+            return;
+        }
 }
 
 void WorkspaceEvents::OnDistributeSpacing(wxCommandEvent& event)

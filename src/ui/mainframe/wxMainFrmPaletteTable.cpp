@@ -17,6 +17,7 @@
 #include "Montaz.h"
 #include "PanelPlacements.h"
 #include "PointerSource.h"
+#include "SpacingMenu.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
@@ -156,7 +157,8 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
     case Builder::Info:
         // The info palette keeps its own place, whatever dock is asked.
         if (const auto& build = GetLayoutPanelCalls().buildInfoPalette)
-            build(*this, *controller);
+            if (wxWindow* bar = build(*this, *controller))
+                BindSpacingMenu(*bar, GetWorkspaceEvents());
         break;
     case Builder::Import:
         BuildImportPalette(dock);

@@ -1,12 +1,18 @@
 // The layout info bar: built as the main window builds it, with its
 // controls registered under their ids on pages 0 and 1, the page choice,
-// the label switches of the free layout, and the bleed-box toggle that a
-// click never flips.
+// the label switches of the free layout, the bleed-box toggle that a click
+// never flips, the show rules of its items, what the controller's sweep
+// sets (the page, the bleed warning, the locks and the preset buttons) and
+// the distribute menu of the space panel.
 
 #include "../panels/DockTestHost.h"
 #include "LayoutFixture.h"
 
 #include "ControlWrappers.h"
+#include "InterfaceUpdates.h"
+#include "PredvolbyData.h"
+#include "SpacingMenu.h"
+#include "WorkspaceEvents.h"
 #include "SpinText.h"
 #include "WindowRegistry.h"
 #include "wxIPanel.h"
@@ -16,7 +22,10 @@
 #include "wxZarovnani.h"
 
 #include <wx/stattext.h>
+#include <wx/menu.h>
 #include <wx/tglbtn.h>
+
+#include <vector>
 
 using layout_test::LayoutTest;
 
@@ -110,6 +119,263 @@ TEST_F(InfoBarTest, BleedBoxClickAsksInsteadOfFlipping)
     toggle->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(toggle->GetValue());
+}
+
+// The show rules of pages 0 and 1: where each item shows by size state
+// (normal items in the normal and expanded bar, expanded items in the
+// expanded bar only, "always" items in the minimised bar too), by content
+// mode (standard and expert, expert only, or all three) and, for the
+// controller's items, by the imposition's free layout.
+TEST_F(InfoBarTest, ItemsFollowTheShowRules)
+{
+    enum Where
+    {
+        NormalState,
+        ExpandedState,
+        AlwaysState
+    };
+    enum Controller
+    {
+        NoRule,
+        FixedOnly,
+        FreeOnly,
+        QuickOrUnminimised
+    };
+    struct Item
+    {
+        int id;
+        int page;
+        Where where;
+        int modes; // 1 quick, 2 standard, 4 expert
+        Controller rule;
+    };
+    const std::vector<Item> items = {
+        {7020, 0, NormalState, 6, NoRule},           {7024, 0, NormalState, 6, NoRule},
+        {7022, 0, NormalState, 7, NoRule},           {7021, 0, ExpandedState, 6, NoRule},
+        {6502, 0, AlwaysState, 6, FixedOnly},        {6501, 0, NormalState, 6, NoRule},
+        {7416, 0, AlwaysState, 7, QuickOrUnminimised}, {7443, 0, ExpandedState, 6, NoRule},
+        {6503, 0, ExpandedState, 6, NoRule},         {7367, 1, NormalState, 6, NoRule},
+        {7026, 1, NormalState, 6, FreeOnly},         {7637, 1, ExpandedState, 6, FreeOnly},
+        {7025, 1, NormalState, 6, NoRule},           {7023, 1, ExpandedState, 6, NoRule},
+        {6658, 1, ExpandedState, 6, NoRule},         {7366, 1, ExpandedState, 4, NoRule},
+        {7442, 1, ExpandedState, 6, NoRule},         {7533, 1, AlwaysState, 7, FreeOnly},
+    };
+    wxTPanel* content = bar->GetTPanel();
+    for (int mode : {1, 2, 4})
+        for (int state : {SizeState::Normal, SizeState::Minimised, SizeState::Expanded})
+            for (bool free : {false, true})
+                for (int page : {0, 1})
+                {
+                    SCOPED_TRACE(testing::Message() << "mode " << mode << ", state " << state
+                                                    << (free ? ", free layout" : ", grid") << ", page " << page);
+                    controller->SetMode(mode, false, false, 0);
+                    Current().freemode = free;
+                    content->SetContentMode(mode);
+                    content->SetSizeState(state);
+                    bar->SelectPage(page, 0, false, nullptr);
+                    content->UpdateLayout(true);
+                    for (const Item& item : items)
+                    {
+                        bool shown = item.page == page && (item.modes & mode) != 0;
+                        if (item.where == NormalState)
+                            shown = shown && state != SizeState::Minimised;
+                        if (item.where == ExpandedState)
+                            shown = shown && state == SizeState::Expanded;
+                        if (item.rule == FixedOnly)
+                            shown = shown && !free;
+                        if (item.rule == FreeOnly)
+                            shown = shown && free;
+                        if (item.rule == QuickOrUnminimised)
+                            shown = shown && (mode == 1 || state != SizeState::Minimised);
+                        wxWindow* window = bar->FindWindow(item.id);
+                        ASSERT_NE(window, nullptr) << item.id;
+                        EXPECT_EQ(window->IsShown(), shown) << "item " << item.id;
+                    }
+                }
+}
+
+// The controller's refresh shows page 2 with the custom-mark (4) and guide
+// (6) tools, page 1 with positions selected, else page 0, and reports a
+// change of page.
+TEST_F(InfoBarTest, PageFollowsTheToolAndTheSelection)
+{
+    wxIPanel::markPageBuilder = [](wxIPanel& owner) {
+        owner.markPageBuilt = true;
+        owner.GetTPanel()->AddPage(2, false);
+    };
+    struct Step
+    {
+        int tool;
+        bool selected;
+        int page;
+        int changed; // -1: the editor's rows may change, not its page
+    };
+    const Step steps[] = {
+        {0, false, 0, 0}, {0, true, 1, 1},   {0, true, 1, 0}, {4, true, 2, 1},
+        {6, false, 2, -1}, {2, false, 0, 1}, {6, true, 2, 1}, {0, true, 1, 1},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "tool " << step.tool << (step.selected ? ", selection" : ""));
+        Current().positions[0].selectedfront = step.selected;
+        window.toolState = step.tool;
+        const bool changed = UpdateInfoBarPage(*controller, step.tool);
+        if (step.changed >= 0)
+            EXPECT_EQ(changed, step.changed == 1);
+        EXPECT_EQ(bar->GetTPanel()->GetCurrentPage(), step.page);
+    }
+    wxIPanel::markPageBuilder = nullptr;
+}
+
+// A bleed beyond the margins shows the warning beside the bleeds and
+// expands the bar so that the bleed panel shows; bleeds within the margins
+// hide it again and leave the bar as the user has it.
+TEST_F(InfoBarTest, BleedWarningShowsAndExpandsTheBar)
+{
+    Montaz& m = Current();
+    m.Recompute(false, false);
+    // A sheet with room around the positions: the bleeds alone decide.
+    m.SetSheetSize(m.GetSheetRect().width + 100, m.GetSheetRect().height + 100, FSides(), 2, 0, false);
+    m.automargin = false;
+    m.impomarginleft = m.impomarginright = m.impomargintop = m.impomarginbottom = 5;
+    m.bleedleft = m.bleedright = m.bleedtop = m.bleedbottom = 3;
+    m.ComputeTrimBox();
+    m.layoutvalid = true;
+    wxTPanel* content = bar->GetTPanel();
+    controller->SetMode(2, false, false, 0);
+    content->SetContentMode(2);
+    content->SetSizeState(SizeState::Normal);
+    wxWindow* warning = LookupWindow(7549);
+    ASSERT_NE(warning, nullptr);
+
+    UpdateInfoPanel(*controller, true);
+    EXPECT_FALSE(warning->IsShown());
+    EXPECT_EQ(content->GetSizeState(), SizeState::Normal);
+    EXPECT_FALSE(LookupWindow(7021)->IsShown());
+
+    m.bleedtop = 6;
+    UpdateInfoPanel(*controller, true);
+    EXPECT_TRUE(warning->IsShown());
+    EXPECT_EQ(content->GetSizeState(), SizeState::Expanded);
+    EXPECT_TRUE(LookupWindow(7021)->IsShown()) << "the bleed panel shows in the expanded bar";
+
+    m.bleedtop = 5;
+    UpdateInfoPanel(*controller, true);
+    EXPECT_FALSE(warning->IsShown());
+    EXPECT_EQ(content->GetSizeState(), SizeState::Expanded);
+}
+
+// The sweep sets each lock button from its panel's lock (7120 margins, 7121
+// bleeds, 7122 spaces, 7123 position bleeds) and enables the preset
+// buttons 6695 and 6696 only while position presets are stored.
+TEST_F(InfoBarTest, SweepSetsTheLocksAndThePresetButtons)
+{
+    Montaz& m = Current();
+    bool* locks[] = {&m.lockmargins, &m.lockbleeds, &m.lockgaps, &m.lockpositionbleeds};
+    const int panels[] = {7020, 7021, 7022, 7023};
+    for (int locked = 0; locked < 4; ++locked)
+    {
+        for (int i = 0; i < 4; ++i)
+            *locks[i] = i == locked;
+        UpdateInterfaceControls(*controller, true);
+        for (int i = 0; i < 4; ++i)
+        {
+            auto* panel = dynamic_cast<wxTextPanel*>(LookupWindow(panels[i]));
+            ASSERT_NE(panel, nullptr);
+            ASSERT_NE(panel->GetLockButton(), nullptr) << panels[i];
+            EXPECT_EQ(panel->IsLocked(), i == locked) << "panel " << panels[i] << ", lock " << 7120 + locked;
+        }
+    }
+    for (int id : {7024, 7025, 7026})
+        EXPECT_EQ(dynamic_cast<wxTextPanel*>(LookupWindow(id))->GetLockButton(), nullptr) << id;
+
+    PredvolbyData& settings = *controller->GetSettings();
+    settings.ClearPosPresets();
+    UpdateInterfaceControls(*controller, true);
+    for (int id : {6695, 6696})
+        EXPECT_FALSE(LookupWindow(id)->IsThisEnabled()) << id;
+    settings.AddPosPreset(PosPreset(90, 50, "90 x 50"));
+    UpdateInterfaceControls(*controller, true);
+    for (int id : {6695, 6696})
+        EXPECT_TRUE(LookupWindow(id)->IsThisEnabled()) << id;
+    settings.ClearPosPresets();
+    UpdateInterfaceControls(*controller, true);
+    EXPECT_FALSE(LookupWindow(6695)->IsThisEnabled());
+}
+
+// The main window as the distribute menu sees it: the menus it would pop
+// up are written down.
+class MenuFrame : public WorkspaceFrame
+{
+public:
+    explicit MenuFrame(wxWindow* window) : window(window) {}
+    wxWindow* GetFrameWindow() override { return window; }
+    CProstredi* GetWorkspaceController() override { return nullptr; }
+    void PopupMenuAtMouse(wxMenu& menu) override
+    {
+        std::vector<int> ids;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            ids.push_back(item->GetId());
+        menus.push_back(ids);
+    }
+
+    wxWindow* window;
+    std::vector<std::vector<int>> menus;
+};
+
+// Clicks on the space panel's parts, as the main window binds them on the
+// built bar: each opens the menu of the space it names, the panel and its
+// title all three items; other clicks open nothing.
+TEST_F(InfoBarTest, SpacePanelClicksOpenTheDistributeMenu)
+{
+    MenuFrame frame(host);
+    WorkspaceEvents events(frame);
+    BindSpacingMenu(*bar, events);
+
+    auto fieldPart = [](int id) {
+        wxWindow* field = LookupWindow(id);
+        return field && !field->GetChildren().empty() ? field->GetChildren().front() : field;
+    };
+    auto* spaces = dynamic_cast<wxTextPanel*>(LookupWindow(7022));
+    ASSERT_NE(spaces, nullptr);
+    struct Click
+    {
+        const char* name;
+        wxWindow* target;
+        wxEventType type;
+        std::vector<int> items; // empty: no menu
+    };
+    const std::vector<int> all = {9165, 9166, 9167};
+    const std::vector<Click> clicks = {
+        {"column field", LookupWindow(6758), wxEVT_RIGHT_DOWN, {9165}},
+        {"part of the column field", fieldPart(6758), wxEVT_RIGHT_DOWN, {9165}},
+        {"part of the row field", fieldPart(6757), wxEVT_RIGHT_DOWN, {9166}},
+        {"left click on the row field", LookupWindow(6757), wxEVT_LEFT_DOWN, {}},
+        {"column label, left", LookupWindow(7792), wxEVT_LEFT_DOWN, {9165}},
+        {"row label, right", LookupWindow(7791), wxEVT_RIGHT_DOWN, {9166}},
+        {"title, right", LookupWindow(7790), wxEVT_RIGHT_DOWN, all},
+        {"panel, left", spaces, wxEVT_LEFT_DOWN, all},
+        {"panel, right", spaces, wxEVT_RIGHT_DOWN, all},
+        {"the panel's lock", spaces->GetLockButton(), wxEVT_RIGHT_DOWN, {}},
+        {"margin field", LookupWindow(6749), wxEVT_RIGHT_DOWN, {}},
+    };
+    for (const Click& click : clicks)
+    {
+        SCOPED_TRACE(click.name);
+        ASSERT_NE(click.target, nullptr);
+        frame.menus.clear();
+        wxMouseEvent event(click.type);
+        event.SetId(click.target->GetId());
+        event.SetEventObject(click.target);
+        click.target->GetEventHandler()->ProcessEvent(event);
+        if (click.items.empty())
+            EXPECT_TRUE(frame.menus.empty());
+        else
+        {
+            ASSERT_EQ(frame.menus.size(), 1u);
+            EXPECT_EQ(frame.menus[0], click.items);
+        }
+    }
 }
 
 } // namespace

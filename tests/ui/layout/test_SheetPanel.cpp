@@ -4,6 +4,7 @@
 // reads back through its panel commands, and the plate presets that fill a
 // plate switched on.
 
+#include "../panels/DockTestHost.h"
 #include "LayoutFixture.h"
 
 #include "ControlWrappers.h"
@@ -12,6 +13,8 @@
 #include "SpinText.h"
 #include "wxArch.h"
 #include "wxComboSave.h"
+#include "wxFrPanel.h"
+#include "wxIPanel.h"
 
 #include <wx/stattext.h>
 
@@ -307,6 +310,25 @@ TEST_F(SheetPanelTest, SizeInfoShowsTheTexts)
     EXPECT_EQ(panel->GetMinSizeValue()->GetLabel(), "300 x 400 mm");
     EXPECT_EQ(panel->GetTrimValue()->GetLabel(), "280 x 380 mm");
     EXPECT_FALSE(panel->pairEditPending);
+}
+
+// The texts decide the palette's width: a text that needs more room lays
+// the palette out anew and says so; the same texts again change nothing.
+TEST_F(SheetPanelTest, SizeInfoReportsALayoutChange)
+{
+    auto* host = new dock_test::DockTestHost;
+    wxFrPanel* palette = BuildSheetSizePalette(host, controller.get(), 0);
+    auto* panel = dynamic_cast<wxArch*>(palette->FindWindow(7352));
+    ASSERT_NE(panel, nullptr);
+    panel->SetSizeInfo("3 x 4 mm", "2 x 3 mm");
+    panel->SetSizeInfo("3 x 4 mm", "2 x 3 mm");
+    EXPECT_FALSE(panel->SetSizeInfo("3 x 4 mm", "2 x 3 mm"));
+    const int before = panel->GetParent()->GetSize().x;
+    EXPECT_TRUE(panel->SetSizeInfo("12345678.25 x 12345678.25 mm (a long text)", "2 x 3 mm"));
+    EXPECT_GT(panel->GetParent()->GetSize().x, before);
+    EXPECT_FALSE(panel->SetSizeInfo("12345678.25 x 12345678.25 mm (a long text)", "2 x 3 mm"));
+    palette->Destroy();
+    delete host;
 }
 
 TEST_F(SheetPanelTest, FindPresetAboveTakesTheSmallestLarger)
