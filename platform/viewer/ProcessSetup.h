@@ -42,8 +42,27 @@ void PrepareViewerProcess();
 // bridge ("NO_AT_BRIDGE=1") unless the environment already says otherwise.
 // The bridge looks for the session's accessibility bus while the toolkit
 // starts, starting a D-Bus helper process when there is none, a fifth of a
-// headless start-up; only windows have anything for it to read. Call while
-// the program runs a single thread.
-void PrepareWindowlessRun();
+// headless start-up; only windows have anything for it to read.
+// - GTK is given the viewer's empty theme ("GTK_THEME", unless the user set
+//   one), found through the data folder THEMEFOLDER added at the end of
+//   "XDG_DATA_DIRS" (nothing changes when the folder lacks the theme). The
+//   toolkit otherwise parses its whole default style sheet, some 170 KB, as
+//   it starts: a third of a headless start-up, for the looks of windows that
+//   never show. No font, size or resolution comes from the theme: the
+//   toolkit's default font and the screen's resolution, which an export
+//   reads, stay as they are.
+// Call while the program runs a single thread.
+void PrepareWindowlessRun(const std::string& themeFolder);
+
+// The theme that a windowless run gives GTK, and the folder (below the
+// viewer program's folder) whose "themes" folder holds it.
+inline constexpr const char* NoWindowTheme = "VorlexNoWindow";
+inline constexpr const char* ThemeDataFolder = "share";
+// The data folders GTK searches with FOLDER added last, the system's
+// defaults kept when none were given; empty when FOLDER is already there.
+std::string DataDirsWith(const char* current, const std::string& folder);
+// The folder holding the viewer program, from the system (empty when not
+// known).
+std::string ProgramFolder();
 
 } // namespace vlxviewer

@@ -157,7 +157,11 @@ int main(int argc, char** argv)
 
     // Only a chosen menu item opens a window of the plug-in.
     if (choose.empty())
-        vlxviewer::PrepareWindowlessRun();
+    {
+        const std::string programFolder = vlxviewer::ProgramFolder();
+        vlxviewer::PrepareWindowlessRun(programFolder.empty() ? std::string()
+                                                              : programFolder + "/" + vlxviewer::ThemeDataFolder);
+    }
 
     if (keepRunning && !InstallStopHandlers())
     {
