@@ -97,6 +97,17 @@ public:
                 const wxArrayString& choices, long style);
     ~wxVComboBox() override;
     bool KeepsKey(const wxKeyEvent& event) const override;
+    // The number of entries, and an entry's client object, without a walk
+    // of the list: GTK's list counts its entries by walking them, and the
+    // toolkit checks every index against that count, so a loop over a long
+    // list of presets cost the square of its length. The toolkit keeps one
+    // client data slot for each entry, whose count is the entries'.
+    unsigned EntryCount() const { return static_cast<unsigned>(m_clientData.GetCount()); }
+    // Null past the end or for a list without client objects.
+    wxClientData* EntryObject(unsigned n) const
+    {
+        return n < EntryCount() && HasClientObjectData() ? static_cast<wxClientData*>(m_clientData[n]) : nullptr;
+    }
 
 private:
     bool m_registered;

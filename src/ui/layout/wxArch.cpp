@@ -293,7 +293,7 @@ double wxArch::CapSize(double value, int u)
 
 unsigned wxArch::PresetCount() const
 {
-    return presetCombo && presetCombo->GetCombo() ? presetCombo->GetCombo()->GetCount() : 0;
+    return presetCombo && presetCombo->GetCombo() ? presetCombo->GetCombo()->EntryCount() : 0;
 }
 
 DataComboSize* wxArch::PresetAt(unsigned index) const

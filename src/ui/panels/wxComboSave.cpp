@@ -181,14 +181,12 @@ void wxComboSave::Append(const wxString& text, DataCombo* data)
 
 DataCombo* wxComboSave::GetClientObject(int n) const
 {
-    if (n < 0 || static_cast<unsigned>(n) >= combo->GetCount() || !combo->HasClientObjectData())
-        return nullptr;
-    return dynamic_cast<DataCombo*>(combo->GetClientObject(static_cast<unsigned>(n)));
+    return n < 0 ? nullptr : dynamic_cast<DataCombo*>(combo->EntryObject(static_cast<unsigned>(n)));
 }
 
 wxString wxComboSave::GetString(int n) const
 {
-    if (n < 0 || static_cast<unsigned>(n) >= combo->GetCount())
+    if (n < 0 || static_cast<unsigned>(n) >= combo->EntryCount())
         return wxString();
     return combo->GetString(static_cast<unsigned>(n));
 }

@@ -145,3 +145,44 @@ TEST_F(ControlWrappersTest, RightButtonPressesStopAtTextFields)
 }
 
 } // namespace
+
+// The entry count and client objects read without walking GTK's list agree
+// with the toolkit's own answers after every kind of change to the list.
+TEST_F(ControlWrappersTest, TheComboBoxsQuickCountAndObjectsFollowEveryChangeOfTheList)
+{
+    struct Tag : wxClientData
+    {
+        explicit Tag(int value) : value(value) {}
+        int value;
+    };
+    wxArrayString initial;
+    initial.Add("A5");
+    initial.Add("A4");
+    auto* combo = new wxVComboBox(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, initial, 0, false);
+    auto agree = [combo](const char* step)
+    {
+        ASSERT_EQ(combo->EntryCount(), combo->GetCount()) << step;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+        {
+            wxClientData* expected = combo->HasClientObjectData() ? combo->GetClientObject(i) : nullptr;
+            EXPECT_EQ(combo->EntryObject(i), expected) << step << " entry " << i;
+        }
+        EXPECT_EQ(combo->EntryObject(combo->GetCount()), nullptr) << step << " past the end";
+    };
+    agree("built with two entries, no objects");
+    combo->Clear();
+    agree("cleared");
+    combo->Append("SRA3", new Tag(1));
+    combo->Append("SRA4", new Tag(2));
+    agree("two with objects");
+    combo->Insert("B2", 0, new Tag(3));
+    agree("one inserted first");
+    ASSERT_EQ(combo->GetString(0), "B2");
+    EXPECT_EQ(static_cast<Tag*>(combo->EntryObject(0))->value, 3);
+    EXPECT_EQ(static_cast<Tag*>(combo->EntryObject(2))->value, 2);
+    combo->Delete(1);
+    agree("the middle one deleted");
+    EXPECT_EQ(static_cast<Tag*>(combo->EntryObject(1))->value, 2);
+    combo->Clear();
+    agree("cleared again");
+}
