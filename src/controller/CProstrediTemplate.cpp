@@ -191,18 +191,21 @@ bool CProstredi::FillTemplateSummary(TemplCont& entry) const
     return true;
 }
 
-bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, const wxString& name,
-                              bool asJob)
+bool SaveJobFromTemplatePanel(CProstredi& controller, wxString& path, wxString& name, bool withPages)
 {
     wxString target = path.empty() ? controller.jobpath : path;
     wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
-    if (!controller.ChooseSavePath(target, fileName, !asJob))
+    if (!controller.ChooseSavePath(target, fileName, !withPages))
         return false;
     controller.fileoperation = true;
     controller.TakeSnapshot(false);
-    // A failed save has shown its own message; the panel goes on either way.
-    controller.SaveToFile(true, target, fileName, asJob, false, false, true);
+    const bool written = controller.SaveToFile(true, target, fileName, withPages, false, false, true);
     controller.DropSnapshot();
     controller.fileoperation = false;
+    // A list entry for a file that was not written would point at nothing.
+    if (!written)
+        return false;
+    path = target;
+    name = fileName;
     return true;
 }
