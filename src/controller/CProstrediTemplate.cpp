@@ -2,6 +2,7 @@
 // files and page groups, and impositions appended to the job.
 
 #include "CProstredi.h"
+#include "TemplateSave.h"
 
 #include "BusyState.h"
 #include "CSkupMont.h"
@@ -191,7 +192,7 @@ bool CProstredi::FillTemplateSummary(TemplCont& entry) const
     return true;
 }
 
-bool SaveJobFromTemplatePanel(CProstredi& controller, wxString& path, wxString& name, bool withPages)
+bool SaveAsTemplate(CProstredi& controller, wxString& path, wxString& name, bool withPages)
 {
     wxString target = path.empty() ? controller.jobpath : path;
     wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
@@ -207,5 +208,21 @@ bool SaveJobFromTemplatePanel(CProstredi& controller, wxString& path, wxString& 
         return false;
     path = target;
     name = fileName;
+    return true;
+}
+
+bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, const wxString& name,
+                              bool asJob)
+{
+    wxString target = path.empty() ? controller.jobpath : path;
+    wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
+    if (!controller.ChooseSavePath(target, fileName, !asJob))
+        return false;
+    controller.fileoperation = true;
+    controller.TakeSnapshot(false);
+    // A failed save has shown its own message; the panel goes on either way.
+    controller.SaveToFile(true, target, fileName, asJob, false, false, true);
+    controller.DropSnapshot();
+    controller.fileoperation = false;
     return true;
 }

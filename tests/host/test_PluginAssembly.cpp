@@ -135,7 +135,9 @@ bool FilledByTheWindow(const std::string& name)
                                   "dialogs: search palette", "marks: colour dialog", "hot folders: start",
                                   "hot folders: unload", "hot folders: job report",
                                   "editing: linked-move dialog", "layout: bleed limit dialog",
-                                  "layout: show-on dialog", "hot folders: settings palette"})
+                                  "layout: show-on dialog", "hot folders: settings palette",
+                                  "templates palette: build", "templates palette: shortcut",
+                                  "templates palette: backup save"})
         if (name == canvasOwn)
             return false;
     return true;

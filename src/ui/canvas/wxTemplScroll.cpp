@@ -11,6 +11,7 @@
 #include "PageGroups.h"
 #include "PaletteGlobals.h"
 #include "PredvolbyData.h"
+#include "TemplateSave.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -481,7 +482,7 @@ void wxTemplScroll::AddCurrentJob(int tileId, bool withPages)
         path = m_entries[static_cast<size_t>(index)].path;
         name = m_entries[static_cast<size_t>(index)].name;
     }
-    if (!SaveJobFromTemplatePanel(*m_controller, path, name, withPages))
+    if (!SaveAsTemplate(*m_controller, path, name, withPages))
         return;
 
     TemplCont entry(nullptr, wxString());
@@ -772,7 +773,7 @@ void wxTemplScroll::OnRightDown(wxMouseEvent& event)
 {
     // The list's own menu shows the palette's docking state, as the
     // palette's menu does.
-    const bool docked = m_palette && m_palette->dockState != 3;
+    const bool docked = m_palette && m_palette->dockingAllowed;
     std::unique_ptr<wxMenu> menu(
         wxTemplPanel::BuildMenu(nullptr, false, docked, false, m_viewFlags, AreToolTipsOn()));
     PopupMenu(menu.get(), event.GetPosition());

@@ -299,7 +299,7 @@ wxMenu* wxTemplates::BuildContextMenu() const
 {
     const int flags = m_controller ? m_controller->GetSettings()->TemplatesInfo : (m_list ? m_list->GetViewFlags() : 0);
     const bool tips = m_controller && m_controller->GetToolTips();
-    return wxTemplPanel::BuildMenu(nullptr, false, dockState != FloatingDock, false, flags, tips);
+    return wxTemplPanel::BuildMenu(nullptr, false, dockingAllowed, false, flags, tips);
 }
 
 void wxTemplates::ShowContextMenu(const wxPoint& point)

@@ -790,3 +790,27 @@ TEST_F(TemplScrollTest, PaletteHeightFitsShortListsAndOnlyLimitsLongOnes)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TemplScrollTest, ThePaletteSavesOnTheLayoutSaveButNotAfterTheWindowsTeardownSavedIt)
+{
+    StoreTemplates({{"a", -1}});
+    auto* palette = BuildTemplatesPalette(host.get(), &controller, 7);
+    openPath = MakeFile("b.vlx");
+    palette->GetList()->AddTemplateFile(0);
+    palette->OnLayoutSaved();
+    EXPECT_EQ(StoredEntries().GetCount(), 2u);
+
+    openPath = MakeFile("c.vlx");
+    palette->GetList()->AddTemplateFile(0);
+    // The main window's teardown saved the palettes before they go.
+    Palettes.closing = true;
+    palette->Destroy();
+    wxTheApp->ProcessIdle();
+    Palettes.closing = false;
+    EXPECT_EQ(StoredEntries().GetCount(), 2u);
+}
+
+} // namespace
