@@ -2,6 +2,7 @@
 // files and page groups, and impositions appended to the job.
 
 #include "CProstredi.h"
+#include "TemplateSave.h"
 
 #include "BusyState.h"
 #include "CSkupMont.h"
@@ -188,6 +189,25 @@ bool CProstredi::FillTemplateSummary(TemplCont& entry) const
         return false;
     entry.fileTime = time;
     entry.fileSize = static_cast<int64_t>(size);
+    return true;
+}
+
+bool SaveAsTemplate(CProstredi& controller, wxString& path, wxString& name, bool withPages)
+{
+    wxString target = path.empty() ? controller.jobpath : path;
+    wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
+    if (!controller.ChooseSavePath(target, fileName, !withPages))
+        return false;
+    controller.fileoperation = true;
+    controller.TakeSnapshot(false);
+    const bool written = controller.SaveToFile(true, target, fileName, withPages, false, false, true);
+    controller.DropSnapshot();
+    controller.fileoperation = false;
+    // A list entry for a file that was not written would point at nothing.
+    if (!written)
+        return false;
+    path = target;
+    name = fileName;
     return true;
 }
 

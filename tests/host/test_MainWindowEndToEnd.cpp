@@ -48,6 +48,8 @@
 #include "NamedExportSettings.h"
 #include "UConfig.h"
 #include "wxComboSave.h"
+#include "wxTemplScroll.h"
+#include "wxTemplates.h"
 
 #include "CommandQueue.h"
 #include "CommandStates.h"
@@ -2444,5 +2446,42 @@ TEST_F(MainWindowEndToEnd, AShortcutBoundInTheEditorRunsItsCommandAndShowsInTheM
     ASSERT_TRUE(OnGui(pressKey, pressed) && pressed);
     ASSERT_TRUE(OnGui(rulersShown, after));
     EXPECT_EQ(after, before) << "and again back";
+    CloseAndEnd();
+}
+
+TEST_F(MainWindowEndToEnd, ThePaletteCommandOpensTheTemplatesPaletteWithItsTiles)
+{
+    Load(Viewer());
+    OpenWindow();
+    // The palette command's row opens the palette through the builder the
+    // assembly handed over.
+    std::function<bool()> open = [] {
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return false;
+        frame->ShowPalette(TemplatesPalette::Command, true, 7, true, wxPoint(-1, -1), false);
+        return true;
+    };
+    bool sent = false;
+    ASSERT_TRUE(OnGui(open, sent) && sent);
+    std::function<int()> tiles = [] {
+        auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));
+        if (!palette || !palette->IsShown() || !palette->GetList())
+            return -1;
+        return static_cast<int>(palette->GetList()->GetEntryCount());
+    };
+    int count = -1;
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&] { return OnGui(tiles, count) && count >= 1; }, Bound))
+        << Diagnostics();
+    // Without stored templates the list holds the not-assigned tile.
+    std::function<bool()> notAssigned = [] {
+        auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));
+        return palette && palette->GetList()->IsNotAssignedOnly() &&
+               palette->GetCaption() == GetTextForKey("TEMPLATES/ADDTEMPLATE");
+    };
+    bool shown = false;
+    ASSERT_TRUE(OnGui(notAssigned, shown));
+    EXPECT_TRUE(shown);
     CloseAndEnd();
 }

@@ -111,6 +111,9 @@ std::vector<Seam> WindowSeams()
         {"dialogs: preferences", [] { return bool(GetSettingsDialogCalls().showPreferences); }},
         {"dialogs: search palette", [] { return bool(GetSearchPaletteOpener()); }},
         {"marks: colour dialog", [] { return bool(GetMarkColourServices().chooseColour); }},
+        {"templates palette: build", [] { return bool(GetTemplatesPaletteCalls().build); }},
+        {"templates palette: shortcut", [] { return bool(GetTemplatesPaletteCalls().applyShortcut); }},
+        {"templates palette: backup save", [] { return bool(GetTemplatesPaletteCalls().saveState); }},
         {"hot folders: start", [] { return bool(host::GetHotFolderCalls().install); }},
         {"hot folders: unload", [] { return bool(host::GetHotFolderCalls().stopAndWait); }},
         {"hot folders: job report", [] { return bool(host::GetHotFolderCalls().isRunningJob); }},
@@ -134,7 +137,9 @@ bool FilledByTheWindow(const std::string& name)
                                   "dialogs: search palette", "marks: colour dialog", "hot folders: start",
                                   "hot folders: unload", "hot folders: job report",
                                   "editing: linked-move dialog", "layout: bleed limit dialog",
-                                  "layout: show-on dialog", "hot folders: settings palette"})
+                                  "layout: show-on dialog", "hot folders: settings palette",
+                                  "templates palette: build", "templates palette: shortcut",
+                                  "templates palette: backup save"})
         if (name == canvasOwn)
             return false;
     return true;

@@ -26,6 +26,8 @@
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
 #include "wxStrScroll.h"
+#include "TemplatesPaletteCalls.h"
+#include "wxTemplates.h"
 #include "wxImport.h"
 #include "wxVMenu.h"
 
@@ -93,4 +95,14 @@ inline void AssemblePluginWindows()
         strip->RestorePlacement(true);
         return strip;
     });
+    // The templates palette (row 3125), the template shortcuts and the
+    // backup's request that an open palette write its list.
+    TemplatesPaletteCalls templates;
+    templates.build = [](wxWindow* parent, CProstredi* controller, int dock) -> wxWindow* {
+        return BuildTemplatesPalette(parent, controller, dock);
+    };
+    templates.applyShortcut = &ApplyTemplateShortcut;
+    templates.saveState = &SaveOpenTemplatesPalette;
+    SetTemplatesPaletteCalls(std::move(templates));
+    InstallTemplatesPalette();
 }

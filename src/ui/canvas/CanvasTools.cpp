@@ -77,6 +77,21 @@ void DrawRotation(wxGraphicsContext& gc, double scale, int eighths)
     gc.DrawPath(heads);
 }
 
+// A template tile being dragged: a small tile over the black insertion bar
+// where it would land.
+void DrawTemplateDrop(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    gc.SetPen(wxPen(*wxBLACK, 1));
+    gc.SetBrush(wxBrush(wxColour(240, 240, 240)));
+    gc.DrawRectangle(1.5, 1.5, 13, 7);
+    gc.SetPen(wxPen(wxColour(96, 96, 96), 1));
+    gc.StrokeLine(4, 5.5, 12, 5.5);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(*wxBLACK_BRUSH);
+    gc.DrawRectangle(0, 11, 16, 3);
+}
+
 // A sheet of paper with its top-right corner folded, within (1, 1) to
 // (11, 14); the drag pictures draw it under their sign.
 void DrawPage(wxGraphicsContext& gc)
@@ -145,6 +160,8 @@ void RegisterCanvasCursors()
                              { DrawPageDrag(gc, scale, drawn); });
         RegisterPictureCursor(name, wxPoint(1, 1));
     }
+    // A template tile dragged in the templates list.
+    RegisterDrawnPicture("IDC_TEMPLDROP", wxSize(16, 16), &DrawTemplateDrop);
     RegisterDrawnPicture("IDC_LUPA_PLUS", wxSize(16, 16),
                          [](wxGraphicsContext& gc, double scale)
                          { DrawMagnifier(gc, scale, true); });

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -93,6 +94,7 @@ wxTemplPanel::wxTemplPanel(wxWindow* list, int id, const wxString& name, unsigne
     for (wxWindow* child : std::initializer_list<wxWindow*>{label, labelPanel})
         if (child)
             BindTileChild(child);
+    Bind(wxEVT_PAINT, &wxTemplPanel::OnTilePaint, this);
     Bind(wxEVT_MOTION, &wxTemplPanel::OnMotion, this);
     Bind(wxEVT_RIGHT_DOWN, &wxTemplPanel::OnRightDown, this);
     Bind(wxEVT_MENU, &wxTemplPanel::OnMenu, this);
@@ -102,6 +104,16 @@ wxTemplPanel::wxTemplPanel(wxWindow* list, int id, const wxString& name, unsigne
 }
 
 wxTemplPanel::~wxTemplPanel() = default;
+
+void wxTemplPanel::OnTilePaint(wxPaintEvent&)
+{
+    // The button's look, then the list's drop marker where it crosses the
+    // tile.
+    wxAutoBufferedPaintDC dc(this);
+    DrawLook(dc, GetLookFlags());
+    if (m_owner)
+        m_owner->DrawDropMarker(dc, this);
+}
 
 wxWindow* wxTemplPanel::GetLabelHost() const
 {

@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 class Accel;
+class wxDC;
 class wxMenu;
 class wxTemplInfo;
 class wxTemplPanel;
@@ -70,6 +71,8 @@ public:
     virtual void LayoutTiles() = 0;
     virtual void DragTile(wxTemplPanel* tile) = 0;
     virtual void ShowPathTip(wxTemplPanel* tile, const wxString& path, const wxPoint& at) = 0;
+    // Draws what the list shows over the tile (the drop marker of a drag).
+    virtual void DrawDropMarker(wxDC& /*dc*/, wxWindow* /*on*/) {}
 };
 
 // The text wrapped into lines no wider than the width: a line breaks after
@@ -123,6 +126,7 @@ public:
 
 private:
     TemplTileOwner* Owner() const { return m_owner; }
+    void OnTilePaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnChildMotion(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);

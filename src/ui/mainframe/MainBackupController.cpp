@@ -3,6 +3,7 @@
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "ModalRunner.h"
+#include "TemplatesPaletteCalls.h"
 #include "wxInfo.h"
 #include "wxMainFrm.h"
 #include "wxVFileDialog.h"
@@ -136,4 +137,10 @@ wxString MainBackupController::ChooseFolder(const wxString& message, const wxStr
     if (RunModalDialog(dialog) != wxID_OK)
         return wxString();
     return dialog.GetPath();
+}
+
+void MainBackupController::StoreTemplateList()
+{
+    if (const auto& save = GetTemplatesPaletteCalls().saveState)
+        save();
 }

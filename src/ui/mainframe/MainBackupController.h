@@ -27,6 +27,8 @@ public:
     bool SavePanelPlacements(UConfig& config) override;
     bool FindPanelPlacement(const wxString& name, wxRect* rect) const override;
     void SetPanelPlacement(const wxString& name, const wxRect& rect) override;
+    // An open templates palette writes its list first.
+    void StoreTemplateList() override;
 
     void CancelStateSave() override;
     void CancelLastStateSave() override;

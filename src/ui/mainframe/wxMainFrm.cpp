@@ -528,6 +528,7 @@ void wxMainFrm::CreateCommandHandling()
     hooks.shortcutEditor = [this] { OpenShortcutEditor(); };
     hooks.backupDialog = [this] { ShowBackupDialog(); };
     hooks.searchPalette = [this] { ShowSearchPalette(); };
+    hooks.openTemplateByMenuId = [this](int id) { ApplyTemplateShortcut(id); };
     dispatch = std::make_unique<CommandDispatch>(*this, *controller, *menus, *states, std::move(hooks));
     dispatch->Attach(*this);
 

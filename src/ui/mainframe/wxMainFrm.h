@@ -771,6 +771,13 @@ public:
     // floating.
     void BuildImportPalette(int dock);
     void BuildOffsetPalette(int dock);
+    // ---- templates palette (wxMainFrmTemplates.cpp) ----
+    // Row 3125: the templates palette, dock 7 taken as floating, its
+    // content built while frozen; an open one stays as it is.
+    void BuildTemplatesPalette(int dock);
+    // A template shortcut (8465 to 8564) applies the template of that tile.
+    void ApplyTemplateShortcut(int tileId);
+    // ---- end templates palette ----
     // A left click on the automatic cutter's picture or text.
     void OnAutoCutClick(wxMouseEvent& event);
     // The focus leaving the columns field or the automatic-layout box for

@@ -58,6 +58,7 @@ enum class Builder
     Offset,
     AutoFill,
     Align,
+    Templates,
 };
 
 struct PaletteRow
@@ -69,9 +70,8 @@ struct PaletteRow
     bool units;
 };
 
-// The templates row opens nothing until its builder is added here. The
-// palettes that lie above this window come through the calls the plug-in's
-// assembly hands over.
+// The palettes that lie above this window come through the calls the
+// plug-in's assembly hands over.
 const PaletteRow PaletteRows[] = {
     {3101, "pagesize", Builder::SheetSize, true},  {3102, "marks", Builder::Marks, true},
     {3103, "repeat", Builder::Repeat, false},     {3104, "ofset", Builder::Offset, true},
@@ -83,7 +83,7 @@ const PaletteRow PaletteRows[] = {
     {3116, "tbfile", Builder::Toolbar, false},    {3117, "tbpal", Builder::Toolbar, false},
     {3118, "backside", Builder::BackSide, false}, {3119, "marksdet", Builder::MarksDetails, true},
     {3121, "import", Builder::Import, false},     {3122, "platesize", Builder::Plate, true},
-    {3125, "templates", Builder::None, false},    {3126, "align", Builder::Align, false},
+    {3125, "templates", Builder::Templates, false},    {3126, "align", Builder::Align, false},
 };
 
 const PaletteRow* FindRow(int command)
@@ -173,6 +173,9 @@ wxWindow* wxMainFrm::BuildTablePalette(int command, int dock)
     case Builder::Align:
         if (paletteTableHooks.buildAlign)
             paletteTableHooks.buildAlign(dock);
+        break;
+    case Builder::Templates:
+        BuildTemplatesPalette(dock);
         break;
     case Builder::Notebook:
     case Builder::None:
