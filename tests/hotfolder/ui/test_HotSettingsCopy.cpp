@@ -265,3 +265,26 @@ TEST_F(HotSettingsCopyTest, OkWritesTheTicketGuardsAsTheHotFoldersReadThem)
     EXPECT_FALSE(again.allowTicketActions);
     EXPECT_TRUE(again.trustedFolders.empty());
 }
+
+// Every text the palette and its settings look up is in the English file:
+// a missing one would show its key on the palette.
+TEST_F(HotSettingsCopyTest, EveryKeyThePaletteLooksUpIsInTheEnglishFile)
+{
+    for (const char* key :
+         {"CANCEL", "FILENAME/SUFFIX", "HOT/ACTUAL", "HOT/ADDFOLDER", "HOT/ADDINPUT", "HOT/ADDLOG",
+          "HOT/ADDPARAM", "HOT/ALLFILES", "HOT/ALLOWTICKETACTIONS", "HOT/ALLOWTICKETACTIONSTIP",
+          "HOT/CHANGEOUTPUTFILENAME", "HOT/CHANGEOUTPUTFILENAMETIP", "HOT/ERRFILE",
+          "HOT/ERRORNOTIFY", "HOT/ERRORNOTIFYTIP", "HOT/EXTENSION", "HOT/FILESTOOPEN", "HOT/INFO",
+          "HOT/INPUTFILENAME", "HOT/LOGFILENAME", "HOT/LOGNAMELOG", "HOT/LOGNAMETIP",
+          "HOT/LOGNAMEXML", "HOT/SAVEDTEMPLATE", "HOT/SELECTERRFILE", "HOT/SELECTFILETOOPENTITLE",
+          "HOT/STATUS", "HOT/TITLE", "HOT/TRUSTEDFOLDERS", "HOT/TRUSTEDFOLDERSTIP",
+          "HOT/TRUSTEDNOTFULLPATH", "HOT/USEASTEMPLATE", "HOT/WATCHED", "HOT/XMLLOG",
+          "HOT/XMLLOGTIP", "MSG/ERROR", "MSG/SAVEERROR", "OK", "STATBAR/DRAGINFO", "TOOL/HELP"})
+    {
+        SCOPED_TRACE(key);
+        const int index = FindTextIndex(key);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(GetTextEntry(index).loaded);
+        EXPECT_FALSE(Text(key).empty());
+    }
+}
