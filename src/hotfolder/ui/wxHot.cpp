@@ -4,13 +4,13 @@
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
 #include "KitHost.h"
+#include "MarkupLabels.h"
 #include "MessageText.h"
 #include "NamedMutex.h"
 #include "ShortcutDispatcher.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
-#include "MarkupLabels.h"
 #include "wxInfo.h"
 #include "wxTPanel.h"
 #include "wxRBitmap.h"
@@ -154,7 +154,7 @@ void wxHot::BuildControls()
 
     // A blank caption keeps the box's top line clear of the first row on
     // very fine screens.
-    const bool fineScreen = FromDIP(100) >= 200;
+    const bool fineScreen = GetDPI().y >= 200;
     auto* settingsBox =
         new wxStaticBoxSizer(wxVERTICAL, content, fineScreen ? wxString(" ") : wxString());
     wxWindow* group = settingsBox->GetStaticBox();
@@ -324,8 +324,8 @@ void wxHot::OnUpdateUI(wxUpdateUIEvent& event)
     {
         UpdateControls();
         // A new font or a width the size event did not report.
-        if (InfoContentHeight() != m_info->GetMinSize().y)
-            FitInfoHeight();
+        if (FitInfoHeight())
+            LayOutAroundInfo();
     }
     wxResPanel::OnUpdateUI(event);
 }
@@ -367,15 +367,18 @@ void wxHot::OnInfoSize(wxSizeEvent& event)
         return;
     m_info->Freeze();
     if (FitInfoHeight())
-    {
-        // The content's layout sizes the area again: that size is this
-        // one's own consequence.
-        m_infoSizing = false;
-        GetTPanel()->Layout();
-        m_list->Refresh();
-        m_infoSizing = true;
-    }
+        LayOutAroundInfo();
     m_info->Thaw();
+}
+
+void wxHot::LayOutAroundInfo()
+{
+    // The content's layout sizes the area again: that size is this one's
+    // own consequence, not a new width.
+    m_infoSizing = false;
+    GetTPanel()->Layout();
+    m_list->Refresh();
+    m_infoSizing = true;
 }
 
 void wxHot::RunVariableDataCheck()

@@ -129,6 +129,8 @@ private:
     // that changed its height.
     bool FitInfoHeight();
     void OnInfoSize(wxSizeEvent& event);
+    // The content laid out again for the info text's new height.
+    void LayOutAroundInfo();
     void OnTrustedFoldersKillFocus(wxFocusEvent& event);
     void OnRowActive(wxCommandEvent& event);
     void OnRowDelete(wxCommandEvent& event);
