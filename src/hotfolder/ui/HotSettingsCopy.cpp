@@ -3,6 +3,7 @@
 #include "HotFolderLayout.h"
 #include "MessageText.h"
 #include "TextTable.h"
+#include "UConfig.h"
 
 namespace
 {
@@ -69,6 +70,9 @@ bool HotSettingsCopy::SetSetting(int id, bool on, const std::function<bool()>& c
     case HotSettingId::AddLog:
         settings.addLog = on;
         return true;
+    case HotSettingId::AllowTicketActions:
+        settings.allowTicketActions = on;
+        return true;
     default:
         return false;
     }
@@ -80,6 +84,30 @@ void HotSettingsCopy::SelectLogName(int id)
         settings.xmlLogNamedLog = false;
     else if (id == HotSettingId::LogNameLog)
         settings.xmlLogNamedLog = true;
+}
+
+wxString HotSettingsCopy::TrustedFoldersText() const
+{
+    return wxJoin(settings.trustedFolders, '|', '\0');
+}
+
+bool HotSettingsCopy::SetTrustedFolders(const wxString& text, wxString& refused)
+{
+    wxArrayString folders;
+    for (wxString folder : wxSplit(text, '|', '\0'))
+    {
+        folder.Trim().Trim(false);
+        if (folder.empty())
+            continue;
+        if (!folder.StartsWith("/"))
+        {
+            refused = folder;
+            return false;
+        }
+        folders.Add(folder);
+    }
+    settings.trustedFolders = folders;
+    return true;
 }
 
 wxString HotSettingsCopy::ActiveCountText() const
@@ -143,5 +171,11 @@ void HotSettingsCopy::SetActive(int index, bool active)
 bool HotSettingsCopy::Write(UConfig& store, bool createFolderAsked, bool createFolder) const
 {
     std::lock_guard<std::recursive_mutex> guard(folderListLock);
-    return WriteHotFolderList(store, settings, folders, createFolderAsked, createFolder);
+    // The guards are written apart from the list's keys: the settings
+    // backup writes the list too, and never the guards. One hold of the
+    // store for both, so no reader sees the one without the other.
+    std::lock_guard<std::recursive_mutex> storeLock(GetConfigStoreLock());
+    bool ok = WriteHotFolderList(store, settings, folders, createFolderAsked, createFolder);
+    ok &= WriteHotFolderGuards(store, settings);
+    return ok;
 }

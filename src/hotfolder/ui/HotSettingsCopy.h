@@ -30,6 +30,9 @@ constexpr int LogNameXml = 7512;
 constexpr int LogNameLog = 7513;
 constexpr int Parameters = 7514;
 constexpr int CommandPreview = 7516;
+// The two guards of the job tickets.
+constexpr int AllowTicketActions = 7544;
+constexpr int TrustedFolders = 7545;
 } // namespace HotSettingId
 
 // How the settings' controls show the working copy.
@@ -72,6 +75,16 @@ public:
     // One of the two log-name radios was selected.
     void SelectLogName(int id);
 
+    // The trusted folders as their field shows them: joined with "|", the
+    // form they are stored in.
+    wxString TrustedFoldersText() const;
+    // The field's text: folders separated by "|", blanks around each and
+    // empty entries ignored. Every folder must be a full path, because a
+    // relative one would depend on where the hot folders were started; a
+    // text with another entry changes nothing and names that entry in
+    // refused.
+    bool SetTrustedFolders(const wxString& text, wxString& refused);
+
     // The status line: how many folders are active.
     wxString ActiveCountText() const;
 
@@ -87,7 +100,8 @@ public:
     // The row's active box: the folder's active flag, when listed.
     void SetActive(int index, bool active);
 
-    // OK: the global settings and the folder list into the store, with the
-    // new-folder choice only when the new-folder dialog asked it.
+    // OK: the global settings, the two ticket guards and the folder list
+    // into the store, with the new-folder choice only when the new-folder
+    // dialog asked it.
     bool Write(UConfig& store, bool createFolderAsked, bool createFolder) const;
 };

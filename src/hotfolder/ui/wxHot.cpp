@@ -4,6 +4,8 @@
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
 #include "KitHost.h"
+#include "MarkupLabels.h"
+#include "MessageText.h"
 #include "NamedMutex.h"
 #include "ShortcutDispatcher.h"
 #include "TextTable.h"
@@ -23,6 +25,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -30,6 +33,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/textwrapper.h>
 #include <wx/utils.h>
 
 namespace
@@ -90,6 +94,7 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
     Bind(wxEVT_BUTTON, &wxHot::OnChooseErrorProgram, this, HotSettingId::ChooseErrorProgram);
     Bind(wxEVT_CHECKBOX, &wxHot::OnSettingCheck, this, HotSettingId::ErrorNotify,
          HotSettingId::AddLog);
+    Bind(wxEVT_CHECKBOX, &wxHot::OnSettingCheck, this, HotSettingId::AllowTicketActions);
     Bind(wxEVT_RADIOBUTTON, &wxHot::OnLogNameRadio, this, HotSettingId::LogNameXml,
          HotSettingId::LogNameLog);
     Bind(wxEVT_BUTTON, &wxHot::OnRowDelete, this, wxHotScrl::DeleteBase,
@@ -103,8 +108,11 @@ wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& fol
     Bind(wxEVT_CHAR_HOOK, &wxHot::OnCharHook, this);
     Bind(wxEVT_BUTTON, &wxHot::OnHelp, this, HelpId);
     Bind(wxEVT_MOUSEWHEEL, &wxHot::OnMouseWheel, this);
+    m_infoArea->Bind(wxEVT_SIZE, &wxHot::OnInfoSize, this);
     m_parameters->Bind(wxEVT_KILL_FOCUS, &wxHot::OnParametersKillFocus, this);
     m_parameters->Bind(wxEVT_CHAR, &MoveFocusOnEnter);
+    m_trustedFolders->Bind(wxEVT_KILL_FOCUS, &wxHot::OnTrustedFoldersKillFocus, this);
+    m_trustedFolders->Bind(wxEVT_CHAR, &MoveFocusOnEnter);
     RefreshContent();
     RestorePlacement(true);
     UpdateControls();
@@ -133,13 +141,22 @@ void wxHot::BuildControls()
     column->AddGrowableCol(0);
     column->AddGrowableRow(4);
 
-    auto* info =
-        new wxTextCtrl(content, wxID_ANY, Text("HOT/INFO"), wxDefaultPosition, wxDefaultSize,
-                       wxTE_MULTILINE | wxTE_READONLY | wxTE_NO_VSCROLL | wxBORDER_NONE);
-    info->SetBackgroundColour(content->GetBackgroundColour());
-    column->Add(info, 0, wxEXPAND | wxALL, 2);
+    m_infoArea = new wxPanel(content);
+    m_info = new wxTextCtrl(m_infoArea, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_NO_VSCROLL |
+                                wxBORDER_NONE);
+    m_info->SetBackgroundColour(m_infoArea->GetBackgroundColour());
+    RenderMarkup(m_info, Text("HOT/INFO"), GetForegroundColour());
+    auto* infoSizer = new wxBoxSizer(wxVERTICAL);
+    infoSizer->Add(m_info, 1, wxEXPAND);
+    m_infoArea->SetSizer(infoSizer);
+    column->Add(m_infoArea, 0, wxEXPAND | wxALL, 2);
 
-    auto* settingsBox = new wxStaticBoxSizer(wxVERTICAL, content, wxString());
+    // A blank caption keeps the box's top line clear of the first row on
+    // very fine screens.
+    const bool fineScreen = GetDPI().y >= 200;
+    auto* settingsBox =
+        new wxStaticBoxSizer(wxVERTICAL, content, fineScreen ? wxString(" ") : wxString());
     wxWindow* group = settingsBox->GetStaticBox();
     auto box = [&](int id, const wxString& label, bool value)
     {
@@ -201,6 +218,7 @@ void wxHot::BuildControls()
     logRow->Add(m_logNameLog, 0, wxALIGN_CENTER_VERTICAL);
     logRow->Add(m_logNameXml, 0, wxALIGN_CENTER_VERTICAL);
     settingsBox->Add(logRow, 0, wxEXPAND | wxALL, 2);
+    BuildGuardControls(group, *settingsBox);
     column->Add(settingsBox, 0, wxEXPAND | wxALL, 2);
 
     auto* addBox = new wxStaticBoxSizer(wxVERTICAL, content, Text("HOT/ADDFOLDER"));
@@ -212,6 +230,8 @@ void wxHot::BuildControls()
     addRow->Add(new wxButton(addBox->GetStaticBox(), AddFromTemplateId, Text("HOT/SAVEDTEMPLATE")),
                 0, wxEXPAND);
     addBox->Add(addRow, 0, wxEXPAND | wxALL, 2);
+    // Bold caption only: set after the box's children took the plain font.
+    addBox->GetStaticBox()->SetFont(addBox->GetStaticBox()->GetFont().Bold());
     column->Add(addBox, 0, wxEXPAND | wxALL, 2);
     column->Add(new wxStaticText(content, wxID_ANY, Text("HOT/WATCHED")), 0, wxALL, 2);
     m_list = new wxHotScrl(content, *this);
@@ -224,6 +244,26 @@ void wxHot::BuildControls()
     main->Add(column, 1, wxEXPAND);
     main->Add(buttons, 0, wxALL, 2);
     AddSizer(main, 0, wxEXPAND, false, false, -1, -1, true);
+}
+
+void wxHot::BuildGuardControls(wxWindow* group, wxSizer& settingsBox)
+{
+    settingsBox.Add(new wxStaticLine(group), 0, wxEXPAND | wxALL, 2);
+    m_allowTicketActions = new wxCheckBox(group, HotSettingId::AllowTicketActions,
+                                          Text("HOT/ALLOWTICKETACTIONS"));
+    m_allowTicketActions->SetValue(m_copy.settings.allowTicketActions);
+    SetTip(m_allowTicketActions, Text("HOT/ALLOWTICKETACTIONSTIP"));
+    settingsBox.Add(m_allowTicketActions, 0, wxALL, 2);
+    auto* trustedRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* trustedLabel = new wxStaticText(group, wxID_ANY, Text("HOT/TRUSTEDFOLDERS"));
+    trustedRow->Add(trustedLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    m_trustedFolders =
+        new wxTextCtrl(group, HotSettingId::TrustedFolders, m_copy.TrustedFoldersText(),
+                       wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    trustedRow->Add(m_trustedFolders, 1, wxALIGN_CENTER_VERTICAL);
+    for (wxWindow* trusted : {static_cast<wxWindow*>(trustedLabel), static_cast<wxWindow*>(m_trustedFolders)})
+        SetTip(trusted, Text("HOT/TRUSTEDFOLDERSTIP"));
+    settingsBox.Add(trustedRow, 0, wxEXPAND | wxALL, 2);
 }
 
 void wxHot::BuildStatusIcon()
@@ -281,8 +321,64 @@ void wxHot::RefreshList(bool resetSelection)
 void wxHot::OnUpdateUI(wxUpdateUIEvent& event)
 {
     if (event.GetId() == PaletteId)
+    {
         UpdateControls();
+        // A new font or a width the size event did not report.
+        if (FitInfoHeight())
+            LayOutAroundInfo();
+    }
     wxResPanel::OnUpdateUI(event);
+}
+
+int wxHot::InfoContentHeight() const
+{
+    // The text as the control breaks it at blanks for its width.
+    class LineCounter : public wxTextWrapper
+    {
+    public:
+        int lines = 0;
+
+    protected:
+        void OnOutputLine(const wxString&) override {}
+        void OnNewLine() override { ++lines; }
+    };
+    LineCounter counter;
+    // The text fills the area: the area's width is the text's, also while
+    // the area's size event has not laid the text out yet.
+    const int width = m_infoArea->GetClientSize().x;
+    counter.Wrap(m_info, m_info->GetValue(), width > 0 ? width : -1);
+    return (counter.lines + 1) * m_info->GetCharHeight();
+}
+
+bool wxHot::FitInfoHeight()
+{
+    const int content = InfoContentHeight();
+    if (content == m_info->GetMinSize().y)
+        return false;
+    m_info->SetMinSize(wxSize(-1, content));
+    m_infoArea->Layout();
+    return true;
+}
+
+void wxHot::OnInfoSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_infoSizing)
+        return;
+    m_info->Freeze();
+    if (FitInfoHeight())
+        LayOutAroundInfo();
+    m_info->Thaw();
+}
+
+void wxHot::LayOutAroundInfo()
+{
+    // The content's layout sizes the area again: that size is this one's
+    // own consequence, not a new width.
+    m_infoSizing = false;
+    GetTPanel()->Layout();
+    m_list->Refresh();
+    m_infoSizing = true;
 }
 
 void wxHot::RunVariableDataCheck()
@@ -393,6 +489,10 @@ bool wxHot::ChooseErrorProgram()
 
 void wxHot::OnOk(wxCommandEvent&)
 {
+    // The field may not have lost the focus yet; a refused text keeps the
+    // palette open with what was typed.
+    if (!CommitTrustedFolders())
+        return;
     std::shared_ptr<UConfig> store = m_services.openStore ? m_services.openStore() : nullptr;
     m_written =
         store && m_copy.Write(*store, m_commands->createFolderAsked, m_commands->createFolder);
@@ -444,6 +544,23 @@ void wxHot::OnParametersKillFocus(wxFocusEvent& event)
     m_copy.settings.parameters = m_parameters->GetValue();
     UpdateControls();
     event.Skip();
+}
+
+void wxHot::OnTrustedFoldersKillFocus(wxFocusEvent& event)
+{
+    CommitTrustedFolders();
+    event.Skip();
+}
+
+bool wxHot::CommitTrustedFolders()
+{
+    wxString refused;
+    if (m_copy.SetTrustedFolders(m_trustedFolders->GetValue(), refused))
+        return true;
+    wxInfo box(this, NeverRememberedMessageId, false, InfoOk,
+               FormatMsgStr(Text("HOT/TRUSTEDNOTFULLPATH"), refused), Text("MSG/ERROR"));
+    box.ShowModal();
+    return false;
 }
 
 void wxHot::OnRowActive(wxCommandEvent& event)

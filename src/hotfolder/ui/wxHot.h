@@ -18,7 +18,9 @@
 
 class UConfig;
 class wxCheckBox;
+class wxPanel;
 class wxRadioButton;
+class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 class wxWarnBitmap;
@@ -83,6 +85,9 @@ public:
     wxHotScrl* GetList() const { return m_list; }
     wxStaticText* GetPreview() const { return m_preview; }
     wxWarnBitmap* GetDragIcon() const { return m_dragIcon; }
+    wxTextCtrl* GetInfo() const { return m_info; }
+    // The height the info text needs at its present width.
+    int InfoContentHeight() const;
     wxString GetStatusText() const;
     // Whether OK wrote the store.
     bool Written() const { return m_written; }
@@ -96,8 +101,19 @@ public:
     // Asks for the error-notification program; true when one was chosen.
     bool ChooseErrorProgram();
 
+    // The ticket guards' controls.
+    wxCheckBox* GetTicketActionsBox() const { return m_allowTicketActions; }
+    wxTextCtrl* GetTrustedFoldersField() const { return m_trustedFolders; }
+    // Takes the trusted-folders field into the working copy. A folder that
+    // is no full path is refused with a message that names it; the field
+    // keeps the text and the copy its folders. False when refused.
+    bool CommitTrustedFolders();
+
 private:
     void BuildControls();
+    // Below the log-name row: whether tickets may set the output action,
+    // and the folders outside the hot folders that tickets may name.
+    void BuildGuardControls(wxWindow* group, wxSizer& settingsBox);
     // The status bar's drag picture before the grip; a right click on it
     // opens the list's menu for no row.
     void BuildStatusIcon();
@@ -109,6 +125,13 @@ private:
     void OnSettingCheck(wxCommandEvent& event);
     void OnLogNameRadio(wxCommandEvent& event);
     void OnParametersKillFocus(wxFocusEvent& event);
+    // The info text is as tall as its lines at the area's width; true when
+    // that changed its height.
+    bool FitInfoHeight();
+    void OnInfoSize(wxSizeEvent& event);
+    // The content laid out again for the info text's new height.
+    void LayOutAroundInfo();
+    void OnTrustedFoldersKillFocus(wxFocusEvent& event);
     void OnRowActive(wxCommandEvent& event);
     void OnRowDelete(wxCommandEvent& event);
     void OnFolderData(wxCommandEvent& event);
@@ -132,6 +155,12 @@ private:
     wxStaticText* m_extensionLabel = nullptr;
     wxStaticText* m_preview = nullptr;
     wxTextCtrl* m_parameters = nullptr;
+    wxPanel* m_infoArea = nullptr;
+    wxTextCtrl* m_info = nullptr;
+    // Off while the area's own resizing lays the palette out again.
+    bool m_infoSizing = true;
+    wxCheckBox* m_allowTicketActions = nullptr;
+    wxTextCtrl* m_trustedFolders = nullptr;
     wxHotScrl* m_list = nullptr;
     wxWarnBitmap* m_dragIcon = nullptr;
     wxString m_statusText;

@@ -8,6 +8,7 @@
 #include "HotFolderData.h"
 #include "MenuPopup.h"
 #include "TextTable.h"
+#include "wxHot.h"
 #include "wxInfo.h"
 #include "wxVMenu.h"
 
@@ -58,7 +59,16 @@ void wxHotScrl::ShowContextMenu(int row, const wxPoint& position)
     std::unique_ptr<wxMenu> menu = BuildContextMenu(record);
     m_menu = menu.get();
     menu->UpdateUI();
+    // The palette's frame must not take the menu's mouse work for its own
+    // (moving or resizing the palette) while the menu is up.
+    wxHot* palette = nullptr;
+    for (wxWindow* up = GetParent(); up && !palette; up = up->GetParent())
+        palette = dynamic_cast<wxHot*>(up);
+    if (palette)
+        palette->menuOpen = true;
     RunMenuPopup(*this, *menu, position);
+    if (palette)
+        palette->menuOpen = false;
     m_menu = nullptr;
 }
 

@@ -51,6 +51,15 @@ void DrawCheckMark(wxGraphicsContext& gc, double scale)
     gc.StrokePath(path);
 }
 
+// The mixed mark of a check entry: a dash where the tick would be.
+void DrawDash(wxGraphicsContext& gc, double scale)
+{
+    gc.Scale(scale, scale);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(*wxBLACK_BRUSH);
+    gc.DrawRectangle(4, 7, 8, 2);
+}
+
 void DrawWarning(wxGraphicsContext& gc, double scale)
 {
     gc.Scale(scale, scale);
@@ -313,6 +322,7 @@ void RegisterKitPictures()
     // rather than squeezed from the bitmap's.
     RegisterDrawnPicture("IDI_POSUN", wxSize(16, 15), &DrawHand);
     RegisterDrawnPicture("CHECKED10", wxSize(10, 10), &DrawCheckMark);
+    RegisterDrawnPicture("IDB_DASH", wxSize(16, 16), &DrawDash);
     RegisterDrawnPicture("WARNING", wxSize(16, 16), &DrawWarning);
     RegisterDrawnPicture("IDI_DRAG", wxSize(12, 12), &DrawDragPicture);
     // The palette edges resize with the toolkit's own cursors, which the

@@ -62,6 +62,8 @@ const TopicRow ColourDialogRow{0, 0, "colour-dialog.html", 23};
 const TopicRow PreferencesRow{0, 0, "preferences.html", 13};
 const TopicRow DateFormatRow{0, 0, "date-format.html", 26};
 const TopicRow ShortcutsRow{0, 0, "keyboard-shortcuts.html", 14};
+// The settings backup dialog asks for its page by topic number.
+const TopicRow BackupRow{0, 0, "settings-backup.html", 25};
 
 HelpTopic TopicOf(const TopicRow& row)
 {
@@ -90,7 +92,7 @@ wxString HelpPageOfTopic(int topicId)
             return wxString::FromUTF8(row.page);
     for (const TopicRow* row :
          {&NumberingRow, &BarcodeRow, &ExportOptionsRow, &ColourDialogRow, &PreferencesRow, &DateFormatRow,
-          &ShortcutsRow})
+          &ShortcutsRow, &BackupRow})
         if (row->topicId == topicId)
             return wxString::FromUTF8(row->page);
     return wxString();
@@ -114,6 +116,7 @@ std::vector<wxString> AllHelpPages()
     add(PreferencesRow);
     add(DateFormatRow);
     add(ShortcutsRow);
+    add(BackupRow);
     return pages;
 }
 

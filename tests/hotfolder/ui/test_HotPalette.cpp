@@ -12,6 +12,7 @@
 #include "HotFolderLayout.h"
 #include "KitPictures.h"
 #include "KitState.h"
+#include "MenuPopup.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
 #include "ModalRunner.h"
@@ -33,10 +34,13 @@
 #include <thread>
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sstream.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace
 {
@@ -125,7 +129,17 @@ protected:
         WriteHotFolderList(*store, HotFolderOptions(), stored, false, false);
         ModalRunner runner;
         runner.runFileDialog = [this](FileDialogRun&) { return ++fileDialogs, 5101; };
-        runner.runDialog = [this](wxDialog&) { return ++boxes, static_cast<int>(InfoOk); };
+        runner.runDialog = [this](wxDialog& dialog)
+        {
+            // The box's text as one line, however it was wrapped.
+            if (auto* box = dynamic_cast<wxIDialog*>(&dialog); box && box->messageText)
+            {
+                wxString text = box->messageText->GetLabel();
+                text.Replace("\n", " ");
+                messages.push_back(text);
+            }
+            return ++boxes, static_cast<int>(InfoOk);
+        };
         SetModalRunner(runner);
     }
     void TearDown() override
@@ -150,9 +164,7 @@ protected:
         services.commands.beginBusy = [] { return true; };
         services.commands.endBusy = [] {};
         services.commands.updateVariableData = [](HotFolderList&) {};
-        HotFolderOptions settings;
-        settings.xmlLog = true;
-        return new wxHot(host.get(), &controller, lock, settings, services);
+        return new wxHot(host.get(), &controller, lock, openSettings, services);
     }
 
     // Destroys the palette as the toolkit would at idle time.
@@ -196,6 +208,14 @@ protected:
         return dynamic_cast<wxRadioButton*>(palette.FindWindow(id))->GetValue();
     }
 
+    // What the opener read from the store.
+    HotFolderOptions openSettings = []
+    {
+        HotFolderOptions settings;
+        settings.xmlLog = true;
+        return settings;
+    }();
+    std::vector<wxString> messages;
     TempFolder m_temp{"vlxhotpal"};
     std::unique_ptr<dock_test::DockTestHost> host;
     CProstredi controller{nullptr, UnitMillimetre, UnitPoint};
@@ -225,6 +245,7 @@ TEST_F(HotPaletteTest, CancelAfterEditsWritesNothingAndTheFoldersAreReloaded)
     Click(*palette, wxHotScrl::DeleteBase, false);
     EXPECT_EQ(palette->GetList()->GetRowCount(), 2);
     Click(*palette, HotSettingId::RenameOutput, false);
+    Click(*palette, HotSettingId::AllowTicketActions, true);
     Click(*palette, wxHot::CancelId, false);
     Settle();
 
@@ -235,6 +256,7 @@ TEST_F(HotPaletteTest, CancelAfterEditsWritesNothingAndTheFoldersAreReloaded)
     LoadHotFolderList(*store, read, list);
     EXPECT_EQ(list.GetCount(), 3u);
     EXPECT_TRUE(read.renameOutput);
+    EXPECT_FALSE(read.allowTicketActions);
 }
 
 TEST_F(HotPaletteTest, OkWritesTheEditedCopiesButNotTheUnaskedNewFolderChoice)
@@ -438,6 +460,8 @@ TEST_F(HotPaletteTest, TheSettingsCarryTheirTipsAndTheStatusBarTheDragPicture)
         {HotSettingId::XmlLog, GetTextForKey("HOT/XMLLOGTIP")},
         {HotSettingId::LogNameXml, GetTextForKey("HOT/LOGNAMETIP")},
         {HotSettingId::LogNameLog, GetTextForKey("HOT/LOGNAMETIP")},
+        {HotSettingId::AllowTicketActions, GetTextForKey("HOT/ALLOWTICKETACTIONSTIP")},
+        {HotSettingId::TrustedFolders, GetTextForKey("HOT/TRUSTEDFOLDERSTIP")},
     };
     for (const auto& [id, tip] : tips)
     {
@@ -457,5 +481,118 @@ TEST_F(HotPaletteTest, TheSettingsCarryTheirTipsAndTheStatusBarTheDragPicture)
     icon->ProcessWindowEvent(click);
     EXPECT_EQ(menuRow, -1);
     palette->Destroy();
+    Settle();
+}
+
+// The two ticket guards sit with the global settings: the box and the field
+// show what the store held, a folder that is no full path is refused with a
+// message naming it (the field keeps the text, OK keeps the palette open),
+// and OK writes both where the hot folders read them.
+TEST_F(HotPaletteTest, TheTicketGuardsAreShownCheckedAndWrittenByOk)
+{
+    openSettings.trustedFolders.Add("/srv/shared");
+    wxHot* palette = Open();
+    ASSERT_NE(palette->GetTicketActionsBox(), nullptr);
+    EXPECT_FALSE(palette->GetTicketActionsBox()->GetValue());
+    EXPECT_EQ(palette->GetTrustedFoldersField()->GetValue(), "/srv/shared");
+
+    Click(*palette, HotSettingId::AllowTicketActions, true);
+    EXPECT_TRUE(palette->Copy().settings.allowTicketActions);
+
+    palette->GetTrustedFoldersField()->ChangeValue("/srv/shared | incoming");
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, HotSettingId::TrustedFolders);
+    lost.SetEventObject(palette->GetTrustedFoldersField());
+    palette->GetTrustedFoldersField()->ProcessWindowEvent(lost);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], FormatMsgStr(GetTextForKey("HOT/TRUSTEDNOTFULLPATH"), "incoming"));
+    EXPECT_EQ(palette->Copy().settings.trustedFolders.size(), 1u);
+    EXPECT_EQ(palette->GetTrustedFoldersField()->GetValue(), "/srv/shared | incoming");
+
+    // OK before the field was mended: refused again, nothing written.
+    Click(*palette, wxHot::OkId, false);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(palette->Written());
+    HotFolderOptions unwritten;
+    HotFolderList list;
+    LoadHotFolderList(*store, unwritten, list);
+    EXPECT_FALSE(unwritten.allowTicketActions);
+
+    palette->GetTrustedFoldersField()->ChangeValue("/srv/shared | /srv/incoming");
+    Click(*palette, wxHot::OkId, false);
+    EXPECT_TRUE(palette->Written());
+    Settle();
+    EXPECT_EQ(messages.size(), 2u);
+    HotFolderOptions read;
+    list.Clear();
+    LoadHotFolderList(*store, read, list);
+    EXPECT_TRUE(read.allowTicketActions);
+    EXPECT_EQ(std::vector<wxString>(read.trustedFolders.begin(), read.trustedFolders.end()),
+              (std::vector<wxString>{"/srv/shared", "/srv/incoming"}));
+}
+
+// The info text is as tall as its lines at the area's width: one line when
+// the whole text fits, more when the area is narrowed. The new-folder
+// group's caption is bold, its buttons are not. While the list's menu is up
+// the palette knows it, so its frame leaves the mouse to the menu.
+TEST_F(HotPaletteTest, TheInfoFitsItsWidthTheNewFolderCaptionIsBoldAndTheMenuMarksThePalette)
+{
+    wxHot* palette = Open();
+    wxTextCtrl* info = palette->GetInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetValue(), GetTextForKey("HOT/INFO"));
+    wxWindow* area = info->GetParent();
+    const int line = info->GetCharHeight();
+    const int textWidth = info->GetTextExtent(info->GetValue()).x;
+    const auto sizeArea = [area](const wxSize& size)
+    {
+        area->SetSize(size);
+        wxSizeEvent sized(area->GetSize(), area->GetId());
+        sized.SetEventObject(area);
+        area->ProcessWindowEvent(sized);
+    };
+    const auto idleUpdate = [palette]
+    {
+        wxUpdateUIEvent idle(wxHot::PaletteId);
+        idle.SetEventObject(palette);
+        palette->ProcessWindowEvent(idle);
+    };
+
+    // A wide palette: the text on one line.
+    palette->SetSize(wxSize(textWidth + 40 + palette->GetSize().x - area->GetSize().x,
+                            palette->GetSize().y));
+    wxTheApp->ProcessIdle();
+    sizeArea(area->GetSize());
+    idleUpdate();
+    ASSERT_GE(area->GetClientSize().x, textWidth);
+    EXPECT_EQ(info->GetMinSize().y, line);
+
+    // The area made half as wide (the toolkit sends the size event from
+    // SetSize): the handler fits the text to that width, two lines or
+    // more, although laying the palette out again, which the handler does,
+    // gives the area back the palette's width...
+    area->SetSize(wxSize(textWidth / 2, area->GetSize().y));
+    EXPECT_GE(info->GetMinSize().y, 2 * line);
+    EXPECT_GT(area->GetSize().x, textWidth / 2) << "laid out again";
+    // ...which the idle update then follows.
+    idleUpdate();
+    EXPECT_EQ(info->GetMinSize().y, palette->InfoContentHeight());
+    EXPECT_EQ(info->GetMinSize().y, line);
+
+    auto* add = dynamic_cast<wxButton*>(palette->FindWindow(wxHot::AddFromJobId));
+    ASSERT_NE(add, nullptr);
+    auto* group = dynamic_cast<wxStaticBox*>(add->GetParent());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(add->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+
+    std::vector<bool> openDuringMenu;
+    SetMenuPopupRunner([&openDuringMenu, palette](wxWindow&, wxMenu&, const wxPoint&)
+                       { openDuringMenu.push_back(palette->menuOpen); });
+    EXPECT_FALSE(palette->menuOpen);
+    palette->GetList()->ShowContextMenu(0, wxPoint(5, 5));
+    SetMenuPopupRunner(MenuPopupRunner());
+    EXPECT_EQ(openDuringMenu, std::vector<bool>{true});
+    EXPECT_FALSE(palette->menuOpen);
+    Click(*palette, wxHot::CancelId, false);
     Settle();
 }

@@ -197,3 +197,94 @@ TEST_F(HotSettingsCopyTest, OkWritesTheCopiesAndTheNewFolderChoiceOnlyWhenAsked)
         }
     }
 }
+
+// The trusted-folders field: folders apart by "|", blanks and empty entries
+// dropped; one entry that is no full path refuses the whole text and leaves
+// the folders as they were.
+TEST_F(HotSettingsCopyTest, TheTrustedFoldersFieldTakesOnlyFullPaths)
+{
+    struct Case
+    {
+        const char* text;
+        bool taken;
+        std::vector<wxString> folders; // after the call
+        const char* refused;
+    };
+    const std::vector<wxString> before = {"/srv/old"};
+    for (const Case& c : {Case{"", true, {}, ""},
+                          Case{" /srv/a | /srv/Shared Jobs ", true, {"/srv/a", "/srv/Shared Jobs"}, ""},
+                          Case{"/srv/a||/srv/b|", true, {"/srv/a", "/srv/b"}, ""},
+                          Case{"/srv/a|jobs/in", false, before, "jobs/in"},
+                          Case{"~/jobs", false, before, "~/jobs"},
+                          Case{" ./x |/srv/a", false, before, "./x"}})
+    {
+        SCOPED_TRACE(c.text);
+        copy.settings.trustedFolders = wxArrayString();
+        copy.settings.trustedFolders.Add("/srv/old");
+        wxString refused;
+        EXPECT_EQ(copy.SetTrustedFolders(c.text, refused), c.taken);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(std::vector<wxString>(copy.settings.trustedFolders.begin(),
+                                        copy.settings.trustedFolders.end()),
+                  c.folders);
+    }
+    copy.settings.trustedFolders = wxArrayString();
+    copy.settings.trustedFolders.Add("/srv/a");
+    copy.settings.trustedFolders.Add("/srv/b c");
+    EXPECT_EQ(copy.TrustedFoldersText(), "/srv/a|/srv/b c");
+}
+
+// OK writes the two guards beside the other settings, in the form the hot
+// folders read back; switched off and emptied they are written too, so an
+// older value in the store does not stay behind.
+TEST_F(HotSettingsCopyTest, OkWritesTheTicketGuardsAsTheHotFoldersReadThem)
+{
+    List({"a"});
+    wxStringInputStream text("");
+    UConfig store(text);
+    ASSERT_TRUE(copy.SetSetting(HotSettingId::AllowTicketActions, true, nullptr));
+    wxString refused;
+    ASSERT_TRUE(copy.SetTrustedFolders("/srv/shared | /mnt/Data Files", refused));
+    ASSERT_TRUE(copy.Write(store, false, false));
+    HotFolderOptions read;
+    HotFolderList list;
+    LoadHotFolderList(store, read, list);
+    EXPECT_TRUE(read.allowTicketActions);
+    EXPECT_EQ(std::vector<wxString>(read.trustedFolders.begin(), read.trustedFolders.end()),
+              (std::vector<wxString>{"/srv/shared", "/mnt/Data Files"}));
+    EXPECT_EQ(list.GetCount(), 1u);
+
+    copy.SetSetting(HotSettingId::AllowTicketActions, false, nullptr);
+    ASSERT_TRUE(copy.SetTrustedFolders("", refused));
+    ASSERT_TRUE(copy.Write(store, false, false));
+    HotFolderOptions again;
+    again.allowTicketActions = true;
+    again.trustedFolders.Add("/left/over");
+    list.Clear();
+    LoadHotFolderList(store, again, list);
+    EXPECT_FALSE(again.allowTicketActions);
+    EXPECT_TRUE(again.trustedFolders.empty());
+}
+
+// Every text the palette and its settings look up is in the English file:
+// a missing one would show its key on the palette.
+TEST_F(HotSettingsCopyTest, EveryKeyThePaletteLooksUpIsInTheEnglishFile)
+{
+    for (const char* key :
+         {"CANCEL", "FILENAME/SUFFIX", "HOT/ACTUAL", "HOT/ADDFOLDER", "HOT/ADDINPUT", "HOT/ADDLOG",
+          "HOT/ADDPARAM", "HOT/ALLFILES", "HOT/ALLOWTICKETACTIONS", "HOT/ALLOWTICKETACTIONSTIP",
+          "HOT/CHANGEOUTPUTFILENAME", "HOT/CHANGEOUTPUTFILENAMETIP", "HOT/ERRFILE",
+          "HOT/ERRORNOTIFY", "HOT/ERRORNOTIFYTIP", "HOT/EXTENSION", "HOT/FILESTOOPEN", "HOT/INFO",
+          "HOT/INPUTFILENAME", "HOT/LOGFILENAME", "HOT/LOGNAMELOG", "HOT/LOGNAMETIP",
+          "HOT/LOGNAMEXML", "HOT/SAVEDTEMPLATE", "HOT/SELECTERRFILE", "HOT/SELECTFILETOOPENTITLE",
+          "HOT/STATUS", "HOT/TITLE", "HOT/TRUSTEDFOLDERS", "HOT/TRUSTEDFOLDERSTIP",
+          "HOT/TRUSTEDNOTFULLPATH", "HOT/USEASTEMPLATE", "HOT/WATCHED", "HOT/XMLLOG",
+          "HOT/XMLLOGTIP", "MSG/ERROR", "MSG/SAVEERROR", "OK", "STATBAR/DRAGINFO", "TOOL/HELP"})
+    {
+        SCOPED_TRACE(key);
+        const int index = FindTextIndex(key);
+        ASSERT_GE(index, 0);
+        EXPECT_TRUE(GetTextEntry(index).loaded);
+        EXPECT_FALSE(Text(key).empty());
+    }
+}

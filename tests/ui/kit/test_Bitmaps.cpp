@@ -211,6 +211,29 @@ TEST_F(BitmapsTest, DrawnPicturesAreDrawnAgainAtTwiceTheSize)
     EXPECT_TRUE(differs);
 }
 
+// The mixed mark of check entries: a dark bar 8 x 2 across the middle of a
+// clear 16 x 16 picture, the same bar at twice the size in the large one.
+TEST_F(BitmapsTest, TheDashIsABarAcrossTheMiddleAtBothSizes)
+{
+    for (int scale : {1, 2})
+    {
+        SCOPED_TRACE(scale);
+        wxBitmap bitmap;
+        ASSERT_TRUE(LoadResourcePicture("IDB_DASH", scale == 2, bitmap));
+        const wxImage image = bitmap.ConvertToImage();
+        ASSERT_EQ(image.GetSize(), wxSize(16 * scale, 16 * scale));
+        ASSERT_TRUE(image.HasAlpha());
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const bool inBar = x >= 4 * scale && x < 12 * scale && y >= 7 * scale && y < 9 * scale;
+                EXPECT_EQ(image.GetAlpha(x, y), inBar ? 255 : 0) << x << "," << y;
+                if (inBar)
+                    EXPECT_EQ(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y), 0);
+            }
+    }
+}
+
 TEST_F(BitmapsTest, IconsLoadAtTheIconSize)
 {
     for (const int scale : {1, 2})

@@ -313,9 +313,11 @@ TEST_F(PagesPresetsHelpTest, PagesMenuCommandsActOnTheGroupOrThroughTheStripInFr
 TEST(HelpPages, EveryPageOfTheTableIsShipped)
 {
     const std::vector<wxString> pages = AllHelpPages();
-    EXPECT_EQ(pages.size(), 36u);
-    // The export options dialog asks for its page by topic number.
+    EXPECT_EQ(pages.size(), 37u);
+    // The export options and backup dialogs ask for their pages by topic
+    // number.
     EXPECT_EQ(HelpPageOfTopic(24), wxS("export-options.html"));
+    EXPECT_EQ(HelpPageOfTopic(25), wxS("settings-backup.html"));
     for (const wxString& name : pages)
     {
         SCOPED_TRACE(name.utf8_string());
