@@ -305,6 +305,13 @@ void wxMainFrm::OnPaletteButton(wxCommandEvent& event)
         OnTurnOrFillButton(event);
         return;
     }
+    // The size buttons lie inside this range but have their own handler;
+    // which of two bound handlers runs first must not decide it.
+    if (id == 6691 || id == 6692 || id == 6695 || id == 6696)
+    {
+        OnPresetButton(event);
+        return;
+    }
     RecordCommand(id);
     if (!GetCurrentMontaz())
         return;
