@@ -155,6 +155,10 @@ void wxMainFrm::BindPaletteHandlers()
             return;
         paletteHooks.preferences();
         busyState.EndBusy();
+        // Every menu takes the texts in force now, the palettes' own too.
+        if (menus)
+            menus->RelabelMenus();
+        RelabelAllPanels();
         RefreshAllPanels();
     });
     dispatch->SetRouteHandler(CommandRoute::CustomCheckPalette, [this](wxCommandEvent&) {
