@@ -386,3 +386,4 @@ TEST_F(AppearancePicturesTest, ThePalettesButtonsShowTheirPictures)
         EXPECT_GT(drawnShare(screen, *panel), 0.1) << panel->GetId();
     }
 }
+
