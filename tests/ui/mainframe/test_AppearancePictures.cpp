@@ -386,4 +386,3 @@ TEST_F(AppearancePicturesTest, ThePalettesButtonsShowTheirPictures)
         EXPECT_GT(drawnShare(screen, *panel), 0.1) << panel->GetId();
     }
 }
-
