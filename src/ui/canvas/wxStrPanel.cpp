@@ -227,6 +227,9 @@ void wxStrPanel::Build(CProstredi* controller, int groupKey)
         AddItem(list->GetListWindow(), 0, wxALL | wxEXPAND, false, false, EveryMode, 0,
                 SubModeRule::None, true, true);
         GiveListFreeHeight();
+        // Its menu (right click, the title's menu button) from the start.
+        if (controller)
+            BuildListMenu(controller->GetMode());
     }
     AddItem(new wxStaticLine(contentPanel, wxID_ANY), 0, wxALL | wxEXPAND, false, false, EveryMode,
             0, SubModeRule::None, true, true);
@@ -485,6 +488,9 @@ void wxStrPanel::UpdateContent(bool full, bool keepPaint)
 {
     if (!IsMainWindowReady())
         return;
+    // The menu offers the commands of the interface mode in force.
+    if (list && menuMode != InterfaceMode())
+        BuildListMenu(InterfaceMode());
     if (list)
         list->RefreshStatus(full);
     if (!keepPaint || full)
@@ -510,12 +516,31 @@ void wxStrPanel::FocusContent()
 void wxStrPanel::SetContentMode(int mode, int flags)
 {
     if (list)
-    {
-        list->DeleteContextMenu();
-        list->SetDisplayMode(mode);
-        list->BuildContextMenu();
-    }
+        BuildListMenu(mode);
     wxResPanel::SetContentMode(mode, flags);
+}
+
+void wxStrPanel::RelabelContent()
+{
+    // The list's menu is made whole by the shared page-menu builder, which
+    // takes the present texts and keys; its changing items are made again
+    // at each showing anyway.
+    if (list)
+        BuildListMenu(InterfaceMode());
+}
+
+void wxStrPanel::BuildListMenu(int mode)
+{
+    list->DeleteContextMenu();
+    list->SetDisplayMode(mode);
+    list->BuildContextMenu();
+    menuMode = mode;
+}
+
+int wxStrPanel::InterfaceMode() const
+{
+    const CProstredi* controller = Palettes.controller;
+    return controller ? controller->GetMode() : (menuMode ? menuMode : DataProstredi::ModeStandard);
 }
 
 void wxStrPanel::BeginContentRebuild()

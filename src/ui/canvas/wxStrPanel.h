@@ -95,6 +95,7 @@ public:
     wxString GetPanelName() const override;
     void FocusContent() override;
     void SetContentMode(int mode, int flags) override;
+    void RelabelContent() override;
     void BeginContentRebuild() override;
     void EndContentRebuild() override;
     bool IsRebuildingContent() const override { return rebuilding; }
@@ -194,8 +195,14 @@ private:
     void ApplyLock(bool bleed, wxCommandEvent& event);
     // The point moved into the list's coordinates.
     wxPoint ToList(int x, int y) const;
+    // The list's menu made anew for the interface mode given.
+    void BuildListMenu(int mode);
+    // The controller's interface mode; the list's last one without it.
+    int InterfaceMode() const;
 
     StripList* list = nullptr;
+    // The interface mode the list's menu was made for; 0 before the first.
+    int menuMode = 0;
     wxStaticText* selectionLabel = nullptr;
     wxStaticText* fileLabel = nullptr;
     wxStaticText* repeatLabel = nullptr;

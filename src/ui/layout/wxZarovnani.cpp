@@ -122,6 +122,9 @@ void wxZarovnani::AddBelowTitle(wxWindow* window)
     if (titleLabel && titleLabel->GetSize().x + GetHiDpiScaled(3) < w)
         titleLabel->SetMinSize(wxSize(w - GetHiDpiScaled(3), -1));
     window->SetMaxSize(wxSize(-1, h - 2 * ScaleForFont(1, 0.8f)));
+    // The title column may have grown: the selector's own minimum follows,
+    // or its owner's sizer leaves too little room and cuts cells off.
+    SetMinSize(outer->GetMinSize());
 }
 
 void wxZarovnani::SetTip(const wxString& text)

@@ -291,6 +291,60 @@ void DrawNewPosition(wxGraphicsContext& gc)
     PlusBadge(gc, 11.5, 4.5, 4);
 }
 
+// ---- the sheet-groups palette's pictures, 37 x 31 ----
+
+// Sheets gathered in groups: two stacks of three sheets, each stack one
+// group, numbered on its top sheet.
+void DrawSignatures(wxGraphicsContext& gc)
+{
+    for (int group = 0; group < 2; ++group)
+    {
+        const double x = 1.5 + group * 18;
+        for (int sheet = 2; sheet >= 0; --sheet)
+            Sheet(gc, x + sheet * 2.5, 3.5 + (2 - sheet) * 3, 11, 17, sheet == 0 ? Paper : BackPaper);
+        CentredText(gc, group == 0 ? "1" : "2", x + 5.5, 20, 9, Number);
+    }
+    // The bracket under each stack.
+    gc.SetPen(wxPen(Accent, 1.2));
+    for (int group = 0; group < 2; ++group)
+    {
+        const double x = 1.5 + group * 18;
+        wxGraphicsPath bracket = gc.CreatePath();
+        bracket.MoveToPoint(x, 26.5);
+        bracket.AddLineToPoint(x, 28.5);
+        bracket.AddLineToPoint(x + 16, 28.5);
+        bracket.AddLineToPoint(x + 16, 26.5);
+        gc.StrokePath(bracket);
+    }
+}
+
+// Sheets folded together: three sheets folded once, one inside the other,
+// seen along the fold; the fold on the left.
+void DrawFoldedTogether(wxGraphicsContext& gc)
+{
+    const double spineX[] = {3.5, 6.5, 9.5};
+    const double spread[] = {13.5, 10, 6.5};
+    for (int sheet = 0; sheet < 3; ++sheet)
+    {
+        const double x = spineX[sheet];
+        const double half = spread[sheet];
+        wxGraphicsPath folded = gc.CreatePath();
+        folded.MoveToPoint(34, 15.5 - half);
+        folded.AddLineToPoint(x + 3, 15.5 - half);
+        folded.AddQuadCurveToPoint(x, 15.5 - half, x, 15.5 - half + 3);
+        folded.AddLineToPoint(x, 15.5 + half - 3);
+        folded.AddQuadCurveToPoint(x, 15.5 + half, x + 3, 15.5 + half);
+        folded.AddLineToPoint(34, 15.5 + half);
+        gc.SetPen(wxPen(sheet == 0 ? Ink : PageEdge, sheet == 0 ? 1.4 : 1.1));
+        gc.SetBrush(wxBrush(sheet == 0 ? Paper : (sheet == 1 ? BackPaper : PageFill)));
+        gc.DrawPath(folded);
+    }
+    // The stitch through all of them on the fold.
+    gc.SetPen(wxPen(Cut, 1.4));
+    gc.StrokeLine(1.5, 12.5, 12.5, 12.5);
+    gc.StrokeLine(1.5, 18.5, 12.5, 18.5);
+}
+
 // ---- states ----
 
 // The tint behind the drawing and the frame round it.
@@ -386,6 +440,13 @@ struct Family
 };
 
 } // namespace
+
+void RegisterSheetGroupPictures()
+{
+    const wxSize size(37, 31);
+    RegisterDrawnPicture("IDC_SIGNATURES", size, InState(&DrawSignatures, State::Plain, Sign::None, size));
+    RegisterDrawnPicture("IDC_TOGETHER", size, InState(&DrawFoldedTogether, State::Plain, Sign::None, size));
+}
 
 void RegisterAppearancePictures()
 {

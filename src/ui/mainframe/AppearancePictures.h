@@ -26,3 +26,8 @@
 // the add-a-position button ("IDB_CMNEW", disabled "IDB_CMNEWD").
 // Entering them twice is harmless. GUI thread only.
 void RegisterAppearancePictures();
+
+// The sheet-groups palette's two pictures, 37 x 31: sheets gathered in
+// groups ("IDC_SIGNATURES", two numbered stacks) and sheets folded together
+// ("IDC_TOGETHER", three sheets folded one inside the other).
+void RegisterSheetGroupPictures();

@@ -204,6 +204,25 @@ wxImage WorkingFrame(int step, int scale)
     return image;
 }
 
+// A picture of the icon set's size made of two of its arrows: the single
+// one (behind) moved by 5 pixels away from the bar, the one with the bar
+// (in front) moved 2 pixels towards it; direction 1 for a bar on the left.
+// Its disabled form is made as for the files' pictures.
+void RegisterOuterArrow(const wxString& name, const wxString& single, const wxString& withBar, int direction)
+{
+    RegisterDrawnPicture(name, wxSize(16, 16), [=](wxGraphicsContext& gc, double scale)
+                         {
+                             wxBitmap behind;
+                             wxBitmap front;
+                             if (!LoadResourcePicture(single, scale > 1.5, behind) ||
+                                 !LoadResourcePicture(withBar, scale > 1.5, front))
+                                 return;
+                             gc.DrawBitmap(behind, 5 * direction * scale, 0, behind.GetWidth(), behind.GetHeight());
+                             gc.DrawBitmap(front, -2 * direction * scale, 0, front.GetWidth(), front.GetHeight());
+                         });
+    RegisterDisabledFormOf(name);
+}
+
 } // namespace
 
 void RegisterNavigatorPictures()
@@ -214,13 +233,13 @@ void RegisterNavigatorPictures()
     // missing the arrows are drawn, so that the navigator still has its
     // buttons. The outer pair has no picture of its own in the icon set and
     // is drawn.
-    RegisterArrows("IDB_UPRVNI", false, 2, true);
     struct Single
     {
         const char* name;
         bool right;
         bool bar;
     };
+    bool fromFiles = true;
     for (const Single& arrow : {Single{"IDB_PRVNI", false, true}, Single{"IDB_PREDCHOZI", false, false},
                                 Single{"IDB_DALSI", true, false}, Single{"IDB_POSLEDNI", true, true}})
     {
@@ -229,9 +248,24 @@ void RegisterNavigatorPictures()
         if (LoadResourcePicture(arrow.name, false, file) && file.GetSize() != ArrowSize)
             RegisterDisabledFormOf(arrow.name);
         else
+        {
             RegisterArrows(arrow.name, arrow.right, 1, arrow.bar);
+            fromFiles = false;
+        }
     }
-    RegisterArrows("IDB_UPOSLEDNI", true, 2, true);
+    // The outer pair in the same look: the single arrow behind the arrow
+    // with its bar, so that the four inner buttons and the outer pair read
+    // as one set; drawn like the others where the files are missing.
+    if (fromFiles)
+    {
+        RegisterOuterArrow("IDB_UPRVNI", "IDB_PREDCHOZI", "IDB_PRVNI", 1);
+        RegisterOuterArrow("IDB_UPOSLEDNI", "IDB_DALSI", "IDB_POSLEDNI", -1);
+    }
+    else
+    {
+        RegisterArrows("IDB_UPRVNI", false, 2, true);
+        RegisterArrows("IDB_UPOSLEDNI", true, 2, true);
+    }
     const wxSize icon(20, 20);
     RegisterDrawnPicture("IDC_LINKSOK", icon, DrawLinksOk);
     RegisterDrawnPicture("IDC_LINKSWARN", icon, DrawLinksWarn);

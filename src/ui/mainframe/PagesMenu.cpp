@@ -130,7 +130,9 @@ void AppendPageAttributeMenus(wxVMenu& menu, bool mainWindowIds, const Accel* sh
                 Text("PAGES/SCALETIP"));
 
     wxVMenu* rotation = SubmenuOf(menu, shortcuts);
-    rotation->Append(wxID_ANY, Text("PAGES/ROTTEXT"), Text("PAGES/ROTTIP"));
+    // A caption only: the toolkit gives it a made-up id, so it must run
+    // nothing.
+    rotation->Append(wxID_ANY, Text("PAGES/ROTTEXT"), Text("PAGES/ROTTIP"))->Enable(false);
     for (const TwinItem& item : RotationItems)
         rotation->Append(id(item), Text(item.label), Text("PAGES/ROTTIP"), wxITEM_CHECK);
     menu.Append(mainWindowIds ? 9112 : 5637, Text("PAGES/ROTSELECTED1"), rotation,

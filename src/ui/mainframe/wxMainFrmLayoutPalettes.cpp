@@ -14,6 +14,7 @@
 #include "LengthUnit.h"
 #include "PredvolbyData.h"
 #include "QuickPresetPictures.h"
+#include "ResourcePictures.h"
 #include "SpinText.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -90,20 +91,29 @@ wxRBitmap Picture(const char* name)
     return bitmap;
 }
 
-// An icon of the registry at its given size, scaled for the display.
+// A picture at exactly the size given.
+wxBitmap Resized(const wxBitmap& picture, const wxSize& size)
+{
+    if (picture.GetSize() == size)
+        return picture;
+    wxImage image = picture.ConvertToImage();
+    image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
+}
+
+// An icon of the registry at its given size, scaled for the display: its
+// own artwork (the double-size one on a dense display) where it has some at
+// that size, else resized. Invalid when the registry has no such picture.
 wxBitmap IconPicture(const char* name, const wxSize& size)
 {
-    wxRBitmap bitmap(name, wxRBitmap::IconResource());
-    if (bitmap.IsOk() && bitmap.GetSize() != size)
-    {
-        wxImage image = bitmap.ConvertToImage();
-        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
-        bitmap = wxRBitmap();
-        static_cast<wxBitmap&>(bitmap) = wxBitmap(image);
-    }
-    wxBitmap scaled = bitmap;
-    ScaleBitmapForDisplay(scaled);
-    return scaled;
+    wxBitmap picture;
+    if (IsHighDensityDisplay() && LoadResourcePicture(name, true, picture))
+        return Resized(picture, size * 2);
+    if (!LoadResourcePicture(name, false, picture))
+        return wxBitmap();
+    picture = Resized(picture, size);
+    ScaleBitmapForDisplay(picture);
+    return picture;
 }
 
 // The title check box of a palette, to give it its tooltip.
@@ -388,6 +398,7 @@ void wxMainFrm::BuildGroupPalette(int dock)
     palette->SetHelpText(Text("GROUP/TIP"));
     wxTPanel* content = palette->GetTPanel();
     content->Freeze();
+    RegisterSheetGroupPictures();
 
     auto* groups = new wxVCheckBox(content, 6547, Text("GROUP/ENABLE"), wxDefaultPosition, wxDefaultSize, 0, true);
     groups->SetToolTip(Text("GROUP/TIP"));

@@ -155,6 +155,10 @@ void wxMainFrm::BindPaletteHandlers()
             return;
         paletteHooks.preferences();
         busyState.EndBusy();
+        // Every menu takes the texts in force now, the palettes' own too.
+        if (menus)
+            menus->RelabelMenus();
+        RelabelAllPanels();
         RefreshAllPanels();
     });
     dispatch->SetRouteHandler(CommandRoute::CustomCheckPalette, [this](wxCommandEvent&) {
@@ -303,6 +307,13 @@ void wxMainFrm::OnPaletteButton(wxCommandEvent& event)
     if (id == TurnButton || id == FillOrderButton)
     {
         OnTurnOrFillButton(event);
+        return;
+    }
+    // The size buttons lie inside this range but have their own handler;
+    // which of two bound handlers runs first must not decide it.
+    if (id == 6691 || id == 6692 || id == 6695 || id == 6696)
+    {
+        OnPresetButton(event);
         return;
     }
     RecordCommand(id);

@@ -40,6 +40,8 @@ void wxMainFrm::OpenShortcutEditor()
     controller->RebuildAccelerators();
     menusDirty = true;
     UpdateMenus();
+    // The palettes' own menus (the page strips') show keys as well.
+    RelabelAllPanels();
     RefreshAllPanels();
 }
 

@@ -243,6 +243,11 @@ void RefreshAllPanels()
         navigator->Refresh();
 }
 
+void RelabelAllPanels()
+{
+    ForEachPalette([](wxFrPanel* palette, int) { palette->RelabelContent(); });
+}
+
 void RememberPanelPositions()
 {
     for (int state : DockWalkOrder)

@@ -41,6 +41,8 @@ void SetContentModeOfAllPanels(int mode, int flags);
 void SetMainToolbarMode(int mode, int flags);
 void UpdatePageStrips(bool first, bool second);
 void RefreshAllPanels();
+// Every palette's own menus take the present texts and shortcut keys.
+void RelabelAllPanels();
 void RememberPanelPositions();
 void FreezeAllPanels(std::vector<wxWindow*>& frozen);
 void ThawFrozenPanels(std::vector<wxWindow*>& frozen);

@@ -417,6 +417,7 @@ void wxFrPanel::OnAcceleratorsApplied() {}
 void wxFrPanel::OnLayoutSaved() {}
 
 int wxFrPanel::GetInfoWidth() { return minWidth; }
+void wxFrPanel::RelabelContent() {}
 
 void wxFrPanel::OnUpdateUI(wxUpdateUIEvent& event)
 {

@@ -120,6 +120,10 @@ public:
 
     // The width the info bar takes in a row (the info palette overrides).
     virtual int GetInfoWidth();
+    // Gives the palette's own menus their texts and shortcut keys again,
+    // after the shortcuts or the language changed (the page strip's list
+    // menu; nothing for the others).
+    virtual void RelabelContent();
 
     // ---- content forwarders ----
     wxTPanel* GetTPanel() const { return contentPanel; }

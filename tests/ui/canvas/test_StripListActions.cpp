@@ -6,6 +6,9 @@
 #include "../panels/DockTestHost.h"
 
 #include "CProstredi.h"
+#include "GtkScreen.h"
+#include "DockLists.h"
+#include "Accel.h"
 #include "ControllerQuestions.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -1275,6 +1279,58 @@ TEST_F(StripSummaryTest, DeletingTheGroupClosesItsPaletteLater)
     palette = nullptr;
     wxTheApp->ProcessIdle();
     EXPECT_EQ(LookupWindow(3500 + StripId::ListOffset), nullptr);
+}
+
+// The strip's menu takes new shortcut keys and new texts when the palettes
+// are relabelled, as the window's own menus do after the shortcut editor
+// or a change of language; its items stay what they were.
+TEST_F(StripSummaryTest, RelabellingGivesTheStripsMenuTheTextsAndKeysInForce)
+{
+    Accel accel;
+    wxStrScroll::UseMenuBuilder([&accel](int mode, bool docking) -> wxMenu*
+                                { return BuildPagesContextMenu(&accel, mode, false, true, docking); });
+    SetPages(2, "10");
+    OpenPalette();
+    auto label = [this](int id) {
+        wxMenuItem* item = strip->GetContextMenu() ? strip->GetContextMenu()->FindItem(id) : nullptr;
+        return item ? item->GetItemLabelText() : wxString("(none)");
+    };
+    auto keyText = [this](int id) {
+        wxMenuItem* item = strip->GetContextMenu() ? strip->GetContextMenu()->FindItem(id) : nullptr;
+        return item ? ReadMenuItemKeyText(item) : wxString("(none)");
+    };
+    ASSERT_EQ(label(5615), GetText(TXT_PAGES_SELALL));
+    ASSERT_EQ(label(5614), GetTextForKey("PAGES/SIZEPREV"));
+    const size_t items = strip->GetContextMenu()->GetMenuItemCount();
+
+    // A key for "delete the selected pages", and texts of another language
+    // for an item, a submenu title and the docking switch.
+    accel.RemoveCommand(5624);
+    accel.Bind(true, false, AccelBinding(wxACCEL_CTRL | wxACCEL_SHIFT, 'Q', 5624));
+    const wxString language = wxFileName::CreateTempFileName("vlxlng");
+    {
+        wxFFile file(language, "w");
+        ASSERT_TRUE(file.IsOpened());
+        file.Write(wxS("PAGES/SELALL=Alles auswählen\nPAGES/SIZEPREV=Vorschaugröße\nMNU/PALETTEDOCKING=Andocken\n"),
+                   wxConvUTF8);
+    }
+    ASSERT_TRUE(LoadLanguageFile(language, true));
+    wxRemoveFile(language);
+
+    RelabelAllPanels();
+
+    EXPECT_EQ(label(5615), wxString::FromUTF8("Alles auswählen"));
+    EXPECT_EQ(label(5614), wxString::FromUTF8("Vorschaugröße"));
+    EXPECT_EQ(label(9106), wxS("Andocken"));
+    EXPECT_NE(keyText(5624).Find('Q'), wxNOT_FOUND) << keyText(5624);
+    EXPECT_EQ(label(5624), GetText(TXT_PAGES_DELETESELECTED));
+    EXPECT_EQ(strip->GetContextMenu()->GetMenuItemCount(), items);
+    ASSERT_NE(strip->GetRepeatMenu(), nullptr) << "the list knows its new submenus";
+    EXPECT_EQ(strip->GetContextMenu()->FindItem(5647)->GetSubMenu(), strip->GetRepeatMenu());
+
+    // The English texts back for the tests that follow.
+    ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
+    wxStrScroll::UseMenuBuilder(nullptr);
 }
 
 TEST_F(StripSummaryTest, ThePaletteGivesItsListTheFreeHeight)

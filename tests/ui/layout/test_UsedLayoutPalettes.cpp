@@ -6,6 +6,9 @@
 #include "../mainframe/MainFrameFixture.h"
 
 #include "CProstredi.h"
+#include "ResourcePictures.h"
+#include "wxVStaticBitmap.h"
+#include "wxZarovnani.h"
 #include "LayoutPanelCalls.h"
 #include "Montaz.h"
 #include "SheetPanelUpdates.h"
@@ -14,6 +17,11 @@
 #include "YieldUntil.h"
 
 #include <wx/checkbox.h>
+#include <wx/image.h>
+
+#include <gtk/gtk.h>
+
+#include <set>
 
 using namespace frame_test;
 
@@ -21,6 +29,48 @@ namespace
 {
 
 constexpr int Creep = 3604;
+
+// What the screen shows of a rectangle in screen coordinates (no window
+// manager covers the windows).
+wxImage CaptureScreen(const wxRect& rect)
+{
+    gdk_display_sync(gdk_display_get_default());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+    if (!pixbuf)
+        return wxImage();
+    wxImage image(rect.width, rect.height);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+        {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+// The share of a picture's pixels that differ from the ground colour left
+// of it on the screen.
+double DrawnShare(const wxImage& screen, wxRect rect)
+{
+    if (rect.x < 1 || !wxRect(screen.GetSize()).Contains(rect))
+        return -1;
+    const int gx = rect.x - 1;
+    const int gy = rect.y + rect.height / 2;
+    int drawn = 0;
+    for (int y = rect.y; y <= rect.GetBottom(); ++y)
+        for (int x = rect.x; x <= rect.GetRight(); ++x)
+            if (std::abs(screen.GetRed(x, y) - screen.GetRed(gx, gy)) +
+                    std::abs(screen.GetGreen(x, y) - screen.GetGreen(gx, gy)) +
+                    std::abs(screen.GetBlue(x, y) - screen.GetBlue(gx, gy)) >
+                30)
+                ++drawn;
+    return double(drawn) / (rect.width * rect.height);
+}
 constexpr int CreepSwitch = 6541;
 
 void ForgetSavedLayout()
@@ -101,3 +151,67 @@ TEST_F(UsedLayoutPalettesTest, CreepCorrectionOnOpensItsPaletteOnce)
 }
 
 } // namespace
+
+// The sheet palette's alignment selector shows all nine cells, three
+// columns of three, inside the palette (its title and the switch under it
+// once cut the columns off); the sheet-groups palette holds its drawn
+// pictures and shows the one of the signatures.
+TEST_F(UsedLayoutPalettesTest, AlignmentCellsAndGroupPicturesShow)
+{
+    frame->ShowPalette(3101, true, 7, true, wxPoint(-1, -1), false);
+    frame->ShowPalette(3105, true, 7, true, wxPoint(-1, -1), false);
+    wxWindow* sheet = LookupWindow(3601);
+    wxWindow* groups = LookupWindow(3605);
+    ASSERT_TRUE(sheet && groups);
+    auto* alignment = dynamic_cast<wxZarovnani*>(sheet->FindWindow(6657));
+    ASSERT_NE(alignment, nullptr);
+
+    wxVStaticBitmap* signatures = nullptr;
+    wxVStaticBitmap* together = nullptr;
+    const wxWindowList& children = dynamic_cast<wxWindow*>(LookupWindow(7520))->GetParent()->GetChildren();
+    for (wxWindow* child : children)
+        if (auto* picture = dynamic_cast<wxVStaticBitmap*>(child))
+            (picture->GetId() == 7520 ? together : signatures) = picture;
+    ASSERT_TRUE(signatures && together);
+    for (const auto& [picture, name] : {std::pair{signatures, "IDC_SIGNATURES"}, std::pair{together, "IDC_TOGETHER"}})
+    {
+        SCOPED_TRACE(name);
+        wxBitmap drawn;
+        ASSERT_TRUE(LoadResourcePicture(name, false, drawn)) << "registered";
+        EXPECT_EQ(drawn.GetSize(), wxSize(37, 31));
+        const wxBitmap shown = picture->GetBitmap();
+        ASSERT_TRUE(shown.IsOk());
+        EXPECT_EQ(shown.GetSize(), wxSize(37, 31));
+    }
+
+    const wxRect area = frame->GetScreenRect().Union(sheet->GetScreenRect()).Union(groups->GetScreenRect());
+    auto relative = [&area](wxRect rect) {
+        rect.Offset(-area.GetTopLeft());
+        return rect;
+    };
+    wxImage screen;
+    ASSERT_TRUE(YieldUntil([&] {
+        screen = CaptureScreen(area);
+        return screen.IsOk() && signatures->IsShownOnScreen() &&
+               DrawnShare(screen, relative(signatures->GetScreenRect())) > 0.1;
+    })) << "the signatures' picture is drawn on the screen";
+
+    std::set<int> columns;
+    std::set<int> rows;
+    const wxRect palette = sheet->GetScreenRect();
+    for (int cell = 1; cell <= 9; ++cell)
+    {
+        SCOPED_TRACE(cell);
+        wxWindow* button = alignment->GetCell(cell);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsShownOnScreen());
+        const wxRect rect = button->GetScreenRect();
+        EXPECT_GT(rect.width, 0);
+        EXPECT_TRUE(palette.Contains(rect)) << "inside the palette";
+        EXPECT_GT(DrawnShare(screen, relative(rect)), 0.05) << "the radio button is drawn";
+        columns.insert(rect.x);
+        rows.insert(rect.y);
+    }
+    EXPECT_EQ(columns.size(), 3u);
+    EXPECT_EQ(rows.size(), 3u);
+}

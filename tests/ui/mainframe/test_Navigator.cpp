@@ -478,6 +478,24 @@ TEST_F(NavigatorTest, AnimationAndPictures)
     }
     for (const char* name : {"IDC_LINKSOK", "IDC_LINKSWARN", "IDC_LINKSERR", "IDC_RECT", "IDI_WORKDONE"})
         EXPECT_EQ(LoadNavigatorIcon(name).GetSize(), wxSize(20, 20)) << name;
+
+    // With the icon files the outer pair is made of the set's own arrows:
+    // the six buttons' pictures share one size, and the outer ones are not
+    // copies of the first and last.
+    std::vector<wxImage> shown;
+    for (const char* name : {"IDB_UPRVNI", "IDB_PRVNI", "IDB_PREDCHOZI", "IDB_DALSI", "IDB_POSLEDNI", "IDB_UPOSLEDNI"})
+    {
+        wxBitmap picture;
+        ASSERT_TRUE(LoadResourcePicture(name, false, picture)) << name;
+        EXPECT_EQ(picture.GetSize(), wxSize(16, 16)) << name;
+        shown.push_back(picture.ConvertToImage());
+    }
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    EXPECT_FALSE(same(shown[0], shown[1]));
+    EXPECT_FALSE(same(shown[5], shown[4]));
 }
 
 TEST_F(NavigatorTest, ScreenMapFollowsTheDisplays)

@@ -6,6 +6,7 @@
 
 #include "BusyState.h"
 #include "CProstredi.h"
+#include "CanvasContextMenus.h"
 #include "CommandDispatch.h"
 #include "CustomMark.h"
 #include "DocumentData.h"
@@ -174,6 +175,8 @@ protected:
         m.onesided = true;
         m.sheets.ResetAll(4);
         m.sheets.SetSheetCount(1);
+        m.sheetcount = 1;
+        m.currentsheet = 1;
         for (int i = 0; i < 4; ++i)
             m.sheets.SetPage(1, i, false, i, i);
     }
@@ -233,6 +236,138 @@ protected:
 // rotation, while its repeat count and, in the fixed mode, its factor
 // change. A change is one undo step; a command that changes nothing is
 // none.
+TEST_F(PagesPresetsHelpTest, PositionPageItemsChangeThePagesOfTheSelectedPositions)
+{
+    OpenStandardFrame();
+    const wxString percent = GetUnitSuffix(8);
+    const PageValues plain{0, 1.0, 0, 0};
+    const struct
+    {
+        const char* what;
+        int id;
+        std::vector<wxString> answers;
+        std::vector<wxString> asked;
+        PageValues first;   // page 0, on a selected position
+        PageValues blank;   // page 1, blank, on a selected position
+        bool undo;
+    } cases[] = {
+        {"fit", 9122, {}, {}, {1, 0.5, 1, 2}, {0, 0.5, 2, 2}, true},
+        {"100 %", 9121, {}, {}, {3, 1.0, 1, 2}, {0, 1.0, 2, 2}, true},
+        {"another scale, asked again after a wrong answer", 9125, {"abc", "250"},
+         {"Scale: 50.000" + percent, "Scale: abc"}, {3, 2.5, 1, 2}, {0, 2.5, 2, 2}, true},
+        {"another scale, cancelled", 9125, {}, {"Scale: 50.000" + percent}, {0, 0.5, 1, 2}, {0, 0.5, 2, 2}, false},
+        {"rotated right", 9127, {}, {}, {0, 0.5, 1, 2}, {0, 0.5, 2, 2}, false},
+        {"no rotation", 9126, {}, {}, {0, 0.5, 0, 2}, {0, 0.5, 2, 2}, true},
+        {"repeat 3", 9134, {}, {}, {0, 0.5, 1, 3}, {0, 0.5, 2, 3}, true},
+        {"another repeat count, asked again", 9160, {"2.5", "4"}, {"Repetition: 2", "Repetition: 2.5"},
+         {0, 0.5, 1, 4}, {0, 0.5, 2, 4}, true},
+        {"reset all", 9115, {}, {}, {0, 0.5, 0, 0}, {0, 0.5, 2, 0}, true},
+        {"reset the rotation", 9119, {}, {}, {0, 0.5, 0, 2}, {0, 0.5, 2, 2}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeJob(3);
+        PageGroup& group = Group();
+        SourcePage& first = group.pages[0];
+        first.scale = 0.5;
+        first.rotation = 1;
+        first.repeatCount = 2;
+        SourcePage& blank = group.pages[1];
+        blank.blank = true;
+        blank.scale = 0.5;
+        blank.rotation = 2;
+        blank.repeatCount = 2;
+        SelectPositions({0, 1});
+        answers.assign(c.answers.begin(), c.answers.end());
+        asked.clear();
+        const int undoBefore = Controller().GetUndoCount();
+
+        SendFromPositionMenu(c.id);
+
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(ValuesOf(group.GetPage(0)), c.first);
+        EXPECT_EQ(ValuesOf(group.GetPage(1)), c.blank);
+        EXPECT_EQ(ValuesOf(group.GetPage(2)), plain) << "not on a selected position";
+        EXPECT_EQ(Controller().GetUndoCount() - undoBefore, c.undo ? 1 : 0);
+        EXPECT_EQ(Controller().GetLastActionId(), c.id);
+    }
+
+    // Without a selected position holding a page the items are off.
+    MakeJob(3);
+    SelectPositions({});
+    const int undoBefore = Controller().GetUndoCount();
+    SendFromPositionMenu(9122);
+    EXPECT_EQ(Group().GetPage(0).scaleMode, 0);
+    EXPECT_EQ(Controller().GetUndoCount(), undoBefore);
+}
+
+// The canvas's right press on a selected position that shows a page offers
+// the page items as the popup's "page properties" submenu; an item chosen
+// there reaches the pages through the window's own handling, one undo
+// step. Without such a position the popup has no page items at all.
+TEST_F(PagesPresetsHelpTest, TheCanvasPopupCarriesThePageItemsOfTheSelectedPositions)
+{
+    OpenStandardFrame();
+    MakeJob(3);
+    SelectPositions({0});
+    struct Shown
+    {
+        bool properties = false;
+        std::vector<int> submenus; // ids of the page-properties submenu's items
+        bool captionEnabled = true;
+        bool chosen = false;
+    } shown;
+    int choose = 9127;
+    SetMenuPopupRunner([&](wxWindow&, wxMenu& menu, const wxPoint&) {
+        shown = Shown();
+        wxMenuItem* properties = menu.FindItem(3798);
+        shown.properties = properties && properties->GetSubMenu();
+        if (!shown.properties)
+            return;
+        for (const wxMenuItem* item : properties->GetSubMenu()->GetMenuItems())
+            shown.submenus.push_back(item->GetId());
+        wxMenu* owner = nullptr;
+        wxMenuItem* target = menu.FindItem(choose, &owner);
+        if (wxMenuItem* rotation = menu.FindItem(9112); rotation && rotation->GetSubMenu())
+            shown.captionEnabled = rotation->GetSubMenu()->FindItemByPosition(0)->IsEnabled();
+        // As the toolkit does: the item's own menu sends the command.
+        shown.chosen = target && owner && ChooseMenuItem(*owner, choose);
+    });
+    auto rightPress = [this] {
+        wxMouseEvent press(wxEVT_RIGHT_DOWN);
+        press.SetPosition(wxPoint(20, 20));
+        frame->GetCanvasMenus().Show(press);
+        wxTheApp->ProcessPendingEvents();
+    };
+
+    const int undoBefore = Controller().GetUndoCount();
+    rightPress();
+    ASSERT_TRUE(shown.properties);
+    EXPECT_EQ(shown.submenus, (std::vector<int>{9113, 9111, 9112, 9114}));
+    EXPECT_FALSE(shown.captionEnabled) << "the rotation caption runs nothing";
+    EXPECT_TRUE(shown.chosen);
+    EXPECT_EQ(Group().GetPage(0).rotation, 1);
+    EXPECT_EQ(Group().GetPage(1).rotation, 0) << "not on a selected position";
+    EXPECT_EQ(Controller().GetUndoCount() - undoBefore, 1);
+    wxString undoText;
+    EXPECT_TRUE(Controller().GetUndoActionText(undoText));
+    EXPECT_EQ(undoText, GetTextForKey("UNDO/PAGESROT"));
+
+    // A repeat count from the same popup, on two selected positions.
+    SelectPositions({1, 2});
+    choose = 9133;
+    rightPress();
+    EXPECT_TRUE(shown.chosen);
+    EXPECT_EQ(Group().GetPage(0).repeatCount, 0);
+    EXPECT_EQ(Group().GetPage(1).repeatCount, 2);
+    EXPECT_EQ(Group().GetPage(2).repeatCount, 2);
+
+    SelectPositions({});
+    rightPress();
+    EXPECT_FALSE(shown.properties);
+}
+
 // The Pages menu acts on the current page group while no page strip is in
 // front, through the strip's list when one is, and not at all in the quick
 // mode; its items' states follow the same three cases.
@@ -308,6 +443,72 @@ TEST_F(PagesPresetsHelpTest, PagesMenuCommandsActOnTheGroupOrThroughTheStripInFr
 // The size buttons store the selection's size as a named size (or open the
 // editor when the size is known or the list is full), and the choose
 // buttons list the sizes; a chosen size goes to the selected positions.
+TEST_F(PagesPresetsHelpTest, PositionSizesAreAddedEditedAndChosen)
+{
+    OpenStandardFrame();
+    int editorRuns = 0;
+    SetPositionSizeEditor([&](wxMainFrm& owner, const wxPoint&) {
+        EXPECT_EQ(&owner, frame);
+        ++editorRuns;
+    });
+    PredvolbyData& settings = *Controller().GetSettings();
+    settings.ClearPosPresets();
+    MakeJob(4);
+    Montaz& m = Current();
+    m.GetPosition(1).SetWidth(40);
+    m.GetPosition(1).SetHeight(25.5);
+    SelectPositions({1});
+
+    // Nothing to choose from yet.
+    SendButton(6695);
+    EXPECT_TRUE(popups.empty());
+
+    SendButton(6691);
+    ASSERT_EQ(popups, (std::vector<std::string>{"9000 Add to 40 x 25.5 | 9001 Edit the sizes..."}));
+    frame->GetDispatch().SendCommand(9000);
+    ASSERT_EQ(settings.GetPosPresetCount(), 1);
+    EXPECT_EQ(settings.GetPosPreset(0).name, wxS("40 x 25.5"));
+    EXPECT_EQ(settings.GetPosPreset(0).width, 40);
+    EXPECT_EQ(settings.GetPosPreset(0).height, 25.5);
+
+    // A known size opens the editor at once; so does 9001.
+    popups.clear();
+    SendButton(6692);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(editorRuns, 1);
+    frame->GetDispatch().SendCommand(9001);
+    EXPECT_EQ(editorRuns, 2);
+
+    // Choosing: the sizes by name; the chosen one sizes the selection, a
+    // size without area does nothing. In a free layout the layout keeps
+    // each position's own size, so the chosen size shows as it is.
+    Current().SetFreeLayout(true, false);
+    settings.AddPosPreset(PosPreset(0, 30, wxS("flat")));
+    SendButton(6696);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], "9002 40 x 25.5 | 9003 flat");
+    SelectPositions({2});
+    const int undo = Controller().GetUndoCount();
+    frame->GetDispatch().SendCommand(9003);
+    EXPECT_EQ(Controller().GetUndoCount(), undo);
+    frame->GetDispatch().SendCommand(9002);
+    EXPECT_DOUBLE_EQ(Current().GetPosition(2).GetWidth(), 40);
+    EXPECT_DOUBLE_EQ(Current().GetPosition(2).GetHeight(), 25.5);
+    EXPECT_EQ(Controller().GetUndoCount(), undo + 1);
+
+    // A full list: a new size opens the editor instead of offering to add.
+    settings.ClearPosPresets();
+    for (int i = 0; i < 100; ++i)
+        settings.AddPosPreset(PosPreset(i + 1, 10, wxString::Format("%03d", i)));
+    ASSERT_EQ(settings.GetPosPresetCount(), 100);
+    popups.clear();
+    SelectPositions({1});
+    SendButton(6691);
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(editorRuns, 3);
+    settings.ClearPosPresets();
+}
+
 // Every page the help table names is in the shipped help folder, has a
 // title and links only within the help.
 TEST(HelpPages, EveryPageOfTheTableIsShipped)
