@@ -190,6 +190,11 @@ TEST_F(SourceVerifyTest, ReloadingTheInputsHoldsTheLinkedFileChecksOffWhileTheFi
         heldWhileCounting.push_back(controller.AreLinkChecksHeldOff());
         count(thread, table);
     };
+    hooks.rereadPages = [this](int32_t, PageGroups& groups, PdfSoubory&, int)
+    {
+        ++seen.rereads;
+        rereadGroups = &groups;
+    };
     SetSourceCheckEngineHooks(hooks);
     int dropped = 0;
     ExportServices services = GetExportServices();
@@ -208,9 +213,11 @@ TEST_F(SourceVerifyTest, ReloadingTheInputsHoldsTheLinkedFileChecksOffWhileTheFi
     EXPECT_FALSE(controller.AreLinkChecksHeldOff());
     EXPECT_EQ(dropped, 1);
 
-    // Without dropping: the previews stay asked for.
+    // Again with nothing changed: the checks are let go again as well.
+    heldWhileCounting.clear();
     ASSERT_TRUE(controller.ReloadInputDocuments(false, true, false));
-    EXPECT_EQ(dropped, 1);
+    ASSERT_FALSE(heldWhileCounting.empty());
+    EXPECT_TRUE(heldWhileCounting.front());
     EXPECT_FALSE(controller.AreLinkChecksHeldOff());
 }
 
