@@ -8,6 +8,7 @@
 #include "MainWindowEndToEnd.h"
 
 #include "wxArch.h"
+#include "wxPoradiStrany.h"
 
 #include <wx/combobox.h>
 #include <wx/tglbtn.h>
@@ -254,5 +255,104 @@ TEST_F(MainWindowEndToEnd, MarginsAndAGapTypedIntoTheInfoBarMoveThePlacedPages)
         ExpectPlaces(Export(), {20 - 3, 172 - 3}, {0 - 3, 152 - 3}, 5 - 3);
     }
 
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// The page field of the info bar's page order panel, as shown now.
+wxString PageFieldText()
+{
+    std::function<wxString()> read = []
+    {
+        auto* order = dynamic_cast<wxPoradiStrany*>(LookupWindow(7367));
+        return order ? order->GetPageField()->GetTextCtrl()->GetValue() : wxString("(none)");
+    };
+    wxString text;
+    OnGui(read, text);
+    return text;
+}
+
+} // namespace
+
+// Pages typed into the info bar's page order panel for the selected
+// position that assign nothing: a file letter beyond the job's one input
+// file (the message says the page was not found) and a text that names
+// neither a file nor a page (no message). The position keeps its page and
+// the field shows that page again, not what was typed.
+TEST_F(MainWindowEndToEnd, APageTypedIntoTheInfoBarThatAssignsNothingShowsTheOldPageAgain)
+{
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    OpenExampleJob();
+
+    // The first position of the first sheet's front selected, as a click
+    // on the canvas selects it; the bar turns to its page 1.
+    std::function<bool()> select = []
+    {
+        wxMainFrm* frame = MainFrame();
+        Montaz* m = frame ? frame->GetCurrentMontaz() : nullptr;
+        if (!m)
+            return false;
+        m->GetPosition(0).selectedfront = true;
+        frame->GetController()->RefreshViews(true, true, false, false, true);
+        return true;
+    };
+    bool selected = false;
+    ASSERT_TRUE(OnGui(select, selected) && selected);
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        []
+        {
+            const wxString text = PageFieldText();
+            return !text.empty() && text != "(none)";
+        },
+        Bound));
+    std::function<std::pair<int, int>()> assigned = []
+    {
+        int group = -2, page = -2;
+        if (wxMainFrm* frame = MainFrame())
+            frame->GetCurrentMontaz()->GetSelectedPageCommon(group, page);
+        return std::make_pair(group, page);
+    };
+    std::pair<int, int> before;
+    ASSERT_TRUE(OnGui(assigned, before));
+    const wxString shown = PageFieldText();
+
+    const struct
+    {
+        const char* text;
+        size_t messages;
+    } cases[] = {{"Z5", 1}, {"0", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            questions.clear();
+        }
+        std::function<bool()> type = [&c]
+        {
+            auto* order = dynamic_cast<wxPoradiStrany*>(LookupWindow(7367));
+            if (!order || !order->GetPageField()->IsEnabled())
+                return false;
+            order->GetPageField()->GetTextCtrl()->ChangeValue(c.text);
+            order->GetPageField()->Commit();
+            return true;
+        };
+        bool typed = false;
+        ASSERT_TRUE(OnGui(type, typed) && typed);
+        EXPECT_EQ(PageFieldText(), shown);
+        std::pair<int, int> after;
+        ASSERT_TRUE(OnGui(assigned, after));
+        EXPECT_EQ(after, before);
+        size_t messages = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            messages = questions.size();
+        }
+        EXPECT_EQ(messages, c.messages) << Diagnostics();
+    }
     CloseAndEnd();
 }
