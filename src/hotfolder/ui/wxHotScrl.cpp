@@ -177,6 +177,9 @@ void wxHotScrl::UpdateRow(int row, const wxString& path, bool active, bool ready
     setText(cells.dataFile, needsDataFile ? GetTextForKey("HOT/DATAFILEREQUIRED") : wxString());
     setText(cells.xml, needsXml ? GetTextForKey("HOT/XMLFILEREQUIRED") : wxString());
     SetRowReady(row, ready);
+    // A data-file tip shown for the row's old record no longer applies.
+    if (m_tipCell == cells.dataFile && !needsDataFile)
+        SetCellTip(cells.dataFile, false);
     if (cells.active->GetValue() != active)
         cells.active->SetValue(active);
     if (cells.action->GetValue() != hasAction)
