@@ -103,6 +103,7 @@ wxTemplScroll::wxTemplScroll(wxWindow* parent, wxTemplates* palette, CProstredi*
     if (m_controller)
         m_programFolder = m_controller->GetProgramPath();
     SetDropTarget(new wxTemplTarget(this));
+    HookParentPaint(parent);
     m_autoScrollTimer = new zpozdeni(this, AutoScrollTimerId);
     m_dragTickTimer = new zpozdeni(this, DragTickTimerId);
     SetScrollRate(0, 1);
