@@ -21,6 +21,7 @@
 #include "PageGroups.h"
 #include "PointerSource.h"
 #include "TempFolder.h"
+#include "TemplateCheckers.h"
 #include "ToolkitAssertions.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -42,6 +43,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -825,6 +827,37 @@ TEST_F(TemplScrollTest, PaletteCaptionAddMenuAndTheOrderKeptAcrossClosing)
     EXPECT_EQ(copy.GetCount(), 2u);
     palette->Destroy();
     wxTheApp->ProcessIdle();
+}
+
+TEST_F(TemplScrollTest, FiftyPalettesOpenedAndClosedInARowLeaveNoCheckerRunning)
+{
+    // One file that does not load and one that is not there: the checkers
+    // have work to do while their palettes go.
+    StoreTemplates({{"junk", -1}, {"gone", -1}});
+    {
+        TemplContArray stored = StoredEntries();
+        ASSERT_EQ(stored.GetCount(), 2u);
+        wxRemoveFile(stored[1].path);
+    }
+    wxTemplScroll::RunCheckers(true);
+    for (int i = 0; i < 50; ++i)
+    {
+        auto* palette = BuildTemplatesPalette(host.get(), &controller, 7);
+        ASSERT_NE(palette, nullptr);
+        ASSERT_NE(palette->GetList()->GetChecker(), nullptr);
+        EXPECT_GE(RunningTemplateCheckers(), 1) << "the palette's checker runs";
+        palette->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(LookupWindow(TemplatesPalette::WindowId), nullptr);
+    // Closing a palette waits for nothing: each checker ends by itself once
+    // its list has stopped it, with no unload or main window to wait for
+    // it. The bound only keeps a checker that never ends from hanging the
+    // test.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (RunningTemplateCheckers() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(RunningTemplateCheckers(), 0);
 }
 
 TEST_F(TemplScrollTest, PaletteHeightFitsShortListsAndOnlyLimitsLongOnes)
