@@ -11,7 +11,6 @@
 #include "PageGroups.h"
 #include "PaletteGlobals.h"
 #include "PredvolbyData.h"
-#include "TemplateSave.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -483,7 +482,7 @@ void wxTemplScroll::AddCurrentJob(int tileId, bool withPages)
         path = m_entries[static_cast<size_t>(index)].path;
         name = m_entries[static_cast<size_t>(index)].name;
     }
-    if (!SaveAsTemplate(*m_controller, path, name, withPages))
+    if (!SaveJobFromTemplatePanel(*m_controller, path, name, withPages))
         return;
 
     TemplCont entry(nullptr, wxString());
