@@ -329,8 +329,10 @@ private:
         }
         if (!right)
             std::printf("the palette did not paint, or not with %d tiles and their information\n", Templates);
-        std::printf("templates palette, %d templates, information shown, %d runs (the first %.3f ms)\n", Templates,
-                    runs, opens.empty() ? 0.0 : opens.front());
+        const double later = opens.size() > 1 ? *std::max_element(opens.begin() + 1, opens.end()) : 0.0;
+        std::printf("templates palette, %d templates, information shown, %d runs (the first %.3f ms, the slowest "
+                    "later one %.3f ms)\n",
+                    Templates, runs, opens.empty() ? 0.0 : opens.front(), later);
         bool within = Report("open until the list's first paint", opens, OpenLimitMs) && right;
 
         auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));
