@@ -860,6 +860,44 @@ TEST_F(TemplScrollTest, FiftyPalettesOpenedAndClosedInARowLeaveNoCheckerRunning)
     EXPECT_EQ(RunningTemplateCheckers(), 0);
 }
 
+// The palette's status line with the count lies inside its client area:
+// the heights leave room for it.
+TEST_F(TemplScrollTest, ThePalettesHeightsShowTheFirstTileAndAllTilesAboveTheStatusLine)
+{
+    for (int count : {0, 2, 30})
+    {
+        SCOPED_TRACE(count);
+        {
+            UConfig store(ConfigAppName, ConfigVendorName, wxString());
+            store.DeleteGroup("/Templates");
+        }
+        std::vector<std::pair<std::string, int>> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back({"f" + std::to_string(i), -1});
+        if (count > 0)
+            StoreTemplates(names);
+        // A controller of its own: no placement kept from an earlier opening.
+        CProstredi fresh{&window, UnitMillimetre, UnitPoint};
+        auto* palette = BuildTemplatesPalette(host.get(), &fresh, 7);
+        wxTemplScroll* l = palette->GetList();
+        const wxWindow* first = l->GetEntries()[0].tile;
+        ASSERT_NE(first, nullptr);
+        EXPECT_GE(l->GetClientSize().y, first->GetPosition().y + first->GetSize().y)
+            << "opened first: palette " << palette->GetSize().y << ", list " << l->GetClientSize().y;
+
+        palette->SetPanelSize(wxSize(palette->GetSize().x, palette->GetFullHeight()));
+        palette->Layout();
+        const wxWindow* last = l->GetEntries()[l->GetEntryCount() - 1].tile;
+        if (palette->GetSize().y == palette->GetFullHeight())
+            EXPECT_GE(l->GetClientSize().y, last->GetPosition().y + last->GetSize().y)
+                << "full height: palette " << palette->GetSize().y << ", list " << l->GetClientSize().y;
+        else
+            EXPECT_GT(count, 2) << "only a list taller than the screen stops short of its full height";
+        palette->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+}
+
 TEST_F(TemplScrollTest, PaletteHeightFitsShortListsAndOnlyLimitsLongOnes)
 {
     StoreTemplates({{"a", -1}, {"b", -1}});
@@ -917,3 +955,4 @@ TEST_F(TemplScrollTest, ThePaletteSavesOnTheLayoutSaveButNotAfterTheWindowsTeard
 }
 
 } // namespace
+
