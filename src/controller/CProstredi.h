@@ -864,8 +864,10 @@ int32_t GetForwardedMessageReportKind();
 void ParseRememberedFonts(const wxString& value);
 wxString BuildRememberedFonts();
 
-// The save request of the template panel on the controller: the job (asJob)
-// or a template, under a path the user confirms. True unless the user
-// cancelled the choice of the path; a failed save has shown its message.
-bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, const wxString& name,
-                              bool asJob);
+// The save request of the templates palette: the current job, with its
+// pages (asJob) or as a template, under a path the user chooses, starting
+// from the path and name given (empty: the job's own). Afterwards path is
+// the chosen file's full path and name its file name. False when the user
+// cancelled or the file could not be written (the failed save has shown its
+// message), so that no template names a file that is not there.
+bool SaveJobFromTemplatePanel(CProstredi& controller, wxString& path, wxString& name, bool asJob);

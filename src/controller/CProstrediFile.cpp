@@ -155,7 +155,17 @@ bool CProstredi::SaveToFile(bool showErrors, const wxString& path, const wxStrin
     // it in place only once it is complete.
     std::unique_ptr<DataFile> file = OpenDataFile(path, true);
     if (!file->IsUsable())
+    {
+        // A file that cannot even be started (a folder that is gone or may
+        // not be written) fails as a failed close does: said once, by name.
+        if (showErrors)
+        {
+            wxString text = GetTextForKey(wxS("MSG/SAVEERRORFILENAME"));
+            text.Replace(wxS("%1"), path);
+            ShowMessage(3, text, GetTextForKey(wxS("MSG/ERROR")));
+        }
         return false;
+    }
     return RunLong(
         *this, WorkWriteJob, wxS("MSG/SAVEIMPOSITION"),
         [&] { return WriteJob(*file, showErrors, path, name, isJob, writeFileState, keepName); });

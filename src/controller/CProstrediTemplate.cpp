@@ -2,7 +2,6 @@
 // files and page groups, and impositions appended to the job.
 
 #include "CProstredi.h"
-#include "TemplateSave.h"
 
 #include "BusyState.h"
 #include "CSkupMont.h"
@@ -192,27 +191,7 @@ bool CProstredi::FillTemplateSummary(TemplCont& entry) const
     return true;
 }
 
-bool SaveAsTemplate(CProstredi& controller, wxString& path, wxString& name, bool withPages)
-{
-    wxString target = path.empty() ? controller.jobpath : path;
-    wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
-    if (!controller.ChooseSavePath(target, fileName, !withPages))
-        return false;
-    controller.fileoperation = true;
-    controller.TakeSnapshot(false);
-    const bool written = controller.SaveToFile(true, target, fileName, withPages, false, false, true);
-    controller.DropSnapshot();
-    controller.fileoperation = false;
-    // A list entry for a file that was not written would point at nothing.
-    if (!written)
-        return false;
-    path = target;
-    name = fileName;
-    return true;
-}
-
-bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, const wxString& name,
-                              bool asJob)
+bool SaveJobFromTemplatePanel(CProstredi& controller, wxString& path, wxString& name, bool asJob)
 {
     wxString target = path.empty() ? controller.jobpath : path;
     wxString fileName = name.empty() ? controller.GetJobTitle(true, false, false) : name;
@@ -220,9 +199,15 @@ bool SaveJobFromTemplatePanel(CProstredi& controller, const wxString& path, cons
         return false;
     controller.fileoperation = true;
     controller.TakeSnapshot(false);
-    // A failed save has shown its own message; the panel goes on either way.
-    controller.SaveToFile(true, target, fileName, asJob, false, false, true);
+    // A failed save has shown its own message.
+    const bool written = controller.SaveToFile(true, target, fileName, asJob, false, false, true);
     controller.DropSnapshot();
     controller.fileoperation = false;
+    // The templates list would keep an entry naming a file that is not
+    // there: a failed write is reported as such.
+    if (!written)
+        return false;
+    path = target;
+    name = fileName;
     return true;
 }

@@ -17,6 +17,7 @@
 #include <wx/filename.h>
 
 #include <deque>
+#include <vector>
 
 namespace
 {
@@ -34,13 +35,20 @@ protected:
     {
         JobFileDialogs dialogs;
         dialogs.chooseFiles = [this](bool, bool, const wxString&, const wxString&, const wxString&,
-                                     const wxString&, wxArrayString& paths)
+                                     const wxString& defaultName, wxArrayString& paths)
         {
+            asked.push_back(defaultName);
             if (chosen.empty())
                 return false;
             paths.Add(chosen.front());
             chosen.pop_front();
             return true;
+        };
+        dialogs.showMessage = [this](int, const wxString& text, const wxString&, long)
+        {
+            ++messages;
+            lastMessage = text;
+            return wxID_OK;
         };
         SetJobFileDialogs(dialogs);
         static_cast<DocumentData&>(controller.GetDocument())
@@ -61,15 +69,22 @@ protected:
     StubMainWindow window;
     CProstredi controller;
     std::deque<wxString> chosen;
+    std::vector<wxString> asked;
+    int messages = 0;
+    wxString lastMessage;
 };
 
-TEST_F(TemplatePanelTest, SavingATemplateKeepsTheJobName)
+TEST_F(TemplatePanelTest, SavingATemplateKeepsTheJobNameAndGivesBackTheChosenFile)
 {
-    const wxString path = folder.File(wxS("layout.vlx"));
-    chosen.push_back(path);
-    ASSERT_TRUE(SaveJobFromTemplatePanel(controller, wxString(), wxS("layout.vlx"), false));
-    EXPECT_TRUE(wxFileName::FileExists(path));
-    EXPECT_TRUE(IsTemplate(path));
+    const wxString chosenPath = folder.File(wxS("layout.vlx"));
+    chosen.push_back(chosenPath);
+    wxString path;
+    wxString name = wxS("proposed.vlx");
+    ASSERT_TRUE(SaveJobFromTemplatePanel(controller, path, name, false));
+    EXPECT_TRUE(IsTemplate(chosenPath));
+    EXPECT_EQ(path, chosenPath);
+    EXPECT_EQ(name, wxS("layout.vlx"));
+    EXPECT_EQ(asked, std::vector<wxString>{wxS("proposed.vlx")}) << "the dialog starts at the name given";
     EXPECT_EQ(controller.jobname, wxS("current.vlx"));
     EXPECT_FALSE(controller.HasSnapshot());
     EXPECT_FALSE(controller.fileoperation);
@@ -77,15 +92,41 @@ TEST_F(TemplatePanelTest, SavingATemplateKeepsTheJobName)
 
 TEST_F(TemplatePanelTest, SavingAJobTakesItsNameAndACancelledChoiceSavesNothing)
 {
-    const wxString path = folder.File(wxS("job.vlx"));
-    chosen.push_back(path);
-    ASSERT_TRUE(SaveJobFromTemplatePanel(controller, wxString(), wxS("job.vlx"), true));
-    EXPECT_FALSE(IsTemplate(path));
+    const wxString chosenPath = folder.File(wxS("job.vlx"));
+    chosen.push_back(chosenPath);
+    wxString path;
+    wxString name;
+    ASSERT_TRUE(SaveJobFromTemplatePanel(controller, path, name, true));
+    EXPECT_FALSE(IsTemplate(chosenPath));
+    EXPECT_EQ(path, chosenPath);
+    EXPECT_EQ(name, wxS("job.vlx"));
     EXPECT_EQ(controller.jobname, wxS("job.vlx"));
 
-    EXPECT_FALSE(SaveJobFromTemplatePanel(controller, wxString(), wxS("other.vlx"), true));
+    wxString keptPath = wxS("kept");
+    wxString keptName = wxS("other.vlx");
+    EXPECT_FALSE(SaveJobFromTemplatePanel(controller, keptPath, keptName, true));
+    EXPECT_EQ(keptPath, wxS("kept"));
+    EXPECT_EQ(keptName, wxS("other.vlx"));
     EXPECT_FALSE(wxFileName::FileExists(folder.File(wxS("other.vlx"))));
     EXPECT_FALSE(controller.HasSnapshot());
+}
+
+// A file that cannot be written is a failure, with its message shown once,
+// and the path and name stay as they were: no template may name it.
+TEST_F(TemplatePanelTest, AFailedWriteIsReportedAndGivesBackNothing)
+{
+    const wxString unwritable = folder.File(wxS("missing")) + wxS("/layout.vlx");
+    chosen.push_back(unwritable);
+    wxString path;
+    wxString name = wxS("layout.vlx");
+    EXPECT_FALSE(SaveJobFromTemplatePanel(controller, path, name, false));
+    EXPECT_TRUE(path.empty());
+    EXPECT_EQ(name, wxS("layout.vlx"));
+    EXPECT_FALSE(wxFileName::FileExists(unwritable));
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(lastMessage, wxS("The file ") + unwritable + wxS(" could not be saved."));
+    EXPECT_FALSE(controller.HasSnapshot());
+    EXPECT_FALSE(controller.fileoperation);
 }
 
 } // namespace

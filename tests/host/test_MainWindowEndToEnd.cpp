@@ -1655,21 +1655,29 @@ TEST_F(MainWindowEndToEnd, AShortcutBoundInTheEditorRunsItsCommandAndShowsInTheM
     CloseAndEnd();
 }
 
-TEST_F(MainWindowEndToEnd, ThePaletteCommandOpensTheTemplatesPaletteWithItsTiles)
+TEST_F(MainWindowEndToEnd, TheWindowMenuOpensTheTemplatesPaletteWithItsTiles)
 {
     Load(Viewer());
     OpenWindow();
-    // The palette command's row opens the palette through the builder the
-    // assembly handed over.
-    std::function<bool()> open = [] {
+    // The window's first show waits for the engine and builds its menu bar
+    // afterwards; until then it refuses commands, as no menu is there to
+    // choose from. The item is offered in the quick mode a new window
+    // starts in.
+    std::function<bool()> offered = [] {
         wxMainFrm* frame = MainFrame();
-        if (!frame)
+        if (!frame || frame->IsBusyOrWaiting() || !frame->GetMenuBar())
             return false;
-        frame->ShowPalette(TemplatesPalette::Command, true, 7, true, wxPoint(-1, -1), false);
-        return true;
+        const wxMenuItem* item = frame->GetMenuBar()->FindItem(TemplatesPalette::Command);
+        return item && item->IsEnabled() && !item->IsChecked();
     };
-    bool sent = false;
-    ASSERT_TRUE(OnGui(open, sent) && sent);
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&] {
+            bool ready = false;
+            return OnGui(offered, ready) && ready;
+        },
+        Bound))
+        << Diagnostics();
+    ASSERT_TRUE(OpenFromWindowMenu(TemplatesPalette::Command));
     std::function<int()> tiles = [] {
         auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));
         if (!palette || !palette->IsShown() || !palette->GetList())
@@ -1689,5 +1697,17 @@ TEST_F(MainWindowEndToEnd, ThePaletteCommandOpensTheTemplatesPaletteWithItsTiles
     bool shown = false;
     ASSERT_TRUE(OnGui(notAssigned, shown));
     EXPECT_TRUE(shown);
+    std::function<bool()> ticked = [] {
+        wxMainFrm* frame = MainFrame();
+        if (!frame || !frame->GetMenuBar())
+            return false;
+        for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
+            frame->GetMenuBar()->GetMenu(i)->UpdateUI(frame);
+        const wxMenuItem* item = frame->GetMenuBar()->FindItem(TemplatesPalette::Command);
+        return item && item->IsChecked();
+    };
+    bool checked = false;
+    ASSERT_TRUE(OnGui(ticked, checked));
+    EXPECT_TRUE(checked) << "the Window menu ticks the open palette";
     CloseAndEnd();
 }

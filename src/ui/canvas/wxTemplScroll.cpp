@@ -11,7 +11,6 @@
 #include "PageGroups.h"
 #include "PaletteGlobals.h"
 #include "PredvolbyData.h"
-#include "TemplateSave.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -103,6 +102,7 @@ wxTemplScroll::wxTemplScroll(wxWindow* parent, wxTemplates* palette, CProstredi*
     if (m_controller)
         m_programFolder = m_controller->GetProgramPath();
     SetDropTarget(new wxTemplTarget(this));
+    HookParentPaint(parent);
     m_autoScrollTimer = new zpozdeni(this, AutoScrollTimerId);
     m_dragTickTimer = new zpozdeni(this, DragTickTimerId);
     SetScrollRate(0, 1);
@@ -482,7 +482,7 @@ void wxTemplScroll::AddCurrentJob(int tileId, bool withPages)
         path = m_entries[static_cast<size_t>(index)].path;
         name = m_entries[static_cast<size_t>(index)].name;
     }
-    if (!SaveAsTemplate(*m_controller, path, name, withPages))
+    if (!SaveJobFromTemplatePanel(*m_controller, path, name, withPages))
         return;
 
     TemplCont entry(nullptr, wxString());

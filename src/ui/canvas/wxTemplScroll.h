@@ -97,8 +97,8 @@ public:
     void LayoutTiles() override;
     void DragTile(wxTemplPanel* tile) override;
     void ShowPathTip(wxTemplPanel* tile, const wxString& path, const wxPoint& at) override;
-    // The part of the insertion marker over the window (the list or one of
-    // its tiles), in that window's client coordinates.
+    // The part of the insertion marker over the window (the list, one of
+    // its tiles or its parent), in that window's client coordinates.
     void DrawDropMarker(wxDC& dc, wxWindow* on) override;
 
     // ---- TemplCheckOwner (checker thread) ----
@@ -152,6 +152,11 @@ public:
     bool IsAutoScrollRunning() const;
     bool IsDragTickRunning() const;
     const wxRect& GetMarkerRect() const { return m_markerRect; }
+    // The marker's part that the parent draws, in the parent's client
+    // coordinates: set before the first tile and after the last one, where
+    // the marker may lie outside the list (scrolled or clipped); empty
+    // between tiles.
+    const wxRect& GetParentMarkerRect() const { return m_parentMarkerRect; }
     // The marker's colour at the last drag-over (lightened over the own
     // place).
     const wxColour& GetMarkerColour() const { return m_markerColour; }
@@ -187,6 +192,10 @@ private:
     void ScrollTileIntoView(wxWindow* tile);
     void StoreViewFlags(int flags);
     void RefreshMarker(const wxRect& virtualRect);
+    void RefreshParentMarker(const wxRect& parentRect);
+    // The parent draws the lists' markers over itself in its own paint; its
+    // paint is hooked once for its life, however many lists it holds.
+    static void HookParentPaint(wxWindow* parent);
     // The tile's top in the list's virtual coordinates.
     int TileTop(const wxWindow* tile) const;
 
@@ -209,6 +218,7 @@ private:
     bool m_dragging = false;
     int m_autoScroll = 0;
     wxRect m_markerRect;
+    wxRect m_parentMarkerRect;
     wxColour m_markerColour;
     zpozdeni* m_autoScrollTimer = nullptr;
     zpozdeni* m_dragTickTimer = nullptr;

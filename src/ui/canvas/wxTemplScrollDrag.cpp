@@ -1,8 +1,9 @@
 // Reordering templates by drag and drop: the tile's id travels under the
 // private format "wxTemplate"; the list shows an insertion marker where the
 // tile would land and scrolls by itself near its top and bottom edges. The
-// marker is list state that the list and the tiles beside it draw in their
-// own paint handlers (GTK keeps nothing drawn outside them).
+// marker is list state that the list, the tiles beside it and the list's
+// parent draw in their own paint handlers (GTK keeps nothing drawn outside
+// them).
 
 #include "wxTemplScroll.h"
 
@@ -15,11 +16,14 @@
 #include "wxRBitmap.h"
 #include "wxTemplates.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/sizer.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -218,16 +222,71 @@ wxDragResult wxTemplScroll::OnDragOver(const wxPoint& point)
     // marker says so in the lightened colour.
     if (m_dragIndex >= 0 && (index == m_dragIndex || index == m_dragIndex + 1))
         colour = colour.ChangeLightness(160);
-    if (marker != m_markerRect || colour != m_markerColour)
+    // Before the first tile and after the last one the marker may lie
+    // outside the list, scrolled away or clipped by the list's edge: the
+    // parent shows it there. The end position is where the list shows it
+    // now; the first one where it stands unscrolled, at the list's top.
+    wxRect onParent;
+    const int count = static_cast<int>(m_entries.GetCount());
+    if (GetParent() && (index == 0 || index == count))
+    {
+        onParent = marker;
+        if (index != 0)
+        {
+            int x = 0, y = 0;
+            CalcScrolledPosition(marker.x, marker.y, &x, &y);
+            onParent.SetPosition(wxPoint(x, y));
+        }
+        onParent.Offset(GetPosition());
+    }
+    if (marker != m_markerRect || colour != m_markerColour || onParent != m_parentMarkerRect)
     {
         const wxRect old = m_markerRect;
+        const wxRect oldOnParent = m_parentMarkerRect;
         m_markerRect = marker;
+        m_parentMarkerRect = onParent;
         m_markerColour = colour;
         RefreshMarker(old);
         RefreshMarker(m_markerRect);
+        RefreshParentMarker(oldOnParent);
+        RefreshParentMarker(m_parentMarkerRect);
+        if (GetParent())
+            GetParent()->Update();
         Update();
     }
     return wxDragCopy;
+}
+
+void wxTemplScroll::RefreshParentMarker(const wxRect& rect)
+{
+    if (!rect.IsEmpty() && GetParent())
+        GetParent()->RefreshRect(rect);
+}
+
+void wxTemplScroll::HookParentPaint(wxWindow* parent)
+{
+    if (!parent)
+        return;
+    // Bound once and never unbound: an unbind leaves a hole in the
+    // parent's handler table that a nested dispatch trips over. A weak
+    // reference tells a gone parent from a new window at its address.
+    static std::vector<wxWeakRef<wxWindow>> hooked;
+    hooked.erase(std::remove_if(hooked.begin(), hooked.end(), [](const wxWeakRef<wxWindow>& w) { return !w; }),
+                 hooked.end());
+    for (const wxWeakRef<wxWindow>& window : hooked)
+        if (window.get() == parent)
+            return;
+    hooked.emplace_back(parent);
+    parent->Bind(wxEVT_PAINT, [parent](wxPaintEvent& event) {
+        {
+            wxPaintDC dc(parent);
+            for (wxWindow* child : parent->GetChildren())
+                if (auto* list = dynamic_cast<wxTemplScroll*>(child))
+                    list->DrawDropMarker(dc, parent);
+        }
+        // The parent's own painting, where it has one, still runs.
+        event.Skip();
+    });
 }
 
 void wxTemplScroll::RefreshMarker(const wxRect& rect)
@@ -247,13 +306,28 @@ void wxTemplScroll::RefreshMarker(const wxRect& rect)
 void wxTemplScroll::ClearMarker()
 {
     const wxRect old = m_markerRect;
+    const wxRect oldOnParent = m_parentMarkerRect;
     m_markerRect = wxRect();
+    m_parentMarkerRect = wxRect();
     RefreshMarker(old);
+    RefreshParentMarker(oldOnParent);
 }
 
 void wxTemplScroll::DrawDropMarker(wxDC& dc, wxWindow* on)
 {
-    if (m_markerRect.IsEmpty() || !on)
+    if (!on)
+        return;
+    if (on != this && on == GetParent())
+    {
+        if (!m_parentMarkerRect.IsEmpty())
+        {
+            dc.SetBrush(wxBrush(m_markerColour));
+            dc.SetPen(wxPen(m_markerColour, 1));
+            dc.DrawRectangle(m_parentMarkerRect);
+        }
+        return;
+    }
+    if (m_markerRect.IsEmpty())
         return;
     int x = 0, y = 0;
     CalcScrolledPosition(m_markerRect.x, m_markerRect.y, &x, &y);

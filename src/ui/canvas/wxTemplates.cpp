@@ -17,6 +17,7 @@
 #include "wxTemplScroll.h"
 #include "wxWarnBitmap.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <wx/dcclient.h>
@@ -155,7 +156,7 @@ void wxTemplates::BuildContent()
     if (!IsCollapsed())
     {
         m_list->LayoutTiles();
-        UpdateMinHeight();
+        KeepMinHeight();
         LimitHeight();
     }
     UpdateCaption();
@@ -218,10 +219,16 @@ void wxTemplates::UpdateMinHeight()
 {
     if (!m_list)
         return;
-    const int base = Overhead() + ListTop() + ContentBorder() + 1;
+    // Below the list lie the content's border and, inside the palette's
+    // client area on this platform, the status line with the count: both
+    // count, or the last tile would hide behind the status line.
+    int below = ContentBorder();
+    if (bottomBar && bottomBar->IsShown() && bottomBar->GetParent() == this)
+        below += std::max(0, GetClientSize().GetHeight() - bottomBar->GetPosition().y);
+    const int base = Overhead() + ListTop() + below + 1;
     m_fullHeight = base + m_list->GetLastTileBottom();
-    const int minimum = base + m_list->GetFirstTileBottom();
-    SetMinClientSize(wxSize(GetMinClientSize().x, minimum - Overhead()));
+    m_minHeight = base + m_list->GetFirstTileBottom();
+    SetMinClientSize(wxSize(GetMinClientSize().x, m_minHeight - Overhead()));
     if (IsCollapsed())
         return;
     const int kind = dockState == DockState::AboveCanvas ? RememberedSize::Strip
@@ -230,6 +237,18 @@ void wxTemplates::UpdateMinHeight()
                          : RememberedSize::General;
     if (rememberedSizes[kind].y > m_fullHeight)
         rememberedSizes[kind].y = m_fullHeight;
+}
+
+void wxTemplates::KeepMinHeight()
+{
+    if (!m_list || IsCollapsed())
+        return;
+    UpdateMinHeight();
+    // Fitted before its tiles had their widths, or placed by the palette
+    // framework's own minimum on a first opening, the palette may be too
+    // low to show even the first tile.
+    if (m_minHeight > 0 && GetSize().GetHeight() < m_minHeight)
+        SetPanelSize(wxSize(GetSize().GetWidth(), m_minHeight));
 }
 
 void wxTemplates::FitHeight()
@@ -349,6 +368,7 @@ wxTemplates* BuildTemplatesPalette(wxWindow* parent, CProstredi* controller, int
         content->Thaw();
     }
     palette->RestorePlacement(true);
+    palette->KeepMinHeight();
     return palette;
 }
 

@@ -46,6 +46,8 @@ public:
     void UpdateCaption();
     wxString GetCaption() const;
     void UpdateMinHeight();
+    // Never lower than the height that shows the first tile.
+    void KeepMinHeight();
     void FitHeight();
     void LimitHeight();
     // The height that shows every tile, as the last UpdateMinHeight found.
@@ -68,6 +70,7 @@ private:
     wxTemplScroll* m_list = nullptr;
     wxWarnBitmap* m_dragIcon = nullptr;
     int m_fullHeight = 0;
+    int m_minHeight = 0;
     bool m_menuOpen = false;
 
     wxDECLARE_EVENT_TABLE();

@@ -21,6 +21,7 @@
 #include "PageGroups.h"
 #include "PointerSource.h"
 #include "TempFolder.h"
+#include "TemplateCheckers.h"
 #include "ToolkitAssertions.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -42,6 +43,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -709,6 +711,76 @@ TEST_F(TemplScrollTest, TheMarkerIsDrawnOnTheListAndOnTheTileItCrosses)
     EXPECT_FALSE(list->IsDragTickRunning());
 }
 
+TEST_F(TemplScrollTest, TheParentShowsTheMarkerBeforeTheFirstTileAndAfterTheLastWhereTheListEnds)
+{
+    std::vector<std::pair<std::string, int>> many;
+    for (int i = 0; i < 10; ++i)
+        many.push_back({"t" + std::to_string(i), -1});
+    StoreTemplates(many);
+    MakeList(100);
+    const wxPoint at(30, 40);
+    list->Move(at);
+    const int markerHeight = GetHiDpiScaled(3);
+    const int margin = list->GetTileMargin();
+    const int width = list->GetClientSize().x;
+    const int last = static_cast<int>(list->GetEntryCount()) - 1;
+    const int clientHeight = list->GetClientSize().y;
+    const int edge = list->GetEdgeZone();
+    int viewX = 0, viewY = 0;
+
+    // Scrolled a little, the point in the first tile's upper half: the
+    // parent's marker stands where the list's would stand unscrolled.
+    list->Scroll(-1, 3);
+    list->GetViewStart(&viewX, &viewY);
+    ASSERT_EQ(viewY, 3);
+    const wxPoint first(10, edge + 1);
+    ASSERT_EQ(list->GetDropIndex(first, nullptr), 0) << "the tiles are taller than the test assumes";
+    EXPECT_EQ(list->OnDragOver(first), wxDragCopy);
+    const wxRect before(at.x, at.y + Tile(0)->GetPosition().y + 3 - (markerHeight + margin) / 2, width, markerHeight);
+    EXPECT_EQ(list->GetParentMarkerRect(), before);
+
+    // Between two tiles the list and its tiles show the marker alone.
+    const wxPoint middle(10, Tile(1)->GetPosition().y + Tile(1)->GetSize().y - 2);
+    ASSERT_EQ(list->GetDropIndex(middle, nullptr), 2);
+    list->OnDragOver(middle);
+    EXPECT_TRUE(list->GetParentMarkerRect().IsEmpty());
+    EXPECT_FALSE(list->GetMarkerRect().IsEmpty());
+
+    // Scrolled to the end, below the last tile's middle: the marker reaches
+    // past the list's bottom edge, where only the parent can show it.
+    list->Scroll(-1, list->GetVirtualSize().y);
+    const wxPoint end(10, clientHeight - 2);
+    ASSERT_EQ(list->GetDropIndex(end, nullptr), last + 1);
+    EXPECT_EQ(list->OnDragOver(end), wxDragCopy);
+    const int lastBottom = Tile(last)->GetPosition().y + Tile(last)->GetSize().y;
+    const wxRect after(at.x, at.y + lastBottom + (margin - markerHeight) / 2, width, markerHeight);
+    EXPECT_EQ(list->GetParentMarkerRect(), after);
+    EXPECT_GT(after.GetBottom(), at.y + clientHeight - 1) << "the marker is clipped by the list";
+
+    // What the parent draws: the marker's rows in its colour, nothing
+    // beside them.
+    wxBitmap bitmap(host->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        list->DrawDropMarker(dc, host.get());
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const wxColour colour = list->GetMarkerColour();
+    for (int y = after.y; y <= after.GetBottom(); ++y)
+        EXPECT_EQ(wxColour(image.GetRed(at.x + 50, y), image.GetGreen(at.x + 50, y), image.GetBlue(at.x + 50, y)),
+                  colour)
+            << y;
+    EXPECT_EQ(image.GetRed(at.x + 50, after.y - 1), 255);
+    EXPECT_EQ(image.GetRed(at.x + 50, after.GetBottom() + 1), 255);
+    EXPECT_EQ(image.GetRed(at.x + width + 1, after.y + 1), 255);
+
+    // Leaving the list takes the parent's part away too.
+    list->ClearMarker();
+    EXPECT_TRUE(list->GetParentMarkerRect().IsEmpty());
+}
+
 // ---- the palette ----
 
 TEST_F(TemplScrollTest, PaletteCaptionAddMenuAndTheOrderKeptAcrossClosing)
@@ -755,6 +827,75 @@ TEST_F(TemplScrollTest, PaletteCaptionAddMenuAndTheOrderKeptAcrossClosing)
     EXPECT_EQ(copy.GetCount(), 2u);
     palette->Destroy();
     wxTheApp->ProcessIdle();
+}
+
+TEST_F(TemplScrollTest, FiftyPalettesOpenedAndClosedInARowLeaveNoCheckerRunning)
+{
+    // One file that does not load and one that is not there: the checkers
+    // have work to do while their palettes go.
+    StoreTemplates({{"junk", -1}, {"gone", -1}});
+    {
+        TemplContArray stored = StoredEntries();
+        ASSERT_EQ(stored.GetCount(), 2u);
+        wxRemoveFile(stored[1].path);
+    }
+    wxTemplScroll::RunCheckers(true);
+    for (int i = 0; i < 50; ++i)
+    {
+        auto* palette = BuildTemplatesPalette(host.get(), &controller, 7);
+        ASSERT_NE(palette, nullptr);
+        ASSERT_NE(palette->GetList()->GetChecker(), nullptr);
+        EXPECT_GE(RunningTemplateCheckers(), 1) << "the palette's checker runs";
+        palette->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(LookupWindow(TemplatesPalette::WindowId), nullptr);
+    // Closing a palette waits for nothing: each checker ends by itself once
+    // its list has stopped it, with no unload or main window to wait for
+    // it. The bound only keeps a checker that never ends from hanging the
+    // test.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (RunningTemplateCheckers() > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(RunningTemplateCheckers(), 0);
+}
+
+// The palette's status line with the count lies inside its client area:
+// the heights leave room for it.
+TEST_F(TemplScrollTest, ThePalettesHeightsShowTheFirstTileAndAllTilesAboveTheStatusLine)
+{
+    for (int count : {0, 2, 30})
+    {
+        SCOPED_TRACE(count);
+        {
+            UConfig store(ConfigAppName, ConfigVendorName, wxString());
+            store.DeleteGroup("/Templates");
+        }
+        std::vector<std::pair<std::string, int>> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back({"f" + std::to_string(i), -1});
+        if (count > 0)
+            StoreTemplates(names);
+        // A controller of its own: no placement kept from an earlier opening.
+        CProstredi fresh{&window, UnitMillimetre, UnitPoint};
+        auto* palette = BuildTemplatesPalette(host.get(), &fresh, 7);
+        wxTemplScroll* l = palette->GetList();
+        const wxWindow* first = l->GetEntries()[0].tile;
+        ASSERT_NE(first, nullptr);
+        EXPECT_GE(l->GetClientSize().y, first->GetPosition().y + first->GetSize().y)
+            << "opened first: palette " << palette->GetSize().y << ", list " << l->GetClientSize().y;
+
+        palette->SetPanelSize(wxSize(palette->GetSize().x, palette->GetFullHeight()));
+        palette->Layout();
+        const wxWindow* last = l->GetEntries()[l->GetEntryCount() - 1].tile;
+        if (palette->GetSize().y == palette->GetFullHeight())
+            EXPECT_GE(l->GetClientSize().y, last->GetPosition().y + last->GetSize().y)
+                << "full height: palette " << palette->GetSize().y << ", list " << l->GetClientSize().y;
+        else
+            EXPECT_GT(count, 2) << "only a list taller than the screen stops short of its full height";
+        palette->Destroy();
+        wxTheApp->ProcessIdle();
+    }
 }
 
 TEST_F(TemplScrollTest, PaletteHeightFitsShortListsAndOnlyLimitsLongOnes)
@@ -814,3 +955,4 @@ TEST_F(TemplScrollTest, ThePaletteSavesOnTheLayoutSaveButNotAfterTheWindowsTeard
 }
 
 } // namespace
+
