@@ -254,6 +254,22 @@ void FreeFirstDrawHook(gpointer data, GClosure*)
 
 } // namespace
 
+bool DropButtonFrame(wxWindow* button)
+{
+    GtkWidget* widget = button ? button->GetHandle() : nullptr;
+    if (widget == nullptr)
+        return false;
+    static const char css[] = "* { padding: 0; border-width: 0; min-width: 0; min-height: 0; }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    const bool loaded = gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    if (loaded)
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The widget's style keeps its own reference.
+    g_object_unref(provider);
+    return loaded;
+}
+
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)
 {
     GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;

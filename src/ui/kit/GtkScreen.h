@@ -51,6 +51,13 @@ void ClearRadioGroup(wxRadioButton* member);
 
 class wxWindow;
 
+// Lets a button as small as its picture show the whole picture: the
+// theme's padding and frame are dropped from that button only, as the
+// toolkit does for its own border-less bitmap buttons. Without this a
+// toggle button sized to its picture has no room left inside its frame and
+// GTK draws no picture at all. False when the window has no GTK widget.
+bool DropButtonFrame(wxWindow* button);
+
 // Runs the action once, after GTK has drawn the window for the first time
 // from now on (its "draw" signal; native controls send the toolkit no paint
 // events). The drawing itself goes on unchanged. False when the window has
