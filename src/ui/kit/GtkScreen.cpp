@@ -254,10 +254,16 @@ void FreeFirstDrawHook(gpointer data, GClosure*)
 
 } // namespace
 
-bool DropButtonFrame(wxWindow* button)
+bool FitButtonFrame(wxWindow* button, const wxSize& size)
 {
     GtkWidget* widget = button ? button->GetHandle() : nullptr;
-    if (widget == nullptr)
+    if (widget == nullptr || (size.x <= 0 && size.y <= 0))
+        return false;
+    // The least the theme needs for the picture and the frame (a size
+    // request smaller than that is not honoured here).
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(widget, &least, nullptr);
+    if ((size.x <= 0 || least.width <= size.x) && (size.y <= 0 || least.height <= size.y))
         return false;
     static const char css[] = "* { padding: 0; border-width: 0; min-width: 0; min-height: 0; }";
     GtkCssProvider* provider = gtk_css_provider_new();

@@ -4,7 +4,6 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
-#include "GtkScreen.h"
 #include "KitEvents.h"
 #include "KitHost.h"
 #include "LayoutPictures.h"
@@ -140,9 +139,6 @@ void wxArch::CreateControls()
             auto* button = new wxVBitmapToggleButton(presetCombo, id, wxRBitmap(name), wxDefaultPosition, sample.GetSize(),
                                                      0, true);
             button->SetBitmapPressed(wxRBitmap(pressed));
-            // The buttons are as small as their pictures; the theme's frame
-            // would leave the picture no room.
-            DropButtonFrame(button);
             return button;
         };
         portraitToggle = toggle(PortraitId, "IDB_PORTRAIT", "IDB_PORTRAITD");
