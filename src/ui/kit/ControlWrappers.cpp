@@ -280,7 +280,7 @@ wxVBitmapToggleButton::wxVBitmapToggleButton(wxWindow* parent, wxWindowID id,
 {
     // Palettes size these buttons to their pictures; the theme's frame
     // would leave the picture no room.
-    FitButtonFrame(this, size);
+    FitButtonFrame(this, size, bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0));
     if (m_registered)
         RegisterWindow(this);
 }

@@ -254,16 +254,23 @@ void FreeFirstDrawHook(gpointer data, GClosure*)
 
 } // namespace
 
-bool FitButtonFrame(wxWindow* button, const wxSize& size)
+bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture)
 {
     GtkWidget* widget = button ? button->GetHandle() : nullptr;
     if (widget == nullptr || (size.x <= 0 && size.y <= 0))
         return false;
-    // The least the theme needs for the picture and the frame (a size
-    // request smaller than that is not honoured here).
-    GtkRequisition least;
-    gtk_widget_get_preferred_size(widget, &least, nullptr);
-    if ((size.x <= 0 || least.width <= size.x) && (size.y <= 0 || least.height <= size.y))
+    // The room the theme's padding and frame take around the picture, as
+    // its style gives them (the widget's own size request is of no help:
+    // it follows the size given, whatever the theme needs).
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder padding{};
+    GtkBorder border{};
+    gtk_style_context_get_padding(style, state, &padding);
+    gtk_style_context_get_border(style, state, &border);
+    const int needX = picture.x + padding.left + padding.right + border.left + border.right;
+    const int needY = picture.y + padding.top + padding.bottom + border.top + border.bottom;
+    if ((size.x <= 0 || needX <= size.x) && (size.y <= 0 || needY <= size.y))
         return false;
     static const char css[] = "* { padding: 0; border-width: 0; min-width: 0; min-height: 0; }";
     GtkCssProvider* provider = gtk_css_provider_new();

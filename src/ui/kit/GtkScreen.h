@@ -53,12 +53,12 @@ void ClearRadioGroup(wxRadioButton* member);
 class wxWindow;
 
 // Lets a button as small as its picture show the whole picture: when the
-// theme's padding and frame need more room than the size given, they are
-// dropped from that button only, as the toolkit does for its own border-less
-// bitmap buttons. Without this a toggle button sized to its picture has a
-// negative room inside its frame and GTK draws no picture at all. True when
-// the frame was dropped.
-bool FitButtonFrame(wxWindow* button, const wxSize& size);
+// picture and the theme's padding and frame need more room than the size
+// given, the padding and frame are dropped from that button only, as the
+// toolkit does for its own border-less bitmap buttons. Without this a toggle
+// button sized to its picture has a negative room inside its frame and GTK
+// draws no picture at all. True when the frame was dropped.
+bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture);
 
 // Runs the action once, after GTK has drawn the window for the first time
 // from now on (its "draw" signal; native controls send the toolkit no paint

@@ -208,7 +208,7 @@ TEST(ToggleButtonOnScreen, AButtonAsSmallAsItsPictureShowsTheWholePicture)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "toggles", wxPoint(40, 40), wxSize(200, 100));
     auto* small = new wxVBitmapToggleButton(frame, 6502, picture, wxPoint(10, 10), wxSize(16, 16), 0, false);
     auto* roomy = new wxVBitmapToggleButton(frame, 6503, picture, wxPoint(60, 10), wxSize(60, 40), 0, false);
-    EXPECT_FALSE(FitButtonFrame(roomy, roomy->GetSize())) << "room enough: the frame stays";
+    EXPECT_FALSE(FitButtonFrame(roomy, roomy->GetSize(), picture.GetSize())) << "room enough: the frame stays";
     frame->Show();
     // The red pixels inside the small button as the screen shows them.
     auto redPixels = [&] {
