@@ -38,10 +38,15 @@
 #include "Krizky.h"
 #include "RecordingCommandSink.h"
 #include "wxFDialog.h"
+#include "MenuPopup.h"
+#include "EditingServices.h"
+#include "OptionsMenu.h"
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/tglbtn.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -319,6 +324,118 @@ TEST_F(MarkPalettesTest, TheMarksWarningShowsWhileMinimised)
     palette->GetTPanel()->UpdateLayout(true);
     EXPECT_EQ(palette->GetTPanel()->GetSizeState(), SizeState::Minimised);
     EXPECT_TRUE(warning->IsShown());
+}
+
+// The right button on the marks palette as the window builds it: the title
+// box offers the common sizes' details only; a mark box and the custom-marks
+// box also their own details and hiding. Hiding a kind from there hides its
+// box and switches the kind off; the custom-marks box's details item starts
+// the custom-mark editing mode. The toggle beside that box switches the
+// custom marks on with the editing mode, and the mode off again.
+// The canvas's tool as the canvas keeps it (the test's canvas keeps none):
+// the main window's tool state.
+wxMainFrm* toolFrame = nullptr;
+int ReadTool(const DataProstredi*) { return toolFrame ? toolFrame->GetToolState() : -1; }
+void WriteTool(DataProstredi*, int tool, const Guidelines*)
+{
+    if (toolFrame)
+        toolFrame->SetToolState(tool);
+}
+
+TEST_F(MarkPalettesTest, TheMarksPalettesControlMenusAndTheCustomMarksToggle)
+{
+    Controller().SetMode(4, false, false, 0);
+    const EditingServices editingBefore = GetEditingServices();
+    EditingServices editing = editingBefore;
+    editing.getEditMode = &ReadTool;
+    editing.setEditMode = &WriteTool;
+    SetEditingServices(editing);
+    toolFrame = frame;
+    struct Restore
+    {
+        EditingServices services;
+        ~Restore()
+        {
+            SetEditingServices(services);
+            toolFrame = nullptr;
+        }
+    } restore{editingBefore};
+    ASSERT_NE(OpenMarks(), nullptr);
+    std::vector<int> items;
+    int choose = 0;
+    bool chosen = false;
+    SetMenuPopupRunner([&](wxWindow&, wxMenu& menu, const wxPoint&) {
+        items.clear();
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            items.push_back(item->GetId());
+        if (choose != 0)
+            chosen = ChooseMenuItem(menu, choose);
+    });
+    auto rightClick = [&](int id, int item) {
+        wxWindow* control = LookupWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        items.clear();
+        choose = item;
+        chosen = false;
+        wxMouseEvent click(wxEVT_RIGHT_DOWN);
+        click.SetEventObject(control);
+        click.SetId(id);
+        click.SetPosition(wxPoint(3, 4));
+        control->GetEventHandler()->ProcessEvent(click);
+        wxTheApp->ProcessPendingEvents();
+    };
+    const int details = OptionsMenuId::MarkDetails;
+    const int defaults = OptionsMenuId::MarkDetailsDefault;
+    const struct
+    {
+        int id;
+        std::vector<int> items;
+    } menus[] = {{3820, {defaults}}, {3821, {details, defaults, 3821}}, {3822, {details, defaults, 3822}},
+                 {3833, {details, defaults, 3833}}};
+    for (const auto& m : menus)
+    {
+        SCOPED_TRACE(m.id);
+        rightClick(m.id, 0);
+        EXPECT_EQ(items, m.items);
+    }
+
+    // Hiding the registration marks' box from its menu.
+    ASSERT_TRUE(Controller().DoImpositionCommand(3822, 1, true, true));
+    Refresh();
+    rightClick(3822, 3822);
+    EXPECT_TRUE(chosen);
+    Refresh();
+    EXPECT_FALSE(Checked(3822)) << "hiding switches the kind off";
+    EXPECT_FALSE(Controller().GetSettings()->IsControlShown(3822));
+    EXPECT_FALSE(Visible(LookupWindow(3822)));
+
+    // The custom-marks box's details item: the editing mode.
+    // The editing mode is the canvas's custom-mark tool.
+    constexpr int MarkTool = 4;
+    ASSERT_NE(frame->GetToolState(), MarkTool);
+    rightClick(3833, details);
+    EXPECT_TRUE(chosen);
+    Refresh();
+    EXPECT_EQ(frame->GetToolState(), MarkTool) << "the custom-mark editing mode";
+    EXPECT_TRUE(Checked(3833)) << "with the custom marks on";
+    SetMenuPopupRunner(nullptr);
+
+    // The toggle: off ends the editing mode, on starts it with the marks.
+    auto* toggle = Find<wxToggleButton>(6641);
+    ASSERT_NE(toggle, nullptr);
+    for (bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "toggled on" : "toggled off");
+        toggle->SetValue(on);
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, 6641);
+        click.SetInt(on ? 1 : 0);
+        click.SetEventObject(toggle);
+        toggle->ProcessWindowEvent(click);
+        Refresh();
+        EXPECT_EQ(frame->GetToolState() == MarkTool, on);
+        EXPECT_TRUE(Checked(3833)) << "the custom marks stay on";
+        EXPECT_EQ(toggle->GetValue(), on);
+    }
 }
 
 // ---- group boxes in the marks-details palette ----
