@@ -572,7 +572,8 @@ TEST_F(PaletteTableTest, TheQuickPaletteDocksByTheWindowsPlacedHeight)
 
 // Each preset's picture shows the sheet the preset lays out: its rows and
 // columns, one or two sides, and the turn of every position, read back from
-// the imposition after the preset ran. The picture is drawn at both sizes.
+// the imposition after the preset ran, which is one "UNDO/QUICK" step. The
+// picture is drawn at both sizes.
 TEST_F(PaletteTableTest, EachPresetPictureShowsTheLayoutItsPresetMakes)
 {
     OpenFrame();
@@ -598,9 +599,15 @@ TEST_F(PaletteTableTest, EachPresetPictureShowsTheLayoutItsPresetMakes)
         ASSERT_NE(layout, layouts.end());
         wxWindow* button = LookupWindow(preset.id);
         ASSERT_NE(button, nullptr);
+        const int undoBefore = Controller().GetUndoIndex();
         wxCommandEvent event(wxEVT_BUTTON, preset.id);
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
+        // Every preset is one undo step of the one name.
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
+        wxString undo;
+        Controller().GetUndoActionText(undo);
+        EXPECT_EQ(undo, GetTextForKey("UNDO/QUICK"));
 
         Montaz& m = Current();
         std::string turns;
