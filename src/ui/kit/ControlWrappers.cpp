@@ -278,6 +278,9 @@ wxVBitmapToggleButton::wxVBitmapToggleButton(wxWindow* parent, wxWindowID id,
     : wxBitmapToggleButton(parent, id, bitmap, pos, size, style, wxDefaultValidator, "check"),
       m_registered(registerId)
 {
+    // Palettes size these buttons to their pictures; the theme's frame
+    // would leave the picture no room.
+    FitButtonFrame(this, size, bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0));
     if (m_registered)
         RegisterWindow(this);
 }

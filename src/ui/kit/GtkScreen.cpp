@@ -254,6 +254,35 @@ void FreeFirstDrawHook(gpointer data, GClosure*)
 
 } // namespace
 
+bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture)
+{
+    GtkWidget* widget = button ? button->GetHandle() : nullptr;
+    if (widget == nullptr || (size.x <= 0 && size.y <= 0))
+        return false;
+    // The room the theme's padding and frame take around the picture, as
+    // its style gives them (the widget's own size request is of no help:
+    // it follows the size given, whatever the theme needs).
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder padding{};
+    GtkBorder border{};
+    gtk_style_context_get_padding(style, state, &padding);
+    gtk_style_context_get_border(style, state, &border);
+    const int needX = picture.x + padding.left + padding.right + border.left + border.right;
+    const int needY = picture.y + padding.top + padding.bottom + border.top + border.bottom;
+    if ((size.x <= 0 || needX <= size.x) && (size.y <= 0 || needY <= size.y))
+        return false;
+    static const char css[] = "* { padding: 0; border-width: 0; min-width: 0; min-height: 0; }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    const bool loaded = gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+    if (loaded)
+        gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The widget's style keeps its own reference.
+    g_object_unref(provider);
+    return loaded;
+}
+
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)
 {
     GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;

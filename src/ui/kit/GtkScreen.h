@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 // The few things the kit asks of GTK directly. GUI thread only, with the
@@ -50,6 +51,14 @@ class wxRadioButton;
 void ClearRadioGroup(wxRadioButton* member);
 
 class wxWindow;
+
+// Lets a button as small as its picture show the whole picture: when the
+// picture and the theme's padding and frame need more room than the size
+// given, the padding and frame are dropped from that button only, as the
+// toolkit does for its own border-less bitmap buttons. Without this a toggle
+// button sized to its picture has a negative room inside its frame and GTK
+// draws no picture at all. True when the frame was dropped.
+bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture);
 
 // Runs the action once, after GTK has drawn the window for the first time
 // from now on (its "draw" signal; native controls send the toolkit no paint

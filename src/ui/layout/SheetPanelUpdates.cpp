@@ -27,6 +27,7 @@
 #include "wxEditorZnacek.h"
 #include "wxVComboCtrl.h"
 #include "wxMainFrm.h"
+#include "wxFrPanel.h"
 #include "wxTPanel.h"
 #include "wxTextDetFrame.h"
 #include "wxRotation.h"
@@ -153,9 +154,19 @@ bool UpdateSheetPanel(CProstredi& controller)
     const FPoint trim = m->GetTrimBoxSize();
     const FRect withBleeds = m->GetTrimBoxWithBleeds(false);
     const int unit = controller.GetUnits();
-    const bool changed =
+    bool changed =
         panel->SetSizeInfo(SizeText(withBleeds.width, withBleeds.height, unit), SizeText(trim.x, trim.y, unit));
     panel->Thaw();
+    // The alignment switch belongs to a free layout alone (the controller's
+    // rule for it): when the layout went free or back, the palette decides
+    // its rows again and takes its new height.
+    wxWindow* alignSwitch = panel->FindWindow(6563);
+    if (alignSwitch && alignSwitch->IsShown() != m->IsFreeLayout())
+        if (auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(3601)))
+        {
+            palette->GetTPanel()->UpdateLayoutAndDock(true, true);
+            changed = true;
+        }
     return changed;
 }
 

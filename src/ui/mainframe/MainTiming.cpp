@@ -57,3 +57,18 @@ MainTiming& GetSystemTiming()
     static SystemTiming timing;
     return timing;
 }
+
+namespace
+{
+MainTiming* mainTimersTiming = nullptr;
+} // namespace
+
+MainTiming& GetMainTimersTiming()
+{
+    return mainTimersTiming ? *mainTimersTiming : GetSystemTiming();
+}
+
+void SetMainTimersTiming(MainTiming* timing)
+{
+    mainTimersTiming = timing;
+}

@@ -46,6 +46,13 @@ public:
 // The system's steady clock and the toolkit's timers.
 MainTiming& GetSystemTiming();
 
+// The timing a new main window gives its one-shot timers (MainTimers): the
+// system's unless one was set; nullptr sets the system's again. A test that
+// fires the highlight timer by hand sets its own before the window is made
+// and keeps it until the window is gone.
+MainTiming& GetMainTimersTiming();
+void SetMainTimersTiming(MainTiming* timing);
+
 // The main window's timer ids.
 namespace MainTimerId
 {

@@ -159,7 +159,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     };
     timerHooks.redrawCanvas = [this](bool refreshStrips) { OnRedrawTimer(refreshStrips); };
     timerHooks.applyText = [this](int controlId, const wxString& text) { OnTextApplyTimer(controlId, text); };
-    timers = std::make_unique<MainTimers>(GetSystemTiming(), std::move(timerHooks));
+    timers = std::make_unique<MainTimers>(GetMainTimersTiming(), std::move(timerHooks));
     RegisterMainWindowPictures();
     busy->SetSplash(ShowSplash(this));
 

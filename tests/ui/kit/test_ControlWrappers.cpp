@@ -1,9 +1,15 @@
 #include "KitTestApp.h"
 
 #include "ControlWrappers.h"
+#include "GtkScreen.h"
+#include "YieldUntil.h"
 
+#include <cstdlib>
 #include <functional>
 
+#include <gtk/gtk.h>
+
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 // The kit's controls enter the register as their kind says and leave it when
@@ -185,4 +191,53 @@ TEST_F(ControlWrappersTest, TheComboBoxsQuickCountAndObjectsFollowEveryChangeOfT
     EXPECT_EQ(static_cast<Tag*>(combo->EntryObject(1))->value, 2);
     combo->Clear();
     agree("cleared again");
+}
+
+// A toggle button as small as its picture shows the whole picture: the
+// theme's frame once took the room and GTK drew no picture at all. A button
+// with room for its frame keeps it.
+TEST(ToggleButtonOnScreen, AButtonAsSmallAsItsPictureShowsTheWholePicture)
+{
+    const wxColour red(220, 30, 30);
+    wxBitmap picture(16, 16, 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(wxBrush(red));
+        dc.Clear();
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "toggles", wxPoint(40, 40), wxSize(200, 100));
+    auto* small = new wxVBitmapToggleButton(frame, 6502, picture, wxPoint(10, 10), wxSize(16, 16), 0, false);
+    auto* roomy = new wxVBitmapToggleButton(frame, 6503, picture, wxPoint(60, 10), wxSize(60, 40), 0, false);
+    EXPECT_FALSE(FitButtonFrame(roomy, roomy->GetSize(), picture.GetSize())) << "room enough: the frame stays";
+    frame->Show();
+    // The red pixels inside the small button as the screen shows them.
+    auto redPixels = [&] {
+        gdk_display_sync(gdk_display_get_default());
+        const wxRect rect = small->GetScreenRect();
+        GdkPixbuf* pixbuf =
+            gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+        if (!pixbuf)
+            return 0;
+        int count = 0;
+        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x)
+            {
+                const guchar* p = pixels + y * stride + x * channels;
+                if (std::abs(p[0] - red.Red()) + std::abs(p[1] - red.Green()) + std::abs(p[2] - red.Blue()) < 30)
+                    ++count;
+            }
+        g_object_unref(pixbuf);
+        return count;
+    };
+    int shown = 0;
+    YieldUntil([&] {
+        shown = redPixels();
+        return shown == 16 * 16;
+    });
+    EXPECT_EQ(small->GetSize(), wxSize(16, 16));
+    EXPECT_EQ(shown, 16 * 16) << "every pixel of the picture";
+    frame->Destroy();
 }

@@ -6,6 +6,7 @@
 #include "../mainframe/MainFrameFixture.h"
 
 #include "CProstredi.h"
+#include "InterfaceUpdates.h"
 #include "ResourcePictures.h"
 #include "wxVStaticBitmap.h"
 #include "wxZarovnani.h"
@@ -214,4 +215,119 @@ TEST_F(UsedLayoutPalettesTest, AlignmentCellsAndGroupPicturesShow)
     }
     EXPECT_EQ(columns.size(), 3u);
     EXPECT_EQ(rows.size(), 3u);
+}
+
+namespace
+{
+
+// How many pixels of a rectangle on the screen are a picture's ink: the
+// dark lines of the layout pictures or the blue of their hint form. A
+// button's own frame and face are neither.
+int InkPixels(const wxImage& screen, const wxRect& rect)
+{
+    const wxColour inks[] = {wxColour(40, 40, 40), wxColour(30, 110, 200)};
+    int count = 0;
+    for (int y = rect.y; y <= rect.GetBottom(); ++y)
+        for (int x = rect.x; x <= rect.GetRight(); ++x)
+            for (const wxColour& ink : inks)
+                if (std::abs(screen.GetRed(x, y) - ink.Red()) + std::abs(screen.GetGreen(x, y) - ink.Green()) +
+                        std::abs(screen.GetBlue(x, y) - ink.Blue()) <
+                    60)
+                {
+                    ++count;
+                    break;
+                }
+    return count;
+}
+
+} // namespace
+
+// The sheet palette's orientation toggles are as small as their pictures
+// and still show them (the theme's frame once left the pictures no room, so
+// the buttons were empty).
+TEST_F(UsedLayoutPalettesTest, SheetPaletteOrientationButtonsShowTheirPictures)
+{
+    CProstredi& controller = *frame->GetController();
+    controller.SetMode(2, false, false, 0);
+    // A manual sheet size: the automatic orientation is offered too (with
+    // an automatic size its button is disabled, and GTK dims it further).
+    ASSERT_TRUE(controller.DoImpositionCommand(6536, 1, true, true));
+    frame->ShowPalette(3101, true, 7, true, wxPoint(-1, -1), false);
+    wxWindow* sheet = LookupWindow(3601);
+    ASSERT_NE(sheet, nullptr);
+    const int toggles[] = {7370, 7371, 7463};
+    // The palette may still move while the docks settle: the screen is
+    // read where it is now.
+    wxImage screen;
+    wxRect area;
+    auto relative = [&area](wxRect rect) {
+        rect.Offset(-area.GetTopLeft());
+        return rect;
+    };
+    auto allDrawn = [&] {
+        for (int id : toggles)
+            if (InkPixels(screen, relative(sheet->FindWindow(id)->GetScreenRect())) < 10)
+                return false;
+        return true;
+    };
+    YieldUntil([&] {
+        area = sheet->GetScreenRect();
+        screen = CaptureScreen(area);
+        return screen.IsOk() && allDrawn();
+    });
+    ASSERT_TRUE(screen.IsOk());
+    // A look at the palette for whoever asks for it.
+    if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
+        screen.SaveFile(wxString::FromUTF8(folder) + "/sheet-palette.png", wxBITMAP_TYPE_PNG);
+    for (int id : toggles)
+    {
+        SCOPED_TRACE(id);
+        auto* toggle = dynamic_cast<wxAnyButton*>(sheet->FindWindow(id));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_TRUE(toggle->IsEnabled());
+        EXPECT_EQ(toggle->GetSize(), wxSize(16, 16)) << "the size of the portrait picture";
+        EXPECT_TRUE(toggle->IsShownOnScreen());
+        const wxRect rect = relative(toggle->GetScreenRect());
+        ASSERT_TRUE(wxRect(screen.GetSize()).Contains(rect));
+        EXPECT_GE(InkPixels(screen, rect), 10) << "the picture is drawn";
+    }
+}
+
+// The alignment switch shows in a free layout in the standard and expert
+// modes only, and follows the layout going free and back with the
+// controls' update.
+TEST_F(UsedLayoutPalettesTest, SheetPaletteShowsTheAlignmentSwitchInAFreeLayout)
+{
+    CProstredi& controller = *frame->GetController();
+    Montaz& m = *frame->GetCurrentMontaz();
+    for (int mode : {2, 4, 1})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        // A palette takes the interface mode when it is built.
+        controller.SetMode(mode, false, false, 0);
+        m.SetFreeLayout(false, true);
+        frame->ShowPalette(3101, true, 7, true, wxPoint(-1, -1), false);
+        wxWindow* sheet = LookupWindow(3601);
+        ASSERT_NE(sheet, nullptr);
+        wxWindow* box = sheet->FindWindow(6563);
+        ASSERT_NE(box, nullptr);
+        for (bool free : {false, true, false, true})
+        {
+            SCOPED_TRACE(free ? "free layout" : "grid");
+            m.SetFreeLayout(free, true);
+            UpdateInterfaceControls(controller, true);
+            const bool shown = free && mode != 1;
+            EXPECT_EQ(box->IsShownOnScreen(), shown);
+            if (shown)
+            {
+                EXPECT_GT(box->GetSize().y, 0);
+                EXPECT_TRUE(sheet->GetScreenRect().Contains(box->GetScreenRect())) << "inside the palette";
+            }
+        }
+        sheet->Close(true);
+        ASSERT_TRUE(YieldUntil([] {
+            wxTheApp->ProcessIdle();
+            return LookupWindow(3601) == nullptr;
+        }));
+    }
 }

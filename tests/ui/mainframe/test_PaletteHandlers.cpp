@@ -7,6 +7,8 @@
 #include "MainFrameFixture.h"
 
 #include "CProstredi.h"
+#include "Krizky.h"
+#include "MontazStateServices.h"
 #include "CommandDispatch.h"
 #include "ControlWrappers.h"
 #include "DataInt.h"
@@ -40,6 +42,7 @@
 #include <wx/button.h>
 #include <wx/filefn.h>
 #include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
@@ -319,7 +322,8 @@ TEST_F(HandlersTest, ValueEventsWithoutARecordChangeNothing)
 
 // The custom-mark PDF check box asks for a file when the imposition names
 // none: a cancelled dialog leaves the box off and the job alone; a chosen
-// file goes to the window as an in-place edit of kind 17.
+// file goes to the window as an in-place edit of kind 17; a named file that
+// exists is taken without asking.
 TEST_F(HandlersTest, TheMarkPdfCheckBoxStaysOffWhenTheFileDialogIsCancelled)
 {
     OpenFrame();
@@ -359,6 +363,33 @@ TEST_F(HandlersTest, TheMarkPdfCheckBoxStaysOffWhenTheFileDialogIsCancelled)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, 17);
     EXPECT_EQ(entries[0].second, "/tmp/chosen.pdf");
+
+    // A file the imposition names and that exists is taken without asking,
+    // and the kind comes on as one undo step.
+    const wxString existing = wxFileName::CreateTempFileName("vlx-mark");
+    ASSERT_FALSE(existing.empty());
+    // The marks' texts as the program installs them.
+    struct KeepServices
+    {
+        MontazStateServices before = GetMontazStateServices();
+        ~KeepServices() { SetMontazStateServices(before); }
+    } keep;
+    InstallMarksServices();
+    Current().GetKrizky().custompage.SetFilePath(existing);
+    ASSERT_EQ(Current().GetMarksTextValue(17), existing);
+    Controller().DoImpositionCommand(3832, 0, true, true);
+    ASSERT_FALSE(Checked(3832));
+    asked.clear();
+    entries.clear();
+    const int undoBeforeExisting = Controller().GetUndoIndex();
+    pdfBox->SetValue(true);
+    Send(pdfBox, wxEVT_CHECKBOX, 1);
+    EXPECT_TRUE(asked.empty()) << "no dialog";
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(pdfBox->GetValue());
+    EXPECT_TRUE(Checked(3832));
+    EXPECT_EQ(Controller().GetUndoIndex(), undoBeforeExisting + 1);
+    wxRemoveFile(existing);
 }
 
 // Enter in the palettes' fields: a new line where one belongs, the button

@@ -5,6 +5,11 @@
 
 #include "MainFrameFixture.h"
 
+#include "FakeTiming.h"
+#include "KitHost.h"
+#include "MainTiming.h"
+#include "PaletteGlobals.h"
+
 #include "CProstredi.h"
 #include "ControllerQuestions.h"
 #include "ImportPaletteCalls.h"
@@ -112,7 +117,77 @@ public:
     int questions = 0;
 };
 
+// The window's one-shot timers run on the test's clock: the highlight
+// timer fires only when the test moves the clock on.
+class PaletteHighlightTest : public PaletteTableTest
+{
+public:
+    void SetUp() override
+    {
+        SetMainTimersTiming(&timing);
+        PaletteTableTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PaletteTableTest::TearDown();
+        SetMainTimersTiming(nullptr);
+    }
+    mainframe_test::FakeTiming timing;
+};
+
 } // namespace
+
+// A palette command that opens its palette, or shows a hidden one again,
+// highlights it for a while: the highlight timer starts with the brief
+// period, and when it fires the highlight goes. Closing highlights nothing.
+TEST_F(PaletteHighlightTest, AnOpenedPaletteIsHighlightedUntilItsTimerFires)
+{
+    OpenFrame();
+    Controller().SetMode(4, false, false, 0);
+    mainframe_test::FakeTiming::Timer* highlight = timing.Find(MainTimerId::Highlight);
+    ASSERT_NE(highlight, nullptr);
+    Palettes.lastHighlightId = -1;
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        bool highlighted;
+    };
+    const Step steps[] = {
+        {"opened", [this] { Command(3103, 1); }, true},
+        {"shown again",
+         [this] {
+             LookupWindow(3603)->Hide();
+             Command(3103, -1);
+         },
+         true},
+        {"closed", [this] { Command(3103, 0); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const int starts = highlight->starts;
+        step.act();
+        if (!step.highlighted)
+        {
+            EXPECT_EQ(highlight->starts, starts);
+            EXPECT_FALSE(highlight->running);
+            EXPECT_EQ(mainHighlightId.load(), -1);
+            continue;
+        }
+        ASSERT_NE(LookupWindow(3603), nullptr);
+        EXPECT_EQ(highlight->starts, starts + 1);
+        EXPECT_TRUE(highlight->running);
+        EXPECT_EQ(highlight->period, 1500);
+        EXPECT_EQ(mainHighlightId.load(), 3603);
+        timing.Advance(1499);
+        EXPECT_EQ(mainHighlightId.load(), 3603) << "still highlighted";
+        timing.Advance(1);
+        EXPECT_FALSE(highlight->running);
+        EXPECT_EQ(mainHighlightId.load(), -1) << "the highlight went with the timer";
+    }
+}
 
 // Palette commands open their palette once, show a hidden one again, close
 // an open one; commands without a row open nothing.
@@ -497,7 +572,8 @@ TEST_F(PaletteTableTest, TheQuickPaletteDocksByTheWindowsPlacedHeight)
 
 // Each preset's picture shows the sheet the preset lays out: its rows and
 // columns, one or two sides, and the turn of every position, read back from
-// the imposition after the preset ran. The picture is drawn at both sizes.
+// the imposition after the preset ran, which is one "UNDO/QUICK" step. The
+// picture is drawn at both sizes.
 TEST_F(PaletteTableTest, EachPresetPictureShowsTheLayoutItsPresetMakes)
 {
     OpenFrame();
@@ -523,9 +599,15 @@ TEST_F(PaletteTableTest, EachPresetPictureShowsTheLayoutItsPresetMakes)
         ASSERT_NE(layout, layouts.end());
         wxWindow* button = LookupWindow(preset.id);
         ASSERT_NE(button, nullptr);
+        const int undoBefore = Controller().GetUndoIndex();
         wxCommandEvent event(wxEVT_BUTTON, preset.id);
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
+        // Every preset is one undo step of the one name.
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
+        wxString undo;
+        Controller().GetUndoActionText(undo);
+        EXPECT_EQ(undo, GetTextForKey("UNDO/QUICK"));
 
         Montaz& m = Current();
         std::string turns;

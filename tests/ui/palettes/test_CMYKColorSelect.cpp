@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
@@ -299,6 +301,49 @@ TEST_F(ColourDialogTest, EnableRulesFollowModeAndChecks)
             for (size_t i = 0; i < sizeof ids / sizeof ids[0]; ++i)
                 EXPECT_EQ(Enabled(d, ids[i]), s.enabled[i]) << s.spot << s.fresh << s.modify << " id " << ids[i];
         }
+        return PressDialogButton(d, wxID_CANCEL);
+    });
+}
+
+// Enter (and the keypad's Enter) in a field moves the focus on to the next
+// field and is used up; other keys go on to the field. The focus read is
+// the dialog's own (GTK's focus widget of the window), which needs no
+// window manager.
+TEST_F(ColourDialogTest, EnterMovesTheFocusToTheNextField)
+{
+    Barva colour(wxS("Cyan"), 1.0, 0.0, 0.0, 0.0, 1.0);
+    Run(colour, [&](wxCMYKColorSelect& d) {
+        d.Show();
+        wxTheApp->Yield();
+        auto entry = [&d](int id) -> GtkWidget* {
+            SpinText* field = Field(d, id);
+            return field ? field->GetTextCtrl()->GetHandle() : nullptr;
+        };
+        auto focused = [&d] { return gtk_window_get_focus(GTK_WINDOW(d.GetHandle())); };
+        const struct
+        {
+            int key;
+            int from;
+            int to;
+        } cases[] = {{WXK_RETURN, 7596, 7597}, {WXK_NUMPAD_ENTER, 7597, 7598}, {WXK_RETURN, 7598, 7599},
+                     {'5', 7596, 7596}, {WXK_LEFT, 7597, 7597}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "key " << c.key << " in " << c.from);
+            GtkWidget* from = entry(c.from);
+            EXPECT_NE(from, nullptr);
+            if (!from)
+                continue;
+            gtk_widget_grab_focus(from);
+            EXPECT_EQ(focused(), from);
+            wxKeyEvent press(wxEVT_CHAR_HOOK);
+            press.m_keyCode = c.key;
+            press.SetEventObject(Field(d, c.from)->GetTextCtrl());
+            const bool used = d.ProcessWindowEvent(press);
+            EXPECT_EQ(used, c.to != c.from) << "Enter is used up, other keys go on";
+            EXPECT_EQ(focused(), entry(c.to));
+        }
+        d.Hide();
         return PressDialogButton(d, wxID_CANCEL);
     });
 }

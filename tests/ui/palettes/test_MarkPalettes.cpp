@@ -33,13 +33,25 @@
 #include "wxOneMarkDet.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
+#include "CommandData.h"
+#include "CommandSink.h"
+#include "Krizky.h"
+#include "RecordingCommandSink.h"
+#include "wxFDialog.h"
+#include "MenuPopup.h"
+#include "EditingServices.h"
+#include "OptionsMenu.h"
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/tglbtn.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -73,7 +85,9 @@ public:
         ForgetSavedLayout();
         InstallKitDialogSeams();
         ModalRunner runner;
-        runner.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, wxID_OK); };
+        runner.runDialog = [this](wxDialog& dialog) {
+            return dialogAnswer ? dialogAnswer(dialog) : PressDialogButton(dialog, wxID_OK);
+        };
         runner.runFileDialog = [this](FileDialogRun& run) {
             asked.push_back(run);
             if (fileAnswer == Accepted)
@@ -156,6 +170,9 @@ public:
     void Refresh() { Controller().UpdateToolbars(0); }
 
     MontazStateServices servicesBefore;
+    // How a test answers the dialogs other than the file dialog; OK when
+    // empty.
+    std::function<int(wxDialog&)> dialogAnswer;
     std::vector<FileDialogRun> asked;
     int fileAnswer = Cancelled;
     wxString chosenPath;
@@ -307,6 +324,118 @@ TEST_F(MarkPalettesTest, TheMarksWarningShowsWhileMinimised)
     palette->GetTPanel()->UpdateLayout(true);
     EXPECT_EQ(palette->GetTPanel()->GetSizeState(), SizeState::Minimised);
     EXPECT_TRUE(warning->IsShown());
+}
+
+// The right button on the marks palette as the window builds it: the title
+// box offers the common sizes' details only; a mark box and the custom-marks
+// box also their own details and hiding. Hiding a kind from there hides its
+// box and switches the kind off; the custom-marks box's details item starts
+// the custom-mark editing mode. The toggle beside that box switches the
+// custom marks on with the editing mode, and the mode off again.
+// The canvas's tool as the canvas keeps it (the test's canvas keeps none):
+// the main window's tool state.
+wxMainFrm* toolFrame = nullptr;
+int ReadTool(const DataProstredi*) { return toolFrame ? toolFrame->GetToolState() : -1; }
+void WriteTool(DataProstredi*, int tool, const Guidelines*)
+{
+    if (toolFrame)
+        toolFrame->SetToolState(tool);
+}
+
+TEST_F(MarkPalettesTest, TheMarksPalettesControlMenusAndTheCustomMarksToggle)
+{
+    Controller().SetMode(4, false, false, 0);
+    const EditingServices editingBefore = GetEditingServices();
+    EditingServices editing = editingBefore;
+    editing.getEditMode = &ReadTool;
+    editing.setEditMode = &WriteTool;
+    SetEditingServices(editing);
+    toolFrame = frame;
+    struct Restore
+    {
+        EditingServices services;
+        ~Restore()
+        {
+            SetEditingServices(services);
+            toolFrame = nullptr;
+        }
+    } restore{editingBefore};
+    ASSERT_NE(OpenMarks(), nullptr);
+    std::vector<int> items;
+    int choose = 0;
+    bool chosen = false;
+    SetMenuPopupRunner([&](wxWindow&, wxMenu& menu, const wxPoint&) {
+        items.clear();
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            items.push_back(item->GetId());
+        if (choose != 0)
+            chosen = ChooseMenuItem(menu, choose);
+    });
+    auto rightClick = [&](int id, int item) {
+        wxWindow* control = LookupWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        items.clear();
+        choose = item;
+        chosen = false;
+        wxMouseEvent click(wxEVT_RIGHT_DOWN);
+        click.SetEventObject(control);
+        click.SetId(id);
+        click.SetPosition(wxPoint(3, 4));
+        control->GetEventHandler()->ProcessEvent(click);
+        wxTheApp->ProcessPendingEvents();
+    };
+    const int details = OptionsMenuId::MarkDetails;
+    const int defaults = OptionsMenuId::MarkDetailsDefault;
+    const struct
+    {
+        int id;
+        std::vector<int> items;
+    } menus[] = {{3820, {defaults}}, {3821, {details, defaults, 3821}}, {3822, {details, defaults, 3822}},
+                 {3833, {details, defaults, 3833}}};
+    for (const auto& m : menus)
+    {
+        SCOPED_TRACE(m.id);
+        rightClick(m.id, 0);
+        EXPECT_EQ(items, m.items);
+    }
+
+    // Hiding the registration marks' box from its menu.
+    ASSERT_TRUE(Controller().DoImpositionCommand(3822, 1, true, true));
+    Refresh();
+    rightClick(3822, 3822);
+    EXPECT_TRUE(chosen);
+    Refresh();
+    EXPECT_FALSE(Checked(3822)) << "hiding switches the kind off";
+    EXPECT_FALSE(Controller().GetSettings()->IsControlShown(3822));
+    EXPECT_FALSE(Visible(LookupWindow(3822)));
+
+    // The custom-marks box's details item: the editing mode.
+    // The editing mode is the canvas's custom-mark tool.
+    constexpr int MarkTool = 4;
+    ASSERT_NE(frame->GetToolState(), MarkTool);
+    rightClick(3833, details);
+    EXPECT_TRUE(chosen);
+    Refresh();
+    EXPECT_EQ(frame->GetToolState(), MarkTool) << "the custom-mark editing mode";
+    EXPECT_TRUE(Checked(3833)) << "with the custom marks on";
+    SetMenuPopupRunner(nullptr);
+
+    // The toggle: off ends the editing mode, on starts it with the marks.
+    auto* toggle = Find<wxToggleButton>(6641);
+    ASSERT_NE(toggle, nullptr);
+    for (bool on : {false, true})
+    {
+        SCOPED_TRACE(on ? "toggled on" : "toggled off");
+        toggle->SetValue(on);
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, 6641);
+        click.SetInt(on ? 1 : 0);
+        click.SetEventObject(toggle);
+        toggle->ProcessWindowEvent(click);
+        Refresh();
+        EXPECT_EQ(frame->GetToolState() == MarkTool, on);
+        EXPECT_TRUE(Checked(3833)) << "the custom marks stay on";
+        EXPECT_EQ(toggle->GetValue(), on);
+    }
 }
 
 // ---- group boxes in the marks-details palette ----
@@ -581,6 +710,167 @@ TEST_F(MarkPalettesTest, TheCustomPdfChooserTakesAFileOrLeavesTheKindOff)
     }
     // The file's own command records the step; the switch adds none.
     EXPECT_EQ(Controller().GetUndoIndex(), undoBefore);
+}
+
+// The strip's Load button and its PDF radio button with no file
+// remembered ask for the strip PDF: a cancelled dialog or a file the
+// controller takes as unchanged leaves the standard strip (the radio
+// buttons put back); a chosen file goes to the controller as value 12, and
+// the Load button then switches the strip to the PDF, one undo step. The
+// controller's own loading of the file (it needs the engine) is stood in
+// for by the test's handler of the value.
+TEST_F(MarkPalettesTest, TheStripChooserTakesAFileOrKeepsTheStandardStrip)
+{
+    Controller().SetMode(4, false, false, 0);
+    ASSERT_NE(OpenDetails(), nullptr);
+    Click(6580, true);
+    ASSERT_TRUE(Checked(6580));
+    ASSERT_TRUE(Checked(6918)) << "the standard strip";
+    auto* load = LookupWindow(6699);
+    ASSERT_NE(load, nullptr);
+    auto* box = dynamic_cast<wxGPanel*>(load->GetParent());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(Current().GetMarksTextValue(12).empty());
+    std::vector<std::pair<int, wxString>> values;
+    bool unchanged = false;
+    frame->Bind(wxEVT_PALETTE_VALUE, [&](wxCommandEvent& event) {
+        auto* record = dynamic_cast<DataVstup*>(event.GetClientObject());
+        ASSERT_NE(record, nullptr);
+        values.emplace_back(record->GetKind(), record->GetText());
+        if (unchanged)
+            record->MarkNotApplied();
+    });
+    auto press = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, 6699);
+        click.SetEventObject(load);
+        load->ProcessWindowEvent(click);
+    };
+    auto choosePdfRadio = [&] { Click(6920, true); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        int answer;
+        bool unchanged;
+        bool fromPdf;
+        int undoSteps;
+    };
+    const Case cases[] = {
+        {"Load, cancelled", press, Cancelled, false, false, 0},
+        {"Load, unchanged", press, Accepted, true, false, 0},
+        {"radio, cancelled", choosePdfRadio, Cancelled, false, false, 0},
+        {"radio, chosen", choosePdfRadio, Accepted, false, false, 0},
+        {"Load, chosen", press, Accepted, false, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        values.clear();
+        fileAnswer = c.answer;
+        unchanged = c.unchanged;
+        chosenPath = "/tmp/vlx-strip.pdf";
+        const int undoBefore = Controller().GetUndoIndex();
+        c.act();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].message, GetTextForKey("MARKSDET/STRIPSELECT"));
+        EXPECT_TRUE(asked[0].wildcard.Contains("*.pdf;*.PDF"));
+        EXPECT_FALSE(box->busy);
+        if (c.answer == Accepted)
+            EXPECT_EQ(values, (std::vector<std::pair<int, wxString>>{{12, chosenPath}}));
+        else
+            EXPECT_TRUE(values.empty());
+        EXPECT_EQ(Checked(6920), c.fromPdf);
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + c.undoSteps);
+        if (!c.fromPdf && c.answer == Cancelled)
+        {
+            EXPECT_TRUE(Find<wxRadioButton>(6918)->GetValue()) << "the radio buttons put back";
+            EXPECT_FALSE(Find<wxRadioButton>(6920)->GetValue());
+        }
+    }
+}
+
+// A sink standing in for the engine: it knows every font face asked for.
+class FontKnowingSink : public RecordingCommandSink
+{
+public:
+    void QueueCommand(int32_t requestor, int32_t code, std::unique_ptr<CommandData> record, bool wait,
+                      bool showProgress, const wxString& message) override
+    {
+        if (code == CmdQueryPdfFont && record && record->result)
+            *record->result = 1;
+        RecordingCommandSink::QueueCommand(requestor, code, std::move(record), wait, showProgress, message);
+    }
+};
+
+// The information font goes through the kit's font dialog, answered by the
+// replaced modal runner: a chosen face, size and weight become the marks'
+// information font in one undo step; the same font again and a cancelled
+// dialog change nothing. The box is busy while the dialog runs.
+TEST_F(MarkPalettesTest, TheInformationFontIsChosenInTheFontDialog)
+{
+    Controller().SetMode(4, false, false, 0);
+    ASSERT_NE(OpenDetails(), nullptr);
+    Click(6569, true);
+    auto* button = LookupWindow(6700);
+    ASSERT_NE(button, nullptr);
+    auto* box = dynamic_cast<wxGPanel*>(button->GetParent());
+    ASSERT_NE(box, nullptr);
+    FontKnowingSink engine;
+    ScopedCommandQueue queue{&engine};
+    {
+        const Krizky& before = Current().GetKrizky();
+        ASSERT_FALSE(before.infofont == "Liberation Sans" && before.infofontsize == 14 && before.infofontweight == 92)
+            << "the chosen font differs from the one in force";
+    }
+
+    struct Case
+    {
+        const char* name;
+        int answer;
+        int undoSteps;
+    };
+    const Case cases[] = {{"chosen", Accepted, 1}, {"the same again", Accepted, 0}, {"cancelled", Cancelled, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        bool busyWhileShown = false;
+        wxString title;
+        dialogAnswer = [&](wxDialog& dialog) {
+            auto* font = dynamic_cast<wxFDialog*>(&dialog);
+            if (!font)
+                return PressDialogButton(dialog, Cancelled);
+            ++shown;
+            busyWhileShown = box->busy;
+            title = dialog.GetTitle();
+            wxListBox* list = font->GetFaceList();
+            list->SetSelection(list->FindString("Liberation Sans"));
+            wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+            selected.SetEventObject(list);
+            list->ProcessWindowEvent(selected);
+            // The face has a bold and a bold italic form only: bold it is.
+            font->OnStyleProbeReply("Liberation Sans", 2 | 8);
+            font->GetSizeCombo()->ChangeValue("14 pt");
+            return PressDialogButton(dialog, c.answer);
+        };
+        const int undoBefore = Controller().GetUndoIndex();
+        wxCommandEvent click(wxEVT_BUTTON, 6700);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        dialogAnswer = nullptr;
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(busyWhileShown);
+        EXPECT_FALSE(box->busy);
+        EXPECT_EQ(title, GetTextForKey("SELFONT/TITLE"));
+        EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + c.undoSteps);
+        const Krizky& marks = Current().GetKrizky();
+        EXPECT_EQ(marks.infofont, "Liberation Sans");
+        EXPECT_EQ(marks.infofontsize, 14);
+        EXPECT_EQ(marks.infofontweight, 92) << "bold";
+        EXPECT_EQ(marks.infofontstyle, 90) << "upright";
+    }
 }
 
 // The information text is committed by Enter and by leaving the field,
