@@ -362,8 +362,9 @@ public:
     bool StartSearch();
     // Asks a running search to stop and waits for its end.
     void StopSearch();
-    // The search being waited for has ended.
-    void OnSearchEnded();
+    // The search thread's end event: the ended thread is joined and
+    // forgotten unless a newer search runs already.
+    void EndSearch();
     // A running search is told to stop (clear: and to empty the results);
     // with clear the results are emptied now, and notifyWindow tells the
     // main window.
@@ -565,9 +566,6 @@ public:
     // The variant keys of both.
     int GetTextVariableListKey() const;
     int GetTextVariableChoiceKey() const;
-    // Set by the search palette while a search it asked for runs: its end
-    // fills the palette's gauge.
-    bool searchrequested = false;
 
     // Small services of the palettes and the canvas
     // (CProstrediSmallServices.cpp). SetShiftOrSpacing: a free layout's

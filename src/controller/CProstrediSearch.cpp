@@ -48,9 +48,9 @@ void CProstredi::StopSearch()
     searchcontrol.WaitForSearch(true);
 }
 
-void CProstredi::OnSearchEnded()
+void CProstredi::EndSearch()
 {
-    searchcontrol.OnSearchEnded();
+    searchcontrol.ReleaseEnded();
 }
 
 void CProstredi::InvalidateSearch(bool notifyWindow, bool clear)

@@ -85,6 +85,19 @@ public:
         return running;
     }
 
+    // A thread told its end: once it has made its last visit (its end is
+    // told under mutex), it is joined and forgotten when it is still the
+    // one last started. A newer thread that runs is left alone: the start
+    // of that one has joined the ended one already.
+    void ReleaseEnded() { JoinEnded(); }
+
+    // A thread is held: it runs, or it ended and is not yet joined.
+    bool HoldsThread()
+    {
+        const std::lock_guard<std::recursive_mutex> guard(mutex);
+        return started != nullptr;
+    }
+
     std::recursive_mutex mutex;
     std::condition_variable_any ended;
     bool running = false;

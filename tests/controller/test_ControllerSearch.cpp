@@ -46,12 +46,21 @@ std::mutex holdMutex;
 std::promise<void>* firstStep = nullptr;
 std::shared_future<void> goOn;
 std::atomic<int> endEvents{0};
+// Told when a search posts its end, as the application's queue would be.
+std::promise<void>* endPosted = nullptr;
 
 void HoldFirstStep(int id, int)
 {
     if (id == SearchEventEnded)
     {
         ++endEvents;
+        std::promise<void>* told = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(holdMutex);
+            std::swap(told, endPosted);
+        }
+        if (told != nullptr)
+            told->set_value();
         return;
     }
     std::promise<void>* hold = nullptr;
@@ -136,6 +145,20 @@ protected:
     }
 
     void WaitForEnd() { controller.GetSearchControl().WaitForSearch(false); }
+
+    // Starts a search that runs to its end and waits for its end event
+    // only, as the main window does; nothing joins the thread.
+    void RunSearchToItsEndEvent()
+    {
+        std::promise<void> ended;
+        std::future<void> posted = ended.get_future();
+        {
+            std::lock_guard<std::mutex> guard(holdMutex);
+            endPosted = &ended;
+        }
+        ASSERT_TRUE(controller.StartSearch());
+        posted.wait();
+    }
 
     TempFolder folder;
     StubMainWindow window;
@@ -253,6 +276,37 @@ TEST_F(ControllerSearchTest, StopSearchWaitsForTheEndAndReturnsAtOnceWithoutOne)
     EXPECT_FALSE(controller.GetSearchControl().IsRunning());
     EXPECT_FALSE(controller.GetSearchResults().IsFinished());
     EXPECT_TRUE(controller.GetSearchResults().IsPartial());
+}
+
+TEST_F(ControllerSearchTest, TheEndEventReleasesTheEndedSearchAndLeavesANewerOneRunning)
+{
+    MakeJob();
+    SearchControl& control = controller.GetSearchControl();
+
+    // The end event of the only search: its thread is joined and forgotten.
+    RunSearchToItsEndEvent();
+    EXPECT_TRUE(control.HoldsThread()) << "an ended thread waits to be joined";
+    controller.EndSearch();
+    EXPECT_FALSE(control.HoldsThread());
+    EXPECT_FALSE(control.IsRunning());
+    EXPECT_TRUE(controller.GetSearchResults().IsFinished());
+    controller.EndSearch();
+    EXPECT_FALSE(control.HoldsThread()) << "a second end event finds nothing to do";
+
+    // A late end event of a search that a newer one replaced: the newer
+    // one stays registered, runs on and keeps the next one out.
+    RunSearchToItsEndEvent();
+    std::promise<void> release;
+    StartHeldSearch(release);
+    controller.EndSearch();
+    EXPECT_TRUE(control.IsRunning());
+    EXPECT_TRUE(control.HoldsThread());
+    EXPECT_FALSE(controller.StartSearch()) << "one search at a time";
+    release.set_value();
+    WaitForEnd();
+    EXPECT_FALSE(control.HoldsThread());
+    EXPECT_TRUE(controller.GetSearchResults().IsFinished());
+    EXPECT_EQ(endEvents.load(), 3);
 }
 
 } // namespace

@@ -59,6 +59,7 @@ void wxAccScrl::AddRow(const wxString& text, int id)
     row.text = wxControl::RemoveMnemonics(text);
     row.rect = wxRect(0, 0, 0, rowHeight);
     rows.push_back(row);
+    shownTexts.emplace_back();
 }
 
 void wxAccScrl::SetRowShortcut(int index, const wxString& text)
@@ -83,6 +84,7 @@ void wxAccScrl::Clear()
     Refresh();
     ids.clear();
     rows.clear();
+    shownTexts.clear();
     Layout();
 }
 
@@ -110,7 +112,19 @@ wxString wxAccScrl::GetShownText(wxDC& dc, int index) const
 {
     const RadkyAcc& row = rows[static_cast<size_t>(index)];
     const int free = GetClientSize().x - row.shortcutWidth - 6;
-    return wxControl::Ellipsize(row.text, dc, wxELLIPSIZE_END, free);
+    if (!(dc.GetFont() == shownFont))
+    {
+        shownFont = dc.GetFont();
+        for (ShownText& shown : shownTexts)
+            shown.freeWidth = -1;
+    }
+    ShownText& shown = shownTexts[static_cast<size_t>(index)];
+    if (shown.freeWidth != free)
+    {
+        shown.text = wxControl::Ellipsize(row.text, dc, wxELLIPSIZE_END, free);
+        shown.freeWidth = free;
+    }
+    return shown.text;
 }
 
 void wxAccScrl::Draw(wxDC& dc)

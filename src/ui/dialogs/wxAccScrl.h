@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <wx/font.h>
 #include <wx/scrolwin.h>
 
 class wxDC;
@@ -66,6 +67,17 @@ private:
     int rowHeight = 0;
     std::vector<int> ids;
     std::vector<RadkyAcc> rows;
+    // Each row's text as last shortened, with the free width it was
+    // shortened to, and the font measured: shortening measures the text
+    // character by character, which on every paint of every row costs more
+    // than the drawing.
+    struct ShownText
+    {
+        int freeWidth = -1;
+        wxString text;
+    };
+    mutable std::vector<ShownText> shownTexts;
+    mutable wxFont shownFont;
     int selection = -1;
     int lineStep = 20;
 };

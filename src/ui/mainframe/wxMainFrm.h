@@ -703,7 +703,7 @@ public:
     };
     SearchPaletteHooks& GetSearchPaletteHooks() { return searchHooks; }
     // The search thread's reports: 0 progress (0 to 200), 1 the end, 2 the
-    // results are stale, 3 the search asked for is over.
+    // results are stale, 3 the results are no longer complete.
     void OnSearchProgress(int type, int value);
     // 3782: the variable-data search palette, in the expert mode only;
     // an open one comes forward and searches again when the selection

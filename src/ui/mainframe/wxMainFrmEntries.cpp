@@ -16,6 +16,7 @@
 #include "Montaz.h"
 #include "TextTable.h"
 #include "TextVariableTargets.h"
+#include "VyskytyCM.h"
 #include "wxVComboCtrl.h"
 
 #include <algorithm>
@@ -130,11 +131,13 @@ void wxMainFrm::OnSearchProgress(int type, int value)
             searchHooks.setProgress(value);
         break;
     case 1:
+        // The search ran on its own thread, which is joined here; a
+        // background check running meanwhile goes on.
         if (controller)
-            controller->StopBackgroundCheck();
+            controller->EndSearch();
         if (paletteOpen)
         {
-            if (controller && controller->searchrequested && searchHooks.setProgress)
+            if (controller && controller->GetSearchResults().IsFinished() && searchHooks.setProgress)
                 searchHooks.setProgress(SearchGaugeEnd);
             if (searchHooks.setRunning)
                 searchHooks.setRunning(false);
@@ -145,8 +148,8 @@ void wxMainFrm::OnSearchProgress(int type, int value)
             controller->InvalidateSearch(false, false);
         break;
     case 3:
-        if (paletteOpen && controller)
-            controller->searchrequested = false;
+        if (controller)
+            controller->GetSearchResults().SetFinished(false);
         break;
     default:
         break;

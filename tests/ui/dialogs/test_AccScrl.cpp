@@ -197,6 +197,52 @@ TEST_F(AccScrlTest, ShortcutTextsAndTheEllipsis)
     EXPECT_EQ(list->GetSelection(), -1);
 }
 
+// The shortened text is kept between paints: it follows new rows of the same
+// count, a shortcut that takes more room, a narrower list and another font.
+TEST_F(AccScrlTest, TheShortenedTextFollowsTheRowsTheWidthAndTheFont)
+{
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    const auto fits = [&](const wxString& shown, int shortcutWidth) {
+        return 3 + dc.GetTextExtent(shown).x <= list->GetClientSize().x - shortcutWidth - 3;
+    };
+    const wxString longText = wxString('W', 80);
+    list->Clear();
+    list->AddRow(longText, 7);
+    list->Layout();
+    const wxString first = list->GetShownText(dc, 0);
+    ASSERT_TRUE(first.EndsWith("...")) << first;
+
+    // As many rows again, other texts.
+    list->Clear();
+    list->AddRow("Open", 7);
+    list->Layout();
+    EXPECT_EQ(list->GetShownText(dc, 0), wxS("Open"));
+
+    list->Clear();
+    list->AddRow(longText, 7);
+    list->Layout();
+    EXPECT_EQ(list->GetShownText(dc, 0), first);
+    // A shortcut text leaves less room.
+    list->SetRowShortcut(0, "Ctrl+Shift+O");
+    const int shortcutWidth = list->GetRow(0).shortcutWidth;
+    const wxString beside = list->GetShownText(dc, 0);
+    EXPECT_LT(beside.length(), first.length());
+    EXPECT_TRUE(fits(beside, shortcutWidth)) << beside;
+    // A narrower list.
+    list->SetSize(0, 0, 150, 200);
+    const wxString narrow = list->GetShownText(dc, 0);
+    EXPECT_LT(narrow.length(), beside.length());
+    EXPECT_TRUE(fits(narrow, shortcutWidth)) << narrow;
+    // A font twice as large: fewer letters fit.
+    wxFont large = list->GetFont();
+    large.SetPointSize(large.GetPointSize() * 2);
+    dc.SetFont(large);
+    const wxString larger = list->GetShownText(dc, 0);
+    EXPECT_LT(larger.length(), narrow.length());
+    EXPECT_TRUE(fits(larger, shortcutWidth)) << larger;
+}
+
 TEST_F(AccScrlTest, SelectedRowsAndHeadersArePaintedInTheirColours)
 {
     const int h = list->GetRowHeight();

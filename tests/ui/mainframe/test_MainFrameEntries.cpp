@@ -19,6 +19,7 @@
 #include "Montaz.h"
 #include "MontazStateServices.h"
 #include "TempFolder.h"
+#include "VyskytyCM.h"
 #include "wxTextVstup.h"
 #include "wxVComboCtrl.h"
 
@@ -114,16 +115,23 @@ TEST_F(MainFrameEntries, SearchReportsReachTheSearchPalette)
 
     open = true;
     CProstredi& controller = *frame->GetController();
-    controller.searchrequested = false;
+    VyskytyCM& results = controller.GetSearchResults();
+    // A search stopped with what it found: the gauge stays where it was.
+    results.Clear();
+    results.SetFinished(false);
     report(0, 57);
     report(1, 0);
-    EXPECT_EQ(progress, std::vector<int>{57}) << "an end not asked for leaves the gauge";
+    EXPECT_EQ(progress, std::vector<int>{57}) << "partial results leave the gauge";
     EXPECT_EQ(running, std::vector<bool>{false});
-    controller.searchrequested = true;
+    // Complete results fill it.
+    results.SetFinished(true);
     report(1, 0);
     EXPECT_EQ(progress, (std::vector<int>{57, 200}));
+    EXPECT_EQ(running, (std::vector<bool>{false, false}));
     report(3, 0);
-    EXPECT_FALSE(controller.searchrequested);
+    EXPECT_FALSE(results.IsFinished()) << "the results are no longer complete";
+    report(1, 0);
+    EXPECT_EQ(progress, (std::vector<int>{57, 200})) << "nor is the gauge filled at the next end";
 
     lastState = controller.GetLastStatePath();
     CloseFrame();
