@@ -35,3 +35,18 @@ bool IsSameFile(const wxString& a, const wxString& b)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return NormalisedPath(a) == NormalisedPath(b);
 }
+
+bool IsSameFolder(const wxString& a, const wxString& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    const bool haveFirst = ::stat(a.utf8_str(), &first) == 0;
+    const bool haveSecond = ::stat(b.utf8_str(), &second) == 0;
+    if (haveFirst && haveSecond)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return NormalisedPath(a) == NormalisedPath(b);
+}

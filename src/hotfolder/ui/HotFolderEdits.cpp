@@ -1,6 +1,7 @@
 #include "HotFolderEdits.h"
 
 #include "HotFolderLayout.h"
+#include "SameFile.h"
 #include "wxHotScrl.h"
 
 #include <algorithm>
@@ -82,14 +83,15 @@ wxString GetFolderLocation(const wxString& location, const wxString& name)
     return parent.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 }
 
+// One folder is reached by many spellings, and on this file system two
+// names that differ only in case are two folders.
 int FindFolder(const HotFolderList& folders, const wxString& path)
 {
-    const wxString wanted = HotFolderLayout::FolderPath(path);
     for (std::size_t i = 0; i < folders.GetCount(); ++i)
     {
         if (folders[i].path.empty())
             continue;
-        if (HotFolderLayout::FolderPath(folders[i].path).IsSameAs(wanted, false))
+        if (IsSameFolder(folders[i].path, path))
             return static_cast<int>(i);
     }
     return -1;

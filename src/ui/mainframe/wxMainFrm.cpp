@@ -989,15 +989,18 @@ void wxMainFrm::FocusCanvas()
         canvas->SetFocus();
 }
 
-void wxMainFrm::OnModeChanged(int mode, bool refresh, bool undo, int)
+void wxMainFrm::OnModeChanged(int mode, bool refresh, bool undo, int panelFlag)
 {
     if (!workspace)
         return;
     if (wxIsMainThread())
     {
+        // Every open palette shows the items of the new mode.
+        SetContentModeOfAllPanels(mode, panelFlag);
         workspace->OnModeChanged(mode, refresh, undo);
         return;
     }
+    CallAfter([mode, panelFlag] { SetContentModeOfAllPanels(mode, panelFlag); });
     auto* event = new wxCommandEvent(wxEVT_MODE_CHANGED, mode);
     event->SetInt(refresh ? 1 : 0);
     event->SetExtraLong(undo ? 1 : 0);

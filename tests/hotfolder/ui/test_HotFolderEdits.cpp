@@ -34,6 +34,43 @@ std::vector<wxString> Paths(const HotFolderList& folders)
 
 } // namespace
 
+TEST(HotFolderEdits, AnExistingFolderIsFoundHoweverItIsSpelled)
+{
+    TempFolder root;
+    namespace fs = std::filesystem;
+    const fs::path base(root.Path().utf8_string());
+    fs::create_directories(base / "jobs" / "a");
+    fs::create_directories(base / "jobs" / "A");
+    fs::create_directories(base / "other");
+    fs::create_directory_symlink(base / "jobs" / "a", base / "link");
+    const auto at = [&base](const std::string& tail) { return wxString::FromUTF8((base.string() + tail)); };
+
+    HotFolderList folders;
+    ASSERT_EQ(AddFolderRecord(folders, at("/jobs/a/"), "a"), AddFolderOutcome::Added);
+    const struct
+    {
+        const char* tail;
+        int found;
+    } cases[] = {
+        {"/jobs/a", 0},
+        {"/other/../jobs/a/", 0},
+        {"/link", 0},
+        {"/link/", 0},
+        // Names that differ only in case are two folders here.
+        {"/jobs/A", -1},
+        {"/other", -1},
+        {"/missing", -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tail);
+        EXPECT_EQ(FindFolder(folders, at(c.tail)), c.found);
+    }
+    EXPECT_EQ(AddFolderRecord(folders, at("/link"), "link"), AddFolderOutcome::AlreadyListed);
+    EXPECT_EQ(AddFolderRecord(folders, at("/jobs/A"), "A"), AddFolderOutcome::Added);
+    EXPECT_EQ(folders.GetCount(), 2u);
+}
+
 TEST(HotFolderEdits, AFolderIsAddedOnceAndNeverBeyondTheLimit)
 {
     HotFolderList folders = Listed({"/jobs/a", "/jobs/b/"});
@@ -46,13 +83,15 @@ TEST(HotFolderEdits, AFolderIsAddedOnceAndNeverBeyondTheLimit)
     EXPECT_TRUE(added.createLog);
     EXPECT_EQ(added.variableData, HotFolderData::VariableDataUnknown);
 
-    // Listed already, with or without the separator, in another case.
-    for (const char* path : {"/jobs/a", "/jobs/a/", "/JOBS/A/"})
+    // Listed already, with or without the separator or through "..";
+    // another case is another folder.
+    for (const char* path : {"/jobs/a", "/jobs/a/", "/jobs/b/../a"})
     {
         SCOPED_TRACE(path);
         EXPECT_EQ(FindFolder(folders, path), 0);
         EXPECT_EQ(AddFolderRecord(folders, path, "a"), AddFolderOutcome::AlreadyListed);
     }
+    EXPECT_EQ(FindFolder(folders, "/JOBS/A/"), -1);
     EXPECT_EQ(FindFolder(folders, "/jobs/c"), -1);
     EXPECT_EQ(AddFolderRecord(folders, "", "x"), AddFolderOutcome::NoPath);
     EXPECT_EQ(folders.GetCount(), 2u);

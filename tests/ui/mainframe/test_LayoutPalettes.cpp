@@ -108,6 +108,21 @@ public:
 
 } // namespace
 
+// A switch of the interface mode reaches the palettes that are open.
+TEST_F(LayoutPalettesTest, ASwitchOfModeGivesTheOpenPalettesTheNewMode)
+{
+    OpenFrame();
+    frame->ShowPalette(3108, true, 7, true, wxPoint(-1, -1), false);
+    wxFrPanel* palette = Palette(3608);
+    ASSERT_NE(palette, nullptr);
+    for (int mode : {2, 4, 2})
+    {
+        SCOPED_TRACE(mode);
+        Controller().SetMode(mode, false, false, 0);
+        EXPECT_EQ(palette->GetTPanel()->GetDisplayMode(), mode);
+    }
+}
+
 // Each item of the appearance palette shows by interface mode, size state,
 // the advanced items switch and the free layout, as a hand-made table says.
 TEST_F(LayoutPalettesTest, AppearanceItemsFollowModeSizeStateAndTheControllersRule)
