@@ -406,6 +406,18 @@ bool ClickSheet(double xMm, double yMm, bool shift)
         });
 }
 
+// The current imposition has been laid out since its last change (the
+// canvas draws only a laid-out imposition).
+bool LaidOut()
+{
+    return Do(
+        []
+        {
+            Montaz* current = MainFrame() ? MainFrame()->GetCurrentMontaz() : nullptr;
+            return current && current->layoutvalid;
+        });
+}
+
 // Ticks or clears a palette's check box as the user clicks it.
 bool TickBox(int id, bool on)
 {
@@ -488,6 +500,7 @@ TEST_F(LayoutEditsEndToEnd, PositionsOfAFreeLayoutAlignedAndDistributedInThePale
     ASSERT_TRUE(TickBox(7648, true));
     ASSERT_TRUE(TypeInto(7638, "8"));
     ASSERT_TRUE(PressButton(7646)) << "the horizontal distribute button, enabled";
+    EXPECT_TRUE(LaidOut()) << "the press lays the imposition out, so that the canvas draws it";
     const std::vector<std::string> spreadPages = Export();
     ASSERT_EQ(spreadPages.size(), 2u);
     std::map<std::string, PlacedPage> expected = plain;
@@ -509,6 +522,7 @@ TEST_F(LayoutEditsEndToEnd, PositionsOfAFreeLayoutAlignedAndDistributedInThePale
     ASSERT_TRUE(ClickSheet(ColumnTrimMm[2] + 50, TopRowMiddleMm, false));
     ASSERT_TRUE(ClickSheet(232 + 50, BottomRowMiddleMm, true));
     ASSERT_TRUE(PressButton(7640)) << "the align left button, enabled";
+    EXPECT_TRUE(LaidOut());
     const std::vector<std::string> alignedPages = Export();
     ASSERT_EQ(alignedPages.size(), 2u);
     expected[top[2]].x += 4 * PointsPerMm;
