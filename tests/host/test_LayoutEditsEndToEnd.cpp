@@ -708,3 +708,68 @@ TEST_F(LayoutEditsEndToEnd, ACustomMarkMadeNotPrintableThroughThePrintingButtonI
     EXPECT_EQ(left[0], withoutMark);
     CloseAndEnd();
 }
+
+namespace
+{
+
+// The control stands in the palette (one of its parents), shown on the
+// screen when asked.
+bool PlacedIn(int control, int palette, bool shown = false)
+{
+    return Do(
+        [control, palette, shown]
+        {
+            wxWindow* window = LookupWindow(control);
+            if (!window || (shown && !window->IsShownOnScreen()))
+                return false;
+            for (wxWindow* parent = window->GetParent(); parent; parent = parent->GetParent())
+                if (parent->GetId() == palette)
+                    return true;
+            return false;
+        });
+}
+
+bool ShownIn(int control, int palette)
+{
+    return PlacedIn(control, palette, true);
+}
+
+} // namespace
+
+// In the window session the fill-order and work-and-turn buttons stand in
+// the appearance palette (3608, open with the job), and the custom-mark
+// editor's rotate-with-sheet toggle and printing button stand, shown, in the
+// info bar (3613) once the custom-mark tool is chosen and a text mark added
+// (the rectangle's rotation selector shows in the turning case above).
+TEST_F(LayoutEditsEndToEnd, TheLayoutButtonsStandInTheirPalettesOfTheWindow)
+{
+    OpenJob(MakeJob("nup8"));
+    // Placed in the palette's fill row; the two-sided layout with pages of
+    // its own per position leaves both hidden there.
+    EXPECT_TRUE(PlacedIn(6742, 3608)) << "the fill-order button";
+    EXPECT_TRUE(PlacedIn(6741, 3608)) << "the work-and-turn button";
+
+    // The tool first, then the mark, as the operator adds one.
+    ASSERT_TRUE(SendCommand(3754, 1));
+    ASSERT_TRUE(Do([] { return MainFrame()->GetToolState() == 4; }));
+    ASSERT_TRUE(Do(
+        []
+        {
+            CProstredi& controller = *MainFrame()->GetController();
+            Montaz& m = *controller.GetCurrentMontaz();
+            m.GetKrizky().markson = true;
+            m.GetKrizky().custmarkson = true;
+            CustomMarks& marks = m.GetKrizky().GetCustomMarks();
+            CustomMark& mark = marks.AddNewMark(CustomMark::KindText);
+            mark.SetText(wxS("Text"));
+            mark.positions.SetOnSheet();
+            mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+            marks.UpdateSelectionSummary();
+            controller.RefreshViews(true, false, false, true, false);
+            MainFrame()->RefreshInfoPalette();
+            return true;
+        }));
+    for (const int control : {6640, 7825})
+        EXPECT_TRUE(Viewer().RunIdleUntil([control] { return ShownIn(control, 3613); }, Bound)) << control;
+    CloseAndEnd();
+}
