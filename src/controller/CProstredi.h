@@ -111,6 +111,9 @@ public:
     // The info palette's booklet texts and the align palette, from the
     // current imposition (Montaz::GetAlignMode with the palette's toggle).
     virtual void UpdateToolPalettes(Montaz& current) {}
+    // The value controls of the selected custom mark (the info palette's
+    // mark page) show its values again (force: hidden controls as well).
+    virtual void UpdateMarkControls(bool force) {}
     // Asks the linked-files thread to check the job's linked files; with
     // force at once.
     virtual void RequestLinksCheck(bool force) {}
@@ -475,6 +478,10 @@ public:
     // the linked files unless source pages are being loaded.
     void UpdateImpositionTabs();
     void UpdateToolPalettes();
+    // While a mark is dragged, turned or resized on the canvas: in the mark
+    // and guide tools the selected mark's value controls follow it; nothing
+    // in other tools or without a selected mark.
+    void UpdateMarkControls(bool force);
     void CheckLinkedFiles();
     void RedrawCanvasIfPreviewsReady();
     // The first preparation of the document after construction

@@ -364,25 +364,35 @@ void CProstredi::ApplyTypedPage(DataVstup& entry)
 void CProstredi::ApplyTypedSelectionPage(DataVstup& entry)
 {
     Montaz& imposition = *GetCurrentMontaz();
+    // An entry that assigns nothing leaves the typed text in the field: the
+    // sweep shows the selection's page again.
+    const auto showOldPage = [this] { UpdateToolbars(0); };
     if (imposition.GetCurrentSheet() > 1)
     {
         TellFirstSheetOnly(*this);
-        UpdateToolbars(0);
+        showOldPage();
         return;
     }
     int groupId = -1;
     int page = -1;
     ParsePageReference(entry.GetText(), groupId, page);
     if (groupId < 0 && page < 0)
+    {
+        showOldPage();
         return;
+    }
     // A letter of no page group would leave the sides showing nothing.
     if (groupId >= 0 && !document->GetPageGroups()->HasGroup(groupId))
     {
         TellPageNotFound(*this);
+        showOldPage();
         return;
     }
     if (!imposition.SetSelectedPositionPage(groupId, page))
+    {
+        showOldPage();
         return;
+    }
     InvalidateLayout(false);
     imposition.Recompute(true, false);
     int shownGroup = -1;

@@ -50,6 +50,20 @@ void CProstredi::UpdateToolPalettes()
     mainwindow->UpdateToolPalettes(*GetCurrentMontaz());
 }
 
+void CProstredi::UpdateMarkControls(bool force)
+{
+    if (!mainwindow || !interfaceupdates)
+        return;
+    const int tool = mainwindow->GetToolState();
+    if (tool != 4 && tool != 6)
+        return;
+    Montaz* current = GetCurrentMontaz();
+    if (!current || !current->GetKrizky().HasSelectedCustomMark())
+        return;
+    InterfaceUpdatesOff off(interfaceupdates);
+    mainwindow->UpdateMarkControls(force);
+}
+
 void CProstredi::CheckLinkedFiles()
 {
     LinksRequestPending.store(false);

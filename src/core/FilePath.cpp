@@ -160,3 +160,13 @@ wxString ReplaceForbiddenFileChars(const wxString& name)
     }
     return clean;
 }
+
+bool IsStartableProgram(const wxString& path)
+{
+    struct stat info
+    {
+    };
+    const std::string name(static_cast<const char*>(path.fn_str()));
+    return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(name.c_str(), X_OK) == 0;
+}

@@ -32,3 +32,8 @@ bool IsPathWithinFolder(const wxString& path, const wxString& folder);
 // The name with every character that no file name may hold (* ? \ / : " <
 // > |) replaced by a blank, for names proposed to the user.
 wxString ReplaceForbiddenFileChars(const wxString& name);
+
+// True when path names a program that can be started: an executable regular
+// file, reached through any symbolic links (an installed program is often a
+// link, and what runs is what the link names).
+bool IsStartableProgram(const wxString& path);

@@ -53,15 +53,6 @@ void AddGroupOnce(PageGroupList& groups, int group)
     groups.push_back(group);
 }
 
-// A program that the "open" action may name: an executable regular file.
-bool IsStartableProgram(const wxString& path)
-{
-    struct stat info {};
-    const std::string name(static_cast<const char*>(path.fn_str()));
-    return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(name.c_str(), X_OK) == 0;
-}
-
 // Whether the file at path may be deleted on a ticket's word: it is no
 // symbolic link, and with every link on its way resolved it lies below the
 // real folder of the ticket. A path that cannot be resolved is refused too.

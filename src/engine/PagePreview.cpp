@@ -330,16 +330,47 @@ PreviewBlitPlacement PlacePreviewBitmap(int unit, const wxSize& bitmapSize, doub
     return out;
 }
 
-void BlitPreviewBitmap(wxDC& dc, int unit, const wxBitmap& bitmap, double scaleX, double scaleY,
-                       int32_t quarterTurnsOrMode, const FRect& destination,
-                       const wxPoint2DDouble& centre, const CommandRect& region,
-                       const CommandRect& covered, bool mirrored, double zoom, bool clockwise,
-                       double angle)
+namespace
 {
-    if (!bitmap.IsOk())
+// The part of rect the context can show: its clipping box, or all of rect
+// when the context reports neither a clipping region nor an extent.
+wxRect ShownPart(wxDC& dc, const wxRect& rect)
+{
+    wxCoord x = 0;
+    wxCoord y = 0;
+    wxCoord w = 0;
+    wxCoord h = 0;
+    const bool clipped = dc.GetClippingBox(&x, &y, &w, &h);
+    if (!clipped && (w <= 0 || h <= 0))
+        return rect;
+    return rect.Intersect(wxRect(x, y, w, h));
+}
+
+void DrawImagePart(wxDC& dc, const wxImage& part, int x, int y, int width, int height, int sourceWidth,
+                   int sourceHeight)
+{
+    const wxBitmap bitmap(part);
+    wxMemoryDC source;
+    source.SelectObjectAsSource(bitmap);
+    const bool useMask = bitmap.GetMask() != nullptr;
+    if (width == sourceWidth && height == sourceHeight)
+        dc.Blit(x, y, width, height, &source, 0, 0, wxCOPY, useMask);
+    else
+        dc.StretchBlit(x, y, width, height, &source, 0, 0, sourceWidth, sourceHeight, wxCOPY, useMask);
+    source.SelectObject(wxNullBitmap);
+}
+} // namespace
+
+void BlitPreviewImage(wxDC& dc, int unit, const wxImage& image, double scaleX, double scaleY,
+                      int32_t quarterTurnsOrMode, const FRect& destination,
+                      const wxPoint2DDouble& centre, const CommandRect& region,
+                      const CommandRect& covered, bool mirrored, double zoom, bool clockwise,
+                      double angle)
+{
+    if (!image.IsOk())
         return;
     const PreviewBlitPlacement p =
-        PlacePreviewBitmap(unit, bitmap.GetSize(), scaleX, scaleY, quarterTurnsOrMode,
+        PlacePreviewBitmap(unit, image.GetSize(), scaleX, scaleY, quarterTurnsOrMode,
                            destination, region, covered, mirrored, zoom);
     if (!p.drawable)
         return;
@@ -349,21 +380,21 @@ void BlitPreviewBitmap(wxDC& dc, int unit, const wxBitmap& bitmap, double scaleX
     const int y = static_cast<int>(std::floor(p.target.y + 0.5));
     const int dx = static_cast<int>(std::floor(p.dx + 0.5));
     const int dy = static_cast<int>(std::floor(p.dy + 0.5));
+    const wxRect whole(wxPoint(0, 0), image.GetSize());
 
     if (quarterTurnsOrMode == PreviewRotatedMode)
     {
         // The visible part at device size, drawn through the rotation matrix;
         // small parts are scaled whole first, large ones cut first so that
         // the scaled image stays small.
-        wxImage image = bitmap.ConvertToImage();
         wxImage part;
         if (zoom != 1.0 && static_cast<double>(width) * height <= 20000.0)
         {
-            image.Rescale(std::max(1, static_cast<int>(image.GetWidth() * zoom + 0.5)),
-                          std::max(1, static_cast<int>(image.GetHeight() * zoom + 0.5)),
-                          wxIMAGE_QUALITY_BILINEAR);
-            part = image.GetSubImage(wxRect(dx, dy, width, height).Intersect(
-                wxRect(0, 0, image.GetWidth(), image.GetHeight())));
+            wxImage scaled = image.Scale(std::max(1, static_cast<int>(image.GetWidth() * zoom + 0.5)),
+                                         std::max(1, static_cast<int>(image.GetHeight() * zoom + 0.5)),
+                                         wxIMAGE_QUALITY_BILINEAR);
+            part = scaled.GetSubImage(wxRect(dx, dy, width, height).Intersect(
+                wxRect(0, 0, scaled.GetWidth(), scaled.GetHeight())));
         }
         else
         {
@@ -371,7 +402,7 @@ void BlitPreviewBitmap(wxDC& dc, int unit, const wxBitmap& bitmap, double scaleX
                 wxRect(static_cast<int>(dx / zoom), static_cast<int>(dy / zoom),
                        std::max(1, static_cast<int>(width / zoom)),
                        std::max(1, static_cast<int>(height / zoom)))
-                    .Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+                    .Intersect(whole);
             part = image.GetSubImage(cut);
             if (zoom != 1.0 && part.IsOk())
                 part.Rescale(width, height, wxIMAGE_QUALITY_BILINEAR);
@@ -386,16 +417,37 @@ void BlitPreviewBitmap(wxDC& dc, int unit, const wxBitmap& bitmap, double scaleX
         return;
     }
 
-    wxMemoryDC source;
-    source.SelectObjectAsSource(bitmap);
-    const bool useMask = bitmap.GetMask() != nullptr;
     if (zoom <= 1.0)
-        dc.Blit(x, y, width, height, &source, dx, dy, wxCOPY, useMask);
+    {
+        // Pixel for pixel: the shown part of the target takes the matching
+        // part of the picture; what lies beyond the picture stays undrawn,
+        // as a copy from outside a bitmap draws nothing.
+        const wxRect shown = ShownPart(dc, wxRect(x, y, width, height));
+        const wxRect source =
+            wxRect(dx + shown.x - x, dy + shown.y - y, shown.width, shown.height).Intersect(whole);
+        if (shown.IsEmpty() || source.IsEmpty())
+            return;
+        DrawImagePart(dc, image.GetSubImage(source), source.x - dx + x, source.y - dy + y, source.width,
+                      source.height, source.width, source.height);
+        return;
+    }
+    // Scaled up: the source rectangle the whole target maps from; taken out
+    // alone when it lies inside the picture, so the mapping stays the same.
+    const wxRect source(static_cast<int>(dx / zoom), static_cast<int>(dy / zoom), static_cast<int>(width / zoom),
+                        static_cast<int>(height / zoom));
+    if (source.IsEmpty())
+        return;
+    if (whole.Contains(source))
+        DrawImagePart(dc, image.GetSubImage(source), x, y, width, height, source.width, source.height);
     else
-        dc.StretchBlit(x, y, width, height, &source, static_cast<int>(dx / zoom),
-                       static_cast<int>(dy / zoom), static_cast<int>(width / zoom),
-                       static_cast<int>(height / zoom), wxCOPY, useMask);
-    source.SelectObject(wxNullBitmap);
+    {
+        const wxBitmap bitmap(image);
+        wxMemoryDC memory;
+        memory.SelectObjectAsSource(bitmap);
+        dc.StretchBlit(x, y, width, height, &memory, source.x, source.y, source.width, source.height, wxCOPY,
+                       bitmap.GetMask() != nullptr);
+        memory.SelectObject(wxNullBitmap);
+    }
 }
 
 bool DrawPdfPagePreview(wxDC& dc, const PreviewDrawCall& call)
@@ -446,11 +498,11 @@ bool DrawPdfPagePreview(wxDC& dc, const PreviewDrawCall& call)
     }
     const int32_t turns = call.mode == PreviewRotatedMode ? PreviewRotatedMode : call.quarterTurns;
     if ((status & (PreviewReady | PreviewProvisional)) && answer.primary.IsOk())
-        BlitPreviewBitmap(dc, call.unit, wxBitmap(answer.primary), scaleX * call.zoom,
+        BlitPreviewImage(dc, call.unit, answer.primary, scaleX * call.zoom,
                           scaleY * call.zoom, turns, call.destination, call.centre, region1,
                           answer.primaryRect, call.mirrored, 1.0, call.clockwise, call.angle);
     if ((status & PreviewPartial) && answer.secondary.IsOk())
-        BlitPreviewBitmap(dc, call.unit, wxBitmap(answer.secondary), scaleX * call.zoom,
+        BlitPreviewImage(dc, call.unit, answer.secondary, scaleX * call.zoom,
                           scaleY * call.zoom, turns, call.destination, call.centre, region2,
                           answer.secondaryRect, call.mirrored, 1.0, call.clockwise, call.angle);
     if (answer.request)

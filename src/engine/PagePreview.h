@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <wx/image.h>
 #include <wx/gdicmn.h>
 #include <wx/geometry.h>
 #include <wx/string.h>
@@ -97,13 +98,15 @@ PreviewBlitPlacement PlacePreviewBitmap(int unit, const wxSize& bitmapSize, doub
                                         const FRect& destination, const CommandRect& region,
                                         const CommandRect& covered, bool mirrored, double zoom);
 
-// Copies the part of the bitmap that shows the region onto the device
-// context (mode PreviewRotatedMode: through the rotation matrix).
-void BlitPreviewBitmap(wxDC& dc, int unit, const wxBitmap& bitmap, double scaleX, double scaleY,
-                       int32_t quarterTurnsOrMode, const FRect& destination,
-                       const wxPoint2DDouble& centre, const CommandRect& region,
-                       const CommandRect& covered, bool mirrored, double zoom, bool clockwise,
-                       double angle);
+// Copies the part of the cached picture that shows the region onto the
+// device context (mode PreviewRotatedMode: through the rotation matrix).
+// Only what the context can show is turned into a bitmap: at a high zoom a
+// page's picture is many times the window.
+void BlitPreviewImage(wxDC& dc, int unit, const wxImage& image, double scaleX, double scaleY,
+                      int32_t quarterTurnsOrMode, const FRect& destination,
+                      const wxPoint2DDouble& centre, const CommandRect& region,
+                      const CommandRect& covered, bool mirrored, double zoom, bool clockwise,
+                      double angle);
 
 // The preview of one page record of a source file (the page strip, marks
 // showing a page). The renderer is given the record's trim box read from

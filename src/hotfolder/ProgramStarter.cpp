@@ -1,12 +1,13 @@
 #include "ProgramStarter.h"
 
+#include "FilePath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,13 +27,7 @@ bool SpawnProgramStarter::Start(const wxArrayString& argv, wxString& error)
         return false;
     }
     const std::string program = argv[0].utf8_string();
-    struct stat st
-    {
-    };
-    // stat follows a link to the program: an installed program is often a
-    // link, and what runs is what the link names.
-    if (::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::access(program.c_str(), X_OK) != 0)
+    if (!IsStartableProgram(argv[0]))
     {
         error = wxString::Format("%s is not an executable file", argv[0]);
         return false;

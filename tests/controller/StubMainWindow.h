@@ -60,6 +60,7 @@ public:
     void SetToolState(int state) override { toolstate = state; }
     void InvalidateSearchResults() override { ++searchinvalidations; }
     void ShowHelpStartPage() override { ++helpopenings; }
+    void UpdateMarkControls(bool force) override { markcontrolupdates.push_back(force); }
     void SetMainToolbarContentMode(int mode, int flags) override
     {
         contentmodes.push_back({mode, flags});
@@ -72,6 +73,8 @@ public:
     int toolstate = 0;
     int searchinvalidations = 0;
     int helpopenings = 0;
+    // Per update of the mark's value controls: whether it was forced.
+    std::vector<bool> markcontrolupdates;
     int freezes = 0;
     int thaws = 0;
     bool frozen = false;

@@ -198,3 +198,27 @@ TEST_F(LinkFolderTest, AcceptedInputFilesArePdfAndImagesByName)
 }
 
 } // namespace
+
+// A program to start is an executable regular file, also behind a link; a
+// folder (executable as a folder), a file without the execute bit, a link
+// to such a file and a name that leads nowhere are not.
+TEST_F(LinkFolderTest, StartableProgramsAreExecutableRegularFiles)
+{
+    Touch("notify");
+    fs::permissions(m_dir / "notify", fs::perms::owner_all);
+    fs::permissions(m_dir / "notes.txt", fs::perms::owner_read | fs::perms::owner_write);
+    Link("notify-link", "notify");
+    Link("notes-link", "notes.txt");
+    Link("dangling", "missing");
+    const struct
+    {
+        const char* name;
+        bool startable;
+    } cases[] = {
+        {"notify", true},       {"notify-link", true}, {"notes.txt", false}, {"notes-link", false},
+        {"sub", false},         {"dangling", false},   {"missing", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStartableProgram(Wx(m_dir / c.name)), c.startable) << c.name;
+    EXPECT_FALSE(IsStartableProgram(wxString()));
+}

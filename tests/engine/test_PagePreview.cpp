@@ -309,6 +309,105 @@ TEST(PreviewBlit, CutsTheTargetToWhatTheBitmapHolds)
                      .drawable);
 }
 
+// A picture whose every pixel tells where it came from: red is x, green y.
+wxImage PositionPicture(int width, int height)
+{
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetRGB(x, y, static_cast<unsigned char>(x), static_cast<unsigned char>(y), 7);
+    return image;
+}
+
+// Draws the picture as the canvas does into a white 300 x 150 bitmap, with
+// an optional clipping rectangle, and reads the bitmap back.
+wxImage DrawPicture(const wxImage& picture, double zoom, const wxRect& clip)
+{
+    wxBitmap target(300, 150, 24);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        if (!clip.IsEmpty())
+            dc.SetClippingRegion(clip);
+        // One pixel a point: the region is the covered picture at the zoom.
+        const CommandRect covered{0.0, 100.0, 200.0, 100.0};
+        const CommandRect region{0.0, 100.0, 200.0 * zoom, 100.0 * zoom};
+        BlitPreviewImage(dc, UnitPoint, picture, 1.0, 1.0, 0, FRect(10, 5, 200 * zoom, 100 * zoom),
+                         wxPoint2DDouble(0, 0), region, covered, false, zoom, false, 0.0);
+    }
+    return target.ConvertToImage();
+}
+
+TEST(PreviewBlit, OnlyTheShownPartIsDrawnAndItMatchesTheWholeDrawing)
+{
+    const wxImage picture = PositionPicture(200, 100);
+    const wxImage whole = DrawPicture(picture, 1.0, wxRect());
+    // Pixel for pixel, moved by the destination's corner.
+    EXPECT_EQ(whole.GetRed(60, 25), 50);
+    EXPECT_EQ(whole.GetGreen(60, 25), 20);
+    EXPECT_EQ(whole.GetBlue(60, 25), 7);
+    EXPECT_EQ(whole.GetRed(5, 5), 255);
+
+    const wxRect clip(50, 20, 60, 30);
+    for (double zoom : {1.0, 0.5})
+    {
+        SCOPED_TRACE(zoom);
+        const wxImage full = zoom == 1.0 ? whole : DrawPicture(picture, zoom, wxRect());
+        const wxImage clipped = DrawPicture(picture, zoom, clip);
+        int differing = 0;
+        int drawnOutside = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 300; ++x)
+            {
+                const bool inside = clip.Contains(x, y);
+                const bool white = clipped.GetRed(x, y) == 255 && clipped.GetGreen(x, y) == 255 &&
+                                   clipped.GetBlue(x, y) == 255;
+                if (!inside && !white)
+                    ++drawnOutside;
+                if (inside && (clipped.GetRed(x, y) != full.GetRed(x, y) ||
+                               clipped.GetGreen(x, y) != full.GetGreen(x, y) ||
+                               clipped.GetBlue(x, y) != full.GetBlue(x, y)))
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(drawnOutside, 0);
+    }
+}
+
+TEST(PreviewBlit, ScaledUpPicturesMapAsTheToolkitsStretchOfTheWholeBitmap)
+{
+    const wxImage picture = PositionPicture(200, 100);
+    const wxImage drawn = DrawPicture(picture, 2.0, wxRect());
+    // The toolkit's own stretch of the whole bitmap over the same target.
+    const PreviewBlitPlacement p =
+        PlacePreviewBitmap(UnitPoint, picture.GetSize(), 1.0, 1.0, 0, FRect(10, 5, 400, 200),
+                           CommandRect{0.0, 100.0, 400.0, 200.0}, CommandRect{0.0, 100.0, 200.0, 100.0}, false, 2.0);
+    ASSERT_TRUE(p.drawable);
+    const int w = static_cast<int>(p.target.width + 0.5);
+    const int h = static_cast<int>(p.target.height + 0.5);
+    wxBitmap reference(300, 150, 24);
+    {
+        wxMemoryDC dc(reference);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const wxBitmap bitmap(picture);
+        wxMemoryDC source;
+        source.SelectObjectAsSource(bitmap);
+        dc.StretchBlit(static_cast<int>(p.target.x + 0.5), static_cast<int>(p.target.y + 0.5), w, h, &source,
+                       static_cast<int>(p.dx / 2.0), static_cast<int>(p.dy / 2.0), static_cast<int>(w / 2.0),
+                       static_cast<int>(h / 2.0), wxCOPY);
+    }
+    const wxImage expected = reference.ConvertToImage();
+    int differing = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (drawn.GetRed(x, y) != expected.GetRed(x, y) || drawn.GetGreen(x, y) != expected.GetGreen(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(drawn.GetRed(100, 50), 255);
+}
+
 TEST_F(PagePreview, NothingToDrawAndEmptyRegions)
 {
     Surface surface(220, 120);

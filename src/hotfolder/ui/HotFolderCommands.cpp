@@ -9,6 +9,7 @@
 #include "HotFolderSetup.h"
 #include "MessageText.h"
 #include "ModalRunner.h"
+#include "ProgramChoice.h"
 #include "SameFile.h"
 #include "TextTable.h"
 #include "wxCreateFolder.h"
@@ -471,28 +472,19 @@ void HotFolderCommands::ChooseOutputProgram(int number, const std::vector<int>* 
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (number >= static_cast<int>(m_folders.GetCount()))
         return;
-    wxString directory;
-    wxString file;
+    wxString current;
     if (IsListed(number))
     {
         const HotFolderData& folder = m_folders[static_cast<std::size_t>(number)];
-        if (folder.outputAction == HotFolderData::ActionOpenProgram && !folder.actionTarget.empty())
-        {
-            const wxFileName program(folder.actionTarget);
-            directory = program.GetPath();
-            file = program.GetFullName();
-        }
+        if (folder.outputAction == HotFolderData::ActionOpenProgram)
+            current = folder.actionTarget;
     }
     if (!m_services.beginBusy())
         return;
-    wxVFileDialog dialog(m_parent, Text("HOT/SELECTFILETOOPENTITLE"), directory, file,
-                         Text("HOT/FILESTOOPEN") + "|*.exe;*.bat;*.cmd;*.com|" +
-                             Text("HOT/ALLFILES") + "|*.*",
-                         wxFD_OPEN);
-    const int answer = dialog.ShowModal();
+    const wxString program = AskForProgramFile(m_parent, Text("HOT/SELECTFILETOOPENTITLE"), current);
     m_services.endBusy();
-    const wxString program = answer == FileDialogOk ? dialog.GetPath() : wxString();
-    if (program.empty())
+    // The folders would fail to open every output with it.
+    if (program.empty() || !AcceptProgramFile(m_parent, program))
         return;
     for (int row : TargetRows(number, rows))
     {

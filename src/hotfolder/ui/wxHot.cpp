@@ -7,6 +7,7 @@
 #include "MarkupLabels.h"
 #include "MessageText.h"
 #include "NamedMutex.h"
+#include "ProgramChoice.h"
 #include "ShortcutDispatcher.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -14,7 +15,6 @@
 #include "wxInfo.h"
 #include "wxTPanel.h"
 #include "wxRBitmap.h"
-#include "wxVFileDialog.h"
 #include "wxWarnBitmap.h"
 
 #include <atomic>
@@ -43,8 +43,6 @@ wxString Text(const char* key)
 {
     return GetTextForKey(wxString::FromUTF8(key));
 }
-
-constexpr int FileDialogOk = 5100;
 
 // The tooltip, and the same text as the control's help text.
 void SetTip(wxWindow* window, const wxString& text)
@@ -300,22 +298,43 @@ void wxHot::UpdatePalette()
 
 void wxHot::RefreshList(bool resetSelection)
 {
+    // The rows are kept and set from the records; only the rows by which
+    // the count changed are made or removed. Building hundreds of rows of
+    // controls anew would hold the palette up for seconds after each click.
     const int anchor = m_list->GetAnchor();
     const int rows = m_list->GetRowCount();
+    const wxPoint view = m_list->GetViewStart();
     m_list->Freeze();
-    m_list->Clear(resetSelection);
+    if (resetSelection)
+        m_list->DeselectAll();
+    int row = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(m_copy.folderListLock);
         for (const HotFolderData& folder : m_copy.folders)
-            m_list->AddRow(folder.path, folder.active, IsHotFolderReady(folder.path, folder.name),
-                           folder.outputAction != HotFolderData::ActionNone,
-                           folder.variableData == HotFolderData::VariableDataYes,
-                           folder.xmlControl);
+        {
+            // The list shows no row for a record without a path.
+            if (folder.path.empty())
+                continue;
+            const bool ready = IsHotFolderReady(folder.path, folder.name);
+            const bool hasAction = folder.outputAction != HotFolderData::ActionNone;
+            const bool needsDataFile = folder.variableData == HotFolderData::VariableDataYes;
+            if (row < m_list->GetRowCount())
+                m_list->UpdateRow(row, folder.path, folder.active, ready, hasAction, needsDataFile,
+                                  folder.xmlControl);
+            else
+                m_list->AddRow(folder.path, folder.active, ready, hasAction, needsDataFile,
+                               folder.xmlControl);
+            ++row;
+        }
     }
+    if (row < m_list->GetRowCount())
+        m_list->TrimRows(row);
     m_list->FinishRows();
     if (m_list->GetRowCount() == rows)
         m_list->SetAnchor(anchor);
+    m_list->Scroll(view);
     m_list->Thaw();
+    m_list->Refresh();
 }
 
 void wxHot::OnUpdateUI(wxUpdateUIEvent& event)
@@ -472,17 +491,14 @@ bool wxHot::ChooseErrorProgram()
         UpdateControls();
         return false;
     }
-    const wxFileName current(m_copy.settings.errorPath);
-    wxVFileDialog dialog(
-        this, Text("HOT/SELECTFILETOOPENTITLE"), current.GetPath(), current.GetFullName(),
-        Text("HOT/FILESTOOPEN") + "|*.exe;*.bat;*.cmd;*.com|" + Text("HOT/ALLFILES") + "|*.*",
-        wxFD_OPEN);
-    const int answer = dialog.ShowModal();
+    const wxString program =
+        AskForProgramFile(this, Text("HOT/SELECTFILETOOPENTITLE"), m_copy.settings.errorPath);
     if (busy.endBusy)
         busy.endBusy();
-    const bool chosen = answer == FileDialogOk && !dialog.GetPath().empty();
+    // A file that cannot be started would only fail at every job's error.
+    const bool chosen = !program.empty() && AcceptProgramFile(this, program);
     if (chosen)
-        m_copy.settings.errorPath = dialog.GetPath();
+        m_copy.settings.errorPath = program;
     UpdateControls();
     return chosen;
 }

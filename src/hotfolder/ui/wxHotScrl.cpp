@@ -177,6 +177,9 @@ void wxHotScrl::UpdateRow(int row, const wxString& path, bool active, bool ready
     setText(cells.dataFile, needsDataFile ? GetTextForKey("HOT/DATAFILEREQUIRED") : wxString());
     setText(cells.xml, needsXml ? GetTextForKey("HOT/XMLFILEREQUIRED") : wxString());
     SetRowReady(row, ready);
+    // A data-file tip shown for the row's old record no longer applies.
+    if (m_tipCell == cells.dataFile && !needsDataFile)
+        SetCellTip(cells.dataFile, false);
     if (cells.active->GetValue() != active)
         cells.active->SetValue(active);
     if (cells.action->GetValue() != hasAction)
@@ -219,9 +222,16 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     };
     row.active = box(ActiveBase + i, active);
     row.action = box(ActionBase + i, hasAction);
-    auto* remove = new wxVBitmapButton(this, DeleteBase + i, wxRBitmap(wxS("IDB_DELETE")),
-                                       wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, true, true);
-    remove->SetBitmapPressed(wxRBitmap(wxS("IDB_DELETED")));
+    // The pictures are read once for the list: reading them for each of
+    // hundreds of rows costs more than the button itself.
+    if (!m_deletePicture.IsOk())
+    {
+        m_deletePicture = wxRBitmap(wxS("IDB_DELETE"));
+        m_deletedPicture = wxRBitmap(wxS("IDB_DELETED"));
+    }
+    auto* remove = new wxVBitmapButton(this, DeleteBase + i, m_deletePicture, wxDefaultPosition,
+                                       wxDefaultSize, wxBORDER_NONE, true, true);
+    remove->SetBitmapPressed(m_deletedPicture);
     m_grid->Add(remove, 0, wxALIGN_CENTER | wxALL, m_cellBorder);
     row.remove = remove;
     for (wxWindow* text : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),

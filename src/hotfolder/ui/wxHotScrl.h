@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/dnd.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -244,6 +245,9 @@ private:
     wxWindow* m_tipCell = nullptr;
     wxFlexGridSizer* m_grid = nullptr;
     std::unique_ptr<zpozdeni> m_timer;
+    // The delete button's pictures, shared by every row.
+    wxBitmap m_deletePicture;
+    wxBitmap m_deletedPicture;
     std::vector<int> m_mixedEntries;
     // The menu being shown, for the update-UI rules that read its entries.
     wxMenu* m_menu = nullptr;

@@ -611,6 +611,8 @@ void wxPlocha::DragGuide(const PointerAt& at)
     refreshBands(before, after);
     guides.MoveSelected(sheetPoint, origin);
     m_guidesChanged = true;
+    if (m_controller)
+        m_controller->UpdateMarkControls(false);
     refreshBands(before, after);
     Update();
 }

@@ -312,6 +312,8 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
         m_markDrag.MoveTo(dx, dy, 0, turn | (odd ? 4 : 0));
         // Only a drag that leaves some mark elsewhere records a change.
         m_markChanged = m_markDrag.HasMoved();
+        if (m_controller)
+            m_controller->UpdateMarkControls(false);
     }
     Refresh();
     Update();

@@ -261,6 +261,8 @@ void wxPlocha::StepMarkRotation(const wxPoint& virtualPoint)
                                    ToSheetOfSide(virtualPoint, m_markGrabSide));
     imposition->TransformSelectedMarks(1, turn, moved.y / view.scale, FPoint(0, 0), m_handleCode,
                                        false, m_markGrabSide);
+    if (m_controller)
+        m_controller->UpdateMarkControls(true);
     Refresh();
     Update();
 }
@@ -362,6 +364,8 @@ void wxPlocha::StepMarkResize(const wxPoint& virtualPoint, bool shift)
     }
     m_markChanged = true;
     imposition->TransformSelectedMarks(0, dx, dy, m_pressSheetPoint, m_handleCode, shift, back);
+    if (m_controller)
+        m_controller->UpdateMarkControls(true);
     Refresh();
     Update();
 }

@@ -213,6 +213,7 @@ public:
     // ---- interface state updates (wxMainFrmControlState.cpp) ----
     void UpdateUnitControls() override;
     void UpdateInterfaceState(bool force) override;
+    void UpdateMarkControls(bool force) override;
     int GetToolState() const override;
     void SetToolState(int state) override;
     void PostRefresh(int flags) override;

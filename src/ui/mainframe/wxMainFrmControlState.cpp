@@ -1,3 +1,4 @@
+#include "DockLists.h"
 #include "InterfaceUpdates.h"
 #include "UpperWindowCalls.h"
 #include "wxMainFrm.h"
@@ -13,6 +14,15 @@ void wxMainFrm::UpdateInterfaceState(bool force)
         if (const auto& rows = GetMarkPaletteCalls().updateMarkSetRows)
             rows(*owner);
     }
+}
+
+// Only the info palette's mark page: a drag step must not pay for the
+// whole sweep.
+void wxMainFrm::UpdateMarkControls(bool force)
+{
+    CProstredi* owner = GetController();
+    if (owner && UpdateInfoPanel(*owner, force))
+        RelayoutPanels(-1, 0, true, false, false, false, nullptr);
 }
 
 void wxMainFrm::UpdateUnitControls()

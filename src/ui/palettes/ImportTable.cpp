@@ -40,6 +40,11 @@ wxString ImportTable::GetValue(int row, int col)
 
 void ImportTable::SetValue(int, int, const wxString&) {}
 
+bool ImportTable::CanMeasureColUsingSameAttr(int) const
+{
+    return true;
+}
+
 namespace ImportPaging
 {
 constexpr int Page = ImportTable::PageSize;

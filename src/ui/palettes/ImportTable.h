@@ -26,6 +26,9 @@ public:
     wxString GetValue(int row, int col) override;
     // The grid is read-only: nothing is written back.
     void SetValue(int row, int col, const wxString& value) override;
+    // Every cell shares the grid's attributes, so a column is measured
+    // without looking each cell's attributes up.
+    bool CanMeasureColUsingSameAttr(int col) const override;
     // The full record count of the current imposition's file; 0 without one.
     int GetRecordCount();
 

@@ -17,6 +17,7 @@
 #include <wx/panel.h>
 
 class CProstredi;
+class ImportCellRenderer;
 class ImportFile;
 class ImportTable;
 class wxBoxSizer;
@@ -110,6 +111,7 @@ public:
 
     // ---- state for the palette's users and tests ----
     wxGrid* GetGrid() const { return grid; }
+    ImportCellRenderer* GetCellRenderer() const { return cellRenderer; }
     ImportTable* GetTable() const { return table; }
     wxTablePanel* GetTablePanel() const { return tablePanel; }
     wxPanel* GetNavigationPanel() const { return navigation; }
@@ -178,6 +180,8 @@ private:
     wxTablePanel* tablePanel = nullptr;
     wxGrid* grid = nullptr;
     ImportTable* table = nullptr;
+    // Owned by the grid's type registry.
+    ImportCellRenderer* cellRenderer = nullptr;
     wxPanel* navigation = nullptr;
     wxStaticLine* navigationLine = nullptr;
     wxToggleButton* fitToggle = nullptr;

@@ -7,6 +7,7 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "ImportCellRenderer.h"
 #include "ImportTable.h"
 #include "PredvolbyData.h"
 #include "ResourcePictures.h"
@@ -93,6 +94,8 @@ void wxImport::BuildTableArea()
     grid->EnableEditing(false);
     grid->AutoSize();
     table = new ImportTable(controller);
+    cellRenderer = new ImportCellRenderer(table);
+    grid->RegisterDataType(wxGRID_VALUE_STRING, cellRenderer, new wxGridCellTextEditor);
     grid->SetTable(table, false);
 
     grid->SetDefaultCellBackgroundColour(GetTPanel()->GetBackgroundColour());
@@ -112,6 +115,7 @@ void wxImport::RefreshTable()
     const bool froze = !content->IsFrozen();
     if (froze)
         content->Freeze();
+    const ImportCellRefresh measureOnce(cellRenderer);
     table->pageStart = pageStart;
     FitColumns(true, grid->GetSize().x - grid->GetClientSize().x);
     RefreshContent();

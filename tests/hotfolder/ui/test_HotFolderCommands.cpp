@@ -9,6 +9,7 @@
 #include "HotFolderEdits.h"
 #include "HotFolderLayout.h"
 #include "KitState.h"
+#include "MessageText.h"
 #include "ModalRunner.h"
 #include "TempFolder.h"
 #include "TextTable.h"
@@ -517,16 +518,33 @@ TEST_F(HotFolderCommandsTest, OutputTargetsGoToTheSelectedRowsOnlyWhenChosen)
     request.number = 2;
     request.pointer = &rows;
 
-    files = {"/usr/bin/viewer"};
+    // A file that cannot be started is refused, naming it; then a program
+    // is taken.
+    const wxString viewer = m_temp.Path() + "/bin/viewer";
+    const wxString notes = m_temp.Path() + "/bin/notes.txt";
+    Write(viewer, "#!/bin/sh\n");
+    Write(notes, "not a program");
+    fs::permissions(viewer.utf8_string(), fs::perms::owner_all);
+    files = {notes};
+    Commands().RunFolderCommand(HotMenu::NoAction + 2, request);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, Text("MSG/ERROR"));
+    wxString refusal = shown[0].message;
+    refusal.Replace("\n", " ");
+    EXPECT_EQ(refusal, FormatMsgStr(Text("HOT/NOTAPROGRAM"), notes));
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(folders[row].outputAction, HotFolderData::ActionNone) << row;
+    files = {viewer};
     Commands().RunFolderCommand(HotMenu::NoAction + 2, request);
     chosenFolders = {""};
     Commands().RunFolderCommand(HotMenu::NoAction + 3, request);
     for (int row : {0, 2})
     {
         EXPECT_EQ(folders[row].outputAction, HotFolderData::ActionOpenProgram);
-        EXPECT_EQ(folders[row].actionTarget, "/usr/bin/viewer");
+        EXPECT_EQ(folders[row].actionTarget, viewer);
     }
     EXPECT_EQ(folders[1].outputAction, HotFolderData::ActionNone);
+    EXPECT_EQ(shown.size(), 1u);
 
     // The folder dialog starts at the row's target when it moves or copies.
     chosenFolders = {"/out/copies"};

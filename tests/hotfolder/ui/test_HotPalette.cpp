@@ -34,8 +34,10 @@
 #include <thread>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filefn.h>
 #include <wx/radiobut.h>
 #include <wx/sstream.h>
 #include <wx/statbox.h>
@@ -128,7 +130,19 @@ protected:
         stored[1].active = false;
         WriteHotFolderList(*store, HotFolderOptions(), stored, false, false);
         ModalRunner runner;
-        runner.runFileDialog = [this](FileDialogRun&) { return ++fileDialogs, 5101; };
+        // Answers with the next of chosenFiles (an empty name cancels),
+        // Cancel when none is left.
+        runner.runFileDialog = [this](FileDialogRun& run)
+        {
+            ++fileDialogs;
+            fileWildcards.push_back(run.wildcard);
+            fileStarts.push_back(run.directory + "|" + run.file);
+            if (chosenFiles.empty())
+                return 5101;
+            run.path = chosenFiles.front();
+            chosenFiles.erase(chosenFiles.begin());
+            return run.path.empty() ? 5101 : 5100;
+        };
         runner.runDialog = [this](wxDialog& dialog)
         {
             // The box's text as one line, however it was wrapped.
@@ -226,6 +240,9 @@ protected:
     int reloads = 0;
     GatePause* pause = nullptr;
     int fileDialogs = 0;
+    std::vector<wxString> chosenFiles;
+    std::vector<wxString> fileWildcards;
+    std::vector<wxString> fileStarts;
     int boxes = 0;
 };
 
@@ -593,6 +610,220 @@ TEST_F(HotPaletteTest, TheInfoFitsItsWidthTheNewFolderCaptionIsBoldAndTheMenuMar
     SetMenuPopupRunner(MenuPopupRunner());
     EXPECT_EQ(openDuringMenu, std::vector<bool>{true});
     EXPECT_FALSE(palette->menuOpen);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
+
+namespace
+{
+
+// A file of the fixture's folder with the given permissions.
+wxString MakeFile(const wxString& folder, const char* name, fs::perms permissions)
+{
+    const wxString path = folder + "/" + name;
+    std::ofstream(path.utf8_string()) << "#!/bin/sh\n";
+    fs::permissions(path.utf8_string(), permissions);
+    return path;
+}
+
+// Whether one of the wildcard's patterns takes the name; false too when the
+// wildcard's texts and patterns do not come in pairs.
+bool WildcardTakes(const wxString& wildcard, const wxString& name)
+{
+    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+    if (parts.size() % 2 != 0)
+        return false;
+    for (std::size_t i = 1; i < parts.size(); i += 2)
+        for (const wxString& pattern : wxSplit(parts[i], ';', '\0'))
+            if (wxMatchWild(pattern, name))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The error program is chosen through the kit's file dialog, whose filter
+// lists programs, which here have no extension; a file that cannot be
+// started is refused with a message naming it and nothing is stored, also
+// when the choice was asked for by switching the notification on.
+TEST_F(HotPaletteTest, TheErrorProgramMustBeAProgramThatCanBeStarted)
+{
+    const wxString program = MakeFile(m_temp.Path(), "notify-errors", fs::perms::owner_all);
+    const wxString text =
+        MakeFile(m_temp.Path(), "notes.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories((m_temp.Path() + "/tools").utf8_string());
+    wxHot* palette = Open();
+
+    // Switched on without a program: the choice is refused, the
+    // notification stays off.
+    chosenFiles = {text};
+    Click(*palette, HotSettingId::ErrorNotify, true);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], FormatMsgStr(GetTextForKey("HOT/NOTAPROGRAM"), text));
+    EXPECT_FALSE(palette->Copy().settings.errorNotify);
+    EXPECT_FALSE(Checked(*palette, HotSettingId::ErrorNotify));
+    EXPECT_TRUE(palette->Copy().settings.errorPath.empty());
+    ASSERT_EQ(fileWildcards.size(), 1u);
+    for (const char* name : {"notify-errors", "notify.sh", "run"})
+        EXPECT_TRUE(WildcardTakes(fileWildcards[0], name)) << name;
+    EXPECT_EQ(fileWildcards[0].Lower().Find(".exe"), wxNOT_FOUND);
+
+    // A program is taken and shown; then a folder, a file that is gone, a
+    // text file and a cancelled dialog each leave it as it was, and only
+    // the refusals say why.
+    chosenFiles = {program};
+    EXPECT_TRUE(palette->ChooseErrorProgram());
+    EXPECT_EQ(palette->Copy().settings.errorPath, program);
+    EXPECT_TRUE(palette->GetPreview()->GetLabel().EndsWith(program));
+    struct Case
+    {
+        wxString chosen;
+        bool refused;
+    };
+    const Case cases[] = {
+        {m_temp.Path() + "/tools", true},
+        {m_temp.Path() + "/gone", true},
+        {text, true},
+        {wxString(), false},
+    };
+    for (const Case& c : cases)
+    {
+        messages.clear();
+        chosenFiles = {c.chosen};
+        EXPECT_FALSE(palette->ChooseErrorProgram()) << c.chosen;
+        EXPECT_EQ(palette->Copy().settings.errorPath, program) << c.chosen;
+        if (c.refused)
+            EXPECT_EQ(messages, std::vector<wxString>{FormatMsgStr(
+                                    GetTextForKey("HOT/NOTAPROGRAM"), c.chosen)});
+        else
+            EXPECT_TRUE(messages.empty());
+    }
+    // Each dialog starts at the program chosen last.
+    EXPECT_EQ(fileStarts.back(), m_temp.Path() + "|notify-errors");
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+}
+
+namespace
+{
+
+// The windows of a row, to tell whether a refresh kept them.
+std::vector<wxWindow*> RowWindows(const HotRow& row)
+{
+    return {row.path, row.dataFile, row.xml, row.active, row.action, row.remove};
+}
+
+// Each row shows its record: the path without its final separator, red
+// when the folder is not ready, the data-file and control-file notes and
+// the two boxes.
+void ExpectRowsShowRecords(wxHot& palette)
+{
+    const HotFolderList& folders = palette.Copy().folders;
+    wxHotScrl& list = *palette.GetList();
+    ASSERT_EQ(list.GetRowCount(), static_cast<int>(folders.GetCount()));
+    for (int r = 0; r < list.GetRowCount(); ++r)
+    {
+        SCOPED_TRACE(r);
+        const HotFolderData& folder = folders[static_cast<std::size_t>(r)];
+        const HotRow& row = list.GetRow(r);
+        wxString shown = folder.path;
+        shown.RemoveLast();
+        EXPECT_EQ(row.path->GetLabel(), shown);
+        EXPECT_EQ(row.path->GetForegroundColour(), folder.ready ? *wxBLACK : wxColour(255, 0, 0));
+        EXPECT_EQ(row.dataFile->GetLabel(),
+                  folder.variableData == HotFolderData::VariableDataYes
+                      ? GetTextForKey("HOT/DATAFILEREQUIRED")
+                      : wxString());
+        EXPECT_EQ(row.xml->GetLabel(),
+                  folder.xmlControl ? GetTextForKey("HOT/XMLFILEREQUIRED") : wxString());
+        EXPECT_EQ(row.active->GetValue(), folder.active);
+        EXPECT_EQ(row.action->GetValue(), folder.outputAction != HotFolderData::ActionNone);
+    }
+}
+
+} // namespace
+
+// A command, a drop and a variable-data update refresh the rows in place:
+// the row windows stay the same objects and show their records afterwards.
+// The anchor stays when the row count did; a deletion keeps the windows of
+// the rows that remain and loses the anchor.
+TEST_F(HotPaletteTest, RefreshesKeepTheRowWindowsAndFollowTheRecords)
+{
+    // c is a whole hot folder on disk, so its row is the one not in red.
+    const wxString c = m_temp.Path() + "/c/";
+    fs::create_directories((c + "template").utf8_string());
+    std::ofstream(HotFolderLayout::TemplateFile(c, "c").utf8_string()) << "job";
+    fs::create_directories(HotFolderLayout::OutputFolder(c, "c").utf8_string());
+    wxHot* palette = Open();
+    ASSERT_TRUE(pause->WaitForPass(1));
+    wxHotScrl& list = *palette->GetList();
+    ASSERT_EQ(list.GetRowCount(), 3);
+    std::vector<std::vector<wxWindow*>> windows;
+    for (int r = 0; r < 3; ++r)
+        windows.push_back(RowWindows(list.GetRow(r)));
+    const auto expectSameWindows = [&](const char* after)
+    {
+        SCOPED_TRACE(after);
+        for (int r = 0; r < list.GetRowCount(); ++r)
+            EXPECT_EQ(RowWindows(list.GetRow(r)), windows[static_cast<std::size_t>(r)]) << r;
+    };
+    const auto rowMiddle = [&list](int r)
+    {
+        const wxRect rect = list.RowRect(r);
+        return wxPoint(5, rect.y + rect.height / 2);
+    };
+    const auto idleUpdate = [palette]
+    {
+        wxUpdateUIEvent idle(wxHot::PaletteId);
+        idle.SetEventObject(palette);
+        palette->ProcessWindowEvent(idle);
+    };
+
+    // The control-file command on row 1, the anchor: the palette refreshes
+    // the whole list.
+    list.ClickRow(rowMiddle(1), false, false);
+    std::vector<int> rows = {1};
+    DataString request;
+    request.number = 1;
+    request.flag = true;
+    request.pointer = &rows;
+    wxCommandEvent command(EVT_HOTFOLDER_COMMAND, HotMenu::InputXml);
+    command.SetClientObject(&request);
+    list.ProcessWindowEvent(command);
+    command.SetClientObject(nullptr);
+    ASSERT_TRUE(palette->Copy().folders[1].xmlControl);
+    expectSameWindows("the command");
+    ExpectRowsShowRecords(*palette);
+    EXPECT_EQ(list.GetAnchor(), 1);
+    EXPECT_TRUE(list.GetSelection().empty());
+
+    // Row 2 dropped before row 0: the records move, the windows stay.
+    list.DropFolder("2", wxPoint(5, list.GetRow(0).heightCell->GetPosition().y));
+    ASSERT_EQ(palette->Copy().folders[0].name, "c");
+    expectSameWindows("the drop");
+    ExpectRowsShowRecords(*palette);
+    EXPECT_EQ(list.GetAnchor(), 0);
+    EXPECT_EQ(list.GetRow(0).path->GetForegroundColour(), *wxBLACK);
+
+    // The variable-data check found a template that needs a data file.
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        palette->Copy().folders[2].variableData = HotFolderData::VariableDataYes;
+    }
+    palette->UpdatePalette();
+    expectSameWindows("the variable-data update");
+    ExpectRowsShowRecords(*palette);
+    EXPECT_EQ(list.GetRow(2).dataFile->GetLabel(), GetTextForKey("HOT/DATAFILEREQUIRED"));
+    EXPECT_EQ(list.GetAnchor(), 0);
+
+    // Row 0 deleted (confirmed): the other rows keep the first two rows'
+    // windows and show the records that moved up.
+    Click(*palette, wxHotScrl::DeleteBase, false);
+    ASSERT_EQ(list.GetRowCount(), 2);
+    expectSameWindows("the deletion");
+    idleUpdate();
+    ExpectRowsShowRecords(*palette);
+    EXPECT_EQ(list.GetAnchor(), -1);
     Click(*palette, wxHot::CancelId, false);
     Settle();
 }

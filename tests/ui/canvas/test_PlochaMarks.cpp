@@ -49,10 +49,14 @@ public:
     void RefreshViews(bool, bool, bool, bool, bool) override {}
     void UpdateImpositionTabs() override {}
     void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
+    int GetToolState() const override { return tool; }
     void SetToolState(int) override {}
+    void UpdateMarkControls(bool force) override { markControlUpdates.push_back(force); }
 
     wxFrame* frame;
+    int tool = 0;
+    // Per update of the selected mark's value controls: whether forced.
+    std::vector<bool> markControlUpdates;
 };
 
 class RecordingController : public CProstredi
@@ -186,8 +190,13 @@ TEST_F(PlochaMarksTest, AHandleResizesTheMarkAndTheReleaseStoresTheScaleStep)
         Press(c.handle, false, c.shift);
         ASSERT_EQ(canvas->GetDragState(), 14);
         EXPECT_EQ(canvas->GetHandleCode(), c.code);
+        window.tool = 4;
+        window.markControlUpdates.clear();
         canvas->StepMarkResize(Pixel(c.handle + c.moveBy), c.shift);
         EXPECT_TRUE(canvas->IsMarkChanged());
+        // The mark's value controls follow each step at once.
+        EXPECT_EQ(window.markControlUpdates, std::vector<bool>{true});
+        window.tool = 0;
         canvas->EndLeftDrag();
 
         EXPECT_EQ(canvas->GetDragState(), 0);
@@ -292,7 +301,11 @@ TEST_F(PlochaMarksTest, ARotationHandleTurnsTheMarkAQuarterEachWay)
         controller.steps.clear();
         Press({120, 70 - d}, c.back);
         ASSERT_EQ(canvas->GetDragState(), 13);
+        window.tool = 4;
+        window.markControlUpdates.clear();
         canvas->StepMarkRotation(Pixel(c.to, c.back));
+        EXPECT_EQ(window.markControlUpdates, std::vector<bool>{true});
+        window.tool = 0;
         canvas->EndLeftDrag();
         EXPECT_EQ(mark.rotation, CustomMark::RotationFree);
         EXPECT_NEAR(mark.freeAngle, c.angle, 1e-6);

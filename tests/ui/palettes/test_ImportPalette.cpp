@@ -12,6 +12,7 @@
 #include "CSkupMont.h"
 #include "CommandServices.h"
 #include "ImportEncodings.h"
+#include "ImportCellRenderer.h"
 #include "ImportFile.h"
 #include "ImportTable.h"
 #include "KitState.h"
@@ -579,6 +580,42 @@ TEST_F(ImportPaletteTest, ColumnsKeepTheirHeadersAndTheToggleFollowsTheWidth)
     EXPECT_FALSE(palette->IsTooWide());
     EXPECT_FALSE(palette->GetFitToggle()->IsEnabled());
     EXPECT_FALSE(palette->GetFitToggle()->GetValue());
+}
+
+TEST_F(ImportPaletteTest, ARefreshMeasuresEachValueOnceAndSizesTheGridAsWithoutRemembering)
+{
+    // Four distinct values, two of them repeated, of clearly different widths.
+    Choose(Write("repeats.csv", "a;wwwwwwwwwwww\nbb;i\na;wwwwwwwwwwww\nbb;wwwwwwwwwwww\n"));
+    wxGrid* grid = palette->GetGrid();
+    ImportCellRenderer* cells = palette->GetCellRenderer();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(grid->GetNumberCols(), 2);
+    const auto sizes = [grid] {
+        std::vector<int> all;
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+            all.push_back(grid->GetColSize(col));
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            all.push_back(grid->GetRowSize(row));
+        return all;
+    };
+    grid->AutoSize();
+    const std::vector<int> measuredEveryTime = sizes();
+    EXPECT_EQ(cells->MeasuredCount(), 0u);
+
+    {
+        const ImportCellRefresh refresh(cells);
+        grid->AutoSize();
+        EXPECT_EQ(cells->MeasuredCount(), 4u);
+        EXPECT_EQ(sizes(), measuredEveryTime);
+        // The second fit of a refresh measures nothing new.
+        grid->AutoSize();
+        EXPECT_EQ(cells->MeasuredCount(), 4u);
+        EXPECT_EQ(sizes(), measuredEveryTime);
+    }
+    // Forgotten at the end, so a change of font is measured anew.
+    EXPECT_EQ(cells->MeasuredCount(), 0u);
+    EXPECT_FALSE(cells->IsRemembering());
+    EXPECT_GT(measuredEveryTime[1], measuredEveryTime[0]);
 }
 
 TEST_F(ImportPaletteTest, EqualSettingsOnAnotherImpositionRebuildNothing)

@@ -1,0 +1,54 @@
+#include "ImportCellRenderer.h"
+
+ImportCellRenderer::ImportCellRenderer(const wxGridTableBase* table) : records(table) {}
+
+wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
+{
+    if (depth == 0 || grid.GetTable() != records)
+        return wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    const wxString value = grid.GetCellValue(row, col);
+    const auto found = sizes.find(value);
+    if (found != sizes.end())
+        return found->second;
+    const wxSize size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    sizes.emplace(value, size);
+    return size;
+}
+
+int ImportCellRenderer::GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int)
+{
+    return GetBestSize(grid, attr, dc, row, col).GetHeight();
+}
+
+int ImportCellRenderer::GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int)
+{
+    return GetBestSize(grid, attr, dc, row, col).GetWidth();
+}
+
+wxGridCellRenderer* ImportCellRenderer::Clone() const
+{
+    return new ImportCellRenderer(records);
+}
+
+void ImportCellRenderer::BeginRefresh()
+{
+    ++depth;
+}
+
+void ImportCellRenderer::EndRefresh()
+{
+    if (depth > 0 && --depth == 0)
+        sizes.clear();
+}
+
+ImportCellRefresh::ImportCellRefresh(ImportCellRenderer* cells) : renderer(cells)
+{
+    if (renderer)
+        renderer->BeginRefresh();
+}
+
+ImportCellRefresh::~ImportCellRefresh()
+{
+    if (renderer)
+        renderer->EndRefresh();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The renderer of the import palette's cells. The grid fits its columns and
+// rows by measuring every cell, and the palette fits the grid twice in one
+// refresh, so each value of a page was measured four times; text measurement
+// is by far the dearest part of showing a page of a long file. Within one
+// refresh neither the values nor the cell font change, so while a refresh
+// runs each distinct value of the records is measured once and its size is
+// remembered until the refresh ends. Drawing is the plain string renderer's.
+
+#include <unordered_map>
+
+#include <wx/grid.h>
+
+class ImportCellRenderer : public wxGridCellStringRenderer
+{
+public:
+    // Only cells of this table are remembered: the palette measures its
+    // headers on a scratch table in another font.
+    explicit ImportCellRenderer(const wxGridTableBase* records);
+
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
+    int GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int width) override;
+    int GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int height) override;
+    wxGridCellRenderer* Clone() const override;
+
+    // Sizes are remembered from the first call to the last; the last one
+    // forgets them, so a later change of font or values is measured anew.
+    void BeginRefresh();
+    void EndRefresh();
+    bool IsRemembering() const { return depth > 0; }
+    // How many values were measured since the refresh began.
+    std::size_t MeasuredCount() const { return sizes.size(); }
+
+private:
+    const wxGridTableBase* records;
+    int depth = 0;
+    std::unordered_map<wxString, wxSize> sizes;
+};
+
+// Keeps the renderer remembering for one scope.
+class ImportCellRefresh
+{
+public:
+    explicit ImportCellRefresh(ImportCellRenderer* renderer);
+    ~ImportCellRefresh();
+    ImportCellRefresh(const ImportCellRefresh&) = delete;
+    ImportCellRefresh& operator=(const ImportCellRefresh&) = delete;
+
+private:
+    ImportCellRenderer* renderer;
+};
