@@ -247,7 +247,9 @@ void Montaz::AlignSelection(int operation, bool edgeChoice, double space, int co
         if (document)
         {
             document->PushUndo(GetTextForKey(wxS("UNDO/ALIGN")));
-            document->RefreshViews(false, false);
+            // The views draw only a laid-out imposition: without the layout
+            // pass the canvas would keep showing the items where they were.
+            document->RefreshViews(true, false);
         }
         return;
     }
@@ -309,6 +311,8 @@ void Montaz::AlignSelection(int operation, bool edgeChoice, double space, int co
     if (document)
     {
         document->PushUndo(GetTextForKey(wxS("UNDO/ALIGN")));
-        document->RefreshViews(false, false);
+        // Laid out again, as after a move on the canvas: the canvas shows
+        // the moved positions and their automatic bleeds at once.
+        document->RefreshViews(true, false);
     }
 }

@@ -45,6 +45,10 @@ TEST(AlignSelection, AlignEdgesToTheSelection)
     EXPECT_EQ(wxString("UNDO/ALIGN"), f.controller.undoTitles[0]);
     // The current undo step was refreshed before the change was pushed.
     EXPECT_EQ((std::vector<std::size_t>{0}), f.controller.undoTitlesAtSnapshot);
+    // The views are refreshed with a layout pass: the canvas draws only a
+    // laid-out imposition, and would keep the positions where they were.
+    EXPECT_EQ(1, f.controller.refreshes);
+    EXPECT_TRUE(f.controller.lastRefreshRecompute);
 
     // Seen from the back, align left means the right edges meet.
     FreeFixture b;
@@ -209,6 +213,8 @@ TEST(AlignMarks, ReferenceOfTheCurrentMarkOrTheSelection)
     // The current undo step was refreshed before the change was pushed.
     EXPECT_EQ((std::vector<std::size_t>{0}), f.controller.undoTitlesAtSnapshot);
     EXPECT_FALSE(f.montaz.layoutvalid);
+    EXPECT_EQ(1, f.controller.refreshes);
+    EXPECT_TRUE(f.controller.lastRefreshRecompute) << "laid out again for the canvas";
 
     // No current mark: the union of the selection, right edge 70.
     MarksFixture g;

@@ -205,6 +205,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     BindPaletteHandlers();
     InstallSettingsDialogs();
     BindEditTools();
+    BindToolPaletteUpdates();
     BindPaletteTable();
     CreateLinkChecks();
     BindEntryEvents(true);

@@ -659,6 +659,13 @@ private:
     // another action holds it.
     void ShowBackupDialog();
     void BindEditTools();
+    // ---- tool palettes after a selection (wxMainFrmToolPalettes.cpp) ----
+    // The controller's refresh of its tool palettes after a selection on the
+    // canvas: the open align palette learns the current align mode. The idle
+    // step's align hook is filled with the same update.
+    void UpdateToolPalettes(Montaz& current) override;
+    void BindToolPaletteUpdates();
+    // ---- end of tool palettes after a selection ----
     void OnMenuHighlight(wxMenuEvent& event);
     void OnPaletteCheck(wxCommandEvent& event);
     void OnPaletteButton(wxCommandEvent& event);

@@ -255,27 +255,31 @@ TEST_F(AlignPaletteTest, ButtonsAlignAndDistributeAFreeLayoutWithOneUndoStepEach
     FreeLayoutWithThreeSelected();
     palette->UpdateFromMode(Mode(false, true, 0, 3));
     const int undoBefore = controller->GetUndoCount();
+    // Each press lays the imposition out again, which may move the whole
+    // free arrangement on the sheet: the positions are compared with each
+    // other and with the unselected one.
+    const auto left = [this](unsigned i) { return Current().GetPosition(i).posleft; };
+    const auto top = [this](unsigned i) { return Current().GetPosition(i).postop; };
 
-    Press(7640);  // align left: the leftmost selected edge is 10
+    Press(7640);  // align left: the leftmost selected edge (10), 150 left of the unselected
     for (unsigned i = 0; i < 3; ++i)
-        EXPECT_DOUBLE_EQ(Current().GetPosition(i).posleft, 10.0) << i;
-    EXPECT_DOUBLE_EQ(Current().GetPosition(3).posleft, 160.0) << "not selected";
+        EXPECT_DOUBLE_EQ(left(3) - left(i), 150.0) << i;
     EXPECT_EQ(controller->GetUndoCount(), undoBefore + 1);
 
-    Press(7645);  // align bottom: the lowest selected bottom is 70 + 30
+    Press(7645);  // align bottom: the lowest selected bottom (70 + 30), 100 above the unselected top
     for (unsigned i = 0; i < 3; ++i)
-        EXPECT_DOUBLE_EQ(Current().GetPosition(i).postop + 30, 100.0) << i;
+        EXPECT_DOUBLE_EQ(top(3) - (top(i) + 30), 100.0) << i;
     EXPECT_EQ(controller->GetUndoCount(), undoBefore + 2);
 
-    // Spread the three across 10 ... 120 with equal gaps: the outer ones
-    // stay, the middle one lands at 55 (both gaps between the 20-wide
-    // positions 25).
-    Current().GetPosition(1).posleft = 30;
-    Current().GetPosition(2).posleft = 100;
+    // Spread the three across 10 ... 120 (put at 10, 30 and 100) with
+    // equal gaps: the outer ones stay, the middle one lands at 55 (both
+    // gaps between the 20-wide positions 25).
+    const double origin = left(0);
+    Current().GetPosition(1).posleft = origin + 20;
+    Current().GetPosition(2).posleft = origin + 90;
     Press(7646);
-    EXPECT_DOUBLE_EQ(Current().GetPosition(0).posleft, 10.0);
-    EXPECT_DOUBLE_EQ(Current().GetPosition(1).posleft, 55.0);
-    EXPECT_DOUBLE_EQ(Current().GetPosition(2).posleft, 100.0);
+    EXPECT_DOUBLE_EQ(left(1) - left(0), 45.0);
+    EXPECT_DOUBLE_EQ(left(2) - left(1), 45.0);
     EXPECT_EQ(controller->GetUndoCount(), undoBefore + 3);
     EXPECT_EQ(warnings, 0);
 }
