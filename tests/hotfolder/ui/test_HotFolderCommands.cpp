@@ -357,7 +357,8 @@ TEST_F(HotFolderCommandsTest, TheFiveHundredAndFirstFolderIsRefusedAListedOneIgn
     EXPECT_EQ(folders.GetCount(), MaxHotFolders);
     EXPECT_TRUE(WasShown("MSG/ERROR", "HOT/TOOMANYFOLDERS"));
     shown.clear();
-    Commands().AddFolder("/JOBS/F3", "F3", true);
+    // The same folder spelled otherwise is listed already.
+    Commands().AddFolder("/jobs/x/../f3/", "f3", true);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(updates, 0);
     EXPECT_EQ(variableDataRuns, 0);
