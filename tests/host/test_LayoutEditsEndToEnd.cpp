@@ -773,3 +773,37 @@ TEST_F(LayoutEditsEndToEnd, TheLayoutButtonsStandInTheirPalettesOfTheWindow)
         EXPECT_TRUE(Viewer().RunIdleUntil([control] { return ShownIn(control, 3613); }, Bound)) << control;
     CloseAndEnd();
 }
+
+// The custom-mark tool chosen while a text mark is selected: the info bar
+// builds its mark page then, and the page's editor shows the mark's text.
+// The page's text editors were made inside the frozen bar, which left GTK's
+// text view broken, and setting the text crashed.
+TEST_F(LayoutEditsEndToEnd, ChoosingTheMarkToolWithATextMarkSelectedShowsItsText)
+{
+    OpenJob(MakeJob("nup8"));
+    ASSERT_TRUE(Do(
+        []
+        {
+            CProstredi& controller = *MainFrame()->GetController();
+            Montaz& m = *controller.GetCurrentMontaz();
+            m.GetKrizky().markson = true;
+            m.GetKrizky().custmarkson = true;
+            CustomMarks& marks = m.GetKrizky().GetCustomMarks();
+            CustomMark& mark = marks.AddNewMark(CustomMark::KindText);
+            mark.SetText(wxS("Text"));
+            mark.positions.SetOnSheet();
+            mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+            marks.UpdateSelectionSummary();
+            controller.RefreshViews(true, false, false, true, false);
+            return true;
+        }));
+    ASSERT_TRUE(SendCommand(3754, 1));
+    EXPECT_TRUE(Viewer().RunIdleUntil([] { return ShownIn(7825, 3613); }, Bound));
+    EXPECT_TRUE(Do(
+        []
+        {
+            auto* editor = dynamic_cast<wxTextCtrl*>(LookupWindow(7401));
+            return editor && editor->GetValue() == wxS("Text");
+        }));
+    CloseAndEnd();
+}

@@ -279,15 +279,18 @@ bool wxIPanel::SelectPage(int page, int subMode, bool keepSize, bool* frozen)
     wxTPanel* content = GetTPanel();
     if (page != 2 || markPageBuilt)
         return content->SelectPage(page, subMode, keepSize, frozen);
-    const bool wasFrozen = content->IsFrozen();
-    if (!wasFrozen)
-        content->Freeze();
+    // The page is built before the content is frozen: a multi-line text
+    // control made inside a frozen window is left with a broken text view
+    // by the toolkit, and the next change of its text crashes GTK.
     buildingMarkPage = true;
     if (markPageBuilder)
         markPageBuilder(*this);
     else
         BuildMarkEditor();
     buildingMarkPage = false;
+    const bool wasFrozen = content->IsFrozen();
+    if (!wasFrozen)
+        content->Freeze();
     // The new page's numbers take the document's unit.
     if (controller && controller->GetMainFrame())
         controller->GetMainFrame()->UpdateUnitControls();
