@@ -565,6 +565,28 @@ int AddRectangleMark()
     return added ? id : -1;
 }
 
+// A text mark "Text" on the sheet's front, added selected with the marks
+// switched on, and the views refreshed as after an edit.
+bool AddSelectedTextMark()
+{
+    return Do(
+        []
+        {
+            CProstredi& controller = *MainFrame()->GetController();
+            Montaz& m = *controller.GetCurrentMontaz();
+            m.GetKrizky().markson = true;
+            m.GetKrizky().custmarkson = true;
+            CustomMarks& marks = m.GetKrizky().GetCustomMarks();
+            CustomMark& mark = marks.AddNewMark(CustomMark::KindText);
+            mark.SetText(wxS("Text"));
+            mark.positions.SetOnSheet();
+            mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
+            marks.UpdateSelectionSummary();
+            controller.RefreshViews(true, false, false, true, false);
+            return true;
+        });
+}
+
 // The custom-mark tool chosen from the Edit menu; true once the editor page
 // of the info bar shows the control.
 bool ChooseMarkTool(int control)
@@ -752,23 +774,8 @@ TEST_F(LayoutEditsEndToEnd, TheLayoutButtonsStandInTheirPalettesOfTheWindow)
     // The tool first, then the mark, as the operator adds one.
     ASSERT_TRUE(SendCommand(3754, 1));
     ASSERT_TRUE(Do([] { return MainFrame()->GetToolState() == 4; }));
-    ASSERT_TRUE(Do(
-        []
-        {
-            CProstredi& controller = *MainFrame()->GetController();
-            Montaz& m = *controller.GetCurrentMontaz();
-            m.GetKrizky().markson = true;
-            m.GetKrizky().custmarkson = true;
-            CustomMarks& marks = m.GetKrizky().GetCustomMarks();
-            CustomMark& mark = marks.AddNewMark(CustomMark::KindText);
-            mark.SetText(wxS("Text"));
-            mark.positions.SetOnSheet();
-            mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
-            marks.UpdateSelectionSummary();
-            controller.RefreshViews(true, false, false, true, false);
-            MainFrame()->RefreshInfoPalette();
-            return true;
-        }));
+    ASSERT_TRUE(AddSelectedTextMark());
+    ASSERT_TRUE(Do([] { MainFrame()->RefreshInfoPalette(); return true; }));
     for (const int control : {6640, 7825})
         EXPECT_TRUE(Viewer().RunIdleUntil([control] { return ShownIn(control, 3613); }, Bound)) << control;
     CloseAndEnd();
@@ -781,22 +788,7 @@ TEST_F(LayoutEditsEndToEnd, TheLayoutButtonsStandInTheirPalettesOfTheWindow)
 TEST_F(LayoutEditsEndToEnd, ChoosingTheMarkToolWithATextMarkSelectedShowsItsText)
 {
     OpenJob(MakeJob("nup8"));
-    ASSERT_TRUE(Do(
-        []
-        {
-            CProstredi& controller = *MainFrame()->GetController();
-            Montaz& m = *controller.GetCurrentMontaz();
-            m.GetKrizky().markson = true;
-            m.GetKrizky().custmarkson = true;
-            CustomMarks& marks = m.GetKrizky().GetCustomMarks();
-            CustomMark& mark = marks.AddNewMark(CustomMark::KindText);
-            mark.SetText(wxS("Text"));
-            mark.positions.SetOnSheet();
-            mark.showOn = CustomMark::ShowFront | CustomMark::ShowEverySheet;
-            marks.UpdateSelectionSummary();
-            controller.RefreshViews(true, false, false, true, false);
-            return true;
-        }));
+    ASSERT_TRUE(AddSelectedTextMark());
     ASSERT_TRUE(SendCommand(3754, 1));
     EXPECT_TRUE(Viewer().RunIdleUntil([] { return ShownIn(7825, 3613); }, Bound));
     EXPECT_TRUE(Do(

@@ -433,6 +433,36 @@ TEST_F(TemplScrollTest, ApplyingToAllImpositionsTagsEveryPageWithTheCurrentImpos
     EXPECT_EQ(Ids(), std::vector<int>{8465});
 }
 
+TEST_F(TemplScrollTest, ApplyingWithPagesOpensTheTemplateAsTheWholeJob)
+{
+    PageGroups& groups = *controller.GetDocument().GetPageGroups();
+    groups.AddGroup(0);
+    SourcePage page;
+    page.blank = true;
+    page.trimRect = FRect(0, 297, 210, 297);
+    page.trimRectRounded = page.trimRect;
+    for (int i = 0; i < 3; ++i)
+        groups.FindGroup(0).pages.Add(page);
+    saveAs = folder.Path() + "/with pages.vlx";
+    MakeList();
+    list->AddCurrentJob(0, true);
+    ASSERT_TRUE(wxFileName::FileExists(saveAs));
+    list->ProcessRemovalQueue();
+    ASSERT_EQ(Ids(), std::vector<int>{8465});
+    if (Tile(0)->GetNameEditor())
+        Tile(0)->EndEditName(false);
+
+    // The document loses its pages; applying with pages brings the job's
+    // three back, as opening the file does.
+    groups.FindGroup(0).pages.Clear();
+    ASSERT_EQ(groups.GetGroupPageCount(groups.GetGroupId(0)), 0);
+    list->ApplyTemplate(8465, false, true);
+    PageGroups& after = *controller.GetDocument().GetPageGroups();
+    ASSERT_GT(after.GetGroupCount(), 0);
+    EXPECT_EQ(after.GetGroupPageCount(after.GetGroupId(0)), 3);
+    EXPECT_EQ(Ids(), std::vector<int>{8465});
+}
+
 TEST_F(TemplScrollTest, ApplyingAMissingFileOrTheNotAssignedTileDoesNothing)
 {
     StoreTemplates({{"gone", 8465}});
