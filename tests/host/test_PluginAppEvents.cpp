@@ -21,12 +21,14 @@
 #include "LinksThread.h"
 #include "PolePdf.h"
 #include "MessageText.h"
+#include "TemplateCheckers.h"
 #include "TextTable.h"
 #include "CommandData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -303,4 +305,43 @@ TEST_F(PluginAppEventsTest, TheUnloadsStopEndsTheLinkedFileCheck)
     EXPECT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     ended.wait();
     links.reset();
+}
+
+TEST_F(PluginAppEventsTest, TheUnloadWaitsUntilATemplateCheckerInTheMiddleOfALoadHasEnded)
+{
+    // A checker that, once told to stop, still finishes the load it is in:
+    // the load ends only when the test lets it.
+    std::promise<void> stopSeen;
+    std::promise<void> release;
+    std::atomic<bool> loadDone{false};
+    TemplatesStop.store(false);
+    TemplateCheckerStarted();
+    std::thread checker(
+        [&]
+        {
+            {
+                std::unique_lock<std::mutex> lock(TemplatesWakeLock);
+                TemplatesCondition.wait(lock, [] { return TemplatesStop.load(); });
+            }
+            stopSeen.set_value();
+            release.get_future().wait();
+            loadDone.store(true);
+            TemplateCheckerEnded();
+        });
+    ASSERT_TRUE(GetUnloadServices().stopTemplateThread);
+    bool doneWhenTheUnloadWentOn = false;
+    std::thread unload(
+        [&]
+        {
+            GetUnloadServices().stopTemplateThread();
+            doneWhenTheUnloadWentOn = loadDone.load();
+        });
+    // The unload has asked the checker to stop and waits for it.
+    stopSeen.get_future().wait();
+    release.set_value();
+    unload.join();
+    checker.join();
+    EXPECT_TRUE(doneWhenTheUnloadWentOn);
+    EXPECT_EQ(RunningTemplateCheckers(), 0);
+    TemplatesStop.store(false);
 }
