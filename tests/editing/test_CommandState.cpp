@@ -69,6 +69,32 @@ TEST(CommandState, FreeLayoutHidesGridOnlyStates)
     EXPECT_TRUE(Checked(m, 6504));
 }
 
+TEST(CommandState, TheAutoFillMaximumIsOfferedOnlyWhileAutoFillIsOn)
+{
+    Fixture f;
+    Montaz& m = f.montaz;
+    const struct
+    {
+        bool autofill, limit;
+        bool box, field;
+    } cases[] = {
+        {false, false, false, false},
+        {false, true, false, false},
+        {true, false, true, false},
+        {true, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.autofill << c.limit);
+        f.document.autofill = c.autofill;
+        m.autoassignlimit = c.limit;
+        // The maximum's box, its label and its number.
+        EXPECT_EQ(Enabled(m, 6555), c.box);
+        EXPECT_EQ(Enabled(m, 6960), c.box);
+        EXPECT_EQ(Enabled(m, 6836), c.field);
+    }
+}
+
 TEST(CommandState, FixedAndComputedStates)
 {
     Fixture f;

@@ -11,6 +11,7 @@
 #include "ModalRunner.h"
 #include "PanelPlacement.h"
 #include "SheetPanelUpdates.h"
+#include "ControlWrappers.h"
 #include "SpinText.h"
 #include "wxPredvMont.h"
 
@@ -150,6 +151,20 @@ TEST_F(BleedLimitTest, OkWritesTheJobWithOneUndoStep)
         EXPECT_EQ(LastUndoText(), GetTextForKey("UNDO/LIMITBLEED"));
     }
     EXPECT_DOUBLE_EQ(shownDistance, 3.0) << "the dialog shows the job's distance";
+}
+
+TEST_F(BleedLimitTest, ANegativeDistanceTypedIsNeverStored)
+{
+    // The field brings a typed value below its bound up to 0.
+    Answer([](wxPredvMont& dialog) {
+        SpinText* field = dialog.GetDistanceField();
+        field->GetTextCtrl()->ChangeValue(wxS("-2"));
+        field->Commit();
+        PressOk(dialog);
+    });
+    Command(3773, 1);
+    EXPECT_TRUE(job->limitbleed);
+    EXPECT_DOUBLE_EQ(job->bleedlimit, 0.0);
 }
 
 TEST_F(BleedLimitTest, SwitchingTheCommandOffOpensNoDialog)
