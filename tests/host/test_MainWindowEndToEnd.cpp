@@ -162,8 +162,11 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     EXPECT_FALSE(DarkNear(first, 86, 1.5)) << "the margin above page 8";
     // The next sheet: pages 6 and 3; page 3's digit has its top bar.
     ASSERT_TRUE(PressNavigatorButton(5242));
-    const CanvasShot second = ShootWhen([](const CanvasShot& s)
-                                        { return s.currentSheet == 2 && DarkNear(s, 157 + 77, 4.5 + 68); });
+    // As on the first sheet, the shot waits until the sheet is drawn whole:
+    // the previews come in strips, each with a paint of its own.
+    const CanvasShot second =
+        ShootWhen([](const CanvasShot& s)
+                  { return s.currentSheet == 2 && DarkNear(s, 157 + 77, 4.5 + 68) && DarkNear(s, 12, 1.5); });
     ASSERT_TRUE(second.image.IsOk());
     EXPECT_EQ(second.currentSheet, 2);
     EXPECT_TRUE(DarkNear(second, 157 + 77, 4.5 + 68)) << "page 3's top bar";
