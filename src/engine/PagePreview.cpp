@@ -346,17 +346,19 @@ wxRect ShownPart(wxDC& dc, const wxRect& rect)
     return rect.Intersect(wxRect(x, y, w, h));
 }
 
-void DrawImagePart(wxDC& dc, const wxImage& part, int x, int y, int width, int height, int sourceWidth,
-                   int sourceHeight)
+// Copies the source rectangle of the picture onto the target rectangle,
+// scaled when their sizes differ.
+void DrawImagePart(wxDC& dc, const wxImage& picture, const wxRect& target, const wxRect& from)
 {
-    const wxBitmap bitmap(part);
+    const wxBitmap bitmap(picture);
     wxMemoryDC source;
     source.SelectObjectAsSource(bitmap);
     const bool useMask = bitmap.GetMask() != nullptr;
-    if (width == sourceWidth && height == sourceHeight)
-        dc.Blit(x, y, width, height, &source, 0, 0, wxCOPY, useMask);
+    if (target.GetSize() == from.GetSize())
+        dc.Blit(target.x, target.y, target.width, target.height, &source, from.x, from.y, wxCOPY, useMask);
     else
-        dc.StretchBlit(x, y, width, height, &source, 0, 0, sourceWidth, sourceHeight, wxCOPY, useMask);
+        dc.StretchBlit(target.x, target.y, target.width, target.height, &source, from.x, from.y, from.width,
+                       from.height, wxCOPY, useMask);
     source.SelectObject(wxNullBitmap);
 }
 } // namespace
@@ -427,8 +429,9 @@ void BlitPreviewImage(wxDC& dc, int unit, const wxImage& image, double scaleX, d
             wxRect(dx + shown.x - x, dy + shown.y - y, shown.width, shown.height).Intersect(whole);
         if (shown.IsEmpty() || source.IsEmpty())
             return;
-        DrawImagePart(dc, image.GetSubImage(source), source.x - dx + x, source.y - dy + y, source.width,
-                      source.height, source.width, source.height);
+        DrawImagePart(dc, image.GetSubImage(source),
+                      wxRect(source.x - dx + x, source.y - dy + y, source.width, source.height),
+                      wxRect(wxPoint(0, 0), source.GetSize()));
         return;
     }
     // Scaled up: the source rectangle the whole target maps from; taken out
@@ -437,17 +440,11 @@ void BlitPreviewImage(wxDC& dc, int unit, const wxImage& image, double scaleX, d
                         static_cast<int>(height / zoom));
     if (source.IsEmpty())
         return;
+    const wxRect target(x, y, width, height);
     if (whole.Contains(source))
-        DrawImagePart(dc, image.GetSubImage(source), x, y, width, height, source.width, source.height);
+        DrawImagePart(dc, image.GetSubImage(source), target, wxRect(wxPoint(0, 0), source.GetSize()));
     else
-    {
-        const wxBitmap bitmap(image);
-        wxMemoryDC memory;
-        memory.SelectObjectAsSource(bitmap);
-        dc.StretchBlit(x, y, width, height, &memory, source.x, source.y, source.width, source.height, wxCOPY,
-                       bitmap.GetMask() != nullptr);
-        memory.SelectObject(wxNullBitmap);
-    }
+        DrawImagePart(dc, image, target, source);
 }
 
 bool DrawPdfPagePreview(wxDC& dc, const PreviewDrawCall& call)
