@@ -297,6 +297,32 @@ bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)
 namespace
 {
 
+gboolean OnLateMap(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    // The toolkit's own map handler, which ran before this one, takes every
+    // map notice as "shown". A notice that arrives after the window was
+    // hidden again is stale: the window stays hidden, so its shown flag must
+    // say so, or the next Show() would be taken as done and do nothing.
+    if (!gtk_widget_get_visible(widget))
+        static_cast<wxWindow*>(data)->wxWindowBase::Show(false);
+    return FALSE;
+}
+
+} // namespace
+
+bool KeepShownFlagTrueToScreen(wxWindow* window)
+{
+    GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
+    if (!widget)
+        return false;
+    // The widget dies with the window, and the handler with the widget.
+    g_signal_connect_after(widget, "map-event", G_CALLBACK(OnLateMap), window);
+    return true;
+}
+
+namespace
+{
+
 // Whether the desktop knows any program for the file's content type.
 bool HasApplicationFor(const wxString& path)
 {

@@ -66,6 +66,13 @@ bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture)
 // no GTK widget.
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action);
 
+// Keeps a top-level window's shown flag true to the screen: the X server's
+// notice that the window was mapped can arrive after the window was hidden
+// again (a dialog shown and at once hidden), and the toolkit then marks the
+// hidden window as shown, so that showing it again does nothing. False when
+// the window has no GTK widget.
+bool KeepShownFlagTrueToScreen(wxWindow* window);
+
 // The desktop's chooser of applications for a file; the chosen one is
 // started with the file as one argument (through GIO, no shell). When the
 // desktop knows no program for the file's type, xdg-open opens it instead.

@@ -1,6 +1,7 @@
 #include "wxMoment.h"
 
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "PredvolbyData.h"
 #include "WindowRegistry.h"
 
@@ -24,6 +25,8 @@ wxMoment::wxMoment(wxWindow* parent, const wxString& message, const wxString& ti
         SetSize(minimum, GetSize().GetHeight());
     Layout();
     CentreOnScreen(wxBOTH);
+    // Worker dialogs hide the wait dialog, often right after it was shown.
+    KeepShownFlagTrueToScreen(this);
     RegisterWindow(this);
     registered = true;
 }

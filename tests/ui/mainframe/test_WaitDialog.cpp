@@ -18,6 +18,8 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
+#include <gtk/gtk.h>
+
 namespace
 {
 
@@ -136,6 +138,28 @@ TEST_F(WaitDialogTest, SplashIgnoresMessagesAndLeavesTheRegistryWhenDismissed)
     EXPECT_EQ(splash, LookupWindow(wxMoment::WindowId));
     splash->Dismiss();
     EXPECT_EQ(nullptr, LookupWindow(wxMoment::WindowId)) << "at once, before the deletion";
+}
+
+// A worker's dialog hides the wait dialog right after it was shown; the
+// server's notice that the window was mapped comes only after that. The
+// dialog stays hidden, and shows again when asked.
+TEST_F(WaitDialogTest, HiddenRightAfterShowingStaysHiddenAndShowsAgainWhenAsked)
+{
+    auto* dialog = new wxMoment(frame, wxS("Please wait"), wxS("Wait"));
+    GtkWidget* widget = dialog->GetHandle();
+    dialog->Show();
+    // The server has mapped the window; the program has not read its notice.
+    gdk_display_sync(gdk_display_get_default());
+    dialog->Hide();
+    gdk_display_sync(gdk_display_get_default());
+    wxTheApp->Yield(true);
+    EXPECT_FALSE(gtk_widget_get_visible(widget));
+    EXPECT_FALSE(dialog->IsShown());
+
+    dialog->Show();
+    EXPECT_TRUE(gtk_widget_get_visible(widget));
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->Dismiss();
 }
 
 TEST(ApplicationPicturesTest, IconBundleHoldsEverySizeAndThePicturesHaveDoubleArtwork)
