@@ -269,15 +269,17 @@ inline CanvasShot ShootCanvas()
     return shot;
 }
 
-// Sends a command to the main window as its menu does.
-inline bool SendCommand(int id)
+// Sends a command to the main window as its menu does (the Window menu's
+// palette items come ticked: checked 1).
+inline bool SendCommand(int id, int checked = 0)
 {
-    std::function<bool()> send = [id]
+    std::function<bool()> send = [id, checked]
     {
         wxMainFrm* frame = MainFrame();
         if (!frame)
             return false;
         wxCommandEvent event(wxEVT_MENU, id);
+        event.SetInt(checked);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
         return true;
@@ -385,13 +387,18 @@ protected:
         ModalRunner runner;
         runner.runDialog = [this](wxDialog& dialog)
         {
+            std::function<int(wxDialog&)> script;
             {
                 std::lock_guard<std::mutex> guard(lock);
+                script = dialogScript;
                 dialogs.push_back(dialog.GetTitle().utf8_string());
                 // The toolkit may be called from the interface thread only.
                 if (static_cast<long>(gettid()) != host::GetLastGuiThreadId())
                     offGuiDialogs.push_back(dialog.GetTitle().utf8_string());
             }
+            if (script)
+                if (const int answer = script(dialog))
+                    return answer;
             // A message box is answered with its button, Yes where it asks,
             // else OK, as the user clicks it: the box's answer is that of
             // the button, not the dialog's affirmative id.
@@ -458,6 +465,14 @@ protected:
                 return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
             });
         guiThread = host::GetLastGuiThreadId();
+    }
+
+    // Dialogs go to the script first (an answer of 0 passes them on to the
+    // usual answers). Runs on the interface thread.
+    void Answer(std::function<int(wxDialog&)> script)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        dialogScript = std::move(script);
     }
 
     void OpenWindow()
@@ -648,6 +663,7 @@ protected:
     std::unique_ptr<HostTestViewer> fixture = std::make_unique<HostTestViewer>(false);
 
     std::mutex lock;
+    std::function<int(wxDialog&)> dialogScript;
     std::vector<std::string> dialogs;
     std::vector<std::string> offGuiDialogs;
     std::vector<std::string> questions;
