@@ -281,19 +281,24 @@ const CosTable kCos = {
     /*NewNull*/ [](CosDoc doc) -> CosObj { return Guarded([&] { return DocRef(doc).Wrap(QPDFObjectHandle::newNull()); }); },
     /*NewInteger*/
     [](CosDoc doc, bool indirect, int32_t v) -> CosObj {
-        return Guarded([&] { return DocRef(doc).Wrap(Maybe(*doc, indirect, QPDFObjectHandle::newInteger(v))); });
+        return Guarded([&] {
+            auto& d = DocRef(doc);
+            return d.Wrap(indirect ? Maybe(d, true, QPDFObjectHandle::newInteger(v)) : d.numbers.Integer(v));
+        });
     },
     /*NewFixed*/
     [](CosDoc doc, bool indirect, Fixed v) -> CosObj {
         return Guarded([&] {
-            return DocRef(doc).Wrap(Maybe(*doc, indirect, RealObject(FromFixed(v))));
+            auto& d = DocRef(doc);
+            return d.Wrap(indirect ? Maybe(d, true, RealObject(FromFixed(v))) : d.numbers.Real(FromFixed(v)));
         });
     },
     /*NewReal*/
     [](CosDoc doc, bool indirect, double v) -> CosObj {
         return Guarded([&] {
             Require(std::isfinite(v), ErrPdfBadParameter, "a number that is not finite");
-            return DocRef(doc).Wrap(Maybe(*doc, indirect, RealObject(v)));
+            auto& d = DocRef(doc);
+            return d.Wrap(indirect ? Maybe(d, true, RealObject(v)) : d.numbers.Real(v));
         });
     },
     /*NewBoolean*/

@@ -123,13 +123,13 @@ FixedRect RectFromArray(QPDFObjectHandle box, const char* what)
     return out;
 }
 
-QPDFObjectHandle ArrayFromRect(const FixedRect& box)
+QPDFObjectHandle ArrayFromRect(const FixedRect& box, hostsdk::NumberObjects& numbers)
 {
     auto a = QPDFObjectHandle::newArray();
-    a.appendItem(NumberObject(FromFixed(std::min(box.left, box.right))));
-    a.appendItem(NumberObject(FromFixed(std::min(box.bottom, box.top))));
-    a.appendItem(NumberObject(FromFixed(std::max(box.left, box.right))));
-    a.appendItem(NumberObject(FromFixed(std::max(box.bottom, box.top))));
+    a.appendItem(numbers.Number(FromFixed(std::min(box.left, box.right))));
+    a.appendItem(numbers.Number(FromFixed(std::min(box.bottom, box.top))));
+    a.appendItem(numbers.Number(FromFixed(std::max(box.left, box.right))));
+    a.appendItem(numbers.Number(FromFixed(std::max(box.bottom, box.top))));
     return a;
 }
 
@@ -435,7 +435,7 @@ const PDModelTable kModel = {
                 afterIndex < 0 ? QPDFObjectHandle() : pages[static_cast<size_t>(afterIndex)];
             auto dict = QPDFObjectHandle::newDictionary();
             dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-            dict.replaceKey("/MediaBox", ArrayFromRect(mediaBox));
+            dict.replaceKey("/MediaBox", ArrayFromRect(mediaBox, d.cos.numbers));
             dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
             auto page = q.makeIndirectObject(dict);
             if (afterIndex < 0)
@@ -497,7 +497,7 @@ const PDModelTable kModel = {
     [](PDPage page, const char* boxName, FixedRect box) {
         Guarded([&] {
             auto& p = PageRef(page);
-            p.obj.replaceKey(PdfName(boxName), ArrayFromRect(box));
+            p.obj.replaceKey(PdfName(boxName), ArrayFromRect(box, p.doc->cos.numbers));
             p.doc->Touch();
         });
     },

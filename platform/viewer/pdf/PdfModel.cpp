@@ -7,6 +7,42 @@
 #include <new>
 #include <stdexcept>
 
+namespace viewerpdf {
+namespace {
+
+// The integer a number is written as, when it is whole.
+bool WholeNumber(double value, long long& whole)
+{
+    const double rounded = std::round(value);
+    if (std::fabs(value - rounded) < 1e-9 && std::fabs(rounded) < 1e15) {
+        whole = static_cast<long long>(rounded);
+        return true;
+    }
+    return false;
+}
+
+// qpdf formats a real through a string stream with its own locale for
+// every number, which showed in every placement; std::to_chars gives the
+// same text (fixed, five places, trailing zeros and point dropped) without
+// it. False for a value to_chars cannot write that way.
+bool RealText(double value, std::string& digits)
+{
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5);
+    if (!std::isfinite(value) || error != std::errc())
+        return false;
+    digits.assign(text, end);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (digits.size() > 1 && digits.back() == '.')
+        digits.pop_back();
+    return true;
+}
+
+} // namespace
+
+} // namespace viewerpdf
+
 namespace hostsdk {
 
 CosObj CosDocRec::Wrap(QPDFObjectHandle obj)
@@ -23,6 +59,41 @@ CosObj CosDocRec::Wrap(QPDFObjectHandle obj)
     }
     arena.push_back(CosObjRec{this, std::move(obj)});
     return &arena.back();
+}
+
+QPDFObjectHandle NumberObjects::Integer(long long value)
+{
+    const auto found = integers.find(value);
+    if (found != integers.end())
+        return found->second;
+    QPDFObjectHandle made = QPDFObjectHandle::newInteger(value);
+    if (Size() < Limit)
+        integers.emplace(value, made);
+    return made;
+}
+
+QPDFObjectHandle NumberObjects::Real(double value)
+{
+    // Keyed by the written text: 0 and -0, or values that differ past the
+    // fifth place, are different objects exactly when their text differs.
+    std::string digits;
+    if (!viewerpdf::RealText(value, digits))
+        return viewerpdf::RealObject(value);
+    const auto found = reals.find(digits);
+    if (found != reals.end())
+        return found->second;
+    QPDFObjectHandle made = QPDFObjectHandle::newReal(digits);
+    if (Size() < Limit)
+        reals.emplace(std::move(digits), made);
+    return made;
+}
+
+QPDFObjectHandle NumberObjects::Number(double value)
+{
+    long long whole = 0;
+    if (viewerpdf::WholeNumber(value, whole))
+        return Integer(whole);
+    return Real(value);
 }
 
 } // namespace hostsdk
@@ -70,27 +141,17 @@ hostsdk::Fixed ToFixed(double points)
 
 QPDFObjectHandle NumberObject(double value)
 {
-    const double rounded = std::round(value);
-    if (std::fabs(value - rounded) < 1e-9 && std::fabs(rounded) < 1e15)
-        return QPDFObjectHandle::newInteger(static_cast<long long>(rounded));
+    long long whole = 0;
+    if (WholeNumber(value, whole))
+        return QPDFObjectHandle::newInteger(whole);
     return RealObject(value);
 }
 
 QPDFObjectHandle RealObject(double value)
 {
-    // qpdf formats a real through a string stream with its own locale for
-    // every number, which showed in every placement; std::to_chars gives
-    // the same text (fixed, five places, trailing zeros and point dropped)
-    // without it.
-    char text[48];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5);
-    if (!std::isfinite(value) || error != std::errc())
+    std::string digits;
+    if (!RealText(value, digits))
         return QPDFObjectHandle::newReal(value, 5, true);
-    std::string digits(text, end);
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    if (digits.size() > 1 && digits.back() == '.')
-        digits.pop_back();
     return QPDFObjectHandle::newReal(digits);
 }
 

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <memory>
 #include <string>
@@ -68,6 +69,30 @@ struct PDOCConfigRec {
     QPDFObjectHandle dict;
 };
 
+// The direct numbers of one document, one object a value. A number object
+// is never changed in place, and a save writes it the same wherever it
+// stands, so the arrays and dictionaries that hold equal numbers (every
+// placed form's matrix and box, every sheet's boxes) can share it: an export
+// of thousands of pages made a new object for each, most of its memory a
+// page. Never for an object made indirect, which would turn every holder
+// into a reference. The table stops growing at its limit; later values get
+// objects of their own.
+class NumberObjects {
+public:
+    static constexpr size_t Limit = 4096;
+
+    QPDFObjectHandle Integer(long long value);
+    // As RealObject.
+    QPDFObjectHandle Real(double value);
+    // As NumberObject.
+    QPDFObjectHandle Number(double value);
+    size_t Size() const { return integers.size() + reals.size(); }
+
+private:
+    std::unordered_map<long long, QPDFObjectHandle> integers;
+    std::unordered_map<std::string, QPDFObjectHandle> reals;
+};
+
 // The object side of a document. Object handles live in an arena owned by
 // the document, so a handle stays valid until the document is closed and
 // the plug-in never frees one.
@@ -81,6 +106,7 @@ struct CosDocRec {
     // closes.
     std::set<std::string> names;
     std::deque<std::string> strings;
+    NumberObjects numbers;
 
     CosObj Wrap(QPDFObjectHandle obj);
 };

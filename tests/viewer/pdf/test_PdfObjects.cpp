@@ -232,6 +232,99 @@ TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "b"}));
 }
 
+// A document holds one object for each number value it is given directly:
+// a large export repeats the same few numbers in every placed form and
+// sheet box. Sharing must never change what is written: a number made
+// indirect stays apart, equal values whose text differs stay apart, and a
+// saved file holds every number in place.
+TEST(PdfObjects, EqualDirectNumbersShareOneObjectAndSaveInPlace)
+{
+    TempFolder tmp;
+    Doc out(Model().DocCreate());
+    CosDoc c = out.cos();
+    auto same = [](CosObj a, CosObj b) { return a->obj.isSameObjectAs(b->obj); };
+
+    CosObj half = Cos().NewFixed(c, false, Fx(1.5));
+    EXPECT_TRUE(same(half, Cos().NewFixed(c, false, Fx(1.5))));
+    EXPECT_TRUE(same(half, Cos().NewReal(c, false, 1.5))) << "the same written text";
+    EXPECT_TRUE(same(Cos().NewInteger(c, false, 7), Cos().NewInteger(c, false, 7)));
+    EXPECT_FALSE(same(Cos().NewInteger(c, false, 2), Cos().NewFixed(c, false, Fx(2)))) << "an integer is no real";
+    CosObj zero = Cos().NewReal(c, false, 0.0);
+    CosObj minusZero = Cos().NewReal(c, false, -0.0);
+    EXPECT_FALSE(same(zero, minusZero));
+    EXPECT_EQ(zero->obj.unparse(), "0");
+    EXPECT_EQ(minusZero->obj.unparse(), "-0");
+
+    // A number made indirect is an object of its own; the shared direct one
+    // stays direct.
+    CosObj indirect = Cos().NewReal(c, true, 1.5);
+    EXPECT_TRUE(Cos().ObjIsIndirect(indirect));
+    EXPECT_FALSE(Cos().ObjIsIndirect(half));
+    EXPECT_FALSE(Cos().ObjIsIndirect(Cos().NewFixed(c, false, Fx(1.5))));
+
+    CosObj first = Cos().NewArray(c, false, 3);
+    Cos().ArrayPut(first, 0, half);
+    Cos().ArrayPut(first, 1, Cos().NewFixed(c, false, Fx(1.5)));
+    Cos().ArrayPut(first, 2, indirect);
+    CosObj second = Cos().NewArray(c, false, 3);
+    Cos().ArrayPut(second, 0, Cos().NewReal(c, false, 1.5));
+    Cos().ArrayPut(second, 1, zero);
+    Cos().ArrayPut(second, 2, minusZero);
+    CosObj root = Cos().DocGetRoot(c);
+    Cos().DictPut(root, "First", first);
+    Cos().DictPut(root, "Second", second);
+    EXPECT_EQ(second->obj.unparse(), "[ 1.5 0 -0 ]");
+    // Two pages of one size: their boxes hold the same numbers.
+    Model().PageRelease(Model().DocCreatePage(out.get(), -1, Rect(0, 0, 595.5, 842)));
+    Model().PageRelease(Model().DocCreatePage(out.get(), -1, Rect(0, 0, 595.5, 842)));
+
+    const std::string target = tmp.FsFile("numbers.pdf").string();
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    Model().DocSave(out.get(), &params);
+    const CommandResult check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+
+    Doc back(Model().DocOpen(path.get(), false));
+    CosObj backRoot = Cos().DocGetRoot(back.cos());
+    CosObj firstBack = Cos().DictGet(backRoot, "First");
+    CosObj secondBack = Cos().DictGet(backRoot, "Second");
+    ASSERT_EQ(Cos().ArrayLength(firstBack), 3);
+    ASSERT_EQ(Cos().ArrayLength(secondBack), 3);
+    EXPECT_EQ(Cos().ArrayGet(firstBack, 0)->obj.unparse(), "1.5");
+    EXPECT_EQ(Cos().ArrayGet(firstBack, 1)->obj.unparse(), "1.5");
+    EXPECT_FALSE(Cos().ObjIsIndirect(Cos().ArrayGet(firstBack, 1)));
+    EXPECT_TRUE(Cos().ObjIsIndirect(Cos().ArrayGet(firstBack, 2)));
+    EXPECT_EQ(Cos().FixedValue(Cos().ArrayGet(firstBack, 2)), Fx(1.5));
+    EXPECT_EQ(Cos().ArrayGet(secondBack, 0)->obj.unparse(), "1.5");
+    for (int i = 0; i < 2; ++i) {
+        PDPage page = Model().DocAcquirePage(back.get(), i);
+        FixedRect box{};
+        EXPECT_TRUE(Model().PageGetBox(page, "MediaBox", &box));
+        EXPECT_EQ(box.right, Fx(595.5));
+        EXPECT_EQ(box.top, Fx(842));
+        Model().PageRelease(page);
+    }
+}
+
+// The table of shared numbers stops at its limit; numbers past it are
+// still right, each an object of its own.
+TEST(PdfObjects, SharedNumbersStopGrowingAtTheLimit)
+{
+    hostsdk::NumberObjects numbers;
+    for (size_t i = 0; i < hostsdk::NumberObjects::Limit; ++i)
+        numbers.Integer(static_cast<long long>(i));
+    EXPECT_EQ(numbers.Size(), hostsdk::NumberObjects::Limit);
+    EXPECT_TRUE(numbers.Integer(5).isSameObjectAs(numbers.Integer(5)));
+    QPDFObjectHandle past = numbers.Real(0.25);
+    EXPECT_EQ(past.unparse(), "0.25");
+    EXPECT_FALSE(past.isSameObjectAs(numbers.Real(0.25)));
+    EXPECT_EQ(numbers.Number(-3.0).unparse(), "-3");
+    EXPECT_TRUE(numbers.Number(-3.0).isInteger());
+    EXPECT_EQ(numbers.Size(), hostsdk::NumberObjects::Limit);
+}
+
 // A source whose colour space refers to its page tree: the node is never
 // copied, at the top of a copy or below it, and the output saves and closes.
 TEST(PdfObjects, APageTreeNodeIsNeverCopiedIntoAnotherDocument)
