@@ -154,10 +154,6 @@ void PluginApp::InitApp()
     InstallKitDialogs();
     // An earlier session of this process may have ended with an unload.
     AllowModalDialogs();
-    {
-        wxLocale probe;
-        systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
-    }
     // Marks that the system runs; a second process opens the same name.
     runningMutex = std::make_unique<NamedMutex>("VorlexRadozur");
     runningMutex->TryLock();
@@ -196,6 +192,15 @@ void PluginApp::InitApp()
     // Engine replies reach the application as thread events.
     PostEngineRepliesTo(this);
     PostToApplication(ThreadEventId::StartHotFolders);
+}
+
+wxLanguage PluginApp::GetSystemLanguage() const
+{
+    std::call_once(systemLanguageOnce, [this] {
+        wxLocale probe;
+        systemLanguage = static_cast<wxLanguage>(wxLocale::GetSystemLanguage());
+    });
+    return systemLanguage;
 }
 
 int PluginApp::OnExit()

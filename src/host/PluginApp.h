@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -143,7 +144,10 @@ public:
     wxFrame* GetMainWindow() const { return mainWindow; }
     // The main window is being destroyed: it is no longer there.
     void ForgetMainWindow(wxFrame* window);
-    wxLanguage GetSystemLanguage() const { return systemLanguage; }
+    // The system's language, found when first asked: finding it walks the
+    // toolkit's whole table of languages, which a run that never asks (a
+    // headless export) need not pay for at its start.
+    wxLanguage GetSystemLanguage() const;
 
 private:
     // The main window exists and is not being destroyed.
@@ -151,7 +155,8 @@ private:
     void ShowAboutBox();
     void ShowHelpContents();
 
-    wxLanguage systemLanguage = wxLANGUAGE_DEFAULT;
+    mutable std::once_flag systemLanguageOnce;
+    mutable wxLanguage systemLanguage = wxLANGUAGE_DEFAULT;
     wxFrame* mainWindow = nullptr;
     std::unique_ptr<NamedMutex> runningMutex;
 };

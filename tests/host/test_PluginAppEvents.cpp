@@ -191,6 +191,27 @@ TEST_F(PluginAppEventsTest, TheMainWindowsShareReachesItOnlyWhileItExists)
     EXPECT_TRUE(record.WaitFor("find 7 9"));
 }
 
+// The system's language is looked up when first asked, not at the start,
+// which does not need it: the environment at that ask gives it, and it is
+// kept from then on.
+TEST_F(PluginAppEventsTest, TheSystemLanguageComesFromTheFirstAskAndIsKept)
+{
+    auto* app = dynamic_cast<PluginApp*>(wxApp::GetInstance());
+    ASSERT_NE(app, nullptr);
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    const wxLanguage first = app->GetSystemLanguage();
+    setenv("LC_ALL", "cs_CZ.UTF-8", 1);
+    const wxLanguage second = app->GetSystemLanguage();
+    if (saved)
+        setenv("LC_ALL", before.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(first, wxLANGUAGE_GERMAN_GERMANY);
+    EXPECT_EQ(second, wxLANGUAGE_GERMAN_GERMANY);
+}
+
 TEST_F(PluginAppEventsTest, TheIntroductionFollowsTheWorkspaceMode)
 {
     const struct
