@@ -1,5 +1,6 @@
 #include "ControlState.h"
 
+#include "BarcodeOptions.h"
 #include "Barva.h"
 #include "CProstredi.h"
 #include "ControlWrappers.h"
@@ -9,12 +10,12 @@
 #include "Montaz.h"
 #include "SpinText.h"
 #include "TextTable.h"
+#include "UpperWindowCalls.h"
 #include "WindowRegistry.h"
 #include "wxRBitmap.h"
 #include "wxTextPanel.h"
 #include "wxVButPanel.h"
 #include "wxVComboCtrl.h"
-#include "UpperWindowCalls.h"
 #include "wxWrapText.h"
 
 #include <map>
@@ -287,6 +288,18 @@ void UpdateChoiceControl(CProstredi& controller, int id)
         {
             if (!SelectComboEntry(choice, value, wxString()) && choice->GetSelection() != wxNOT_FOUND)
                 choice->SetSelection(wxNOT_FOUND);
+        }
+        else if (choice->HasClientObjectData())
+        {
+            // Items that carry their code (the symbology list, sorted by
+            // name) select by the code; none matches: no item.
+            int row = wxNOT_FOUND;
+            for (unsigned i = 0; i < choice->GetCount() && row == wxNOT_FOUND; ++i)
+                if (auto* code = dynamic_cast<DataComboIndex*>(choice->GetClientObject(i));
+                    code && code->index == value)
+                    row = static_cast<int>(i);
+            if (choice->GetSelection() != row)
+                choice->SetSelection(row);
         }
         else
         {
