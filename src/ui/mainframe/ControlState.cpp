@@ -170,6 +170,23 @@ void UpdateSpinControl(CProstredi& controller, int id, bool force)
     UpdateControlEnable(controller, field, id);
 }
 
+namespace
+{
+// The on-background box of the custom-mark editor shows a selection whose
+// marks differ in its third state. False for every other box, whose third
+// state (where it has one) is its own.
+bool MixedMarksCheck(CProstredi& controller, int id, bool value, wxCheckBoxState& state)
+{
+    if (id != 6519)
+        return false;
+    const CustomMarks& marks = controller.GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+    state = marks.GetSelectionBackground() == 2 ? wxCHK_UNDETERMINED
+            : value                             ? wxCHK_CHECKED
+                                                : wxCHK_UNCHECKED;
+    return true;
+}
+} // namespace
+
 void UpdateCheckControl(CProstredi& controller, int id, bool force)
 {
     wxWindow* control = LookupWindow(id);
@@ -194,7 +211,16 @@ void UpdateCheckControl(CProstredi& controller, int id, bool force)
     }
     if (auto* box = dynamic_cast<wxCheckBox*>(control))
     {
-        if (box->GetValue() != value || (box->Is3State() && box->Get3StateValue() == wxCHK_UNDETERMINED))
+        // The toolkit's plain setter keeps a third state: a box that shows
+        // one is set through its three-state setter.
+        wxCheckBoxState state = wxCHK_UNCHECKED;
+        if (box->Is3State() && MixedMarksCheck(controller, id, value, state))
+        {
+            if (box->Get3StateValue() != state)
+                box->Set3StateValue(state);
+        }
+        else if (box->GetValue() != value ||
+                 (box->Is3State() && box->Get3StateValue() == wxCHK_UNDETERMINED))
             box->SetValue(value);
     }
     else if (auto* radio = dynamic_cast<wxRadioButton*>(control))

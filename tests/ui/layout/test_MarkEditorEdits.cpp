@@ -520,6 +520,119 @@ TEST_F(MarkEditorEditsTest, SizeRowsAreLabelledByKindAndDirection)
     }
 }
 
+TEST_F(MarkEditorEditsTest, BackgroundBoxShowsAMixedSelection)
+{
+    MakeMarks({2, 4});
+    Mark(1).onBackground = true;
+    Refresh(MarkTool);
+    auto* box = dynamic_cast<wxCheckBox*>(LookupWindow(6519));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->Is3State());
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_UNDETERMINED);
+
+    // Set for both: one step, the box checked.
+    const int before = Steps();
+    Check(6519, true);
+    EXPECT_EQ(Steps(), before + 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(Mark(i).onBackground) << i;
+    Refresh(MarkTool);
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_CHECKED);
+
+    // One mark of the two: its own state.
+    Marks().SelectMark(0, false, false);
+    Check(6519, false);
+    Refresh(MarkTool);
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_UNCHECKED);
+    Marks().SelectAll();
+    Refresh(MarkTool);
+    EXPECT_EQ(box->Get3StateValue(), wxCHK_UNDETERMINED);
+}
+
+TEST_F(MarkEditorEditsTest, SizeFollowingTheFrameDisablesTheSizeFields)
+{
+    MakeMarks({2});
+    Refresh(MarkTool);
+    EXPECT_TRUE(Enabled(6773));
+    EXPECT_TRUE(Enabled(6774));
+    EXPECT_FALSE(Enabled(6746)) << "a rectangle has no natural size";
+    // The label beside the box switches it.
+    int before = Steps();
+    EXPECT_TRUE(Press(7013));
+    EXPECT_TRUE(Mark(0).sizedToFrame);
+    EXPECT_EQ(Steps(), before + 1);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Checked(6520));
+    EXPECT_FALSE(Enabled(6773));
+    EXPECT_FALSE(Enabled(6774));
+    Check(6520, false);
+    EXPECT_FALSE(Mark(0).sizedToFrame);
+    Refresh(MarkTool);
+    EXPECT_TRUE(Enabled(6773));
+}
+
+TEST_F(MarkEditorEditsTest, EnabledStatesByTheSelectionAndTheSides)
+{
+    // Number marks shown on both sides: none, one and two selected.
+    enum : int
+    {
+        Off = 0,
+        On = 1,
+        Hidden = 2 // the row does not show: its state is not read
+    };
+    struct Case
+    {
+        int id;
+        int none, one, several;
+        bool backSide; // off on a one-sided imposition
+    };
+    const Case cases[] = {
+        {6869, Off, On, On, false},     {6871, Off, On, On, false},
+        {6870, Off, On, On, false},     {6872, Off, On, On, false},
+        {6874, Off, On, On, true},     {6661, Off, On, On, false},
+        {6769, Off, On, On, false},     {6770, Off, On, On, false},
+        {6519, Off, On, On, false},     {6505, Off, On, On, false},
+        {6506, Off, Off, Off, false},   {6507, Off, Off, Off, false},
+        {6747, On, On, On, false},      {6668, On, On, On, false},
+        {7794, Hidden, On, Off, false}, {7796, Hidden, On, Off, false},
+        {6509, Hidden, On, Off, true},  {6517, Hidden, On, Off, true},
+        {6986, Hidden, On, Off, true},  {6840, Hidden, Off, Off, false},
+    };
+    for (const bool oneSided : {false, true})
+    {
+        for (int selected = 0; selected <= 2; ++selected)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (oneSided ? "one-sided, " : "two-sided, ") << selected << " selected");
+            Current().onesided = oneSided;
+            MakeMarks({128, 128});
+            for (int i = 0; i < 2; ++i)
+            {
+                ShowOn(Mark(i), 3u | CustomMark::ShowEverySheet);
+                Mark(i).leadingZeros = false;
+            }
+            if (selected == 0)
+                Marks().Deselect(-1);
+            else if (selected == 1)
+                Marks().SelectMark(1, false, false);
+            Refresh(MarkTool);
+            for (const Case& c : cases)
+            {
+                int expected = selected == 0 ? c.none : selected == 1 ? c.one : c.several;
+                if (expected == Hidden)
+                {
+                    EXPECT_FALSE(Shown(c.id)) << c.id;
+                    continue;
+                }
+                if (oneSided && c.backSide)
+                    expected = Off;
+                EXPECT_EQ(Enabled(c.id), expected == On) << c.id;
+            }
+        }
+    }
+    Current().onesided = false;
+}
+
 TEST_F(MarkEditorEditsTest, BackSideBoxesNeedTheBackAndATwoSidedImposition)
 {
     struct Case
