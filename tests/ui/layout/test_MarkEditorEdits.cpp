@@ -21,8 +21,10 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/file.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/tglbtn.h>
 
 #include <functional>
 #include <vector>
@@ -589,7 +591,7 @@ TEST_F(MarkEditorEditsTest, EnabledStatesByTheSelectionAndTheSides)
     const Case cases[] = {
         {6869, Off, On, On, false},     {6871, Off, On, On, false},
         {6870, Off, On, On, false},     {6872, Off, On, On, false},
-        {6874, Off, On, On, true},     {6661, Off, On, On, false},
+        {6874, Off, On, On, true},      {6661, Off, On, On, false},
         {6769, Off, On, On, false},     {6770, Off, On, On, false},
         {6519, Off, On, On, false},     {6505, Off, On, On, false},
         {6506, Off, Off, Off, false},   {6507, Off, Off, Off, false},
@@ -631,6 +633,120 @@ TEST_F(MarkEditorEditsTest, EnabledStatesByTheSelectionAndTheSides)
         }
     }
     Current().onesided = false;
+}
+
+TEST_F(MarkEditorEditsTest, NotOnThisSheetWarnings)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> showOn; // per mark, sides included; all selected
+        int from;                     // first sheet of the every-n-th rule
+        bool plainWarning;            // 7604
+        bool stepWarning;             // 7605
+    };
+    // The job has one sheet: the first, and the last.
+    const Case cases[] = {
+        {"every sheet", {3u | CustomMark::ShowEverySheet}, 1, false, false},
+        {"every n-th from this sheet", {3u | CustomMark::ShowEveryNth}, 1, false, false},
+        {"every n-th from the second sheet", {3u | CustomMark::ShowEveryNth}, 2, false, true},
+        {"two marks, one from the second sheet",
+         {3u | CustomMark::ShowEverySheet, 3u | CustomMark::ShowEveryNth},
+         2,
+         true,
+         false},
+        {"two marks on this sheet",
+         {3u | CustomMark::ShowEverySheet, 3u | CustomMark::ShowFirstSheet},
+         1,
+         false,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeMarks(std::vector<int>(c.showOn.size(), 2));
+        for (size_t i = 0; i < c.showOn.size(); ++i)
+        {
+            ShowOn(Mark(static_cast<int>(i)), c.showOn[i]);
+            Mark(static_cast<int>(i)).showFrom = c.from;
+            Mark(static_cast<int>(i)).showStep = 1;
+        }
+        Refresh(MarkTool);
+        EXPECT_EQ(Shown(7604), c.plainWarning);
+        EXPECT_EQ(Shown(7605), c.stepWarning);
+    }
+}
+
+TEST_F(MarkEditorEditsTest, MissingPdfFileShowsItsWarning)
+{
+    const wxString present = folder + "present.pdf";
+    {
+        wxFile file(present, wxFile::write);
+        ASSERT_TRUE(file.IsOpened());
+    }
+    MakeMarks({64});
+    Mark(0).GetPdfPage().SetFilePath(folder + "gone.pdf");
+    Refresh(MarkTool);
+    EXPECT_TRUE(Shown(7552));
+    EXPECT_EQ(LookupWindow(7552)->GetToolTipText(), GetTextForKey("CUSTOM/CUSTOMFILENOTFOUND"));
+    Mark(0).GetPdfPage().SetFilePath(present);
+    Refresh(MarkTool);
+    EXPECT_FALSE(Shown(7552));
+    // No file named at all: nothing is missing.
+    MakeMarks({64});
+    Refresh(MarkTool);
+    EXPECT_FALSE(Shown(7552));
+}
+
+TEST_F(MarkEditorEditsTest, BookletToggleShowsTheAlternationOfTheMarks)
+{
+    // The toggle's state is kept only while its palette is on screen.
+    bar->Show();
+    Current().impotype = 1;
+    Current().subtype = 0;
+    MakeMarks({2, 4});
+    Check(6870, true);
+    Refresh(MarkTool);
+    auto* toggle = dynamic_cast<wxBitmapToggleButton*>(LookupWindow(6512));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(Shown(6512)) << "marks on positions of a booklet";
+
+    struct Case
+    {
+        const char* name;
+        bool first;
+        bool second;
+        bool pressed;
+        const char* tipKey;
+    };
+    const Case cases[] = {
+        {"off", false, false, false, "CUSTOM/ALIGNONBOKLETINACTIVETIP"},
+        {"on", true, true, true, "CUSTOM/ALIGNONBOKLETACTIVETIP"},
+        {"mixed", true, false, false, "CUSTOM/ALIGNONBOKLETDIFFERENTTIP"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mark(0).alignOnBooklet = c.first;
+        Mark(1).alignOnBooklet = c.second;
+        Refresh(MarkTool);
+        EXPECT_EQ(toggle->GetValue(), c.pressed);
+        EXPECT_EQ(toggle->GetToolTipText(),
+                  GetTextForKey("CUSTOM/ALIGNONBOKLETTIP") + "\n" + GetTextForKey(c.tipKey));
+    }
+
+    // Pressed: both marks alternate, in one step.
+    const int before = Steps();
+    Check(6512, true);
+    EXPECT_TRUE(Mark(0).alignOnBooklet);
+    EXPECT_TRUE(Mark(1).alignOnBooklet);
+    EXPECT_EQ(Steps(), before + 1);
+
+    // On the sheet there is nothing to alternate: the toggle goes.
+    Check(6869, true);
+    Refresh(MarkTool);
+    EXPECT_FALSE(Shown(6512));
+    Current().impotype = 0;
 }
 
 TEST_F(MarkEditorEditsTest, BackSideBoxesNeedTheBackAndATwoSidedImposition)
