@@ -1018,6 +1018,25 @@ TEST_F(MarkEditorEditsTest, BarcodeValueSourcesEnableTheirRows)
     }
 }
 
+TEST_F(MarkEditorEditsTest, DataTheEncoderChangedShowsItsWarning)
+{
+    MakeMarks({1024});
+    ASSERT_NE(Mark(0).GetBarcode(), nullptr);
+    const wxString change = GetTextForKey("CUSTOM/BARCODEDATAREPLACED");
+    Mark(0).GetBarcode()->warnings = {change};
+    Refresh(MarkTool);
+    auto* message = dynamic_cast<wxStaticText*>(LookupWindow(7551));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetLabel(), change);
+    EXPECT_TRUE(Shown(7550));
+    EXPECT_EQ(LookupWindow(7550)->GetToolTipText(), change);
+
+    Mark(0).GetBarcode()->warnings.clear();
+    Refresh(MarkTool);
+    EXPECT_TRUE(message->GetLabel().empty());
+    EXPECT_FALSE(Shown(7550));
+}
+
 TEST_F(MarkEditorEditsTest, SymbologyListSelectsTheMarksCode)
 {
     MakeMarks({1024});
