@@ -749,6 +749,74 @@ TEST_F(MarkEditorEditsTest, BookletToggleShowsTheAlternationOfTheMarks)
     Current().impotype = 0;
 }
 
+TEST_F(MarkEditorEditsTest, NaturalSizeIsOfferedForAScaledPdf)
+{
+    struct Case
+    {
+        double scale;
+        bool offered;
+    };
+    // The scale differs from 1 by more than 0.0001.
+    const Case cases[] = {{1.0, false}, {1.00005, false}, {1.0002, true}, {0.5, true}, {2.0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        MakeMarks({64});
+        Mark(0).GetPdfPage().scale = c.scale;
+        Refresh(MarkTool);
+        EXPECT_EQ(Enabled(6746), c.offered);
+    }
+    // Not for two marks: the size is one mark's.
+    MakeMarks({64, 64});
+    Mark(0).GetPdfPage().scale = 2.0;
+    Mark(1).GetPdfPage().scale = 2.0;
+    Refresh(MarkTool);
+    EXPECT_FALSE(Enabled(6746));
+}
+
+TEST_F(MarkEditorEditsTest, MovingModeListAndMovingToggle)
+{
+    // Marks shown, as while the custom-mark tool is in use.
+    Current().GetKrizky().markson = true;
+    Current().GetKrizky().custmarkson = true;
+    MakeMarks({2, 4});
+    Check(6505, true);
+    ASSERT_TRUE(Mark(0).stepping && Mark(1).stepping);
+    Refresh(MarkTool);
+    auto* mode = dynamic_cast<wxVComboCtrl*>(LookupWindow(6667));
+    ASSERT_NE(mode, nullptr);
+    struct Case
+    {
+        int first;
+        int second;
+        int shown; // the row shown; -1 none
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {0, 1, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.first << ", " << c.second);
+        Mark(0).stepMode = c.first;
+        Mark(1).stepMode = c.second;
+        Refresh(MarkTool);
+        ASSERT_TRUE(Shown(6667));
+        EXPECT_EQ(mode->GetSelection(), c.shown);
+    }
+    // Chosen: every selected mark takes it, in one step.
+    const int before = Steps();
+    mark_editor_test::Choose(6667, 1);
+    EXPECT_EQ(Mark(0).stepMode, 1);
+    EXPECT_EQ(Mark(1).stepMode, 1);
+    EXPECT_EQ(Steps(), before + 1);
+
+    // A single strip never moves; a strip among other marks may.
+    MakeMarks({512});
+    Refresh(MarkTool);
+    EXPECT_FALSE(Enabled(6505));
+    MakeMarks({512, 2});
+    Refresh(MarkTool);
+    EXPECT_TRUE(Enabled(6505));
+}
+
 TEST_F(MarkEditorEditsTest, BackSideBoxesNeedTheBackAndATwoSidedImposition)
 {
     struct Case
