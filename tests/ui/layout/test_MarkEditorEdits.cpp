@@ -925,6 +925,30 @@ TEST_F(MarkEditorEditsTest, NumberingFieldsKeepTheRunWithinItsLimits)
     }
 }
 
+TEST_F(MarkEditorEditsTest, AnEndSwitchedOffStillKeepsTheRunWithinItsLimit)
+{
+    // The end number is kept while the end is off, and comes back when it is
+    // switched on: the start and the increment keep it within the span.
+    MakeMarks({128});
+    CustomMark& mark = Mark(0);
+    mark.numberFrom = 10;
+    mark.numberTo = 5000000;
+    mark.numberStep = 1;
+    mark.numberPerSheet = false;
+    Number(6841, 4);
+    EXPECT_EQ(mark.numberStep, 4);
+    EXPECT_EQ(mark.numberTo, 2000010);
+    Number(6838, 100);
+    EXPECT_EQ(mark.numberTo, 2000010) << "within 500000 steps of 4 from 100";
+    Number(6838, 1000000);
+    EXPECT_EQ(mark.numberTo, 2000010);
+    Number(6841, 1);
+    EXPECT_EQ(mark.numberTo, 1500000);
+    Check(6511, true);
+    EXPECT_TRUE(mark.numberPerSheet);
+    EXPECT_EQ(mark.numberTo, 1500000);
+}
+
 TEST_F(MarkEditorEditsTest, EndNumberSwitchedByTypingAndByItsBox)
 {
     MakeMarks({128});
