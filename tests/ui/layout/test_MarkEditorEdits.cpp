@@ -407,6 +407,13 @@ TEST_F(MarkColourTest, TheColourDialogAnsweredOkAndCancel)
     Check(7801, true);
     Refresh(MarkTool);
     EXPECT_EQ(WrapText(7003), GetTextForKey("CUSTOM/CUSTOMWHITE"));
+
+    // A spot colour is named by its own name.
+    ScriptedColourDialog::answer = Barva(wxS("Gold"), 0.0, 0.2, 0.8, 0.1, 1.0);
+    Check(7796, true);
+    EXPECT_EQ(mark.GetFillColour().GetName(), wxS("Gold"));
+    Refresh(MarkTool);
+    EXPECT_EQ(WrapText(7002), wxS("Gold"));
 }
 
 TEST_F(MarkEditorEditsTest, ColourSlotsNeedOneMark)
