@@ -171,8 +171,14 @@ TEST_F(MarkEditorEditsTest, AllPositionsAndPositionPickingFollowThePositionAssig
     EXPECT_FALSE(side.IsOnPositions());
     EXPECT_EQ(Steps(), before + 1);
 
-    // Back to the sheet: the position rows go disabled again.
+    // Picking positions on the canvas is a state of the canvas, no edit.
     Marks().SelectMark(0, false, false);
+    before = Steps();
+    Check(6507, true);
+    Check(6507, false);
+    EXPECT_EQ(Steps(), before);
+
+    // Back to the sheet: the position rows go disabled again.
     Check(6869, true);
     EXPECT_FALSE(mark.IsOnPositions());
     Refresh(MarkTool);
