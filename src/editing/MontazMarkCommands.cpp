@@ -7,6 +7,7 @@
 #include "CanvasTools.h"
 #include "CommandServices.h"
 #include "CustomMark.h"
+#include "CustomMarkCommands.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "EditingServices.h"
@@ -100,18 +101,25 @@ bool DeleteGuides(Montaz& m, wxString& undoText)
     return true;
 }
 
+// Side marks and strips keep their places, and marks that already have
+// the state stay as they are: only a real change is reported.
 bool AssignToAllPositions(Montaz& m, bool value)
 {
     if (value)
         m.CancelToolMode(6506);
     OwningArray<CustomLinked> links;
     m.GetSelectedMarkLinks(links);
+    MarkChangeWatch watch(m.marks);
     m.marks.GetCustomMarks().AssignSelectedToAllPositions(value,
                                                           static_cast<int>(m.GetPositionCount()));
-    m.UpdateLinkedMarks(links);
-    m.SetLayoutValid(false);
+    const bool changed = watch.Finish();
+    if (changed)
+    {
+        m.UpdateLinkedMarks(links);
+        m.SetLayoutValid(false);
+    }
     m.SyncMarkPositionSelection();
-    return true;
+    return changed;
 }
 
 bool ResetSubkind(Montaz& m, int id, bool value, wxString& undoText)
@@ -202,13 +210,16 @@ bool AssignFrame(Montaz& m, int id, bool value, wxString& undoText)
         m.CancelToolMode(id);
     OwningArray<CustomLinked> links;
     m.GetSelectedMarkLinks(links);
-    if (Forward(m, id, value, undoText))
+    // A radio sent off, marks assigned there already, or side marks and
+    // strips refused for positions: no change, so no undo step.
+    const bool changed = Forward(m, id, value, undoText);
+    if (changed)
     {
         m.SetLayoutValid(false);
         m.UpdateLinkedMarks(links);
     }
     m.SyncMarkPositionSelection();
-    return true;
+    return changed;
 }
 
 } // namespace

@@ -33,35 +33,49 @@ bool FieldMissing(const Barcode& barcode, const ImportFile& data)
     return barcode.dataField < 1 || barcode.dataField > data.GetFieldCount();
 }
 
-wxString JoinErrors(const Barcode& barcode)
+wxString JoinLines(const std::vector<wxString>& lines)
 {
     wxString text;
-    for (const wxString& error : barcode.errors)
+    for (const wxString& line : lines)
     {
         if (!text.empty())
             text << wxS("\n");
-        text << error;
+        text << line;
     }
     return text;
 }
 
+// The second text on a line of its own after the first.
+wxString Followed(const wxString& first, const wxString& second)
+{
+    if (first.empty() || second.empty())
+        return first + second;
+    return first + wxS("\n") + second;
+}
+
+// The encoding errors, then the changes the encoder had to make to the
+// data (characters replaced, data cut) and the library's warnings: the
+// symbol is made, but not of the data given.
 void ShowBarcodeState(MarkPaletteState& p, const Barcode& barcode, const ImportFile& data)
 {
     const bool errors = barcode.HasErrors();
-    if (errors && !p.warningIconShown)
+    const bool shown = errors || barcode.HasWarnings();
+    if (shown && !p.warningIconShown)
         p.iconRevealed = true;
-    p.warningIconShown = errors;
+    p.warningIconShown = shown;
+    const wxString changes = JoinLines(barcode.warnings);
     if (p.hasWarningLabel)
-        p.warningLabel = errors ? GetText(TXT_CUSTOM_BARCODEWARNING) : wxString();
-    if (!errors)
+        p.warningLabel =
+            Followed(errors ? GetText(TXT_CUSTOM_BARCODEWARNING) : wxString(), changes);
+    wxString tip;
+    if (errors)
     {
-        p.warningTip.clear();
-        return;
+        const wxString detail = ReadsVariableData(barcode) && FieldMissing(barcode, data)
+                                    ? GetText(TXT_CUSTOM_BARCODEERRNODATADEFINED)
+                                    : JoinLines(barcode.errors);
+        tip = FormatMsgStr(GetText(TXT_CUSTOM_BARCODEERROR), detail);
     }
-    const wxString detail = ReadsVariableData(barcode) && FieldMissing(barcode, data)
-                                ? GetText(TXT_CUSTOM_BARCODEERRNODATADEFINED)
-                                : JoinErrors(barcode);
-    p.warningTip = FormatMsgStr(GetText(TXT_CUSTOM_BARCODEERROR), detail);
+    p.warningTip = Followed(tip, changes);
 }
 
 void ReadField(const Montaz& m, int id, MarkPaletteState::Field& field)

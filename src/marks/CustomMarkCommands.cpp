@@ -931,12 +931,26 @@ bool Krizky::GetCommandEnable(int id) const
         return single && single->kind == CustomMark::KindNumber && single->leadingZeros;
     if (id == 6870)
     {
-        if (!any)
-            return false;
+        // Side marks and strips are skipped by the assignment: it is offered
+        // while some selected mark can take it.
         for (const CustomMark* mark : Selection(*this))
-            if (IsSideOrStrip(*mark))
-                return false;
-        return true;
+            if (!IsSideOrStrip(*mark))
+                return true;
+        return false;
+    }
+    if (In(id, {6669, 6735, 6843, 7009, 7403}))
+    {
+        // The value page's rows follow the barcode's value source.
+        const Barcode* barcode =
+            single && single->kind == CustomMark::KindBarcode ? single->GetBarcode() : nullptr;
+        if (!barcode)
+            return false;
+        if (id == 6735 || id == 7403)
+            return barcode->dataSource == Barcode::SourceText;
+        if (id == 6669)
+            return barcode->dataSource == Barcode::SourceFileName;
+        // The number of characters counts from the beginning or the end.
+        return barcode->dataSource == Barcode::SourceFileName && barcode->namePart != 0;
     }
     if (In(id, {7002, 7793, 7794, 7795, 7796}))
         return single && !(single->kind == CustomMark::KindSide &&

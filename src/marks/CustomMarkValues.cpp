@@ -152,11 +152,13 @@ void SetLastNumber(CustomMarks& list, CustomMark& mark, double value)
     list.SetNumberTo(static_cast<int>(last));
 }
 
-// 6841: the step, lowering the far end when the run would be too long.
+// 6841: the step, lowering the far end when the run would be too long. An
+// end switched off is kept for when it is switched on again, so it is kept
+// within the span as well (as the first number keeps it).
 void SetNumberStep(CustomMark& mark, double value)
 {
     const int64_t step = RoundHalfUp(value);
-    if (step > 0 && mark.numberPerSheet)
+    if (step > 0)
     {
         const int64_t limit = Capped(mark.numberFrom + step * MaxSteps);
         if (mark.numberTo > limit)

@@ -109,6 +109,57 @@ TEST_F(MarkPalette, BarcodeErrorsAreListedUnlessTheDataIsMissing)
     }
 }
 
+TEST_F(MarkPalette, DataTheEncoderChangedIsToldAfterTheErrors)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<wxString> errors;
+        std::vector<wxString> warnings;
+        bool icon;
+        const char* label;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"clean", {}, {}, false, "", ""},
+        {"characters replaced",
+         {},
+         {wxS("Characters replaced")},
+         true,
+         "Characters replaced",
+         "Characters replaced"},
+        {"cut and replaced",
+         {},
+         {wxS("Data cut"), wxS("Characters replaced")},
+         true,
+         "Data cut\nCharacters replaced",
+         "Data cut\nCharacters replaced"},
+        {"too long and cut",
+         {wxS("too long")},
+         {wxS("Data cut")},
+         true,
+         "Warning\nData cut",
+         "The barcode cannot be created:\ntoo long\nData cut"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        List().Clear(nullptr);
+        Barcode& barcode = AddBarcode(c.errors);
+        barcode.warnings = c.warnings;
+        palette = MarkPaletteState();
+        palette.hasWarningLabel = true;
+        palette.hasWarningIcon = true;
+
+        m.UpdateMarkPaletteState(palette);
+
+        EXPECT_EQ(palette.warningIconShown, c.icon);
+        EXPECT_EQ(palette.iconRevealed, c.icon);
+        EXPECT_EQ(palette.warningLabel, wxString::FromUTF8(c.label));
+        EXPECT_EQ(palette.warningTip, wxString::FromUTF8(c.tip));
+    }
+}
+
 TEST_F(MarkPalette, SizeFieldsAndPdfToggleFollowTheSingleMark)
 {
     CustomMark& rect = List().AddNewMark(CustomMark::KindRectangle);

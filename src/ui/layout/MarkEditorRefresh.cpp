@@ -217,6 +217,7 @@ bool UpdateBarcodePage(CProstredi& controller, wxEditorZnacek& page)
         UpdateChoiceControl(controller, 6682);
         UpdateEnable(controller, 6994);
         UpdateEnable(controller, 7009);
+        UpdateSpinControl(controller, 6843, false);
         UpdateSpinControl(controller, 6856, false);
         break;
     case 1:
@@ -290,6 +291,18 @@ void UpdateMarkEditorLabels(const Montaz& imposition)
             title->SetText(text);
         }
     }
+    // The first-sheet rows count pages for marks shown on pages.
+    if (auto* steps = dynamic_cast<wxTextPanel*>(LookupWindow(7032)))
+    {
+        const bool pages =
+            marks.HasSelection() && (marks.GetSelectionSheetRules() & CustomMark::ShowOnPages) != 0;
+        if (steps->SetTitle(T(pages ? "CUSTOM/SHOWONPAGE" : "CUSTOM/SHOWONSHEET")))
+        {
+            steps->SetRowLabels(7010,
+                                T(pages ? "CUSTOM/SHOWONPAGENUM" : "CUSTOM/SHOWONSHEETFIRST"));
+            steps->SetToolTipAll(T(pages ? "CUSTOM/SHOWONPAGETIP" : "CUSTOM/SHOWONSHEETTIP"));
+        }
+    }
     const CustomMark* single = marks.GetSingleSelected();
     if (!single)
         return;
@@ -304,7 +317,7 @@ void UpdateMarkEditorLabels(const Montaz& imposition)
             key = "CUSTOM/LENGTH";
         else if (kind == StripKindBits && single->rotation < 128 && single->rotation % 2 == 1)
             key = "CUSTOM/HEIGHT";
-        size->SetRowLabels(6773, T(key));
+        size->SetRowLabels(7000, T(key));
     }
     // The follow-the-sheet label names what the size comes from.
     if (auto* follow = dynamic_cast<wxWrapText*>(LookupWindow(7013)))

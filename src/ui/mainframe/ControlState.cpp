@@ -1,5 +1,6 @@
 #include "ControlState.h"
 
+#include "BarcodeOptions.h"
 #include "Barva.h"
 #include "CProstredi.h"
 #include "ControlWrappers.h"
@@ -9,12 +10,12 @@
 #include "Montaz.h"
 #include "SpinText.h"
 #include "TextTable.h"
+#include "UpperWindowCalls.h"
 #include "WindowRegistry.h"
 #include "wxRBitmap.h"
 #include "wxTextPanel.h"
 #include "wxVButPanel.h"
 #include "wxVComboCtrl.h"
-#include "UpperWindowCalls.h"
 #include "wxWrapText.h"
 
 #include <map>
@@ -169,6 +170,23 @@ void UpdateSpinControl(CProstredi& controller, int id, bool force)
     UpdateControlEnable(controller, field, id);
 }
 
+namespace
+{
+// The on-background box of the custom-mark editor shows a selection whose
+// marks differ in its third state. False for every other box, whose third
+// state (where it has one) is its own.
+bool MixedMarksCheck(CProstredi& controller, int id, bool value, wxCheckBoxState& state)
+{
+    if (id != 6519)
+        return false;
+    const CustomMarks& marks = controller.GetCurrentMontaz()->GetKrizky().GetCustomMarks();
+    state = marks.GetSelectionBackground() == 2 ? wxCHK_UNDETERMINED
+            : value                             ? wxCHK_CHECKED
+                                                : wxCHK_UNCHECKED;
+    return true;
+}
+} // namespace
+
 void UpdateCheckControl(CProstredi& controller, int id, bool force)
 {
     wxWindow* control = LookupWindow(id);
@@ -193,7 +211,16 @@ void UpdateCheckControl(CProstredi& controller, int id, bool force)
     }
     if (auto* box = dynamic_cast<wxCheckBox*>(control))
     {
-        if (box->GetValue() != value || (box->Is3State() && box->Get3StateValue() == wxCHK_UNDETERMINED))
+        // The toolkit's plain setter keeps a third state: a box that shows
+        // one is set through its three-state setter.
+        wxCheckBoxState state = wxCHK_UNCHECKED;
+        if (box->Is3State() && MixedMarksCheck(controller, id, value, state))
+        {
+            if (box->Get3StateValue() != state)
+                box->Set3StateValue(state);
+        }
+        else if (box->GetValue() != value ||
+                 (box->Is3State() && box->Get3StateValue() == wxCHK_UNDETERMINED))
             box->SetValue(value);
     }
     else if (auto* radio = dynamic_cast<wxRadioButton*>(control))
@@ -287,6 +314,18 @@ void UpdateChoiceControl(CProstredi& controller, int id)
         {
             if (!SelectComboEntry(choice, value, wxString()) && choice->GetSelection() != wxNOT_FOUND)
                 choice->SetSelection(wxNOT_FOUND);
+        }
+        else if (choice->HasClientObjectData())
+        {
+            // Items that carry their code (the symbology list, sorted by
+            // name) select by the code; none matches: no item.
+            int row = wxNOT_FOUND;
+            for (unsigned i = 0; i < choice->GetCount() && row == wxNOT_FOUND; ++i)
+                if (auto* code = dynamic_cast<DataComboIndex*>(choice->GetClientObject(i));
+                    code && code->index == value)
+                    row = static_cast<int>(i);
+            if (choice->GetSelection() != row)
+                choice->SetSelection(row);
         }
         else
         {

@@ -5,8 +5,7 @@
 // rows relabelled for barcodes, the places kept for controls built
 // elsewhere, and the barcode block's symbology list.
 
-#include "../panels/DockTestHost.h"
-#include "LayoutFixture.h"
+#include "MarkEditorFixture.h"
 
 #include "BarcodeOptions.h"
 #include "Barcode.h"
@@ -43,55 +42,13 @@
 #include <map>
 #include <vector>
 
-using layout_test::LayoutTest;
+using mark_editor_test::Choose;
+using mark_editor_test::MarkEditorTest;
+using mark_editor_test::MarkTool;
+using mark_editor_test::GuideTool;
 
 namespace
 {
-
-constexpr int MarkTool = 4;
-constexpr int GuideTool = 6;
-
-class MarkEditorTest : public LayoutTest
-{
-protected:
-    MarkEditorTest() : host(new dock_test::DockTestHost)
-    {
-        bar = BuildInfoPalette(host, controller.get());
-        // The palette's first showing measures it, which ends its build;
-        // until then rows keep their state.
-        bar->GetTPanel()->SetBuilding(false);
-    }
-    ~MarkEditorTest() override
-    {
-        bar->Destroy();
-        delete host;
-    }
-
-    CustomMarks& Marks() { return Current().GetKrizky().GetCustomMarks(); }
-
-    // The controller's refresh of the info palette with the tool on.
-    void Refresh(int tool)
-    {
-        window.toolState = tool;
-        UpdateInfoPanel(*controller, true);
-    }
-
-    // Shown on screen as far as the palette goes: the window and every
-    // parent up to the content panel.
-    static bool Shown(int id)
-    {
-        wxWindow* window = LookupWindow(id);
-        if (!window)
-            return false;
-        for (; window && !window->IsTopLevel(); window = window->GetParent())
-            if (!window->IsShown())
-                return false;
-        return true;
-    }
-
-    dock_test::DockTestHost* host;
-    wxIPanel* bar = nullptr;
-};
 
 TEST_F(MarkEditorTest, BuiltOnFirstDisplayOnlyAndNeverAgain)
 {
@@ -521,18 +478,6 @@ TEST_F(MarkEditorTest, BarcodeBlockPagesAndSortedSymbologies)
     third->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(third->GetValue());
     EXPECT_FALSE(first->GetValue());
-}
-
-// A choice as the combo reports it: the entry's value and key.
-void Choose(int id, int value, const wxString& key = wxString())
-{
-    auto* combo = dynamic_cast<wxVComboCtrl*>(LookupWindow(id));
-    ASSERT_NE(combo, nullptr);
-    wxCommandEvent chosen(wxEVT_VCOMBO_CHOSEN, id);
-    chosen.SetInt(value);
-    chosen.SetString(key);
-    chosen.SetEventObject(combo);
-    combo->GetEventHandler()->ProcessEvent(chosen);
 }
 
 TEST_F(MarkEditorTest, SelectorChoosesMarksAndStepsOverTheHeading)
