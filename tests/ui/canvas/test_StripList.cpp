@@ -8,6 +8,7 @@
 #include "../panels/DockTestHost.h"
 
 #include "CProstredi.h"
+#include "CanvasLabels.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
@@ -32,6 +33,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -539,6 +541,67 @@ TEST_F(StripListTest, NumberAndSecondLineByModeAndTextSwitch)
         }
         list->Destroy();
         list = nullptr;
+    }
+}
+
+TEST_F(StripListTest, RepaintsDrawTheSameCellsAsTheFirstPaint)
+{
+    // A strip whose texts are fitted and measured once keeps drawing them
+    // where the first paint did: pages with numbers of one and two digits,
+    // each kind line, the states that change the cell and its outline, a
+    // repeat count and turned pages, in every grid mode and with the texts'
+    // see-through background on (thumbnail modes) and off.
+    for (int i = 0; i < 24; ++i)
+    {
+        SourcePage page = i % 5 == 3   ? BlankPage()
+                          : i % 5 == 4 ? PdfPage("/data/photo.jpg", 1)
+                                       : PdfPage("/data/a.pdf", 3 * i + 1);
+        page.rotation = i % 4;
+        page.repeatCount = i == 7 ? 4 : 0;
+        if (i % 2 == 1)
+            page.SetTag(true, Tag());
+        Append(page);
+    }
+    // A closed list leaves nothing selected: each list gets them anew.
+    const auto select = [this]
+    {
+        for (int i = 0; i < 24; ++i)
+        {
+            Group().GetPageAt(i)->selected = i % 3 == 0;
+            Group().GetPageAt(i)->current = i == 9;
+        }
+    };
+    for (bool backgrounds : {false, true})
+    {
+        ResetDisplayColours();
+        ZBarva labels = GetDisplayColours().GetUserEntry(LabelsColourEntry);
+        labels.fillMode = backgrounds ? 255 : 0;
+        ApplyDisplayColour(LabelsColourEntry, labels);
+        for (int mode = StripMode::Small; mode <= StripMode::BigPreview; ++mode)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (backgrounds ? ", backgrounds" : ""));
+            select();
+            MakeList(mode, wxSize(WidthForColumns(4, mode), 2 * S(StripCellSize96(mode).y) + S(30)));
+            ASSERT_GT(list->GetVirtualSize().y, list->GetClientSize().y) << "the strip scrolls";
+            const wxImage first = Paint();
+            // Away (other cells measured) and back.
+            list->Scroll(0, list->GetVirtualSize().y);
+            ASSERT_GT(list->GetViewStart().y, 0);
+            const wxImage below = Paint();
+            list->Scroll(0, 0);
+            const wxImage again = Paint();
+            ASSERT_EQ(first.GetSize(), again.GetSize());
+            EXPECT_EQ(std::memcmp(first.GetData(), again.GetData(), 3 * first.GetWidth() * first.GetHeight()), 0);
+            // A list that never painted the cells below draws them alike.
+            list->Destroy();
+            select();
+            MakeList(mode, wxSize(WidthForColumns(4, mode), 2 * S(StripCellSize96(mode).y) + S(30)));
+            list->Scroll(0, list->GetVirtualSize().y);
+            const wxImage fresh = Paint();
+            EXPECT_EQ(std::memcmp(fresh.GetData(), below.GetData(), 3 * fresh.GetWidth() * fresh.GetHeight()), 0);
+            list->Destroy();
+            list = nullptr;
+        }
     }
 }
 
