@@ -348,9 +348,10 @@ void wxStrScroll::PaintContent(wxDC& dc)
         PaintGrid(dc, visible);
     if (dropMarker.x != -1)
     {
-        const wxColour colour = GetScreenColourEntry(DropEntry).fillColour;
-        dc.SetPen(wxPen(colour, 1));
-        dc.SetBrush(wxBrush(colour));
+        // A fill alone: an outline's round joins would blend the corners
+        // with what lies below.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(GetScreenColourEntry(DropEntry).fillColour));
         dc.DrawRectangle(dropMarker);
     }
     if (veil)

@@ -605,6 +605,78 @@ TEST_F(StripListTest, RepaintsDrawTheSameCellsAsTheFirstPaint)
     }
 }
 
+TEST_F(StripListTest, DropMarkerIsPaintedAtItsPlaceInTheGridAndTheRows)
+{
+    // Entry 12 in a colour no cell has.
+    const wxColour magenta(255, 0, 255);
+    ZBarva drop = GetDisplayColours().GetUserEntry(12);
+    drop.fillColour = magenta;
+    ApplyDisplayColour(12, drop);
+    ASSERT_EQ(GetScreenColourEntry(12).fillColour, magenta);
+    const auto area = [](const wxRect& r) { return r.width * r.height; };
+
+    // Nine pages in three rows of three; two rows and a half shown.
+    AddPages(9);
+    // Room to spare for the scroll bar, not for a fourth column.
+    MakeList(StripMode::Big, wxSize(WidthForColumns(3, StripMode::Big) + S(30), 100));
+    ASSERT_EQ(list->GetColumnsPerRow(), 3);
+    const int left = Odd(S(7));
+    const int width = Odd(S(3));
+    const int stepX = S(53) + left;
+    const int stepY = S(60) + S(10);
+    // A bar as high as a cell, centred in the gap left of the second column.
+    const wxRect gapBar(left + stepX - (left + width) / 2, S(5), width, S(60));
+    struct Case
+    {
+        const char* where;
+        int scrolled;
+        wxPoint client;
+        wxRect shown;
+    };
+    const Case cases[] = {
+        {"before page 2", 0, wxPoint(left + stepX - 2, S(5) + S(20)), gapBar},
+        // One row down: the bar before page 5 shows where page 2's was.
+        {"before page 5, scrolled a row", stepY, wxPoint(left + stepX - 2, S(5) + S(20)), gapBar},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        list->Scroll(0, c.scrolled);
+        ASSERT_EQ(list->GetViewStart().y, c.scrolled);
+        EXPECT_EQ(list->ShowDropMarker(c.client, true), wxDragCopy);
+        const wxImage image = Paint();
+        const wxRect& bar = c.shown;
+        EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
+        // Nothing of it beside, above or below the bar.
+        const wxRect around(bar.x - 2, bar.y - 2, bar.width + 4, bar.height + 4);
+        EXPECT_EQ(CountNear(image, around, magenta, 0), area(bar));
+    }
+    EXPECT_TRUE(list->ClearDropMarker());
+    {
+        const wxImage image = Paint();
+        EXPECT_EQ(CountNear(image, wxRect(0, 0, image.GetWidth(), image.GetHeight()), magenta, 0), 0);
+    }
+    list->Destroy();
+    list = nullptr;
+
+    // List mode, the files folded: a full-width bar of an odd S(5) across
+    // the border of the two file rows.
+    Group().RemoveAllPages();
+    Append(PdfPage("/data/a.pdf", 1));
+    Append(PdfPage("/data/a.pdf", 2));
+    Append(PdfPage("/data/b.pdf", 1));
+    MakeList(StripMode::Rows, wxSize(200, 120));
+    list->RebuildListRows();
+    ASSERT_EQ(list->GetListView().GetRowCount(), 2);
+    const int rowHeight = list->GetListView().rowHeight;
+    const int o = Odd(S(5));
+    EXPECT_EQ(list->ShowDropMarker(wxPoint(30, rowHeight + rowHeight / 4), true), wxDragCopy);
+    const wxRect bar(0, rowHeight - o / 2, list->GetClientSize().x, o);
+    const wxImage image = Paint();
+    EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
+    EXPECT_EQ(CountNear(image, wxRect(0, 0, image.GetWidth(), image.GetHeight()), magenta, 0), area(bar));
+}
+
 TEST_F(StripListTest, EmptyGroupPaintsOnlyTheWorkspace)
 {
     MakeList(StripMode::Big, wxSize(120, 90));
