@@ -271,38 +271,58 @@ void CanvasLabelArray::Draw(wxDC& dc, const wxFont& font, const ZBarva& labelsEn
     }
 }
 
-void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle,
-                     int opacity, int pointSize, int weightCode, bool mirrored)
+wxFont LabelFont(int pointSize, int weightCode)
 {
     const wxFontWeight weight = weightCode == 91   ? wxFONTWEIGHT_LIGHT
                                 : weightCode == 92 ? wxFONTWEIGHT_BOLD
                                                    : wxFONTWEIGHT_NORMAL;
-    wxFont font = GuiFont(std::max(pointSize, 1), weight);
-    dc.SetTextForeground(colour);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    if (mirrored)
-        rectangle.x -= rectangle.width;
+    return GuiFont(std::max(pointSize, 1), weight);
+}
 
-    int size = pointSize;
-    wxSize extent;
-    wxPoint at;
-    while (size > 0)
+void DrawMeasuredLabel(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& rectangle,
+                       const wxSize& extent, int opacity)
+{
+    // A graphics context makes its font anew for every colour or font set,
+    // even an equal one: a run of labels sets each once.
+    if (dc.GetTextForeground() != colour)
+        dc.SetTextForeground(colour);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxPoint at = GetLabelPosition(0, extent.x, extent.y, rectangle);
+    if (opacity >= 1)
+        FillLabelBox(dc, wxRect(at.x - 2, at.y + 1, extent.x + 6, extent.y - 1), opacity,
+                     GetScreenColourEntry(LabelsColourEntry).fillColour);
+    // The device context would measure the text once more only to widen a
+    // bounding box nothing here reads; its graphics context draws it alike.
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (context != nullptr && text.find('\n') == wxString::npos)
+        context->DrawText(text, at.x + 1, at.y);
+    else
+        dc.DrawText(text, at.x + 1, at.y);
+}
+
+int FitLabelText(wxDC& dc, const wxString& text, const wxRect& rectangle, int pointSize,
+                 int weightCode, wxSize& extent)
+{
+    wxFont font = LabelFont(pointSize, weightCode);
+    for (int size = pointSize; size > 0; --size)
     {
         font.SetPointSize(size);
         dc.SetFont(font);
         extent = dc.GetTextExtent(text);
-        at = GetLabelPosition(0, extent.x, extent.y, rectangle);
         if (extent.x <= rectangle.width - 4 && extent.y <= rectangle.height)
-            break;
-        --size;
+            return size;
     }
-    if (size <= 0)
-        return;
+    return 0;
+}
 
-    if (opacity >= 1)
-        FillLabelBox(dc, wxRect(at.x - 2, at.y + 1, extent.x + 6, extent.y - 1), opacity,
-                     GetScreenColourEntry(LabelsColourEntry).fillColour);
-    dc.DrawText(text, at.x + 1, at.y);
+void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle,
+                     int opacity, int pointSize, int weightCode, bool mirrored)
+{
+    if (mirrored)
+        rectangle.x -= rectangle.width;
+    wxSize extent;
+    if (FitLabelText(dc, text, rectangle, pointSize, weightCode, extent) > 0)
+        DrawMeasuredLabel(dc, text, colour, rectangle, extent, opacity);
 }
 
 void AddTopLabel(int orientation, const wxRect& rect, bool back)

@@ -83,6 +83,21 @@ constexpr int LabelsColourEntry = 31;
 void DrawFittedLabel(wxDC& dc, const wxString& text, const wxColour& colour, wxRect& rectangle,
                      int opacity, int pointSize, int weightCode, bool mirrored);
 
+// The font DrawFittedLabel draws with at that size and weight code.
+wxFont LabelFont(int pointSize, int weightCode);
+
+// The largest size from pointSize down at which the text fits the
+// rectangle as DrawFittedLabel fits it, with the text's extent at that size
+// (the font is left set on the device context); 0 when none fits.
+int FitLabelText(wxDC& dc, const wxString& text, const wxRect& rectangle, int pointSize,
+                 int weightCode, wxSize& extent);
+
+// The second half of DrawFittedLabel: the text of that extent, measured in
+// the font already set on the device context, centred in the rectangle
+// over its see-through background.
+void DrawMeasuredLabel(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& rectangle,
+                       const wxSize& extent, int opacity);
+
 // Set by the sheet preview at the start of each paint: the front and the back
 // sheet views are shown side by side.
 extern std::atomic<bool> ShowsTwoSheetViews;

@@ -14,11 +14,13 @@
 #include "StripList.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/scrolwin.h>
+#include <wx/font.h>
 #include <wx/timer.h>
 
 class CProstredi;
@@ -275,8 +277,12 @@ private:
     // fits is kept by the text's shape (digits alike) and the rectangle's
     // size: cells of one size fit their numbers alike, and measuring a text
     // at falling sizes is the dearest part of a cell.
+    // The text itself is measured once at that size and drawn by its kept
+    // extent from then on, in fonts made once.
     void DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& rect,
                       int opacity, int pointSize, int weightCode);
+    int FittedSizeOfShape(wxDC& dc, const wxString& text, const wxRect& rect, int pointSize, int weightCode);
+    const wxFont& CellFont(int pointSize, int weightCode);
     void PaintThumbnail(wxDC& dc, const SourcePage& page, const wxRect& cell);
     void PaintVeil(wxDC& dc, const wxRect& visible);
     // The second text line of a cell in modes 3 to 5.
@@ -338,6 +344,34 @@ private:
     FileImporter fileImporter;
     int paintCount = 0;
     std::unordered_map<wxString, int> fittedSizes;
+    // A cell text as it was fitted into a rectangle of that size on that
+    // kind of device context.
+    struct CellTextKey
+    {
+        int width = 0;
+        int height = 0;
+        int pointSize = 0;
+        int weightCode = 0;
+        const void* device = nullptr;
+        wxString text;
+        bool operator==(const CellTextKey& o) const
+        {
+            return width == o.width && height == o.height && pointSize == o.pointSize &&
+                   weightCode == o.weightCode && device == o.device && text == o.text;
+        }
+    };
+    struct CellTextKeyHash
+    {
+        std::size_t operator()(const CellTextKey& key) const;
+    };
+    struct CellTextFit
+    {
+        // 0 when no size fits.
+        int pointSize = 0;
+        wxSize extent;
+    };
+    std::unordered_map<CellTextKey, CellTextFit, CellTextKeyHash> cellTexts;
+    std::map<std::pair<int, int>, wxFont> cellFonts;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
     wxDECLARE_EVENT_TABLE();

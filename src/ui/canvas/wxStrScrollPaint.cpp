@@ -166,8 +166,17 @@ void wxStrScroll::PaintThumbnail(wxDC& dc, const SourcePage& page, const wxRect&
                           factor, whole, whole, 0, destination, false, 0.0, 2);
 }
 
-void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour,
-                               const wxRect& rect, int opacity, int pointSize, int weightCode)
+std::size_t wxStrScroll::CellTextKeyHash::operator()(const CellTextKey& key) const
+{
+    std::size_t h = std::hash<wxString>()(key.text);
+    for (const std::size_t part : {std::size_t(key.width), std::size_t(key.height), std::size_t(key.pointSize),
+                                   std::size_t(key.weightCode), std::hash<const void*>()(key.device)})
+        h = h * 1000003u ^ part;
+    return h;
+}
+
+int wxStrScroll::FittedSizeOfShape(wxDC& dc, const wxString& text, const wxRect& rect, int pointSize,
+                                   int weightCode)
 {
     wxString shape = text;
     for (wxString::iterator c = shape.begin(); c != shape.end(); ++c)
@@ -190,11 +199,42 @@ void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& c
         const int fitted = FitLabelFont(dc, font, shape, 0, rect) ? font.GetPointSize() : 0;
         found = fittedSizes.emplace(key, fitted).first;
     }
-    if (found->second <= 0)
+    return found->second;
+}
+
+const wxFont& wxStrScroll::CellFont(int pointSize, int weightCode)
+{
+    auto found = cellFonts.find({pointSize, weightCode});
+    if (found == cellFonts.end())
+        found = cellFonts.emplace(std::make_pair(pointSize, weightCode), LabelFont(pointSize, weightCode)).first;
+    return found->second;
+}
+
+void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour,
+                               const wxRect& rect, int opacity, int pointSize, int weightCode)
+{
+    // Extents differ between kinds of device context (their font options
+    // do), so each kind keeps its own.
+    const CellTextKey key{rect.width, rect.height, pointSize, weightCode, dc.GetClassInfo(), text};
+    auto found = cellTexts.find(key);
+    if (found == cellTexts.end())
+    {
+        if (cellTexts.size() > 16384)
+            cellTexts.clear();
+        CellTextFit fit;
+        const int shapeSize = FittedSizeOfShape(dc, text, rect, pointSize, weightCode);
+        // It still checks the text itself and shrinks it further if needed.
+        if (shapeSize > 0)
+            fit.pointSize = FitLabelText(dc, text, rect, shapeSize, weightCode, fit.extent);
+        found = cellTexts.emplace(key, fit).first;
+    }
+    const CellTextFit& fit = found->second;
+    if (fit.pointSize <= 0)
         return;
-    // It still checks the text itself and shrinks it further if needed.
-    wxRect place = rect;
-    DrawFittedLabel(dc, text, colour, place, opacity, found->second, weightCode, false);
+    const wxFont& font = CellFont(fit.pointSize, weightCode);
+    if (!dc.GetFont().IsSameAs(font))
+        dc.SetFont(font);
+    DrawMeasuredLabel(dc, text, colour, rect, fit.extent, opacity);
 }
 
 void wxStrScroll::PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag,
@@ -308,9 +348,10 @@ void wxStrScroll::PaintContent(wxDC& dc)
         PaintGrid(dc, visible);
     if (dropMarker.x != -1)
     {
-        const wxColour colour = GetScreenColourEntry(DropEntry).fillColour;
-        dc.SetPen(wxPen(colour, 1));
-        dc.SetBrush(wxBrush(colour));
+        // A fill alone: an outline's round joins would blend the corners
+        // with what lies below.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(GetScreenColourEntry(DropEntry).fillColour));
         dc.DrawRectangle(dropMarker);
     }
     if (veil)

@@ -8,6 +8,7 @@
 #include "../panels/DockTestHost.h"
 
 #include "CProstredi.h"
+#include "CanvasLabels.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
@@ -32,6 +33,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -540,6 +542,139 @@ TEST_F(StripListTest, NumberAndSecondLineByModeAndTextSwitch)
         list->Destroy();
         list = nullptr;
     }
+}
+
+TEST_F(StripListTest, RepaintsDrawTheSameCellsAsTheFirstPaint)
+{
+    // A strip whose texts are fitted and measured once keeps drawing them
+    // where the first paint did: pages with numbers of one and two digits,
+    // each kind line, the states that change the cell and its outline, a
+    // repeat count and turned pages, in every grid mode and with the texts'
+    // see-through background on (thumbnail modes) and off.
+    for (int i = 0; i < 24; ++i)
+    {
+        SourcePage page = i % 5 == 3   ? BlankPage()
+                          : i % 5 == 4 ? PdfPage("/data/photo.jpg", 1)
+                                       : PdfPage("/data/a.pdf", 3 * i + 1);
+        page.rotation = i % 4;
+        page.repeatCount = i == 7 ? 4 : 0;
+        if (i % 2 == 1)
+            page.SetTag(true, Tag());
+        Append(page);
+    }
+    // A closed list leaves nothing selected: each list gets them anew.
+    const auto select = [this]
+    {
+        for (int i = 0; i < 24; ++i)
+        {
+            Group().GetPageAt(i)->selected = i % 3 == 0;
+            Group().GetPageAt(i)->current = i == 9;
+        }
+    };
+    for (bool backgrounds : {false, true})
+    {
+        ResetDisplayColours();
+        ZBarva labels = GetDisplayColours().GetUserEntry(LabelsColourEntry);
+        labels.fillMode = backgrounds ? 255 : 0;
+        ApplyDisplayColour(LabelsColourEntry, labels);
+        for (int mode = StripMode::Small; mode <= StripMode::BigPreview; ++mode)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (backgrounds ? ", backgrounds" : ""));
+            select();
+            MakeList(mode, wxSize(WidthForColumns(4, mode), 2 * S(StripCellSize96(mode).y) + S(30)));
+            ASSERT_GT(list->GetVirtualSize().y, list->GetClientSize().y) << "the strip scrolls";
+            const wxImage first = Paint();
+            // Away (other cells measured) and back.
+            list->Scroll(0, list->GetVirtualSize().y);
+            ASSERT_GT(list->GetViewStart().y, 0);
+            const wxImage below = Paint();
+            list->Scroll(0, 0);
+            const wxImage again = Paint();
+            ASSERT_EQ(first.GetSize(), again.GetSize());
+            EXPECT_EQ(std::memcmp(first.GetData(), again.GetData(), 3 * first.GetWidth() * first.GetHeight()), 0);
+            // A list that never painted the cells below draws them alike.
+            list->Destroy();
+            select();
+            MakeList(mode, wxSize(WidthForColumns(4, mode), 2 * S(StripCellSize96(mode).y) + S(30)));
+            list->Scroll(0, list->GetVirtualSize().y);
+            const wxImage fresh = Paint();
+            EXPECT_EQ(std::memcmp(fresh.GetData(), below.GetData(), 3 * fresh.GetWidth() * fresh.GetHeight()), 0);
+            list->Destroy();
+            list = nullptr;
+        }
+    }
+}
+
+TEST_F(StripListTest, DropMarkerIsPaintedAtItsPlaceInTheGridAndTheRows)
+{
+    // Entry 12 in a colour no cell has.
+    const wxColour magenta(255, 0, 255);
+    ZBarva drop = GetDisplayColours().GetUserEntry(12);
+    drop.fillColour = magenta;
+    ApplyDisplayColour(12, drop);
+    ASSERT_EQ(GetScreenColourEntry(12).fillColour, magenta);
+    const auto area = [](const wxRect& r) { return r.width * r.height; };
+
+    // Nine pages in three rows of three; two rows and a half shown.
+    AddPages(9);
+    // Room to spare for the scroll bar, not for a fourth column.
+    MakeList(StripMode::Big, wxSize(WidthForColumns(3, StripMode::Big) + S(30), 100));
+    ASSERT_EQ(list->GetColumnsPerRow(), 3);
+    const int left = Odd(S(7));
+    const int width = Odd(S(3));
+    const int stepX = S(53) + left;
+    const int stepY = S(60) + S(10);
+    // A bar as high as a cell, centred in the gap left of the second column.
+    const wxRect gapBar(left + stepX - (left + width) / 2, S(5), width, S(60));
+    struct Case
+    {
+        const char* where;
+        int scrolled;
+        wxPoint client;
+        wxRect shown;
+    };
+    const Case cases[] = {
+        {"before page 2", 0, wxPoint(left + stepX - 2, S(5) + S(20)), gapBar},
+        // One row down: the bar before page 5 shows where page 2's was.
+        {"before page 5, scrolled a row", stepY, wxPoint(left + stepX - 2, S(5) + S(20)), gapBar},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        list->Scroll(0, c.scrolled);
+        ASSERT_EQ(list->GetViewStart().y, c.scrolled);
+        EXPECT_EQ(list->ShowDropMarker(c.client, true), wxDragCopy);
+        const wxImage image = Paint();
+        const wxRect& bar = c.shown;
+        EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
+        // Nothing of it beside, above or below the bar.
+        const wxRect around(bar.x - 2, bar.y - 2, bar.width + 4, bar.height + 4);
+        EXPECT_EQ(CountNear(image, around, magenta, 0), area(bar));
+    }
+    EXPECT_TRUE(list->ClearDropMarker());
+    {
+        const wxImage image = Paint();
+        EXPECT_EQ(CountNear(image, wxRect(0, 0, image.GetWidth(), image.GetHeight()), magenta, 0), 0);
+    }
+    list->Destroy();
+    list = nullptr;
+
+    // List mode, the files folded: a full-width bar of an odd S(5) across
+    // the border of the two file rows.
+    Group().RemoveAllPages();
+    Append(PdfPage("/data/a.pdf", 1));
+    Append(PdfPage("/data/a.pdf", 2));
+    Append(PdfPage("/data/b.pdf", 1));
+    MakeList(StripMode::Rows, wxSize(200, 120));
+    list->RebuildListRows();
+    ASSERT_EQ(list->GetListView().GetRowCount(), 2);
+    const int rowHeight = list->GetListView().rowHeight;
+    const int o = Odd(S(5));
+    EXPECT_EQ(list->ShowDropMarker(wxPoint(30, rowHeight + rowHeight / 4), true), wxDragCopy);
+    const wxRect bar(0, rowHeight - o / 2, list->GetClientSize().x, o);
+    const wxImage image = Paint();
+    EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
+    EXPECT_EQ(CountNear(image, wxRect(0, 0, image.GetWidth(), image.GetHeight()), magenta, 0), area(bar));
 }
 
 TEST_F(StripListTest, EmptyGroupPaintsOnlyTheWorkspace)
