@@ -49,7 +49,10 @@ wxDragResult RunDragOfList(wxWindow* list, const wxString& text)
 wxHotScrl::wxHotScrl(wxWindow* parent, HotListOwner& owner)
     : m_owner(owner), m_timer(std::make_unique<zpozdeni>(this, TimerId))
 {
-    Create(parent, ListId, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxSUNKEN_BORDER);
+    // GTK gives a window only the scroll bars its style names: without the
+    // horizontal one, a list narrower than its columns squeezes them into
+    // each other and the delete buttons fall out of reach.
+    Create(parent, ListId, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL | wxSUNKEN_BORDER);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);
     SetScrollRate(1, 1);
