@@ -135,6 +135,7 @@ void wxHotScrl::TrimRows(int count)
             }
         }
         m_rows.pop_back();
+        m_cellColours.pop_back();
     }
     m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(),
                                      [count](int row) { return row >= count; }),
@@ -268,6 +269,7 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
                                static_cast<wxWindow*>(row.action)})
             cell->SetBackgroundColour(EvenRowColour);
     m_rows.push_back(row);
+    m_cellColours.push_back(i % 2 == 0 ? EvenRowColour : wxColour());
 }
 
 void wxHotScrl::FinishRows()
@@ -385,18 +387,25 @@ wxColour wxHotScrl::RowColour(int row) const
 
 void wxHotScrl::UpdateCellBackgrounds()
 {
+    // The colour each row's cells were given is kept here: asking a cell
+    // that has none of its own for its colour makes the toolkit work it out
+    // from a widget's style, which for hundreds of rows held up every paint.
     for (int r = 0; r < GetRowCount(); ++r)
     {
-        const HotRow& row = m_rows[static_cast<std::size_t>(r)];
+        const std::size_t i = static_cast<std::size_t>(r);
         const wxColour wanted = RowColour(r);
+        const wxColour shown = m_cellColours[i].IsOk() ? m_cellColours[i] : GetBackgroundColour();
+        if (shown == wanted)
+            continue;
+        const HotRow& row = m_rows[i];
         for (wxWindow* cell : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
                                static_cast<wxWindow*>(row.xml), static_cast<wxWindow*>(row.active),
                                static_cast<wxWindow*>(row.action)})
-            if (cell->GetBackgroundColour() != wanted)
-            {
-                cell->SetBackgroundColour(wanted);
-                cell->Refresh();
-            }
+        {
+            cell->SetBackgroundColour(wanted);
+            cell->Refresh();
+        }
+        m_cellColours[i] = wanted;
     }
 }
 

@@ -690,4 +690,56 @@ TEST_F(HotListTest, ANarrowListKeepsItsColumnsAndScrollsSideways)
     EXPECT_GE(row.remove->GetPosition().x, 0);
 }
 
+// The cells wear their row's colour after each paint as the selection and
+// the anchor move, also rows made after others were removed.
+TEST_F(HotListTest, CellsFollowTheirRowColoursAcrossPaints)
+{
+    const wxColour even = wxHotScrl::EvenRowColour;
+    const wxColour selected = wxHotScrl::SelectedColour;
+    const wxColour anchor = wxHotScrl::AnchorColour;
+    const wxColour plain = *wxWHITE;
+    const auto cellsShow = [this](const std::vector<wxColour>& colours) {
+        if (m_list->GetRowCount() != static_cast<int>(colours.size()))
+            return false;
+        for (int r = 0; r < m_list->GetRowCount(); ++r)
+        {
+            const HotRow& row = m_list->GetRow(r);
+            for (wxWindow* cell : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
+                                   static_cast<wxWindow*>(row.xml), static_cast<wxWindow*>(row.active),
+                                   static_cast<wxWindow*>(row.action)})
+                if (cell->GetBackgroundColour() != colours[static_cast<std::size_t>(r)])
+                    return false;
+        }
+        return true;
+    };
+    const auto painted = [&](const std::vector<wxColour>& colours) {
+        return YieldUntil([&] {
+            m_list->Refresh();
+            m_list->Update();
+            return cellsShow(colours);
+        });
+    };
+    Fill(4);
+    EXPECT_TRUE(painted({even, plain, even, plain}));
+    m_list->ClickRow(Mid(1), false, false);
+    EXPECT_TRUE(painted({even, anchor, even, plain}));
+    m_list->ClickRow(Mid(3), false, true);
+    EXPECT_TRUE(painted({even, selected, even, anchor}));
+    m_list->ClickRow(Mid(0), false, true);
+    EXPECT_TRUE(painted({anchor, selected, even, selected}));
+    m_list->DeselectAll();
+    EXPECT_TRUE(painted({even, plain, even, plain}));
+
+    // Rows 2 and 3 go while selected; the two made in their place start
+    // unselected.
+    m_list->SelectAll();
+    EXPECT_TRUE(painted({selected, selected, selected, selected}));
+    m_list->TrimRows(2);
+    m_list->AddRow("/jobs/n2/", true, true, false, false, false);
+    m_list->AddRow("/jobs/n3/", true, true, false, false, false);
+    m_list->FinishRows();
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(painted({selected, selected, even, plain}));
+}
+
 } // namespace
