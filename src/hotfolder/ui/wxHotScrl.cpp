@@ -219,7 +219,11 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     const auto box = [&](int id, bool checked) {
         // A box without any label: GTK hides the empty label and then warns
         // about its allocation every time the list scrolls.
-        auto* cell = new wxVCheckBox(this, id, " ", wxDefaultPosition, wxDefaultSize, 0, true);
+        // Every box is alike: the size the first one measured is given to
+        // the others, which spares the toolkit measuring each anew.
+        auto* cell = new wxVCheckBox(this, id, " ", wxDefaultPosition, m_boxSize, 0, true);
+        if (!m_boxSize.IsFullySpecified())
+            m_boxSize = cell->GetBestSize();
         cell->SetValue(checked);
         m_grid->Add(cell, 0, wxALIGN_CENTER | wxALL, m_cellBorder);
         return cell;
@@ -234,7 +238,9 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
         m_deletedPicture = wxRBitmap(wxS("IDB_DELETED"));
     }
     auto* remove = new wxVBitmapButton(this, DeleteBase + i, m_deletePicture, wxDefaultPosition,
-                                       wxDefaultSize, wxBORDER_NONE, true, true);
+                                       m_buttonSize, wxBORDER_NONE, true, true);
+    if (!m_buttonSize.IsFullySpecified())
+        m_buttonSize = remove->GetBestSize();
     remove->SetBitmapPressed(m_deletedPicture);
     m_grid->Add(remove, 0, wxALIGN_CENTER | wxALL, m_cellBorder);
     row.remove = remove;

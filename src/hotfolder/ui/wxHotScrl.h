@@ -252,6 +252,10 @@ private:
     // The delete button's pictures, shared by every row.
     wxBitmap m_deletePicture;
     wxBitmap m_deletedPicture;
+    // The size of the rows' check boxes and of their delete buttons, taken
+    // from the first row's.
+    wxSize m_boxSize = wxDefaultSize;
+    wxSize m_buttonSize = wxDefaultSize;
     std::vector<int> m_mixedEntries;
     // The menu being shown, for the update-UI rules that read its entries.
     wxMenu* m_menu = nullptr;

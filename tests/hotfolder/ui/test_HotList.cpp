@@ -149,6 +149,15 @@ TEST_F(HotListTest, RowsShowTheFoldersWithTheirIdsColoursAndBoxes)
     EXPECT_EQ(m_list->GetRowPitch(), b.heightCell->GetPosition().y - a.heightCell->GetPosition().y);
     EXPECT_GE(m_list->GetRowPitch(), a.heightCell->GetSize().y);
 
+    // Every box and delete button is as large as the toolkit measures it.
+    for (int r = 0; r < m_list->GetRowCount(); ++r)
+        for (wxWindow* cell : {static_cast<wxWindow*>(m_list->GetRow(r).active),
+                               static_cast<wxWindow*>(m_list->GetRow(r).action), m_list->GetRow(r).remove})
+        {
+            EXPECT_GE(cell->GetSize().x, cell->GetBestSize().x) << r;
+            EXPECT_GE(cell->GetSize().y, cell->GetBestSize().y) << r;
+        }
+
     m_list->SetRowReady(1, true);
     m_list->SetRowReady(7, false); // no such row: nothing
     EXPECT_EQ(b.path->GetForegroundColour(), *wxBLACK);
