@@ -49,7 +49,10 @@ wxDragResult RunDragOfList(wxWindow* list, const wxString& text)
 wxHotScrl::wxHotScrl(wxWindow* parent, HotListOwner& owner)
     : m_owner(owner), m_timer(std::make_unique<zpozdeni>(this, TimerId))
 {
-    Create(parent, ListId, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxSUNKEN_BORDER);
+    // GTK gives a window only the scroll bars its style names: without the
+    // horizontal one, a list narrower than its columns squeezes them into
+    // each other and the delete buttons fall out of reach.
+    Create(parent, ListId, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL | wxSUNKEN_BORDER);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(*wxWHITE);
     SetScrollRate(1, 1);
@@ -132,6 +135,7 @@ void wxHotScrl::TrimRows(int count)
             }
         }
         m_rows.pop_back();
+        m_cellColours.pop_back();
     }
     m_selection.erase(std::remove_if(m_selection.begin(), m_selection.end(),
                                      [count](int row) { return row >= count; }),
@@ -215,7 +219,11 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     const auto box = [&](int id, bool checked) {
         // A box without any label: GTK hides the empty label and then warns
         // about its allocation every time the list scrolls.
-        auto* cell = new wxVCheckBox(this, id, " ", wxDefaultPosition, wxDefaultSize, 0, true);
+        // Every box is alike: the size the first one measured is given to
+        // the others, which spares the toolkit measuring each anew.
+        auto* cell = new wxVCheckBox(this, id, " ", wxDefaultPosition, m_boxSize, 0, true);
+        if (!m_boxSize.IsFullySpecified())
+            m_boxSize = cell->GetBestSize();
         cell->SetValue(checked);
         m_grid->Add(cell, 0, wxALIGN_CENTER | wxALL, m_cellBorder);
         return cell;
@@ -230,7 +238,9 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
         m_deletedPicture = wxRBitmap(wxS("IDB_DELETED"));
     }
     auto* remove = new wxVBitmapButton(this, DeleteBase + i, m_deletePicture, wxDefaultPosition,
-                                       wxDefaultSize, wxBORDER_NONE, true, true);
+                                       m_buttonSize, wxBORDER_NONE, true, true);
+    if (!m_buttonSize.IsFullySpecified())
+        m_buttonSize = remove->GetBestSize();
     remove->SetBitmapPressed(m_deletedPicture);
     m_grid->Add(remove, 0, wxALIGN_CENTER | wxALL, m_cellBorder);
     row.remove = remove;
@@ -265,6 +275,7 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
                                static_cast<wxWindow*>(row.action)})
             cell->SetBackgroundColour(EvenRowColour);
     m_rows.push_back(row);
+    m_cellColours.push_back(i % 2 == 0 ? EvenRowColour : wxColour());
 }
 
 void wxHotScrl::FinishRows()
@@ -382,18 +393,25 @@ wxColour wxHotScrl::RowColour(int row) const
 
 void wxHotScrl::UpdateCellBackgrounds()
 {
+    // The colour each row's cells were given is kept here: asking a cell
+    // that has none of its own for its colour makes the toolkit work it out
+    // from a widget's style, which for hundreds of rows held up every paint.
     for (int r = 0; r < GetRowCount(); ++r)
     {
-        const HotRow& row = m_rows[static_cast<std::size_t>(r)];
+        const std::size_t i = static_cast<std::size_t>(r);
         const wxColour wanted = RowColour(r);
+        const wxColour shown = m_cellColours[i].IsOk() ? m_cellColours[i] : GetBackgroundColour();
+        if (shown == wanted)
+            continue;
+        const HotRow& row = m_rows[i];
         for (wxWindow* cell : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
                                static_cast<wxWindow*>(row.xml), static_cast<wxWindow*>(row.active),
                                static_cast<wxWindow*>(row.action)})
-            if (cell->GetBackgroundColour() != wanted)
-            {
-                cell->SetBackgroundColour(wanted);
-                cell->Refresh();
-            }
+        {
+            cell->SetBackgroundColour(wanted);
+            cell->Refresh();
+        }
+        m_cellColours[i] = wanted;
     }
 }
 

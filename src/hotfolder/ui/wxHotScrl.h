@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/dnd.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -228,6 +229,9 @@ private:
 
     HotListOwner& m_owner;
     std::vector<HotRow> m_rows;
+    // Per row, the background its first five cells were given; not valid
+    // while they have none of their own and show the list's.
+    std::vector<wxColour> m_cellColours;
     std::vector<int> m_selection;
     int m_anchor = -1;
     bool m_armed = false;
@@ -248,6 +252,10 @@ private:
     // The delete button's pictures, shared by every row.
     wxBitmap m_deletePicture;
     wxBitmap m_deletedPicture;
+    // The size of the rows' check boxes and of their delete buttons, taken
+    // from the first row's.
+    wxSize m_boxSize = wxDefaultSize;
+    wxSize m_buttonSize = wxDefaultSize;
     std::vector<int> m_mixedEntries;
     // The menu being shown, for the update-UI rules that read its entries.
     wxMenu* m_menu = nullptr;

@@ -59,6 +59,14 @@ wxString MakeHotFolder(const wxString& parent, const wxString& name, const std::
     return path;
 }
 
+// Whether the folder has the output and multi-input folders of a hot folder
+// named `name` (the service takes jobs of several files from the latter).
+bool HasWorkFolders(const wxString& path, const wxString& name)
+{
+    return fs::is_directory(HotFolderLayout::OutputFolder(path, name).utf8_string()) &&
+           fs::is_directory(HotFolderLayout::MultiInputFolder(path, name).utf8_string());
+}
+
 struct Shown
 {
     wxString title;
@@ -236,6 +244,7 @@ TEST_F(HotFolderCommandsTest, AFolderIsMadeFromASavedTemplateAndNotTwice)
     EXPECT_EQ(folders[0].name, "Cards");
     EXPECT_EQ(Read(path + "template/Cards.vlx"), "saved template");
     EXPECT_TRUE(fs::is_directory((path + "out-Cards").utf8_string()));
+    EXPECT_TRUE(fs::is_directory((path + "m-in-Cards").utf8_string()));
     EXPECT_EQ(fileTitles, std::vector<wxString>{Text("HOT/SELECTTEMPLATE")});
     // With an empty list the chooser starts in the documents' folder.
     EXPECT_EQ(folderStarts, std::vector<wxString>{m_temp.Path() + "/Documents/Vorlex/"});
@@ -294,6 +303,7 @@ TEST_F(HotFolderCommandsTest, ATemplateFoundAtTheNewPlaceIsKeptReplacedOrLeftAlo
         EXPECT_EQ(Read(path + "template/Flyers.vlx"), c.templateText);
         // Cancel makes nothing at all.
         EXPECT_EQ(fs::is_directory((path + "out-Flyers").utf8_string()), c.added);
+        EXPECT_EQ(fs::is_directory((path + "m-in-Flyers").utf8_string()), c.added);
     }
 }
 
@@ -425,6 +435,7 @@ TEST_F(HotFolderCommandsTest, AMovedFolderTakesItsTemplateAlongAndIsNotNestedInI
     EXPECT_EQ(Paths(), std::vector<wxString>{target + "/"});
     EXPECT_EQ(Read(target + "/template/Cards.vlx"), "own");
     EXPECT_TRUE(fs::is_directory((target + "/out-Cards").utf8_string()));
+    EXPECT_TRUE(fs::is_directory((target + "/m-in-Cards").utf8_string()));
     EXPECT_FALSE(fs::exists((target + "/Cards").utf8_string()));
     // The old folder stays, and the message says so.
     EXPECT_EQ(Read(old + "template/Cards.vlx"), "own");
@@ -456,6 +467,9 @@ TEST_F(HotFolderCommandsTest, AFolderWithoutItsTemplateAdoptsOneOrAsksForIt)
     EXPECT_EQ(Paths(), (std::vector<wxString>{target + "/Cards/", target + "/Books/"}));
     EXPECT_EQ(Read(target + "/Cards/template/Cards.vlx"), "there");
     EXPECT_EQ(Read(target + "/Books/template/Books.vlx"), "picked");
+    // The adopted folder had no multi-input folder: the move adds it.
+    EXPECT_TRUE(HasWorkFolders(target + "/Cards/", "Cards"));
+    EXPECT_TRUE(HasWorkFolders(target + "/Books/", "Books"));
     // Only Books needed a template.
     EXPECT_EQ(fileTitles, std::vector<wxString>{Text("HOT/SELECTNEWTEMPLATE") + " Books"});
     ASSERT_EQ(shown.size(), 1u);

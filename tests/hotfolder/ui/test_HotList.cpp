@@ -7,13 +7,16 @@
 #include "HotFolderData.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
+#include "ScreenCapture.h"
 #include "TextTable.h"
 #include "ZobrBarvy.h"
 #include "wxHotScrl.h"
+#include "YieldUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <wx/checkbox.h>
@@ -145,6 +148,15 @@ TEST_F(HotListTest, RowsShowTheFoldersWithTheirIdsColoursAndBoxes)
     // The pitch is the distance of two rows' tops.
     EXPECT_EQ(m_list->GetRowPitch(), b.heightCell->GetPosition().y - a.heightCell->GetPosition().y);
     EXPECT_GE(m_list->GetRowPitch(), a.heightCell->GetSize().y);
+
+    // Every box and delete button is as large as the toolkit measures it.
+    for (int r = 0; r < m_list->GetRowCount(); ++r)
+        for (wxWindow* cell : {static_cast<wxWindow*>(m_list->GetRow(r).active),
+                               static_cast<wxWindow*>(m_list->GetRow(r).action), m_list->GetRow(r).remove})
+        {
+            EXPECT_GE(cell->GetSize().x, cell->GetBestSize().x) << r;
+            EXPECT_GE(cell->GetSize().y, cell->GetBestSize().y) << r;
+        }
 
     m_list->SetRowReady(1, true);
     m_list->SetRowReady(7, false); // no such row: nothing
@@ -503,6 +515,240 @@ TEST_F(HotListTest, ActionBoxShowsTheFoldersActionAfterItsMenu)
     EXPECT_EQ(asked, (std::vector<int>{1, 1}));
     EXPECT_EQ(menuAt, box->GetPosition());
     EXPECT_EQ(m_list->GetAnchor(), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// A pixel of the image within a few steps of the colour.
+bool Near(const wxImage& image, int x, int y, const wxColour& colour, int steps = 3)
+{
+    return std::abs(image.GetRed(x, y) - colour.Red()) <= steps &&
+           std::abs(image.GetGreen(x, y) - colour.Green()) <= steps &&
+           std::abs(image.GetBlue(x, y) - colour.Blue()) <= steps;
+}
+
+// What the screen shows inside one cell of the list: its rectangle in the
+// captured client area, the share of pixels in the row's colour, the text's
+// ink and its red share.
+struct CellPixels
+{
+    double background = 0;
+    int ink = 0;
+    int red = 0;
+    int inkLeft = -1;
+    int inkRight = -1;
+};
+
+CellPixels ReadCell(const wxImage& screen, wxRect cell, const wxColour& background)
+{
+    CellPixels found;
+    // Only what the capture holds: a cell may reach beyond the client area.
+    cell.Intersect(wxRect(screen.GetSize()));
+    if (cell.IsEmpty())
+        return found;
+    int plain = 0;
+    for (int y = cell.y; y <= cell.GetBottom(); ++y)
+        for (int x = cell.x; x <= cell.GetRight(); ++x)
+        {
+            if (Near(screen, x, y, background))
+            {
+                ++plain;
+                continue;
+            }
+            const int r = screen.GetRed(x, y);
+            const int g = screen.GetGreen(x, y);
+            const int b = screen.GetBlue(x, y);
+            // Ink: well away from the ground; red ink has little green or blue.
+            if (std::abs(r - background.Red()) + std::abs(g - background.Green()) +
+                    std::abs(b - background.Blue()) < 120)
+                continue;
+            ++found.ink;
+            if (r > 180 && g < 90 && b < 90)
+                ++found.red;
+            if (found.inkLeft < 0 || x < found.inkLeft)
+                found.inkLeft = x;
+            found.inkRight = std::max(found.inkRight, x);
+        }
+    found.background = static_cast<double>(plain) / (cell.width * cell.height);
+    return found;
+}
+
+// The list as the user sees it: ready folders in black, the others in red;
+// even rows in their light grey, the selected row in light blue and the
+// anchor in a deeper blue, each across the whole row, cells included; the
+// path text as wide as the font measures it.
+TEST_F(HotListTest, TheListOnTheScreenShowsTheRowColoursAndTheRedPaths)
+{
+    m_palette.folders = {{"/srv/hot/Cards/", true, 1, false},
+                         {"/srv/hot/Flyers/", false, 0, false},
+                         {"/srv/hot/Posters/", true, 0, true},
+                         {"/srv/hot/Books/", false, 0, false}};
+    m_palette.Rebuild();
+    // Wide enough for every column.
+    m_frame->SetClientSize(700, 240);
+    m_frame->Layout();
+    m_panel->Layout();
+    m_list->ClickRow(Mid(1), false, false);
+    m_list->ClickRow(Mid(2), true, false);
+    ASSERT_EQ(m_list->GetSelection(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(m_list->GetAnchor(), 2);
+    ASSERT_LE(m_list->GetVirtualSize().x, m_list->GetClientSize().x);
+
+    const wxColour rowColours[] = {wxColour(245, 245, 245), wxColour(215, 230, 255),
+                                   wxColour(200, 215, 245), *wxWHITE};
+    const bool red[] = {false, true, false, true};
+    // A point of each row right of its path cell, where only the list's own
+    // band is painted.
+    const auto bandPoint = [this](int r) {
+        const wxRect path = m_list->GetRow(r).path->GetRect();
+        return wxPoint(path.GetRight() + 3, path.y + path.height / 2);
+    };
+    for (int r = 0; r < 4; ++r)
+        ASSERT_LT(bandPoint(r).x, m_list->GetRow(r).dataFile->GetPosition().x) << r;
+
+    const wxRect area(m_list->ClientToScreen(wxPoint(0, 0)), m_list->GetClientSize());
+    wxImage screen;
+    const bool drawn = YieldUntil([&] {
+        m_list->Refresh();
+        m_list->Update();
+        screen = CaptureScreen(area);
+        if (!screen.IsOk())
+            return false;
+        for (int r = 0; r < 4; ++r)
+            if (!Near(screen, bandPoint(r).x, bandPoint(r).y, rowColours[r]))
+                return false;
+        return true;
+    });
+    if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
+        screen.SaveFile(wxString::FromUTF8(folder) + "/hot-folder-list.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(drawn) << "the row bands were never painted in their colours";
+
+    for (int r = 0; r < 4; ++r)
+    {
+        SCOPED_TRACE(r);
+        const HotRow& row = m_list->GetRow(r);
+        const CellPixels path = ReadCell(screen, row.path->GetRect(), rowColours[r]);
+        // The cell wears its row's colour, not only the band around it.
+        EXPECT_GT(path.background, 0.5);
+        ASSERT_GT(path.ink, 10) << "the path is drawn";
+        if (red[r])
+            EXPECT_GT(path.red, path.ink / 3);
+        else
+            EXPECT_EQ(path.red, 0);
+        // The ink lies inside the cell and spans what the font measures,
+        // give or take the bearings of the first and last letters.
+        const wxSize measured = row.path->GetTextExtent(row.path->GetLabel());
+        const wxRect cell = row.path->GetRect();
+        EXPECT_GE(cell.width, measured.x);
+        EXPECT_GE(cell.height, measured.y);
+        EXPECT_GE(path.inkLeft, cell.x);
+        EXPECT_LE(path.inkRight, cell.x + measured.x);
+        EXPECT_GE(path.inkRight - path.inkLeft + 1, measured.x - 4);
+        // The data-file note shows on the first row only.
+        const CellPixels note = ReadCell(screen, row.dataFile->GetRect(), rowColours[r]);
+        EXPECT_EQ(note.ink > 0, r == 0);
+    }
+    // The rows lie one pitch apart.
+    EXPECT_EQ(m_list->RowRect(1).y - m_list->RowRect(0).y, m_list->GetRowPitch());
+}
+
+// A list narrower than its columns keeps every column at its width, the
+// headers over their cells, and scrolls sideways to the rest (squeezed, the
+// headers ran into each other and the delete buttons lay beyond reach).
+TEST_F(HotListTest, ANarrowListKeepsItsColumnsAndScrollsSideways)
+{
+    m_palette.folders = {{"/srv/hot/a rather long customer folder/Cards/", true, 1, true},
+                         {"/srv/hot/Flyers/", false, 0, false}};
+    m_palette.Rebuild();
+    m_frame->SetClientSize(360, 300);
+    m_panel->Layout();
+    ASSERT_GT(m_list->GetVirtualSize().x, m_list->GetClientSize().x);
+
+    std::vector<wxWindow*> headers;
+    for (wxWindow* child : m_list->GetChildren())
+        if (child->GetId() < wxHotScrl::ActiveBase && dynamic_cast<wxStaticText*>(child))
+            headers.push_back(child);
+    ASSERT_EQ(headers.size(), 4u);
+    // Left to right, each ends before the next begins.
+    std::sort(headers.begin(), headers.end(),
+              [](wxWindow* a, wxWindow* b) { return a->GetPosition().x < b->GetPosition().x; });
+    for (std::size_t h = 0; h + 1 < headers.size(); ++h)
+        EXPECT_LE(headers[h]->GetRect().GetRight(), headers[h + 1]->GetPosition().x) << h;
+    // The boxes and the button sit under their headers, each cell at least
+    // as wide as its content asks.
+    const HotRow& row = m_list->GetRow(0);
+    const std::pair<wxWindow*, wxWindow*> columns[] = {
+        {headers[1], row.active}, {headers[2], row.action}, {headers[3], row.remove}};
+    for (const auto& [header, cell] : columns)
+    {
+        const int middle = cell->GetPosition().x + cell->GetSize().x / 2;
+        EXPECT_GE(middle, header->GetPosition().x) << header->GetLabel();
+        EXPECT_LE(middle, header->GetRect().GetRight()) << header->GetLabel();
+    }
+    for (wxWindow* text : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
+                           static_cast<wxWindow*>(row.xml)})
+        EXPECT_GE(text->GetSize().x, text->GetTextExtent(text->GetLabel()).x);
+
+    // Scrolled to the right end, the delete button is inside the view.
+    m_list->Scroll(m_list->GetVirtualSize().x, 0);
+    EXPECT_GT(m_list->GetViewStart().x, 0);
+    EXPECT_LE(row.remove->GetRect().GetRight(), m_list->GetClientSize().x);
+    EXPECT_GE(row.remove->GetPosition().x, 0);
+}
+
+// The cells wear their row's colour after each paint as the selection and
+// the anchor move, also rows made after others were removed.
+TEST_F(HotListTest, CellsFollowTheirRowColoursAcrossPaints)
+{
+    const wxColour even = wxHotScrl::EvenRowColour;
+    const wxColour selected = wxHotScrl::SelectedColour;
+    const wxColour anchor = wxHotScrl::AnchorColour;
+    const wxColour plain = *wxWHITE;
+    const auto cellsShow = [this](const std::vector<wxColour>& colours) {
+        if (m_list->GetRowCount() != static_cast<int>(colours.size()))
+            return false;
+        for (int r = 0; r < m_list->GetRowCount(); ++r)
+        {
+            const HotRow& row = m_list->GetRow(r);
+            for (wxWindow* cell : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
+                                   static_cast<wxWindow*>(row.xml), static_cast<wxWindow*>(row.active),
+                                   static_cast<wxWindow*>(row.action)})
+                if (cell->GetBackgroundColour() != colours[static_cast<std::size_t>(r)])
+                    return false;
+        }
+        return true;
+    };
+    const auto painted = [&](const std::vector<wxColour>& colours) {
+        return YieldUntil([&] {
+            m_list->Refresh();
+            m_list->Update();
+            return cellsShow(colours);
+        });
+    };
+    Fill(4);
+    EXPECT_TRUE(painted({even, plain, even, plain}));
+    m_list->ClickRow(Mid(1), false, false);
+    EXPECT_TRUE(painted({even, anchor, even, plain}));
+    m_list->ClickRow(Mid(3), false, true);
+    EXPECT_TRUE(painted({even, selected, even, anchor}));
+    m_list->ClickRow(Mid(0), false, true);
+    EXPECT_TRUE(painted({anchor, selected, even, selected}));
+    m_list->DeselectAll();
+    EXPECT_TRUE(painted({even, plain, even, plain}));
+
+    // Rows 2 and 3 go while selected; the two made in their place start
+    // unselected.
+    m_list->SelectAll();
+    EXPECT_TRUE(painted({selected, selected, selected, selected}));
+    m_list->TrimRows(2);
+    m_list->AddRow("/jobs/n2/", true, true, false, false, false);
+    m_list->AddRow("/jobs/n3/", true, true, false, false, false);
+    m_list->FinishRows();
+    EXPECT_EQ(m_list->GetSelection(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(painted({selected, selected, even, plain}));
 }
 
 } // namespace

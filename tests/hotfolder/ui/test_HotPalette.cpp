@@ -6,6 +6,7 @@
 #include "KitTestApp.h"
 #include "../../ui/panels/DockTestHost.h"
 
+#include "Accel.h"
 #include "CProstredi.h"
 #include "CommandData.h"
 #include "HotFolderEdits.h"
@@ -19,6 +20,7 @@
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "UConfig.h"
+#include "wxFrPanel.h"
 #include "wxHot.h"
 #include "wxInfo.h"
 #include "wxWarnBitmap.h"
@@ -432,6 +434,84 @@ TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectRowsAndEditingATemplateAsksTheMainWind
     EXPECT_TRUE(asked[0].flag);
     Click(*palette, wxHot::CancelId, false);
     Settle();
+}
+
+// The palette's own Ctrl+A and Ctrl+D win over the shortcut table even when
+// the table binds those keys to other commands; a key the palette does not
+// take still runs the table's command.
+TEST_F(HotPaletteTest, CtrlAAndCtrlDSelectEvenWhenTheShortcutTableBindsThem)
+{
+    static Accel table({{wxACCEL_CTRL, 'A', 4100}, {wxACCEL_CTRL, 'D', 4101}, {wxACCEL_CTRL, 'K', 4102}},
+                       {});
+    SetPaletteShortcutSource([]() -> const Accel* { return &table; });
+    wxHot* palette = Open();
+    palette->ApplyAccelerators();
+    std::vector<int> ran;
+    auto record = [&ran](wxCommandEvent& event) { ran.push_back(event.GetId()); };
+    palette->Bind(wxEVT_MENU, record, 4100, 4102);
+    host->Bind(wxEVT_MENU, record, 4100, 4102);
+    auto press = [palette](int code)
+    {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = code;
+        key.SetControlDown(true);
+        key.SetEventObject(palette->GetList());
+        palette->GetEventHandler()->ProcessEvent(key);
+    };
+    press('A');
+    EXPECT_EQ(palette->GetList()->GetSelection(), (std::vector<int>{0, 1, 2}));
+    press('D');
+    EXPECT_TRUE(palette->GetList()->GetSelection().empty());
+    EXPECT_TRUE(ran.empty());
+    press('A');
+    press('K');
+    EXPECT_EQ(ran, std::vector<int>{4102});
+    EXPECT_EQ(palette->GetList()->GetSelection().size(), 3u);
+    palette->Unbind(wxEVT_MENU, record, 4100, 4102);
+    host->Unbind(wxEVT_MENU, record, 4100, 4102);
+    Click(*palette, wxHot::CancelId, false);
+    Settle();
+    SetPaletteShortcutSource(nullptr);
+}
+
+// What is typed into the parameters field is taken when the field loses the
+// focus: the command preview then shows it, and OK writes it. Before that the
+// working copy keeps the parameters it had.
+TEST_F(HotPaletteTest, TheParametersAreTakenWhenTheirFieldLosesTheFocus)
+{
+    const wxString program = m_temp.Path() + "/notify-errors";
+    std::ofstream(program.utf8_string()) << "#!/bin/sh\n";
+    fs::permissions(program.utf8_string(), fs::perms::owner_all, fs::perm_options::replace);
+    wxHot* palette = Open();
+    chosenFiles = {program};
+    Click(*palette, HotSettingId::ErrorNotify, true);
+    Click(*palette, HotSettingId::AddParams, true);
+    ASSERT_TRUE(palette->Copy().settings.errorNotify);
+    const wxString bare = GetTextForKey("HOT/ERRFILE") + " " + program + " ";
+    EXPECT_EQ(palette->GetPreview()->GetLabel(), bare);
+
+    auto* field = dynamic_cast<wxTextCtrl*>(palette->FindWindow(HotSettingId::Parameters));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->IsEnabled());
+    field->ChangeValue("--mail ops");
+    EXPECT_EQ(palette->Copy().settings.parameters, wxString());
+    EXPECT_EQ(palette->GetPreview()->GetLabel(), bare);
+
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, HotSettingId::Parameters);
+    lost.SetEventObject(field);
+    field->ProcessWindowEvent(lost);
+    EXPECT_EQ(palette->Copy().settings.parameters, "--mail ops");
+    EXPECT_EQ(palette->GetPreview()->GetLabel(), bare + "--mail ops");
+
+    Click(*palette, wxHot::OkId, false);
+    ASSERT_TRUE(palette->Written());
+    Settle();
+    HotFolderOptions read;
+    HotFolderList list;
+    LoadHotFolderList(*store, read, list);
+    EXPECT_EQ(read.parameters, "--mail ops");
+    EXPECT_TRUE(read.addParams);
+    EXPECT_EQ(read.errorPath, program);
 }
 
 // The check at the opening waits for its thread in a loop of its own, with

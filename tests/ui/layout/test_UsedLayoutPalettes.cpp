@@ -16,6 +16,7 @@
 #include "UConfig.h"
 #include "WindowRegistry.h"
 #include "YieldUntil.h"
+#include "ScreenCapture.h"
 
 #include <wx/checkbox.h>
 #include <wx/image.h>
@@ -30,29 +31,6 @@ namespace
 {
 
 constexpr int Creep = 3604;
-
-// What the screen shows of a rectangle in screen coordinates (no window
-// manager covers the windows).
-wxImage CaptureScreen(const wxRect& rect)
-{
-    gdk_display_sync(gdk_display_get_default());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
-    if (!pixbuf)
-        return wxImage();
-    wxImage image(rect.width, rect.height);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < rect.height; ++y)
-        for (int x = 0; x < rect.width; ++x)
-        {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
-}
 
 // The share of a picture's pixels that differ from the ground colour left
 // of it on the screen.
