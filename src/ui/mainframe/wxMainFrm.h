@@ -664,7 +664,8 @@ private:
     // canvas: the info palette is filled from the current imposition (the
     // docked palettes laid out again when its size changed), then the open
     // align palette learns the current align mode. The idle step's align
-    // and info hooks are filled with the two halves.
+    // and info hooks are filled with the two halves, the canvas's info
+    // palette hook with the info half.
     void UpdateToolPalettes(Montaz& current) override;
     void FillInfoPalette();
     void UpdateAlignPalette();

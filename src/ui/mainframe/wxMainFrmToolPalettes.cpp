@@ -50,4 +50,13 @@ void wxMainFrm::BindToolPaletteUpdates()
     // info palette shows what is selected on the sheet in view.
     idleHooks.updateAlignPalette = [this](Montaz&) { UpdateAlignPalette(); };
     idleHooks.fillInfoPalette = [this](Montaz&) { FillInfoPalette(); };
+    // A guide pulled from a ruler in another tool, and a layer chosen for
+    // the custom marks: the info palette shows the page that belongs to
+    // the new state, drawn again.
+    canvasHooks.refreshInfoPalette = [this]
+    {
+        FillInfoPalette();
+        if (wxWindow* palette = LookupWindow(InfoPaletteId))
+            palette->Refresh();
+    };
 }

@@ -3,8 +3,9 @@
 // off meanwhile, the docked palettes laid out again when its page changed)
 // and then the align palette; the idle update's step after a paint in the
 // custom-mark tool fills the info palette, and the align palette only when
-// another sheet is in view than the align mode was made for. The layout
-// palettes' library is stood in for by recording calls.
+// another sheet is in view than the align mode was made for; the canvas's
+// request fills the info palette. The layout palettes' library is stood in
+// for by recording calls.
 
 #include "MainFrameFixture.h"
 
@@ -202,4 +203,19 @@ TEST_F(ToolPaletteUpdatesTest, APaintInTheMarkToolFillsTheInfoPaletteAtTheNextId
         EXPECT_EQ(calls.align, c.alignUpdates);
         EXPECT_EQ(painted->painted, c.painted && c.tool != 4) << "the flag is taken in the mark tool only";
     }
+}
+
+// The canvas asks for the info palette after a guide was pulled from a
+// ruler in another tool (and the layer menu after a layer was chosen for
+// the custom marks): it is filled from the current imposition.
+TEST_F(ToolPaletteUpdatesTest, TheCanvasAsksForTheInfoPaletteAgain)
+{
+    OpenFrame();
+    MakeInfoPalette();
+    frame->SetToolState(6);
+    calls = LayoutCalls();
+    frame->RefreshInfoPalette();
+    ASSERT_EQ(calls.info.size(), 1u);
+    EXPECT_EQ(calls.info[0].tool, 6);
+    EXPECT_EQ(calls.align, 0);
 }
