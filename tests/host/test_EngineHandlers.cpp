@@ -85,6 +85,18 @@ void WriteFile(const wxString& path, const std::string& bytes)
     out << bytes;
 }
 
+// Writes a fixture again as a later edit does. The file system stamps a
+// write with a clock coarser than a millisecond, so a rewrite right after
+// the first write may keep its time; with the same size the file would look
+// untouched. The rewrite is dated a second after the first write instead.
+void Rewrite(const wxString& path, const std::string& bytes)
+{
+    const std::filesystem::path file(path.utf8_string());
+    const auto written = std::filesystem::last_write_time(file);
+    WriteFile(path, bytes);
+    std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+}
+
 class HandlerFixture : public EngineCommandTest
 {
 protected:
@@ -250,7 +262,7 @@ TEST_F(HandlerFixture, SourcePagesAreCheckedAndRereadAgainstTheirFiles)
 
     // One file gets a larger page; the next check sees it.
     engine.CloseAllDocuments();
-    WriteFile(changing, MakePdf(1, 400, 100, Damage::None));
+    Rewrite(changing, MakePdf(1, 400, 100, Damage::None));
     EXPECT_EQ(check(), 0);
 
     // Re-reading takes the new size and drops the page whose file is gone.
@@ -498,8 +510,8 @@ TEST_F(HandlerFixture, RelinkingKeepsFilesWhosePagesStillMatchAndDropsTheOthers)
     // Two files get wider pages; one of them was already found by the user,
     // so only the other is checked, fails and leaves use with its old stamps.
     engine.CloseAllDocuments();
-    WriteFile(changing, MakePdf(1, 400, 100, Damage::None));
-    WriteFile(found, MakePdf(1, 400, 100, Damage::None));
+    Rewrite(changing, MakePdf(1, 400, 100, Damage::None));
+    Rewrite(found, MakePdf(1, 400, 100, Damage::None));
     wxArrayString alreadyFound;
     alreadyFound.Add(found);
     EXPECT_EQ(relink(alreadyFound), 0);
@@ -749,7 +761,7 @@ TEST_F(HandlerFixture, LoadedPagesAreMarkedAsReadAndTheMarkTravelsWithCopies)
     const PageGroups copy = groups;
     EXPECT_TRUE(copy.GetGroupAt(0).GetPage(0).IsMarkedAsRead());
     engine.CloseAllDocuments();
-    WriteFile(settled, MakePdf(2, 400, 100, Damage::None));
+    Rewrite(settled, MakePdf(2, 400, 100, Damage::None));
     EXPECT_FALSE(copy.GetGroupAt(0).GetPage(0).IsMarkedAsRead());
 
     // Re-reading the groups takes the rewritten file's boxes.

@@ -23,6 +23,7 @@
 #include "PluginApp.h"
 #include "PointerSource.h"
 #include "RunCommand.h"
+#include "TextTable.h"
 #include "ToolkitAssertions.h"
 #include "WindowRegistry.h"
 #include "WindowSession.h"
@@ -728,6 +729,169 @@ TEST_F(LayoutEditsEndToEnd, ACustomMarkMadeNotPrintableThroughThePrintingButtonI
     const std::regex markDrawing(R"(q\s+[-0-9. ]+re\s+W n\s+[^Q]*[-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ re\s+B\s+Q\s*)");
     withoutMark = std::regex_replace(withoutMark, markDrawing, "");
     EXPECT_EQ(left[0], withoutMark);
+    CloseAndEnd();
+}
+
+namespace
+{
+
+// Where a sheet side's text "Text" is drawn: the matrix of its text object
+// ("a b c d e f Tm" right before the string, hex coded as the export writes
+// it).
+struct TextMatrix
+{
+    double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+};
+
+std::vector<TextMatrix> TextMatrices(const std::string& content)
+{
+    static const std::string number = R"(([-0-9.]+))";
+    static const std::regex drawn(number + " " + number + " " + number + " " + number + " " + number + " " + number +
+                                  R"( Tm\s+<54657874> Tj)");
+    std::vector<TextMatrix> matrices;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), drawn); it != std::sregex_iterator(); ++it)
+        matrices.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                            std::stod((*it)[5]), std::stod((*it)[6])});
+    return matrices;
+}
+
+// The side's content with every text matrix taken out: what must stay as it
+// was when only the text turns.
+std::string WithoutTextMatrices(const std::string& content)
+{
+    static const std::regex matrix(R"([-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ Tm)");
+    return std::regex_replace(content, matrix, "Tm");
+}
+
+// Clicks a toggle of the text details palette's rotation selector (6674) as
+// the toolkit sends it; the code the selector shows afterwards, -2 when the
+// toggle is missing or disabled.
+int ClickTextRotation(std::function<wxWindow*(wxRotation&)> toggleOf)
+{
+    int shown = -2;
+    Do(
+        [&]
+        {
+            auto* selector = dynamic_cast<wxRotation*>(LookupWindow(6674));
+            wxWindow* toggle = selector ? toggleOf(*selector) : nullptr;
+            if (!toggle || !toggle->IsEnabled())
+                return false;
+            wxCommandEvent click(wxEVT_TOGGLEBUTTON, toggle->GetId());
+            click.SetInt(1);
+            click.SetEventObject(toggle);
+            toggle->ProcessWindowEvent(click);
+            shown = selector->GetValue();
+            return true;
+        });
+    return shown;
+}
+
+} // namespace
+
+// The text mark turned in the text details palette (opened with the editor's
+// details button 6732) by its rotation selector (6674): a quarter turn, then
+// a free angle of 30 degrees typed into the selector's field. The mark is
+// drawn at 14 pt in DejaVu Sans (ascent 1901 and descent 483 of 2048 units:
+// 12.9951 and 3.3018 pt, 16.2969 pt in all) with the box of its drawing
+// centred at the top edge of the 450 x 180 mm sheet (x 637.7953, y 510.2362
+// pt). Unturned, its baseline starts half the text's width w left of the
+// middle, 12.9951 below the top: y 497.2411 (w is read from that export).
+// Turned a quarter anticlockwise, the text runs upwards with its ascent to
+// the left: the box is 16.2969 wide and w high, so the baseline starts at
+// x 637.7953 - 8.1484 + 12.9951 = 642.642 and y 510.2362 - w. At 30 degrees
+// (cos 0.8660, sin 0.5) the box of the turned corners (0, -3.3018),
+// (0, 12.9951), (w, -3.3018) and (w, 12.9951) spans x from -6.4976 to
+// 0.8660 w + 1.6509 and y up to 0.5 w + 11.2541 about the baseline's start.
+// Nothing else on the side changes.
+TEST_F(LayoutEditsEndToEnd, ATextMarkTurnedInTheTextDetailsPaletteIsDrawnTurned)
+{
+    OpenJob(MakeJob("nup8"));
+    ASSERT_TRUE(AddSelectedTextMark());
+    ASSERT_TRUE(ChooseMarkTool(6732)) << "the editor's text details button";
+    ASSERT_TRUE(PressButton(6732));
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        []
+        {
+            return Do(
+                []
+                {
+                    auto* selector = dynamic_cast<wxRotation*>(LookupWindow(6674));
+                    return selector && selector->IsShownOnScreen() && selector->IsEnabled() &&
+                           selector->GetValue() == 0;
+                });
+        },
+        Bound))
+        << "the palette's selector shows the mark unturned";
+    EXPECT_TRUE(Do(
+        []
+        {
+            auto* selector = dynamic_cast<wxRotation*>(LookupWindow(6674));
+            const wxString tip = GetTextForKey(wxS("CUSTOM/TEXTDETROTTIP"));
+            return selector->GetFreeToggle() && selector->GetFreeToggle()->GetToolTipText() == tip &&
+                   selector->GetQuarterToggle(1)->GetToolTipText() == tip;
+        }))
+        << "four steps and a free angle, each toggle telling it turns the text";
+
+    const double middle = 450 / 2.0 * PointsPerMm;
+    const double top = 180 * PointsPerMm;
+    const double ascent = 14 * 1901 / 2048.0;
+    const double height = 14 * (1901 + 483) / 2048.0;
+    const std::vector<std::string> plain = Export();
+    ASSERT_EQ(plain.size(), 2u);
+    const std::vector<TextMatrix> before = TextMatrices(plain[0]);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(TextMatrices(plain[1]).size(), 0u) << "the back shows no mark";
+    EXPECT_NEAR(before[0].a, 14, 1e-4);
+    EXPECT_NEAR(before[0].b, 0, 1e-4);
+    EXPECT_NEAR(before[0].c, 0, 1e-4);
+    EXPECT_NEAR(before[0].d, 14, 1e-4);
+    EXPECT_NEAR(before[0].f, top - ascent, 0.01);
+    const double width = 2 * (middle - before[0].e);
+    // "Text" advances about 2.21 em.
+    ASSERT_NEAR(width, 14 * 2.21, 0.1);
+
+    ASSERT_EQ(ClickTextRotation([](wxRotation& selector) { return selector.GetQuarterToggle(1); }), 1);
+    const std::vector<std::string> quarter = Export();
+    ASSERT_EQ(quarter.size(), 2u);
+    const std::vector<TextMatrix> turned = TextMatrices(quarter[0]);
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_NEAR(turned[0].a, 0, 1e-4);
+    EXPECT_NEAR(turned[0].b, 14, 1e-4);
+    EXPECT_NEAR(turned[0].c, -14, 1e-4);
+    EXPECT_NEAR(turned[0].d, 0, 1e-4);
+    EXPECT_NEAR(turned[0].e, middle - height / 2 + ascent, 0.01);
+    EXPECT_NEAR(turned[0].f, top - width, 0.01);
+    EXPECT_EQ(WithoutTextMatrices(quarter[0]), WithoutTextMatrices(plain[0]));
+    EXPECT_EQ(quarter[1], plain[1]);
+
+    // The free angle: the toggle swaps the quarter turns for the field, and
+    // the angle typed there reaches the mark.
+    ASSERT_EQ(ClickTextRotation([](wxRotation& selector) { return selector.GetFreeToggle(); }), 128);
+    ASSERT_TRUE(Do(
+        []
+        {
+            auto* selector = dynamic_cast<wxRotation*>(LookupWindow(6674));
+            SpinText* field = selector ? selector->GetAngleField() : nullptr;
+            if (!field || !field->IsShown() || selector->GetQuarterToggle(1)->IsShown())
+                return false;
+            field->GetTextCtrl()->ChangeValue("30");
+            return field->Commit();
+        }));
+    const std::vector<std::string> free = Export();
+    ASSERT_EQ(free.size(), 2u);
+    const std::vector<TextMatrix> angled = TextMatrices(free[0]);
+    ASSERT_EQ(angled.size(), 1u);
+    const double cosine = std::sqrt(3.0) / 2;
+    EXPECT_NEAR(angled[0].a, 14 * cosine, 1e-4);
+    EXPECT_NEAR(angled[0].b, 7, 1e-4);
+    EXPECT_NEAR(angled[0].c, -7, 1e-4);
+    EXPECT_NEAR(angled[0].d, 14 * cosine, 1e-4);
+    const double descent = height - ascent;
+    const double leftmost = -ascent / 2;
+    const double rightmost = width * cosine + descent / 2;
+    EXPECT_NEAR(angled[0].e, middle - (leftmost + rightmost) / 2, 0.01);
+    EXPECT_NEAR(angled[0].f, top - (width / 2 + ascent * cosine), 0.01);
+    EXPECT_EQ(WithoutTextMatrices(free[0]), WithoutTextMatrices(plain[0]));
     CloseAndEnd();
 }
 

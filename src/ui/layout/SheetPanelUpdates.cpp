@@ -10,6 +10,7 @@
 #include "SpinText.h"
 #include "CommandServices.h"
 #include "DataProstredi.h"
+#include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxAlign.h"
 #include "wxArch.h"
@@ -353,7 +354,14 @@ void InstallLayoutPanelCalls()
     SetLayoutPanelCalls(std::move(calls));
     // The imposition's link command opens the linked-move dialog.
     InstallLinkSourceDialog();
-    // The text details palette's rotation: four steps, no free angle.
+    // The text details palette's rotation: four steps and a free angle, as
+    // the editor's own text selector offers; every toggle tells it turns
+    // the text.
     wxTextDetFrame::SetRotationMaker(
-        [](wxWindow* parent, int id) -> wxWindow* { return new wxRotation(parent, id, 0, false, false); });
+        [](wxWindow* parent, int id) -> wxWindow*
+        {
+            auto* selector = new wxRotation(parent, id, 0, true, false);
+            selector->SetToolTips(GetTextForKey(wxS("CUSTOM/TEXTDETROTTIP")));
+            return selector;
+        });
 }

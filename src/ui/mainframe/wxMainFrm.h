@@ -661,9 +661,14 @@ private:
     void BindEditTools();
     // ---- tool palettes after a selection (wxMainFrmToolPalettes.cpp) ----
     // The controller's refresh of its tool palettes after a selection on the
-    // canvas: the open align palette learns the current align mode. The idle
-    // step's align hook is filled with the same update.
+    // canvas: the info palette is filled from the current imposition (the
+    // docked palettes laid out again when its size changed), then the open
+    // align palette learns the current align mode. The idle step's align
+    // and info hooks are filled with the two halves, the canvas's info
+    // palette hook with the info half.
     void UpdateToolPalettes(Montaz& current) override;
+    void FillInfoPalette();
+    void UpdateAlignPalette();
     void BindToolPaletteUpdates();
     // ---- end of tool palettes after a selection ----
     void OnMenuHighlight(wxMenuEvent& event);
