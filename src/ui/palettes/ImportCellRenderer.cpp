@@ -10,7 +10,11 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
     const auto found = sizes.find(value);
     if (found != sizes.end())
         return found->second;
-    const wxSize size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    wxSize size;
+    if (measure && measure->Measure(dc, attr.GetFont(), value, size))
+        ++laidOut;
+    else
+        size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
     sizes.emplace(value, size);
     return size;
 }
@@ -32,13 +36,18 @@ wxGridCellRenderer* ImportCellRenderer::Clone() const
 
 void ImportCellRenderer::BeginRefresh()
 {
-    ++depth;
+    if (depth++ == 0)
+        measure = std::make_unique<GtkTextMeasure>();
 }
 
 void ImportCellRenderer::EndRefresh()
 {
     if (depth > 0 && --depth == 0)
+    {
         sizes.clear();
+        measure.reset();
+        laidOut = 0;
+    }
 }
 
 ImportCellRefresh::ImportCellRefresh(ImportCellRenderer* cells) : renderer(cells)

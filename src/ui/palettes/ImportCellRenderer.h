@@ -5,8 +5,15 @@
 // is by far the dearest part of showing a page of a long file. Within one
 // refresh neither the values nor the cell font change, so while a refresh
 // runs each distinct value of the records is measured once and its size is
-// remembered until the refresh ends. Drawing is the plain string renderer's.
+// remembered until the refresh ends. Each of those measurements goes
+// through one text layout kept for the refresh, which gives the sizes the
+// device context gives at a fraction of the cost; what that layout cannot
+// measure as the device context would is measured by the plain renderer.
+// Drawing is the plain string renderer's.
 
+#include "GtkScreen.h"
+
+#include <memory>
 #include <unordered_map>
 
 #include <wx/grid.h>
@@ -30,11 +37,15 @@ public:
     bool IsRemembering() const { return depth > 0; }
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
+    // How many of those the kept text layout measured.
+    std::size_t LaidOutCount() const { return laidOut; }
 
 private:
     const wxGridTableBase* records;
     int depth = 0;
     std::unordered_map<wxString, wxSize> sizes;
+    std::unique_ptr<GtkTextMeasure> measure;
+    std::size_t laidOut = 0;
 };
 
 // Keeps the renderer remembering for one scope.
