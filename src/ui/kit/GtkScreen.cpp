@@ -369,8 +369,8 @@ struct GObjectUnref
     void operator()(gpointer object) const { g_object_unref(object); }
 };
 
-// Measured both ways whenever the font changes: wide and narrow letters, a
-// descender and digits.
+// Measured both ways whenever the font or the device context changes: wide
+// and narrow letters, a descender and digits.
 const wxString MeasureSample = wxS("Wg il 09");
 
 } // namespace
@@ -379,6 +379,8 @@ struct GtkTextMeasure::Layout
 {
     std::unique_ptr<PangoLayout, GObjectUnref> pango;
     wxFont font;
+    // Only compared, never used: the context the sample was measured in.
+    const cairo_t* context = nullptr;
     bool agrees = false;
 
     wxSize Size(const wxCharBuffer& text) const
@@ -417,9 +419,10 @@ bool GtkTextMeasure::Measure(wxDC& dc, const wxFont& font, const wxString& text,
     if (!layout->pango)
         return false;
 
-    if (!layout->font.IsOk() || layout->font != font)
+    if (!layout->font.IsOk() || layout->font != font || layout->context != cairo)
     {
         layout->font = font;
+        layout->context = cairo;
         pango_layout_set_font_description(layout->pango.get(), native->description);
         wxCoord width = 0;
         wxCoord height = 0;

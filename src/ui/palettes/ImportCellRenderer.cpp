@@ -4,18 +4,24 @@ ImportCellRenderer::ImportCellRenderer(const wxGridTableBase* table) : records(t
 
 wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
 {
-    if (depth == 0 || grid.GetTable() != records)
-        return wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    const bool remember = depth > 0 && grid.GetTable() == records;
     const wxString value = grid.GetCellValue(row, col);
-    const auto found = sizes.find(value);
-    if (found != sizes.end())
-        return found->second;
+    if (remember)
+    {
+        const auto found = sizes.find(value);
+        if (found != sizes.end())
+            return found->second;
+    }
     wxSize size;
-    if (measure && measure->Measure(dc, attr.GetFont(), value, size))
-        ++laidOut;
+    if (measure.Measure(dc, attr.GetFont(), value, size))
+    {
+        if (remember)
+            ++laidOut;
+    }
     else
         size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
-    sizes.emplace(value, size);
+    if (remember)
+        sizes.emplace(value, size);
     return size;
 }
 
@@ -36,8 +42,7 @@ wxGridCellRenderer* ImportCellRenderer::Clone() const
 
 void ImportCellRenderer::BeginRefresh()
 {
-    if (depth++ == 0)
-        measure = std::make_unique<GtkTextMeasure>();
+    ++depth;
 }
 
 void ImportCellRenderer::EndRefresh()
@@ -45,7 +50,6 @@ void ImportCellRenderer::EndRefresh()
     if (depth > 0 && --depth == 0)
     {
         sizes.clear();
-        measure.reset();
         laidOut = 0;
     }
 }

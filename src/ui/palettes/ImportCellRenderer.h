@@ -5,15 +5,14 @@
 // is by far the dearest part of showing a page of a long file. Within one
 // refresh neither the values nor the cell font change, so while a refresh
 // runs each distinct value of the records is measured once and its size is
-// remembered until the refresh ends. Each of those measurements goes
-// through one text layout kept for the refresh, which gives the sizes the
-// device context gives at a fraction of the cost; what that layout cannot
-// measure as the device context would is measured by the plain renderer.
-// Drawing is the plain string renderer's.
+// remembered until the refresh ends. Every measurement, in a refresh or
+// when a cell is drawn, goes through one text layout kept by the renderer,
+// which gives the device context's sizes without building a layout each
+// time; what that layout cannot measure as the device context would is
+// measured by the plain renderer. Drawing is the plain string renderer's.
 
 #include "GtkScreen.h"
 
-#include <memory>
 #include <unordered_map>
 
 #include <wx/grid.h>
@@ -44,7 +43,7 @@ private:
     const wxGridTableBase* records;
     int depth = 0;
     std::unordered_map<wxString, wxSize> sizes;
-    std::unique_ptr<GtkTextMeasure> measure;
+    GtkTextMeasure measure;
     std::size_t laidOut = 0;
 };
 

@@ -638,7 +638,7 @@ TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
     ASSERT_EQ(grid->GetCellValue(1, 2), wxS("two") + wxString(wxUniChar(0xB6)) + wxS("lines"));
 
     wxClientDC dc(grid->GetGridWindow());
-    const auto cellSizes = [&] {
+    const auto cellSizes = [&](wxGridCellRenderer& renderer) {
         std::vector<wxSize> all;
         for (int row = 0; row < grid->GetNumberRows(); ++row)
             for (int col = 0; col < grid->GetNumberCols(); ++col)
@@ -646,7 +646,7 @@ TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
                 // The cell's font is all a string cell's size depends on.
                 const wxGridCellAttrPtr attr(new wxGridCellAttr);
                 attr->SetFont(grid->GetCellFont(row, col));
-                all.push_back(cells->GetBestSize(*grid, *attr, dc, row, col));
+                all.push_back(renderer.GetBestSize(*grid, *attr, dc, row, col));
             }
         return all;
     };
@@ -658,13 +658,26 @@ TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
             all.push_back(grid->GetRowSize(row));
         return all;
     };
-    // Outside a refresh the renderer measures as the plain string renderer.
-    const std::vector<wxSize> measuredByTheGrid = cellSizes();
+
+    // What the grid measures and fits with the toolkit's own string renderer.
+    wxGridCellStringRenderer plainRenderer;
+    const std::vector<wxSize> measuredByTheGrid = cellSizes(plainRenderer);
+    cells->IncRef();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new wxGridCellTextEditor);
     grid->AutoSize();
     const std::vector<int> fittedByTheGrid = gridSizes();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, cells, new wxGridCellTextEditor);
+    // Twelve capital W make the middle column the widest.
+    ASSERT_GT(fittedByTheGrid[1], fittedByTheGrid[0]);
+    ASSERT_GT(fittedByTheGrid[1], fittedByTheGrid[2]);
+
+    // As a cell is drawn, outside a refresh.
+    EXPECT_EQ(cellSizes(*cells), measuredByTheGrid);
+    grid->AutoSize();
+    EXPECT_EQ(gridSizes(), fittedByTheGrid);
 
     const ImportCellRefresh refresh(cells);
-    EXPECT_EQ(cellSizes(), measuredByTheGrid);
+    EXPECT_EQ(cellSizes(*cells), measuredByTheGrid);
     // Fifteen cells, the empty value twice: fourteen values. The empty one
     // takes the height of a letter, which the device context measures.
     EXPECT_EQ(cells->MeasuredCount(), 14u);
