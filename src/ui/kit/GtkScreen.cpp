@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <pango/pangocairo.h>
@@ -369,18 +371,60 @@ struct GObjectUnref
     void operator()(gpointer object) const { g_object_unref(object); }
 };
 
-// Measured both ways whenever the font or the device context changes: wide
-// and narrow letters, a descender and digits.
+// Measured both ways whenever the font or the device context's settings
+// change: wide and narrow letters, a descender and digits.
 const wxString MeasureSample = wxS("Wg il 09");
 
 } // namespace
 
+struct FontOptionsDestroy
+{
+    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
+};
+using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDestroy>;
+
+// What a new Pango layout takes from a cairo context: the surface's font
+// options with the context's own over them, and the scale and rotation of
+// its transformation (Pango leaves the translation out).
+struct CairoTextSettings
+{
+    FontOptions options;
+    double xx = 1.0;
+    double yx = 0.0;
+    double xy = 0.0;
+    double yy = 1.0;
+
+    static CairoTextSettings Of(cairo_t* cairo)
+    {
+        CairoTextSettings settings;
+        settings.options.reset(cairo_font_options_create());
+        cairo_surface_get_font_options(cairo_get_target(cairo), settings.options.get());
+        const FontOptions own(cairo_font_options_create());
+        cairo_get_font_options(cairo, own.get());
+        cairo_font_options_merge(settings.options.get(), own.get());
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cairo, &matrix);
+        settings.xx = matrix.xx;
+        settings.yx = matrix.yx;
+        settings.xy = matrix.xy;
+        settings.yy = matrix.yy;
+        return settings;
+    }
+
+    bool operator==(const CairoTextSettings& other) const
+    {
+        return options && other.options && cairo_font_options_equal(options.get(), other.options.get()) &&
+               xx == other.xx && yx == other.yx && xy == other.xy && yy == other.yy;
+    }
+};
+
 struct GtkTextMeasure::Layout
 {
     std::unique_ptr<PangoLayout, GObjectUnref> pango;
+    // The font and the device context's settings the sample was measured
+    // with.
     wxFont font;
-    // Only compared, never used: the context the sample was measured in.
-    const cairo_t* context = nullptr;
+    CairoTextSettings settings;
     bool agrees = false;
 
     wxSize Size(const wxCharBuffer& text) const
@@ -419,10 +463,11 @@ bool GtkTextMeasure::Measure(wxDC& dc, const wxFont& font, const wxString& text,
     if (!layout->pango)
         return false;
 
-    if (!layout->font.IsOk() || layout->font != font || layout->context != cairo)
+    CairoTextSettings settings = CairoTextSettings::Of(cairo);
+    if (!layout->font.IsOk() || layout->font != font || !(layout->settings == settings))
     {
         layout->font = font;
-        layout->context = cairo;
+        layout->settings = std::move(settings);
         pango_layout_set_font_description(layout->pango.get(), native->description);
         wxCoord width = 0;
         wxCoord height = 0;

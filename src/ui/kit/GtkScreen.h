@@ -84,8 +84,8 @@ class wxFont;
 // font options and transformation of the device context's cairo context at
 // every call, as a new one would. A font whose size the toolkit would change
 // before measuring (a scaled interface) is found by measuring one sample both
-// ways whenever the font or the device context changes; such a font is not
-// measured here. GUI thread only.
+// ways whenever the font or the device context's cairo settings change; such
+// a font is not measured here. GUI thread only.
 class GtkTextMeasure
 {
 public:
