@@ -4,15 +4,49 @@ ImportCellRenderer::ImportCellRenderer(const wxGridTableBase* table) : records(t
 
 wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
 {
-    if (depth == 0 || grid.GetTable() != records)
-        return wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    const bool remember = depth > 0 && grid.GetTable() == records;
+    wxSize* cell = remember ? RememberedCell(grid, row, col) : nullptr;
+    if (cell && cell->x >= 0)
+        return *cell;
     const wxString value = grid.GetCellValue(row, col);
-    const auto found = sizes.find(value);
-    if (found != sizes.end())
-        return found->second;
-    const wxSize size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
-    sizes.emplace(value, size);
+    if (remember)
+    {
+        const auto found = sizes.find(value);
+        if (found != sizes.end())
+        {
+            if (cell)
+                *cell = found->second;
+            return found->second;
+        }
+    }
+    wxSize size;
+    if (measure.Measure(dc, attr.GetFont(), value, size))
+    {
+        if (remember)
+            ++laidOut;
+    }
+    else
+        size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    if (remember)
+        sizes.emplace(value, size);
+    if (cell)
+        *cell = size;
     return size;
+}
+
+wxSize* ImportCellRenderer::RememberedCell(const wxGrid& grid, int row, int col)
+{
+    const int rows = grid.GetNumberRows();
+    const int cols = grid.GetNumberCols();
+    if (row < 0 || col < 0 || row >= rows || col >= cols)
+        return nullptr;
+    if (rows != cellRows || cols != cellCols)
+    {
+        cellRows = rows;
+        cellCols = cols;
+        cells.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), wxDefaultSize);
+    }
+    return &cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)];
 }
 
 int ImportCellRenderer::GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int)
@@ -38,7 +72,13 @@ void ImportCellRenderer::BeginRefresh()
 void ImportCellRenderer::EndRefresh()
 {
     if (depth > 0 && --depth == 0)
+    {
         sizes.clear();
+        cells.clear();
+        cellRows = 0;
+        cellCols = 0;
+        laidOut = 0;
+    }
 }
 
 ImportCellRefresh::ImportCellRefresh(ImportCellRenderer* cells) : renderer(cells)

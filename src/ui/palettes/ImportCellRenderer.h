@@ -5,9 +5,18 @@
 // is by far the dearest part of showing a page of a long file. Within one
 // refresh neither the values nor the cell font change, so while a refresh
 // runs each distinct value of the records is measured once and its size is
-// remembered until the refresh ends. Drawing is the plain string renderer's.
+// remembered until the refresh ends; so is each cell's size, which spares
+// the later fits of the refresh reading and looking up the value again.
+// Every measurement, in a refresh or
+// when a cell is drawn, goes through one text layout kept by the renderer,
+// which gives the device context's sizes without building a layout each
+// time; what that layout cannot measure as the device context would is
+// measured by the plain renderer. Drawing is the plain string renderer's.
+
+#include "GtkScreen.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include <wx/grid.h>
 
@@ -30,11 +39,22 @@ public:
     bool IsRemembering() const { return depth > 0; }
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
+    // How many of those the kept text layout measured.
+    std::size_t LaidOutCount() const { return laidOut; }
 
 private:
+    // The remembered size of a cell of the records, (-1, -1) until measured;
+    // null for a cell outside the grid.
+    wxSize* RememberedCell(const wxGrid& grid, int row, int col);
+
     const wxGridTableBase* records;
     int depth = 0;
     std::unordered_map<wxString, wxSize> sizes;
+    std::vector<wxSize> cells;
+    int cellRows = 0;
+    int cellCols = 0;
+    GtkTextMeasure measure;
+    std::size_t laidOut = 0;
 };
 
 // Keeps the renderer remembering for one scope.

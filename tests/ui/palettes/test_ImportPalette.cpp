@@ -41,6 +41,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/fontenc.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
@@ -616,6 +617,73 @@ TEST_F(ImportPaletteTest, ARefreshMeasuresEachValueOnceAndSizesTheGridAsWithoutR
     EXPECT_EQ(cells->MeasuredCount(), 0u);
     EXPECT_FALSE(cells->IsRemembering());
     EXPECT_GT(measuredEveryTime[1], measuredEveryTime[0]);
+}
+
+TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
+{
+    // Records end at "#": accents, a line feed shown as a pilcrow, empty
+    // fields, wide and narrow letters, right-to-left and CJK text, a
+    // combining accent, inner and outer spaces.
+    File().SetRecordDelimiter(wxS("#"), false, false);
+    Choose(Write("mixed.csv", "N\xC3\xA1zev;Cena;Pozn\xC3\xA1mka#"
+                              "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88;1 250,00;two\nlines#"
+                              ";WWWWWWWWWWWW;\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E#"
+                              "iiii;;\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 42#"
+                              "x;e\xCC\x81;  spaced  #"));
+    wxGrid* grid = palette->GetGrid();
+    ImportCellRenderer* cells = palette->GetCellRenderer();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 5);
+    ASSERT_EQ(grid->GetNumberCols(), 3);
+    ASSERT_EQ(grid->GetCellValue(1, 2), wxS("two") + wxString(wxUniChar(0xB6)) + wxS("lines"));
+
+    wxClientDC dc(grid->GetGridWindow());
+    const auto cellSizes = [&](wxGridCellRenderer& renderer) {
+        std::vector<wxSize> all;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            for (int col = 0; col < grid->GetNumberCols(); ++col)
+            {
+                // The cell's font is all a string cell's size depends on.
+                const wxGridCellAttrPtr attr(new wxGridCellAttr);
+                attr->SetFont(grid->GetCellFont(row, col));
+                all.push_back(renderer.GetBestSize(*grid, *attr, dc, row, col));
+            }
+        return all;
+    };
+    const auto gridSizes = [grid] {
+        std::vector<int> all;
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+            all.push_back(grid->GetColSize(col));
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            all.push_back(grid->GetRowSize(row));
+        return all;
+    };
+
+    // What the grid measures and fits with the toolkit's own string renderer.
+    wxGridCellStringRenderer plainRenderer;
+    const std::vector<wxSize> measuredByTheGrid = cellSizes(plainRenderer);
+    cells->IncRef();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new wxGridCellTextEditor);
+    grid->AutoSize();
+    const std::vector<int> fittedByTheGrid = gridSizes();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, cells, new wxGridCellTextEditor);
+    // Twelve capital W make the middle column the widest.
+    ASSERT_GT(fittedByTheGrid[1], fittedByTheGrid[0]);
+    ASSERT_GT(fittedByTheGrid[1], fittedByTheGrid[2]);
+
+    // As a cell is drawn, outside a refresh.
+    EXPECT_EQ(cellSizes(*cells), measuredByTheGrid);
+    grid->AutoSize();
+    EXPECT_EQ(gridSizes(), fittedByTheGrid);
+
+    const ImportCellRefresh refresh(cells);
+    EXPECT_EQ(cellSizes(*cells), measuredByTheGrid);
+    // Fifteen cells, the empty value twice: fourteen values. The empty one
+    // takes the height of a letter, which the device context measures.
+    EXPECT_EQ(cells->MeasuredCount(), 14u);
+    EXPECT_EQ(cells->LaidOutCount(), 13u);
+    grid->AutoSize();
+    EXPECT_EQ(gridSizes(), fittedByTheGrid);
 }
 
 TEST_F(ImportPaletteTest, EqualSettingsOnAnotherImpositionRebuildNothing)
