@@ -3,6 +3,7 @@
 #include "KeptTextLayouts.h"
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -15,9 +16,19 @@ using namespace drawtest;
 namespace
 {
 
+// The interface font's description, taken once on the main thread: a copy
+// of the toolkit's font made on a worker would share its reference count
+// with the main thread.
+const wxString& GuiFontDescription()
+{
+    static const wxString description =
+        wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetNativeFontInfoDesc();
+    return description;
+}
+
 wxFont GuiFont(int points, wxFontWeight weight)
 {
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    wxFont font(GuiFontDescription());
     font.SetWeight(weight);
     font.SetPointSize(points);
     return font;
@@ -177,7 +188,11 @@ wxImage ExpectSameAsTheDc(KeptTextLayouts& layouts, Context context)
 class KeptTextLayoutsTest : public testing::Test
 {
 protected:
-    void SetUp() override { UseDisplay(96); }
+    void SetUp() override
+    {
+        UseDisplay(96);
+        GuiFontDescription();
+    }
 };
 
 } // namespace
@@ -240,4 +255,84 @@ TEST_F(KeptTextLayoutsTest, KeepOneLayoutPerTextAndStayWithinTheirLimit)
     EXPECT_LE(layouts.GetCount(), KeptTextLayouts::Limit);
     EXPECT_EQ(layouts.Measure(canvas.dc(), wxS("42")), canvas.dc().GetTextExtent(wxS("42")))
         << "measures right after the layouts started again";
+}
+
+TEST_F(KeptTextLayoutsTest, TellFontsApartThatDifferOnlyInAFractionOfAPointOrAnUnderline)
+{
+    // 20 and 20.4 points round to the same whole point size and pixel size;
+    // the second font is 2 % wider, some pixels over a long number. An
+    // underlined font's Pango description is the plain one's.
+    wxFont whole = GuiFont(20, wxFONTWEIGHT_BOLD);
+    wxFont fraction = whole;
+    fraction.SetFractionalPointSize(20.4);
+    wxFont underlined = whole;
+    underlined.SetUnderlined(true);
+    const wxString number = wxS("1288128812881288");
+
+    KeptTextLayouts layouts;
+    std::vector<wxImage> drawn;
+    for (const wxFont* font : {&whole, &fraction, &underlined, &whole})
+    {
+        Canvas byDc(420, 60);
+        byDc.dc().SetFont(*font);
+        byDc.dc().SetTextForeground(*wxBLACK);
+        const wxSize expected = byDc.dc().GetTextExtent(number);
+        byDc.dc().DrawText(number, 5, 10);
+
+        Canvas fromLayouts(420, 60);
+        fromLayouts.dc().SetFont(*font);
+        fromLayouts.dc().SetTextForeground(*wxBLACK);
+        EXPECT_EQ(layouts.Measure(fromLayouts.dc(), number), expected)
+            << font->GetFractionalPointSize() << " points";
+        layouts.Draw(fromLayouts.dc(), number, 5, 10, 0);
+        drawn.push_back(byDc.Image());
+        ExpectSamePixels(drawn.back(), fromLayouts.Image());
+    }
+    EXPECT_GT(DifferentPixels(drawn[0], drawn[1]), 0) << "the fraction of a point shows";
+    EXPECT_GT(DifferentPixels(drawn[0], drawn[2]), 0) << "the underline shows";
+    EXPECT_EQ(layouts.GetCount(), 3u) << "one layout for each of the three fonts";
+}
+
+TEST_F(KeptTextLayoutsTest, EachDrawingThreadKeepsLayoutsOfItsOwn)
+{
+    // A thread's layouts belong to the font map of that thread, which goes
+    // with the thread: a worker that draws labels gets layouts of its own,
+    // draws what the device context draws, and leaves the layouts of the
+    // main thread drawing as before once it has ended. The threads take
+    // turns: the toolkit's device contexts share stock pens and fonts whose
+    // reference counts are not atomic.
+    const std::vector<Text> texts = SheetTexts();
+    std::vector<wxSize> expectedExtents;
+    const wxImage expected = DrawnByTheDc(Context::Canvas, texts, expectedExtents);
+    KeptTextLayouts& here = KeptTextLayouts::OfThisThread();
+    std::vector<wxSize> extentsHere;
+    ExpectSamePixels(expected, DrawnFromLayouts(here, Context::Canvas, texts, extentsHere));
+
+    const KeptTextLayouts* there = nullptr;
+    std::vector<wxImage> drawnThere;
+    std::vector<wxSize> extentsThere;
+    std::thread worker(
+        [&]
+        {
+            there = &KeptTextLayouts::OfThisThread();
+            // Made on the first pass, kept on the second.
+            for (int pass = 0; pass < 2; ++pass)
+                drawnThere.push_back(DrawnFromLayouts(KeptTextLayouts::OfThisThread(),
+                                                      Context::Canvas, texts, extentsThere));
+        });
+    worker.join();
+    EXPECT_NE(there, &here);
+    ASSERT_EQ(drawnThere.size(), 2u);
+    for (const wxImage& image : drawnThere)
+        ExpectSamePixels(expected, image);
+    ASSERT_EQ(extentsThere.size(), 2 * texts.size());
+    for (std::size_t i = 0; i < extentsThere.size(); ++i)
+        EXPECT_EQ(extentsThere[i], expectedExtents[i % texts.size()])
+            << texts[i % texts.size()].what;
+
+    const std::size_t keptHere = here.GetCount();
+    extentsHere.clear();
+    ExpectSamePixels(expected, DrawnFromLayouts(here, Context::Canvas, texts, extentsHere));
+    EXPECT_EQ(extentsHere, expectedExtents);
+    EXPECT_EQ(here.GetCount(), keptHere) << "the main thread's layouts were kept";
 }
