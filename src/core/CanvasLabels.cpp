@@ -2,6 +2,7 @@
 
 #include "DrawPrimitives.h"
 #include "InkBounds.h"
+#include "KeptTextLayouts.h"
 
 #include <algorithm>
 #include <climits>
@@ -215,7 +216,7 @@ bool FitLabelFont(wxDC& dc, wxFont& font, const wxString& text, int orientation,
         dc.SetFont(font);
         if (orientation < 0 || orientation > 3)
             return true;
-        const wxSize extent = dc.GetTextExtent(text);
+        const wxSize extent = KeptTextLayouts::OfThisThread().Measure(dc, text);
         const bool fits = (orientation % 2 == 0)
                               ? extent.x <= rect.width - 4 && extent.y <= rect.height
                               : extent.x <= rect.height && extent.y <= rect.width - 4;
@@ -252,18 +253,19 @@ void CanvasLabelArray::Draw(wxDC& dc, const wxFont& font, const ZBarva& labelsEn
         const bool fits =
             FitLabelFont(dc, groupFont, widest.text, widest.orientation, widest.rectangle);
 
+        KeptTextLayouts& layouts = KeptTextLayouts::OfThisThread();
         for (auto it = group.rbegin(); it != group.rend(); ++it)
         {
             if (fits)
             {
                 const CanvasLabel& label = m_labels.Item(*it);
-                const wxSize extent = dc.GetTextExtent(label.text);
+                const wxSize extent = layouts.Measure(dc, label.text);
                 const wxPoint at =
                     GetLabelPosition(label.orientation, extent.x, extent.y, label.rectangle);
                 if (label.opacity > 0 && backgrounds)
                     FillLabelBox(dc, LabelBox(label.orientation, at, extent.x, extent.y),
                                  label.opacity, labelsEntry.fillColour);
-                dc.DrawRotatedText(label.text, at.x + 1, at.y, label.orientation * 90.0);
+                layouts.Draw(dc, label.text, at.x + 1, at.y, label.orientation);
             }
             // Removing from the back keeps the earlier indices of the group valid.
             m_labels.RemoveAt(*it);
@@ -291,24 +293,19 @@ void DrawMeasuredLabel(wxDC& dc, const wxString& text, const wxColour& colour, c
     if (opacity >= 1)
         FillLabelBox(dc, wxRect(at.x - 2, at.y + 1, extent.x + 6, extent.y - 1), opacity,
                      GetScreenColourEntry(LabelsColourEntry).fillColour);
-    // The device context would measure the text once more only to widen a
-    // bounding box nothing here reads; its graphics context draws it alike.
-    wxGraphicsContext* context = dc.GetGraphicsContext();
-    if (context != nullptr && text.find('\n') == wxString::npos)
-        context->DrawText(text, at.x + 1, at.y);
-    else
-        dc.DrawText(text, at.x + 1, at.y);
+    KeptTextLayouts::OfThisThread().Draw(dc, text, at.x + 1, at.y, 0);
 }
 
 int FitLabelText(wxDC& dc, const wxString& text, const wxRect& rectangle, int pointSize,
                  int weightCode, wxSize& extent)
 {
     wxFont font = LabelFont(pointSize, weightCode);
+    KeptTextLayouts& layouts = KeptTextLayouts::OfThisThread();
     for (int size = pointSize; size > 0; --size)
     {
         font.SetPointSize(size);
         dc.SetFont(font);
-        extent = dc.GetTextExtent(text);
+        extent = layouts.Measure(dc, text);
         if (extent.x <= rectangle.width - 4 && extent.y <= rectangle.height)
             return size;
     }

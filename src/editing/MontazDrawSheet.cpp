@@ -160,6 +160,42 @@ private:
     bool m_active;
 };
 
+// Clips the device context to one side after another, setting a clip only
+// where it differs from the one in force; the clip goes with it. Setting and
+// removing the same clip around each of hundreds of positions was a large
+// part of a repaint, and draws nothing different: what a position draws
+// inside a clip of its own gives the clip back as it found it.
+class KeptSideClip
+{
+public:
+    explicit KeptSideClip(wxDC& dc) : m_dc(dc) {}
+    ~KeptSideClip() { Drop(); }
+    KeptSideClip(const KeptSideClip&) = delete;
+    KeptSideClip& operator=(const KeptSideClip&) = delete;
+
+    void Use(const wxRect& rect)
+    {
+        if (m_set && rect == m_rect)
+            return;
+        Drop();
+        m_dc.SetClippingRegion(rect);
+        m_rect = rect;
+        m_set = true;
+    }
+
+    void Drop()
+    {
+        if (m_set)
+            m_dc.DestroyClippingRegion();
+        m_set = false;
+    }
+
+private:
+    wxDC& m_dc;
+    wxRect m_rect;
+    bool m_set = false;
+};
+
 // What the marks drawing of a side reads besides its arguments: the corner
 // it measures from, whether page previews are shown and the canvas.
 void HandMarksPaintState(Montaz& m, const FPoint& origin, bool previews)
@@ -426,6 +462,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
         p.DrawOnSheet(dc, view, groups, sheets.GetEntry(sheet, index), options);
     };
     std::vector<FRect> outer(GetPositionCount());
+    KeptSideClip positionClip(dc);
     for (unsigned i = 0; i < GetPositionCount(); ++i)
     {
         Pozice& p = positions[i];
@@ -437,12 +474,12 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
             GetPlacedExtent(static_cast<int>(i), outer[i]);
         if (visible.front && outer[i].Intersects(visible.frontRect, unit))
         {
-            SideClip clip(dc, frontClip, true);
+            positionClip.Use(frontClip);
             drawSide(p, static_cast<int>(i), false);
         }
         if (twoSided && visible.back && outer[i].Intersects(visible.backRect, unit))
         {
-            SideClip clip(dc, backClip, true);
+            positionClip.Use(backClip);
             drawSide(p, static_cast<int>(i), true);
         }
     }
@@ -462,7 +499,10 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
                                               outer[i].Intersects(visible.frontRect, unit);
                 if (!shown)
                     continue;
-                SideClip clip(dc, back ? backClip : frontClip, twoSided);
+                if (twoSided)
+                    positionClip.Use(back ? backClip : frontClip);
+                else
+                    positionClip.Drop();
                 const bool selected = back ? p.selectedback : p.selectedfront;
                 if (selected)
                     DrawSideBox(back, dc, view, p.GetRect(),
@@ -475,6 +515,7 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
                     DrawSideBox(back, dc, view, p.GetRect(), DropEntry, true);
             }
         }
+    positionClip.Drop();
 
     // 13. The moving outlines of dragged positions.
     for (unsigned i = 0; i < GetPositionCount(); ++i)

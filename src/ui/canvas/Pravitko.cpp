@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "KeptTextLayouts.h"
 #include "Montaz.h"
 #include "NumberText.h"
 #include "PredvolbyData.h"
@@ -351,7 +352,9 @@ void Pravitko::DrawTicks(wxDC& dc, const RulerScaleInput& input)
 void Pravitko::DrawLabel(wxDC& dc, int pixel, const wxString& text, int bandNear, int bandFar,
                          const InkBox& ink, const wxColour& fill, bool record)
 {
-    const wxSize extent = dc.GetTextExtent(text);
+    // The tick numbers come back at every scroll: their layouts are kept.
+    KeptTextLayouts& layouts = KeptTextLayouts::OfThisThread();
+    const wxSize extent = layouts.Measure(dc, text);
     const wxSize size = GetClientSize();
     const int inkMiddle2 = ink.first + ink.last + 1; // twice the ink's middle
     // Depth (from the inner edge) at which the text box begins, so that
@@ -366,7 +369,7 @@ void Pravitko::DrawLabel(wxDC& dc, int pixel, const wxString& text, int bandNear
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(fill));
         dc.DrawRectangle(box);
-        dc.DrawText(text, box.x + 2, top);
+        layouts.Draw(dc, text, box.x + 2, top, 0);
     }
     else
     {
@@ -376,7 +379,7 @@ void Pravitko::DrawLabel(wxDC& dc, int pixel, const wxString& text, int bandNear
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(fill));
         dc.DrawRectangle(box);
-        dc.DrawRotatedText(text, left, box.GetBottom() - 1, 90);
+        layouts.Draw(dc, text, left, box.GetBottom() - 1, 1);
     }
     if (record)
         m_labelBoxes.push_back(box);

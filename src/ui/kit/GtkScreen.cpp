@@ -4,18 +4,11 @@
 
 #include <atomic>
 #include <cmath>
-#include <memory>
-#include <utility>
 
 #include <gtk/gtk.h>
-#include <pango/pangocairo.h>
 
 #include <wx/accel.h>
-#include <wx/dc.h>
 #include <wx/defs.h>
-#include <wx/font.h>
-#include <wx/fontutil.h>
-#include <wx/graphics.h>
 #include <wx/menuitem.h>
 #include <wx/radiobut.h>
 #include <wx/utils.h>
@@ -387,121 +380,3 @@ bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path)
     return launched;
 }
 
-// ---- text measurement through one layout ----
-
-namespace
-{
-
-struct GObjectUnref
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
-// Measured both ways whenever the font or the device context's settings
-// change: wide and narrow letters, a descender and digits.
-const wxString MeasureSample = wxS("Wg il 09");
-
-} // namespace
-
-struct FontOptionsDestroy
-{
-    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
-};
-using FontOptions = std::unique_ptr<cairo_font_options_t, FontOptionsDestroy>;
-
-// What a new Pango layout takes from a cairo context: the surface's font
-// options with the context's own over them, and the scale and rotation of
-// its transformation (Pango leaves the translation out).
-struct CairoTextSettings
-{
-    FontOptions options;
-    double xx = 1.0;
-    double yx = 0.0;
-    double xy = 0.0;
-    double yy = 1.0;
-
-    static CairoTextSettings Of(cairo_t* cairo)
-    {
-        CairoTextSettings settings;
-        settings.options.reset(cairo_font_options_create());
-        cairo_surface_get_font_options(cairo_get_target(cairo), settings.options.get());
-        const FontOptions own(cairo_font_options_create());
-        cairo_get_font_options(cairo, own.get());
-        cairo_font_options_merge(settings.options.get(), own.get());
-        cairo_matrix_t matrix;
-        cairo_get_matrix(cairo, &matrix);
-        settings.xx = matrix.xx;
-        settings.yx = matrix.yx;
-        settings.xy = matrix.xy;
-        settings.yy = matrix.yy;
-        return settings;
-    }
-
-    bool operator==(const CairoTextSettings& other) const
-    {
-        return options && other.options && cairo_font_options_equal(options.get(), other.options.get()) &&
-               xx == other.xx && yx == other.yx && xy == other.xy && yy == other.yy;
-    }
-};
-
-struct GtkTextMeasure::Layout
-{
-    std::unique_ptr<PangoLayout, GObjectUnref> pango;
-    // The font and the device context's settings the sample was measured
-    // with.
-    wxFont font;
-    CairoTextSettings settings;
-    bool agrees = false;
-
-    wxSize Size(const wxCharBuffer& text) const
-    {
-        pango_layout_set_text(pango.get(), text.data(), static_cast<int>(text.length()));
-        int width = 0;
-        int height = 0;
-        pango_layout_get_pixel_size(pango.get(), &width, &height);
-        return wxSize(width, height);
-    }
-};
-
-GtkTextMeasure::GtkTextMeasure() : layout(std::make_unique<Layout>()) {}
-
-GtkTextMeasure::~GtkTextMeasure() = default;
-
-bool GtkTextMeasure::Measure(wxDC& dc, const wxFont& font, const wxString& text, wxSize& size)
-{
-    if (text.empty() || text.find(wxS('\n')) != wxString::npos || !font.IsOk())
-        return false;
-    wxGraphicsContext* graphics = dc.GetGraphicsContext();
-    auto* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
-    const wxNativeFontInfo* native = font.GetNativeFontInfo();
-    if (!cairo || !native || !native->description)
-        return false;
-    const wxCharBuffer utf8 = text.utf8_str();
-    if (!utf8.data() || utf8.length() == 0)
-        return false;
-
-    // A new layout of the device context would take these from its cairo
-    // context; so does the kept one, before every measurement.
-    if (!layout->pango)
-        layout->pango.reset(pango_cairo_create_layout(cairo));
-    else
-        pango_cairo_update_layout(cairo, layout->pango.get());
-    if (!layout->pango)
-        return false;
-
-    CairoTextSettings settings = CairoTextSettings::Of(cairo);
-    if (!layout->font.IsOk() || layout->font != font || !(layout->settings == settings))
-    {
-        layout->font = font;
-        layout->settings = std::move(settings);
-        pango_layout_set_font_description(layout->pango.get(), native->description);
-        wxCoord width = 0;
-        wxCoord height = 0;
-        dc.GetTextExtent(MeasureSample, &width, &height, nullptr, nullptr, &font);
-        layout->agrees = layout->Size(MeasureSample.utf8_str()) == wxSize(width, height);
-    }
-    if (!layout->agrees)
-        return false;
-    size = layout->Size(utf8);
-    return true;
-}

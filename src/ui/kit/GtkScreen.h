@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -80,35 +79,3 @@ bool KeepShownFlagTrueToScreen(wxWindow* window);
 // The program's other windows are disabled while the chooser is shown.
 // False when the chooser was cancelled or the start failed. GUI thread only.
 bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path);
-
-class wxDC;
-class wxFont;
-
-// Measures one-line texts exactly as a cairo-drawn device context of the
-// toolkit does (its GetTextExtent), but through one Pango layout kept from
-// call to call: the toolkit builds a new Pango context and layout for every
-// measurement, which is most of what measuring costs. The layout takes the
-// font options and transformation of the device context's cairo context at
-// every call, as a new one would. A font whose size the toolkit would change
-// before measuring (a scaled interface) is found by measuring one sample both
-// ways whenever the font or the device context's cairo settings change; such
-// a font is not measured here. GUI thread only.
-class GtkTextMeasure
-{
-public:
-    GtkTextMeasure();
-    ~GtkTextMeasure();
-    GtkTextMeasure(const GtkTextMeasure&) = delete;
-    GtkTextMeasure& operator=(const GtkTextMeasure&) = delete;
-
-    // The text's width and height in the font, as the device context would
-    // give them. False, with the size untouched, when this measurement cannot
-    // be the device context's own: a context that does not draw through
-    // cairo, a font measured differently, a text with a line break (measured
-    // line by line) or an empty one (given the height of a letter).
-    bool Measure(wxDC& dc, const wxFont& font, const wxString& text, wxSize& size);
-
-private:
-    struct Layout;
-    std::unique_ptr<Layout> layout;
-};

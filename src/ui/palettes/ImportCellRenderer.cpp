@@ -1,5 +1,7 @@
 #include "ImportCellRenderer.h"
 
+#include "KeptTextLayouts.h"
+
 ImportCellRenderer::ImportCellRenderer(const wxGridTableBase* table) : records(table) {}
 
 wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
@@ -20,8 +22,11 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
         }
     }
     wxSize size;
-    if (measure.Measure(dc, attr.GetFont(), value, size))
+    if (!value.empty() && value.find('\n') == wxString::npos)
     {
+        // One line, in the cell's font, as the plain renderer measures it.
+        dc.SetFont(attr.GetFont());
+        size = KeptTextLayouts::OfThisThread().Measure(dc, value);
         if (remember)
             ++laidOut;
     }

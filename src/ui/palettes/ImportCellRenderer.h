@@ -7,13 +7,11 @@
 // runs each distinct value of the records is measured once and its size is
 // remembered until the refresh ends; so is each cell's size, which spares
 // the later fits of the refresh reading and looking up the value again.
-// Every measurement, in a refresh or
-// when a cell is drawn, goes through one text layout kept by the renderer,
-// which gives the device context's sizes without building a layout each
-// time; what that layout cannot measure as the device context would is
-// measured by the plain renderer. Drawing is the plain string renderer's.
-
-#include "GtkScreen.h"
+// Every one-line value, in a refresh or
+// when a cell is drawn, is measured through the kept text layouts, which
+// give the device context's sizes without laying the text out each time;
+// other values are measured by the plain renderer. Drawing is the plain
+// string renderer's.
 
 #include <unordered_map>
 #include <vector>
@@ -39,7 +37,7 @@ public:
     bool IsRemembering() const { return depth > 0; }
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
-    // How many of those the kept text layout measured.
+    // How many of those the kept text layouts measured.
     std::size_t LaidOutCount() const { return laidOut; }
 
 private:
@@ -53,7 +51,6 @@ private:
     std::vector<wxSize> cells;
     int cellRows = 0;
     int cellCols = 0;
-    GtkTextMeasure measure;
     std::size_t laidOut = 0;
 };
 
