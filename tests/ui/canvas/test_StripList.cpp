@@ -15,6 +15,7 @@
 #include "KitHost.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
+#include "Nahledy.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "SpinText.h"
@@ -138,6 +139,14 @@ protected:
         wxStrPanel::UseListMaker(nullptr);
         Palettes.closing = false;
         ResetDisplayColours();
+        // Thumbnails asked for by a paint are never rendered here: no engine
+        // runs, which the cache is told so that it drops their entries now
+        // rather than wait for them at the program's end.
+        Nahledy::Hooks idle;
+        idle.isEngineExecuting = [] { return false; };
+        GetThumbnailCache().SetHooks(idle);
+        GetThumbnailCache().CancelAll();
+        GetThumbnailCache().SetHooks(Nahledy::Hooks());
     }
 
     PageGroups& Groups() { return *controller.GetDocument().GetPageGroups(); }
