@@ -40,7 +40,10 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
     // strips.
     const CanvasShot shot = ShootWhen(
         [](const CanvasShot& s)
-        { return IsTabRed(s.At(132, 22)) && IsOddTint(s.At(8, 108)) && DarkNear(s, 97, 108); });
+        {
+            return IsTabRed(s.At(132, 22)) && IsOddTint(s.At(8, 108)) && DarkNear(s, 97, 108) &&
+                   IsOddTint(s.At(75, 108));
+        });
     ASSERT_TRUE(shot.image.IsOk()) << Diagnostics();
     shot.image.SaveFile(wxString::FromUTF8((output / "imported-pdf.png").string()), wxBITMAP_TYPE_PNG);
     EXPECT_EQ(shot.sheets, 4);
