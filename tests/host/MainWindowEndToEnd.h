@@ -17,6 +17,7 @@
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "PdfiumLibrary.h"
+#include "ScreenCapture.h"
 #include "PluginApp.h"
 #include "WindowSession.h"
 #include "RunCommand.h"
@@ -155,29 +156,6 @@ inline long FirstLine(const std::vector<std::string>& log, const std::string& pr
     const auto found = std::find_if(log.begin(), log.end(),
                                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     return found == log.end() ? -1 : static_cast<long>(found - log.begin());
-}
-
-// What the screen shows of a rectangle in screen coordinates (the window
-// is shown without a window manager, so it is not covered).
-inline wxImage CaptureScreen(const wxRect& rect)
-{
-    gdk_display_sync(gdk_display_get_default());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
-    wxImage image(rect.width, rect.height);
-    if (!pixbuf)
-        return wxImage();
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < rect.height; ++y)
-        for (int x = 0; x < rect.width; ++x)
-        {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
 }
 
 // The canvas as painted, with where the front of the current sheet lies on

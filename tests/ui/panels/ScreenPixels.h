@@ -2,6 +2,7 @@
 // Reading what palettes painted back from the screen (the X server's root
 // window), after the toolkit's requests have been carried out.
 
+#include "ScreenCapture.h"
 #include "YieldUntil.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +37,7 @@ struct ScreenShot
 
 inline ScreenShot Capture(const wxRect& rect)
 {
-    // What the toolkit asked of the X server is done before the screen is
-    // read back from the root window.
-    gdk_display_sync(gdk_display_get_default());
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
-    wxImage image(rect.width, rect.height);
-    if (pixbuf)
-    {
-        const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-        const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x)
-            {
-                const guchar* p = pixels + y * stride + x * channels;
-                image.SetRGB(x, y, p[0], p[1], p[2]);
-            }
-        g_object_unref(pixbuf);
-    }
-    return ScreenShot{image};
+    return ScreenShot{CaptureScreen(rect)};
 }
 
 // Repaints the window and waits until its paint handler has run.
