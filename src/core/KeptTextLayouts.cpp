@@ -122,6 +122,26 @@ float FontScaling()
     return screen ? static_cast<float>(gdk_screen_get_resolution(screen) / 96.0) : 1.0f;
 }
 
+// The two fonts lay a text out alike: the same Pango description (family,
+// style, weight and size to the fraction of a point) and the same underline
+// and strike-through, which the description leaves out. Not wxFont's
+// equality: on this toolkit that measures a text on a screen context for
+// each of the two fonts, and a paint that changes font from text to text
+// (a page list's first paint, fitting each number) spent most of its time
+// there.
+bool SameFont(const wxFont& a, const wxFont& b)
+{
+    if (a.IsSameAs(b))
+        return true;
+    if (!a.IsOk() || !b.IsOk())
+        return false;
+    const wxNativeFontInfo* first = a.GetNativeFontInfo();
+    const wxNativeFontInfo* second = b.GetNativeFontInfo();
+    return first != nullptr && second != nullptr &&
+           pango_font_description_equal(first->description, second->description) &&
+           a.GetUnderlined() == b.GetUnderlined() && a.GetStrikethrough() == b.GetStrikethrough();
+}
+
 // Texts the layouts can take over: one line, not empty.
 bool OneLine(const wxString& text)
 {
@@ -143,7 +163,7 @@ struct KeptTextLayouts::Layouts
     void UseFont(const wxFont& asked)
     {
         const float now = FontScaling();
-        if (now == scaling && (asked.IsSameAs(font) || asked == font))
+        if (now == scaling && SameFont(asked, font))
             return;
         font = asked;
         scaling = now;

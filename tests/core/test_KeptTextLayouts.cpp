@@ -261,17 +261,23 @@ TEST_F(KeptTextLayoutsTest, TellFontsApartThatDifferOnlyInAFractionOfAPointOrAnU
 {
     // 20 and 20.4 points round to the same whole point size and pixel size;
     // the second font is 2 % wider, some pixels over a long number. An
-    // underlined font's Pango description is the plain one's.
+    // underlined or struck-through font's Pango description is the plain
+    // one's.
     wxFont whole = GuiFont(20, wxFONTWEIGHT_BOLD);
     wxFont fraction = whole;
     fraction.SetFractionalPointSize(20.4);
     wxFont underlined = whole;
     underlined.SetUnderlined(true);
+    wxFont struck = whole;
+    struck.SetStrikethrough(true);
+    // Equal to the first font, made on its own.
+    wxFont again = GuiFont(20, wxFONTWEIGHT_BOLD);
     const wxString number = wxS("1288128812881288");
 
     KeptTextLayouts layouts;
     std::vector<wxImage> drawn;
-    for (const wxFont* font : {&whole, &fraction, &underlined, &whole})
+    // Each font follows one it differs from in that alone.
+    for (const wxFont* font : {&whole, &fraction, &whole, &underlined, &whole, &struck, &again})
     {
         Canvas byDc(420, 60);
         byDc.dc().SetFont(*font);
@@ -289,8 +295,9 @@ TEST_F(KeptTextLayoutsTest, TellFontsApartThatDifferOnlyInAFractionOfAPointOrAnU
         ExpectSamePixels(drawn.back(), fromLayouts.Image());
     }
     EXPECT_GT(DifferentPixels(drawn[0], drawn[1]), 0) << "the fraction of a point shows";
-    EXPECT_GT(DifferentPixels(drawn[0], drawn[2]), 0) << "the underline shows";
-    EXPECT_EQ(layouts.GetCount(), 3u) << "one layout for each of the three fonts";
+    EXPECT_GT(DifferentPixels(drawn[0], drawn[3]), 0) << "the underline shows";
+    EXPECT_GT(DifferentPixels(drawn[0], drawn[5]), 0) << "the strike-through shows";
+    EXPECT_EQ(layouts.GetCount(), 4u) << "one layout for each of the four fonts";
 }
 
 TEST_F(KeptTextLayoutsTest, EachDrawingThreadKeepsLayoutsOfItsOwn)
