@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -12,6 +13,16 @@ using Clock = std::chrono::steady_clock;
 inline double Milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The processor time the calling thread has used. Beside a step's wall time
+// it tells the step's own work from time spent waiting (for the X server, or
+// for a processor on a loaded machine).
+inline double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // True when the slowest run stays within the limit.

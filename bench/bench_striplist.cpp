@@ -10,6 +10,12 @@
 // The thumbnails are rendered beforehand by the PDF engine on this thread
 // for every place the runs show. Needs a display (run under xvfb-run).
 //
+// Beside each paint's wall time it gives the processor time this thread
+// spent in it and the X server's processor time over the runs (the server
+// found as the other end of the program's X connection), and the machine's
+// load at the start and the end: a paint far slower than its own work waited
+// for the server or for a processor.
+//
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_striplist [--runs N]
 
 #include "BenchTiming.h"
@@ -37,10 +43,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include <gdk/gdkx.h>
 #include <podofo/podofo.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -66,6 +78,54 @@ Figures Summarise(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     return Figures{times[times.size() / 2], times.back()};
+}
+
+// The processor time the X server has used so far; -1 where it cannot be
+// read (no X connection, or a server this program cannot see).
+double XServerCpuMilliseconds()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display))
+        return -1;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(ConnectionNumber(gdk_x11_display_get_xdisplay(display)), SOL_SOCKET, SO_PEERCRED, &peer,
+                   &size) != 0 ||
+        peer.pid <= 0)
+        return -1;
+    std::ifstream stat("/proc/" + std::to_string(peer.pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name: the state is the third, the user
+    // and system times in clock ticks the 14th and 15th.
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(name + 1));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field)
+        fields >> skipped;
+    long user = 0;
+    long system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    return (user + system) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
+
+// The X server's processor time a run over the runs measured since start
+// (-1 when unknown).
+double XServerShare(double start, int runs)
+{
+    const double now = XServerCpuMilliseconds();
+    return start < 0 || now < 0 ? -1 : (now - start) / runs;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = -1;
+    file >> one;
+    return one < 0 ? std::string("unknown") : std::to_string(one).substr(0, 4);
 }
 
 // A file of A4 pages, each with a dark square.
@@ -136,10 +196,13 @@ public:
         }
     }
 
-    // From the invalidation until the paint handler has run.
-    double TimedPaint(wxStrScroll& list, void (*change)(wxStrScroll&, int), int arg)
+    // From the invalidation until the paint handler has run: the wall time
+    // and this thread's processor time.
+    void TimedPaint(wxStrScroll& list, void (*change)(wxStrScroll&, int), int arg, std::vector<double>& wall,
+                    std::vector<double>& cpu)
     {
         const int before = list.GetPaintCount();
+        const double cpuStart = ThreadCpuMilliseconds();
         const auto start = Clock::now();
         change(list, arg);
         list.Refresh();
@@ -148,7 +211,19 @@ public:
         while (list.GetPaintCount() == before && Clock::now() < giveUp)
             Yield(true);
         failed = failed || list.GetPaintCount() == before;
-        return Milliseconds(Clock::now() - start);
+        wall.push_back(Milliseconds(Clock::now() - start));
+        cpu.push_back(ThreadCpuMilliseconds() - cpuStart);
+    }
+
+    static void PrintFigures(const std::vector<double>& wall, const std::vector<double>& cpu, double server)
+    {
+        const Figures w = Summarise(wall);
+        const Figures c = Summarise(cpu);
+        std::printf(" %.3f / %.3f | %.3f / %.3f | ", w.median, w.max, c.median, c.max);
+        if (server < 0)
+            std::printf("- |");
+        else
+            std::printf("%.1f |", server);
     }
 
     int OnRun() override
@@ -189,10 +264,13 @@ public:
         while (list->GetPaintCount() == 0 && Clock::now() < shown)
             Yield(true);
 
-        std::printf("a group of %d pages from %d files, list window %d x %d, %d runs\n",
-                    Files * PagesPerFile, Files, list->GetClientSize().x, list->GetClientSize().y,
-                    runs);
-        std::printf("| mode | full paint median / max ms | scroll step median / max ms |\n");
+        std::printf("a group of %d pages from %d files, list window %d x %d, %d runs, load average %s\n",
+                    Files * PagesPerFile, Files, list->GetClientSize().x, list->GetClientSize().y, runs,
+                    LoadAverage().c_str());
+        std::printf("wall: from the invalidation until the paint handler has run; CPU: this thread's "
+                    "processor time in it;\nX server: its processor time over the runs, a run\n");
+        std::printf("| mode | full paint wall median / max ms | CPU median / max ms | X server ms "
+                    "| scroll step wall median / max ms | CPU median / max ms | X server ms |\n");
         bool over = false;
         for (int mode = 1; mode <= 5; ++mode)
         {
@@ -207,20 +285,26 @@ public:
             }
             list->Scroll(0, 0);
             std::vector<double> paints;
+            std::vector<double> paintCpu;
+            double server = XServerCpuMilliseconds();
             for (int run = 0; run < runs; ++run)
-                paints.push_back(TimedPaint(*list, [](wxStrScroll&, int) {}, 0));
+                TimedPaint(*list, [](wxStrScroll&, int) {}, 0, paints, paintCpu);
+            const double paintServer = XServerShare(server, runs);
             std::vector<double> scrolls;
+            std::vector<double> scrollCpu;
+            server = XServerCpuMilliseconds();
             for (int run = 0; run < runs; ++run)
             {
                 const int step = run % (2 * ScrollSteps);
                 const int y = (step < ScrollSteps ? step + 1 : 2 * ScrollSteps - step - 1) * GetHiDpiScaled(10);
-                scrolls.push_back(TimedPaint(*list, [](wxStrScroll& l, int to) { l.Scroll(0, to); }, y));
+                TimedPaint(*list, [](wxStrScroll& l, int to) { l.Scroll(0, to); }, y, scrolls, scrollCpu);
             }
-            const Figures paint = Summarise(paints);
-            const Figures scroll = Summarise(scrolls);
-            over = over || paint.max > PaintLimitMs || scroll.max > PaintLimitMs;
-            std::printf("| %d | %.3f / %.3f | %.3f / %.3f |\n", mode, paint.median, paint.max, scroll.median,
-                        scroll.max);
+            const double scrollServer = XServerShare(server, runs);
+            over = over || Summarise(paints).max > PaintLimitMs || Summarise(scrolls).max > PaintLimitMs;
+            std::printf("| %d |", mode);
+            PrintFigures(paints, paintCpu, paintServer);
+            PrintFigures(scrolls, scrollCpu, scrollServer);
+            std::printf("\n");
         }
 
         list->SetZoom(StripMode::Rows);
@@ -282,6 +366,7 @@ public:
                                  : "within the limits (20 ms a paint or step, 50 ms a rebuild, 100 ms a drop)");
         if (failed)
             std::printf("some runs did not repaint the list\n");
+        std::printf("load average at the end %s\n", LoadAverage().c_str());
 
         // Now, while the document the list shows still exists.
         delete frame;
