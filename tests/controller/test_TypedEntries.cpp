@@ -13,7 +13,7 @@
 #include "PageGroups.h"
 #include "PaletteData.h"
 #include "Pozice.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(ParsePageReferenceTest, LettersNumbersAndWhatIsNoPage)
 }
 
 // Records the tab renames.
-class EntryWindow : public StubMainWindow
+class EntryWindow : public RecordingMainWindow
 {
 public:
     void RenameImpositionTab(int id, const wxString& name) override { renamed.push_back({id, name}); }
