@@ -417,7 +417,9 @@ TEST_F(TypedEntries, PaletteValuesAndSwitches)
         EXPECT_TRUE(record.changed);
         EXPECT_EQ(controller.GetUndoCount() - steps, l.steps);
         if (l.steps)
+        {
             EXPECT_EQ(LastStep(), GetTextForKey(wxS("UNDO/MARKS")));
+        }
     }
     // The same state again changes nothing and says so.
     DataBool again(false);

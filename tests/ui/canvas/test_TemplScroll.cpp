@@ -727,9 +727,11 @@ TEST_F(TemplScrollTest, TheMarkerIsDrawnOnTheListAndOnTheTileItCrosses)
         wxImage tileImage = tileBitmap.ConvertToImage();
         const int crossing = marker.y + marker.height - 1 - Tile(2)->GetPosition().y;
         if (crossing >= 0)
+        {
             EXPECT_EQ(wxColour(tileImage.GetRed(50, crossing), tileImage.GetGreen(50, crossing),
                                tileImage.GetBlue(50, crossing)),
                       colour);
+        }
         EXPECT_EQ(tileImage.GetRed(50, crossing + 3), 255);
     });
     list->DragTile(Tile(0));

@@ -229,7 +229,9 @@ TEST_F(CustMarkTypeTest, MenuItemsDependOnPaletteSelectionAndPressedState)
         EXPECT_EQ(items[0].second, wxS("Add ") + GetTextForKey(wxS("CUSTOM/NAMERECT"))) << c.name;
         EXPECT_EQ(items.size(), c.changeOffered ? 2u : 1u) << c.name;
         if (c.changeOffered)
+        {
             EXPECT_EQ(items[1].first, 6719) << c.name;
+        }
         TearDown();
     }
 }

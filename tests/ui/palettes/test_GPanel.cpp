@@ -231,7 +231,9 @@ TEST_F(GPanelTest, QuickModeShowsNoLock)
         EXPECT_EQ(box->GetLockButton()->IsShown(), c.shown) << c.mode << c.on;
         box->UpdateState(false);
         if (c.mode == 1)
+        {
             EXPECT_FALSE(box->GetLockButton()->IsShown());
+        }
     }
 }
 

@@ -436,7 +436,9 @@ TEST_F(TextCustomTest, SelectionAttrTable)
         EXPECT_EQ(from, c.snappedFrom) << c.name;
         EXPECT_EQ(to, c.snappedTo) << c.name;
         if (c.result != 2)
+        {
             EXPECT_EQ(attr.GetWeight(), c.weight) << c.name;
+        }
     }
 
     // A barcode never gets format tags.

@@ -361,7 +361,9 @@ TEST_F(TextDetailsTest, ResetFormatsByCaretRangeAndTagsOnly)
         EXPECT_EQ(controller->GetUndoCount(), steps + (c.changes ? 1 : 0)) << c.name;
         EXPECT_EQ(mark.GetText().Contains(wxS("[F:")), c.tagsLeft) << c.name << ": " << mark.GetText();
         if (c.changes)
+        {
             EXPECT_EQ(mark.GetText(), wxS("abcdef")) << c.name;
+        }
         EXPECT_EQ(editor->GetValue(), mark.GetText()) << c.name;
         palette->Destroy();
         Current().GetKrizky().GetCustomMarks().DeleteSelected(nullptr);
@@ -529,7 +531,9 @@ TEST_F(TextDetailsTest, NarrowStatusHidesTheLocalSummary)
         EXPECT_EQ(palette->GetStatusLocal()->IsShown(), roomy) << width;
         EXPECT_EQ(palette->GetStatusBase()->HasFlag(wxST_ELLIPSIZE_END), !roomy) << width;
         if (!roomy)
+        {
             EXPECT_LE(palette->GetStatusBase()->GetMinSize().x, field.width) << width;
+        }
     }
     EXPECT_TRUE(sawNarrow);
     EXPECT_TRUE(sawWide);
