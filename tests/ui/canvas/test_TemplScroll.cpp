@@ -33,6 +33,7 @@
 #include "wxWrapText.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -72,22 +73,6 @@ private:
 ::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsHome);
 ::testing::Environment* const g_env =
     ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("templscroll", true));
-
-class RecordingMainWindow : public ControllerMainWindow
-{
-public:
-    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "templates")) {}
-    ~RecordingMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-    void RequestLinksCheck(bool) override {}
-
-    wxFrame* frame;
-};
 
 wxPoint g_pointer;
 PointerState TestPointer()
@@ -222,7 +207,7 @@ protected:
     };
     std::unique_ptr<dock_test::DockTestHost, HostDeleter> host;
     TempFolder folder{"vlxtempl"};
-    RecordingMainWindow window;
+    StubMainWindow window{wxS("templates")};
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
     wxTemplScroll* list = nullptr;
     wxString saveAs;
