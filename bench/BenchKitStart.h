@@ -1,6 +1,7 @@
 #pragma once
 // The start of the window benchmarks: the kit as the plug-in starts it.
 
+#include "BenchHome.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
 #include "TextTable.h"

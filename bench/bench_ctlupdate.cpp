@@ -19,6 +19,7 @@
 #include "BenchKitStart.h"
 #include "BenchRuns.h"
 #include "DockTestHost.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -65,37 +66,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double LimitMs = 10.0;
 
-class SettingsFolder
-{
-public:
-    SettingsFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlxbenchctlupdate-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = wxString::FromUTF8(pattern);
-    }
-    ~SettingsFolder()
-    {
-        if (!path.empty())
-            wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
-    }
-    wxString path;
-};
-
 // The main window the controller drives: runs the sweep.
-class SweepWindow : public ControllerMainWindow
+class SweepWindow : public StubMainWindow
 {
 public:
-    explicit SweepWindow(wxWindow* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
+    explicit SweepWindow(wxFrame* frame) : StubMainWindow(frame) { toolState = 4; }
     void UpdateUnitControls() override { ::UpdateUnitControls(*controller, nullptr); }
-    int GetToolState() const override { return 4; }
-    void SetToolState(int) override {}
     void UpdateInterfaceState(bool force) override { UpdateInterfaceControls(*controller, force); }
 
-    wxWindow* frame;
     CProstredi* controller = nullptr;
 };
 
@@ -234,7 +212,7 @@ private:
         return count;
     }
 
-    SettingsFolder settings;
+    BenchSettingsFolder settings{"vlxbenchctlupdate"};
     int runs = 300;
 };
 

@@ -17,6 +17,7 @@
 #include "BenchRuns.h"
 #include "BenchTiming.h"
 #include "DockTestHost.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "SizePresets.h"
@@ -46,37 +47,6 @@
 namespace
 {
 
-class SettingsFolder
-{
-public:
-    SettingsFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlxbenchinfobar-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = wxString::FromUTF8(pattern);
-    }
-    ~SettingsFolder()
-    {
-        if (!path.empty())
-            wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
-    }
-    wxString path;
-};
-
-class BarWindow : public ControllerMainWindow
-{
-public:
-    explicit BarWindow(wxWindow* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxWindow* frame;
-};
-
 class BenchApp : public wxApp
 {
 public:
@@ -90,7 +60,7 @@ public:
     {
         auto* host = new dock_test::DockTestHost;
         host->ShowAndPlace();
-        BarWindow window(host);
+        StubMainWindow window(host);
         auto controller = std::make_unique<CProstredi>(&window, UnitMillimetre, UnitPoint);
         controller->SetUserDataPath(settings.path + "/");
         PageGroups& groups = static_cast<DocumentData&>(controller->GetDocument()).GetOwnPageGroups();
@@ -149,7 +119,7 @@ public:
     }
 
 private:
-    SettingsFolder settings;
+    BenchSettingsFolder settings{"vlxbenchinfobar"};
     int runs = 200;
 };
 

@@ -12,6 +12,7 @@
 #include "BenchRuns.h"
 #include "BenchTiming.h"
 #include "DockTestHost.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "ControlWrappers.h"
@@ -55,20 +56,6 @@ namespace
 bool benchFailed = false;
 constexpr int MarkTool = 4;
 
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    explicit FrameWindow(wxFrame* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return MarkTool; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
-
 class BenchApp : public wxApp
 {
 public:
@@ -104,7 +91,8 @@ private:
         }
         auto* host = new dock_test::DockTestHost;
         host->Show();
-        FrameWindow window(host);
+        StubMainWindow window(host);
+        window.toolState = MarkTool;
         auto controller = std::make_unique<CProstredi>(&window, UnitMillimetre, UnitPoint);
         controller->SetUserDataPath(wxString::FromUTF8(folder.string()) + wxS("/"));
         PageGroups& groups = static_cast<DocumentData&>(controller->GetDocument()).GetOwnPageGroups();
@@ -225,16 +213,5 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    // The settings and data of the run are its own: the user's are never
-    // read or changed.
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("vlx-bench-markeditor-home-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home / "config");
-    std::filesystem::create_directories(home / "data");
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    const int code = wxEntry(argc, argv);
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-    return code != 0 || benchFailed ? 1 : 0;
+    return RunWithOwnHome(argc, argv, "vlx-bench-markeditor-home") != 0 || benchFailed ? 1 : 0;
 }

@@ -12,21 +12,15 @@
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_markresize [--runs N]
 
 #include "BenchRuns.h"
+#include "BenchSheetCanvas.h"
 #include "BenchTiming.h"
-#include "CProstredi.h"
-#include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "DisplayScale.h"
 #include "EditMode.h"
 #include "EditingServices.h"
-#include "Guidelines.h"
 #include "Krizky.h"
 #include "Montaz.h"
-#include "PredvolbyData.h"
-#include "SheetFixture.h"
-#include "TextTable.h"
-#include "WindowRegistry.h"
 #include "wxPlocha.h"
 
 #include <cmath>
@@ -34,75 +28,19 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 
 namespace
 {
 constexpr double LimitMs = 5.0;
 
-class Window : public ControllerMainWindow
-{
-public:
-    explicit Window(wxFrame* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-    wxFrame* frame;
-};
-
-struct Layout
-{
-    const char* what;
-    int columns;
-    int rows;
-    double pitchX;
-    double pitchY;
-    double width;
-    double height;
-    bool free;
-};
-
 // The steps of one resize over the layout, in milliseconds; empty when the
 // handle could not be grabbed or a step did not resize the mark.
-std::vector<double> ResizeSteps(const Layout& layout, int runs)
+std::vector<double> ResizeSteps(const BenchGrid& layout, int runs)
 {
-    auto* frame = new wxFrame(nullptr, EditMode::FrameWindowId, "bench_markresize", wxPoint(0, 0),
-                              wxSize(1000, 700));
-    Window window(frame);
-    CProstredi controller(&window, UnitPoint, UnitPoint);
-    controller.GetDocument().mode = DataProstredi::ModeExpert;
-    PredvolbyData& settings = *controller.GetSettings();
-    settings.GuidesShown = true;
-    settings.GuidesLocked = false;
-    settings.SnapTo = 1 | 2 | 4 | 8;
-    EditMode mode;
-    mode.m_tool = mode.m_baseTool = mode.m_lastEditTool = EditMode::Marks;
-    auto* canvas =
-        new wxPlocha(frame, wxPoint(0, 0), wxSize(960, 660), &controller, &mode, nullptr);
-    canvas->UsePointerOutside([] { return false; });
-
-    std::vector<double> lefts;
-    std::vector<double> tops;
-    for (int i = 0; i < layout.columns; ++i)
-        lefts.push_back(12 + layout.pitchX * i);
-    for (int i = 0; i < layout.rows; ++i)
-        tops.push_back(12 + layout.pitchY * i);
-    auto made = sheet_test::MakeGrid(&controller.GetDocument(), lefts, tops, layout.width,
-                                     layout.height);
-    made->freemode = layout.free;
-    made->view.scale = 3;
-    for (int i = 0; i < 10; ++i)
-    {
-        made->guidelines.guides.Add(Guideline(20 + 27.0 * i, true));
-        made->guidelines.guides.Add(Guideline(15 + 29.0 * i, false));
-    }
-    made->layoutvalid = true;
-    made->fittowindow = false;
-    Montaz& m = *made;
-    Krizky& marks = m.GetKrizky();
+    BenchSheetCanvas sheet("bench_markresize", EditMode::Marks);
+    wxPlocha* canvas = sheet.canvas;
+    auto made = sheet.MakeGrid(layout);
+    Krizky& marks = made->GetKrizky();
     marks.markson = marks.custmarkson = true;
     // 40 by 10 below the grid of 32, within the canvas's window: centred on
     // the sheet's middle (150, 100) and moved from there.
@@ -115,19 +53,7 @@ std::vector<double> ResizeSteps(const Layout& layout, int runs)
     CustomMark& added = marks.GetCustomMarks().AddMark(mark);
     marks.GetCustomMarks().SelectMark(marks.GetCustomMarks().GetCount() - 1, false, false);
 
-    CSkupMont& job = *controller.GetJob();
-    job.RemoveAllMontaz();
-    job.AppendMontaz(std::move(made));
-    job.RebuildOrder();
-    job.currentid = m.GetId();
-    job.currenttab = 0;
-    canvas->AttachToJob();
-    canvas->SetCanvasVirtualSize(wxSize(2200, 1200));
-    frame->Show();
-    const auto giveUp = Clock::now() + std::chrono::seconds(10);
-    while ((!canvas->IsShownOnScreen() || canvas->GetFullPaintCount() == 0) &&
-           Clock::now() < giveUp)
-        wxTheApp->Yield(true);
+    Montaz& m = sheet.Show(std::move(made));
 
     // The lower right corner handle stands out from the corner of the mark
     // as drawn by the handles' reach.
@@ -138,16 +64,7 @@ std::vector<double> ResizeSteps(const Layout& layout, int runs)
         static_cast<int>(std::lround((box.x + box.width + reach) * view.scale + view.originX)),
         static_cast<int>(std::lround((box.y + box.height + reach) * view.scale + view.originY)));
     const double widthBefore = added.width;
-    const auto send = [&](wxEventType type, const wxPoint& at, bool left)
-    {
-        wxMouseEvent event(type);
-        event.m_x = at.x;
-        event.m_y = at.y;
-        event.m_leftDown = left;
-        event.SetEventObject(canvas);
-        canvas->OnMouseEvent(event);
-    };
-    send(wxEVT_LEFT_DOWN, press, true);
+    sheet.Send(wxEVT_LEFT_DOWN, press, true);
     std::vector<double> steps;
     if (canvas->GetDragState() == 14 && canvas->GetHandleCode() == 16)
     {
@@ -158,7 +75,7 @@ std::vector<double> ResizeSteps(const Layout& layout, int runs)
                              press.y + static_cast<int>(8 * std::sin(angle)));
             const int before = canvas->GetFullPaintCount();
             const auto start = Clock::now();
-            send(wxEVT_MOTION, at, true);
+            sheet.Send(wxEVT_MOTION, at, true);
             // Until the repaint the step asked for has been drawn.
             const auto end = Clock::now() + std::chrono::seconds(5);
             while (canvas->GetFullPaintCount() == before && Clock::now() < end)
@@ -170,12 +87,10 @@ std::vector<double> ResizeSteps(const Layout& layout, int runs)
                 break;
             }
         }
-        send(wxEVT_LEFT_UP, press, false);
+        sheet.Send(wxEVT_LEFT_UP, press, false);
         if (added.width <= widthBefore)
             steps.clear();
     }
-    // The canvas goes before the controller it points at.
-    delete frame;
     return steps;
 }
 
@@ -185,18 +100,14 @@ public:
     bool OnInit() override
     {
         runs = RunsFromArgs(argv, argc, runs, 1);
-        InitWindowRegistry();
-        BuildScaledSizes();
-        BuildTextTable();
-        InstallEditingServices();
-        InstallPlochaServices();
+        StartCanvasForBench();
         return true;
     }
 
     int OnRun() override
     {
-        const Layout grid{"grid of 32", 8, 4, 35, 36, 30, 32, false};
-        const Layout free{"free layout of 500", 25, 20, 11, 8.8, 10, 8, true};
+        const BenchGrid grid{8, 4, 35, 36, 30, 32, false};
+        const BenchGrid free{25, 20, 11, 8.8, 10, 8, true};
         std::printf("a rectangle mark's corner resized, 20 guides, every snap option, %d steps\n",
                     runs);
         const std::vector<double> onGrid = ResizeSteps(grid, runs);

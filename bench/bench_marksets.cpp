@@ -7,15 +7,17 @@
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_marksets [--runs N]
 
-#include "BenchTiming.h"
-#include "BenchRuns.h"
 #include "Barvy.h"
+#include "BenchHome.h"
+#include "BenchRuns.h"
+#include "BenchTiming.h"
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "KitState.h"
 #include "LengthUnit.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
+#include "StubMainWindow.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -43,20 +45,6 @@ namespace
 
 
 bool benchFailed = false;
-
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    explicit FrameWindow(wxFrame* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 class BenchApp : public wxApp
 {
@@ -89,7 +77,7 @@ private:
             UConfig store(ConfigAppName, ConfigVendorName, wxString());
             store.WriteString(wxS("/Path/User Data Path"), wxString::FromUTF8(folder.string()));
         }
-        FrameWindow window(frame);
+        StubMainWindow window(frame);
         auto controller = std::make_unique<CProstredi>(wxString(), &window, true);
         controller->PushUndo(wxString(), true);
         auto* row = new wxKrizkySave(frame, wxKrizkySave::MarksPaletteRowId, controller.get());
@@ -155,16 +143,5 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    // The settings and data of the run are its own: the user's are never
-    // read or changed.
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("vlx-bench-marksets-home-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(home / "config");
-    std::filesystem::create_directories(home / "data");
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    const int code = wxEntry(argc, argv);
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-    return code != 0 || benchFailed ? 1 : 0;
+    return RunWithOwnHome(argc, argv, "vlx-bench-marksets-home") != 0 || benchFailed ? 1 : 0;
 }

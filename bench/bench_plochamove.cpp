@@ -10,28 +10,23 @@
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_plochamove [--runs N]
 
 #include "BenchRuns.h"
+#include "BenchSheetCanvas.h"
 #include "CProstredi.h"
-#include "CSkupMont.h"
-#include "DisplayScale.h"
 #include "EditMode.h"
 #include "EditingServices.h"
-#include "Guidelines.h"
 #include "Montaz.h"
 #include "PlochaMove.h"
 #include "PredvolbyData.h"
-#include "SheetFixture.h"
-#include "TextTable.h"
-#include "WindowRegistry.h"
 #include "wxPlocha.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 
 namespace
 {
@@ -42,19 +37,6 @@ double Milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
-
-class Window : public ControllerMainWindow
-{
-public:
-    explicit Window(wxFrame* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-    wxFrame* frame;
-};
 
 void Report(const char* what, std::vector<double> times)
 {
@@ -69,74 +51,22 @@ public:
     bool OnInit() override
     {
         runs = RunsFromArgs(argv, argc, runs, 1);
-        InitWindowRegistry();
-        BuildScaledSizes();
-        BuildTextTable();
+        StartCanvasForBench();
         return true;
     }
 
     int OnRun() override
     {
-        auto* frame = new wxFrame(nullptr, EditMode::FrameWindowId, "bench_plochamove",
-                                  wxPoint(0, 0), wxSize(1000, 700));
-        Window window(frame);
-        CProstredi controller(&window, UnitPoint, UnitPoint);
-        controller.GetDocument().mode = DataProstredi::ModeExpert;
-        PredvolbyData& settings = *controller.GetSettings();
-        settings.GuidesShown = true;
-        settings.GuidesLocked = false;
-        settings.SnapTo = 1 | 2 | 4 | 8;
-        InstallEditingServices();
-        InstallPlochaServices();
-        EditMode mode;
-        auto* canvas =
-            new wxPlocha(frame, wxPoint(0, 0), wxSize(960, 660), &controller, &mode, nullptr);
-        canvas->UsePointerOutside([] { return false; });
-
-        std::vector<double> lefts;
-        std::vector<double> tops;
-        for (int i = 0; i < 25; ++i)
-            lefts.push_back(12 + 11.0 * i);
-        for (int i = 0; i < 20; ++i)
-            tops.push_back(12 + 8.8 * i);
-        auto made = sheet_test::MakeGrid(&controller.GetDocument(), lefts, tops, 10, 8);
-        made->freemode = true;
-        made->view.scale = 3;
-        for (int i = 0; i < 10; ++i)
-        {
-            made->guidelines.guides.Add(Guideline(20 + 27.0 * i, true));
-            made->guidelines.guides.Add(Guideline(15 + 29.0 * i, false));
-        }
-        made->layoutvalid = true;
-        made->fittowindow = false;
-        Montaz& m = *made;
-        CSkupMont& job = *controller.GetJob();
-        job.RemoveAllMontaz();
-        job.AppendMontaz(std::move(made));
-        job.RebuildOrder();
-        job.currentid = m.GetId();
-        job.currenttab = 0;
-        canvas->AttachToJob();
-        canvas->SetCanvasVirtualSize(wxSize(2200, 1200));
-        frame->Show();
-        const auto giveUp = Clock::now() + std::chrono::seconds(10);
-        while (!canvas->IsShownOnScreen() && Clock::now() < giveUp)
-            Yield(true);
+        auto sheet = std::make_unique<BenchSheetCanvas>("bench_plochamove", EditMode::Select);
+        wxPlocha* canvas = sheet->canvas;
+        const PredvolbyData& settings = *sheet->controller.GetSettings();
+        Montaz& m = sheet->Show(sheet->MakeGrid({25, 20, 11.0, 8.8, 10, 8, true}));
 
         // The first position's middle: sheet (17, 16).
         const MontazView& view = m.GetView();
         const wxPoint press(static_cast<int>(17 * view.scale + view.originX),
                             static_cast<int>(16 * view.scale + view.originY));
-        const auto send = [&](wxEventType type, const wxPoint& at, bool left)
-        {
-            wxMouseEvent event(type);
-            event.m_x = at.x;
-            event.m_y = at.y;
-            event.m_leftDown = left;
-            event.SetEventObject(canvas);
-            canvas->OnMouseEvent(event);
-        };
-        send(wxEVT_LEFT_DOWN, press, true);
+        sheet->Send(wxEVT_LEFT_DOWN, press, true);
         bool failed = canvas->GetDragState() != 7;
 
         std::vector<double> steps;
@@ -150,7 +80,7 @@ public:
                              press.y + static_cast<int>(90 * std::sin(angle)) + 40);
             const int before = canvas->GetFullPaintCount();
             const auto start = Clock::now();
-            send(wxEVT_MOTION, at, true);
+            sheet->Send(wxEVT_MOTION, at, true);
             steps.push_back(Milliseconds(Clock::now() - start));
             snapped += canvas->IsSnappedX() || canvas->IsSnappedY() ? 1 : 0;
             // Until the repaint the step asked for has been drawn.
@@ -161,7 +91,7 @@ public:
             failed = failed || canvas->GetFullPaintCount() == before;
         }
         const int paints = canvas->GetFullPaintCount() - paintsBefore;
-        send(wxEVT_LEFT_UP, press, false);
+        sheet->Send(wxEVT_LEFT_UP, press, false);
 
         // The snapping and the move alone.
         MoveSnapSubject subject;
@@ -193,8 +123,7 @@ public:
         std::sort(steps.begin(), steps.end());
         const bool within = steps.back() <= LimitMs;
         std::printf("%s\n", within ? "every step within 10 ms" : "a step OVER 10 ms");
-        // The canvas goes before the controller it points at.
-        delete frame;
+        sheet.reset();
         SetEditingServices(EditingServices());
         return failed || !within ? 1 : 0;
     }

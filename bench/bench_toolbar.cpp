@@ -54,24 +54,6 @@ using dock_test::DockTestHost;
 constexpr double LimitMs = 20.0;
 constexpr int All = 0xffff;
 
-// The settings of one run, in a folder removed at the end.
-class SettingsFolder
-{
-public:
-    SettingsFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vlxbenchtoolbar-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path = wxString::FromUTF8(pattern);
-    }
-    ~SettingsFolder()
-    {
-        if (!path.empty())
-            wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
-    }
-    wxString path;
-};
-
 struct Tool
 {
     int id;
@@ -233,7 +215,7 @@ private:
             Yield(true);
     }
 
-    SettingsFolder settings;
+    BenchSettingsFolder settings{"vlxbenchtoolbar"};
     int runs = 150;
 };
 

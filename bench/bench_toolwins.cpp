@@ -19,6 +19,7 @@
 #include "KitState.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
+#include "StubMainWindow.h"
 #include "UConfig.h"
 #include "wxImport.h"
 #include "wxPageSizes.h"
@@ -65,27 +66,21 @@ bool LoopUntil(const std::function<bool()>& done)
 // The main window as the palette needs it: its refresh ends with the
 // controller's tool update, whose sweep hands the palette the current
 // imposition's settings.
-class FrameWindow : public ControllerMainWindow
+class FrameWindow : public StubMainWindow
 {
 public:
-    explicit FrameWindow(wxFrame* frame) : frame(frame) {}
-    wxWindow* GetWindow() const override { return frame; }
+    explicit FrameWindow(wxFrame* frame) : StubMainWindow(frame) {}
     void RefreshViews(bool, bool, bool, bool, bool) override
     {
         if (controller)
             controller->UpdateToolbars(0);
     }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
     void UpdateInterfaceState(bool) override
     {
         if (controller)
             UpdateImportPalette(*controller, false);
     }
 
-    wxFrame* frame;
     CProstredi* controller = nullptr;
 };
 

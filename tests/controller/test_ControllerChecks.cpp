@@ -17,7 +17,7 @@
 #include "Montaz.h"
 #include "Pozice.h"
 #include "SourceCheckDialogs.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 #include "WorkThread.h"
 
@@ -156,7 +156,7 @@ TEST_F(ControllerChecksTest, ACancelledCheckFilesNothing)
 
 TEST_F(ControllerChecksTest, ThePreflightOfAnImpositionWithAnErrorAnswersItsSeverityAndSummary)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     controller.GetSettings()->CustomChecks.InitDefaults();
     Montaz& m = MakeImposition(*controller.GetJob(), 8, -2);
@@ -294,7 +294,7 @@ TEST_F(ControllerChecksTest, AChangeMakesACompleteResultStaleAndTellsTheWindowOn
     CheckThrServices services = kept;
     services.checkDone = &CountResultNotice;
     SetCheckThrServices(services);
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     resultNotices = 0;
     controller.GetCheckResult().SetValid(true);
@@ -310,7 +310,7 @@ TEST_F(ControllerChecksTest, AChangeMakesACompleteResultStaleAndTellsTheWindowOn
 
 TEST_F(ControllerChecksTest, TheBackgroundCheckWaitsWhileAWorkerRuns)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     controller.GetSettings()->CustomChecks.InitDefaults();
     MakeImposition(*controller.GetJob(), 8, -2);

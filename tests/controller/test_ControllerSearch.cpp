@@ -10,7 +10,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "Pozice.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "VyskytyCM.h"
@@ -161,7 +161,7 @@ protected:
     }
 
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller;
 };
 

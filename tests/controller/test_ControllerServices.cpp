@@ -8,7 +8,7 @@
 #include "Montaz.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -18,7 +18,7 @@
 namespace
 {
 
-class StatusWindow : public StubMainWindow
+class StatusWindow : public RecordingMainWindow
 {
 public:
     wxString GetStatusText(int field) const override { return field == 1 ? status : wxString(); }
@@ -105,7 +105,7 @@ TEST(ControllerAccelerators, StoredShortcutsMakeTheTables)
         store.DeleteGroup(wxS("/Shortcuts"));
         store.WriteString(wxS("/Shortcuts/0"), wxS("3702,0,79,2"));
     }
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(program.Path(), &window, false);
     ASSERT_NE(controller.GetAccel(), nullptr);
     EXPECT_EQ(controller.GetAccel()->FindCommand(true, false, 2, 79), 3702);

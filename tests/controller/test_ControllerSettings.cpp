@@ -2,7 +2,7 @@
 #include "CSkupMont.h"
 #include "DataProstredi.h"
 #include "PdfFontTable.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TempFolder.h"
 #include "UConfig.h"
 
@@ -117,7 +117,7 @@ TEST_F(SettingsFixture, MainWindowControllerWritesItsSettingsWhenItEnds)
 {
     SetFontTable({wxS("Arial")});
     {
-        StubMainWindow window;
+        RecordingMainWindow window;
         CProstredi controller(program.Path(), &window, false);
         controller.SetMainWindowReady(true);
         controller.jobhistory.Add(wxS("/jobs/a.vlx"));
@@ -128,7 +128,7 @@ TEST_F(SettingsFixture, MainWindowControllerWritesItsSettingsWhenItEnds)
                                                      false, 0, -1, wxSize(0, 0));
         controller.SetMode(DataProstredi::ModeStandard, false, false, 0);
     }
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi reread(program.Path(), &window, false);
     EXPECT_EQ(reread.jobhistory, wxArrayString(2, std::vector<wxString>{wxS("/jobs/a.vlx"), wxS("/jobs/b.vlx")}.data()));
     ASSERT_EQ(reread.templatehistory.GetCount(), 1u);
@@ -148,7 +148,7 @@ TEST_F(SettingsFixture, NothingIsWrittenAfterTheStoreWasRestoredOrBeforeTheWindo
     {
         Write(wxS("/Main/LastPdfPath"), wxS("/restored"));
         {
-            StubMainWindow window;
+            RecordingMainWindow window;
             CProstredi controller(program.Path(), &window, false);
             controller.SetMainWindowReady(disable);
             if (disable)
@@ -178,7 +178,7 @@ TEST_F(SettingsFixture, HeadlessControllerStartsExpertAndLeavesTheDataFolderAndP
     EXPECT_FALSE(wxDirExists(data));
 
     // With a window the folder is made and the placement read.
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(program.Path(), &window, false);
     EXPECT_TRUE(wxDirExists(data));
     EXPECT_EQ(controller.panelplacements.Count(), 1u);
@@ -187,7 +187,7 @@ TEST_F(SettingsFixture, HeadlessControllerStartsExpertAndLeavesTheDataFolderAndP
 
 TEST_F(SettingsFixture, StoredModeIsTakenOnlyWithinOneToFour)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     int defaultMode = 0;
     {
         CProstredi plain(program.Path(), &window, false);
@@ -212,7 +212,7 @@ TEST_F(SettingsFixture, StoredModeIsTakenOnlyWithinOneToFour)
 
 TEST_F(SettingsFixture, ModeSwitchSetsTheExpertFlag)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     const struct
     {
         bool before;
@@ -233,7 +233,7 @@ TEST_F(SettingsFixture, ModeSwitchSetsTheExpertFlag)
 TEST_F(SettingsFixture, LanguageWithoutItsFileFallsBackToEnglish)
 {
     Write(wxS("/Main/Language"), wxS("DE"));
-    StubMainWindow window;
+    RecordingMainWindow window;
     {
         CProstredi controller(program.Path(), &window, false);
         EXPECT_EQ(controller.GetLanguage(), wxS("EN"));

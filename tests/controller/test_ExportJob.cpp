@@ -13,7 +13,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "SourceCheckDialogs.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "UConfig.h"
 #include "WorkThread.h"
 
@@ -372,7 +372,7 @@ TEST_F(ExportJobTest, UnusableSourcesStopTheExportHeadless)
 
 TEST_F(ExportJobTest, WithAWindowTheImpositionQuestionDecidesTheMode)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     const struct
     {
         size_t impositions;
@@ -492,7 +492,7 @@ std::unique_ptr<UConfig> StoreWith(const std::vector<ExportSetting>& named)
 
 TEST_F(ExportJobTest, TheSettingInForceFollowsThePreferenceAndTheWindow)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi withWindow(&window, UnitMillimetre, UnitPoint);
     CProstredi headless(nullptr, UnitMillimetre, UnitPoint);
     EXPECT_EQ(&withWindow.GetExportSetting(), &withWindow.exportsetting);
@@ -513,7 +513,7 @@ TEST_F(ExportJobTest, TheOptionsQuestionIsAskedOnlyWithAnActiveCorrectionAndAWin
     int asked = 0;
     SetControllerQuestionHandler([&](ControllerQuestion&) { ++asked; return 6402; });
     auto store = StoreWith({});
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi neutral(&window, UnitMillimetre, UnitPoint);
     EXPECT_TRUE(neutral.ConfirmExportOptions(*store));
 
@@ -534,7 +534,7 @@ TEST_F(ExportJobTest, TheOptionsQuestionIsAskedOnlyWithAnActiveCorrectionAndAWin
 TEST_F(ExportJobTest, TheOptionsQuestionShowsTheNamedSettingsAndAppliesTheAnswer)
 {
     auto store = StoreWith({Corrected(wxS("Press A"), 1.0), Corrected(wxS("Press B"), 3.0)});
-    StubMainWindow window;
+    RecordingMainWindow window;
 
     // In force: Press B as stored, or Press B changed after loading.
     const struct
@@ -587,7 +587,7 @@ TEST_F(ExportJobTest, TheOptionsQuestionShowsTheNamedSettingsAndAppliesTheAnswer
 TEST_F(ExportJobTest, ShowingTheExportOptionsAppliesAnAcceptedEditButDoesNotExport)
 {
     auto store = StoreWith({});
-    StubMainWindow window;
+    RecordingMainWindow window;
     for (const bool accepted : {true, false})
     {
         CProstredi controller(&window, UnitMillimetre, UnitPoint);
@@ -607,7 +607,7 @@ TEST_F(ExportJobTest, ShowingTheExportOptionsAppliesAnAcceptedEditButDoesNotExpo
 
 TEST_F(ExportJobTest, ThePreflightAsksAboutErrorsAndWarningsBeforeExport)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     const struct
     {
         int severity;

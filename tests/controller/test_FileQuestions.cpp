@@ -4,7 +4,7 @@
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
 #include "RememberedAnswers.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 #include "VDataFile.h"
 
@@ -124,7 +124,7 @@ TEST(FileQuestions, NewerFileMessageIsNotShownOnceTheUserAskedSo)
     BuildTextTable();
     ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     ScriptedBoxes boxes(true);
     boxes.answers = {{wxID_OK, true}};

@@ -6,7 +6,7 @@
 #include "MontazStateServices.h"
 #include "PaletteData.h"
 #include "RecordingCommandSink.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace
 
 // Records the refreshes, posted refreshes and window switches the
 // controller asks for, and offers editor texts.
-class CommandWindow : public StubMainWindow
+class CommandWindow : public RecordingMainWindow
 {
 public:
     void RefreshViews(bool recompute, bool pageStrips, bool allPalettes, bool, bool) override

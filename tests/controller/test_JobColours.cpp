@@ -10,7 +10,7 @@
 #include "PageGroups.h"
 #include "RecordingCommandSink.h"
 #include "SourcePage.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -375,7 +375,7 @@ TEST_F(JobColours, EngineThreadAnswersWaitingAndPendingRequests)
 
 TEST(JobColoursDocument, TheDocumentAnswersPageColoursFromItsJobsCache)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     controller.GetDocument().GetSkupMont()->StorePageColours(wxS("/m/a.pdf"), 1,
                                                             Colours({Spot(wxS("Ruby"), 0, 1, 0.5, 0)}));
@@ -386,7 +386,7 @@ TEST(JobColoursDocument, TheDocumentAnswersPageColoursFromItsJobsCache)
 
 TEST(JobColoursUndo, UndoBringsBackTheListAndKeepsPageColours)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     auto job = [&]() -> CSkupMont& { return *controller.GetDocument().GetSkupMont(); };
     job().colours.MergeSeparation(Spot(wxS("Gold"), 0, 0.2, 0.8, 0.1), true);

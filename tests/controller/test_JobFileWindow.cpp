@@ -11,7 +11,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PageGroups.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "VDataFile.h"
 
 #include "TempFolder.h"
@@ -101,7 +101,7 @@ protected:
     }
 
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     ScriptedDialogs dialogs;
     CProstredi controller;
 };
@@ -240,11 +240,11 @@ TEST_F(JobFileWindowTest, HistoryOpensTheJobAndRemembersItsFolder)
     ASSERT_TRUE(other.SaveToFile(false, path, wxS("other.vlx"), true, false, false, false));
     controller.jobhistory.Add(path);
     controller.saved = true;
-    window.toolstate = 4;
+    window.toolState = 4;
 
     controller.OpenFromHistory(0, true);
     // Mark editing ends before the read.
-    EXPECT_EQ(window.toolstate, 3);
+    EXPECT_EQ(window.toolState, 3);
     EXPECT_EQ(Job().GetCurrentMontaz()->GetName(), "From file");
     EXPECT_EQ(controller.jobpath, path);
     EXPECT_EQ(controller.lastimpopath, folder.Path());
@@ -285,7 +285,7 @@ TEST_F(JobFileWindowTest, NewJobStartsFromOneEmptyImpositionAndGroup)
     controller.jobname = wxS("old.vlx");
     controller.jobpath = folder.File(wxS("old.vlx"));
     doc.autofill = true;
-    window.toolstate = 4;
+    window.toolState = 4;
     const int undo = controller.GetUndoCount();
 
     controller.NewJob();
@@ -297,7 +297,7 @@ TEST_F(JobFileWindowTest, NewJobStartsFromOneEmptyImpositionAndGroup)
     EXPECT_EQ(controller.jobname, "");
     EXPECT_EQ(controller.jobpath, "");
     EXPECT_FALSE(doc.autofill);
-    EXPECT_EQ(window.toolstate, 3);
+    EXPECT_EQ(window.toolState, 3);
     EXPECT_EQ(controller.GetUndoCount(), undo + 1);
     EXPECT_EQ(controller.GetJobTitle(false, false, false), "NONAME*");
 }
@@ -333,7 +333,7 @@ TEST_F(JobFileWindowTest, QuickModeAsksBeforeShowingALargerJob)
                           {wxID_CANCEL, false, DataProstredi::ModeQuick}};
     for (const Case& c : cases)
     {
-        StubMainWindow stub;
+        RecordingMainWindow stub;
         CProstredi quick(&stub, UnitMillimetre, UnitPoint);
         quick.GetDocument().SetMode(DataProstredi::ModeQuick, false);
         dialogs.messages.clear();

@@ -13,7 +13,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "SourceCheckDialogs.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "VDataFile.h"
@@ -220,7 +220,7 @@ struct MarkFileCheck : ::testing::Test
 
 TEST_F(MarkFileCheck, CurrentFilesAreNotLookedAt)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     MakeJob(controller, {wxS("a.pdf")});
     EXPECT_EQ(controller.GetJob()->CheckMarkFiles(true, true, false, nullptr), 0);
@@ -231,7 +231,7 @@ TEST_F(MarkFileCheck, CurrentFilesAreNotLookedAt)
 
 TEST_F(MarkFileCheck, MovedFileWithItsStampsIsTakenWithoutAsking)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     MakeJob(controller, {wxS("a.pdf")});
     const wxString moved = MoveToJob(wxS("a.pdf"), false);
@@ -245,7 +245,7 @@ TEST_F(MarkFileCheck, MovedFileWithItsStampsIsTakenWithoutAsking)
 
 TEST_F(MarkFileCheck, AnotherFileIsOfferedAndTheAllButtonTakesTheRest)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     MakeJob(controller, {wxS("a.pdf"), wxS("b.pdf")});
     const wxString a = MoveToJob(wxS("a.pdf"), true);
@@ -268,7 +268,7 @@ TEST_F(MarkFileCheck, AnotherFileIsOfferedAndTheAllButtonTakesTheRest)
 
 TEST_F(MarkFileCheck, OneFileOffersNoAllButtonAndCancelStops)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     MakeJob(controller, {wxS("a.pdf")});
     const wxString old = folder.File(wxS("marks/a.pdf"));
@@ -288,7 +288,7 @@ TEST_F(MarkFileCheck, OneFileOffersNoAllButtonAndCancelStops)
 
 TEST_F(MarkFileCheck, MissingFileIsChosenInTheDialogOrSkipped)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     MakeJob(controller, {wxS("a.pdf")});
     const wxString old = folder.File(wxS("marks/a.pdf"));
@@ -343,7 +343,7 @@ TEST_F(MarkFileCheck, AutomaticJobReportsAMissingFileOnceAndStops)
 
 TEST_F(MarkFileCheck, ChangedFilesAreFoundWithoutTheHost)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     MakeJob(controller, {wxS("same.pdf"), wxS("grown.pdf"), wxS("gone.pdf")});
     CSkupMont& job = *controller.GetJob();
@@ -378,7 +378,7 @@ TEST_F(MarkFileCheck, ChangedFilesAreFoundWithoutTheHost)
 
 TEST_F(MarkFileCheck, MarkPagesAreReadThroughTheTable)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     CSkupMont& job = *controller.GetJob();
     Krizky& marks = job.GetCurrentMontaz()->GetKrizky();

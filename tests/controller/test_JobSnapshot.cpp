@@ -10,7 +10,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace
 struct SnapshotTest : ::testing::Test
 {
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
 
     // The job the views show: the kept one while a snapshot exists.
@@ -86,7 +86,7 @@ TEST(NewJobDefaults, TheCrossPreferenceReachesTheNewImposition)
 {
     for (const bool cross : {true, false})
     {
-        StubMainWindow window;
+        RecordingMainWindow window;
         CProstredi controller(&window, UnitMillimetre, UnitPoint);
         controller.GetSettings()->Cross = cross;
         controller.GetSettings()->NewTemplate = false;

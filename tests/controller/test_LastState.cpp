@@ -5,7 +5,7 @@
 #include "CSkupMont.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -46,7 +46,7 @@ protected:
 
 TEST_F(LastStateTest, TheJobComesBackWithItsNameAndSavedState)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     {
         CProstredi closing(&window, UnitMillimetre, UnitPoint);
         closing.userdatafolder = dataFolder;
@@ -80,7 +80,7 @@ TEST_F(LastStateTest, TheJobComesBackWithItsNameAndSavedState)
 
 TEST_F(LastStateTest, AMissingFileLeavesTheNewJobAndAnswersItsSavedFlag)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     for (const bool saved : {false, true})
     {
         CProstredi controller(&window, UnitMillimetre, UnitPoint);
@@ -97,7 +97,7 @@ TEST_F(LastStateTest, AMissingFileLeavesTheNewJobAndAnswersItsSavedFlag)
 
 TEST_F(LastStateTest, AfterASettingsRestoreTheLastStateIsNotWritten)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     controller.userdatafolder = dataFolder;
     controller.settings.Start = 3;
@@ -116,7 +116,7 @@ TEST_F(LastStateTest, AnUnreadableFileKeepsTheDocument)
         std::fputs("not a job file", f);
         std::fclose(f);
     }
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     controller.userdatafolder = dataFolder;
     controller.settings.Start = 3;

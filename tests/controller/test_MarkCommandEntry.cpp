@@ -4,7 +4,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace
 {
 
 // Records the refreshes, the guide tool switches and the help requests.
-class MarkWindow : public StubMainWindow
+class MarkWindow : public RecordingMainWindow
 {
 public:
     void RefreshViews(bool recompute, bool pageStrips, bool, bool, bool) override

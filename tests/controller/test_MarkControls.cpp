@@ -6,7 +6,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(MarkControls, FollowTheSelectedMarkInTheMarkAndGuideToolsOnly)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        StubMainWindow window;
+        RecordingMainWindow window;
         CProstredi controller(&window, UnitMillimetre, UnitPoint);
         Krizky& settings = controller.GetCurrentMontaz()->GetKrizky();
         settings.markson = true;
@@ -44,7 +44,7 @@ TEST(MarkControls, FollowTheSelectedMarkInTheMarkAndGuideToolsOnly)
         if (!c.markSelected)
             marks.Deselect(-1);
         settings.custmarkson = c.customMarksOn;
-        window.toolstate = c.tool;
+        window.toolState = c.tool;
         controller.UpdateMarkControls(true);
         controller.UpdateMarkControls(false);
         if (c.updated)

@@ -10,7 +10,7 @@
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 
 #include "JobAccess.h"
@@ -79,7 +79,7 @@ protected:
     }
 
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller;
     std::deque<wxString> chosen;
     int dialogsShown = 0;

@@ -16,7 +16,7 @@
 #include "PageGroups.h"
 #include "RecomputeServices.h"
 #include "SourceFileInfo.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 #include "VDataFile.h"
 
@@ -151,7 +151,7 @@ protected:
 
     TempFolder folder;
     FakeEngine engine;
-    StubMainWindow window;
+    RecordingMainWindow window;
     std::unique_ptr<CProstredi> owned;
     std::deque<std::vector<wxString>> chosen;
     std::deque<int> answers;
@@ -471,7 +471,7 @@ TEST_F(MenuDispatcherTest, SelectAllAndDeselectActOnPositionsOrOnMarksByTool)
     }
 
     // In the mark tool only shown custom marks are selected.
-    window.toolstate = 4;
+    window.toolState = 4;
     CustomMarks& marks = m.GetKrizky().GetCustomMarks();
     marks.AddNewMark(1);
     marks.AddNewMark(1);
@@ -493,7 +493,7 @@ TEST_F(MenuDispatcherTest, DeleteInTheGuideToolRemovesTheSelectedGuideOnly)
     Montaz& m = FreePositions(controller, 1, false);
     m.guidelines.Add(10.0, true);
     m.guidelines.Add(20.0, false);
-    window.toolstate = 6;
+    window.toolState = 6;
     Run(3728);
     EXPECT_EQ(m.guidelines.GetCount(), 1u);
     EXPECT_EQ(m.guidelines.GetSelectedPosition(), 0.0);
@@ -617,7 +617,7 @@ TEST_F(MenuDispatcherTest, MarkZOrderCommandsKeepEachMarkInItsLayer)
         SCOPED_TRACE(std::to_string(c.id) + " " + c.selection);
         Reset();
         CProstredi& controller = *owned;
-        window.toolstate = 4;
+        window.toolState = 4;
         CustomMarks& marks = Job(controller).GetCurrentMontaz()->GetKrizky().GetCustomMarks();
         AddMarks(marks, "ABCDE", c.selection, "bbfff");
         const int undoSteps = controller.GetUndoCount();
@@ -962,7 +962,7 @@ TEST_F(MenuDispatcherTest, SelectAllAndDeselectGiveTheMarkItsPositionsWhileTheCa
         SCOPED_TRACE(c.what);
         Reset();
         CProstredi& controller = *owned;
-        window.toolstate = 4;
+        window.toolState = 4;
         canvasState = c.state;
         Montaz& m = FreePositions(controller, 3, true);
         m.viewwindow = window.frame;

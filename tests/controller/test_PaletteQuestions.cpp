@@ -8,7 +8,7 @@
 #include "CustomMarks.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include "JobAccess.h"
 
@@ -19,7 +19,7 @@
 namespace
 {
 
-class CheckingWindow : public StubMainWindow
+class CheckingWindow : public RecordingMainWindow
 {
 public:
     bool CheckWindowWantsRedraw() const override { return wantsRedraw; }

@@ -5,7 +5,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "PageGroups.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(PrepareDocument, MainWindowLoadsTheLastSourcesUnderTheJobsCounters)
     for (const auto& c : cases)
     {
         LoadRecorder recorder;
-        StubMainWindow window;
+        RecordingMainWindow window;
         CProstredi controller(&window, UnitMillimetre, UnitPoint);
         controller.settings.Start = c.start;
         controller.GetDocument().autofill = c.autofill;

@@ -6,7 +6,7 @@
 #include "EditingServices.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ ScrolledCanvas* shownCanvas = nullptr;
 
 struct ScrollToRectTest : ::testing::Test
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
     ScrolledCanvas canvas;
     EditingServices before = GetEditingServices();

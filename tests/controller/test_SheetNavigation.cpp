@@ -3,7 +3,7 @@
 #include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ void MakeJob(CSkupMont& job, const std::vector<int>& sheets, const std::vector<b
 
 struct NavigationFixture : ::testing::Test
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
     CSkupMont& Job() { return *controller.GetJob(); }
 

@@ -14,7 +14,7 @@
 #include "LengthUnit.h"
 #include "Montaz.h"
 #include "RecordingCommandSink.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "VDataFile.h"
 
 #include <thread>
@@ -133,7 +133,7 @@ protected:
 
 TEST_F(SourceVerifyTest, TheCheckPagesCommandTakesAChangedFileOverAsOneUndoStep)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     const wxString a = MakeJobOfTwoPages(controller);
     controller.PushUndo(wxS("start"), true);
@@ -178,7 +178,7 @@ TEST_F(SourceVerifyTest, TheCheckPagesCommandTakesAChangedFileOverAsOneUndoStep)
 // document being replaced), and the previews of the old files are dropped.
 TEST_F(SourceVerifyTest, ReloadingTheInputsHoldsTheLinkedFileChecksOffWhileTheFilesAreRead)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     const wxString a = MakeJobOfTwoPages(controller);
     controller.PushUndo(wxS("start"), true);
@@ -223,7 +223,7 @@ TEST_F(SourceVerifyTest, ReloadingTheInputsHoldsTheLinkedFileChecksOffWhileTheFi
 
 TEST_F(SourceVerifyTest, ASourceThatCannotBeUsedLeavesTheDocumentAndItsHistory)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     const wxString a = MakeJobOfTwoPages(controller);
     controller.PushUndo(wxS("start"), true);
@@ -244,7 +244,7 @@ TEST_F(SourceVerifyTest, ASourceThatCannotBeUsedLeavesTheDocumentAndItsHistory)
 
 TEST_F(SourceVerifyTest, AnExportFindingAChangedFileUpdatesTheJobInsteadOfExporting)
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     controller.preflight = false;
     const wxString a = MakeJobOfTwoPages(controller);

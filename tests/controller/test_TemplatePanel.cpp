@@ -6,7 +6,7 @@
 #include "JobFileFormat.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 #include "VDataFile.h"
 
@@ -66,7 +66,7 @@ protected:
     }
 
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller;
     std::deque<wxString> chosen;
     std::vector<wxString> asked;

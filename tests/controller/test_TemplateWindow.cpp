@@ -15,7 +15,7 @@
 #include "PendingEvt.h"
 #include "Pozice.h"
 #include "VDataFile.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 
 #include "JobAccess.h"
@@ -58,7 +58,7 @@ protected:
     }
 
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller;
 };
 

@@ -6,7 +6,7 @@
 #include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ const int ExpertTokens[] = {42, 43, 44, 45, 50, 51, 52};
 
 struct TextVariables : ::testing::Test
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
 
     static void SetUpTestSuite()

@@ -13,7 +13,7 @@
 #include "PageGroups.h"
 #include "PaletteData.h"
 #include "Pozice.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(ParsePageReferenceTest, LettersNumbersAndWhatIsNoPage)
 }
 
 // Records the tab renames.
-class EntryWindow : public StubMainWindow
+class EntryWindow : public RecordingMainWindow
 {
 public:
     void RenameImpositionTab(int id, const wxString& name) override { renamed.push_back({id, name}); }
@@ -417,7 +417,9 @@ TEST_F(TypedEntries, PaletteValuesAndSwitches)
         EXPECT_TRUE(record.changed);
         EXPECT_EQ(controller.GetUndoCount() - steps, l.steps);
         if (l.steps)
+        {
             EXPECT_EQ(LastStep(), GetTextForKey(wxS("UNDO/MARKS")));
+        }
     }
     // The same state again changes nothing and says so.
     DataBool again(false);

@@ -10,7 +10,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "Pozice.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 
 struct PagesFixture : ::testing::Test
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
 
     PageGroups& Groups() { return *controller.GetDocument().GetPageGroups(); }

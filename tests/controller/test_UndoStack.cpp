@@ -3,7 +3,7 @@
 #include "DataProstredi.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace
 
 struct UndoFixture : ::testing::Test
 {
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
 
     CSkupMont& Job() { return *controller.GetDocument().GetSkupMont(); }
@@ -121,7 +121,7 @@ TEST_F(UndoFixture, UndoShowsTheOneImpositionItChanged)
     StartJob();
     Imposition(2).sheetmarginleft = 7.0;
     controller.PushUndo(wxS("Other imposition"), false);
-    window.toolstate = 3;
+    window.toolState = 3;
     controller.Undo();
     EXPECT_EQ(Job().GetCurrentMontaz()->GetId(), 2);
     EXPECT_GT(window.tabupdates, 0);
@@ -140,10 +140,10 @@ TEST_F(UndoFixture, UndoOfTheCurrentOrOfSeveralKeepsTheCurrentView)
         for (const int id : changed)
             Imposition(id).sheetmarginleft += 5.0;
         controller.PushUndo(wxS("Change"), false);
-        window.toolstate = 4;
+        window.toolState = 4;
         controller.Undo();
         EXPECT_EQ(Job().GetCurrentMontaz()->GetId(), 1) << changed.size();
-        EXPECT_EQ(window.toolstate, 4) << changed.size();
+        EXPECT_EQ(window.toolState, 4) << changed.size();
     }
 }
 

@@ -8,7 +8,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 
 // Rebuilding the tabs takes the focus, as a real notebook may; and may
 // disable the window that had it.
-class FocusWindow : public StubMainWindow
+class FocusWindow : public RecordingMainWindow
 {
 public:
     void UpdateImpositionTabs() override
@@ -73,7 +73,7 @@ TEST_F(ViewRestoreFixture, MarkSelectionComesBackWhileMarksAreEdited)
     } cases[] = {{4, {1, 3}}, {3, {}}};
     for (const auto& c : cases)
     {
-        window.toolstate = c.toolState;
+        window.toolState = c.toolState;
         Marks().Deselect(-1);
         Marks().SelectMark(0, false, false);
         Marks().SelectMark(2, true, false);
@@ -81,7 +81,7 @@ TEST_F(ViewRestoreFixture, MarkSelectionComesBackWhileMarksAreEdited)
         controller.Undo();
         EXPECT_FALSE(controller.GetCurrentMontaz()->IsOneSided()) << c.toolState;
         EXPECT_EQ(SelectedIds(), c.selectedAfter) << c.toolState;
-        EXPECT_EQ(window.toolstate, c.toolState);
+        EXPECT_EQ(window.toolState, c.toolState);
         controller.Redo();
     }
 }

@@ -11,7 +11,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "TextTable.h"
 
 #include "TempFolder.h"
@@ -39,7 +39,7 @@ protected:
     ~VariableDataWindowTest() override { SetControllerQuestionHandler(nullptr); }
 
     TempFolder folder;
-    StubMainWindow window;
+    RecordingMainWindow window;
     CProstredi controller;
 };
 

@@ -2,7 +2,7 @@
 #include "LengthUnit.h"
 #include "LinksThread.h"
 #include "Montaz.h"
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace
 
 // Records the tab, palette, canvas and link-check requests; a worker's
 // calls are told apart by the thread the window takes for its GUI thread.
-class RefreshWindow : public StubMainWindow
+class RefreshWindow : public RecordingMainWindow
 {
 public:
     explicit RefreshWindow(CProstredi*& owner) : owner(owner) {}

@@ -3,7 +3,7 @@
 // any edit holding the document, and a failed start is reported instead of
 // leaving the window waiting for ever.
 
-#include "StubMainWindow.h"
+#include "RecordingMainWindow.h"
 #include "WorkThread.h"
 
 #include <atomic>
@@ -21,7 +21,7 @@ namespace
 {
 // A main window whose busy loop is a real event loop, so that the end
 // event reaches it as it reaches the real window.
-class BusyLoopWindow : public StubMainWindow
+class BusyLoopWindow : public RecordingMainWindow
 {
 public:
     bool IsInBusyLoop() const override { return loop != nullptr; }
@@ -254,7 +254,7 @@ TEST_F(WorkThreadTest, AnExceptionInTheOperationEndsItAsFailed)
 }
 
 // A busy loop that fails before the worker has ended.
-class FailingBusyLoopWindow : public StubMainWindow
+class FailingBusyLoopWindow : public RecordingMainWindow
 {
 public:
     bool IsInBusyLoop() const override { return false; }

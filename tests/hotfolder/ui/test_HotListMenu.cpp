@@ -290,7 +290,9 @@ TEST_F(HotListMenuTest, SettingsThatDifferAreShownMixed)
             const wxString plain = wxMenuItem::GetLabelText(GetTextForKey(key));
             EXPECT_EQ(shown.at(id).label, mixed ? wxString::FromUTF8("\xE2\x80\x93 ") + plain : plain) << id;
             if (mixed)
+            {
                 EXPECT_FALSE(shown.at(id).checked) << id;
+            }
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -30,25 +31,6 @@ using namespace sheet_test;
 
 const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("rulersource", false));
-
-class StubMainWindow : public ControllerMainWindow
-{
-public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("rulers"), wxPoint(0, 0), wxSize(800, 400),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
-    {
-    }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 class ImpositionRulerSourceTest : public ::testing::Test
 {
@@ -83,7 +65,8 @@ protected:
         return added;
     }
 
-    StubMainWindow window;
+    StubMainWindow window{wxS("rulers"), wxPoint(0, 0), wxSize(800, 400),
+                          wxFRAME_NO_TASKBAR | wxBORDER_NONE};
     CProstredi controller;
     EditMode editMode;
     wxPlocha* canvas = nullptr;

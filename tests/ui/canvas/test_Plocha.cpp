@@ -18,6 +18,7 @@
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -149,25 +150,6 @@ public:
     std::vector<wxRect> rects;
 };
 
-class StubMainWindow : public ControllerMainWindow
-{
-public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("canvas"), wxPoint(0, 0), wxSize(800, 400),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
-    {
-    }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
-
 struct ScreenShot
 {
     wxImage image;
@@ -286,7 +268,8 @@ protected:
             << "the canvas was never painted";
     }
 
-    StubMainWindow window;
+    StubMainWindow window{wxS("canvas"), wxPoint(0, 0), wxSize(800, 400),
+                          wxFRAME_NO_TASKBAR | wxBORDER_NONE};
     CProstredi controller;
     EditMode editMode;
     TestHost host;

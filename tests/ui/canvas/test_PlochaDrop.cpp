@@ -12,6 +12,7 @@
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -34,26 +35,19 @@ using namespace sheet_test;
 const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("canvasdrop", false));
 
-class RecordingMainWindow : public ControllerMainWindow
+class RecordingMainWindow : public StubMainWindow
 {
 public:
     RecordingMainWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("drop"), wxPoint(0, 0), wxSize(800, 400),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
+        : StubMainWindow(wxS("drop"), wxPoint(0, 0), wxSize(800, 400),
+                         wxFRAME_NO_TASKBAR | wxBORDER_NONE)
     {
     }
-    ~RecordingMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
     void RefreshViews(bool recompute, bool, bool, bool, bool) override
     {
         refreshes.push_back(recompute);
     }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
 
-    wxFrame* frame;
     std::vector<bool> refreshes;
 };
 

@@ -15,6 +15,7 @@
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +37,16 @@ const ::testing::Environment* const environment =
 constexpr double Scale = 2.0;
 constexpr double Pi = 3.14159265358979323846;
 
-class StubMainWindow : public ControllerMainWindow
+class MarkWindow : public StubMainWindow
 {
 public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("marks"), wxPoint(0, 0), wxSize(400, 300),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
+    MarkWindow()
+        : StubMainWindow(wxS("marks"), wxPoint(0, 0), wxSize(400, 300),
+                         wxFRAME_NO_TASKBAR | wxBORDER_NONE)
     {
     }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return tool; }
-    void SetToolState(int) override {}
     void UpdateMarkControls(bool force) override { markControlUpdates.push_back(force); }
 
-    wxFrame* frame;
-    int tool = 0;
     // Per update of the selected mark's value controls: whether forced.
     std::vector<bool> markControlUpdates;
 };
@@ -148,7 +140,7 @@ protected:
 
     CustomMark& Mark() { return *imposition->GetKrizky().GetCustomMarks().GetMark(0); }
 
-    StubMainWindow window;
+    MarkWindow window;
     RecordingController controller;
     EditMode mode;
     DetailsHost host;
@@ -190,13 +182,13 @@ TEST_F(PlochaMarksTest, AHandleResizesTheMarkAndTheReleaseStoresTheScaleStep)
         Press(c.handle, false, c.shift);
         ASSERT_EQ(canvas->GetDragState(), 14);
         EXPECT_EQ(canvas->GetHandleCode(), c.code);
-        window.tool = 4;
+        window.toolState = 4;
         window.markControlUpdates.clear();
         canvas->StepMarkResize(Pixel(c.handle + c.moveBy), c.shift);
         EXPECT_TRUE(canvas->IsMarkChanged());
         // The mark's value controls follow each step at once.
         EXPECT_EQ(window.markControlUpdates, std::vector<bool>{true});
-        window.tool = 0;
+        window.toolState = 0;
         canvas->EndLeftDrag();
 
         EXPECT_EQ(canvas->GetDragState(), 0);
@@ -301,11 +293,11 @@ TEST_F(PlochaMarksTest, ARotationHandleTurnsTheMarkAQuarterEachWay)
         controller.steps.clear();
         Press({120, 70 - d}, c.back);
         ASSERT_EQ(canvas->GetDragState(), 13);
-        window.tool = 4;
+        window.toolState = 4;
         window.markControlUpdates.clear();
         canvas->StepMarkRotation(Pixel(c.to, c.back));
         EXPECT_EQ(window.markControlUpdates, std::vector<bool>{true});
-        window.tool = 0;
+        window.toolState = 0;
         canvas->EndLeftDrag();
         EXPECT_EQ(mark.rotation, CustomMark::RotationFree);
         EXPECT_NEAR(mark.freeAngle, c.angle, 1e-6);

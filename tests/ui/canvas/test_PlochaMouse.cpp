@@ -25,6 +25,7 @@
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -121,28 +122,20 @@ public:
     std::vector<wxRect> rects;
 };
 
-class StubMainWindow : public ControllerMainWindow
+class MouseWindow : public StubMainWindow
 {
 public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, EditMode::FrameWindowId, wxS("mouse"), wxPoint(0, 0),
-                            wxSize(800, 400), wxFRAME_NO_TASKBAR | wxBORDER_NONE))
+    MouseWindow()
+        : StubMainWindow(wxS("mouse"), wxPoint(0, 0), wxSize(800, 400),
+                         wxFRAME_NO_TASKBAR | wxBORDER_NONE, EditMode::FrameWindowId)
     {
     }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
     void ToggleTemporaryMode(bool on, wxWindow* window) override
     {
         if (mode)
             mode->ToggleTemporaryMode(on, window);
     }
 
-    wxFrame* frame;
     EditMode* mode = nullptr;
 };
 
@@ -305,7 +298,7 @@ protected:
         return text;
     }
 
-    StubMainWindow window;
+    MouseWindow window;
     CProstredi controller;
     EditMode editMode;
     TestHost host;

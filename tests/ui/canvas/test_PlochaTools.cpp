@@ -12,6 +12,7 @@
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -737,24 +738,6 @@ TEST_F(PlochaToolsTest, TheMarkToolsPositionPickingIsAState)
     EXPECT_EQ(canvas->GetDragState(), 0);
     EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CM_EDIT");
 }
-class StubMainWindow : public ControllerMainWindow
-{
-public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("undo"), wxPoint(0, 0), wxSize(400, 300),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
-    {
-    }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 class RecordingController : public CProstredi
 {
@@ -799,7 +782,8 @@ protected:
         window.frame = nullptr;
     }
 
-    StubMainWindow window;
+    StubMainWindow window{wxS("undo"), wxPoint(0, 0), wxSize(400, 300),
+                          wxFRAME_NO_TASKBAR | wxBORDER_NONE};
     RecordingController controller;
     EditMode mode;
     wxPlocha* canvas = nullptr;

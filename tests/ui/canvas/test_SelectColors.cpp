@@ -12,6 +12,7 @@
 #include "wxSelectColors.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +37,6 @@ Rgb RgbOf(const wxColour& colour)
 {
     return {colour.Red(), colour.Green(), colour.Blue()};
 }
-
-class StubMainWindow : public ControllerMainWindow
-{
-public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, KitWindowId::MainWindow, wxS("main"), wxPoint(0, 0), wxSize(400, 300),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
-    {
-    }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 class SelectColorsTest : public ::testing::Test
 {
@@ -111,7 +93,8 @@ protected:
     static ZBarva Draw(int index) { return GetDisplayColours().GetDrawEntry(index); }
     bool GuidesShown() { return controller.GetSettings()->GuidesShown.load(); }
 
-    StubMainWindow window;
+    StubMainWindow window{wxS("main"), wxPoint(0, 0), wxSize(400, 300),
+                          wxFRAME_NO_TASKBAR | wxBORDER_NONE, KitWindowId::MainWindow};
     CProstredi controller;
     wxCheckBox* navigatorLines = nullptr;
     wxSelectColors* dialog = nullptr;

@@ -26,6 +26,7 @@
 #include "wxStrScroll.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -95,19 +96,15 @@ int CountNear(const wxImage& image, const wxRect& band, const wxColour& colour, 
 }
 
 // The main window as the controller sees it: records the refreshes.
-class RecordingMainWindow : public ControllerMainWindow
+class RecordingMainWindow : public StubMainWindow
 {
 public:
-    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "strip list")) {}
-    ~RecordingMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool recompute, bool, bool, bool, bool) override { refreshes.push_back(recompute); }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
+    RecordingMainWindow() : StubMainWindow(wxS("strip list")) {}
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override
+    {
+        refreshes.push_back(recompute);
+    }
 
-    wxFrame* frame;
     std::vector<bool> refreshes;
 };
 

@@ -29,6 +29,7 @@
 #include "wxVMenu.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -77,20 +78,16 @@ SourcePage BlankPage()
     return page;
 }
 
-class RecordingMainWindow : public ControllerMainWindow
+class RecordingMainWindow : public StubMainWindow
 {
 public:
-    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "strip actions")) {}
-    ~RecordingMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool recompute, bool, bool, bool, bool) override { refreshes.push_back(recompute); }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
+    RecordingMainWindow() : StubMainWindow(wxS("strip actions")) {}
+    void RefreshViews(bool recompute, bool, bool, bool, bool) override
+    {
+        refreshes.push_back(recompute);
+    }
     void RequestLinksCheck(bool force) override { linkChecks.push_back(force); }
 
-    wxFrame* frame;
     std::vector<bool> refreshes;
     std::vector<bool> linkChecks;
 };

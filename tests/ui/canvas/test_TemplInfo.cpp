@@ -165,7 +165,9 @@ TEST_F(TemplInfoTest, FillsAndOutlinesByKindAndHalfForOneSided)
         EXPECT_EQ(At(image, w / 2, 1), c.fill) << c.label;
         EXPECT_EQ(At(image, w - 2, 1), c.halfFill ? *wxWHITE : c.fill) << c.label;
         if (c.halfFill)
+        {
             EXPECT_EQ(At(image, w / 2 + 1, 1), *wxWHITE) << c.label;
+        }
     }
 }
 

@@ -33,6 +33,7 @@
 #include "wxWrapText.h"
 
 #include "CanvasTestEnvironment.h"
+#include "StubMainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -72,22 +73,6 @@ private:
 ::testing::Environment* const g_settings = ::testing::AddGlobalTestEnvironment(new SettingsHome);
 ::testing::Environment* const g_env =
     ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("templscroll", true));
-
-class RecordingMainWindow : public ControllerMainWindow
-{
-public:
-    RecordingMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "templates")) {}
-    ~RecordingMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-    void RequestLinksCheck(bool) override {}
-
-    wxFrame* frame;
-};
 
 wxPoint g_pointer;
 PointerState TestPointer()
@@ -222,7 +207,7 @@ protected:
     };
     std::unique_ptr<dock_test::DockTestHost, HostDeleter> host;
     TempFolder folder{"vlxtempl"};
-    RecordingMainWindow window;
+    StubMainWindow window{wxS("templates")};
     CProstredi controller{&window, UnitMillimetre, UnitPoint};
     wxTemplScroll* list = nullptr;
     wxString saveAs;
@@ -727,9 +712,11 @@ TEST_F(TemplScrollTest, TheMarkerIsDrawnOnTheListAndOnTheTileItCrosses)
         wxImage tileImage = tileBitmap.ConvertToImage();
         const int crossing = marker.y + marker.height - 1 - Tile(2)->GetPosition().y;
         if (crossing >= 0)
+        {
             EXPECT_EQ(wxColour(tileImage.GetRed(50, crossing), tileImage.GetGreen(50, crossing),
                                tileImage.GetBlue(50, crossing)),
                       colour);
+        }
         EXPECT_EQ(tileImage.GetRed(50, crossing + 3), 255);
     });
     list->DragTile(Tile(0));

@@ -556,7 +556,9 @@ TEST_F(SearchPaletteTest, EachKindOfResultHasItsMessageAndRows)
         EXPECT_EQ(Shown(palette.GetRowLabel(5)), c.faultyRow != nullptr) << c.what;
         EXPECT_EQ(Shown(palette.GetNextButton(5)), c.faultyRow != nullptr) << c.what;
         if (c.faultyRow)
+        {
             EXPECT_EQ(Label(palette.GetRowLabel(5)), GetTextForKey(c.faultyRow)) << c.what;
+        }
     }
 }
 

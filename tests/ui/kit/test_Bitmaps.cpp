@@ -229,7 +229,9 @@ TEST_F(BitmapsTest, TheDashIsABarAcrossTheMiddleAtBothSizes)
                 const bool inBar = x >= 4 * scale && x < 12 * scale && y >= 7 * scale && y < 9 * scale;
                 EXPECT_EQ(image.GetAlpha(x, y), inBar ? 255 : 0) << x << "," << y;
                 if (inBar)
+                {
                     EXPECT_EQ(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y), 0);
+                }
             }
     }
 }

@@ -5,6 +5,7 @@
 // the toolkit reports the clicks.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -32,25 +33,6 @@
 
 namespace export_options_test
 {
-
-class StubMainWindow : public ControllerMainWindow
-{
-public:
-    StubMainWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("main"), wxPoint(0, 0), wxSize(400, 300),
-                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
-    {
-    }
-    ~StubMainWindow() override { delete frame; }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 constexpr int Mm = 1;
 
@@ -196,7 +178,8 @@ protected:
     }
     static wxString T(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
 
-    StubMainWindow window;
+    StubMainWindow window{wxS("main"), wxPoint(0, 0), wxSize(400, 300),
+                          wxFRAME_NO_TASKBAR | wxBORDER_NONE};
     CProstredi controller;
     ExportSetting caller;
     double sheet[2] = {320, 450};

@@ -4,6 +4,7 @@
 // the texts and pictures loaded, and a data folder of the test's own.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "BackupArchive.h"
 #include "CProstredi.h"
@@ -33,21 +34,13 @@
 namespace layout_test
 {
 
-class FrameWindow : public ControllerMainWindow
+// Counts the view refreshes the controller asks for.
+class FrameWindow : public StubMainWindow
 {
 public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("main"))) {}
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
     void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return toolState; }
-    void SetToolState(int state) override { toolState = state; }
 
-    wxFrame* frame;
     int refreshes = 0;
-    int toolState = 0;
 };
 
 class LayoutTest : public ::testing::Test

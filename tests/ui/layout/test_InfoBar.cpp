@@ -221,7 +221,9 @@ TEST_F(InfoBarTest, PageFollowsTheToolAndTheSelection)
         window.toolState = step.tool;
         const bool changed = UpdateInfoBarPage(*controller, step.tool);
         if (step.changed >= 0)
+        {
             EXPECT_EQ(changed, step.changed == 1);
+        }
         EXPECT_EQ(bar->GetTPanel()->GetCurrentPage(), step.page);
     }
     wxIPanel::markPageBuilder = nullptr;

@@ -119,7 +119,9 @@ TEST_F(MarkEditorEditsTest, AssignmentRadiosPlaceTheMarksAndRefuseSideMarksAndSt
         Check(c.id, c.on);
         EXPECT_EQ(Steps() - before, c.steps);
         if (c.steps)
+        {
             EXPECT_EQ(LastUndoText(), GetTextForKey("UNDO/CUSTOMMARK"));
+        }
         for (size_t i = 0; i < c.places.size(); ++i)
         {
             const CustomMark& mark = Mark(static_cast<int>(i));
@@ -1445,7 +1447,9 @@ TEST_F(MarkEditorEditsTest, SingleMarkCommandsLeaveASeveralSelectionAlone)
             ShowOn(Mark(i), 3u | CustomMark::ShowEverySheet);
         Refresh(MarkTool);
         if (c.disabled)
+        {
             EXPECT_FALSE(Enabled(c.id));
+        }
         const int before = Steps();
         const CustomMark first(Mark(0));
         const CustomMark second(Mark(1));

@@ -460,7 +460,9 @@ TEST_F(MarkEditorTest, BarcodeBlockPagesAndSortedSymbologies)
     for (unsigned i = 0; i < symbology->GetCount(); ++i)
     {
         if (i > 0)
+        {
             EXPECT_LE(symbology->GetString(i - 1).CmpNoCase(symbology->GetString(i)), 0) << i;
+        }
         auto* code = dynamic_cast<DataComboIndex*>(symbology->GetClientObject(i));
         ASSERT_NE(code, nullptr);
         EXPECT_EQ(code->index, byName[symbology->GetString(i)]) << symbology->GetString(i);
@@ -677,7 +679,9 @@ TEST_F(MarkEditorTest, AlignmentReferenceNamesWhatTheMarksAlignTo)
         EXPECT_EQ(reference->GetLabelText(), c.key ? GetTextForKey(c.key) : wxString());
         // The column is measured at the build: a text is never cut by it.
         if (c.key)
+        {
             EXPECT_GE(reference->GetMaxSize().x, reference->GetTextExtent(reference->GetLabelText()).x);
+        }
     }
 }
 

@@ -157,7 +157,9 @@ TEST_F(SheetPanelTest, OrientationButtonsAgainstPanelStates)
         const bool hintsExpected = c.button == 7463 && c.expectW != c.expectH;
         EXPECT_EQ(panel->portraitHint || panel->landscapeHint, hintsExpected);
         if (hintsExpected)
+        {
             EXPECT_EQ(panel->GetPortraitPicture(), c.expectW < c.expectH ? "IDB_PORTRAITS" : "IDB_PORTRAIT");
+        }
         panel->Destroy();
     }
 }

@@ -5,6 +5,7 @@
 // grid, one page group of three pages, the English texts.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -36,23 +37,15 @@ namespace mainframe_test
 {
 
 // The window side the controller drives; records the refreshes.
-class FrameStandIn : public ControllerMainWindow
+class FrameStandIn : public StubMainWindow
 {
 public:
-    FrameStandIn() : frame(new wxFrame(nullptr, wxID_ANY, wxS("main"))) {}
-    ~FrameStandIn() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
+    FrameStandIn() { toolState = 3; }
     void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return toolState; }
-    void SetToolState(int state) override { toolState = state; }
     void ToggleTemporaryMode(bool on, wxWindow*) override { temporaryModes.push_back(on); }
 
-    wxFrame* frame;
     std::vector<bool> temporaryModes;
     int refreshes = 0;
-    int toolState = 3;
 };
 
 inline CSkupMont& Job(CProstredi& c)

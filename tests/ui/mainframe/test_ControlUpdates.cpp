@@ -6,6 +6,7 @@
 // follow a unit change.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 #include "../panels/PaletteFixtures.h"
 
 #include "Barva.h"
@@ -49,17 +50,10 @@ wxString T(const char* key) { return GetTextForKey(wxString::FromUTF8(key)); }
 
 // The main window as the sweep needs it: runs the sweep and the unit
 // update on its controller, and may start a second sweep from inside one.
-class SweepWindow : public ControllerMainWindow
+class SweepWindow : public StubMainWindow
 {
 public:
-    SweepWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("main"))) {}
-    ~SweepWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
     void UpdateUnitControls() override { ::UpdateUnitControls(*controller, nullptr); }
-    int GetToolState() const override { return toolState; }
-    void SetToolState(int state) override { toolState = state; }
     void UpdateInterfaceState(bool force) override
     {
         ++sweeps;
@@ -68,9 +62,7 @@ public:
         UpdateInterfaceControls(*controller, force);
     }
 
-    wxFrame* frame;
     CProstredi* controller = nullptr;
-    int toolState = 0;
     int sweeps = 0;
     bool nested = false;
 };

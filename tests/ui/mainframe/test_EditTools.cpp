@@ -72,7 +72,9 @@ protected:
         // The closed window left its job to be reopened at the next start;
         // every case here begins with a new job instead.
         if (!lastState.empty() && wxFileExists(lastState))
+        {
             ASSERT_TRUE(wxRemoveFile(lastState));
+        }
     }
     CProstredi& Controller() { return *frame->GetController(); }
     Montaz& Current() { return *frame->GetCurrentMontaz(); }
@@ -564,7 +566,9 @@ TEST_F(EditToolsTest, TheNumberRepeatMenuShowsAndSetsTheRepeatMode)
         EXPECT_EQ(shown[2].checked, before);
         EXPECT_EQ(Checked(6530), step.perPageAfter);
         if (step.choose == 0)
+        {
             EXPECT_EQ(Controller().GetLastActionId(), 7576) << "the button is the last command";
+        }
     }
     delete button;
 }

@@ -6,6 +6,7 @@
 // the test moves on.
 
 #include "MainFrameFixture.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -45,18 +46,12 @@ PointerState ReadPointer()
 }
 
 // The main window as the controller sees it: it counts the refreshes.
-class RecordingWindow : public ControllerMainWindow
+class RecordingWindow : public StubMainWindow
 {
 public:
-    explicit RecordingWindow(wxWindow* window) : window(window) {}
-    wxWindow* GetWindow() const override { return window; }
+    explicit RecordingWindow(wxFrame* frame) : StubMainWindow(frame) { toolState = 3; }
     void RefreshViews(bool, bool, bool, bool, bool) override { ++refreshes; }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 3; }
-    void SetToolState(int) override {}
 
-    wxWindow* window;
     int refreshes = 0;
 };
 

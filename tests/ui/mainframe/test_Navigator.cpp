@@ -4,6 +4,7 @@
 // events it sends to the main window and the files and pictures it uses.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CSkupMont.h"
 #include "ControlWrappers.h"
@@ -552,22 +553,11 @@ TEST_F(NavigatorTest, HighDensityDisplayTakesTheDoublePictures)
     DisplayScaleCache = kept;
 }
 
-// The controller's view of a main window, doing nothing.
-class QuietMainWindow : public ControllerMainWindow
-{
-public:
-    wxWindow* GetWindow() const override { return nullptr; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 3; }
-    void SetToolState(int) override {}
-};
-
 TEST(NavigatorWithController, NumbersButtonsAndJobSheetsComeFromTheController)
 {
     LoadLanguage("EN", wxS(VLX_RESOURCES_DIR "/lng"));
-    QuietMainWindow window;
+    StubMainWindow window;
+    window.toolState = 3;
     CProstredi controller(&window, UnitMillimetre, UnitPoint);
     CSkupMont& job = *controller.GetJob();
     // Impositions 0, 1, 2 with 2, 3 and 1 sheets, laid out.

@@ -456,7 +456,9 @@ TEST_F(PaletteTableTest, TheContextMenusAreaDecidesTheDock)
             // A changed dock forgets the slot in the old one.
             EXPECT_EQ(record.dockIndex, c.dock == c.stored ? 2 : -1);
             if (c.area == 7359)
+            {
                 EXPECT_EQ(record.rect.GetPosition(), frame->GetCanvas()->ClientToScreen(wxPoint(15, 25)));
+            }
         }
         else
         {

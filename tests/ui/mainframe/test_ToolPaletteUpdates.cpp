@@ -199,7 +199,9 @@ TEST_F(ToolPaletteUpdatesTest, APaintInTheMarkToolFillsTheInfoPaletteAtTheNextId
         Idle();
         EXPECT_EQ(calls.info.size(), c.infoFills);
         if (!calls.info.empty())
+        {
             EXPECT_EQ(calls.info[0].tool, 4);
+        }
         EXPECT_EQ(calls.align, c.alignUpdates);
         EXPECT_EQ(painted->painted, c.painted && c.tool != 4) << "the flag is taken in the mark tool only";
     }

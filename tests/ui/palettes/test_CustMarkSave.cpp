@@ -8,6 +8,7 @@
 // Messages and the file question are answered by a scripted modal runner.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CPdfPage.h"
 #include "CProstredi.h"
@@ -46,21 +47,6 @@
 namespace
 {
 
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("sets"), wxPoint(40, 40), wxSize(500, 300))) {}
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 4; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
-
 std::string ReadBytes(const wxString& path)
 {
     std::ifstream in(path.utf8_string(), std::ios::binary);
@@ -94,6 +80,7 @@ protected:
             store.WriteString(wxS("/Path/User Data Path"), data.Path());
             store.WriteString(wxS("/Path/CustMarks"), wxS("CustMarks.vlx"));
         }
+        window.toolState = 4;
         controller = std::make_unique<CProstredi>(program.Path(), &window, false);
         controller->PushUndo(wxString(), true);
         row = new wxCustMarkSave(window.frame, controller.get());
@@ -148,7 +135,7 @@ protected:
         row->OnApply(picked);
     }
 
-    FrameWindow window;
+    StubMainWindow window{wxS("sets"), wxPoint(40, 40), wxSize(500, 300)};
     TempFolder program;
     TempFolder data;
     std::unique_ptr<CProstredi> controller;

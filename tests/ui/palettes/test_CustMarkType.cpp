@@ -5,6 +5,7 @@
 // several marks selected adds exactly one mark.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "ControlWrappers.h"
@@ -34,21 +35,6 @@
 namespace
 {
 
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("kinds"), wxPoint(40, 40), wxSize(400, 200))) {}
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 4; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
-
 const int AllButtons[] = {6719, 6720, 6721, 6722, 6723, 6724, 6725, 6726, 6727, 6728, 6729};
 
 class CustMarkTypeTest : public ::testing::Test
@@ -67,6 +53,7 @@ protected:
             UConfig store(ConfigAppName, ConfigVendorName, wxString());
             store.WriteString(wxS("/Path/User Data Path"), data.Path());
         }
+        window.toolState = 4;
         controller = std::make_unique<CProstredi>(program.Path(), &window, false);
         controller->PushUndo(wxString(), true);
         SetMenuPopupRunner([this](wxWindow&, wxMenu& menu, const wxPoint&) {
@@ -136,7 +123,7 @@ protected:
         list.UpdateSelectionSummary();
     }
 
-    FrameWindow window;
+    StubMainWindow window{wxS("kinds"), wxPoint(40, 40), wxSize(400, 200)};
     TempFolder program;
     TempFolder data;
     std::unique_ptr<CProstredi> controller;
@@ -229,7 +216,9 @@ TEST_F(CustMarkTypeTest, MenuItemsDependOnPaletteSelectionAndPressedState)
         EXPECT_EQ(items[0].second, wxS("Add ") + GetTextForKey(wxS("CUSTOM/NAMERECT"))) << c.name;
         EXPECT_EQ(items.size(), c.changeOffered ? 2u : 1u) << c.name;
         if (c.changeOffered)
+        {
             EXPECT_EQ(items[1].first, 6719) << c.name;
+        }
         TearDown();
     }
 }

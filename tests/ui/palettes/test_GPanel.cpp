@@ -5,6 +5,7 @@
 // refresh that builds a box once and copies the kind's lock.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "ControlWrappers.h"
@@ -33,21 +34,6 @@
 
 namespace
 {
-
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("boxes"), wxPoint(30, 30), wxSize(500, 600))) {}
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 bool SamePixels(const wxBitmap& a, const wxBitmap& b)
 {
@@ -107,7 +93,7 @@ protected:
     }
     void Tick(wxGPanel* box, bool on) { box->GetCheckBox()->SetValue(on); }
 
-    FrameWindow window;
+    StubMainWindow window{wxS("boxes"), wxPoint(30, 30), wxSize(500, 600)};
     std::unique_ptr<CProstredi> controller;
     wxBoxSizer* sizer = nullptr;
     wxWindow* locked = nullptr;
@@ -231,7 +217,9 @@ TEST_F(GPanelTest, QuickModeShowsNoLock)
         EXPECT_EQ(box->GetLockButton()->IsShown(), c.shown) << c.mode << c.on;
         box->UpdateState(false);
         if (c.mode == 1)
+        {
             EXPECT_FALSE(box->GetLockButton()->IsShown());
+        }
     }
 }
 

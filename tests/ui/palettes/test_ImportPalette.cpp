@@ -7,6 +7,7 @@
 // fitting; and the openers. Files are small fixtures written per test.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -51,22 +52,16 @@
 namespace
 {
 
-class FrameWindow : public ControllerMainWindow
+class FrameWindow : public StubMainWindow
 {
 public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("import"), wxPoint(40, 40), wxSize(700, 500))) {}
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
+    FrameWindow() : StubMainWindow(wxS("import"), wxPoint(40, 40), wxSize(700, 500)) {}
     // The main window's refresh ends with the controller's tool update.
     void RefreshViews(bool, bool, bool, bool, bool) override
     {
         if (controller)
             controller->UpdateToolbars(0);
     }
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
     // The main window's sweep: the palette follows the current imposition.
     void UpdateInterfaceState(bool) override
     {
@@ -75,7 +70,6 @@ public:
     }
     void RequestLinksCheck(bool force) override { linkChecks += force ? 1 : 0; }
 
-    wxFrame* frame;
     CProstredi* controller = nullptr;
     int linkChecks = 0;
 };

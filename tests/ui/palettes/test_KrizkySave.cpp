@@ -5,6 +5,7 @@
 // Messages are answered by a scripted modal runner.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -41,21 +42,6 @@
 
 namespace
 {
-
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("marks"), wxPoint(40, 40), wxSize(500, 300))) {}
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 0; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 std::string ReadBytes(const wxString& path)
 {
@@ -142,7 +128,7 @@ protected:
 
     TempFolder program;
     TempFolder data;
-    FrameWindow window;
+    StubMainWindow window{wxS("marks"), wxPoint(40, 40), wxSize(500, 300)};
     std::unique_ptr<CProstredi> controller;
     wxKrizkySave* marksRow = nullptr;
     wxKrizkySave* detailsRow = nullptr;

@@ -279,7 +279,9 @@ TEST_F(MarkPalettesTest, ClicksOnTheMarkBoxesCoupleTheMasterAndTheKinds)
                 std::find(step.checkedAfter.begin(), step.checkedAfter.end(), id) != step.checkedAfter.end();
             EXPECT_EQ(Checked(id), wanted) << id;
             if (auto* box = Find<wxCheckBox>(id))
+            {
                 EXPECT_EQ(box->GetValue(), wanted) << "box " << id;
+            }
         }
     }
 }
@@ -525,7 +527,9 @@ TEST_F(MarkPalettesTest, TheHideAndTwoSidedListsFollowTheImposition)
         Click(kind, true);
     for (int lock : {7142, 7141, 7146})
         if (Checked(lock))
+        {
             ASSERT_TRUE(Controller().DoImpositionCommand(lock, 0, true, true));
+        }
     Refresh();
 
     if (Checked(6577))
@@ -951,7 +955,9 @@ TEST_F(MarkPalettesTest, TheQuickModeHidesEveryLock)
     details->SetContentMode(1, 0);
     for (wxGPanel* box : details->GetGroups())
         if (box->GetLockButton())
+        {
             EXPECT_FALSE(box->GetLockButton()->IsShown()) << box->GetId();
+        }
 }
 
 // A saved rectangle beyond an edge of the work area is moved inside; one
@@ -1038,7 +1044,9 @@ TEST_F(MarkPalettesTest, TheOneMarkBoxStaysUnlockedAfterTheRefresh)
     Controller().SetMode(4, false, false, 0);
     ASSERT_TRUE(Controller().DoImpositionCommand(3821, 1, true, true));
     if (!Checked(7138))
+    {
         ASSERT_TRUE(Controller().DoImpositionCommand(7138, 1, true, true));
+    }
     frame->BuildOneMarkPalette(wxRect(40, 60, 0, 0), "Trim", 3821);
     auto* palette = Find<wxOneMarkDet>(7821);
     ASSERT_NE(palette, nullptr);

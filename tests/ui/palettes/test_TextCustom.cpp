@@ -7,6 +7,7 @@
 // Shift+Enter, the active editor and the recolouring after an undo.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 #include "../kit/WorkerRequestStandIn.h"
 
 #include "CProstredi.h"
@@ -44,25 +45,6 @@ namespace
 {
 
 const wxString P(wxUniChar(0x00B6));
-
-class FrameWindow : public ControllerMainWindow
-{
-public:
-    FrameWindow()
-        : frame(new wxFrame(nullptr, wxID_ANY, wxS("editor"), wxPoint(40, 40), wxSize(500, 400)))
-    {
-        frame->Show();
-    }
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 4; }
-    void SetToolState(int) override {}
-
-    wxFrame* frame;
-};
 
 // The main window's commit timer, in small: it keeps the last text handed
 // over and the test fires it.
@@ -116,6 +98,8 @@ protected:
             UConfig store(ConfigAppName, ConfigVendorName, wxString());
             store.WriteString(wxS("/Path/User Data Path"), data.Path());
         }
+        window.frame->Show();
+        window.toolState = 4;
         controller = std::make_unique<CProstredi>(program.Path(), &window, false);
         controller->PushUndo(wxString(), true);
         textFocusTracking = true;
@@ -202,7 +186,7 @@ protected:
         return attr.GetTextColour();
     }
 
-    FrameWindow window;
+    StubMainWindow window{wxS("editor"), wxPoint(40, 40), wxSize(500, 400)};
     TempFolder program;
     TempFolder data;
     std::unique_ptr<CProstredi> controller;
@@ -436,7 +420,9 @@ TEST_F(TextCustomTest, SelectionAttrTable)
         EXPECT_EQ(from, c.snappedFrom) << c.name;
         EXPECT_EQ(to, c.snappedTo) << c.name;
         if (c.result != 2)
+        {
             EXPECT_EQ(attr.GetWeight(), c.weight) << c.name;
+        }
     }
 
     // A barcode never gets format tags.

@@ -7,6 +7,7 @@
 // and colour bars set from the format at the caret.
 
 #include "KitTestApp.h"
+#include "StubMainWindow.h"
 
 #include "Barcode.h"
 #include "CProstredi.h"
@@ -52,20 +53,14 @@ namespace
 
 const wxString P(wxUniChar(0x00B6));
 
-class FrameWindow : public ControllerMainWindow
+class FrameWindow : public StubMainWindow
 {
 public:
-    FrameWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("details"), wxPoint(40, 40), wxSize(500, 400)))
+    FrameWindow() : StubMainWindow(wxS("details"), wxPoint(40, 40), wxSize(500, 400))
     {
         frame->Show();
+        toolState = 4;
     }
-    ~FrameWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
-    void RefreshViews(bool, bool, bool, bool, bool) override {}
-    void UpdateImpositionTabs() override {}
-    void UpdateUnitControls() override {}
-    int GetToolState() const override { return 4; }
-    void SetToolState(int) override {}
     // The main window's sweep: the palettes follow the selected mark.
     void UpdateInterfaceState(bool) override
     {
@@ -73,7 +68,6 @@ public:
             UpdateTextDetailsPalettes(*controller);
     }
 
-    wxFrame* frame;
     CProstredi* controller = nullptr;
 };
 
@@ -361,7 +355,9 @@ TEST_F(TextDetailsTest, ResetFormatsByCaretRangeAndTagsOnly)
         EXPECT_EQ(controller->GetUndoCount(), steps + (c.changes ? 1 : 0)) << c.name;
         EXPECT_EQ(mark.GetText().Contains(wxS("[F:")), c.tagsLeft) << c.name << ": " << mark.GetText();
         if (c.changes)
+        {
             EXPECT_EQ(mark.GetText(), wxS("abcdef")) << c.name;
+        }
         EXPECT_EQ(editor->GetValue(), mark.GetText()) << c.name;
         palette->Destroy();
         Current().GetKrizky().GetCustomMarks().DeleteSelected(nullptr);
@@ -529,7 +525,9 @@ TEST_F(TextDetailsTest, NarrowStatusHidesTheLocalSummary)
         EXPECT_EQ(palette->GetStatusLocal()->IsShown(), roomy) << width;
         EXPECT_EQ(palette->GetStatusBase()->HasFlag(wxST_ELLIPSIZE_END), !roomy) << width;
         if (!roomy)
+        {
             EXPECT_LE(palette->GetStatusBase()->GetMinSize().x, field.width) << width;
+        }
     }
     EXPECT_TRUE(sawNarrow);
     EXPECT_TRUE(sawWide);

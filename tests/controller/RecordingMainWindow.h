@@ -3,7 +3,7 @@
 // A wx session for the tests of one program and a main window that records
 // what the controller asks of it.
 
-#include "CProstredi.h"
+#include "StubMainWindow.h"
 #include "ToolkitStart.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
 
 class WxEnvironment : public ::testing::Environment
 {
@@ -25,12 +24,9 @@ const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 // Records what the controller asks of its main window.
-class StubMainWindow : public ControllerMainWindow
+class RecordingMainWindow : public StubMainWindow
 {
 public:
-    StubMainWindow() : frame(new wxFrame(nullptr, wxID_ANY, wxS("stub"))) {}
-    ~StubMainWindow() override { frame->Destroy(); }
-    wxWindow* GetWindow() const override { return frame; }
     void RefreshViews(bool recompute, bool, bool, bool, bool) override
     {
         ++refreshes;
@@ -56,8 +52,6 @@ public:
     void RequestMenuRebuild() override { ++menurebuilds; }
     void RequestLinksCheck(bool force) override { linkchecks.push_back(force); }
     void UpdateUnitControls() override { ++unitupdates; }
-    int GetToolState() const override { return toolstate; }
-    void SetToolState(int state) override { toolstate = state; }
     void InvalidateSearchResults() override { ++searchinvalidations; }
     void ShowHelpStartPage() override { ++helpopenings; }
     void UpdateMarkControls(bool force) override { markcontrolupdates.push_back(force); }
@@ -66,11 +60,9 @@ public:
         contentmodes.push_back({mode, flags});
     }
 
-    wxFrame* frame;
     int refreshes = 0;
     int tabupdates = 0;
     int unitupdates = 0;
-    int toolstate = 0;
     int searchinvalidations = 0;
     int helpopenings = 0;
     // Per update of the mark's value controls: whether it was forced.
