@@ -27,10 +27,32 @@ struct PictureCursor
     wxPoint hotSpot;
 };
 
+// Drawn pictures kept once drawn, by name and size: a palette asks for the
+// same lock, expander and colour pictures for every group box it builds, and
+// drawing each one again costs more than the rest of the lookup. A drawing
+// depends only on its registration and scale, so a kept picture stays right
+// until the name is registered again. wxBitmap shares its pixels between
+// copies and unshares them before anything draws into one (wxMemoryDC), so a
+// caller's bitmap never changes the kept one.
+struct DrawnKey
+{
+    wxString name;
+    bool doubleSize = false;
+    bool operator<(const DrawnKey& other) const
+    {
+        return doubleSize != other.doubleSize ? doubleSize < other.doubleSize : name < other.name;
+    }
+};
+
+// Pictures up to this many pixels are kept; larger ones (the splash, the
+// about box's product picture) are drawn for one showing and not held.
+constexpr int KeptPixelsLimit = 64 * 64;
+
 struct Resources
 {
     bool kitPicturesEntered = false;
     std::map<wxString, DrawnPicture> drawn;
+    std::map<DrawnKey, wxBitmap> kept;
     std::map<wxString, std::variant<wxStockCursor, PictureCursor>> cursors;
     wxString folder;
 };
@@ -90,7 +112,10 @@ bool LoadFile(const wxString& folder, const wxString& stem, wxBitmap& out)
 
 void RegisterDrawnPicture(const wxString& name, const wxSize& size, PictureDrawer draw)
 {
-    TheResources().drawn[name] = DrawnPicture{size, std::move(draw)};
+    Resources& resources = TheResources();
+    resources.drawn[name] = DrawnPicture{size, std::move(draw)};
+    resources.kept.erase(DrawnKey{name, false});
+    resources.kept.erase(DrawnKey{name, true});
 }
 
 void SetPictureFolder(const wxString& folder)
@@ -104,9 +129,19 @@ bool LoadResourcePicture(const wxString& name, bool doubleSize, wxBitmap& out)
     const auto drawn = resources.drawn.find(name);
     if (drawn != resources.drawn.end())
     {
+        const DrawnKey key{name, doubleSize};
+        const auto kept = resources.kept.find(key);
+        if (kept != resources.kept.end())
+        {
+            out = kept->second;
+            return true;
+        }
         wxBitmap picture = Draw(drawn->second, doubleSize ? 2.0 : 1.0);
         if (!picture.IsOk())
             return false;
+        const wxSize size = drawn->second.size;
+        if (size.GetWidth() * size.GetHeight() <= KeptPixelsLimit)
+            resources.kept.emplace(key, picture);
         out = picture;
         return true;
     }

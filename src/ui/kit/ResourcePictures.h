@@ -32,6 +32,9 @@ void SetPictureFolder(const wxString& folder);
 // double-size artwork (a drawn picture drawn at twice the size, a file's
 // "20" file). False, with the bitmap left alone, when the name (or its
 // double-size artwork) does not exist; nothing is logged.
+// A small drawn picture is drawn once per size and then handed out again
+// (registering its name again draws it anew); the bitmap returned shares
+// its pixels until someone draws into it.
 bool LoadResourcePicture(const wxString& name, bool doubleSize, wxBitmap& out);
 
 // Cursors: a name stands for one of the toolkit's stock cursors, or for the

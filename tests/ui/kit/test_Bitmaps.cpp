@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
@@ -209,6 +210,62 @@ TEST_F(BitmapsTest, DrawnPicturesAreDrawnAgainAtTwiceTheSize)
             differs = doubledSmall.GetAlpha(x, y) != big.GetAlpha(x, y) ||
                       doubledSmall.GetRed(x, y) != big.GetRed(x, y);
     EXPECT_TRUE(differs);
+}
+
+// A drawn picture is drawn once per size and kept: later loads give the kept
+// pixels, drawing into a loaded copy leaves them alone, and registering the
+// name again draws the new picture. Large pictures are drawn on every load.
+TEST_F(BitmapsTest, DrawnPicturesAreKeptUntilTheNameIsRegisteredAgain)
+{
+    int drawings = 0;
+    const auto filled = [&drawings](const wxColour& colour, int side)
+    {
+        return [&drawings, colour, side](wxGraphicsContext& gc, double scale)
+        {
+            ++drawings;
+            gc.SetPen(*wxTRANSPARENT_PEN);
+            gc.SetBrush(wxBrush(colour));
+            gc.DrawRectangle(0, 0, side * scale, side * scale);
+        };
+    };
+    RegisterDrawnPicture("TESTKEPT", wxSize(4, 4), filled(*wxRED, 4));
+
+    wxBitmap first, second, twice, twiceAgain;
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", false, first));
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", false, second));
+    EXPECT_EQ(drawings, 1);
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", true, twice));
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", true, twiceAgain));
+    EXPECT_EQ(drawings, 2) << "the double size is a drawing of its own, kept as well";
+    EXPECT_EQ(twiceAgain.GetSize(), wxSize(8, 8));
+    EXPECT_EQ(Pixel(second, 3, 3), 0xFF0000u);
+
+    {
+        wxMemoryDC dc(first);
+        dc.SetBackground(*wxBLUE_BRUSH);
+        dc.Clear();
+    }
+    EXPECT_EQ(Pixel(first, 1, 1), 0x0000FFu);
+    wxBitmap third;
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", false, third));
+    EXPECT_EQ(Pixel(third, 1, 1), 0xFF0000u) << "drawing into a copy leaves the kept one";
+    EXPECT_EQ(Pixel(second, 1, 1), 0xFF0000u);
+    EXPECT_EQ(drawings, 2);
+
+    RegisterDrawnPicture("TESTKEPT", wxSize(4, 4), filled(*wxGREEN, 4));
+    wxBitmap replaced, replacedTwice;
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", false, replaced));
+    ASSERT_TRUE(LoadResourcePicture("TESTKEPT", true, replacedTwice));
+    EXPECT_EQ(drawings, 4);
+    EXPECT_EQ(Pixel(replaced, 2, 2), 0x00FF00u);
+    EXPECT_EQ(Pixel(replacedTwice, 6, 6), 0x00FF00u);
+
+    RegisterDrawnPicture("TESTLARGE", wxSize(100, 100), filled(*wxRED, 100));
+    drawings = 0;
+    wxBitmap large;
+    ASSERT_TRUE(LoadResourcePicture("TESTLARGE", false, large));
+    ASSERT_TRUE(LoadResourcePicture("TESTLARGE", false, large));
+    EXPECT_EQ(drawings, 2);
 }
 
 // The mixed mark of check entries: a dark bar 8 x 2 across the middle of a
