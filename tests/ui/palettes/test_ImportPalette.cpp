@@ -42,6 +42,7 @@
 #include <wx/choice.h>
 #include <wx/fontenc.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
@@ -529,6 +530,81 @@ TEST_F(ImportPaletteTest, RecordButtonsShowTheTangoArrows)
         const size_t pixels = static_cast<size_t>(file.GetWidth()) * file.GetHeight();
         EXPECT_TRUE(std::equal(file.GetData(), file.GetData() + 3 * pixels, shown.GetData()));
         EXPECT_TRUE(std::equal(file.GetAlpha(), file.GetAlpha() + pixels, shown.GetAlpha()));
+    }
+}
+
+// The grid asks for a minimum height of 10,000 pixels so that it takes the
+// palette's whole height; the palette, opened fresh or from a stored
+// rectangle reaching below the display, still fits the display's work area
+// with its minimum, its record buttons lie in its visible client area, and
+// the grid scrolls its rows instead of growing to them.
+TEST_F(ImportPaletteTest, ThePaletteFitsTheWorkAreaWithItsRecordButtonsInSight)
+{
+    const wxString path = Write("long.csv", Lines(1200, 3));
+    struct Case
+    {
+        const char* what;
+        bool stored;
+        wxRect rect;
+    };
+    const Case cases[] = {
+        {"opened without a stored placement", false, wxRect()},
+        {"a stored rectangle reaching far below the display", true, wxRect(200, 300, 600, 2500)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.stored)
+        {
+            palette->Destroy();
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+            controller->panelplacements.SetPanelPlacement(wxS("import"), c.rect, DockState::Floating,
+                                                          SizeState::Normal, 0, false, 0, -1, wxSize());
+            palette = BuildImportPalette(window.frame, controller.get(), 7);
+        }
+        // The controller's window has not finished starting: the palette is
+        // shown here as it is once it has.
+        palette->Show();
+        const int screen = wxDisplay::GetFromWindow(palette);
+        const wxRect area = wxDisplay(screen == wxNOT_FOUND ? 0 : screen).GetClientArea();
+        const wxRect frame = palette->GetRect();
+        EXPECT_TRUE(area.Contains(frame)) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+        EXPECT_LE(palette->GetMinSize().y, area.height);
+        EXPECT_LE(palette->GetMinSize().x, area.width);
+
+        Choose(path);
+        UpdatePass();
+        // Where a control lies in the frame, from the offsets of its parents
+        // (the X server reports screen positions only after it moved them).
+        const auto inFrame = [this](wxWindow* control) {
+            wxPoint at;
+            for (wxWindow* w = control; w && w != palette; w = w->GetParent())
+                at += w->GetPosition();
+            return wxRect(at, control->GetSize());
+        };
+        const wxRect content = inFrame(palette->GetTPanel());
+        for (int id : {wxImport::FirstPageId, wxImport::PreviousPageId, wxImport::NextPageId, wxImport::LastPageId})
+        {
+            wxWindow* button = palette->FindWindow(id);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->IsShownOnScreen()) << id;
+            const wxRect place = inFrame(button);
+            EXPECT_TRUE(content.Contains(place)) << id << " at " << place.y << " below " << content.GetBottom();
+            EXPECT_TRUE(area.Contains(wxRect(palette->GetPosition() + place.GetPosition(), place.GetSize())))
+                << id << " on the screen at " << palette->GetPosition().y + place.y;
+        }
+
+        // A page of 500 rows scrolls: the last row is out of sight until
+        // the last page brings it in.
+        wxGrid* grid = palette->GetGrid();
+        ASSERT_EQ(grid->GetNumberRows(), 500);
+        EXPECT_LT(grid->GetSize().y, area.height);
+        EXPECT_TRUE(grid->IsVisible(0, 0, false));
+        EXPECT_FALSE(grid->IsVisible(499, 0, false));
+        Press(wxImport::LastPageId);
+        EXPECT_TRUE(grid->IsVisible(499, 0, false));
+        EXPECT_FALSE(grid->IsVisible(0, 0, false));
     }
 }
 
