@@ -190,6 +190,43 @@ struct KeptTextLayouts::Layouts
         font.GTKSetPangoAttrs(layout);
         return byKey.emplace(std::move(key), std::move(kept)).first->second;
     }
+
+    // The layout shared by the texts measured once, holding text in font
+    // for the context's current transformation.
+    PangoLayout* Shared(cairo_t* cr, const wxFont& asked, const wxString& text)
+    {
+        UseFont(asked);
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        const LaidOutFor now{matrix.xx, matrix.yx, matrix.xy, matrix.yy, options.Number(cr)};
+        if (!shared.layout)
+        {
+            shared.layout.reset(pango_cairo_create_layout(cr));
+            shared.laidOutFor = now;
+            sharedFontKey.clear();
+        }
+        else if (!(shared.laidOutFor == now))
+        {
+            pango_cairo_update_layout(cr, shared.layout.get());
+            shared.laidOutFor = now;
+        }
+        PangoLayout* layout = shared.layout.get();
+        if (sharedFontKey != fontKey)
+        {
+            const wxFont used = scaling == 1.0f ? font : font.Scaled(scaling);
+            pango_layout_set_font_description(layout, used.GetNativeFontInfo()->description);
+            pango_layout_set_attributes(layout, nullptr);
+            sharedFontKey = fontKey;
+        }
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
+        font.GTKSetPangoAttrs(layout);
+        return layout;
+    }
+
+    KeptLayout shared;
+    // The font key the shared layout's description was set from.
+    std::string sharedFontKey;
 };
 
 KeptTextLayouts::KeptTextLayouts() : m_layouts(std::make_unique<Layouts>()) {}
@@ -205,6 +242,16 @@ wxSize KeptTextLayouts::Measure(wxDC& dc, const wxString& text)
     if (kept.size == wxDefaultSize)
         pango_layout_get_pixel_size(kept.layout.get(), &kept.size.x, &kept.size.y);
     return kept.size;
+}
+
+wxSize KeptTextLayouts::MeasureOnce(wxDC& dc, const wxString& text)
+{
+    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOf(dc) : nullptr;
+    if (cr == nullptr)
+        return dc.GetTextExtent(text);
+    wxSize size;
+    pango_layout_get_pixel_size(m_layouts->Shared(cr, dc.GetFont(), text), &size.x, &size.y);
+    return size;
 }
 
 void KeptTextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns)
@@ -261,6 +308,11 @@ KeptTextLayouts::KeptTextLayouts() : m_layouts(std::make_unique<Layouts>()) {}
 KeptTextLayouts::~KeptTextLayouts() = default;
 
 wxSize KeptTextLayouts::Measure(wxDC& dc, const wxString& text)
+{
+    return dc.GetTextExtent(text);
+}
+
+wxSize KeptTextLayouts::MeasureOnce(wxDC& dc, const wxString& text)
 {
     return dc.GetTextExtent(text);
 }

@@ -131,6 +131,9 @@ wxImage DrawnFromLayouts(KeptTextLayouts& layouts, Context context, const std::v
         canvas.dc().SetFont(GuiFont(t.points, t.weight));
         canvas.dc().SetBackgroundMode(t.background);
         extents.push_back(layouts.Measure(canvas.dc(), t.text));
+        // The shared layout of the texts measured once follows the context
+        // as the kept ones do.
+        EXPECT_EQ(layouts.MeasureOnce(canvas.dc(), t.text), extents.back()) << t.what;
         layouts.Draw(canvas.dc(), t.text, t.at.x, t.at.y, t.turns);
     }
     return canvas.Image();
@@ -338,8 +341,9 @@ TEST_F(KeptTextLayoutsTest, EachDrawingThreadKeepsLayoutsOfItsOwn)
 }
 
 // Interface texts of every kind (the import grid's cells) in fonts of every
-// family, style and size, against the context's own measurement; lines and
-// empty texts are the context's to measure.
+// family, style and size, against the context's own measurement, kept or
+// measured once in the shared layout; lines and empty texts are the
+// context's to measure.
 TEST_F(KeptTextLayoutsTest, MeasureEveryFontAndTextAsTheDeviceContext)
 {
     const wxFont normal(GuiFontDescription());
@@ -350,6 +354,8 @@ TEST_F(KeptTextLayoutsTest, MeasureEveryFontAndTextAsTheDeviceContext)
         normal.Scaled(1.7f),
         wxFont(wxFontInfo(7).Family(wxFONTFAMILY_TELETYPE)),
         wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)),
+        normal.Underlined(),
+        normal.Strikethrough(),
     };
     const std::vector<wxString> texts = {
         wxS("1"),
@@ -376,8 +382,23 @@ TEST_F(KeptTextLayoutsTest, MeasureEveryFontAndTextAsTheDeviceContext)
             for (const wxString& text : texts)
             {
                 canvas.dc().SetFont(font);
-                EXPECT_EQ(layouts.Measure(canvas.dc(), text), canvas.dc().GetTextExtent(text))
+                const wxSize expected = canvas.dc().GetTextExtent(text);
+                EXPECT_EQ(layouts.Measure(canvas.dc(), text), expected)
                     << font.GetNativeFontInfoDesc() << " '" << text << "'";
+                EXPECT_EQ(layouts.MeasureOnce(canvas.dc(), text), expected)
+                    << "once: " << font.GetNativeFontInfoDesc() << " '" << text << "'";
             }
     EXPECT_EQ(layouts.GetCount(), fonts.size() * (texts.size() - 2)) << "one layout a font and line";
+
+    // Measured once, in fonts and texts met for the first time, nothing is
+    // kept; the shared layout follows every change of font.
+    KeptTextLayouts once;
+    for (const wxFont& font : fonts)
+        for (const wxString& text : texts)
+        {
+            canvas.dc().SetFont(font);
+            EXPECT_EQ(once.MeasureOnce(canvas.dc(), text), canvas.dc().GetTextExtent(text))
+                << font.GetNativeFontInfoDesc() << " '" << text << "'";
+        }
+    EXPECT_EQ(once.GetCount(), 0u);
 }

@@ -25,8 +25,16 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
     if (!value.empty() && value.find('\n') == wxString::npos)
     {
         // One line, in the cell's font, as the plain renderer measures it.
-        dc.SetFont(attr.GetFont());
-        size = KeptTextLayouts::OfThisThread().Measure(dc, value);
+        // The grid hands every cell the same context: a font set already
+        // is not set again, which would make the context's font anew.
+        const wxFont font = attr.GetFont();
+        if (!dc.GetFont().IsSameAs(font))
+            dc.SetFont(font);
+        // A page's values are new to the layouts and each is measured once
+        // in a refresh: none is kept. A drawn cell is measured at each
+        // repaint: its layout is kept.
+        KeptTextLayouts& layouts = KeptTextLayouts::OfThisThread();
+        size = remember ? layouts.MeasureOnce(dc, value) : layouts.Measure(dc, value);
         if (remember)
             ++laidOut;
     }

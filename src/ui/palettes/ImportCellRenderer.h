@@ -7,11 +7,12 @@
 // runs each distinct value of the records is measured once and its size is
 // remembered until the refresh ends; so is each cell's size, which spares
 // the later fits of the refresh reading and looking up the value again.
-// Every one-line value, in a refresh or
-// when a cell is drawn, is measured through the kept text layouts, which
-// give the device context's sizes without laying the text out each time;
-// other values are measured by the plain renderer. Drawing is the plain
-// string renderer's.
+// Every one-line value is measured through the text layouts, which give the
+// device context's sizes: in a refresh through their one shared layout (a
+// page's values are new and measured once, and keeping a layout for each
+// would push every other kept layout out), when a cell is drawn through a
+// layout kept for the next repaint. Other values are measured by the plain
+// renderer. Drawing is the plain string renderer's.
 
 #include <unordered_map>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     bool IsRemembering() const { return depth > 0; }
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
-    // How many of those the kept text layouts measured.
+    // How many of those the text layouts measured.
     std::size_t LaidOutCount() const { return laidOut; }
 
 private:
