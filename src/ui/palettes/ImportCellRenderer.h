@@ -12,7 +12,7 @@
 // page's values are new and measured once, and keeping a layout for each
 // would push every other kept layout out), when a cell is drawn through a
 // layout kept for the next repaint. Other values are measured by the plain
-// renderer. Drawing is the plain string renderer's.
+// renderer.
 
 #include <unordered_map>
 #include <vector>
@@ -26,6 +26,13 @@ public:
     // headers on a scratch table in another font.
     explicit ImportCellRenderer(const wxGridTableBase* records);
 
+    // A one-line value that fits its cell, or is clipped at its edge, is
+    // drawn from the layout kept for its measure, where the plain renderer
+    // measures it twice more and lays it out once more to draw it; anything
+    // else (a value overflowing into empty cells, a shortened one) is drawn
+    // by the plain renderer. Both draw the same pixels.
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override;
     wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
     int GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int width) override;
     int GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int height) override;
@@ -40,8 +47,15 @@ public:
     std::size_t MeasuredCount() const { return sizes.size(); }
     // How many of those the text layouts measured.
     std::size_t LaidOutCount() const { return laidOut; }
+    // How many cells it drew from the layouts since it was made.
+    std::size_t DrawnCount() const { return drawn; }
 
 private:
+    // The plain renderer draws a value of that width in the cell, clipped
+    // at the cell's inner edge where it is wider: neither overflowing into
+    // the cells beside it nor shortened.
+    static bool DrawsAsClipped(wxGrid& grid, const wxGridCellAttr& attr, const wxRect& rectCell, int row, int col,
+                               int width);
     // The remembered size of a cell of the records, (-1, -1) until measured;
     // null for a cell outside the grid.
     wxSize* RememberedCell(const wxGrid& grid, int row, int col);
@@ -53,6 +67,7 @@ private:
     int cellRows = 0;
     int cellCols = 0;
     std::size_t laidOut = 0;
+    std::size_t drawn = 0;
 };
 
 // Keeps the renderer remembering for one scope.
