@@ -50,6 +50,11 @@ public:
     // dc.DrawRotatedText(text, x, y, quarterTurns * 90) in the dc's font and
     // text colour; the dc's bounding box stays as it was.
     void Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns);
+    // The same, level, for a text drawn once: from the shared layout of the
+    // texts measured once, which is laid out again only when it does not
+    // hold that text in that font already (a text drawn right after its
+    // MeasureOnce is laid out once for both). Nothing is kept.
+    void DrawOnce(wxDC& dc, const wxString& text, int x, int y);
 
     std::size_t GetCount() const;
     void Clear();

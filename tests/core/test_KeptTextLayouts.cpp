@@ -131,10 +131,27 @@ wxImage DrawnFromLayouts(KeptTextLayouts& layouts, Context context, const std::v
         canvas.dc().SetFont(GuiFont(t.points, t.weight));
         canvas.dc().SetBackgroundMode(t.background);
         extents.push_back(layouts.Measure(canvas.dc(), t.text));
-        // The shared layout of the texts measured once follows the context
-        // as the kept ones do.
-        EXPECT_EQ(layouts.MeasureOnce(canvas.dc(), t.text), extents.back()) << t.what;
         layouts.Draw(canvas.dc(), t.text, t.at.x, t.at.y, t.turns);
+    }
+    return canvas.Image();
+}
+
+// The same texts measured and drawn once, from the shared layout (the
+// turned ones from kept layouts).
+wxImage DrawnOnce(KeptTextLayouts& layouts, Context context, const std::vector<Text>& texts,
+                  std::vector<wxSize>& extents)
+{
+    Canvas canvas(300, 230);
+    Prepare(canvas.dc(), context);
+    for (const Text& t : texts)
+    {
+        canvas.dc().SetFont(GuiFont(t.points, t.weight));
+        canvas.dc().SetBackgroundMode(t.background);
+        extents.push_back(layouts.MeasureOnce(canvas.dc(), t.text));
+        if (t.turns == 0)
+            layouts.DrawOnce(canvas.dc(), t.text, t.at.x, t.at.y);
+        else
+            layouts.Draw(canvas.dc(), t.text, t.at.x, t.at.y, t.turns);
     }
     return canvas.Image();
 }
@@ -177,11 +194,13 @@ wxImage ExpectSameAsTheDc(KeptTextLayouts& layouts, Context context)
     std::vector<wxSize> expectedExtents;
     const wxImage expected = DrawnByTheDc(context, texts, expectedExtents);
     EXPECT_GT(InkBox(expected, wxRect(0, 0, 300, 230)).width, 200) << "the texts were drawn";
-    for (const char* pass : {"made or updated", "kept"})
+    for (const char* pass : {"made or updated", "kept", "once"})
     {
         SCOPED_TRACE(pass);
         std::vector<wxSize> extents;
-        ExpectSamePixels(expected, DrawnFromLayouts(layouts, context, texts, extents));
+        const bool once = std::strcmp(pass, "once") == 0;
+        ExpectSamePixels(expected, once ? DrawnOnce(layouts, context, texts, extents)
+                                        : DrawnFromLayouts(layouts, context, texts, extents));
         for (std::size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(extents[i], expectedExtents[i]) << texts[i].what;
     }

@@ -43,10 +43,9 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
         if (!dc.GetFont().IsSameAs(font))
             dc.SetFont(font);
         // A page's values are new to the layouts and each is measured once
-        // in a refresh: none is kept. A drawn cell is measured at each
-        // repaint: its layout is kept.
-        KeptTextLayouts& layouts = KeptTextLayouts::OfThisThread();
-        size = remember ? layouts.MeasureOnce(dc, value) : layouts.Measure(dc, value);
+        // in a refresh, or at a repaint right before it is drawn: none is
+        // kept.
+        size = KeptTextLayouts::OfThisThread().MeasureOnce(dc, value);
         if (remember)
             ++laidOut;
     }
@@ -88,7 +87,7 @@ void ImportCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, cons
     else if (vAlign == wxALIGN_CENTRE)
         y = rect.y + (rect.height - size.y) / 2;
     wxDCClipper clip(dc, rect);
-    KeptTextLayouts::OfThisThread().Draw(dc, value, x, y, 0);
+    KeptTextLayouts::OfThisThread().DrawOnce(dc, value, x, y);
     ++drawn;
 }
 

@@ -7,12 +7,12 @@
 // runs each distinct value of the records is measured once and its size is
 // remembered until the refresh ends; so is each cell's size, which spares
 // the later fits of the refresh reading and looking up the value again.
-// Every one-line value is measured through the text layouts, which give the
-// device context's sizes: in a refresh through their one shared layout (a
-// page's values are new and measured once, and keeping a layout for each
-// would push every other kept layout out), when a cell is drawn through a
-// layout kept for the next repaint. Other values are measured by the plain
-// renderer.
+// Every one-line value is measured through the shared layout of the text
+// layouts, which gives the device context's sizes: a page's values are new
+// and each is measured once in a refresh, or once at a repaint right before
+// it is drawn, and keeping a layout for each would push every other kept
+// layout out (and drop them all, at a cost, every few pages). Other values
+// are measured by the plain renderer.
 
 #include <unordered_map>
 #include <vector>
@@ -27,10 +27,10 @@ public:
     explicit ImportCellRenderer(const wxGridTableBase* records);
 
     // A one-line value that fits its cell, or is clipped at its edge, is
-    // drawn from the layout kept for its measure, where the plain renderer
-    // measures it twice more and lays it out once more to draw it; anything
-    // else (a value overflowing into empty cells, a shortened one) is drawn
-    // by the plain renderer. Both draw the same pixels.
+    // drawn from the shared layout its measure left it in, where the plain
+    // renderer measures it twice more and lays it out once more to draw it;
+    // anything else (a value overflowing into empty cells, a shortened one)
+    // is drawn by the plain renderer. Both draw the same pixels.
     void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
               bool isSelected) override;
     wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;

@@ -15,6 +15,7 @@
 #include "ImportCellRenderer.h"
 #include "ImportFile.h"
 #include "ImportTable.h"
+#include "KeptTextLayouts.h"
 #include "KitState.h"
 #include "ModalRunner.h"
 #include "NavigatorPictures.h"
@@ -696,7 +697,7 @@ TEST_F(ImportPaletteTest, ARefreshMeasuresEachValueOnceAndSizesTheGridAsWithoutR
     EXPECT_GT(measuredEveryTime[1], measuredEveryTime[0]);
 }
 
-TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
+TEST_F(ImportPaletteTest, TheSharedLayoutSizesEveryCellAsTheGridMeasuresIt)
 {
     // Records end at "#": accents, a line feed shown as a pilcrow, empty
     // fields, wide and narrow letters, right-to-left and CJK text, a
@@ -780,6 +781,9 @@ TEST_F(ImportPaletteTest, CellsAreDrawnAsTheStringRendererDrawsThem)
     ASSERT_EQ(grid->GetNumberCols(), 3);
     wxGridCellStringRenderer plain;
     const wxRect cellRect(3, 4, 130, 30);
+    // Values of a page are drawn once: the layouts kept for other texts
+    // stay as they are.
+    const std::size_t kept = KeptTextLayouts::OfThisThread().GetCount();
     const auto drawn = [&](wxGridCellRenderer& renderer, int row, int col, int h, int v, bool selected,
                            const wxGridFitMode& fit) {
         wxBitmap bitmap(140, 40, 24);
@@ -838,6 +842,7 @@ TEST_F(ImportPaletteTest, CellsAreDrawnAsTheStringRendererDrawsThem)
                             3u * static_cast<std::size_t>(expected.GetWidth() * expected.GetHeight());
                         EXPECT_TRUE(std::equal(expected.GetData(), expected.GetData() + bytes, actual.GetData()));
                     }
+    EXPECT_EQ(KeptTextLayouts::OfThisThread().GetCount(), kept);
     // The text is there to compare: dark pixels inside the cell.
     const wxImage text = drawn(*cells, 0, 0, wxALIGN_LEFT, wxALIGN_TOP, false, modes[0]);
     int dark = 0;
