@@ -210,6 +210,53 @@ struct KeptTextLayouts::Layouts
         font.GTKSetPangoAttrs(layout);
         return byKey.emplace(std::move(key), std::move(kept)).first->second;
     }
+
+    // The layout shared by the texts measured once, holding text in font
+    // for the context's current transformation.
+    PangoLayout* Shared(cairo_t* cr, const wxFont& asked, const wxString& text)
+    {
+        UseFont(asked);
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        const LaidOutFor now{matrix.xx, matrix.yx, matrix.xy, matrix.yy, options.Number(cr)};
+        if (!shared.layout)
+        {
+            shared.layout.reset(pango_cairo_create_layout(cr));
+            shared.laidOutFor = now;
+            sharedFontKey.clear();
+        }
+        else if (!(shared.laidOutFor == now))
+        {
+            pango_cairo_update_layout(cr, shared.layout.get());
+            shared.laidOutFor = now;
+        }
+        PangoLayout* layout = shared.layout.get();
+        bool changed = false;
+        if (sharedFontKey != fontKey)
+        {
+            const wxFont used = scaling == 1.0f ? font : font.Scaled(scaling);
+            pango_layout_set_font_description(layout, used.GetNativeFontInfo()->description);
+            pango_layout_set_attributes(layout, nullptr);
+            sharedFontKey = fontKey;
+            changed = true;
+        }
+        // A text drawn right after its measure is laid out once for both.
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        if (changed || sharedText.size() != utf8.length() ||
+            sharedText.compare(0, sharedText.size(), utf8.data(), utf8.length()) != 0)
+        {
+            sharedText.assign(utf8.data(), utf8.length());
+            pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.length()));
+            font.GTKSetPangoAttrs(layout);
+        }
+        return layout;
+    }
+
+    KeptLayout shared;
+    // The font key the shared layout's description was set from and the
+    // text it holds.
+    std::string sharedFontKey;
+    std::string sharedText;
 };
 
 KeptTextLayouts::KeptTextLayouts() : m_layouts(std::make_unique<Layouts>()) {}
@@ -227,7 +274,24 @@ wxSize KeptTextLayouts::Measure(wxDC& dc, const wxString& text)
     return kept.size;
 }
 
-void KeptTextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns)
+wxSize KeptTextLayouts::MeasureOnce(wxDC& dc, const wxString& text)
+{
+    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOf(dc) : nullptr;
+    if (cr == nullptr)
+        return dc.GetTextExtent(text);
+    wxSize size;
+    pango_layout_get_pixel_size(m_layouts->Shared(cr, dc.GetFont(), text), &size.x, &size.y);
+    return size;
+}
+
+namespace
+{
+
+// Draws text as the device context's DrawRotatedText does, from the layout
+// layoutFor(cr) gives once the context is turned; texts and contexts the
+// layouts do not cover go to the device context.
+template <typename LayoutFor>
+void DrawAsTheDc(wxDC& dc, const wxString& text, int x, int y, int quarterTurns, LayoutFor layoutFor)
 {
     const double angle = quarterTurns * 90.0;
     cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() && dc.GetTextForeground().IsOk() &&
@@ -252,12 +316,26 @@ void KeptTextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, int qua
         cairo_rotate(cr, -wxDegToRad(angle));
         cairo_move_to(cr, 0, 0);
     }
-    PangoLayout* layout = m_layouts->Find(cr, dc.GetFont(), text, quarterTurns).layout.get();
+    PangoLayout* layout = layoutFor(cr);
     const wxColour colour = dc.GetTextForeground();
     cairo_set_source_rgba(cr, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
                           colour.Alpha() / 255.0);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+}
+
+} // namespace
+
+void KeptTextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns)
+{
+    DrawAsTheDc(dc, text, x, y, quarterTurns, [&](cairo_t* cr) {
+        return m_layouts->Find(cr, dc.GetFont(), text, quarterTurns).layout.get();
+    });
+}
+
+void KeptTextLayouts::DrawOnce(wxDC& dc, const wxString& text, int x, int y)
+{
+    DrawAsTheDc(dc, text, x, y, 0, [&](cairo_t* cr) { return m_layouts->Shared(cr, dc.GetFont(), text); });
 }
 
 std::size_t KeptTextLayouts::GetCount() const
@@ -285,9 +363,19 @@ wxSize KeptTextLayouts::Measure(wxDC& dc, const wxString& text)
     return dc.GetTextExtent(text);
 }
 
+wxSize KeptTextLayouts::MeasureOnce(wxDC& dc, const wxString& text)
+{
+    return dc.GetTextExtent(text);
+}
+
 void KeptTextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns)
 {
     dc.DrawRotatedText(text, x, y, quarterTurns * 90.0);
+}
+
+void KeptTextLayouts::DrawOnce(wxDC& dc, const wxString& text, int x, int y)
+{
+    dc.DrawText(text, x, y);
 }
 
 std::size_t KeptTextLayouts::GetCount() const

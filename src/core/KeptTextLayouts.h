@@ -42,9 +42,19 @@ public:
 
     // dc.GetTextExtent(text) in the dc's font.
     wxSize Measure(wxDC& dc, const wxString& text);
+    // The same for a text that is measured once and not drawn from here (a
+    // page of a long list, each value new): laid out in the one layout all
+    // such texts share, so that it costs no layout of its own and pushes
+    // none of the kept ones out.
+    wxSize MeasureOnce(wxDC& dc, const wxString& text);
     // dc.DrawRotatedText(text, x, y, quarterTurns * 90) in the dc's font and
     // text colour; the dc's bounding box stays as it was.
     void Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns);
+    // The same, level, for a text drawn once: from the shared layout of the
+    // texts measured once, which is laid out again only when it does not
+    // hold that text in that font already (a text drawn right after its
+    // MeasureOnce is laid out once for both). Nothing is kept.
+    void DrawOnce(wxDC& dc, const wxString& text, int x, int y);
 
     std::size_t GetCount() const;
     void Clear();

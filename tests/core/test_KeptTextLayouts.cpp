@@ -136,6 +136,26 @@ wxImage DrawnFromLayouts(KeptTextLayouts& layouts, Context context, const std::v
     return canvas.Image();
 }
 
+// The same texts measured and drawn once, from the shared layout (the
+// turned ones from kept layouts).
+wxImage DrawnOnce(KeptTextLayouts& layouts, Context context, const std::vector<Text>& texts,
+                  std::vector<wxSize>& extents)
+{
+    Canvas canvas(300, 230);
+    Prepare(canvas.dc(), context);
+    for (const Text& t : texts)
+    {
+        canvas.dc().SetFont(GuiFont(t.points, t.weight));
+        canvas.dc().SetBackgroundMode(t.background);
+        extents.push_back(layouts.MeasureOnce(canvas.dc(), t.text));
+        if (t.turns == 0)
+            layouts.DrawOnce(canvas.dc(), t.text, t.at.x, t.at.y);
+        else
+            layouts.Draw(canvas.dc(), t.text, t.at.x, t.at.y, t.turns);
+    }
+    return canvas.Image();
+}
+
 // The number of pixels that differ, and where the first one is.
 int DifferentPixels(const wxImage& a, const wxImage& b, wxPoint& first)
 {
@@ -174,11 +194,13 @@ wxImage ExpectSameAsTheDc(KeptTextLayouts& layouts, Context context)
     std::vector<wxSize> expectedExtents;
     const wxImage expected = DrawnByTheDc(context, texts, expectedExtents);
     EXPECT_GT(InkBox(expected, wxRect(0, 0, 300, 230)).width, 200) << "the texts were drawn";
-    for (const char* pass : {"made or updated", "kept"})
+    for (const char* pass : {"made or updated", "kept", "once"})
     {
         SCOPED_TRACE(pass);
         std::vector<wxSize> extents;
-        ExpectSamePixels(expected, DrawnFromLayouts(layouts, context, texts, extents));
+        const bool once = std::strcmp(pass, "once") == 0;
+        ExpectSamePixels(expected, once ? DrawnOnce(layouts, context, texts, extents)
+                                        : DrawnFromLayouts(layouts, context, texts, extents));
         for (std::size_t i = 0; i < texts.size(); ++i)
             EXPECT_EQ(extents[i], expectedExtents[i]) << texts[i].what;
     }
@@ -345,8 +367,9 @@ TEST_F(KeptTextLayoutsTest, EachDrawingThreadKeepsLayoutsOfItsOwn)
 }
 
 // Interface texts of every kind (the import grid's cells) in fonts of every
-// family, style and size, against the context's own measurement; lines and
-// empty texts are the context's to measure.
+// family, style and size, against the context's own measurement, kept or
+// measured once in the shared layout; lines and empty texts are the
+// context's to measure.
 TEST_F(KeptTextLayoutsTest, MeasureEveryFontAndTextAsTheDeviceContext)
 {
     const wxFont normal(GuiFontDescription());
@@ -357,6 +380,8 @@ TEST_F(KeptTextLayoutsTest, MeasureEveryFontAndTextAsTheDeviceContext)
         normal.Scaled(1.7f),
         wxFont(wxFontInfo(7).Family(wxFONTFAMILY_TELETYPE)),
         wxFont(wxFontInfo(13).Family(wxFONTFAMILY_ROMAN)),
+        normal.Underlined(),
+        normal.Strikethrough(),
     };
     const std::vector<wxString> texts = {
         wxS("1"),
@@ -383,8 +408,23 @@ TEST_F(KeptTextLayoutsTest, MeasureEveryFontAndTextAsTheDeviceContext)
             for (const wxString& text : texts)
             {
                 canvas.dc().SetFont(font);
-                EXPECT_EQ(layouts.Measure(canvas.dc(), text), canvas.dc().GetTextExtent(text))
+                const wxSize expected = canvas.dc().GetTextExtent(text);
+                EXPECT_EQ(layouts.Measure(canvas.dc(), text), expected)
                     << font.GetNativeFontInfoDesc() << " '" << text << "'";
+                EXPECT_EQ(layouts.MeasureOnce(canvas.dc(), text), expected)
+                    << "once: " << font.GetNativeFontInfoDesc() << " '" << text << "'";
             }
     EXPECT_EQ(layouts.GetCount(), fonts.size() * (texts.size() - 2)) << "one layout a font and line";
+
+    // Measured once, in fonts and texts met for the first time, nothing is
+    // kept; the shared layout follows every change of font.
+    KeptTextLayouts once;
+    for (const wxFont& font : fonts)
+        for (const wxString& text : texts)
+        {
+            canvas.dc().SetFont(font);
+            EXPECT_EQ(once.MeasureOnce(canvas.dc(), text), canvas.dc().GetTextExtent(text))
+                << font.GetNativeFontInfoDesc() << " '" << text << "'";
+        }
+    EXPECT_EQ(once.GetCount(), 0u);
 }

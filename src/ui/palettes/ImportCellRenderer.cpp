@@ -2,6 +2,18 @@
 
 #include "KeptTextLayouts.h"
 
+#include <wx/dc.h>
+
+namespace
+{
+
+// The room the grid leaves between a cell's inner edge and its text.
+constexpr int TextMargin = 1;
+
+bool IsOneLine(const wxString& value) { return !value.empty() && value.find('\n') == wxString::npos; }
+
+} // namespace
+
 ImportCellRenderer::ImportCellRenderer(const wxGridTableBase* table) : records(table) {}
 
 wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
@@ -22,11 +34,18 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
         }
     }
     wxSize size;
-    if (!value.empty() && value.find('\n') == wxString::npos)
+    if (IsOneLine(value))
     {
         // One line, in the cell's font, as the plain renderer measures it.
-        dc.SetFont(attr.GetFont());
-        size = KeptTextLayouts::OfThisThread().Measure(dc, value);
+        // The grid hands every cell the same context: a font set already
+        // is not set again, which would make the context's font anew.
+        const wxFont font = attr.GetFont();
+        if (!dc.GetFont().IsSameAs(font))
+            dc.SetFont(font);
+        // A page's values are new to the layouts and each is measured once
+        // in a refresh, or at a repaint right before it is drawn: none is
+        // kept.
+        size = KeptTextLayouts::OfThisThread().MeasureOnce(dc, value);
         if (remember)
             ++laidOut;
     }
@@ -37,6 +56,62 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
     if (cell)
         *cell = size;
     return size;
+}
+
+void ImportCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rectCell, int row,
+                              int col, bool isSelected)
+{
+    const wxString value = grid.GetCellValue(row, col);
+    wxRect rect = rectCell;
+    rect.Inflate(-1);
+    // The measure sets the cell's font, as the plain renderer's does.
+    const wxSize size = IsOneLine(value) ? GetBestSize(grid, attr, dc, row, col) : wxDefaultSize;
+    if (size == wxDefaultSize || !DrawsAsClipped(grid, attr, rectCell, row, col, size.x))
+    {
+        wxGridCellStringRenderer::Draw(grid, attr, dc, rectCell, row, col, isSelected);
+        return;
+    }
+    wxGridCellRenderer::Draw(grid, attr, dc, rectCell, row, col, isSelected);
+    SetTextColoursAndFont(grid, attr, dc, isSelected);
+    int hAlign = wxALIGN_LEFT;
+    int vAlign = wxALIGN_TOP;
+    attr.GetAlignment(&hAlign, &vAlign);
+    int x = rect.x + TextMargin;
+    if (hAlign == wxALIGN_RIGHT)
+        x = rect.x + rect.width - size.x - TextMargin;
+    else if (hAlign == wxALIGN_CENTRE)
+        x = rect.x + (rect.width - size.x) / 2;
+    int y = rect.y + TextMargin;
+    if (vAlign == wxALIGN_BOTTOM)
+        y = rect.y + rect.height - size.y - TextMargin;
+    else if (vAlign == wxALIGN_CENTRE)
+        y = rect.y + (rect.height - size.y) / 2;
+    wxDCClipper clip(dc, rect);
+    KeptTextLayouts::OfThisThread().DrawOnce(dc, value, x, y);
+    ++drawn;
+}
+
+bool ImportCellRenderer::DrawsAsClipped(wxGrid& grid, const wxGridCellAttr& attr, const wxRect& rectCell, int row,
+                                        int col, int width)
+{
+    // A shortening mode rewrites even some texts that fit (outer spaces).
+    const wxGridFitMode fit = attr.GetFitMode();
+    if (!fit.IsClip() && !fit.IsOverflow())
+        return false;
+    if (width <= rectCell.width - 2 || fit.IsClip())
+        return true;
+    int rows = 0;
+    int cols = 0;
+    attr.GetSize(&rows, &cols);
+    if (rows != 1 || cols != 1)
+        return false;
+    // Overflowing text runs on over the empty cells to its right; where
+    // the next cell holds a value it is clipped at its own. The last
+    // column's overflow is left to the plain renderer.
+    if (width <= rectCell.width)
+        return true;
+    wxGridTableBase* table = grid.GetTable();
+    return table && col + 1 < grid.GetNumberCols() && !table->IsEmptyCell(row, col + 1);
 }
 
 wxSize* ImportCellRenderer::RememberedCell(const wxGrid& grid, int row, int col)

@@ -7,11 +7,12 @@
 // runs each distinct value of the records is measured once and its size is
 // remembered until the refresh ends; so is each cell's size, which spares
 // the later fits of the refresh reading and looking up the value again.
-// Every one-line value, in a refresh or
-// when a cell is drawn, is measured through the kept text layouts, which
-// give the device context's sizes without laying the text out each time;
-// other values are measured by the plain renderer. Drawing is the plain
-// string renderer's.
+// Every one-line value is measured through the shared layout of the text
+// layouts, which gives the device context's sizes: a page's values are new
+// and each is measured once in a refresh, or once at a repaint right before
+// it is drawn, and keeping a layout for each would push every other kept
+// layout out (and drop them all, at a cost, every few pages). Other values
+// are measured by the plain renderer.
 
 #include <unordered_map>
 #include <vector>
@@ -25,6 +26,13 @@ public:
     // headers on a scratch table in another font.
     explicit ImportCellRenderer(const wxGridTableBase* records);
 
+    // A one-line value that fits its cell, or is clipped at its edge, is
+    // drawn from the shared layout its measure left it in, where the plain
+    // renderer measures it twice more and lays it out once more to draw it;
+    // anything else (a value overflowing into empty cells, a shortened one)
+    // is drawn by the plain renderer. Both draw the same pixels.
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override;
     wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
     int GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int width) override;
     int GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int height) override;
@@ -37,10 +45,17 @@ public:
     bool IsRemembering() const { return depth > 0; }
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
-    // How many of those the kept text layouts measured.
+    // How many of those the text layouts measured.
     std::size_t LaidOutCount() const { return laidOut; }
+    // How many cells it drew from the layouts since it was made.
+    std::size_t DrawnCount() const { return drawn; }
 
 private:
+    // The plain renderer draws a value of that width in the cell, clipped
+    // at the cell's inner edge where it is wider: neither overflowing into
+    // the cells beside it nor shortened.
+    static bool DrawsAsClipped(wxGrid& grid, const wxGridCellAttr& attr, const wxRect& rectCell, int row, int col,
+                               int width);
     // The remembered size of a cell of the records, (-1, -1) until measured;
     // null for a cell outside the grid.
     wxSize* RememberedCell(const wxGrid& grid, int row, int col);
@@ -52,6 +67,7 @@ private:
     int cellRows = 0;
     int cellCols = 0;
     std::size_t laidOut = 0;
+    std::size_t drawn = 0;
 };
 
 // Keeps the renderer remembering for one scope.

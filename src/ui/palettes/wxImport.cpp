@@ -15,6 +15,8 @@
 #include "MessageText.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
+#include "PaletteGlobals.h"
+#include "PanelPlacement.h"
 #include "SourceCheckEngine.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -249,6 +251,31 @@ wxImport::wxImport(wxWindow* parent, const wxString& title, const wxString& name
             button->Bind(wxEVT_UPDATE_UI, &wxImport::OnUpdateButtonUI, this);
     RestorePlacement(true);
     layoutPending = true;
+}
+
+void wxImport::RestorePlacement(bool recompute)
+{
+    // The grid's minimum height is far beyond any screen, so that the grid
+    // takes every pixel the palette has; a desktop that bounds a window by
+    // its screen keeps the palette on it. Ours does not: the palette would
+    // grow as tall as the grid's minimum, its record buttons out of sight
+    // and every row drawn at each repaint. So the palette is bounded by the
+    // work area it is restored into and, floating, kept inside it.
+    CProstredi* owner = Palettes.controller;
+    const int found = owner ? owner->panelplacements.FindPanelPlacement(GetPanelName()) : -1;
+    const wxRect area = found >= 0 ? GetDisplayAreaForRect(owner->panelplacements.At(size_t(found)).rect)
+                                   : GetDisplayAreaOfWindow(this);
+    maxHeight = area.height;
+    wxResPanel::RestorePlacement(recompute);
+    if (dockState != DockState::Floating)
+        return;
+    wxRect placed = GetRect();
+    ClampRectToDisplay(placed);
+    if (placed.GetPosition() != GetPosition())
+    {
+        Move(placed.GetPosition());
+        targetPos = placed.GetPosition();
+    }
 }
 
 wxImport::~wxImport()

@@ -102,6 +102,9 @@ public:
     void OnToggleFit(wxCommandEvent& event);
     void OnUpdateButtonUI(wxUpdateUIEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event) override;
+    // The framework's placement, bounded by the work area the palette is
+    // restored into and kept inside it.
+    void RestorePlacement(bool recompute) override;
 
     // ---- the table area ----
     // Shows the current page with fitted columns (skipped while the table

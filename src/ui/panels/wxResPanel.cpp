@@ -624,6 +624,15 @@ void wxResPanel::RestorePlacement(bool recompute)
     wxSize owner(0, 0);
     wxSize size;
     const wxSize decoration = GetSize() - GetPaletteClientSize();
+    // The content is measured within the display area; within the height
+    // bound too, less the frame, where the palette has one.
+    const auto contentLimit = [this, &decoration](const wxRect& area)
+    {
+        wxSize limit = area.GetSize();
+        if (maxHeight > 0)
+            limit.y = std::max(1, std::min(limit.y, maxHeight - decoration.y));
+        return limit;
+    };
     if (found >= 0)
     {
         const PozicePanelu& record = controller->panelplacements.At(size_t(found));
@@ -635,7 +644,7 @@ void wxResPanel::RestorePlacement(bool recompute)
         owner = record.ownerSize;
         contentPanel->SetSizeState(state);
         const wxRect area = GetDisplayAreaForRect(rect);
-        contentPanel->MeasureSizes(area.GetSize(), recompute, false);
+        contentPanel->MeasureSizes(contentLimit(area), recompute, false);
         const wxSize stateSize = contentPanel->GetStateSize(state);
         size = wxSize(
             std::max(std::min(rect.width, area.width), stateSize.x + 2 * Palettes.frameBorder),
@@ -647,8 +656,15 @@ void wxResPanel::RestorePlacement(bool recompute)
         contentPanel->SetSizeState(SizeState::Normal);
         contentPanel->SetExpanded(false, nullptr);
         contentPanel->UpdateExpandButtonBitmaps();
-        contentPanel->MeasureSizes(area.GetSize(), recompute, false);
+        contentPanel->MeasureSizes(contentLimit(area), recompute, false);
         size = wxSize(minWidth, minHeight);
+    }
+    // A palette bounded in height is no taller than its bound, whatever its
+    // content asks for.
+    if (maxHeight > 0)
+    {
+        size.y = std::min(size.y, maxHeight);
+        minHeight = std::min(minHeight, maxHeight);
     }
     shownMinSize = size;
     contentPanel->SetBuilding(false);
@@ -711,6 +727,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
         const wxRect bounds = GetDisplayRectList().empty() ? wxRect() : GetDisplayBounds();
         rect.width = std::min(rect.width, bounds.width);
         rect.height = std::min(rect.height, bounds.height);
+        if (maxHeight > 0)
+            rect.height = std::min(rect.height, maxHeight);
 
         SetDockingAllowed(this, floatingOnly == 0);
         RemovePanelFromDockLists(this);
@@ -778,6 +796,8 @@ void wxResPanel::RestoreState(bool recompute, const wxPoint&)
         int height = minHeight;
         if (storedMinHeight > height && !IsMinimised(contentPanel))
             height = storedMinHeight;
+        if (maxHeight > 0)
+            height = std::min(height, maxHeight);
         SetSize(minWidth, height);
         CentreOnScreen(wxBOTH);
         floatingOnly = IsFloatingByDefault(GetPanelName()) ? 1 : 0;

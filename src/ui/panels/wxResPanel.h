@@ -96,8 +96,8 @@ public:
     const wxString& GetResizeCursorName() const { return cursorName; }
 
     wxPanel* gripPanel = nullptr;
-    // Upper bound of the frame height while resizing and of the minimum
-    // sizes; 0 or less: none.
+    // Upper bound of the frame height while resizing, of the minimum sizes
+    // and of the size RestorePlacement gives; 0 or less: none.
     int maxHeight = -1;
     // Paces the frame changes of a mouse resize (one shot of 20 ms).
     wxTimer resizeTimer;

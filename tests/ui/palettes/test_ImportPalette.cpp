@@ -16,6 +16,7 @@
 #include "ImportCellRenderer.h"
 #include "ImportFile.h"
 #include "ImportTable.h"
+#include "KeptTextLayouts.h"
 #include "KitState.h"
 #include "ModalRunner.h"
 #include "NavigatorPictures.h"
@@ -43,6 +44,8 @@
 #include <wx/choice.h>
 #include <wx/fontenc.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/stattext.h>
@@ -526,6 +529,81 @@ TEST_F(ImportPaletteTest, RecordButtonsShowTheTangoArrows)
     }
 }
 
+// The grid asks for a minimum height of 10,000 pixels so that it takes the
+// palette's whole height; the palette, opened fresh or from a stored
+// rectangle reaching below the display, still fits the display's work area
+// with its minimum, its record buttons lie in its visible client area, and
+// the grid scrolls its rows instead of growing to them.
+TEST_F(ImportPaletteTest, ThePaletteFitsTheWorkAreaWithItsRecordButtonsInSight)
+{
+    const wxString path = Write("long.csv", Lines(1200, 3));
+    struct Case
+    {
+        const char* what;
+        bool stored;
+        wxRect rect;
+    };
+    const Case cases[] = {
+        {"opened without a stored placement", false, wxRect()},
+        {"a stored rectangle reaching far below the display", true, wxRect(200, 300, 600, 2500)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.stored)
+        {
+            palette->Destroy();
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+            controller->panelplacements.SetPanelPlacement(wxS("import"), c.rect, DockState::Floating,
+                                                          SizeState::Normal, 0, false, 0, -1, wxSize());
+            palette = BuildImportPalette(window.frame, controller.get(), 7);
+        }
+        // The controller's window has not finished starting: the palette is
+        // shown here as it is once it has.
+        palette->Show();
+        const int screen = wxDisplay::GetFromWindow(palette);
+        const wxRect area = wxDisplay(screen == wxNOT_FOUND ? 0 : screen).GetClientArea();
+        const wxRect frame = palette->GetRect();
+        EXPECT_TRUE(area.Contains(frame)) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+        EXPECT_LE(palette->GetMinSize().y, area.height);
+        EXPECT_LE(palette->GetMinSize().x, area.width);
+
+        Choose(path);
+        UpdatePass();
+        // Where a control lies in the frame, from the offsets of its parents
+        // (the X server reports screen positions only after it moved them).
+        const auto inFrame = [this](wxWindow* control) {
+            wxPoint at;
+            for (wxWindow* w = control; w && w != palette; w = w->GetParent())
+                at += w->GetPosition();
+            return wxRect(at, control->GetSize());
+        };
+        const wxRect content = inFrame(palette->GetTPanel());
+        for (int id : {wxImport::FirstPageId, wxImport::PreviousPageId, wxImport::NextPageId, wxImport::LastPageId})
+        {
+            wxWindow* button = palette->FindWindow(id);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->IsShownOnScreen()) << id;
+            const wxRect place = inFrame(button);
+            EXPECT_TRUE(content.Contains(place)) << id << " at " << place.y << " below " << content.GetBottom();
+            EXPECT_TRUE(area.Contains(wxRect(palette->GetPosition() + place.GetPosition(), place.GetSize())))
+                << id << " on the screen at " << palette->GetPosition().y + place.y;
+        }
+
+        // A page of 500 rows scrolls: the last row is out of sight until
+        // the last page brings it in.
+        wxGrid* grid = palette->GetGrid();
+        ASSERT_EQ(grid->GetNumberRows(), 500);
+        EXPECT_LT(grid->GetSize().y, area.height);
+        EXPECT_TRUE(grid->IsVisible(0, 0, false));
+        EXPECT_FALSE(grid->IsVisible(499, 0, false));
+        Press(wxImport::LastPageId);
+        EXPECT_TRUE(grid->IsVisible(499, 0, false));
+        EXPECT_FALSE(grid->IsVisible(0, 0, false));
+    }
+}
+
 TEST_F(ImportPaletteTest, LineFeedsInsideValuesShowAsPilcrows)
 {
     // Records end at "#", so a line feed is part of a value.
@@ -613,7 +691,7 @@ TEST_F(ImportPaletteTest, ARefreshMeasuresEachValueOnceAndSizesTheGridAsWithoutR
     EXPECT_GT(measuredEveryTime[1], measuredEveryTime[0]);
 }
 
-TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
+TEST_F(ImportPaletteTest, TheSharedLayoutSizesEveryCellAsTheGridMeasuresIt)
 {
     // Records end at "#": accents, a line feed shown as a pilcrow, empty
     // fields, wide and narrow letters, right-to-left and CJK text, a
@@ -678,6 +756,94 @@ TEST_F(ImportPaletteTest, TheKeptLayoutSizesEveryCellAsTheGridMeasuresIt)
     EXPECT_EQ(cells->LaidOutCount(), 13u);
     grid->AutoSize();
     EXPECT_EQ(gridSizes(), fittedByTheGrid);
+}
+
+// A cell drawn by the palette's renderer shows the pixels the toolkit's
+// string renderer draws, for every alignment, selected or not, whether the
+// value fits, is clipped or overflows.
+TEST_F(ImportPaletteTest, CellsAreDrawnAsTheStringRendererDrawsThem)
+{
+    File().SetRecordDelimiter(wxS("#"), false, false);
+    Choose(Write("cells.csv", "r1f1;\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88;"
+                              "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 42#"
+                              "WWWWWWWWWWWWWWWWWWWWWWWW;two\nlines;  spaced  #"
+                              "WWWWWWWWWWWWWWWWWWWWWWWW;;WWWWWWWWWWWWWWWWWWWWWWWW#"));
+    wxGrid* grid = palette->GetGrid();
+    ImportCellRenderer* cells = palette->GetCellRenderer();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    ASSERT_EQ(grid->GetNumberCols(), 3);
+    wxGridCellStringRenderer plain;
+    const wxRect cellRect(3, 4, 130, 30);
+    // Values of a page are drawn once: the layouts kept for other texts
+    // stay as they are.
+    const std::size_t kept = KeptTextLayouts::OfThisThread().GetCount();
+    const auto drawn = [&](wxGridCellRenderer& renderer, int row, int col, int h, int v, bool selected,
+                           const wxGridFitMode& fit) {
+        wxBitmap bitmap(140, 40, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            // The grid's defaults, as a cell without attributes of its own
+            // has them.
+            const wxGridCellAttrPtr attr(new wxGridCellAttr(grid->GetDefaultCellTextColour(),
+                                                            grid->GetDefaultCellBackgroundColour(),
+                                                            grid->GetDefaultCellFont(), h, v));
+            attr->SetFitMode(fit);
+            renderer.Draw(*grid, *attr, dc, cellRect, row, col, selected);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const int horizontal[] = {wxALIGN_LEFT, wxALIGN_CENTRE, wxALIGN_RIGHT};
+    const int vertical[] = {wxALIGN_TOP, wxALIGN_CENTRE, wxALIGN_BOTTOM};
+    struct Cell
+    {
+        int row;
+        int col;
+        bool fits;
+        // The value is wider and the next cell holds a value: it cannot
+        // run on.
+        bool stopped;
+    };
+    // Accents, right-to-left text, outer spaces and a pilcrow fit their
+    // cell. A row of capitals is wider: clipped at a cell that holds a
+    // value; running on over an empty cell, or from the last column, it is
+    // the string renderer's, and so is every value the cell would shorten.
+    const Cell cases[] = {{0, 0, true, false},  {0, 1, true, false},  {0, 2, true, false},
+                          {1, 1, true, false},  {1, 2, true, false},  {1, 0, false, true},
+                          {2, 0, false, false}, {2, 2, false, false}};
+    const wxGridFitMode modes[] = {grid->GetDefaultCellFitMode(), wxGridFitMode::Clip(), wxGridFitMode::Ellipsize()};
+    ASSERT_TRUE(modes[0].IsOverflow());
+    for (const Cell& c : cases)
+        for (const wxGridFitMode& fit : modes)
+            for (int h : horizontal)
+                for (int v : vertical)
+                    for (bool selected : {false, true})
+                    {
+                        SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.col << " align " << h << "/"
+                                                        << v << " fit " << (fit.IsClip() ? "clip" : fit.IsOverflow() ? "overflow" : "ellipsize")
+                                                        << (selected ? " selected" : ""));
+                        const wxImage expected = drawn(plain, c.row, c.col, h, v, selected, fit);
+                        const std::size_t before = cells->DrawnCount();
+                        const wxImage actual = drawn(*cells, c.row, c.col, h, v, selected, fit);
+                        const bool fromLayouts =
+                            fit.IsClip() || (fit.IsOverflow() && (c.fits || c.stopped));
+                        EXPECT_EQ(cells->DrawnCount() - before, fromLayouts ? 1u : 0u);
+                        ASSERT_EQ(expected.GetSize(), actual.GetSize());
+                        const std::size_t bytes =
+                            3u * static_cast<std::size_t>(expected.GetWidth() * expected.GetHeight());
+                        EXPECT_TRUE(std::equal(expected.GetData(), expected.GetData() + bytes, actual.GetData()));
+                    }
+    EXPECT_EQ(KeptTextLayouts::OfThisThread().GetCount(), kept);
+    // The text is there to compare: dark pixels inside the cell.
+    const wxImage text = drawn(*cells, 0, 0, wxALIGN_LEFT, wxALIGN_TOP, false, modes[0]);
+    int dark = 0;
+    for (int y = cellRect.y; y < cellRect.GetBottom(); ++y)
+        for (int x = cellRect.x; x < cellRect.GetRight(); ++x)
+            dark += text.GetRed(x, y) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 10);
 }
 
 TEST_F(ImportPaletteTest, EqualSettingsOnAnotherImpositionRebuildNothing)

@@ -85,6 +85,21 @@ public:
     }
 };
 
+// A palette whose content asks for more height than any display has.
+class TallPalette : public wxResPanel
+{
+public:
+    TallPalette(wxWindow* parent, const wxString& name, CProstredi* controller, int bound)
+        : wxResPanel(parent, 3607, "Tall", name, wxString(), nullptr, DockState::Floating, controller,
+                     ContentFlag::Minimise | ContentFlag::Close, false, 0, true)
+    {
+        auto* tall = new wxPanel(GetTPanel());
+        tall->SetMinSize(wxSize(200, 5000));
+        AddItem(tall, 1, wxALL | wxEXPAND, false, false, 7, 0, int(0x80000000u), false, false);
+        maxHeight = bound;
+    }
+};
+
 wxMouseEvent Mouse(wxEventType type, wxWindow* source, const wxPoint& position, bool leftDown)
 {
     wxMouseEvent event(type);
@@ -654,6 +669,46 @@ TEST_F(ResPanelTest, ARecordRestoresTheRectangleDockStateAndSizeState)
         EXPECT_EQ(RectOf(palette), c.expected);
         EXPECT_EQ(palette->targetPos, c.expected.GetPosition());
         EXPECT_EQ(palette->GetMinSize(), minimum) << "the restored size is no minimum";
+        Palettes.closing = true;
+        delete palette;
+        Palettes.closing = false;
+    }
+}
+
+// A palette bounded in height is restored no taller than its bound, with
+// its minimum within it too, however much its content or its record asks
+// for; unbounded, the same content makes it as tall as it asks.
+TEST_F(ResPanelTest, AHeightBoundLimitsTheRestoredSizeAndMinimum)
+{
+    const int bound = 700;
+    struct Case
+    {
+        const char* what;
+        bool record;
+        int maxHeight;
+    };
+    const Case cases[] = {
+        {"bounded, no record", false, bound},
+        {"bounded, a record far taller", true, bound},
+        {"unbounded, no record", false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.record)
+            controller.panelplacements.SetPanelPlacement("tall", wxRect(100, 60, 400, 3000), DockState::Floating,
+                                                         SizeState::Normal, 0, false, 0, -1, wxSize());
+        auto* palette = new TallPalette(host.get(), c.record ? "tall" : "tall-new", &controller, c.maxHeight);
+        palette->RestorePlacement(true);
+        EndPanelFades();
+        if (c.maxHeight > 0)
+        {
+            EXPECT_EQ(palette->GetSize().y, bound);
+            EXPECT_LE(palette->GetMinSize().y, bound);
+            EXPECT_LE(palette->shownMinSize.y, bound);
+        }
+        else
+            EXPECT_GT(palette->GetSize().y, 1024) << "nothing but the bound limits it";
         Palettes.closing = true;
         delete palette;
         Palettes.closing = false;
