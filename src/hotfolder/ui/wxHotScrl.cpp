@@ -230,9 +230,13 @@ wxStaticText* wxHotScrl::MakeTextCell(int id, const wxString& text, const wxColo
 
 void wxHotScrl::ConnectCell(wxWindow* cell, bool textCell)
 {
-    cell->Bind(wxEVT_RIGHT_DOWN, &wxHotScrl::OnCellRightDown, this);
+    // Functors, not the list's member functions: each member-function
+    // binding is recorded with the list, and looking through that record
+    // for every new one made the list's building grow with the square of
+    // its rows. The cells are the list's children and go before it.
+    cell->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) { OnCellRightDown(event); });
     if (textCell)
-        cell->Bind(wxEVT_LEFT_DOWN, &wxHotScrl::OnCellLeftDown, this);
+        cell->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { OnCellLeftDown(event); });
 }
 
 void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAction,
@@ -290,9 +294,9 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     ConnectCell(row.active, false);
     ConnectCell(row.action, false);
     ConnectCell(row.remove, false);
-    row.action->Bind(wxEVT_CHECKBOX, &wxHotScrl::OnActionClick, this);
-    row.dataFile->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
-    row.xml->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
+    row.action->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnActionClick(event); });
+    for (wxWindow* noted : {static_cast<wxWindow*>(row.dataFile), static_cast<wxWindow*>(row.xml)})
+        noted->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { OnCellMotion(event); });
 
     if (m_heightCellKind == 0)
     {
