@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -290,15 +291,36 @@ namespace
 constexpr char TickClass[] = "vlx-icon-tick";
 constexpr char TickIcon[] = "object-select-symbolic";
 
+// Whether the theme is one the toolkit brings along, whose checked box is a
+// coloured square with a recoloured tick: another theme may draw the whole
+// box as its picture, which a tick alone would not replace.
+bool BuiltInThemeInUse()
+{
+    std::string theme;
+    if (const char* forced = std::getenv("GTK_THEME"))
+        theme = forced;
+    else if (GtkSettings* settings = gtk_settings_get_default())
+    {
+        gchar* name = nullptr;
+        g_object_get(settings, "gtk-theme-name", &name, nullptr);
+        if (name != nullptr)
+            theme = name;
+        g_free(name);
+    }
+    // "Adwaita", "Adwaita-dark", "Adwaita:dark", "HighContrastInverse".
+    return theme.rfind("Adwaita", 0) == 0 || theme.rfind("HighContrast", 0) == 0;
+}
+
 // Installs the screen's rule for the boxes of the tick class once; false
-// while the icon theme has no tick.
+// while the theme is another one or the icon theme has no tick.
 bool InstallIconThemeTick()
 {
     static bool installed = false;
     if (installed)
         return true;
     GdkScreen* screen = gdk_screen_get_default();
-    if (screen == nullptr || !gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), TickIcon))
+    if (screen == nullptr || !BuiltInThemeInUse() ||
+        !gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), TickIcon))
         return false;
     const std::string css = std::string("checkbutton.") + TickClass + " check:checked { -gtk-icon-source: -gtk-icontheme(\"" +
                             TickIcon + "\"); }";
