@@ -304,7 +304,9 @@ void wxHot::RefreshList(bool resetSelection)
     const int anchor = m_list->GetAnchor();
     const int rows = m_list->GetRowCount();
     const wxPoint view = m_list->GetViewStart();
-    m_list->Freeze();
+    // Not frozen: the toolkit draws the changes together at its next frame
+    // anyway, and freezing the list freezes and thaws each of its hundreds
+    // of cells one by one.
     if (resetSelection)
         m_list->DeselectAll();
     int row = 0;
@@ -333,7 +335,6 @@ void wxHot::RefreshList(bool resetSelection)
     if (m_list->GetRowCount() == rows)
         m_list->SetAnchor(anchor);
     m_list->Scroll(view);
-    m_list->Thaw();
     m_list->Refresh();
 }
 

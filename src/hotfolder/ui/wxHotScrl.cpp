@@ -3,6 +3,7 @@
 #include "Casovac.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "HotFolderData.h"
 #include "TextTable.h"
 #include "ZobrBarvy.h"
@@ -173,9 +174,13 @@ void wxHotScrl::UpdateRow(int row, const wxString& path, bool active, bool ready
     if (row < 0 || row >= GetRowCount())
         return;
     const HotRow& cells = m_rows[static_cast<std::size_t>(row)];
-    const auto setText = [](wxStaticText* cell, const wxString& text) {
-        if (cell->GetLabel() != text)
-            cell->SetLabel(text);
+    const auto setText = [this](wxStaticText* cell, const wxString& text) {
+        if (cell->GetLabel() == text)
+            return;
+        cell->SetLabel(text);
+        // The labels do not size themselves: the list lays them out anew.
+        cell->SetMinSize(TextCellSize(text));
+        cell->InvalidateBestSize();
     };
     setText(cells.path, ShownPath(path));
     setText(cells.dataFile, needsDataFile ? GetTextForKey("HOT/DATAFILEREQUIRED") : wxString());
@@ -190,18 +195,48 @@ void wxHotScrl::UpdateRow(int row, const wxString& path, bool active, bool ready
         cells.action->SetValue(hasAction);
 }
 
-wxStaticText* wxHotScrl::MakeTextCell(int id, const wxString& text)
+wxSize wxHotScrl::TextCellSize(const wxString& text) const
 {
-    auto* cell = new wxVStaticText(this, id, text);
+    int width = 0;
+    int height = 0;
+    if (!text.empty())
+        GetTextExtent(text, &width, &height);
+    return wxSize(width + m_textCellPad, m_textCellHeight);
+}
+
+wxStaticText* wxHotScrl::MakeTextCell(int id, const wxString& text, const wxColour& foreground,
+                                      const wxColour& background)
+{
+    wxVisualAttributes look;
+    look.font = GetFont();
+    look.colFg = foreground;
+    look.colBg = background;
+    // The first label is measured by the toolkit; every other one by its
+    // text alone, which costs a fraction of the toolkit's measuring.
+    const bool measured = m_textCellHeight > 0 && look.font == m_textCellFont;
+    auto* cell = new wxVStaticText(this, id, text, look, measured ? TextCellSize(text) : wxDefaultSize,
+                                   wxST_NO_AUTORESIZE);
+    if (!measured)
+    {
+        const wxSize best = cell->GetBestSize();
+        m_textCellFont = look.font;
+        m_textCellHeight = best.y;
+        m_textCellPad = std::max(0, best.x - TextCellSize(text).x);
+        cell->SetMinSize(best);
+    }
     m_grid->Add(cell, 0, wxALIGN_CENTER_VERTICAL | wxALIGN_LEFT | wxALL, m_cellBorder);
     return cell;
 }
 
 void wxHotScrl::ConnectCell(wxWindow* cell, bool textCell)
 {
-    cell->Bind(wxEVT_RIGHT_DOWN, &wxHotScrl::OnCellRightDown, this);
+    // Functors, not the list's member functions: each member-function
+    // binding is recorded with the list, and looking through that record
+    // for every new one made the list's building grow with the square of
+    // its rows. The cells are the list's children and go before it.
+    cell->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) { OnCellRightDown(event); });
     if (textCell)
-        cell->Bind(wxEVT_LEFT_DOWN, &wxHotScrl::OnCellLeftDown, this);
+        cell->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) { OnCellLeftDown(event); });
 }
 
 void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAction,
@@ -211,11 +246,16 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
         return;
     const int i = GetRowCount();
     HotRow row;
-    row.path = MakeTextCell(PathBase + i, ShownPath(path));
-    row.path->SetForegroundColour(ready ? *wxBLACK : wxColour(255, 0, 0));
+    // Even rows' cells are made with the row's colour: set afterwards, each
+    // colour would restyle every cell once more.
+    const wxColour background = i % 2 == 0 ? EvenRowColour : wxColour();
+    row.path = MakeTextCell(PathBase + i, ShownPath(path), ready ? *wxBLACK : wxColour(255, 0, 0),
+                            background);
     row.dataFile = MakeTextCell(DataFileBase + i,
-                                needsDataFile ? GetTextForKey("HOT/DATAFILEREQUIRED") : wxString());
-    row.xml = MakeTextCell(XmlBase + i, needsXml ? GetTextForKey("HOT/XMLFILEREQUIRED") : wxString());
+                                needsDataFile ? GetTextForKey("HOT/DATAFILEREQUIRED") : wxString(),
+                                wxColour(), background);
+    row.xml = MakeTextCell(XmlBase + i, needsXml ? GetTextForKey("HOT/XMLFILEREQUIRED") : wxString(),
+                           wxColour(), background);
     const auto box = [&](int id, bool checked) {
         // A box without any label: GTK hides the empty label and then warns
         // about its allocation every time the list scrolls.
@@ -224,6 +264,10 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
         auto* cell = new wxVCheckBox(this, id, " ", wxDefaultPosition, m_boxSize, 0, true);
         if (!m_boxSize.IsFullySpecified())
             m_boxSize = cell->GetBestSize();
+        // Hundreds of boxes change their look together whenever the palette
+        // is shown or disabled: the theme's own tick would be parsed anew
+        // for each of them every time.
+        UseIconThemeTick(cell);
         cell->SetValue(checked);
         m_grid->Add(cell, 0, wxALIGN_CENTER | wxALL, m_cellBorder);
         return cell;
@@ -250,9 +294,9 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
     ConnectCell(row.active, false);
     ConnectCell(row.action, false);
     ConnectCell(row.remove, false);
-    row.action->Bind(wxEVT_CHECKBOX, &wxHotScrl::OnActionClick, this);
-    row.dataFile->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
-    row.xml->Bind(wxEVT_MOTION, &wxHotScrl::OnCellMotion, this);
+    row.action->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnActionClick(event); });
+    for (wxWindow* noted : {static_cast<wxWindow*>(row.dataFile), static_cast<wxWindow*>(row.xml)})
+        noted->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) { OnCellMotion(event); });
 
     if (m_heightCellKind == 0)
     {
@@ -270,9 +314,7 @@ void wxHotScrl::AddRow(const wxString& path, bool active, bool ready, bool hasAc
                      : m_heightCellKind == 3 ? row.remove
                                              : static_cast<wxWindow*>(row.path);
     if (i % 2 == 0)
-        for (wxWindow* cell : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
-                               static_cast<wxWindow*>(row.xml), static_cast<wxWindow*>(row.active),
-                               static_cast<wxWindow*>(row.action)})
+        for (wxWindow* cell : {static_cast<wxWindow*>(row.active), static_cast<wxWindow*>(row.action)})
             cell->SetBackgroundColour(EvenRowColour);
     m_rows.push_back(row);
     m_cellColours.push_back(i % 2 == 0 ? EvenRowColour : wxColour());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/colour.h>
 #include <wx/dnd.h>
 #include <wx/panel.h>
@@ -202,7 +203,11 @@ private:
     friend class HotTarget;
 
     void BuildHeader();
-    wxStaticText* MakeTextCell(int id, const wxString& text);
+    // A text cell with its colours (an invalid colour: the theme's).
+    wxStaticText* MakeTextCell(int id, const wxString& text, const wxColour& foreground,
+                               const wxColour& background);
+    // The size a text cell wants for a text.
+    wxSize TextCellSize(const wxString& text) const;
     void ConnectCell(wxWindow* cell, bool textCell);
     void UpdateCellBackgrounds();
     bool IsSelected(int row) const;
@@ -256,6 +261,11 @@ private:
     // from the first row's.
     wxSize m_boxSize = wxDefaultSize;
     wxSize m_buttonSize = wxDefaultSize;
+    // The text cells' height and what the toolkit adds to a text's width,
+    // taken from the first cell made with the list's font.
+    int m_textCellHeight = 0;
+    int m_textCellPad = 0;
+    wxFont m_textCellFont;
     std::vector<int> m_mixedEntries;
     // The menu being shown, for the update-UI rules that read its entries.
     wxMenu* m_menu = nullptr;

@@ -51,6 +51,20 @@ wxVStaticText::wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& la
     RegisterWindow(this);
 }
 
+wxVStaticText::wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
+                             const wxVisualAttributes& look, const wxSize& size, long style)
+{
+    // Only the records, before the widget exists: the widget is made with
+    // them, and the inherited font is not applied on top.
+    wxWindowBase::SetFont(look.font);
+    if (look.colFg.IsOk())
+        wxWindowBase::SetForegroundColour(look.colFg);
+    if (look.colBg.IsOk())
+        wxWindowBase::SetBackgroundColour(look.colBg);
+    Create(parent, id, label, wxDefaultPosition, size, style);
+    RegisterWindow(this);
+}
+
 wxVStaticText::~wxVStaticText()
 {
     if (RegistersAlways(this))

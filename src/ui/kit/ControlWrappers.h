@@ -45,6 +45,13 @@ public:
     wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                   long style = 0, const wxString& name = wxStaticTextNameStr);
+    // A label made with its look (font and colours; a colour that is not
+    // valid is the theme's): the widget gets its style once, takes nothing
+    // from its parent and is not measured for the inherited font, which for
+    // hundreds of labels of one list is most of their making. With a full
+    // size the toolkit does not measure the label at all.
+    wxVStaticText(wxWindow* parent, wxWindowID id, const wxString& label,
+                  const wxVisualAttributes& look, const wxSize& size, long style = 0);
     ~wxVStaticText() override;
 };
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <gtk/gtk.h>
 
@@ -281,6 +283,69 @@ bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture)
     // The widget's style keeps its own reference.
     g_object_unref(provider);
     return loaded;
+}
+
+namespace
+{
+
+constexpr char TickClass[] = "vlx-icon-tick";
+constexpr char TickIcon[] = "object-select-symbolic";
+
+// Whether the theme is one the toolkit brings along, whose checked box is a
+// coloured square with a recoloured tick: another theme may draw the whole
+// box as its picture, which a tick alone would not replace.
+bool BuiltInThemeInUse()
+{
+    std::string theme;
+    if (const char* forced = std::getenv("GTK_THEME"))
+        theme = forced;
+    else if (GtkSettings* settings = gtk_settings_get_default())
+    {
+        gchar* name = nullptr;
+        g_object_get(settings, "gtk-theme-name", &name, nullptr);
+        if (name != nullptr)
+            theme = name;
+        g_free(name);
+    }
+    // "Adwaita", "Adwaita-dark", "Adwaita:dark", "HighContrastInverse".
+    return theme.rfind("Adwaita", 0) == 0 || theme.rfind("HighContrast", 0) == 0;
+}
+
+// Installs the screen's rule for the boxes of the tick class once; false
+// while the theme is another one or the icon theme has no tick.
+bool InstallIconThemeTick()
+{
+    static bool installed = false;
+    if (installed)
+        return true;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (screen == nullptr || !BuiltInThemeInUse() ||
+        !gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), TickIcon))
+        return false;
+    const std::string css = std::string("checkbutton.") + TickClass + " check:checked { -gtk-icon-source: -gtk-icontheme(\"" +
+                            TickIcon + "\"); }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr))
+    {
+        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        installed = true;
+    }
+    // The screen holds its own reference while the provider is installed.
+    g_object_unref(provider);
+    return installed;
+}
+
+} // namespace
+
+bool UseIconThemeTick(wxWindow* checkBox)
+{
+    GtkWidget* widget = checkBox ? static_cast<GtkWidget*>(checkBox->GetHandle()) : nullptr;
+    if (widget == nullptr)
+        return false;
+    if (InstallIconThemeTick())
+        gtk_style_context_add_class(gtk_widget_get_style_context(widget), TickClass);
+    return true;
 }
 
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action)

@@ -60,6 +60,16 @@ class wxWindow;
 // draws no picture at all. True when the frame was dropped.
 bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture);
 
+// Gives a check box the tick of the icon theme instead of the theme's own
+// recoloured picture. The toolkit's own themes draw a checked box with a picture
+// that GTK parses anew, as a whole SVG document, every time the box's style
+// changes (shown, window focus, enabled or disabled); a list of hundreds of
+// boxes then spends most of its showing in that parser. The icon theme's
+// tick is looked up once and kept by colour. Nothing changes under a theme
+// other than the toolkit's own, nor when the icon theme has no tick to give.
+// False when the box has no GTK widget.
+bool UseIconThemeTick(wxWindow* checkBox);
+
 // Runs the action once, after GTK has drawn the window for the first time
 // from now on (its "draw" signal; native controls send the toolkit no paint
 // events). The drawing itself goes on unchanged. False when the window has

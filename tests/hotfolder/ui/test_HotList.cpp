@@ -149,14 +149,30 @@ TEST_F(HotListTest, RowsShowTheFoldersWithTheirIdsColoursAndBoxes)
     EXPECT_EQ(m_list->GetRowPitch(), b.heightCell->GetPosition().y - a.heightCell->GetPosition().y);
     EXPECT_GE(m_list->GetRowPitch(), a.heightCell->GetSize().y);
 
-    // Every box and delete button is as large as the toolkit measures it.
-    for (int r = 0; r < m_list->GetRowCount(); ++r)
-        for (wxWindow* cell : {static_cast<wxWindow*>(m_list->GetRow(r).active),
-                               static_cast<wxWindow*>(m_list->GetRow(r).action), m_list->GetRow(r).remove})
+    // Every cell is as large as the toolkit measures it, also a text that a
+    // refresh made longer (the list sizes its labels from their texts).
+    const auto expectMeasuredSizes = [this] {
+        for (int r = 0; r < m_list->GetRowCount(); ++r)
         {
-            EXPECT_GE(cell->GetSize().x, cell->GetBestSize().x) << r;
-            EXPECT_GE(cell->GetSize().y, cell->GetBestSize().y) << r;
+            const HotRow& row = m_list->GetRow(r);
+            for (wxWindow* cell : {static_cast<wxWindow*>(row.path), static_cast<wxWindow*>(row.dataFile),
+                                   static_cast<wxWindow*>(row.xml), static_cast<wxWindow*>(row.active),
+                                   static_cast<wxWindow*>(row.action), row.remove})
+            {
+                // Measured anew, whatever the window remembers.
+                cell->InvalidateBestSize();
+                EXPECT_GE(cell->GetSize().x, cell->GetBestSize().x) << r << " " << cell->GetId();
+                EXPECT_GE(cell->GetSize().y, cell->GetBestSize().y) << r << " " << cell->GetId();
+            }
         }
+    };
+    expectMeasuredSizes();
+    m_list->UpdateRow(2, "/jobs/a much longer folder name than before/", true, true, false, true, true);
+    m_list->FinishRows();
+    EXPECT_EQ(m_list->GetRow(2).path->GetLabel(), "/jobs/a much longer folder name than before");
+    expectMeasuredSizes();
+    m_list->UpdateRow(2, "/", true, true, false, false, false);
+    m_list->FinishRows();
 
     m_list->SetRowReady(1, true);
     m_list->SetRowReady(7, false); // no such row: nothing

@@ -2,15 +2,19 @@
 
 #include "ControlWrappers.h"
 #include "GtkScreen.h"
+#include "ScreenCapture.h"
 #include "YieldUntil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include <gtk/gtk.h>
 
+#include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/imagpng.h>
 
 // The kit's controls enter the register as their kind says and leave it when
 // they are destroyed.
@@ -239,5 +243,48 @@ TEST(ToggleButtonOnScreen, AButtonAsSmallAsItsPictureShowsTheWholePicture)
     });
     EXPECT_EQ(small->GetSize(), wxSize(16, 16));
     EXPECT_EQ(shown, 16 * 16) << "every pixel of the picture";
+    frame->Destroy();
+}
+
+// A checked box given the icon theme's tick still shows a tick on the
+// checked box's colour, about as much of one as the theme's own.
+TEST(CheckBoxOnScreen, TheIconThemesTickShowsOnACheckedBox)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ticks", wxPoint(40, 40), wxSize(200, 100));
+    // Dark, so that only the tick is light.
+    frame->SetBackgroundColour(wxColour(60, 60, 60));
+    auto* own = new wxCheckBox(frame, wxID_ANY, " ", wxPoint(10, 10));
+    auto* icon = new wxCheckBox(frame, wxID_ANY, " ", wxPoint(60, 10));
+    ASSERT_TRUE(UseIconThemeTick(icon));
+    EXPECT_FALSE(UseIconThemeTick(nullptr));
+    own->SetValue(true);
+    icon->SetValue(true);
+    frame->Show();
+    // The tick's pixels, its smoothed edges included: light on the checked
+    // box's blue and on the dark frame.
+    const auto tickPixels = [](const wxImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) >= 180)
+                    ++count;
+        return count;
+    };
+    int ownTick = 0;
+    int iconTick = 0;
+    wxImage shot;
+    const bool drawn = YieldUntil([&] {
+        shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
+        ownTick = tickPixels(CaptureScreen(own->GetScreenRect()));
+        iconTick = tickPixels(CaptureScreen(icon->GetScreenRect()));
+        return ownTick > 4 && iconTick * 2 >= ownTick && iconTick <= ownTick * 2;
+    });
+    if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        shot.SaveFile(wxString::FromUTF8(folder) + "/icon-theme-tick.png", wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_TRUE(drawn) << "the theme's tick " << ownTick << " light pixels, the icon theme's " << iconTick;
     frame->Destroy();
 }
