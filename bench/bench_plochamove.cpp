@@ -120,7 +120,10 @@ public:
         canvas->SetCanvasVirtualSize(wxSize(2200, 1200));
         frame->Show();
         const auto giveUp = Clock::now() + std::chrono::seconds(10);
-        while (!canvas->IsShownOnScreen() && Clock::now() < giveUp)
+        // Until the window is on the screen and painted once: the first
+        // exposure of a window is no step of a drag.
+        while ((!canvas->IsShownOnScreen() || canvas->GetFullPaintCount() == 0) &&
+               Clock::now() < giveUp)
             Yield(true);
 
         // The first position's middle: sheet (17, 16).
