@@ -73,15 +73,18 @@ std::vector<double> ResizeSteps(const BenchGrid& layout, int runs)
             const double angle = run * 0.05;
             const wxPoint at(press.x + static_cast<int>(30 * std::cos(angle)) + 30,
                              press.y + static_cast<int>(8 * std::sin(angle)));
-            const int before = canvas->GetFullPaintCount();
+            // A step repaints the parts of the sheet it changed.
+            const auto paints = [&]
+            { return canvas->GetFullPaintCount() + canvas->GetPartPaintCount(); };
+            const int before = paints();
             const auto start = Clock::now();
             sheet.Send(wxEVT_MOTION, at, true);
             // Until the repaint the step asked for has been drawn.
             const auto end = Clock::now() + std::chrono::seconds(5);
-            while (canvas->GetFullPaintCount() == before && Clock::now() < end)
+            while (paints() == before && Clock::now() < end)
                 wxTheApp->Yield(true);
             steps.push_back(Milliseconds(Clock::now() - start));
-            if (canvas->GetFullPaintCount() == before)
+            if (paints() == before)
             {
                 steps.clear();
                 break;

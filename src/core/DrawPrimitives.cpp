@@ -825,6 +825,41 @@ wxBitmap GetSelectionStipple(bool main)
     return Checkerboard(wxColour(185, 93, 93), wxColour(201, 201, 201), cell);
 }
 
+wxRect SelectionFrameReach(const FPoint& origin, const FRect& mark, bool mirror, bool turned,
+                           double angle)
+{
+    const bool rotated = turned || angle != 0.0;
+    // The bands reach half a handle beyond the frame, which stands a gap and
+    // half a handle off the mark; the handles (a handle and two pixels
+    // wide) reach a pixel further; one more for rounding, one for smoothing.
+    const double reach = SelectionGap() + SelectionHandleSize() + 3;
+    FRect box = mark;
+    if (mirror && !rotated)
+        box.x -= box.width;
+    box.x -= reach;
+    box.y -= reach;
+    box.width = std::max(0.0, box.width) + 2 * reach;
+    box.height = std::max(0.0, box.height) + 2 * reach;
+    if (rotated)
+    {
+        FRotRect corners;
+        wxMatrix(origin, angle, mirror, mark.width).TransformRect(corners, box);
+        FPoint low = corners.GetCorner(1);
+        FPoint high = low;
+        for (int i = 2; i <= 4; ++i)
+        {
+            const FPoint c = corners.GetCorner(i);
+            low = FPoint(std::min(low.x, c.x), std::min(low.y, c.y));
+            high = FPoint(std::max(high.x, c.x), std::max(high.y, c.y));
+        }
+        box = FRect(low.x - 1, low.y - 1, high.x - low.x + 2, high.y - low.y + 2);
+    }
+    const int left = static_cast<int>(std::floor(box.x));
+    const int top = static_cast<int>(std::floor(box.y));
+    return wxRect(left, top, static_cast<int>(std::ceil(box.x + box.width)) - left + 1,
+                  static_cast<int>(std::ceil(box.y + box.height)) - top + 1);
+}
+
 wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, int mask, bool mirror,
                            bool main, bool turned, double angle, FRect* out, const FRect* in,
                            double mirrorWidth)

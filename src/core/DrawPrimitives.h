@@ -174,3 +174,8 @@ wxBitmap GetSelectionStipple(bool main);
 wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, int mask, bool mirror,
                            bool main, bool turned, double angle, FRect* out, const FRect* in,
                            double mirrorWidth);
+// The pixels DrawSelectionFrame may paint for a mark of these arguments:
+// the frame, its bands and every handle, with a pixel to spare for
+// rounding and smoothing. A repaint of this box draws the frame whole.
+wxRect SelectionFrameReach(const FPoint& origin, const FRect& mark, bool mirror, bool turned,
+                           double angle);

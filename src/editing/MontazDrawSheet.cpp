@@ -359,8 +359,13 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
 
     // 1. Per-paint state.
     marks.selectionframes.clear();
+    if (!area.partial)
+        marks.selectionreach.clear();
     marks.GetCustomMarks().ResetDrawState();
-    BeginThumbnailPaint(Nahledy::CanvasWindowId);
+    // A part drawn anew leaves the previews of the rest on the screen: it
+    // does not end their paint.
+    if (!area.partial)
+        BeginThumbnailPaint(Nahledy::CanvasWindowId);
     ClearCanvasLabels();
     ShowsTwoSheetViews = twoSided;
 
@@ -623,7 +628,8 @@ void Montaz::DrawSheet(wxDC& dc, const SheetPaintArea& area)
                              visible.back ? visible.backRect : FRect());
 
     // 20. Marks that found their layout stale ask for a fresh one.
-    EndThumbnailPaint(Nahledy::CanvasWindowId);
+    if (!area.partial)
+        EndThumbnailPaint(Nahledy::CanvasWindowId);
     if (marksNeedLayout && document && document->GetController())
     {
         const EditingServices& services = GetEditingServices();

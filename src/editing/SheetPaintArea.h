@@ -16,4 +16,7 @@ struct SheetPaintArea
     bool leftButtonDown = false;
     // The thread id the marks are drawn for; 0 for the interactive canvas.
     int threadId = 0;
+    // Only the update box is drawn anew, over a picture of the rest that
+    // stays as it is.
+    bool partial = false;
 };

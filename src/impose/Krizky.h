@@ -566,6 +566,11 @@ public:
     int cutmarktype = 0;            // 352: 0 rectangle, 1 angle
     bool triminside = false;        // 349
     std::vector<SelectionFrame> selectionframes;
+    // The virtual pixels each selection frame drawn by the last paint may
+    // cover: the mark, its frame and handles and its coordinates. A paint
+    // of the whole sheet starts the list anew; a paint of a part adds the
+    // frames it drew. The canvas repaints a handle drag from them.
+    std::vector<wxRect> selectionreach;
     int editsheet = -1;
     bool editback = false;
     CustomMarks custommarks;        // own block

@@ -683,6 +683,24 @@ void Krizky::DrawSelectionFrames(wxDC& dc, const MontazView& view, bool back, do
             DrawSelectionFrame(dc, origin, markRect, single ? mask : 0, back, main, turned,
                                frame.angle, nullptr, single && withDrawnRect ? &drawnRect : nullptr,
                                sheetWidth);
+        // The mark itself with half its outline, and the drawn rectangle.
+        wxRect reach = SelectionFrameReach(origin, markRect, back, turned, frame.angle);
+        const CustomMark* framed = custommarks.GetMark(frame.mark);
+        const double halfLine =
+            framed ? std::fmax(0.0, framed->GetStrokeWidthInUnit()) * view.scale / 2 : 0.0;
+        const int outline = static_cast<int>(std::ceil(halfLine)) + 2;
+        reach.Union(wxRect(static_cast<int>(std::floor(frame.rect.x)),
+                           static_cast<int>(std::floor(frame.rect.y)),
+                           static_cast<int>(std::ceil(frame.rect.width)) + 1,
+                           static_cast<int>(std::ceil(frame.rect.height)) + 1)
+                        .Inflate(outline));
+        if (single && withDrawnRect)
+            reach.Union(wxRect(static_cast<int>(std::floor(drawnRect.x)),
+                               static_cast<int>(std::floor(drawnRect.y)),
+                               static_cast<int>(std::ceil(drawnRect.width)) + 1,
+                               static_cast<int>(std::ceil(drawnRect.height)) + 1)
+                            .Inflate(2));
+        selectionreach.push_back(reach);
 
         if (!showCoordinates || !frame.showCoordinates)
             continue;
@@ -720,6 +738,13 @@ void Krizky::DrawSelectionFrames(wxDC& dc, const MontazView& view, bool back, do
             gc->SetBrush(wxBrush(wxColour(255, 255, 255, 210)));
             gc->DrawRectangle(left, anchor.y, widest + 4, boxHeight);
         }
+        // The numbers may gain two digits while the mark is dragged; the
+        // box then grows to the left.
+        wxCoord spare = 0;
+        dc.GetTextExtent(wxS("00"), &spare, nullptr);
+        selectionreach.back().Union(
+            wxRect(left - spare - 1, anchor.y - 1, widest + 4 + spare + 3,
+                   std::max(boxHeight, static_cast<int>(texts.size()) * h) + 3));
         dc.SetTextForeground(ThreadStock::Black());
         int y = anchor.y;
         for (const wxString& text : texts)

@@ -233,7 +233,24 @@ wxPoint wxPlocha::GetViewStartPixels() const
 void wxPlocha::Refresh(bool erase, const wxRect* rect)
 {
     m_redrawPending = true;
+    if (!m_refreshingParts)
+        m_pictureStale = true;
     wxScrolled<wxWindow>::Refresh(erase, rect);
+}
+
+void wxPlocha::RefreshParts(const std::vector<wxRect>& parts)
+{
+    const wxRect client(wxPoint(0, 0), GetClientSize());
+    m_refreshingParts = true;
+    for (const wxRect& part : parts)
+    {
+        const wxRect shown = part.Intersect(client);
+        if (shown.IsEmpty())
+            continue;
+        m_staleParts.push_back(shown);
+        Refresh(false, &shown);
+    }
+    m_refreshingParts = false;
 }
 
 void wxPlocha::StartDeferredRedraw()
@@ -393,9 +410,17 @@ void wxPlocha::OnPaint(wxPaintEvent&)
     const bool refreshStrips = m_host && m_host->TakeCanvasRedrawRequest();
     const long long start = Now();
     m_redrawPending = false;
-    const bool ready = DrawPicture();
+    const bool partsOnly = PartsAreEnough();
+    // A refresh asked for while drawing is kept for the next paint.
+    std::vector<wxRect> parts;
+    parts.swap(m_staleParts);
+    m_pictureStale = false;
+    m_handleMovedUnpainted = 0.0;
+    const bool ready = partsOnly ? DrawPictureParts(parts) : DrawPicture();
+    if (!ready)
+        m_pictureStale = true;
     ShowPicture(dc);
-    ++m_fullPaints;
+    ++(partsOnly ? m_partPaints : m_fullPaints);
     if (!ready)
         return;
     const long long end = Now();
@@ -404,6 +429,14 @@ void wxPlocha::OnPaint(wxPaintEvent&)
         m_redrawPending = true;
     if (refreshStrips)
         UpdatePageStrips(false, true);
+}
+
+void wxPlocha::ClearNewPicture(wxDC& dc)
+{
+    // The background's smoothed outline leaves the corner pixels partly to
+    // what was there before; a new bitmap holds nothing defined.
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
+    dc.Clear();
 }
 
 void wxPlocha::DrawBackground(wxDC& dc, const wxPoint& viewStart, const wxSize& client) const
@@ -418,9 +451,12 @@ bool wxPlocha::DrawPicture()
 {
     const wxSize client = GetClientSize();
     const wxPoint start = GetViewStartPixels();
-    if (!m_picture.IsOk() || m_picture.GetSize() != client)
+    const bool fresh = !m_picture.IsOk() || m_picture.GetSize() != client;
+    if (fresh)
         m_picture.Create(std::max(1, client.x), std::max(1, client.y), 24);
     wxMemoryDC dc(m_picture);
+    if (fresh)
+        ClearNewPicture(dc);
     // Logical coordinates are pixels of the virtual area.
     dc.SetDeviceOrigin(-start.x, -start.y);
     DrawBackground(dc, start, client);
@@ -444,7 +480,104 @@ bool wxPlocha::DrawPicture()
     DrawRubberBandAndSnapLines(dc, imposition);
     if (imposition)
         RememberVisibleArea(*imposition);
+    m_pictureKey = CurrentPictureKey();
     return true;
+}
+
+wxPlocha::PictureKey wxPlocha::CurrentPictureKey() const
+{
+    PictureKey key;
+    key.imposition = GetShownImposition();
+    if (key.imposition)
+    {
+        const MontazView& view = key.imposition->GetView();
+        key.scale = view.scale;
+        key.originX = view.originX;
+        key.originY = view.originY;
+        key.gap = view.gap;
+    }
+    key.viewStart = GetViewStartPixels();
+    key.client = GetClientSize();
+    return key;
+}
+
+bool wxPlocha::PartsAreEnough() const
+{
+    // Beyond a few parts one drawing of the whole costs less.
+    constexpr std::size_t MostParts = 8;
+    return !m_pictureStale && !m_staleParts.empty() && m_staleParts.size() <= MostParts &&
+           m_picture.IsOk() && m_picture.GetSize() == GetClientSize() &&
+           !(m_host && !m_host->IsWindowReady()) && CurrentPictureKey() == m_pictureKey;
+}
+
+bool wxPlocha::DrawPictureParts(const std::vector<wxRect>& parts)
+{
+    // The sheet drawing leaves out what lies wholly outside the box it is
+    // given. A position's frame or label may stand a few pixels beyond its
+    // rectangle, so the box reaches further than the piece, whose edges
+    // clip.
+    const int cullingMargin = ScaleForFont(16, 0.7f);
+    const wxSize client = GetClientSize();
+    const wxPoint start = GetViewStartPixels();
+    Montaz* imposition = GetShownImposition();
+    if (imposition)
+        imposition->GetKrizky().selectionreach.clear();
+    wxMemoryDC target(m_picture);
+    for (const wxRect& part : parts)
+    {
+        wxBitmap piece(part.width, part.height, 24);
+        {
+            wxMemoryDC dc(piece);
+            ClearNewPicture(dc);
+            // The same logical pixels as the whole picture's.
+            dc.SetDeviceOrigin(-(start.x + part.x), -(start.y + part.y));
+            DrawBackground(dc, start, client);
+#ifdef __WXGTK3__
+            if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+                if (auto* cairo = static_cast<cairo_t*>(gc->GetNativeContext()))
+                    cairo_set_miter_limit(cairo, 3);
+#endif
+            if (imposition)
+            {
+                SheetPaintArea area;
+                FillPaintArea(area);
+                area.updateBox = wxRect(part).Inflate(cullingMargin);
+                area.partial = true;
+                imposition->DrawSheet(dc, area);
+            }
+            DrawRubberBandAndSnapLines(dc, imposition);
+        }
+        target.DrawBitmap(piece, part.x, part.y);
+    }
+    target.SelectObject(wxNullBitmap);
+    if (!PaletteDragged())
+        m_paintedSinceCheck = true;
+    return true;
+}
+
+std::vector<wxRect> wxPlocha::SnapLineStrips() const
+{
+    std::vector<wxRect> strips;
+    const Montaz* imposition = GetShownImposition();
+    if (!imposition || !(m_snappedX || m_snappedY))
+        return strips;
+    // The line's pen and a pixel each side for its smoothing.
+    const int reach = ScaleForFont(1, 0.7f) + 1;
+    const MontazView& view = imposition->GetView();
+    const wxPoint start = GetViewStartPixels();
+    const wxSize client = GetClientSize();
+    if (m_snappedY)
+    {
+        const int y = RoundPixel(m_snapY * view.scale + view.originY) - start.y;
+        strips.emplace_back(0, y - reach, client.x, 2 * reach + 1);
+    }
+    if (m_snappedX)
+    {
+        wxPoint p;
+        view.ToScreenPoint(p, FPoint(m_snapX, 0), m_pressSide, imposition->GetExtentRight());
+        strips.emplace_back(p.x - start.x - reach, 0, 2 * reach + 1, client.y);
+    }
+    return strips;
 }
 
 void wxPlocha::ShowPicture(wxDC& dc)

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
@@ -56,8 +57,18 @@ public:
     wxPlocha();
     ~wxPlocha() override;
 
-    // Every refresh marks a repaint as due.
+    // Every refresh marks a repaint as due, and the whole kept picture as
+    // to be drawn anew.
     void Refresh(bool erase = true, const wxRect* rect = nullptr) override;
+    // Marks only these parts of the kept picture (window pixels) as to be
+    // drawn anew: the next paint draws them alone over the rest of the
+    // picture, unless a refresh of the whole, a scroll or a new size came
+    // in between.
+    void RefreshParts(const std::vector<wxRect>& parts);
+    // The parts a paint has still to draw (empty after a paint).
+    const std::vector<wxRect>& GetStaleParts() const { return m_staleParts; }
+    // The kept picture of the client area.
+    const wxBitmap& GetPicture() const { return m_picture; }
     void StartDeferredRedraw() override;
     void CancelDeferredRedraw() override;
     void RefreshGuideStrip(double position, bool horizontal) override;
@@ -115,6 +126,8 @@ public:
     // Paints that drew the sheet anew, and paints that showed the kept
     // picture instead (the timing rules skipped them).
     int GetFullPaintCount() const { return m_fullPaints; }
+    // Paints that drew only parts of the picture anew.
+    int GetPartPaintCount() const { return m_partPaints; }
     int GetSkippedPaintCount() const { return m_skippedPaints; }
     int GetLastPaintMs() const { return m_lastPaintMs; }
     int GetPaintBudgetMs() const { return m_paintBudgetMs; }
@@ -327,9 +340,25 @@ private:
     // Draws a new picture into the kept bitmap; false when the window is
     // not ready (the picture then holds the background only).
     bool DrawPicture();
+    // Draws the stale parts anew into the kept picture, each in a piece of
+    // its own whose edges clip it. True when the kept picture shows what
+    // the canvas had drawn whole, so that only parts are missing.
+    bool DrawPictureParts(const std::vector<wxRect>& parts);
+    bool PartsAreEnough() const;
+    // The strips of the snap lines the paint draws now, in window pixels.
+    std::vector<wxRect> SnapLineStrips() const;
+    // After one step of a handle drag: repaints the selected mark's frames
+    // as the last paint drew them, grown by the most any point of the mark
+    // moved (sheet units), and the snap lines before and after; everything
+    // when the frames are not known.
+    void RefreshHandleStep(const std::vector<wxRect>& framesBefore, double moved,
+                           const std::vector<wxRect>& snapBefore);
     // Shows the kept picture, or the background alone when the client size
     // changed since it was drawn; then the flash.
     void ShowPicture(wxDC& dc);
+    // A bitmap just made is filled with the background before the first
+    // drawing into it.
+    static void ClearNewPicture(wxDC& dc);
     void DrawBackground(wxDC& dc, const wxPoint& viewStart, const wxSize& client) const;
     void DrawRubberBandAndSnapLines(wxDC& dc, const Montaz* imposition) const;
     void RememberVisibleArea(Montaz& imposition);
@@ -444,6 +473,32 @@ private:
     PositionFlash m_flash{m_flashTarget};
     int m_fullPaints = 0;
     int m_skippedPaints = 0;
+    int m_partPaints = 0;
+    // What the kept picture was drawn for: a part may be drawn anew over
+    // it only while the imposition, the view and the scroll are the same.
+    struct PictureKey
+    {
+        const Montaz* imposition = nullptr;
+        double scale = 0.0;
+        double originX = 0.0;
+        double originY = 0.0;
+        int gap = 0;
+        wxPoint viewStart;
+        wxSize client;
+        bool operator==(const PictureKey& o) const
+        {
+            return imposition == o.imposition && scale == o.scale && originX == o.originX &&
+                   originY == o.originY && gap == o.gap && viewStart == o.viewStart &&
+                   client == o.client;
+        }
+    };
+    PictureKey CurrentPictureKey() const;
+    PictureKey m_pictureKey;
+    bool m_pictureStale = true;
+    bool m_refreshingParts = false;
+    // How far a handle drag moved the mark since the last paint.
+    double m_handleMovedUnpainted = 0.0;
+    std::vector<wxRect> m_staleParts;
 
     // ---- g06drop ----
     int m_pageDragIndex = -1;

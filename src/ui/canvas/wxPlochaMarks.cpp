@@ -7,6 +7,7 @@
 
 #include "Barcode.h"
 #include "CProstredi.h"
+#include "CanvasTools.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "DisplayScale.h"
@@ -19,7 +20,12 @@
 #include "Pozice.h"
 #include "PredvolbyData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -83,6 +89,38 @@ FPoint TurnedAbout(const FPoint& p, const FPoint& origin, double degrees)
     const double y = p.y - origin.y;
     return FPoint(origin.x + x * std::cos(a) + y * std::sin(a),
                   origin.y - x * std::sin(a) + y * std::cos(a));
+}
+
+// Joins overlapping parts, then the two whose joint box adds the least
+// area, until a few are left: each part costs a pass over the sheet.
+void JoinParts(std::vector<wxRect>& parts)
+{
+    constexpr std::size_t FewParts = 4;
+    const auto area = [](const wxRect& r) { return static_cast<long long>(r.width) * r.height; };
+    for (;;)
+    {
+        std::size_t first = 0;
+        std::size_t second = 0;
+        long long least = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+            {
+                const wxRect& a = parts[i];
+                const wxRect& b = parts[j];
+                const long long added =
+                    a.Intersects(b) ? 0 : area(a.Union(b)) - area(a) - area(b);
+                if (least < 0 || added < least)
+                {
+                    least = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        if (least < 0 || (least > 0 && parts.size() <= FewParts))
+            return;
+        parts[first].Union(parts[second]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(second));
+    }
 }
 
 bool SameRect(const FRect& a, const FRect& b)
@@ -316,7 +354,23 @@ void wxPlocha::StepMarkResize(const wxPoint& virtualPoint, bool shift)
     if (view.scale <= 0)
         return;
     const bool back = m_markGrabSide;
-    const CustomMark* single = imposition->GetKrizky().GetCustomMarks().GetSingleSelected();
+    Krizky& marks = imposition->GetKrizky();
+    const CustomMark* single = marks.GetCustomMarks().GetSingleSelected();
+    // What the last paint drew of the step before, and where the mark was.
+    const std::vector<wxRect> framesBefore = marks.selectionreach;
+    const std::vector<wxRect> snapBefore = SnapLineStrips();
+    const int turn = MarkPositionRotation(*imposition, back);
+    const auto bounds = [&](FRect& box, FRect& outer)
+    {
+        if (single)
+        {
+            marks.GetMarkBoundsAtCurrentPosition(box, *single, *imposition, turn, true);
+            marks.GetMarkBoundsAtCurrentPosition(outer, *single, *imposition, turn, false);
+        }
+    };
+    FRect boxBefore;
+    FRect outerBefore;
+    bounds(boxBefore, outerBefore);
     FPoint pointer = ToSheetOfSide(virtualPoint, back);
     m_snappedX = m_snappedY = false;
     const PredvolbyData* settings = m_controller ? m_controller->GetSettings() : nullptr;
@@ -366,8 +420,71 @@ void wxPlocha::StepMarkResize(const wxPoint& virtualPoint, bool shift)
     imposition->TransformSelectedMarks(0, dx, dy, m_pressSheetPoint, m_handleCode, shift, back);
     if (m_controller)
         m_controller->UpdateMarkControls(true);
-    Refresh();
+    // Every copy of the mark changes as the one at the edited place does:
+    // no point of it moves further than the furthest edge there, across
+    // and along.
+    FRect boxAfter;
+    FRect outerAfter;
+    bounds(boxAfter, outerAfter);
+    double moved = 0.0;
+    for (const auto& [before, after] :
+         {std::pair(boxBefore, boxAfter), std::pair(outerBefore, outerAfter)})
+        moved = std::fmax(moved, std::fmax(std::fabs(after.x - before.x),
+                                           std::fabs(after.x + after.width - before.x -
+                                                     before.width)) +
+                                     std::fmax(std::fabs(after.y - before.y),
+                                               std::fabs(after.y + after.height - before.y -
+                                                         before.height)));
+    // A stepping mark may gain or lose copies as it grows.
+    if (!single || single->IsStepping())
+        moved = std::numeric_limits<double>::infinity();
+    RefreshHandleStep(framesBefore, moved, snapBefore);
     Update();
+}
+
+void wxPlocha::RefreshHandleStep(const std::vector<wxRect>& framesBefore, double moved,
+                                 const std::vector<wxRect>& snapBefore)
+{
+    const Montaz* imposition = GetShownImposition();
+    if (!imposition || framesBefore.empty() || !std::isfinite(moved))
+    {
+        Refresh();
+        return;
+    }
+    // A paint of several parts draws a frame in each part it touches.
+    std::vector<wxRect> frames = framesBefore;
+    const auto before = [](const wxRect& a, const wxRect& b)
+    { return std::tie(a.x, a.y, a.width, a.height) < std::tie(b.x, b.y, b.width, b.height); };
+    std::sort(frames.begin(), frames.end(), before);
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    // Beyond this many copies shown a repaint of everything is as quick.
+    constexpr std::size_t MostFrames = 64;
+    if (frames.size() > MostFrames)
+    {
+        Refresh();
+        return;
+    }
+    // The frames are those of the last paint: steps that no paint drew yet
+    // moved the mark as well.
+    m_handleMovedUnpainted += moved;
+    const int grow =
+        static_cast<int>(std::ceil(m_handleMovedUnpainted * imposition->GetView().scale)) + 1;
+    std::vector<wxRect> parts;
+    for (wxRect frame : frames)
+    {
+        frame.Inflate(grow);
+        frame.Offset(-GetViewStartPixels());
+        parts.push_back(frame);
+    }
+    JoinParts(parts);
+    // A snap line that stays where it was needs no repaint.
+    const std::vector<wxRect> snapAfter = SnapLineStrips();
+    for (const auto& [these, others] : {std::pair(&snapBefore, &snapAfter),
+                                        std::pair(&snapAfter, &snapBefore)})
+        for (const wxRect& strip : *these)
+            if (std::find(others->begin(), others->end(), strip) == others->end())
+                parts.push_back(strip);
+    RefreshParts(parts);
 }
 
 void wxPlocha::OnMarkDoubleClick(FPoint sheetPoint, bool back)

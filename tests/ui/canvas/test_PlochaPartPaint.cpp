@@ -1,0 +1,416 @@
+#include "../../editing/SheetFixture.h"
+
+#include "CProstredi.h"
+#include "CSkupMont.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "DisplayScale.h"
+#include "DrawPrimitives.h"
+#include "EditMode.h"
+#include "EditingServices.h"
+#include "Guidelines.h"
+#include "Krizky.h"
+#include "PredvolbyData.h"
+#include "ScreenCapture.h"
+#include "YieldUntil.h"
+#include "wxPlocha.h"
+
+#include "CanvasTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+// A step of a mark's resize repaints only the parts of the sheet it
+// changed. The canvas shows a free layout of twelve positions with two
+// guides at 1 pixel per point, the front's sheet corner at the virtual
+// pixel (10, 10) and the back beyond a gap of 20 pixels; a front point
+// (x, y) is the pixel (10 + x, 10 + y).
+namespace
+{
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("canvaspart", false));
+
+int coordinatesOption = 0;
+int ViewOptions(const DataProstredi*, ViewOption option)
+{
+    if (option == ViewOption::Guidelines)
+        return 1;
+    if (option == ViewOption::ShowCoords)
+        return coordinatesOption;
+    return 0;
+}
+
+class StubMainWindow : public ControllerMainWindow
+{
+public:
+    StubMainWindow()
+        : frame(new wxFrame(nullptr, wxID_ANY, wxS("parts"), wxPoint(0, 0), wxSize(720, 340),
+                            wxFRAME_NO_TASKBAR | wxBORDER_NONE))
+    {
+    }
+    ~StubMainWindow() override { delete frame; }
+    wxWindow* GetWindow() const override { return frame; }
+    void RefreshViews(bool, bool, bool, bool, bool) override {}
+    void UpdateImpositionTabs() override {}
+    void UpdateUnitControls() override {}
+    int GetToolState() const override { return 0; }
+    void SetToolState(int) override {}
+
+    wxFrame* frame;
+};
+
+// Keeps every rectangle the canvas asked to have repainted (an empty one
+// for the whole window).
+class RecordingPlocha : public wxPlocha
+{
+public:
+    using wxPlocha::wxPlocha;
+    void Refresh(bool erase = true, const wxRect* rect = nullptr) override
+    {
+        refreshed.push_back(rect ? *rect : wxRect());
+        wxPlocha::Refresh(erase, rect);
+    }
+    std::vector<wxRect> refreshed;
+};
+
+// The selection frame's handles and the gap between them and the mark.
+int HandleSize()
+{
+    return ScaleForFont(4, 0.8f);
+}
+int HandleGap()
+{
+    return ScaleForFont(2, 0.8f);
+}
+
+bool SameImage(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(),
+                       static_cast<std::size_t>(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+// The box of the pixels that differ, for the failure's message.
+wxRect Differing(const wxImage& a, const wxImage& b)
+{
+    wxRect box;
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return box;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y))
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+    return box;
+}
+
+// The failing pictures go beside the test for a look.
+void Keep(const wxImage& image, const wxString& name)
+{
+    image.SaveFile(wxFileName::GetTempDir() + wxS("/vlx_partpaint_") + name + wxS(".png"),
+                   wxBITMAP_TYPE_PNG);
+}
+
+class PlochaPartPaintTest : public ::testing::Test
+{
+public:
+    PlochaPartPaintTest() : controller(&window, UnitPoint, UnitPoint)
+    {
+        coordinatesOption = 0;
+        EditingServices services;
+        services.getViewOption = &ViewOptions;
+        SetEditingServices(services);
+        InstallEditingServices();
+        InstallPlochaServices();
+        mode.m_tool = mode.m_baseTool = mode.m_lastEditTool = 4;
+        canvas = new RecordingPlocha(window.frame, wxPoint(0, 0), wxSize(700, 320), &controller,
+                                     &mode, nullptr);
+        canvas->UsePointerOutside([] { return false; });
+        MakeImposition();
+        window.frame->Show();
+        EXPECT_TRUE(YieldUntil([this] { return canvas->IsShownOnScreen(); }));
+        // Shown, the canvas fitted the view to its size.
+        SetView();
+    }
+
+    // A new imposition, the job's current one.
+    void MakeImposition()
+    {
+        CSkupMont& job = *controller.GetJob();
+        job.RemoveAllMontaz();
+        auto grid = sheet_test::MakeGrid(&controller.GetDocument(), {20, 80, 140, 200},
+                                         {20, 80, 140}, 50, 50);
+        imposition = grid.get();
+        imposition->freemode = true;
+        imposition->layoutvalid = true;
+        imposition->fittowindow = false;
+        imposition->guidelines.guides.Add(Guideline(170, false));
+        imposition->guidelines.guides.Add(Guideline(120, true));
+        job.AppendMontaz(std::move(grid));
+        job.RebuildOrder();
+        job.currentid = imposition->GetId();
+        job.currenttab = 0;
+        canvas->AttachToJob();
+        canvas->SetCanvasVirtualSize(wxSize(650, 230));
+        PredvolbyData& settings = *controller.GetSettings();
+        settings.GuidesShown = true;
+        settings.GuidesLocked = false;
+        settings.SnapTo = 0;
+        Krizky& marks = imposition->GetKrizky();
+        marks.markson = marks.custmarkson = true;
+        SetView();
+    }
+    ~PlochaPartPaintTest() override
+    {
+        // A grabbed handle holds the mouse.
+        if (canvas->HasCapture())
+            canvas->ReleaseMouse();
+        // The canvas goes before the controller it points at.
+        delete window.frame;
+        window.frame = nullptr;
+        SetEditingServices(EditingServices());
+    }
+
+    void SetView()
+    {
+        MontazView& view = imposition->GetView();
+        view.scale = 1;
+        view.gap = 20;
+        view.originX = 10;
+        view.originY = 10;
+    }
+
+    // A selected rectangle mark, 40 by 20 with its middle offset from the
+    // middle of the sheet, or 20 by 10 in the middle of every position,
+    // drawn with an outline of width line.
+    CustomMark& AddMark(bool onPositions, double offsetX, double offsetY, double line)
+    {
+        CustomMark mark(CustomMark::KindRectangle, UnitPoint, UnitPoint);
+        if (onPositions)
+        {
+            // In the middle of each position.
+            mark.positions.SetOnPositions(true);
+            mark.width = 20;
+            mark.height = 10;
+            offsetX = offsetY = 0;
+        }
+        else
+        {
+            mark.positions.SetOnSheet();
+            mark.width = 40;
+            mark.height = 20;
+        }
+        mark.offsetX = offsetX;
+        mark.offsetY = offsetY;
+        mark.lineWidth = line;
+        CustomMarks& list = imposition->GetKrizky().GetCustomMarks();
+        CustomMark& added = list.AddMark(mark);
+        list.SelectMark(list.GetCount() - 1, false, false);
+        if (onPositions)
+            imposition->GetKrizky().editsheet = 0;
+        return added;
+    }
+
+    int Paints() const { return canvas->GetFullPaintCount() + canvas->GetPartPaintCount(); }
+
+    void PaintWhole()
+    {
+        const int before = canvas->GetFullPaintCount();
+        canvas->Refresh(false);
+        canvas->Update();
+        ASSERT_TRUE(YieldUntil([&] { return canvas->GetFullPaintCount() > before; }))
+            << "the canvas was never painted";
+    }
+
+    // The virtual pixel of the lower right handle of the mark where the
+    // last paint placed it.
+    wxPoint LowerRightHandle(const CustomMark& mark, bool back)
+    {
+        const Krizky& marks = imposition->GetKrizky();
+        // The placed rectangle holds the outline, half of it beyond the
+        // mark's edges.
+        FRect box = mark.GetPlacedRect(marks.GetEditSheet(), back);
+        const double half = mark.lineWidth / 2;
+        box = FRect(box.x + half, box.y + half, box.width - 2 * half, box.height - 2 * half);
+        const double reach = HandleSize() / 2.0 + HandleGap();
+        const double right = box.x + box.width + reach;
+        const double bottom = box.y + box.height + reach;
+        // The back is the front mirrored beyond the gap: 10 + 300 + 20 +
+        // (300 - x); its visually right handle is the mark's left one.
+        const double x = back ? 10 + 300 + 20 + 300 - (box.x - reach) : 10 + right;
+        return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(10 + bottom)));
+    }
+
+    void Press(const wxPoint& at, bool back)
+    {
+        FPoint sheet;
+        imposition->GetView().ToSheetPointSide(sheet, at, back, imposition->GetExtentRight());
+        canvas->PressMarkTool(at, sheet, back, false, false);
+    }
+
+    StubMainWindow window;
+    CProstredi controller;
+    EditMode mode;
+    RecordingPlocha* canvas = nullptr;
+    Montaz* imposition = nullptr;
+};
+
+TEST_F(PlochaPartPaintTest, AResizeStepRepaintsTheMarksOldAndNewFramesOnly)
+{
+    // At 96 dpi a handle is 4 pixels and stands 2 pixels off the mark.
+    ASSERT_EQ(HandleSize(), 4);
+    ASSERT_EQ(HandleGap(), 2);
+    // The sheet's middle is (150, 100): the mark is (100, 50) to
+    // (140, 70), the pixels 110 to 150 across and 60 to 80 down.
+    CustomMark& mark = AddMark(false, -30, -40, 0);
+    PaintWhole();
+    const wxPoint handle = LowerRightHandle(mark, false);
+    EXPECT_EQ(handle, wxPoint(10 + 140 + 4, 10 + 70 + 4));
+    Press(handle, false);
+    ASSERT_EQ(canvas->GetDragState(), 14);
+    ASSERT_EQ(canvas->GetHandleCode(), 16);
+    canvas->refreshed.clear();
+    const int partsBefore = canvas->GetPartPaintCount();
+
+    canvas->StepMarkResize(handle + wxPoint(12, 6), false);
+
+    EXPECT_DOUBLE_EQ(mark.width, 52);
+    EXPECT_DOUBLE_EQ(mark.height, 26);
+    // The frame before: the mark's 40 by 20 pixels and 9 around them (the
+    // gap, a handle, a pixel for the handles' size of 6 and one to spare):
+    // (101, 51) to (159, 89), 59 by 39 pixels with the last one. The right
+    // edge moved 12 and the bottom 6: 18 pixels, and one to spare, around.
+    // The back shows the mark mirrored about 320: 490 to 530 across, its
+    // frame from 481.
+    const std::vector<wxRect> expected{wxRect(101 - 19, 51 - 19, 59 + 38, 39 + 38),
+                                       wxRect(481 - 19, 51 - 19, 59 + 38, 39 + 38)};
+    EXPECT_EQ(canvas->refreshed, expected);
+    EXPECT_TRUE(YieldUntil([&] { return canvas->GetPartPaintCount() > partsBefore; }));
+    EXPECT_TRUE(canvas->GetStaleParts().empty());
+}
+
+TEST_F(PlochaPartPaintTest, TheSheetAfterResizeStepsIsTheSheetPaintedWhole)
+{
+    struct Case
+    {
+        const char* what;
+        bool onPositions;
+        bool back;
+        int coordinates;
+        double line;
+        std::vector<wxPoint> steps; // pixels from the handle
+    };
+    // The mark's lower right corner is at (140, 70) on the sheet; the
+    // vertical guide at 170 and the horizontal one at 120 catch the handle
+    // within 6 pixels.
+    const Case cases[] = {
+        {"grown and shrunk", false, false, 0, 0, {{12, 6}, {20, 15}, {-8, -4}, {3, 1}}},
+        {"with an outline and the coordinates", false, false, 1, 2, {{5, 5}, {-10, 12}, {25, 3}}},
+        {"onto a guide and off it again",
+         false,
+         false,
+         0,
+         1,
+         {{10, 10}, {27, 12}, {28, 47}, {29, 48}, {10, 10}}},
+        {"on the back", false, true, 1, 1, {{6, 4}, {-12, 9}, {20, 20}}},
+        {"a copy on every position", true, false, 0, 1, {{4, 3}, {9, 6}, {-3, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeImposition();
+        coordinatesOption = c.coordinates;
+        controller.GetSettings()->SnapTo = 1 | 2;
+        CustomMark& mark = AddMark(c.onPositions, -30, -40, c.line);
+        PaintWhole();
+        const wxPoint handle = LowerRightHandle(mark, c.back);
+        Press(handle, c.back);
+        ASSERT_EQ(canvas->GetDragState(), 14);
+        const double widthBefore = mark.width;
+        const int fullBefore = canvas->GetFullPaintCount();
+        const int partsBefore = canvas->GetPartPaintCount();
+        bool snapped = false;
+        for (const wxPoint& step : c.steps)
+        {
+            const int paints = Paints();
+            canvas->StepMarkResize(handle + step, false);
+            ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+            snapped = snapped || canvas->IsSnappedX() || canvas->IsSnappedY();
+        }
+        EXPECT_NE(mark.width, widthBefore);
+        // Every step drew parts only, one over the other.
+        EXPECT_EQ(canvas->GetFullPaintCount(), fullBefore);
+        EXPECT_EQ(canvas->GetPartPaintCount(), partsBefore + static_cast<int>(c.steps.size()));
+        if (std::string(c.what).find("guide") != std::string::npos)
+            EXPECT_TRUE(snapped);
+
+        const wxImage parts = canvas->GetPicture().ConvertToImage();
+        const wxRect onScreen(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize());
+        const wxImage partsShown = CaptureScreen(onScreen);
+        PaintWhole();
+        const wxImage whole = canvas->GetPicture().ConvertToImage();
+        const wxImage wholeShown = CaptureScreen(onScreen);
+        const wxRect differing = Differing(parts, whole);
+        EXPECT_TRUE(SameImage(parts, whole))
+            << "differing " << differing.x << "," << differing.y << " " << differing.width << "x"
+            << differing.height << " first " << int(parts.GetRed(differing.x, differing.y)) << ","
+            << int(parts.GetGreen(differing.x, differing.y)) << ","
+            << int(parts.GetBlue(differing.x, differing.y)) << " vs "
+            << int(whole.GetRed(differing.x, differing.y)) << ","
+            << int(whole.GetGreen(differing.x, differing.y)) << ","
+            << int(whole.GetBlue(differing.x, differing.y));
+        const wxRect differingShown = Differing(partsShown, wholeShown);
+        EXPECT_TRUE(SameImage(partsShown, wholeShown))
+            << "differing " << differingShown.x << "," << differingShown.y << " "
+            << differingShown.width << "x" << differingShown.height;
+        if (!SameImage(parts, whole) || !SameImage(partsShown, wholeShown))
+        {
+            Keep(partsShown, wxString(c.what).BeforeFirst(' ') + wxS("_parts"));
+            Keep(wholeShown, wxString(c.what).BeforeFirst(' ') + wxS("_whole"));
+            Keep(parts, wxString(c.what).BeforeFirst(' ') + wxS("_partspicture"));
+            Keep(whole, wxString(c.what).BeforeFirst(' ') + wxS("_wholepicture"));
+        }
+        canvas->EndLeftDrag();
+        PaintWhole();
+    }
+}
+
+TEST_F(PlochaPartPaintTest, ARefreshOfTheWholeOrANewViewDrawsEverythingAnew)
+{
+    AddMark(false, -30, -40, 0);
+    struct Case
+    {
+        const char* what;
+        void (*between)(PlochaPartPaintTest&);
+        bool parts;
+    };
+    const Case cases[] = {
+        {"nothing else", [](PlochaPartPaintTest&) {}, true},
+        {"a refresh of the whole", [](PlochaPartPaintTest& t) { t.canvas->Refresh(false); }, false},
+        {"another scale", [](PlochaPartPaintTest& t) { t.imposition->GetView().scale = 1.1; },
+         false},
+        {"the sheet moved", [](PlochaPartPaintTest& t) { t.imposition->GetView().originX = 12; },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PaintWhole();
+        const int full = canvas->GetFullPaintCount();
+        const int parts = canvas->GetPartPaintCount();
+        canvas->RefreshParts({wxRect(100, 50, 30, 30)});
+        c.between(*this);
+        canvas->Update();
+        ASSERT_TRUE(YieldUntil([&] { return Paints() > full + parts; }));
+        EXPECT_EQ(canvas->GetFullPaintCount(), full + (c.parts ? 0 : 1));
+        EXPECT_EQ(canvas->GetPartPaintCount(), parts + (c.parts ? 1 : 0));
+        SetView();
+    }
+}
+} // namespace
