@@ -198,10 +198,34 @@ void wxWrapText::SetMinSizeFromLabel()
 {
     InvalidateBestSize();
     wxSize size = GetBestSize();
+    // GTK measures a label in the font it last styled the widget with, and
+    // it styles a widget anew only on its way to the screen: right after a
+    // font change, and for as long as the label is not shown, its best size
+    // is that of the old font, and a label made bold is cut off. What the
+    // label's own font measures is the least it needs, with the pixel GTK
+    // itself adds against needless wrapping.
+    const wxString text = GetLabelText();
+    if (!text.empty())
+    {
+        size.x = std::max(size.x, WidestLine(text, false) + 1);
+        size.y = std::max(size.y, GetTextExtent(text).y);
+    }
     // Bold text measures a pixel short of what it draws.
     if (GetFont().GetWeight() >= wxFONTWEIGHT_BOLD)
         ++size.x;
     SetMinSize(size);
+    labelMinSize = size;
+}
+
+bool wxWrapText::SetFont(const wxFont& font)
+{
+    if (!wxStaticText::SetFont(font))
+        return false;
+    // A size taken from the label follows the label's new font; a size that
+    // was reset or set from outside stays as it is.
+    if (GetMinSize() == labelMinSize && labelMinSize != wxDefaultSize)
+        SetMinSizeFromLabel();
+    return true;
 }
 
 void wxWrapText::SetHelpToolTip(const wxString& text)

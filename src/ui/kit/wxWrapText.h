@@ -26,6 +26,8 @@ public:
     // Wraps the current label to the width (a word wider than it stays
     // whole on its own line) and makes its size the minimum.
     void WrapTo(int width);
+    // A new font re-measures a minimum size that was taken from the label.
+    bool SetFont(const wxFont& font) override;
 
     // Shows the colour's name in or on that colour, as its brightness
     // against the parent's background suits, and fits it (SetColourName).
@@ -65,6 +67,8 @@ private:
     int lastWidth = -1;
     bool lastPadded = false;
     int alignMode = -1;
+    // The minimum size last taken from the label.
+    wxSize labelMinSize = wxDefaultSize;
 
     wxDECLARE_CLASS(wxWrapText);
 };

@@ -119,6 +119,53 @@ TEST_F(WrapTextTest, AWordWiderThanTheWidthStaysWhole)
     }
 }
 
+// A label whose font changes before it is shown: GTK still measures it in
+// the font it was made with, yet the label's size must hold its text as its
+// own font measures it, whichever comes first, the font or the text, and
+// on one line or wrapped.
+TEST_F(WrapTextTest, TheSizeHoldsTheTextInTheLabelsOwnFont)
+{
+    wxFont bold = panel->GetFont().Bold();
+    wxFont large = panel->GetFont();
+    large.SetPointSize(large.GetPointSize() + 4);
+    const struct
+    {
+        const char* what;
+        const wxFont* font;
+        bool fontFirst;
+        const char* text;
+    } cases[] = {
+        {"bold, then the text", &bold, true, "1200 records, 20 fields"},
+        {"the text, then bold", &bold, false, "1200 records, 20 fields"},
+        {"larger, then a wrapped text", &large, true,
+         "90@Marks are placed at the trim box of every page."},
+        {"a wrapped text, then larger", &large, false,
+         "90@Marks are placed at the trim box of every page."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto* label =
+            new wxWrapText(panel, wxID_ANY, c.fontFirst ? wxString() : wxString(c.text), false);
+        label->SetFont(*c.font);
+        if (c.fontFirst)
+            label->SetText(c.text);
+        const wxString shown = label->GetLabelText();
+        int widest = 0;
+        for (const wxString& line : Lines(shown))
+            widest = std::max(widest, label->GetTextExtent(line).x);
+        wxMemoryDC dc;
+        dc.SetFont(*c.font);
+        const wxSize text = dc.GetMultiLineTextExtent(shown);
+        EXPECT_EQ(widest, text.x) << "the label measures in its own font";
+        EXPECT_GE(label->GetMinSize().x, text.x);
+        EXPECT_GE(label->GetMinSize().y, text.y);
+        // Its own font's measure, not a larger one from elsewhere.
+        EXPECT_LE(label->GetMinSize().x, text.x + 2);
+        label->Destroy();
+    }
+}
+
 TEST_F(WrapTextTest, WidthPrefixes)
 {
     const struct

@@ -7,7 +7,9 @@
 // fitting; and the openers. Files are small fixtures written per test.
 
 #include "KitTestApp.h"
+#include "ScreenCapture.h"
 #include "StubMainWindow.h"
+#include "YieldUntil.h"
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
@@ -362,6 +364,97 @@ TEST_F(ImportPaletteTest, InfoTextAndMessageLabelFollowTheFileState)
     File().SetFileName(data.Path() + wxS("/one.txt"));
     UpdateImportPalette(*controller, true);
     EXPECT_TRUE(palette->GetMessageText().StartsWith(wxS("hello world")));
+}
+
+// The info text is bold: opened on an imposition whose file is in each
+// state, the palette sizes it to hold its whole text as its own bold font
+// measures it, so that no word of it is cut off.
+TEST_F(ImportPaletteTest, TheBoldInfoTextHoldsItsWholeTextInEachFileState)
+{
+    std::string tooManyFields;
+    for (int i = 0; i < 202; ++i)
+        tooManyFields += "f" + std::to_string(i) + ";";
+    struct Case
+    {
+        const char* what;
+        std::string file; // empty: no file is named
+        std::string bytes;
+        bool missing;
+        const char* infoKey; // the count text when empty
+    };
+    const Case cases[] = {
+        {"no file", "", "", false, "CUSTOM/IMPORTFILENOTDEFINED"},
+        {"missing file", "gone.csv", "", true, "CUSTOM/IMPORTFILENOTFOUND"},
+        {"too many fields", "wide.csv", tooManyFields + "last\n", false, "CUSTOM/IMPORTFILEERROR"},
+        {"no records", "empty.csv", "", false, "CUSTOM/IMPORTNORECORDS"},
+        {"records", "long.csv", Lines(1200, 20), false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxString path;
+        if (!c.file.empty())
+            path = c.missing ? data.Path() + wxS("/") + wxString::FromUTF8(c.file)
+                             : Write(c.file, c.bytes);
+        File().SetFileName(path);
+        palette->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        palette = BuildImportPalette(window.frame, controller.get(), 7);
+        palette->Show();
+        UpdatePass();
+
+        wxString expected = c.infoKey[0] ? GetTextForKey(wxString::FromAscii(c.infoKey))
+                                         : wxS("1200 records, 20 fields");
+        wxWrapText* info = palette->GetInfoText();
+        ASSERT_TRUE(info->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD);
+        wxString shown = info->GetLabelText();
+        shown.Replace(wxS("\n"), wxS(" "));
+        EXPECT_EQ(shown, expected);
+        const wxFont bold = info->GetFont();
+        int height = 0;
+        for (const wxString& line : wxSplit(info->GetLabelText(), '\n', '\0'))
+        {
+            int w = 0;
+            int h = 0;
+            info->GetTextExtent(line, &w, &h, nullptr, nullptr, &bold);
+            EXPECT_GE(info->GetSize().x, w) << line;
+            height += h;
+        }
+        EXPECT_GE(info->GetSize().y, height);
+
+        // A look at the row for whoever asks for it.
+        const char* folder = std::getenv("VLX_PICTURE_SHOTS");
+        if (folder && !c.infoKey[0])
+        {
+            wxInitAllImageHandlers();
+            wxImage shot;
+            // Drawn once the text shows dark on a light row.
+            const auto drawn = [&]
+            {
+                const wxRect frame = palette->GetScreenRect();
+                shot = CaptureScreen(frame);
+                if (!shot.IsOk())
+                    return false;
+                wxRect text = info->GetScreenRect();
+                text.Offset(-frame.GetTopLeft());
+                text.Intersect(wxRect(shot.GetSize()));
+                int dark = 0;
+                int light = 0;
+                for (int y = text.y; y <= text.GetBottom(); ++y)
+                    for (int x = text.x; x <= text.GetRight(); ++x)
+                    {
+                        const int red = shot.GetRed(x, y);
+                        dark += red < 100 ? 1 : 0;
+                        light += red > 200 ? 1 : 0;
+                    }
+                return dark > 0 && light > dark;
+            };
+            YieldUntil(drawn);
+            if (shot.IsOk())
+                shot.SaveFile(wxString::FromUTF8(folder) + "/import-info.png", wxBITMAP_TYPE_PNG);
+        }
+    }
 }
 
 TEST_F(ImportPaletteTest, SingleLinesAgainstTheIgnoredFirstRow)
