@@ -130,6 +130,11 @@ void SetColourTextLookup(ColourTextLookup lookup)
 
 bool IsProcessName(const wxString& name)
 {
+    // Asked for every colour a mark draws: a name of another length than
+    // the four inks' (4 to 7 letters) is none of them, without a comparison.
+    const size_t length = name.length();
+    if (length < 4 || length > 7)
+        return false;
     return name.CmpNoCase(wxS("Cyan")) == 0 || name.CmpNoCase(wxS("Magenta")) == 0 ||
            name.CmpNoCase(wxS("Yellow")) == 0 || name.CmpNoCase(wxS("Black")) == 0;
 }
