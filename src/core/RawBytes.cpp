@@ -7,16 +7,17 @@
 
 void RawBytes::Put32(uint32_t value)
 {
-    const char four[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                          static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
-    bytes.append(four, 4);
+    const size_t at = bytes.size();
+    bytes.resize(at + 4);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 void RawBytes::PutDouble(double value)
 {
-    unsigned char ten[10];
-    ExtendedDoubleBytes(value, ten);
-    bytes.append(reinterpret_cast<const char*>(ten), 10);
+    const size_t at = bytes.size();
+    bytes.resize(at + 10);
+    ExtendedDoubleBytes(value, reinterpret_cast<unsigned char*>(&bytes[at]));
 }
 
 void RawBytes::PutString(const wxString& text)
@@ -79,6 +80,6 @@ void ExtendedDoubleBytes(double value, unsigned char out[10])
     const unsigned head = sign | stored;
     out[0] = static_cast<unsigned char>(head >> 8);
     out[1] = static_cast<unsigned char>(head & 0xFF);
-    for (int i = 0; i < 8; ++i)
-        out[2 + i] = static_cast<unsigned char>((significand >> (56 - 8 * i)) & 0xFF);
+    const uint64_t bigEndian = __builtin_bswap64(significand);
+    std::memcpy(out + 2, &bigEndian, sizeof bigEndian);
 }
