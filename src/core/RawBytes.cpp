@@ -7,10 +7,9 @@
 
 void RawBytes::Put32(uint32_t value)
 {
-    const size_t at = bytes.size();
-    bytes.resize(at + 4);
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    const char four[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                          static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
+    bytes.append(four, 4);
 }
 
 void RawBytes::PutDouble(double value)
