@@ -1,5 +1,7 @@
 #include "LanguageFile.h"
 
+#include <algorithm>
+
 #include <wx/convauto.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -72,6 +74,8 @@ void LanguageFile::Parse(const wxString& content)
     m_languageName.clear();
 
     const std::wstring all = content.ToStdWstring();
+    // One entry a line at most: the table is not moved while it fills.
+    m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), L'\n')) + 1);
     size_t start = 0;
     while (start <= all.size())
     {

@@ -2,6 +2,7 @@
 
 #include "CmykToScreen.h"
 #include "DataFile.h"
+#include "RawBytes.h"
 
 #include <wx/datstrm.h>
 
@@ -129,6 +130,11 @@ void SetColourTextLookup(ColourTextLookup lookup)
 
 bool IsProcessName(const wxString& name)
 {
+    // Asked for every colour a mark draws: a name of another length than
+    // the four inks' (4 to 7 letters) is none of them, without a comparison.
+    const size_t length = name.length();
+    if (length < 4 || length > 7)
+        return false;
     return name.CmpNoCase(wxS("Cyan")) == 0 || name.CmpNoCase(wxS("Magenta")) == 0 ||
            name.CmpNoCase(wxS("Yellow")) == 0 || name.CmpNoCase(wxS("Black")) == 0;
 }
@@ -685,26 +691,33 @@ void Barva::LoadLegacyBlock(DataFile& file)
 
 void Barva::WriteRaw(wxDataOutputStream& out) const
 {
-    out.Write32(static_cast<uint32_t>(lineStyle));
-    out.Write32(inUse ? 1 : 0);
-    out.Write32(priority ? 1 : 0);
-    out.Write32(defined ? 1 : 0);
-    out.Write32(overprint ? 1 : 0);
-    out.Write32(none ? 1 : 0);
-    out.WriteDouble(c);
-    out.WriteDouble(m);
-    out.WriteDouble(y);
-    out.WriteDouble(k);
-    out.WriteDouble(tint);
-    out.WriteString(name);
-    out.Write32(rgbDefined ? 1 : 0);
-    out.Write32(cmykDefined ? 1 : 0);
-    out.Write32(screen.IsOk() ? 1 : 0);
+    RawBytes raw;
+    PutRaw(raw);
+    out.Write8(reinterpret_cast<const wxUint8*>(raw.Bytes().data()), raw.Bytes().size());
+}
+
+void Barva::PutRaw(RawBytes& out) const
+{
+    out.Put32(static_cast<uint32_t>(lineStyle));
+    out.Put32(inUse ? 1 : 0);
+    out.Put32(priority ? 1 : 0);
+    out.Put32(defined ? 1 : 0);
+    out.Put32(overprint ? 1 : 0);
+    out.Put32(none ? 1 : 0);
+    out.PutDouble(c);
+    out.PutDouble(m);
+    out.PutDouble(y);
+    out.PutDouble(k);
+    out.PutDouble(tint);
+    out.PutString(name);
+    out.Put32(rgbDefined ? 1 : 0);
+    out.Put32(cmykDefined ? 1 : 0);
+    out.Put32(screen.IsOk() ? 1 : 0);
     const uint32_t word = ChannelOrZero(screen, &wxColour::Red) +
                           (ChannelOrZero(screen, &wxColour::Green) << 8) +
                           (ChannelOrZero(screen, &wxColour::Blue) << 16) +
                           (ChannelOrZero(screen, &wxColour::Alpha) << 24);
-    out.Write32(word);
+    out.Put32(word);
 }
 
 void Barva::ReadRaw(wxDataInputStream& in)

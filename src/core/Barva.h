@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 class DataFile;
+class RawBytes;
 class wxDataInputStream;
 class wxDataOutputStream;
 
@@ -87,6 +88,8 @@ public:
     void Save(DataFile& file, bool withLegacy) const;
     bool Load(DataFile& file);
     void WriteRaw(wxDataOutputStream& out) const;
+    // The same bytes as WriteRaw, added to a record being gathered.
+    void PutRaw(RawBytes& out) const;
     void ReadRaw(wxDataInputStream& in);
 
     bool overprint = false;

@@ -1,6 +1,7 @@
 #include "PrikazyBuffer.h"
 
 #include "MarkCommands.h"
+#include "RawBytes.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -46,12 +47,12 @@ enum DrawDataKind : uint8_t
     TextRunsData = 2,
 };
 
-void WriteRect(wxDataOutputStream& out, const CommandRect& r)
+void PutRect(RawBytes& out, const CommandRect& r)
 {
-    out.WriteDouble(r.x);
-    out.WriteDouble(r.y);
-    out.WriteDouble(r.width);
-    out.WriteDouble(r.height);
+    out.PutDouble(r.x);
+    out.PutDouble(r.y);
+    out.PutDouble(r.width);
+    out.PutDouble(r.height);
 }
 
 CommandRect ReadRect(wxDataInputStream& in)
@@ -64,9 +65,9 @@ CommandRect ReadRect(wxDataInputStream& in)
     return r;
 }
 
-void WriteInt(wxDataOutputStream& out, int32_t value)
+void PutInt(RawBytes& out, int32_t value)
 {
-    out.Write32(static_cast<wxUint32>(value));
+    out.Put32(static_cast<uint32_t>(value));
 }
 
 int32_t ReadInt(wxDataInputStream& in)
@@ -75,9 +76,9 @@ int32_t ReadInt(wxDataInputStream& in)
 }
 
 // Small codes travel as one byte and come back with their sign: -1 stays -1.
-void WriteSmall(wxDataOutputStream& out, int32_t value)
+void PutSmall(RawBytes& out, int32_t value)
 {
-    out.Write8(static_cast<wxUint8>(value & 0xFF));
+    out.Put8(static_cast<uint8_t>(value & 0xFF));
 }
 
 int32_t ReadSmall(wxDataInputStream& in)
@@ -212,93 +213,109 @@ void PrikazyBuffer::Append(int32_t code, const CommandData& command)
     }
 }
 
+void PrikazyBuffer::FlushRecord()
+{
+    record.WriteTo(*out);
+}
+
 void PrikazyBuffer::WriteRecord(int32_t code, const CommandData& command)
 {
-    wxDataOutputStream& data = *dataOut;
-    WriteInt(data, code);
+    // The fields are gathered and reach the stream in a few writes; before
+    // every spill check the gathered part goes out, so that the check sees
+    // the stream where a field-by-field writer would have left it.
+    RawBytes& data = record;
+    PutInt(data, code);
     const uint8_t flags = (command.done ? 0x01 : 0) | (command.wait ? 0x02 : 0) | (command.syncWait ? 0x04 : 0) |
                           (command.flagA ? 0x08 : 0) | (command.flagB ? 0x10 : 0) | (command.boolA ? 0x20 : 0);
-    data.Write8(flags);
-    WriteInt(data, command.tag);
-    WriteInt(data, command.page);
-    data.WriteString(command.path);
-    data.WriteString(command.text2);
-    data.WriteString(command.text3);
-    data.Write8(command.strings ? 1 : 0);
+    data.Put8(flags);
+    PutInt(data, command.tag);
+    PutInt(data, command.page);
+    data.PutString(command.path);
+    data.PutString(command.text2);
+    data.PutString(command.text3);
+    data.Put8(command.strings ? 1 : 0);
     if (command.strings)
     {
         for (const wxString& s : *command.strings)
         {
-            data.Write8(1);
-            data.WriteString(s);
+            data.Put8(1);
+            data.PutString(s);
         }
-        data.Write8(0);
+        data.Put8(0);
     }
-    WriteInt(data, command.requestor);
-    WriteInt(data, command.priority);
+    PutInt(data, command.requestor);
+    PutInt(data, command.priority);
     for (double v : command.values)
-        data.WriteDouble(v);
-    data.WriteDouble(command.value4);
-    data.WriteDouble(command.angle);
-    WriteRect(data, command.rect1);
-    data.WriteDouble(command.point.x);
-    data.WriteDouble(command.point.y);
-    WriteRect(data, command.rect2);
-    WriteRect(data, command.rect3);
-    WriteRect(data, command.rect4);
-    data.Write8(command.byteA);
-    data.Write8(command.byteB);
-    WriteSmall(data, command.unit);
-    WriteSmall(data, command.style);
-    WriteSmall(data, command.quarterTurns);
-    WriteSmall(data, command.pageBox);
-    WriteSmall(data, command.intA);
-    WriteInt(data, command.id);
-    WriteInt(data, command.intB);
-    WriteInt(data, command.intC);
-    WriteInt(data, command.kind);
+        data.PutDouble(v);
+    data.PutDouble(command.value4);
+    data.PutDouble(command.angle);
+    PutRect(data, command.rect1);
+    data.PutDouble(command.point.x);
+    data.PutDouble(command.point.y);
+    PutRect(data, command.rect2);
+    PutRect(data, command.rect3);
+    PutRect(data, command.rect4);
+    data.Put8(command.byteA);
+    data.Put8(command.byteB);
+    PutSmall(data, command.unit);
+    PutSmall(data, command.style);
+    PutSmall(data, command.quarterTurns);
+    PutSmall(data, command.pageBox);
+    PutSmall(data, command.intA);
+    PutInt(data, command.id);
+    PutInt(data, command.intB);
+    PutInt(data, command.intC);
+    PutInt(data, command.kind);
     // The drawing data: a clip chain or the runs of a text.
     if (const auto* chain = dynamic_cast<const MarkClipChain*>(command.drawData.get()))
     {
-        data.Write8(ClipChainData);
+        data.Put8(ClipChainData);
         for (const MarkClipNode& node : chain->nodes)
         {
+            FlushRecord();
             SpillCheck();
-            data.Write8(1);
-            WriteInt(data, node.kind);
-            WriteRect(data, node.rect);
-            WriteInt(data, node.flag);
-            WriteInt(data, node.last);
+            data.Put8(1);
+            PutInt(data, node.kind);
+            PutRect(data, node.rect);
+            PutInt(data, node.flag);
+            PutInt(data, node.last);
         }
-        data.Write8(0);
+        data.Put8(0);
     }
     else if (const auto* runs = dynamic_cast<const MarkTextRuns*>(command.drawData.get()))
     {
-        data.Write8(TextRunsData);
+        data.Put8(TextRunsData);
         for (size_t i = 0; i < runs->runs.GetCount(); ++i)
         {
+            FlushRecord();
             SpillCheck();
-            data.Write8(1);
-            runs->runs[i].Write(data);
+            data.Put8(1);
+            // A text format writes through the data stream itself.
+            FlushRecord();
+            runs->runs[i].Write(*dataOut);
         }
-        data.Write8(0);
+        data.Put8(0);
     }
     else
     {
-        data.Write8(NoDrawData);
+        data.Put8(NoDrawData);
     }
+    FlushRecord();
     SpillCheck();
-    wxDataOutputStream& tail = *dataOut;
     for (const std::unique_ptr<Barva>* colour : {&command.colour1, &command.colour2})
     {
-        tail.Write8(*colour ? 1 : 0);
+        data.Put8(*colour ? 1 : 0);
         if (*colour)
-            (*colour)->WriteRaw(tail);
+            (*colour)->PutRaw(data);
     }
-    tail.Write8(command.sheetSetting ? 1 : 0);
+    data.Put8(command.sheetSetting ? 1 : 0);
     if (command.sheetSetting)
-        command.sheetSetting->WriteRaw(tail);
-    tail.Write32(EndMarker);
+    {
+        FlushRecord();
+        command.sheetSetting->WriteRaw(*dataOut);
+    }
+    data.Put32(EndMarker);
+    FlushRecord();
 }
 
 bool PrikazyBuffer::Rewind()
@@ -463,6 +480,7 @@ void PrikazyBuffer::Clear()
     // Closing a half-written compressed stream may complain; nobody is to see it.
     wxLogNull quiet;
     CloseReader();
+    record.Clear();
     dataOut.reset();
     out = nullptr;
     bufferedOut.reset();

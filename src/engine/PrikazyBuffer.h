@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandData.h"
+#include "RawBytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,8 @@ private:
     bool OpenSpillFile();
     void CloseReader();
     void WriteRecord(int32_t code, const CommandData& command);
+    // Writes the gathered part of the record to the output.
+    void FlushRecord();
     bool ReadRecord(CommandData& command);
     // Throws when the writer or the output stream reports an error.
     void CheckOutput() const;
@@ -99,6 +102,8 @@ private:
     wxOutputStream* out = nullptr;
     std::unique_ptr<wxOutputStream> bufferedOut;
     std::unique_ptr<wxDataOutputStream> dataOut;
+    // The record being written, gathered between writes to the output.
+    RawBytes record;
 
     // What a reader of the in-memory journal reads: the records as they were
     // at the rewind (appends go on into memoryOut).

@@ -5,11 +5,13 @@
 
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include <zlib.h>
 
@@ -19,27 +21,26 @@ namespace viewerpdf {
 
 namespace {
 
-// The text of a value scaled to whole units of the last decimal, when the
-// scaled product certainly rounds as the exact value does: its error is
-// below 1e-4 units for values under 1e12 units, so a fraction more than
-// 1e-3 away from one half rounds to the same whole unit. False for the rest
-// (ties and near-ties, huge values), which take the exact conversion.
-bool FormatScaled(double value, int decimals, std::string& text)
+// Writes a value scaled to whole units of the last decimal into the end of
+// buf and gives the first character, when the scaled product certainly
+// rounds as the exact value does: its error is below 1e-4 units for values
+// under 1e12 units, so a fraction more than 1e-3 away from one half rounds
+// to the same whole unit. Null for the rest (ties and near-ties, huge
+// values), which take the exact conversion.
+char* FormatScaled(double value, int decimals, char* end)
 {
     static constexpr double Scales[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6};
     static constexpr uint64_t Units[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (decimals < 0 || decimals > 6 || !std::isfinite(value))
-        return false;
+        return nullptr;
     const double scaled = std::fabs(value) * Scales[decimals];
     if (!(scaled < 1e12))
-        return false;
+        return nullptr;
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) <= 1e-3)
-        return false;
+        return nullptr;
     const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    char buf[40];
-    char* end = buf + sizeof buf;
     char* p = end;
     uint64_t decimalsPart = units % Units[decimals];
     uint64_t integerPart = units / Units[decimals];
@@ -63,28 +64,46 @@ bool FormatScaled(double value, int decimals, std::string& text)
     // A value that rounds to zero has no sign.
     if (value < 0 && units != 0)
         *--p = '-';
-    text.assign(p, end);
-    return true;
+    return p;
 }
 
-// Fixed notation with at most the given decimals, without trailing zeros
-// or a negative zero; the many numbers of a sheet's content take the quick
-// way, and those it cannot round for certain the exact conversion.
+// Appends the value in fixed notation with at most the given decimals,
+// without trailing zeros or a negative zero. A sheet's content holds
+// thousands of numbers: they go straight into the content's text, and only
+// those the quick way cannot round for certain take the exact conversion.
+void AppendNumber(std::string& out, double value, int decimals)
+{
+    char buf[64];
+    char* const end = buf + sizeof buf;
+    if (const char* quick = FormatScaled(value, decimals, end)) {
+        out.append(quick, static_cast<size_t>(end - quick));
+        return;
+    }
+    auto r = std::to_chars(buf, end, value, std::chars_format::fixed, decimals);
+    const char* first = buf;
+    const char* last = r.ptr;
+    if (std::find(first, last, '.') != last) {
+        while (last > first && last[-1] == '0')
+            --last;
+        if (last > first && last[-1] == '.')
+            --last;
+    }
+    if (last - first == 2 && first[0] == '-' && first[1] == '0')
+        out += '0';
+    else
+        out.append(first, static_cast<size_t>(last - first));
+}
+
+void AppendFixed(std::string& out, Fixed value)
+{
+    AppendNumber(out, FromFixed(value), 4);
+}
+
 std::string Format(double value, int decimals)
 {
-    std::string quick;
-    if (FormatScaled(value, decimals, quick))
-        return quick;
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
-    }
-    return s == "-0" ? "0" : s;
+    std::string text;
+    AppendNumber(text, value, decimals);
+    return text;
 }
 
 } // namespace
@@ -108,10 +127,13 @@ bool IsIdentity(const FixedMatrix& m)
     return m.a == 0x10000 && m.b == 0 && m.c == 0 && m.d == 0x10000 && m.h == 0 && m.v == 0;
 }
 
-std::string MatrixText(const FixedMatrix& m)
+// The six numbers of a matrix, each followed by a blank.
+void AppendMatrix(std::string& out, const FixedMatrix& m)
 {
-    return FormatFixed(m.a) + " " + FormatFixed(m.b) + " " + FormatFixed(m.c) + " " + FormatFixed(m.d) + " " +
-           FormatFixed(m.h) + " " + FormatFixed(m.v);
+    for (Fixed value : {m.a, m.b, m.c, m.d, m.h, m.v}) {
+        AppendFixed(out, value);
+        out += ' ';
+    }
 }
 
 struct Point {
@@ -124,9 +146,13 @@ Point Apply(const FixedMatrix& m, double x, double y)
             FromFixed(m.b) * x + FromFixed(m.d) * y + FromFixed(m.v)};
 }
 
-std::string Pt(Point p)
+// A point's two numbers, each followed by a blank.
+void AppendPoint(std::string& out, Point p)
 {
-    return Format(p.x, 4) + " " + Format(p.y, 4);
+    AppendNumber(out, p.x, 4);
+    out += ' ';
+    AppendNumber(out, p.y, 4);
+    out += ' ';
 }
 
 // Path construction operators; coordinates pass through `m` (the identity
@@ -134,39 +160,58 @@ std::string Pt(Point p)
 void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::string& out)
 {
     auto at = [&](size_t i) { return FromFixed(d[i]); };
+    auto point = [&](size_t i) { AppendPoint(out, Apply(m, at(i), at(i + 1))); };
     size_t i = 0;
     while (i < d.size()) {
         const int32_t op = d[i];
         switch (op) {
         case PDEMoveTo:
-            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " m\n";
+            point(i + 1);
+            out += "m\n";
             i += 3;
             break;
         case PDELineTo:
-            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " l\n";
+            point(i + 1);
+            out += "l\n";
             i += 3;
             break;
         case PDECurveTo:
-            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " " + Pt(Apply(m, at(i + 3), at(i + 4))) + " " +
-                   Pt(Apply(m, at(i + 5), at(i + 6))) + " c\n";
+            point(i + 1);
+            point(i + 3);
+            point(i + 5);
+            out += "c\n";
             i += 7;
             break;
         case PDECurveToV:
-            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " " + Pt(Apply(m, at(i + 3), at(i + 4))) + " v\n";
+            point(i + 1);
+            point(i + 3);
+            out += "v\n";
             i += 5;
             break;
         case PDECurveToY:
-            out += Pt(Apply(m, at(i + 1), at(i + 2))) + " " + Pt(Apply(m, at(i + 3), at(i + 4))) + " y\n";
+            point(i + 1);
+            point(i + 3);
+            out += "y\n";
             i += 5;
             break;
         case PDERect: {
             const double x = at(i + 1), y = at(i + 2), w = at(i + 3), h = at(i + 4);
             if (IsIdentity(m)) {
-                out += Format(x, 4) + " " + Format(y, 4) + " " + Format(w, 4) + " " + Format(h, 4) + " re\n";
+                for (double value : {x, y, w, h}) {
+                    AppendNumber(out, value, 4);
+                    out += ' ';
+                }
+                out += "re\n";
             } else {
                 // A turned rectangle is no longer a re: write its corners.
-                out += Pt(Apply(m, x, y)) + " m\n" + Pt(Apply(m, x + w, y)) + " l\n" + Pt(Apply(m, x + w, y + h)) +
-                       " l\n" + Pt(Apply(m, x, y + h)) + " l\nh\n";
+                AppendPoint(out, Apply(m, x, y));
+                out += "m\n";
+                AppendPoint(out, Apply(m, x + w, y));
+                out += "l\n";
+                AppendPoint(out, Apply(m, x + w, y + h));
+                out += "l\n";
+                AppendPoint(out, Apply(m, x, y + h));
+                out += "l\nh\n";
             }
             i += 5;
             break;
@@ -214,11 +259,15 @@ private:
 
     // The resource name of an object in a category, the same name for the
     // same object on one page.
-    std::string Name(const char* category, const char* prefix, QPDFObjectHandle obj, const void* key)
+    const std::string& Name(const char* category, const char* prefix, QPDFObjectHandle obj, const void* key)
     {
         CheckOwner(obj, "an object");
-        auto& names = m_names[prefix];
-        auto found = obj.isIndirect() ? names.byObj.find(obj.getObjGen()) : names.byObj.end();
+        auto named = m_names.find(std::string_view(prefix));
+        if (named == m_names.end())
+            named = m_names.emplace(prefix, Names()).first;
+        auto& names = named->second;
+        const bool indirect = obj.isIndirect();
+        auto found = indirect ? names.byObj.find(obj.getObjGen()) : names.byObj.end();
         if (found != names.byObj.end())
             return found->second;
         auto byKey = names.byKey.find(key);
@@ -234,34 +283,40 @@ private:
             name = std::string("/") + prefix + std::to_string(++names.counter);
         } while (dict.hasKey(name));
         dict.replaceKey(name, obj);
-        if (obj.isIndirect())
-            names.byObj[obj.getObjGen()] = name;
-        else
-            names.byKey[key] = name;
-        return name;
+        std::string& kept = indirect ? names.byObj[obj.getObjGen()] : names.byKey[key];
+        kept = std::move(name);
+        return kept;
     }
 
-    std::string SpaceName(PDEObjectRec& cs)
+    void AppendSpaceName(PDEObjectRec& cs)
     {
         if (cs.space.isName())
-            return cs.space.getName();
-        return Name("ColorSpace", "VxCS", cs.space, &cs);
+            Out() += cs.space.getName();
+        else
+            Out() += Name("ColorSpace", "VxCS", cs.space, &cs);
     }
 
     void WriteColour(const PDEColorSpec& spec, bool stroke)
     {
         auto& cs = PdeRef(spec.space, PDEColorSpaceType);
-        std::string values;
-        for (int32_t i = 0; i < cs.comps && i < PDEColorMaxComps; ++i)
-            values += FormatFixed(spec.value.comps[i]) + " ";
+        std::string& out = Out();
+        const char* op = nullptr;
         if (cs.family == "DeviceGray")
-            Out() += values + (stroke ? "G\n" : "g\n");
+            op = stroke ? "G\n" : "g\n";
         else if (cs.family == "DeviceRGB")
-            Out() += values + (stroke ? "RG\n" : "rg\n");
+            op = stroke ? "RG\n" : "rg\n";
         else if (cs.family == "DeviceCMYK")
-            Out() += values + (stroke ? "K\n" : "k\n");
-        else
-            Out() += SpaceName(cs) + (stroke ? " CS\n" : " cs\n") + values + (stroke ? "SCN\n" : "scn\n");
+            op = stroke ? "K\n" : "k\n";
+        else {
+            AppendSpaceName(cs);
+            out += stroke ? " CS\n" : " cs\n";
+            op = stroke ? "SCN\n" : "scn\n";
+        }
+        for (int32_t i = 0; i < cs.comps && i < PDEColorMaxComps; ++i) {
+            AppendFixed(out, spec.value.comps[i]);
+            out += ' ';
+        }
+        out += op;
     }
 
     void WriteGState(const PDEObjectRec& e)
@@ -274,14 +329,17 @@ private:
     {
         if (gs.flags & PDEGSExtGState) {
             auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
-            Out() += Name("ExtGState", "VxGS", egs.cos, &egs) + " gs\n";
+            Out() += Name("ExtGState", "VxGS", egs.cos, &egs);
+            Out() += " gs\n";
         }
         if (gs.flags & PDEGSFillColor)
             WriteColour(gs.fill, false);
         if (gs.flags & PDEGSStrokeColor)
             WriteColour(gs.stroke, true);
-        if (gs.flags & PDEGSLineWidth)
-            Out() += FormatFixed(gs.lineWidth) + " w\n";
+        if (gs.flags & PDEGSLineWidth) {
+            AppendFixed(Out(), gs.lineWidth);
+            Out() += " w\n";
+        }
         if (gs.flags & PDEGSLineCap)
             Out() += std::to_string(gs.lineCap) + " J\n";
         if (gs.flags & PDEGSLineJoin)
@@ -317,12 +375,13 @@ private:
     {
         if (e.clip == nullptr)
             return;
-        std::string path;
+        std::string& out = Out();
+        const size_t before = out.size();
         bool evenOdd = false;
-        CollectClipPaths(*e.clip, path, evenOdd, 0);
-        if (path.empty())
+        CollectClipPaths(*e.clip, out, evenOdd, 0);
+        if (out.size() == before)
             return; // an empty clip clips nothing away: other viewers agree
-        Out() += path + (evenOdd ? "W* n\n" : "W n\n");
+        out += evenOdd ? "W* n\n" : "W n\n";
     }
 
     void BeginMarked(const std::string& tag, QPDFObjectHandle props, const void* key)
@@ -331,6 +390,14 @@ private:
             Out() += "/" + tag + " " + Name("Properties", "VxMC", props, key) + " BDC\n";
         else
             Out() += "/" + tag + " BMC\n";
+    }
+
+    void AppendCm(const FixedMatrix& m)
+    {
+        if (IsIdentity(m))
+            return;
+        AppendMatrix(Out(), m);
+        Out() += "cm\n";
     }
 
     void WriteElement(PDEObjectRec& e)
@@ -353,8 +420,7 @@ private:
             Out() += "q\n";
             WriteClip(e);
             WriteGState(e);
-            if (!IsIdentity(e.matrix))
-                Out() += MatrixText(e.matrix) + " cm\n";
+            AppendCm(e.matrix);
             WritePathSegments(e.pathData, FixedMatrix{}, Out());
             const bool stroke = e.paintOp & PDEStroke;
             const bool eo = e.paintOp & PDEEoFill;
@@ -377,9 +443,9 @@ private:
             WriteClip(e);
             if (!form)
                 WriteGState(e);
-            if (!IsIdentity(e.matrix))
-                Out() += MatrixText(e.matrix) + " cm\n";
-            Out() += Name("XObject", form ? "VxFm" : "VxIm", e.cos, &e) + " Do\nQ\n";
+            AppendCm(e.matrix);
+            Out() += Name("XObject", form ? "VxFm" : "VxIm", e.cos, &e);
+            Out() += " Do\nQ\n";
             break;
         }
         case PDEContainerType: {
@@ -391,8 +457,7 @@ private:
             }
             Out() += "q\n";
             WriteClip(e);
-            if (!IsIdentity(e.matrix))
-                Out() += MatrixText(e.matrix) + " cm\n";
+            AppendCm(e.matrix);
             BeginMarked(e.tag, props, key);
             if (e.content)
                 WriteList(e.content->children);
@@ -430,8 +495,7 @@ private:
     {
         Out() += "q\n";
         WriteClip(e);
-        if (!IsIdentity(e.matrix))
-            Out() += MatrixText(e.matrix) + " cm\n";
+        AppendCm(e.matrix);
         Out() += "BT\n";
         for (auto& run : e.runs) {
             auto& font = PdeRef(run.font, PDEFontType);
@@ -463,7 +527,8 @@ private:
                 for (const auto& g : run.glyphs)
                     Out() += linear + Format(g.x, 4) + " " + Format(g.y, 4) + " Tm\n" + Hex({g.code}, two) + " Tj\n";
             } else {
-                Out() += MatrixText(m) + " Tm\n" + Hex(codes, two) + " Tj\n";
+                AppendMatrix(Out(), m);
+                Out() += "Tm\n" + Hex(codes, two) + " Tj\n";
             }
         }
         Out() += "ET\nQ\n";
@@ -478,7 +543,7 @@ private:
     QPDFObjectHandle m_res;
     QPDF* m_qpdf = nullptr;
     int m_depth = 0;
-    std::map<std::string, Names> m_names;
+    std::map<std::string, Names, std::less<>> m_names;
 };
 
 } // namespace
