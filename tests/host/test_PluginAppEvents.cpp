@@ -161,6 +161,28 @@ protected:
     Recorder record;
 };
 
+
+// The about box may be built while events are still handled before its own
+// loop starts, so a look that comes too early asks again on the interface
+// thread, up to a deadline; only a modal box is ended.
+void EndAboutBoxWhenModal(Recorder* record, std::chrono::steady_clock::time_point giveUp)
+{
+    wxTheApp->CallAfter(
+        [record, giveUp]
+        {
+            auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowById(7504));
+            if (box && box->IsModal())
+            {
+                record->Add("about " + box->GetTitle().ToStdString());
+                box->EndModal(wxID_OK);
+            }
+            else if (std::chrono::steady_clock::now() < giveUp)
+                EndAboutBoxWhenModal(record, giveUp);
+            else
+                record->Add("no box");
+        });
+}
+
 } // namespace
 
 TEST_F(PluginAppEventsTest, TheMainWindowsShareReachesItOnlyWhileItExists)
@@ -252,14 +274,7 @@ TEST_F(PluginAppEventsTest, TheAboutBoxShowsModallyAndLetsTheEngineCloseItsDocum
 {
     PostToApplication(ThreadEventId::ShowAbout);
     // Runs inside the box's own loop: the box is there, found by its id.
-    wxTheApp->CallAfter(
-        [this]
-        {
-            auto* box = dynamic_cast<wxDialog*>(wxWindow::FindWindowById(7504));
-            record.Add(box && box->IsModal() ? "about " + box->GetTitle().ToStdString() : "no box");
-            if (box)
-                box->EndModal(wxID_OK);
-        });
+    EndAboutBoxWhenModal(&record, std::chrono::steady_clock::now() + std::chrono::seconds(15));
     const std::string expected =
         "about " + FormatMsgStr(GetTextForKey("ABOUT/TITLE"), "Vorlex Radozur").ToStdString();
     EXPECT_TRUE(record.WaitFor(expected)) << ::testing::PrintToString(record.Take());
