@@ -68,29 +68,40 @@ public:
                             static_cast<int>(16 * view.scale + view.originY));
         sheet->Send(wxEVT_LEFT_DOWN, press, true);
         bool failed = canvas->GetDragState() != 7;
+        // The press selected the position: its repaint is no step's.
+        {
+            const auto end = Clock::now() + std::chrono::seconds(5);
+            while (canvas->IsRedrawPending() && Clock::now() < end)
+                Yield(true);
+        }
 
         std::vector<double> steps;
         std::vector<double> withPaint;
         int snapped = 0;
-        const int paintsBefore = canvas->GetFullPaintCount();
+        // A step repaints the parts of the sheet it changed.
+        const auto drawn = [&]
+        { return canvas->GetFullPaintCount() + canvas->GetPartPaintCount(); };
+        const int paintsBefore = drawn();
+        const int fullBefore = canvas->GetFullPaintCount();
         for (int run = 0; run < runs; ++run)
         {
             const double angle = run * 0.05;
             const wxPoint at(press.x + static_cast<int>(120 * std::cos(angle)) + 40,
                              press.y + static_cast<int>(90 * std::sin(angle)) + 40);
-            const int before = canvas->GetFullPaintCount();
+            const int before = drawn();
             const auto start = Clock::now();
             sheet->Send(wxEVT_MOTION, at, true);
             steps.push_back(Milliseconds(Clock::now() - start));
             snapped += canvas->IsSnappedX() || canvas->IsSnappedY() ? 1 : 0;
             // Until the repaint the step asked for has been drawn.
             const auto end = Clock::now() + std::chrono::seconds(5);
-            while (canvas->GetFullPaintCount() == before && Clock::now() < end)
+            while (drawn() == before && Clock::now() < end)
                 Yield(true);
             withPaint.push_back(Milliseconds(Clock::now() - start));
-            failed = failed || canvas->GetFullPaintCount() == before;
+            failed = failed || drawn() == before;
         }
-        const int paints = canvas->GetFullPaintCount() - paintsBefore;
+        const int paints = drawn() - paintsBefore;
+        const int fullPaints = canvas->GetFullPaintCount() - fullBefore;
         sheet->Send(wxEVT_LEFT_UP, press, false);
 
         // The snapping and the move alone.
@@ -115,8 +126,8 @@ public:
         }
 
         std::printf("500 positions, 20 guides, every snap option, %d steps (%d snapped, %d "
-                    "paints)\n",
-                    runs, snapped, paints);
+                    "paints, %d of the whole sheet)\n",
+                    runs, snapped, paints, fullPaints);
         Report("snapping and moving alone", alone);
         Report("one motion step through the canvas's handler", steps);
         Report("the step with the repaint of the sheet", withPaint);

@@ -365,6 +365,7 @@ void wxPlocha::PressSelect(const wxMouseEvent& event, const PointerAt& at)
             imposition.RememberSelectedPositionOrigins();
             m_movingRect = hit->GetRect();
             m_movingBleedRect = hit->GetActiveBleedRect();
+            m_moveSnapStrips.clear();
         }
         else
             m_dragState = 6;

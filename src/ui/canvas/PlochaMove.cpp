@@ -7,6 +7,8 @@
 #include "Montaz.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cmath>
 
 namespace
@@ -220,6 +222,10 @@ MoveSnapResult SnapMove(const Montaz& imposition, const MoveSnapSubject& subject
 // ---- the canvas's drag step ----
 
 #include "CProstredi.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "DisplayScale.h"
+#include "EditingServices.h"
 #include "Krizky.h"
 #include "PredvolbyData.h"
 #include "wxPlocha.h"
@@ -297,10 +303,14 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
 
     if (m_dragState == 7)
     {
+        const std::vector<wxRect> boxesBefore = MovedPositionBoxes();
         imposition.MoveSelectedPositions(FPoint(dx, dy));
         // Each step moves from the start, so the last one tells whether
         // the drag leaves anything changed.
         m_positionsMoved = dx != 0 || dy != 0;
+        RefreshPositionStep(boxesBefore);
+        Update();
+        return;
     }
     else
     {
@@ -317,4 +327,96 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
     }
     Refresh();
     Update();
+}
+
+bool wxPlocha::PositionStepNeedsAll(const Montaz& imposition) const
+{
+    // The dimension overlay measures between the positions.
+    if (GetViewOption(imposition, ViewOption::Dimensions) != 0)
+        return true;
+    const Krizky& marks = imposition.GetKrizky();
+    if (!marks.markson)
+        return false;
+    // The printer's marks of a free layout stand around its positions.
+    if (marks.custpdfon || marks.cutmarkon || marks.centrelineon || marks.stripon ||
+        marks.trimon || marks.colorbaron || marks.infoon || marks.graybaron || marks.regon ||
+        marks.bleedon || marks.centreon || marks.inon)
+        return true;
+    if (!marks.custmarkson)
+        return false;
+    // A custom mark placed on the positions goes with them.
+    const CustomMarks& list = marks.GetCustomMarks();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetMark(i)->IsOnPositions())
+            return true;
+    return false;
+}
+
+std::vector<wxRect> wxPlocha::MovedPositionBoxes() const
+{
+    std::vector<wxRect> boxes;
+    const Montaz* imposition = GetShownImposition();
+    if (!imposition || PositionStepNeedsAll(*imposition))
+        return boxes;
+    // The frames, the selection boxes and the labels stand a few pixels
+    // beyond a position's rectangle.
+    const int reach = ScaleForFont(16, 0.7f);
+    const MontazView& view = imposition->GetView();
+    const double extentRight = imposition->GetExtentRight();
+    const bool oneSided = imposition->IsOneSided();
+    const wxPoint start = GetViewStartPixels();
+    for (unsigned i = 0; i < imposition->GetPositionCount(); ++i)
+    {
+        const Pozice& p = imposition->GetPosition(i);
+        if (!p.selectedfront && !p.selectedback)
+            continue;
+        // The page placed on it, its bleeds and its own rectangle.
+        FRect extent;
+        imposition->GetPlacedExtent(static_cast<int>(i), extent);
+        FRect bleed = p.GetBleedRectSigned();
+        bleed.width = std::max(bleed.width, 0.0);
+        bleed.height = std::max(bleed.height, 0.0);
+        extent.Union(bleed);
+        extent.Union(p.GetRect());
+        for (const bool back : {false, true})
+        {
+            if (back && oneSided)
+                break;
+            wxRect box;
+            view.ToScreenRectEdges(box, extent, back, oneSided, extentRight);
+            // The back's rectangle runs leftwards from its x.
+            if (back)
+                box.x -= box.width;
+            box.Inflate(reach);
+            box.Offset(-start);
+            boxes.push_back(box);
+        }
+    }
+    // An empty list stands for the whole sheet.
+    return boxes;
+}
+
+void wxPlocha::RefreshPositionStep(const std::vector<wxRect>& boxesBefore)
+{
+    const std::vector<wxRect> snapAfter = SnapLineStrips();
+    const std::vector<wxRect> snapBefore = std::move(m_moveSnapStrips);
+    m_moveSnapStrips = snapAfter;
+    // Beyond this many boxes a repaint of everything is as quick.
+    constexpr std::size_t MostBoxes = 64;
+    if (boxesBefore.empty() || boxesBefore.size() > MostBoxes)
+    {
+        Refresh();
+        return;
+    }
+    std::vector<wxRect> parts = boxesBefore;
+    const std::vector<wxRect> boxesAfter = MovedPositionBoxes();
+    parts.insert(parts.end(), boxesAfter.begin(), boxesAfter.end());
+    JoinParts(parts);
+    // A snap line that stays where it was needs no repaint.
+    for (const auto& [these, others] : {std::pair(&snapBefore, &snapAfter),
+                                        std::pair(&snapAfter, &snapBefore)})
+        for (const wxRect& strip : *these)
+            if (std::find(others->begin(), others->end(), strip) == others->end())
+                parts.push_back(strip);
+    RefreshParts(parts);
 }

@@ -555,6 +555,38 @@ bool wxPlocha::DrawPictureParts(const std::vector<wxRect>& parts)
     return true;
 }
 
+// Joins overlapping parts, then the two whose joint box adds the least
+// area, until a few are left: each part costs a pass over the sheet.
+void wxPlocha::JoinParts(std::vector<wxRect>& parts)
+{
+    constexpr std::size_t FewParts = 4;
+    const auto area = [](const wxRect& r) { return static_cast<long long>(r.width) * r.height; };
+    for (;;)
+    {
+        std::size_t first = 0;
+        std::size_t second = 0;
+        long long least = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+            {
+                const wxRect& a = parts[i];
+                const wxRect& b = parts[j];
+                const long long added =
+                    a.Intersects(b) ? 0 : area(a.Union(b)) - area(a) - area(b);
+                if (least < 0 || added < least)
+                {
+                    least = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        if (least < 0 || (least > 0 && parts.size() <= FewParts))
+            return;
+        parts[first].Union(parts[second]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(second));
+    }
+}
+
 std::vector<wxRect> wxPlocha::SnapLineStrips() const
 {
     std::vector<wxRect> strips;

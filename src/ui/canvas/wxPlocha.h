@@ -347,6 +347,16 @@ private:
     bool PartsAreEnough() const;
     // The strips of the snap lines the paint draws now, in window pixels.
     std::vector<wxRect> SnapLineStrips() const;
+    // Joins overlapping parts, then the nearest ones, until a few are left.
+    static void JoinParts(std::vector<wxRect>& parts);
+    // After one step of a position drag: repaints the moved positions' boxes
+    // before (given) and after, and the snap lines that came or went;
+    // everything when something else on the sheet follows the positions.
+    void RefreshPositionStep(const std::vector<wxRect>& boxesBefore);
+    // The window pixels the selected positions draw on, empty when a step
+    // must repaint everything.
+    std::vector<wxRect> MovedPositionBoxes() const;
+    bool PositionStepNeedsAll(const Montaz& imposition) const;
     // After one step of a handle drag: repaints the selected mark's frames
     // as the last paint drew them, grown by the most any point of the mark
     // moved (sheet units), and the snap lines before and after; everything
@@ -499,6 +509,8 @@ private:
     // How far a handle drag moved the mark since the last paint.
     double m_handleMovedUnpainted = 0.0;
     std::vector<wxRect> m_staleParts;
+    // The snap lines the last step of a position drag showed.
+    std::vector<wxRect> m_moveSnapStrips;
 
     // ---- g06drop ----
     int m_pageDragIndex = -1;

@@ -91,38 +91,6 @@ FPoint TurnedAbout(const FPoint& p, const FPoint& origin, double degrees)
                   origin.y - x * std::sin(a) + y * std::cos(a));
 }
 
-// Joins overlapping parts, then the two whose joint box adds the least
-// area, until a few are left: each part costs a pass over the sheet.
-void JoinParts(std::vector<wxRect>& parts)
-{
-    constexpr std::size_t FewParts = 4;
-    const auto area = [](const wxRect& r) { return static_cast<long long>(r.width) * r.height; };
-    for (;;)
-    {
-        std::size_t first = 0;
-        std::size_t second = 0;
-        long long least = -1;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            for (std::size_t j = i + 1; j < parts.size(); ++j)
-            {
-                const wxRect& a = parts[i];
-                const wxRect& b = parts[j];
-                const long long added =
-                    a.Intersects(b) ? 0 : area(a.Union(b)) - area(a) - area(b);
-                if (least < 0 || added < least)
-                {
-                    least = added;
-                    first = i;
-                    second = j;
-                }
-            }
-        if (least < 0 || (least > 0 && parts.size() <= FewParts))
-            return;
-        parts[first].Union(parts[second]);
-        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(second));
-    }
-}
-
 bool SameRect(const FRect& a, const FRect& b)
 {
     constexpr double e = 0.0001;

@@ -37,12 +37,15 @@ const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new canvas_test::CanvasEnvironment("canvaspart", false));
 
 int coordinatesOption = 0;
+int dimensionsOption = 0;
 int ViewOptions(const DataProstredi*, ViewOption option)
 {
     if (option == ViewOption::Guidelines)
         return 1;
     if (option == ViewOption::ShowCoords)
         return coordinatesOption;
+    if (option == ViewOption::Dimensions)
+        return dimensionsOption;
     return 0;
 }
 
@@ -123,6 +126,7 @@ public:
     PlochaPartPaintTest() : controller(&window, UnitPoint, UnitPoint)
     {
         coordinatesOption = 0;
+        dimensionsOption = 0;
         EditingServices services;
         services.getViewOption = &ViewOptions;
         SetEditingServices(services);
@@ -252,6 +256,56 @@ public:
         FPoint sheet;
         imposition->GetView().ToSheetPointSide(sheet, at, back, imposition->GetExtentRight());
         canvas->PressMarkTool(at, sheet, back, false, false);
+    }
+
+    // One mouse event through the canvas's handler, at a window pixel.
+    void Mouse(wxEventType type, const wxPoint& at, bool leftDown)
+    {
+        wxMouseEvent event(type);
+        event.m_x = at.x;
+        event.m_y = at.y;
+        event.m_leftDown = leftDown;
+        event.SetEventObject(canvas);
+        canvas->OnMouseEvent(event);
+    }
+
+    // Presses the position under the pointer with the select tool and
+    // waits for the repaint of its selection.
+    void PressPosition(const wxPoint& at)
+    {
+        // Positions are selected and moved in the expert mode.
+        controller.GetDocument().mode = DataProstredi::ModeExpert;
+        mode = EditMode();
+        mode.SetMode(EditMode::Select, nullptr);
+        Mouse(wxEVT_LEFT_DOWN, at, true);
+        ASSERT_EQ(canvas->GetDragState(), 7);
+        ASSERT_TRUE(YieldUntil([&] { return !canvas->IsRedrawPending(); }));
+        canvas->refreshed.clear();
+    }
+
+    // The picture and the screen after the steps drawn in parts are those
+    // of a paint of the whole.
+    void ExpectSameAsWhole(const wxString& name)
+    {
+        const wxImage parts = canvas->GetPicture().ConvertToImage();
+        const wxRect onScreen(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize());
+        const wxImage partsShown = CaptureScreen(onScreen);
+        PaintWhole();
+        const wxImage whole = canvas->GetPicture().ConvertToImage();
+        const wxImage wholeShown = CaptureScreen(onScreen);
+        const wxRect differing = Differing(parts, whole);
+        EXPECT_TRUE(SameImage(parts, whole))
+            << "differing " << differing.x << "," << differing.y << " " << differing.width << "x"
+            << differing.height;
+        const wxRect differingShown = Differing(partsShown, wholeShown);
+        EXPECT_TRUE(SameImage(partsShown, wholeShown))
+            << "differing " << differingShown.x << "," << differingShown.y << " "
+            << differingShown.width << "x" << differingShown.height;
+        if (!SameImage(parts, whole) || !SameImage(partsShown, wholeShown))
+        {
+            Keep(partsShown, name + wxS("_parts"));
+            Keep(wholeShown, name + wxS("_whole"));
+        }
     }
 
     StubMainWindow window;
@@ -412,5 +466,128 @@ TEST_F(PlochaPartPaintTest, ARefreshOfTheWholeOrANewViewDrawsEverythingAnew)
         EXPECT_EQ(canvas->GetPartPaintCount(), parts + (c.parts ? 1 : 0));
         SetView();
     }
+}
+
+// ---- a drag of positions ----
+
+TEST_F(PlochaPartPaintTest, APositionStepRepaintsItsOldAndNewBoxesOnBothSides)
+{
+    // Position 0 is (20, 20) to (70, 70): the pixels 30 to 80 across and
+    // down on the front, and on the back, mirrored about 320, 560 to 610.
+    // Its frames and labels may reach 16 pixels beyond.
+    ASSERT_EQ(ScaleForFont(16, 0.7f), 16);
+    PaintWhole();
+    PressPosition(wxPoint(55, 55));
+    const int partsBefore = canvas->GetPartPaintCount();
+
+    Mouse(wxEVT_MOTION, wxPoint(62, 58), true);
+
+    EXPECT_DOUBLE_EQ(imposition->GetPosition(0).posleft, 27);
+    EXPECT_DOUBLE_EQ(imposition->GetPosition(0).postop, 23);
+    // Front: before (14, 14) to (96, 96), after 7 right and 3 down, to
+    // (103, 99): 90 by 86 pixels. Back: after 553 to 603, grown to 537,
+    // and before up to 626: the same size from (537, 14).
+    const std::vector<wxRect> expected{wxRect(14, 14, 90, 86), wxRect(537, 14, 90, 86)};
+    EXPECT_EQ(canvas->refreshed, expected);
+    EXPECT_TRUE(YieldUntil([&] { return canvas->GetPartPaintCount() > partsBefore; }));
+    Mouse(wxEVT_LEFT_UP, wxPoint(62, 58), false);
+}
+
+TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> selected; // besides the pressed one
+        wxPoint press;
+        int snapTo;
+        std::vector<wxPoint> steps; // pixels from the press
+        bool snaps;
+    };
+    // The vertical guide at 170 and the horizontal one at 120 catch an edge
+    // within 6 pixels: position 0's right edge 70 moved 97, its bottom 70
+    // moved 47.
+    const Case cases[] = {
+        {"one", {}, {55, 55}, 0, {{7, 3}, {20, -5}, {-12, 14}, {3, 3}}, false},
+        {"several", {1, 5, 11}, {55, 55}, 0, {{4, 9}, {-15, 6}, {30, 30}}, false},
+        {"guide", {}, {55, 55}, 1 | 2, {{10, 10}, {97, 10}, {98, 47}, {10, 10}}, true},
+        {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false},
+        {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeImposition();
+        controller.GetSettings()->SnapTo = c.snapTo;
+        // A press on a position of the selection keeps the selection.
+        if (!c.selected.empty())
+            imposition->positions[0].selectedfront = true;
+        for (const int i : c.selected)
+            imposition->positions[static_cast<unsigned>(i)].selectedfront = true;
+        PaintWhole();
+        PressPosition(c.press);
+        std::vector<FPoint> before;
+        for (const Pozice& p : imposition->positions)
+            before.emplace_back(p.posleft, p.postop);
+        const int fullBefore = canvas->GetFullPaintCount();
+        const int partsBefore = canvas->GetPartPaintCount();
+        bool snapped = false;
+        for (const wxPoint& step : c.steps)
+        {
+            const int paints = Paints();
+            Mouse(wxEVT_MOTION, c.press + step, true);
+            ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+            snapped = snapped || canvas->IsSnappedX() || canvas->IsSnappedY();
+        }
+        // The pressed position and the others selected moved.
+        unsigned moved = 0;
+        for (unsigned i = 0; i < imposition->GetPositionCount(); ++i)
+            if (imposition->positions[i].posleft != before[i].x ||
+                imposition->positions[i].postop != before[i].y)
+                ++moved;
+        EXPECT_EQ(moved, c.selected.size() + 1);
+        EXPECT_EQ(canvas->GetFullPaintCount(), fullBefore);
+        EXPECT_EQ(canvas->GetPartPaintCount(), partsBefore + static_cast<int>(c.steps.size()));
+        if (c.snaps)
+            EXPECT_TRUE(snapped);
+        ExpectSameAsWhole(wxString(c.what).BeforeFirst(' ') + wxS("_move"));
+        Mouse(wxEVT_LEFT_UP, c.press + c.steps.back(), false);
+        PaintWhole();
+    }
+}
+
+TEST_F(PlochaPartPaintTest, APositionStepRepaintsEverythingWhatFollowsThePositions)
+{
+    struct Case
+    {
+        const char* what;
+        void (*set)(PlochaPartPaintTest&);
+    };
+    const Case cases[] = {
+        {"a custom mark on every position",
+         [](PlochaPartPaintTest& t) { t.AddMark(true, 0, 0, 1); }},
+        {"cut marks", [](PlochaPartPaintTest& t) { t.imposition->GetKrizky().cutmarkon = true; }},
+        {"the dimension overlay", [](PlochaPartPaintTest&) { dimensionsOption = 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeImposition();
+        dimensionsOption = 0;
+        c.set(*this);
+        PaintWhole();
+        // Off the middle, where a mark on the position stands.
+        PressPosition(wxPoint(40, 40));
+        const int full = canvas->GetFullPaintCount();
+        const int parts = canvas->GetPartPaintCount();
+        Mouse(wxEVT_MOTION, wxPoint(48, 45), true);
+        EXPECT_DOUBLE_EQ(imposition->GetPosition(0).posleft, 28);
+        EXPECT_EQ(canvas->refreshed, std::vector<wxRect>{wxRect()});
+        ASSERT_TRUE(YieldUntil([&] { return Paints() > full + parts; }));
+        EXPECT_EQ(canvas->GetFullPaintCount(), full + 1);
+        EXPECT_EQ(canvas->GetPartPaintCount(), parts);
+        Mouse(wxEVT_LEFT_UP, wxPoint(48, 45), false);
+    }
+    dimensionsOption = 0;
 }
 } // namespace
