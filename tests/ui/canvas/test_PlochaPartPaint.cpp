@@ -308,6 +308,24 @@ public:
         }
     }
 
+    // Position 0 holds a page of 90 by 84 on both sides, with bleeds of 20,
+    // and shows it whole beyond its 50 by 50.
+    void PlaceLargePage()
+    {
+        PageGroups& groups = *controller.GetDocument().GetPageGroups();
+        if (groups.GetGroupCount() == 0)
+            groups.AddGroup(0);
+        PageGroup& group = groups.FindGroup(0);
+        if (group.GetPageCount() == 0)
+            group.InsertPage(-1, sheet_test::MakePage(90, 84), 0);
+        Pozice& p = imposition->positions[0];
+        p.pospagefront = p.pospageback = 0;
+        p.blank = false;
+        p.posbleedleft = p.posbleedright = p.posbleedtop = p.posbleedbottom = 20;
+        p.UpdateBleedRect();
+        imposition->croppages = false;
+    }
+
     StubMainWindow window;
     CProstredi controller;
     EditMode mode;
@@ -503,6 +521,7 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         int snapTo;
         std::vector<wxPoint> steps; // pixels from the press
         bool snaps;
+        bool page = false; // a page larger than the position, not cropped
     };
     // The vertical guide at 170 and the horizontal one at 120 catch an edge
     // within 6 pixels: position 0's right edge 70 moved 97, its bottom 70
@@ -513,12 +532,15 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         {"guide", {}, {55, 55}, 1 | 2, {{10, 10}, {97, 10}, {98, 47}, {10, 10}}, true},
         {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false},
         {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false},
+        {"page beyond the position", {}, {55, 55}, 0, {{5, 7}, {-9, 16}, {22, -4}}, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         MakeImposition();
         controller.GetSettings()->SnapTo = c.snapTo;
+        if (c.page)
+            PlaceLargePage();
         // A press on a position of the selection keeps the selection.
         if (!c.selected.empty())
             imposition->positions[0].selectedfront = true;
