@@ -522,6 +522,7 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         std::vector<wxPoint> steps; // pixels from the press
         bool snaps;
         bool page = false; // a page larger than the position, not cropped
+        wxPoint scroll;    // pixels the view is scrolled by
     };
     // The vertical guide at 170 and the horizontal one at 120 catch an edge
     // within 6 pixels: position 0's right edge 70 moved 97, its bottom 70
@@ -533,6 +534,9 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false},
         {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false},
         {"page beyond the position", {}, {55, 55}, 0, {{5, 7}, {-9, 16}, {22, -4}}, false, true},
+        // Position 5 is (80, 80) to (130, 130): its right edge 37 from the
+        // guide, its bottom 10.
+        {"scrolled", {}, {115, 115}, 1 | 2, {{6, 5}, {38, -9}, {-7, 3}}, true, false, {40, 25}},
     };
     for (const Case& c : cases)
     {
@@ -541,13 +545,18 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         controller.GetSettings()->SnapTo = c.snapTo;
         if (c.page)
             PlaceLargePage();
+        canvas->SetCanvasVirtualSize(wxSize(900, 500));
+        canvas->Scroll(c.scroll.x, c.scroll.y);
+        ASSERT_EQ(canvas->GetViewStartPixels(), c.scroll);
+        // The press and the steps at window pixels.
+        const wxPoint press = c.press - c.scroll;
         // A press on a position of the selection keeps the selection.
         if (!c.selected.empty())
             imposition->positions[0].selectedfront = true;
         for (const int i : c.selected)
             imposition->positions[static_cast<unsigned>(i)].selectedfront = true;
         PaintWhole();
-        PressPosition(c.press);
+        PressPosition(press);
         std::vector<FPoint> before;
         for (const Pozice& p : imposition->positions)
             before.emplace_back(p.posleft, p.postop);
@@ -557,7 +566,7 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         for (const wxPoint& step : c.steps)
         {
             const int paints = Paints();
-            Mouse(wxEVT_MOTION, c.press + step, true);
+            Mouse(wxEVT_MOTION, press + step, true);
             ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
             snapped = snapped || canvas->IsSnappedX() || canvas->IsSnappedY();
         }
@@ -573,7 +582,8 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         if (c.snaps)
             EXPECT_TRUE(snapped);
         ExpectSameAsWhole(wxString(c.what).BeforeFirst(' ') + wxS("_move"));
-        Mouse(wxEVT_LEFT_UP, c.press + c.steps.back(), false);
+        Mouse(wxEVT_LEFT_UP, press + c.steps.back(), false);
+        canvas->Scroll(0, 0);
         PaintWhole();
     }
 }
