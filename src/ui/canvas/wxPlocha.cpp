@@ -439,6 +439,17 @@ void wxPlocha::ClearNewPicture(wxDC& dc)
     dc.Clear();
 }
 
+void wxPlocha::UseSheetMiterLimit(wxDC& dc)
+{
+#ifdef __WXGTK3__
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+        if (auto* cairo = static_cast<cairo_t*>(gc->GetNativeContext()))
+            cairo_set_miter_limit(cairo, 3);
+#else
+    (void)dc;
+#endif
+}
+
 void wxPlocha::DrawBackground(wxDC& dc, const wxPoint& viewStart, const wxSize& client) const
 {
     const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
@@ -460,11 +471,7 @@ bool wxPlocha::DrawPicture()
     // Logical coordinates are pixels of the virtual area.
     dc.SetDeviceOrigin(-start.x, -start.y);
     DrawBackground(dc, start, client);
-#ifdef __WXGTK3__
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-        if (auto* cairo = static_cast<cairo_t*>(gc->GetNativeContext()))
-            cairo_set_miter_limit(cairo, 3);
-#endif
+    UseSheetMiterLimit(dc);
     if (m_host && !m_host->IsWindowReady())
         return false;
 
@@ -532,11 +539,7 @@ bool wxPlocha::DrawPictureParts(const std::vector<wxRect>& parts)
             // The same logical pixels as the whole picture's.
             dc.SetDeviceOrigin(-(start.x + part.x), -(start.y + part.y));
             DrawBackground(dc, start, client);
-#ifdef __WXGTK3__
-            if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-                if (auto* cairo = static_cast<cairo_t*>(gc->GetNativeContext()))
-                    cairo_set_miter_limit(cairo, 3);
-#endif
+            UseSheetMiterLimit(dc);
             if (imposition)
             {
                 SheetPaintArea area;

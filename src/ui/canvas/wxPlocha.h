@@ -369,6 +369,9 @@ private:
     // A bitmap just made is filled with the background before the first
     // drawing into it.
     static void ClearNewPicture(wxDC& dc);
+    // The whole picture and each part repainted into it are drawn with the
+    // same miter limit, so that a part gives the whole picture's pixels.
+    static void UseSheetMiterLimit(wxDC& dc);
     void DrawBackground(wxDC& dc, const wxPoint& viewStart, const wxSize& client) const;
     void DrawRubberBandAndSnapLines(wxDC& dc, const Montaz* imposition) const;
     void RememberVisibleArea(Montaz& imposition);
