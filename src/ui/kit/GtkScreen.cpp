@@ -290,6 +290,12 @@ namespace
 
 constexpr char TickClass[] = "vlx-icon-tick";
 constexpr char TickIcon[] = "object-select-symbolic";
+// A chosen radio button's dot: the icon theme's filled circle fills its
+// whole picture, so it is shrunk to the theme's own dot, about two thirds of
+// the button (as the screen shows the two side by side).
+constexpr char DotClass[] = "vlx-icon-dot";
+constexpr char DotIcon[] = "media-record-symbolic";
+constexpr char DotScale[] = "0.64";
 
 // Whether the theme is one the toolkit brings along, whose checked box is a
 // coloured square with a recoloured tick: another theme may draw the whole
@@ -311,25 +317,42 @@ bool BuiltInThemeInUse()
     return theme.rfind("Adwaita", 0) == 0 || theme.rfind("HighContrast", 0) == 0;
 }
 
-// Installs the screen's rule for the boxes of the tick class once; false
-// while the theme is another one or the icon theme has no tick.
-bool InstallIconThemeTick()
+// The classes whose rules the screen holds: the tick's and, when the icon
+// theme has a dot, the radio button's.
+struct IconThemeClasses
 {
-    static bool installed = false;
-    if (installed)
-        return true;
+    bool tick = false;
+    bool dot = false;
+};
+
+// Installs the screen's rules for the boxes of the tick class and the radio
+// buttons of the dot class once; neither while the theme is another one or
+// the icon theme has no tick.
+IconThemeClasses InstallIconThemeTick()
+{
+    static bool tried = false;
+    static IconThemeClasses installed;
+    if (tried)
+        return installed;
     GdkScreen* screen = gdk_screen_get_default();
-    if (screen == nullptr || !BuiltInThemeInUse() ||
-        !gtk_icon_theme_has_icon(gtk_icon_theme_get_for_screen(screen), TickIcon))
-        return false;
-    const std::string css = std::string("checkbutton.") + TickClass + " check:checked { -gtk-icon-source: -gtk-icontheme(\"" +
-                            TickIcon + "\"); }";
+    if (screen == nullptr)
+        return installed;
+    tried = true;
+    GtkIconTheme* icons = gtk_icon_theme_get_for_screen(screen);
+    if (!BuiltInThemeInUse() || !gtk_icon_theme_has_icon(icons, TickIcon))
+        return installed;
+    std::string css = std::string("checkbutton.") + TickClass + " check:checked { -gtk-icon-source: -gtk-icontheme(\"" +
+                      TickIcon + "\"); }";
+    const bool dot = gtk_icon_theme_has_icon(icons, DotIcon);
+    if (dot)
+        css += std::string("\nradiobutton.") + DotClass + " radio:checked { -gtk-icon-source: -gtk-icontheme(\"" +
+               DotIcon + "\"); -gtk-icon-transform: scale(" + DotScale + "); }";
     GtkCssProvider* provider = gtk_css_provider_new();
     if (gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr))
     {
         gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        installed = true;
+        installed = {true, dot};
     }
     // The screen holds its own reference while the provider is installed.
     g_object_unref(provider);
@@ -338,13 +361,20 @@ bool InstallIconThemeTick()
 
 } // namespace
 
-bool UseIconThemeTick(wxWindow* checkBox)
+bool UseIconThemeTick(wxWindow* control)
 {
-    GtkWidget* widget = checkBox ? static_cast<GtkWidget*>(checkBox->GetHandle()) : nullptr;
+    GtkWidget* widget = control ? static_cast<GtkWidget*>(control->GetHandle()) : nullptr;
     if (widget == nullptr)
         return false;
-    if (InstallIconThemeTick())
-        gtk_style_context_add_class(gtk_widget_get_style_context(widget), TickClass);
+    const IconThemeClasses classes = InstallIconThemeTick();
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    if (GTK_IS_RADIO_BUTTON(widget))
+    {
+        if (classes.dot)
+            gtk_style_context_add_class(style, DotClass);
+    }
+    else if (classes.tick)
+        gtk_style_context_add_class(style, TickClass);
     return true;
 }
 

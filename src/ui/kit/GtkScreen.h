@@ -67,8 +67,9 @@ bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture)
 // boxes then spends most of its showing in that parser. The icon theme's
 // tick is looked up once and kept by colour. Nothing changes under a theme
 // other than the toolkit's own, nor when the icon theme has no tick to give.
-// False when the box has no GTK widget.
-bool UseIconThemeTick(wxWindow* checkBox);
+// A radio button given here takes the icon theme's dot the same way (when
+// the icon theme has one). False when the control has no GTK widget.
+bool UseIconThemeTick(wxWindow* control);
 
 // Runs the action once, after GTK has drawn the window for the first time
 // from now on (its "draw" signal; native controls send the toolkit no paint

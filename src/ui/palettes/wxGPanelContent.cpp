@@ -15,6 +15,7 @@
 #include "DataVstup.h"
 #include "DisplayScale.h"
 #include "FileType.h"
+#include "GtkScreen.h"
 #include "KitEvents.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -92,14 +93,22 @@ SpinText* Number(wxWindow* parent, int id, bool line, bool minZero, int width = 
 
 wxWrapText* Label(wxWindow* parent, const char* key) { return new wxWrapText(parent, wxID_ANY, Text(key), false); }
 
+// The boxes and radio buttons of the groups take the icon theme's tick and
+// dot: with every kind on, the theme's own pictures, parsed anew for each
+// chosen control, took a fifth of the palette's opening.
 wxVCheckBox* Check(wxWindow* parent, int id, const wxString& label)
 {
-    return new wxVCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, true);
+    auto* box = new wxVCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, true);
+    UseIconThemeTick(box);
+    return box;
 }
 
 wxVRadioButton* Radio(wxWindow* parent, int id, const wxString& label, bool group)
 {
-    return new wxVRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, group ? wxRB_GROUP : 0, true);
+    auto* radio =
+        new wxVRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, group ? wxRB_GROUP : 0, true);
+    UseIconThemeTick(radio);
+    return radio;
 }
 
 wxStaticBitmap* Picture(wxWindow* parent, int id, const char* name)
@@ -272,9 +281,9 @@ void wxGPanel::BuildSizeContent()
     number(6823, true, true, wxEXPAND | ACV | wxTOP | wxBOTTOM | wxLEFT);
     AddColourRow(0, 6598, 6599, 6600, 6633, 6702, 2);
     // The only two radio buttons of the box: one pair without a group.
-    AddControl(new wxVRadioButton(this, 6936, Text("CUSTOM/MNU/NOLAYER"), wxDefaultPosition, wxDefaultSize, 0, true),
-               3, ACV | wxTOP | wxBOTTOM | wxLEFT, false, false);
-    auto* layer = new wxVRadioButton(this, 6935, Text("MARKS/LAYER"), wxDefaultPosition, wxDefaultSize, 0, true);
+    AddControl(Radio(this, 6936, Text("CUSTOM/MNU/NOLAYER"), false), 3, ACV | wxTOP | wxBOTTOM | wxLEFT, false,
+               false);
+    auto* layer = Radio(this, 6935, Text("MARKS/LAYER"), false);
     AddControl(layer, 3, ACV | wxTOP | wxBOTTOM | wxLEFT, false, false);
     if (const auto& mouse = GetMarkBoxHooks().layerRadioMouse)
     {

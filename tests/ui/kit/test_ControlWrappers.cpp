@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/imagpng.h>
+#include <wx/radiobut.h>
 
 // The kit's controls enter the register as their kind says and leave it when
 // they are destroyed.
@@ -286,5 +287,45 @@ TEST(CheckBoxOnScreen, TheIconThemesTickShowsOnACheckedBox)
         shot.SaveFile(wxString::FromUTF8(folder) + "/icon-theme-tick.png", wxBITMAP_TYPE_PNG);
     }
     EXPECT_TRUE(drawn) << "the theme's tick " << ownTick << " light pixels, the icon theme's " << iconTick;
+    frame->Destroy();
+}
+
+// A chosen radio button given the icon theme's dot still shows a dot on the
+// chosen button's colour, about as large as the theme's own.
+TEST(CheckBoxOnScreen, TheIconThemesDotShowsOnAChosenRadioButton)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "dots", wxPoint(40, 40), wxSize(200, 100));
+    // Dark, so that only the dot is light.
+    frame->SetBackgroundColour(wxColour(60, 60, 60));
+    auto* own = new wxRadioButton(frame, wxID_ANY, " ", wxPoint(10, 10), wxDefaultSize, wxRB_GROUP);
+    auto* icon = new wxRadioButton(frame, wxID_ANY, " ", wxPoint(60, 10), wxDefaultSize, wxRB_GROUP);
+    ASSERT_TRUE(UseIconThemeTick(icon));
+    own->SetValue(true);
+    icon->SetValue(true);
+    frame->Show();
+    const auto dotPixels = [](const wxImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) >= 180)
+                    ++count;
+        return count;
+    };
+    int ownDot = 0;
+    int iconDot = 0;
+    wxImage shot;
+    const bool drawn = YieldUntil([&] {
+        shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
+        ownDot = dotPixels(CaptureScreen(own->GetScreenRect()));
+        iconDot = dotPixels(CaptureScreen(icon->GetScreenRect()));
+        return ownDot > 4 && iconDot * 3 >= ownDot * 2 && iconDot * 2 <= ownDot * 3;
+    });
+    if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        shot.SaveFile(wxString::FromUTF8(folder) + "/icon-theme-dot.png", wxBITMAP_TYPE_PNG);
+    }
+    EXPECT_TRUE(drawn) << "the theme's dot " << ownDot << " light pixels, the icon theme's " << iconDot;
     frame->Destroy();
 }
