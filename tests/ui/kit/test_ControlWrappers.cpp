@@ -247,6 +247,17 @@ TEST(ToggleButtonOnScreen, AButtonAsSmallAsItsPictureShowsTheWholePicture)
     frame->Destroy();
 }
 
+// Whether the screen shows the test's dark frame yet, and not what an
+// earlier window left there: its corner away from the boxes is its colour.
+static bool DarkFrameOnScreen(const wxImage& shot)
+{
+    if (!shot.IsOk() || shot.GetWidth() < 20 || shot.GetHeight() < 20)
+        return false;
+    const int x = shot.GetWidth() - 10;
+    const int y = shot.GetHeight() - 10;
+    return shot.GetRed(x, y) == 60 && shot.GetGreen(x, y) == 60 && shot.GetBlue(x, y) == 60;
+}
+
 // A checked box given the icon theme's tick still shows a tick on the
 // checked box's colour, about as much of one as the theme's own.
 TEST(CheckBoxOnScreen, TheIconThemesTickShowsOnACheckedBox)
@@ -278,7 +289,7 @@ TEST(CheckBoxOnScreen, TheIconThemesTickShowsOnACheckedBox)
         shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
         ownTick = tickPixels(CaptureScreen(own->GetScreenRect()));
         iconTick = tickPixels(CaptureScreen(icon->GetScreenRect()));
-        return ownTick > 4 && iconTick * 2 >= ownTick && iconTick <= ownTick * 2;
+        return DarkFrameOnScreen(shot) && ownTick > 4 && iconTick * 2 >= ownTick && iconTick <= ownTick * 2;
     });
     if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
     {
@@ -318,7 +329,7 @@ TEST(CheckBoxOnScreen, TheIconThemesDotShowsOnAChosenRadioButton)
         shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
         ownDot = dotPixels(CaptureScreen(own->GetScreenRect()));
         iconDot = dotPixels(CaptureScreen(icon->GetScreenRect()));
-        return ownDot > 4 && iconDot * 3 >= ownDot * 2 && iconDot * 2 <= ownDot * 3;
+        return DarkFrameOnScreen(shot) && ownDot > 4 && iconDot * 3 >= ownDot * 2 && iconDot * 2 <= ownDot * 3;
     });
     if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
     {
