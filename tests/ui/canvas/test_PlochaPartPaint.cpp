@@ -296,7 +296,12 @@ public:
         const wxRect differing = Differing(parts, whole);
         EXPECT_TRUE(SameImage(parts, whole))
             << "differing " << differing.x << "," << differing.y << " " << differing.width << "x"
-            << differing.height;
+            << differing.height << " first " << int(parts.GetRed(differing.x, differing.y)) << ","
+            << int(parts.GetGreen(differing.x, differing.y)) << ","
+            << int(parts.GetBlue(differing.x, differing.y)) << " vs "
+            << int(whole.GetRed(differing.x, differing.y)) << ","
+            << int(whole.GetGreen(differing.x, differing.y)) << ","
+            << int(whole.GetBlue(differing.x, differing.y));
         const wxRect differingShown = Differing(partsShown, wholeShown);
         EXPECT_TRUE(SameImage(partsShown, wholeShown))
             << "differing " << differingShown.x << "," << differingShown.y << " "
@@ -305,6 +310,8 @@ public:
         {
             Keep(partsShown, name + wxS("_parts"));
             Keep(wholeShown, name + wxS("_whole"));
+            Keep(parts, name + wxS("_partspicture"));
+            Keep(whole, name + wxS("_wholepicture"));
         }
     }
 
@@ -420,34 +427,11 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterResizeStepsIsTheSheetPaintedWhole)
         EXPECT_EQ(canvas->GetFullPaintCount(), fullBefore);
         EXPECT_EQ(canvas->GetPartPaintCount(), partsBefore + static_cast<int>(c.steps.size()));
         if (std::string(c.what).find("guide") != std::string::npos)
-            EXPECT_TRUE(snapped);
-
-        const wxImage parts = canvas->GetPicture().ConvertToImage();
-        const wxRect onScreen(canvas->ClientToScreen(wxPoint(0, 0)), canvas->GetClientSize());
-        const wxImage partsShown = CaptureScreen(onScreen);
-        PaintWhole();
-        const wxImage whole = canvas->GetPicture().ConvertToImage();
-        const wxImage wholeShown = CaptureScreen(onScreen);
-        const wxRect differing = Differing(parts, whole);
-        EXPECT_TRUE(SameImage(parts, whole))
-            << "differing " << differing.x << "," << differing.y << " " << differing.width << "x"
-            << differing.height << " first " << int(parts.GetRed(differing.x, differing.y)) << ","
-            << int(parts.GetGreen(differing.x, differing.y)) << ","
-            << int(parts.GetBlue(differing.x, differing.y)) << " vs "
-            << int(whole.GetRed(differing.x, differing.y)) << ","
-            << int(whole.GetGreen(differing.x, differing.y)) << ","
-            << int(whole.GetBlue(differing.x, differing.y));
-        const wxRect differingShown = Differing(partsShown, wholeShown);
-        EXPECT_TRUE(SameImage(partsShown, wholeShown))
-            << "differing " << differingShown.x << "," << differingShown.y << " "
-            << differingShown.width << "x" << differingShown.height;
-        if (!SameImage(parts, whole) || !SameImage(partsShown, wholeShown))
         {
-            Keep(partsShown, wxString(c.what).BeforeFirst(' ') + wxS("_parts"));
-            Keep(wholeShown, wxString(c.what).BeforeFirst(' ') + wxS("_whole"));
-            Keep(parts, wxString(c.what).BeforeFirst(' ') + wxS("_partspicture"));
-            Keep(whole, wxString(c.what).BeforeFirst(' ') + wxS("_wholepicture"));
+            EXPECT_TRUE(snapped);
         }
+
+        ExpectSameAsWhole(wxString(c.what).BeforeFirst(' '));
         canvas->EndLeftDrag();
         PaintWhole();
     }
@@ -528,12 +512,12 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
     // within 6 pixels: position 0's right edge 70 moved 97, its bottom 70
     // moved 47.
     const Case cases[] = {
-        {"one", {}, {55, 55}, 0, {{7, 3}, {20, -5}, {-12, 14}, {3, 3}}, false},
-        {"several", {1, 5, 11}, {55, 55}, 0, {{4, 9}, {-15, 6}, {30, 30}}, false},
-        {"guide", {}, {55, 55}, 1 | 2, {{10, 10}, {97, 10}, {98, 47}, {10, 10}}, true},
-        {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false},
-        {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false},
-        {"page beyond the position", {}, {55, 55}, 0, {{5, 7}, {-9, 16}, {22, -4}}, false, true},
+        {"one", {}, {55, 55}, 0, {{7, 3}, {20, -5}, {-12, 14}, {3, 3}}, false, false, {}},
+        {"several", {1, 5, 11}, {55, 55}, 0, {{4, 9}, {-15, 6}, {30, 30}}, false, false, {}},
+        {"guide", {}, {55, 55}, 1 | 2, {{10, 10}, {97, 10}, {98, 47}, {10, 10}}, true, false, {}},
+        {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false, false, {}},
+        {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false, false, {}},
+        {"page beyond the position", {}, {55, 55}, 0, {{5, 7}, {-9, 16}, {22, -4}}, false, true, {}},
         // Position 5 is (80, 80) to (130, 130): its right edge 37 from the
         // guide, its bottom 10.
         {"scrolled", {}, {115, 115}, 1 | 2, {{6, 5}, {38, -9}, {-7, 3}}, true, false, {40, 25}},
@@ -580,7 +564,9 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         EXPECT_EQ(canvas->GetFullPaintCount(), fullBefore);
         EXPECT_EQ(canvas->GetPartPaintCount(), partsBefore + static_cast<int>(c.steps.size()));
         if (c.snaps)
+        {
             EXPECT_TRUE(snapped);
+        }
         ExpectSameAsWhole(wxString(c.what).BeforeFirst(' ') + wxS("_move"));
         Mouse(wxEVT_LEFT_UP, press + c.steps.back(), false);
         canvas->Scroll(0, 0);

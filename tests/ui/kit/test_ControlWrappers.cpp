@@ -247,6 +247,18 @@ TEST(ToggleButtonOnScreen, AButtonAsSmallAsItsPictureShowsTheWholePicture)
     frame->Destroy();
 }
 
+// The pixels light in every channel: a tick or dot's own, smoothed edges
+// included, on a checked box's blue and on a dark frame.
+static int LightPixels(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) >= 180)
+                ++count;
+    return count;
+}
+
 // Whether the screen shows the test's dark frame yet, and not what an
 // earlier window left there: its corner away from the boxes is its colour.
 static bool DarkFrameOnScreen(const wxImage& shot)
@@ -272,23 +284,13 @@ TEST(CheckBoxOnScreen, TheIconThemesTickShowsOnACheckedBox)
     own->SetValue(true);
     icon->SetValue(true);
     frame->Show();
-    // The tick's pixels, its smoothed edges included: light on the checked
-    // box's blue and on the dark frame.
-    const auto tickPixels = [](const wxImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.GetHeight(); ++y)
-            for (int x = 0; x < image.GetWidth(); ++x)
-                if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) >= 180)
-                    ++count;
-        return count;
-    };
     int ownTick = 0;
     int iconTick = 0;
     wxImage shot;
     const bool drawn = YieldUntil([&] {
         shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
-        ownTick = tickPixels(CaptureScreen(own->GetScreenRect()));
-        iconTick = tickPixels(CaptureScreen(icon->GetScreenRect()));
+        ownTick = LightPixels(CaptureScreen(own->GetScreenRect()));
+        iconTick = LightPixels(CaptureScreen(icon->GetScreenRect()));
         return DarkFrameOnScreen(shot) && ownTick > 4 && iconTick * 2 >= ownTick && iconTick <= ownTick * 2;
     });
     if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
@@ -314,21 +316,13 @@ TEST(CheckBoxOnScreen, TheIconThemesDotShowsOnAChosenRadioButton)
     own->SetValue(true);
     icon->SetValue(true);
     frame->Show();
-    const auto dotPixels = [](const wxImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.GetHeight(); ++y)
-            for (int x = 0; x < image.GetWidth(); ++x)
-                if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) >= 180)
-                    ++count;
-        return count;
-    };
     int ownDot = 0;
     int iconDot = 0;
     wxImage shot;
     const bool drawn = YieldUntil([&] {
         shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
-        ownDot = dotPixels(CaptureScreen(own->GetScreenRect()));
-        iconDot = dotPixels(CaptureScreen(icon->GetScreenRect()));
+        ownDot = LightPixels(CaptureScreen(own->GetScreenRect()));
+        iconDot = LightPixels(CaptureScreen(icon->GetScreenRect()));
         return DarkFrameOnScreen(shot) && ownDot > 4 && iconDot * 3 >= ownDot * 2 && iconDot * 2 <= ownDot * 3;
     });
     if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
