@@ -128,8 +128,8 @@ void wxTemplPanel::BindTileChild(wxWindow* child)
 
 int wxTemplPanel::DisplayFlags() const
 {
-    return (m_info ? TemplViewInfo : 0) | (m_colours ? TemplViewColours : 0) |
-           (m_showTips ? TemplViewTips : 0);
+    return TemplViewIf(m_info, TemplViewInfo) | TemplViewIf(m_colours, TemplViewColours) |
+           TemplViewIf(m_showTips, TemplViewTips);
 }
 
 void wxTemplPanel::ShowInfo()

@@ -49,6 +49,12 @@ enum TemplView : unsigned
     TemplViewTips = 4,
 };
 
+// The flag when on, else nothing; keeps the flag arithmetic in one type.
+constexpr unsigned TemplViewIf(bool on, TemplView flag)
+{
+    return on ? static_cast<unsigned>(flag) : 0u;
+}
+
 // What a tile asks of the list it stands in.
 class TemplTileOwner
 {

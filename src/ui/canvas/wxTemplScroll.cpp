@@ -714,7 +714,7 @@ void wxTemplScroll::OnTemplateCommand(int id, bool checked)
     case TemplCmd::ShowInfo:
         Freeze();
         ShowTileInfo(checked);
-        StoreViewFlags((checked ? TemplViewInfo : 0) | (stored & (TemplViewColours | TemplViewTips)));
+        StoreViewFlags(TemplViewIf(checked, TemplViewInfo) | (stored & (TemplViewColours | TemplViewTips)));
         if (checked)
             for (size_t i = 0; i < m_entries.GetCount(); ++i)
                 if (m_entries[i].tile)
@@ -725,7 +725,7 @@ void wxTemplScroll::OnTemplateCommand(int id, bool checked)
         Thaw();
         break;
     case TemplCmd::ShowInfoColours:
-        StoreViewFlags((checked ? TemplViewColours : 0) | (stored & (TemplViewInfo | TemplViewTips)));
+        StoreViewFlags(TemplViewIf(checked, TemplViewColours) | (stored & (TemplViewInfo | TemplViewTips)));
         for (size_t i = 0; i < m_entries.GetCount(); ++i)
             if (wxTemplPanel* tile = m_entries[i].tile)
             {
@@ -735,7 +735,7 @@ void wxTemplScroll::OnTemplateCommand(int id, bool checked)
             }
         break;
     case TemplCmd::ShowTips:
-        StoreViewFlags((checked ? TemplViewTips : 0) | (stored & (TemplViewInfo | TemplViewColours)));
+        StoreViewFlags(TemplViewIf(checked, TemplViewTips) | (stored & (TemplViewInfo | TemplViewColours)));
         for (size_t i = 0; i < m_entries.GetCount(); ++i)
             if (wxTemplPanel* tile = m_entries[i].tile)
             {

@@ -657,7 +657,8 @@ TEST_F(TemplScrollTest, HoldingThePointerAtTheBottomScrollsByTicksUntilTheEndSho
         if (y + 100 >= virtualHeight)
             break;
         const int before = y;
-        wxTimerEvent tick;
+        wxTimer source;
+        wxTimerEvent tick(source);
         list->OnAutoScroll(tick);
         list->GetViewStart(&x, &y);
         ASSERT_EQ(y, std::min(before + GetHiDpiScaled(10), virtualHeight - 100));
@@ -672,7 +673,8 @@ TEST_F(TemplScrollTest, HoldingThePointerAtTheBottomScrollsByTicksUntilTheEndSho
     list->OnDragOver(wxPoint(10, 5));
     EXPECT_EQ(list->GetAutoScrollDirection(), 1);
     g_pointer = wxPoint(-100, -100);
-    wxTimerEvent tick;
+    wxTimer source;
+    wxTimerEvent tick(source);
     list->OnAutoScroll(tick);
     EXPECT_FALSE(list->IsAutoScrollRunning());
     host->Hide();
@@ -723,7 +725,8 @@ TEST_F(TemplScrollTest, TheMarkerIsDrawnOnTheListAndOnTheTileItCrosses)
     // The drag ended: the marker is gone; the tick stops at its next run.
     EXPECT_TRUE(list->GetMarkerRect().IsEmpty());
     EXPECT_TRUE(list->IsDragTickRunning());
-    wxTimerEvent tick;
+    wxTimer source;
+    wxTimerEvent tick(source);
     list->OnDragTick(tick);
     EXPECT_FALSE(list->IsDragTickRunning());
 }

@@ -190,7 +190,7 @@ TEST_F(SheetPanelTest, TypingAPairDefersTheSwappedPush)
 
     // The user typed on: the tick refreshes nothing.
     panel->GetHeightField()->GetTextCtrl()->ChangeValue("25");
-    wxTimerEvent tick;
+    wxTimerEvent tick(panel->GetRefreshTimer());
     panel->OnTimer(tick);
     EXPECT_EQ(window.refreshes, refreshesBefore);
     // Unchanged text: the tick refreshes, and the next push shows the turned size.
