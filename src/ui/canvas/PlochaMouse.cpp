@@ -100,6 +100,7 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
     if (event.LeftDown() && m_host)
         m_host->NoteLastClicked(this);
     m_snappedX = m_snappedY = false;
+    m_leftHeld = event.LeftIsDown();
 
     if (m_pointerOutside ? m_pointerOutside() : IsPointerOutside())
     {

@@ -495,6 +495,41 @@ TEST_F(PlochaPartPaintTest, APositionStepRepaintsItsOldAndNewBoxesOnBothSides)
     Mouse(wxEVT_LEFT_UP, wxPoint(62, 58), false);
 }
 
+TEST_F(PlochaPartPaintTest, ASnapLineThatComesOrGoesIsRepaintedWithoutTheSheetUnderIt)
+{
+    // The line is a pixel wide with a pixel each side for its smoothing.
+    ASSERT_EQ(ScaleForFont(1, 0.7f), 1);
+    controller.GetSettings()->SnapTo = 1 | 2;
+    PaintWhole();
+    PressPosition(wxPoint(55, 55));
+    const int height = canvas->GetClientSize().y;
+    // Position 0's right edge 70 moved 97 is 3 short of the upright guide
+    // at 170: it snaps there, and the line stands at the pixel 180.
+    const wxRect strip(180 - 2, 0, 5, height);
+    struct Step
+    {
+        wxPoint by;
+        bool snapped;
+    };
+    for (const Step& step : {Step{{97, 10}, true}, Step{{10, 10}, false}})
+    {
+        SCOPED_TRACE(step.snapped ? "the line comes" : "the line goes");
+        const int paints = Paints();
+        Mouse(wxEVT_MOTION, wxPoint(55, 55) + step.by, true);
+        ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+        EXPECT_EQ(canvas->IsSnappedX(), step.snapped);
+        EXPECT_FALSE(canvas->WasLastPaintWhole());
+        EXPECT_EQ(canvas->GetLastPaintedLineParts(), std::vector<wxRect>{strip});
+        // The sheet was drawn anew only around the position.
+        ASSERT_FALSE(canvas->GetLastPaintedParts().empty());
+        for (const wxRect& part : canvas->GetLastPaintedParts())
+            EXPECT_LT(part.height, height) << part.x << "," << part.y;
+    }
+    EXPECT_DOUBLE_EQ(imposition->GetPosition(0).posleft, 30);
+    ExpectSameAsWhole(wxS("linegone"));
+    Mouse(wxEVT_LEFT_UP, wxPoint(65, 65), false);
+}
+
 TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
 {
     struct Case
@@ -516,6 +551,9 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         {"several", {1, 5, 11}, {55, 55}, 0, {{4, 9}, {-15, 6}, {30, 30}}, false, false, {}},
         {"guide", {}, {55, 55}, 1 | 2, {{10, 10}, {97, 10}, {98, 47}, {10, 10}}, true, false, {}},
         {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false, false, {}},
+        // Onto the guide, then the left edge onto position 2's left edge
+        // at 140: the upright line moves without the sheet under it.
+        {"from one line to another", {}, {55, 55}, 1 | 2 | 4 | 8, {{97, 10}, {121, 11}, {10, 10}}, true, false, {}},
         {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false, false, {}},
         {"page beyond the position", {}, {55, 55}, 0, {{5, 7}, {-9, 16}, {22, -4}}, false, true, {}},
         // Position 5 is (80, 80) to (130, 130): its right edge 37 from the
