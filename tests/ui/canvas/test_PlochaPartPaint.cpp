@@ -415,12 +415,14 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterResizeStepsIsTheSheetPaintedWhole)
         const int fullBefore = canvas->GetFullPaintCount();
         const int partsBefore = canvas->GetPartPaintCount();
         bool snapped = false;
+        bool linesOnly = false;
         for (const wxPoint& step : c.steps)
         {
             const int paints = Paints();
             canvas->StepMarkResize(handle + step, false);
             ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
             snapped = snapped || canvas->IsSnappedX() || canvas->IsSnappedY();
+            linesOnly = linesOnly || !canvas->GetLastPaintedLineParts().empty();
         }
         EXPECT_NE(mark.width, widthBefore);
         // Every step drew parts only, one over the other.
@@ -429,6 +431,9 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterResizeStepsIsTheSheetPaintedWhole)
         if (std::string(c.what).find("guide") != std::string::npos)
         {
             EXPECT_TRUE(snapped);
+            // The line's strip across the canvas was not drawn with the
+            // sheet under it.
+            EXPECT_TRUE(linesOnly);
         }
 
         ExpectSameAsWhole(wxString(c.what).BeforeFirst(' '));
