@@ -534,7 +534,8 @@ void wxPlocha::DragStep(const wxMouseEvent& event, const PointerAt& at)
         area.width += 1;
         area.height += 1;
         m_lastPoint = at.virt;
-        Refresh(true, &area);
+        // The sheet under the band stays as it is.
+        RefreshLineParts({area});
         Update();
         break;
     }

@@ -535,6 +535,46 @@ TEST_F(PlochaPartPaintTest, ASnapLineThatComesOrGoesIsRepaintedWithoutTheSheetUn
     Mouse(wxEVT_LEFT_UP, wxPoint(65, 65), false);
 }
 
+TEST_F(PlochaPartPaintTest, TheRubberBandIsDrawnOverTheSheetWithoutDrawingTheSheetAnew)
+{
+    controller.GetDocument().mode = DataProstredi::ModeExpert;
+    mode = EditMode();
+    mode.SetMode(EditMode::Select, nullptr);
+    struct Case
+    {
+        const char* what;
+        wxPoint press;
+        std::vector<wxPoint> steps;
+    };
+    // Between the positions (20 to 70, 80 to 130, ...), so that the press
+    // takes no position; the band grows, shrinks and turns past its press.
+    const Case cases[] = {
+        {"down and right", {85, 85}, {{120, 110}, {200, 180}, {150, 140}}},
+        {"over its press", {145, 145}, {{200, 200}, {100, 90}, {40, 30}, {160, 150}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PaintWhole();
+        Mouse(wxEVT_LEFT_DOWN, c.press, true);
+        ASSERT_TRUE(YieldUntil([&] { return !canvas->IsRedrawPending(); }));
+        const int full = canvas->GetFullPaintCount();
+        for (const wxPoint& step : c.steps)
+        {
+            const int paints = Paints();
+            Mouse(wxEVT_MOTION, step, true);
+            ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+            EXPECT_TRUE(canvas->GetLastPaintedParts().empty());
+            EXPECT_FALSE(canvas->GetLastPaintedLineParts().empty());
+        }
+        EXPECT_EQ(canvas->GetDragState(), 5);
+        EXPECT_EQ(canvas->GetFullPaintCount(), full);
+        ExpectSameAsWhole(wxS("band"));
+        Mouse(wxEVT_LEFT_UP, c.steps.back(), false);
+        EXPECT_EQ(canvas->GetDragState(), 0);
+    }
+}
+
 TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
 {
     struct Case
