@@ -3,6 +3,7 @@
 // over a controller with the guides shown and every snap option on, showing a
 // grid of positions with 20 guides as the job's only imposition.
 
+#include "BenchTiming.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
 #include "DisplayScale.h"
@@ -17,8 +18,11 @@
 #include "WindowRegistry.h"
 #include "wxPlocha.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include <wx/app.h>
@@ -134,3 +138,71 @@ public:
     EditMode mode;
     wxPlocha* canvas = nullptr;
 };
+
+// What one measured step repainted, to tell why the slowest steps were slow.
+struct BenchStep
+{
+    double ms = 0.0;
+    // The processor time of the step: beside ms it tells work from waiting.
+    double cpuMs = 0.0;
+    bool whole = false;
+    // The parts of the sheet drawn anew, and those where only lines were.
+    int parts = 0;
+    long long area = 0;
+    int lineParts = 0;
+    long long lineArea = 0;
+    // The box around every part: the toolkit paints through one buffer of
+    // this size.
+    wxRect extent;
+
+    // The last paint of the canvas after a step of ms milliseconds.
+    static BenchStep After(const wxPlocha& canvas, double ms, double cpuMs)
+    {
+        BenchStep step;
+        step.ms = ms;
+        step.cpuMs = cpuMs;
+        step.whole = canvas.WasLastPaintWhole();
+        const auto add = [&step](const std::vector<wxRect>& parts, int& count, long long& area)
+        {
+            count = static_cast<int>(parts.size());
+            for (const wxRect& part : parts)
+            {
+                area += static_cast<long long>(part.width) * part.height;
+                step.extent = step.extent.IsEmpty() ? part : step.extent.Union(part);
+            }
+        };
+        add(canvas.GetLastPaintedParts(), step.parts, step.area);
+        add(canvas.GetLastPaintedLineParts(), step.lineParts, step.lineArea);
+        if (step.whole)
+        {
+            step.extent = wxRect(wxPoint(0, 0), canvas.GetClientSize());
+            step.area = static_cast<long long>(step.extent.width) * step.extent.height;
+        }
+        return step;
+    }
+};
+
+// The slowest few steps with what they repainted, and the median area of the
+// sheet drawn anew.
+inline void ReportSlowest(std::vector<BenchStep> steps, std::size_t count)
+{
+    if (steps.empty())
+        return;
+    std::vector<long long> areas;
+    for (const BenchStep& step : steps)
+        areas.push_back(step.area);
+    std::sort(areas.begin(), areas.end());
+    std::printf("sheet drawn anew a step: median %lld px, max %lld px\n", areas[areas.size() / 2],
+                areas.back());
+    std::sort(steps.begin(), steps.end(),
+              [](const BenchStep& a, const BenchStep& b) { return a.ms > b.ms; });
+    std::printf("slowest steps:\n");
+    for (std::size_t i = 0; i < std::min(count, steps.size()); ++i)
+    {
+        const BenchStep& s = steps[i];
+        std::printf("  %7.3f ms (processor %7.3f ms)  %s: sheet %d part(s) %lld px, lines %d "
+                    "part(s) %lld px, around %dx%d\n",
+                    s.ms, s.cpuMs, s.whole ? "whole" : "parts", s.parts, s.area, s.lineParts,
+                    s.lineArea, s.extent.width, s.extent.height);
+    }
+}

@@ -6,7 +6,8 @@
 // the handle snapped against every guide, position, the sheet and the trim
 // box, the mark's new size, and the canvas's refresh with its immediate
 // update. The same step over the free layout of 500 positions of the move's
-// benchmark is measured after it, for comparison. Needs a display (run under
+// benchmark is measured after it, for comparison. The slowest steps of each
+// are listed with what their paint drew. Needs a display (run under
 // xvfb-run).
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_markresize [--runs N]
@@ -35,7 +36,7 @@ constexpr double LimitMs = 5.0;
 
 // The steps of one resize over the layout, in milliseconds; empty when the
 // handle could not be grabbed or a step did not resize the mark.
-std::vector<double> ResizeSteps(const BenchGrid& layout, int runs)
+std::vector<double> ResizeSteps(const BenchGrid& layout, int runs, std::vector<BenchStep>& record)
 {
     BenchSheetCanvas sheet("bench_markresize", EditMode::Marks);
     wxPlocha* canvas = sheet.canvas;
@@ -77,6 +78,7 @@ std::vector<double> ResizeSteps(const BenchGrid& layout, int runs)
             const auto paints = [&]
             { return canvas->GetFullPaintCount() + canvas->GetPartPaintCount(); };
             const int before = paints();
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = Clock::now();
             sheet.Send(wxEVT_MOTION, at, true);
             // Until the repaint the step asked for has been drawn.
@@ -84,6 +86,8 @@ std::vector<double> ResizeSteps(const BenchGrid& layout, int runs)
             while (paints() == before && Clock::now() < end)
                 wxTheApp->Yield(true);
             steps.push_back(Milliseconds(Clock::now() - start));
+            record.push_back(
+                BenchStep::After(*canvas, steps.back(), ThreadCpuMilliseconds() - cpuStart));
             if (paints() == before)
             {
                 steps.clear();
@@ -113,10 +117,16 @@ public:
         const BenchGrid free{25, 20, 11, 8.8, 10, 8, true};
         std::printf("a rectangle mark's corner resized, 20 guides, every snap option, %d steps\n",
                     runs);
-        const std::vector<double> onGrid = ResizeSteps(grid, runs);
+        std::vector<BenchStep> gridRecord;
+        std::vector<BenchStep> freeRecord;
+        const std::vector<double> onGrid = ResizeSteps(grid, runs, gridRecord);
+        const std::vector<double> onFree = ResizeSteps(free, runs, freeRecord);
         const bool within = Report("one step, sheet of 32 positions", onGrid, LimitMs);
-        const std::vector<double> onFree = ResizeSteps(free, runs);
         Report("one step, free layout of 500 positions", onFree, 10.0);
+        std::printf("sheet of 32 positions: ");
+        ReportSlowest(gridRecord, 6);
+        std::printf("free layout of 500 positions: ");
+        ReportSlowest(freeRecord, 6);
         SetEditingServices(EditingServices());
         if (onGrid.empty() || onFree.empty())
             std::printf("a resize did not grab its handle, repaint or resize the mark\n");

@@ -4,13 +4,16 @@
 // circle. Each step is one motion event through the canvas's mouse handler:
 // the snapping against every guide, position, the sheet and the trim box,
 // the move of the selected position, and the canvas's refresh with its
-// immediate update. The snapping and the move alone are timed apart. Needs
-// a display (run under xvfb-run).
+// immediate update. The snapping and the move alone are timed apart. The
+// slowest steps are listed with their processor time and what their paint
+// drew: the parts of the sheet drawn anew and the parts where only a snap
+// line came or went. Needs a display (run under xvfb-run).
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_plochamove [--runs N]
 
 #include "BenchRuns.h"
 #include "BenchSheetCanvas.h"
+#include "BenchTiming.h"
 #include "CProstredi.h"
 #include "EditMode.h"
 #include "EditingServices.h"
@@ -30,13 +33,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr double LimitMs = 10.0;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void Report(const char* what, std::vector<double> times)
 {
@@ -77,6 +74,7 @@ public:
 
         std::vector<double> steps;
         std::vector<double> withPaint;
+        std::vector<BenchStep> record;
         int snapped = 0;
         // A step repaints the parts of the sheet it changed.
         const auto drawn = [&]
@@ -89,15 +87,18 @@ public:
             const wxPoint at(press.x + static_cast<int>(120 * std::cos(angle)) + 40,
                              press.y + static_cast<int>(90 * std::sin(angle)) + 40);
             const int before = drawn();
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = Clock::now();
             sheet->Send(wxEVT_MOTION, at, true);
             steps.push_back(Milliseconds(Clock::now() - start));
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
             snapped += canvas->IsSnappedX() || canvas->IsSnappedY() ? 1 : 0;
             // Until the repaint the step asked for has been drawn.
             const auto end = Clock::now() + std::chrono::seconds(5);
             while (drawn() == before && Clock::now() < end)
                 Yield(true);
             withPaint.push_back(Milliseconds(Clock::now() - start));
+            record.push_back(BenchStep::After(*canvas, steps.back(), cpu));
             failed = failed || drawn() == before;
         }
         const int paints = drawn() - paintsBefore;
@@ -131,6 +132,7 @@ public:
         Report("snapping and moving alone", alone);
         Report("one motion step through the canvas's handler", steps);
         Report("the step with the repaint of the sheet", withPaint);
+        ReportSlowest(record, 8);
         std::sort(steps.begin(), steps.end());
         const bool within = steps.back() <= LimitMs;
         std::printf("%s\n", within ? "every step within 10 ms" : "a step OVER 10 ms");

@@ -100,6 +100,7 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
     if (event.LeftDown() && m_host)
         m_host->NoteLastClicked(this);
     m_snappedX = m_snappedY = false;
+    m_leftHeld = event.LeftIsDown();
 
     if (m_pointerOutside ? m_pointerOutside() : IsPointerOutside())
     {
@@ -533,7 +534,8 @@ void wxPlocha::DragStep(const wxMouseEvent& event, const PointerAt& at)
         area.width += 1;
         area.height += 1;
         m_lastPoint = at.virt;
-        Refresh(true, &area);
+        // The sheet under the band stays as it is.
+        RefreshLineParts({area});
         Update();
         break;
     }

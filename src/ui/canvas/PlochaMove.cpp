@@ -412,11 +412,6 @@ void wxPlocha::RefreshPositionStep(const std::vector<wxRect>& boxesBefore)
     const std::vector<wxRect> boxesAfter = MovedPositionBoxes();
     parts.insert(parts.end(), boxesAfter.begin(), boxesAfter.end());
     JoinParts(parts);
-    // A snap line that stays where it was needs no repaint.
-    for (const auto& [these, others] : {std::pair(&snapBefore, &snapAfter),
-                                        std::pair(&snapAfter, &snapBefore)})
-        for (const wxRect& strip : *these)
-            if (std::find(others->begin(), others->end(), strip) == others->end())
-                parts.push_back(strip);
     RefreshParts(parts);
+    RefreshLineParts(ChangedSnapStrips(snapBefore, snapAfter));
 }

@@ -253,6 +253,21 @@ void wxPlocha::RefreshParts(const std::vector<wxRect>& parts)
     m_refreshingParts = false;
 }
 
+void wxPlocha::RefreshLineParts(const std::vector<wxRect>& parts)
+{
+    const wxRect client(wxPoint(0, 0), GetClientSize());
+    m_refreshingParts = true;
+    for (const wxRect& part : parts)
+    {
+        const wxRect shown = part.Intersect(client);
+        if (shown.IsEmpty())
+            continue;
+        m_staleLineParts.push_back(shown);
+        Refresh(false, &shown);
+    }
+    m_refreshingParts = false;
+}
+
 void wxPlocha::StartDeferredRedraw()
 {
     m_redrawPending = true;
@@ -414,9 +429,14 @@ void wxPlocha::OnPaint(wxPaintEvent&)
     // A refresh asked for while drawing is kept for the next paint.
     std::vector<wxRect> parts;
     parts.swap(m_staleParts);
+    std::vector<wxRect> lineParts;
+    lineParts.swap(m_staleLineParts);
     m_pictureStale = false;
     m_handleMovedUnpainted = 0.0;
-    const bool ready = partsOnly ? DrawPictureParts(parts) : DrawPicture();
+    const bool ready = partsOnly ? DrawPictureParts(parts, lineParts) : DrawPicture();
+    m_lastPaintWhole = !partsOnly;
+    m_lastPaintedParts = partsOnly ? parts : std::vector<wxRect>();
+    m_lastPaintedLines = partsOnly ? lineParts : std::vector<wxRect>();
     if (!ready)
         m_pictureStale = true;
     ShowPicture(dc);
@@ -462,33 +482,66 @@ bool wxPlocha::DrawPicture()
 {
     const wxSize client = GetClientSize();
     const wxPoint start = GetViewStartPixels();
-    const bool fresh = !m_picture.IsOk() || m_picture.GetSize() != client;
+    const bool fresh = !m_sheetPicture.IsOk() || m_sheetPicture.GetSize() != client;
     if (fresh)
-        m_picture.Create(std::max(1, client.x), std::max(1, client.y), 24);
-    wxMemoryDC dc(m_picture);
-    if (fresh)
-        ClearNewPicture(dc);
-    // Logical coordinates are pixels of the virtual area.
-    dc.SetDeviceOrigin(-start.x, -start.y);
-    DrawBackground(dc, start, client);
-    UseSheetMiterLimit(dc);
-    if (m_host && !m_host->IsWindowReady())
-        return false;
-
-    Montaz* imposition = GetShownImposition();
-    if (imposition)
     {
-        SheetPaintArea area;
-        FillPaintArea(area);
-        imposition->DrawSheet(dc, area);
+        m_sheetPicture.Create(std::max(1, client.x), std::max(1, client.y), 24);
+        m_picture.Create(std::max(1, client.x), std::max(1, client.y), 24);
     }
+    Montaz* imposition = GetShownImposition();
+    bool ready = true;
+    {
+        wxMemoryDC dc(m_sheetPicture);
+        if (fresh)
+            ClearNewPicture(dc);
+        // Logical coordinates are pixels of the virtual area.
+        dc.SetDeviceOrigin(-start.x, -start.y);
+        DrawBackground(dc, start, client);
+        UseSheetMiterLimit(dc);
+        ready = !(m_host && !m_host->IsWindowReady());
+        if (ready && imposition)
+        {
+            SheetPaintArea area;
+            FillPaintArea(area);
+            imposition->DrawSheet(dc, area);
+        }
+    }
+    ShowSheetWithLines({});
+    if (!ready)
+        return false;
     if (!PaletteDragged())
         m_paintedSinceCheck = true;
-    DrawRubberBandAndSnapLines(dc, imposition);
     if (imposition)
         RememberVisibleArea(*imposition);
     m_pictureKey = CurrentPictureKey();
     return true;
+}
+
+void wxPlocha::ShowSheetWithLines(const std::vector<wxRect>& parts)
+{
+    const wxPoint start = GetViewStartPixels();
+    const Montaz* imposition = GetShownImposition();
+    wxMemoryDC sheet(m_sheetPicture);
+    wxMemoryDC target(m_picture);
+    if (parts.empty())
+    {
+        target.Blit(0, 0, m_picture.GetWidth(), m_picture.GetHeight(), &sheet, 0, 0);
+        target.SetDeviceOrigin(-start.x, -start.y);
+        DrawRubberBandAndSnapLines(target, imposition);
+        return;
+    }
+    // Logical pixels are those of the virtual area.
+    target.SetDeviceOrigin(-start.x, -start.y);
+    for (const wxRect& part : parts)
+    {
+        // One part after the other: where parts overlap, a line drawn twice
+        // would show darker at its smoothed edges.
+        const wxRect logical(part.GetPosition() + start, part.GetSize());
+        target.Blit(logical.x, logical.y, part.width, part.height, &sheet, part.x, part.y);
+        target.SetClippingRegion(logical);
+        DrawRubberBandAndSnapLines(target, imposition);
+        target.DestroyClippingRegion();
+    }
 }
 
 wxPlocha::PictureKey wxPlocha::CurrentPictureKey() const
@@ -512,12 +565,15 @@ bool wxPlocha::PartsAreEnough() const
 {
     // Beyond a few parts one drawing of the whole costs less.
     constexpr std::size_t MostParts = 8;
-    return !m_pictureStale && !m_staleParts.empty() && m_staleParts.size() <= MostParts &&
-           m_picture.IsOk() && m_picture.GetSize() == GetClientSize() &&
-           !(m_host && !m_host->IsWindowReady()) && CurrentPictureKey() == m_pictureKey;
+    return !m_pictureStale && !(m_staleParts.empty() && m_staleLineParts.empty()) &&
+           m_staleParts.size() <= MostParts && m_picture.IsOk() &&
+           m_picture.GetSize() == GetClientSize() && m_sheetPicture.IsOk() &&
+           m_sheetPicture.GetSize() == GetClientSize() && !(m_host && !m_host->IsWindowReady()) &&
+           CurrentPictureKey() == m_pictureKey;
 }
 
-bool wxPlocha::DrawPictureParts(const std::vector<wxRect>& parts)
+bool wxPlocha::DrawPictureParts(const std::vector<wxRect>& parts,
+                                const std::vector<wxRect>& lineParts)
 {
     // The sheet drawing leaves out what lies wholly outside the box it is
     // given. A position's frame or label may stand a few pixels beyond its
@@ -529,30 +585,34 @@ bool wxPlocha::DrawPictureParts(const std::vector<wxRect>& parts)
     Montaz* imposition = GetShownImposition();
     if (imposition)
         imposition->GetKrizky().selectionreach.clear();
-    wxMemoryDC target(m_picture);
-    for (const wxRect& part : parts)
+    SheetPaintArea partArea;
+    FillPaintArea(partArea);
+    partArea.partial = true;
     {
-        wxBitmap piece(part.width, part.height, 24);
+        wxMemoryDC target(m_sheetPicture);
+        for (const wxRect& part : parts)
         {
-            wxMemoryDC dc(piece);
-            ClearNewPicture(dc);
-            // The same logical pixels as the whole picture's.
-            dc.SetDeviceOrigin(-(start.x + part.x), -(start.y + part.y));
-            DrawBackground(dc, start, client);
-            UseSheetMiterLimit(dc);
-            if (imposition)
+            wxBitmap piece(part.width, part.height, 24);
             {
-                SheetPaintArea area;
-                FillPaintArea(area);
-                area.updateBox = wxRect(part).Inflate(cullingMargin);
-                area.partial = true;
-                imposition->DrawSheet(dc, area);
+                wxMemoryDC dc(piece);
+                ClearNewPicture(dc);
+                // The same logical pixels as the whole picture's.
+                dc.SetDeviceOrigin(-(start.x + part.x), -(start.y + part.y));
+                DrawBackground(dc, start, client);
+                UseSheetMiterLimit(dc);
+                if (imposition)
+                {
+                    SheetPaintArea area = partArea;
+                    area.updateBox = wxRect(part).Inflate(cullingMargin);
+                    imposition->DrawSheet(dc, area);
+                }
             }
-            DrawRubberBandAndSnapLines(dc, imposition);
+            target.DrawBitmap(piece, part.x, part.y);
         }
-        target.DrawBitmap(piece, part.x, part.y);
     }
-    target.SelectObject(wxNullBitmap);
+    std::vector<wxRect> shown = parts;
+    shown.insert(shown.end(), lineParts.begin(), lineParts.end());
+    ShowSheetWithLines(shown);
     if (!PaletteDragged())
         m_paintedSinceCheck = true;
     return true;
@@ -615,6 +675,17 @@ std::vector<wxRect> wxPlocha::SnapLineStrips() const
     return strips;
 }
 
+std::vector<wxRect> wxPlocha::ChangedSnapStrips(const std::vector<wxRect>& before,
+                                                const std::vector<wxRect>& after)
+{
+    std::vector<wxRect> changed;
+    for (const auto& [these, others] : {std::pair(&before, &after), std::pair(&after, &before)})
+        for (const wxRect& strip : *these)
+            if (std::find(others->begin(), others->end(), strip) == others->end())
+                changed.push_back(strip);
+    return changed;
+}
+
 void wxPlocha::ShowPicture(wxDC& dc)
 {
     const wxSize client = GetClientSize();
@@ -636,7 +707,9 @@ void wxPlocha::FillPaintArea(SheetPaintArea& area) const
     area.virtualHeight = std::max(GetVirtualSize().y, area.clientSize.y);
     // The picture is kept whole, so the whole client area is drawn.
     area.updateBox = wxRect(wxPoint(0, 0), area.clientSize);
-    area.leftButtonDown = IsLeftButtonDown();
+    // As the canvas's last mouse event had it: asking the display server
+    // for the button's state waits for its answer, in every paint.
+    area.leftButtonDown = m_leftHeld;
     area.threadId = 0;
 }
 

@@ -65,6 +65,10 @@ public:
     // picture, unless a refresh of the whole, a scroll or a new size came
     // in between.
     void RefreshParts(const std::vector<wxRect>& parts);
+    // Marks parts where only a snap line or the rubber band came or went:
+    // the next paint takes them from the kept picture of the sheet and
+    // draws the lines over, without drawing the sheet anew.
+    void RefreshLineParts(const std::vector<wxRect>& parts);
     // The parts a paint has still to draw (empty after a paint).
     const std::vector<wxRect>& GetStaleParts() const { return m_staleParts; }
     // The kept picture of the client area.
@@ -128,6 +132,11 @@ public:
     int GetFullPaintCount() const { return m_fullPaints; }
     // Paints that drew only parts of the picture anew.
     int GetPartPaintCount() const { return m_partPaints; }
+    // What the last paint drew: the whole, or the parts of the sheet drawn
+    // anew and the parts whose lines alone were drawn again.
+    bool WasLastPaintWhole() const { return m_lastPaintWhole; }
+    const std::vector<wxRect>& GetLastPaintedParts() const { return m_lastPaintedParts; }
+    const std::vector<wxRect>& GetLastPaintedLineParts() const { return m_lastPaintedLines; }
     int GetSkippedPaintCount() const { return m_skippedPaints; }
     int GetLastPaintMs() const { return m_lastPaintMs; }
     int GetPaintBudgetMs() const { return m_paintBudgetMs; }
@@ -337,16 +346,25 @@ private:
     friend wxWindow* CreatePlochaWindow(wxWindow*, wxWindowID, const wxPoint&, const wxSize&,
                                         CProstredi&, EditMode&);
     bool PaletteDragged() const;
-    // Draws a new picture into the kept bitmap; false when the window is
+    // Draws a new picture into the kept bitmaps; false when the window is
     // not ready (the picture then holds the background only).
     bool DrawPicture();
-    // Draws the stale parts anew into the kept picture, each in a piece of
-    // its own whose edges clip it. True when the kept picture shows what
-    // the canvas had drawn whole, so that only parts are missing.
-    bool DrawPictureParts(const std::vector<wxRect>& parts);
+    // Draws the stale parts of the sheet anew into the kept picture of the
+    // sheet, each in a piece of its own whose edges clip it, and shows
+    // them and the line parts with the lines over them. True when the kept
+    // pictures show what the canvas had drawn whole, so that only parts
+    // are missing.
+    bool DrawPictureParts(const std::vector<wxRect>& parts, const std::vector<wxRect>& lineParts);
+    // The kept picture of the sheet with the rubber band and the snap
+    // lines over it, in these window pixels (all of them with none given).
+    void ShowSheetWithLines(const std::vector<wxRect>& parts);
     bool PartsAreEnough() const;
     // The strips of the snap lines the paint draws now, in window pixels.
     std::vector<wxRect> SnapLineStrips() const;
+    // The strips of the lines that came or went between the two: a snap
+    // line that stays where it was needs no repaint.
+    static std::vector<wxRect> ChangedSnapStrips(const std::vector<wxRect>& before,
+                                                 const std::vector<wxRect>& after);
     // Joins overlapping parts, then the nearest ones, until a few are left.
     static void JoinParts(std::vector<wxRect>& parts);
     // After one step of a position drag: repaints the moved positions' boxes
@@ -480,8 +498,12 @@ private:
                          bool back) const;
     // ---- end g06marks
 
-    // The last finished picture of the client area.
+    // The last finished picture of the client area, and the same without
+    // the rubber band and the snap lines: a line that goes is taken from
+    // it, where drawing the sheet again under a line across the whole
+    // canvas would cost as much as the rest of a step.
     wxBitmap m_picture;
+    wxBitmap m_sheetPicture;
     FlashTarget m_flashTarget{*this};
     PositionFlash m_flash{m_flashTarget};
     int m_fullPaints = 0;
@@ -512,6 +534,12 @@ private:
     // How far a handle drag moved the mark since the last paint.
     double m_handleMovedUnpainted = 0.0;
     std::vector<wxRect> m_staleParts;
+    std::vector<wxRect> m_staleLineParts;
+    // The left button was held at the canvas's last mouse event.
+    bool m_leftHeld = false;
+    bool m_lastPaintWhole = false;
+    std::vector<wxRect> m_lastPaintedParts;
+    std::vector<wxRect> m_lastPaintedLines;
     // The snap lines the last step of a position drag showed.
     std::vector<wxRect> m_moveSnapStrips;
 

@@ -445,14 +445,8 @@ void wxPlocha::RefreshHandleStep(const std::vector<wxRect>& framesBefore, double
         parts.push_back(frame);
     }
     JoinParts(parts);
-    // A snap line that stays where it was needs no repaint.
-    const std::vector<wxRect> snapAfter = SnapLineStrips();
-    for (const auto& [these, others] : {std::pair(&snapBefore, &snapAfter),
-                                        std::pair(&snapAfter, &snapBefore)})
-        for (const wxRect& strip : *these)
-            if (std::find(others->begin(), others->end(), strip) == others->end())
-                parts.push_back(strip);
     RefreshParts(parts);
+    RefreshLineParts(ChangedSnapStrips(snapBefore, SnapLineStrips()));
 }
 
 void wxPlocha::OnMarkDoubleClick(FPoint sheetPoint, bool back)

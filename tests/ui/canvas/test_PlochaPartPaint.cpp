@@ -415,12 +415,14 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterResizeStepsIsTheSheetPaintedWhole)
         const int fullBefore = canvas->GetFullPaintCount();
         const int partsBefore = canvas->GetPartPaintCount();
         bool snapped = false;
+        bool linesOnly = false;
         for (const wxPoint& step : c.steps)
         {
             const int paints = Paints();
             canvas->StepMarkResize(handle + step, false);
             ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
             snapped = snapped || canvas->IsSnappedX() || canvas->IsSnappedY();
+            linesOnly = linesOnly || !canvas->GetLastPaintedLineParts().empty();
         }
         EXPECT_NE(mark.width, widthBefore);
         // Every step drew parts only, one over the other.
@@ -429,6 +431,9 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterResizeStepsIsTheSheetPaintedWhole)
         if (std::string(c.what).find("guide") != std::string::npos)
         {
             EXPECT_TRUE(snapped);
+            // The line's strip across the canvas was not drawn with the
+            // sheet under it.
+            EXPECT_TRUE(linesOnly);
         }
 
         ExpectSameAsWhole(wxString(c.what).BeforeFirst(' '));
@@ -495,6 +500,81 @@ TEST_F(PlochaPartPaintTest, APositionStepRepaintsItsOldAndNewBoxesOnBothSides)
     Mouse(wxEVT_LEFT_UP, wxPoint(62, 58), false);
 }
 
+TEST_F(PlochaPartPaintTest, ASnapLineThatComesOrGoesIsRepaintedWithoutTheSheetUnderIt)
+{
+    // The line is a pixel wide with a pixel each side for its smoothing.
+    ASSERT_EQ(ScaleForFont(1, 0.7f), 1);
+    controller.GetSettings()->SnapTo = 1 | 2;
+    PaintWhole();
+    PressPosition(wxPoint(55, 55));
+    const int height = canvas->GetClientSize().y;
+    // Position 0's right edge 70 moved 97 is 3 short of the upright guide
+    // at 170: it snaps there, and the line stands at the pixel 180.
+    const wxRect strip(180 - 2, 0, 5, height);
+    struct Step
+    {
+        wxPoint by;
+        bool snapped;
+    };
+    for (const Step& step : {Step{{97, 10}, true}, Step{{10, 10}, false}})
+    {
+        SCOPED_TRACE(step.snapped ? "the line comes" : "the line goes");
+        const int paints = Paints();
+        Mouse(wxEVT_MOTION, wxPoint(55, 55) + step.by, true);
+        ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+        EXPECT_EQ(canvas->IsSnappedX(), step.snapped);
+        EXPECT_FALSE(canvas->WasLastPaintWhole());
+        EXPECT_EQ(canvas->GetLastPaintedLineParts(), std::vector<wxRect>{strip});
+        // The sheet was drawn anew only around the position.
+        ASSERT_FALSE(canvas->GetLastPaintedParts().empty());
+        for (const wxRect& part : canvas->GetLastPaintedParts())
+            EXPECT_LT(part.height, height) << part.x << "," << part.y;
+    }
+    EXPECT_DOUBLE_EQ(imposition->GetPosition(0).posleft, 30);
+    ExpectSameAsWhole(wxS("linegone"));
+    Mouse(wxEVT_LEFT_UP, wxPoint(65, 65), false);
+}
+
+TEST_F(PlochaPartPaintTest, TheRubberBandIsDrawnOverTheSheetWithoutDrawingTheSheetAnew)
+{
+    controller.GetDocument().mode = DataProstredi::ModeExpert;
+    mode = EditMode();
+    mode.SetMode(EditMode::Select, nullptr);
+    struct Case
+    {
+        const char* what;
+        wxPoint press;
+        std::vector<wxPoint> steps;
+    };
+    // Between the positions (20 to 70, 80 to 130, ...), so that the press
+    // takes no position; the band grows, shrinks and turns past its press.
+    const Case cases[] = {
+        {"down and right", {85, 85}, {{120, 110}, {200, 180}, {150, 140}}},
+        {"over its press", {145, 145}, {{200, 200}, {100, 90}, {40, 30}, {160, 150}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PaintWhole();
+        Mouse(wxEVT_LEFT_DOWN, c.press, true);
+        ASSERT_TRUE(YieldUntil([&] { return !canvas->IsRedrawPending(); }));
+        const int full = canvas->GetFullPaintCount();
+        for (const wxPoint& step : c.steps)
+        {
+            const int paints = Paints();
+            Mouse(wxEVT_MOTION, step, true);
+            ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+            EXPECT_TRUE(canvas->GetLastPaintedParts().empty());
+            EXPECT_FALSE(canvas->GetLastPaintedLineParts().empty());
+        }
+        EXPECT_EQ(canvas->GetDragState(), 5);
+        EXPECT_EQ(canvas->GetFullPaintCount(), full);
+        ExpectSameAsWhole(wxS("band"));
+        Mouse(wxEVT_LEFT_UP, c.steps.back(), false);
+        EXPECT_EQ(canvas->GetDragState(), 0);
+    }
+}
+
 TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
 {
     struct Case
@@ -516,6 +596,9 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
         {"several", {1, 5, 11}, {55, 55}, 0, {{4, 9}, {-15, 6}, {30, 30}}, false, false, {}},
         {"guide", {}, {55, 55}, 1 | 2, {{10, 10}, {97, 10}, {98, 47}, {10, 10}}, true, false, {}},
         {"every snap option", {4}, {55, 55}, 1 | 2 | 4 | 8, {{6, 2}, {28, 61}, {-5, 8}}, false, false, {}},
+        // Onto the guide, then the left edge onto position 2's left edge
+        // at 140: the upright line moves without the sheet under it.
+        {"from one line to another", {}, {55, 55}, 1 | 2 | 4 | 8, {{97, 10}, {121, 11}, {10, 10}}, true, false, {}},
         {"back", {}, {585, 55}, 1 | 2, {{-6, 4}, {12, 9}, {-20, 20}}, false, false, {}},
         {"page beyond the position", {}, {55, 55}, 0, {{5, 7}, {-9, 16}, {22, -4}}, false, true, {}},
         // Position 5 is (80, 80) to (130, 130): its right edge 37 from the
