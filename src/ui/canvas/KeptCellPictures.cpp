@@ -46,6 +46,13 @@ bool KeptCellPictures::Paint(wxDC& dc, const Key& key, const wxRect& cell, int m
         return false;
     const wxGraphicsContext& targetContext = *dc.GetGraphicsContext();
     cairo_surface_t* targetSurface = cairo_get_target(target);
+    // On a scaled screen the shapes fall on device pixels that a picture
+    // drawn at whole logical pixels would not match.
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(targetSurface, &scaleX, &scaleY);
+    if (scaleX != 1.0 || scaleY != 1.0)
+        return false;
     const int targetType = static_cast<int>(cairo_surface_get_type(targetSurface));
     auto found = pictures.find(key);
     if (found != pictures.end() && found->second.targetType != targetType)

@@ -49,8 +49,9 @@ public:
     // Copies the picture of the key onto the device context at the cell
     // with the margin around it, drawing it first when there is none. The
     // margin must hold everything the painter draws outside the cell.
-    // False when the device context does not draw through Cairo: nothing
-    // is drawn then and the caller draws directly.
+    // False when the device context does not draw through Cairo or draws
+    // on a scaled surface: nothing is drawn then and the caller draws
+    // directly.
     bool Paint(wxDC& dc, const Key& key, const wxRect& cell, int margin, const wxColour& background,
                const Painter& painter);
     std::size_t GetCount() const { return pictures.size(); }
