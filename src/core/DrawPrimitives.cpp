@@ -354,6 +354,11 @@ void FillPolygon(wxDC& dc, const wxColour& fillColour, int count, const wxPoint*
     dc.DrawPolygon(count, points);
 }
 
+int UiBoxReach()
+{
+    return (std::max(ThickUiLine(), ThinUiLine()) + 1) / 2 + 1;
+}
+
 void DrawUiBox(wxDC& dc, const wxRect& rect, int kind, bool shiftLeft, bool noFill, bool noOutline,
                bool translucent)
 {
@@ -563,19 +568,45 @@ void DrawCheckBox(wxDC& dc, const wxRect& rect, int state)
     }
 }
 
-void DrawSelectCheck(wxDC& dc, const wxRect& rect, bool checked)
+namespace
 {
-    const int penWidth = std::min(ThickUiLine(), 3);
-    dc.SetPen(wxPen(DarkGrey, penWidth, wxPENSTYLE_SOLID));
-    dc.SetBrush(ThreadStock::WhiteBrush());
 
+int SelectCheckPen()
+{
+    return std::min(ThickUiLine(), 3);
+}
+
+// The square of a tick box centred in rect, before its outline.
+wxRect SelectCheckSquare(const wxRect& rect)
+{
     int c = ScaledSize(Px14);
     if (c % 2 != 0)
         c -= 1;
     int x = rect.x + (rect.width - c) / 2;
     if (rect.width % 2 != 0)
         x += 1;
-    const int y = rect.y + (rect.height - c) / 2;
+    return wxRect(x, rect.y + (rect.height - c) / 2, c, c);
+}
+
+} // namespace
+
+wxRect SelectCheckBounds(const wxRect& rect)
+{
+    // The outline is centred on the square's edges (one pixel in from the
+    // right and bottom ones), half a pixel off them when it is odd.
+    return SelectCheckSquare(rect).Inflate((SelectCheckPen() + 1) / 2);
+}
+
+void DrawSelectCheck(wxDC& dc, const wxRect& rect, bool checked)
+{
+    const int penWidth = SelectCheckPen();
+    dc.SetPen(wxPen(DarkGrey, penWidth, wxPENSTYLE_SOLID));
+    dc.SetBrush(ThreadStock::WhiteBrush());
+
+    const wxRect square = SelectCheckSquare(rect);
+    const int c = square.width;
+    const int x = square.x;
+    const int y = square.y;
     dc.DrawRectangle(x, y, c, c);
 
     if (checked)

@@ -90,6 +90,9 @@ void FillPolygon(wxDC& dc, const wxColour& fillColour, int count, const wxPoint*
 // kind (0 to 34; kind 30 takes entry 6).
 void DrawUiBox(wxDC& dc, const wxRect& rect, int kind, bool shiftLeft, bool noFill, bool noOutline,
                bool translucent);
+// How many pixels past its rectangle DrawUiBox may draw: half the thickest
+// outline and a smoothed pixel.
+int UiBoxReach();
 void DrawVLine(wxDC& dc, int x, int y, int length, int kind);
 void DrawHLine(wxDC& dc, int x, int y, int length, int kind);
 void DrawColourVLine(wxDC& dc, int x, int y, int length, const wxColour& colour);
@@ -112,6 +115,8 @@ enum CheckBoxState : int
 void DrawCheckBox(wxDC& dc, const wxRect& rect, int state);
 // A centred square tick box.
 void DrawSelectCheck(wxDC& dc, const wxRect& rect, bool checked);
+// The pixels DrawSelectCheck may touch, its outline's rim included.
+wxRect SelectCheckBounds(const wxRect& rect);
 
 // Arrow directions: 1 points left, 2 right, 3 up, 4 down.
 // A filled triangle with its apex at point, in the context's pen and brush.

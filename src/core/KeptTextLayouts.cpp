@@ -338,6 +338,17 @@ void KeptTextLayouts::DrawOnce(wxDC& dc, const wxString& text, int x, int y)
     DrawAsTheDc(dc, text, x, y, 0, [&](cairo_t* cr) { return m_layouts->Shared(cr, dc.GetFont(), text); });
 }
 
+wxRect KeptTextLayouts::InkBox(wxDC& dc, const wxString& text)
+{
+    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOf(dc) : nullptr;
+    if (cr == nullptr)
+        return wxRect(wxPoint(0, 0), dc.GetTextExtent(text));
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(m_layouts->Find(cr, dc.GetFont(), text, 0).layout.get(), &ink,
+                                   nullptr);
+    return wxRect(ink.x, ink.y, ink.width, ink.height);
+}
+
 std::size_t KeptTextLayouts::GetCount() const
 {
     return m_layouts->byKey.size();
@@ -376,6 +387,11 @@ void KeptTextLayouts::Draw(wxDC& dc, const wxString& text, int x, int y, int qua
 void KeptTextLayouts::DrawOnce(wxDC& dc, const wxString& text, int x, int y)
 {
     dc.DrawText(text, x, y);
+}
+
+wxRect KeptTextLayouts::InkBox(wxDC& dc, const wxString& text)
+{
+    return wxRect(wxPoint(0, 0), dc.GetTextExtent(text));
 }
 
 std::size_t KeptTextLayouts::GetCount() const

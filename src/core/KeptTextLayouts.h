@@ -50,6 +50,9 @@ public:
     // dc.DrawRotatedText(text, x, y, quarterTurns * 90) in the dc's font and
     // text colour; the dc's bounding box stays as it was.
     void Draw(wxDC& dc, const wxString& text, int x, int y, int quarterTurns);
+    // The box of the pixels Draw(dc, text, 0, 0, 0) would ink, as the font
+    // tells it; without a layout of ours the text's line box.
+    wxRect InkBox(wxDC& dc, const wxString& text);
     // The same, level, for a text drawn once: from the shared layout of the
     // texts measured once, which is laid out again only when it does not
     // hold that text in that font already (a text drawn right after its

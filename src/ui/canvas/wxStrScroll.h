@@ -9,10 +9,12 @@
 // Coordinates: "content" points are in the virtual area (the view start
 // added), "client" points in the window.
 
+#include "KeptCellPictures.h"
 #include "PageDrag.h"
 #include "PageStripList.h"
 #include "StripList.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -260,6 +262,10 @@ public:
     void PaintContent(wxDC& dc);
     // Paints the handler has run (the benchmark waits for them).
     int GetPaintCount() const { return paintCount; }
+    // Whether the cells' shapes are copied from kept pictures (the
+    // default) or drawn cell by cell; both give the same pixels.
+    void SetKeepCellPictures(bool keep) { keepCellPictures = keep; }
+    std::size_t GetKeptCellPictureCount() const { return cellPictures.GetCount(); }
 
 private:
     DataProstredi* Document() const;
@@ -281,6 +287,26 @@ private:
     // extent from then on, in fonts made once.
     void DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& rect,
                       int opacity, int pointSize, int weightCode);
+    struct CellTextFit;
+    const CellTextFit& FitCellText(wxDC& dc, const wxString& text, const wxRect& rect,
+                                   int pointSize, int weightCode);
+    // A text of a cell in modes 1 to 3 and where it goes.
+    struct CellLabel
+    {
+        wxString text;
+        wxRect rect;
+        int pointSize = 0;
+        int weightCode = 0;
+    };
+    // The cell's box, top marker and use mark copied from their kept
+    // picture; false (nothing drawn) when they must be drawn one by one:
+    // no picture can be made, a colour is hatched, or a text would lie
+    // under the use mark, which is drawn after the texts.
+    bool PaintKeptCellShapes(wxDC& dc, const wxRect& cell, int entry, int rotation, bool used,
+                             const wxRect& checkArea, const CellLabel* labels, int labelCount);
+    // A digest of everything the kept pictures' pixels depend on besides
+    // their keys; 0 when pictures cannot stand for the cells.
+    std::uint64_t CellPictureLook() const;
     int FittedSizeOfShape(wxDC& dc, const wxString& text, const wxRect& rect, int pointSize, int weightCode);
     const wxFont& CellFont(int pointSize, int weightCode);
     void PaintThumbnail(wxDC& dc, const SourcePage& page, const wxRect& cell);
@@ -369,9 +395,15 @@ private:
         // 0 when no size fits.
         int pointSize = 0;
         wxSize extent;
+        // The ink's box from where the text is drawn.
+        wxRect ink;
     };
     std::unordered_map<CellTextKey, CellTextFit, CellTextKeyHash> cellTexts;
     std::map<std::pair<int, int>, wxFont> cellFonts;
+    KeptCellPictures cellPictures;
+    bool keepCellPictures = true;
+    // The look of this paint (0: draw cells directly).
+    std::uint64_t paintLook = 0;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
     wxDECLARE_EVENT_TABLE();

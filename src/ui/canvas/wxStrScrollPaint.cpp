@@ -9,6 +9,7 @@
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
 #include "FileType.h"
+#include "KeptTextLayouts.h"
 #include "KitHost.h"
 #include "MessageText.h"
 #include "PageGroup.h"
@@ -17,6 +18,7 @@
 #include "TextTable.h"
 #include "ThumbnailPaint.h"
 #include "WorkspaceBackground.h"
+#include "ZobrBarvy.h"
 #include "wxStrPanel.h"
 
 #include <wx/dcbuffer.h>
@@ -210,8 +212,9 @@ const wxFont& wxStrScroll::CellFont(int pointSize, int weightCode)
     return found->second;
 }
 
-void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour,
-                               const wxRect& rect, int opacity, int pointSize, int weightCode)
+const wxStrScroll::CellTextFit& wxStrScroll::FitCellText(wxDC& dc, const wxString& text,
+                                                         const wxRect& rect, int pointSize,
+                                                         int weightCode)
 {
     // Extents differ between kinds of device context (their font options
     // do), so each kind keeps its own.
@@ -226,15 +229,88 @@ void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& c
         // It still checks the text itself and shrinks it further if needed.
         if (shapeSize > 0)
             fit.pointSize = FitLabelText(dc, text, rect, shapeSize, weightCode, fit.extent);
+        // The fitting left the fitted font set.
+        if (fit.pointSize > 0)
+            fit.ink = KeptTextLayouts::OfThisThread().InkBox(dc, text);
         found = cellTexts.emplace(key, fit).first;
     }
-    const CellTextFit& fit = found->second;
+    return found->second;
+}
+
+void wxStrScroll::DrawCellText(wxDC& dc, const wxString& text, const wxColour& colour,
+                               const wxRect& rect, int opacity, int pointSize, int weightCode)
+{
+    const CellTextFit& fit = FitCellText(dc, text, rect, pointSize, weightCode);
     if (fit.pointSize <= 0)
         return;
     const wxFont& font = CellFont(fit.pointSize, weightCode);
     if (!dc.GetFont().IsSameAs(font))
         dc.SetFont(font);
     DrawMeasuredLabel(dc, text, colour, rect, fit.extent, opacity);
+}
+
+std::uint64_t wxStrScroll::CellPictureLook() const
+{
+    if (!keepCellPictures)
+        return 0;
+    wxString look = wxString::Format(
+        "%d %d %d %s", displayMode, UiBoxReach(), GetHiDpiScaled(10),
+        wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE).GetAsString(wxC2S_HTML_SYNTAX));
+    for (const int entry : {PlainEntry, UsedEntry, SelectedEntry, CurrentEntry, MarkerEntry,
+                            ChangedEntry, BlankEntry})
+    {
+        const ZBarva colours = GetScreenColourEntry(entry);
+        // A hatch lies on the window's grid, not the cell's: a picture
+        // would move it.
+        if (colours.fillMode > 0 && colours.fillMode < 255)
+            return 0;
+        look << ' ' << colours.ToText() << ' ' << GetDisplayColours().GetUserEntry(entry).lineMode;
+    }
+    const std::uint64_t digest = std::hash<wxString>()(look);
+    return digest == 0 ? 1 : digest;
+}
+
+bool wxStrScroll::PaintKeptCellShapes(wxDC& dc, const wxRect& cell, int entry, int rotation,
+                                      bool used, const wxRect& checkArea, const CellLabel* labels,
+                                      int labelCount)
+{
+    if (paintLook == 0)
+        return false;
+    // What a cell draws may pass its edge by half the thickest outline and
+    // a smoothed pixel; a picture holds that much around the cell, and it
+    // must not reach what the next cell draws into the gap.
+    const int reach = UiBoxReach();
+    if (2 * reach > std::min(GetHorizontalGap(), GetVerticalGap()))
+        return false;
+    const wxRect check = SelectCheckBounds(checkArea);
+    for (int i = 0; i < labelCount; ++i)
+    {
+        const CellLabel& label = labels[i];
+        const CellTextFit& fit =
+            FitCellText(dc, label.text, label.rect, label.pointSize, label.weightCode);
+        if (fit.pointSize <= 0)
+            continue;
+        // Where DrawMeasuredLabel puts it.
+        const wxPoint at = GetLabelPosition(0, fit.extent.x, fit.extent.y, label.rect);
+        wxRect ink = fit.ink;
+        ink.Offset(at.x + 1, at.y);
+        // The font's ink box, and a pixel for a glyph's smoothed rim.
+        if (ink.Inflate(1).Intersects(check))
+            return false;
+    }
+    const int turns = ((rotation % 4) + 4) % 4;
+    KeptCellPictures::Key key{displayMode, entry, turns, used, cell.GetSize()};
+    const wxPoint checkOffset = checkArea.GetPosition() - cell.GetPosition();
+    const wxSize checkSize = checkArea.GetSize();
+    const int mode = displayMode;
+    return cellPictures.Paint(
+        dc, key, cell, reach, wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE),
+        [&](wxDC& pictureDc, const wxRect& place)
+        {
+            DrawUiBox(pictureDc, place, entry, false, false, false, false);
+            DrawTopMarker(pictureDc, place, turns, mode, entry);
+            DrawSelectCheck(pictureDc, wxRect(place.GetPosition() + checkOffset, checkSize), used);
+        });
 }
 
 void wxStrScroll::PaintCell(wxDC& dc, const PageGroup& group, int index, const wxRect& cell, int tag,
@@ -249,53 +325,58 @@ void wxStrScroll::PaintCell(wxDC& dc, const PageGroup& group, int index, const w
     const wxString number = wxString::Format("%i", index + 1);
     const int h = cell.height;
 
-    auto drawNumber = [&](const wxRect& rect, int opacity)
-    { DrawCellText(dc, number, labels.lineColour, rect, opacity, numberSize, BoldWeight); };
-    auto drawLine = [&](const wxString& text, int opacity)
+    if (displayMode == StripMode::Small || displayMode == StripMode::Middle ||
+        displayMode == StripMode::Big)
     {
-        if (!texts || text.empty())
-            return;
-        DrawCellText(dc, text, labels.lineColour, Band(cell, 2 * h / 3, h - 2 * h / 3), opacity,
-                     fontSize, NormalWeight);
-    };
-
-    DrawUiBox(dc, cell, entry, false, false, false, false);
-    switch (displayMode)
-    {
-    case StripMode::Small:
-        DrawTopMarker(dc, cell, page.rotation, displayMode, entry);
-        drawNumber(Band(cell, 0, h / 2), 0);
-        DrawSelectCheck(dc, Band(cell, h / 2 - GetHiDpiScaled(2), h / 2), used);
-        break;
-    case StripMode::Middle:
-        DrawTopMarker(dc, cell, page.rotation, displayMode, entry);
-        drawNumber(Band(cell, 0, h / 3), 0);
-        if (page.blank)
-            drawLine(GetText(TXT_PAGES_BLANK), 0);
-        else if (!IsImageFile(page.GetFileName()))
-            drawLine(FormatSourcePageNumber(group.GetPageNumberAt(index)), 0);
-        DrawSelectCheck(dc, cell, used);
-        break;
-    case StripMode::Big:
-        DrawTopMarker(dc, cell, page.rotation, displayMode, entry);
-        drawNumber(Band(cell, 0, h / 3), 0);
-        drawLine(KindLine(page, index), 0);
-        DrawSelectCheck(dc, cell, used);
-        break;
-    default:
-    {
-        PaintThumbnail(dc, page, cell);
-        const int opacity = labels.fillMode >= 1 ? TextOpacity : 0;
-        if (texts)
+        CellLabel cellLabels[2];
+        int count = 0;
+        const bool small = displayMode == StripMode::Small;
+        cellLabels[count++] =
+            CellLabel{number, Band(cell, 0, small ? h / 2 : h / 3), numberSize, BoldWeight};
+        wxString line;
+        if (displayMode == StripMode::Middle)
         {
-            drawNumber(Band(cell, 0, h / 3), opacity);
-            drawLine(KindLine(page, index), opacity);
+            if (page.blank)
+                line = GetText(TXT_PAGES_BLANK);
+            else if (!IsImageFile(page.GetFileName()))
+                line = FormatSourcePageNumber(group.GetPageNumberAt(index));
         }
-        DrawSelectCheck(dc, cell, used);
-        DrawUiBox(dc, cell, entry, false, true, false, false);
-        break;
+        else if (displayMode == StripMode::Big)
+            line = KindLine(page, index);
+        if (texts && !line.empty())
+            cellLabels[count++] =
+                CellLabel{line, Band(cell, 2 * h / 3, h - 2 * h / 3), fontSize, NormalWeight};
+        const wxRect checkArea = small ? Band(cell, h / 2 - GetHiDpiScaled(2), h / 2) : cell;
+        const bool kept =
+            PaintKeptCellShapes(dc, cell, entry, page.rotation, used, checkArea, cellLabels, count);
+        if (!kept)
+        {
+            DrawUiBox(dc, cell, entry, false, false, false, false);
+            DrawTopMarker(dc, cell, page.rotation, displayMode, entry);
+        }
+        for (int i = 0; i < count; ++i)
+            DrawCellText(dc, cellLabels[i].text, labels.lineColour, cellLabels[i].rect, 0,
+                         cellLabels[i].pointSize, cellLabels[i].weightCode);
+        if (!kept)
+            DrawSelectCheck(dc, checkArea, used);
+        return;
     }
+
+    // The thumbnail modes.
+    DrawUiBox(dc, cell, entry, false, false, false, false);
+    PaintThumbnail(dc, page, cell);
+    if (texts)
+    {
+        const int opacity = labels.fillMode >= 1 ? TextOpacity : 0;
+        DrawCellText(dc, number, labels.lineColour, Band(cell, 0, h / 3), opacity, numberSize,
+                     BoldWeight);
+        const wxString line = KindLine(page, index);
+        if (!line.empty())
+            DrawCellText(dc, line, labels.lineColour, Band(cell, 2 * h / 3, h - 2 * h / 3), opacity,
+                         fontSize, NormalWeight);
     }
+    DrawSelectCheck(dc, cell, used);
+    DrawUiBox(dc, cell, entry, false, true, false, false);
 }
 
 void wxStrScroll::PaintGrid(wxDC& dc, const wxRect& visible)
@@ -315,6 +396,8 @@ void wxStrScroll::PaintGrid(wxDC& dc, const wxRect& visible)
     const int end = std::min(count, (lastRow + 1) * columns);
     const int tag = GetImpositionTag();
     const ZBarva labels = GetScreenColourEntry(LabelsColourEntry);
+    paintLook = CellPictureLook();
+    cellPictures.UseLook(paintLook);
     for (int i = firstRow * columns; i < end; ++i)
     {
         const wxRect cell = GetCellRect(i);

@@ -26,7 +26,9 @@
 #include "wxStrScroll.h"
 
 #include "CanvasTestEnvironment.h"
+#include "ScreenCapture.h"
 #include "StubMainWindow.h"
+#include "YieldUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -857,3 +859,151 @@ TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelected
 }
 
 } // namespace
+
+// A list shown on the screen, its pixels read back from the X server.
+class StripListScreenTest : public StripListTest
+{
+protected:
+    void Show(int mode, const wxSize& client)
+    {
+        frame =
+            new wxFrame(nullptr, wxID_ANY, "strip list", wxPoint(0, 0), client + wxSize(40, 40));
+        list = new wxStrScroll(frame, 7833, &controller, 2, nullptr);
+        list->SetZoom(mode);
+        list->SetSize(wxRect(wxPoint(0, 0), client));
+        list->SetVirtualSize(list->GetContentSize());
+        frame->Show();
+        ASSERT_TRUE(
+            YieldUntil([this] { return list->IsShownOnScreen() && list->GetPaintCount() > 0; }));
+    }
+    ~StripListScreenTest() override { Close(); }
+    // The list goes before the controller it points at.
+    void Close()
+    {
+        delete frame;
+        frame = nullptr;
+        list = nullptr;
+    }
+    // The list repainted in full and read from the screen.
+    wxImage Shown()
+    {
+        const int paints = list->GetPaintCount();
+        list->Refresh(false);
+        list->Update();
+        EXPECT_TRUE(YieldUntil([&] { return list->GetPaintCount() > paints; }));
+        const wxSize size = list->GetClientSize();
+        return CaptureScreen(wxRect(list->ClientToScreen(wxPoint(0, 0)), size));
+    }
+
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(StripListScreenTest, CellsCopiedFromKeptPicturesMatchCellsDrawnOneByOne)
+{
+    // Every state's colour entry, each quarter turn of the top marker, used
+    // and unused pages, numbers of one to three digits, blank and image
+    // pages, in modes 1 to 3, with the marker's own outline on and off, with
+    // a hatched fill (its pattern lies on the window's grid) and the view
+    // scrolled by an odd number of pixels: the window's pixels and a memory
+    // bitmap's must be the same byte for byte either way.
+    for (int i = 0; i < 120; ++i)
+    {
+        SourcePage page = i % 9 == 4   ? BlankPage()
+                          : i % 9 == 7 ? PdfPage("/data/photo.jpg", 1)
+                                       : PdfPage("/data/a.pdf", i + 1);
+        page.rotation = i % 4;
+        page.selected = i % 5 == 1;
+        page.current = i == 12;
+        page.repeatCount = i % 11 == 3 ? 2 : 0;
+        page.boxesDiffer = i % 13 == 6;
+        if (i % 3 != 0)
+            page.SetTag(true, Tag());
+        Append(page);
+    }
+    struct Look
+    {
+        bool markerOutline;
+        bool hatched;
+    };
+    for (const Look look : {Look{true, false}, Look{false, false}, Look{true, true}})
+    {
+        const bool markerOutline = look.markerOutline;
+        ResetDisplayColours();
+        ZBarva marker = GetDisplayColours().GetUserEntry(32);
+        marker.lineMode = markerOutline ? 255 : 0;
+        marker.fillMode = 255;
+        ApplyDisplayColour(32, marker);
+        if (look.hatched)
+        {
+            ZBarva plain = GetDisplayColours().GetUserEntry(13);
+            plain.fillMode = 128;
+            ApplyDisplayColour(13, plain);
+        }
+        for (int mode = StripMode::Small; mode <= StripMode::Big; ++mode)
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << (markerOutline ? ", marker outline" : "")
+                         << (look.hatched ? ", hatched" : ""));
+            Show(mode, wxSize(WidthForColumns(5, mode), 3 * S(StripCellSize96(mode).y) + S(20)));
+            ASSERT_GT(list->GetVirtualSize().y, list->GetClientSize().y + 7);
+            list->Scroll(0, 7);
+            list->SetKeepCellPictures(false);
+            const wxImage direct = Shown();
+            list->SetKeepCellPictures(true);
+            const wxImage kept = Shown();
+            if (look.hatched)
+                EXPECT_EQ(list->GetKeptCellPictureCount(), 0u);
+            else
+                EXPECT_GT(list->GetKeptCellPictureCount(), 4u)
+                    << "the cells are copied from pictures";
+            ASSERT_TRUE(direct.IsOk() && kept.IsOk());
+            ASSERT_EQ(direct.GetSize(), kept.GetSize());
+            EXPECT_EQ(std::memcmp(direct.GetData(), kept.GetData(),
+                                  3 * direct.GetWidth() * direct.GetHeight()),
+                      0);
+            if (HasFailure())
+            {
+                direct.SaveFile(wxString::Format("striplist-direct-%d.png", mode),
+                                wxBITMAP_TYPE_PNG);
+                kept.SaveFile(wxString::Format("striplist-kept-%d.png", mode), wxBITMAP_TYPE_PNG);
+            }
+            // The same on a bitmap in memory.
+            list->SetKeepCellPictures(false);
+            const wxImage directInMemory = Paint();
+            list->SetKeepCellPictures(true);
+            const wxImage keptInMemory = Paint();
+            EXPECT_EQ(std::memcmp(directInMemory.GetData(), keptInMemory.GetData(),
+                                  3 * directInMemory.GetWidth() * directInMemory.GetHeight()),
+                      0);
+            Close();
+        }
+    }
+}
+
+TEST_F(StripListTest, ColoursChangedAfterAPaintShowInTheNextPaint)
+{
+    // The kept pictures of the cells follow the colour table and the marker.
+    AddPages(8);
+    for (int mode = StripMode::Small; mode <= StripMode::Big; ++mode)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        // A closed list leaves nothing selected.
+        for (int i = 0; i < 8; ++i)
+            Group().GetPageAt(i)->selected = i % 2 == 0;
+        ResetDisplayColours();
+        MakeList(mode, wxSize(WidthForColumns(4, mode), 2 * S(StripCellSize96(mode).y) + S(30)));
+        const wxRect cell = list->GetCellRect(0);
+        const wxImage before = Paint();
+        ASSERT_GT(list->GetKeptCellPictureCount(), 0u);
+        ZBarva selected = GetDisplayColours().GetUserEntry(16);
+        const wxColour fill(10, 200, 30);
+        ASSERT_EQ(CountNear(before, cell, fill, 2), 0);
+        selected.fillColour = fill;
+        ApplyDisplayColour(16, selected);
+        const wxImage after = Paint();
+        // Most of the cell but its outline, marker, texts and use mark.
+        EXPECT_GT(CountNear(after, cell, fill, 2), cell.width * cell.height / 4);
+        list->Destroy();
+        list = nullptr;
+    }
+}
