@@ -1,5 +1,6 @@
 #include "ViewerHost.h"
 
+#include "IdlePace.h"
 #include "OutputSave.h"
 #include "PdfCallLog.h"
 #include "PdfTables.h"
@@ -1021,7 +1022,8 @@ bool Viewer::RunIdleUntil(const std::function<bool()>& done, int64_t timeoutMs)
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done())
     {
-        if (std::chrono::steady_clock::now() > end)
+        const auto roundStart = std::chrono::steady_clock::now();
+        if (roundStart > end)
             return false;
         RunIdle();
         uint32_t period = 5;
@@ -1029,7 +1031,10 @@ bool Viewer::RunIdleUntil(const std::function<bool()>& done, int64_t timeoutMs)
             period = std::min(period, entry.period);
         // The host's idle period is in sixtieths of a second; a driven
         // viewer keeps a short pace of its own so a test does not crawl.
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max<uint32_t>(1, period)));
+        const IdlePace pace(std::chrono::milliseconds(std::max<uint32_t>(1, period)));
+        const auto pause = pace.PauseAfter(roundStart, std::chrono::steady_clock::now());
+        if (pause > std::chrono::steady_clock::duration::zero())
+            std::this_thread::sleep_for(pause);
     }
     return true;
 }

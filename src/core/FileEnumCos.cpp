@@ -2,13 +2,13 @@
 
 #include "Crc32.h"
 
-#include <algorithm>
-
 int FileEnumCos::FindFile(const wxString& path) const
 {
     for (std::size_t i = 0; i < files.GetCount(); ++i)
     {
-        if (IsSameTextNoCase(files[i], path))
+        // The engine asks with the path it listed, letter for letter, once
+        // for every page placed: the exact comparison spares the case folding.
+        if (files[i] == path || IsSameTextNoCase(files[i], path))
             return static_cast<int>(i);
     }
     return -1;
@@ -21,11 +21,12 @@ void FileEnumCos::Add(const wxString& path, int page)
     {
         files.Add(path);
         pages.emplace_back();
+        known.emplace_back();
         found = static_cast<int>(files.GetCount()) - 1;
     }
-    std::vector<int>& list = pages[static_cast<std::size_t>(found)];
-    if (std::find(list.begin(), list.end(), page) == list.end())
-        list.push_back(page);
+    const auto index = static_cast<std::size_t>(found);
+    if (known[index].insert(page).second)
+        pages[index].push_back(page);
 }
 
 bool FileEnumCos::Contains(const wxString& path, int page) const
@@ -33,6 +34,5 @@ bool FileEnumCos::Contains(const wxString& path, int page) const
     const int found = FindFile(path);
     if (found < 0)
         return false;
-    const std::vector<int>& list = pages[static_cast<std::size_t>(found)];
-    return std::find(list.begin(), list.end(), page) != list.end();
+    return known[static_cast<std::size_t>(found)].count(page) != 0;
 }

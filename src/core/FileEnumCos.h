@@ -1,12 +1,15 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 // For each source file, the page numbers whose content the engine has already
-// placed once. It only grows while the engine lives. Paths compare without
+// placed once. Such a page is copied the same way in every later output, so
+// that its objects never switch to the host's whole-object copy halfway
+// through a job. It only grows while the engine lives. Paths compare without
 // regard to letter case. Not locked: the engine's thread owns it.
 class FileEnumCos
 {
@@ -32,4 +35,8 @@ private:
     wxArrayString files;
     // Parallel to files.
     std::vector<std::vector<int>> pages;
+    // The same pages as sets: a job of thousands of pages asks for every one
+    // of them, and a search through the list made that cost grow with the
+    // square of the pages.
+    std::vector<std::unordered_set<int>> known;
 };
