@@ -177,6 +177,16 @@ void InitCmykTransform()
     InitLocked();
 }
 
+CmykTransformWarmUp::CmykTransformWarmUp()
+    : worker([] { InitCmykTransform(); })
+{
+}
+
+CmykTransformWarmUp::~CmykTransformWarmUp()
+{
+    worker.join();
+}
+
 void FreeCmykTransform()
 {
     std::lock_guard<std::mutex> guard(g_cmsLock);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 class Barva;
 
@@ -30,6 +31,23 @@ wxColour ConvertCmykToScreen(const Barva& colour);
 // nothing until FreeCmykTransform. A profile that cannot be loaded leaves the
 // polynomial in use.
 void InitCmykTransform();
+
+// Builds the transform on a thread of its own from construction on, so that
+// the first colour a job converts does not wait for the profile to be read
+// and the transform to be optimised (a few milliseconds); a conversion that
+// comes first waits for it and gets the same colour. The destructor waits for
+// the thread.
+class CmykTransformWarmUp
+{
+public:
+    CmykTransformWarmUp();
+    ~CmykTransformWarmUp();
+    CmykTransformWarmUp(const CmykTransformWarmUp&) = delete;
+    CmykTransformWarmUp& operator=(const CmykTransformWarmUp&) = delete;
+
+private:
+    std::thread worker;
+};
 
 // Releases the transform and both profiles; the next conversion tries again.
 // Cached colours stay cached.

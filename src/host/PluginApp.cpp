@@ -147,6 +147,13 @@ PluginApp::~PluginApp()
 void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
+    // The output profile lies beside the language files in the plug-in's
+    // folder, not in an "icc" folder beside the viewer program. A job's
+    // first colour needs its transform: it is built while the rest of the
+    // start goes on.
+    if (wxFileName(GetPluginProgramPath(), CmykProfileFileName).FileExists())
+        SetCmykProfileFolder(GetPluginProgramPath());
+    cmykWarmUp = std::make_unique<CmykTransformWarmUp>();
     InstallStartupServices(std::this_thread::get_id());
     if (const auto& install = GetHotFolderCalls().install)
         install();
@@ -165,10 +172,6 @@ void PluginApp::InitApp()
             language = GetPluginHostLanguage().empty() ? wxString("EN") : GetPluginHostLanguage();
         LoadLanguage(language, GetPluginProgramPath());
     }
-    // The output profile lies beside the language files in the plug-in's
-    // folder, not in an "icc" folder beside the viewer program.
-    if (wxFileName(GetPluginProgramPath(), CmykProfileFileName).FileExists())
-        SetCmykProfileFolder(GetPluginProgramPath());
     // The main loop runs until the unload ends it, whatever windows come
     // and go.
     SetExitOnFrameDelete(false);
@@ -222,6 +225,7 @@ int PluginApp::OnExit()
     ReleaseWorkerRequests();
     MainWindowExists.store(false);
     runningMutex.reset();
+    cmykWarmUp.reset();
     return 0;
 }
 

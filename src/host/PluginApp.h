@@ -14,6 +14,7 @@
 
 #include "OneMarkInfo.h"
 
+class CmykTransformWarmUp;
 class NamedMutex;
 class PolePdf;
 class wxActivateEvent;
@@ -159,6 +160,7 @@ private:
     mutable wxLanguage systemLanguage = wxLANGUAGE_DEFAULT;
     wxFrame* mainWindow = nullptr;
     std::unique_ptr<NamedMutex> runningMutex;
+    std::unique_ptr<CmykTransformWarmUp> cmykWarmUp;
 };
 
 wxAppConsole* CreatePluginApp();

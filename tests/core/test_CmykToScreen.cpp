@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <thread>
@@ -254,4 +255,39 @@ TEST(CmykToScreen, InksThatAreNotNumbersCountAsNoInk)
     GetColourFromCmsCache(damaged);
     EXPECT_EQ(CmykCacheSize(), before + 1);
     EXPECT_EQ(Rgb(first), Rgb(ConvertCmykToScreen(Barva(0, 0.3, 0.3, 0))));
+}
+
+// A conversion that comes while the warm-up still builds the transform waits
+// for it and converts through the profile, exactly as without a warm-up.
+TEST(CmykToScreen, ConversionsDuringTheWarmUpGetTheProfilesColours)
+{
+    const Barva inks[] = {Barva(0, 0, 0, 1), Barva(1, 0, 0, 0), Barva(0.1, 0.2, 0.3, 0.4),
+                          Barva(0, 0, 1, 0)};
+    UseProfile();
+    std::vector<std::tuple<int, int, int>> expected;
+    for (const Barva& ink : inks)
+        expected.push_back(Rgb(ConvertCmykToScreen(ink)));
+
+    for (int round = 0; round < 20; ++round)
+    {
+        FreeCmykTransform();
+        std::vector<std::tuple<int, int, int>> seen(std::size(inks));
+        {
+            CmykTransformWarmUp warmUp;
+            std::thread job([&] {
+                for (std::size_t i = 0; i < std::size(inks); ++i)
+                    seen[i] = Rgb(ConvertCmykToScreen(inks[i]));
+            });
+            job.join();
+        }
+        EXPECT_TRUE(IsCmykTransformReady());
+        EXPECT_EQ(seen, expected) << "round " << round;
+    }
+    // The warm-up without a profile leaves the polynomial in use.
+    UsePolynomial();
+    {
+        CmykTransformWarmUp warmUp;
+    }
+    EXPECT_FALSE(IsCmykTransformReady());
+    EXPECT_EQ(Rgb(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
 }
