@@ -241,6 +241,13 @@ public:
     {
         if (!error.empty())
             return;
+        // A block as large as the buffer (an image's data) goes out as it
+        // is, after what the buffer holds, instead of being copied first.
+        if (length >= Block) {
+            Drain();
+            Put(data, length);
+            return;
+        }
         buffer.insert(buffer.end(), data, data + length);
         if (buffer.size() >= Block)
             Drain();
@@ -254,9 +261,15 @@ private:
 
     void Drain()
     {
+        Put(buffer.data(), buffer.size());
+        buffer.clear();
+    }
+
+    void Put(unsigned char const* data, size_t length)
+    {
         size_t done = 0;
-        while (error.empty() && done < buffer.size()) {
-            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+        while (error.empty() && done < length) {
+            const ssize_t n = ::write(fd, data + done, length - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -264,7 +277,6 @@ private:
             else
                 done += static_cast<size_t>(n);
         }
-        buffer.clear();
     }
 
     const int fd;

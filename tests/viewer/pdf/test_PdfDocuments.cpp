@@ -9,20 +9,25 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "ObjectsPdf.h"
 
 using namespace hostsdk;
+using pdftest::Cos;
 using pdftest::Model;
 using pdftest::Path;
 using pdftest::Rect;
+using pdftest::StreamBytes;
 
 namespace {
 
@@ -315,6 +320,57 @@ TEST(PdfDocuments, FailedSaveLeavesTheTargetAndNoTemporaryFile)
     Model().DocSave(doc.get(), &params);
     DocHolder back(Model().DocOpen(goodPath.get(), false));
     EXPECT_EQ(Model().DocGetNumPages(back.get()), 1);
+}
+
+// A save the file system cannot take whole (here a limit on the file's
+// size) fails naming the file and the reason, and leaves no file: also when
+// the failing write is a stream's data larger than the output's buffer,
+// which goes out without it. With room, the same data arrives intact.
+TEST(PdfDocuments, ASaveTheDiskCannotTakeFailsWholeAndLargeDataArrivesIntact)
+{
+    TempFolder tmp;
+    DocHolder doc(Model().DocCreate());
+    Model().PageRelease(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 100, 100)));
+    std::string image(300 * 1024, '\0');
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>((i * 7919u) >> 3);
+    CosDoc c = Model().DocGetCosDoc(doc.get());
+    CosObj attributes = Cos().NewDict(c, false, 1);
+    Cos().DictPut(attributes, "Filter", Cos().NewName(c, false, "DCTDecode"));
+    ASStm data = Cos().MemStmOpen(image.data(), static_cast<int64_t>(image.size()));
+    Cos().DictPut(Cos().DocGetRoot(c), "Big", Cos().NewStream(c, true, data, 0, false, attributes, nullptr, -1));
+    Cos().StmClose(data);
+
+    const std::string target = tmp.FsFile("big.pdf").string();
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    {
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 100 * 1024;
+        auto* before = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string message;
+        int code = 0;
+        try {
+            Model().DocSave(doc.get(), &params);
+        } catch (const HostError& e) {
+            message = e.what();
+            code = e.code();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, before);
+        EXPECT_EQ(code, ErrPdfWrite) << message;
+        EXPECT_NE(message.find(target), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.FsPath())) << "no target and no temporary file";
+
+    Model().DocSave(doc.get(), &params);
+    DocHolder back(Model().DocOpen(path.get(), false));
+    EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(Model().DocGetCosDoc(back.get())), "Big"), false), image);
 }
 
 namespace {
