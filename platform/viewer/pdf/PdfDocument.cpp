@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -285,6 +286,42 @@ private:
     std::string error;
 };
 
+// Whether the writer re-encodes a stream, told from its dictionary: a stream
+// marked to be written as stored is not; the document's own metadata is
+// written decoded; data already compressed with Flate stays as it is;
+// anything else is compressed when its filters can be decoded.
+bool WriterReencodes(QPDFObjectHandle& stream, QPDFObjGen metadata)
+{
+    if (!stream.getFilterOnWrite())
+        return false;
+    if (stream.getObjGen() == metadata)
+        return stream.pipeStreamData(nullptr, 0, qpdf_dl_all, true, false);
+    QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+    if (!stream.isDataModified() && filter.isName() &&
+        (filter.getName() == "/FlateDecode" || filter.getName() == "/Fl"))
+        return false;
+    return stream.pipeStreamData(nullptr, qpdf_ef_compress, qpdf_dl_generalized, true, false);
+}
+
+// A linearised save first orders the objects by the pages that use them,
+// and asks of every stream whether it will be re-encoded; qpdf's writer
+// answers that by reading the stream's data whole, which for a file of
+// images is one more pass over all their bytes. Ordered here, with the same
+// answers read from the dictionaries, the writer finds the order made and
+// reads each stream's data only for its two passes of writing. A document
+// with object streams is left to the writer, which orders it with their
+// contents in mind.
+void OrderForLinearisedSave(QPDF& q)
+{
+    for (const auto& entry : q.getXRefTable())
+        if (entry.second.getType() == 2)
+            return;
+    QPDFObjectHandle metadata = q.getRoot().getKey("/Metadata");
+    const QPDFObjGen metadataId = metadata.isIndirect() ? metadata.getObjGen() : QPDFObjGen();
+    q.optimize(std::map<int, int>(), true,
+               [metadataId](QPDFObjectHandle& stream) { return WriterReencodes(stream, metadataId) ? 2 : 1; });
+}
+
 void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
 {
     std::string target = params.path ? params.path->utf8 : (doc.file ? doc.file->utf8 : "");
@@ -322,6 +359,8 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
         if (params.flags & PDSaveLinearized)
             w.setLinearization(true);
         q.getWarnings(); // only what the write reports counts below
+        if (params.flags & PDSaveLinearized)
+            OrderForLinearisedSave(q);
         w.write();
         if (!output.Error().empty())
             Fail(ErrPdfWrite, output.Error());

@@ -456,9 +456,9 @@ private:
 } // namespace
 
 // An image copied from another document is read from its source once for
-// each pass of the save over the objects (a plain save makes one; a
-// linearised one three: it orders the objects, then writes them twice),
-// whatever its filter, and arrives with the bytes it was stored with.
+// each pass of the save that writes the objects (a plain save makes one, a
+// linearised one two), whatever its filter, and arrives with the bytes it
+// was stored with.
 TEST(PdfObjects, ACopiedStreamIsReadOnceAPassOfTheSave)
 {
     struct Case {
@@ -467,10 +467,10 @@ TEST(PdfObjects, ACopiedStreamIsReadOnceAPassOfTheSave)
         int reads;
     };
     const Case cases[] = {
-        {"DCTDecode", PDSaveFull, 1},        {"DCTDecode", PDSaveFull | PDSaveLinearized, 3},
-        {"JPXDecode", PDSaveFull | PDSaveLinearized, 3},
-        {"FlateDecode", PDSaveFull, 1},      {"FlateDecode", PDSaveFull | PDSaveLinearized, 3},
-        {"", PDSaveFull, 1},                 {"", PDSaveFull | PDSaveLinearized, 3},
+        {"DCTDecode", PDSaveFull, 1},        {"DCTDecode", PDSaveFull | PDSaveLinearized, 2},
+        {"JPXDecode", PDSaveFull | PDSaveLinearized, 2},
+        {"FlateDecode", PDSaveFull, 1},      {"FlateDecode", PDSaveFull | PDSaveLinearized, 2},
+        {"", PDSaveFull, 1},                 {"", PDSaveFull | PDSaveLinearized, 2},
     };
     TempFolder tmp;
     for (const Case& c : cases) {
