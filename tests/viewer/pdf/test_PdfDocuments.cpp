@@ -459,6 +459,45 @@ TEST(PdfDocuments, AnInterruptedSaveLeavesNoTemporaryFileForLong)
     }
 }
 
+// A linearised save writes a document whose objects sit in object streams
+// as well as one whose objects stand alone: the hint tables agree with the
+// file either way.
+TEST(PdfDocuments, LinearisedSavesCheckCleanWithAndWithoutObjectStreams)
+{
+    TempFolder tmp;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
+    for (int page = 0; page < 3; ++page) {
+        const int self = 3 + 2 * page;
+        const std::string content = "0 0 m " + std::to_string(10 * (page + 1)) + " 10 l S\n";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+                          std::to_string(self + 1) + " 0 R /Resources << /Font << /F1 << /Type /Font /Subtype "
+                          "/Type1 /BaseFont /Helvetica >> >> >> >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    const std::string plain = tmp.Write("plain.pdf", ObjectsPdf(objects)).ToStdString();
+    const std::string packed = tmp.FsFile("packed.pdf").string();
+    const CommandResult pack = pdftest::Run("qpdf --object-streams=generate " + pdftest::Quote(plain) + " " +
+                                            pdftest::Quote(packed));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+
+    for (const std::string& source : {plain, packed}) {
+        SCOPED_TRACE(source);
+        Path in(source);
+        DocHolder doc(Model().DocOpen(in.get(), false));
+        const std::string target = source + ".linearised.pdf";
+        Path out(target);
+        PDDocSaveParams params;
+        params.flags = PDSaveFull | PDSaveLinearized;
+        params.path = out.get();
+        Model().DocSave(doc.get(), &params);
+        const CommandResult check = pdftest::Run("qpdf --check-linearization " + pdftest::Quote(target));
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_NE(check.output.find("no linearization errors"), std::string::npos) << check.output;
+        EXPECT_EQ(pdftest::QpdfCheck(target).status, 0) << pdftest::QpdfCheck(target).output;
+    }
+}
+
 TEST(PdfDocuments, TablesAreFoundByNameAndVersion)
 {
     uint32_t offered = 0;
