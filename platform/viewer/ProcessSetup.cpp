@@ -1,59 +1,10 @@
 #include "ProcessSetup.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <malloc.h>
 #include <unistd.h>
 
 namespace vlxviewer {
-
-namespace {
-constexpr const char* TunablesVariable = "GLIBC_TUNABLES";
-constexpr const char* HugePagesSetting = "glibc.malloc.hugetlb";
-// Set before the restart: a system that drops the tunables (a program run
-// with raised privileges) must not restart the viewer again and again.
-constexpr const char* RestartedVariable = "VLX_VIEWER_TUNED";
-} // namespace
-
-std::string TunablesWithHugePages(const char* current)
-{
-    const std::string settings = current ? current : "";
-    // Settings are "name=value" pairs joined by colons.
-    size_t start = 0;
-    while (start <= settings.size())
-    {
-        size_t end = settings.find(':', start);
-        if (end == std::string::npos)
-            end = settings.size();
-        const std::string pair = settings.substr(start, end - start);
-        if (pair.compare(0, std::strlen(HugePagesSetting) + 1, std::string(HugePagesSetting) + "=") == 0)
-            return std::string();
-        start = end + 1;
-    }
-    const std::string hugePages = std::string(HugePagesSetting) + "=1";
-    return settings.empty() ? hugePages : settings + ":" + hugePages;
-}
-
-void RestartWithAllocatorSettings(char** argv)
-{
-    if (std::getenv(RestartedVariable) != nullptr)
-        return;
-    const char* given = std::getenv(TunablesVariable);
-    const bool hadTunables = given != nullptr;
-    const std::string original = hadTunables ? given : "";
-    const std::string tunables = TunablesWithHugePages(given);
-    if (tunables.empty())
-        return;
-    if (setenv(RestartedVariable, "1", 1) == 0 && setenv(TunablesVariable, tunables.c_str(), 1) == 0)
-        execv("/proc/self/exe", argv);
-    // Not restarted: the environment goes back to what was given, so that
-    // children get no settings this process does not run with.
-    unsetenv(RestartedVariable);
-    if (hadTunables)
-        setenv(TunablesVariable, original.c_str(), 1);
-    else
-        unsetenv(TunablesVariable);
-}
 
 void PrepareViewerProcess()
 {

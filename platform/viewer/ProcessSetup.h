@@ -4,22 +4,6 @@
 
 namespace vlxviewer {
 
-// The allocator takes some settings only when a program starts (from the
-// environment, GLIBC_TUNABLES). The viewer asks it for transparent huge pages
-// for its heap: an export builds its output document in memory, and faulting
-// the growing heap in 4 KB at a time was about a tenth of an export's time.
-//
-// The value GLIBC_TUNABLES needs, the given settings kept, or empty when
-// nothing is to change (huge pages already asked for, or the user set them
-// otherwise).
-std::string TunablesWithHugePages(const char* current);
-
-// Starts the program again, once, with those settings when the environment
-// lacks them; returns when no restart is needed, after a restart, or when it
-// failed (the viewer then runs as it is). Call first in main, before any
-// thread starts.
-void RestartWithAllocatorSettings(char** argv);
-
 // Settings of the viewer process made once, at the start of the program,
 // while it runs a single thread (the environment is changed here).
 //

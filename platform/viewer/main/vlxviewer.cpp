@@ -86,7 +86,6 @@ bool InstallStopHandlers()
 
 int main(int argc, char** argv)
 {
-    vlxviewer::RestartWithAllocatorSettings(argv);
     vlxviewer::PrepareViewerProcess();
     // Refused only for a signal the system does not have.
     (void)InstallInterruptCleanup();

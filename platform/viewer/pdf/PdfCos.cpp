@@ -227,6 +227,20 @@ private:
     QPDFObjectHandle m_stream;
 };
 
+// A save rewrites a stream's data: it decodes what its filters allow and
+// compresses the result. Data stored with a filter it does not decode (a
+// photograph's DCT, JPX, JBIG2, CCITT) it first tries so, finds it cannot,
+// and reads the data again to write it as stored; with the linearised
+// save's three passes an image's bytes were read six times. Marking such a
+// stream to be written as stored skips the failed attempt: the same bytes
+// reach the file, read once a pass. qpdf answers the question from the
+// stream's dictionary alone when given no pipeline.
+void KeepStoredIfNotReencodable(QPDFObjectHandle stream)
+{
+    if (!stream.pipeStreamData(nullptr, qpdf_ef_compress, qpdf_dl_generalized, true, false))
+        stream.setFilterOnWrite(false);
+}
+
 HostStreamRec& StmRef(ASStm stm)
 {
     Require(stm != nullptr, ErrPdfBadParameter, "no stream");
@@ -361,6 +375,7 @@ const CosTable kCos = {
             if (whole && !dataIsDecoded) {
                 auto provider = std::make_shared<RawCopyProvider>(stm.sourceQpdf, stm.source);
                 stream.replaceStreamData(provider, filter, parms);
+                KeepStoredIfNotReencodable(stream);
             } else {
                 stm.Load();
                 Require(static_cast<size_t>(start) <= stm.data.size(), ErrPdfBadParameter,

@@ -9,20 +9,25 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "ObjectsPdf.h"
 
 using namespace hostsdk;
+using pdftest::Cos;
 using pdftest::Model;
 using pdftest::Path;
 using pdftest::Rect;
+using pdftest::StreamBytes;
 
 namespace {
 
@@ -317,6 +322,57 @@ TEST(PdfDocuments, FailedSaveLeavesTheTargetAndNoTemporaryFile)
     EXPECT_EQ(Model().DocGetNumPages(back.get()), 1);
 }
 
+// A save the file system cannot take whole (here a limit on the file's
+// size) fails naming the file and the reason, and leaves no file: also when
+// the failing write is a stream's data larger than the output's buffer,
+// which goes out without it. With room, the same data arrives intact.
+TEST(PdfDocuments, ASaveTheDiskCannotTakeFailsWholeAndLargeDataArrivesIntact)
+{
+    TempFolder tmp;
+    DocHolder doc(Model().DocCreate());
+    Model().PageRelease(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 100, 100)));
+    std::string image(300 * 1024, '\0');
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>((i * 7919u) >> 3);
+    CosDoc c = Model().DocGetCosDoc(doc.get());
+    CosObj attributes = Cos().NewDict(c, false, 1);
+    Cos().DictPut(attributes, "Filter", Cos().NewName(c, false, "DCTDecode"));
+    ASStm data = Cos().MemStmOpen(image.data(), static_cast<int64_t>(image.size()));
+    Cos().DictPut(Cos().DocGetRoot(c), "Big", Cos().NewStream(c, true, data, 0, false, attributes, nullptr, -1));
+    Cos().StmClose(data);
+
+    const std::string target = tmp.FsFile("big.pdf").string();
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    {
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit small = saved;
+        small.rlim_cur = 100 * 1024;
+        auto* before = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string message;
+        int code = 0;
+        try {
+            Model().DocSave(doc.get(), &params);
+        } catch (const HostError& e) {
+            message = e.what();
+            code = e.code();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, before);
+        EXPECT_EQ(code, ErrPdfWrite) << message;
+        EXPECT_NE(message.find(target), std::string::npos) << message;
+        EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.FsPath())) << "no target and no temporary file";
+
+    Model().DocSave(doc.get(), &params);
+    DocHolder back(Model().DocOpen(path.get(), false));
+    EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(Model().DocGetCosDoc(back.get())), "Big"), false), image);
+}
+
 namespace {
 
 // The pipes of a save held while its temporary file exists: the saving
@@ -400,6 +456,45 @@ TEST(PdfDocuments, AnInterruptedSaveLeavesNoTemporaryFileForLong)
         } else {
             EXPECT_TRUE(NamesIn(tmp.FsPath()).empty());
         }
+    }
+}
+
+// A linearised save writes a document whose objects sit in object streams
+// as well as one whose objects stand alone: the hint tables agree with the
+// file either way.
+TEST(PdfDocuments, LinearisedSavesCheckCleanWithAndWithoutObjectStreams)
+{
+    TempFolder tmp;
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                        "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>"};
+    for (int page = 0; page < 3; ++page) {
+        const int self = 3 + 2 * page;
+        const std::string content = "0 0 m " + std::to_string(10 * (page + 1)) + " 10 l S\n";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+                          std::to_string(self + 1) + " 0 R /Resources << /Font << /F1 << /Type /Font /Subtype "
+                          "/Type1 /BaseFont /Helvetica >> >> >> >>");
+        objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    }
+    const std::string plain = tmp.Write("plain.pdf", ObjectsPdf(objects)).ToStdString();
+    const std::string packed = tmp.FsFile("packed.pdf").string();
+    const CommandResult pack = pdftest::Run("qpdf --object-streams=generate " + pdftest::Quote(plain) + " " +
+                                            pdftest::Quote(packed));
+    ASSERT_EQ(pack.status, 0) << pack.output;
+
+    for (const std::string& source : {plain, packed}) {
+        SCOPED_TRACE(source);
+        Path in(source);
+        DocHolder doc(Model().DocOpen(in.get(), false));
+        const std::string target = source + ".linearised.pdf";
+        Path out(target);
+        PDDocSaveParams params;
+        params.flags = PDSaveFull | PDSaveLinearized;
+        params.path = out.get();
+        Model().DocSave(doc.get(), &params);
+        const CommandResult check = pdftest::Run("qpdf --check-linearization " + pdftest::Quote(target));
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_NE(check.output.find("no linearization errors"), std::string::npos) << check.output;
+        EXPECT_EQ(pdftest::QpdfCheck(target).status, 0) << pdftest::QpdfCheck(target).output;
     }
 }
 

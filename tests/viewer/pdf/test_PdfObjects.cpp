@@ -5,10 +5,16 @@
 #include "PdfTestSupport.h"
 #include "TempFolder.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
 #include <qpdf/QUtil.hh>
 
 #include <clocale>
 #include <cstdint>
+#include <memory>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -427,6 +433,109 @@ TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
     Doc back(Model().DocOpen(path.get(), false));
     EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Keep")), "AB");
     EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Copied")), "q 1 0 0 1 5 5 cm Q\n");
+}
+
+namespace {
+
+// Source data that counts how often it is read.
+class CountingData : public QPDFObjectHandle::StreamDataProvider {
+public:
+    explicit CountingData(std::string bytes) : m_bytes(std::move(bytes)) {}
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override
+    {
+        ++reads;
+        pipeline->write(reinterpret_cast<const unsigned char*>(m_bytes.data()), m_bytes.size());
+        pipeline->finish();
+    }
+    int reads = 0;
+
+private:
+    std::string m_bytes;
+};
+
+} // namespace
+
+// An image copied from another document is read from its source once for
+// each pass of the save that writes the objects (a plain save makes one, a
+// linearised one two), whatever its filter, and arrives with the bytes it
+// was stored with.
+TEST(PdfObjects, ACopiedStreamIsReadOnceAPassOfTheSave)
+{
+    struct Case {
+        const char* filter; // stored with it, "" for none
+        uint32_t flags;
+        int reads;
+    };
+    const Case cases[] = {
+        {"DCTDecode", PDSaveFull, 1},        {"DCTDecode", PDSaveFull | PDSaveLinearized, 2},
+        {"JPXDecode", PDSaveFull | PDSaveLinearized, 2},
+        {"FlateDecode", PDSaveFull, 1},      {"FlateDecode", PDSaveFull | PDSaveLinearized, 2},
+        {"", PDSaveFull, 1},                 {"", PDSaveFull | PDSaveLinearized, 2},
+    };
+    TempFolder tmp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + ((c.flags & PDSaveLinearized) ? " linearised" : " plain"));
+        // Flate data must decode: qpdf may decode and compress it again.
+        std::string stored(20000, 'x');
+        if (std::string(c.filter) == "FlateDecode") {
+            Pl_Buffer packed("packed");
+            Pl_Flate deflate("deflate", &packed, Pl_Flate::a_deflate);
+            deflate.write(reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
+            deflate.finish();
+            std::unique_ptr<Buffer> bytes(packed.getBuffer());
+            stored.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+        }
+        Doc source(Model().DocCreate());
+        auto data = std::make_shared<CountingData>(stored);
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(source.cos()->qpdf.get());
+        image.replaceStreamData(data, *c.filter ? QPDFObjectHandle::newName(std::string("/") + c.filter)
+                                                : QPDFObjectHandle::newNull(),
+                                QPDFObjectHandle::newNull());
+        QPDFObjectHandle dict = image.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(100));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(200));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
+        CosObj sourceImage = source.cos()->Wrap(image);
+
+        Doc out(Model().DocCreate());
+        CosDoc o = out.cos();
+        ASStm raw = Cos().StreamOpenStm(sourceImage, false);
+        CosObj copy = Cos().NewStream(o, true, raw, 0, false, Cos().StreamDict(sourceImage), nullptr, -1);
+        Cos().StmClose(raw);
+        PDPage page = Model().DocCreatePage(out.get(), -1, Rect(0, 0, 100, 200));
+        CosObj xobjects = Cos().NewDict(o, false, 1);
+        Cos().DictPut(xobjects, "Im0", copy);
+        CosObj resources = Cos().NewDict(o, false, 1);
+        Cos().DictPut(resources, "XObject", xobjects);
+        Cos().DictPut(Model().PageGetCosObj(page), "Resources", resources);
+        Model().PageRelease(page);
+        EXPECT_EQ(data->reads, 0) << "nothing is read before the save";
+
+        const std::string target = tmp.FsFile("copied.pdf").string();
+        Path path(target);
+        PDDocSaveParams params;
+        params.flags = c.flags;
+        params.path = path.get();
+        Model().DocSave(out.get(), &params);
+        EXPECT_EQ(data->reads, c.reads);
+
+        QPDF back;
+        back.processFile(target.c_str());
+        QPDFObjectHandle backPage = back.getAllPages().at(0);
+        QPDFObjectHandle saved = backPage.getKey("/Resources").getKey("/XObject").getKey("/Im0");
+        ASSERT_TRUE(saved.isStream());
+        if (*c.filter) {
+            EXPECT_EQ(saved.getDict().getKey("/Filter").unparse(), std::string("/") + c.filter);
+            std::shared_ptr<Buffer> bytes = saved.getRawStreamData();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()), stored);
+        } else {
+            std::shared_ptr<Buffer> bytes = saved.getStreamData();
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()), stored);
+        }
+    }
 }
 
 TEST(PdfObjects, LayersListOrderAndCarryTheirStates)
