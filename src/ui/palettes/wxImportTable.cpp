@@ -149,6 +149,9 @@ void wxImport::RefreshTable()
     const int rows = grid->GetNumberRows();
     for (int i = 0; i < rows; ++i)
         grid->SetRowLabelValue(i, wxString::Format(wxS("%i"), pageStart + i + 1));
+    // Fitting sizes the grid window to its whole content; it goes back to
+    // its place above the record buttons before anything is painted.
+    tablePanel->Layout();
     grid->ForceRefresh();
     cachedTableSize = tablePanel->GetSize();
     if (froze)

@@ -1163,3 +1163,47 @@ TEST_F(ImportPaletteTest, EveryTextThePaletteLooksUpIsInTheLanguageFile)
 }
 
 } // namespace
+
+// A move to another page fits the grid to its records, which sizes the
+// grid window to its whole content for a moment; the palette lays it out
+// again before anything is painted, so the grid keeps its place above the
+// record buttons rather than covering them until the next update pass.
+TEST_F(ImportPaletteTest, AfterEveryPageMoveTheGridKeepsItsPlaceAboveTheRecordButtons)
+{
+    palette->Show();
+    Choose(Write("long.csv", Lines(1200, 3)));
+    UpdatePass();
+    wxGrid* grid = palette->GetGrid();
+    wxWindow* buttons = palette->FindWindow(wxImport::NextPageId)->GetParent();
+    // A look at the palette as painted right after a move, before any
+    // update pass, for whoever asks for it.
+    if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
+    {
+        wxInitAllImageHandlers();
+        for (int i = 0; i < 50; ++i)
+            wxTheApp->Yield(true);
+        Press(wxImport::NextPageId);
+        palette->Update();
+        grid->Update();
+        CaptureScreen(palette->GetScreenRect())
+            .SaveFile(wxString::FromUTF8(folder) + wxS("/import-next-page.png"), wxBITMAP_TYPE_PNG);
+        Press(wxImport::FirstPageId);
+        UpdatePass();
+    }
+    ASSERT_TRUE(buttons->IsShown());
+    const wxRect laidOut = grid->GetRect();
+    ASSERT_LT(laidOut.GetBottom(), buttons->GetPosition().y);
+    for (int id : {wxImport::NextPageId, wxImport::LastPageId, wxImport::PreviousPageId, wxImport::FirstPageId})
+    {
+        SCOPED_TRACE(id);
+        Press(id);
+        EXPECT_EQ(grid->GetRect(), laidOut);
+        EXPECT_FALSE(grid->GetRect().Intersects(buttons->GetRect()));
+        UpdatePass();
+        EXPECT_EQ(grid->GetRect(), laidOut);
+    }
+    // The fit toggle refits the grid too.
+    wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, palette->GetFitToggle()->GetId());
+    palette->OnToggleFit(toggled);
+    EXPECT_EQ(grid->GetRect(), laidOut);
+}
