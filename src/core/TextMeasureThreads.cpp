@@ -107,6 +107,19 @@ bool OneLine(const wxString& text)
     return !text.empty() && text.find('\n') == wxString::npos;
 }
 
+// A text holds nothing that ends a line or a paragraph, or moves to a tab
+// stop: laid out after a line feed it makes one line, as alone.
+bool Joinable(const wxString& text)
+{
+    for (const wxUniChar c : text)
+    {
+        const wxUniChar::value_type v = c.GetValue();
+        if (v < 0x20 || v == 0x7F || v == 0x85 || v == 0x2028 || v == 0x2029)
+            return false;
+    }
+    return true;
+}
+
 // One call's texts as the threads share them: the one-line texts as UTF-8
 // bytes copied for the workers, and where each one's size goes.
 struct Job
@@ -118,6 +131,8 @@ struct Job
     std::vector<std::size_t> starts;
     // The index into the caller's texts and sizes of shared text i.
     std::vector<std::size_t> indices;
+    // Whether shared text i can share a layout with others, one line each.
+    std::vector<char> joinable;
     wxSize* sizes = nullptr;
     // The first text no thread has taken yet.
     std::atomic<std::size_t> next{0};
@@ -143,20 +158,65 @@ public:
              first = job.next.fetch_add(Run))
         {
             const std::size_t end = std::min(first + Run, count);
-            for (std::size_t i = first; i < end; ++i)
-            {
-                const std::size_t begin = job.starts[i];
-                pango_layout_set_text(layout.get(), job.bytes.data() + begin,
-                                      static_cast<int>(job.starts[i + 1] - begin));
-                wxSize& size = job.sizes[job.indices[i]];
-                pango_layout_get_pixel_size(layout.get(), &size.x, &size.y);
-            }
+            MeasureRun(job, first, end);
             measured += end - first;
         }
         return measured;
     }
 
 private:
+    // The texts that make one line each are laid out together, one line a
+    // text, which spares a layout for each: a line is itemized, shaped and
+    // measured as the same text alone in a layout, and its size in pixels is
+    // taken as the layout of that text alone rounds it. The others, and a
+    // run whose texts did not come out one line each, are laid out one by
+    // one.
+    void MeasureRun(Job& job, std::size_t first, std::size_t end)
+    {
+        joined.clear();
+        together.clear();
+        for (std::size_t i = first; i < end; ++i)
+            if (job.joinable[i])
+            {
+                if (!together.empty())
+                    joined += '\n';
+                joined.append(job.bytes, job.starts[i], job.starts[i + 1] - job.starts[i]);
+                together.push_back(i);
+            }
+        bool laidOutTogether = false;
+        if (together.size() > 1)
+        {
+            pango_layout_set_text(layout.get(), joined.data(), static_cast<int>(joined.size()));
+            if (pango_layout_get_line_count(layout.get()) == static_cast<int>(together.size()))
+            {
+                laidOutTogether = true;
+                for (std::size_t n = 0; n < together.size(); ++n)
+                {
+                    PangoLayoutLine* line =
+                        pango_layout_get_line_readonly(layout.get(), static_cast<int>(n));
+                    PangoRectangle logical;
+                    pango_layout_line_get_extents(line, nullptr, &logical);
+                    // As a layout of that line alone spans it: from its
+                    // left edge to its right, from its top down by its
+                    // height.
+                    PangoRectangle alone{logical.x, 0, logical.width, logical.height};
+                    pango_extents_to_pixels(&alone, nullptr);
+                    job.sizes[job.indices[together[n]]] = wxSize(alone.width, alone.height);
+                }
+            }
+        }
+        for (std::size_t i = first; i < end; ++i)
+        {
+            if (laidOutTogether && job.joinable[i])
+                continue;
+            const std::size_t begin = job.starts[i];
+            pango_layout_set_text(layout.get(), job.bytes.data() + begin,
+                                  static_cast<int>(job.starts[i + 1] - begin));
+            wxSize& size = job.sizes[job.indices[i]];
+            pango_layout_get_pixel_size(layout.get(), &size.x, &size.y);
+        }
+    }
+
     // Pango takes the options as set on the context, with no surface's under
     // them, and leaves out the matrix's translation, as it does for a
     // context updated from the device context's Cairo context.
@@ -175,6 +235,8 @@ private:
     ContextHandle context;
     LayoutHandle layout;
     unsigned laidOutFor = 0;
+    std::string joined;
+    std::vector<std::size_t> together;
 };
 
 } // namespace
@@ -281,6 +343,7 @@ void TextMeasureThreads::MeasureOnce(wxDC& dc, const std::vector<const wxString*
                 continue;
             job.starts.push_back(job.bytes.size());
             job.indices.push_back(i);
+            job.joinable.push_back(Joinable(*texts[i]) ? 1 : 0);
             const wxScopedCharBuffer utf8 = texts[i]->utf8_str();
             job.bytes.append(utf8.data(), utf8.length());
         }
