@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #ifdef __WXGTK3__
@@ -245,6 +246,7 @@ struct TextMeasureThreads::Impl
 {
 
     unsigned maxWorkers = 0;
+    bool started = false;
     std::vector<std::thread> workers;
     std::atomic<std::size_t> workerMeasured{0};
 
@@ -268,8 +270,17 @@ struct TextMeasureThreads::Impl
     {
         const unsigned cores = std::thread::hardware_concurrency();
         const unsigned count = std::min(maxWorkers, cores > 1 ? cores - 1 : 0u);
-        for (unsigned i = 0; i < count; ++i)
-            workers.emplace_back([this] { Work(); });
+        // A thread the system refuses leaves its share to the others and
+        // the calling thread.
+        try
+        {
+            for (unsigned i = 0; i < count; ++i)
+                workers.emplace_back([this] { Work(); });
+        }
+        catch (const std::system_error&)
+        {
+        }
+        started = true;
     }
 
     void Stop()
@@ -353,7 +364,7 @@ void TextMeasureThreads::MeasureOnce(wxDC& dc, const std::vector<const wxString*
     const bool share = setup && job.indices.size() > Run;
     if (share)
     {
-        if (m_impl->workers.empty())
+        if (!m_impl->started)
             m_impl->Start();
         job.setupNumber = m_impl->Number(setup);
         job.setup = m_impl->lastSetup;
