@@ -1,5 +1,7 @@
 #include "KeptTextLayouts.h"
 
+#include "CairoTextContext.h"
+
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +18,20 @@
 #endif
 
 #ifdef __WXGTK3__
+
+cairo_t* CairoOfDc(wxDC& dc)
+{
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (gc == nullptr || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer())
+        return nullptr;
+    return static_cast<cairo_t*>(gc->GetNativeContext());
+}
+
+float ToolkitFontScaling()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen ? static_cast<float>(gdk_screen_get_resolution(screen) / 96.0) : 1.0f;
+}
 
 namespace
 {
@@ -103,25 +119,6 @@ struct KeptLayout
     wxSize size = wxDefaultSize;
 };
 
-// The Cairo context the device context draws with; null when it draws
-// otherwise.
-cairo_t* CairoOf(wxDC& dc)
-{
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    if (gc == nullptr || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer())
-        return nullptr;
-    return static_cast<cairo_t*>(gc->GetNativeContext());
-}
-
-// The toolkit's Cairo contexts scale every font by the screen's font
-// resolution over 96 (the desktop's font scaling), read afresh for each
-// context; the layouts take the font the same way.
-float FontScaling()
-{
-    GdkScreen* screen = gdk_screen_get_default();
-    return screen ? static_cast<float>(gdk_screen_get_resolution(screen) / 96.0) : 1.0f;
-}
-
 // The two fonts lay a text out alike: the same Pango description (family,
 // style, weight and size to the fraction of a point) and the same underline
 // and strike-through, which the description leaves out. Not wxFont's
@@ -162,7 +159,7 @@ struct KeptTextLayouts::Layouts
 
     void UseFont(const wxFont& asked)
     {
-        const float now = FontScaling();
+        const float now = ToolkitFontScaling();
         if (now == scaling && SameFont(asked, font))
             return;
         font = asked;
@@ -265,7 +262,7 @@ KeptTextLayouts::~KeptTextLayouts() = default;
 
 wxSize KeptTextLayouts::Measure(wxDC& dc, const wxString& text)
 {
-    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOf(dc) : nullptr;
+    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOfDc(dc) : nullptr;
     if (cr == nullptr)
         return dc.GetTextExtent(text);
     KeptLayout& kept = m_layouts->Find(cr, dc.GetFont(), text, 0);
@@ -276,7 +273,7 @@ wxSize KeptTextLayouts::Measure(wxDC& dc, const wxString& text)
 
 wxSize KeptTextLayouts::MeasureOnce(wxDC& dc, const wxString& text)
 {
-    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOf(dc) : nullptr;
+    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOfDc(dc) : nullptr;
     if (cr == nullptr)
         return dc.GetTextExtent(text);
     wxSize size;
@@ -297,7 +294,7 @@ void DrawAsTheDc(wxDC& dc, const wxString& text, int x, int y, int quarterTurns,
     cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() && dc.GetTextForeground().IsOk() &&
                           dc.GetBackgroundMode() == wxBRUSHSTYLE_TRANSPARENT &&
                           dc.GetLogicalFunction() == wxCOPY
-                      ? CairoOf(dc)
+                      ? CairoOfDc(dc)
                       : nullptr;
     if (cr == nullptr)
     {

@@ -1,8 +1,10 @@
 #include "ImportCellRenderer.h"
 
 #include "KeptTextLayouts.h"
+#include "TextMeasureThreads.h"
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 
 namespace
 {
@@ -16,6 +18,8 @@ bool IsOneLine(const wxString& value) { return !value.empty() && value.find('\n'
 
 ImportCellRenderer::ImportCellRenderer(const wxGridTableBase* table) : records(table) {}
 
+ImportCellRenderer::~ImportCellRenderer() = default;
+
 wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col)
 {
     const bool remember = depth > 0 && grid.GetTable() == records;
@@ -23,7 +27,10 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
     if (cell && cell->x >= 0)
         return *cell;
     const wxString value = grid.GetCellValue(row, col);
-    if (remember)
+    // The values measured ahead hold for cells in the font they were
+    // measured in.
+    const bool rememberValue = remember && (!aheadFont.IsOk() || attr.GetFont().IsSameAs(aheadFont));
+    if (rememberValue)
     {
         const auto found = sizes.find(value);
         if (found != sizes.end())
@@ -51,7 +58,7 @@ wxSize ImportCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC&
     }
     else
         size = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
-    if (remember)
+    if (rememberValue)
         sizes.emplace(value, size);
     if (cell)
         *cell = size;
@@ -149,10 +156,79 @@ void ImportCellRenderer::BeginRefresh()
     ++depth;
 }
 
+void ImportCellRenderer::MeasureAhead(wxGrid& grid, wxGridTableBase& table)
+{
+    if (depth == 0 || &table != records)
+        return;
+    const int rows = table.GetNumberRows();
+    const int cols = table.GetNumberCols();
+    const std::size_t cellCount = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    std::vector<wxString> values;
+    values.reserve(cellCount);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            values.push_back(table.GetValue(row, col));
+    // Each cell's distinct value; -1 for a value the grid's own measure
+    // takes (empty or several lines).
+    std::vector<int> slots(cellCount, -1);
+    std::vector<const wxString*> distinct;
+    std::unordered_map<wxString, int> slotOf;
+    slotOf.reserve(cellCount);
+    for (std::size_t i = 0; i < cellCount; ++i)
+        if (IsOneLine(values[i]))
+        {
+            const auto added = slotOf.emplace(values[i], static_cast<int>(distinct.size()));
+            if (added.second)
+                distinct.push_back(&values[i]);
+            slots[i] = added.first->second;
+        }
+    if (distinct.empty())
+        return;
+    // As the grid measures its cells: on its cell area, in its cell font.
+    wxClientDC dc(grid.GetGridWindow());
+    aheadFont = grid.GetDefaultCellFont();
+    dc.SetFont(aheadFont);
+    if (!threads)
+        threads = std::make_unique<TextMeasureThreads>();
+    std::vector<wxSize> found;
+    threads->MeasureOnce(dc, distinct, found);
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        sizes.emplace(*distinct[i], found[i]);
+    laidOut += distinct.size();
+    // The cells too, so that the fits do not read their values again: those
+    // shown in the grid's cell font, which is every cell the table gives no
+    // font of its own.
+    cellRows = rows;
+    cellCols = cols;
+    cells.assign(cellCount, wxDefaultSize);
+    const bool ownAttributes = table.GetAttrProvider() != nullptr;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+        {
+            const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) +
+                                  static_cast<std::size_t>(col);
+            if (slots[i] < 0)
+                continue;
+            if (ownAttributes)
+            {
+                const wxGridCellAttrPtr own(table.GetAttr(row, col, wxGridCellAttr::Any));
+                if (own && own->HasFont())
+                    continue;
+            }
+            cells[i] = found[static_cast<std::size_t>(slots[i])];
+        }
+}
+
+std::size_t ImportCellRenderer::MeasuredByWorkersCount() const
+{
+    return threads ? threads->GetWorkerMeasuredCount() : 0;
+}
+
 void ImportCellRenderer::EndRefresh()
 {
     if (depth > 0 && --depth == 0)
     {
+        aheadFont = wxFont();
         sizes.clear();
         cells.clear();
         cellRows = 0;

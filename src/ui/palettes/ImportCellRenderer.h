@@ -12,12 +12,16 @@
 // and each is measured once in a refresh, or once at a repaint right before
 // it is drawn, and keeping a layout for each would push every other kept
 // layout out (and drop them all, at a cost, every few pages). Other values
-// are measured by the plain renderer.
+// are measured by the plain renderer. A refresh measures its page's values
+// ahead of the fits, all at once, sharing them out to worker threads.
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/grid.h>
+
+class TextMeasureThreads;
 
 class ImportCellRenderer : public wxGridCellStringRenderer
 {
@@ -25,6 +29,7 @@ public:
     // Only cells of this table are remembered: the palette measures its
     // headers on a scratch table in another font.
     explicit ImportCellRenderer(const wxGridTableBase* records);
+    ~ImportCellRenderer() override;
 
     // A one-line value that fits its cell, or is clipped at its edge, is
     // drawn from the shared layout its measure left it in, where the plain
@@ -43,6 +48,13 @@ public:
     void BeginRefresh();
     void EndRefresh();
     bool IsRemembering() const { return depth > 0; }
+    // While remembering: measures every distinct value of records (the
+    // table the grid is to show, in the grid's cell font) at once, so that
+    // the fits that follow find them measured. Cells in another font are
+    // measured when the grid asks for them.
+    void MeasureAhead(wxGrid& grid, wxGridTableBase& records);
+    // How many values worker threads measured since it was made.
+    std::size_t MeasuredByWorkersCount() const;
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
     // How many of those the text layouts measured.
@@ -63,6 +75,10 @@ private:
     const wxGridTableBase* records;
     int depth = 0;
     std::unordered_map<wxString, wxSize> sizes;
+    // The font the values measured ahead were measured in; unset when none
+    // were.
+    wxFont aheadFont;
+    std::unique_ptr<TextMeasureThreads> threads;
     std::vector<wxSize> cells;
     int cellRows = 0;
     int cellCols = 0;

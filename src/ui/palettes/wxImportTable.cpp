@@ -52,6 +52,27 @@ wxFont LabelFont(wxGrid* grid)
     return font;
 }
 
+// Texts measured in the label font on a scratch table take it as the
+// grid's default cell font for the scope, never as attributes of their
+// cells: the grid keeps the last cell attributes it looked up and would
+// lend them to the same cell of the next table it shows, whose records
+// would then be measured in the label font.
+class CellFontForScope
+{
+public:
+    CellFontForScope(wxGrid* grid, const wxFont& font) : grid(grid), kept(grid->GetDefaultCellFont())
+    {
+        grid->SetDefaultCellFont(font);
+    }
+    ~CellFontForScope() { grid->SetDefaultCellFont(kept); }
+    CellFontForScope(const CellFontForScope&) = delete;
+    CellFontForScope& operator=(const CellFontForScope&) = delete;
+
+private:
+    wxGrid* grid;
+    wxFont kept;
+};
+
 } // namespace
 
 void wxImport::BuildTableArea()
@@ -86,10 +107,12 @@ void wxImport::BuildTableArea()
 
     // The row labels are as wide as six digits in the label font.
     grid->SetTable(new wxGridStringTable(1, 1), true);
-    grid->SetCellFont(0, 0, labelFont);
-    grid->SetCellValue(0, 0, wxS("000000"));
-    grid->AutoSize();
-    rowLabelWidth = grid->GetColSize(0);
+    {
+        const CellFontForScope inLabelFont(grid, labelFont);
+        grid->SetCellValue(0, 0, wxS("000000"));
+        grid->AutoSize();
+        rowLabelWidth = grid->GetColSize(0);
+    }
     grid->SetRowLabelSize(rowLabelWidth);
     grid->EnableEditing(false);
     grid->AutoSize();
@@ -117,12 +140,18 @@ void wxImport::RefreshTable()
         content->Freeze();
     const ImportCellRefresh measureOnce(cellRenderer);
     table->pageStart = pageStart;
+    // Every fit of the refresh measures the page's values: measured at once
+    // first, they are all found measured.
+    cellRenderer->MeasureAhead(*grid, *table);
     FitColumns(true, grid->GetSize().x - grid->GetClientSize().x);
     RefreshContent();
     FitColumns(false, grid->GetSize().x - grid->GetClientSize().x);
     const int rows = grid->GetNumberRows();
     for (int i = 0; i < rows; ++i)
         grid->SetRowLabelValue(i, wxString::Format(wxS("%i"), pageStart + i + 1));
+    // Fitting sizes the grid window to its whole content; it goes back to
+    // its place above the record buttons before anything is painted.
+    tablePanel->Layout();
     grid->ForceRefresh();
     cachedTableSize = tablePanel->GetSize();
     if (froze)
@@ -138,15 +167,16 @@ void wxImport::FitColumns(bool measureHeaders, int allowance)
         const int n = table->GetNumberCols();
         auto* scratch = new wxGridStringTable(1, n);
         grid->SetTable(scratch, true);
-        const wxFont labelFont = grid->GetLabelFont();
-        for (int col = 0; col < n; ++col)
         {
-            const wxString name = file ? file->GetFieldName(col) : wxString();
-            grid->SetColLabelValue(col, name);
-            grid->SetCellValue(0, col, name);
-            grid->SetCellFont(0, col, labelFont);
+            const CellFontForScope inLabelFont(grid, grid->GetLabelFont());
+            for (int col = 0; col < n; ++col)
+            {
+                const wxString name = file ? file->GetFieldName(col) : wxString();
+                grid->SetColLabelValue(col, name);
+                grid->SetCellValue(0, col, name);
+            }
+            grid->AutoSize();
         }
-        grid->AutoSize();
         headerFitWidth = grid->GetClientSize().x;
         headerWidths.assign(static_cast<std::size_t>(n), 0);
         for (int col = 0; col < n; ++col)

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -851,6 +852,142 @@ TEST_F(ImportPaletteTest, TheSharedLayoutSizesEveryCellAsTheGridMeasuresIt)
     EXPECT_EQ(gridSizes(), fittedByTheGrid);
 }
 
+// A refresh measures its page's values ahead of the fits, sharing them out
+// to worker threads: every cell is given the size the toolkit's own
+// renderer measures, and the palette fits its grid to the same column widths
+// and row heights as with that renderer.
+TEST_F(ImportPaletteTest, ValuesMeasuredAheadByWorkersSizeTheGridAsTheToolkitsRenderer)
+{
+    // Enough distinct values for the workers to take part: numbers, wide and
+    // narrow letters, kerning pairs and ligatures, accents, right-to-left and
+    // CJK text, a line feed, empty fields and repeats.
+    const char* kinds[] = {"r%df%d",
+                           "WWWW%dWW%d",
+                           "ii%di%d",
+                           "AV To Ty %d.%d",
+                           "office affluent %d/%d",
+                           "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD %d k\xC5\xAF\xC5\x88 %d",
+                           "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D %d %d",
+                           "\xE6\x97\xA5\xE6\x9C\xAC %d\xE8\xAA\x9E%d",
+                           "two %d\nlines %d",
+                           "",
+                           "same"};
+    std::string bytes;
+    char value[128];
+    const int records = 60;
+    const int fields = 4;
+    for (int r = 0; r < records; ++r)
+    {
+        for (int f = 0; f < fields; ++f)
+        {
+            std::snprintf(value, sizeof value, kinds[(r + f) % 11], r, f);
+            bytes += (f > 0 ? ";" : "");
+            bytes += value;
+        }
+        bytes += '#';
+    }
+    File().SetRecordDelimiter(wxS("#"), false, false);
+    Choose(Write("ahead.csv", bytes));
+    wxGrid* grid = palette->GetGrid();
+    ImportCellRenderer* cells = palette->GetCellRenderer();
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), records);
+    ASSERT_EQ(grid->GetNumberCols(), fields);
+    ASSERT_EQ(grid->GetCellValue(8, 0), wxS("two 8") + wxString(wxUniChar(0xB6)) + wxS("lines 0"));
+    const std::size_t byWorkers = cells->MeasuredByWorkersCount();
+    if (std::thread::hardware_concurrency() > 1)
+    {
+        EXPECT_GT(byWorkers, 0u) << "the workers measured part of the page";
+    }
+
+    wxClientDC dc(grid->GetGridWindow());
+    const auto cellSizes = [&](wxGridCellRenderer& renderer) {
+        std::vector<wxSize> all;
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            for (int col = 0; col < grid->GetNumberCols(); ++col)
+            {
+                const wxGridCellAttrPtr attr = grid->GetOrCreateCellAttrPtr(row, col);
+                all.push_back(renderer.GetBestSize(*grid, *attr, dc, row, col));
+            }
+        return all;
+    };
+    const auto gridSizes = [grid] {
+        std::vector<int> all;
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+            all.push_back(grid->GetColSize(col));
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            all.push_back(grid->GetRowSize(row));
+        return all;
+    };
+    wxGridCellStringRenderer plain;
+    const std::vector<wxSize> measuredByTheToolkit = cellSizes(plain);
+    {
+        const ImportCellRefresh refresh(cells);
+        cells->MeasureAhead(*grid, *palette->GetTable());
+        EXPECT_GT(cells->MeasuredByWorkersCount(), byWorkers);
+        EXPECT_EQ(cellSizes(*cells), measuredByTheToolkit);
+    }
+
+    // The palette's own refresh, with the palette's renderer and then with
+    // the toolkit's.
+    const auto refreshed = [&] {
+        wxCommandEvent first(wxEVT_BUTTON, wxImport::FirstPageId);
+        palette->OnButton(first);
+        return gridSizes();
+    };
+    const std::vector<int> fitted = refreshed();
+    cells->IncRef();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, new wxGridCellStringRenderer, new wxGridCellTextEditor);
+    EXPECT_EQ(refreshed(), fitted);
+    grid->RegisterDataType(wxGRID_VALUE_STRING, cells, new wxGridCellTextEditor);
+}
+
+// The palette measures its headers on a scratch table in the label font;
+// the records shown next must be measured in the cell font, every column
+// (the grid keeps the last cell attributes it looked up, and the scratch
+// table's last header cell must not lend the records its bold font).
+TEST_F(ImportPaletteTest, RecordsAreMeasuredInTheCellFontNeverInTheHeaderFont)
+{
+    class FontSpy : public wxGridCellStringRenderer
+    {
+    public:
+        explicit FontSpy(wxGridTableBase* records) : records(records) {}
+        wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override
+        {
+            if (grid.GetTable() == records)
+                fonts.push_back(attr.GetFont().GetNativeFontInfoDesc());
+            return wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+        }
+        int GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int) override
+        {
+            return GetBestSize(grid, attr, dc, row, col).x;
+        }
+        int GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int) override
+        {
+            return GetBestSize(grid, attr, dc, row, col).y;
+        }
+        wxGridTableBase* records;
+        std::vector<wxString> fonts;
+    };
+    Choose(Write("three.csv", "Name;Town;Note\nAnna;Brno;first\nBo;Praha;second\n"));
+    wxGrid* grid = palette->GetGrid();
+    ASSERT_EQ(grid->GetNumberCols(), 3);
+    ASSERT_NE(grid->GetLabelFont().GetNativeFontInfoDesc(), grid->GetDefaultCellFont().GetNativeFontInfoDesc());
+    ImportCellRenderer* cells = palette->GetCellRenderer();
+    cells->IncRef();
+    auto* spy = new FontSpy(palette->GetTable());
+    spy->IncRef();
+    grid->RegisterDataType(wxGRID_VALUE_STRING, spy, new wxGridCellTextEditor);
+    wxCommandEvent first(wxEVT_BUTTON, wxImport::FirstPageId);
+    palette->OnButton(first);
+    EXPECT_FALSE(spy->fonts.empty());
+    const wxString cellFont = grid->GetDefaultCellFont().GetNativeFontInfoDesc();
+    for (const wxString& font : spy->fonts)
+        EXPECT_EQ(font, cellFont);
+    grid->RegisterDataType(wxGRID_VALUE_STRING, cells, new wxGridCellTextEditor);
+    spy->DecRef();
+}
+
 // A cell drawn by the palette's renderer shows the pixels the toolkit's
 // string renderer draws, for every alignment, selected or not, whether the
 // value fits, is clipped or overflows.
@@ -1026,3 +1163,47 @@ TEST_F(ImportPaletteTest, EveryTextThePaletteLooksUpIsInTheLanguageFile)
 }
 
 } // namespace
+
+// A move to another page fits the grid to its records, which sizes the
+// grid window to its whole content for a moment; the palette lays it out
+// again before anything is painted, so the grid keeps its place above the
+// record buttons rather than covering them until the next update pass.
+TEST_F(ImportPaletteTest, AfterEveryPageMoveTheGridKeepsItsPlaceAboveTheRecordButtons)
+{
+    palette->Show();
+    Choose(Write("long.csv", Lines(1200, 3)));
+    UpdatePass();
+    wxGrid* grid = palette->GetGrid();
+    wxWindow* buttons = palette->FindWindow(wxImport::NextPageId)->GetParent();
+    // A look at the palette as painted right after a move, before any
+    // update pass, for whoever asks for it.
+    if (const char* folder = std::getenv("VLX_PICTURE_SHOTS"))
+    {
+        wxInitAllImageHandlers();
+        for (int i = 0; i < 50; ++i)
+            wxTheApp->Yield(true);
+        Press(wxImport::NextPageId);
+        palette->Update();
+        grid->Update();
+        CaptureScreen(palette->GetScreenRect())
+            .SaveFile(wxString::FromUTF8(folder) + wxS("/import-next-page.png"), wxBITMAP_TYPE_PNG);
+        Press(wxImport::FirstPageId);
+        UpdatePass();
+    }
+    ASSERT_TRUE(buttons->IsShown());
+    const wxRect laidOut = grid->GetRect();
+    ASSERT_LT(laidOut.GetBottom(), buttons->GetPosition().y);
+    for (int id : {wxImport::NextPageId, wxImport::LastPageId, wxImport::PreviousPageId, wxImport::FirstPageId})
+    {
+        SCOPED_TRACE(id);
+        Press(id);
+        EXPECT_EQ(grid->GetRect(), laidOut);
+        EXPECT_FALSE(grid->GetRect().Intersects(buttons->GetRect()));
+        UpdatePass();
+        EXPECT_EQ(grid->GetRect(), laidOut);
+    }
+    // The fit toggle refits the grid too.
+    wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, palette->GetFitToggle()->GetId());
+    palette->OnToggleFit(toggled);
+    EXPECT_EQ(grid->GetRect(), laidOut);
+}
