@@ -337,7 +337,7 @@ void KeptTextLayouts::DrawOnce(wxDC& dc, const wxString& text, int x, int y)
 
 wxRect KeptTextLayouts::InkBox(wxDC& dc, const wxString& text)
 {
-    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOf(dc) : nullptr;
+    cairo_t* cr = OneLine(text) && dc.GetFont().IsOk() ? CairoOfDc(dc) : nullptr;
     if (cr == nullptr)
         return wxRect(wxPoint(0, 0), dc.GetTextExtent(text));
     PangoRectangle ink;
