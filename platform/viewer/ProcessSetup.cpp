@@ -34,6 +34,22 @@ std::string TunablesWithHugePages(const char* current)
     return settings.empty() ? hugePages : settings + ":" + hugePages;
 }
 
+namespace {
+
+// Adds the settings and the mark that they were added to the environment;
+// false when there was nothing to add or it could not be changed.
+bool AddAllocatorSettings()
+{
+    if (std::getenv(RestartedVariable) != nullptr)
+        return false;
+    const std::string tunables = TunablesWithHugePages(std::getenv(TunablesVariable));
+    if (tunables.empty())
+        return false;
+    return setenv(RestartedVariable, "1", 1) == 0 && setenv(TunablesVariable, tunables.c_str(), 1) == 0;
+}
+
+} // namespace
+
 void RestartWithAllocatorSettings(char** argv)
 {
     if (std::getenv(RestartedVariable) != nullptr)
@@ -41,10 +57,9 @@ void RestartWithAllocatorSettings(char** argv)
     const char* given = std::getenv(TunablesVariable);
     const bool hadTunables = given != nullptr;
     const std::string original = hadTunables ? given : "";
-    const std::string tunables = TunablesWithHugePages(given);
-    if (tunables.empty())
+    if (TunablesWithHugePages(given).empty())
         return;
-    if (setenv(RestartedVariable, "1", 1) == 0 && setenv(TunablesVariable, tunables.c_str(), 1) == 0)
+    if (AddAllocatorSettings())
         execv("/proc/self/exe", argv);
     // Not restarted: the environment goes back to what was given, so that
     // children get no settings this process does not run with.
@@ -53,6 +68,12 @@ void RestartWithAllocatorSettings(char** argv)
         setenv(TunablesVariable, original.c_str(), 1);
     else
         unsetenv(TunablesVariable);
+}
+
+void RunWithAllocatorSettings(const std::string& program, char** argv)
+{
+    AddAllocatorSettings();
+    execv(program.c_str(), argv);
 }
 
 void PrepareViewerProcess()

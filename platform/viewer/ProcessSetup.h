@@ -20,6 +20,20 @@ std::string TunablesWithHugePages(const char* current);
 // thread starts.
 void RestartWithAllocatorSettings(char** argv);
 
+// The viewer is two programs in one folder: "vlxviewer", which a user runs,
+// puts the allocator settings into the environment and runs the viewer
+// program proper in its place. The program proper loads the toolkit and
+// everything the plug-in needs as it starts, so that the dynamic linker
+// finds the plug-in's symbols in the first libraries it looks in (see the
+// program's build); a restart of that program would load all of it twice,
+// where the small starter loads little more than the C library.
+inline constexpr const char* ViewerProgramName = "vlxviewer-main";
+
+// Runs PROGRAM in place of this process with the same arguments and the
+// allocator settings in its environment (the restart above then has
+// nothing to do). Returns only when it could not be run, with errno set.
+void RunWithAllocatorSettings(const std::string& program, char** argv);
+
 // Settings of the viewer process made once, at the start of the program,
 // while it runs a single thread (the environment is changed here).
 //
