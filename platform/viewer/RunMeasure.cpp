@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "MemoryStatus.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 namespace vlxviewer {
@@ -20,11 +22,28 @@ double ProcessCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The moment a starter noted before it ran this program, taken out of the
+// environment so that no later program counts from it; NOW when none was
+// noted or the note is not a moment before now.
+std::chrono::steady_clock::time_point TakeNotedStart(std::chrono::steady_clock::time_point now)
+{
+    const char* noted = std::getenv(RunMeasure::StartVariable);
+    if (noted == nullptr)
+        return now;
+    char* end = nullptr;
+    errno = 0;
+    const long long nanoseconds = std::strtoll(noted, &end, 10);
+    const bool valid = errno == 0 && end != noted && *end == '\0';
+    unsetenv(RunMeasure::StartVariable);
+    const std::chrono::steady_clock::time_point start{std::chrono::nanoseconds(nanoseconds)};
+    return valid && start <= now ? start : now;
+}
+
 } // namespace
 
 RunMeasure::RunMeasure()
-    : programStart(Clock::now()), jobStart(programStart), jobEnd(programStart), programStartCpu(ProcessCpuSeconds()),
-      jobStartCpu(programStartCpu), jobEndCpu(programStartCpu)
+    : programStart(TakeNotedStart(Clock::now())), jobStart(programStart), jobEnd(programStart), programStartCpu(0.0),
+      jobStartCpu(ProcessCpuSeconds()), jobEndCpu(jobStartCpu)
 {
 }
 

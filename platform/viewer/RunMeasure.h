@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace vlxviewer {
@@ -13,7 +14,10 @@ namespace vlxviewer {
 class RunMeasure
 {
 public:
-    // The program's start; call first.
+    // The program's start; call first. The start-up counts from the moment
+    // that MarkStartForProgram noted, when a starter ran this program in
+    // its place, and the processor time from the process's own start: the
+    // dynamic linker's work before main is part of the start-up.
     RunMeasure();
 
     // The handover: the start-up ends and the job's span begins.
@@ -24,7 +28,7 @@ public:
     double StartupSeconds() const;
     double JobSeconds() const;
     // Processor seconds of the whole process, user and system, from the
-    // program's start to the handover and within the job's span. A machine
+    // process's start to the handover and within the job's span. A machine
     // busy with other work stretches wall time, not these.
     double StartupCpuSeconds() const { return jobStartCpu - programStartCpu; }
     double JobCpuSeconds() const { return jobEndCpu - jobStartCpu; }
@@ -43,6 +47,10 @@ public:
     // be written.
     bool WriteTo(const std::string& path) const;
 
+    // The variable through which a starter passes the moment it started
+    // (nanoseconds of the steady clock) to the program it runs in its place.
+    static constexpr const char* StartVariable = "VLX_VIEWER_START_NS";
+
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point programStart;
@@ -56,5 +64,16 @@ private:
     long jobPeakKiB = 0;
     bool peakReset = false;
 };
+
+// Notes the present moment in the environment for a program that takes this
+// process over (execv): its RunMeasure counts the start-up from here. Only
+// the steady clock and the environment, so that a small starter needs no
+// more of the viewer.
+inline void MarkStartForProgram()
+{
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    setenv(RunMeasure::StartVariable, std::to_string(now.count()).c_str(), 1);
+}
 
 } // namespace vlxviewer

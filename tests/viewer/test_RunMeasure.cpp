@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -124,6 +126,67 @@ TEST(RunMeasure, JobProcessorTimeCountsEveryThreadWithinTheSpanOnly)
     // the margin below that is for the threads' start and end and for any
     // helper thread of the process (a sanitizer's, for one).
     EXPECT_LT(measure.JobCpuSeconds(), 0.3);
+}
+
+// The start-up counts from the moment a starter noted before it ran the
+// viewer program in its place, and processor time from the process's own
+// start (the dynamic linker's work comes before main). A note that is no
+// moment before now counts as none, and the note never reaches a later
+// program.
+TEST(RunMeasure, StartUpCountsFromTheStartersNoteAndTheProcesssOwnStart)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto nanoseconds = [](Clock::time_point t)
+    { return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count()); };
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    struct Case
+    {
+        const char* label;
+        std::chrono::milliseconds before; // the note's distance before the measure; 0: the text below
+        const char* text; // nullptr: not set
+        bool counted;
+    };
+    const Case cases[] = {
+        {"80 ms before", std::chrono::milliseconds(80), "", true},
+        {"not set", std::chrono::milliseconds(0), nullptr, false},
+        {"not a number", std::chrono::milliseconds(0), "12x", false},
+        {"empty", std::chrono::milliseconds(0), "", false},
+        {"an hour ahead", std::chrono::milliseconds(-3600 * 1000), "", false},
+    };
+    for (const Case& c : cases)
+    {
+        const Clock::time_point before = Clock::now();
+        if (c.before.count() != 0)
+            setenv(vlxviewer::RunMeasure::StartVariable, nanoseconds(before - c.before).c_str(), 1);
+        else if (c.text)
+            setenv(vlxviewer::RunMeasure::StartVariable, c.text, 1);
+        else
+            unsetenv(vlxviewer::RunMeasure::StartVariable);
+        vlxviewer::RunMeasure measure;
+        EXPECT_EQ(std::getenv(vlxviewer::RunMeasure::StartVariable), nullptr) << c.label;
+        measure.StartJob();
+        const double span = seconds(Clock::now() - before);
+        if (c.counted)
+        {
+            EXPECT_GE(measure.StartupSeconds(), 0.08) << c.label;
+            EXPECT_LE(measure.StartupSeconds(), span + 0.08) << c.label;
+        }
+        else
+        {
+            EXPECT_GE(measure.StartupSeconds(), 0.0) << c.label;
+            EXPECT_LE(measure.StartupSeconds(), span) << c.label;
+        }
+    }
+
+    // Processor time the process spent before the measure was made counts:
+    // at least 50 ms of this thread's, spun until its own clock shows them.
+    volatile unsigned sink = 0;
+    while (ThreadCpuSeconds() < 0.05)
+        sink = sink + 1;
+    const double spentBefore = ThreadCpuSeconds();
+    vlxviewer::RunMeasure measure;
+    measure.StartJob();
+    EXPECT_GE(measure.StartupCpuSeconds(), spentBefore);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // proper cannot be run.
 
 #include "ProcessSetup.h"
+#include "RunMeasure.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,8 @@
 int main(int argc, char** argv)
 {
     (void)argc;
+    // The viewer's start-up figures count from here.
+    vlxviewer::MarkStartForProgram();
     const std::string folder = vlxviewer::ProgramFolder();
     if (folder.empty())
     {
