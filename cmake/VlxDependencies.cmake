@@ -62,3 +62,39 @@ target_compile_definitions(vlx_qpdf INTERFACE POINTERHOLDER_TRANSITION=4)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 find_package(GTest REQUIRED)
+
+# A program or module loading the whole system binds some 44,000 symbols of
+# it and of the hundred libraries the toolkit brings; the dynamic linker
+# looks for each one library after library in load order, first through the
+# program's libraries and then through those a module brought, so that
+# order is a large part of the viewer's start. The libraries most looked up
+# come first: the toolkit's core, base and docking libraries (their own
+# symbols too are bound by lookup), GTK's OpenGL dispatch, the cryptography
+# library of PoDoFo, PoDoFo, GTK, X11, and FreeImage (whose image-format
+# libraries come next). A library not found by its usual name only keeps
+# its place in the order.
+function(vlx_find_toolkit_load_order)
+  find_package(wxWidgets 3.2 QUIET COMPONENTS aui core base)
+  set(_order)
+  foreach(_pattern "^-lwx_gtk[0-9]u_core-" "^-lwx_baseu-" "^-lwx_gtk[0-9]u_aui-")
+    set(_lib ${wxWidgets_LIBRARIES})
+    list(FILTER _lib INCLUDE REGEX "${_pattern}")
+    list(APPEND _order ${_lib})
+  endforeach()
+  pkg_check_modules(_VLX_EPOXY QUIET epoxy)
+  pkg_check_modules(_VLX_CRYPTO QUIET libcrypto)
+  pkg_check_modules(_VLX_X11 QUIET x11)
+  set(_gtk ${GTK3_LINK_LIBRARIES})
+  list(FILTER _gtk INCLUDE REGEX "/libgtk-3\\.so$")
+  list(APPEND _order ${_VLX_EPOXY_LINK_LIBRARIES} ${_VLX_CRYPTO_LINK_LIBRARIES} ${PODOFO_LINK_LIBRARIES} ${_gtk}
+       ${_VLX_X11_LINK_LIBRARIES} ${FREEIMAGE_LIBRARY})
+  set(VLX_TOOLKIT_LOAD_ORDER ${_order} PARENT_SCOPE)
+endfunction()
+vlx_find_toolkit_load_order()
+
+# TARGET names those libraries first, in that order, even where it uses
+# none of them itself.
+function(vlx_load_toolkit_first target)
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" ${VLX_TOOLKIT_LOAD_ORDER}
+                      "LINKER:--pop-state")
+endfunction()

@@ -23,8 +23,8 @@ double ProcessCpuSeconds()
 } // namespace
 
 RunMeasure::RunMeasure()
-    : programStart(Clock::now()), jobStart(programStart), jobEnd(programStart), programStartCpu(ProcessCpuSeconds()),
-      jobStartCpu(programStartCpu), jobEndCpu(programStartCpu)
+    : programStart(Clock::now()), jobStart(programStart), jobEnd(programStart), programStartCpu(0.0),
+      jobStartCpu(ProcessCpuSeconds()), jobEndCpu(jobStartCpu)
 {
 }
 

@@ -13,7 +13,9 @@ namespace vlxviewer {
 class RunMeasure
 {
 public:
-    // The program's start; call first.
+    // The program's start; call first. The start-up's processor time counts
+    // from the process's own start: the dynamic linker's loading of the
+    // program's libraries, before main, is part of the start-up.
     RunMeasure();
 
     // The handover: the start-up ends and the job's span begins.
@@ -24,7 +26,7 @@ public:
     double StartupSeconds() const;
     double JobSeconds() const;
     // Processor seconds of the whole process, user and system, from the
-    // program's start to the handover and within the job's span. A machine
+    // process's start to the handover and within the job's span. A machine
     // busy with other work stretches wall time, not these.
     double StartupCpuSeconds() const { return jobStartCpu - programStartCpu; }
     double JobCpuSeconds() const { return jobEndCpu - jobStartCpu; }

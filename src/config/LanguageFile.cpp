@@ -36,6 +36,69 @@ void ReplaceAll(std::wstring& s, const std::wstring& from, const std::wstring& t
         s.replace(pos, from.size(), to);
 }
 
+// Decodes BYTES, without a byte-order mark or with UTF-8's, as UTF-8 into
+// TEXT. False at a byte that is not part of UTF-8 (a NUL byte included), and
+// for a byte-order mark of UTF-16 or UTF-32, which leaves the file to the
+// general converter. Every file the program ships is UTF-8: decoded here it
+// is read several times faster, and to the same text.
+bool DecodeUtf8(const std::string& bytes, std::wstring& text)
+{
+    static_assert(sizeof(wchar_t) == 4, "a wide character holds every code point");
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    text.clear();
+    text.reserve(static_cast<size_t>(end - p));
+    while (p < end)
+    {
+        const unsigned lead = *p;
+        if (lead != 0 && lead < 0x80)
+        {
+            text.push_back(static_cast<wchar_t>(lead));
+            ++p;
+            continue;
+        }
+        int following = 0;
+        unsigned codePoint = 0;
+        unsigned smallest = 0;
+        if ((lead & 0xE0) == 0xC0)
+        {
+            following = 1;
+            codePoint = lead & 0x1F;
+            smallest = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            following = 2;
+            codePoint = lead & 0x0F;
+            smallest = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            following = 3;
+            codePoint = lead & 0x07;
+            smallest = 0x10000;
+        }
+        else
+            return false;
+        if (end - p <= following)
+            return false;
+        for (int i = 1; i <= following; ++i)
+        {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past Unicode are not UTF-8.
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        text.push_back(static_cast<wchar_t>(codePoint));
+        p += following + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool LanguageFile::Load(const wxString& path)
@@ -54,7 +117,11 @@ bool LanguageFile::Load(const wxString& path)
     if (length > 0 && file.Read(bytes.data(), bytes.size()) != bytes.size())
         return false;
 
-    Parse(Decode(bytes));
+    std::wstring text;
+    if (DecodeUtf8(bytes, text))
+        ParseText(text);
+    else
+        Parse(Decode(bytes));
     return true;
 }
 
@@ -70,10 +137,14 @@ wxString LanguageFile::Decode(const std::string& bytes)
 
 void LanguageFile::Parse(const wxString& content)
 {
+    ParseText(content.ToStdWstring());
+}
+
+void LanguageFile::ParseText(const std::wstring& all)
+{
     m_lines.clear();
     m_languageName.clear();
 
-    const std::wstring all = content.ToStdWstring();
     // One entry a line at most: the table is not moved while it fills.
     m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), L'\n')) + 1);
     size_t start = 0;

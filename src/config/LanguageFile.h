@@ -43,6 +43,7 @@ public:
     static wxString Decode(const std::string& bytes);
 
 private:
+    void ParseText(const std::wstring& all);
     void ParseLine(std::wstring line);
 
     std::vector<LanguageLine> m_lines;

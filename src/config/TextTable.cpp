@@ -8,19 +8,41 @@
 #include <wx/hashmap.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace
 {
 
-const char* const kTextKeys[] = {
+constexpr const char* kTextKeys[] = {
 #define VLX_TEXT_KEY(id, key) key,
 #include "TextKeyList.h"
 #undef VLX_TEXT_KEY
 };
 static_assert(sizeof(kTextKeys) / sizeof(kTextKeys[0]) == TEXT_COUNT);
+
+constexpr bool AllKeysAreAscii()
+{
+    for (const char* key : kTextKeys)
+        for (const char* c = key; *c != '\0'; ++c)
+            if (static_cast<unsigned char>(*c) >= 0x80)
+                return false;
+    return true;
+}
+// KeyText widens the keys character by character, which is only right
+// for ASCII.
+static_assert(AllKeysAreAscii());
+
+// A key as text: the start fills the table with some 2,500 of them, and
+// the toolkit's general ASCII conversion costs several times as much.
+wxString KeyText(const char* key, std::wstring& buffer)
+{
+    buffer.assign(key, key + std::strlen(key));
+    return wxString(buffer.data(), buffer.size());
+}
 
 // The text lock serialises building and loading; it is a leaf lock: nothing
 // else is locked while it is held. Reading texts takes no lock, because the
@@ -45,8 +67,9 @@ void FillTextTableLocked()
 {
     gTexts.clear();
     gTexts.resize(TEXT_COUNT);
+    std::wstring buffer;
     for (int i = 0; i < TEXT_COUNT; ++i)
-        gTexts[i].text = wxString::FromAscii(kTextKeys[i]);
+        gTexts[i].text = KeyText(kTextKeys[i], buffer);
 }
 
 void BuildKeyIndexLocked()

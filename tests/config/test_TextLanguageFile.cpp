@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -173,6 +176,55 @@ TEST(LanguageFileLoad, ReadsAnEightBitFileThatIsNotUtf8)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, wxString(L"Caf\u00e9"));
     EXPECT_EQ(lines[1].text, wxString(L"na\u00efve"));
+}
+
+// Every file reads to the lines that the general converter gives: UTF-8
+// files (the shipped English one among them) through the quick path, and
+// bytes that are not UTF-8 at the first wrong byte through the converter,
+// which takes them as 8-bit text.
+TEST(LanguageFileLoad, ReadsEveryFileAsTheGeneralConverterDoes)
+{
+    std::ifstream lng(std::string(VLX_RESOURCES_DIR) + "/lng/VorlexEN.lng", std::ios::binary);
+    ASSERT_TRUE(lng.is_open());
+    const std::string shipped((std::istreambuf_iterator<char>(lng)), std::istreambuf_iterator<char>());
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the shipped English file", shipped},
+        {"four-byte characters", "K1=\xF0\x9F\x93\x84 \xF4\x8F\xBF\xBF\nK2=\xE2\x82\xAC\n"},
+        {"a mark and nothing else", "\xEF\xBB\xBF"},
+        {"an overlong slash", "K1=a\xC0\xAF\n"},
+        {"an overlong three-byte form", "K1=\xE0\x80\xAF\n"},
+        {"a surrogate", "K1=\xED\xA0\x80\n"},
+        {"past Unicode", "K1=\xF4\x90\x80\x80\n"},
+        {"cut off at the end", "K1=ab\xE2\x82"},
+        {"a lone continuation byte", "K1=\x80x\n"},
+        {"a NUL byte", std::string("K1=a\0b\nK2=c\n", 11)},
+    };
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        LanguageFile loaded;
+        ASSERT_TRUE(loaded.Load(folder.Write("same.lng", c.bytes))) << c.name;
+        LanguageFile converted;
+        converted.Parse(LanguageFile::Decode(c.bytes));
+        const std::vector<LanguageLine>& got = loaded.GetLines();
+        const std::vector<LanguageLine>& expected = converted.GetLines();
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            EXPECT_EQ(got[i].key, expected[i].key) << c.name << " line " << i;
+            EXPECT_EQ(got[i].text, expected[i].text) << c.name << " line " << i;
+        }
+        EXPECT_EQ(loaded.GetLanguageName(), converted.GetLanguageName()) << c.name;
+    }
+    // The shipped file was read whole, not compared empty.
+    LanguageFile english;
+    english.Parse(LanguageFile::Decode(shipped));
+    EXPECT_GT(english.GetLines().size(), 1000u);
 }
 
 TEST(LanguageFileLoad, FailsOnlyWhenThereIsNoFileToRead)

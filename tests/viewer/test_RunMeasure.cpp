@@ -126,4 +126,19 @@ TEST(RunMeasure, JobProcessorTimeCountsEveryThreadWithinTheSpanOnly)
     EXPECT_LT(measure.JobCpuSeconds(), 0.3);
 }
 
+// Processor time counts from the process's own start: the dynamic linker's
+// work comes before main and is part of the start-up.
+TEST(RunMeasure, StartUpProcessorTimeCountsFromTheProcesssOwnStart)
+{
+    // Processor time the process spent before the measure was made counts:
+    // at least 50 ms of this thread's, spun until its own clock shows them.
+    volatile unsigned sink = 0;
+    while (ThreadCpuSeconds() < 0.05)
+        sink = sink + 1;
+    const double spentBefore = ThreadCpuSeconds();
+    vlxviewer::RunMeasure measure;
+    measure.StartJob();
+    EXPECT_GE(measure.StartupCpuSeconds(), spentBefore);
+}
+
 } // namespace
