@@ -8,6 +8,7 @@
 #include "DockLists.h"
 #include "EditMode.h"
 #include "EditingServices.h"
+#include "GtkScreen.h"
 #include "Montaz.h"
 #include "MontazEditServices.h"
 #include "PageDrag.h"
@@ -348,7 +349,7 @@ void wxPlocha::RefreshStripNow(wxPoint point, bool horizontal)
     const wxRect strip =
         horizontal ? wxRect(0, point.y - 1, client.x, 3) : wxRect(point.x - 1, 0, 3, client.y);
     Refresh(false, &strip);
-    Update();
+    PaintPendingNow(this);
 }
 
 void wxPlocha::FlashRect(const FRect& sheetRect)
