@@ -9,6 +9,7 @@
 #include "TextTable.h"
 #include "ToolkitStart.h"
 #include "WindowRegistry.h"
+#include "YieldUntil.h"
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
@@ -459,6 +460,53 @@ TEST_F(PlochaToolsTest, FocusReadsTheLiveKeysAndLosingItForgetsThem)
     EXPECT_FALSE(canvas->GetModifierKeys().space);
     EXPECT_EQ(mode.m_tool, 3);
     EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CROSS");
+}
+
+TEST_F(PlochaToolsTest, SpaceHeldIsKeptFromItsKeyEventsWhileThePointerMoves)
+{
+    Choose(3);
+    canvas->UsePointerOutside([] { return false; });
+    int asked = 0;
+    canvas->UseKeyState(
+        [this, &asked](int key)
+        {
+            ++asked;
+            return liveKeys.count(key) > 0;
+        });
+    const auto move = [this](int x)
+    {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.m_x = x;
+        motion.m_y = 20;
+        motion.SetEventObject(canvas);
+        canvas->OnMouseEvent(motion);
+    };
+
+    frame->Show();
+    canvas->SetFocus();
+    ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    asked = 0;
+    // The display server would say the key is up: the canvas goes by the
+    // key events it was sent, and does not ask at a motion.
+    Key(wxEVT_KEY_DOWN, WXK_SPACE, Keys(false, false, false));
+    for (int x = 10; x < 60; x += 10)
+        move(x);
+    EXPECT_TRUE(canvas->GetModifierKeys().space);
+    EXPECT_EQ(mode.m_tool, 2) << "Space held over the canvas pans";
+    Key(wxEVT_KEY_UP, WXK_SPACE, Keys(false, false, false));
+    move(70);
+    EXPECT_FALSE(canvas->GetModifierKeys().space);
+    EXPECT_EQ(mode.m_tool, 3);
+    EXPECT_EQ(asked, 0);
+
+    // Space pressed while another window had the focus counts once the
+    // focus comes: then the live state is read.
+    liveKeys = {WXK_SPACE};
+    wxFocusEvent gained(wxEVT_SET_FOCUS);
+    canvas->OnSetFocus(gained);
+    move(80);
+    EXPECT_TRUE(canvas->GetModifierKeys().space);
+    EXPECT_GT(asked, 0);
 }
 
 TEST_F(PlochaToolsTest, TheCursorOverAGuideWinsAndAForeignCursorIsReplaced)
