@@ -71,7 +71,6 @@ public:
         // without an erase under every repaint of the canvas.
         frame->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
         canvas = new wxPlocha(frame, wxPoint(0, 0), wxSize(960, 660), &controller, &mode, nullptr);
-        canvas->UsePointerOutside([] { return false; });
     }
     // The canvas goes before the controller it points at.
     ~BenchSheetCanvas() { delete frame; }

@@ -102,7 +102,7 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
     m_snappedX = m_snappedY = false;
     m_leftHeld = event.LeftIsDown();
 
-    if (m_pointerOutside ? m_pointerOutside() : IsPointerOutside())
+    if (m_pointerOutside ? m_pointerOutside() : IsEventOutside(event))
     {
         RoutePointerOutside(event);
         return;

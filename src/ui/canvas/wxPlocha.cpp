@@ -814,6 +814,7 @@ void wxPlocha::RefreshRulersNow()
 void wxPlocha::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    m_windowOffsetKnown = false;
     if (m_closing || (m_host && !m_host->IsWindowReady()))
         return;
     if (Montaz* imposition = GetShownImposition())
@@ -942,6 +943,16 @@ void wxPlocha::OnRightDown(wxMouseEvent& event)
 bool wxPlocha::IsPointerOutside() const
 {
     return !GetScreenRect().Contains(GetPointerPosition());
+}
+
+bool wxPlocha::IsEventOutside(const wxMouseEvent& event)
+{
+    if (!m_windowOffsetKnown)
+    {
+        m_windowOffset = GetScreenPosition() - ClientToScreen(wxPoint(0, 0));
+        m_windowOffsetKnown = true;
+    }
+    return !wxRect(m_windowOffset, GetSize()).Contains(event.GetPosition());
 }
 
 void wxPlocha::UpdatePointerReadout()

@@ -509,6 +509,45 @@ TEST_F(PlochaToolsTest, SpaceHeldIsKeptFromItsKeyEventsWhileThePointerMoves)
     EXPECT_GT(asked, 0);
 }
 
+TEST_F(PlochaToolsTest, AnEventOutsideTheWindowIsToldFromItsPositionAsTheScreenTellsIt)
+{
+    frame->Show();
+    ASSERT_TRUE(YieldUntil([this] { return canvas->IsShownOnScreen(); }));
+    for (const wxSize size : {wxSize(300, 200), wxSize(220, 150)})
+    {
+        canvas->SetSize(size);
+        // Where the screen has the window and its client area.
+        const wxRect window = canvas->GetScreenRect();
+        const wxPoint client = canvas->ClientToScreen(wxPoint(0, 0));
+        const wxSize inside = canvas->GetClientSize();
+        ASSERT_GT(window.width, inside.x + 2) << "the upright scroll bar is shown";
+        const wxPoint points[] = {
+            {0, 0},
+            {10, 10},
+            {-1, 5},
+            {5, -1},
+            {inside.x - 1, inside.y - 1},
+            {inside.x + 2, 10}, // over the upright scroll bar
+            {10, inside.y + 2},
+            {window.GetRight() - client.x, 5},
+            {window.GetRight() - client.x + 1, 5},
+            {5, window.GetBottom() - client.y + 1},
+        };
+        for (const wxPoint& p : points)
+        {
+            wxMouseEvent motion(wxEVT_MOTION);
+            motion.m_x = p.x;
+            motion.m_y = p.y;
+            EXPECT_EQ(canvas->IsEventOutside(motion), !window.Contains(client + p))
+                << size.x << "x" << size.y << " at " << p.x << "," << p.y;
+        }
+        wxMouseEvent overBar(wxEVT_MOTION);
+        overBar.m_x = inside.x + 2;
+        overBar.m_y = 10;
+        EXPECT_FALSE(canvas->IsEventOutside(overBar));
+    }
+}
+
 TEST_F(PlochaToolsTest, TheCursorOverAGuideWinsAndAForeignCursorIsReplaced)
 {
     Choose(3);
