@@ -67,8 +67,10 @@ public:
         settings.GuidesLocked = false;
         settings.SnapTo = 1 | 2 | 4 | 8;
         mode.m_tool = mode.m_baseTool = mode.m_lastEditTool = tool;
+        // As the main window's frame: its colour is left to the toolkit,
+        // without an erase under every repaint of the canvas.
+        frame->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
         canvas = new wxPlocha(frame, wxPoint(0, 0), wxSize(960, 660), &controller, &mode, nullptr);
-        canvas->UsePointerOutside([] { return false; });
     }
     // The canvas goes before the controller it points at.
     ~BenchSheetCanvas() { delete frame; }

@@ -102,15 +102,16 @@ void wxPlocha::OnMouseEvent(wxMouseEvent& event)
     m_snappedX = m_snappedY = false;
     m_leftHeld = event.LeftIsDown();
 
-    if (m_pointerOutside ? m_pointerOutside() : IsPointerOutside())
+    if (m_pointerOutside ? m_pointerOutside() : IsEventOutside(event))
     {
         RoutePointerOutside(event);
         return;
     }
     m_keys.alt = event.AltDown();
     m_keys.ctrl = event.ControlDown();
-    if (FindFocus() == this)
-        m_keys.space = m_keyState(WXK_SPACE);
+    // Space is not asked of the display server here (a round trip at every
+    // motion): while the canvas has the focus its key events keep it, and
+    // the focus's arrival reads it.
     if (m_controller)
         m_controller->ShowMousePosition(event.GetX(), event.GetY(), !event.Leaving());
     // The rulers' pointer marks follow the pointer over the canvas.

@@ -2,6 +2,7 @@
 
 #include "CanvasTools.h"
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "Guidelines.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
@@ -309,7 +310,7 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
         // the drag leaves anything changed.
         m_positionsMoved = dx != 0 || dy != 0;
         RefreshPositionStep(boxesBefore);
-        Update();
+        PaintPendingNow(this);
         return;
     }
     else
@@ -326,7 +327,7 @@ void wxPlocha::MoveStep(const wxMouseEvent& event, const PointerAt& at)
             m_controller->UpdateMarkControls(false);
     }
     Refresh();
-    Update();
+    PaintPendingNow(this);
 }
 
 bool wxPlocha::PositionStepNeedsAll(const Montaz& imposition) const

@@ -8,6 +8,7 @@
 #include "DockLists.h"
 #include "EditMode.h"
 #include "EditingServices.h"
+#include "GtkScreen.h"
 #include "Montaz.h"
 #include "MontazEditServices.h"
 #include "PageDrag.h"
@@ -348,7 +349,7 @@ void wxPlocha::RefreshStripNow(wxPoint point, bool horizontal)
     const wxRect strip =
         horizontal ? wxRect(0, point.y - 1, client.x, 3) : wxRect(point.x - 1, 0, 3, client.y);
     Refresh(false, &strip);
-    Update();
+    PaintPendingNow(this);
 }
 
 void wxPlocha::FlashRect(const FRect& sheetRect)
@@ -813,6 +814,7 @@ void wxPlocha::RefreshRulersNow()
 void wxPlocha::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    m_windowOffsetKnown = false;
     if (m_closing || (m_host && !m_host->IsWindowReady()))
         return;
     if (Montaz* imposition = GetShownImposition())
@@ -941,6 +943,16 @@ void wxPlocha::OnRightDown(wxMouseEvent& event)
 bool wxPlocha::IsPointerOutside() const
 {
     return !GetScreenRect().Contains(GetPointerPosition());
+}
+
+bool wxPlocha::IsEventOutside(const wxMouseEvent& event)
+{
+    if (!m_windowOffsetKnown)
+    {
+        m_windowOffset = GetScreenPosition() - ClientToScreen(wxPoint(0, 0));
+        m_windowOffsetKnown = true;
+    }
+    return !wxRect(m_windowOffset, GetSize()).Contains(event.GetPosition());
 }
 
 void wxPlocha::UpdatePointerReadout()

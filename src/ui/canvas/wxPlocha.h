@@ -263,6 +263,11 @@ public:
     bool IsSnappedY() const { return m_snappedY; }
     // Tests replace the screen pointer test of the end-of-drag path.
     void UsePointerOutside(std::function<bool()> outside);
+    // The mouse event happened outside the canvas's window (its scroll
+    // bars count as inside), told from the event's own position: asking
+    // the display server where the pointer is costs a round trip at every
+    // motion.
+    bool IsEventOutside(const wxMouseEvent& event);
     // A page taken out of a position by dragging it: the page and page
     // group of the pressed side go out as one "wxStrana" record, with the
     // pressed position and side kept for a drop on this canvas while the
@@ -479,6 +484,10 @@ private:
     wxPoint m_pointerPoint;
     MarkDrag m_markDrag;
     std::function<bool()> m_pointerOutside;
+    // Where the window's corner stands from the client area's, in pixels;
+    // asked once for each size.
+    wxPoint m_windowOffset;
+    bool m_windowOffsetKnown = false;
     // ---- end g06mouse ----
     // ---- g06marks: the mark handle gestures.
     // The handle code the press hit (screen place), the press point on the

@@ -12,6 +12,7 @@
 #include "CustomMarks.h"
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
+#include "GtkScreen.h"
 #include "Guidelines.h"
 #include "Krizky.h"
 #include "MarkHandleGeometry.h"
@@ -239,7 +240,7 @@ void wxPlocha::PressMarkTool(const wxPoint& virtualPoint, const FPoint& sheetPoi
     m_lastPoint = virtualPoint;
     Refresh();
     if (m_dragState != stateBefore || !SameRect(m_markRect, rectBefore))
-        Update();
+        PaintPendingNow(this);
 }
 
 void wxPlocha::StepMarkRotation(const wxPoint& virtualPoint)
@@ -270,7 +271,7 @@ void wxPlocha::StepMarkRotation(const wxPoint& virtualPoint)
     if (m_controller)
         m_controller->UpdateMarkControls(true);
     Refresh();
-    Update();
+    PaintPendingNow(this);
 }
 
 void wxPlocha::FillSnapTargets(HandleSnapTargets& targets, const Montaz& imposition,
@@ -407,7 +408,7 @@ void wxPlocha::StepMarkResize(const wxPoint& virtualPoint, bool shift)
     if (!single || single->IsStepping())
         moved = std::numeric_limits<double>::infinity();
     RefreshHandleStep(framesBefore, moved, snapBefore);
-    Update();
+    PaintPendingNow(this);
 }
 
 void wxPlocha::RefreshHandleStep(const std::vector<wxRect>& framesBefore, double moved,

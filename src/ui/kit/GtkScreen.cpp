@@ -405,6 +405,21 @@ gboolean OnLateMap(GtkWidget* widget, GdkEvent*, gpointer data)
 
 } // namespace
 
+bool PaintPendingNow(wxWindow* window)
+{
+    if (window == nullptr)
+        return false;
+    GdkWindow* drawn = window->GTKGetDrawingWindow();
+    if (drawn == nullptr || !window->IsShownOnScreen())
+        return false;
+    // The toolkit's own Update paints the same way.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(drawn, TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gdk_display_flush(gdk_window_get_display(drawn));
+    return true;
+}
+
 bool KeepShownFlagTrueToScreen(wxWindow* window)
 {
     GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;

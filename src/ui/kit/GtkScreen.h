@@ -77,6 +77,15 @@ bool UseIconThemeTick(wxWindow* control);
 // no GTK widget.
 bool CallAfterFirstDraw(wxWindow* window, std::function<void()> action);
 
+// Draws what waits to be repainted in the window and its children at once,
+// as the toolkit's Update does, but without first waiting for the display
+// server to finish everything sent before (Update's sync, a round trip that
+// under load costs more than the paint): the requests go out in order on
+// one connection, so nothing sent earlier can land over this paint. False,
+// painting nothing, while the window has no GTK window to draw into or is
+// not on the screen.
+bool PaintPendingNow(wxWindow* window);
+
 // Keeps a top-level window's shown flag true to the screen: the X server's
 // notice that the window was mapped can arrive after the window was hidden
 // again (a dialog shown and at once hidden), and the toolkit then marks the

@@ -429,6 +429,11 @@ void wxMainFrm::BuildLayout()
         wxImage::AddHandler(new wxGIFHandler);
 
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // The toolkit draws the frame's colour itself. Left to erase, the frame
+    // would be sent an erase event, with a device context built for it and
+    // its default font and colours looked up, under every repaint of a child
+    // (the canvas's at every drag step), and nothing here draws in it.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     normalRect = GetRect();
 
     casovac = new Casovac(this, AnimationTimerId);

@@ -9,6 +9,7 @@
 #include "TextTable.h"
 #include "ToolkitStart.h"
 #include "WindowRegistry.h"
+#include "YieldUntil.h"
 #include "wxPlocha.h"
 
 #include "CanvasTestEnvironment.h"
@@ -459,6 +460,92 @@ TEST_F(PlochaToolsTest, FocusReadsTheLiveKeysAndLosingItForgetsThem)
     EXPECT_FALSE(canvas->GetModifierKeys().space);
     EXPECT_EQ(mode.m_tool, 3);
     EXPECT_EQ(canvas->GetCursorName(), "WXCURSOR_CROSS");
+}
+
+TEST_F(PlochaToolsTest, SpaceHeldIsKeptFromItsKeyEventsWhileThePointerMoves)
+{
+    Choose(3);
+    canvas->UsePointerOutside([] { return false; });
+    int asked = 0;
+    canvas->UseKeyState(
+        [this, &asked](int key)
+        {
+            ++asked;
+            return liveKeys.count(key) > 0;
+        });
+    const auto move = [this](int x)
+    {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.m_x = x;
+        motion.m_y = 20;
+        motion.SetEventObject(canvas);
+        canvas->OnMouseEvent(motion);
+    };
+
+    frame->Show();
+    canvas->SetFocus();
+    ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == canvas; }));
+    asked = 0;
+    // The display server would say the key is up: the canvas goes by the
+    // key events it was sent, and does not ask at a motion.
+    Key(wxEVT_KEY_DOWN, WXK_SPACE, Keys(false, false, false));
+    for (int x = 10; x < 60; x += 10)
+        move(x);
+    EXPECT_TRUE(canvas->GetModifierKeys().space);
+    EXPECT_EQ(mode.m_tool, 2) << "Space held over the canvas pans";
+    Key(wxEVT_KEY_UP, WXK_SPACE, Keys(false, false, false));
+    move(70);
+    EXPECT_FALSE(canvas->GetModifierKeys().space);
+    EXPECT_EQ(mode.m_tool, 3);
+    EXPECT_EQ(asked, 0);
+
+    // Space pressed while another window had the focus counts once the
+    // focus comes: then the live state is read.
+    liveKeys = {WXK_SPACE};
+    wxFocusEvent gained(wxEVT_SET_FOCUS);
+    canvas->OnSetFocus(gained);
+    move(80);
+    EXPECT_TRUE(canvas->GetModifierKeys().space);
+    EXPECT_GT(asked, 0);
+}
+
+TEST_F(PlochaToolsTest, AnEventOutsideTheWindowIsToldFromItsPositionAsTheScreenTellsIt)
+{
+    frame->Show();
+    ASSERT_TRUE(YieldUntil([this] { return canvas->IsShownOnScreen(); }));
+    for (const wxSize size : {wxSize(300, 200), wxSize(220, 150)})
+    {
+        canvas->SetSize(size);
+        // Where the screen has the window and its client area.
+        const wxRect window = canvas->GetScreenRect();
+        const wxPoint client = canvas->ClientToScreen(wxPoint(0, 0));
+        const wxSize inside = canvas->GetClientSize();
+        ASSERT_GT(window.width, inside.x + 2) << "the upright scroll bar is shown";
+        const wxPoint points[] = {
+            {0, 0},
+            {10, 10},
+            {-1, 5},
+            {5, -1},
+            {inside.x - 1, inside.y - 1},
+            {inside.x + 2, 10}, // over the upright scroll bar
+            {10, inside.y + 2},
+            {window.GetRight() - client.x, 5},
+            {window.GetRight() - client.x + 1, 5},
+            {5, window.GetBottom() - client.y + 1},
+        };
+        for (const wxPoint& p : points)
+        {
+            wxMouseEvent motion(wxEVT_MOTION);
+            motion.m_x = p.x;
+            motion.m_y = p.y;
+            EXPECT_EQ(canvas->IsEventOutside(motion), !window.Contains(client + p))
+                << size.x << "x" << size.y << " at " << p.x << "," << p.y;
+        }
+        wxMouseEvent overBar(wxEVT_MOTION);
+        overBar.m_x = inside.x + 2;
+        overBar.m_y = 10;
+        EXPECT_FALSE(canvas->IsEventOutside(overBar));
+    }
 }
 
 TEST_F(PlochaToolsTest, TheCursorOverAGuideWinsAndAForeignCursorIsReplaced)

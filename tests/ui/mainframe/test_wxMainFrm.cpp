@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/gbsizer.h>
 #include <wx/settings.h>
@@ -123,6 +124,38 @@ TEST_F(FrameTest, StartUpStepsRunInOrderAndTheWindowIsReadyOnlyAfterThem)
     current->layoutvalid = false;
     frame->RedrawCanvas(false);
     EXPECT_EQ(canvas->redraws, ready + 1);
+}
+
+TEST_F(FrameTest, ARepaintOfTheCanvasBuildsNoEraseForTheFrame)
+{
+    OpenFrame();
+    int painted = 0;
+    int erased = 0;
+    canvas->Bind(wxEVT_PAINT,
+                 [&painted](wxPaintEvent& event)
+                 {
+                     wxPaintDC dc(static_cast<wxWindow*>(event.GetEventObject()));
+                     ++painted;
+                 });
+    frame->Bind(wxEVT_ERASE_BACKGROUND,
+                [&erased](wxEraseEvent& event)
+                {
+                    ++erased;
+                    event.Skip();
+                });
+    // The window's first paint on the screen, before the repaints counted.
+    canvas->Refresh();
+    ASSERT_TRUE(YieldUntil([&painted] { return painted > 0; }));
+    painted = 0;
+    erased = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        const wxRect part(10 * i, 10, 40, 30);
+        canvas->Refresh(false, &part);
+        canvas->Update();
+    }
+    EXPECT_EQ(painted, 3);
+    EXPECT_EQ(erased, 0);
 }
 
 TEST_F(FrameTest, ClosingQueuesTheEngineShutDownAndThenTheHostQuit)
