@@ -145,20 +145,23 @@ private:
         return flag;
     }
 
-    // Closes the details palette and lets the toolkit delete it.
+    // Closes the details palette and lets the toolkit delete it: the
+    // palette leaves the registry before it is deleted, and a deletion left
+    // pending would be done, and timed, in the next opening.
     static bool CloseDetails()
     {
         wxWindow* details = LookupWindow(DetailsWindow);
         if (!details)
             return true;
+        wxWeakRef<wxWindow> alive(details);
         details->Close(true);
-        for (int i = 0; i < 400 && LookupWindow(DetailsWindow); ++i)
+        for (int i = 0; i < 400 && (alive || LookupWindow(DetailsWindow)); ++i)
         {
             wxTheApp->ProcessPendingEvents();
             wxTheApp->ProcessIdle();
             wxMilliSleep(1);
         }
-        return LookupWindow(DetailsWindow) == nullptr;
+        return !alive && LookupWindow(DetailsWindow) == nullptr;
     }
 
     std::vector<double> TimeDetailsOpening(wxMainFrm& frame)

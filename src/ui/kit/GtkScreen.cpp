@@ -296,6 +296,8 @@ constexpr char TickIcon[] = "object-select-symbolic";
 constexpr char DotClass[] = "vlx-icon-dot";
 constexpr char DotIcon[] = "media-record-symbolic";
 constexpr char DotScale[] = "0.64";
+// A container whose check boxes and radio buttons all take both.
+constexpr char WithinClass[] = "vlx-icon-ticks";
 
 // Whether the theme is one the toolkit brings along, whose checked box is a
 // coloured square with a recoloured tick: another theme may draw the whole
@@ -326,7 +328,8 @@ struct IconThemeClasses
 };
 
 // Installs the screen's rules for the boxes of the tick class and the radio
-// buttons of the dot class once; neither while the theme is another one or
+// buttons of the dot class, and for both inside a container of the within
+// class, once; neither while the theme is another one or
 // the icon theme has no tick.
 IconThemeClasses InstallIconThemeTick()
 {
@@ -341,12 +344,13 @@ IconThemeClasses InstallIconThemeTick()
     GtkIconTheme* icons = gtk_icon_theme_get_for_screen(screen);
     if (!BuiltInThemeInUse() || !gtk_icon_theme_has_icon(icons, TickIcon))
         return installed;
-    std::string css = std::string("checkbutton.") + TickClass + " check:checked { -gtk-icon-source: -gtk-icontheme(\"" +
-                      TickIcon + "\"); }";
+    std::string css = std::string("checkbutton.") + TickClass + " check:checked, ." + WithinClass +
+                      " checkbutton check:checked { -gtk-icon-source: -gtk-icontheme(\"" + TickIcon + "\"); }";
     const bool dot = gtk_icon_theme_has_icon(icons, DotIcon);
     if (dot)
-        css += std::string("\nradiobutton.") + DotClass + " radio:checked { -gtk-icon-source: -gtk-icontheme(\"" +
-               DotIcon + "\"); -gtk-icon-transform: scale(" + DotScale + "); }";
+        css += std::string("\nradiobutton.") + DotClass + " radio:checked, ." + WithinClass +
+               " radiobutton radio:checked { -gtk-icon-source: -gtk-icontheme(\"" + DotIcon +
+               "\"); -gtk-icon-transform: scale(" + DotScale + "); }";
     GtkCssProvider* provider = gtk_css_provider_new();
     if (gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr))
     {
@@ -375,6 +379,19 @@ bool UseIconThemeTick(wxWindow* control)
     }
     else if (classes.tick)
         gtk_style_context_add_class(style, TickClass);
+    return true;
+}
+
+bool UseIconThemeTicksWithin(wxWindow* container)
+{
+    GtkWidget* widget = container ? static_cast<GtkWidget*>(container->GetHandle()) : nullptr;
+    if (widget == nullptr)
+        return false;
+    // The rules name the class whether or not they could be installed:
+    // without them the class matches nothing and the theme's own pictures
+    // stay.
+    InstallIconThemeTick();
+    gtk_style_context_add_class(gtk_widget_get_style_context(widget), WithinClass);
     return true;
 }
 

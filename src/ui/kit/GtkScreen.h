@@ -70,6 +70,13 @@ bool FitButtonFrame(wxWindow* button, const wxSize& size, const wxSize& picture)
 // A radio button given here takes the icon theme's dot the same way (when
 // the icon theme has one). False when the control has no GTK widget.
 bool UseIconThemeTick(wxWindow* control);
+// The same for every check box and radio button that is or will be placed
+// inside the container, however deep. Given before the controls are made,
+// their first style already has the icon theme's pictures, so the theme's
+// own are never parsed for them (a box given its class only after its
+// creation has had its first size measured with the theme's picture). False
+// when the container has no GTK widget.
+bool UseIconThemeTicksWithin(wxWindow* container);
 
 // Runs the action once, after GTK has drawn the window for the first time
 // from now on (its "draw" signal; native controls send the toolkit no paint

@@ -4,6 +4,7 @@
 #include "Casovac.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "PaletteFontSize.h"
 #include "PaletteFramework.h"
 #include "PaletteGlobals.h"
@@ -137,6 +138,12 @@ wxTPanel::wxTPanel(PaletteOwner* owner_, const wxString& title, const wxString& 
     wxFont font = GetFont();
     font.SetPointSize(GetPaletteFontSize());
     SetFont(font);
+    // The palette's check boxes and radio buttons take the icon theme's
+    // tick and dot from their creation on: the theme's own pictures are
+    // parsed anew whenever a chosen control's style changes, which with
+    // every printer's mark on took a fifth of opening the marks details,
+    // and the marks palette's boxes were parsed again at every opening.
+    UseIconThemeTicksWithin(this);
     titleAtSide = (flags & ContentFlag::TitleAtSide) != 0;
     const bool withTitle = (flags & ContentFlag::NoTitle) == 0;
 

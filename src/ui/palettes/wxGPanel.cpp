@@ -2,7 +2,6 @@
 
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
-#include "GtkScreen.h"
 #include "KitEvents.h"
 #include "Krizky.h"
 #include "Montaz.h"
@@ -122,8 +121,6 @@ wxGPanel::wxGPanel(wxWindow* parent, int id, const wxString& title, const wxStri
     if (checkId != 0)
     {
         checkBox = new wxVCheckBox(this, checkId, checkLabel, wxDefaultPosition, wxDefaultSize, 0, true);
-        // Like the boxes of its content, see Check().
-        UseIconThemeTick(checkBox);
         headerSizer->Add(checkBox, 0, wxALL, Border());
         checkBox->Bind(wxEVT_CHECKBOX, &wxGPanel::OnCheckBox, this);
         // The strip and custom-PDF kinds ask for their file when switched

@@ -15,7 +15,6 @@
 #include "DataVstup.h"
 #include "DisplayScale.h"
 #include "FileType.h"
-#include "GtkScreen.h"
 #include "KitEvents.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
@@ -93,22 +92,16 @@ SpinText* Number(wxWindow* parent, int id, bool line, bool minZero, int width = 
 
 wxWrapText* Label(wxWindow* parent, const char* key) { return new wxWrapText(parent, wxID_ANY, Text(key), false); }
 
-// The boxes and radio buttons of the groups take the icon theme's tick and
-// dot: with every kind on, the theme's own pictures, parsed anew for each
-// chosen control, took a fifth of the palette's opening.
+// The boxes and radio buttons take the icon theme's tick and dot from the
+// palette they are made in (wxTPanel).
 wxVCheckBox* Check(wxWindow* parent, int id, const wxString& label)
 {
-    auto* box = new wxVCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, true);
-    UseIconThemeTick(box);
-    return box;
+    return new wxVCheckBox(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, true);
 }
 
 wxVRadioButton* Radio(wxWindow* parent, int id, const wxString& label, bool group)
 {
-    auto* radio =
-        new wxVRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, group ? wxRB_GROUP : 0, true);
-    UseIconThemeTick(radio);
-    return radio;
+    return new wxVRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, group ? wxRB_GROUP : 0, true);
 }
 
 wxStaticBitmap* Picture(wxWindow* parent, int id, const char* name)

@@ -72,8 +72,9 @@ wxKrizky::wxKrizky(wxWindow* parent, const wxString& title, const wxString& name
     const wxRect saved = placements.At(size_t(index)).rect;
     SetPanelRect(FitRectIntoArea(saved, GetDisplayAreaForRect(saved)));
     EnsureOnScreen();
-    Show();
-    Update();
+    // Shown only once built (ShowBuilt): every control made inside a palette
+    // already on the screen is mapped and styled one by one, which nearly
+    // doubled the opening with every kind on.
 }
 
 wxKrizky::~wxKrizky() = default;

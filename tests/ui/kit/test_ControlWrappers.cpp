@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/imagpng.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 
 // The kit's controls enter the register as their kind says and leave it when
@@ -332,5 +333,57 @@ TEST(CheckBoxOnScreen, TheIconThemesDotShowsOnAChosenRadioButton)
         shot.SaveFile(wxString::FromUTF8(folder) + "/icon-theme-dot.png", wxBITMAP_TYPE_PNG);
     }
     EXPECT_TRUE(drawn) << "the theme's dot " << ownDot << " light pixels, the icon theme's " << iconDot;
+    frame->Destroy();
+}
+
+// Boxes and radio buttons made inside a container given the icon theme's
+// pictures draw exactly as those given them one by one, and differ from the
+// theme's own.
+TEST(CheckBoxOnScreen, ControlsMadeInsideAGivenContainerTakeTheIconThemesPictures)
+{
+    const wxColour dark(60, 60, 60);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "within", wxPoint(40, 40), wxSize(240, 100));
+    frame->SetBackgroundColour(dark);
+    auto* plainBox = new wxCheckBox(frame, wxID_ANY, " ", wxPoint(10, 10));
+    auto* plainRadio = new wxRadioButton(frame, wxID_ANY, " ", wxPoint(10, 40), wxDefaultSize, wxRB_GROUP);
+    auto* ownBox = new wxCheckBox(frame, wxID_ANY, " ", wxPoint(60, 10));
+    auto* ownRadio = new wxRadioButton(frame, wxID_ANY, " ", wxPoint(60, 40), wxDefaultSize, wxRB_GROUP);
+    ASSERT_TRUE(UseIconThemeTick(ownBox));
+    ASSERT_TRUE(UseIconThemeTick(ownRadio));
+    auto* container = new wxPanel(frame, wxID_ANY, wxPoint(110, 0), wxSize(100, 80));
+    container->SetBackgroundColour(dark);
+    ASSERT_TRUE(UseIconThemeTicksWithin(container));
+    EXPECT_FALSE(UseIconThemeTicksWithin(nullptr));
+    // One level deeper too.
+    auto* inner = new wxPanel(container, wxID_ANY, wxPoint(0, 0), wxSize(100, 80));
+    inner->SetBackgroundColour(dark);
+    auto* insideBox = new wxCheckBox(inner, wxID_ANY, " ", wxPoint(10, 10));
+    auto* insideRadio = new wxRadioButton(inner, wxID_ANY, " ", wxPoint(10, 40), wxDefaultSize, wxRB_GROUP);
+    for (wxCheckBox* box : {plainBox, ownBox, insideBox})
+        box->SetValue(true);
+    for (wxRadioButton* radio : {plainRadio, ownRadio, insideRadio})
+        radio->SetValue(true);
+    frame->Show();
+    const auto same = [](const wxImage& a, const wxImage& b) {
+        return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+               std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+    };
+    wxImage plain[2];
+    wxImage own[2];
+    wxImage inside[2];
+    const bool drawn = YieldUntil([&] {
+        const wxImage shot = CaptureScreen(wxRect(frame->GetScreenPosition(), frame->GetSize()));
+        plain[0] = CaptureScreen(plainBox->GetScreenRect());
+        plain[1] = CaptureScreen(plainRadio->GetScreenRect());
+        own[0] = CaptureScreen(ownBox->GetScreenRect());
+        own[1] = CaptureScreen(ownRadio->GetScreenRect());
+        inside[0] = CaptureScreen(insideBox->GetScreenRect());
+        inside[1] = CaptureScreen(insideRadio->GetScreenRect());
+        return DarkFrameOnScreen(shot) && LightPixels(own[0]) > 4 && LightPixels(own[1]) > 4 &&
+               same(own[0], inside[0]) && same(own[1], inside[1]);
+    });
+    EXPECT_TRUE(drawn) << "the boxes inside the container draw as the ones given the pictures themselves";
+    EXPECT_FALSE(same(plain[0], inside[0])) << "the theme's own tick";
+    EXPECT_FALSE(same(plain[1], inside[1])) << "the theme's own dot";
     frame->Destroy();
 }

@@ -13,6 +13,7 @@
 #include "DataVstup.h"
 #include "KitDialogSeams.h"
 #include "KitEvents.h"
+#include "InterfaceUpdates.h"
 #include "KitState.h"
 #include "MarkPaletteBuilders.h"
 #include "UpperWindowCalls.h"
@@ -984,6 +985,28 @@ TEST(MarksDetailsPlacement, ASavedRectangleIsFittedIntoTheWorkArea)
         EXPECT_EQ(fitted.GetPosition(), c.fitted) << c.saved.x << "," << c.saved.y;
         EXPECT_EQ(fitted.GetSize(), c.saved.GetSize());
     }
+}
+
+// With a saved placement the details palette takes its place when made but
+// shows only once its boxes are built: every
+// control made inside a palette already on the screen is mapped and styled
+// one by one, which nearly doubled the opening.
+TEST_F(MarkPalettesTest, TheDetailsPaletteShowsOnlyOnceBuilt)
+{
+    ASSERT_NE(OpenMarks(), nullptr);
+    const wxRect saved(240, 160, 420, 380);
+    Controller().panelplacements.SetPanelPlacement(wxS("marksdet"), saved, DockState::Floating, SizeState::Normal,
+                                                   0, false, 0, -1, wxSize());
+    auto* details = new wxKrizky(frame, wxS("details"), wxS("marksdet"), &Controller(), DockState::Floating);
+    EXPECT_FALSE(details->IsShown());
+    EXPECT_EQ(details->GetPosition(), saved.GetPosition());
+    details->BuildContent();
+    UpdatePanelControls(Controller(), details, true);
+    EXPECT_FALSE(details->IsShown());
+    details->ShowBuilt();
+    EXPECT_TRUE(details->IsShown());
+    details->Destroy();
+    Settle();
 }
 
 // ---- one-mark details ----
