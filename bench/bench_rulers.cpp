@@ -12,6 +12,7 @@
 #include "BenchTiming.h"
 #include "BenchRuns.h"
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "KitPictures.h"
 #include "Pravitko.h"
 #include "TextTable.h"
@@ -114,7 +115,9 @@ public:
             const auto start = Clock::now();
             ruler->InvalidateScale();
             ruler->Refresh();
-            ruler->Update();
+            // Painted at once, as the canvas paints its steps, without the
+            // wait for the display server to finish the run before.
+            PaintPendingNow(ruler);
             const auto end = start + std::chrono::seconds(5);
             while (ruler->GetPaintCount() == before && Clock::now() < end)
                 Yield(true);

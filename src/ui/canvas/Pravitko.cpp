@@ -3,6 +3,7 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "KeptTextLayouts.h"
 #include "Montaz.h"
 #include "NumberText.h"
@@ -463,7 +464,10 @@ void Pravitko::ShowPointer(int x, int y, bool inside)
     m_pointerInside = inside;
     if (inside)
         RefreshRect(PointerStrip(x, y), false);
-    Update();
+    // Every pointer motion over the canvas comes here for both rulers: the
+    // strips are painted at once, without the toolkit's wait for the display
+    // server that Update begins with.
+    PaintPendingNow(this);
 }
 
 // ---- lock buttons ----

@@ -341,6 +341,9 @@ TEST_F(PravitkoTest, PointerMarkFollowsTheCanvasPointer)
     ASSERT_TRUE(Repainted(horizontal));
     int before = horizontal->GetPaintCount();
     horizontal->ShowPointer(100, 5, true);
+    // Each pointer motion paints the strips within the call, not at a later
+    // paint cycle.
+    EXPECT_GT(horizontal->GetPaintCount(), before);
     ASSERT_TRUE(PaintedSince(horizontal, before));
     wxImage shot = Capture(horizontal);
     EXPECT_TRUE(Near(MarkRed, PixelOf(shot, 100, 2)));
