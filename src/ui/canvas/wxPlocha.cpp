@@ -241,20 +241,15 @@ void wxPlocha::Refresh(bool erase, const wxRect* rect)
 
 void wxPlocha::RefreshParts(const std::vector<wxRect>& parts)
 {
-    const wxRect client(wxPoint(0, 0), GetClientSize());
-    m_refreshingParts = true;
-    for (const wxRect& part : parts)
-    {
-        const wxRect shown = part.Intersect(client);
-        if (shown.IsEmpty())
-            continue;
-        m_staleParts.push_back(shown);
-        Refresh(false, &shown);
-    }
-    m_refreshingParts = false;
+    QueueParts(parts, m_staleParts);
 }
 
 void wxPlocha::RefreshLineParts(const std::vector<wxRect>& parts)
+{
+    QueueParts(parts, m_staleLineParts);
+}
+
+void wxPlocha::QueueParts(const std::vector<wxRect>& parts, std::vector<wxRect>& queue)
 {
     const wxRect client(wxPoint(0, 0), GetClientSize());
     m_refreshingParts = true;
@@ -263,7 +258,7 @@ void wxPlocha::RefreshLineParts(const std::vector<wxRect>& parts)
         const wxRect shown = part.Intersect(client);
         if (shown.IsEmpty())
             continue;
-        m_staleLineParts.push_back(shown);
+        queue.push_back(shown);
         Refresh(false, &shown);
     }
     m_refreshingParts = false;

@@ -544,6 +544,9 @@ private:
     double m_handleMovedUnpainted = 0.0;
     std::vector<wxRect> m_staleParts;
     std::vector<wxRect> m_staleLineParts;
+    // Adds the parts within the client area to QUEUE and invalidates them,
+    // keeping the rest of the kept picture.
+    void QueueParts(const std::vector<wxRect>& parts, std::vector<wxRect>& queue);
     // The left button was held at the canvas's last mouse event.
     bool m_leftHeld = false;
     bool m_lastPaintWhole = false;

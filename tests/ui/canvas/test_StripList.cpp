@@ -947,10 +947,23 @@ TEST_F(StripListScreenTest, CellsCopiedFromKeptPicturesMatchCellsDrawnOneByOne)
             Show(mode, wxSize(WidthForColumns(5, mode), 3 * S(StripCellSize96(mode).y) + S(20)));
             ASSERT_GT(list->GetVirtualSize().y, list->GetClientSize().y + 7);
             list->Scroll(0, 7);
-            list->SetKeepCellPictures(false);
-            const wxImage direct = Shown();
-            list->SetKeepCellPictures(true);
-            const wxImage kept = Shown();
+            // Tests run side by side on one display, and another program's
+            // window may lie over the list while it is read: the frame is
+            // raised before each pair, and a pair that differs is read
+            // again, so that only a difference that stays is the list's.
+            wxImage direct;
+            wxImage kept;
+            for (int attempt = 0; attempt < 3; ++attempt)
+            {
+                frame->Raise();
+                list->SetKeepCellPictures(false);
+                direct = Shown();
+                list->SetKeepCellPictures(true);
+                kept = Shown();
+                if (direct.IsOk() && kept.IsOk() && direct.GetSize() == kept.GetSize() &&
+                    std::memcmp(direct.GetData(), kept.GetData(), 3 * direct.GetWidth() * direct.GetHeight()) == 0)
+                    break;
+            }
             if (look.hatched)
                 EXPECT_EQ(list->GetKeptCellPictureCount(), 0u);
             else
@@ -963,6 +976,19 @@ TEST_F(StripListScreenTest, CellsCopiedFromKeptPicturesMatchCellsDrawnOneByOne)
                       0);
             if (HasFailure())
             {
+                const int bytes = 3 * direct.GetWidth() * direct.GetHeight();
+                int differing = 0;
+                int first = -1;
+                for (int b = 0; b < bytes; ++b)
+                    if (direct.GetData()[b] != kept.GetData()[b])
+                    {
+                        ++differing;
+                        if (first < 0)
+                            first = b;
+                    }
+                if (first >= 0)
+                    ADD_FAILURE() << differing << " bytes differ, the first at (" << (first / 3) % direct.GetWidth()
+                                  << ", " << (first / 3) / direct.GetWidth() << ")";
                 direct.SaveFile(wxString::Format("striplist-direct-%d.png", mode),
                                 wxBITMAP_TYPE_PNG);
                 kept.SaveFile(wxString::Format("striplist-kept-%d.png", mode), wxBITMAP_TYPE_PNG);

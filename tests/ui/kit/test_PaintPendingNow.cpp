@@ -42,6 +42,10 @@ TEST(PaintPendingNow, TheWaitingPartIsPaintedBeforeTheCallReturns)
     auto* window = new CountingWindow(frame);
     frame->Show();
     ASSERT_TRUE(YieldUntil([window] { return window->paints > 0; }));
+    // Other programs' windows on the same display may have uncovered the
+    // frame meanwhile: what that left waiting is painted first, and no event
+    // is read from here on, so the asked part alone waits below.
+    PaintPendingNow(window);
     const int before = window->paints;
 
     const wxRect part(30, 20, 40, 10);
