@@ -248,3 +248,56 @@ ImportCellRefresh::~ImportCellRefresh()
     if (renderer)
         renderer->EndRefresh();
 }
+
+void GridAutoSizes::Fit(wxGrid& grid)
+{
+    grid.AutoSize();
+    const int cols = grid.GetNumberCols();
+    const int rows = grid.GetNumberRows();
+    colWidths.resize(static_cast<std::size_t>(cols));
+    rowHeights.resize(static_cast<std::size_t>(rows));
+    for (int col = 0; col < cols; ++col)
+        colWidths[static_cast<std::size_t>(col)] = grid.GetColSize(col);
+    for (int row = 0; row < rows; ++row)
+        rowHeights[static_cast<std::size_t>(row)] = grid.GetRowSize(row);
+    windowSize = grid.GetSize();
+    taken = true;
+}
+
+bool GridAutoSizes::Fits(const wxGrid& grid) const
+{
+    return taken && static_cast<int>(colWidths.size()) == grid.GetNumberCols() &&
+           static_cast<int>(rowHeights.size()) == grid.GetNumberRows();
+}
+
+void GridAutoSizes::Restore(wxGrid& grid) const
+{
+    const wxGridUpdateLocker noRepaint(&grid);
+    const int cols = static_cast<int>(colWidths.size());
+    const int rows = static_cast<int>(rowHeights.size());
+    for (int col = 0; col < cols; ++col)
+    {
+        grid.SetColSize(col, colWidths[static_cast<std::size_t>(col)]);
+        grid.SetColMinimalWidth(col, colWidths[static_cast<std::size_t>(col)]);
+    }
+    for (int row = 0; row < rows; ++row)
+    {
+        grid.SetRowSize(row, rowHeights[static_cast<std::size_t>(row)]);
+        grid.SetRowMinimalHeight(row, rowHeights[static_cast<std::size_t>(row)]);
+    }
+    // The fitted grid is as large as its content, with no room kept for
+    // scroll bars.
+    int unitX = 0;
+    int unitY = 0;
+    grid.GetScrollPixelsPerUnit(&unitX, &unitY);
+    grid.SetScrollbars(unitX, unitY, 0, 0, 0, 0, true);
+    grid.SetSize(windowSize);
+}
+
+void GridAutoSizes::Clear()
+{
+    colWidths.clear();
+    rowHeights.clear();
+    windowSize = wxDefaultSize;
+    taken = false;
+}

@@ -98,3 +98,28 @@ public:
 private:
     ImportCellRenderer* renderer;
 };
+
+// The sizes the grid's own fitting (`wxGrid::AutoSize`) gave the grid's
+// columns and rows, taken right after it and given back later in the same
+// refresh. The palette fits the same page twice in a refresh, and a fit of
+// its own sets column and row sizes in between; what the second fit needs
+// is the grid as the first left it, which this gives without measuring the
+// page and every row label again. Given back, the sizes pass through the
+// same setters, in the same order, as the grid's fitting passes them.
+class GridAutoSizes
+{
+public:
+    // Fits the grid and takes what the fitting gave.
+    void Fit(wxGrid& grid);
+    // Whether it holds the sizes of a grid of that many rows and columns.
+    bool Fits(const wxGrid& grid) const;
+    // Sets the grid back to what the taken fit gave.
+    void Restore(wxGrid& grid) const;
+    void Clear();
+
+private:
+    std::vector<int> colWidths;
+    std::vector<int> rowHeights;
+    wxSize windowSize = wxDefaultSize;
+    bool taken = false;
+};

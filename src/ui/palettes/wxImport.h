@@ -16,6 +16,8 @@
 
 #include <wx/panel.h>
 
+class GridAutoSizes;
+
 class CProstredi;
 class ImportCellRenderer;
 class ImportFile;
@@ -110,7 +112,10 @@ public:
     // Shows the current page with fitted columns (skipped while the table
     // panel keeps the size of the last refresh).
     void RefreshTable();
-    void FitColumns(bool measureHeaders, int scrollAllowance);
+    // The first fit of a refresh (the one measuring the headers) fits the
+    // grid to the page and keeps what that gave in contentFit; a later fit
+    // of the same page takes it from there.
+    void FitColumns(bool measureHeaders, int scrollAllowance, GridAutoSizes& contentFit);
 
     // ---- state for the palette's users and tests ----
     wxGrid* GetGrid() const { return grid; }

@@ -143,9 +143,10 @@ void wxImport::RefreshTable()
     // Every fit of the refresh measures the page's values: measured at once
     // first, they are all found measured.
     cellRenderer->MeasureAhead(*grid, *table);
-    FitColumns(true, grid->GetSize().x - grid->GetClientSize().x);
+    GridAutoSizes contentFit;
+    FitColumns(true, grid->GetSize().x - grid->GetClientSize().x, contentFit);
     RefreshContent();
-    FitColumns(false, grid->GetSize().x - grid->GetClientSize().x);
+    FitColumns(false, grid->GetSize().x - grid->GetClientSize().x, contentFit);
     const int rows = grid->GetNumberRows();
     for (int i = 0; i < rows; ++i)
         grid->SetRowLabelValue(i, wxString::Format(wxS("%i"), pageStart + i + 1));
@@ -158,7 +159,7 @@ void wxImport::RefreshTable()
         content->Thaw();
 }
 
-void wxImport::FitColumns(bool measureHeaders, int allowance)
+void wxImport::FitColumns(bool measureHeaders, int allowance, GridAutoSizes& contentFit)
 {
     const int panelWidth = tablePanel->GetSize().x;
     ImportFile* file = CurrentFile();
@@ -188,7 +189,12 @@ void wxImport::FitColumns(bool measureHeaders, int allowance)
         allowance = grid->GetSize().x - grid->GetClientSize().x;
     }
 
-    grid->AutoSize();
+    // Between the fits of a refresh only the palette's layout changes, never
+    // the page or the fonts: the grid's fitting would give the same sizes.
+    if (!measureHeaders && contentFit.Fits(*grid))
+        contentFit.Restore(*grid);
+    else
+        contentFit.Fit(*grid);
     ColumnFitInput input;
     const int n = grid->GetNumberCols();
     input.headerWidths = headerWidths;

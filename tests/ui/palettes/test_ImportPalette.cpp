@@ -1207,3 +1207,93 @@ TEST_F(ImportPaletteTest, AfterEveryPageMoveTheGridKeepsItsPlaceAboveTheRecordBu
     palette->OnToggleFit(toggled);
     EXPECT_EQ(grid->GetRect(), laidOut);
 }
+
+// The grid keeps its minimal sizes to itself; the fitting sets them, so a
+// comparison of fits reads them too.
+struct GridMinimalSizes : wxGrid
+{
+    static int Col(const wxGrid& grid, int col) { return (grid.*(&GridMinimalSizes::GetColMinimalWidth))(col); }
+    static int Row(const wxGrid& grid, int row) { return (grid.*(&GridMinimalSizes::GetRowMinimalHeight))(row); }
+};
+
+// The palette fits a page twice in a refresh and gives the second fit the
+// sizes the first took, so they must be what the grid's own fitting gives
+// after the first fit's changes: checked on pages of varied widths, empty
+// values, line feeds and a taller label font than cell font, with the grid
+// disturbed as the first fit leaves it and as scroll bars leave it.
+TEST_F(ImportPaletteTest, SizesGivenBackAreTheGridsOwnFittingOnEveryPage)
+{
+    std::string text = "id;short;long;empty\n";
+    for (int r = 1; r <= 1300; ++r)
+    {
+        const std::string wide(static_cast<std::size_t>((r * 7) % 37), (r % 3) ? 'w' : 'i');
+        const std::string narrow(static_cast<std::size_t>(r % 4), 'l');
+        text += std::to_string(r * 97) + ";" + narrow + ";" + wide + ";" +
+                ((r % 11) == 0 ? "\"two\nlines\"" : "") + "\n";
+    }
+    Choose(Write("varied.csv", text));
+    Tick(wxImport::NamesFirstId, true);
+    wxGrid* grid = palette->GetGrid();
+    ASSERT_EQ(grid->GetNumberCols(), 4);
+
+    struct Sizes
+    {
+        std::vector<int> values;
+        wxSize window;
+        bool operator==(const Sizes& other) const { return values == other.values && window == other.window; }
+    };
+    const auto take = [grid] {
+        Sizes s;
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+        {
+            s.values.push_back(grid->GetColSize(col));
+            s.values.push_back(GridMinimalSizes::Col(*grid, col));
+        }
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+        {
+            s.values.push_back(grid->GetRowSize(row));
+            s.values.push_back(GridMinimalSizes::Row(*grid, row));
+        }
+        s.window = grid->GetSize();
+        return s;
+    };
+    const int defaultRow = grid->GetDefaultRowSize();
+    const auto disturb = [grid, defaultRow](int page) {
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            grid->SetRowSize(row, defaultRow);
+        for (int col = 0; col < grid->GetNumberCols(); ++col)
+        {
+            grid->SetColMinimalWidth(col, 40 + 3 * col + page);
+            grid->SetColSize(col, 45 + 11 * col);
+        }
+        grid->SetSize(wxSize(220 + page, 160));
+    };
+
+    const int moves[] = {0, wxImport::NextPageId, wxImport::NextPageId, wxImport::LastPageId,
+                         wxImport::PreviousPageId};
+    int page = 0;
+    for (int move : moves)
+    {
+        if (move)
+            Press(move);
+        SCOPED_TRACE(palette->GetPageStart());
+        GridAutoSizes fit;
+        {
+            const ImportCellRefresh refresh(palette->GetCellRenderer());
+            fit.Fit(*grid);
+        }
+        const Sizes fitted = take();
+        ASSERT_TRUE(fit.Fits(*grid));
+        disturb(page);
+        fit.Restore(*grid);
+        const Sizes restored = take();
+        disturb(page);
+        grid->AutoSize();
+        const Sizes ownFitting = take();
+        EXPECT_TRUE(restored == ownFitting);
+        EXPECT_TRUE(fitted == ownFitting);
+        // The varied widths do show: the long column is not the short one's.
+        EXPECT_NE(grid->GetColSize(1), grid->GetColSize(2));
+        ++page;
+    }
+}
