@@ -513,6 +513,47 @@ void wxVAuiToolBar::ApplyMargins()
         SetMargins(-1, -1, ends, ends);
 }
 
+void wxVAuiToolBar::UpdateToolStates()
+{
+    bool changed = false;
+    // A relayout the update-UI pass has pending stays pending unless this
+    // pass makes it.
+    const bool pendingBefore = relayoutPending;
+    relayoutPending = false;
+    for (size_t i = 0; i < GetToolCount(); ++i)
+    {
+        wxAuiToolBarItem* tool = FindToolByIndex(static_cast<int>(i));
+        if (!tool || tool->GetKind() == wxITEM_SEPARATOR || tool->GetId() == ModeTool)
+            continue;
+        wxUpdateUIEvent event(tool->GetId());
+        event.SetEventObject(this);
+        UpdateToolState(event);
+        int state = 0;
+        if (event.GetSetChecked() && event.GetChecked())
+            state |= StateChecked;
+        if (event.GetSetEnabled() && !event.GetEnabled())
+            state |= StateDisabled;
+        // The pointer's hover and press stay as they are.
+        const int kept = tool->GetState() & ~(StateChecked | StateDisabled);
+        if ((state | kept) != tool->GetState())
+        {
+            tool->SetState(state | kept);
+            changed = true;
+        }
+    }
+    // A tool that took other texts needs its width measured again.
+    const bool realize = relayoutPending;
+    if (realize)
+    {
+        RealizeTools();
+        RelayoutIfContentChanged();
+        changed = true;
+    }
+    relayoutPending = pendingBefore && !realize;
+    if (changed)
+        Refresh(false);
+}
+
 bool wxVAuiToolBar::RealizeTools()
 {
     secondPass = false;

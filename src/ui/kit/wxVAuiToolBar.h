@@ -85,6 +85,10 @@ public:
     void InitTools();
     bool SetToolMode(int mode, int override);
     void RebuildTools(Montaz* imposition, int override);
+    // The shown tools ask for their checked and enabled states again, in
+    // place: for changes that leave the set of tools and the mode as they
+    // are (a palette opening checks its tool).
+    void UpdateToolStates();
     bool RealizeTools();
     void UpdateVariableMarksTool();
     void UpdateItemFromTool(int id, const wxAuiToolBarItem& tool);

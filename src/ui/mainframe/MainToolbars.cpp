@@ -218,6 +218,21 @@ void MainToolbars::UpdateToolbars()
     }
 }
 
+void MainToolbars::UpdateToolStates()
+{
+    const int mode = controller ? controller->GetMode() : -1;
+    for (const ToolbarSpec& spec : ToolbarSpecs())
+    {
+        wxVAuiToolBar* bar = FindToolbar(spec.paletteId);
+        if (!bar)
+            continue;
+        if (mode > 0 && mode != bar->GetMode())
+            bar->SetToolMode(mode, 0);
+        else
+            bar->UpdateToolStates();
+    }
+}
+
 wxVAuiToolBar* MainToolbars::BuildFrom(const ToolbarSpec& spec, int dockState)
 {
     const int state = dockState == RequestedAnywhere ? DockState::TopToolbar : dockState;

@@ -98,6 +98,9 @@ public:
     // The toolbars show the document's state again: tool states, the mode
     // tool's picture and the tools of the interface mode in force.
     void UpdateToolbars();
+    // Only the tool states, in place, where a toolbar already shows the
+    // tools of the mode in force; the others are rebuilt as above.
+    void UpdateToolStates();
 
     // The toolbar of a palette id when it exists.
     static wxVAuiToolBar* FindToolbar(int paletteId);

@@ -339,6 +339,9 @@ private:
     // recompute opens the palettes of the features in use, so that those
     // built during start-up are shown with the rest.
     bool palettesReopening = false;
+    // Set while the sweep after a palette opening runs: the toolbars then
+    // only take their tool states again instead of being rebuilt.
+    bool toolStatesOnly = false;
     bool windowReady = false;
     bool quitHost = false;
     bool menusDirty = false;

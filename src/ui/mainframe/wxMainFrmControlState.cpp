@@ -1,5 +1,6 @@
 #include "DockLists.h"
 #include "InterfaceUpdates.h"
+#include "MainToolbars.h"
 #include "UpperWindowCalls.h"
 #include "wxMainFrm.h"
 
@@ -7,7 +8,10 @@
 // states first, then every palette control that is registered.
 void wxMainFrm::UpdateInterfaceState(bool force)
 {
-    UpdateToolbars();
+    if (toolStatesOnly && toolbars)
+        toolbars->UpdateToolStates();
+    else
+        UpdateToolbars();
     if (CProstredi* owner = GetController())
     {
         UpdateInterfaceControls(*owner, force);

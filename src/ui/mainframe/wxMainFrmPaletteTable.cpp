@@ -259,7 +259,14 @@ bool wxMainFrm::ShowPalette(int commandId, bool open, int dockState, bool update
             UpdateUnitControls();
     }
     if (!settingUp)
+    {
+        // An opening changes no tool but the palette's own toggle; the
+        // palette's controls still take the document's values from the
+        // sweep.
+        toolStatesOnly = true;
         controller->UpdateToolbars(0);
+        toolStatesOnly = false;
+    }
     return open;
 }
 

@@ -16,6 +16,7 @@
 #include "KitDialogSeams.h"
 #include "KitState.h"
 #include "LayoutPanelCalls.h"
+#include "MainToolbars.h"
 #include "MarkPaletteBuilders.h"
 #include "ModalRunner.h"
 #include "Montaz.h"
@@ -29,13 +30,17 @@
 #include "wxFrPanel.h"
 #include "wxImagePanel.h"
 #include "wxTPanel.h"
+#include "wxVAuiToolBar.h"
 
+#include <wx/aui/auibar.h>
+#include <wx/aui/framemanager.h>
 #include <wx/checkbox.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace frame_test;
@@ -225,6 +230,68 @@ TEST_F(PaletteTableTest, PaletteCommandsOpenShowAndCloseTheirPalettes)
         Command(row.command, 1);
         EXPECT_EQ(LookupWindow(row.command + 500) != nullptr, row.opens);
     }
+}
+
+namespace {
+
+// Every shown tool of the toolbars, in order: its id and state.
+std::vector<std::pair<int, int>> ToolStates()
+{
+    std::vector<std::pair<int, int>> tools;
+    for (const ToolbarSpec& spec : ToolbarSpecs())
+        if (wxVAuiToolBar* bar = MainToolbars::FindToolbar(spec.paletteId))
+            for (size_t i = 0; i < bar->GetToolCount(); ++i)
+            {
+                const wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+                tools.emplace_back(tool->GetId(), tool->GetState());
+            }
+    return tools;
+}
+
+} // namespace
+
+// An opening takes the toolbars' tool states in place: afterwards they are
+// the states a full rebuild gives, the opened palette's toggle checked.
+TEST_F(PaletteTableTest, AnOpeningLeavesTheToolbarsAsAFullUpdateWould)
+{
+    OpenFrame();
+    Controller().SetMode(4, false, false, 0);
+    wxVAuiToolBar* palettes = MainToolbars::FindToolbar(ToolbarPaletteId::Palettes);
+    ASSERT_NE(palettes, nullptr);
+
+    // The marks details come with the marks palette, whose toggle checks.
+    const struct
+    {
+        int command;
+        int toggle;
+    } openings[] = {{3103, 3103}, {3119, 3102}, {3106, 3106}};
+    for (const auto& opening : openings)
+    {
+        SCOPED_TRACE(opening.command);
+        ASSERT_EQ(LookupWindow(opening.command + 500), nullptr);
+        const wxAuiToolBarItem* toggle = palettes->FindTool(opening.toggle);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->GetState() & wxAUI_BUTTON_STATE_CHECKED, 0);
+        Command(opening.command, 1);
+        ASSERT_NE(LookupWindow(opening.command + 500), nullptr);
+        const auto afterOpening = ToolStates();
+        EXPECT_NE(palettes->FindTool(opening.toggle)->GetState() & wxAUI_BUTTON_STATE_CHECKED, 0);
+        Controller().UpdateToolbars(0);
+        EXPECT_EQ(afterOpening, ToolStates());
+    }
+
+    // Closing and opening again checks the toggle again.
+    Command(3103, 0);
+    Settle();
+    Controller().UpdateToolbars(0);
+    const wxAuiToolBarItem* toggle = palettes->FindTool(3103);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->GetState() & wxAUI_BUTTON_STATE_CHECKED, 0);
+    Command(3103, 1);
+    EXPECT_NE(palettes->FindTool(3103)->GetState() & wxAUI_BUTTON_STATE_CHECKED, 0);
+    const auto reopened = ToolStates();
+    Controller().UpdateToolbars(0);
+    EXPECT_EQ(reopened, ToolStates());
 }
 
 // A palette whose title switch is on asks before it closes; Cancel keeps it
