@@ -483,15 +483,7 @@ void wxVAuiToolBar::RebuildTools(Montaz* imposition, int override)
             continue;
         }
         (void)override;
-        wxUpdateUIEvent event(item.id);
-        event.SetEventObject(this);
-        UpdateToolState(event);
-        int state = 0;
-        if (event.GetSetChecked() && event.GetChecked())
-            state |= StateChecked;
-        if (event.GetSetEnabled() && !event.GetEnabled())
-            state |= StateDisabled;
-        tool->SetState(state);
+        tool->SetState(AskedToolState(item.id));
     }
     SetArtOrientation(vertical ? wxVERTICAL : wxHORIZONTAL);
     long style = GetWindowStyleFlag();
@@ -513,6 +505,19 @@ void wxVAuiToolBar::ApplyMargins()
         SetMargins(-1, -1, ends, ends);
 }
 
+int wxVAuiToolBar::AskedToolState(int id)
+{
+    wxUpdateUIEvent event(id);
+    event.SetEventObject(this);
+    UpdateToolState(event);
+    int state = 0;
+    if (event.GetSetChecked() && event.GetChecked())
+        state |= StateChecked;
+    if (event.GetSetEnabled() && !event.GetEnabled())
+        state |= StateDisabled;
+    return state;
+}
+
 void wxVAuiToolBar::UpdateToolStates()
 {
     bool changed = false;
@@ -525,14 +530,7 @@ void wxVAuiToolBar::UpdateToolStates()
         wxAuiToolBarItem* tool = FindToolByIndex(static_cast<int>(i));
         if (!tool || tool->GetKind() == wxITEM_SEPARATOR || tool->GetId() == ModeTool)
             continue;
-        wxUpdateUIEvent event(tool->GetId());
-        event.SetEventObject(this);
-        UpdateToolState(event);
-        int state = 0;
-        if (event.GetSetChecked() && event.GetChecked())
-            state |= StateChecked;
-        if (event.GetSetEnabled() && !event.GetEnabled())
-            state |= StateDisabled;
+        const int state = AskedToolState(tool->GetId());
         // The pointer's hover and press stay as they are.
         const int kept = tool->GetState() & ~(StateChecked | StateDisabled);
         if ((state | kept) != tool->GetState())

@@ -168,6 +168,8 @@ public:
 
 private:
     void UpdateToolState(wxUpdateUIEvent& event);
+    // The checked and disabled bits the tool's update-UI pass asks for.
+    int AskedToolState(int id);
     void AddLibraryTool(const ToolBarItem& item);
     void RelayoutIfContentChanged();
     void TakeOutOfDock();
