@@ -58,6 +58,17 @@
 namespace
 {
 
+// Every column's width, then every row's height.
+std::vector<int> ColumnWidthsAndRowHeights(const wxGrid* grid)
+{
+    std::vector<int> all;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        all.push_back(grid->GetColSize(col));
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        all.push_back(grid->GetRowSize(row));
+    return all;
+}
+
 class FrameWindow : public StubMainWindow
 {
 public:
@@ -816,14 +827,7 @@ TEST_F(ImportPaletteTest, TheSharedLayoutSizesEveryCellAsTheGridMeasuresIt)
             }
         return all;
     };
-    const auto gridSizes = [grid] {
-        std::vector<int> all;
-        for (int col = 0; col < grid->GetNumberCols(); ++col)
-            all.push_back(grid->GetColSize(col));
-        for (int row = 0; row < grid->GetNumberRows(); ++row)
-            all.push_back(grid->GetRowSize(row));
-        return all;
-    };
+    const auto gridSizes = [grid] { return ColumnWidthsAndRowHeights(grid); };
 
     // What the grid measures and fits with the toolkit's own string renderer.
     wxGridCellStringRenderer plainRenderer;
@@ -911,14 +915,7 @@ TEST_F(ImportPaletteTest, ValuesMeasuredAheadByWorkersSizeTheGridAsTheToolkitsRe
             }
         return all;
     };
-    const auto gridSizes = [grid] {
-        std::vector<int> all;
-        for (int col = 0; col < grid->GetNumberCols(); ++col)
-            all.push_back(grid->GetColSize(col));
-        for (int row = 0; row < grid->GetNumberRows(); ++row)
-            all.push_back(grid->GetRowSize(row));
-        return all;
-    };
+    const auto gridSizes = [grid] { return ColumnWidthsAndRowHeights(grid); };
     wxGridCellStringRenderer plain;
     const std::vector<wxSize> measuredByTheToolkit = cellSizes(plain);
     {
