@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include <zlib.h>
 
@@ -589,6 +590,46 @@ private:
     bool ready = false;
 };
 
+// The sheets of one layout mostly carry the same content (the same marks
+// at the same places, the same form names), and compressing a sheet's
+// repetitive few kilobytes costs far more than comparing them: the last
+// few results are kept and given again for an equal text.
+class RecentCompressions {
+public:
+    const std::string* Find(const std::string& text) const
+    {
+        const size_t hash = std::hash<std::string_view>()(text);
+        for (const Entry& entry : entries)
+            if (entry.hash == hash && entry.text == text)
+                return &entry.compressed;
+        return nullptr;
+    }
+
+    void Keep(const std::string& text, const std::string& compressed)
+    {
+        // Large texts are seldom repeated; keeping them would only hold memory.
+        if (text.size() > kLargestKept)
+            return;
+        Entry entry{std::hash<std::string_view>()(text), text, compressed};
+        if (entries.size() < kKept)
+            entries.push_back(std::move(entry));
+        else
+            entries[next] = std::move(entry);
+        next = (next + 1) % kKept;
+    }
+
+private:
+    struct Entry {
+        size_t hash;
+        std::string text;
+        std::string compressed;
+    };
+    static constexpr size_t kKept = 8;
+    static constexpr size_t kLargestKept = 256 * 1024;
+    std::vector<Entry> entries;
+    size_t next = 0;
+};
+
 } // namespace
 
 std::string CompressContent(const std::string& text)
@@ -597,8 +638,13 @@ std::string CompressContent(const std::string& text)
     // qpdf's pipeline gives no bytes at all for no text, and so does this.
     if (text.empty())
         return std::string();
+    thread_local RecentCompressions recent;
+    if (const std::string* kept = recent.Find(text))
+        return *kept;
     thread_local ContentDeflater deflater;
-    return deflater.Compress(text);
+    std::string compressed = deflater.Compress(text);
+    recent.Keep(text, compressed);
+    return compressed;
 }
 
 namespace {

@@ -722,7 +722,8 @@ TEST(PdfContent, SourceDataLostBeforeTheSaveFailsTheSaveAndLeavesNoFile)
 
 // Content streams are stored compressed with the bytes qpdf's writer would
 // give them, so a saved sheet is the same whichever compresses it; the one
-// compressor a thread keeps starts afresh for every stream.
+// compressor a thread keeps starts afresh for every stream, and a result kept
+// for an equal text is that text's.
 TEST(PdfContent, CompressedContentIsWhatQpdfsWriterMakesOfIt)
 {
     auto qpdfFlate = [](const std::string& text) {
@@ -751,6 +752,19 @@ TEST(PdfContent, CompressedContentIsWhatQpdfsWriterMakesOfIt)
         inflate.write(reinterpret_cast<const unsigned char*>(compressed.data()), compressed.size());
         inflate.finish();
         EXPECT_EQ(decoded, text);
+    }
+    // Results given again for an equal text must never be another text's:
+    // twenty sheets of equal length differing in one number, each asked
+    // three times round, more than are kept at once, then each twice in a row.
+    std::vector<std::string> sheets;
+    for (int i = 0; i < 20; ++i)
+        sheets.push_back("q 1 0 0 1 " + std::to_string(100 + i) + " 56.6929 cm /VxFm1 Do Q\n" + large.substr(0, 2000));
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& sheet : sheets)
+            EXPECT_EQ(viewerpdf::CompressContent(sheet), qpdfFlate(sheet)) << "round " << round;
+    for (const std::string& sheet : sheets) {
+        EXPECT_EQ(viewerpdf::CompressContent(sheet), qpdfFlate(sheet));
+        EXPECT_EQ(viewerpdf::CompressContent(sheet), qpdfFlate(sheet));
     }
 }
 
