@@ -63,31 +63,51 @@ pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 find_package(GTest REQUIRED)
 
-# A program or module loading the whole system binds some 44,000 symbols of
+# A program or module loading the whole system binds some 52,000 symbols of
 # it and of the hundred libraries the toolkit brings; the dynamic linker
 # looks for each one library after library in load order, first through the
 # program's libraries and then through those a module brought, so that
-# order is a large part of the viewer's start. The libraries most looked up
-# come first: the toolkit's core, base and docking libraries (their own
-# symbols too are bound by lookup), GTK's OpenGL dispatch, the cryptography
-# library of PoDoFo, PoDoFo, GTK, X11, and FreeImage (whose image-format
-# libraries come next). A library not found by its usual name only keeps
-# its place in the order.
+# order is a large part of the viewer's start. The libraries are named in
+# the order of how many of those symbols each one defines (counted on a
+# headless export with LD_DEBUG=bindings): the toolkit's core, the C
+# library, the toolkit's base, GTK's OpenGL dispatch, PoDoFo's
+# cryptography library, the C++ library, GLib, PoDoFo, qpdf, the image
+# libraries FreeImage brings, GTK and so on; the toolkit's and GTK's own
+# symbols too are bound by lookup. A library not found only keeps its place
+# in the order; the order decides nothing but where a symbol is looked for
+# first, as no two of them define one symbol differently.
 function(vlx_find_toolkit_load_order)
   find_package(wxWidgets 3.2 QUIET COMPONENTS aui core base)
-  set(_order)
-  foreach(_pattern "^-lwx_gtk[0-9]u_core-" "^-lwx_baseu-" "^-lwx_gtk[0-9]u_aui-")
-    set(_lib ${wxWidgets_LIBRARIES})
-    list(FILTER _lib INCLUDE REGEX "${_pattern}")
-    list(APPEND _order ${_lib})
-  endforeach()
   pkg_check_modules(_VLX_EPOXY QUIET epoxy)
   pkg_check_modules(_VLX_CRYPTO QUIET libcrypto)
-  pkg_check_modules(_VLX_X11 QUIET x11)
-  set(_gtk ${GTK3_LINK_LIBRARIES})
-  list(FILTER _gtk INCLUDE REGEX "/libgtk-3\\.so$")
-  list(APPEND _order ${_VLX_EPOXY_LINK_LIBRARIES} ${_VLX_CRYPTO_LINK_LIBRARIES} ${PODOFO_LINK_LIBRARIES} ${_gtk}
-       ${_VLX_X11_LINK_LIBRARIES} ${FREEIMAGE_LIBRARY})
+  set(_order)
+  foreach(_entry wx:core libc.so.6 wx:base pc:epoxy pc:crypto libstdc++.so.6 libglib-2.0.so.0 podofo
+                 libqpdf.so.29 libOpenEXR-3_1.so.30 libIex-3_1.so.30 libgtk-3.so.0 libgobject-2.0.so.0 wx:aui
+                 libnettle.so.8 libgnutls.so.30 libgdk-3.so.0 libgio-2.0.so.0 libraw.so.20 libdbus-1.so.3
+                 libunistring.so.2 libX11.so.6 libcairo.so.2 libpango-1.0.so.0 libLerc.so.4 libjxrglue.so.0
+                 libpng16.so.16 libharfbuzz.so.0 liblcms2.so.2 libatk-1.0.so.0 libhogweed.so.6
+                 libjpegxr.so.0 libmount.so.1 libsystemd.so.0 freeimage)
+    set(_lib)
+    if(_entry MATCHES "^wx:(.*)$")
+      set(_lib ${wxWidgets_LIBRARIES})
+      list(FILTER _lib INCLUDE REGEX "^-lwx_gtk[0-9]u_${CMAKE_MATCH_1}-|^-lwx_${CMAKE_MATCH_1}u-")
+    elseif(_entry STREQUAL "pc:epoxy")
+      set(_lib ${_VLX_EPOXY_LINK_LIBRARIES})
+    elseif(_entry STREQUAL "pc:crypto")
+      set(_lib ${_VLX_CRYPTO_LINK_LIBRARIES})
+    elseif(_entry STREQUAL "podofo")
+      set(_lib ${PODOFO_LINK_LIBRARIES})
+    elseif(_entry STREQUAL "freeimage")
+      set(_lib ${FREEIMAGE_LIBRARY})
+    else()
+      string(MAKE_C_IDENTIFIER "VLX_LOAD_${_entry}" _var)
+      find_library(${_var} NAMES ${_entry})
+      if(${_var})
+        set(_lib ${${_var}})
+      endif()
+    endif()
+    list(APPEND _order ${_lib})
+  endforeach()
   set(VLX_TOOLKIT_LOAD_ORDER ${_order} PARENT_SCOPE)
 endfunction()
 vlx_find_toolkit_load_order()
