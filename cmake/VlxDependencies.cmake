@@ -35,6 +35,11 @@ find_library(FREEIMAGE_LIBRARY NAMES freeimage REQUIRED)
 add_library(vlx_freeimage INTERFACE)
 target_include_directories(vlx_freeimage SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
 target_link_libraries(vlx_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+# The system loads FreeImage itself when it first reads an image; its code
+# compiles against the header alone.
+add_library(vlx_freeimage_headers INTERFACE)
+target_include_directories(vlx_freeimage_headers SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
+target_link_libraries(vlx_freeimage_headers INTERFACE ${CMAKE_DL_LIBS})
 
 # The format libraries FreeImage reads PNG, JPEG and TIFF files with, asked
 # directly whether a file states its resolution, which FreeImage does not tell.
@@ -71,8 +76,9 @@ find_package(GTest REQUIRED)
 # the order of how many of those symbols each one defines (counted on a
 # headless export with LD_DEBUG=bindings): the toolkit's core, the C
 # library, the toolkit's base, GTK's OpenGL dispatch, PoDoFo's
-# cryptography library, the C++ library, GLib, PoDoFo, qpdf, the image
-# libraries FreeImage brings, GTK and so on; the toolkit's and GTK's own
+# cryptography library, the C++ library, GLib, PoDoFo, qpdf, GTK and so
+# on (FreeImage and its format libraries are loaded only when the first
+# image is read); the toolkit's and GTK's own
 # symbols too are bound by lookup. A library not found only keeps its place
 # in the order; the order decides nothing but where a symbol is looked for
 # first, as no two of them define one symbol differently.
@@ -82,11 +88,10 @@ function(vlx_find_toolkit_load_order)
   pkg_check_modules(_VLX_CRYPTO QUIET libcrypto)
   set(_order)
   foreach(_entry wx:core libc.so.6 wx:base pc:epoxy pc:crypto libstdc++.so.6 libglib-2.0.so.0 podofo
-                 libqpdf.so.29 libOpenEXR-3_1.so.30 libIex-3_1.so.30 libgtk-3.so.0 libgobject-2.0.so.0 wx:aui
-                 libnettle.so.8 libgnutls.so.30 libgdk-3.so.0 libgio-2.0.so.0 libraw.so.20 libdbus-1.so.3
-                 libunistring.so.2 libX11.so.6 libcairo.so.2 libpango-1.0.so.0 libLerc.so.4 libjxrglue.so.0
-                 libpng16.so.16 libharfbuzz.so.0 liblcms2.so.2 libatk-1.0.so.0 libhogweed.so.6
-                 libjpegxr.so.0 libmount.so.1 libsystemd.so.0 freeimage)
+                 libqpdf.so.29 libgtk-3.so.0 libgobject-2.0.so.0 wx:aui libnettle.so.8 libgnutls.so.30
+                 libgdk-3.so.0 libgio-2.0.so.0 libdbus-1.so.3 libunistring.so.2 libX11.so.6 libcairo.so.2
+                 libpango-1.0.so.0 libLerc.so.4 libpng16.so.16 libharfbuzz.so.0 liblcms2.so.2 libatk-1.0.so.0
+                 libhogweed.so.6 libmount.so.1 libsystemd.so.0)
     set(_lib)
     if(_entry MATCHES "^wx:(.*)$")
       set(_lib ${wxWidgets_LIBRARIES})
@@ -97,8 +102,6 @@ function(vlx_find_toolkit_load_order)
       set(_lib ${_VLX_CRYPTO_LINK_LIBRARIES})
     elseif(_entry STREQUAL "podofo")
       set(_lib ${PODOFO_LINK_LIBRARIES})
-    elseif(_entry STREQUAL "freeimage")
-      set(_lib ${FREEIMAGE_LIBRARY})
     else()
       string(MAKE_C_IDENTIFIER "VLX_LOAD_${_entry}" _var)
       find_library(${_var} NAMES ${_entry})

@@ -104,15 +104,18 @@ void InstallTiffHandlers()
 // Whether the image code initialised the library; under the image lock.
 bool imageLibraryInitialised = false;
 
-// Called under the image lock.
-void InitialiseImageLibrary()
+// Called under the image lock; false when the library cannot be loaded.
+bool InitialiseImageLibrary()
 {
     if (imageLibraryInitialised)
-        return;
-    FreeImage_Initialise(FALSE);
-    FreeImage_SetOutputMessage(Image::OnImageLibraryMessage);
+        return true;
+    if (FreeImageLibrary::Get() == nullptr)
+        return false;
+    ImageLib().Initialise(FALSE);
+    ImageLib().SetOutputMessage(Image::OnImageLibraryMessage);
     InstallTiffHandlers();
     imageLibraryInitialised = true;
+    return true;
 }
 
 wxString FromLibraryText(const char* text)
@@ -188,7 +191,7 @@ bool ReleaseImageLibrary()
     std::lock_guard<std::recursive_mutex> guard(State().lock);
     if (!imageLibraryInitialised)
         return false;
-    FreeImage_DeInitialise();
+    ImageLib().DeInitialise();
     imageLibraryInitialised = false;
     return true;
 }
@@ -258,13 +261,13 @@ enum class DecodeSize
 DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name)
 {
     uint64_t bytes = 0;
-    if (FreeImage_FIFSupportsNoPixels(format))
+    if (ImageLib().FIFSupportsNoPixels(format))
     {
-        const FreeImageBitmap header(FreeImage_Load(format, name, FIF_LOAD_NOPIXELS));
+        const FreeImageBitmap header(ImageLib().Load(format, name, FIF_LOAD_NOPIXELS));
         if (!header)
             return DecodeSize::Unreadable;
-        bytes = static_cast<uint64_t>(FreeImage_GetWidth(header.get())) * FreeImage_GetHeight(header.get()) *
-                FreeImage_GetBPP(header.get()) / 8;
+        bytes = static_cast<uint64_t>(ImageLib().GetWidth(header.get())) * ImageLib().GetHeight(header.get()) *
+                ImageLib().GetBPP(header.get()) / 8;
     }
     else if (format == FIF_GIF)
     {
@@ -295,14 +298,20 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
     const wxCharBuffer name = path.fn_str();
     if (name.data() == nullptr || *name.data() == '\0')
         return false;
+    if (!InitialiseImageLibrary())
+    {
+        // Said with the file, as any reason a file cannot be read.
+        OnImageLibraryMessage(FIF_UNKNOWN, FreeImageLibrary::LoadError().utf8_str());
+        return false;
+    }
 
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.data(), 0);
+    FREE_IMAGE_FORMAT format = ImageLib().GetFileType(name.data(), 0);
     if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(name.data());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
+        format = ImageLib().GetFIFFromFilename(name.data());
+    if (format == FIF_UNKNOWN || !ImageLib().FIFSupportsReading(format))
         return false;
     // Only a header-only measuring load decodes no pixels.
-    const bool decodes = forOutput || forPreview || !FreeImage_FIFSupportsNoPixels(format);
+    const bool decodes = forOutput || forPreview || !ImageLib().FIFSupportsNoPixels(format);
     if (decodes)
     {
         const DecodeSize size = CheckDecodeSize(format, name.data());
@@ -315,13 +324,13 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
     int flags = 0;
     if (!forPreview)
     {
-        flags = FreeImage_FIFSupportsNoPixels(format) ? FIF_LOAD_NOPIXELS : 0;
+        flags = ImageLib().FIFSupportsNoPixels(format) ? FIF_LOAD_NOPIXELS : 0;
     }
     else if (format == FIF_JPEG || format == FIF_TIFF || format == FIF_PSD)
     {
         // Whether the file is CMYK shows only when it is loaded as such; the
         // preview itself is decoded to RGB.
-        const FreeImageBitmap first(FreeImage_Load(format, name.data(), CmykLoadFlag(format)));
+        const FreeImageBitmap first(ImageLib().Load(format, name.data(), CmykLoadFlag(format)));
         if (!first)
             return false;
         sourceColorType = ColourTypeOf(first.get());
@@ -346,7 +355,7 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
         break;
     }
 
-    bitmap.reset(FreeImage_Load(format, name.data(), flags));
+    bitmap.reset(ImageLib().Load(format, name.data(), flags));
     if (!bitmap)
         return false;
     if (probe)
@@ -360,13 +369,13 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
     // needed; any other JPEG goes into the output as its own bytes.
     if (forOutput && !forPreview && isJpeg && GetColorType() == ImageCmyk)
     {
-        bitmap.reset(FreeImage_Load(format, name.data(), JPEG_ACCURATE | JPEG_CMYK));
+        bitmap.reset(ImageLib().Load(format, name.data(), JPEG_ACCURATE | JPEG_CMYK));
         if (!bitmap)
             return false;
     }
 
-    pixelWidth = ClampToInt32(FreeImage_GetWidth(bitmap.get()));
-    pixelHeight = ClampToInt32(FreeImage_GetHeight(bitmap.get()));
+    pixelWidth = ClampToInt32(ImageLib().GetWidth(bitmap.get()));
+    pixelHeight = ClampToInt32(ImageLib().GetHeight(bitmap.get()));
     ReadResolution(name.data(), format);
     width = MillimetresToUnit(pixelWidth * 1000.0 / dotsPerMetreX, unit);
     height = MillimetresToUnit(pixelHeight * 1000.0 / dotsPerMetreY, unit);
@@ -399,21 +408,21 @@ double Image::GetHeightInPoints() const
 
 bool Image::HasPixels() const
 {
-    return bitmap && FreeImage_HasPixels(bitmap.get());
+    return bitmap && ImageLib().HasPixels(bitmap.get());
 }
 
 bool Image::IsCmykTagged() const
 {
-    return bitmap && (FreeImage_GetICCProfile(bitmap.get())->flags & FIICC_COLOR_IS_CMYK) != 0;
+    return bitmap && (ImageLib().GetICCProfile(bitmap.get())->flags & FIICC_COLOR_IS_CMYK) != 0;
 }
 
 int32_t Image::ColourTypeOf(FIBITMAP* dib) const
 {
     if (dib == nullptr)
         return -1;
-    if ((FreeImage_GetICCProfile(dib)->flags & FIICC_COLOR_IS_CMYK) != 0)
+    if ((ImageLib().GetICCProfile(dib)->flags & FIICC_COLOR_IS_CMYK) != 0)
         return ImageCmyk;
-    return static_cast<int32_t>(FreeImage_GetColorType(dib));
+    return static_cast<int32_t>(ImageLib().GetColorType(dib));
 }
 
 int32_t Image::GetColorType() const
@@ -459,8 +468,8 @@ int Image::GetBitsPerComponent(bool& needsConversion) const
     needsConversion = false;
     if (!bitmap)
         return 1;
-    const int bpp = static_cast<int>(FreeImage_GetBPP(bitmap.get()));
-    const bool plain = FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP;
+    const int bpp = static_cast<int>(ImageLib().GetBPP(bitmap.get()));
+    const bool plain = ImageLib().GetImageType(bitmap.get()) == FIT_BITMAP;
     switch (GetColorType())
     {
     case ImageMinIsWhite:
@@ -522,18 +531,18 @@ HostBuffer Image::GetPixelData()
     {
         // Without the conversion the samples would not match the layout the
         // caller was given.
-        if (!ReplaceBitmap(FreeImage_ConvertTo24Bits(bitmap.get())))
+        if (!ReplaceBitmap(ImageLib().ConvertTo24Bits(bitmap.get())))
             return HostBuffer();
     }
 
     FIBITMAP* dib = bitmap.get();
     const int type = GetColorType();
-    const unsigned columns = FreeImage_GetWidth(dib);
-    const unsigned rows = FreeImage_GetHeight(dib);
-    const unsigned bpp = FreeImage_GetBPP(dib);
+    const unsigned columns = ImageLib().GetWidth(dib);
+    const unsigned rows = ImageLib().GetHeight(dib);
+    const unsigned bpp = ImageLib().GetBPP(dib);
 
     if (!IsCmykTagged() && (type == ImageRgb || type == ImageRgbAlpha) && bitsPerComponent == 8 &&
-        FreeImage_GetImageType(dib) == FIT_BITMAP && (bpp == 24 || bpp == 32))
+        ImageLib().GetImageType(dib) == FIT_BITMAP && (bpp == 24 || bpp == 32))
     {
         const std::size_t size = static_cast<std::size_t>(columns) * rows * 3;
         if (size > static_cast<std::size_t>(INT32_MAX))
@@ -545,7 +554,7 @@ HostBuffer Image::GetPixelData()
         uint8_t* out = buffer.get();
         for (unsigned row = 0; row < rows; ++row)
         {
-            const BYTE* in = FreeImage_GetScanLine(dib, static_cast<int>(rows - 1 - row));
+            const BYTE* in = ImageLib().GetScanLine(dib, static_cast<int>(rows - 1 - row));
             for (unsigned column = 0; column < columns; ++column, in += step)
             {
                 *out++ = in[FI_RGBA_RED];
@@ -561,8 +570,8 @@ HostBuffer Image::GetPixelData()
     if (type == ImageMinIsWhite)
     {
         // PDF grey has 0 as black; the image's own bitmap stays as it is.
-        inverted.reset(FreeImage_Clone(dib));
-        if (!inverted || !FreeImage_Invert(inverted.get()))
+        inverted.reset(ImageLib().Clone(dib));
+        if (!inverted || !ImageLib().Invert(inverted.get()))
         {
             ReportLoadError();
             return HostBuffer();
@@ -571,23 +580,23 @@ HostBuffer Image::GetPixelData()
     }
     if (bitsPerComponent > 16)
     {
-        if (!ReplaceBitmap(FreeImage_ConvertTo24Bits(dib)))
+        if (!ReplaceBitmap(ImageLib().ConvertTo24Bits(dib)))
             return HostBuffer();
         dib = bitmap.get();
         bitsPerComponent = 8;
     }
 
     const unsigned outBpp = static_cast<unsigned>(components * bitsPerComponent);
-    if (outBpp != FreeImage_GetBPP(dib))
+    if (outBpp != ImageLib().GetBPP(dib))
         return HostBuffer();
-    const unsigned pitch = FreeImage_GetLine(dib);
-    const std::size_t size = static_cast<std::size_t>(pitch) * FreeImage_GetHeight(dib);
+    const unsigned pitch = ImageLib().GetLine(dib);
+    const std::size_t size = static_cast<std::size_t>(pitch) * ImageLib().GetHeight(dib);
     if (size == 0 || size > static_cast<std::size_t>(INT32_MAX))
         return HostBuffer();
     HostBuffer buffer(static_cast<uint8_t*>(HostAlloc(size)));
     if (!buffer)
         return HostBuffer();
-    FreeImage_ConvertToRawBits(buffer.get(), dib, static_cast<int>(pitch), outBpp, 0xFF0000, 0xFF00, 0xFF, TRUE);
+    ImageLib().ConvertToRawBits(buffer.get(), dib, static_cast<int>(pitch), outBpp, 0xFF0000, 0xFF00, 0xFF, TRUE);
     dataSize = static_cast<int32_t>(size);
     if (bitsPerComponent > 8)
     {
@@ -603,12 +612,12 @@ HostBuffer Image::GetAlphaMask(int32_t& size)
     size = 0;
     // Only a 32-bit RGB pixel has an alpha byte; the fourth byte of a CMYK
     // pixel is its black.
-    if (!HasPixels() || IsCmykTagged() || FreeImage_GetImageType(bitmap.get()) != FIT_BITMAP ||
-        FreeImage_GetBPP(bitmap.get()) != 32)
+    if (!HasPixels() || IsCmykTagged() || ImageLib().GetImageType(bitmap.get()) != FIT_BITMAP ||
+        ImageLib().GetBPP(bitmap.get()) != 32)
         return HostBuffer();
     FIBITMAP* dib = bitmap.get();
-    const unsigned columns = FreeImage_GetWidth(dib);
-    const unsigned rows = FreeImage_GetHeight(dib);
+    const unsigned columns = ImageLib().GetWidth(dib);
+    const unsigned rows = ImageLib().GetHeight(dib);
     const std::size_t count = static_cast<std::size_t>(columns) * rows;
     if (count == 0 || count > static_cast<std::size_t>(INT32_MAX))
         return HostBuffer();
@@ -618,7 +627,7 @@ HostBuffer Image::GetAlphaMask(int32_t& size)
     uint8_t* out = buffer.get();
     for (unsigned row = 0; row < rows; ++row)
     {
-        const BYTE* in = FreeImage_GetScanLine(dib, static_cast<int>(rows - 1 - row));
+        const BYTE* in = ImageLib().GetScanLine(dib, static_cast<int>(rows - 1 - row));
         for (unsigned column = 0; column < columns; ++column, in += 4)
             *out++ = in[FI_RGBA_ALPHA];
     }
@@ -630,23 +639,23 @@ bool Image::Rescale(int targetWidth, int targetHeight)
 {
     if (!bitmap)
         return false;
-    if (static_cast<int>(FreeImage_GetWidth(bitmap.get())) == targetWidth &&
-        static_cast<int>(FreeImage_GetHeight(bitmap.get())) == targetHeight)
+    if (static_cast<int>(ImageLib().GetWidth(bitmap.get())) == targetWidth &&
+        static_cast<int>(ImageLib().GetHeight(bitmap.get())) == targetHeight)
         return true;
     if (targetWidth < 1 || targetHeight < 1)
     {
         ReportLoadError();
         return false;
     }
-    return ReplaceBitmap(FreeImage_Rescale(bitmap.get(), targetWidth, targetHeight, FILTER_BSPLINE));
+    return ReplaceBitmap(ImageLib().Rescale(bitmap.get(), targetWidth, targetHeight, FILTER_BSPLINE));
 }
 
 bool Image::PadToBitmap(const wxImage& target, int left, int top)
 {
     if (!bitmap || !target.IsOk())
         return false;
-    const int imageWidth = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
-    const int imageHeight = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
+    const int imageWidth = static_cast<int>(ImageLib().GetWidth(bitmap.get()));
+    const int imageHeight = static_cast<int>(ImageLib().GetHeight(bitmap.get()));
     if (left == 0 && top == 0 && imageWidth == target.GetWidth() && imageHeight == target.GetHeight())
         return true;
     const int right = target.GetWidth() - left - imageWidth;
@@ -656,7 +665,7 @@ bool Image::PadToBitmap(const wxImage& target, int left, int top)
     // White in every colour byte, whatever the pixel layout.
     uint8_t white[16];
     std::memset(white, 0xFF, sizeof white);
-    return ReplaceBitmap(FreeImage_EnlargeCanvas(bitmap.get(), left, top, right, bottom, white, 0));
+    return ReplaceBitmap(ImageLib().EnlargeCanvas(bitmap.get(), left, top, right, bottom, white, 0));
 }
 
 bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, double scaleY)
@@ -677,8 +686,8 @@ bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, 
     if (!target.IsOk())
         return false;
 
-    const int imageWidth = static_cast<int>(FreeImage_GetWidth(bitmap.get()));
-    const int imageHeight = static_cast<int>(FreeImage_GetHeight(bitmap.get()));
+    const int imageWidth = static_cast<int>(ImageLib().GetWidth(bitmap.get()));
+    const int imageHeight = static_cast<int>(ImageLib().GetHeight(bitmap.get()));
     const double perPoint = PointInMillimetres / 1000.0;
     int left = RoundToPixel(dotsPerMetreX * window.x * perPoint);
     int right = RoundToPixel(dotsPerMetreX * (window.x + window.width) * perPoint);
@@ -713,7 +722,7 @@ bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, 
     }
     if (!(left == 0 && top == 0 && right == imageWidth && bottom == imageHeight))
     {
-        if (!ReplaceBitmap(FreeImage_Copy(bitmap.get(), left, top, right, bottom)))
+        if (!ReplaceBitmap(ImageLib().Copy(bitmap.get(), left, top, right, bottom)))
             return false;
     }
 
@@ -730,19 +739,19 @@ bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, 
     if (!PadToBitmap(target, padLeft, padTop))
         return false;
     FIBITMAP* dib = bitmap.get();
-    if (static_cast<int>(FreeImage_GetWidth(dib)) != target.GetWidth() ||
-        static_cast<int>(FreeImage_GetHeight(dib)) != target.GetHeight())
+    if (static_cast<int>(ImageLib().GetWidth(dib)) != target.GetWidth() ||
+        static_cast<int>(ImageLib().GetHeight(dib)) != target.GetHeight())
         return false;
 
-    const bool keep = FreeImage_GetImageType(dib) == FIT_BITMAP && (FreeImage_GetBPP(dib) == 24 || hadAlpha) &&
+    const bool keep = ImageLib().GetImageType(dib) == FIT_BITMAP && (ImageLib().GetBPP(dib) == 24 || hadAlpha) &&
                       sourceColorType != ImageCmyk;
     if (!keep)
     {
-        if (!ReplaceBitmap(FreeImage_ConvertTo24Bits(dib)))
+        if (!ReplaceBitmap(ImageLib().ConvertTo24Bits(dib)))
             return false;
         dib = bitmap.get();
     }
-    if (FreeImage_GetBits(dib) == nullptr)
+    if (ImageLib().GetBits(dib) == nullptr)
     {
         ReportLoadError();
         return false;
@@ -750,14 +759,14 @@ bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, 
 
     // wxImage keeps RGB rows top-down with the alpha apart; FreeImage keeps
     // BGR(A) rows bottom-up.
-    const unsigned step = FreeImage_GetBPP(dib) / 8;
+    const unsigned step = ImageLib().GetBPP(dib) / 8;
     const int rows = target.GetHeight();
     const int columns = target.GetWidth();
     unsigned char* rgb = target.GetData();
     unsigned char* alpha = target.HasAlpha() ? target.GetAlpha() : nullptr;
     for (int row = 0; row < rows; ++row)
     {
-        const BYTE* in = FreeImage_GetScanLine(dib, rows - 1 - row);
+        const BYTE* in = ImageLib().GetScanLine(dib, rows - 1 - row);
         for (int column = 0; column < columns; ++column, in += step)
         {
             *rgb++ = in[FI_RGBA_RED];
@@ -793,7 +802,9 @@ void Image::OnImageLibraryMessage(FREE_IMAGE_FORMAT format, const char* message)
     if (!guard.owns_lock() || state.suppressMessages)
         return;
     wxString text = FromLibraryText(message);
-    const char* formatName = format != FIF_UNKNOWN ? FreeImage_GetFormatFromFIF(format) : nullptr;
+    const FreeImageLibrary* library = FreeImageLibrary::Get();
+    const char* formatName =
+        format != FIF_UNKNOWN && library != nullptr ? library->GetFormatFromFIF(format) : nullptr;
     if (formatName != nullptr)
         text = wxString::Format(wxT("%s%s%s"), FromLibraryText(formatName), wxT(": "), text);
     if (state.pendingCount != 0 && state.pendingFile != state.currentFile)

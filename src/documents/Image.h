@@ -11,14 +11,11 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
-#include <FreeImage.h>
-// FreeImage guards its stand-ins for the Windows types with the guard of
-// windows.h, which wx would then take for the real header.
-#undef _WINDOWS_
+#include "FreeImageLibrary.h"
 
 struct FreeImageDeleter
 {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+    void operator()(FIBITMAP* bitmap) const { ImageLib().Unload(bitmap); }
 };
 using FreeImageBitmap = std::unique_ptr<FIBITMAP, FreeImageDeleter>;
 

@@ -25,11 +25,11 @@ int32_t DpiToDotsPerMetre(double dpi)
 double ExifRational(FIBITMAP* bitmap, const char* key)
 {
     FITAG* tag = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, key, &tag) || tag == nullptr ||
-        FreeImage_GetTagType(tag) != FIDT_RATIONAL || FreeImage_GetTagCount(tag) < 1 ||
-        FreeImage_GetTagLength(tag) < 2 * sizeof(DWORD))
+    if (!ImageLib().GetMetadata(FIMD_EXIF_MAIN, bitmap, key, &tag) || tag == nullptr ||
+        ImageLib().GetTagType(tag) != FIDT_RATIONAL || ImageLib().GetTagCount(tag) < 1 ||
+        ImageLib().GetTagLength(tag) < 2 * sizeof(DWORD))
         return 0.0;
-    const auto* value = static_cast<const DWORD*>(FreeImage_GetTagValue(tag));
+    const auto* value = static_cast<const DWORD*>(ImageLib().GetTagValue(tag));
     return value != nullptr && value[1] != 0 ? static_cast<double>(value[0]) / value[1] : 0.0;
 }
 
@@ -37,11 +37,11 @@ double ExifRational(FIBITMAP* bitmap, const char* key)
 unsigned ExifResolutionUnit(FIBITMAP* bitmap)
 {
     FITAG* tag = nullptr;
-    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, "ResolutionUnit", &tag) || tag == nullptr ||
-        FreeImage_GetTagType(tag) != FIDT_SHORT || FreeImage_GetTagCount(tag) < 1 ||
-        FreeImage_GetTagLength(tag) < sizeof(WORD))
+    if (!ImageLib().GetMetadata(FIMD_EXIF_MAIN, bitmap, "ResolutionUnit", &tag) || tag == nullptr ||
+        ImageLib().GetTagType(tag) != FIDT_SHORT || ImageLib().GetTagCount(tag) < 1 ||
+        ImageLib().GetTagLength(tag) < sizeof(WORD))
         return 2;
-    const auto* value = static_cast<const WORD*>(FreeImage_GetTagValue(tag));
+    const auto* value = static_cast<const WORD*>(ImageLib().GetTagValue(tag));
     return value != nullptr ? *value : 2;
 }
 
@@ -285,8 +285,8 @@ ImageDotsPerMetre ReadStatedResolution(FIBITMAP* bitmap, FREE_IMAGE_FORMAT forma
 {
     if (bitmap == nullptr)
         return ImageDotsPerMetre();
-    const ImageDotsPerMetre library{ClampDotsPerMetre(FreeImage_GetDotsPerMeterX(bitmap)),
-                                    ClampDotsPerMetre(FreeImage_GetDotsPerMeterY(bitmap))};
+    const ImageDotsPerMetre library{ClampDotsPerMetre(ImageLib().GetDotsPerMeterX(bitmap)),
+                                    ClampDotsPerMetre(ImageLib().GetDotsPerMeterY(bitmap))};
     HeaderResolution header;
     switch (format)
     {

@@ -392,7 +392,7 @@ PDEColorSpace ImageColourSpace(const Image& image, const wxString& name, CosDoc 
     const PDFEditWriteTable& edit = host::EditWrite();
     PdeHold named(edit.ColorSpaceCreateFromName(host::ToHost(name).c_str()));
     FIICCPROFILE* profile =
-        image.GetBitmap() ? FreeImage_GetICCProfile(image.GetBitmap()) : nullptr;
+        image.GetBitmap() ? ImageLib().GetICCProfile(image.GetBitmap()) : nullptr;
     if (!profile || !profile->data || profile->size == 0)
     {
         PDEColorSpace result = named.get();

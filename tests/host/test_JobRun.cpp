@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -452,6 +453,69 @@ TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
     EXPECT_NE(run.output.find("the source file " + png + " cannot be read as an image: PNG"),
               std::string::npos)
         << run.output;
+    EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
+}
+
+// Whether a run of the job loaded FreeImage, as the dynamic linker's log of
+// loaded files tells.
+bool RunLoadsImageLibrary(const std::string& job, const std::string& folder, const std::string& name)
+{
+    const std::string log = folder + "/" + name;
+    const CommandResult run =
+        RunCommand("LD_DEBUG=files LD_DEBUG_OUTPUT=" + ShellQuote(log) + " " + ViewerCommand() + " " + ShellQuote(job) +
+                   " >/dev/null 2>&1");
+    EXPECT_EQ(run.status, 0) << job;
+    bool loaded = false;
+    int logs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(name + ".", 0) != 0)
+            continue;
+        ++logs;
+        loaded = loaded || ReadFile(entry.path().string()).find("libfreeimage") != std::string::npos;
+    }
+    EXPECT_GT(logs, 0) << "no log of the dynamic linker";
+    return loaded;
+}
+
+// FreeImage and the format libraries it brings are loaded when the first
+// image is read: a job of PDF pages never loads them, a job placing an image
+// does; where the library cannot be loaded the image's file is named with
+// the reason and no PDF is left.
+TEST(JobRun, TheImageLibraryIsLoadedOnlyForAJobWithAnImage)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const CommandResult made = RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " image 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+
+    EXPECT_FALSE(RunLoadsImageLibrary(base + "/booklet.vlx", base, "pages-only"));
+    EXPECT_TRUE(std::ifstream(base + "/booklet.pdf").good());
+    EXPECT_TRUE(RunLoadsImageLibrary(base + "/image.vlx", base, "with-image"));
+    ASSERT_TRUE(std::ifstream(base + "/image.pdf").good());
+    std::filesystem::remove(base + "/image.pdf");
+
+    // The library's file made empty for the run, in a mount namespace.
+    const CommandResult where = RunCommand("/sbin/ldconfig -p 2>/dev/null");
+    const std::smatch found = [&where] {
+        std::smatch m;
+        std::regex_search(where.output, m, std::regex(R"(libfreeimage\.so\.3 \([^)]*\) => (\S+))"));
+        return m;
+    }();
+    if (found.empty() || RunCommand("unshare -rm true >/dev/null 2>&1").status != 0) {
+        std::printf("skipped the missing library: no mount namespace or library path here\n");
+        return;
+    }
+    const std::string library = found[1].str();
+    const std::string script = "mount --bind /dev/null " + ShellQuote(library) + " && " + ViewerCommand() + " " +
+                               ShellQuote(base + "/image.vlx") + " 2>&1 >/dev/null";
+    const CommandResult run = RunCommand("unshare -rm sh -c " + ShellQuote(script));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+    EXPECT_NE(run.output.find("cannot be read as an image: The image library FreeImage cannot be loaded"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(HoldsLanguageKey(run.output)) << run.output;
     EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
 }
 
