@@ -2,6 +2,7 @@
 // operator a line, numbers in the C locale, every element in its own q/Q.
 
 #include "PdeModel.h"
+#include "RecentTexts.h"
 
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -590,46 +591,6 @@ private:
     bool ready = false;
 };
 
-// The sheets of one layout mostly carry the same content (the same marks
-// at the same places, the same form names), and compressing a sheet's
-// repetitive few kilobytes costs far more than comparing them: the last
-// few results are kept and given again for an equal text.
-class RecentCompressions {
-public:
-    const std::string* Find(const std::string& text) const
-    {
-        const size_t hash = std::hash<std::string_view>()(text);
-        for (const Entry& entry : entries)
-            if (entry.hash == hash && entry.text == text)
-                return &entry.compressed;
-        return nullptr;
-    }
-
-    void Keep(const std::string& text, const std::string& compressed)
-    {
-        // Large texts are seldom repeated; keeping them would only hold memory.
-        if (text.size() > kLargestKept)
-            return;
-        Entry entry{std::hash<std::string_view>()(text), text, compressed};
-        if (entries.size() < kKept)
-            entries.push_back(std::move(entry));
-        else
-            entries[next] = std::move(entry);
-        next = (next + 1) % kKept;
-    }
-
-private:
-    struct Entry {
-        size_t hash;
-        std::string text;
-        std::string compressed;
-    };
-    static constexpr size_t kKept = 8;
-    static constexpr size_t kLargestKept = 256 * 1024;
-    std::vector<Entry> entries;
-    size_t next = 0;
-};
-
 } // namespace
 
 std::string CompressContent(const std::string& text)
@@ -638,7 +599,7 @@ std::string CompressContent(const std::string& text)
     // qpdf's pipeline gives no bytes at all for no text, and so does this.
     if (text.empty())
         return std::string();
-    thread_local RecentCompressions recent;
+    thread_local RecentTexts<std::string> recent;
     if (const std::string* kept = recent.Find(text))
         return *kept;
     thread_local ContentDeflater deflater;
@@ -651,12 +612,18 @@ namespace {
 
 // A content stream stored compressed as the writer would compress it (the
 // same bytes). The writer copies a Flate stream as it is; given plain text
-// it compressed it again on each pass of a linearised save.
-QPDFObjectHandle NewContentStream(QPDF& q, const std::string& text)
+// it compressed it again on each pass of a linearised save. Sheets whose
+// content is the same text share one stream: each page names its forms and
+// colours through its own resources, and a written content stream is never
+// changed afterwards (new content always takes a new stream).
+QPDFObjectHandle NewContentStream(CosDocRec& doc, const std::string& text)
 {
-    QPDFObjectHandle stream = q.newStream();
+    if (const QPDFObjectHandle* kept = doc.contentStreams.Find(text))
+        return *kept;
+    QPDFObjectHandle stream = doc.qpdf->newStream();
     stream.replaceStreamData(CompressContent(text), QPDFObjectHandle::newName("/FlateDecode"),
                              QPDFObjectHandle::newNull());
+    doc.contentStreams.Keep(text, stream);
     return stream;
 }
 
@@ -664,7 +631,6 @@ QPDFObjectHandle NewContentStream(QPDF& q, const std::string& text)
 
 void WriteContentToPage(PDPageRec& page, PDEObjectRec& content)
 {
-    QPDF& q = *page.doc->cos.qpdf;
     // Keep the page's own resources (the former content needs them); ours
     // take names of their own beside them.
     QPDFObjectHandle resources = QPDFPageObjectHelper(page.obj).getAttribute("/Resources", false);
@@ -680,12 +646,12 @@ void WriteContentToPage(PDPageRec& page, PDEObjectRec& content)
 
     QPDFObjectHandle contents;
     if (writer.oldStreams.empty()) {
-        contents = NewContentStream(q, writer.texts.front());
+        contents = NewContentStream(page.doc->cos, writer.texts.front());
     } else {
         contents = QPDFObjectHandle::newArray();
         for (size_t i = 0; i < writer.texts.size(); ++i) {
             if (!writer.texts[i].empty())
-                contents.appendItem(NewContentStream(q, writer.texts[i]));
+                contents.appendItem(NewContentStream(page.doc->cos, writer.texts[i]));
             if (i < writer.oldStreams.size())
                 contents.appendItem(writer.oldStreams[i]);
         }

@@ -3,6 +3,7 @@
 // helpers every table implementation shares. Only this library sees them.
 
 #include "hostsdk/HostPdfTables.h"
+#include "RecentTexts.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -107,6 +108,8 @@ struct CosDocRec {
     std::set<std::string> names;
     std::deque<std::string> strings;
     NumberObjects numbers;
+    // Content streams written lately, by their text.
+    viewerpdf::RecentTexts<QPDFObjectHandle> contentStreams;
 
     CosObj Wrap(QPDFObjectHandle obj);
 };

@@ -379,6 +379,78 @@ TEST(PdfContent, ExistingContentStaysUnderNewElementsAndRewritesCleanly)
     EXPECT_TRUE(blue.b > 200 && blue.r < 60) << blue.r << "," << blue.g << "," << blue.b;
 }
 
+// Sheets whose content is the same text share one content stream, saved
+// once; a sheet written again later takes a stream of its own and the others
+// keep theirs.
+TEST(PdfContent, SheetsOfEqualContentShareOneStreamThatARewriteLeavesAlone)
+{
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("shared.pdf").string();
+    auto writeSquare = [](PDPage page, double x) {
+        PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+        while (EditR().ContentGetNumElems(content) > 0)
+            EditW().ContentRemoveElem(content, 0);
+        PDEPath square = RectPath(x, 20, 60, 60);
+        EditW().PathSetPaintOp(square, PDEFill);
+        EditW().ContentAddElem(content, PDEBeforeFirst, square);
+        EditW().ObjectRelease(square);
+        PageContent().PageSetPDEContent(page, nullptr);
+        PageContent().PageReleasePDEContent(page, nullptr);
+    };
+    {
+        PDDoc doc = Model().DocCreate();
+        std::vector<PDPage> pages;
+        for (int i = 0; i < 4; ++i)
+            pages.push_back(Model().DocCreatePage(doc, i - 1, Rect(0, 0, 200, 100)));
+        writeSquare(pages[0], 10);
+        writeSquare(pages[1], 120);
+        writeSquare(pages[2], 10);
+        writeSquare(pages[3], 10);
+        auto contents = [&pages](int i) { return Cos().DictGet(Model().PageGetCosObj(pages[i]), "Contents"); };
+        EXPECT_TRUE(Cos().ObjEqual(contents(0), contents(2)));
+        EXPECT_TRUE(Cos().ObjEqual(contents(0), contents(3)));
+        EXPECT_FALSE(Cos().ObjEqual(contents(0), contents(1)));
+        // The last sheet changes: the first and third keep their square.
+        writeSquare(pages[3], 120);
+        EXPECT_FALSE(Cos().ObjEqual(contents(0), contents(3)));
+        EXPECT_EQ(Count(PageContentText(pages[0]), "10 20 60 60 re"), 1);
+        EXPECT_EQ(Count(PageContentText(pages[2]), "10 20 60 60 re"), 1);
+        EXPECT_EQ(Count(PageContentText(pages[3]), "120 20 60 60 re"), 1);
+        for (PDPage page : pages)
+            Model().PageRelease(page);
+        Path out(target);
+        PDDocSaveParams params;
+        params.path = out.get();
+        Model().DocSave(doc, &params);
+        Model().DocClose(doc);
+    }
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+    // Read back: pages 1 and 3 name one stream, 2 and 4 another.
+    const CommandResult listed = pdftest::Run("qpdf --show-pages " + Quote(target));
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    std::vector<std::string> streams;
+    for (size_t at = listed.output.find("content:"); at != std::string::npos;
+         at = listed.output.find("content:", at + 1)) {
+        const size_t line = listed.output.find('\n', at);
+        const size_t next = listed.output.find('\n', line + 1);
+        streams.push_back(listed.output.substr(line + 1, next - line - 1));
+    }
+    ASSERT_EQ(streams.size(), 4u) << listed.output;
+    EXPECT_EQ(streams[0], streams[2]);
+    EXPECT_EQ(streams[1], streams[3]);
+    EXPECT_NE(streams[0], streams[1]);
+    const std::string prefix = tmp.FsFile("r").string();
+    ASSERT_EQ(pdftest::Run("pdftoppm -r 72 " + Quote(target) + " " + Quote(prefix)).status, 0);
+    const int squareAt[] = {40, 150, 40, 150};
+    for (int i = 0; i < 4; ++i) {
+        Raster r;
+        ASSERT_TRUE(r.Load(prefix + "-" + std::to_string(i + 1) + ".ppm")) << i;
+        EXPECT_FALSE(IsWhite(r.At(squareAt[i], 50))) << "page " << i + 1;
+        EXPECT_TRUE(IsWhite(r.At(190 - squareAt[i], 50))) << "page " << i + 1;
+    }
+}
+
 TEST(PdfContent, WrongUseOfElementsFailsWithAHostError)
 {
     PDDoc doc = Model().DocCreate();
