@@ -210,10 +210,15 @@ DataCopyCos::~DataCopyCos() = default;
 
 int DataCopyCos::GetDocumentKey(const wxString& path)
 {
+    // Keys only ever grow in number until Reset, which forgets the last one.
+    if (lastKey >= 0 && path == lastKeyPath)
+        return lastKey;
     const wxString upper = path.Upper();
     int index = documentPaths.Index(upper, true);
     if (index == wxNOT_FOUND)
         index = static_cast<int>(documentPaths.Add(upper));
+    lastKeyPath = path;
+    lastKey = index;
     return index;
 }
 
@@ -261,6 +266,8 @@ void DataCopyCos::Reset()
     pageBoxes.clear();
     copiedObjects.Clear();
     documentPaths.Clear();
+    lastKeyPath.clear();
+    lastKey = -1;
     visitedForms.clear();
     inProgress.clear();
     depth = 0;

@@ -115,6 +115,10 @@ public:
     TabOCG ocgTable;
 
 private:
+    // The last path asked for and its key: every placement asks for the key
+    // of its file, nearly always the one asked for before.
+    wxString lastKeyPath;
+    int lastKey = -1;
     long copiedSoFar = 0;
 };
 

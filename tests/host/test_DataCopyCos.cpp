@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -186,6 +187,32 @@ TEST_F(DataCopyCosTest, SharedObjectsAreCopiedOncePerSourceFile)
     EXPECT_EQ(copier.copiedObjects.size(), 0u);
     EXPECT_EQ(copier.FindCopiedObject(firstKey, font), -1);
     EXPECT_EQ(copier.documentPaths.size(), 0u);
+}
+
+// Each source file keeps its key whichever file was asked for just before,
+// and after a reset the keys start again: a file first seen then never
+// shares a key with one remembered from before.
+TEST_F(DataCopyCosTest, EachFileKeepsItsOwnKeyAcrossRepeatsAndResets)
+{
+    const int a = copier.GetDocumentKey("/jobs/a.pdf");
+    const int b = copier.GetDocumentKey("/jobs/b.pdf");
+    EXPECT_NE(a, b);
+    const struct
+    {
+        const char* path;
+        int key;
+    } asked[] = {{"/jobs/b.pdf", b}, {"/jobs/b.pdf", b}, {"/jobs/a.pdf", a},
+                 {"/JOBS/B.PDF", b}, {"/jobs/a.pdf", a}, {"/jobs/b.pdf", b}};
+    for (const auto& q : asked)
+        EXPECT_EQ(copier.GetDocumentKey(q.path), q.key) << q.path;
+
+    copier.Reset();
+    const int again = copier.GetDocumentKey("/jobs/b.pdf");
+    const int c = copier.GetDocumentKey("/jobs/c.pdf");
+    const int d = copier.GetDocumentKey("/jobs/d.pdf");
+    EXPECT_EQ(std::set<int>({again, c, d}).size(), 3u) << again << " " << c << " " << d;
+    EXPECT_EQ(copier.GetDocumentKey("/jobs/b.pdf"), again);
+    EXPECT_EQ(copier.documentPaths.size(), 3u);
 }
 
 TEST_F(DataCopyCosTest, ALoopOfDictionariesReachesTheCopy)
