@@ -353,7 +353,8 @@ const CosTable kCos = {
             auto& stm = StmRef(data);
             Require(start >= 0, ErrPdfBadParameter, "negative stream offset");
             auto stream = QPDFObjectHandle::newStream(d.qpdf.get());
-            auto dict = QPDFObjectHandle::newDictionary();
+            // The new stream's own empty dictionary takes the entries.
+            auto dict = stream.getDict();
             QPDFObjectHandle attrs = Handle(attributes);
             if (attrs.isStream())
                 attrs = attrs.getDict();
@@ -377,7 +378,6 @@ const CosTable kCos = {
                 filter = QPDFObjectHandle::newNull();
             if (!parms.isInitialized())
                 parms = QPDFObjectHandle::newNull();
-            stream.replaceDict(dict);
 
             bool whole = false;
             if (!stm.loaded && !stm.decoded && start == 0 && stm.pos == 0) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -192,7 +193,13 @@ QPDFObjectHandle RealObject(double value)
 std::string PdfName(const char* name)
 {
     Require(name != nullptr && *name != 0, hostsdk::ErrPdfBadParameter, "empty PDF name");
-    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+    if (name[0] == '/')
+        return std::string(name);
+    // Built in place: every dictionary call of the plug-in passes through.
+    const size_t length = std::strlen(name);
+    std::string out(length + 1, '/');
+    std::memcpy(out.data() + 1, name, length);
+    return out;
 }
 
 bool FindPageAttribute(QPDFObjectHandle page, const std::string& key, QPDFObjectHandle& value)

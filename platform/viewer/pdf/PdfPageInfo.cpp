@@ -88,7 +88,11 @@ public:
         if (!resources.isDictionary() || depth > 32 || !Enter(resources))
             return;
         visit(resources);
-        auto xobjects = resources.getKey("/XObject");
+        // Asked before taken: qpdf makes an object for a key it lacks.
+        static const std::string xobjectKey = "/XObject";
+        if (!resources.hasKey(xobjectKey))
+            return;
+        auto xobjects = resources.getKey(xobjectKey);
         if (!xobjects.isDictionary())
             return;
         for (const auto& key : xobjects.getKeys()) {
@@ -273,6 +277,8 @@ bool DocEnumResources(PDDoc doc, int32_t firstPage, int32_t lastPage, const char
         for (int32_t i = firstPage; i <= lastPage; ++i) {
             auto res = PageAttribute(pages[static_cast<size_t>(i)], "/Resources");
             walker.Walk(res, [&](QPDFObjectHandle r) {
+                if (!r.hasKey(cat))
+                    return;
                 auto dict = r.getKey(cat);
                 if (!dict.isDictionary())
                     return;
