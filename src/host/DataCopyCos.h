@@ -87,6 +87,10 @@ public:
     bool pageCopiedBefore = false;
     bool lastCopyElementwise = false;
     bool inColourSpace = false;
+    // An entry the next dictionary copied leaves out (its own entries only),
+    // then forgotten: a stream's "Length", which the new stream writes
+    // itself.
+    const char* skippedEntry = nullptr;
     std::vector<int> visitedForms;
     wxArrayString documentPaths;
     int currentDocumentKey = 0;
