@@ -277,8 +277,21 @@ void DataCopyCos::AddImportedPage(const wxString& path, int page, const FRect& b
     pageResources.push_back(resources);
 }
 
+CosObj DataCopyCos::FindSharedArray(const std::vector<Fixed>& values) const
+{
+    const auto found = sharedArrays.find(std::make_pair(destination, values));
+    return found == sharedArrays.end() ? nullptr : found->second;
+}
+
+void DataCopyCos::KeepSharedArray(const std::vector<Fixed>& values, CosObj array)
+{
+    if (array && sharedArrays.size() < SharedArrayLimit)
+        sharedArrays.emplace(std::make_pair(destination, values), array);
+}
+
 void DataCopyCos::Reset()
 {
+    sharedArrays.clear();
     pageForms.clear();
     pageResources.clear();
     pagePaths.Clear();

@@ -89,7 +89,7 @@ char* MallocBytes(const std::string& s)
 // The dictionary of a dictionary or a stream.
 QPDFObjectHandle DictOf(CosObj obj)
 {
-    QPDFObjectHandle h = ObjRef(obj).obj;
+    QPDFObjectHandle& h = ObjRef(obj).obj;
     if (h.isStream())
         return h.getDict();
     if (!h.isDictionary())
@@ -99,7 +99,7 @@ QPDFObjectHandle DictOf(CosObj obj)
 
 QPDFObjectHandle ArrayOf(CosObj obj)
 {
-    QPDFObjectHandle h = ObjRef(obj).obj;
+    QPDFObjectHandle& h = ObjRef(obj).obj;
     if (!h.isArray())
         Fail(ErrPdfBadObject, "not an array: " + h.unparse().substr(0, 80));
     return h;
@@ -107,7 +107,7 @@ QPDFObjectHandle ArrayOf(CosObj obj)
 
 QPDFObjectHandle StreamOf(CosObj obj)
 {
-    QPDFObjectHandle h = ObjRef(obj).obj;
+    QPDFObjectHandle& h = ObjRef(obj).obj;
     if (!h.isStream())
         Fail(ErrPdfBadObject, "not a stream: " + h.unparse().substr(0, 80));
     return h;
