@@ -204,6 +204,18 @@ CosObj FixedArray(CosDoc document, std::initializer_list<Fixed> values)
     return array;
 }
 
+// A form's box or matrix: the array an earlier form of the output got for
+// the same values, else a new one.
+CosObj FormArray(DataCopyCos& copy, std::initializer_list<Fixed> values)
+{
+    const std::vector<Fixed> key(values);
+    if (CosObj shared = copy.FindSharedArray(key))
+        return shared;
+    CosObj made = FixedArray(copy.destination, values);
+    copy.KeepSharedArray(key, made);
+    return made;
+}
+
 // Gives the element its clip and, when asked, the sheet's correction after
 // its own matrix.
 void PrepareForSheet(AcroFunc& engine, PDEElement element, PDEClip clip, bool correct)
@@ -333,12 +345,10 @@ bool AcroFunc::ImportPageAsForm(const wxString& path, int32_t page, PDPage hostP
             bbox.right = fixedBox.right;
             bbox.bottom = fixedBox.bottom;
             bbox = DisplayedBox(bbox, pageMatrix.Inverted());
-            cos.DictPut(
-                form, "BBox",
-                FixedArray(copy.destination, {bbox.left, bbox.bottom, bbox.right, bbox.top}));
-            cos.DictPut(form, "Matrix",
-                        FixedArray(copy.destination, {pageFixed.a, pageFixed.b, pageFixed.c,
-                                                      pageFixed.d, pageFixed.h, pageFixed.v}));
+            cos.DictPut(form, "BBox",
+                        FormArray(copy, {bbox.left, bbox.bottom, bbox.right, bbox.top}));
+            cos.DictPut(form, "Matrix", FormArray(copy, {pageFixed.a, pageFixed.b, pageFixed.c,
+                                                         pageFixed.d, pageFixed.h, pageFixed.v}));
         },
         [&](const HostError& error)
         {
@@ -622,7 +632,6 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                 return;
             if (copier.lastCopyElementwise)
                 pagesCopiedElementwise.Add(p.path, p.page);
-            cos.DictPut(form, "Resources", resources);
             if (p.mirror)
             {
                 hostsdk::FixedRect media;

@@ -84,11 +84,18 @@ struct DictCopy
 {
     DataCopyCos* copier;
     int documentKey;
+    const char* skipped;
 };
 
 bool CopyEntry(const char* key, CosObj value, void* clientData)
 {
     DictCopy& job = *static_cast<DictCopy*>(clientData);
+    if (job.skipped && std::strcmp(key, job.skipped) == 0)
+    {
+        // Counted as its copy would have been: the budget trips where it did.
+        job.copier->CountCopy();
+        return true;
+    }
     const bool colourSpace = std::strcmp(key, "ColorSpace") == 0;
     const bool wasInColourSpace = job.copier->inColourSpace;
     if (colourSpace)
@@ -124,7 +131,8 @@ CosObj CopyDictionary(int documentKey, DataCopyCos& copier, CosObj source, bool 
     copier.CountCopy();
     CosObj savedTarget = copier.currentTarget;
     copier.currentTarget = copy;
-    DictCopy job{&copier, documentKey};
+    DictCopy job{&copier, documentKey, copier.skippedEntry};
+    copier.skippedEntry = nullptr;
     try
     {
         cos.DictEnum(source, &CopyEntry, &job);
@@ -156,7 +164,20 @@ CosObj CopyStream(int documentKey, DataCopyCos& copier, CosObj source, bool indi
     copier.CountCopy();
     if (indirect)
         copier.CountCopy();
-    CosObj dictionary = CopyCosObject(documentKey, copier, cos.StreamDict(source), true);
+    // The new stream counts its own bytes: the source's "Length" (an object
+    // of its own in many files) is not copied only to be dropped.
+    copier.skippedEntry = "Length";
+    CosObj dictionary = nullptr;
+    try
+    {
+        dictionary = CopyCosObject(documentKey, copier, cos.StreamDict(source), true);
+    }
+    catch (...)
+    {
+        copier.skippedEntry = nullptr;
+        throw;
+    }
+    copier.skippedEntry = nullptr;
     // All the stored bytes rather than the "Length" entry: a repaired file
     // may carry a wrong one.
     StreamCloser raw(cos.StreamOpenStm(source, false));
@@ -210,10 +231,15 @@ DataCopyCos::~DataCopyCos() = default;
 
 int DataCopyCos::GetDocumentKey(const wxString& path)
 {
+    // Keys only ever grow in number until Reset, which forgets the last one.
+    if (lastKey >= 0 && path == lastKeyPath)
+        return lastKey;
     const wxString upper = path.Upper();
     int index = documentPaths.Index(upper, true);
     if (index == wxNOT_FOUND)
         index = static_cast<int>(documentPaths.Add(upper));
+    lastKeyPath = path;
+    lastKey = index;
     return index;
 }
 
@@ -251,8 +277,21 @@ void DataCopyCos::AddImportedPage(const wxString& path, int page, const FRect& b
     pageResources.push_back(resources);
 }
 
+CosObj DataCopyCos::FindSharedArray(const std::vector<Fixed>& values) const
+{
+    const auto found = sharedArrays.find(std::make_pair(destination, values));
+    return found == sharedArrays.end() ? nullptr : found->second;
+}
+
+void DataCopyCos::KeepSharedArray(const std::vector<Fixed>& values, CosObj array)
+{
+    if (array && sharedArrays.size() < SharedArrayLimit)
+        sharedArrays.emplace(std::make_pair(destination, values), array);
+}
+
 void DataCopyCos::Reset()
 {
+    sharedArrays.clear();
     pageForms.clear();
     pageResources.clear();
     pagePaths.Clear();
@@ -261,8 +300,11 @@ void DataCopyCos::Reset()
     pageBoxes.clear();
     copiedObjects.Clear();
     documentPaths.Clear();
+    lastKeyPath.clear();
+    lastKey = -1;
     visitedForms.clear();
     inProgress.clear();
+    skippedEntry = nullptr;
     depth = 0;
     ocgTable.Clear();
     copiedSoFar = 0;

@@ -71,6 +71,14 @@ public:
     hostsdk::CosObj ImportedForm(int index) const { return pageForms[index]; }
     hostsdk::CosObj ImportedResources(int index) const { return pageResources[index]; }
 
+    // The array of these values in the destination that an earlier form was
+    // given as its box or matrix, else null. Every page of one size and turn
+    // has the same ones, and a form's box and matrix are never changed in
+    // place, so its forms share one array. Up to SharedArrayLimit arrays.
+    hostsdk::CosObj FindSharedArray(const std::vector<hostsdk::Fixed>& values) const;
+    void KeepSharedArray(const std::vector<hostsdk::Fixed>& values, hostsdk::CosObj array);
+    static constexpr size_t SharedArrayLimit = 1024;
+
     // Forgets everything of one output document, the count of copied
     // objects included: the next output starts with the whole budget.
     void Reset();
@@ -87,6 +95,10 @@ public:
     bool pageCopiedBefore = false;
     bool lastCopyElementwise = false;
     bool inColourSpace = false;
+    // An entry the next dictionary copied leaves out (its own entries only),
+    // then forgotten: a stream's "Length", which the new stream writes
+    // itself.
+    const char* skippedEntry = nullptr;
     std::vector<int> visitedForms;
     wxArrayString documentPaths;
     int currentDocumentKey = 0;
@@ -115,6 +127,12 @@ public:
     TabOCG ocgTable;
 
 private:
+    // The last path asked for and its key: every placement asks for the key
+    // of its file, nearly always the one asked for before.
+    wxString lastKeyPath;
+    int lastKey = -1;
+    // Arrays of the destination they were made in, by their values.
+    std::map<std::pair<hostsdk::CosDoc, std::vector<hostsdk::Fixed>>, hostsdk::CosObj> sharedArrays;
     long copiedSoFar = 0;
 };
 

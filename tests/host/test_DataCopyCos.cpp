@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -186,6 +187,68 @@ TEST_F(DataCopyCosTest, SharedObjectsAreCopiedOncePerSourceFile)
     EXPECT_EQ(copier.copiedObjects.size(), 0u);
     EXPECT_EQ(copier.FindCopiedObject(firstKey, font), -1);
     EXPECT_EQ(copier.documentPaths.size(), 0u);
+}
+
+// Each source file keeps its key whichever file was asked for just before,
+// and after a reset the keys start again: a file first seen then never
+// shares a key with one remembered from before.
+TEST_F(DataCopyCosTest, EachFileKeepsItsOwnKeyAcrossRepeatsAndResets)
+{
+    const int a = copier.GetDocumentKey("/jobs/a.pdf");
+    const int b = copier.GetDocumentKey("/jobs/b.pdf");
+    EXPECT_NE(a, b);
+    const struct
+    {
+        const char* path;
+        int key;
+    } asked[] = {{"/jobs/b.pdf", b}, {"/jobs/b.pdf", b}, {"/jobs/a.pdf", a},
+                 {"/JOBS/B.PDF", b}, {"/jobs/a.pdf", a}, {"/jobs/b.pdf", b}};
+    for (const auto& q : asked)
+        EXPECT_EQ(copier.GetDocumentKey(q.path), q.key) << q.path;
+
+    copier.Reset();
+    const int again = copier.GetDocumentKey("/jobs/b.pdf");
+    const int c = copier.GetDocumentKey("/jobs/c.pdf");
+    const int d = copier.GetDocumentKey("/jobs/d.pdf");
+    EXPECT_EQ(std::set<int>({again, c, d}).size(), 3u) << again << " " << c << " " << d;
+    EXPECT_EQ(copier.GetDocumentKey("/jobs/b.pdf"), again);
+    EXPECT_EQ(copier.documentPaths.size(), 3u);
+}
+
+// A stream's "Length" is left to the new stream: an indirect one is not
+// copied into the output (nor kept in the table), a "Length" deeper in the
+// stream's dictionary is, and the copy budget counts the stream as before.
+TEST_F(DataCopyCosTest, AStreamsOwnLengthIsNotCopied)
+{
+    CosDoc source = NewSource();
+    auto make = [&](bool withLength)
+    {
+        CosObj stream = Stream(source, "Hello");
+        CosObj extra = Cos().NewDict(source, false, 1);
+        Cos().DictPut(extra, "Length", Cos().NewInteger(source, false, 7));
+        Cos().DictPut(stream, "Extra", extra);
+        if (withLength)
+            Cos().DictPut(stream, "Length", Cos().NewInteger(source, true, 5));
+        else
+            Cos().DictRemove(stream, "Length");
+        return stream;
+    };
+    const int key = copier.GetDocumentKey("/jobs/streams.pdf");
+    CosObj plain = nullptr;
+    ASSERT_EQ(CopyError(key, make(false), true, &plain), "");
+    const long countWithout = copier.CopiedSoFar();
+    copier.Reset();
+    copier.destination = Model().DocGetCosDoc(output);
+
+    CosObj copy = nullptr;
+    ASSERT_EQ(CopyError(copier.GetDocumentKey("/jobs/streams.pdf"), make(true), true, &copy), "");
+    EXPECT_EQ(copier.copiedObjects.size(), 1u) << "the stream only";
+    EXPECT_EQ(copier.CopiedSoFar(), countWithout + 1) << "the length counts as one object";
+    EXPECT_EQ(Decoded(copy), "Hello");
+    EXPECT_EQ(Cos().IntegerValue(Cos().DictGet(Cos().DictGet(copy, "Extra"), "Length")), 7);
+    EXPECT_EQ(copier.skippedEntry, nullptr);
+    const std::string shown = SaveAndShow({{"VlxCopy", copy}});
+    EXPECT_EQ(CountOf(shown, "Hello"), 1u);
 }
 
 TEST_F(DataCopyCosTest, ALoopOfDictionariesReachesTheCopy)

@@ -9,6 +9,7 @@
 #include <FreeImage.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -325,6 +326,71 @@ TEST_F(PlaceOnSheetTest, EachSourcePageIsOneFormHoweverOftenItIsPlaced)
               Describe({Ink::White, Ink::Blue, Ink::Red, Ink::White}));
     EXPECT_EQ(picture.At(205, 95), Ink::Blue);
     EXPECT_EQ(picture.At(225, 75), Ink::White);
+}
+
+// Forms of pages of one size and turn share their box and matrix arrays;
+// a page turned otherwise or a part of a page gets its own, with its own
+// values, and a second output gets arrays of its own.
+TEST_F(PlaceOnSheetTest, FormsOfOneSizeAndTurnShareTheirBoxAndMatrix)
+{
+    const std::string source = PathOf("sizes.pdf");
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                           "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R /Rotate 90 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R >>",
+                           "<< /Length 10 >>\nstream\n0 0 m 1 1 l\nendstream"});
+    }
+    // The form entries of the saved output in the order of their pages.
+    auto forms = [&](const char* name)
+    {
+        const std::string text = Expanded(SaveOutput(name));
+        std::vector<std::string> found;
+        // An entry's array on one line.
+        auto entry = [&](size_t at)
+        {
+            std::string single;
+            for (size_t i = at; i < text.size() && text[i - (i > at ? 1 : 0)] != ']'; ++i)
+            {
+                const char c = text[i] == '\n' ? ' ' : text[i];
+                if (c != ' ' || (!single.empty() && single.back() != ' '))
+                    single += c;
+            }
+            return single;
+        };
+        for (size_t at = text.find("/BBox"); at != std::string::npos; at = text.find("/BBox", at + 1))
+            found.push_back(entry(at) + " " + entry(text.find("/Matrix", at)));
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    StartSheet(300, 300);
+    acro.PlaceOnSheet(*Placement(source, 0, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100}));
+    acro.PlaceOnSheet(*Placement(source, 1, CommandRect{100, 0, 100, 100}, {100, 0}, {0, 100}));
+    acro.PlaceOnSheet(*Placement(source, 2, CommandRect{200, 0, 100, 100}, {200, 0}, {0, 100}));
+    auto part = Placement(source, 0, CommandRect{0, 100, 50, 50}, {0, 100}, {0, 50});
+    part->rect3 = CommandRect{0, 50, 50, 50};
+    acro.PlaceOnSheet(*part);
+    EXPECT_TRUE(Messages().empty());
+    // Pages 1 and 3 read the same; page 2 turns a quarter (its crop box's
+    // upper-left corner to the origin); the part is 50 points square.
+    const std::vector<std::string> expected = {
+        "/BBox [ 0 0 100 100 ] /Matrix [ 0 -1 1 0 0 100 ]",
+        "/BBox [ 0 0 100 100 ] /Matrix [ 1 0 0 1 0 0 ]",
+        "/BBox [ 0 0 100 100 ] /Matrix [ 1 0 0 1 0 0 ]",
+        "/BBox [ 0 0 50 50 ] /Matrix [ 1 0 0 1 0 0 ]",
+    };
+    EXPECT_EQ(forms("first.pdf"), expected);
+
+    // A second output, as an export of another job makes it.
+    acro.DiscardOutput();
+    StartSheet(300, 300);
+    EXPECT_EQ(acro.copier.FindSharedArray({0, 0, 100 << 16, 100 << 16}), nullptr);
+    acro.PlaceOnSheet(*Placement(source, 2, CommandRect{0, 0, 100, 100}, {0, 0}, {0, 100}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(forms("second.pdf"),
+              std::vector<std::string>({"/BBox [ 0 0 100 100 ] /Matrix [ 1 0 0 1 0 0 ]"}));
 }
 
 // The packet of a single source is carried into the output through the

@@ -89,7 +89,7 @@ char* MallocBytes(const std::string& s)
 // The dictionary of a dictionary or a stream.
 QPDFObjectHandle DictOf(CosObj obj)
 {
-    QPDFObjectHandle h = ObjRef(obj).obj;
+    QPDFObjectHandle& h = ObjRef(obj).obj;
     if (h.isStream())
         return h.getDict();
     if (!h.isDictionary())
@@ -99,7 +99,7 @@ QPDFObjectHandle DictOf(CosObj obj)
 
 QPDFObjectHandle ArrayOf(CosObj obj)
 {
-    QPDFObjectHandle h = ObjRef(obj).obj;
+    QPDFObjectHandle& h = ObjRef(obj).obj;
     if (!h.isArray())
         Fail(ErrPdfBadObject, "not an array: " + h.unparse().substr(0, 80));
     return h;
@@ -107,7 +107,7 @@ QPDFObjectHandle ArrayOf(CosObj obj)
 
 QPDFObjectHandle StreamOf(CosObj obj)
 {
-    QPDFObjectHandle h = ObjRef(obj).obj;
+    QPDFObjectHandle& h = ObjRef(obj).obj;
     if (!h.isStream())
         Fail(ErrPdfBadObject, "not a stream: " + h.unparse().substr(0, 80));
     return h;
@@ -235,8 +235,12 @@ private:
 // stream to be written as stored skips the failed attempt: the same bytes
 // reach the file, read once a pass. qpdf answers the question from the
 // stream's dictionary alone when given no pipeline.
-void KeepStoredIfNotReencodable(QPDFObjectHandle stream)
+void KeepStoredIfNotReencodable(QPDFObjectHandle stream, QPDFObjectHandle filter, QPDFObjectHandle parms)
 {
+    // Stored without a filter, or with Flate and no parameters (most page
+    // contents), qpdf decodes it always: not worth asking.
+    if (parms.isNull() && (filter.isNull() || filter.isNameAndEquals("/FlateDecode")))
+        return;
     if (!stream.pipeStreamData(nullptr, qpdf_ef_compress, qpdf_dl_generalized, true, false))
         stream.setFilterOnWrite(false);
 }
@@ -304,7 +308,7 @@ const CosTable kCos = {
     [](CosDoc doc, bool indirect, Fixed v) -> CosObj {
         return Guarded([&] {
             auto& d = DocRef(doc);
-            return d.Wrap(indirect ? Maybe(d, true, RealObject(FromFixed(v))) : d.numbers.Real(FromFixed(v)));
+            return d.Wrap(indirect ? Maybe(d, true, RealObject(FromFixed(v))) : d.numbers.FixedReal(v));
         });
     },
     /*NewReal*/
@@ -322,7 +326,8 @@ const CosTable kCos = {
     /*NewName*/
     [](CosDoc doc, bool indirect, const char* name) -> CosObj {
         return Guarded([&] {
-            return DocRef(doc).Wrap(Maybe(*doc, indirect, QPDFObjectHandle::newName(PdfName(name))));
+            auto& d = DocRef(doc);
+            return indirect ? d.Wrap(Maybe(d, true, QPDFObjectHandle::newName(PdfName(name)))) : d.Name(PdfName(name));
         });
     },
     /*NewString*/
@@ -348,7 +353,8 @@ const CosTable kCos = {
             auto& stm = StmRef(data);
             Require(start >= 0, ErrPdfBadParameter, "negative stream offset");
             auto stream = QPDFObjectHandle::newStream(d.qpdf.get());
-            auto dict = QPDFObjectHandle::newDictionary();
+            // The new stream's own empty dictionary takes the entries.
+            auto dict = stream.getDict();
             QPDFObjectHandle attrs = Handle(attributes);
             if (attrs.isStream())
                 attrs = attrs.getDict();
@@ -356,16 +362,22 @@ const CosTable kCos = {
                 for (const auto& key : attrs.getKeys())
                     if (key != "/Length")
                         dict.replaceKey(key, attrs.getKey(key));
-            QPDFObjectHandle filter = QPDFObjectHandle::newNull();
-            QPDFObjectHandle parms = QPDFObjectHandle::newNull();
+            // Asked before taken: qpdf makes an object for a key it lacks.
+            QPDFObjectHandle filter;
+            QPDFObjectHandle parms;
             if (dataIsDecoded) {
                 dict.removeKey("/Filter");
                 dict.removeKey("/DecodeParms");
             } else {
-                filter = dict.getKey("/Filter");
-                parms = dict.getKey("/DecodeParms");
+                if (dict.hasKey("/Filter"))
+                    filter = dict.getKey("/Filter");
+                if (dict.hasKey("/DecodeParms"))
+                    parms = dict.getKey("/DecodeParms");
             }
-            stream.replaceDict(dict);
+            if (!filter.isInitialized())
+                filter = QPDFObjectHandle::newNull();
+            if (!parms.isInitialized())
+                parms = QPDFObjectHandle::newNull();
 
             bool whole = false;
             if (!stm.loaded && !stm.decoded && start == 0 && stm.pos == 0) {
@@ -375,7 +387,7 @@ const CosTable kCos = {
             if (whole && !dataIsDecoded) {
                 auto provider = std::make_shared<RawCopyProvider>(stm.sourceQpdf, stm.source);
                 stream.replaceStreamData(provider, filter, parms);
-                KeepStoredIfNotReencodable(stream);
+                KeepStoredIfNotReencodable(stream, filter, parms);
             } else {
                 stm.Load();
                 Require(static_cast<size_t>(start) <= stm.data.size(), ErrPdfBadParameter,
@@ -457,7 +469,12 @@ const CosTable kCos = {
 
     /*DictGet*/
     [](CosObj dict, const char* key) -> CosObj {
-        return Guarded([&] { return dict->doc->Wrap(DictOf(dict).getKey(PdfName(key))); });
+        return Guarded([&] {
+            // Asked before taken: qpdf makes an object for a key it lacks.
+            auto d = DictOf(dict);
+            const std::string k = PdfName(key);
+            return d.hasKey(k) ? dict->doc->Wrap(d.getKey(k)) : dict->doc->Null();
+        });
     },
     /*DictPut*/
     [](CosObj dict, const char* key, CosObj value) {
@@ -476,9 +493,8 @@ const CosTable kCos = {
     /*DictKnown*/
     [](CosObj dict, const char* key) -> bool {
         return Guarded([&] {
-            auto d = DictOf(dict);
-            const std::string k = PdfName(key);
-            return d.hasKey(k) && !d.getKey(k).isNull();
+            // qpdf's answer already leaves out a key whose value is null.
+            return DictOf(dict).hasKey(PdfName(key));
         });
     },
     /*DictLength*/
@@ -517,9 +533,10 @@ const CosTable kCos = {
             QPDF* owner = v.getOwningQPDF();
             Require(owner == nullptr || owner == array->doc->qpdf.get(), ErrPdfBadObject,
                     "an object of another document");
-            while (a.getArrayNItems() < index)
+            int count = a.getArrayNItems();
+            for (; count < index; ++count)
                 a.appendItem(QPDFObjectHandle::newNull());
-            if (index == a.getArrayNItems())
+            if (index == count)
                 a.appendItem(v);
             else
                 a.setArrayItem(index, v);

@@ -112,16 +112,26 @@ void ParseVersion(const std::string& text, int16_t* major, int16_t* minor)
         *minor = static_cast<int16_t>(mi);
 }
 
+// The box an array of four numbers gives; false for anything else.
+bool FixedRectOf(QPDFObjectHandle box, FixedRect& rect)
+{
+    double left = 0, bottom = 0, right = 0, top = 0;
+    if (!RectangleOf(box, left, bottom, right, top))
+        return false;
+    FixedRect out;
+    out.left = ToFixed(left);
+    out.right = ToFixed(right);
+    out.bottom = ToFixed(bottom);
+    out.top = ToFixed(top);
+    rect = out;
+    return true;
+}
+
 FixedRect RectFromArray(QPDFObjectHandle box, const char* what)
 {
-    if (!box.isRectangle())
-        Fail(ErrPdfBadObject, std::string("the page's ") + what + " is not a rectangle");
-    const auto r = box.getArrayAsRectangle();
     FixedRect out;
-    out.left = ToFixed(std::min(r.llx, r.urx));
-    out.right = ToFixed(std::max(r.llx, r.urx));
-    out.bottom = ToFixed(std::min(r.lly, r.ury));
-    out.top = ToFixed(std::max(r.lly, r.ury));
+    if (!FixedRectOf(box, out))
+        Fail(ErrPdfBadObject, std::string("the page's ") + what + " is not a rectangle");
     return out;
 }
 
@@ -137,8 +147,9 @@ QPDFObjectHandle ArrayFromRect(const FixedRect& box, hostsdk::NumberObjects& num
 
 FixedRect MediaBoxOf(PDPageRec& page)
 {
-    auto box = QPDFPageObjectHelper(page.obj).getAttribute("/MediaBox", false);
-    if (box.isNull()) {
+    static const std::string mediaKey = "/MediaBox";
+    QPDFObjectHandle box;
+    if (!FindPageAttribute(page.obj, mediaKey, box)) {
         // A page without one: US Letter, as other viewers assume.
         FixedRect letter;
         letter.left = 0;
@@ -541,8 +552,10 @@ const PDModelTable kModel = {
     [](PDPage page, FixedRect* box) {
         Guarded([&] {
             Require(box != nullptr, ErrPdfBadParameter, "no rectangle");
-            auto crop = QPDFPageObjectHelper(PageRef(page).obj).getAttribute("/CropBox", false);
-            *box = crop.isRectangle() ? RectFromArray(crop, "CropBox") : MediaBoxOf(*page);
+            static const std::string cropKey = "/CropBox";
+            QPDFObjectHandle crop;
+            if (!FindPageAttribute(PageRef(page).obj, cropKey, crop) || !FixedRectOf(crop, *box))
+                *box = MediaBoxOf(*page);
         });
     },
     /*PageGetBox*/
@@ -555,12 +568,17 @@ const PDModelTable kModel = {
                 *box = MediaBoxOf(p);
                 return true;
             }
-            auto value = key == "/CropBox" ? QPDFPageObjectHelper(p.obj).getAttribute(key, false)
-                                           : p.obj.getKey(key);
-            if (!value.isRectangle())
-                return false;
-            *box = RectFromArray(value, boxName);
-            return true;
+            // Only the crop box is inherited; the others are the page's own.
+            QPDFObjectHandle value;
+            if (key == "/CropBox") {
+                if (!FindPageAttribute(p.obj, key, value))
+                    return false;
+            } else {
+                if (!p.obj.hasKey(key))
+                    return false;
+                value = p.obj.getKey(key);
+            }
+            return FixedRectOf(value, *box);
         });
     },
     /*PageSetBox*/
@@ -574,10 +592,12 @@ const PDModelTable kModel = {
     /*PageGetRotate*/
     [](PDPage page) -> int32_t {
         return Guarded([&] {
-            auto r = QPDFPageObjectHelper(PageRef(page).obj).getAttribute("/Rotate", false);
-            long long deg = r.isInteger() ? r.getIntValue()
-                          : r.isReal()    ? static_cast<long long>(r.getNumericValue())
-                                          : 0;
+            static const std::string rotateKey = "/Rotate";
+            QPDFObjectHandle r;
+            long long deg = !FindPageAttribute(PageRef(page).obj, rotateKey, r) ? 0
+                          : r.isInteger()                                      ? r.getIntValue()
+                          : r.isReal() ? static_cast<long long>(r.getNumericValue())
+                                       : 0;
             // Viewers turn a page by quarter turns only; anything between
             // counts as the quarter below it.
             deg = ((deg % 360) + 360) % 360;

@@ -1,9 +1,12 @@
 #include "PdfModel.h"
 
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -61,6 +64,27 @@ CosObj CosDocRec::Wrap(QPDFObjectHandle obj)
     return &arena.back();
 }
 
+CosObj CosDocRec::Null()
+{
+    if (null == nullptr) {
+        arena.push_back(CosObjRec{this, QPDFObjectHandle::newNull()});
+        null = &arena.back();
+    }
+    return null;
+}
+
+CosObj CosDocRec::Name(const std::string& name)
+{
+    const auto found = nameObjects.find(name);
+    if (found != nameObjects.end())
+        return found->second;
+    arena.push_back(CosObjRec{this, QPDFObjectHandle::newName(name)});
+    CosObj made = &arena.back();
+    if (nameObjects.size() < NumberObjects::Limit)
+        nameObjects.emplace(name, made);
+    return made;
+}
+
 QPDFObjectHandle NumberObjects::Integer(long long value)
 {
     const auto found = integers.find(value);
@@ -85,6 +109,17 @@ QPDFObjectHandle NumberObjects::Real(double value)
     QPDFObjectHandle made = QPDFObjectHandle::newReal(digits);
     if (Size() < Limit)
         reals.emplace(std::move(digits), made);
+    return made;
+}
+
+QPDFObjectHandle NumberObjects::FixedReal(int32_t value)
+{
+    const auto found = fixedReals.find(value);
+    if (found != fixedReals.end())
+        return found->second;
+    QPDFObjectHandle made = Real(viewerpdf::FromFixed(value));
+    if (Size() < Limit)
+        fixedReals.emplace(value, made);
     return made;
 }
 
@@ -158,7 +193,73 @@ QPDFObjectHandle RealObject(double value)
 std::string PdfName(const char* name)
 {
     Require(name != nullptr && *name != 0, hostsdk::ErrPdfBadParameter, "empty PDF name");
-    return name[0] == '/' ? std::string(name) : "/" + std::string(name);
+    if (name[0] == '/')
+        return std::string(name);
+    // Built in place: every dictionary call of the plug-in passes through.
+    const size_t length = std::strlen(name);
+    std::string out(length + 1, '/');
+    std::memcpy(out.data() + 1, name, length);
+    return out;
+}
+
+bool FindPageAttribute(QPDFObjectHandle page, const std::string& key, QPDFObjectHandle& value)
+{
+    // qpdf's page helper answers the same, but makes a null object with a
+    // description for every key it looks up and does not find (a page
+    // without a crop box or a rotation: most pages), several per question,
+    // and a set for the walk up the tree. This asks whether a key is there
+    // before taking it. A form or a damaged page goes to qpdf.
+    if (!page.isDictionary()) {
+        QPDFObjectHandle found = QPDFPageObjectHelper(page).getAttribute(key, false);
+        if (found.isNull())
+            return false;
+        value = found;
+        return true;
+    }
+    if (page.hasKey(key)) {
+        value = page.getKey(key);
+        return true;
+    }
+    if (key != "/MediaBox" && key != "/CropBox" && key != "/Resources" && key != "/Rotate")
+        return false;
+    // Page trees are shallow; a parent chain that loops ends at the limit
+    // with nothing found, as it would at the first node met twice.
+    constexpr int MaxDepth = 256;
+    static const std::string parentKey = "/Parent";
+    QPDFObjectHandle node = page;
+    for (int depth = 0; depth < MaxDepth && node.hasKey(parentKey); ++depth) {
+        node = node.getKey(parentKey);
+        if (!node.isDictionary())
+            return false;
+        if (node.hasKey(key)) {
+            value = node.getKey(key);
+            return true;
+        }
+    }
+    return false;
+}
+
+QPDFObjectHandle PageAttribute(QPDFObjectHandle page, const std::string& key)
+{
+    QPDFObjectHandle value;
+    return FindPageAttribute(page, key, value) ? value : QPDFObjectHandle::newNull();
+}
+
+bool RectangleOf(QPDFObjectHandle array, double& left, double& bottom, double& right, double& top)
+{
+    // qpdf's own test and conversion read the array twice over, at several
+    // times the cost of this.
+    if (!array.isArray() || array.getArrayNItems() != 4)
+        return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i)
+        if (!array.getArrayItem(i).getValueAsNumber(v[i]))
+            return false;
+    left = std::min(v[0], v[2]);
+    right = std::max(v[0], v[2]);
+    bottom = std::min(v[1], v[3]);
+    top = std::max(v[1], v[3]);
+    return true;
 }
 
 std::string Utf16ToUtf8(const std::u16string& text)

@@ -87,11 +87,17 @@ public:
     QPDFObjectHandle Real(double value);
     // As NumberObject.
     QPDFObjectHandle Number(double value);
-    size_t Size() const { return integers.size() + reals.size(); }
+    // As Real of the fixed value in points; the object Real gives for it.
+    QPDFObjectHandle FixedReal(int32_t value);
+    size_t Size() const { return integers.size() + reals.size() + fixedReals.size(); }
 
 private:
     std::unordered_map<long long, QPDFObjectHandle> integers;
     std::unordered_map<std::string, QPDFObjectHandle> reals;
+    // Keyed by the fixed value itself: the plug-in gives every box and
+    // matrix as fixed values, and this skips writing each one as text only
+    // to find it.
+    std::unordered_map<int32_t, QPDFObjectHandle> fixedReals;
 };
 
 // The object side of a document. Object handles live in an arena owned by
@@ -112,6 +118,17 @@ struct CosDocRec {
     viewerpdf::RecentTexts<QPDFObjectHandle> contentStreams;
 
     CosObj Wrap(QPDFObjectHandle obj);
+    // One null handed out for every entry a dictionary lacks: qpdf makes a
+    // new object for each such look-up, and the arena would keep them all.
+    CosObj Null();
+    // One direct name object a name, shared as the numbers are (a name is
+    // never changed in place), up to the numbers' limit. qpdf's form, e.g.
+    // "/XObject".
+    CosObj Name(const std::string& name);
+
+private:
+    CosObj null = nullptr;
+    std::unordered_map<std::string, CosObj> nameObjects;
 };
 
 struct PDPageRec {
@@ -180,6 +197,15 @@ QPDFObjectHandle NumberObject(double value);
 QPDFObjectHandle RealObject(double value);
 // A name or key given as "TrimBox" or "/TrimBox" in qpdf's "/TrimBox" form.
 std::string PdfName(const char* name);
+// A page's entry (key in qpdf's "/MediaBox" form); a box, "/Resources" or
+// "/Rotate" the page lacks comes from its nearest ancestor that has it.
+// False, and value untouched, when none has it.
+bool FindPageAttribute(QPDFObjectHandle page, const std::string& key, QPDFObjectHandle& value);
+// As FindPageAttribute; a null when none has it.
+QPDFObjectHandle PageAttribute(QPDFObjectHandle page, const std::string& key);
+// The corners of an array of four numbers, smaller coordinates first
+// whichever corners it names; false for anything else.
+bool RectangleOf(QPDFObjectHandle array, double& left, double& bottom, double& right, double& top);
 
 std::string Utf16ToUtf8(const std::u16string& text);
 // Releases a page's content object and everything it holds (used when a

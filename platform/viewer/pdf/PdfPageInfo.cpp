@@ -2,7 +2,6 @@
 
 #include "PdfModelOps.h"
 
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,23 +28,27 @@ struct Box {
     double l = 0, b = 0, r = 612, t = 792;
 };
 
-Box BoxOf(QPDFObjectHandle box)
+// The page's crop box, else its media box, else US Letter.
+Box CropBoxOf(QPDFObjectHandle page)
 {
+    static const std::string cropKey = "/CropBox";
+    static const std::string mediaKey = "/MediaBox";
     Box out;
-    if (box.isRectangle()) {
-        auto r = box.getArrayAsRectangle();
-        out.l = std::min(r.llx, r.urx);
-        out.r = std::max(r.llx, r.urx);
-        out.b = std::min(r.lly, r.ury);
-        out.t = std::max(r.lly, r.ury);
-    }
-    return out;
+    QPDFObjectHandle box;
+    if (FindPageAttribute(page, cropKey, box) && RectangleOf(box, out.l, out.b, out.r, out.t))
+        return out;
+    if (FindPageAttribute(page, mediaKey, box) && RectangleOf(box, out.l, out.b, out.r, out.t))
+        return out;
+    return Box();
 }
 
 int QuarterTurns(QPDFObjectHandle page)
 {
-    auto r = QPDFPageObjectHelper(page).getAttribute("/Rotate", false);
-    long long deg = r.isNumber() ? static_cast<long long>(r.getNumericValue()) : 0;
+    static const std::string rotateKey = "/Rotate";
+    QPDFObjectHandle r;
+    long long deg = FindPageAttribute(page, rotateKey, r) && r.isNumber()
+                        ? static_cast<long long>(r.getNumericValue())
+                        : 0;
     deg = ((deg % 360) + 360) % 360;
     return static_cast<int>(deg / 90);
 }
@@ -85,7 +88,11 @@ public:
         if (!resources.isDictionary() || depth > 32 || !Enter(resources))
             return;
         visit(resources);
-        auto xobjects = resources.getKey("/XObject");
+        // Asked before taken: qpdf makes an object for a key it lacks.
+        static const std::string xobjectKey = "/XObject";
+        if (!resources.hasKey(xobjectKey))
+            return;
+        auto xobjects = resources.getKey(xobjectKey);
         if (!xobjects.isDictionary())
             return;
         for (const auto& key : xobjects.getKeys()) {
@@ -158,9 +165,7 @@ void PageGetDefaultMatrix(PDPage page, FixedMatrix* matrix)
     Guarded([&] {
         Require(matrix != nullptr, ErrPdfBadParameter, "no matrix");
         auto& p = PageRef(page);
-        QPDFPageObjectHelper helper(p.obj);
-        auto crop = helper.getAttribute("/CropBox", false);
-        Box c = BoxOf(crop.isRectangle() ? crop : helper.getAttribute("/MediaBox", false));
+        Box c = CropBoxOf(p.obj);
         // The page turned clockwise by its rotation, the crop box's lower-left
         // corner of the turned page at the origin.
         double a = 1, b = 0, cc = 0, d = 1, h = -c.l, v = -c.b;
@@ -189,7 +194,11 @@ void PageGetDefaultMatrix(PDPage page, FixedMatrix* matrix)
 int32_t PageGetNumAnnots(PDPage page)
 {
     return Guarded([&] {
-        auto annots = PageRef(page).obj.getKey("/Annots");
+        // Asked before taken: qpdf makes an object for a key it lacks.
+        auto& p = PageRef(page);
+        if (!p.obj.hasKey("/Annots"))
+            return 0;
+        auto annots = p.obj.getKey("/Annots");
         return annots.isArray() ? annots.getArrayNItems() : 0;
     });
 }
@@ -225,7 +234,7 @@ bool PageEnumInks(PDPage page, PDPageInkEnumProc proc, void* clientData, bool)
                         CollectSpotNames(img.getDict().getKey("/ColorSpace"), spots, seen, 0);
                 }
         };
-        walker.Walk(QPDFPageObjectHelper(p.obj).getAttribute("/Resources", false), visit);
+        walker.Walk(PageAttribute(p.obj, "/Resources"), visit);
     });
     static const struct {
         const char* name;
@@ -266,8 +275,10 @@ bool DocEnumResources(PDDoc doc, int32_t firstPage, int32_t lastPage, const char
         ResourceWalker walker;
         std::set<QPDFObjGen> given;
         for (int32_t i = firstPage; i <= lastPage; ++i) {
-            auto res = QPDFPageObjectHelper(pages[static_cast<size_t>(i)]).getAttribute("/Resources", false);
+            auto res = PageAttribute(pages[static_cast<size_t>(i)], "/Resources");
             walker.Walk(res, [&](QPDFObjectHandle r) {
+                if (!r.hasKey(cat))
+                    return;
                 auto dict = r.getKey(cat);
                 if (!dict.isDictionary())
                     return;

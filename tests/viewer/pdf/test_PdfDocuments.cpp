@@ -200,6 +200,62 @@ TEST(PdfDocuments, InheritedBoxesAndRotationsReadAsTheyApply)
     EXPECT_EQ(minor, 4);
 }
 
+// A three-level page tree: the nearest node that has a box or rotation
+// gives it, an entry that is null counts as missing, a crop box that is no
+// rectangle gives way to the media box, and only the crop box among the
+// other boxes is inherited.
+TEST(PdfDocuments, ThePageTreeNodeNearestThePageGivesWhatItLacks)
+{
+    const std::string pdf = ObjectsPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 3 /MediaBox [0 0 600 800] /Rotate 180 /CropBox [0 0 1 1] >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R 6 0 R] /Count 3 /CropBox [10 20 410 620]"
+        " /TrimBox [30 30 40 40] >>",
+        "<< /Type /Page /Parent 3 0 R /MediaBox null /Rotate null >>",
+        "<< /Type /Page /Parent 3 0 R /CropBox [105 205 5 5] /Rotate 90 >>",
+        "<< /Type /Page /Parent 3 0 R /CropBox (no box) >>",
+    });
+    struct Case {
+        int page;
+        double media[4];
+        double crop[4];
+        bool ownCrop; // PageGetBox finds a crop box
+        int rotate;
+        FixedMatrix matrix;
+    };
+    const Case cases[] = {
+        // Media box and rotation from the root past nulls of their own, the
+        // crop box from the nearer node: turned half, its far corner at 0.
+        {0, {0, 0, 600, 800}, {10, 20, 410, 620}, true, 180, pdftest::Matrix(-1, 0, 0, -1, 410, 620)},
+        // Its own crop box (corners in either order) and rotation.
+        {1, {0, 0, 600, 800}, {5, 5, 105, 205}, true, 90, pdftest::Matrix(0, -1, 1, 0, -5, 105)},
+        // A crop box that is no rectangle: the media box stands for it.
+        {2, {0, 0, 600, 800}, {0, 0, 600, 800}, false, 180, pdftest::Matrix(-1, 0, 0, -1, 600, 800)},
+    };
+    TempFolder tmp;
+    Path path(tmp.Write("tree.pdf", pdf).ToStdString());
+    DocHolder doc(Model().DocOpen(path.get(), false));
+    ASSERT_EQ(Model().DocGetNumPages(doc.get()), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        PageHolder page(Model().DocAcquirePage(doc.get(), c.page));
+        FixedRect box;
+        Model().PageGetMediaBox(page.get(), &box);
+        EXPECT_EQ(std::vector<double>({Pt(box.left), Pt(box.bottom), Pt(box.right), Pt(box.top)}),
+                  std::vector<double>(c.media, c.media + 4));
+        Model().PageGetCropBox(page.get(), &box);
+        EXPECT_EQ(std::vector<double>({Pt(box.left), Pt(box.bottom), Pt(box.right), Pt(box.top)}),
+                  std::vector<double>(c.crop, c.crop + 4));
+        EXPECT_EQ(Model().PageGetBox(page.get(), "CropBox", &box), c.ownCrop);
+        EXPECT_FALSE(Model().PageGetBox(page.get(), "TrimBox", &box)) << "a trim box is the page's own";
+        EXPECT_EQ(Model().PageGetRotate(page.get()), c.rotate);
+        FixedMatrix m;
+        Model().PageGetDefaultMatrix(page.get(), &m);
+        EXPECT_EQ(std::vector<Fixed>({m.a, m.b, m.c, m.d, m.h, m.v}),
+                  std::vector<Fixed>({c.matrix.a, c.matrix.b, c.matrix.c, c.matrix.d, c.matrix.h, c.matrix.v}));
+    }
+}
+
 TEST(PdfDocuments, DamagedFilesOpenRepairedOrFailWithAMessage)
 {
     struct Case {

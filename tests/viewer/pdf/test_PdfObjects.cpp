@@ -253,6 +253,9 @@ TEST(PdfObjects, EqualDirectNumbersShareOneObjectAndSaveInPlace)
     CosObj half = Cos().NewFixed(c, false, Fx(1.5));
     EXPECT_TRUE(same(half, Cos().NewFixed(c, false, Fx(1.5))));
     EXPECT_TRUE(same(half, Cos().NewReal(c, false, 1.5))) << "the same written text";
+    EXPECT_TRUE(same(Cos().NewReal(c, false, 2.25), Cos().NewFixed(c, false, Fx(2.25)))) << "made as a real first";
+    EXPECT_EQ(Cos().NewFixed(c, false, 1)->obj.unparse(), "0.00002") << "1/65536 to five places";
+    EXPECT_FALSE(same(Cos().NewFixed(c, false, 1), Cos().NewFixed(c, false, 2)));
     EXPECT_TRUE(same(Cos().NewInteger(c, false, 7), Cos().NewInteger(c, false, 7)));
     EXPECT_FALSE(same(Cos().NewInteger(c, false, 2), Cos().NewFixed(c, false, Fx(2)))) << "an integer is no real";
     CosObj zero = Cos().NewReal(c, false, 0.0);
@@ -311,6 +314,50 @@ TEST(PdfObjects, EqualDirectNumbersShareOneObjectAndSaveInPlace)
         EXPECT_EQ(box.right, Fx(595.5));
         EXPECT_EQ(box.top, Fx(842));
         Model().PageRelease(page);
+    }
+}
+
+// A look-up of an entry a dictionary lacks (at every page placed) adds no
+// object to the document, and a direct name asked for again is the one made
+// before; what is saved stays as it was.
+TEST(PdfObjects, MissingEntriesAndRepeatedNamesAddNoObjects)
+{
+    TempFolder tmp;
+    Doc out(Model().DocCreate());
+    CosDoc c = out.cos();
+    CosObj dict = Cos().NewDict(c, false, 1);
+    Cos().DictPut(dict, "Here", Cos().NewInteger(c, false, 3));
+    CosObj form = Cos().NewName(c, false, "Form");
+    const size_t before = c->arena.size();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(Cos().ObjGetType(Cos().DictGet(dict, "Type")), CosNull);
+        EXPECT_EQ(Cos().NewName(c, false, "/Form"), form);
+    }
+    EXPECT_LE(c->arena.size(), before + 1);
+    EXPECT_EQ(Cos().IntegerValue(Cos().DictGet(dict, "Here")), 3);
+    EXPECT_NE(Cos().NewName(c, false, "XObject"), form);
+    CosObj indirectName = Cos().NewName(c, true, "Form");
+    EXPECT_TRUE(Cos().ObjIsIndirect(indirectName));
+    EXPECT_FALSE(Cos().ObjIsIndirect(form));
+
+    // The shared name in two dictionaries, the shared null put as a value.
+    CosObj root = Cos().DocGetRoot(c);
+    for (const char* key : {"A", "B"}) {
+        CosObj d = Cos().NewDict(c, false, 2);
+        Cos().DictPut(d, "Subtype", form);
+        Cos().DictPut(d, "Gone", Cos().DictGet(dict, "Missing"));
+        Cos().DictPut(root, key, d);
+    }
+    const std::string target = tmp.FsFile("names.pdf").string();
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    Model().DocSave(out.get(), &params);
+    QPDF back;
+    back.processFile(target.c_str());
+    for (const char* key : {"/A", "/B"}) {
+        QPDFObjectHandle d = back.getRoot().getKey(key);
+        EXPECT_EQ(d.unparse(), "<< /Subtype /Form >>") << key;
     }
 }
 
