@@ -4,7 +4,6 @@
 #include "PdeModel.h"
 #include "RecentTexts.h"
 
-#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
 #include <charconv>
@@ -633,7 +632,7 @@ void WriteContentToPage(PDPageRec& page, PDEObjectRec& content)
 {
     // Keep the page's own resources (the former content needs them); ours
     // take names of their own beside them.
-    QPDFObjectHandle resources = QPDFPageObjectHelper(page.obj).getAttribute("/Resources", false);
+    QPDFObjectHandle resources = PageAttribute(page.obj, "/Resources");
     resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
     for (const auto& key : resources.getKeys()) {
         auto sub = resources.getKey(key);

@@ -6,7 +6,6 @@
 #include "AtomicFile.h"
 #include "FileBlockInput.h"
 
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
@@ -234,7 +233,7 @@ void RaiseForContent(QPDF& q, int& major, int& minor)
     for (auto page : q.getAllPages()) {
         if (page.hasKey("/Group"))
             raise(1, 4);
-        walk(QPDFPageObjectHelper(page).getAttribute("/Resources", false), 0);
+        walk(PageAttribute(page, "/Resources"), 0);
     }
 }
 
