@@ -1,42 +1,56 @@
 #include "RawBytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/stream.h>
 #include <wx/strconv.h>
 
-void RawBytes::Put32(uint32_t value)
+void RawBytes::Grow(size_t size)
 {
-    const char four[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                          static_cast<char>((value >> 16) & 0xFF), static_cast<char>((value >> 24) & 0xFF)};
-    bytes.append(four, 4);
+    // Doubling keeps a long journal's appends linear.
+    const size_t grown = std::max({capacity * 2, used + size, size_t{256}});
+    std::unique_ptr<char[]> larger(new char[grown]);
+    if (used > 0)
+        std::memcpy(larger.get(), buffer.get(), used);
+    buffer = std::move(larger);
+    capacity = grown;
 }
 
-void RawBytes::PutDouble(double value)
+void RawBytes::PutBytes(const void* data, size_t size)
 {
-    const size_t at = bytes.size();
-    bytes.resize(at + 10);
-    ExtendedDoubleBytes(value, reinterpret_cast<unsigned char*>(&bytes[at]));
+    if (size > 0)
+        std::memcpy(Room(size), data, size);
 }
 
 void RawBytes::PutString(const wxString& text)
 {
-    if (text.empty())
+    // Most texts (paths, layer and colour names) are plain ASCII, whose
+    // UTF-8 form is the characters themselves: no converted copy is made.
+    const size_t count = text.length();
+    const wxStringCharType* chars = text.wx_str();
+    size_t plain = 0;
+    while (plain < count && static_cast<unsigned long>(chars[plain]) < 0x80)
+        ++plain;
+    if (plain == count)
     {
-        Put32(0);
+        Put32(static_cast<uint32_t>(count));
+        char* at = Room(count);
+        for (size_t i = 0; i < count; ++i)
+            at[i] = static_cast<char>(chars[i]);
         return;
     }
     const wxScopedCharBuffer utf8 = text.mb_str(wxConvUTF8);
     const size_t length = utf8.length();
     Put32(static_cast<uint32_t>(length));
-    bytes.append(utf8.data(), length);
+    PutBytes(utf8.data(), length);
 }
 
 void RawBytes::WriteTo(wxOutputStream& out)
 {
-    if (!bytes.empty())
-        out.Write(bytes.data(), bytes.size());
-    bytes.clear();
+    if (used > 0)
+        out.Write(buffer.get(), used);
+    used = 0;
 }
 
 void ExtendedDoubleBytes(double value, unsigned char out[10])

@@ -2,37 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 
 #include <wx/string.h>
 
 class wxOutputStream;
-
-// The bytes the toolkit's data output stream writes with its default
-// settings (integers little-endian, doubles in the 10-byte extended form,
-// strings as a 32-bit byte count and their UTF-8 bytes), gathered in memory.
-// A record of many small fields then reaches its stream in one write: field
-// by field through the data stream, each write crossed two stream layers
-// and each double the toolkit's general conversion.
-class RawBytes
-{
-public:
-    void Put8(uint8_t value) { bytes.push_back(static_cast<char>(value)); }
-    void Put32(uint32_t value);
-    void PutDouble(double value);
-    // Converted as the data stream converts with wxConvUTF8.
-    void PutString(const wxString& text);
-
-    const std::string& Bytes() const { return bytes; }
-    bool Empty() const { return bytes.empty(); }
-    void Clear() { bytes.clear(); }
-    // Writes the gathered bytes to the stream and empties the buffer; the
-    // stream's state tells whether the write went through.
-    void WriteTo(wxOutputStream& out);
-
-private:
-    std::string bytes;
-};
 
 // The 10 bytes of the 80-bit extended form of IEEE 754, big-endian: sign and
 // 15-bit exponent, then the 64-bit significand with its explicit leading
@@ -40,3 +15,57 @@ private:
 // infinity keeps its sign with a zero significand, and a NaN becomes
 // positive infinity.
 void ExtendedDoubleBytes(double value, unsigned char out[10]);
+
+// The bytes the toolkit's data output stream writes with its default
+// settings (integers little-endian, doubles in the 10-byte extended form,
+// strings as a 32-bit byte count and their UTF-8 bytes), gathered in memory.
+// A record of many small fields then reaches its stream in one write: field
+// by field through the data stream, each write crossed two stream layers
+// and each double the toolkit's general conversion.
+//
+// The small writes are inline and grow the buffer only when it is full: a
+// record of the command journal is some sixty of them.
+class RawBytes
+{
+public:
+    void Put8(uint8_t value) { *Room(1) = static_cast<char>(value); }
+    void Put32(uint32_t value)
+    {
+        char* at = Room(4);
+        at[0] = static_cast<char>(value & 0xFF);
+        at[1] = static_cast<char>((value >> 8) & 0xFF);
+        at[2] = static_cast<char>((value >> 16) & 0xFF);
+        at[3] = static_cast<char>((value >> 24) & 0xFF);
+    }
+    void PutDouble(double value) { ExtendedDoubleBytes(value, reinterpret_cast<unsigned char*>(Room(10))); }
+    // Converted as the data stream converts with wxConvUTF8.
+    void PutString(const wxString& text);
+    void PutBytes(const void* data, size_t size);
+
+    std::string_view Bytes() const { return std::string_view(buffer.get(), used); }
+    size_t Size() const { return used; }
+    bool Empty() const { return used == 0; }
+    // Empties the buffer and keeps its memory for the next bytes.
+    void Clear() { used = 0; }
+    // Writes the gathered bytes to the stream and empties the buffer; the
+    // stream's state tells whether the write went through.
+    void WriteTo(wxOutputStream& out);
+
+private:
+    // The next size bytes, to be filled by the caller.
+    char* Room(size_t size)
+    {
+        if (capacity - used < size)
+            Grow(size);
+        char* at = buffer.get() + used;
+        used += size;
+        return at;
+    }
+    void Grow(size_t size);
+
+    // The bytes are the first `used` of the `capacity`; the rest is not
+    // initialised.
+    std::unique_ptr<char[]> buffer;
+    size_t capacity = 0;
+    size_t used = 0;
+};
