@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One "KEY=Text" line of a language file, as the table takes it.
@@ -33,6 +34,8 @@ public:
 
     // The text lines in file order; a key may occur more than once.
     const std::vector<LanguageLine>& GetLines() const { return m_lines; }
+    // The lines, moved out: the file is left without lines.
+    std::vector<LanguageLine> TakeLines() { return std::move(m_lines); }
 
     // The name of the first "[lang=Name]" line; empty when there is none.
     const wxString& GetLanguageName() const { return m_languageName; }
@@ -44,7 +47,8 @@ public:
 
 private:
     void ParseText(const std::wstring& all);
-    void ParseLine(std::wstring line);
+    // SCRATCH is the text's buffer, kept from line to line.
+    void ParseLine(std::wstring_view line, std::wstring& scratch);
 
     std::vector<LanguageLine> m_lines;
     wxString m_languageName;

@@ -102,13 +102,15 @@ bool LoadLanguageFileLocked(const wxString& path, bool inLanguage)
     LanguageFile file;
     if (!file.Load(path))
         return false;
-    for (const LanguageLine& line : file.GetLines())
+    // The texts are moved into the table rather than copied.
+    std::vector<LanguageLine> lines = file.TakeLines();
+    for (LanguageLine& line : lines)
     {
         const auto found = gKeyIndex.find(line.key);
         if (found == gKeyIndex.end())
             continue;
         TextCont& entry = gTexts[found->second];
-        entry.text = line.text;
+        entry.text.swap(line.text);
         entry.loaded = true;
         entry.inLanguage = inLanguage;
     }
