@@ -49,11 +49,17 @@ CommandQueue::~CommandQueue()
 
 void CommandQueue::SetHooks(Hooks newHooks)
 {
+    auto installed = std::make_shared<const Hooks>(std::move(newHooks));
     std::lock_guard<std::mutex> lock(hooksMutex);
-    hooks = std::move(newHooks);
+    hooks = std::move(installed);
 }
 
 CommandQueue::Hooks CommandQueue::GetHooks() const
+{
+    return *CurrentHooks();
+}
+
+std::shared_ptr<const CommandQueue::Hooks> CommandQueue::CurrentHooks() const
 {
     std::lock_guard<std::mutex> lock(hooksMutex);
     return hooks;
@@ -61,7 +67,8 @@ CommandQueue::Hooks CommandQueue::GetHooks() const
 
 void CommandQueue::BreakJobReport() const
 {
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.breakJobReport)
         h.breakJobReport();
 }
@@ -71,7 +78,8 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
 {
     if (!record)
         return;
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     const std::thread::id gui = guiThread.load();
     const bool offGuiThread = gui != std::thread::id() && std::this_thread::get_id() != gui;
     // Without a busy loop to wait in, the GUI thread waits on the condition
@@ -262,7 +270,8 @@ bool CommandQueue::IsRequestCancelled(int32_t requestor)
 {
     if (aborted.load())
     {
-        const Hooks h = GetHooks();
+        const std::shared_ptr<const Hooks> installed = CurrentHooks();
+        const Hooks& h = *installed;
         if (h.breakJobReport)
             h.breakJobReport();
         return true;
@@ -399,7 +408,8 @@ void CommandQueue::ClearPreviewBusy(CommandData& record)
 
 void CommandQueue::CancelQueuedCommands(bool shutdown)
 {
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.markInterfaceNotReady)
         h.markInterfaceNotReady();
     if (shutdown)
@@ -494,7 +504,8 @@ size_t CommandQueue::CancelPreviews(const std::function<bool(const CommandData& 
                 ++it;
         }
     }
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     for (Node& node : removed)
         if (h.previewDropped)
             h.previewDropped(*node.record);
@@ -515,7 +526,8 @@ void CommandQueue::CancelPreviewRequestsOf(int32_t windowId)
 void CommandQueue::CancelAllPreviewRequests()
 {
     CancelPreviewRequestsForFile(wxString());
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.continuePreviews)
         h.continuePreviews();
 }
@@ -594,7 +606,8 @@ void CommandQueue::WaitSynchronously(uint64_t ticket)
 
 void CommandQueue::RunGuiWait(const wxString& message)
 {
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     std::lock_guard<std::recursive_mutex> lock(guiWaitMutex);
     if (h.isBusyLoopRunning && h.isBusyLoopRunning())
         return;
@@ -611,7 +624,8 @@ void CommandQueue::ExitGuiWait()
 {
     if (mainWindowNotReady.load())
         return;
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.exitBusyLoop)
         h.exitBusyLoop();
 }
