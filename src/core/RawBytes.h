@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -13,8 +15,50 @@ class wxOutputStream;
 // 15-bit exponent, then the 64-bit significand with its explicit leading
 // bit. As the toolkit writes it: a zero of either sign is all zero bytes, an
 // infinity keeps its sign with a zero significand, and a NaN becomes
-// positive infinity.
-void ExtendedDoubleBytes(double value, unsigned char out[10]);
+// positive infinity. Inline: the command journal writes some thirty a record.
+inline void ExtendedDoubleBytes(double value, unsigned char out[10])
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    unsigned sign = 0;
+    unsigned stored = 0;
+    uint64_t significand = 0;
+    if (exponent == 0x7FF)
+    {
+        // Infinities keep their sign; a NaN of either sign is positive.
+        sign = fraction == 0 && negative ? 0x8000u : 0u;
+        stored = 0x7FFF;
+    }
+    else if (exponent != 0)
+    {
+        sign = negative ? 0x8000u : 0u;
+        stored = static_cast<unsigned>(exponent - 1023 + 16383);
+        significand = (uint64_t{1} << 63) | (fraction << 11);
+    }
+    else if (fraction != 0)
+    {
+        // A subnormal double is a normal extended number: its leading bit
+        // moves up to the explicit one, the exponent down by as much.
+        sign = negative ? 0x8000u : 0u;
+        int shift = 0;
+        while ((fraction & (uint64_t{1} << 52)) == 0)
+        {
+            fraction <<= 1;
+            ++shift;
+        }
+        stored = static_cast<unsigned>(16383 - 1022 - shift);
+        significand = fraction << 11;
+    }
+    // A zero of either sign stays all zero.
+    const unsigned head = sign | stored;
+    out[0] = static_cast<unsigned char>(head >> 8);
+    out[1] = static_cast<unsigned char>(head & 0xFF);
+    const uint64_t bigEndian = __builtin_bswap64(significand);
+    std::memcpy(out + 2, &bigEndian, sizeof bigEndian);
+}
 
 // The bytes the toolkit's data output stream writes with its default
 // settings (integers little-endian, doubles in the 10-byte extended form,
@@ -63,9 +107,13 @@ private:
     }
     void Grow(size_t size);
 
+    struct FreeBlock
+    {
+        void operator()(char* block) const { std::free(block); }
+    };
     // The bytes are the first `used` of the `capacity`; the rest is not
-    // initialised.
-    std::unique_ptr<char[]> buffer;
+    // initialised. From malloc, so that growing can be a realloc.
+    std::unique_ptr<char, FreeBlock> buffer;
     size_t capacity = 0;
     size_t used = 0;
 };
