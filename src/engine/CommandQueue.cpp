@@ -144,6 +144,17 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
 
 bool CommandQueue::IsDropped(int32_t requestor, int32_t code, bool& breakReport) const
 {
+    // The requestor's cancel is looked up once: every command of a job asks.
+    bool cancelledLooked = false;
+    bool cancelledNow = false;
+    auto isCancelled = [&] {
+        if (!cancelledLooked)
+        {
+            cancelledNow = IsCancelledRequestor(requestor);
+            cancelledLooked = true;
+        }
+        return cancelledNow;
+    };
     if (aborted.load())
     {
         // Whoever sees the abort closes the job's report; the caller does,
@@ -152,13 +163,13 @@ bool CommandQueue::IsDropped(int32_t requestor, int32_t code, bool& breakReport)
         if (!PassesCancel(code))
             return true;
     }
-    else if (IsCancelledRequestor(requestor))
+    else if (isCancelled())
     {
         if (!PassesCancel(code))
             return true;
     }
     // A stopped export lets its finish (2058) and every other code through.
-    if (IsExportStep(code) && (aborted.load() || IsCancelledRequestor(requestor) || IsExportStopped(requestor)))
+    if (IsExportStep(code) && (aborted.load() || isCancelled() || IsExportStopped(requestor)))
         return true;
     return false;
 }
