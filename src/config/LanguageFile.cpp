@@ -92,6 +92,16 @@ bool DecodeUtf8(const std::string& bytes, std::wstring& text)
 
 bool LanguageFile::Load(const wxString& path)
 {
+    return LoadWith(path, nullptr);
+}
+
+bool LanguageFile::Load(const wxString& path, const LineVisitor& visit)
+{
+    return LoadWith(path, &visit);
+}
+
+bool LanguageFile::LoadWith(const wxString& path, const LineVisitor* visit)
+{
     if (!wxFileName::FileExists(path))
         return false;
 
@@ -107,10 +117,9 @@ bool LanguageFile::Load(const wxString& path)
         return false;
 
     std::wstring text;
-    if (DecodeUtf8(bytes, text))
-        ParseText(text);
-    else
-        Parse(Decode(bytes));
+    if (!DecodeUtf8(bytes, text))
+        text = Decode(bytes).ToStdWstring();
+    ParseText(text, visit);
     return true;
 }
 
@@ -126,16 +135,17 @@ wxString LanguageFile::Decode(const std::string& bytes)
 
 void LanguageFile::Parse(const wxString& content)
 {
-    ParseText(content.ToStdWstring());
+    ParseText(content.ToStdWstring(), nullptr);
 }
 
-void LanguageFile::ParseText(const std::wstring& all)
+void LanguageFile::ParseText(const std::wstring& all, const LineVisitor* visit)
 {
     m_lines.clear();
     m_languageName.clear();
 
     // One entry a line at most: the table is not moved while it fills.
-    m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), L'\n')) + 1);
+    if (!visit)
+        m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), L'\n')) + 1);
     // The lines are looked at where they are in the content: the start reads
     // some 2,600 of them, and a copy of each line and of its parts cost
     // more than the parsing.
@@ -146,12 +156,12 @@ void LanguageFile::ParseText(const std::wstring& all)
         size_t end = all.find(L'\n', start);
         if (end == std::wstring::npos)
             end = all.size();
-        ParseLine(std::wstring_view(all.data() + start, end - start), scratch);
+        ParseLine(std::wstring_view(all.data() + start, end - start), scratch, visit);
         start = end + 1;
     }
 }
 
-void LanguageFile::ParseLine(std::wstring_view line, std::wstring& scratch)
+void LanguageFile::ParseLine(std::wstring_view line, std::wstring& scratch, const LineVisitor* visit)
 {
     // The length limit counts a carriage return, so "A\r" is as short as "A".
     if (line.size() <= 2)
@@ -207,5 +217,9 @@ void LanguageFile::ParseLine(std::wstring_view line, std::wstring& scratch)
         TrimEnd(scratch);
     }
 
-    m_lines.push_back(LanguageLine{wxString(line.data() + keyStart, keyEnd - keyStart), wxString(scratch.data(), scratch.size())});
+    const std::wstring_view key = line.substr(keyStart, keyEnd - keyStart);
+    if (visit)
+        (*visit)(key, scratch);
+    else
+        m_lines.push_back(LanguageLine{wxString(key.data(), key.size()), wxString(scratch.data(), scratch.size())});
 }

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     // there or it cannot be read; a file that decodes to nothing is read
     // fine and gives no lines.
     bool Load(const wxString& path);
+    // The same, handing each text line to VISIT (key, text, in file order)
+    // instead of keeping it: the lines are then not kept.
+    using LineVisitor = std::function<void(std::wstring_view key, std::wstring_view text)>;
+    bool Load(const wxString& path, const LineVisitor& visit);
 
     // Parses decoded file content, replacing what an earlier call read.
     void Parse(const wxString& content);
@@ -46,9 +51,11 @@ public:
     static wxString Decode(const std::string& bytes);
 
 private:
-    void ParseText(const std::wstring& all);
+    bool LoadWith(const wxString& path, const LineVisitor* visit);
+    // Keeps the lines, or hands them to VISIT when it is given.
+    void ParseText(const std::wstring& all, const LineVisitor* visit);
     // SCRATCH is the text's buffer, kept from line to line.
-    void ParseLine(std::wstring_view line, std::wstring& scratch);
+    void ParseLine(std::wstring_view line, std::wstring& scratch, const LineVisitor* visit);
 
     std::vector<LanguageLine> m_lines;
     wxString m_languageName;
