@@ -89,6 +89,12 @@ public:
     std::string_view Bytes() const { return std::string_view(buffer.get(), used); }
     size_t Size() const { return used; }
     bool Empty() const { return used == 0; }
+    // Room for at least SIZE bytes in all before the buffer has to grow.
+    void Reserve(size_t size)
+    {
+        if (size > capacity)
+            Grow(size - used);
+    }
     // Empties the buffer and keeps its memory for the next bytes.
     void Clear() { used = 0; }
     // Writes the gathered bytes to the stream and empties the buffer; the

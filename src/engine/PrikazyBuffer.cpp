@@ -23,6 +23,10 @@
 class JournalMemoryOutput : public wxOutputStream
 {
 public:
+    // A 500-page export journals about a megabyte. The room is taken
+    // up front, not touched until written, so the journal seldom moves.
+    JournalMemoryOutput() { raw.Reserve(InitialRoom); }
+
     std::string_view Bytes() const { return raw.Bytes(); }
     RawBytes& Raw() { return raw; }
 
@@ -35,6 +39,7 @@ protected:
     wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(raw.Size()); }
 
 private:
+    static constexpr size_t InitialRoom = 1 << 20;
     RawBytes raw;
 };
 

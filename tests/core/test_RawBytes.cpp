@@ -167,4 +167,11 @@ TEST(RawBytesTest, LongRunsOfWritesGrowTheBufferAndMatchTheDataStreamAfterAClear
     raw.Clear();
     writeRaw(raw, 1);
     EXPECT_EQ(raw.Bytes(), StreamBytes([&](wxDataOutputStream& out) { writeStream(out, 1); }));
+
+    // Room taken up front holds no bytes; what is written is the same.
+    RawBytes reserved;
+    reserved.Reserve(1000);
+    EXPECT_TRUE(reserved.Empty());
+    writeRaw(reserved, 0);
+    EXPECT_EQ(reserved.Bytes(), StreamBytes([&](wxDataOutputStream& out) { writeStream(out, 0); }));
 }
