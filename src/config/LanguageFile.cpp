@@ -22,20 +22,6 @@ void TrimEnd(std::wstring& s)
     s.erase(end);
 }
 
-void TrimStart(std::wstring& s)
-{
-    size_t start = 0;
-    while (start < s.size() && IsBlank(s[start]))
-        ++start;
-    s.erase(0, start);
-}
-
-void ReplaceAll(std::wstring& s, const std::wstring& from, const std::wstring& to)
-{
-    for (size_t pos = s.find(from); pos != std::wstring::npos; pos = s.find(from, pos + to.size()))
-        s.replace(pos, from.size(), to);
-}
-
 // Decodes BYTES, without a byte-order mark or with UTF-8's, as UTF-8 into
 // TEXT. False at a byte that is not part of UTF-8 (a NUL byte included), and
 // for a byte-order mark of UTF-16 or UTF-32, which leaves the file to the
@@ -48,14 +34,16 @@ bool DecodeUtf8(const std::string& bytes, std::wstring& text)
     const auto* end = p + bytes.size();
     if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         p += 3;
-    text.clear();
-    text.reserve(static_cast<size_t>(end - p));
+    // Written through a pointer into room for the longest result (every
+    // byte a character), then cut to what was decoded.
+    text.assign(static_cast<size_t>(end - p), L'\0');
+    wchar_t* out = text.data();
     while (p < end)
     {
         const unsigned lead = *p;
         if (lead != 0 && lead < 0x80)
         {
-            text.push_back(static_cast<wchar_t>(lead));
+            *out++ = static_cast<wchar_t>(lead);
             ++p;
             continue;
         }
@@ -93,15 +81,26 @@ bool DecodeUtf8(const std::string& bytes, std::wstring& text)
         // Overlong forms, surrogates and values past Unicode are not UTF-8.
         if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
             return false;
-        text.push_back(static_cast<wchar_t>(codePoint));
+        *out++ = static_cast<wchar_t>(codePoint);
         p += following + 1;
     }
+    text.resize(static_cast<size_t>(out - text.data()));
     return true;
 }
 
 } // namespace
 
 bool LanguageFile::Load(const wxString& path)
+{
+    return LoadWith(path, nullptr);
+}
+
+bool LanguageFile::Load(const wxString& path, const LineVisitor& visit)
+{
+    return LoadWith(path, &visit);
+}
+
+bool LanguageFile::LoadWith(const wxString& path, const LineVisitor* visit)
 {
     if (!wxFileName::FileExists(path))
         return false;
@@ -118,10 +117,9 @@ bool LanguageFile::Load(const wxString& path)
         return false;
 
     std::wstring text;
-    if (DecodeUtf8(bytes, text))
-        ParseText(text);
-    else
-        Parse(Decode(bytes));
+    if (!DecodeUtf8(bytes, text))
+        text = Decode(bytes).ToStdWstring();
+    ParseText(text, visit);
     return true;
 }
 
@@ -137,42 +135,47 @@ wxString LanguageFile::Decode(const std::string& bytes)
 
 void LanguageFile::Parse(const wxString& content)
 {
-    ParseText(content.ToStdWstring());
+    ParseText(content.ToStdWstring(), nullptr);
 }
 
-void LanguageFile::ParseText(const std::wstring& all)
+void LanguageFile::ParseText(const std::wstring& all, const LineVisitor* visit)
 {
     m_lines.clear();
     m_languageName.clear();
 
     // One entry a line at most: the table is not moved while it fills.
-    m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), L'\n')) + 1);
+    if (!visit)
+        m_lines.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), L'\n')) + 1);
+    // The lines are looked at where they are in the content: the start reads
+    // some 2,600 of them, and a copy of each line and of its parts cost
+    // more than the parsing.
+    std::wstring scratch;
     size_t start = 0;
     while (start <= all.size())
     {
         size_t end = all.find(L'\n', start);
         if (end == std::wstring::npos)
             end = all.size();
-        ParseLine(all.substr(start, end - start));
+        ParseLine(std::wstring_view(all.data() + start, end - start), scratch, visit);
         start = end + 1;
     }
 }
 
-void LanguageFile::ParseLine(std::wstring line)
+void LanguageFile::ParseLine(std::wstring_view line, std::wstring& scratch, const LineVisitor* visit)
 {
     // The length limit counts a carriage return, so "A\r" is as short as "A".
     if (line.size() <= 2)
         return;
     if (line.back() == L'\r')
-        line.pop_back();
+        line.remove_suffix(1);
 
     if (line.compare(0, 6, L"[lang=") == 0)
     {
         if (m_languageName.empty())
         {
             const size_t close = line.find(L']', 6);
-            m_languageName =
-                line.substr(6, close == std::wstring::npos ? std::wstring::npos : close - 6);
+            const std::wstring_view name = line.substr(6, close == std::wstring_view::npos ? std::wstring_view::npos : close - 6);
+            m_languageName = wxString(name.data(), name.size());
         }
         return;
     }
@@ -180,23 +183,43 @@ void LanguageFile::ParseLine(std::wstring line)
         return;
 
     const size_t equals = line.find(L'=');
-    if (equals == std::wstring::npos)
+    if (equals == std::wstring_view::npos)
         return;
 
-    std::wstring key = line.substr(0, equals);
-    TrimStart(key);
-    TrimEnd(key);
-    if (key.empty())
+    size_t keyStart = 0;
+    size_t keyEnd = equals;
+    while (keyStart < keyEnd && IsBlank(line[keyStart]))
+        ++keyStart;
+    while (keyEnd > keyStart && IsBlank(line[keyEnd - 1]))
+        --keyEnd;
+    if (keyStart == keyEnd)
         return;
 
-    std::wstring text = line.substr(equals + 1);
-    ReplaceAll(text, L"\\n", L"\n");
-    const size_t comment = text.find(L"//");
+    // "\n" becomes a line break, left to right; then "//" starts a comment.
+    scratch.clear();
+    const std::wstring_view rest = line.substr(equals + 1);
+    for (size_t from = 0;;)
+    {
+        const size_t escape = rest.find(L"\\n", from);
+        if (escape == std::wstring_view::npos)
+        {
+            scratch.append(rest.substr(from));
+            break;
+        }
+        scratch.append(rest.substr(from, escape - from));
+        scratch.push_back(L'\n');
+        from = escape + 2;
+    }
+    const size_t comment = scratch.find(L"//");
     if (comment != std::wstring::npos)
     {
-        text.erase(comment);
-        TrimEnd(text);
+        scratch.erase(comment);
+        TrimEnd(scratch);
     }
 
-    m_lines.push_back(LanguageLine{wxString(key), wxString(text)});
+    const std::wstring_view key = line.substr(keyStart, keyEnd - keyStart);
+    if (visit)
+        (*visit)(key, scratch);
+    else
+        m_lines.push_back(LanguageLine{wxString(key.data(), key.size()), wxString(scratch.data(), scratch.size())});
 }

@@ -2,7 +2,9 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One "KEY=Text" line of a language file, as the table takes it.
@@ -27,12 +29,18 @@ public:
     // there or it cannot be read; a file that decodes to nothing is read
     // fine and gives no lines.
     bool Load(const wxString& path);
+    // The same, handing each text line to VISIT (key, text, in file order)
+    // instead of keeping it: the lines are then not kept.
+    using LineVisitor = std::function<void(std::wstring_view key, std::wstring_view text)>;
+    bool Load(const wxString& path, const LineVisitor& visit);
 
     // Parses decoded file content, replacing what an earlier call read.
     void Parse(const wxString& content);
 
     // The text lines in file order; a key may occur more than once.
     const std::vector<LanguageLine>& GetLines() const { return m_lines; }
+    // The lines, moved out: the file is left without lines.
+    std::vector<LanguageLine> TakeLines() { return std::move(m_lines); }
 
     // The name of the first "[lang=Name]" line; empty when there is none.
     const wxString& GetLanguageName() const { return m_languageName; }
@@ -43,8 +51,11 @@ public:
     static wxString Decode(const std::string& bytes);
 
 private:
-    void ParseText(const std::wstring& all);
-    void ParseLine(std::wstring line);
+    bool LoadWith(const wxString& path, const LineVisitor* visit);
+    // Keeps the lines, or hands them to VISIT when it is given.
+    void ParseText(const std::wstring& all, const LineVisitor* visit);
+    // SCRATCH is the text's buffer, kept from line to line.
+    void ParseLine(std::wstring_view line, std::wstring& scratch, const LineVisitor* visit);
 
     std::vector<LanguageLine> m_lines;
     wxString m_languageName;

@@ -3,6 +3,7 @@
 #include <wx/datstrm.h>
 
 #include "ExportSetting.h"
+#include "RawBytes.h"
 
 namespace {
 
@@ -106,13 +107,13 @@ SheetExportSetting::SheetExportSetting(const ExportSetting& setting, bool back, 
     SheetRotation = s;
 }
 
-void SheetExportSetting::WriteRaw(wxDataOutputStream& out) const
+void SheetExportSetting::PutRaw(RawBytes& out) const
 {
-    out.Write32(Cor ? 1u : 0u);
-    out.Write32(CorAdvanced ? 1u : 0u);
+    out.Put32(Cor ? 1u : 0u);
+    out.Put32(CorAdvanced ? 1u : 0u);
     for (double d : {ShiftX, ShiftY, Rotation, ScaleX, ScaleY, SkewX, SkewY, SheetWidth, SheetHeight})
-        out.WriteDouble(d);
-    out.Write32(static_cast<wxUint32>(SheetRotation));
+        out.PutDouble(d);
+    out.Put32(static_cast<uint32_t>(SheetRotation));
 }
 
 void SheetExportSetting::ReadRaw(wxDataInputStream& in)

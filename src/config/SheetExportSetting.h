@@ -1,8 +1,8 @@
 #pragma once
 
 class ExportSetting;
+class RawBytes;
 class wxDataInputStream;
-class wxDataOutputStream;
 
 // The printer correction resolved for one side of one exported sheet, as the
 // export hands it to the PDF engine with each new sheet page. The setting's
@@ -21,7 +21,7 @@ public:
     // The journal form: two 32-bit flags, nine doubles in 80-bit extended
     // form, the sheet rotation as a 32-bit integer (the data streams' default
     // settings give exactly this layout).
-    void WriteRaw(wxDataOutputStream& out) const;
+    void PutRaw(RawBytes& out) const;
     void ReadRaw(wxDataInputStream& in);
 
     bool Cor = false;

@@ -5,12 +5,12 @@
 #include "PredvolbyData.h"
 
 #include <wx/filename.h>
-#include <wx/hashmap.h>
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,7 +50,14 @@ wxString KeyText(const char* key, std::wstring& buffer)
 std::mutex gTextLock;
 
 std::vector<TextCont> gTexts;
-std::unordered_map<wxString, int, wxStringHash, wxStringEqual> gKeyIndex;
+// Keys looked up as they stand in a language file, without a string made
+// for each line.
+struct KeyHash
+{
+    using is_transparent = void;
+    size_t operator()(std::wstring_view key) const { return std::hash<std::wstring_view>()(key); }
+};
+std::unordered_map<std::wstring, int, KeyHash, std::equal_to<>> gKeyIndex;
 std::atomic<bool> gTableBuilt{false};
 std::atomic<bool> gLanguageLoaded{false};
 wxString gTextLanguage; // guarded by gTextLock
@@ -77,7 +84,7 @@ void BuildKeyIndexLocked()
     gKeyIndex.clear();
     gKeyIndex.reserve(gTexts.size());
     for (size_t i = 0; i < gTexts.size(); ++i)
-        gKeyIndex[gTexts[i].text] = static_cast<int>(i);
+        gKeyIndex[gTexts[i].text.ToStdWstring()] = static_cast<int>(i);
 }
 
 void BuildTextTableLocked()
@@ -100,19 +107,15 @@ void EnsureTableBuilt()
 bool LoadLanguageFileLocked(const wxString& path, bool inLanguage)
 {
     LanguageFile file;
-    if (!file.Load(path))
-        return false;
-    for (const LanguageLine& line : file.GetLines())
-    {
-        const auto found = gKeyIndex.find(line.key);
+    return file.Load(path, [inLanguage](std::wstring_view key, std::wstring_view text) {
+        const auto found = gKeyIndex.find(key);
         if (found == gKeyIndex.end())
-            continue;
+            return;
         TextCont& entry = gTexts[found->second];
-        entry.text = line.text;
+        entry.text.assign(text.data(), text.size());
         entry.loaded = true;
         entry.inLanguage = inLanguage;
-    }
-    return true;
+    });
 }
 
 wxString LanguageFilePath(const wxString& folder, const wxString& code)
@@ -173,7 +176,7 @@ wxString GetTextKey(int index)
 int FindTextIndex(const wxString& key)
 {
     EnsureTableBuilt();
-    const auto found = gKeyIndex.find(key);
+    const auto found = gKeyIndex.find(std::wstring_view(key.wx_str(), key.length()));
     return found == gKeyIndex.end() ? -1 : found->second;
 }
 

@@ -712,11 +712,12 @@ void Barva::PutRaw(RawBytes& out) const
     out.PutString(name);
     out.Put32(rgbDefined ? 1 : 0);
     out.Put32(cmykDefined ? 1 : 0);
-    out.Put32(screen.IsOk() ? 1 : 0);
-    const uint32_t word = ChannelOrZero(screen, &wxColour::Red) +
-                          (ChannelOrZero(screen, &wxColour::Green) << 8) +
-                          (ChannelOrZero(screen, &wxColour::Blue) << 16) +
-                          (ChannelOrZero(screen, &wxColour::Alpha) << 24);
+    const bool screenOk = screen.IsOk();
+    out.Put32(screenOk ? 1 : 0);
+    const uint32_t word = screenOk ? static_cast<uint32_t>(screen.Red()) + (static_cast<uint32_t>(screen.Green()) << 8) +
+                                         (static_cast<uint32_t>(screen.Blue()) << 16) +
+                                         (static_cast<uint32_t>(screen.Alpha()) << 24)
+                                   : 0u;
     out.Put32(word);
 }
 

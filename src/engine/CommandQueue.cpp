@@ -49,11 +49,17 @@ CommandQueue::~CommandQueue()
 
 void CommandQueue::SetHooks(Hooks newHooks)
 {
+    auto installed = std::make_shared<const Hooks>(std::move(newHooks));
     std::lock_guard<std::mutex> lock(hooksMutex);
-    hooks = std::move(newHooks);
+    hooks = std::move(installed);
 }
 
 CommandQueue::Hooks CommandQueue::GetHooks() const
+{
+    return *CurrentHooks();
+}
+
+std::shared_ptr<const CommandQueue::Hooks> CommandQueue::CurrentHooks() const
 {
     std::lock_guard<std::mutex> lock(hooksMutex);
     return hooks;
@@ -61,7 +67,8 @@ CommandQueue::Hooks CommandQueue::GetHooks() const
 
 void CommandQueue::BreakJobReport() const
 {
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.breakJobReport)
         h.breakJobReport();
 }
@@ -71,7 +78,8 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
 {
     if (!record)
         return;
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     const std::thread::id gui = guiThread.load();
     const bool offGuiThread = gui != std::thread::id() && std::this_thread::get_id() != gui;
     // Without a busy loop to wait in, the GUI thread waits on the condition
@@ -136,6 +144,17 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
 
 bool CommandQueue::IsDropped(int32_t requestor, int32_t code, bool& breakReport) const
 {
+    // The requestor's cancel is looked up once: every command of a job asks.
+    bool cancelledLooked = false;
+    bool cancelledNow = false;
+    auto isCancelled = [&] {
+        if (!cancelledLooked)
+        {
+            cancelledNow = IsCancelledRequestor(requestor);
+            cancelledLooked = true;
+        }
+        return cancelledNow;
+    };
     if (aborted.load())
     {
         // Whoever sees the abort closes the job's report; the caller does,
@@ -144,13 +163,13 @@ bool CommandQueue::IsDropped(int32_t requestor, int32_t code, bool& breakReport)
         if (!PassesCancel(code))
             return true;
     }
-    else if (IsCancelledRequestor(requestor))
+    else if (isCancelled())
     {
         if (!PassesCancel(code))
             return true;
     }
     // A stopped export lets its finish (2058) and every other code through.
-    if (IsExportStep(code) && (aborted.load() || IsCancelledRequestor(requestor) || IsExportStopped(requestor)))
+    if (IsExportStep(code) && (aborted.load() || isCancelled() || IsExportStopped(requestor)))
         return true;
     return false;
 }
@@ -262,7 +281,8 @@ bool CommandQueue::IsRequestCancelled(int32_t requestor)
 {
     if (aborted.load())
     {
-        const Hooks h = GetHooks();
+        const std::shared_ptr<const Hooks> installed = CurrentHooks();
+        const Hooks& h = *installed;
         if (h.breakJobReport)
             h.breakJobReport();
         return true;
@@ -399,7 +419,8 @@ void CommandQueue::ClearPreviewBusy(CommandData& record)
 
 void CommandQueue::CancelQueuedCommands(bool shutdown)
 {
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.markInterfaceNotReady)
         h.markInterfaceNotReady();
     if (shutdown)
@@ -494,7 +515,8 @@ size_t CommandQueue::CancelPreviews(const std::function<bool(const CommandData& 
                 ++it;
         }
     }
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     for (Node& node : removed)
         if (h.previewDropped)
             h.previewDropped(*node.record);
@@ -515,7 +537,8 @@ void CommandQueue::CancelPreviewRequestsOf(int32_t windowId)
 void CommandQueue::CancelAllPreviewRequests()
 {
     CancelPreviewRequestsForFile(wxString());
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.continuePreviews)
         h.continuePreviews();
 }
@@ -594,7 +617,8 @@ void CommandQueue::WaitSynchronously(uint64_t ticket)
 
 void CommandQueue::RunGuiWait(const wxString& message)
 {
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     std::lock_guard<std::recursive_mutex> lock(guiWaitMutex);
     if (h.isBusyLoopRunning && h.isBusyLoopRunning())
         return;
@@ -611,7 +635,8 @@ void CommandQueue::ExitGuiWait()
 {
     if (mainWindowNotReady.load())
         return;
-    const Hooks h = GetHooks();
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    const Hooks& h = *installed;
     if (h.exitBusyLoop)
         h.exitBusyLoop();
 }

@@ -186,8 +186,13 @@ private:
     size_t CancelPreviews(const std::function<bool(const CommandData& record)>& match);
     static void ClearPreviewBusy(CommandData& record);
 
+    // The hooks installed now, shared with the senders using them: every
+    // command asks for them, and a copy of the thirteen functions each
+    // time cost more than queueing the command.
+    std::shared_ptr<const Hooks> CurrentHooks() const;
+
     mutable std::mutex hooksMutex;
-    Hooks hooks;
+    std::shared_ptr<const Hooks> hooks = std::make_shared<const Hooks>();
 
     std::mutex senderMutex;
     mutable std::mutex queueMutex;

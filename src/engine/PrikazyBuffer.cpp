@@ -18,23 +18,29 @@
 
 // The in-memory journal. A memory stream of the toolkit grows its buffer by
 // what each write needs, so the many small writes of a long export copied
-// the whole journal again and again; this one grows geometrically.
+// the whole journal again and again; this one grows geometrically. Records
+// are gathered straight into it (Raw), without a copy through the stream.
 class JournalMemoryOutput : public wxOutputStream
 {
 public:
-    const std::vector<char>& Bytes() const { return bytes; }
+    // A 500-page export journals about a megabyte. The room is taken
+    // up front, not touched until written, so the journal seldom moves.
+    JournalMemoryOutput() { raw.Reserve(InitialRoom); }
+
+    std::string_view Bytes() const { return raw.Bytes(); }
+    RawBytes& Raw() { return raw; }
 
 protected:
     size_t OnSysWrite(const void* buffer, size_t size) override
     {
-        const char* first = static_cast<const char*>(buffer);
-        bytes.insert(bytes.end(), first, first + size);
+        raw.PutBytes(buffer, size);
         return size;
     }
-    wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(bytes.size()); }
+    wxFileOffset OnSysTell() const override { return static_cast<wxFileOffset>(raw.Size()); }
 
 private:
-    std::vector<char> bytes;
+    static constexpr size_t InitialRoom = 1 << 20;
+    RawBytes raw;
 };
 
 namespace
@@ -180,7 +186,7 @@ void PrikazyBuffer::SpillCheck()
     if (!compressedOut->IsOk())
         throw std::runtime_error("journal spill failed");
     bufferedOut = std::make_unique<wxBufferedOutputStream>(*compressedOut, SpillBufferSize);
-    const std::vector<char>& bytes = memoryOut->Bytes();
+    const std::string_view bytes = memoryOut->Bytes();
     const size_t length = bytes.size();
     bufferedOut->Write(bytes.data(), length);
     bufferedOut->Sync();
@@ -213,6 +219,11 @@ void PrikazyBuffer::Append(int32_t code, const CommandData& command)
     }
 }
 
+RawBytes& PrikazyBuffer::RecordTarget()
+{
+    return out == memoryOut.get() ? memoryOut->Raw() : record;
+}
+
 void PrikazyBuffer::FlushRecord()
 {
     record.WriteTo(*out);
@@ -220,101 +231,103 @@ void PrikazyBuffer::FlushRecord()
 
 void PrikazyBuffer::WriteRecord(int32_t code, const CommandData& command)
 {
-    // The fields are gathered and reach the stream in a few writes; before
-    // every spill check the gathered part goes out, so that the check sees
-    // the stream where a field-by-field writer would have left it.
-    RawBytes& data = record;
-    PutInt(data, code);
+    // In memory the fields go straight into the journal. Once spilled they
+    // are gathered and reach the stream in a few writes; before every spill
+    // check the gathered part goes out, so that the check sees the stream
+    // where a field-by-field writer would have left it. A check may spill
+    // the journal, so the target is asked again after each.
+    RawBytes* data = &RecordTarget();
+    PutInt(*data, code);
     const uint8_t flags = (command.done ? 0x01 : 0) | (command.wait ? 0x02 : 0) | (command.syncWait ? 0x04 : 0) |
                           (command.flagA ? 0x08 : 0) | (command.flagB ? 0x10 : 0) | (command.boolA ? 0x20 : 0);
-    data.Put8(flags);
-    PutInt(data, command.tag);
-    PutInt(data, command.page);
-    data.PutString(command.path);
-    data.PutString(command.text2);
-    data.PutString(command.text3);
-    data.Put8(command.strings ? 1 : 0);
+    data->Put8(flags);
+    PutInt(*data, command.tag);
+    PutInt(*data, command.page);
+    data->PutString(command.path);
+    data->PutString(command.text2);
+    data->PutString(command.text3);
+    data->Put8(command.strings ? 1 : 0);
     if (command.strings)
     {
         for (const wxString& s : *command.strings)
         {
-            data.Put8(1);
-            data.PutString(s);
+            data->Put8(1);
+            data->PutString(s);
         }
-        data.Put8(0);
+        data->Put8(0);
     }
-    PutInt(data, command.requestor);
-    PutInt(data, command.priority);
+    PutInt(*data, command.requestor);
+    PutInt(*data, command.priority);
     for (double v : command.values)
-        data.PutDouble(v);
-    data.PutDouble(command.value4);
-    data.PutDouble(command.angle);
-    PutRect(data, command.rect1);
-    data.PutDouble(command.point.x);
-    data.PutDouble(command.point.y);
-    PutRect(data, command.rect2);
-    PutRect(data, command.rect3);
-    PutRect(data, command.rect4);
-    data.Put8(command.byteA);
-    data.Put8(command.byteB);
-    PutSmall(data, command.unit);
-    PutSmall(data, command.style);
-    PutSmall(data, command.quarterTurns);
-    PutSmall(data, command.pageBox);
-    PutSmall(data, command.intA);
-    PutInt(data, command.id);
-    PutInt(data, command.intB);
-    PutInt(data, command.intC);
-    PutInt(data, command.kind);
+        data->PutDouble(v);
+    data->PutDouble(command.value4);
+    data->PutDouble(command.angle);
+    PutRect(*data, command.rect1);
+    data->PutDouble(command.point.x);
+    data->PutDouble(command.point.y);
+    PutRect(*data, command.rect2);
+    PutRect(*data, command.rect3);
+    PutRect(*data, command.rect4);
+    data->Put8(command.byteA);
+    data->Put8(command.byteB);
+    PutSmall(*data, command.unit);
+    PutSmall(*data, command.style);
+    PutSmall(*data, command.quarterTurns);
+    PutSmall(*data, command.pageBox);
+    PutSmall(*data, command.intA);
+    PutInt(*data, command.id);
+    PutInt(*data, command.intB);
+    PutInt(*data, command.intC);
+    PutInt(*data, command.kind);
     // The drawing data: a clip chain or the runs of a text.
     if (const auto* chain = dynamic_cast<const MarkClipChain*>(command.drawData.get()))
     {
-        data.Put8(ClipChainData);
+        data->Put8(ClipChainData);
         for (const MarkClipNode& node : chain->nodes)
         {
             FlushRecord();
             SpillCheck();
-            data.Put8(1);
-            PutInt(data, node.kind);
-            PutRect(data, node.rect);
-            PutInt(data, node.flag);
-            PutInt(data, node.last);
+            data = &RecordTarget();
+            data->Put8(1);
+            PutInt(*data, node.kind);
+            PutRect(*data, node.rect);
+            PutInt(*data, node.flag);
+            PutInt(*data, node.last);
         }
-        data.Put8(0);
+        data->Put8(0);
     }
     else if (const auto* runs = dynamic_cast<const MarkTextRuns*>(command.drawData.get()))
     {
-        data.Put8(TextRunsData);
+        data->Put8(TextRunsData);
         for (size_t i = 0; i < runs->runs.GetCount(); ++i)
         {
             FlushRecord();
             SpillCheck();
-            data.Put8(1);
+            data = &RecordTarget();
+            data->Put8(1);
             // A text format writes through the data stream itself.
             FlushRecord();
             runs->runs[i].Write(*dataOut);
         }
-        data.Put8(0);
+        data->Put8(0);
     }
     else
     {
-        data.Put8(NoDrawData);
+        data->Put8(NoDrawData);
     }
     FlushRecord();
     SpillCheck();
+    data = &RecordTarget();
     for (const std::unique_ptr<Barva>* colour : {&command.colour1, &command.colour2})
     {
-        data.Put8(*colour ? 1 : 0);
+        data->Put8(*colour ? 1 : 0);
         if (*colour)
-            (*colour)->PutRaw(data);
+            (*colour)->PutRaw(*data);
     }
-    data.Put8(command.sheetSetting ? 1 : 0);
+    data->Put8(command.sheetSetting ? 1 : 0);
     if (command.sheetSetting)
-    {
-        FlushRecord();
-        command.sheetSetting->WriteRaw(*dataOut);
-    }
-    data.Put32(EndMarker);
+        command.sheetSetting->PutRaw(*data);
+    data->Put32(EndMarker);
     FlushRecord();
 }
 
@@ -328,7 +341,8 @@ bool PrikazyBuffer::Rewind()
         CloseReader();
         if (inMemory)
         {
-            readSnapshot = memoryOut->Bytes();
+            const std::string_view bytes = memoryOut->Bytes();
+            readSnapshot.assign(bytes.begin(), bytes.end());
             in = std::make_unique<wxMemoryInputStream>(readSnapshot.data(), readSnapshot.size());
         }
         else

@@ -79,7 +79,11 @@ private:
     bool OpenSpillFile();
     void CloseReader();
     void WriteRecord(int32_t code, const CommandData& command);
-    // Writes the gathered part of the record to the output.
+    // Where a record's fields go: the memory journal itself, or the
+    // gathering buffer in front of the spill file.
+    RawBytes& RecordTarget();
+    // Writes the gathered part of the record to the output (nothing while
+    // the fields go straight into memory).
     void FlushRecord();
     bool ReadRecord(CommandData& command);
     // Throws when the writer or the output stream reports an error.
@@ -102,7 +106,8 @@ private:
     wxOutputStream* out = nullptr;
     std::unique_ptr<wxOutputStream> bufferedOut;
     std::unique_ptr<wxDataOutputStream> dataOut;
-    // The record being written, gathered between writes to the output.
+    // The record being written once spilled, gathered between writes to the
+    // output.
     RawBytes record;
 
     // What a reader of the in-memory journal reads: the records as they were

@@ -122,9 +122,12 @@ const Barva& GetWhiteMarginColour()
     return white;
 }
 
-Barva MarginColour(bool whiteMargin)
+const Barva& MarginColour(bool whiteMargin)
 {
-    return whiteMargin ? GetWhiteMarginColour() : Barva(ColourKindNone);
+    // Shared and never changed, as the white margin's colour: a mark's
+    // command takes its own copy.
+    static const Barva none(ColourKindNone);
+    return whiteMargin ? GetWhiteMarginColour() : none;
 }
 
 void DrawHorizontalMarkLine(const MarkDrawContext& context, const FPoint& start, double length,

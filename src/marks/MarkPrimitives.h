@@ -58,7 +58,7 @@ struct MarkDrawContext
 // The white of the white margins, made once for the process.
 const Barva& GetWhiteMarginColour();
 // The second colour of an output command: white paper, or none.
-Barva MarginColour(bool whiteMargin);
+const Barva& MarginColour(bool whiteMargin);
 
 // A line from start to start + (length, 0). The caller of a back-side mark
 // has already moved the start by the length, so that the mirrored line

@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 
 #include "ExportSetting.h"
+#include "RawBytes.h"
 #include "SheetExportSetting.h"
 #include "TextTable.h"
 #include "test_ExportSettingFields.h"
@@ -623,15 +624,11 @@ TEST(SheetExportSettingRaw, LayoutAndRoundTrip)
     original.ShiftY = -2.5;
     original.SheetRotation = 3;
 
-    wxMemoryOutputStream mem;
-    {
-        wxDataOutputStream out(mem);
-        original.WriteRaw(out);
-    }
-    const size_t size = mem.GetSize();
+    RawBytes raw;
+    original.PutRaw(raw);
+    const size_t size = raw.Size();
     ASSERT_EQ(size, 4u + 4u + 9u * 10u + 4u);
-    std::vector<unsigned char> bytes(size);
-    mem.CopyTo(bytes.data(), size);
+    std::vector<unsigned char> bytes(raw.Bytes().begin(), raw.Bytes().end());
     const std::vector<unsigned char> head = {1, 0, 0, 0, 1, 0, 0, 0,
                                              0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0, 0,   // 1.0
                                              0xC0, 0x00, 0xA0, 0, 0, 0, 0, 0, 0, 0};  // -2.5

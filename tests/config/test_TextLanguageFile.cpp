@@ -36,6 +36,10 @@ TEST(LanguageFileParse, TakesKeyAndTextOfEachLine)
         {"nothing after =", L"KEY=", L"KEY", L""},
         {"shortest text line", L"KY=", L"KY", L""},
         {"line break", L"MSG/A=One\\nTwo", L"MSG/A", L"One\nTwo"},
+        {"two line breaks in a row", L"K1=a\\n\\nb", L"K1", L"a\n\nb"},
+        {"a backslash before a line break stays", L"K1=a\\\\nb", L"K1", L"a\\\nb"},
+        {"a backslash at the end stays", L"K1=end\\", L"K1", L"end\\"},
+        {"a line break at the start", L"K1=\\nx", L"K1", L"\nx"},
         {"line break, then a comment after a blank", L"MSG/A=One\\nTwo // note", L"MSG/A",
          L"One\nTwo"},
         {"comment cuts an address", L"WEB=see http://example.com", L"WEB", L"see http:"},
@@ -181,7 +185,7 @@ TEST(LanguageFileLoad, ReadsAnEightBitFileThatIsNotUtf8)
 // Every file reads to the lines that the general converter gives: UTF-8
 // files (the shipped English one among them) through the quick path, and
 // bytes that are not UTF-8 at the first wrong byte through the converter,
-// which takes them as 8-bit text.
+// which takes them as 8-bit text; whether the lines are kept or handed on.
 TEST(LanguageFileLoad, ReadsEveryFileAsTheGeneralConverterDoes)
 {
     std::ifstream lng(std::string(VLX_RESOURCES_DIR) + "/lng/VorlexEN.lng", std::ios::binary);
@@ -220,6 +224,21 @@ TEST(LanguageFileLoad, ReadsEveryFileAsTheGeneralConverterDoes)
             EXPECT_EQ(got[i].text, expected[i].text) << c.name << " line " << i;
         }
         EXPECT_EQ(loaded.GetLanguageName(), converted.GetLanguageName()) << c.name;
+
+        // Handed on line by line instead of kept: the same lines.
+        std::vector<LanguageLine> visited;
+        LanguageFile visiting;
+        ASSERT_TRUE(visiting.Load(folder.File("same.lng"), [&](std::wstring_view key, std::wstring_view text) {
+            visited.push_back(LanguageLine{wxString(key.data(), key.size()), wxString(text.data(), text.size())});
+        })) << c.name;
+        EXPECT_TRUE(visiting.GetLines().empty()) << c.name;
+        ASSERT_EQ(visited.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < visited.size(); ++i)
+        {
+            EXPECT_EQ(visited[i].key, expected[i].key) << c.name << " line " << i;
+            EXPECT_EQ(visited[i].text, expected[i].text) << c.name << " line " << i;
+        }
+        EXPECT_EQ(visiting.GetLanguageName(), converted.GetLanguageName()) << c.name;
     }
     // The shipped file was read whole, not compared empty.
     LanguageFile english;

@@ -131,3 +131,47 @@ TEST(RawBytesTest, WriteToEmptiesTheBufferIntoTheStream)
     raw.WriteTo(sink);
     EXPECT_EQ(sink.GetLength(), 15);
 }
+
+TEST(RawBytesTest, LongRunsOfWritesGrowTheBufferAndMatchTheDataStreamAfterAClear)
+{
+    // Writes that cross the buffer's growth several times, a text longer
+    // than the first buffer, plain and non-ASCII texts, and the same again
+    // after a clear, where the buffer's old bytes must not show through.
+    const wxString longText(wxS('p'), 700);
+    const wxString accented = wxString::FromUTF8("Sch\xc3\xb6n \xe6\xbc\xa2");
+    auto writeRaw = [&](RawBytes& raw, int round) {
+        for (int i = 0; i < 300; ++i)
+        {
+            raw.Put8(static_cast<uint8_t>(i + round));
+            raw.Put32(static_cast<uint32_t>(i * 2654435761u + round));
+            raw.PutDouble(i * 0.1 - round);
+            raw.PutString(i % 3 == 0 ? longText : i % 3 == 1 ? accented : wxString());
+        }
+    };
+    auto writeStream = [&](wxDataOutputStream& out, int round) {
+        for (int i = 0; i < 300; ++i)
+        {
+            out.Write8(static_cast<wxUint8>(i + round));
+            out.Write32(static_cast<wxUint32>(i * 2654435761u + round));
+            out.WriteDouble(i * 0.1 - round);
+            out.WriteString(i % 3 == 0 ? longText : i % 3 == 1 ? accented : wxString());
+        }
+    };
+    RawBytes raw;
+    writeRaw(raw, 0);
+    EXPECT_EQ(raw.Bytes(), StreamBytes([&](wxDataOutputStream& out) { writeStream(out, 0); }));
+    raw.Clear();
+    EXPECT_TRUE(raw.Empty());
+    raw.Put8(0xAB);
+    EXPECT_EQ(raw.Bytes(), std::string(1, '\xAB'));
+    raw.Clear();
+    writeRaw(raw, 1);
+    EXPECT_EQ(raw.Bytes(), StreamBytes([&](wxDataOutputStream& out) { writeStream(out, 1); }));
+
+    // Room taken up front holds no bytes; what is written is the same.
+    RawBytes reserved;
+    reserved.Reserve(1000);
+    EXPECT_TRUE(reserved.Empty());
+    writeRaw(reserved, 0);
+    EXPECT_EQ(reserved.Bytes(), StreamBytes([&](wxDataOutputStream& out) { writeStream(out, 0); }));
+}
