@@ -111,6 +111,16 @@ PDEPath RectPath(double x, double y, double w, double h)
     return path;
 }
 
+// Saves the document to the file and closes it.
+void SaveAndClose(PDDoc doc, const std::string& target)
+{
+    Path path(target);
+    PDDocSaveParams params;
+    params.path = path.get();
+    Model().DocSave(doc, &params);
+    Model().DocClose(doc);
+}
+
 } // namespace
 
 TEST(PdfContent, SheetWithPlacedFormsPathsImageAndLayerWritesRendersAndReadsBack)
@@ -233,11 +243,7 @@ TEST(PdfContent, SheetWithPlacedFormsPathsImageAndLayerWritesRendersAndReadsBack
         PageContent().PageReleasePDEContent(sheet, nullptr);
         Model().PageRelease(sheet);
 
-        Path path(target);
-        PDDocSaveParams params;
-        params.path = path.get();
-        Model().DocSave(out, &params);
-        Model().DocClose(out);
+        SaveAndClose(out, target);
     }
 
     const auto check = QpdfCheck(target);
@@ -350,11 +356,7 @@ TEST(PdfContent, ExistingContentStaysUnderNewElementsAndRewritesCleanly)
         PageContent().PageSetPDEContent(page, nullptr);
         PageContent().PageReleasePDEContent(page, nullptr);
         Model().PageRelease(page);
-        Path out(target);
-        PDDocSaveParams params;
-        params.path = out.get();
-        Model().DocSave(doc, &params);
-        Model().DocClose(doc);
+        SaveAndClose(doc, target);
     }
     const auto check = QpdfCheck(target);
     EXPECT_EQ(check.status, 0) << check.output;
@@ -418,11 +420,7 @@ TEST(PdfContent, SheetsOfEqualContentShareOneStreamThatARewriteLeavesAlone)
         EXPECT_EQ(Count(PageContentText(pages[3]), "120 20 60 60 re"), 1);
         for (PDPage page : pages)
             Model().PageRelease(page);
-        Path out(target);
-        PDDocSaveParams params;
-        params.path = out.get();
-        Model().DocSave(doc, &params);
-        Model().DocClose(doc);
+        SaveAndClose(doc, target);
     }
     const auto check = QpdfCheck(target);
     EXPECT_EQ(check.status, 0) << check.output;
@@ -619,11 +617,7 @@ TEST(PdfContent, TextRunsAndGlyphRunsWriteEmbeddedFontsThatExtractAsTheirText)
         EditW().ObjectRelease(cmyk);
         PageContent().PageReleasePDEContent(sheet, nullptr);
         Model().PageRelease(sheet);
-        Path path(target);
-        PDDocSaveParams params;
-        params.path = path.get();
-        Model().DocSave(out, &params);
-        Model().DocClose(out);
+        SaveAndClose(out, target);
     }
     const auto check = QpdfCheck(target);
     EXPECT_EQ(check.status, 0) << check.output;
@@ -693,11 +687,7 @@ bool WriteTextSheet(const std::string& target, const char* psName, bool multiByt
     EditW().ObjectRelease(gray);
     PageContent().PageReleasePDEContent(sheet, nullptr);
     Model().PageRelease(sheet);
-    Path path(target);
-    PDDocSaveParams params;
-    params.path = path.get();
-    Model().DocSave(out, &params);
-    Model().DocClose(out);
+    SaveAndClose(out, target);
     return true;
 }
 
