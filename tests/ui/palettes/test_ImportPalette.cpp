@@ -768,27 +768,19 @@ TEST_F(ImportPaletteTest, ARefreshMeasuresEachValueOnceAndSizesTheGridAsWithoutR
     ImportCellRenderer* cells = palette->GetCellRenderer();
     ASSERT_NE(cells, nullptr);
     ASSERT_EQ(grid->GetNumberCols(), 2);
-    const auto sizes = [grid] {
-        std::vector<int> all;
-        for (int col = 0; col < grid->GetNumberCols(); ++col)
-            all.push_back(grid->GetColSize(col));
-        for (int row = 0; row < grid->GetNumberRows(); ++row)
-            all.push_back(grid->GetRowSize(row));
-        return all;
-    };
     grid->AutoSize();
-    const std::vector<int> measuredEveryTime = sizes();
+    const std::vector<int> measuredEveryTime = ColumnWidthsAndRowHeights(grid);
     EXPECT_EQ(cells->MeasuredCount(), 0u);
 
     {
         const ImportCellRefresh refresh(cells);
         grid->AutoSize();
         EXPECT_EQ(cells->MeasuredCount(), 4u);
-        EXPECT_EQ(sizes(), measuredEveryTime);
+        EXPECT_EQ(ColumnWidthsAndRowHeights(grid), measuredEveryTime);
         // The second fit of a refresh measures nothing new.
         grid->AutoSize();
         EXPECT_EQ(cells->MeasuredCount(), 4u);
-        EXPECT_EQ(sizes(), measuredEveryTime);
+        EXPECT_EQ(ColumnWidthsAndRowHeights(grid), measuredEveryTime);
     }
     // Forgotten at the end, so a change of font is measured anew.
     EXPECT_EQ(cells->MeasuredCount(), 0u);
