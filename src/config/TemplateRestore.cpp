@@ -12,7 +12,10 @@
 #include "UFConfig.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <wx/filename.h>
 
 namespace
@@ -39,11 +42,35 @@ wxString LastDirectory(const wxString& folder)
     return dir.GetDirCount() > 0 ? dir.GetDirs().Last() : wxString();
 }
 
-void AddOnce(std::vector<wxString>& list, const wxString& item)
+// The template whose file the archive entry holds, read from its name (the
+// name TemplateEntryName gives it); -1 for any other entry.
+long TemplateIndexOfEntry(const wxString& name)
 {
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
+    wxString number;
+    long index = -1;
+    if (!name.StartsWith("TP", &number) || !number.EndsWith(".vlx", &number) ||
+        !number.ToLong(&index, 10) || index < 0 || index > INT_MAX ||
+        TemplateEntryName(static_cast<int>(index)) != name)
+        return -1;
+    return index;
 }
+
+// The distinct items in the order first met; seen makes each look one
+// step, however long the list.
+class OnceList
+{
+public:
+    void Add(const wxString& item)
+    {
+        if (m_seen.insert(item).second)
+            m_items.push_back(item);
+    }
+    const std::vector<wxString>& Items() const { return m_items; }
+
+private:
+    std::vector<wxString> m_items;
+    std::unordered_set<wxString> m_seen;
+};
 } // namespace
 
 wxString TemplateRef::GetPath() const
@@ -74,28 +101,31 @@ void ReadTemplateList(UConfig& config, std::vector<TemplateRef>& list)
         return;
     config.SetPath(TemplatesGroup);
     const std::vector<wxString> keys = EntryNames(config);
+    // The keys up to the first one without an order number, each order by
+    // its first key: the list then runs 0, 1, 2, ... until a number is
+    // missing. One look per key, however long the list.
+    std::unordered_map<long, size_t> keyOfOrder;
+    keyOfOrder.reserve(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        long number = 0;
+        if (!ParseOrder(keys[k], number))
+            break;
+        keyOfOrder.emplace(number, k);
+    }
     for (long order = 0;; ++order)
     {
-        bool found = false;
-        for (const wxString& key : keys)
-        {
-            long number = 0;
-            if (!ParseOrder(key, number))
-                return;
-            if (number != order)
-                continue;
-            TemplateRef entry;
-            if (config.ReadString(key, &entry.value))
-            {
-                entry.order = static_cast<int>(order);
-                entry.name = DecodeTemplateName(key.AfterFirst(';'));
-                list.push_back(entry);
-            }
-            found = true;
-            break;
-        }
-        if (!found)
+        const auto found = keyOfOrder.find(order);
+        if (found == keyOfOrder.end())
             return;
+        const wxString& key = keys[found->second];
+        TemplateRef entry;
+        if (config.ReadString(key, &entry.value))
+        {
+            entry.order = static_cast<int>(order);
+            entry.name = DecodeTemplateName(key.AfterFirst(';'));
+            list.push_back(entry);
+        }
     }
 }
 
@@ -156,12 +186,12 @@ bool TemplateRestore::PrepareTemplates(bool* error)
     if (m_templates.empty())
         return true;
 
-    std::vector<wxString> folders;
+    OnceList folders;
     for (const TemplateRef& entry : m_templates)
         if (!entry.GetPath().empty())
-            AddOnce(folders, FolderOf(entry.GetPath()));
+            folders.Add(FolderOf(entry.GetPath()));
     wxString message = GetText(TXT_BACKUP_TEMPLATESLOCATION);
-    InsertListIntoMessage(message, folders);
+    InsertListIntoMessage(message, folders.Items());
     wxString chosen;
     if (!AskForFolder(m_controller, chosen, wxString(), message,
                       GetText(TXT_BACKUP_SELECTLOCATIONTMPL)))
@@ -194,16 +224,12 @@ void TemplateRestore::ApplyTemplates(bool* error)
     std::vector<bool> found(m_templates.size(), false);
     for (const BackupArchiveEntry& entry : m_archive.GetEntries())
     {
-        for (size_t j = 0; j < m_templates.size(); ++j)
-        {
-            if (entry.name != TemplateEntryName(static_cast<int>(j)))
-                continue;
-            if (!ExtractEntryToFile(m_controller, m_templateFolders[j], m_templates[j].GetPath(),
-                                    entry))
-                *error = true;
-            found[j] = true;
-            break;
-        }
+        const long j = TemplateIndexOfEntry(entry.name);
+        if (j < 0 || static_cast<size_t>(j) >= m_templates.size())
+            continue;
+        if (!ExtractEntryToFile(m_controller, m_templateFolders[j], m_templates[j].GetPath(), entry))
+            *error = true;
+        found[j] = true;
     }
     wxString missing;
     for (size_t j = 0; j < m_templates.size(); ++j)
@@ -245,7 +271,7 @@ bool TemplateRestore::PrepareHotFolders(bool* error)
     if (keys.empty())
         return true;
 
-    std::vector<wxString> parents;
+    OnceList parentList;
     for (const wxString& key : keys)
     {
         wxString value;
@@ -254,8 +280,9 @@ bool TemplateRestore::PrepareHotFolders(bool* error)
         wxFileName dir = wxFileName::DirName(WithTrailingSeparator(HotFolderPathFromKey(key)));
         if (dir.GetDirCount() > 0)
             dir.RemoveLastDir();
-        AddOnce(parents, dir.GetPath());
+        parentList.Add(dir.GetPath());
     }
+    const std::vector<wxString>& parents = parentList.Items();
     wxString message = GetText(TXT_BACKUP_HOTFOLDERSLOCATION);
     InsertListIntoMessage(message, parents);
     wxString newParent;

@@ -241,6 +241,8 @@ TEST_F(TemplateStore, ReadsGroupsInOrderNumbersWhateverTheirStoredOrder)
         {"name with ;", {{"0;a;b", v}}, {"a;b"}},
         {"name with / and %", {{"0;a%2Fb%25", v}}, {"a/b%"}},
         {"no number first", {{"B", v}, {"0;A", v}}, {}},
+        {"numbers before a key without one", {{"1;B", v}, {"0;A", v}, {"x;C", v}, {"2;D", v}}, {"A", "B"}},
+        {"the first of two keys with one number", {{"0;A", v}, {"0;Z", v}, {"1;B", v}}, {"A", "B"}},
     };
     for (const Case& c : cases)
     {
