@@ -39,6 +39,10 @@ class wxWindow;
 class BufferStrany;
 class SkupArchu;
 class SourcePage;
+namespace fill_support
+{
+class NumberSlots;
+}
 struct SheetPaintArea;
 struct MarkPaletteState;
 class CPdfPage;
@@ -773,7 +777,12 @@ public:
     // the pages of a booklet and sit on positions that show the group.
     void MarkBookletPageMarks(int groupId);
     int GetPageRotationAt(int position, bool back, int fallback) const;
-    void CollectPositionsOfNumber(int sheet, int number, int groupId, bool fromEnd,
+    // Two-sided only: the back numbers of the positions whose front shows
+    // the number and holds a page on the sheet go to backs; the front
+    // numbers of those whose back shows it and holds a page go to fronts,
+    // unless backs has them. The slots of the group and direction name the
+    // positions showing each number.
+    void CollectPositionsOfNumber(int sheet, int number, const fill_support::NumberSlots& slots,
                                   std::vector<int>& fronts, std::vector<int>& backs) const;
     // Writes the buffer's head page into the positions of the number.
     void StorePagesAtNumber(int sheet, int number, int groupId, bool back, bool bufferBack,

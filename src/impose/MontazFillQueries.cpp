@@ -128,28 +128,21 @@ int Montaz::GetPageRotationAt(int position, bool back, int fallback) const
     return positions[static_cast<std::size_t>(position)].GetSideRotation(back);
 }
 
-void Montaz::CollectPositionsOfNumber(int sheet, int number, int groupId, bool fromEnd,
+void Montaz::CollectPositionsOfNumber(int sheet, int number, const NumberSlots& slots,
                                       std::vector<int>& fronts, std::vector<int>& backs) const
 {
     if (onesided)
         return;
-    for (unsigned i = 0; i < GetPositionCount(); ++i)
+    for (const unsigned i : slots.At(number, false))
+        if (sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(false))
+            backs.push_back(SideNumber(positions[i], true));
+    for (const unsigned i : slots.At(number, true))
     {
-        const Pozice& p = positions[i];
-        if (SideMatches(*this, p, false, groupId, number, fromEnd) &&
-            sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(false))
-            backs.push_back(SideNumber(p, true));
-    }
-    for (unsigned i = 0; i < GetPositionCount(); ++i)
-    {
-        const Pozice& p = positions[i];
-        if (SideMatches(*this, p, true, groupId, number, fromEnd) &&
-            sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(true))
-        {
-            const int front = SideNumber(p, false);
-            if (std::find(backs.begin(), backs.end(), front) == backs.end())
-                fronts.push_back(front);
-        }
+        if (!sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(true))
+            continue;
+        const int front = SideNumber(positions[i], false);
+        if (std::find(backs.begin(), backs.end(), front) == backs.end())
+            fronts.push_back(front);
     }
 }
 
