@@ -65,6 +65,9 @@ target_compile_definitions(vlx_qpdf INTERFACE POINTERHOLDER_TRANSITION=4)
 # wxWidgets is built on GTK 3; the control kit asks GTK directly for the font
 # resolution and adds its control style.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# The display connection under the toolkit: the plug-in and the viewer
+# handle its loss themselves.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 find_package(GTest REQUIRED)
 

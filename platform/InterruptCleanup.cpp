@@ -40,12 +40,7 @@ Slot slots[SlotCount];
 void OnInterrupt(int signal)
 {
     const int savedErrno = errno;
-    for (Slot& slot : slots)
-    {
-        int expected = Armed;
-        if (slot.state.compare_exchange_strong(expected, Removing, std::memory_order_acquire))
-            ::unlinkat(slot.folderFd, slot.path, 0);
-    }
+    RemoveRegisteredTemporaries();
     // The run ends by the signal it got, as it would have without this
     // handler: the signal, blocked while the handler runs, is delivered with
     // its default action as soon as the handler returns.
@@ -58,6 +53,21 @@ void OnInterrupt(int signal)
 }
 
 } // namespace
+
+int RemoveRegisteredTemporaries()
+{
+    int removed = 0;
+    for (Slot& slot : slots)
+    {
+        int expected = Armed;
+        if (slot.state.compare_exchange_strong(expected, Removing, std::memory_order_acquire))
+        {
+            ::unlinkat(slot.folderFd, slot.path, 0);
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 bool InstallInterruptCleanup()
 {

@@ -23,6 +23,12 @@ bool InstallInterruptCleanup();
 // long: the file is then not removed by an interruption.
 int RegisterTemporaryFile(int folderFd, const char* path);
 
+// Removes the files registered at this moment, as the handlers do, for a
+// run that is about to end some other way (its display lost); how many there
+// were. Safe in a signal handler; the slots taken are never given out again,
+// as the process is ending.
+int RemoveRegisteredTemporaries();
+
 // The file is no longer the caller's to lose (renamed into place, removed,
 // or kept on purpose). -1 is ignored.
 void UnregisterTemporaryFile(int token);

@@ -94,9 +94,15 @@ fi
 
 mkdir -p "$BUILD"
 LOG="$BUILD/run-setup.log"
+# The setup installs only what is missing, and finds nothing missing in one
+# package query on a machine that has run it before.
 bash "$ROOT/scripts/setup.sh" >"$LOG" 2>&1 || fail "the setup failed; see $LOG"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$LOG" 2>&1 ||
-  fail "the build could not be configured; see $LOG"
+# Configured once: the build step itself configures again when a CMake file
+# has changed since.
+if [ ! -f "$BUILD/CMakeCache.txt" ] || [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$LOG" 2>&1 ||
+    fail "the build could not be configured; see $LOG"
+fi
 cmake --build "$BUILD" -j "$(nproc)" --target vlxviewer vlxplugin vlxexample vlxhotfolders >"$LOG" 2>&1 ||
   fail "the build failed; see $LOG"
 
@@ -138,10 +144,13 @@ command -v Xvfb >/dev/null 2>&1 ||
 
 # Xvfb is started here rather than through xvfb-run, so that an interrupted
 # run leaves no folder of its own behind: the server goes with the script and
-# removes its lock and socket as it ends.
+# removes its lock and socket as it ends. It runs in a session of its own: a
+# Ctrl-C in the terminal reaches the viewer, which removes what it was
+# writing, and not the display under it; the display is stopped once the
+# viewer has ended.
 DISPLAY_FILE="$BUILD/run-display.$$"
 rm -f "$DISPLAY_FILE"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$DISPLAY_FILE" 2>/dev/null &
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$DISPLAY_FILE" 2>/dev/null &
 XVFB_PID=$!
 stop_display() {
   kill "$XVFB_PID" 2>/dev/null || true
@@ -149,8 +158,19 @@ stop_display() {
   rm -f "$DISPLAY_FILE"
 }
 trap stop_display EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# Bash runs these once the viewer in the foreground has ended: by then the
+# viewer has removed the temporary file of a save it was interrupted in.
+PHASE=start
+interrupted() {
+  if [ "$PHASE" = export ]; then
+    echo "run.sh: the export was interrupted; nothing was written" >&2
+  else
+    echo "run.sh: interrupted" >&2
+  fi
+  exit "$1"
+}
+trap 'interrupted 130' INT
+trap 'interrupted 143' TERM
 # The server writes its display number once it takes connections.
 for _ in $(seq 200); do
   if [ -s "$DISPLAY_FILE" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
@@ -160,6 +180,7 @@ NUMBER="$(tr -dc '0-9' <"$DISPLAY_FILE")"
 [ -n "$NUMBER" ] || fail "the virtual display (Xvfb) did not start"
 rm -f "$DISPLAY_FILE"
 set +e
+PHASE=export
 DISPLAY=":$NUMBER" "${VIEWER[@]}"
 STATUS=$?
 set -e

@@ -1,6 +1,7 @@
 #include "GuiThread.h"
 
 #include "AcroFunc.h"
+#include "DisplayLoss.h"
 #include "HostTables.h"
 #include "IdleProc.h"
 #include "JobRun.h"
@@ -128,6 +129,8 @@ uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
         ready->End("the window system cannot be started (no display?)");
         return 0;
     }
+    // After the toolkit's start, which installs its own handler.
+    InstallDisplayLossHandler();
     uint32_t result = 0;
     {
         // The toolkit's log windows stay away for the thread's whole run.

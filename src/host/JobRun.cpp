@@ -18,6 +18,7 @@
 #include "WindowSession.h"
 #include "XDataFile.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -63,6 +64,9 @@ RunState& State()
     static RunState state;
     return state;
 }
+
+// The run's active flag as a handler that may take no lock reads it.
+std::atomic<bool> runUnderWay{false};
 
 // What a report entry is to the run's lines, by its kind.
 enum class EntryRole
@@ -330,6 +334,7 @@ void OnIdle(void*)
     {
         std::lock_guard<std::mutex> lock(s.lock);
         s.active = false;
+        runUnderWay.store(false);
         result = s.result;
         job = s.jobPath;
     }
@@ -425,6 +430,7 @@ bool StartJobRun(const wxString& path, wxString& error)
             return false;
         }
         s.active = true;
+        runUnderWay.store(true);
         s.exportEnded = false;
         s.workerDone = false;
         s.stopRequested = false;
@@ -481,6 +487,12 @@ void StopJobRun()
     s.worker.join();
     std::lock_guard<std::mutex> lock(s.lock);
     s.active = false;
+    runUnderWay.store(false);
+}
+
+bool IsJobRunUnderWay()
+{
+    return runUnderWay.load();
 }
 
 JobRunResult LastJobRunResult()

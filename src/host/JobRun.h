@@ -53,6 +53,10 @@ struct JobRunResult
 };
 JobRunResult LastJobRunResult();
 
+// Whether a job run has started and not yet been reported; takes no lock,
+// for a handler that runs while the process ends.
+bool IsJobRunUnderWay();
+
 // The output path a job run hands to the export: the job's folder and name
 // with ".pdf" in place of its extension.
 wxString JobRunOutputPath(const wxString& jobPath);

@@ -45,8 +45,11 @@
 // usage error, a file that could not be opened or a shown document that
 // could not be saved, 3 when the wait for a handed-over file ran out.
 // Without --keep-running, Ctrl-C and SIGTERM end the run at once, killed by
-// that signal, after removing the temporary file of a save in progress.
+// that signal, after removing the temporary file of a save in progress. A
+// display that closes under the plug-in's interface ends the run with
+// status 1 and the plug-in's one line, after removing the same files.
 
+#include "DisplayLoss.h"
 #include "InterruptCleanup.h"
 #include "ProcessSetup.h"
 #include "RunMeasure.h"
@@ -204,6 +207,8 @@ int main(int argc, char** argv)
     }
     else
     {
+        // The plug-in's interface has opened the display by now.
+        vlxviewer::CleanUpOnDisplayLoss();
         bool handedOver = false;
         measure.StartJob();
         for (const std::string& item : choose)
