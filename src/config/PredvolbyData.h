@@ -54,7 +54,8 @@ public:
 
     // Position-size presets, kept in "/Positions": at most 100, added in name
     // order, loaded in the store's order. LoadPositions replaces the list by
-    // the stored entries, dropping those without a name or a readable height;
+    // the stored entries, dropping those without a name or a readable height
+    // and the damaged ones (a length beyond what a number holds, in any unit);
     // SavePositions rewrites the whole group and is true when every write
     // succeeded.
     void LoadPositions(UFConfig& reader);
@@ -62,9 +63,10 @@ public:
     int GetPosPresetCount() const;
     // A copy; an empty preset for an index outside the list.
     PosPreset GetPosPreset(int index) const;
-    // Inserts after every preset whose name is not greater; nothing when the
-    // list is full.
-    void AddPosPreset(const PosPreset& preset);
+    // Inserts after every preset whose name is not greater. False, with
+    // nothing added, when the list is full or a length of the preset would
+    // overflow in some unit (it could never be stored).
+    bool AddPosPreset(const PosPreset& preset);
     void ClearPosPresets();
     // Converts every preset from Units to the new unit, renames those that
     // carried their automatic name, and makes the new unit the record's Units.

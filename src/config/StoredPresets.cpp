@@ -60,8 +60,8 @@ locale_t CNumericLocale()
 }
 
 // The number at the start of text: the value and how many characters it took
-// (0 when none or on a range error).
-size_t ReadLeadingDouble(const wxString& text, double& value)
+// (0 when none or on a range error, which sets outOfRange).
+size_t ReadLeadingDouble(const wxString& text, double& value, bool* outOfRange = nullptr)
 {
     const wxWCharBuffer wide = text.wc_str();
     const wchar_t* start = wide.data();
@@ -77,8 +77,15 @@ size_t ReadLeadingDouble(const wxString& text, double& value)
         LocaleLock lock;
         number = std::wcstod(start, &end);
     }
-    if (end == start || errno == ERANGE || !std::isfinite(number))
+    if (end == start)
         return 0;
+    if (errno == ERANGE || !std::isfinite(number))
+    {
+        // Infinity, not a number and an overflow are damage.
+        if (outOfRange && (!std::isfinite(number) || std::fabs(number) > 1.0))
+            *outOfRange = true;
+        return 0;
+    }
     value = number;
     return static_cast<size_t>(end - start);
 }
@@ -133,9 +140,14 @@ bool ReadPreset(const wxString& entryName, const wxString& text, PosPreset& out)
     const int comma = text.Find(wxS(','));
     if (comma == wxNOT_FOUND)
         return false;
+    // A width that is no number reads as 0, as it always has; one beyond
+    // what a number holds marks the entry damaged.
     double width = 0.0;
-    if (ReadLeadingDouble(text.Left(static_cast<size_t>(comma)), width) == 0)
+    bool outOfRange = false;
+    if (ReadLeadingDouble(text.Left(static_cast<size_t>(comma)), width, &outOfRange) == 0)
         width = 0.0;
+    if (outOfRange)
+        return false;
 
     wxString heightText = text.Mid(static_cast<size_t>(comma) + 1);
     const int nextComma = heightText.Find(wxS(','));
@@ -178,7 +190,8 @@ void PredvolbyData::LoadPositions(UFConfig& reader)
         if (!reader.ReadString(entryName, &text))
             continue;
         PosPreset preset;
-        if (PosPresets.size() < MaxPosPresets && ReadPreset(entryName, text, preset))
+        if (PosPresets.size() < MaxPosPresets && ReadPreset(entryName, text, preset) &&
+            IsFiniteLength(preset.width, Units) && IsFiniteLength(preset.height, Units))
             PosPresets.push_back(preset);
     }
 }
@@ -216,16 +229,18 @@ PosPreset PredvolbyData::GetPosPreset(int index) const
     return PosPresets[static_cast<size_t>(index)];
 }
 
-void PredvolbyData::AddPosPreset(const PosPreset& preset)
+bool PredvolbyData::AddPosPreset(const PosPreset& preset)
 {
     PrefsGuard lock(PreferencesLock());
-    if (PosPresets.size() >= MaxPosPresets)
-        return;
+    if (PosPresets.size() >= MaxPosPresets || !IsFiniteLength(preset.width, Units) ||
+        !IsFiniteLength(preset.height, Units))
+        return false;
     const std::u16string name = Utf16(preset.name);
     auto at = PosPresets.begin();
     while (at != PosPresets.end() && !(Utf16(at->name) > name))
         ++at;
     PosPresets.insert(at, preset);
+    return true;
 }
 
 void PredvolbyData::ClearPosPresets()

@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include <locale.h>
+#include <stdlib.h>
 
 namespace
 {
@@ -411,6 +417,31 @@ bool ParseDouble(wxString text, double* value)
         return true;
     }
     return false;
+}
+
+bool IsOutOfRangeNumber(const wxString& text)
+{
+    wxString trimmed = text;
+    trimmed.Trim(true).Trim(false);
+    trimmed.Replace(",", ".");
+    const std::string bytes = trimmed.utf8_string();
+    if (bytes.empty())
+        return false;
+    // In the C locale, as the stored numbers are written.
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    char* end = nullptr;
+    errno = 0;
+    const double value = c ? strtod_l(bytes.c_str(), &end, c) : std::strtod(bytes.c_str(), &end);
+    if (end == bytes.c_str() || *end != '\0')
+        return false;
+    // An underflow to 0 is a fine length.
+    return !std::isfinite(value) || (errno == ERANGE && std::fabs(value) > 1.0);
+}
+
+bool IsFiniteLength(double value, int unit)
+{
+    // A length is largest as a number in points (72 to the inch).
+    return std::isfinite(value) && std::isfinite(ConvertUnit(value, unit, UnitPoint));
 }
 
 std::string ToEvaluatorText(const wxString& text)

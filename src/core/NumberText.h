@@ -34,6 +34,15 @@ wxString FormatDoubleAll(const double& value);
 // True with the value, or false with value = 0.
 bool ParseDouble(wxString text, double* value);
 
+// Whether the text is a number the double type cannot hold: infinity, not
+// a number, or one beyond its range ("inf", "nan", "1e999"). Such a stored
+// value is damage, not a length of 0.
+bool IsOutOfRangeNumber(const wxString& text);
+
+// Whether a length in the unit (a LengthUnit code) stays a finite number in
+// every unit it may be shown or stored in.
+bool IsFiniteLength(double value, int unit);
+
 // Evaluates what a user typed into a length field, as an expression in
 // `unit` (a LengthUnit code; for unit 8 "%" signs are ignored). On success
 // the text is replaced by the value written with ten decimals. Fails when the

@@ -9,6 +9,8 @@
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -102,7 +104,13 @@ TEST_F(PositionPresets, EntriesWithoutNameOrHeightAreDropped)
         {"5:Label", "100,1e999", false, "", 0, 0},
         {"5:Label", "100x,50", true, "Label", 100, 50},
         {"5:Label", "x,50", true, "Label", 0, 50},
-        {"5:Label", "1e999,50", true, "Label", 0, 50},
+        // A width beyond what a number holds is damage, not a width of 0.
+        {"5:Label", "1e999,50", false, "", 0, 0},
+        {"5:Label", "inf,50", false, "", 0, 0},
+        {"5:Label", "-nan,50", false, "", 0, 0},
+        {"5:Label", "50,inf", false, "", 0, 0},
+        // Held as a number, but beyond one in points.
+        {"5:Label", "1e308,50", false, "", 0, 0},
         {"5:Label", "12.5,7.25,ignored", true, "Label", 12.5, 7.25},
         {"5:A:B", "1,2", true, "A:B", 1, 2},
         {"Label", "1,2", false, "", 0, 0},
@@ -182,6 +190,25 @@ TEST_F(PositionPresets, AddKeepsNameOrderByCodeUnits)
     prefs.AddPosPreset(PosPreset(1, 1, wxString::FromUTF8("\xEF\xBC\xA1")));
     prefs.AddPosPreset(PosPreset(2, 2, wxString::FromUTF8("\xF0\x9F\x93\x84")));
     EXPECT_EQ(prefs.GetPosPreset(0).width, 2);
+}
+
+// A size that fits a number in millimetres but not in points (a position of
+// a damaged job) is refused as it is added: kept, it would overflow when the
+// unit changes, be written as "inf" and come back as 0.
+TEST_F(PositionPresets, ASizeThatWouldOverflowInSomeUnitIsRefused)
+{
+    PredvolbyData prefs;
+    prefs.Units = 1;
+    EXPECT_FALSE(prefs.AddPosPreset(PosPreset(1e308, 10, "huge")));
+    EXPECT_FALSE(prefs.AddPosPreset(PosPreset(10, std::numeric_limits<double>::infinity(), "endless")));
+    EXPECT_TRUE(prefs.AddPosPreset(PosPreset(1e11, 10, "large")));
+    prefs.ConvertPosPresetUnits(5);
+    EXPECT_TRUE(SavePositions(prefs));
+    PredvolbyData again;
+    again.Units = 5;
+    LoadPositions(again);
+    ASSERT_EQ(Names(again), std::vector<wxString>{"large"});
+    EXPECT_NEAR(again.GetPosPreset(0).width, 1e11 * 72 / 25.4, 1);
 }
 
 TEST_F(PositionPresets, ListHoldsAtMostAHundred)

@@ -19,6 +19,7 @@
 #include "wxInfo.h"
 #include "wxVHelpController.h"
 
+#include <memory>
 #include <mutex>
 
 #include <wx/button.h>
@@ -284,7 +285,12 @@ void wxPageSizes::LoadList()
         std::vector<std::pair<wxString, wxString>> entries;
         LoadSizePresetList(group, userDataPath, entries);
         for (const auto& entry : entries)
-            list->Append(entry.first, new DataComboSize(entry.second, unit));
+        {
+            auto preset = std::make_unique<DataComboSize>(entry.second, unit);
+            // A damaged preset is left out, as a damaged entry of any list is.
+            if (!preset->damaged)
+                list->Append(entry.first, preset.release());
+        }
     }
     if (list->IsEmpty())
         return;

@@ -92,6 +92,9 @@ private:
     void CommitNameFor(wxWindow* taking);
     int Ask(int buttons, const char* textKey, const char* titleKey);
     bool HasValue(const SpinText* field) const;
+    // The first field whose length would overflow in some unit; null when
+    // none does.
+    SpinText* FieldBeyondRange() const;
     void MarkField(wxWindow* window);
     // Selects the entry, remembers it and refills the form.
     void SelectEntry(int index);

@@ -6,6 +6,8 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "FRect.h"
+#include "LengthUnit.h"
+#include "NumberText.h"
 #include "Montaz.h"
 #include "PosPreset.h"
 #include "PredvolbyData.h"
@@ -71,6 +73,16 @@ void wxPageSizes::MarkField(wxWindow* window)
     window->Refresh();
 }
 
+SpinText* wxPageSizes::FieldBeyondRange() const
+{
+    // A length the store could not hold in every unit: it would be written
+    // as "inf" and read back as something else.
+    for (SpinText* field : {widthField, heightField, margins[0], margins[1], margins[2], margins[3], plateX, plateY})
+        if (HasValue(field) && !IsFiniteLength(field->GetValue(), field->GetUnit()))
+            return field;
+    return nullptr;
+}
+
 bool wxPageSizes::ValidateEntry()
 {
     if (list->IsEmpty())
@@ -78,6 +90,11 @@ bool wxPageSizes::ValidateEntry()
     if (Trimmed(nameField->GetValue(), false).empty())
     {
         MarkField(nameField);
+        return false;
+    }
+    if (SpinText* field = FieldBeyondRange())
+    {
+        MarkField(field);
         return false;
     }
     if (mode == PositionSizes)
@@ -101,7 +118,7 @@ bool wxPageSizes::CanConfirm() const
 {
     if (list->IsEmpty())
         return true;
-    if (Trimmed(nameField->GetValue(), false).empty())
+    if (Trimmed(nameField->GetValue(), false).empty() || FieldBeyondRange())
         return false;
     if (mode == PositionSizes)
         return true;
@@ -161,6 +178,12 @@ void wxPageSizes::ApplyForm(int index)
     DataComboSize* record = RecordAt(index);
     if (!record)
         return;
+    // Refused as it is entered, before the record takes it.
+    if (SpinText* field = FieldBeyondRange())
+    {
+        MarkField(field);
+        return;
+    }
     if (mode == PositionSizes)
     {
         if (HasValue(widthField) && HasValue(heightField) &&

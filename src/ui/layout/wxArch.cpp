@@ -22,6 +22,7 @@
 #include "wxZarovnani.h"
 
 #include <cmath>
+#include <memory>
 
 #include <wx/cshelp.h>
 #include <wx/filename.h>
@@ -737,7 +738,10 @@ void wxArch::ClearCombo()
 
 void wxArch::AddPreset(const wxString& name, const wxString& text)
 {
-    presetCombo->Append(name, new DataComboSize(text, unit != 0 ? unit : UnitMillimetre));
+    auto preset = std::make_unique<DataComboSize>(text, unit != 0 ? unit : UnitMillimetre);
+    // A damaged preset is left out, as a damaged entry of any list is.
+    if (!preset->damaged)
+        presetCombo->Append(name, preset.release());
 }
 
 void wxArch::LoadPresets()

@@ -33,11 +33,14 @@ bool ParseIntField(const wxString& field, int& out)
     return true;
 }
 
-double ParseLengthField(const wxString& field)
+double ParseLengthField(const wxString& field, bool& damaged)
 {
     double value = 0;
     if (!ParseDouble(field, &value))
+    {
+        damaged = damaged || IsOutOfRangeNumber(field);
         return 0;
+    }
     return value;
 }
 
@@ -175,20 +178,22 @@ DataComboSize::DataComboSize(const wxString& text, int requestedUnit) : DataComb
         rest = rest.Find(',') == wxNOT_FOUND ? wxString() : rest.AfterFirst(',');
         return field;
     };
-    width = ParseLengthField(next());
-    height = ParseLengthField(next());
+    width = ParseLengthField(next(), damaged);
+    height = ParseLengthField(next(), damaged);
     if (!ParseIntField(next(), unit))
         unit = UnitMillimetre;
     int flag = 0;
     readOnly = ParseIntField(next(), flag) && flag != 0;
     for (double& margin : margins)
-        margin = ParseLengthField(next());
+        margin = ParseLengthField(next(), damaged);
     if (!ParseIntField(next(), rotation))
         rotation = 2;
     flag = 0;
     option = ParseIntField(next(), flag) && flag != 0;
-    plateDistX = ParseLengthField(next());
-    plateDistY = ParseLengthField(next());
+    plateDistX = ParseLengthField(next(), damaged);
+    plateDistY = ParseLengthField(next(), damaged);
+    for (const double length : {width, height, margins[0], margins[1], margins[2], margins[3], plateDistX, plateDistY})
+        damaged = damaged || !IsFiniteLength(length, unit);
     if (requestedUnit != 0)
         ConvertTo(requestedUnit);
     else

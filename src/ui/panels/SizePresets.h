@@ -25,7 +25,10 @@ public:
     DataComboSize(double width, double height, int unit);
     // Read from the preset text; the lengths are converted into unit (0
     // keeps them and their unit as stored). Missing or bad fields take
-    // their defaults: lengths 0, unit millimetres, rotation 2, flags off.
+    // their defaults: lengths 0, unit millimetres, rotation 2, flags off. A
+    // length beyond what a number holds ("inf", "1e999"), or one that would
+    // overflow in some unit, marks the preset damaged: the lists leave it
+    // out.
     DataComboSize(const wxString& text, int unit);
     ~DataComboSize() override = default;
 
@@ -43,6 +46,7 @@ public:
     bool option = false;
     double plateDistX = 0;
     double plateDistY = 0;
+    bool damaged = false;
 };
 
 // The preset text of a record (13 fields, the last reserved as 0).

@@ -324,6 +324,28 @@ TEST_F(PageSizesTest, WidthAgainstTheMargins)
     EXPECT_TRUE(messages.empty());
 }
 
+// A length the store could not hold in every unit is refused as it is
+// entered (the record keeps its old value, the field is marked), and a
+// stored one beyond what a number holds leaves its entry out of the list.
+TEST_F(PageSizesTest, ALengthThatWouldOverflowIsRefusedAndADamagedOneIsLeftOut)
+{
+    WriteFile(wxString("[Page Sizes]\nA=100.,200.,1,0,0.,0.,0.,0.,2,0,0.,0.,0\n"
+                       "Broken=inf,200.,1,0,0.,0.,0.,0.,2,0,0.,0.,0\n"
+                       "Huge=1e999,200.,1,0,0.,0.,0.,0.,2,0,0.,0.,0\n"));
+    Open(wxPageSizes::SheetSizes);
+    EXPECT_EQ(Names(), std::vector<wxString>{"A"});
+    Button(7532);
+    // In millimetres, and beyond a number once in points.
+    Number(7522, 1e308);
+    EXPECT_DOUBLE_EQ(dialog->RecordAt(0)->width, 100);
+    EXPECT_FALSE(dialog->CanConfirm());
+    EXPECT_FALSE(dialog->ValidateEntry());
+    EXPECT_EQ(Field(7522).GetTextBackground(), wxColour(255, 150, 150));
+    Number(7522, 120);
+    EXPECT_DOUBLE_EQ(dialog->RecordAt(0)->width, 120);
+    EXPECT_TRUE(dialog->ValidateEntry());
+}
+
 TEST_F(PageSizesTest, MarginBoxesFollowTheMargins)
 {
     struct Case

@@ -58,6 +58,31 @@ TEST(SizePresetText, ReadsFieldsWithTheirDefaults)
     }
 }
 
+// A stored length beyond what a number holds is damage (the lists leave
+// the preset out), as is one that would overflow in the unit asked for;
+// any other bad field still takes its default.
+TEST(SizePresetText, ALengthBeyondANumberMarksThePresetDamaged)
+{
+    const struct
+    {
+        const char* text;
+        int unit;
+        bool damaged;
+    } cases[] = {
+        {"210.,297.,1,0,0.,0.,0.,0.,2,0,0.,0.,0", 1, false},
+        {"inf,297.,1", 1, true},
+        {"210.,-inf,1", 1, true},
+        {"210.,297.,1,0,nan", 1, true},
+        {"210.,297.,1,0,0,0,0,0,2,0,1e999", 1, true},
+        {"1e308,297.,1", 5, true}, // millimetres, into points
+        {"1e308,297.,1", 0, true},
+        {"abc,,1", 1, false},
+        {"1e-999,297.,1", 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DataComboSize(wxString(c.text), c.unit).damaged, c.damaged) << c.text;
+}
+
 TEST(SizePresetText, WritesThirteenFields)
 {
     EXPECT_EQ(FormatSizePreset(DataComboSize(210, 297, 1)), "210.,297.,1,0,0.,0.,0.,0.,2,0,0.,0.,0");
