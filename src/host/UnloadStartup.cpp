@@ -32,9 +32,11 @@ void StopLinkedFileCheck()
 
 void StopTemplateCheckersAndWait()
 {
-    // The checkers are detached: the unload must not leave one running.
+    // Each checker is joined by its list, which goes with the main window
+    // later in the unload; one still reading a template when this wait runs
+    // out is told, as the window's own thread stop tells of its threads.
     if (!StopTemplateCheckers(std::chrono::seconds(GuiWaitSeconds), true))
-        wxLogDebug("A template checker was still running at the unload");
+        wxLogWarning("A template checker was still running when the plug-in unloaded.");
 }
 
 void ReleaseFonts(AcroFunc* engine)

@@ -3,6 +3,7 @@
 #include "TemplateCheckers.h"
 
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include <wx/filename.h>
@@ -21,17 +22,35 @@ TemplThread::TemplThread(TemplCheckOwner* owner, const wxString& programFolder,
     TemplatesStop = false;
 }
 
+TemplThread::~TemplThread()
+{
+    Stop();
+    Join();
+}
+
 void TemplThread::Run()
 {
-    std::shared_ptr<TemplThread> self = shared_from_this();
+    if (m_thread.joinable())
+        return;
     TemplateCheckerStarted();
-    std::thread([self]() mutable {
-        self->Entry();
-        // Let go of the checker before counting out, so that nothing of it
-        // runs once the unload sees no checker.
-        self.reset();
+    try
+    {
+        m_thread = std::thread([this] {
+            Entry();
+            TemplateCheckerEnded();
+        });
+    }
+    catch (const std::system_error&)
+    {
         TemplateCheckerEnded();
-    }).detach();
+    }
+}
+
+void TemplThread::Join()
+{
+    // The thread itself cannot wait for its own end; its owner does.
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
 }
 
 bool TemplThread::IsStopping() const

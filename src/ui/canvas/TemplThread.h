@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -46,20 +47,25 @@ struct TemplCheckSource
 // files by time and size, reloads a changed file, and hands entries whose
 // summary changed back to the list. It never touches a window.
 //
-// The list keeps the checker through a shared pointer and so does the
-// thread, so a request after the thread ended reaches a live object. Locks:
+// The checker owns its thread: Stop asks it to end, Join waits for it, and
+// the destructor does both, so the thread never outlives the checker. Locks:
 // the checker's own lock first, then any of the list's; the queue lock
-// alone.
-class TemplThread : public std::enable_shared_from_this<TemplThread>
+// alone. The list must not hold a lock the checker's calls take while it
+// joins.
+class TemplThread
 {
 public:
     TemplThread(TemplCheckOwner* owner, const wxString& programFolder,
                 TemplCheckSource source = TemplCheckSource::Default());
     TemplThread(const TemplThread&) = delete;
     TemplThread& operator=(const TemplThread&) = delete;
+    ~TemplThread();
 
-    // Starts the detached thread that runs Entry.
+    // Starts the thread that runs Entry; nothing when it runs already.
     void Run();
+    // Waits until the thread has ended (after Stop, or after the templates'
+    // stop flag); at once when it never ran.
+    void Join();
     // The thread body: passes until the checker is stopped or loses its
     // owner, sleeping between passes on the templates condition.
     void Entry();
@@ -73,7 +79,8 @@ public:
     // The list's restart after it published its entries: the queue is
     // emptied and the snapshot copied again. Wakes the thread when asked.
     void RequestReload(bool clearQueue, bool wake);
-    // The list goes away: nothing more is posted to it; the thread ends.
+    // The list goes away: nothing more is posted to it; the thread ends
+    // (Join waits for that).
     void Stop();
 
     bool IsStopping() const;
@@ -97,4 +104,5 @@ private:
     TemplContArray m_snapshot; // the thread's own
     std::mutex m_queueLock;
     wxArrayString m_queue;
+    std::thread m_thread;
 };

@@ -135,12 +135,17 @@ wxTemplScroll::wxTemplScroll(wxWindow* parent, wxTemplates* palette, CProstredi*
 
 wxTemplScroll::~wxTemplScroll()
 {
+    std::shared_ptr<TemplThread> checker;
     {
         std::lock_guard<std::recursive_mutex> lock(m_threadLock);
         if (m_checker)
             m_checker->Stop();
-        m_checker.reset();
+        checker = std::move(m_checker);
     }
+    // Outside the lock: the checker's last pass may still post to this
+    // list, which takes locks of its own, never this one.
+    if (checker)
+        checker->Join();
     for (zpozdeni* timer : {m_autoScrollTimer, m_dragTickTimer})
     {
         timer->Stop();

@@ -36,5 +36,5 @@ void StopTemplateThreadAndWait()
     if (installed.waitOutOfCriticalStep)
         installed.waitOutOfCriticalStep();
     else if (!StopTemplateCheckers(CheckerWait, false))
-        wxLogDebug("A template check was still running when the main window closed");
+        wxLogWarning("A template check was still running when the main window closed.");
 }

@@ -273,6 +273,36 @@ TEST_F(CheckerThread, StopDuringALoadEndsAfterTheLoadWithoutAPost)
     EXPECT_EQ(files.loads["/t/a.vlx"], 1);
 }
 
+// The checker owns its thread: once the last owner has let go of a stopped
+// checker, its thread has ended, also when it was in the middle of a load
+// (nothing of the checker runs into the list's or the toolkit's end).
+TEST_F(CheckerThread, TheThreadEndsWithItsChecker)
+{
+    files.files = {{"/t/a.vlx", {11, 100, 5}}};
+    list.published.Add(Summarised("/t/a.vlx", 8465, 10, 100, 2));
+    std::promise<void> loading;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    files.beforeLoad = [&loading, released] {
+        loading.set_value();
+        released.wait();
+    };
+    auto checker = std::make_shared<TemplThread>(&list, "/opt/vorlex", files.Source());
+    checker->Run();
+    checker->RequestReload(true, true);
+    loading.get_future().wait();
+    checker->Stop();
+    release.set_value();
+    checker.reset();
+    EXPECT_EQ(RunningTemplateCheckers(), 0);
+    EXPECT_TRUE(list.TakePosted().empty());
+
+    // A checker that never ran is let go at once; Join returns at once.
+    TemplThread idle(&list, "/opt/vorlex", files.Source());
+    idle.Join();
+    EXPECT_EQ(RunningTemplateCheckers(), 0);
+}
+
 TEST_F(CheckerThread, ABroadcastWakesTheSleepingChecker)
 {
     files.files = {{"/t/a.vlx", {10, 100, 2}}};
