@@ -354,6 +354,15 @@ public:
     };
     void AddReportEntry(int32_t code, const wxString& text, const wxString& detail);
     std::vector<ReportEntry> TakeReportEntries();
+    // The job's report as the window shows it: an entry is one line (its
+    // text, and its detail, the file, after ": "), each distinct line once.
+    // TakeNewReportLines takes the entries not yet shown into the job's
+    // report and answers the lines that are new to it; JobReportLines
+    // answers the whole report of the job; a job opened starts a new one.
+    wxArrayString TakeNewReportLines();
+    wxArrayString JobReportLines() const;
+    // After a job opened in the window: its report's new lines in one box.
+    void ShowNewReportLines();
 
     // The occurrence search of the selected custom mark
     // (CProstrediSearch.cpp). StartSearch runs it on a copy of the
@@ -820,8 +829,9 @@ private:
     std::unique_ptr<DataProstredi> snapshot;
     // Taken while the document is cloned for an undo step or a worker.
     mutable std::mutex documentlock;
-    std::mutex reportlock;
+    mutable std::mutex reportlock;
     std::vector<ReportEntry> reportentries;
+    wxArrayString jobreport;
     std::vector<std::unique_ptr<ObjektyUndo>> undosteps;
     int currentundo = -1;
     int undolimit = DefaultUndoLevels;

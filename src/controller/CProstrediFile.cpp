@@ -223,6 +223,11 @@ bool CProstredi::OpenJobFile(const wxString& path)
         return false;
     }
     (isTemplate ? lasttemplpath : lastimpopath) = wxFileName(path).GetPath();
+    {
+        // A new job, a new report.
+        std::lock_guard<std::mutex> lock(reportlock);
+        jobreport.Clear();
+    }
     DropSnapshot();
     NotifyDataChanged(true);
     Own(*document).GetOwnSkupMont().InvalidateLayouts();
@@ -234,6 +239,9 @@ bool CProstredi::OpenJobFile(const wxString& path)
     fileoperation = false;
     CheckLinkedFiles();
     CheckOldFile(*file);
+    // What went wrong with parts of the job (a damaged mark, a missing font)
+    // is told where the job's other problems are, once it is open.
+    ShowNewReportLines();
     PushUndo(isTemplate ? wxS("UNDO/LOADTEMPLATE") : wxS("UNDO/LOAD"), !changed);
     return true;
 }

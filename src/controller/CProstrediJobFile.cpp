@@ -147,6 +147,41 @@ std::vector<CProstredi::ReportEntry> CProstredi::TakeReportEntries()
     return std::exchange(reportentries, {});
 }
 
+wxArrayString CProstredi::TakeNewReportLines()
+{
+    std::lock_guard<std::mutex> lock(reportlock);
+    wxArrayString added;
+    for (const ReportEntry& entry : std::exchange(reportentries, {}))
+    {
+        wxString line = entry.text;
+        if (!entry.detail.empty())
+            line += (line.empty() ? wxString() : wxString(wxS(": "))) + entry.detail;
+        line.Trim().Trim(false);
+        if (line.empty() || jobreport.Index(line) != wxNOT_FOUND)
+            continue;
+        jobreport.Add(line);
+        added.Add(line);
+    }
+    return added;
+}
+
+wxArrayString CProstredi::JobReportLines() const
+{
+    std::lock_guard<std::mutex> lock(reportlock);
+    return jobreport;
+}
+
+void CProstredi::ShowNewReportLines()
+{
+    const wxArrayString lines = TakeNewReportLines();
+    if (lines.empty())
+        return;
+    wxString text;
+    for (const wxString& line : lines)
+        text += (text.empty() ? wxString() : wxString(wxS("\n"))) + line;
+    ShowMessage(3, text, GetTextForKey(wxS("MSG/WARNING")));
+}
+
 wxString CProstredi::FileErrorText(DataFile& file) const
 {
     wxString text = GetTextForKey(file.IsBinary() ? wxS("MSG/FILEERROR") : wxS("MSG/XMLFILEERROR"));

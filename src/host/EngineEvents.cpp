@@ -358,6 +358,31 @@ void BringHostToFront()
     RaiseKnownHostWindow(Services());
 }
 
+namespace {
+
+// The export's report of the job in the window: what went wrong with parts
+// of it (a damaged mark, a missing font, variable data), since it was
+// opened and during the export, each once, before the export's result.
+void ShowJobReportAfterExport(const EngineEventServices& s)
+{
+    CProstredi* controller = s.interactiveController ? s.interactiveController() : nullptr;
+    if (!controller)
+        return;
+    controller->TakeNewReportLines();
+    const wxArrayString lines = controller->JobReportLines();
+    if (lines.empty())
+        return;
+    ControllerQuestion box;
+    box.messageId = 3;
+    box.standardButtons = QuestionOk;
+    for (const wxString& line : lines)
+        box.message += (box.message.empty() ? wxString() : wxString(wxS("\n"))) + line;
+    box.title = GetTextForKey("MSG/WARNING");
+    AskControllerQuestion(box, QuestionOk);
+}
+
+} // namespace
+
 void ReportEngineError(const wxString& text, int32_t requestor, bool count)
 {
     if (count)
@@ -461,6 +486,7 @@ void ShowExportResult(bool failed)
     const EngineEventServices s = Services();
     BusyState& busy = GetBusyState();
     busy.ShowPendingMessages();
+    ShowJobReportAfterExport(s);
     if (!CloseAfterExportRequest().load())
     {
         InGener record;

@@ -1717,3 +1717,82 @@ TEST_F(MainWindowEndToEnd, TheWindowMenuOpensTheTemplatesPaletteWithItsTiles)
     EXPECT_TRUE(checked) << "the Window menu ticks the open palette";
     CloseAndEnd();
 }
+
+// A job whose custom marks hold one of no valid kind opens without it; the
+// window tells the operator which mark was left out, from which file, once,
+// when the job has opened; the export's report tells it again with the
+// result of the export.
+TEST_F(MainWindowEndToEnd, AJobWithADamagedMarkToldWhenItOpensAndInTheExportsReport)
+{
+    Load(Viewer());
+    OpenWindow();
+    OpenExampleJob();
+    // The example job gets a mark of no kind, as a damaged file holds one,
+    // and is saved.
+    std::function<bool()> addMark = [] {
+        Montaz& m = *MainFrame()->GetController()->GetCurrentMontaz();
+        m.GetKrizky().markson = true;
+        m.GetKrizky().custmarkson = true;
+        CustomMark broken(CustomMark::KindText);
+        broken.name = wxS("Broken mark");
+        broken.kind = 0;
+        m.GetKrizky().GetCustomMarks().AddLoadedMark(broken);
+        return true;
+    };
+    bool added = false;
+    ASSERT_TRUE(OnGui(addMark, added) && added);
+    const std::string damaged = (work / "damaged.vlx").string();
+    std::function<bool()> save = [damaged] {
+        return MainFrame()->GetController()->SaveToFile(false, wxString::FromUTF8(damaged), wxS("damaged.vlx"), true,
+                                                        false, false, false);
+    };
+    bool savedJob = false;
+    ASSERT_TRUE(OnGui(save, savedJob) && savedJob);
+
+    std::vector<std::string> shown;
+    Answer([&](wxDialog& dialog) {
+        if (auto* box = dynamic_cast<wxIDialog*>(&dialog); box && box->messageText)
+            shown.push_back(box->messageText->GetLabelText().utf8_string());
+        return 0;
+    });
+    ASSERT_EQ(Viewer().OpenFile(damaged), vlxviewer::Viewer::FileOpening::Handled);
+    // Open once the live job has lost the mark it had before.
+    std::function<bool()> reopened = [] {
+        wxMainFrm* frame = MainFrame();
+        Montaz* m = frame ? frame->GetController()->GetCurrentMontaz() : nullptr;
+        if (!m || frame->IsBusyOrWaiting())
+            return false;
+        CustomMarks& marks = m->GetKrizky().GetCustomMarks();
+        for (int i = 0; i < marks.GetCount(); ++i)
+            if (marks.GetMark(i)->name == wxS("Broken mark"))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&] {
+            bool open = false;
+            return OnGui(reopened, open) && open;
+        },
+        Bound));
+    const std::string entry = "The custom mark \"Broken mark\" in the file has no valid kind and was left out.";
+    const auto mentions = [&entry](const std::string& text) {
+        std::string flat = text;
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        return flat.find(entry) != std::string::npos && flat.find("damaged.vlx") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), mentions), 1) << "the entry once, after the job opened";
+
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        questions.clear();
+    }
+    EXPECT_FALSE(Export().empty()) << Diagnostics();
+    std::vector<std::string> asked;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        asked = questions;
+    }
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), mentions), 1) << "in the export's report";
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), mentions), 1) << "not shown again as a message";
+    CloseAndEnd();
+}
