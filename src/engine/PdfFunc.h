@@ -77,6 +77,9 @@ struct PageBoxes
     Barvy colours;
     // The page's rotation, 0..3 clockwise quarter turns.
     int32_t quarterTurns = 0;
+    // Why the page could not be read, when its boxes say (a page larger
+    // than an export can write); empty otherwise.
+    wxString refusal;
 };
 
 // The PDF engine. Every operation runs on the engine's thread, reached only
@@ -205,7 +208,9 @@ public:
     void RunCheckSourceFiles(CommandData& command);
     // The boxes, colours and rotation of a source page read from its file
     // into the page; false when the file gives none.
-    bool ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor);
+    // False when the page cannot be read; why, where the page says, in
+    // *why.
+    bool ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor, wxString* why = nullptr);
     // The page's file still gives the boxes the page holds (within 9 fixed
     // units); false when it cannot be read.
     bool IsPageUnchanged(SourcePage& page, int32_t unit, int32_t requestor);

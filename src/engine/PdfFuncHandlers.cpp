@@ -172,7 +172,7 @@ bool PdfFunc::IsPageUnchanged(SourcePage& page, int32_t unit, int32_t requestor)
            ToARect(boxes.mediaFixed).IsNear(page.GetMediaBoxFixed()) && boxes.quarterTurns == page.fileRotation;
 }
 
-bool PdfFunc::ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor)
+bool PdfFunc::ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor, wxString* why)
 {
     // A page read from its file as the file still is needs no second read;
     // the mark lapses by itself once the file is written again. It is taken
@@ -182,6 +182,8 @@ bool PdfFunc::ReadPageInfo(SourcePage& page, int32_t unit, int32_t requestor)
     PageBoxes boxes;
     if (!ReadBoxes(*this, page, unit, requestor, boxes))
     {
+        if (why)
+            *why = boxes.refusal;
         page.ClearReadMark();
         return false;
     }
@@ -233,13 +235,21 @@ void PdfFunc::RunRefreshSourceFiles(CommandData& command)
             for (int i = 0; i < group.GetPageCount();)
             {
                 SourcePage& page = *group.GetPageAt(i);
-                if (page.blank || page.GetFileName().empty() || ReadPageInfo(page, command.unit, command.requestor))
+                wxString why;
+                if (page.blank || page.GetFileName().empty() ||
+                    ReadPageInfo(page, command.unit, command.requestor, &why))
                 {
                     ++i;
                     continue;
                 }
-                PostEngineMessage(command.requestor,
-                                  FormatMsgStr(GetTextForKey("MSG/UPDATEERROR"), page.GetFileName()), false, true);
+                wxString text = FormatMsgStr(GetTextForKey("MSG/UPDATEERROR"), page.GetFileName());
+                if (!why.empty())
+                {
+                    if (text.EndsWith(wxS(".")))
+                        text.RemoveLast();
+                    text += wxS(": ") + why;
+                }
+                PostEngineMessage(command.requestor, text, false, true);
                 group.pages.RemoveAt(static_cast<size_t>(i));
                 group.ClearCurrentPage();
                 group.InvalidateFilter();

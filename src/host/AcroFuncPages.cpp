@@ -69,6 +69,46 @@ double Points(int64_t fixed)
     return static_cast<float>(static_cast<double>(fixed) / 65536.0);
 }
 
+// The largest length the host's fixed numbers hold, and so the largest page
+// side an export can write, in points.
+constexpr double LargestPageSide = 32767.0;
+
+wxString PointsText(double points)
+{
+    wxString text = wxString::Format("%.0f", std::round(points));
+    for (int at = static_cast<int>(text.length()) - 3; at > 0 && wxIsdigit(text[static_cast<size_t>(at) - 1]);
+         at -= 3)
+        text.insert(static_cast<size_t>(at), ",");
+    return text;
+}
+
+// Why a page whose boxes the host could not give is refused: a media box
+// larger than an export can write, with its size and the largest one in
+// points. Empty when the media box is not why.
+wxString PageSizeRefusal(PDPage page)
+{
+    wxString refusal;
+    InHostFrame(
+        [&]
+        {
+            CosObj media = AcroFunc::GetInheritedAttribute(Model().PageGetCosObj(page), "MediaBox");
+            if (Cos().ObjGetType(media) != CosArray || Cos().ArrayLength(media) < 4)
+                return;
+            double v[4];
+            for (int32_t i = 0; i < 4; ++i)
+                v[i] = Cos().RealValue(Cos().ArrayGet(media, i));
+            const double width = std::fabs(v[2] - v[0]);
+            const double height = std::fabs(v[3] - v[1]);
+            if (!(width > LargestPageSide || height > LargestPageSide))
+                return;
+            refusal = wxString::Format("the page is %s x %s points, larger than the largest page the export can "
+                                       "write (%s x %s points)",
+                                       PointsText(width), PointsText(height), PointsText(LargestPageSide),
+                                       PointsText(LargestPageSide));
+        });
+    return refusal;
+}
+
 } // namespace
 
 int32_t AcroFunc::GetPageBoxes(int32_t, HostDocument document, int32_t pageIndex, int32_t unit, PageBoxes& boxes)
@@ -124,7 +164,12 @@ int32_t AcroFunc::GetPageBoxes(int32_t, HostDocument document, int32_t pageIndex
                                      Points(int64_t{crop.top} - crop.bottom)};
             boxes.quarterTurns = QuarterTurnsOfDegrees(Model().PageGetRotate(page));
         },
-        [&](const HostError&) { count = 0; });
+        [&](const HostError& error)
+        {
+            count = 0;
+            if (error.code() == ErrPdfFixedRange && page)
+                boxes.refusal = PageSizeRefusal(page);
+        });
     if (read && page)
     {
         // The inks are extra: a failure here keeps what was found so far.
