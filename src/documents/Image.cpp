@@ -224,6 +224,7 @@ bool Image::Load(const wxString& path, bool forOutput, bool forPreview, bool pro
         state.suppressMessages = true;
     state.currentFile = path;
     fileName = path;
+    refusal.clear();
     bool loaded = false;
     try
     {
@@ -242,15 +243,16 @@ bool Image::Load(const wxString& path, bool forOutput, bool forPreview, bool pro
 namespace
 {
 // A damaged header can announce a bitmap of gigabytes, which the decoder
-// would allocate and fill. A bitmap larger than the pixel data that can be
-// handed on is refused before any pixel is decoded: its size is read from
-// the header where the library can open the format header-only, from the
-// frame descriptors of a GIF (decoded as 8 bits per pixel), and from the
-// picture opcode of a PICT, which the library cannot open so. A PICT whose
-// size cannot be told that way is refused as well: the library's reader
-// would write past its bitmap or never return. The rest of the formats the
-// library reads only in whole reach the loader only when a file's content
-// contradicts its name, and are not decoded unseen.
+// would allocate and fill for many seconds, however little data follows. An
+// image whose declared size is beyond the decoding budget is refused before
+// any pixel is decoded: its size is read from the header where the library
+// can open the format header-only, from the frame descriptors of a GIF
+// (decoded as 8 bits per pixel), and from the picture opcode of a PICT,
+// which the library cannot open so. A PICT whose size cannot be told that
+// way is refused as well: the library's reader would write past its bitmap
+// or never return. The rest of the formats the library reads only in whole
+// reach the loader only when a file's content contradicts its name, and are
+// not decoded unseen.
 enum class DecodeSize
 {
     Fits,
@@ -258,24 +260,65 @@ enum class DecodeSize
     Unreadable,
 };
 
-DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name)
+struct DeclaredSize
 {
-    uint64_t bytes = 0;
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint64_t bitsPerPixel = 0;
+};
+
+wxString GroupedNumber(uint64_t value)
+{
+    wxString digits = wxString::Format("%llu", static_cast<unsigned long long>(value));
+    for (int at = static_cast<int>(digits.length()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits;
+}
+
+// Why a declared size is beyond the budget; empty within it.
+wxString BeyondBudget(const DeclaredSize& size)
+{
+    const uint64_t pixels = size.width * size.height;
+    const wxString declared =
+        wxString::Format("%s x %s pixels", GroupedNumber(size.width), GroupedNumber(size.height));
+    if (pixels > MaxImagePixels)
+        return wxString::Format("the image declares %s, more than the %s pixels an image may have", declared,
+                                GroupedNumber(MaxImagePixels));
+    const uint64_t bytes = pixels * size.bitsPerPixel / 8;
+    if (bytes > MaxImageBytes)
+        return wxString::Format("the image declares %s of %llu bits each (%s bytes), more than the %s bytes an "
+                                "image may take",
+                                declared, static_cast<unsigned long long>(size.bitsPerPixel), GroupedNumber(bytes),
+                                GroupedNumber(MaxImageBytes));
+    return wxString();
+}
+
+DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name, wxString& refusal)
+{
+    DeclaredSize size;
     if (ImageLib().FIFSupportsNoPixels(format))
     {
         const FreeImageBitmap header(ImageLib().Load(format, name, FIF_LOAD_NOPIXELS));
         if (!header)
             return DecodeSize::Unreadable;
-        bytes = static_cast<uint64_t>(ImageLib().GetWidth(header.get())) * ImageLib().GetHeight(header.get()) *
-                ImageLib().GetBPP(header.get()) / 8;
+        size.width = ImageLib().GetWidth(header.get());
+        size.height = ImageLib().GetHeight(header.get());
+        size.bitsPerPixel = ImageLib().GetBPP(header.get());
     }
     else if (format == FIF_GIF)
     {
         // A file without the signature fails in the library's own reader,
         // which says why.
         std::ifstream in(name, std::ios::binary);
-        if (!ReadGifLargestFrame(in, bytes))
+        uint64_t pixels = 0;
+        if (!ReadGifLargestFrame(in, pixels))
             return DecodeSize::Fits;
+        // One byte a pixel: the pixel budget is the tighter one.
+        if (pixels <= MaxImagePixels)
+            return DecodeSize::Fits;
+        refusal = wxString::Format("the image declares a frame of %s pixels, more than the %s pixels an image may have",
+                                   GroupedNumber(pixels), GroupedNumber(MaxImagePixels));
+        return DecodeSize::Refused;
     }
     else if (format == FIF_PICT)
     {
@@ -283,15 +326,29 @@ DecodeSize CheckDecodeSize(FREE_IMAGE_FORMAT format, const char* name)
         PictRaster raster;
         if (!ReadPictRaster(in, raster))
             return DecodeSize::Refused;
-        bytes = static_cast<uint64_t>(raster.width) * raster.height * raster.bitsPerPixel / 8;
+        size.width = raster.width;
+        size.height = raster.height;
+        size.bitsPerPixel = raster.bitsPerPixel;
     }
     else
     {
         return DecodeSize::Refused;
     }
-    return bytes <= static_cast<uint64_t>(INT32_MAX) ? DecodeSize::Fits : DecodeSize::Refused;
+    refusal = BeyondBudget(size);
+    return refusal.empty() ? DecodeSize::Fits : DecodeSize::Refused;
 }
 } // namespace
+
+wxString OutputImageRefusal(uint64_t held, uint64_t bytes, int32_t width, int32_t height)
+{
+    if (held + bytes <= MaxOutputImageBytes)
+        return wxString();
+    return wxString::Format("the image declares %s x %s pixels (%s bytes of samples); with the %s bytes of the "
+                            "images placed before it the output would hold more than the %s bytes its images "
+                            "may take",
+                            GroupedNumber(static_cast<uint64_t>(width)), GroupedNumber(static_cast<uint64_t>(height)),
+                            GroupedNumber(bytes), GroupedNumber(held), GroupedNumber(MaxOutputImageBytes));
+}
 
 bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool probe)
 {
@@ -310,16 +367,14 @@ bool Image::DoLoad(const wxString& path, bool forOutput, bool forPreview, bool p
         format = ImageLib().GetFIFFromFilename(name.data());
     if (format == FIF_UNKNOWN || !ImageLib().FIFSupportsReading(format))
         return false;
-    // Only a header-only measuring load decodes no pixels.
-    const bool decodes = forOutput || forPreview || !ImageLib().FIFSupportsNoPixels(format);
-    if (decodes)
-    {
-        const DecodeSize size = CheckDecodeSize(format, name.data());
-        if (size == DecodeSize::Refused && !probe)
-            ReportLoadError();
-        if (size != DecodeSize::Fits)
-            return false;
-    }
+    // Measured as well, though a header-only measure decodes no pixels: an
+    // image that cannot be decoded within the budget is refused as soon as
+    // it is met, not at the export.
+    const DecodeSize size = CheckDecodeSize(format, name.data(), refusal);
+    if (size == DecodeSize::Refused && !probe)
+        ReportLoadError();
+    if (size != DecodeSize::Fits)
+        return false;
 
     int flags = 0;
     if (!forPreview)
@@ -782,7 +837,9 @@ bool Image::RenderToBitmap(wxImage& target, const FRect& window, double scaleX, 
 void Image::ReportLoadError() const
 {
     ReportPendingMessages();
-    const wxString text = WithFileName(GetTextForKey(wxT("MSG/IMAGEERROR")), fileName);
+    wxString text = WithFileName(GetTextForKey(wxT("MSG/IMAGEERROR")), fileName);
+    if (!refusal.empty())
+        text += wxT(": ") + refusal;
     ImageState& state = State();
     state.messages += text + wxT("\n");
     PostRequestorError(state.requestorId, text);

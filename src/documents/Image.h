@@ -30,6 +30,26 @@ enum ImageColourType : int32_t
     ImageCmyk = 5,
 };
 
+// The budget of image decoding, for every image a job reads (measured,
+// previewed or placed in the output): an image whose header declares more
+// pixels, or a bitmap of more bytes, is refused before any of its pixels is
+// decoded, with the size it declares. Images are held one at a time (the
+// image lock), so a job's images never hold more than one budget at once.
+// The pixels take an A0 poster at 300 dpi with its bleed (about 141
+// million) and leave the few-hundred-byte files that declare gigapixel
+// frames out.
+constexpr uint64_t MaxImagePixels = 160000000;
+constexpr uint64_t MaxImageBytes = uint64_t(1) << 30;
+// What the images of one output may hold together: their samples stay in
+// the output document until it is saved. An image whose samples would take
+// the output beyond it is refused like an image beyond its own budget. An
+// export holds at most this and, while it adds an image, one more copy of
+// that image's samples: its memory stays within twice the budget.
+constexpr uint64_t MaxOutputImageBytes = uint64_t(2) << 30;
+// Why an image of so many sample bytes cannot join an output that holds
+// `held` already; empty when it can.
+wxString OutputImageRefusal(uint64_t held, uint64_t bytes, int32_t width, int32_t height);
+
 // A raster image opened as a one-page source: its pixel size, resolution and
 // printed size, its PDF colour space and sample layout, the samples and alpha
 // mask for the output PDF, and a clipped, scaled view of it for previews.
@@ -94,6 +114,9 @@ public:
     // none for any other image.
     HostBuffer GetAlphaMask(int32_t& size);
 
+    // Lets the bitmap go once its samples were taken; the sizes stay.
+    void ReleasePixels() { bitmap.reset(); }
+
     // Rescales with the B-spline filter; nothing to do at the same size.
     bool Rescale(int targetWidth, int targetHeight);
     // Grows the image with white by left and top and what remains to the
@@ -106,8 +129,12 @@ public:
     // out white. True also when nothing is visible.
     bool RenderToBitmap(wxImage& target, const FRect& window, double scaleX, double scaleY);
 
-    // Reports the image error for this file to the requestor.
+    // Reports the image error for this file to the requestor, with the
+    // refusal when there is one.
     void ReportLoadError() const;
+    // Why the last load refused the file before decoding it (its declared
+    // size beyond the budget); empty otherwise.
+    const wxString& GetRefusal() const { return refusal; }
     // The library messages received while this image was held, one a line,
     // for the caller's log.
     wxString GetLibraryMessages() const;
@@ -135,6 +162,7 @@ private:
     int32_t dataSize = 0;
     int32_t dotsPerMetreX = 0;
     int32_t dotsPerMetreY = 0;
+    wxString refusal;
 };
 
 // A resolution in dots per metre; 0 for an axis that has none.

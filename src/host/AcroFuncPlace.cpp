@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <wx/filename.h>
+
 using namespace hostsdk;
 
 namespace
@@ -369,11 +371,13 @@ void AcroFunc::StoreLayerStates(const PDOCG* groups, int32_t count)
 namespace
 {
 
-void RecordImageError(AcroFunc& engine, const char* tag, const wxString& path, int32_t requestor)
+void RecordImageError(AcroFunc& engine, const char* tag, const wxString& path, int32_t requestor,
+                      const wxString& reason = wxString())
 {
     if (engine.RecordEngineError(tag, true))
         PostEngineMessage(requestor,
-                          wxString::Format("%s%s%s", GetTextForKey("MSG/IMAGEERROR"), ": ", path),
+                          wxString::Format("%s%s%s", GetTextForKey("MSG/IMAGEERROR"), ": ", path) +
+                              (reason.empty() ? wxString() : wxString(": ") + reason),
                           true, true);
 }
 
@@ -451,8 +455,11 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
             {
                 metadata.state.outputIntentsAgree = false;
                 metadata.state.pdfxAgrees = false;
+                // Measured first: an image placed again comes from the
+                // output's own copy, and only the first placement decodes
+                // its pixels.
                 Image image(p.unit, p.requestor);
-                if (!image.Load(p.path, true, false, false))
+                if (!image.Load(p.path, false, false, false))
                 {
                     RecordImageError(*this, "IMGTOSH", p.path, p.requestor);
                     return;
@@ -478,6 +485,11 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                         edit.ImageCreateFromCosObj(copier.ImportedForm(cached), &elementMatrix));
                 else
                 {
+                    if (!image.Load(p.path, true, false, false))
+                    {
+                        RecordImageError(*this, "IMGTOSH", p.path, p.requestor);
+                        return;
+                    }
                     const wxString spaceName = image.GetColorSpaceName();
                     if (spaceName.empty())
                     {
@@ -494,13 +506,29 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                     HostBuffer pixels = image.GetPixelData();
                     if (pixels)
                     {
-                        StreamHold data(cos.MemStmOpen(pixels.get(), image.GetDataSize()));
-                        element.Reset(edit.ImageCreate(document, &attrs, &elementMatrix,
-                                                       space.get(), data.get(), nullptr));
                         int32_t alphaSize = 0;
                         HostBuffer alpha = image.GetColorType() == ImageRgbAlpha
                                                ? image.GetAlphaMask(alphaSize)
                                                : HostBuffer();
+                        // The samples are taken: the bitmap goes before the
+                        // output copies them, and the samples once the
+                        // stream holds its copy, so that an image never
+                        // costs more than twice its samples at once.
+                        image.ReleasePixels();
+                        const uint64_t bytes = static_cast<uint64_t>(image.GetDataSize()) +
+                                               static_cast<uint64_t>(alpha ? alphaSize : 0);
+                        if (const wxString refusal =
+                                OutputImageRefusal(copier.ImageBytesHeld(), bytes, attrs.width, attrs.height);
+                            !refusal.empty())
+                        {
+                            RecordImageError(*this, "IMGBUDGET", p.path, p.requestor, refusal);
+                            return;
+                        }
+                        copier.AddImageBytes(bytes);
+                        StreamHold data(cos.MemStmOpen(pixels.get(), image.GetDataSize()));
+                        pixels.reset();
+                        element.Reset(edit.ImageCreate(document, &attrs, &elementMatrix,
+                                                       space.get(), data.get(), nullptr));
                         if (alpha && alphaSize > 0)
                         {
                             PdeHold grey(edit.ColorSpaceCreateFromName("DeviceGray"));
@@ -524,6 +552,19 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                             RecordImageError(*this, "IMG", p.path, p.requestor);
                             return;
                         }
+                        // Its bytes stay in the output as the samples
+                        // of other images do.
+                        const wxULongLong fileSize = wxFileName::GetSize(p.path);
+                        const uint64_t bytes =
+                            fileSize == wxInvalidSize ? 0 : static_cast<uint64_t>(fileSize.GetValue());
+                        if (const wxString refusal =
+                                OutputImageRefusal(copier.ImageBytesHeld(), bytes, attrs.width, attrs.height);
+                            !refusal.empty())
+                        {
+                            RecordImageError(*this, "IMGBUDGET", p.path, p.requestor, refusal);
+                            return;
+                        }
+                        copier.AddImageBytes(bytes);
                         StreamHold file(cos.FileStmOpen(hostPath.get()));
                         element.Reset(edit.ImageCreate(
                             document, &attrs, &elementMatrix, space.get(), file.get(),

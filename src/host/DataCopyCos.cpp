@@ -308,6 +308,7 @@ void DataCopyCos::Reset()
     depth = 0;
     ocgTable.Clear();
     copiedSoFar = 0;
+    imageBytesHeld = 0;
 }
 
 void DataCopyCos::CountCopy()

@@ -11,6 +11,7 @@
 
 #include "hostsdk/HostPdfTables.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -83,6 +84,11 @@ public:
     // objects included: the next output starts with the whole budget.
     void Reset();
 
+    // The bytes of image samples the output document holds (an image's
+    // samples stay in memory until the document is saved).
+    uint64_t ImageBytesHeld() const { return imageBytesHeld; }
+    void AddImageBytes(uint64_t bytes) { imageBytesHeld += bytes; }
+
     long CopiedSoFar() const { return copiedSoFar; }
     // For tests of the switch to whole-object copying.
     void SetCopiedSoFar(long count) { copiedSoFar = count; }
@@ -134,6 +140,7 @@ private:
     // Arrays of the destination they were made in, by their values.
     std::map<std::pair<hostsdk::CosDoc, std::vector<hostsdk::Fixed>>, hostsdk::CosObj> sharedArrays;
     long copiedSoFar = 0;
+    uint64_t imageBytesHeld = 0;
 };
 
 // A copy of the source object in the copier's destination. With useTable,

@@ -157,6 +157,8 @@ wxString SourceFileProblem(const wxString& path, bool readPdfs)
         Image image(UnitMillimetre, 0);
         if (!image.Load(path, false, false, false))
         {
+            if (!image.GetRefusal().empty())
+                return subject + " cannot be read as an image: " + image.GetRefusal();
             wxString reason = image.GetLibraryMessages().BeforeFirst('\n');
             reason.Trim();
             // The library's line ends with the file, which the line names

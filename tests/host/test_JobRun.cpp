@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -299,6 +301,8 @@ TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
     };
     const std::string ro = base + "/readonly";
     const std::string full = base + "/full";
+    const std::string wide = scratch.Path().utf8_string() + "/wide.pdf";
+    WriteGreyPdf(wide, 8, 100000, 842);
     const Case cases[] = {
         {"missing source", Around::Plain, "rm " + ShellQuote(pages), job, pages, "does not exist"},
         {"damaged source", Around::Plain, "echo 'not a PDF' >" + ShellQuote(pages), job, pages,
@@ -322,6 +326,11 @@ TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
         {"output that is a FIFO", Around::Plain, "mkfifo " + ShellQuote(pdf), job, pdf,
          "regular file"},
         {"output that is a folder", Around::Plain, "mkdir " + ShellQuote(pdf), job, pdf, "folder"},
+        // The host's lengths end at 32767 points: the sizes in the unit the
+        // line names.
+        {"source wider than a page can be", Around::Plain, "cp " + ShellQuote(wide) + " " + ShellQuote(pages), job,
+         pages, "the page is 100,000 x 842 points, larger than the largest page the export can write (32,767 x "
+                "32,767 points)"},
     };
     for (const Case& c : cases)
     {
@@ -454,6 +463,158 @@ TEST(JobRun, AnUnreadableImageSourceIsNamedWithTheReason)
               std::string::npos)
         << run.output;
     EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
+}
+
+namespace {
+
+void PutLittle(std::string& bytes, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A little-endian TIFF of one strip per rows-per-strip rows, every strip the
+// same bytes: the header, one directory, the strip tables, the strip. The
+// directory's entries in tag order: (tag, type, count, value or offset).
+std::string StripTiff(uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric, uint16_t compression,
+                      uint32_t rowsPerStrip, const std::string& strip)
+{
+    const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    struct Entry {
+        uint16_t tag;
+        uint16_t type; // 3 short, 4 long
+        uint32_t count;
+        uint32_t value;
+    };
+    std::vector<Entry> entries = {
+        {256, 4, 1, width}, {257, 4, 1, height}, {258, 3, samples, 8}, {259, 3, 1, compression},
+        {262, 3, 1, photometric}, {273, 4, strips, 0}, {277, 3, 1, samples}, {278, 4, 1, rowsPerStrip},
+        {279, 4, strips, 0}, {284, 3, 1, 1},
+    };
+    if (photometric == 5)
+        entries.push_back({332, 3, 1, 1}); // CMYK inks
+    const uint32_t directory = 8;
+    const uint32_t afterDirectory = directory + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    const uint32_t bitsAt = afterDirectory;
+    const uint32_t offsetsAt = bitsAt + 2 * samples;
+    const uint32_t countsAt = offsetsAt + 4 * strips;
+    const uint32_t stripAt = countsAt + 4 * strips;
+    std::string bytes = "II";
+    PutLittle(bytes, 42, 2);
+    PutLittle(bytes, directory, 4);
+    PutLittle(bytes, static_cast<uint32_t>(entries.size()), 2);
+    for (const Entry& e : entries) {
+        PutLittle(bytes, e.tag, 2);
+        PutLittle(bytes, e.type, 2);
+        PutLittle(bytes, e.count, 4);
+        uint32_t value = e.value;
+        if (e.tag == 258 && samples > 2)
+            value = bitsAt;
+        else if (e.tag == 273)
+            value = strips == 1 ? stripAt : offsetsAt;
+        else if (e.tag == 279)
+            value = strips == 1 ? static_cast<uint32_t>(strip.size()) : countsAt;
+        // A short held in the entry sits in its first two bytes.
+        PutLittle(bytes, value, 4);
+    }
+    PutLittle(bytes, 0, 4);
+    for (uint16_t i = 0; i < samples; ++i)
+        PutLittle(bytes, 8, 2);
+    for (uint32_t i = 0; i < strips; ++i)
+        PutLittle(bytes, stripAt, 4);
+    for (uint32_t i = 0; i < strips; ++i)
+        PutLittle(bytes, static_cast<uint32_t>(strip.size()), 4);
+    return bytes + strip;
+}
+
+// A row of identical bytes, packed in runs of 128 (PackBits).
+std::string PackedRow(size_t length, char value)
+{
+    std::string packed;
+    for (size_t left = length; left > 0;) {
+        const size_t run = std::min<size_t>(left, 128);
+        // 1 - run as a signed byte repeats the next byte run times; 0 copies
+        // one byte.
+        packed += static_cast<char>(run == 1 ? 0 : 257 - run);
+        packed += value;
+        left -= run;
+    }
+    return packed;
+}
+
+// The example's job of two images, the second replaced by these bytes (the
+// image library goes by the content, not the name).
+std::string ImageJobWith(const std::string& base, const std::string& second)
+{
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " image 2>&1");
+    EXPECT_EQ(made.status, 0) << made.output;
+    std::ofstream(base + "/page2.png", std::ios::binary | std::ios::trunc) << second;
+    return base + "/image.vlx";
+}
+
+} // namespace
+
+// A TIFF of a few hundred bytes can declare a frame of hundreds of millions
+// of pixels, which the library would fill for many seconds and gigabytes.
+// Such an image is refused before any pixel is decoded, with the file and
+// the size it declares.
+TEST(JobRun, TinyTiffsThatDeclareHugeFramesAreRefusedWithTheSizeTheyDeclare)
+{
+    const struct {
+        uint32_t width;
+        uint32_t height;
+        uint16_t samples;
+        uint16_t photometric;
+        const char* declared;
+    } cases[] = {
+        {30000, 30000, 1, 1, "30,000 x 30,000 pixels"},
+        {20000, 20000, 3, 2, "20,000 x 20,000 pixels"},
+        {23000, 23000, 4, 5, "23,000 x 23,000 pixels"},
+        {160001, 1000, 1, 1, "160,001 x 1,000 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        TempFolder folder("vlxjobrun");
+        const std::string base = folder.Path().utf8_string();
+        const std::string tiff = StripTiff(c.width, c.height, c.samples, c.photometric, 1, c.height, std::string(256, '\0'));
+        EXPECT_LT(tiff.size(), 500u);
+        const std::string job = ImageJobWith(base, tiff);
+        const CommandResult run = RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>&1 >/dev/null");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;
+        EXPECT_NE(run.output.find("the source file " + base + "/page2.png cannot be read as an image: the image "
+                                  "declares " + c.declared + ", more than the 160,000,000 pixels an image may have"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(std::ifstream(base + "/image.pdf").good());
+    }
+}
+
+// A press image within the budget still goes out whole: an A0 poster at
+// 300 dpi in CMYK (9933 x 14043 pixels, 558 MB of samples). The export's
+// peak stays within twice the budget of one image.
+TEST(JobRun, AnA0PosterAt300DpiStillExports)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    constexpr uint32_t Width = 9933;
+    constexpr uint32_t Height = 14043;
+    const std::string job = ImageJobWith(base, StripTiff(Width, Height, 4, 5, 32773, 1, PackedRow(Width * 4, '\x40')));
+    const std::string stats = base + "/stats.txt";
+    const CommandResult run = RunCommand(ViewerCommand() + " --stats " + ShellQuote(stats) + " " + ShellQuote(job) + " 2>&1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const CommandResult images = RunCommand("pdfimages -list " + ShellQuote(base + "/image.pdf") + " 2>&1");
+    ASSERT_EQ(images.status, 0) << images.output;
+    EXPECT_TRUE(std::regex_search(images.output, std::regex(" 9933 +14043 +cmyk +4 +8 ")))
+        << images.output;
+    // start-up s, run s, start-up peak, resident at the handover, peak from
+    // then on (KiB), ...
+    std::istringstream line(ReadFile(stats));
+    double startup = 0, seconds = 0;
+    long startupPeak = 0, handover = 0, peak = 0;
+    ASSERT_TRUE(line >> startup >> seconds >> startupPeak >> handover >> peak) << ReadFile(stats);
+    EXPECT_LT(peak, 2L * 1024 * 1024) << "KiB, more than twice an image's budget of 1 GiB";
 }
 
 // Whether a run of the job loaded FreeImage, as the dynamic linker's log of
