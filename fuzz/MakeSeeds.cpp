@@ -1,36 +1,47 @@
 // Writes the seed inputs that the program's own writers make: a job as
 // ".vlx" and as XML, a settings file, a settings backup, source PDFs and
-// XMP packets of the viewer, small images, a font's subset, and a language
-// file in UTF-16, each with a few damaged copies (cut short, a byte
-// changed). Run once into fuzz/corpus/ when a format changes; the replay
+// XMP packets of the viewer, small images, a font's subset, a language file
+// in UTF-16, hot-folder tickets, saved mark sets, and a settings store and
+// a preset file with the entries the program reads back, each with a few
+// damaged copies (cut short, a byte changed). Run once into fuzz/corpus/ when a format changes; the replay
 // does not need it.
 //
 //   fuzz_make_seeds CORPUS_FOLDER
 
 #include "FuzzSupport.h"
 #include "FuzzTexts.h"
+#include "XmlElementNames.h"
 #include "ViewerTables.h"
 
+#include "Accel.h"
 #include "CProstredi.h"
 #include "CSkupMont.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "DocumentData.h"
+#include "ExportSetting.h"
 #include "InstalledFonts.h"
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "Montaz.h"
+#include "NamedExportSettings.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "RegConfig.h"
+#include "SetsFile.h"
+#include "SizePresets.h"
 #include "SourcePage.h"
 #include "FontSubset.h"
+#include "TemplCont.h"
+#include "UConfig.h"
+#include "VDataFile.h"
 
 #include <FreeImage.h>
 #undef _WINDOWS_
 
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
+#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <cstdio>
@@ -278,6 +289,160 @@ void MakeLanguageFile()
     PutWithDamage("language_file", "utf16", ".lng", utf16);
 }
 
+// An element with text under the parent, after its other children.
+wxXmlNode* AddElement(wxXmlNode* parent, const wxString& name, const wxString& text = wxString())
+{
+    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, name);
+    if (!text.empty())
+        node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), text));
+    wxXmlNode* last = parent->GetChildren();
+    while (last && last->GetNext())
+        last = last->GetNext();
+    if (last)
+        last->SetNext(node);
+    else
+        parent->AddChild(node);
+    node->SetParent(parent);
+    return node;
+}
+
+std::string XmlText(wxXmlDocument& document)
+{
+    wxStringOutputStream out;
+    if (!document.Save(out))
+        throw std::runtime_error("cannot write a ticket");
+    return out.GetString().utf8_string();
+}
+
+// Tickets an operator drops beside the inputs: one that lists its inputs
+// with their page groups, the output's and the report's names and an
+// action; one that takes the folder's inputs and names its own output;
+// and the XML job the controller writes, which a ticket may be as a whole.
+void MakeTickets()
+{
+    {
+        wxXmlDocument ticket;
+        auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, XmlRootName);
+        ticket.SetRoot(root);
+        AddElement(root, XmlPreserveXmlName, wxS("1"));
+        AddElement(root, XmlTimeoutName, wxS("30"));
+        wxXmlNode* inputs = AddElement(root, XmlInputFilesName);
+        for (const auto& [name, group] : {std::pair<const char*, const char*>{"one.pdf", "0"}, {"pages/two.pdf", "1"}})
+        {
+            wxXmlNode* file = AddElement(inputs, XmlFileName);
+            AddElement(file, wxS("filename"), name);
+            AddElement(file, XmlPagesGroupName, group);
+        }
+        AddElement(root, XmlOutputFileName, wxS("imposed.pdf"));
+        AddElement(root, XmlLogFileName, wxS("imposed.log"));
+        wxXmlNode* action = AddElement(root, XmlActionName);
+        AddElement(action, XmlTypeName, wxS("1"));
+        PutWithDamage("hot_ticket", "inputs", ".xml", XmlText(ticket));
+    }
+    {
+        wxXmlDocument ticket;
+        auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, XmlRootName);
+        ticket.SetRoot(root);
+        AddElement(root, XmlAnyInputName, wxS("1"));
+        AddElement(root, XmlOutputFileName, wxS("from-folder.pdf"));
+        PutWithDamage("hot_ticket", "folder-inputs", ".xml", XmlText(ticket));
+    }
+    Put("hot_ticket", "job-settings.xml", ReadAll(g_corpus / "xdatafile" / "job.xml"));
+    Put("hot_ticket", "marks-settings.xml", ReadAll(g_corpus / "xdatafile" / "marks.xml"));
+}
+
+// The mark palettes' files: the printer's-marks sets and the custom-mark
+// sets, two sets each, written as the palettes write them.
+void MakeMarkSets()
+{
+    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    Krizky printer = JobOf(controller).GetCurrentMontaz()->GetKrizky();
+    printer.markson = true;
+    Krizky other = printer;
+    other.custmarkson = true;
+    CustomMark text(CustomMark::KindText);
+    text.id = 1;
+    text.name = wxS("Job");
+    text.text = wxS("[JOBNAME] [SHEETNR]");
+    other.GetCustomMarks().AddLoadedMark(text);
+    const wxString marks = fuzz::ScratchPath("Marks.vlx");
+    if (!WriteSetsFile(marks, controller.GetDocument(),
+                       [&](VDataFile& file)
+                       {
+                           printer.Save(file, wxS("Crop marks"), 4, false);
+                           other.Save(file, wxS("With a job name"), 4, false);
+                       }))
+        throw std::runtime_error("cannot write the printer's-marks sets");
+    PutWithDamage("mark_sets", "Marks", ".vlx", ReadAll(marks.utf8_string()));
+
+    CustomMarksGroup first;
+    first.marks.Add(text);
+    CustomMarksGroup second;
+    CustomMark box(CustomMark::KindRectangle);
+    box.id = 2;
+    box.name = wxS("Frame");
+    second.marks.Add(box);
+    second.marks.Add(text);
+    const wxString custom = fuzz::ScratchPath("CustMarks.vlx");
+    if (!WriteSetsFile(custom, controller.GetDocument(),
+                       [&](VDataFile& file)
+                       {
+                           first.Save(file, wxS("Job"), 4);
+                           second.Save(file, wxS("Frame and job"), 4);
+                       }))
+        throw std::runtime_error("cannot write the custom-mark sets");
+    PutWithDamage("mark_sets", "CustMarks", ".vlx", ReadAll(custom.utf8_string()));
+}
+
+// A settings store holding what the program reads back (shortcuts, the
+// current export setting and two named ones, two templates, sheet and
+// plate presets), and a preset file, each written by its own writer.
+void MakeSettingsEntries()
+{
+    const wxString store = GetRegistryFileName(ConfigAppName, ConfigVendorName);
+    wxRemoveFile(store);
+    ForgetConfigStoreDecision();
+    {
+        UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        Accel shortcuts;
+        if (!shortcuts.Save(config))
+            throw std::runtime_error("cannot write the shortcuts");
+        ExportSetting current;
+        current.CorShiftXFront = 1.5;
+        current.SaveCurrent(config, UnitMillimetre);
+        ExportSetting press = current;
+        press.CorName = wxS("Press \"A\"; 2");
+        ExportSetting proof = current;
+        proof.CorName = wxS("Proof");
+        WriteNamedExportSettings(config, {&press, &proof}, {}, UnitMillimetre);
+        TemplContArray templates;
+        TemplCont booklet(wxS("Booklet"), wxString(), 0);
+        booklet.path = wxS("/templates/booklet.vlx");
+        TemplCont cards(wxS("Cards; 8 up"), wxString(), 1);
+        cards.path = wxS("/templates/cards.vlx");
+        templates.Add(booklet);
+        templates.Add(cards);
+        UConfig::WriteTemplates(config, templates);
+        WriteSizePresetGroup(config, SheetPresetsGroup,
+                             {{wxS("SRA3"), FormatSizePreset(DataComboSize(320, 450, UnitMillimetre))},
+                              {wxS("A4"), FormatSizePreset(DataComboSize(210, 297, UnitMillimetre))}});
+        DataComboSize plate(745, 605, UnitMillimetre);
+        plate.plateDistX = 20;
+        WriteSizePresetGroup(config, PlatePresetsGroup, {{wxS("GTO 52"), FormatSizePreset(plate)}});
+    }
+    PutWithDamage("settings_entries", "store", ".settings", ReadAll(store.utf8_string()));
+
+    const wxString folder = fuzz::ScratchPath("userdata") + wxS("/");
+    fs::create_directories(folder.utf8_string());
+    if (!WriteSizePresetFile(folder, SheetPresetsGroup,
+                             {{wxS("A3"), FormatSizePreset(DataComboSize(297, 420, UnitMillimetre))},
+                              {wxS("Name with = and ;"), FormatSizePreset(DataComboSize(100, 100, UnitPoint))}}) ||
+        !WriteSizePresetFile(folder, PlatePresetsGroup,
+                             {{wxS("Plate"), FormatSizePreset(DataComboSize(510, 400, UnitMillimetre))}}))
+        throw std::runtime_error("cannot write the preset file");
+    PutWithDamage("settings_entries", "PageSize", ".ini", ReadAll(SizePresetFile(folder).utf8_string()));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,6 +462,9 @@ int main(int argc, char** argv)
         MakeImages();
         MakeFont();
         MakeLanguageFile();
+        MakeTickets();
+        MakeMarkSets();
+        MakeSettingsEntries();
     }
     catch (const std::exception& e)
     {

@@ -125,40 +125,17 @@ void wxCustMarkSave::LoadSets()
     combo->GetCombo()->Clear();
     combo->ClearValue();
 
-    VDataFile file(GetFilePath(), false);
-    if (!file.IsUsable())
-        return;
-    unsigned unit = UnitMillimetre;
-    unsigned lineUnit = UnitPoint;
-    if (file.FindTagAnywhere(JobFile::HeaderBlock, true))
-    {
-        file.FindUInt(unit, JobFile::TagLengthUnit);
-        file.FindUInt(lineUnit, JobFile::TagLineUnit);
-        file.LeaveBlock();
-    }
-    const DataProstredi& document = controller->GetDocument();
     int status = FontStatusAsk;
     CustomMarkFontArgs fonts;
     fonts.requestor = controller->GetBatchThreadId();
     fonts.parent = controller->GetMainWindow();
     fonts.replaceAll = &status;
-    for (;;)
-    {
-        auto set = std::make_unique<CustomMarksGroup>();
-        wxString name;
-        if (!set->Load(fonts, file, name, static_cast<int>(unit), static_cast<int>(lineUnit)))
-            break;
-        set->name = name;
-        // Compared with the document's marks and put into them in the
-        // document's units.
-        for (CustomMark& mark : set->marks)
-        {
-            mark.SetUnit(document.GetLengthUnit());
-            mark.SetLineUnit(document.GetWidthUnit());
-        }
-        sets.Add(*set);
-        combo->Append(name, new DataComboIndex(static_cast<int>(sets.GetCount() - 1)));
-    }
+    ReadCustomMarkSets(GetFilePath(), controller->GetDocument(), fonts,
+                       [this](const wxString& name, CustomMarksGroup& set)
+                       {
+                           sets.Add(set);
+                           combo->Append(name, new DataComboIndex(static_cast<int>(sets.GetCount() - 1)));
+                       });
     if (status == FontStatusReplacedAll)
         SaveSets(-1);
     ClearFontReplacements();

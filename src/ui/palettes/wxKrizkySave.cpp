@@ -25,9 +25,6 @@
 
 namespace
 {
-// The reply of the font questions that asks for the file to be written
-// again with the replacement fonts.
-constexpr int ReplyRewrite = 6;
 
 // What a mark that follows a mark of another imposition is kept as: a mark
 // of its own, moving the way the mark at the head of its chain moves.
@@ -113,36 +110,16 @@ void wxKrizkySave::LoadSets()
     combo->GetCombo()->Clear();
     combo->ClearValue();
 
-    VDataFile file(GetFilePath(), false);
-    if (!file.IsUsable())
-        return;
-    unsigned unit = UnitMillimetre;
-    unsigned lineUnit = UnitPoint;
-    if (file.FindTagAnywhere(JobFile::HeaderBlock, true))
-    {
-        file.FindUInt(unit, JobFile::TagLengthUnit);
-        file.FindUInt(lineUnit, JobFile::TagLineUnit);
-        file.LeaveBlock();
-    }
-
-    DataProstredi& document = controller->GetDocument();
-    bool fontFlag = true;
     int reply = 3;
-    for (;;)
-    {
-        Krizky set;
-        wxString name;
-        if (!set.Load(document.GetRequestorId(), &document, fontFlag, file, name, false, static_cast<int>(unit),
-                      static_cast<int>(lineUnit), true, false, &fontFlag, &reply))
-            break;
-        set.SetUnits(document.GetLengthUnit());
-        set.SetLineWidthUnits(document.GetWidthUnit());
-        CustomMarks& marks = set.GetCustomMarks();
-        for (int i = 0; i < marks.GetCount(); ++i)
-            marks.GetMark(i)->changed = 1;
-        sets.Add(set);
-        combo->Append(name, new DataComboIndex(static_cast<int>(sets.GetCount() - 1)));
-    }
+    ReadPrinterMarkSets(GetFilePath(), controller->GetDocument(), reply,
+                        [this](const wxString& name, Krizky& set)
+                        {
+                            CustomMarks& marks = set.GetCustomMarks();
+                            for (int i = 0; i < marks.GetCount(); ++i)
+                                marks.GetMark(i)->changed = 1;
+                            sets.Add(set);
+                            combo->Append(name, new DataComboIndex(static_cast<int>(sets.GetCount() - 1)));
+                        });
     if (reply == ReplyRewrite)
         WriteSets(-1);
     ClearFontReplacements();
