@@ -5,6 +5,7 @@
 // then ends the run's display, or interrupts it, with the save certainly
 // under way.
 
+#include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
