@@ -404,6 +404,10 @@ void MakeSettingsEntries()
     ForgetConfigStoreDecision();
     {
         UConfig config(ConfigAppName, ConfigVendorName, wxString());
+        // The store notes the folder of the program that made it: a seed
+        // names a folder of no machine.
+        if (!config.WriteString(wxS("/Path/Program Path"), wxS("/opt/vorlex/")))
+            throw std::runtime_error("cannot write the program folder");
         Accel shortcuts;
         if (!shortcuts.Save(config))
             throw std::runtime_error("cannot write the shortcuts");
