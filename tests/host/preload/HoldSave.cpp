@@ -1,10 +1,12 @@
 // Loaded into a program under test (LD_PRELOAD) to hold the save of an
-// imposed PDF at its last step: once the temporary file is written whole
-// and is about to take the target's place, the thread that saves names the
-// temporary in the file VLX_TEST_HELD_SAVE names and waits for good. A test
-// then ends the run's display, or interrupts it, with the save certainly
-// under way.
+// imposed PDF near its end: once the temporary file is written whole and is
+// about to be synced, the thread that saves names the temporary in the file
+// VLX_TEST_HELD_SAVE names and waits for good. A test then ends the run's
+// display, or interrupts it, with the save certainly under way and its
+// temporary still the run's to remove (it stops being that just before the
+// rename).
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,16 +27,25 @@ bool IsPdfTemporary(const char* path)
            std::strstr(name, ".pdf.") != nullptr;
 }
 
-using RenameAt = int (*)(int, const char*, int, const char*);
+using Fsync = int (*)(int);
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int renameat(int fromFolder, const char* from,
-                                                                int toFolder, const char* to)
+extern "C" __attribute__((visibility("default"))) int fsync(int fd)
 {
-    static const RenameAt real = reinterpret_cast<RenameAt>(::dlsym(RTLD_NEXT, "renameat"));
+    static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
     const char* marker = ::getenv("VLX_TEST_HELD_SAVE");
-    if (real && marker && *marker && from && IsPdfTemporary(from))
+    char from[4096];
+    ssize_t named = -1;
+    if (marker && *marker)
+    {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        named = ::readlink(link, from, sizeof from - 1);
+    }
+    if (named > 0)
+        from[named] = '\0';
+    if (real && named > 0 && IsPdfTemporary(from))
     {
         // Written beside and renamed: the test never reads half a name.
         char part[4096];
@@ -43,16 +54,16 @@ extern "C" __attribute__((visibility("default"))) int renameat(int fromFolder, c
         {
             std::memcpy(part, marker, length);
             std::memcpy(part + length, ".part", 6);
-            const int fd = ::open(part, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (fd >= 0)
+            const int out = ::open(part, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (out >= 0)
             {
-                (void)!::write(fd, from, std::strlen(from));
-                ::close(fd);
-                real(AT_FDCWD, part, AT_FDCWD, marker);
+                (void)!::write(out, from, std::strlen(from));
+                ::close(out);
+                ::rename(part, marker);
             }
         }
         for (;;)
             ::pause();
     }
-    return real ? real(fromFolder, from, toFolder, to) : -1;
+    return real ? real(fd) : -1;
 }
