@@ -27,48 +27,6 @@ bool IsSlotOpen(const Montaz& m, const NumberSlots& slots, int number, bool& bac
     return false;
 }
 
-// The numbers whose pages count as already collected on a side of the
-// sheet: the other sides of positions that took a page while the marks had
-// nothing left to print.
-class CollectedNumbers
-{
-public:
-    bool Has(int number, bool back) const
-    {
-        const std::vector<char>& side = m_sides[back ? 1 : 0];
-        return number >= 0 && static_cast<size_t>(number) < side.size() && side[static_cast<size_t>(number)];
-    }
-
-    void Collect(const Montaz& m, const NumberSlots& slots, int sheet, int number)
-    {
-        m_fronts.clear();
-        m_backs.clear();
-        m.CollectPositionsOfNumber(sheet, number, slots, m_fronts, m_backs);
-        for (const int back : m_backs)
-            Set(back, true);
-        // A number collected for the back earlier is not collected again
-        // for the front.
-        for (const int front : m_fronts)
-            if (!Has(front, true))
-                Set(front, false);
-    }
-
-private:
-    void Set(int number, bool back)
-    {
-        if (number < 0)
-            return;
-        std::vector<char>& side = m_sides[back ? 1 : 0];
-        if (side.size() <= static_cast<size_t>(number))
-            side.resize(static_cast<size_t>(number) + 1, 0);
-        side[static_cast<size_t>(number)] = 1;
-    }
-
-    std::vector<char> m_sides[2];
-    std::vector<int> m_fronts;
-    std::vector<int> m_backs;
-};
-
 } // namespace
 
 int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNumber,
@@ -92,7 +50,6 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
     bool laidSide[2] = {false, false};
     bool metBlank[2] = {false, false};
     const NumberSlots slots(*this, groupId, fromEnd);
-    CollectedNumbers collected;
     for (int i = 0; i <= highest; ++i)
     {
         const int number = fromEnd ? highest - i : i;
@@ -141,11 +98,8 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
                                 back, onesided);
         }
         // Marks that still have records to print take the pages again from
-        // the first one, as the placement cycles them; so does the other
-        // side of a position that took a page after the records ended, so
-        // that it is not left blank behind that page.
-        if (cycle && (!recordsDone || collected.Has(number, back)) && !(back && identBack) &&
-            buffer.IsExhausted(onesided))
+        // the first one, as the placement cycles them.
+        if (cycle && !recordsDone && !(back && identBack) && buffer.IsExhausted(onesided))
         {
             buffer.Restart(groupId);
             base = -i;
@@ -170,9 +124,6 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
                                         !fromEnd, page, sheets.GetSheetCount());
         }
         buffer.TakeHead(back, onesided);
-        // While a mark still has records to print, nothing is collected.
-        if (!numbering || MarksRecordsDone(*this))
-            collected.Collect(*this, slots, sheet, number);
     }
     if (!laid)
         return 3;

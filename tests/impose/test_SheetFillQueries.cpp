@@ -204,41 +204,6 @@ TEST_F(Queries, EstimateLimits)
     EXPECT_EQ(booklet.CountSheets(0, buffer, -1, false), 0);
 }
 
-// A simulated side that writes its pages (the legacy fill) collects, while
-// no mark has records left, the number behind each front it lays. With the
-// pages cycling (repeat mode 1) they start again for such a back once they
-// have run out before it, so that a printed front does not get a blank
-// back; without the cycling the back stays blank. One two-sided position,
-// three pages: sheet 1 takes pages 0 and 1, sheet 2 page 2 on its front.
-TEST_F(Queries, TheBackOfACollectedFrontStartsTheCyclingPagesAgain)
-{
-    Montaz& m = Add(1, 1, 0, false);
-    Side(m, 0, false, 0);
-    Side(m, 0, true, 1);
-    Pages(3, m.GetId());
-    const struct
-    {
-        int mode;
-        int back;    // the page behind page 2
-        int outcome; // of sheet 2
-    } cases[] = {{0, -1, 1}, {1, 0, 2}};
-    for (const auto& c : cases)
-    {
-        m.repeatmode = c.mode;
-        DeriveLayoutFlags(&document, &m);
-        m.ClearSheetPages();
-        m.sheets.SetSheetCount(2);
-        BufferStrany buffer(0);
-        EXPECT_EQ(m.SimulateSheetSide(0, 1, false, buffer.maxNumber + 1, buffer, false, true), 2) << c.mode;
-        EXPECT_EQ(m.SimulateSheetSide(0, 2, false, buffer.maxNumber + 1, buffer, false, true), c.outcome)
-            << c.mode;
-        EXPECT_EQ(m.sheets.GetPage(1, 0, false), 0) << c.mode;
-        EXPECT_EQ(m.sheets.GetPage(1, 0, true), 1) << c.mode;
-        EXPECT_EQ(m.sheets.GetPage(2, 0, false), 2) << c.mode;
-        EXPECT_EQ(m.sheets.GetPage(2, 0, true), c.back) << c.mode;
-    }
-}
-
 TEST_F(Queries, DerivedFlagsOfBookletsAndRepeat)
 {
     Montaz& booklet = Add(1, 2, 1, false);
