@@ -1787,12 +1787,25 @@ TEST_F(MainWindowEndToEnd, AJobWithADamagedMarkToldWhenItOpensAndInTheExportsRep
         questions.clear();
     }
     EXPECT_FALSE(Export().empty()) << Diagnostics();
+    // The report comes with the export's result, after the file is saved:
+    // read once the window is free again and the report has come.
+    std::function<bool()> free = [] {
+        wxMainFrm* frame = MainFrame();
+        return frame && !frame->IsBusyOrWaiting();
+    };
     std::vector<std::string> asked;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        asked = questions;
-    }
-    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), mentions), 1) << "in the export's report";
+    Viewer().RunIdleUntil(
+        [&] {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                asked = questions;
+            }
+            bool isFree = false;
+            return std::count_if(asked.begin(), asked.end(), mentions) > 0 && OnGui(free, isFree) && isFree;
+        },
+        Bound);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), mentions), 1)
+        << "in the export's report: " << ::testing::PrintToString(asked) << Diagnostics();
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), mentions), 1) << "not shown again as a message";
     CloseAndEnd();
 }
