@@ -1,17 +1,26 @@
 #include "JobReport.h"
 
 #include "AtomicFile.h"
+#include "FreeNames.h"
+#include "UniqueFd.h"
 #include "HotFolderState.h"
 #include "MessageText.h"
 #include "OutputFolderGuard.h"
 #include "TextTable.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
 namespace
@@ -207,6 +216,10 @@ void JobReport::Reset(bool split)
     m_lastEntryCode = -1;
     m_lastLineEmpty = false;
     m_saveFailed = false;
+    m_jobNumber = 1;
+    m_writeError.clear();
+    m_unwritten.clear();
+    m_roomDevice = m_roomInode = 0;
     m_creatingLine = -1;
     m_log.Clear();
     DropDocument();
@@ -230,6 +243,16 @@ bool JobReport::Refused()
     return false;
 }
 
+bool JobReport::StartFailed()
+{
+    // Nothing of a job that did not start stays behind at its name.
+    if (m_madeAtStart)
+        RemoveFileInsideFolder(m_reportPath, m_outputFolder);
+    m_unwritten.clear();
+    m_saveFailed = false;
+    return Refused();
+}
+
 bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
                                const PendingJob& job, bool split, int ownerThread, bool xmlLog)
 {
@@ -241,8 +264,19 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     if (m_hooks.showStatusLight)
         m_hooks.showStatusLight(HotFolderState::StatusWorking);
 
-    // The old report and the old output go first; a name outside the output
-    // folder is never touched nor written.
+    // A name outside the output folder is never written; without the
+    // output folder nothing is.
+    struct stat outputFolder
+    {
+    };
+    const int folderError = ::stat(job.outputFolder.utf8_str(), &outputFolder) != 0 ? errno
+                            : !S_ISDIR(outputFolder.st_mode)                           ? ENOTDIR
+                                                                                       : 0;
+    if (folderError != 0)
+    {
+        m_writeError = wxString::FromUTF8(std::strerror(folderError));
+        return Refused();
+    }
     const bool writeOutput = !job.outputFile.empty();
     if (!LiesInsideFolder(job.logFile, job.outputFolder) ||
         (writeOutput && !LiesInsideFolder(job.outputFile, job.outputFolder)))
@@ -253,13 +287,6 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         return Refused();
     }
     m_outputFiles.clear();
-    if (!RemoveFileInsideFolder(job.logFile, job.outputFolder) ||
-        (writeOutput && !RemoveFileInsideFolder(job.outputFile, job.outputFolder)))
-    {
-        Tell(wxString::Format("an old report or output could not be removed from %s",
-                              job.outputFolder));
-        return Refused();
-    }
     // A run killed while it replaced this report or output left its
     // temporary beside it; no journal may name it (the kill can come before
     // the claim is recorded), so the next report of the same names clears
@@ -269,6 +296,12 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         AtomicFile::RemoveStaleTemporaries(job.outputFile.utf8_string());
     m_reportPath = job.logFile;
     m_outputFolder = job.outputFolder;
+    // A report of this job there already (an end finished after a restart)
+    // stays when this one cannot be written; a file this start made goes.
+    struct stat before
+    {
+    };
+    m_madeAtStart = ::lstat(m_reportPath.utf8_str(), &before) != 0;
 
     const HotFolderData& folder = job.folder;
     m_outputAction = folder.outputAction;
@@ -300,6 +333,14 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         if (!controlFile.empty())
             AddFileList(root, ReportElementName(ReportCode::ControlFiles),
                         wxArrayString(1, &controlFile));
+        // Written at once, so that the file shows the job under way.
+        bool ok = false;
+        const std::string bytes = XmlBytes(ok);
+        if (!ok || !WriteReport(bytes) || !ReserveRoom())
+        {
+            DropDocument();
+            return StartFailed();
+        }
         m_running = true;
         return true;
     }
@@ -322,14 +363,13 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     m_log.AddLine(wxString());
     m_creatingLine = static_cast<int>(m_log.GetLineCount());
     m_log.AddLine(GetText(TXT_HOT_CREATING));
-    m_running = true;
-    // Written at once, so that the file shows the job as running.
-    if (!WriteJobLog())
+    // Written at once, so that the file shows the job under way.
+    if (!WriteJobLog() || !ReserveRoom())
     {
-        m_running = false;
         m_log.Clear();
-        return Refused();
+        return StartFailed();
     }
+    m_running = true;
     return true;
 }
 
@@ -535,39 +575,181 @@ bool JobReport::WriteJobLog()
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_log.GetLineCount() == 0)
         return true;
-    const std::string bytes = m_log.Bytes();
-    std::string error;
-    if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
-                             &error))
-    {
-        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath,
-                           wxString::FromUTF8(error)));
-        return false;
-    }
-    m_saveFailed = false;
-    return true;
+    return WriteReport(m_log.Bytes());
+}
+
+std::string JobReport::XmlBytes(bool& ok)
+{
+    wxMemoryOutputStream out;
+    ok = m_document && m_document->Save(out, 2);
+    if (!ok)
+        return std::string();
+    const size_t size = out.GetSize();
+    std::string bytes(size, '\0');
+    out.CopyTo(bytes.data(), size);
+    return bytes;
 }
 
 bool JobReport::SaveXml()
 {
-    wxMemoryOutputStream out;
-    if (!m_document->Save(out, 2))
+    bool ok = false;
+    const std::string bytes = XmlBytes(ok);
+    if (!ok)
     {
-        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, wxString()));
+        m_writeError = "the document cannot be written out";
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, m_writeError));
         return false;
     }
-    const size_t size = out.GetSize();
-    std::string bytes(size, '\0');
-    out.CopyTo(bytes.data(), size);
-    std::string error;
-    if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
-                             &error))
+    return WriteReport(bytes);
+}
+
+bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64_t roomDevice,
+                     std::uint64_t roomInode, int& error)
+{
+    AtomicFile file(path.utf8_string(), 0644, true);
+    if (file.IsOpen() && file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    error = file.ErrorNumber() != 0 ? file.ErrorNumber() : EIO;
+    // No space for the temporary: the report goes into the room its first
+    // write reserved, in place.
+    if ((error == ENOSPC || error == EDQUOT) && roomInode != 0 &&
+        WriteInPlace(path, bytes, roomDevice, roomInode))
+        return true;
+    return false;
+}
+
+bool JobReport::WriteReport(const std::string& bytes)
+{
+    int error = 0;
+    if (WriteReportFile(m_reportPath, bytes, m_roomDevice, m_roomInode, error))
     {
-        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath,
-                           wxString::FromUTF8(error)));
+        m_saveFailed = false;
+        m_writeError.clear();
+        m_unwritten.clear();
+        return true;
+    }
+    m_writeError = wxString::FromUTF8(std::strerror(error));
+    m_unwritten = bytes;
+    // At the start the caller holds the job back and says so itself.
+    if (m_running)
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, m_writeError));
+    else
+        m_saveFailed = true;
+    return false;
+}
+
+bool AddToWrittenReport(const wxString& path, bool isXml, const wxArrayString& lines,
+                        wxString& error)
+{
+    UniqueFd fd(::open(path.utf8_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        error = wxString::FromUTF8(std::strerror(errno));
         return false;
     }
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    if (::pread(fd.Get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    {
+        error = wxString::FromUTF8(std::strerror(errno ? errno : EIO));
+        return false;
+    }
+    fd.Reset();
+    if (!isXml)
+    {
+        for (const wxString& line : lines)
+            bytes += line.utf8_string() + "\r\n";
+    }
+    else
+    {
+        wxLogNull noLog;
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        wxXmlDocument document;
+        if (!document.Load(in) || !document.GetRoot())
+        {
+            error = "the report is not readable XML";
+            return false;
+        }
+        for (const wxString& line : lines)
+            AddTextElement(document.GetRoot(), "info", line);
+        wxMemoryOutputStream out;
+        if (!document.Save(out, 2))
+        {
+            error = "the document cannot be written out";
+            return false;
+        }
+        bytes.assign(out.GetSize(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+    }
+    int failure = 0;
+    if (WriteReportFile(path, bytes, static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino), failure))
+        return true;
+    error = wxString::FromUTF8(std::strerror(failure));
+    return false;
+}
+
+bool JobReport::ReserveRoom()
+{
+    UniqueFd fd(::open(m_reportPath.utf8_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+    {
+        m_writeError = wxString::FromUTF8(std::strerror(errno));
+        return false;
+    }
+    if (::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(ReportRoom)) != 0)
+    {
+        // A file system that cannot reserve room writes reports as it can;
+        // one without the space for it will not hold the job's files either.
+        if (errno != EOPNOTSUPP && errno != ENOSYS)
+        {
+            m_writeError = wxString::FromUTF8(std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    m_roomDevice = static_cast<std::uint64_t>(st.st_dev);
+    m_roomInode = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+bool WriteInPlace(const wxString& path, const std::string& bytes, std::uint64_t device,
+                  std::uint64_t inode)
+{
+    UniqueFd fd(::open(path.utf8_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return false;
+    // Only the file whose room was reserved, and only when every byte lands
+    // in blocks it holds already: a write that ran out of space half way
+    // would spoil the report that is there.
+    if (static_cast<std::uint64_t>(st.st_dev) != device ||
+        static_cast<std::uint64_t>(st.st_ino) != inode ||
+        static_cast<std::uint64_t>(st.st_blocks) * 512 < bytes.size())
+    {
+        errno = ENOSPC;
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::pwrite(fd.Get(), bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0 &&
+           ::fdatasync(fd.Get()) == 0;
 }
 
 void JobReport::CopyBesideOutputs()
@@ -586,12 +768,20 @@ void JobReport::CopyBesideOutputs()
     {
         const wxFileOffset length = source.Length();
         std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-        std::string error;
-        if (source.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-            WriteFileAtomically(target.utf8_string(), bytes.data(), bytes.size(), 0644, true,
-                                &error))
-            return;
-        failure = wxString::FromUTF8(error);
+        if (source.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
+        {
+            // Never over a file there: an earlier job's report keeps its
+            // name and this one takes a free one.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                AtomicFile copy(FreeNameFor(target).utf8_string(), 0644, false);
+                if (copy.IsOpen() && copy.Write(bytes.data(), bytes.size()) && copy.Commit(false))
+                    return;
+                failure = wxString::FromUTF8(copy.Error());
+                if (!copy.TargetTaken())
+                    break;
+            }
+        }
     }
     // The copy is the operator's convenience: the report itself is in place,
     // so a failed copy is told but fails nothing.
@@ -630,6 +820,11 @@ bool JobReport::AddJobReportCheckResult(bool broken, bool outputFailed)
         ok = SaveXml();
         if (ok)
             CopyBesideOutputs();
+    }
+    else
+    {
+        // The report was written at the start to show the job under way.
+        RemoveFileInsideFolder(m_reportPath, m_outputFolder);
     }
     DropDocument();
     m_flags.jobFatalErrors = m_flags.jobErrors = m_flags.checkErrors = false;
@@ -737,6 +932,12 @@ void JobReport::ForgetJobOutputFiles()
     m_outputFiles.clear();
 }
 
+void JobReport::KeepReport()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_flags.onlyOnErrors = false;
+}
+
 void JobReport::MarkNoOutputReported()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -816,4 +1017,45 @@ wxXmlNode* JobReport::GetXmlRoot() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_document ? m_document->GetRoot() : nullptr;
+}
+
+void JobReport::SetJobNumber(int number)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_jobNumber = number < 1 ? 1 : number;
+}
+
+int JobReport::GetJobNumber() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_jobNumber;
+}
+
+void JobReport::AddInfo(const wxString& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return;
+    if (!m_isXml)
+    {
+        RemoveCreatingLine();
+        m_log.AddLine(text);
+        m_lastLineEmpty = false;
+    }
+    else if (m_document)
+        AddTextElement(m_document->GetRoot(), "info", text);
+}
+
+wxString JobReport::GetWriteError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_writeError;
+}
+
+std::string JobReport::TakeUnwrittenReport()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::string bytes;
+    bytes.swap(m_unwritten);
+    return bytes;
 }

@@ -10,6 +10,7 @@
 #include "HotScan.h"
 #include "HotScanThread.h"
 #include "InputFiles.h"
+#include "JobQueueStep.h"
 #include "JobReport.h"
 #include "ManualScanClock.h"
 #include "NamedMutex.h"
@@ -30,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/filename.h>
 #include <wx/init.h>
 
 namespace
@@ -39,6 +41,12 @@ namespace fs = std::filesystem;
 void WritePdf(const fs::path& path)
 {
     std::ofstream(path) << "%PDF-1.4\n%%EOF\n";
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Sets the modification time `secondsAhead` from now: later than the file's
@@ -131,9 +139,10 @@ protected:
     }
     bool Ticket(const fs::path& folder, wxVDateTime& time)
     {
-        FindControlFileCandidate(time, W(folder), m_lister, m_completeness);
+        FindControlFileCandidate(time, W(folder), m_lister, m_completeness, m_state.tickets);
         m_clock.Advance(2500);
-        return FindControlFileCandidate(time, W(folder), m_lister, m_completeness);
+        return FindControlFileCandidate(time, W(folder), m_lister, m_completeness,
+                                        m_state.tickets);
     }
 
     FileCompleteness m_completeness{m_clock};
@@ -275,7 +284,14 @@ protected:
 
     FileCompleteness m_completeness{m_clock};
     FolderLister m_lister;
-    HotJobEnd m_end{m_state, m_report, JobEndServices()};
+    std::vector<std::string> m_notices;
+    HotJobEnd m_end{m_state, m_report, [this]
+                    {
+                        JobEndServices services;
+                        services.notice = [this](const wxString& line)
+                        { m_notices.push_back(line.utf8_string()); };
+                        return services;
+                    }()};
     TicketWaits m_waits{m_state, m_report, m_end, m_completeness, m_clock, 5};
     FolderStep m_step{m_state, m_report, m_end, m_waits, m_completeness, m_clock, 5, m_lister};
     std::vector<int> m_statuses;
@@ -397,6 +413,107 @@ TEST_F(ScanCycleTest, TicketsDroppedTogetherFollowEachOtherWithoutNewWaits)
         fs::remove(hot / (names[i] + ".pdf"));
         fs::remove(hot / (names[i] + ".xml"));
         m_state.jobPending = false;
+    }
+}
+
+// A job that cannot start (here its journal cannot be written) is held
+// back: the cycle goes on with the other folders, the held file waits for
+// its tries on the back-off, one line says so, and after the tenth try the
+// job fails into the output folder with a report that says why. Once the
+// fault is gone before that, the next try runs the job.
+TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
+{
+    for (const bool mended : {true, false})
+    {
+        SCOPED_TRACE(mended ? "mended after 30 s" : "never mended");
+        m_state.folders.Clear();
+        m_state.multHots.Clear();
+        m_state.heldBack = HeldBack();
+        m_notices.clear();
+        fs::remove_all(m_root.FsPath() / "Held");
+        fs::remove_all(m_root.FsPath() / "Free");
+        const fs::path held = AddFolder("Held");
+        const fs::path free = AddFolder("Free");
+        // A file where the folder's private folder would be: no journal.
+        std::ofstream(held / ".vlx-hotfolder") << "in the way";
+        WritePdf(held / "stuck.pdf");
+        SetArrival(held / "stuck.pdf", 100);
+        std::vector<std::string> ran;
+        JobQueueStep queue(
+            m_state, m_report, m_end, 5,
+            [&](const ClaimedJob& claimed, wxArrayString&)
+            {
+                ran.push_back(wxFileName(claimed.job.inputs[0].path).GetFullName().utf8_string());
+                m_end.FinishHotFolderJob(5, false);
+            },
+            std::function<void()>(), &m_clock);
+        const auto cycle = [&]
+        {
+            if (m_cycle.RunScanCycle())
+                queue.RunPendingHotFolderJob();
+        };
+        // The first try fails; the other folder's file is done meanwhile.
+        for (int i = 0; i < 4 && m_notices.empty(); ++i)
+        {
+            cycle();
+            m_clock.Advance(1000);
+        }
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_EQ(m_notices[0],
+                  "job held back: " + (held / "stuck.pdf").string() +
+                      ": its job journal cannot be written in " + (held / ".vlx-hotfolder/").string() +
+                      " (Not a directory); next try in 5 s");
+        WritePdf(free / "other.pdf");
+        for (int i = 0; i < 6 && ran.empty(); ++i)
+        {
+            cycle();
+            m_clock.Advance(1000);
+        }
+        EXPECT_EQ(ran, std::vector<std::string>{"other.pdf"});
+        EXPECT_TRUE(fs::exists(held / "stuck.pdf"));
+        EXPECT_FALSE(m_state.inProgress.IsInProgress(W(held / "stuck.pdf")));
+
+        // Thirty seconds on the clock: tries at 5 and 15 s, no new line.
+        for (int i = 0; i < 24; ++i)
+        {
+            cycle();
+            m_clock.Advance(1000);
+        }
+        EXPECT_EQ(m_state.heldBack.TriesOf(W(held / "stuck.pdf")), 3);
+        EXPECT_EQ(m_notices.size(), 1u);
+        if (mended)
+        {
+            fs::remove(held / ".vlx-hotfolder");
+            // The next try comes within one back-off step.
+            for (int i = 0; i < 60 && ran.size() < 2; ++i)
+            {
+                cycle();
+                m_clock.Advance(1000);
+            }
+            EXPECT_EQ(ran, (std::vector<std::string>{"other.pdf", "stuck.pdf"}));
+            EXPECT_FALSE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
+            continue;
+        }
+        // Never mended: after the tenth try, 25 minutes on, the job fails.
+        for (int i = 0; i < 30 * 60 / 5 && fs::exists(held / "stuck.pdf"); ++i)
+        {
+            cycle();
+            m_clock.Advance(5000);
+        }
+        EXPECT_FALSE(fs::exists(held / "stuck.pdf"));
+        EXPECT_EQ(ReadAll(held / "out-Held" / "stuck.pdf"), "%PDF-1.4\n%%EOF\n");
+        const std::string log = ReadAll(held / "out-Held" / "stuck.log");
+        EXPECT_NE(log.find("The job could not start in 10 tries over 25 minutes (its job journal "
+                           "cannot be written"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ran, std::vector<std::string>{"other.pdf"});
+        ASSERT_EQ(m_notices.size(), 2u);
+        EXPECT_EQ(m_notices[1].rfind("job failed: " + (held / "stuck.pdf").string() +
+                                         ": it could not start in 10 tries",
+                                     0),
+                  0u)
+            << m_notices[1];
     }
 }
 
