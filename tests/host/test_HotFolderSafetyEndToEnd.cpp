@@ -408,8 +408,9 @@ TEST(HotFolderSafetyEndToEnd, OneBadFileNeverStallsTheService)
             std::ofstream ticket(file(row));
             ticket << "<?xml version=\"1.0\"?>\n<vorlex-radozur><inputfiles><timeout>600</timeout>"
                       "<file><filename>never.pdf</filename></file></inputfiles>";
-            for (std::size_t written = 0; written < 4000000; written += 20)
-                ticket << "<pad>0123456789</pad>";
+            const std::string pad = "<pad>0123456789</pad>";
+            for (std::size_t written = 0; written + pad.size() < 4000000; written += pad.size())
+                ticket << pad;
             ticket << "</vorlex-radozur>\n";
         }
         else if (row.folder == "FullHot")

@@ -605,6 +605,28 @@ TEST_F(QueueStepTest, ANameTooLongForTheFileSystemFailsTheJobAtOnce)
     EXPECT_FALSE(m_report.IsRunning());
 }
 
+// A ticket is parsed once however many looks its job takes: the folder
+// step's looks while it waits, its preparation, the queue step's claim.
+TEST_F(QueueStepTest, ATicketIsParsedOncePerChange)
+{
+    MakeFolder(true);
+    WriteTicket("t.xml", "<inputfiles><file><filename>t.pdf</filename></file></inputfiles>");
+    // Its input comes late: the ticket waits, looked at in every step.
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfFolder));
+        m_clock.Advance(500);
+    }
+    WritePdf(m_hot / "t.pdf");
+    Prepare();
+    Run run;
+    JobQueueStep queue = Queue(run);
+    ASSERT_TRUE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.claimed.controlFile, Hot("t.xml"));
+    EXPECT_EQ(m_state.tickets.ParseCount(), 1u);
+    m_report.BreakJobReport();
+}
+
 TEST_F(QueueStepTest, AControlFileSpoiledAfterTheStepFailsTheJob)
 {
     MakeFolder(true);
