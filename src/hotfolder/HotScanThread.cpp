@@ -191,7 +191,7 @@ void HotScanThread::Run()
     JobQueueStep queue(m_state, m_report, end, threadId,
                        m_services.makeRunner ? m_services.makeRunner(context)
                                              : JobQueueStep::JobRunner(),
-                       m_services.reload);
+                       m_services.reload, &m_clock);
     ScanCycleHooks hooks;
     hooks.hasController = m_services.hasController;
     hooks.mayScan = [this](const wxString& path) { return m_locks.MayScan(path); };
