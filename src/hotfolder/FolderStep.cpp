@@ -153,10 +153,11 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
         CasList tickets;
         if (!m_lister.CollectFiles(walk.scanned, "*.xml", tickets))
             return false;
+        // Every ticket is looked at, so that the held ones stay known.
         const ScanTime now = m_clock.Now();
-        for (std::size_t i = 0; i < tickets.GetCount() && walk.ticketPath.empty(); ++i)
+        for (std::size_t i = 0; i < tickets.GetCount(); ++i)
             if (!m_state.heldBack.IsHeld(tickets[i].path, now) &&
-                !m_state.inProgress.IsInProgress(tickets[i].path))
+                !m_state.inProgress.IsInProgress(tickets[i].path) && walk.ticketPath.empty())
                 walk.ticketPath = tickets[i].path;
         if (walk.ticketPath.empty())
             return false;
