@@ -80,7 +80,7 @@ bool EndErrorJob(HotFolderState& state, JobReport& report, HotJobEnd& end, int t
 }
 
 HoldVerdict HoldJob(HotFolderState& state, HotJobEnd& end, const ScanClock& clock,
-                    const wxArrayString& keys, const wxString& reason)
+                    const wxArrayString& keys, const wxString& reason, bool startReason)
 {
     HoldVerdict verdict;
     if (keys.empty())
@@ -88,7 +88,7 @@ HoldVerdict HoldJob(HotFolderState& state, HotJobEnd& end, const ScanClock& cloc
     const ScanTime now = clock.Now();
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
-        const HoldVerdict one = state.heldBack.Failed(keys[i], reason, now);
+        const HoldVerdict one = state.heldBack.Failed(keys[i], reason, now, startReason);
         if (i == 0)
             verdict = one;
     }

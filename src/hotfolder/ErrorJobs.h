@@ -48,5 +48,6 @@ void NoteNumberedNames(JobReport& report, const FreeNumber& chosen, const wxArra
 // inputs) waits for its next try (HoldBack.h), and the first failure and
 // each change of reason get one line: "job held back: FILE: REASON; next
 // try in N s".
+// startReason as for HeldBack::Failed.
 HoldVerdict HoldJob(HotFolderState& state, HotJobEnd& end, const ScanClock& clock,
-                    const wxArrayString& keys, const wxString& reason);
+                    const wxArrayString& keys, const wxString& reason, bool startReason = true);

@@ -10,7 +10,8 @@ int64_t BackOff::DelayAfterTry(int tries)
     return std::min(delay, LongestDelayMs);
 }
 
-HoldVerdict HeldBack::Failed(const wxString& key, const wxString& reason, const ScanTime& now)
+HoldVerdict HeldBack::Failed(const wxString& key, const wxString& reason, const ScanTime& now,
+                             bool startReason)
 {
     Record& record = m_held[key.utf8_string()];
     ++record.tries;
@@ -20,6 +21,8 @@ HoldVerdict HeldBack::Failed(const wxString& key, const wxString& reason, const 
     verdict.nextTryInMs = BackOff::DelayAfterTry(record.tries);
     verdict.givingUp = record.tries >= BackOff::GiveUpAfterTries;
     record.reason = reason;
+    if (startReason)
+        record.startReason = reason;
     record.nextTry = ScanTime(now.GetValue() + verdict.nextTryInMs);
     record.seen = true;
     return verdict;
@@ -65,6 +68,12 @@ wxString HeldBack::ReasonOf(const wxString& key) const
 {
     const auto found = m_held.find(key.utf8_string());
     return found == m_held.end() ? wxString() : found->second.reason;
+}
+
+wxString HeldBack::StartReasonOf(const wxString& key) const
+{
+    const auto found = m_held.find(key.utf8_string());
+    return found == m_held.end() ? wxString() : found->second.startReason;
 }
 
 void HeldBack::Release(const wxString& key)

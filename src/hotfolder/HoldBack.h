@@ -43,8 +43,11 @@ class HeldBack
 {
 public:
     // A try of the job of `key` failed for `reason` (in words for the
-    // operator, with the system's reason).
-    HoldVerdict Failed(const wxString& key, const wxString& reason, const ScanTime& now);
+    // operator, with the system's reason). Not startReason: the try was to
+    // fail the job after its tries, and the reason why it could not start
+    // stays as it was.
+    HoldVerdict Failed(const wxString& key, const wxString& reason, const ScanTime& now,
+                       bool startReason = true);
     // The key waits for its next try; marks it met in this cycle.
     bool IsHeld(const wxString& key, const ScanTime& now);
     // The key's tries are used up and its next try is due.
@@ -53,7 +56,10 @@ public:
     bool IsDue(const wxString& key, const ScanTime& now) const;
     bool IsKnown(const wxString& key) const;
     int TriesOf(const wxString& key) const;
+    // The reason of the last failure, and the last reason why the job
+    // could not start.
     wxString ReasonOf(const wxString& key) const;
+    wxString StartReasonOf(const wxString& key) const;
     // The job started or the end finished: the key is forgotten.
     void Release(const wxString& key);
     std::size_t GetCount() const { return m_held.size(); }
@@ -69,6 +75,7 @@ private:
         int tries = 0;
         ScanTime nextTry;
         wxString reason;
+        wxString startReason;
         bool seen = true;
     };
     std::map<std::string, Record> m_held;

@@ -59,8 +59,8 @@ bool JobQueueStep::RunPendingHotFolderJob()
     if (!keys.empty() && m_state.heldBack.IsGivingUp(keys[0], m_clock.Now()))
     {
         // The tries are used up: the job fails instead of being tried again.
-        const int tries = m_state.heldBack.TriesOf(keys[0]);
-        const wxString reason = m_state.heldBack.ReasonOf(keys[0]);
+        const int tries = BackOff::GiveUpAfterTries;
+        const wxString reason = m_state.heldBack.StartReasonOf(keys[0]);
         wxArrayString moved;
         for (const InputFile& input : EndList(claimed))
             if (input.endAction != InputFile::KeepAction)
@@ -74,8 +74,10 @@ bool JobQueueStep::RunPendingHotFolderJob()
                                           "report: %s",
                                           keys[0], tries, reason, m_report.GetReportPath()));
         else
-            HoldBack(claimed, "it could not start and cannot be ended either: " + why +
-                                  "; its input files stay where they are");
+            HoldBack(claimed,
+                     "it could not start and cannot be ended either: " + why +
+                         "; its input files stay where they are",
+                     false);
         EndJobListDeferral();
         return false;
     }
@@ -165,10 +167,10 @@ void JobQueueStep::Unclaim(const ClaimedJob& claimed)
         journal.Remove();
 }
 
-void JobQueueStep::HoldBack(ClaimedJob& claimed, const wxString& reason)
+void JobQueueStep::HoldBack(ClaimedJob& claimed, const wxString& reason, bool startReason)
 {
     Unclaim(claimed);
-    HoldJob(m_state, m_end, m_clock, Keys(claimed), reason);
+    HoldJob(m_state, m_end, m_clock, Keys(claimed), reason, startReason);
 }
 
 bool JobQueueStep::FailAtOnce(ClaimedJob& claimed, const wxArrayString& moved, int code,

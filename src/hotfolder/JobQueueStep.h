@@ -112,7 +112,7 @@ private:
     void Unclaim(const ClaimedJob& claimed);
     // Holds the job back for the reason (with a line), or, once its tries
     // are used up, fails it into the output folder.
-    void HoldBack(ClaimedJob& claimed, const wxString& reason);
+    void HoldBack(ClaimedJob& claimed, const wxString& reason, bool startReason = true);
     // Fails a job that cannot run: its inputs go into the output folder
     // beside a report with the entry. False when even that cannot be done.
     bool FailAtOnce(ClaimedJob& claimed, const wxArrayString& moved, int code,

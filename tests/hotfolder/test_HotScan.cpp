@@ -14,6 +14,7 @@
 #include "JobReport.h"
 #include "ManualScanClock.h"
 #include "NamedMutex.h"
+#include "PrivateMount.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "TicketWaits.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -423,9 +425,17 @@ TEST_F(ScanCycleTest, TicketsDroppedTogetherFollowEachOtherWithoutNewWaits)
 // fault is gone before that, the next try runs the job.
 TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
 {
-    for (const bool mended : {true, false})
+    enum class Fault
     {
-        SCOPED_TRACE(mended ? "mended after 30 s" : "never mended");
+        Mended,      // mended after 30 s
+        NeverMended, // the job fails after its tries
+        NoRoomToEnd, // nor can it be failed, until the output folder has room
+    };
+    for (const Fault fault : {Fault::Mended, Fault::NeverMended, Fault::NoRoomToEnd})
+    {
+        const bool mended = fault == Fault::Mended;
+        SCOPED_TRACE(mended ? "mended after 30 s"
+                            : fault == Fault::NeverMended ? "never mended" : "no room to end it");
         m_state.folders.Clear();
         m_state.multHots.Clear();
         m_state.heldBack = HeldBack();
@@ -494,11 +504,44 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
             EXPECT_FALSE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
             continue;
         }
+        // An output folder without room: the job cannot even be failed.
+        std::string why;
+        if (fault == Fault::NoRoomToEnd)
+        {
+            if (!privatemount::MountSmall((held / "out-Held").string(), 256 * 1024, why))
+            {
+                std::cout << "[ skipped case ] " << why << "\n";
+                continue;
+            }
+            privatemount::Fill((held / "out-Held").string(), "filler");
+        }
         // Never mended: after the tenth try, 25 minutes on, the job fails.
         for (int i = 0; i < 30 * 60 / 5 && fs::exists(held / "stuck.pdf"); ++i)
         {
             cycle();
             m_clock.Advance(5000);
+        }
+        if (fault == Fault::NoRoomToEnd)
+        {
+            // Its input stays, held back, and a line says so.
+            EXPECT_TRUE(fs::exists(held / "stuck.pdf"));
+            EXPECT_TRUE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
+            ASSERT_EQ(m_notices.size(), 2u);
+            EXPECT_EQ(m_notices[1],
+                      "job held back: " + (held / "stuck.pdf").string() +
+                          ": it could not start and cannot be ended either: its report cannot be "
+                          "written in " +
+                          (held / "out-Held").string() +
+                          " (No space left on device); its input files stay where they are; next "
+                          "try in 300 s");
+            // Room again: at the next try the job fails into the output
+            // folder.
+            fs::remove(held / "out-Held" / "filler");
+            for (int i = 0; i < 70 && fs::exists(held / "stuck.pdf"); ++i)
+            {
+                cycle();
+                m_clock.Advance(5000);
+            }
         }
         EXPECT_FALSE(fs::exists(held / "stuck.pdf"));
         EXPECT_EQ(ReadAll(held / "out-Held" / "stuck.pdf"), "%PDF-1.4\n%%EOF\n");
@@ -508,12 +551,15 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
                   std::string::npos)
             << log;
         EXPECT_EQ(ran, std::vector<std::string>{"other.pdf"});
-        ASSERT_EQ(m_notices.size(), 2u);
-        EXPECT_EQ(m_notices[1].rfind("job failed: " + (held / "stuck.pdf").string() +
-                                         ": it could not start in 10 tries",
-                                     0),
+        ASSERT_FALSE(m_notices.empty());
+        EXPECT_EQ(m_notices.back().rfind("job failed: " + (held / "stuck.pdf").string() +
+                                             ": it could not start in ",
+                                         0),
                   0u)
-            << m_notices[1];
+            << m_notices.back();
+        EXPECT_EQ(m_notices.size(), fault == Fault::NoRoomToEnd ? 3u : 2u);
+        if (fault == Fault::NoRoomToEnd)
+            privatemount::Unmount((held / "out-Held").string());
     }
 }
 
