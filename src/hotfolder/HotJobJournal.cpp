@@ -388,7 +388,10 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
             inputs.Add(InputFile(input.path, input.endAction, input.pageGroup));
     }
     const PendingJob job = ReportJobOf(record, folder);
-    if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
+    // The report as the job wrote it when its outputs became final goes on;
+    // only one that cannot be read back is started afresh.
+    if (!report.ContinueJobReport(job, record.split, threadId, record.reportIsXml) &&
+        !report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
                                threadId, state.settings.xmlLog))
     {
         rest.record = record;

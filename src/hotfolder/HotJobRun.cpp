@@ -137,8 +137,10 @@ void HotJobRun::End(Job& job, bool failed)
         job.journal.Stopped(job.record);
         return;
     }
-    // The end may begin: what it treats is in the journal first, and each
-    // of its steps is recorded before it is taken.
+    // The end may begin: the report as it stands is on disk, for an end
+    // completed after a restart; what the end treats is in the journal
+    // first, and each of its steps is recorded before it is taken.
+    m_report.WriteReportAsItStands();
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
                              m_report.GetJobInputs(), m_report.GetJobMoveFolder());
     Taken("outputs-final");

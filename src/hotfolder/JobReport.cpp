@@ -253,14 +253,10 @@ bool JobReport::StartFailed()
     return Refused();
 }
 
-bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
-                               const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+bool JobReport::OpenReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    wxLogNull noLog;
     Reset(split);
     m_endUnderWay = false;
-    m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
     if (m_hooks.showStatusLight)
         m_hooks.showStatusLight(HotFolderState::StatusWorking);
 
@@ -313,6 +309,17 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     m_flags.onlyOnErrors = !folder.createLog;
     m_ownerThread = ownerThread;
     m_isXml = xmlLog;
+    return true;
+}
+
+bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
+                               const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    wxLogNull noLog;
+    m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
+    if (!OpenReport(job, split, ownerThread, xmlLog))
+        return false;
     const bool listOutput = m_outputAction != HotFolderData::ActionMove && !split;
     const wxString started = TimeText();
 
@@ -371,6 +378,116 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     }
     m_running = true;
     return true;
+}
+
+bool JobReport::ContinueJobReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    wxLogNull noLog;
+    m_firstInput.clear();
+    if (!OpenReport(job, split, ownerThread, xmlLog) || m_madeAtStart)
+        return Refused();
+    UniqueFd fd(::open(m_reportPath.utf8_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Refused();
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    if (::pread(fd.Get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        return Refused();
+    fd.Reset();
+    if (!LoadWritten(bytes))
+    {
+        Reset(split);
+        return Refused();
+    }
+    // The room reserved at the first write is the file's still; a file
+    // system without the space keeps the report as it is written.
+    ReserveRoom();
+    m_running = true;
+    return true;
+}
+
+bool JobReport::LoadWritten(const std::string& bytes)
+{
+    if (m_isXml)
+    {
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        auto document = std::make_unique<wxXmlDocument>();
+        if (!document->Load(in) || !document->GetRoot() ||
+            document->GetRoot()->GetName() != "vorlex-radozur")
+            return false;
+        m_document = std::move(document);
+        // The check's status follows from what it holds.
+        for (wxXmlNode* child = m_document->GetRoot()->GetChildren(); child; child = child->GetNext())
+            if (child->GetName() == ReportElementName(ReportCode::ImpositionsCheck))
+                m_checkElement = child;
+        std::vector<wxXmlNode*> open = {m_checkElement};
+        while (!open.empty())
+        {
+            wxXmlNode* node = open.back();
+            open.pop_back();
+            for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext())
+            {
+                if (child->GetName() == ReportElementName(ReportCode::CheckError))
+                {
+                    m_flags.checkStatus = 2;
+                    m_flags.checkErrors = true;
+                }
+                else if (child->GetName() == ReportElementName(ReportCode::CheckWarning))
+                    m_flags.checkStatus = std::max(m_flags.checkStatus, 1);
+                open.push_back(child);
+            }
+        }
+        return true;
+    }
+    static const std::string byteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) != 0)
+        return false;
+    // Lines end with carriage return and line feed; a lone line feed opens
+    // a heading inside its line (HotLog::Bytes).
+    const wxString creating = GetText(TXT_HOT_CREATING);
+    std::size_t at = byteOrderMark.size();
+    while (at < bytes.size())
+    {
+        std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const wxString line = wxString::FromUTF8(bytes.data() + at, end - at);
+        if (line != creating)
+        {
+            m_log.AddLine(line);
+            m_lastLineEmpty = line.empty();
+        }
+        at = end + 2;
+    }
+    return m_log.GetLineCount() > 0;
+}
+
+void JobReport::WriteReportAsItStands()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return;
+    wxLogNull noLog;
+    std::string bytes;
+    if (m_isXml)
+    {
+        bool ok = false;
+        bytes = XmlBytes(ok);
+        if (!ok)
+            return;
+    }
+    else
+    {
+        RemoveCreatingLine();
+        bytes = m_log.Bytes();
+    }
+    // Never into the reserved room: a write in place gives back what lies
+    // past its end, and the room is kept for the final report.
+    int error = 0;
+    WriteReportFile(m_reportPath, bytes, 0, 0, error);
 }
 
 void JobReport::AddJobReportEntry(int code, int threadId, const wxString& text,

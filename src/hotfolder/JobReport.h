@@ -181,6 +181,16 @@ public:
     // with its room (GetWriteError tells the system's reason).
     bool StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
                         const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // Opens the report of a job whose end is completed after a restart: the
+    // report as the job wrote it when its outputs became final (header,
+    // output names, check, entries) is read back and continued. False, with
+    // no report running, when it cannot be read or is not of that kind; the
+    // caller then starts one afresh.
+    bool ContinueJobReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // Writes the running report as it stands, so that an end completed
+    // after a restart finds it whole (ContinueJobReport). A failure is not
+    // the job's: the final write tells it.
+    void WriteReportAsItStands();
     // Adds one entry; nothing while no report runs or when threadId is not
     // the thread that opened it.
     void AddJobReportEntry(int code, int threadId, const wxString& text,
@@ -296,6 +306,11 @@ private:
     void AddLogEntry(int code, const wxString& text, const wxString& extra);
     void AddCheckText(int code, const wxString& text);
     bool SaveXml();
+    // What StartJobReport and ContinueJobReport share: the names checked,
+    // stale temporaries cleared, the folder's record taken.
+    bool OpenReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // The text log's lines or the XML document from the report's bytes.
+    bool LoadWritten(const std::string& bytes);
     // Writes the report's bytes: a temporary file that replaces it, or,
     // when that finds no space, in place into the room of the first write.
     bool WriteReport(const std::string& bytes);

@@ -510,3 +510,107 @@ TEST(HotFolderSafetyEndToEnd, OneBadFileNeverStallsTheService)
             privatemount::Unmount((row.folder == "SmallOut" ? folder[row.folder] / "out-SmallOut" : folder[row.folder])
                                       .string());
 }
+
+// A job dropped under the name of an earlier one, killed at a named step
+// and redone or completed after a restart: it uses the numbered names it
+// took at its claim, and only those. The earlier job's output, report and
+// input stay byte for byte, no third number is taken, and the redone
+// job's files are whole.
+TEST(HotFolderSafetyEndToEnd, ARedoAfterAKillReusesOnlyItsOwnNames)
+{
+    struct Case
+    {
+        const char* step;
+        bool redone; // the export runs again after the restart
+    };
+    const Case cases[] = {{"claimed", true}, {"exporting", true}, {"outputs-final", false}, {"input", false}};
+    Home home("vlxhote2eredo");
+    // A report's lines with its folder's name taken out, less its times and
+    // the line a completed end adds: what a redone job's report and a
+    // completed one have alike (header, output name, check, moves, result).
+    const auto body = [](const std::string& log, const std::string& folder)
+    {
+        std::vector<std::string> lines;
+        std::istringstream text(log);
+        for (std::string line; std::getline(text, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("Started: ", 0) == 0 || line.rfind("Finished: ", 0) == 0 ||
+                line.find("its end was completed after the restart") != std::string::npos)
+                continue;
+            for (std::size_t at = line.find(folder); at != std::string::npos; at = line.find(folder, at))
+                line.replace(at, folder.size(), "FOLDER");
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    std::vector<std::string> redoneBody;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        const std::string name = std::string("r-") + c.step;
+        const std::string hot = home.AddFolder(name, home.Template());
+        const fs::path folder = home.Root() / name;
+        const fs::path out = folder / ("out-" + name);
+        const fs::path input = folder / "flyer.pdf";
+        // The first job, done.
+        hotservice::Drop(home.Pages(), input);
+        {
+            Service first(home, home.Root() / (name + "-first.log"));
+            ASSERT_TRUE(WaitFor([&] { return first.Printed("job done: " + hot + "flyer.pdf"); })) << first.Output();
+            EXPECT_EQ(first.Stop(), 0) << first.Output();
+        }
+        const auto before = Snapshot({folder});
+        for (const char* earlier : {"flyer_imposed.pdf", "flyer.log", "flyer.pdf"})
+            ASSERT_EQ(before.count((out / earlier).string()), 1u) << earlier;
+        // The second job of that name, killed.
+        hotservice::Drop(home.Pages(), input);
+        {
+            Service killed(home, home.Root() / (name + "-killed.log"),
+                           {std::string("VLX_HOTFOLDER_TEST_STEP=") + c.step + ":kill"});
+            ASSERT_TRUE(WaitFor([&] { return killed.Printed(std::string("test hook: kill at ") + c.step); }))
+                << killed.Output();
+            EXPECT_NE(killed.WaitEnd(), 0) << killed.Output();
+            EXPECT_FALSE(killed.Printed("job done: ")) << killed.Output();
+        }
+        Service service(home, home.Root() / (name + "-restarted.log"));
+        const fs::path report = out / "flyer-2.log";
+        if (c.redone)
+        {
+            ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "flyer.pdf"); }))
+                << service.Output();
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            return !fs::exists(input) && fs::exists(out / "flyer-2.pdf") && fs::exists(report) &&
+                   ReadFile(report).find("Finished: ") != std::string::npos;
+        })) << service.Output();
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+        EXPECT_EQ(Count(service.Output(), "job started: "), c.redone ? 1u : 0u) << service.Output();
+
+        // The earlier job's files as they were; only the second job's names
+        // are new, and none carries a third number.
+        const auto after = Snapshot({folder});
+        EXPECT_EQ(Changed(before, after), "");
+        std::vector<std::string> added;
+        for (const auto& [path, bytes] : after)
+            if (before.count(path) == 0)
+                added.push_back(fs::path(path).filename().string());
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, (std::vector<std::string>{"flyer-2.log", "flyer-2.pdf", "flyer-2_imposed.pdf"}));
+        EXPECT_TRUE(PdfChecks(out / "flyer-2_imposed.pdf"));
+        EXPECT_EQ(ReadFile(out / "flyer-2.pdf"), ReadFile(home.Pages()));
+        const std::string log = ReadFile(report);
+        EXPECT_NE(log.find("carry the number 2"), std::string::npos) << log;
+        EXPECT_NE(log.find((out / "flyer-2_imposed.pdf").string()), std::string::npos) << log;
+        // A completed end's report is the job's own, continued: all a redone
+        // job's report says, and that its end was completed.
+        if (c.redone)
+            redoneBody = body(log, name);
+        else
+        {
+            EXPECT_EQ(body(log, name), redoneBody) << log;
+            EXPECT_NE(log.find("its end was completed after the restart"), std::string::npos) << log;
+        }
+    }
+}
