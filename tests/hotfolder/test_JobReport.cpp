@@ -223,6 +223,73 @@ TEST_F(JobReportTest, XmlReportElementOrderForAJobWithChecksAndErrors)
     EXPECT_EQ(Child(result, "export-without-errors")->GetNodeContent(), "false");
 }
 
+// A job killed after its outputs became final: the report written as it
+// stood then is continued by the end completed after the restart, and holds
+// what an uninterrupted one holds (header, output name, entries, check and
+// its status), plus what the completion adds.
+TEST_F(JobReportTest, AReportWrittenAsItStandsIsContinuedAfterARestart)
+{
+    const auto fill = [](JobReport& report)
+    {
+        report.AddJobReportEntry(ReportCode::ImpositionsCheck, Owner, wxString());
+        report.AddJobReportEntry(ReportCode::ImpositionName, Owner, "Sheet A");
+        report.AddJobReportEntry(ReportCode::CheckWarning, Owner, "w1");
+        report.AddJobReportEntry(ReportCode::Warning, Owner, "thin lines");
+    };
+    for (const bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml ? "XML report" : "text log");
+        const auto close = [&](JobReport& report)
+        {
+            report.AddJobReportEntry(ReportCode::Info, Owner, "completed");
+            if (xml)
+            {
+                AddTextElement(report.GetXmlRoot(), "end", "NOW");
+                EXPECT_TRUE(report.AddJobReportCheckResult(false, false));
+            }
+            else
+                EXPECT_TRUE(report.CloseJobLog(false, false));
+        };
+        // Uninterrupted.
+        {
+            JobReport report(Hooks());
+            ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, xml));
+            fill(report);
+            close(report);
+        }
+        const std::string whole = ReadBytes(m_job.logFile);
+        fs::remove(m_job.logFile.utf8_string());
+        // Killed once the report was written as it stood: nothing kept in
+        // memory; another report continues the file.
+        {
+            JobReport report(Hooks());
+            ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, xml));
+            fill(report);
+            report.WriteReportAsItStands();
+        }
+        EXPECT_EQ(ReadBytes(m_job.logFile).find("Creating the imposition"), std::string::npos);
+        JobReport completion(Hooks());
+        PendingJob bare = m_job; // the journal gives no output name
+        bare.outputFile.clear();
+        ASSERT_TRUE(completion.ContinueJobReport(bare, false, Owner, xml));
+        close(completion);
+        EXPECT_EQ(ReadBytes(m_job.logFile), whole);
+        if (xml)
+            EXPECT_NE(whole.find("<check-status>warning</check-status>"), std::string::npos) << whole;
+        else
+            EXPECT_NE(whole.find("Output file: " + m_out.utf8_string() + "a.pdf"), std::string::npos) << whole;
+        fs::remove(m_job.logFile.utf8_string());
+    }
+    // No report there, or one of another kind: not continued, nothing made.
+    JobReport report(Hooks());
+    EXPECT_FALSE(report.ContinueJobReport(m_job, false, Owner, false));
+    EXPECT_FALSE(fs::exists(m_job.logFile.utf8_string()));
+    std::ofstream(m_job.logFile.utf8_string()) << "<vorlex-radozur/>";
+    EXPECT_FALSE(report.ContinueJobReport(m_job, false, Owner, false));
+    EXPECT_FALSE(report.IsRunning());
+    EXPECT_EQ(ReadBytes(m_job.logFile), "<vorlex-radozur/>");
+}
+
 TEST_F(JobReportTest, ReportsOfQuietFoldersAreKeptOnlyWhenSomethingWentWrong)
 {
     struct Case
