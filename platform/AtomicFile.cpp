@@ -307,7 +307,34 @@ void AtomicFile::Open(mode_t newFileMode)
 bool AtomicFile::Fail(const std::string& what, int err)
 {
     m_error = what + ": " + std::strerror(err);
+    m_errno = err;
     return false;
+}
+
+bool RenameNoReplace(int fromFolderFd, const char* from, int toFolderFd, const char* to)
+{
+    if (::renameat2(fromFolderFd, from, toFolderFd, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A link fails on a taken name as the rename should; the old name goes
+    // once the new one holds the file.
+    if (::linkat(fromFolderFd, from, toFolderFd, to, 0) == 0)
+    {
+        ::unlinkat(fromFolderFd, from, 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Neither: a file system without links. Looked at just before; the
+    // window is as small as this file system allows.
+    struct stat st = {};
+    if (::fstatat(toFolderFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(fromFolderFd, from, toFolderFd, to) == 0;
 }
 
 void AtomicFile::CloseFd()
@@ -377,10 +404,11 @@ bool AtomicFile::Finish()
     return true;
 }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Commit(bool replaceTarget)
 {
     if (m_committed)
         return true;
+    m_targetTaken = false;
     if (!Finish())
         return false;
     // Given up before the rename: once the rename may have happened, the
@@ -389,9 +417,14 @@ bool AtomicFile::Commit()
     // finished file to the next writer's removal of stale files.
     UnregisterTemporaryFile(m_cleanupToken);
     m_cleanupToken = -1;
-    if (::renameat(m_folderFd, m_tempPath.c_str(), m_folderFd, m_target.c_str()) != 0)
+    const bool renamed =
+        replaceTarget
+            ? ::renameat(m_folderFd, m_tempPath.c_str(), m_folderFd, m_target.c_str()) == 0
+            : RenameNoReplace(m_folderFd, m_tempPath.c_str(), m_folderFd, m_target.c_str());
+    if (!renamed)
     {
         const int err = errno;
+        m_targetTaken = !replaceTarget && err == EEXIST;
         m_cleanupToken = RegisterTemporaryFile(m_folderFd, m_tempPath.c_str());
         return Fail("cannot rename " + m_tempPath + " to " + m_target, err);
     }

@@ -59,7 +59,13 @@ public:
     // contents are synced once); any other failure is final. False after the
     // rename only when the folder could not be synced: IsCommitted() is then
     // true and the new file is in place but may not survive a power loss.
-    bool Commit();
+    // Without replaceTarget whatever lies at the target stays: the commit
+    // then fails with TargetTaken() true.
+    bool Commit(bool replaceTarget = true);
+    // The last commit without replacement found the target taken.
+    bool TargetTaken() const { return m_targetTaken; }
+    // The system's error number of the last failure, 0 when none.
+    int ErrorNumber() const { return m_errno; }
     // The first half of Commit() on its own: sets the permissions, syncs and
     // closes the temporary file, for a caller that must know the contents are
     // safe before it starts waiting for its turn to rename.
@@ -108,7 +114,14 @@ private:
     bool m_synced = false;  // contents synced and descriptor closed
     bool m_committed = false;
     bool m_keepTemp = false;
+    bool m_targetTaken = false;
+    int m_errno = 0;
 };
+
+// Renames from to to unless something lies at to; errno is EEXIST then. On
+// a file system that cannot refuse a replacement in the rename itself, a
+// hard link and a removal do it; true when the file is at to.
+bool RenameNoReplace(int fromFolderFd, const char* from, int toFolderFd, const char* to);
 
 // Replaces `target` with `size` bytes at `data` in one go. On failure the
 // old file stays, no temporary file is left and `error` (when given) tells why.

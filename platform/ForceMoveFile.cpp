@@ -39,7 +39,10 @@ void SyncFolder(const std::string& path)
         ::fsync(dir.Get());
 }
 
-bool CopyContents(const std::string& from, const std::string& to)
+// The copy is put in place over the destination, or with replace false
+// only while nothing lies there (taken tells that something did).
+bool CopyContents(const std::string& from, const std::string& to, bool replace = true,
+                  bool* taken = nullptr)
 {
     UniqueFd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st
@@ -63,12 +66,16 @@ bool CopyContents(const std::string& from, const std::string& to)
         if (!target.Write(buffer.data(), static_cast<size_t>(got)))
             return false;
     }
-    return target.Commit() || target.IsCommitted();
+    const bool done = target.Commit(replace) || target.IsCommitted();
+    if (taken)
+        *taken = target.TargetTaken();
+    return done;
 }
 
 // A link recreated beside the destination under a temporary name, then
 // renamed into place.
-bool CopyLink(const std::string& from, const std::string& to)
+bool CopyLink(const std::string& from, const std::string& to, bool replace = true,
+              bool* taken = nullptr)
 {
     std::vector<char> text(4096);
     const ssize_t length = ::readlink(from.c_str(), text.data(), text.size() - 1);
@@ -79,8 +86,12 @@ bool CopyLink(const std::string& from, const std::string& to)
                              std::to_string(++s_linkCounter) + ".tmp";
     if (::symlink(text.data(), temp.c_str()) != 0)
         return false;
-    if (::rename(temp.c_str(), to.c_str()) != 0)
+    const bool renamed = replace ? ::rename(temp.c_str(), to.c_str()) == 0
+                                 : RenameNoReplace(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str());
+    if (!renamed)
     {
+        if (taken)
+            *taken = !replace && errno == EEXIST;
         ::unlink(temp.c_str());
         return false;
     }
@@ -123,4 +134,49 @@ bool ForceCopyFile(const wxString& from, const wxString& to)
         return true;
     PauseAfterFailure();
     return false;
+}
+
+FreeNameResult MoveFileToFreeName(const wxString& from, const wxString& to)
+{
+    const std::string source = from.utf8_string();
+    const std::string target = to.utf8_string();
+    if (RenameNoReplace(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str()))
+    {
+        SyncFolder(target);
+        return FreeNameResult::Done;
+    }
+    if (errno == EEXIST)
+        return FreeNameResult::Taken;
+    if (errno == EXDEV)
+    {
+        struct stat st
+        {
+        };
+        bool copied = false;
+        bool taken = false;
+        if (::lstat(source.c_str(), &st) == 0)
+            copied = S_ISLNK(st.st_mode) ? CopyLink(source, target, false, &taken)
+                                         : CopyContents(source, target, false, &taken);
+        if (taken)
+            return FreeNameResult::Taken;
+        // The source goes only once the whole copy is in place.
+        if (copied && ::unlink(source.c_str()) == 0)
+        {
+            SyncFolder(source);
+            return FreeNameResult::Done;
+        }
+    }
+    PauseAfterFailure();
+    return FreeNameResult::Failed;
+}
+
+FreeNameResult CopyFileToFreeName(const wxString& from, const wxString& to)
+{
+    bool taken = false;
+    if (CopyContents(from.utf8_string(), to.utf8_string(), false, &taken))
+        return FreeNameResult::Done;
+    if (taken)
+        return FreeNameResult::Taken;
+    PauseAfterFailure();
+    return FreeNameResult::Failed;
 }

@@ -17,3 +17,20 @@ bool ForceMoveFile(const wxString& from, const wxString& to);
 // gets the source's permissions. False for a link or anything that is not a
 // regular file.
 bool ForceCopyFile(const wxString& from, const wxString& to);
+
+// What a move or copy to a name that must stay free did.
+enum class FreeNameResult
+{
+    Done,
+    Taken, // something lies at the destination; nothing was changed
+    Failed,
+};
+
+// Moves a file to `to` without ever replacing what lies there: the rename
+// itself refuses a taken name. Across file systems the copy is written
+// beside the destination and put in place the same way before the source
+// goes. A link moves as a link.
+FreeNameResult MoveFileToFreeName(const wxString& from, const wxString& to);
+// Copies a regular file to `to`, whole or not at all, never over what lies
+// there.
+FreeNameResult CopyFileToFreeName(const wxString& from, const wxString& to);

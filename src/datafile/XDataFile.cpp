@@ -114,6 +114,42 @@ XDataFile::~XDataFile()
         Close();
 }
 
+std::unique_ptr<XDataFile> XDataFile::NewReader() const
+{
+    auto reader = std::make_unique<XDataFile>();
+    reader->m_versionWord = m_versionWord;
+    reader->m_error = m_error;
+    reader->m_readError = m_readError;
+    reader->m_path = m_path;
+    reader->m_forWrite = false;
+    reader->m_saved = true;
+    reader->m_firstPageFileName = m_firstPageFileName;
+    reader->m_pageGroupCount = m_pageGroupCount;
+    reader->m_hasPageFileNames = m_hasPageFileNames;
+    reader->m_pageListFound = m_pageListFound;
+    reader->m_preserveXml = m_preserveXml;
+    reader->m_anyInputName = m_anyInputName;
+    reader->m_document = m_document;
+    reader->m_hasInputFiles = m_hasInputFiles;
+    reader->m_hasImpositionSettings = m_hasImpositionSettings;
+    reader->m_pageSelected = m_pageSelected;
+    reader->m_errorText = m_errorText;
+    reader->m_deletionRefusals = m_deletionRefusals;
+    reader->m_current = reader->Root();
+    reader->m_child = nullptr;
+    return reader;
+}
+
+std::unique_ptr<XDataFile> XDataFile::Refused(const wxString& path, const wxString& why)
+{
+    auto reader = std::make_unique<XDataFile>();
+    reader->m_path = path;
+    reader->m_saved = true;
+    reader->m_error = true;
+    reader->m_errorText = why;
+    return reader;
+}
+
 void XDataFile::SetVersionTextSource(VersionTextSource source)
 {
     VersionSource.store(source ? source : &DefaultVersionText);
@@ -181,7 +217,7 @@ void XDataFile::ReadHeaderVersions()
 
 void XDataFile::CreateDocument()
 {
-    m_document = std::make_unique<wxXmlDocument>();
+    m_document = std::make_shared<wxXmlDocument>();
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, XmlRootName);
     m_document->SetRoot(root);
     m_current = root;

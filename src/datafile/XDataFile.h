@@ -47,6 +47,15 @@ public:
     static void SetVersionTextSource(VersionTextSource source);
 
     void Open(const wxString& path, bool forWrite) override;
+    // Another reader of the same parse, in the state this one had right after
+    // it was opened: a holder of tickets keeps one reader it never queries and
+    // hands out these, so that a file is parsed once however often it is
+    // read. Reading only; the readers share the document, so all of them stay
+    // on one thread.
+    std::unique_ptr<XDataFile> NewReader() const;
+    // A reader of nothing that answers as a file that could not be opened,
+    // for a file refused before any parse; why is its ErrorText.
+    static std::unique_ptr<XDataFile> Refused(const wxString& path, const wxString& why);
     // Why the file could not be opened, or why Close could not save it, in
     // words for the user or the log; empty when nothing failed.
     const wxString& ErrorText() const { return m_errorText; }
@@ -285,7 +294,9 @@ private:
     bool m_anyInputName = true;
     wxXmlNode* m_fileVersionText = nullptr;
     wxXmlNode* m_softwareVersionText = nullptr;
-    std::unique_ptr<wxXmlDocument> m_document;
+    // Shared by the readers of one parse (NewReader); never changed while
+    // reading.
+    std::shared_ptr<wxXmlDocument> m_document;
     bool m_hasInputFiles = false;
     bool m_hasImpositionSettings = false;
     bool m_pageSelected = false;

@@ -1,9 +1,11 @@
 #include "FolderStep.h"
 
+#include "ErrorJobs.h"
 #include "FileCompleteness.h"
 #include "FileNameChars.h"
 #include "HotFolderLayout.h"
 #include "HotFolderState.h"
+#include "HotJobJournal.h"
 #include "HotJobEnd.h"
 #include "IsAcceptedInputFile.h"
 #include "JobReport.h"
@@ -68,13 +70,33 @@ wxString TicketRefusal(XDataFile& ticket, const HotFolderData& folder,
     for (const wxString& path : PageFilesOf(ticket))
         paths.Add(path);
     wxString outside;
+    wxString ownPlaces;
+    // A ticket's inputs are moved or deleted with its job: files of the
+    // folder's own places (other jobs' outputs, reports and kept inputs, the
+    // journal, a collection under way) are never a ticket's to name. A
+    // ticket of the multi-input folder names the files collected there.
+    const wxString outputFolder =
+        HotFolderLayout::FolderPath(HotFolderLayout::OutputFolder(folder.path, folder.name));
+    const wxString multiInput =
+        HotFolderLayout::FolderPath(HotFolderLayout::MultiInputFolder(folder.path, folder.name));
+    const bool collectionTicket = LiesInsideFolder(ticket.GetFileName(), multiInput);
     for (const wxString& path : paths)
+    {
         if (!InsideTreeOrTrusted(path, folder, trustedFolders))
             outside += (outside.empty() ? wxString() : wxString(", ")) + path;
+        else if (LiesInsideFolder(path, outputFolder) ||
+                 LiesInsideFolder(path, HotFolderPrivateFolder(folder.path)) ||
+                 (!collectionTicket && LiesInsideFolder(path, multiInput)))
+            ownPlaces += (ownPlaces.empty() ? wxString() : wxString(", ")) + path;
+    }
     ticket.Rewind();
-    if (outside.empty())
-        return wxString();
-    return "files outside the hot folder and the trusted folders: " + outside;
+    if (!outside.empty())
+        return "files outside the hot folder and the trusted folders: " + outside;
+    if (!ownPlaces.empty())
+        return "files in the output folder, the multi-input folder or the private folder of the "
+               "hot folder, which hold other jobs' files: " +
+               ownPlaces;
+    return wxString();
 }
 
 FolderStep::FolderStep(HotFolderState& state, JobReport& report, HotJobEnd& end, TicketWaits& waits,
@@ -113,6 +135,7 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
         if (m_report.IsRunning())
             return false;
         if (!IsValidFileName(name) || m_state.inProgress.IsInProgress(link) ||
+            m_state.heldBack.IsHeld(link, m_clock.Now()) ||
             !(IsXmlName(link) || IsAcceptedInput(link)))
             continue;
         FailTicket(walk, link, ReportCode::GeneralError,
@@ -125,11 +148,19 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
     if (folder.xmlControl)
     {
         // A folder in ticket mode is never processed without a ticket: the
-        // oldest one leads.
+        // oldest one leads, unless it is held back or taken, when the next
+        // one does.
         CasList tickets;
         if (!m_lister.CollectFiles(walk.scanned, "*.xml", tickets))
             return false;
-        walk.ticketPath = tickets[0].path;
+        // Every ticket is looked at, so that the held ones stay known.
+        const ScanTime now = m_clock.Now();
+        for (std::size_t i = 0; i < tickets.GetCount(); ++i)
+            if (!m_state.heldBack.IsHeld(tickets[i].path, now) &&
+                !m_state.inProgress.IsInProgress(tickets[i].path) && walk.ticketPath.empty())
+                walk.ticketPath = tickets[i].path;
+        if (walk.ticketPath.empty())
+            return false;
     }
     CasList candidates;
     m_lister.CollectFiles(walk.scanned, "*.*", candidates);
@@ -161,7 +192,8 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
             const bool waitingBefore = m_state.waitXml.MarkWaitXml(candidate, m_clock) >= 0;
             if (waitingBefore)
             {
-                XDataFile ticket(candidate, false);
+                const std::unique_ptr<XDataFile> opened = m_state.tickets.Open(candidate);
+                XDataFile& ticket = *opened;
                 if (!ticket.IsUsable())
                     m_state.waitXml.RemoveWaitXml(candidate);
                 else if (m_waits.CheckTicketInputs(folderIndex, ticket, candidate, kind))
@@ -183,7 +215,7 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
             walk.ticketPath.empty() ? m_state.pendingJob.inputs[0].path : walk.ticketPath;
         std::unique_ptr<XDataFile> ticket;
         if (!walk.ticketPath.empty())
-            ticket = std::make_unique<XDataFile>(walk.ticketPath, false);
+            ticket = m_state.tickets.Open(walk.ticketPath);
         wxArrayString missing;
         if (!m_waits.CheckDataFilesReady(
                 folderIndex, ticket.get(), m_state.waitXml.GetWaitXmlTime(waiting),
@@ -212,7 +244,8 @@ CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candid
     const bool examined = walk.ticketPass ? IsXmlName(candidate) : IsAcceptedInput(candidate);
     if (!examined)
         return CandidateResult::Skip;
-    if (m_state.inProgress.IsInProgress(candidate))
+    if (m_state.inProgress.IsInProgress(candidate) ||
+        m_state.heldBack.IsHeld(candidate, m_clock.Now()))
         return CandidateResult::Skip;
     if (!m_completeness.IsComplete(candidate))
     {
@@ -225,10 +258,20 @@ CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candid
         return CollectMultiInput(walk, candidate);
 
     if (!folder.xmlControl)
-        return EvaluateInFolder(walk, candidate, nullptr, true);
+        return EvaluateInFolder(walk, candidate, nullptr);
     if (IsXmlName(candidate))
         walk.ticketPath = candidate;
-    XDataFile ticket(walk.ticketPath, false);
+    // Refused by its size alone: a ticket that large is never parsed.
+    if (const int64_t size = m_state.tickets.SizeOverBound(walk.ticketPath))
+    {
+        const wxString why = TicketCache::TooLargeText(size);
+        if (FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
+                       FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why)))
+            m_end.Notice("control file refused: " + walk.ticketPath + ": " + why);
+        return CandidateResult::Broken;
+    }
+    const std::unique_ptr<XDataFile> opened = m_state.tickets.Open(walk.ticketPath);
+    XDataFile& ticket = *opened;
     if (!ticket.IsUsable())
     {
         wxString text = GetTextForKey("MSG/XMLPARSINGERROR");
@@ -244,12 +287,11 @@ CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candid
                    FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), refusal));
         return CandidateResult::Broken;
     }
-    const bool strict = ticket.HasInputFiles() || !ticket.AcceptsAnyInputName();
-    return EvaluateInFolder(walk, candidate, &ticket, strict);
+    return EvaluateInFolder(walk, candidate, &ticket);
 }
 
 CandidateResult FolderStep::EvaluateInFolder(Walk& walk, const wxString& candidate,
-                                             XDataFile* ticket, bool strict)
+                                             XDataFile* ticket)
 {
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
     // The first look at a ready candidate starts its waits (the ticket's
@@ -280,8 +322,8 @@ CandidateResult FolderStep::EvaluateInFolder(Walk& walk, const wxString& candida
         naming = input;
         listed.Add(InputFile(input, InputFile::KeepAction, InputFile::NoPageGroup));
     }
-    if (!PrepareJobOutputs(folder, naming, walk.names, JobOfFolder, strict, ticket,
-                           &walk.namesPending, walk.ticketPath, m_state.settings))
+    if (!PrepareJobOutputs(folder, naming, walk.names, JobOfFolder, ticket, &walk.namesPending,
+                           walk.ticketPath, m_state.settings))
         return CandidateResult::Skip;
     if (ticket && !NamesInsideOutputFolder(walk.names))
     {
@@ -309,7 +351,8 @@ CandidateResult FolderStep::FindTicketInput(Walk& walk, XDataFile& ticket, wxStr
     {
         if (m_report.IsRunning())
             return CandidateResult::Skip;
-        if (m_state.inProgress.IsInProgress(file.path) || !IsAcceptedInput(file.path) ||
+        if (m_state.inProgress.IsInProgress(file.path) ||
+            m_state.heldBack.IsHeld(file.path, m_clock.Now()) || !IsAcceptedInput(file.path) ||
             !IsUsableInputFile(file.path, m_completeness))
             continue;
         input = file.path;
@@ -327,6 +370,8 @@ void FolderStep::FillPendingJob(const Walk& walk, const wxString& first,
     job.outputFolder = walk.names.outputFolder;
     job.outputFile = walk.names.outputFile;
     job.logFile = walk.names.logFile;
+    job.outputEnding = walk.names.outputEnding;
+    job.logEnding = walk.names.logEnding;
     job.inputs.Add(InputFile(first, InputFile::KeepAction, InputFile::NoPageGroup));
     for (const InputFile& file : listed)
         job.inputs.AddUnique(file);
@@ -360,7 +405,7 @@ bool FolderStep::StartMultiInputJob(Walk& walk)
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
     MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
     OutputNames names;
-    if (!PrepareJobOutputs(folder, collection.GetFilePath(0), names, JobOfMultiInput, true, nullptr,
+    if (!PrepareJobOutputs(folder, collection.GetFilePath(0), names, JobOfMultiInput, nullptr,
                            &walk.namesPending, wxString(), m_state.settings))
         return false;
     PendingJob& job = m_state.pendingJob;
@@ -373,6 +418,8 @@ bool FolderStep::StartMultiInputJob(Walk& walk)
     job.outputFolder = names.outputFolder;
     job.outputFile = names.outputFile;
     job.logFile = names.logFile;
+    job.outputEnding = names.outputEnding;
+    job.logEnding = names.logEnding;
     m_state.jobPending = true;
     wxArrayString missing;
     if (!m_waits.CheckDataFilesReady(walk.folderIndex, nullptr, collection.GetTime(),
@@ -386,32 +433,38 @@ bool FolderStep::StartMultiInputJob(Walk& walk)
     return true;
 }
 
-void FolderStep::FailTicket(const Walk& walk, const wxString& ticket, int code,
+bool FolderStep::FailTicket(const Walk& walk, const wxString& ticket, int code,
                             const wxString& text)
 {
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
     m_state.waitXml.RemoveWaitXml(ticket);
     OutputNames names;
     MakeOutputNames(ticket, names, folder, walk.kind, nullptr, nullptr, ticket, m_state.settings);
-    PendingJob& job = m_state.pendingJob;
-    job = PendingJob();
+    ErrorJob error;
+    PendingJob& job = error.job;
     job.outputFolder = names.outputFolder;
     job.outputFile = names.outputFile;
     job.logFile = names.logFile;
+    job.outputEnding = names.outputEnding;
+    job.logEnding = names.logEnding;
     job.inputs.Add(InputFile(ticket, InputFile::KeepAction, InputFile::NoPageGroup));
-    m_state.inProgress.MarkInProgress(ticket);
     job.templateFile = HotFolderLayout::TemplateFile(folder.path, folder.name);
-    m_state.multHots[static_cast<std::size_t>(walk.folderIndex)].Reset();
     job.folder = folder;
-    if (!m_report.StartJobReport(wxArrayString(), ticket, job, false, m_threadId,
-                                 m_state.settings.xmlLog))
+    m_state.multHots[static_cast<std::size_t>(walk.folderIndex)].Reset();
+    error.controlFile = ticket;
+    error.moved.Add(ticket);
+    error.code = code;
+    error.text = text;
+    m_state.inProgress.MarkInProgress(ticket);
+    wxString why;
+    if (EndErrorJob(m_state, m_report, m_end, m_threadId, error, why))
     {
-        m_state.inProgress.RemoveInProgress(ticket);
-        return;
+        m_state.heldBack.Release(ticket);
+        return true;
     }
-    m_report.AddJobReportEntry(code, m_threadId, text);
-    PoleInputFile ticketOnly;
-    ticketOnly.Add(InputFile(ticket, InputFile::MoveAfterJob, InputFile::NoPageGroup));
-    m_report.SetJobInputFiles(ticketOnly, job.outputFolder);
-    m_end.FinishHotFolderJob(m_threadId, true);
+    // Nothing could be written: the ticket stays where it is and is tried
+    // again after a pause, while the scan goes on.
+    m_state.inProgress.RemoveInProgress(ticket);
+    HoldJob(m_state, m_end, m_clock, wxArrayString(1, &ticket), why);
+    return false;
 }

@@ -35,7 +35,9 @@ enum class CandidateResult
 
 // Why a ticket is refused outright, empty when it is not: a listed input or
 // page file that lies neither inside the hot folder's tree nor below one of
-// the trusted folders, or more listed inputs than MaxTicketInputs.
+// the trusted folders, or that lies in the folder's output folder, its
+// private folder or (for a ticket of the folder itself) its multi-input
+// folder; or more listed inputs than MaxTicketInputs.
 constexpr std::size_t MaxTicketInputs = 10000;
 wxString TicketRefusal(XDataFile& ticket, const HotFolderData& folder,
                        const wxArrayString& trustedFolders);
@@ -67,8 +69,7 @@ private:
     };
 
     CandidateResult EvaluateCandidate(Walk& walk, const wxString& candidate);
-    CandidateResult EvaluateInFolder(Walk& walk, const wxString& candidate, XDataFile* ticket,
-                                     bool strict);
+    CandidateResult EvaluateInFolder(Walk& walk, const wxString& candidate, XDataFile* ticket);
     CandidateResult CollectMultiInput(Walk& walk, const wxString& candidate);
     bool StartMultiInputJob(Walk& walk);
     // The input of a ticket that lists none: by the ticket's name, or any
@@ -77,8 +78,9 @@ private:
     CandidateResult FindTicketInput(Walk& walk, XDataFile& ticket, wxString& input);
     void FillPendingJob(const Walk& walk, const wxString& first, const PoleInputFile& listed);
     // An error job for a ticket: one report entry, the ticket moved into the
-    // output folder, the job failed.
-    void FailTicket(const Walk& walk, const wxString& ticket, int code, const wxString& text);
+    // output folder, the job failed. False when nothing could be written:
+    // the ticket is held back.
+    bool FailTicket(const Walk& walk, const wxString& ticket, int code, const wxString& text);
 
     HotFolderState& m_state;
     JobReport& m_report;

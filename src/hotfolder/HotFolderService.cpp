@@ -47,10 +47,6 @@ namespace {
 
 std::atomic<bool> stopping{false};
 std::atomic<int32_t> recordedStatus{HotFolderState::StatusReady};
-// The status the last job end showed: 5 when the job failed, NoJobEnd
-// while no end has run since the job started.
-constexpr int32_t NoJobEnd = -1;
-std::atomic<int32_t> lastEndStatus{0};
 
 // The owner of the hot folders' controller and scan threads. GUI thread,
 // and the host thread at unload.
@@ -80,32 +76,37 @@ void JoinEndedThreads(Owner& owner)
 }
 
 // The service's lines around each job: its start, and its end with the
-// result and the report's path.
+// result and the report's path. A job with a whole output whose inputs were
+// treated is done, whatever became of its report; a report that could not
+// be written has a line of its own.
 JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
                                       JobQueueStep::JobRunner run)
 {
-    JobReport* report = &context.report;
-    return [report, run](const ClaimedJob& claimed, wxArrayString& names)
+    HotJobEnd* end = &context.end;
+    return [end, run](const ClaimedJob& claimed, wxArrayString& names)
     {
         const wxString first = names.empty() ? claimed.controlFile : names[0];
         HotFolderServiceLine("job started: " + first + " (hot folder " + claimed.job.folder.path +
                              ")");
-        lastEndStatus = NoJobEnd;
+        end->ClearLastOutcome();
         run(claimed, names);
+        const JobEndOutcome outcome = end->GetLastOutcome();
         // A job broken off by the service's stop has no end: its inputs stay
         // and it is redone at the next start, so it is neither done nor
         // failed.
-        if (lastEndStatus.load() == NoJobEnd)
+        if (!outcome.ended)
         {
             HotFolderServiceLine("job broken off: " + first + "; it is redone at the next start");
             return;
         }
-        const bool failed = lastEndStatus.load() == HotFolderState::StatusExportError;
-        const wxString path = report->GetReportPath();
+        const bool failed = outcome.failed || outcome.outputFailed;
+        const wxString& path = outcome.reportPath;
+        const wxString report =
+            !outcome.reportWritten
+                ? wxString("not written")
+                : (!path.empty() && wxFileName::FileExists(path) ? path : wxString("none"));
         HotFolderServiceLine(wxString(failed ? "job failed: " : "job done: ") + first +
-                             "; report: " +
-                             (!path.empty() && wxFileName::FileExists(path) ? path
-                                                                           : wxString("none")));
+                             "; report: " + report);
     };
 }
 
@@ -148,11 +149,7 @@ HotScanServices ScanServices()
     JobEndServices& end = services.endServices;
     end.showFileInViewer = [](int threadId, const wxString& file)
     { ShowFileInViewer(threadId, file, 0); };
-    end.showStatusLight = [](int state)
-    {
-        lastEndStatus = state;
-        SetHotFolderStatus(state);
-    };
+    end.showStatusLight = [](int state) { SetHotFolderStatus(state); };
     end.notice = &HotFolderServiceLine;
     end.programs = &GetProgramStarter();
     services.makeRunner = [](const ScanThreadContext& context)

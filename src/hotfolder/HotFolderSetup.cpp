@@ -8,8 +8,11 @@
 #include "InputFiles.h"
 #include "NamedMutex.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +22,18 @@
 
 namespace
 {
+// Whether both files hold the same bytes; false when either cannot be read.
+bool SameBytes(const wxString& a, const wxString& b)
+{
+    std::ifstream first(a.utf8_string(), std::ios::binary);
+    std::ifstream second(b.utf8_string(), std::ios::binary);
+    if (!first || !second)
+        return false;
+    std::istreambuf_iterator<char> end;
+    return std::equal(std::istreambuf_iterator<char>(first), end,
+                      std::istreambuf_iterator<char>(second), end);
+}
+
 bool IsDirectory(const wxString& path)
 {
     struct stat st
@@ -99,8 +114,22 @@ bool MakeHotFolderLayout(const wxString& folder, const wxString& templateFile, w
         error = "the template must be a readable job file (.vlx): " + templateFile;
         return false;
     }
-    return MakeHotFolderFolders(path, error) &&
-           CopyTemplate(templateFile, HotFolderLayout::TemplateFile(path, name), error);
+    // A folder that is a hot folder already keeps its template: another
+    // user's or a running service's jobs are imposed with it. The same
+    // template again changes nothing.
+    const wxString target = HotFolderLayout::TemplateFile(path, name);
+    struct stat existing
+    {
+    };
+    if (::lstat(target.utf8_str(), &existing) == 0 &&
+        GetAbsolutePath(target) != GetAbsolutePath(templateFile) &&
+        !SameBytes(target, templateFile))
+    {
+        error = "the folder " + path + " is a hot folder already, with another template: " +
+                target + " is left as it is; remove it first to use " + templateFile;
+        return false;
+    }
+    return MakeHotFolderFolders(path, error) && CopyTemplate(templateFile, target, error);
 }
 
 bool AddHotFolder(UConfig& store, const wxString& folder, const wxString& templateFile,

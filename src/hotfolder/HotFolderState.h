@@ -12,7 +12,10 @@
 #include "HotFolderData.h"
 #include "HotFolderList.h"
 #include "HotFolderOptions.h"
+#include "HoldBack.h"
 #include "InputFile.h"
+#include "TicketCache.h"
+#include "UnfinishedEnds.h"
 #include "WorkRecords.h"
 
 #include <atomic>
@@ -27,6 +30,12 @@ struct PendingJob
     wxString templateFile;
     wxString outputFile;
     wxString logFile; // the text log or the XML report
+    // Where a number goes in the two names when they are taken
+    // (OutputNames), and the number they carry once the job is claimed
+    // (FreeNames.h); 1 for the names as made.
+    wxString outputEnding;
+    wxString logEnding;
+    int number = 1;
     PoleInputFile inputs;
     // A copy of the folder's record with the job's run-time fields set.
     HotFolderData folder;
@@ -52,6 +61,13 @@ public:
     WaitXmlFile waitXml;
     PendingJob pendingJob;
     bool jobPending = false;
+    // The tickets, parsed once per change; scan thread only.
+    TicketCache tickets;
+    // Files whose jobs could not start, each key an input's path, waiting
+    // for their next try; under scanLock.
+    HeldBack heldBack;
+    // Ends of jobs that could not finish at once; scan thread only.
+    UnfinishedEnds unfinishedEnds;
 
     std::atomic<bool> queueStepRunning{false};
     std::atomic<bool> reloadPending{false};

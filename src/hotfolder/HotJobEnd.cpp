@@ -1,6 +1,7 @@
 #include "HotJobEnd.h"
 
 #include "ControlFileCommand.h"
+#include "FreeNames.h"
 #include "ForceMoveFile.h"
 #include "ForceRemoveFile.h"
 #include "HotFolderState.h"
@@ -33,23 +34,6 @@ wxString WithSeparator(const wxString& folder)
     if (!folder.empty() && folder.Last() != '/')
         return folder + "/";
     return folder;
-}
-
-// The path, or when something lies there the first free "name-N.ext"
-// beside it.
-wxString FreeNameFor(const wxString& path)
-{
-    if (NothingAt(path))
-        return path;
-    const wxFileName name(path);
-    for (int n = 2; n < 10000; ++n)
-    {
-        wxFileName candidate(name);
-        candidate.SetName(wxString::Format("%s-%d", name.GetName(), n));
-        if (NothingAt(candidate.GetFullPath()))
-            return candidate.GetFullPath();
-    }
-    return path;
 }
 
 bool IsOneOf(const wxString& path, const wxArrayString& list)
@@ -104,6 +88,58 @@ void HotJobEnd::Message(const wxString& text, bool error)
     }
 }
 
+InputEndResult HotJobEnd::TreatInputFile(const InputFile& input, const wxString& moveFolder,
+                                         int number, const wxArrayString& outputs, bool failed,
+                                         bool noMoveFolderSet)
+{
+    InputEndResult result;
+    // Removing or renaming needs no write permission on the file itself,
+    // so its permissions are left as they are. The input goes under the
+    // job's number, which was free when the job was claimed.
+    wxString destination = MovedInputName(moveFolder, input.path, number);
+    // An input never lands on one of its job's outputs: a succeeded job's
+    // input is deleted instead, a failed job's moves under a free name.
+    const bool ontoOutput = !moveFolder.empty() && IsOneOf(destination, outputs);
+    if (ontoOutput && failed)
+        destination = FreeNameFor(destination);
+    const bool remove = !failed && (input.endAction == InputFile::DeleteAfterJob ||
+                                    moveFolder.empty() || ontoOutput);
+    wxString text;
+    if (remove)
+    {
+        const bool done = ForceRemoveFile(input.path) && NothingAt(input.path);
+        result.treatment = done ? InputTreatment::Deleted : InputTreatment::Failed;
+        text = GetText(done ? TXT_HOT_FILEDELETED : TXT_HOT_FILENOTMOVED);
+    }
+    else
+    {
+        // Never over a file that lies there: one that came since the claim
+        // keeps its place, and the input takes the next free name.
+        const wxString planned = destination;
+        FreeNameResult moved = MoveFileToFreeName(input.path, destination);
+        if (moved == FreeNameResult::Taken)
+        {
+            destination = FreeNameFor(MovedInputName(moveFolder, input.path, 1));
+            moved = MoveFileToFreeName(input.path, destination);
+            if (moved == FreeNameResult::Done)
+                result.note = FormatMsgStr2(GetText(TXT_HOT_NAMETAKEN), planned, destination);
+        }
+        const bool done = moved == FreeNameResult::Done && NothingAt(input.path);
+        result.treatment = done ? InputTreatment::Moved : InputTreatment::Failed;
+        const bool kept =
+            done && failed && (input.endAction == InputFile::DeleteAfterJob || noMoveFolderSet);
+        text = GetText(!done ? TXT_HOT_FILENOTMOVED : kept ? TXT_HOT_INPUTKEPT : TXT_HOT_FILEMOVED);
+    }
+    // The moved file's name is given when it is not the input's own.
+    const bool renamed =
+        result.treatment == InputTreatment::Moved &&
+        wxFileName(destination).GetFullName() != wxFileName(input.path).GetFullName();
+    text.Replace("%1", input.path);
+    text.Replace("%2", renamed ? destination : moveFolder);
+    result.message = text;
+    return result;
+}
+
 InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& moveFolder,
                                      bool failed)
 {
@@ -113,40 +149,15 @@ InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& mov
             m_state.RemoveInProgressLocked(input.path);
         return InputTreatment::Left;
     }
-    // Removing or renaming needs no write permission on the file itself,
-    // so its permissions are left as they are.
-    wxString destination = moveFolder + wxFileName(input.path).GetFullName();
-    // An input never lands on one of its job's outputs: a succeeded job's
-    // input is deleted instead, a failed job's moves under a free name.
-    const bool ontoOutput =
-        !moveFolder.empty() && IsOneOf(destination, m_report.GetJobOutputFiles());
-    if (ontoOutput && failed)
-        destination = FreeNameFor(destination);
-    const bool remove = !failed && (input.endAction == InputFile::DeleteAfterJob ||
-                                    moveFolder.empty() || ontoOutput);
-    InputTreatment result = InputTreatment::Failed;
-    wxString text;
-    if (remove)
-    {
-        const bool done = ForceRemoveFile(input.path) && NothingAt(input.path);
-        result = done ? InputTreatment::Deleted : InputTreatment::Failed;
-        text = GetText(done ? TXT_HOT_FILEDELETED : TXT_HOT_FILENOTMOVED);
-    }
-    else
-    {
-        const bool done = ForceMoveFile(input.path, destination) && NothingAt(input.path);
-        result = done ? InputTreatment::Moved : InputTreatment::Failed;
-        const bool kept =
-            done && failed &&
-            (input.endAction == InputFile::DeleteAfterJob || m_report.GetJobMoveFolder().empty());
-        text = GetText(!done ? TXT_HOT_FILENOTMOVED : kept ? TXT_HOT_INPUTKEPT : TXT_HOT_FILEMOVED);
-    }
-    if (result != InputTreatment::Failed)
+    const InputEndResult result =
+        TreatInputFile(input, moveFolder, m_report.GetJobNumber(), m_report.GetJobOutputFiles(),
+                       failed, m_report.GetJobMoveFolder().empty());
+    if (result.treatment != InputTreatment::Failed)
         m_state.RemoveInProgressLocked(input.path);
-    text.Replace("%1", input.path);
-    text.Replace("%2", moveFolder);
-    Message(text, result == InputTreatment::Failed);
-    return result;
+    if (!result.note.empty())
+        Message(result.note, false);
+    Message(result.message, result.treatment == InputTreatment::Failed);
+    return result.treatment;
 }
 
 void HotJobEnd::ListSplitOutputs(const wxArrayString& outputs)
@@ -223,18 +234,40 @@ bool HotJobEnd::MoveOutput(const wxString& output, const wxString& targetFolder,
     place = output;
     if (IsSameFile(output, destination))
         return true;
-    if (!ForceMoveFile(output, destination))
+    wxString free = FreeNameFor(destination);
+    FreeNameResult moved = MoveFileToFreeName(output, free);
+    if (moved == FreeNameResult::Taken)
+    {
+        free = FreeNameFor(destination);
+        moved = MoveFileToFreeName(output, free);
+    }
+    if (moved != FreeNameResult::Done)
         return false;
-    place = destination;
+    if (free != destination)
+        Message(FormatMsgStr2(GetText(TXT_HOT_NAMETAKEN), destination, free), false);
+    place = free;
     return true;
 }
 
-bool HotJobEnd::CopyOutput(const wxString& output, const wxString& targetFolder)
+bool HotJobEnd::CopyOutput(const wxString& output, const wxString& targetFolder, wxString& place)
 {
     const wxString destination = WithSeparator(targetFolder) + wxFileName(output).GetFullName();
+    place = output;
     if (IsSameFile(output, destination))
         return true;
-    return ForceCopyFile(output, destination);
+    wxString free = FreeNameFor(destination);
+    FreeNameResult copied = CopyFileToFreeName(output, free);
+    if (copied == FreeNameResult::Taken)
+    {
+        free = FreeNameFor(destination);
+        copied = CopyFileToFreeName(output, free);
+    }
+    if (copied != FreeNameResult::Done)
+        return false;
+    if (free != destination)
+        Message(FormatMsgStr2(GetText(TXT_HOT_NAMETAKEN), destination, free), false);
+    place = free;
+    return true;
 }
 
 void HotJobEnd::MoveOrCopyOutputs(const JobReport::EndSettings& settings,
@@ -254,7 +287,7 @@ void HotJobEnd::MoveOrCopyOutputs(const JobReport::EndSettings& settings,
         const bool moved = !IsSameFile(output, WithSeparator(settings.actionTarget) +
                                                    wxFileName(output).GetFullName());
         const bool ok = move ? MoveOutput(output, settings.actionTarget, place)
-                             : CopyOutput(output, settings.actionTarget);
+                             : CopyOutput(output, settings.actionTarget, place);
         if (!ok)
         {
             failures += (failures.empty() ? "" : ", ") + output;
@@ -308,27 +341,51 @@ void HotJobEnd::StartErrorProgram(const wxString& firstInput, const wxString& re
     Notice(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), options.errorPath, error));
 }
 
-void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
+JobEndOutcome HotJobEnd::GetLastOutcome() const
+{
+    std::lock_guard<std::mutex> lock(m_outcomeLock);
+    return m_lastOutcome;
+}
+
+void HotJobEnd::ClearLastOutcome()
+{
+    std::lock_guard<std::mutex> lock(m_outcomeLock);
+    m_lastOutcome = JobEndOutcome();
+}
+
+JobEndOutcome HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
 {
     wxLogNull noLog;
+    JobEndOutcome outcome;
     if (!m_report.BeginJobEnd())
     {
         if (m_services.showStatusLight)
             m_services.showStatusLight(m_state.folderStatus.load());
-        return;
+        return outcome;
     }
+    outcome.ended = true;
+    outcome.failed = failed;
     m_outputFailed = false;
     m_report.RemoveCreatingLine();
     const JobReport::EndSettings settings = m_report.GetEndSettings();
     const PoleInputFile inputs = m_report.GetJobInputs();
+    outcome.firstInput = settings.firstInput;
+    outcome.reportPath = m_report.GetReportPath();
     // A failed job's inputs go beside its report even when the job was set
     // to delete them.
     wxString moveFolder = m_report.GetJobMoveFolder();
     if (failed && moveFolder.empty())
         moveFolder = settings.outputFolder;
     for (std::size_t i = 0; i < inputs.GetCount(); ++i)
-        if (Record(EndStep::Input, inputs.GetAt(i).path))
-            TreatInput(inputs.GetAt(i), moveFolder, failed);
+        if (Record(EndStep::Input, inputs.GetAt(i).path) &&
+            TreatInput(inputs.GetAt(i), moveFolder, failed) == InputTreatment::Failed &&
+            outcome.inputsTreated)
+        {
+            outcome.inputsTreated = false;
+            outcome.untreated = inputs.GetAt(i).path;
+            // The report tells what was left, and a later try adds to it.
+            m_report.KeepReport();
+        }
 
     const wxArrayString outputs = m_report.GetJobOutputFiles();
     if (settings.outputAction != HotFolderData::ActionMove && settings.split)
@@ -357,8 +414,13 @@ void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
     // program finds the report it is given.
     const bool reportWritten = CloseReport(failed, m_outputFailed);
     m_report.SetStopped();
+    outcome.outputFailed = m_outputFailed;
+    outcome.reportWritten = reportWritten;
+    // A report not written is not recorded as written: an end finished
+    // after a restart writes it again.
     const bool errorProgram = wentWrong || !reportWritten;
-    Record(EndStep::ReportWritten, errorProgram ? wxString("error") : wxString());
+    if (reportWritten)
+        Record(EndStep::ReportWritten, errorProgram ? wxString("error") : wxString());
     if (errorProgram)
         StartErrorProgram(settings);
 
@@ -366,6 +428,11 @@ void HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
         m_services.showStatusLight(failed || m_outputFailed || !reportWritten
                                        ? HotFolderState::StatusExportError
                                        : m_state.folderStatus.load());
+    {
+        std::lock_guard<std::mutex> lock(m_outcomeLock);
+        m_lastOutcome = outcome;
+    }
     if (m_services.requestScan)
         m_services.requestScan();
+    return outcome;
 }

@@ -16,6 +16,7 @@
 #include "JobReport.h"
 
 #include <functional>
+#include <mutex>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -48,6 +49,34 @@ enum class InputTreatment
     Failed, // still where it was
 };
 
+// One input's treatment apart from the report: what was done, and the
+// report's words for it (an error when the input stayed; a note when it
+// took another free name than its job's).
+struct InputEndResult
+{
+    InputTreatment treatment = InputTreatment::Failed;
+    wxString message;
+    wxString note;
+};
+
+// What the end of a job came to.
+struct JobEndOutcome
+{
+    bool ended = false;  // a report ran, and the end treated the job
+    bool failed = false; // no usable output
+    bool outputFailed = false;
+    // Every input was moved or deleted as its end action said.
+    bool inputsTreated = true;
+    // The report was written, or had nothing to keep.
+    bool reportWritten = true;
+    wxString firstInput;
+    wxString reportPath;
+    // The first input that could not be treated, and why not.
+    wxString untreated;
+    // The end is whole: nothing of it is left to do.
+    bool Finished() const { return inputsTreated && reportWritten; }
+};
+
 // The steps of a job's end that a journal records before each is taken.
 enum class EndStep
 {
@@ -69,20 +98,35 @@ public:
 
     // Ends the running job; failed when it produced no usable output. The
     // thread id is the requestor for which outputs are shown in the viewer.
-    // Nothing but the status light when no report runs.
-    void FinishHotFolderJob(int threadId, bool failed);
+    // Nothing but the status light when no report runs. The outcome is also
+    // kept for GetLastOutcome.
+    JobEndOutcome FinishHotFolderJob(int threadId, bool failed);
+    // The outcome of the last end (not ended when none ran since
+    // ClearLastOutcome).
+    JobEndOutcome GetLastOutcome() const;
+    void ClearLastOutcome();
 
     // The steps, in the order FinishHotFolderJob takes them.
     InputTreatment TreatInput(const InputFile& input, const wxString& moveFolder, bool failed);
+    // The file operation of TreatInput for an input the end moves or
+    // deletes: moved under the job's number into moveFolder, or deleted
+    // when the job succeeded and deletes it (or would move it onto one of
+    // its outputs). noMoveFolderSet: the job had no move folder (a failed
+    // job's inputs are kept in the output folder then).
+    static InputEndResult TreatInputFile(const InputFile& input, const wxString& moveFolder,
+                                         int number, const wxArrayString& outputs, bool failed,
+                                         bool noMoveFolderSet);
     void ListSplitOutputs(const wxArrayString& outputs);
     // Output action 1 or 2 for every output; false when a program was not
     // started.
     bool OpenOutputs(int threadId, const JobReport::EndSettings& settings,
                      const wxArrayString& outputs);
-    // Output actions 3 and 4: one output into the action's folder. The
-    // output's place after the step is in `place`.
+    // Output actions 3 and 4: one output into the action's folder, never
+    // over a file there (a taken name gives a free one, FreeNames.h). The
+    // output's place (the copy's for CopyOutput) after the step is in
+    // `place`.
     bool MoveOutput(const wxString& output, const wxString& targetFolder, wxString& place);
-    bool CopyOutput(const wxString& output, const wxString& targetFolder);
+    bool CopyOutput(const wxString& output, const wxString& targetFolder, wxString& place);
     // Closes the report or the log; false when it should have been written
     // and could not be.
     bool CloseReport(bool failed, bool outputFailed);
@@ -102,11 +146,14 @@ public:
                                                const wxString& firstInput,
                                                const wxString& reportPath);
 
+    // A line for the service's output (standard error without a notice
+    // service).
+    void Notice(const wxString& line) const;
+
 private:
     void Message(const wxString& text, bool error);
     void MoveOrCopyOutputs(const JobReport::EndSettings& settings, const wxArrayString& outputs,
                            bool move);
-    void Notice(const wxString& line) const;
     bool Record(EndStep step, const wxString& key) const;
 
     HotFolderState& m_state;
@@ -114,4 +161,6 @@ private:
     JobEndServices m_services;
     bool m_outputFailed = false;
     EndStepRecorder m_recorder;
+    mutable std::mutex m_outcomeLock;
+    JobEndOutcome m_lastOutcome;
 };

@@ -1,13 +1,18 @@
 #include "HotJobJournal.h"
 
 #include "AtomicFile.h"
+#include "ErrorJobs.h"
+#include "ScanClock.h"
+#include "UnfinishedEnds.h"
 #include "HotFolderState.h"
 #include "HotJobEnd.h"
 #include "JobReport.h"
 #include "OutputFolderGuard.h"
 #include "TextTable.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -137,6 +142,8 @@ std::string Serialise(const JobJournalRecord& r)
     out << "output\t" << Escape(r.outputFile) << '\n';
     out << "log\t" << Escape(r.logFile) << '\n';
     out << "control\t" << Escape(r.controlFile) << '\n';
+    out << "number\t" << r.number << '\n';
+    out << "report-xml\t" << (r.reportIsXml ? 1 : 0) << '\n';
     out << "action-params\t" << Escape(r.actionParams) << '\n';
     out << "claimed-at\t" << r.claimedAtMs << '\n';
     for (const JournalInput& input : r.inputs)
@@ -220,6 +227,10 @@ bool Parse(const std::string& text, JobJournalRecord& r)
                 r.logFile = value;
             else if (key == "control")
                 r.controlFile = value;
+            else if (key == "report-xml")
+                r.reportIsXml = f[1] == "1";
+            else if (key == "number")
+                r.number = std::max(1, std::stoi(f[1]));
             else if (key == "action-params")
                 r.actionParams = value;
             else if (key == "claimed-at")
@@ -294,6 +305,7 @@ PendingJob ReportJobOf(const JobJournalRecord& record, const HotFolderData& fold
     job.outputFolder = record.outputFolder;
     job.templateFile = record.templateFile;
     job.logFile = record.logFile;
+    job.number = record.number;
     job.folder = folder;
     job.folder.actionParams = record.actionParams;
     return job;
@@ -328,24 +340,45 @@ JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& fold
     report.AddJobReportEntry(ReportCode::GeneralError, threadId,
                              GetTextForKey("HOT/JOBGIVENUP"));
     report.SetJobInputFiles(inputs, record.outputFolder);
+    report.SetJobNumber(record.number);
     end.FinishHotFolderJob(threadId, true);
     return JournalRecovery::GivenUp;
 }
 
-// Finishes a job whose end had begun: the steps the journal does not show
-// as taken are taken, programs recorded as started are not started again.
-JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
-                         const HotFolderData& folder, HotFolderState& state, JobReport& report,
-                         HotJobEnd& end, int threadId)
+} // namespace
+
+bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,
+                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why)
 {
+    HotJobJournal journal(folder.path);
+    JobJournalRecord record;
+    if (!journal.Load(record) || record.step != JobJournalRecord::Step::OutputsFinal)
+        return true;
+    UnfinishedEnd rest;
+    rest.folder = folder;
+    rest.reportIsXml = record.reportIsXml;
+    rest.reason = why;
     if (record.reportWritten)
     {
-        // Only the error-notification program may be left.
+        // The report is whole: what may be left are inputs still at their
+        // places, told in it, and the error-notification program.
+        rest.record = record;
+        wxString reason;
+        const bool finished = UnfinishedEnds::FinishRest(state, rest, reason);
         if (record.errorProgramDue && !Contains(record.programsStarted, "error"))
+        {
             end.StartErrorProgram(record.inputs.empty() ? wxString() : record.inputs.front().path,
                                   record.logFile);
-        return JournalRecovery::Completed;
+            journal.ProgramStarted(rest.record, "error");
+        }
+        if (finished)
+            return true;
+        rest.reason = reason;
+        state.unfinishedEnds.Add(std::move(rest), clock.Now(), end);
+        return false;
     }
+    // The steps the journal does not show as taken are taken; programs
+    // recorded as started are not started again.
     PoleInputFile inputs;
     for (const JournalInput& input : record.endList)
     {
@@ -355,19 +388,24 @@ JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
             inputs.Add(InputFile(input.path, input.endAction, input.pageGroup));
     }
     const PendingJob job = ReportJobOf(record, folder);
-    if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
+    // The report as the job wrote it when its outputs became final goes on;
+    // only one that cannot be read back is started afresh.
+    if (!report.ContinueJobReport(job, record.split, threadId, record.reportIsXml) &&
+        !report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
                                threadId, state.settings.xmlLog))
     {
-        Notice(wxString::Format("the end of the interrupted job of %s could not be completed: "
-                                "its report cannot be written to %s",
-                                folder.path, record.logFile));
-        return JournalRecovery::Completed;
+        rest.record = record;
+        rest.wholeEnd = true;
+        rest.reason = ReportNotWrittenReason(record.logFile, report.GetWriteError());
+        state.unfinishedEnds.Add(std::move(rest), clock.Now(), end);
+        return false;
     }
     report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
     if (record.failed)
         report.AddJobReportEntry(ReportCode::GeneralError, threadId,
                                  GetTextForKey("HOT/NOPRODUCED"));
     report.SetJobInputFiles(inputs, record.moveFolder);
+    report.SetJobNumber(record.number);
     // The outputs of a job that succeeded get the rest of their output
     // action; a failed job's are not handed on.
     for (const wxString& output : record.outputs)
@@ -398,11 +436,20 @@ JournalRecovery Complete(HotJobJournal& journal, JobJournalRecord& record,
             }
             return true;
         });
-    end.FinishHotFolderJob(threadId, record.failed);
+    const JobEndOutcome outcome = end.FinishHotFolderJob(threadId, record.failed);
     end.SetStepRecorder(EndStepRecorder());
-    return JournalRecovery::Completed;
+    if (outcome.Finished())
+        return true;
+    rest.record = record;
+    rest.reportIsXml = report.IsXml();
+    rest.reportBytes = report.TakeUnwrittenReport();
+    rest.reason = !outcome.reportWritten
+                      ? ReportNotWrittenReason(outcome.reportPath, report.GetWriteError())
+                      : wxString::Format("the file %s could not be moved to %s", outcome.untreated,
+                                         record.moveFolder);
+    state.unfinishedEnds.Add(std::move(rest), clock.Now(), end);
+    return false;
 }
-} // namespace
 
 wxString HotFolderPrivateFolder(const wxString& watchedFolder)
 {
@@ -471,13 +518,26 @@ bool HotJobJournal::Save(const JobJournalRecord& record) const
 {
     const wxString folder = wxFileName(m_path).GetPath();
     if (::mkdir(folder.utf8_str(), 0700) != 0 && errno != EEXIST)
+    {
+        m_lastError = wxString::FromUTF8(std::strerror(errno));
         return false;
+    }
     const std::string text = Serialise(record);
-    std::string error;
-    if (WriteFileAtomically(m_path.utf8_string(), text.data(), text.size(), 0600, false, &error))
+    AtomicFile file(m_path.utf8_string(), 0600, false);
+    if (file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit())
+    {
+        m_lastError.clear();
         return true;
-    Notice(wxString::Format("the job journal %s could not be written: %s", m_path,
-                            wxString::FromUTF8(error)));
+    }
+    m_lastError = wxString::FromUTF8(std::strerror(file.ErrorNumber() ? file.ErrorNumber() : EIO));
+    return false;
+}
+
+bool HotJobJournal::SaveStep(const JobJournalRecord& record) const
+{
+    if (Save(record))
+        return true;
+    Notice(wxString::Format("the job journal %s could not be written: %s", m_path, m_lastError));
     return false;
 }
 
@@ -486,10 +546,12 @@ bool HotJobJournal::Remove() const
     return ::unlink(m_path.utf8_str()) == 0 || errno == ENOENT;
 }
 
-bool HotJobJournal::Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions)
+bool HotJobJournal::Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions,
+                            bool reportIsXml)
 {
     record = JobJournalRecord();
     record.interruptions = interruptions;
+    record.reportIsXml = reportIsXml;
     record.outputFolder = job.outputFolder;
     record.templateFile = job.templateFile;
     record.outputFile = job.outputFile;
@@ -497,6 +559,7 @@ bool HotJobJournal::Claimed(JobJournalRecord& record, const PendingJob& job, int
     record.actionParams = job.folder.actionParams;
     if (job.folder.xmlControl && !job.inputs.IsEmpty())
         record.controlFile = job.inputs.GetAt(0).path;
+    record.number = job.number;
     record.claimedAtMs = NowMs();
     for (const InputFile& file : job.inputs)
     {
@@ -515,7 +578,7 @@ bool HotJobJournal::Exporting(JobJournalRecord& record, const wxArrayString& may
     record.step = JobJournalRecord::Step::Exporting;
     record.mayWrite = mayWrite;
     record.split = split;
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs,
@@ -536,52 +599,55 @@ bool HotJobJournal::OutputsFinal(JobJournalRecord& record, const wxArrayString& 
         input.pageGroup = file.pageGroup;
         record.endList.push_back(input);
     }
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::InputTreated(JobJournalRecord& record, const wxString& path)
 {
     record.inputsTreated.Add(path);
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::OutputTreated(JobJournalRecord& record, const wxString& path)
 {
     record.outputsTreated.Add(path);
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::ReportClosed(JobJournalRecord& record)
 {
     record.reportClosed = true;
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::ReportWritten(JobJournalRecord& record, bool errorProgramDue)
 {
     record.reportWritten = true;
     record.errorProgramDue = errorProgramDue;
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::ProgramStarted(JobJournalRecord& record, const wxString& key)
 {
     record.programsStarted.Add(key);
-    return Save(record);
+    return SaveStep(record);
 }
 
 bool HotJobJournal::Stopped(JobJournalRecord& record)
 {
     record.stopped = true;
-    return Save(record);
+    return SaveStep(record);
 }
 
-void RemoveInterruptedOutputs(const JobJournalRecord& record)
+void RemoveInterruptedOutputs(const JobJournalRecord& record, bool withReport)
 {
     const wxString folder = record.outputFolder;
     wxArrayString names = record.mayWrite;
     if (!record.outputFile.empty() && !Contains(names, record.outputFile))
         names.Add(record.outputFile);
+    // The names were free when the job was claimed: what lies there now is
+    // its own. A split output's parts are told by their names and by their
+    // time, in case of a name that only looks like one.
     for (const wxString& name : names)
     {
         if (!LiesInsideFolder(name, folder))
@@ -595,23 +661,23 @@ void RemoveInterruptedOutputs(const JobJournalRecord& record)
         if (!record.split)
             continue;
         // The parts of a split output: names that begin with the output's
-        // name and end with its extension, written since the claim.
+        // name (without extension) and end with its extension.
         const wxFileName pattern(name);
         const wxString prefix = pattern.GetName();
         const wxString suffix = pattern.GetExt().empty() ? wxString() : "." + pattern.GetExt();
         DIR* dir = ::opendir(pattern.GetPath().utf8_str());
         if (!dir)
             continue;
-        wxArrayString parts;
+        wxArrayString found;
         while (const dirent* entry = ::readdir(dir))
         {
             const wxString file = wxString::FromUTF8(entry->d_name);
             if (file.StartsWith(prefix) && file.Lower().EndsWith(suffix.Lower()) &&
                 file.length() > prefix.length() + suffix.length())
-                parts.Add(pattern.GetPath() + "/" + file);
+                found.Add(pattern.GetPath() + "/" + file);
         }
         ::closedir(dir);
-        for (const wxString& part : parts)
+        for (const wxString& part : found)
         {
             if (IsRegularFileNoLink(part, st) && ModifiedMs(st) >= record.claimedAtMs)
                 RemoveFileInsideFolder(part, folder);
@@ -619,11 +685,19 @@ void RemoveInterruptedOutputs(const JobJournalRecord& record)
         }
     }
     if (!record.logFile.empty() && LiesInsideFolder(record.logFile, folder))
+    {
+        struct stat st
+        {
+        };
+        if (withReport && IsRegularFileNoLink(record.logFile, st))
+            RemoveFileInsideFolder(record.logFile, folder);
         AtomicFile::RemoveStaleTemporaries(record.logFile.utf8_string());
+    }
 }
 
 JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
-                                       JobReport& report, HotJobEnd& end, int threadId)
+                                       JobReport& report, HotJobEnd& end, int threadId,
+                                       const ScanClock* clock)
 {
     HotJobJournal journal(folder.path);
     // A kill while the journal was being replaced leaves its temporary
@@ -643,10 +717,13 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
     }
     if (record.step == JobJournalRecord::Step::OutputsFinal)
     {
-        const JournalRecovery done =
-            Complete(journal, record, folder, state, report, end, threadId);
-        journal.Remove();
-        return done;
+        // An end not finished now stays in the journal and is tried again
+        // while the service runs.
+        if (CompleteJobEnd(folder, state, report, end, threadId,
+                           clock ? *clock : GetSteadyScanClock(),
+                           "the program was stopped while the job was ending"))
+            journal.Remove();
+        return JournalRecovery::Completed;
     }
     if (record.redoPending)
     {
@@ -659,8 +736,9 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
             journal.Remove();
         return anyLeft ? JournalRecovery::Redone : JournalRecovery::None;
     }
-    // The export had not finished: nothing it wrote is kept.
-    RemoveInterruptedOutputs(record);
+    // The export had not finished: nothing it wrote is kept, its report
+    // neither (the redo writes its own at the same names).
+    RemoveInterruptedOutputs(record, true);
     const int interruptions = record.stopped ? record.interruptions : record.interruptions + 1;
     if (interruptions >= 2)
     {
@@ -677,6 +755,8 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
     redo.outputFile = record.outputFile;
     redo.logFile = record.logFile;
     redo.controlFile = record.controlFile;
+    redo.number = record.number;
+    redo.reportIsXml = record.reportIsXml;
     redo.inputs = record.inputs;
     redo.claimedAtMs = record.claimedAtMs;
     redo.redoPending = true;
@@ -684,16 +764,19 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
     return JournalRecovery::Redone;
 }
 
+bool IsSameJobAs(const JobJournalRecord& record, const PendingJob& job)
+{
+    if (record.inputs.empty() || job.inputs.IsEmpty())
+        return false;
+    JournalInput now;
+    if (!ReadJournalInput(job.inputs.GetAt(0).path, now))
+        return false;
+    const JournalInput& before = record.inputs.front();
+    return before.device == now.device && before.inode == now.inode;
+}
+
 int InterruptionsBefore(const HotJobJournal& journal, const PendingJob& job)
 {
     JobJournalRecord previous;
-    if (!journal.Load(previous) || previous.inputs.empty() || job.inputs.IsEmpty())
-        return 0;
-    // The same job: its first input is the same file as the one claimed
-    // before.
-    JournalInput now;
-    if (!ReadJournalInput(job.inputs.GetAt(0).path, now))
-        return 0;
-    const JournalInput& before = previous.inputs.front();
-    return before.device == now.device && before.inode == now.inode ? previous.interruptions : 0;
+    return journal.Load(previous) && IsSameJobAs(previous, job) ? previous.interruptions : 0;
 }

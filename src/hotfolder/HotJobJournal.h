@@ -30,6 +30,7 @@
 class HotFolderState;
 class HotJobEnd;
 class JobReport;
+class ScanClock;
 struct HotFolderData;
 struct PendingJob;
 
@@ -73,6 +74,10 @@ struct JobJournalRecord
     wxString outputFile;
     wxString logFile;
     wxString controlFile;
+    // The number the job's names carry (FreeNames.h): its output and report
+    // are named above, its inputs move into the output folder under it.
+    int number = 1;
+    bool reportIsXml = false;
     // The ticket's action parameters, which the folder's record lacks.
     wxString actionParams;
     // The system time of the claim, in milliseconds since 1970: files the
@@ -114,14 +119,18 @@ public:
     bool Exists() const;
     // False when there is no journal or it cannot be read.
     bool Load(JobJournalRecord& record) const;
-    // Replaces the journal whole; false when it could not be written.
+    // Replaces the journal whole; false when it could not be written
+    // (GetLastError tells the system's reason). Says nothing: the callers
+    // that care tell the operator.
     bool Save(const JobJournalRecord& record) const;
+    const wxString& GetLastError() const { return m_lastError; }
     // The job is over: the journal goes.
     bool Remove() const;
 
     // The steps, each written before the step is taken. Each keeps the
     // record given and saves it.
-    bool Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions);
+    bool Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions,
+                 bool reportIsXml = false);
     bool Exporting(JobJournalRecord& record, const wxArrayString& mayWrite, bool split);
     bool OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs, bool failed,
                       const PoleInputFile& endList, const wxString& moveFolder);
@@ -133,7 +142,11 @@ public:
     bool Stopped(JobJournalRecord& record);
 
 private:
+    // A step of a running job: a failure is told on the service's output.
+    bool SaveStep(const JobJournalRecord& record) const;
+
     wxString m_path;
+    mutable wxString m_lastError;
 };
 
 // What recovery did with a folder's journal.
@@ -149,15 +162,30 @@ enum class JournalRecovery
 // Called by the scan thread once for each watched folder when it starts,
 // before the folder's first scan, with the folder's lock held and no job
 // running. `end` and `report` finish or give up a job; `threadId` is the
-// scan thread's id.
+// scan thread's id; `clock` the scan's clock for an end that cannot finish
+// now and is tried again (the steady clock when null).
 JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
-                                       JobReport& report, HotJobEnd& end, int threadId);
+                                       JobReport& report, HotJobEnd& end, int threadId,
+                                       const ScanClock* clock = nullptr);
 
-// Removes what an interrupted export of the record may have left: its
-// outputs (split parts written since the claim included) and the temporary
-// files of its output and report names; only regular files inside the
-// output folder, never through a link.
-void RemoveInterruptedOutputs(const JobJournalRecord& record);
+// Finishes the end of the job the folder's journal holds at "outputs
+// final": the steps it does not show as taken are taken (the report
+// written afresh when it was not written, else what is left added to it).
+// True when the end is finished (the caller removes the journal); false
+// when something is left, which is then kept in the state's unfinished
+// ends for a later try, `why` being the reason the end stopped before.
+bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,
+                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why);
+
+// Removes what an interrupted job of the record may have left: its output
+// (a name that was free when it was claimed), the parts of a split output
+// written since the claim, the temporary files of its output and report
+// names, and withReport its report; only regular files inside the output
+// folder, never through a link.
+void RemoveInterruptedOutputs(const JobJournalRecord& record, bool withReport = false);
+
+// The record is of the job: its first input is the same file as the job's.
+bool IsSameJobAs(const JobJournalRecord& record, const PendingJob& job);
 
 // The interruptions the folder's journal counts for the job about to run:
 // those of the job recorded there when it is the same job (its first input

@@ -2,9 +2,11 @@
 
 #include "CProstredi.h"
 #include "CSkupMont.h"
+#include "ErrorJobs.h"
 #include "EngineSenders.h"
 #include "ExportServices.h"
 #include "FolderStep.h"
+#include "HotFolderLayout.h"
 #include "HotFolderState.h"
 #include "HotJobEnd.h"
 #include "HotJobJournal.h"
@@ -24,6 +26,8 @@
 #include "VDataFile.h"
 #include "VariableDataLinks.h"
 #include "XDataFile.h"
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -59,7 +63,7 @@ wxString BaseNameOf(const wxString& path)
 struct HotJobRun::Job
 {
     explicit Job(const ClaimedJob& claimed)
-        : claimed(claimed), journal(claimed.job.folder.path)
+        : claimed(claimed), journal(claimed.job.folder.path), record(claimed.record)
     {
     }
     const ClaimedJob& claimed;
@@ -91,11 +95,11 @@ HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, i
         };
     if (!m_services.assignPagesFromTicket)
         m_services.assignPagesFromTicket =
-            [](CProstredi& controller, const wxString& ticket, const PoleInputFile& sources,
-               wxString& refusal)
+            [this](CProstredi& controller, const wxString& ticket, const PoleInputFile& sources,
+                   wxString& refusal)
         {
-            XDataFile file(ticket, false);
-            return file.IsUsable() && controller.AssignPagesFromTicket(file, sources, &refusal);
+            const std::unique_ptr<XDataFile> file = m_state.tickets.Open(ticket);
+            return file->IsUsable() && controller.AssignPagesFromTicket(*file, sources, &refusal);
         };
     if (!m_services.countSourcePages)
         m_services.countSourcePages = [](int32_t requestor, PdfSoubory& table)
@@ -133,8 +137,10 @@ void HotJobRun::End(Job& job, bool failed)
         job.journal.Stopped(job.record);
         return;
     }
-    // The end may begin: what it treats is in the journal first, and each
-    // of its steps is recorded before it is taken.
+    // The end may begin: the report as it stands is on disk, for an end
+    // completed after a restart; what the end treats is in the journal
+    // first, and each of its steps is recorded before it is taken.
+    m_report.WriteReportAsItStands();
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
                              m_report.GetJobInputs(), m_report.GetJobMoveFolder());
     Taken("outputs-final");
@@ -168,9 +174,28 @@ void HotJobRun::End(Job& job, bool failed)
         });
     // The engine's news stop here: the report is closed by the end.
     job.route.reset();
-    m_end.FinishHotFolderJob(m_threadId, failed);
+    const JobEndOutcome outcome = m_end.FinishHotFolderJob(m_threadId, failed);
     m_end.SetStepRecorder(EndStepRecorder());
-    job.journal.Remove();
+    if (outcome.Finished())
+    {
+        job.journal.Remove();
+        return;
+    }
+    // What is left of the end is tried again later; the journal keeps it as
+    // under way meanwhile.
+    UnfinishedEnd unfinished;
+    unfinished.folder = job.claimed.job.folder;
+    unfinished.record = job.record;
+    unfinished.reportIsXml = m_report.IsXml();
+    unfinished.reportBytes = m_report.TakeUnwrittenReport();
+    unfinished.reason =
+        !outcome.reportWritten
+            ? ReportNotWrittenReason(outcome.reportPath, m_report.GetWriteError())
+            : wxString::Format("the file %s could not be moved to %s", outcome.untreated,
+                               job.record.moveFolder.empty() ? job.record.outputFolder
+                                                             : job.record.moveFolder);
+    const ScanClock& clock = m_services.clock ? *m_services.clock : GetSteadyScanClock();
+    m_state.unfinishedEnds.Add(std::move(unfinished), clock.Now(), m_end);
 }
 
 void HotJobRun::Fail(Job& job, int code, const wxString& text)
@@ -198,7 +223,8 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
 {
     const ClaimedJob& claimed = job.claimed;
     const HotFolderData& folder = claimed.job.folder;
-    XDataFile ticket(claimed.controlFile, false);
+    const std::unique_ptr<XDataFile> opened = m_state.tickets.Open(claimed.controlFile);
+    XDataFile& ticket = *opened;
     if (!ticket.IsUsable())
     {
         Fail(job, ReportCode::GeneralError,
@@ -322,9 +348,13 @@ bool HotJobRun::LinkVariableData(Job& job, const wxString& baseName)
             return false;
         }
         data.SetFileName(found);
-        // A data file outside the tree is read, never deleted, unless the
-        // settings let tickets act.
-        if (data.GetDeleteFlag() && (inTree || m_state.settings.allowTicketActions))
+        // A data file outside the tree is read, never deleted; nor is one
+        // among other jobs' files in the output folder.
+        const bool ownFile =
+            inTree && !LiesInsideFolder(found, HotFolderLayout::FolderPath(HotFolderLayout::OutputFolder(
+                                                   folder.path, folder.name))) &&
+            !LiesInsideFolder(found, HotFolderPrivateFolder(folder.path));
+        if (data.GetDeleteFlag() && ownFile)
             m_report.AddJobInputFile(
                 InputFile(found, InputFile::DeleteAfterJob, InputFile::NoPageGroup));
         else if (GetAbsolutePath(wxFileName(found).GetPath()).IsSameAs(
@@ -407,18 +437,26 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
 {
     wxLogNull noLog;
     // A stop or a cancel that came before the job started: it is not
-    // started. Its inputs stay as they are, nothing is journalled (a job
-    // recovery set up to be redone keeps its journal), and its report says
-    // it was broken off.
+    // started. Its inputs stay as they are, and its report says it was
+    // broken off.
     if ((m_services.stopRequested && m_services.stopRequested()) ||
         (m_services.isRequestCancelled && m_services.isRequestCancelled(m_threadId)))
     {
+        // Broken off, not failed: the journal says so, and the next claim of
+        // the job (or the next start's recovery) clears the broken-off
+        // report and redoes it under the same names without counting.
+        if (claimed.journalled)
+        {
+            JobJournalRecord record = claimed.record;
+            HotJobJournal(claimed.job.folder.path).Stopped(record);
+        }
         m_report.BreakJobReport();
         return;
     }
     Job job(claimed);
     const PendingJob& pending = claimed.job;
-    job.journal.Claimed(job.record, pending, InterruptionsBefore(job.journal, pending));
+    // The claim is in the journal already (the queue step wrote it before
+    // the report opened).
     Taken("claimed");
     job.controller = m_state.controller.load();
     if (!job.controller)

@@ -8,7 +8,10 @@
 #include "HotFolderState.h"
 #include "InputFiles.h"
 #include "JobReport.h"
+#include "TicketCache.h"
 #include "XDataFile.h"
+
+#include <memory>
 
 #include <mutex>
 
@@ -34,7 +37,7 @@ bool FindOldestInputFile(wxVDateTime& time, const wxString& folder, const wxStri
 }
 
 bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderLister& lister,
-                              FileCompleteness& completeness)
+                              FileCompleteness& completeness, TicketCache& cache)
 {
     // A cycle of a ticket folder stops at its leading ticket, and the looks
     // of files a cycle did not meet are dropped: the tickets behind it and
@@ -51,7 +54,13 @@ bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderL
     if (!anyTicket)
         return false;
     const wxString path = tickets[0].path;
-    XDataFile ticket(path, false);
+    if (cache.SizeOverBound(path) > 0)
+    {
+        time = GetArrivalTime(path);
+        return time.IsValid();
+    }
+    const std::unique_ptr<XDataFile> opened = cache.Open(path);
+    XDataFile& ticket = *opened;
     if (!ticket.IsUsable() || !ticket.ErrorText().empty())
         return false;
     if (ticket.HasInputFiles())
@@ -75,7 +84,9 @@ HotScanCycle::HotScanCycle(HotFolderState& state, FolderStep& step, FileComplete
 bool HotScanCycle::MayScan(int folderIndex) const
 {
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
-    return folder.active && (!m_hooks.mayScan || m_hooks.mayScan(folder.path));
+    // A folder whose journal holds an end not finished yet takes no new job.
+    return folder.active && !m_state.unfinishedEnds.Blocks(folder.path) &&
+           (!m_hooks.mayScan || m_hooks.mayScan(folder.path));
 }
 
 bool HotScanCycle::RunScanCycle()
@@ -94,6 +105,8 @@ bool HotScanCycle::RunScanCycle()
     m_state.inProgress.ClearSeen();
     m_state.waitXml.ClearSeen();
     m_completeness.ClearSeen();
+    m_state.tickets.ClearSeen();
+    m_state.heldBack.ClearSeen();
     if (ScanByTime())
         return true;
     for (std::size_t i = 0; i < m_state.folders.GetCount() && !AreHotFoldersSuspended(); ++i)
@@ -108,6 +121,8 @@ bool HotScanCycle::RunScanCycle()
     m_state.waitXml.DropUnseenWaitXml();
     m_state.inProgress.DropUnseenInProgress();
     m_completeness.DropUnseen();
+    m_state.tickets.DropUnseen();
+    m_state.heldBack.DropUnseen();
     return false;
 }
 
@@ -139,7 +154,7 @@ void HotScanCycle::CollectCandidate(int folderIndex, int kind, CasList& candidat
     wxVDateTime time;
     const bool found =
         folder.xmlControl
-            ? FindControlFileCandidate(time, folderPath, m_lister, m_completeness)
+            ? FindControlFileCandidate(time, folderPath, m_lister, m_completeness, m_state.tickets)
             : FindOldestInputFile(time, folderPath, "*.*", m_lister, m_completeness);
     if (found && time.IsValid())
         candidates.Add(Cas(time, folderIndex, kind));

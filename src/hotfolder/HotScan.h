@@ -19,6 +19,7 @@ class FolderLister;
 class FolderStep;
 class HotFolderState;
 class JobReport;
+class TicketCache;
 
 // The arrival time of the oldest usable input in the folder that matches
 // the pattern; false when the folder cannot be listed or none is usable.
@@ -26,10 +27,11 @@ bool FindOldestInputFile(wxVDateTime& time, const wxString& folder, const wxStri
                          FolderLister& lister, FileCompleteness& completeness);
 // The candidate time of a folder that works with control files: only its
 // oldest control file is looked at. One that lists its inputs counts at its
-// own arrival; otherwise the oldest input it would take counts. False for a
+// own arrival, and so does one too large to be read, which the folder step
+// then refuses; otherwise the oldest input it would take counts. False for a
 // control file that cannot be read, and when there is none.
 bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderLister& lister,
-                              FileCompleteness& completeness);
+                              FileCompleteness& completeness, TicketCache& tickets);
 
 // What a cycle asks of the rest of the program. Each may be left empty.
 struct ScanCycleHooks

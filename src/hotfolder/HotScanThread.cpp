@@ -80,7 +80,8 @@ void HotScanThread::Recover(const wxString& folderPath, const ScanThreadContext&
             return;
     }
     const char* said = nullptr;
-    switch (RecoverInterruptedJobs(folder, m_state, m_report, context.end, context.threadId))
+    switch (RecoverInterruptedJobs(folder, m_state, m_report, context.end, context.threadId,
+                                   &m_clock))
     {
     case JournalRecovery::None:
         break;
@@ -190,7 +191,7 @@ void HotScanThread::Run()
     JobQueueStep queue(m_state, m_report, end, threadId,
                        m_services.makeRunner ? m_services.makeRunner(context)
                                              : JobQueueStep::JobRunner(),
-                       m_services.reload);
+                       m_services.reload, &m_clock);
     ScanCycleHooks hooks;
     hooks.hasController = m_services.hasController;
     hooks.mayScan = [this](const wxString& path) { return m_locks.MayScan(path); };
@@ -216,6 +217,8 @@ void HotScanThread::Run()
         TellFolderStates();
         if (m_services.settingsLocked && m_services.settingsLocked())
             continue;
+        if (!m_report.IsRunning())
+            m_state.unfinishedEnds.RetryDue(m_state, m_report, end, threadId, m_clock);
         cycle.RunScanCycle();
         if (m_wake.StopRequested())
             break;

@@ -1,17 +1,26 @@
 #include "JobReport.h"
 
 #include "AtomicFile.h"
+#include "FreeNames.h"
+#include "UniqueFd.h"
 #include "HotFolderState.h"
 #include "MessageText.h"
 #include "OutputFolderGuard.h"
 #include "TextTable.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
 namespace
@@ -207,6 +216,10 @@ void JobReport::Reset(bool split)
     m_lastEntryCode = -1;
     m_lastLineEmpty = false;
     m_saveFailed = false;
+    m_jobNumber = 1;
+    m_writeError.clear();
+    m_unwritten.clear();
+    m_roomDevice = m_roomInode = 0;
     m_creatingLine = -1;
     m_log.Clear();
     DropDocument();
@@ -230,19 +243,36 @@ bool JobReport::Refused()
     return false;
 }
 
-bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
-                               const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+bool JobReport::StartFailed()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    wxLogNull noLog;
+    // Nothing of a job that did not start stays behind at its name.
+    if (m_madeAtStart)
+        RemoveFileInsideFolder(m_reportPath, m_outputFolder);
+    m_unwritten.clear();
+    m_saveFailed = false;
+    return Refused();
+}
+
+bool JobReport::OpenReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+{
     Reset(split);
     m_endUnderWay = false;
-    m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
     if (m_hooks.showStatusLight)
         m_hooks.showStatusLight(HotFolderState::StatusWorking);
 
-    // The old report and the old output go first; a name outside the output
-    // folder is never touched nor written.
+    // A name outside the output folder is never written; without the
+    // output folder nothing is.
+    struct stat outputFolder
+    {
+    };
+    const int folderError = ::stat(job.outputFolder.utf8_str(), &outputFolder) != 0 ? errno
+                            : !S_ISDIR(outputFolder.st_mode)                           ? ENOTDIR
+                                                                                       : 0;
+    if (folderError != 0)
+    {
+        m_writeError = wxString::FromUTF8(std::strerror(folderError));
+        return Refused();
+    }
     const bool writeOutput = !job.outputFile.empty();
     if (!LiesInsideFolder(job.logFile, job.outputFolder) ||
         (writeOutput && !LiesInsideFolder(job.outputFile, job.outputFolder)))
@@ -253,13 +283,6 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         return Refused();
     }
     m_outputFiles.clear();
-    if (!RemoveFileInsideFolder(job.logFile, job.outputFolder) ||
-        (writeOutput && !RemoveFileInsideFolder(job.outputFile, job.outputFolder)))
-    {
-        Tell(wxString::Format("an old report or output could not be removed from %s",
-                              job.outputFolder));
-        return Refused();
-    }
     // A run killed while it replaced this report or output left its
     // temporary beside it; no journal may name it (the kill can come before
     // the claim is recorded), so the next report of the same names clears
@@ -269,6 +292,12 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         AtomicFile::RemoveStaleTemporaries(job.outputFile.utf8_string());
     m_reportPath = job.logFile;
     m_outputFolder = job.outputFolder;
+    // A report of this job there already (an end finished after a restart)
+    // stays when this one cannot be written; a file this start made goes.
+    struct stat before
+    {
+    };
+    m_madeAtStart = ::lstat(m_reportPath.utf8_str(), &before) != 0;
 
     const HotFolderData& folder = job.folder;
     m_outputAction = folder.outputAction;
@@ -280,6 +309,17 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     m_flags.onlyOnErrors = !folder.createLog;
     m_ownerThread = ownerThread;
     m_isXml = xmlLog;
+    return true;
+}
+
+bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
+                               const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    wxLogNull noLog;
+    m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
+    if (!OpenReport(job, split, ownerThread, xmlLog))
+        return false;
     const bool listOutput = m_outputAction != HotFolderData::ActionMove && !split;
     const wxString started = TimeText();
 
@@ -300,6 +340,14 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         if (!controlFile.empty())
             AddFileList(root, ReportElementName(ReportCode::ControlFiles),
                         wxArrayString(1, &controlFile));
+        // Written at once, so that the file shows the job under way.
+        bool ok = false;
+        const std::string bytes = XmlBytes(ok);
+        if (!ok || !WriteReport(bytes) || !ReserveRoom())
+        {
+            DropDocument();
+            return StartFailed();
+        }
         m_running = true;
         return true;
     }
@@ -322,15 +370,124 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     m_log.AddLine(wxString());
     m_creatingLine = static_cast<int>(m_log.GetLineCount());
     m_log.AddLine(GetText(TXT_HOT_CREATING));
-    m_running = true;
-    // Written at once, so that the file shows the job as running.
-    if (!WriteJobLog())
+    // Written at once, so that the file shows the job under way.
+    if (!WriteJobLog() || !ReserveRoom())
     {
-        m_running = false;
         m_log.Clear();
+        return StartFailed();
+    }
+    m_running = true;
+    return true;
+}
+
+bool JobReport::ContinueJobReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    wxLogNull noLog;
+    m_firstInput.clear();
+    if (!OpenReport(job, split, ownerThread, xmlLog) || m_madeAtStart)
+        return Refused();
+    UniqueFd fd(::open(m_reportPath.utf8_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Refused();
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    if (::pread(fd.Get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        return Refused();
+    fd.Reset();
+    if (!LoadWritten(bytes))
+    {
+        Reset(split);
         return Refused();
     }
+    // The room reserved at the first write is the file's still; a file
+    // system without the space keeps the report as it is written.
+    ReserveRoom();
+    m_running = true;
     return true;
+}
+
+bool JobReport::LoadWritten(const std::string& bytes)
+{
+    if (m_isXml)
+    {
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        auto document = std::make_unique<wxXmlDocument>();
+        if (!document->Load(in) || !document->GetRoot() ||
+            document->GetRoot()->GetName() != "vorlex-radozur")
+            return false;
+        m_document = std::move(document);
+        // The check's status follows from what it holds.
+        for (wxXmlNode* child = m_document->GetRoot()->GetChildren(); child; child = child->GetNext())
+            if (child->GetName() == ReportElementName(ReportCode::ImpositionsCheck))
+                m_checkElement = child;
+        std::vector<wxXmlNode*> open = {m_checkElement};
+        while (!open.empty())
+        {
+            wxXmlNode* node = open.back();
+            open.pop_back();
+            for (wxXmlNode* child = node ? node->GetChildren() : nullptr; child; child = child->GetNext())
+            {
+                if (child->GetName() == ReportElementName(ReportCode::CheckError))
+                {
+                    m_flags.checkStatus = 2;
+                    m_flags.checkErrors = true;
+                }
+                else if (child->GetName() == ReportElementName(ReportCode::CheckWarning))
+                    m_flags.checkStatus = std::max(m_flags.checkStatus, 1);
+                open.push_back(child);
+            }
+        }
+        return true;
+    }
+    static const std::string byteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.compare(0, byteOrderMark.size(), byteOrderMark) != 0)
+        return false;
+    // Lines end with carriage return and line feed; a lone line feed opens
+    // a heading inside its line (HotLog::Bytes).
+    const wxString creating = GetText(TXT_HOT_CREATING);
+    std::size_t at = byteOrderMark.size();
+    while (at < bytes.size())
+    {
+        std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const wxString line = wxString::FromUTF8(bytes.data() + at, end - at);
+        if (line != creating)
+        {
+            m_log.AddLine(line);
+            m_lastLineEmpty = line.empty();
+        }
+        at = end + 2;
+    }
+    return m_log.GetLineCount() > 0;
+}
+
+void JobReport::WriteReportAsItStands()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return;
+    wxLogNull noLog;
+    std::string bytes;
+    if (m_isXml)
+    {
+        bool ok = false;
+        bytes = XmlBytes(ok);
+        if (!ok)
+            return;
+    }
+    else
+    {
+        RemoveCreatingLine();
+        bytes = m_log.Bytes();
+    }
+    // Never into the reserved room: a write in place gives back what lies
+    // past its end, and the room is kept for the final report.
+    int error = 0;
+    WriteReportFile(m_reportPath, bytes, 0, 0, error);
 }
 
 void JobReport::AddJobReportEntry(int code, int threadId, const wxString& text,
@@ -535,39 +692,181 @@ bool JobReport::WriteJobLog()
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_log.GetLineCount() == 0)
         return true;
-    const std::string bytes = m_log.Bytes();
-    std::string error;
-    if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
-                             &error))
-    {
-        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath,
-                           wxString::FromUTF8(error)));
-        return false;
-    }
-    m_saveFailed = false;
-    return true;
+    return WriteReport(m_log.Bytes());
+}
+
+std::string JobReport::XmlBytes(bool& ok)
+{
+    wxMemoryOutputStream out;
+    ok = m_document && m_document->Save(out, 2);
+    if (!ok)
+        return std::string();
+    const size_t size = out.GetSize();
+    std::string bytes(size, '\0');
+    out.CopyTo(bytes.data(), size);
+    return bytes;
 }
 
 bool JobReport::SaveXml()
 {
-    wxMemoryOutputStream out;
-    if (!m_document->Save(out, 2))
+    bool ok = false;
+    const std::string bytes = XmlBytes(ok);
+    if (!ok)
     {
-        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, wxString()));
+        m_writeError = "the document cannot be written out";
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, m_writeError));
         return false;
     }
-    const size_t size = out.GetSize();
-    std::string bytes(size, '\0');
-    out.CopyTo(bytes.data(), size);
-    std::string error;
-    if (!WriteFileAtomically(m_reportPath.utf8_string(), bytes.data(), bytes.size(), 0644, true,
-                             &error))
+    return WriteReport(bytes);
+}
+
+bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64_t roomDevice,
+                     std::uint64_t roomInode, int& error)
+{
+    AtomicFile file(path.utf8_string(), 0644, true);
+    if (file.IsOpen() && file.Write(bytes.data(), bytes.size()) && file.Commit())
+        return true;
+    error = file.ErrorNumber() != 0 ? file.ErrorNumber() : EIO;
+    // No space for the temporary: the report goes into the room its first
+    // write reserved, in place.
+    if ((error == ENOSPC || error == EDQUOT) && roomInode != 0 &&
+        WriteInPlace(path, bytes, roomDevice, roomInode))
+        return true;
+    return false;
+}
+
+bool JobReport::WriteReport(const std::string& bytes)
+{
+    int error = 0;
+    if (WriteReportFile(m_reportPath, bytes, m_roomDevice, m_roomInode, error))
     {
-        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath,
-                           wxString::FromUTF8(error)));
+        m_saveFailed = false;
+        m_writeError.clear();
+        m_unwritten.clear();
+        return true;
+    }
+    m_writeError = wxString::FromUTF8(std::strerror(error));
+    m_unwritten = bytes;
+    // At the start the caller holds the job back and says so itself.
+    if (m_running)
+        Fail(FormatMsgStr2(GetText(TXT_HOT_REPORTNOTWRITTEN), m_reportPath, m_writeError));
+    else
+        m_saveFailed = true;
+    return false;
+}
+
+bool AddToWrittenReport(const wxString& path, bool isXml, const wxArrayString& lines,
+                        wxString& error)
+{
+    UniqueFd fd(::open(path.utf8_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        error = wxString::FromUTF8(std::strerror(errno));
         return false;
     }
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    if (::pread(fd.Get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+    {
+        error = wxString::FromUTF8(std::strerror(errno ? errno : EIO));
+        return false;
+    }
+    fd.Reset();
+    if (!isXml)
+    {
+        for (const wxString& line : lines)
+            bytes += line.utf8_string() + "\r\n";
+    }
+    else
+    {
+        wxLogNull noLog;
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        wxXmlDocument document;
+        if (!document.Load(in) || !document.GetRoot())
+        {
+            error = "the report is not readable XML";
+            return false;
+        }
+        for (const wxString& line : lines)
+            AddTextElement(document.GetRoot(), "info", line);
+        wxMemoryOutputStream out;
+        if (!document.Save(out, 2))
+        {
+            error = "the document cannot be written out";
+            return false;
+        }
+        bytes.assign(out.GetSize(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+    }
+    int failure = 0;
+    if (WriteReportFile(path, bytes, static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino), failure))
+        return true;
+    error = wxString::FromUTF8(std::strerror(failure));
+    return false;
+}
+
+bool JobReport::ReserveRoom()
+{
+    UniqueFd fd(::open(m_reportPath.utf8_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+    {
+        m_writeError = wxString::FromUTF8(std::strerror(errno));
+        return false;
+    }
+    if (::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(ReportRoom)) != 0)
+    {
+        // A file system that cannot reserve room writes reports as it can;
+        // one without the space for it will not hold the job's files either.
+        if (errno != EOPNOTSUPP && errno != ENOSYS)
+        {
+            m_writeError = wxString::FromUTF8(std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    m_roomDevice = static_cast<std::uint64_t>(st.st_dev);
+    m_roomInode = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+bool WriteInPlace(const wxString& path, const std::string& bytes, std::uint64_t device,
+                  std::uint64_t inode)
+{
+    UniqueFd fd(::open(path.utf8_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st
+    {
+    };
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
+        return false;
+    // Only the file whose room was reserved, and only when every byte lands
+    // in blocks it holds already: a write that ran out of space half way
+    // would spoil the report that is there.
+    if (static_cast<std::uint64_t>(st.st_dev) != device ||
+        static_cast<std::uint64_t>(st.st_ino) != inode ||
+        static_cast<std::uint64_t>(st.st_blocks) * 512 < bytes.size())
+    {
+        errno = ENOSPC;
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::pwrite(fd.Get(), bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) == 0 &&
+           ::fdatasync(fd.Get()) == 0;
 }
 
 void JobReport::CopyBesideOutputs()
@@ -586,12 +885,20 @@ void JobReport::CopyBesideOutputs()
     {
         const wxFileOffset length = source.Length();
         std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-        std::string error;
-        if (source.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-            WriteFileAtomically(target.utf8_string(), bytes.data(), bytes.size(), 0644, true,
-                                &error))
-            return;
-        failure = wxString::FromUTF8(error);
+        if (source.Read(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()))
+        {
+            // Never over a file there: an earlier job's report keeps its
+            // name and this one takes a free one.
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                AtomicFile copy(FreeNameFor(target).utf8_string(), 0644, false);
+                if (copy.IsOpen() && copy.Write(bytes.data(), bytes.size()) && copy.Commit(false))
+                    return;
+                failure = wxString::FromUTF8(copy.Error());
+                if (!copy.TargetTaken())
+                    break;
+            }
+        }
     }
     // The copy is the operator's convenience: the report itself is in place,
     // so a failed copy is told but fails nothing.
@@ -630,6 +937,11 @@ bool JobReport::AddJobReportCheckResult(bool broken, bool outputFailed)
         ok = SaveXml();
         if (ok)
             CopyBesideOutputs();
+    }
+    else
+    {
+        // The report was written at the start to show the job under way.
+        RemoveFileInsideFolder(m_reportPath, m_outputFolder);
     }
     DropDocument();
     m_flags.jobFatalErrors = m_flags.jobErrors = m_flags.checkErrors = false;
@@ -737,6 +1049,12 @@ void JobReport::ForgetJobOutputFiles()
     m_outputFiles.clear();
 }
 
+void JobReport::KeepReport()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_flags.onlyOnErrors = false;
+}
+
 void JobReport::MarkNoOutputReported()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -816,4 +1134,45 @@ wxXmlNode* JobReport::GetXmlRoot() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_document ? m_document->GetRoot() : nullptr;
+}
+
+void JobReport::SetJobNumber(int number)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_jobNumber = number < 1 ? 1 : number;
+}
+
+int JobReport::GetJobNumber() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_jobNumber;
+}
+
+void JobReport::AddInfo(const wxString& text)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (!m_running)
+        return;
+    if (!m_isXml)
+    {
+        RemoveCreatingLine();
+        m_log.AddLine(text);
+        m_lastLineEmpty = false;
+    }
+    else if (m_document)
+        AddTextElement(m_document->GetRoot(), "info", text);
+}
+
+wxString JobReport::GetWriteError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_writeError;
+}
+
+std::string JobReport::TakeUnwrittenReport()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    std::string bytes;
+    bytes.swap(m_unwritten);
+    return bytes;
 }

@@ -6,17 +6,26 @@
 // The job end (moves, output action, result) closes it; a broken-off export
 // closes it through BreakJobReport.
 //
-// Both kinds of report are written whole or not at all: each write goes to
-// a temporary file that replaces the report. A report that cannot be
-// written is a failure of its job (SaveFailed), and the reason is told
-// through the failure hook.
+// Both kinds of report are written when the job starts, so that the file
+// shows the job under way and holds its name, and again when it ends. Each
+// write goes to a temporary file that replaces the report, whole or not at
+// all. The first write also reserves room for the report on disk
+// (ReportRoom): when the last write finds no space for its temporary, the
+// final report is written in place into that room. A report that cannot be
+// written at all is told through the failure hook (SaveFailed), and its
+// bytes are kept for a later try (TakeUnwrittenReport).
+//
+// The report never removes what lies at a name: the job's names were free
+// when it was claimed (FreeNames.h).
 
 #include "InputFile.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -132,6 +141,28 @@ wxXmlNode* AddErrorElement(wxXmlNode* element, const wxString& name, const wxStr
 // missing.
 wxXmlNode* FindOrAppendChild(wxXmlNode* parent, const wxString& name);
 
+// How much room a report gets on disk when it is first written: the final
+// report of a job fits in it.
+constexpr std::size_t ReportRoom = 64 * 1024;
+
+// Writes bytes over a report file that is already there, in place, when
+// its blocks hold them all: for a disk that has no space left for a new
+// file. False, with errno set, when the file is another than the one of
+// that device and inode or too small.
+bool WriteInPlace(const wxString& path, const std::string& bytes, std::uint64_t device,
+                  std::uint64_t inode);
+
+// Writes a report file: a temporary that replaces it, or when that finds no
+// space, in place into the room of the file of that device and inode
+// (WriteInPlace). False with the system's error number.
+bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64_t roomDevice,
+                     std::uint64_t roomInode, int& error);
+// Adds lines to a report that is closed and written: lines at the end of a
+// text log, "info" elements of an XML report. False, with the reason, when
+// it cannot be read or written.
+bool AddToWrittenReport(const wxString& path, bool isXml, const wxArrayString& lines,
+                        wxString& error);
+
 class JobReport
 {
 public:
@@ -144,14 +175,22 @@ public:
     void SetHooks(JobReportHooks hooks);
 
     // Opens the report of the job whose names are in `job` (log or report
-    // file, output file, template, output folder, the folder's record).
-    // Old files at the report's and the output's names are removed first,
-    // only inside the job's output folder and never through a link. False,
-    // with no report running, when either name lies outside the output
-    // folder, an old file there cannot be removed, or a text log cannot be
-    // written.
+    // file, output file, template, output folder, the folder's record) and
+    // writes it with its room. False, with no report running, when either
+    // name lies outside the output folder or the report cannot be written
+    // with its room (GetWriteError tells the system's reason).
     bool StartJobReport(const wxArrayString& inputNames, const wxString& controlFile,
                         const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // Opens the report of a job whose end is completed after a restart: the
+    // report as the job wrote it when its outputs became final (header,
+    // output names, check, entries) is read back and continued. False, with
+    // no report running, when it cannot be read or is not of that kind; the
+    // caller then starts one afresh.
+    bool ContinueJobReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // Writes the running report as it stands, so that an end completed
+    // after a restart finds it whole (ContinueJobReport). A failure is not
+    // the job's: the final write tells it.
+    void WriteReportAsItStands();
     // Adds one entry; nothing while no report runs or when threadId is not
     // the thread that opened it.
     void AddJobReportEntry(int code, int threadId, const wxString& text,
@@ -181,10 +220,26 @@ public:
     void AddJobInputPath(const wxString& path);
     // An output PDF the export saved.
     void AddJobOutputFile(const wxString& path);
+    // The number the job's names carry (FreeNames.h): its inputs move into
+    // the output folder under that number.
+    void SetJobNumber(int number);
+    int GetJobNumber() const;
+    // A line of information: a line of the text log, an "info" element of
+    // the XML report. While a report runs.
+    void AddInfo(const wxString& text);
+    // The system's reason why the last write of a report failed (for
+    // example "No space left on device"); empty when none did.
+    wxString GetWriteError() const;
+    // The bytes of a final report that could not be written, for a later
+    // try; empty when the report was written. Taking them empties them.
+    std::string TakeUnwrittenReport();
     // The outputs saved so far were removed (an export broken off): the
     // job's end has none to act on.
     void ForgetJobOutputFiles();
     void MarkNoOutputReported();
+    // The report is kept even in a folder that keeps reports only when
+    // something went wrong: something of the job's end did.
+    void KeepReport();
 
     bool IsRunning() const { return m_running.load(); }
     // The job's end begins: from here only the end closes the report, and a
@@ -245,10 +300,24 @@ private:
     void Reset(bool split);
     // The status light shows the recorded state again; false.
     bool Refused();
+    // The report could not be written at the start: its file goes; false.
+    bool StartFailed();
     void AddXmlEntry(int code, int threadId, const wxString& text, const wxString& extra);
     void AddLogEntry(int code, const wxString& text, const wxString& extra);
     void AddCheckText(int code, const wxString& text);
     bool SaveXml();
+    // What StartJobReport and ContinueJobReport share: the names checked,
+    // stale temporaries cleared, the folder's record taken.
+    bool OpenReport(const PendingJob& job, bool split, int ownerThread, bool xmlLog);
+    // The text log's lines or the XML document from the report's bytes.
+    bool LoadWritten(const std::string& bytes);
+    // Writes the report's bytes: a temporary file that replaces it, or,
+    // when that finds no space, in place into the room of the first write.
+    bool WriteReport(const std::string& bytes);
+    // Reserves the room after the first write; false when there is no
+    // space for it.
+    bool ReserveRoom();
+    std::string XmlBytes(bool& ok);
     void CopyBesideOutputs();
     // Tells the failure hook; Fail also marks the report as not written.
     void Tell(const wxString& message);
@@ -279,6 +348,13 @@ private:
 
     Flags m_flags;
     bool m_saveFailed = false;
+    int m_jobNumber = 1;
+    wxString m_writeError;
+    std::string m_unwritten;
+    // The file the room was reserved in (device, inode); 0 when none.
+    std::uint64_t m_roomDevice = 0;
+    std::uint64_t m_roomInode = 0;
+    bool m_madeAtStart = false;
 
     HotLog m_log;
     int m_creatingLine = -1;

@@ -1,6 +1,7 @@
 #include "OutputNames.h"
 
 #include "ExportSetting.h"
+#include "FreeNames.h"
 #include "HotFolderData.h"
 #include "HotFolderLayout.h"
 #include "HotFolderOptions.h"
@@ -9,14 +10,12 @@
 #include "IsAcceptedInputFile.h"
 #include "IsXmlFile.h"
 #include "JobFileFormat.h"
-#include "MontazUtil.h"
 #include "OutputFolderGuard.h"
 #include "TextTable.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <wx/filename.h>
 
@@ -35,14 +34,6 @@ bool IsPlainInput(const wxString& path)
     return extension == "PDF" || extension == "TMP" || IsImageExtension(extension);
 }
 
-bool Exists(const wxString& path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(path.utf8_string().c_str(), &st) == 0;
-}
-
 bool IsRegularFile(const wxString& path)
 {
     struct stat st
@@ -59,18 +50,6 @@ bool IsFolder(const wxString& path)
     return ::stat(path.utf8_string().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A file without any write permission counts as read-only also for a
-// process that could write it regardless (the superuser), as the read-only
-// attribute does where names must stay valid.
-bool IsWritable(const wxString& path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(path.utf8_string().c_str(), &st) == 0 &&
-           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::access(path.utf8_string().c_str(), W_OK) == 0;
-}
 } // namespace
 
 wxString LogExtension(const HotFolderOptions& options)
@@ -120,9 +99,15 @@ void MakeOutputNames(const wxString& input, OutputNames& names, const HotFolderD
                               ? wxFileName(ticketPath).GetName()
                               : wxFileName(naming).GetName();
     const wxString logExtension = LogExtension(options);
+    // A job's number follows its base name and the multi-input mark.
+    const wxString outputEnding =
+        (options.renameOutput ? GetText(TXT_FILENAME_SUFFIX) : wxString()) + ".pdf";
 
     if (ticketNamedOutput && outputFromTemplate)
+    {
         names.outputFile = ticketOutput;
+        names.outputEnding = ExtensionEnding(ticketOutput);
+    }
     else if (ticketNamedOutput)
     {
         if (options.renameOutput)
@@ -130,12 +115,19 @@ void MakeOutputNames(const wxString& input, OutputNames& names, const HotFolderD
             const wxFileName named(ticketOutput);
             names.outputFile = HotFolderLayout::FolderPath(named.GetPath()) + named.GetName() +
                                outputSuffix + ".pdf";
+            names.outputEnding = outputEnding;
         }
         else
+        {
             names.outputFile = ticketOutput;
+            names.outputEnding = ExtensionEnding(ticketOutput);
+        }
     }
     else
+    {
         names.outputFile = names.outputFolder + base + outputSuffix + ".pdf";
+        names.outputEnding = outputEnding;
+    }
 
     if (ticketNamedLog && logFromTemplate)
     {
@@ -146,11 +138,19 @@ void MakeOutputNames(const wxString& input, OutputNames& names, const HotFolderD
             if (!names.logFile.EndsWith("."))
                 names.logFile += logExtension;
         }
+        names.logEnding = names.logFile.EndsWith(logExtension) ? logExtension
+                                                               : ExtensionEnding(names.logFile);
     }
     else if (ticketNamedLog)
+    {
         names.logFile = ticketLog + suffix + logExtension;
+        names.logEnding = logExtension;
+    }
     else
+    {
         names.logFile = names.outputFolder + base + suffix + logExtension;
+        names.logEnding = logExtension;
+    }
 }
 
 bool ReadTemplateSplitSettings(const wxString& templatePath, TemplateSplit& split)
@@ -173,30 +173,14 @@ bool ReadTemplateSplitSettings(const wxString& templatePath, TemplateSplit& spli
 }
 
 bool PrepareJobOutputs(const HotFolderData& folder, const wxString& input, OutputNames& names,
-                       int kind, bool strictOutputCheck, XDataFile* ticket, bool* namesPending,
-                       const wxString& ticketPath, const HotFolderOptions& options)
+                       int kind, XDataFile* ticket, bool* namesPending, const wxString& ticketPath,
+                       const HotFolderOptions& options)
 {
     MakeOutputNames(input, names, folder, kind, ticket, namesPending, ticketPath, options);
-    const wxString templateFile = HotFolderLayout::TemplateFile(folder.path, folder.name);
-    if (!IsRegularFile(templateFile))
-        return false;
-    wxString checked = names.outputFile;
-    TemplateSplit split;
-    if (ReadTemplateSplitSettings(templateFile, split))
-    {
-        const bool numbered =
-            split.splitSheets || (split.splitFrontBack && split.backSuffix == split.frontSuffix);
-        checked = MakeNumberedFileName(names.outputFile,
-                                       split.splitFrontBack ? split.frontSuffix : wxString(),
-                                       numbered ? split.splitNumber : 0, split.numberWidth);
-    }
-    if (!IsFolder(names.outputFolder))
-        return false;
-    if (Exists(names.logFile) && !IsWritable(names.logFile))
-        return false;
-    if (kind == JobOfFolder && strictOutputCheck && Exists(checked) && !IsWritable(checked))
-        return false;
-    return true;
+    // Names that are taken do not stop a job: it takes free ones when it is
+    // claimed (FreeNames.h).
+    return IsRegularFile(HotFolderLayout::TemplateFile(folder.path, folder.name)) &&
+           IsFolder(names.outputFolder);
 }
 
 bool NamesInsideOutputFolder(const OutputNames& names)

@@ -16,6 +16,12 @@ struct OutputNames
     wxString outputFolder; // with a trailing separator
     wxString outputFile;
     wxString logFile; // the text log or the XML report
+    // The ends of the two names that a job's number goes before when a name
+    // is taken (FreeNames.h): what the naming added after the job's base
+    // name ("_imposed.pdf", ".log"), or the extension of a name a ticket
+    // gave.
+    wxString outputEnding;
+    wxString logEnding;
 };
 
 // The split output of a template's export settings.
@@ -51,14 +57,14 @@ void MakeOutputNames(const wxString& input, OutputNames& names, const HotFolderD
 // splits its output by sheets or by sides.
 bool ReadTemplateSplitSettings(const wxString& templatePath, TemplateSplit& split);
 
-// MakeOutputNames, then the checks: the folder's template is a file, the
-// output folder a folder, an existing log writable, and for a job of the
-// folder itself with the strict check an existing output (its first split
-// file when the template splits) writable. False while the job may not
-// start; nothing is reported (the folder step tries again later).
+// MakeOutputNames, then the checks: the folder's template is a file and the
+// output folder a folder. False while the job may not start; nothing is
+// reported (the folder step tries again later, and the folder's state line
+// tells what is missing). Names an earlier job took do not count: the job
+// takes free ones when it is claimed.
 bool PrepareJobOutputs(const HotFolderData& folder, const wxString& input, OutputNames& names,
-                       int kind, bool strictOutputCheck, XDataFile* ticket, bool* namesPending,
-                       const wxString& ticketPath, const HotFolderOptions& options);
+                       int kind, XDataFile* ticket, bool* namesPending, const wxString& ticketPath,
+                       const HotFolderOptions& options);
 
 // Whether the job's names lie inside its output folder (links resolved):
 // a job whose ticket names anything else is refused, never written.

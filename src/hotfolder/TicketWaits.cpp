@@ -1,6 +1,7 @@
 #include "TicketWaits.h"
 
 #include "CProstredi.h"
+#include "ErrorJobs.h"
 #include "CSkupMont.h"
 #include "FileCompleteness.h"
 #include "HotFolderLayout.h"
@@ -139,8 +140,8 @@ bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket, const w
     if (folderIndex < 0 || static_cast<std::size_t>(folderIndex) >= m_state.folders.GetCount())
         return false;
 
-    PendingJob& job = m_state.pendingJob;
-    job = PendingJob();
+    ErrorJob error;
+    PendingJob& job = error.job;
     job.folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
     job.folder.sourceFolder = HotFolderLayout::FolderPath(wxFileName(ticketPath).GetPath());
     job.inputs.Add(InputFile(ticketPath, InputFile::KeepAction, InputFile::NoPageGroup));
@@ -149,33 +150,33 @@ bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket, const w
     ticket.ReadInputFiles(listed);
     ticket.ApplyInputFiles(listed);
     job.templateFile = HotFolderLayout::TemplateFile(job.folder.path, job.folder.name);
-    wxArrayString listedPaths;
     for (std::size_t i = 0; i < listed.GetCount(); ++i)
-        listedPaths.Add(listed[i].path);
+        error.reportInputs.Add(listed[i].path);
     if (folderIndex < static_cast<int>(m_state.multHots.GetCount()))
         m_state.multHots[folderIndex].Reset();
 
     OutputNames names;
-    MakeOutputNames(listedPaths.empty() ? ticketPath : listedPaths[0], names, job.folder, kind,
-                    &ticket, nullptr, ticketPath, m_state.settings);
+    MakeOutputNames(error.reportInputs.empty() ? ticketPath : error.reportInputs[0], names,
+                    job.folder, kind, &ticket, nullptr, ticketPath, m_state.settings);
     job.outputFolder = names.outputFolder;
     job.outputFile = names.outputFile;
     job.logFile = names.logFile;
+    job.outputEnding = names.outputEnding;
+    job.logEnding = names.logEnding;
+    error.controlFile = ticketPath;
+    error.moved.Add(ticketPath);
+    error.code = ReportCode::ImportError;
+    error.text = MakeMissingFilesText(&missing);
 
-    if (m_report.StartJobReport(listedPaths, ticketPath, job, false, m_threadId,
-                                m_state.settings.xmlLog))
-    {
-        m_report.AddJobReportEntry(ReportCode::ImportError, m_threadId,
-                                   MakeMissingFilesText(&missing));
-        PoleInputFile ticketOnly;
-        ticketOnly.Add(InputFile(ticketPath, InputFile::MoveAfterJob, InputFile::NoPageGroup));
-        m_report.SetJobInputFiles(ticketOnly, job.outputFolder);
-        m_end.FinishHotFolderJob(m_threadId, true);
-    }
+    wxString why;
+    if (EndErrorJob(m_state, m_report, m_end, m_threadId, error, why))
+        m_state.heldBack.Release(ticketPath);
     else
     {
-        for (std::size_t i = 0; i < job.inputs.GetCount(); ++i)
-            m_state.inProgress.RemoveInProgress(job.inputs[i].path);
+        // Nothing could be written: the ticket stays, held back, and its
+        // wait starts anew when it is met again.
+        m_state.inProgress.RemoveInProgress(ticketPath);
+        HoldJob(m_state, m_end, m_clock, wxArrayString(1, &ticketPath), why);
     }
     m_state.waitXml.RemoveWaitXml(ticketPath);
     return true;

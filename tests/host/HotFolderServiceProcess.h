@@ -107,16 +107,19 @@ private:
 
 // The service: the launcher as a child process, its output (standard
 // output and error) in a file. `extraEnv` adds entries such as the test
-// hook's VLX_HOTFOLDER_TEST_STEP.
+// hook's VLX_HOTFOLDER_TEST_STEP; `wrapper` is a program (with its
+// arguments) that runs the launcher, such as setpriv dropping a capability.
 class Service
 {
 public:
-    Service(const Home& home, const fs::path& output, std::vector<std::string> extraEnv = {})
-        : Service(home.Root(), output, std::move(extraEnv))
+    Service(const Home& home, const fs::path& output, std::vector<std::string> extraEnv = {},
+            std::vector<std::string> wrapper = {})
+        : Service(home.Root(), output, std::move(extraEnv), std::move(wrapper))
     {
     }
     // The same for a home folder the test made itself.
-    Service(const fs::path& homeRoot, const fs::path& output, std::vector<std::string> extraEnv = {})
+    Service(const fs::path& homeRoot, const fs::path& output, std::vector<std::string> extraEnv = {},
+            std::vector<std::string> wrapper = {})
         : m_output(output)
     {
         std::vector<std::string> env;
@@ -136,15 +139,19 @@ public:
         for (std::string& entry : env)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        std::string bash = "/bin/bash";
-        std::string launcher = VLX_LAUNCHER_PATH;
-        std::string build = VLX_BUILD_DIR;
-        char* argv[] = {bash.data(), launcher.data(), build.data(), nullptr};
+        std::vector<std::string> arguments = std::move(wrapper);
+        arguments.push_back("/bin/bash");
+        arguments.push_back(VLX_LAUNCHER_PATH);
+        arguments.push_back(VLX_BUILD_DIR);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&files, 1, 2);
-        m_started = posix_spawn(&m_pid, bash.c_str(), &files, nullptr, argv, envp.data()) == 0;
+        m_started = posix_spawn(&m_pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0;
         posix_spawn_file_actions_destroy(&files);
     }
     Service(const Service&) = delete;

@@ -654,6 +654,23 @@ TEST(HotFolderEndToEnd, HostileTickets)
         {"deep nesting", deep, "The control file"},
         {"document type declaration", "doctype", "The control file is not valid XML."},
     };
+    // Too large to be read at all: refused by its size, never parsed.
+    cases.push_back({"a ticket over 4 MiB", "<anyinputname/>" + std::string(5 * 1024 * 1024, ' '),
+                     "bytes, more than the 4194304 bytes a control file may have", true});
+    // An input that is a link: the link goes aside as itself, and the
+    // ticket, whose input is then missing, times out.
+    const std::string linkTicket = "t" + std::to_string(cases.size());
+    cases.push_back({"a link as input",
+                     "<inputfiles><file><filename>" + linkTicket +
+                         "-link.pdf</filename></file><timeout>1</timeout></inputfiles>",
+                     linkTicket + "-link.pdf"});
+    // Inside the tree, but another job's files as inputs: its output, its
+    // kept input (to delete).
+    for (const char* other : {"prior_imposed.pdf", "prior.pdf"})
+        cases.push_back({std::string("another job's ") + other,
+                         std::string("<inputfiles><file><filename>out-Tix/") + other +
+                             "</filename><delete>1</delete></file></inputfiles>",
+                         "files in the output folder, the multi-input folder or the private folder"});
     // A page list is read for the inputs a ticket lists: this one lists the
     // input of its own name.
     const std::string listTicket = "t" + std::to_string(cases.size());
@@ -666,11 +683,20 @@ TEST(HotFolderEndToEnd, HostileTickets)
                      true});
     Service service(home, home.Root() / "service.log");
     ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    // An earlier job, whose files the tickets below name.
+    Drop(home.Pages(), folder / "prior.pdf");
+    WriteTicket(folder / "prior.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "prior.pdf"); })) << service.Output();
+    std::map<std::string, std::string> prior;
+    for (const char* name : {"prior_imposed.pdf", "prior.log", "prior.pdf", "prior.xml"})
+        prior[name] = ReadFile(out / name);
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const std::string name = "t" + std::to_string(i);
+        if (name == linkTicket)
+            fs::create_symlink(outside / "secret.pdf", folder / (name + "-link.pdf"));
         Drop(home.Pages(), folder / (name + ".pdf"));
         if (c.body == "doctype")
         {
@@ -699,7 +725,24 @@ TEST(HotFolderEndToEnd, HostileTickets)
         EXPECT_EQ(Snapshot(outside), before);
         EXPECT_FALSE(fs::exists(home.Root() / "x.pdf"));
         EXPECT_FALSE(fs::exists(home.Root() / "x.log"));
+        for (const auto& [file, bytes] : prior)
+            EXPECT_EQ(ReadFile(out / file), bytes) << file;
     }
+    // The link went aside as a link, its target untouched.
+    EXPECT_TRUE(fs::is_symlink(out / (linkTicket + "-link.pdf")));
+    // A ticket naming another job's output and report as its own: the job
+    // runs under free names, and the other job's files stay as they were.
+    Drop(home.Pages(), folder / "y.pdf");
+    WriteTicket(folder / "y.xml", "<outputfile><filename>prior_imposed.pdf</filename></outputfile>"
+                                  "<logfile><filename>prior</filename></logfile>");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "y.pdf"); })) << service.Output();
+    EXPECT_TRUE(service.Printed("job done: " + tix + "y.pdf; report: " + (out / "prior-2.log").string()))
+        << service.Output();
+    for (const auto& [file, bytes] : prior)
+        EXPECT_EQ(ReadFile(out / file), bytes) << file;
+    EXPECT_TRUE(PdfChecks(out / "prior_imposed-2.pdf"));
+    EXPECT_TRUE(fs::exists(out / "y-2.pdf"));
+    EXPECT_TRUE(fs::exists(out / "y-2.xml"));
     // A ticket that is a link goes aside as the link; its target stays.
     fs::create_symlink(outside / "ticket.xml", folder / "linked.xml");
     ASSERT_TRUE(WaitFor([&] { return !fs::exists(fs::symlink_status(folder / "linked.xml")); })) << service.Output();

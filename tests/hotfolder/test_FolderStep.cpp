@@ -1,4 +1,5 @@
 #include "FileCompleteness.h"
+#include "FreeNames.h"
 #include "FolderStep.h"
 #include "HotFolderState.h"
 #include "HotJobEnd.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -120,7 +122,14 @@ protected:
                            hooks.reportFailure = [](const wxString&) {};
                            return hooks;
                        }()};
-    HotJobEnd m_end{m_state, m_report, JobEndServices()};
+    std::vector<std::string> m_notices;
+    HotJobEnd m_end{m_state, m_report, [this]
+                    {
+                        JobEndServices services;
+                        services.notice = [this](const wxString& line)
+                        { m_notices.push_back(line.utf8_string()); };
+                        return services;
+                    }()};
     TicketWaits m_waits{m_state, m_report, m_end, m_completeness, m_clock, 5};
     FolderStep m_step{m_state, m_report, m_end, m_waits, m_completeness, m_clock, 5, m_lister};
 };
@@ -288,8 +297,32 @@ TEST_F(HotStepTest, RefusedTicketsEndAsErrorJobs)
         {"an output folder named after the input climbing out",
          "<anyinputname/><outputfile><nameaspdf>../../elsewhere</nameaspdf></outputfile>",
          "output names outside the output folder"},
+        // Inside the tree, but among other jobs' files.
+        {"another job's output",
+         "<inputfiles><file><filename>out-Hot/other_imposed.pdf</filename></file></inputfiles>",
+         "files in the output folder, the multi-input folder or the private folder"},
+        {"another job's kept input, to delete",
+         "<inputfiles><file><filename>out-Hot/other.pdf</filename><delete>1</delete></file>"
+         "</inputfiles>",
+         "files in the output folder, the multi-input folder or the private folder"},
+        {"another job's kept input, climbing round",
+         "<inputfiles><file><filename>m-in-Hot/../out-Hot/other.pdf</filename></file></inputfiles>",
+         "files in the output folder, the multi-input folder or the private folder"},
+        {"the journal's folder",
+         "<inputfiles><file><filename>.vlx-hotfolder/job.pdf</filename></file></inputfiles>",
+         "files in the output folder, the multi-input folder or the private folder"},
+        {"a collection under way",
+         "<inputfiles><file><filename>m-in-Hot/part.pdf</filename></file></inputfiles>",
+         "files in the output folder, the multi-input folder or the private folder"},
     };
     MakeFolder(true);
+    fs::create_directories(m_hot / ".vlx-hotfolder");
+    // Files of an earlier job, which no ticket may take.
+    const std::map<std::string, std::string> earlier = {
+        {"out-Hot/other_imposed.pdf", "output"}, {"out-Hot/other.log", "report"},
+        {"out-Hot/other.pdf", "kept input"}, {"m-in-Hot/part.pdf", "collected"}};
+    for (const auto& [file, bytes] : earlier)
+        std::ofstream(m_hot / file) << bytes;
     int index = 0;
     for (const Case& c : cases)
     {
@@ -314,10 +347,41 @@ TEST_F(HotStepTest, RefusedTicketsEndAsErrorJobs)
         EXPECT_FALSE(fs::exists(outside / "x"));
         EXPECT_TRUE(fs::exists(m_hot / "in.pdf"));
     }
+    for (const auto& [file, bytes] : earlier)
+        EXPECT_EQ(ReadBytes(m_hot / file), bytes) << file;
     // The next ticket is processed.
     WriteTicket("next.xml", "<anyinputname/>");
     EXPECT_TRUE(StepUntilReady(JobOfFolder, 5000));
     EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("next.xml"), Hot("in.pdf")}));
+}
+
+// A ticket larger than a ticket may be is refused by its size alone, once,
+// and never parsed: it goes into the output folder with a report giving its
+// size and the bound, and a line says so.
+TEST_F(HotStepTest, ATicketOverTheBoundIsRefusedByItsSize)
+{
+    MakeFolder(true);
+    {
+        std::ofstream big(m_hot / "big.xml");
+        big << "<?xml version=\"1.0\"?>\n<vorlex-radozur><anyinputname/>";
+        big << std::string(TicketCache::MaxTicketSize, ' ') << "</vorlex-radozur>\n";
+    }
+    const auto size = static_cast<long long>(fs::file_size(m_hot / "big.xml"));
+    WritePdf(m_hot / "in.pdf");
+    EXPECT_FALSE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_FALSE(fs::exists(m_hot / "big.xml"));
+    EXPECT_TRUE(fs::exists(m_hot / "out-Hot" / "big.xml"));
+    const std::string log = ReadBytes(m_hot / "out-Hot" / "big.log");
+    EXPECT_NE(log.find("The control file was refused: it has " + std::to_string(size) +
+                       " bytes, more than the 4194304 bytes a control file may have"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(m_state.tickets.ParseCount(), 0u);
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0], "control file refused: " + (m_hot / "big.xml").string() + ": it has " +
+                                std::to_string(size) +
+                                " bytes, more than the 4194304 bytes a control file may have");
+    EXPECT_TRUE(fs::exists(m_hot / "in.pdf"));
 }
 
 // A ticket or an input that is a link goes into the output folder as the
@@ -404,7 +468,8 @@ protected:
                                 ++run.calls;
                                 run.inputs = names;
                                 run.claimed = claimed;
-                            });
+                            },
+                            std::function<void()>(), &m_clock);
     }
 
     // Prepares the job of the folder step and hands it to the queue.
@@ -442,7 +507,10 @@ TEST_F(QueueStepTest, APlainJobIsClaimedReportedAndRun)
     m_report.BreakJobReport();
 }
 
-TEST_F(QueueStepTest, AJobWhoseReportCannotStartLeavesNoClaim)
+// A job whose report cannot be written is not started: its claim is undone
+// (its input no longer taken, no journal left) and it is held back with a
+// line that names the file, the folder and the system's reason.
+TEST_F(QueueStepTest, AJobWhoseReportCannotStartIsHeldBack)
 {
     WritePdf(m_hot / "flyer.pdf");
     Prepare();
@@ -455,6 +523,108 @@ TEST_F(QueueStepTest, AJobWhoseReportCannotStartLeavesNoClaim)
     EXPECT_FALSE(m_state.inProgress.IsInProgress(Hot("flyer.pdf")));
     EXPECT_FALSE(m_report.IsRunning());
     EXPECT_FALSE(m_state.queueStepRunning);
+    EXPECT_FALSE(fs::exists(m_hot / ".vlx-hotfolder" / "job.journal"));
+    EXPECT_TRUE(m_state.heldBack.IsHeld(Hot("flyer.pdf"), m_clock.Now()));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0], "job held back: " + (m_hot / "flyer.pdf").string() +
+                                ": its report cannot be written in " + (m_hot / "out-Hot").string() +
+                                " (No such file or directory); next try in 5 s");
+    // Held: the folder step passes it over until its next try.
+    EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfFolder));
+    m_clock.Advance(5000);
+    fs::create_directories(m_hot / "out-Hot");
+    EXPECT_TRUE(StepUntilReady(JobOfFolder, 5000));
+    EXPECT_TRUE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.calls, 1);
+    EXPECT_FALSE(m_state.heldBack.IsKnown(Hot("flyer.pdf")));
+    m_report.BreakJobReport();
+}
+
+// Files an earlier job of the same name left stay byte for byte: the job
+// takes the first number free for all its names, its report gives them and
+// says why, and its input moves under that number.
+TEST_F(QueueStepTest, AJobTakesFreeNamesWhereAnEarlierJobsFilesLie)
+{
+    const std::map<std::string, std::string> earlier = {{"flyer_imposed.pdf", "output"},
+                                                       {"flyer.log", "report"},
+                                                       {"flyer.pdf", "input"},
+                                                       {"flyer-2.pdf", "second input"}};
+    for (const auto& [name, bytes] : earlier)
+        std::ofstream(m_hot / "out-Hot" / name) << bytes;
+    WritePdf(m_hot / "flyer.pdf");
+    Prepare();
+    Run run;
+    JobQueueStep queue = Queue(run);
+    ASSERT_TRUE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.claimed.job.outputFile, Hot("out-Hot/flyer-3_imposed.pdf"));
+    EXPECT_EQ(run.claimed.job.logFile, Hot("out-Hot/flyer-3.log"));
+    EXPECT_EQ(run.claimed.job.number, 3);
+    EXPECT_EQ(run.claimed.record.number, 3);
+    m_end.FinishHotFolderJob(5, false);
+    for (const auto& [name, bytes] : earlier)
+        EXPECT_EQ(ReadBytes(m_hot / "out-Hot" / name), bytes) << name;
+    EXPECT_EQ(ReadBytes(m_hot / "out-Hot" / "flyer-3.pdf"), "%PDF-1.4\n%%EOF\n");
+    const std::string log = ReadBytes(m_hot / "out-Hot" / "flyer-3.log");
+    EXPECT_NE(log.find("The output folder already holds files of this job's names "
+                       "(flyer_imposed.pdf, flyer.log, flyer.pdf): an earlier job's files are never "
+                       "replaced, so this job's files carry the number 3 (flyer-3_imposed.pdf, "
+                       "flyer-3.log, flyer-3.pdf)."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Output file: " + (m_hot / "out-Hot" / "flyer-3_imposed.pdf").string()),
+              std::string::npos)
+        << log;
+}
+
+// A name longer than the file system allows fails the job at once: the
+// input goes into the output folder beside a report saying which name was
+// too long, and a line says so.
+TEST_F(QueueStepTest, ANameTooLongForTheFileSystemFailsTheJobAtOnce)
+{
+    const std::size_t limit = NameLimitOf(Hot("out-Hot"));
+    const std::string name = std::string(limit - 4, 'n') + ".pdf";
+    WritePdf(m_hot / name);
+    Prepare();
+    Run run;
+    JobQueueStep queue = Queue(run);
+    EXPECT_FALSE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.calls, 0);
+    EXPECT_FALSE(fs::exists(m_hot / name));
+    EXPECT_EQ(ReadBytes(m_hot / "out-Hot" / name), "%PDF-1.4\n%%EOF\n");
+    const std::string stem = name.substr(0, name.size() - 4);
+    const std::string log = ReadBytes(m_hot / "out-Hot" / (stem + ".log"));
+    EXPECT_NE(log.find("The name " + (m_hot / "out-Hot" / (stem + "_imposed.pdf")).string() +
+                       " is longer than the " + std::to_string(limit) +
+                       " bytes its file system allows: the job was not run."),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].rfind("job failed: " + (m_hot / name).string() + ": the name ", 0), 0u)
+        << m_notices[0];
+    EXPECT_FALSE(m_state.inProgress.IsInProgress(Hot(name)));
+    EXPECT_FALSE(m_report.IsRunning());
+}
+
+// A ticket is parsed once however many looks its job takes: the folder
+// step's looks while it waits, its preparation, the queue step's claim.
+TEST_F(QueueStepTest, ATicketIsParsedOncePerChange)
+{
+    MakeFolder(true);
+    WriteTicket("t.xml", "<inputfiles><file><filename>t.pdf</filename></file></inputfiles>");
+    // Its input comes late: the ticket waits, looked at in every step.
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfFolder));
+        m_clock.Advance(500);
+    }
+    WritePdf(m_hot / "t.pdf");
+    Prepare();
+    Run run;
+    JobQueueStep queue = Queue(run);
+    ASSERT_TRUE(queue.RunPendingHotFolderJob());
+    EXPECT_EQ(run.claimed.controlFile, Hot("t.xml"));
+    EXPECT_EQ(m_state.tickets.ParseCount(), 1u);
+    m_report.BreakJobReport();
 }
 
 TEST_F(QueueStepTest, AControlFileSpoiledAfterTheStepFailsTheJob)

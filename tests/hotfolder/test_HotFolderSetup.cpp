@@ -98,6 +98,30 @@ TEST_F(HotFolderSetupTest, BadFoldersAndTemplatesAreRefusedWithTheReason)
     EXPECT_FALSE(fs::exists(m_root.FsPath() / "A"));
 }
 
+// A folder that is a hot folder already keeps its template: adding it with
+// another template is refused, naming the template there; with the same
+// template it is added as before.
+TEST_F(HotFolderSetupTest, AnExistingHotFolderKeepsItsTemplate)
+{
+    wxString entered;
+    wxString error;
+    ASSERT_TRUE(AddHotFolder(*m_store, Root("Hot"), Root("job.vlx"), entered, error)) << error;
+    const fs::path placed = m_root.FsPath() / "Hot" / "template" / "Hot.vlx";
+    std::ofstream(m_root.FsPath() / "other.vlx") << "another template";
+    EXPECT_FALSE(AddHotFolder(*m_store, Root("Hot"), Root("other.vlx"), entered, error));
+    EXPECT_TRUE(error.Contains(wxString::FromUTF8(placed.string()))) << error;
+    EXPECT_TRUE(error.Contains("another template")) << error;
+    std::ifstream kept(placed);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "the template");
+    error.clear();
+    EXPECT_TRUE(AddHotFolder(*m_store, Root("Hot"), Root("job.vlx"), entered, error)) << error;
+    // A copy of the same bytes elsewhere is the same template.
+    fs::copy_file(m_root.FsPath() / "job.vlx", m_root.FsPath() / "same.vlx");
+    EXPECT_TRUE(AddHotFolder(*m_store, Root("Hot"), Root("same.vlx"), entered, error)) << error;
+}
+
 // An open settings palette would write its own list over an added folder.
 TEST_F(HotFolderSetupTest, AddingIsRefusedWhileTheSettingsAreOpen)
 {

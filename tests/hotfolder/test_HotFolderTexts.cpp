@@ -54,6 +54,12 @@ TEST(HotFolderTexts, EveryKeyTheHotFoldersLookUpIsInTheEnglishFile)
         "HOT/OLDFILE",
         "HOT/IMPOSITIONERROR",
         "HOT/TIMELIMIT",
+        // free names, held jobs and ends finished later
+        "HOT/NAMESNUMBERED",
+        "HOT/NAMETAKEN",
+        "HOT/NAMETOOLONG",
+        "HOT/JOBHELDGIVENUP",
+        "HOT/ENDFINISHEDLATER",
         // why a ticket's page list was refused
         "MSG/FILEREADERROR",
         "MSG/PAGELISTTOOLONG",

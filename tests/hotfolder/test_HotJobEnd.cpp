@@ -233,7 +233,11 @@ TEST_F(HotJobEndTest, InputsNeverLandOnTheirJobsOutputsAndLinksMoveAsLinks)
     }
 }
 
-TEST_F(HotJobEndTest, InputMovesOverAReadOnlyFileAndAFailedMoveKeepsTheInput)
+// An input never replaces what an earlier job left in the output folder:
+// the earlier copy, read-only or not, stays byte for byte and the input
+// takes the next free name, which the report gives. An input that cannot
+// move stays where it is, taken, and the end says it is not finished.
+TEST_F(HotJobEndTest, AnEarlierCopyIsKeptAndAFailedMoveKeepsTheInput)
 {
     const wxString input = Input("b.pdf", "new");
     WriteBytes(m_out / "b.pdf", "old");
@@ -245,13 +249,16 @@ TEST_F(HotJobEndTest, InputMovesOverAReadOnlyFileAndAFailedMoveKeepsTheInput)
         PoleInputFile list;
         list.Add(InputFile(input, InputFile::MoveAfterJob, InputFile::NoPageGroup));
         list.Add(InputFile(stuck, InputFile::MoveAfterJob, InputFile::NoPageGroup));
-        // The second input's move folder does not exist.
+        // The move folder does not exist.
         report.SetJobInputFiles(list, m_job.outputFolder + "missing/");
-        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+        const JobEndOutcome outcome =
+            HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+        EXPECT_FALSE(outcome.inputsTreated);
+        EXPECT_FALSE(outcome.Finished());
+        EXPECT_EQ(outcome.untreated, input);
     }
-    // Both go to the missing folder: neither can move, both stay and stay
-    // taken; the report names them as errors and the job counts as failed
-    // on the light only through its outputs, which were fine.
+    // Neither can move: both stay and stay taken; the report names them as
+    // errors.
     EXPECT_TRUE(fs::exists(m_in / "b.pdf"));
     EXPECT_TRUE(fs::exists(m_in / "c.pdf"));
     EXPECT_TRUE(m_state.inProgress.IsInProgress(stuck));
@@ -260,15 +267,34 @@ TEST_F(HotJobEndTest, InputMovesOverAReadOnlyFileAndAFailedMoveKeepsTheInput)
     const std::string xml = ReadBytes(m_out / "a.log");
     EXPECT_NE(xml.find("could not be moved"), std::string::npos) << xml;
 
-    // Into the output folder itself, over the read-only old copy.
+    // Into the output folder itself, where the read-only earlier copy lies.
     JobReport report(ReportHooks());
-    ASSERT_TRUE(StartReport(report, true));
+    ASSERT_TRUE(StartReport(report, false));
     PoleInputFile list;
     list.Add(InputFile(input, InputFile::MoveAfterJob, InputFile::NoPageGroup));
     report.SetJobInputFiles(list, m_job.outputFolder);
-    HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+    EXPECT_TRUE(HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false).Finished());
     EXPECT_FALSE(fs::exists(m_in / "b.pdf"));
-    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "new");
+    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "old");
+    EXPECT_EQ(ReadBytes(m_out / "b-2.pdf"), "new");
+    const std::string log = ReadBytes(m_out / "a.log");
+    EXPECT_NE(log.find("was moved to " + (m_out / "b-2.pdf").string()), std::string::npos) << log;
+    EXPECT_NE(log.find((m_out / "b.pdf").string() + " was taken by another file"),
+              std::string::npos)
+        << log;
+
+    // Of a job whose names carry the number 3, the input goes under it.
+    const wxString third = Input("b.pdf", "third");
+    JobReport numbered(ReportHooks());
+    ASSERT_TRUE(StartReport(numbered, false));
+    PoleInputFile one;
+    one.Add(InputFile(third, InputFile::MoveAfterJob, InputFile::NoPageGroup));
+    numbered.SetJobInputFiles(one, m_job.outputFolder);
+    numbered.SetJobNumber(3);
+    HotJobEnd(m_state, numbered, Services()).FinishHotFolderJob(Owner, false);
+    EXPECT_EQ(ReadBytes(m_out / "b-3.pdf"), "third");
+    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "old");
+    EXPECT_EQ(ReadBytes(m_out / "b-2.pdf"), "new");
 }
 
 TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
@@ -419,6 +445,36 @@ TEST_F(HotJobEndTest, MoveAndCopyOutputs)
 
 // The error-notification program's arguments by its settings, and when it
 // runs at all.
+// Outputs moved or copied into a folder that holds files of their names
+// already: those files stay byte for byte, the outputs take free names, and
+// the report gives them.
+TEST_F(HotJobEndTest, MovedAndCopiedOutputsNeverReplaceWhatIsThere)
+{
+    const fs::path target = m_root.FsPath() / "dest";
+    for (const int action : {HotFolderData::ActionMove, HotFolderData::ActionCopy})
+    {
+        SCOPED_TRACE(action);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        WriteBytes(target / "p.pdf", "earlier");
+        m_job.folder.outputAction = action;
+        m_job.folder.actionTarget = wxString::FromUTF8(target.string());
+        JobReport report(ReportHooks());
+        ASSERT_TRUE(StartReport(report, false));
+        WriteBytes(m_out / "p.pdf", "later");
+        report.AddJobOutputFile(wxString::FromUTF8((m_out / "p.pdf").string()));
+        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+        EXPECT_EQ(ReadBytes(target / "p.pdf"), "earlier");
+        EXPECT_EQ(ReadBytes(target / "p-2.pdf"), "later");
+        EXPECT_EQ(fs::exists(m_out / "p.pdf"), action == HotFolderData::ActionCopy);
+        const std::string log = ReadBytes(m_out / "a.log");
+        EXPECT_NE(log.find("the file was written as " + (target / "p-2.pdf").string()),
+                  std::string::npos)
+            << log;
+        fs::remove(m_out / "p.pdf");
+    }
+}
+
 TEST_F(HotJobEndTest, ErrorProgramBySettings)
 {
     struct Case
@@ -495,21 +551,30 @@ TEST_F(HotJobEndTest, TextLogKeptOrDroppedAndResultLines)
     EXPECT_EQ(m_scans, 3);
 }
 
-// A report that cannot be written fails its job: the reason goes to the
-// service's output, the light shows the error, the error program runs.
-TEST_F(HotJobEndTest, AReportThatCannotBeWrittenFailsTheJob)
+// A report that cannot be written does not make a job with a whole output
+// a failed one: the reason goes to the service's output, the light shows
+// the error, the error program runs, and the end is not finished: the
+// report's bytes are kept for a later try.
+TEST_F(HotJobEndTest, AReportThatCannotBeWrittenIsToldAndKeptForALaterTry)
 {
     m_state.settings.errorNotify = true;
     m_state.settings.errorPath = "/opt/err";
     JobReport report(ReportHooks());
     ASSERT_TRUE(StartReport(report, false));
     fs::remove_all(m_out);
-    HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+    const JobEndOutcome outcome =
+        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_FALSE(outcome.reportWritten);
+    EXPECT_FALSE(outcome.Finished());
     EXPECT_EQ(m_starter.started, (std::vector<std::vector<std::string>>{{"/opt/err"}}));
     EXPECT_EQ(m_lights.back(), HotFolderState::StatusExportError);
     ASSERT_FALSE(m_notices.empty());
     EXPECT_NE(m_notices.back().find("could not be written"), std::string::npos);
     EXPECT_FALSE(report.IsRunning());
+    const std::string bytes = report.TakeUnwrittenReport();
+    EXPECT_NE(bytes.find("The PDF was exported."), std::string::npos) << bytes;
 }
 
 TEST_F(HotJobEndTest, WithoutARunningReportOnlyTheLightIsSet)

@@ -23,6 +23,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "PdfSoubory.h"
+#include "PrivateMount.h"
 #include "ProgramStarter.h"
 #include "RunCommand.h"
 #include "ScanClock.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -477,13 +479,17 @@ TEST_F(HotJobRunTest, AStopBreaksTheExportOffAndLeavesTheJobToBeRedoneWithoutCou
 
 // A stop of the service, or a cancel of the scan thread's work, that came
 // before the job started: the job is not started. Nothing is imported or
-// exported, its input is untouched, no journal is left and its report says
-// it was broken off.
+// exported, its input is untouched and its report says it was broken off;
+// its journal says it was stopped, so that the job, taken again, is done
+// under the same names (its broken-off report gives way) without counting
+// the stop.
 TEST_F(HotJobRunTest, AStopOrCancelBeforeTheJobStartsLeavesItUnstarted)
 {
     for (const bool cancel : {false, true})
     {
         SCOPED_TRACE(cancel ? "cancelled" : "stopping");
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
         const std::string input = cancel ? "c.pdf" : "s.pdf";
         Prepare({input});
         HotJobRunServices services = WorkingEngine();
@@ -498,8 +504,23 @@ TEST_F(HotJobRunTest, AStopOrCancelBeforeTheJobStartsLeavesItUnstarted)
         EXPECT_FALSE(m_reportRunning);
         EXPECT_EQ(ReadBytes(m_hot / input), "input " + input);
         EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
-        EXPECT_FALSE(JournalExists());
         EXPECT_TRUE(Contains(Log(), GetTextForKey("HOT/BREAKEXPORT"))) << Log();
+        JobJournalRecord record;
+        ASSERT_TRUE(HotJobJournal(m_folder.path).Load(record));
+        EXPECT_TRUE(record.stopped);
+        EXPECT_EQ(record.interruptions, 0);
+
+        m_state.inProgress = InProgressContainer();
+        Prepare({input});
+        ASSERT_TRUE(Run(WorkingEngine()));
+        JoinEngine();
+        std::vector<std::string> expected{input, "job.log", "job.pdf"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(m_out), expected);
+        EXPECT_FALSE(Contains(Log(), GetTextForKey("HOT/BREAKEXPORT"))) << Log();
+        EXPECT_FALSE(JournalExists());
+        m_imported.clear();
+        m_requestors.clear();
     }
 }
 
@@ -578,6 +599,89 @@ TEST_F(HotJobRunTest, AReportBreakFromTheEngineEitherBreaksTheJobOffOrLetsItsEnd
         // Still taken: it is not tried again before the next start.
         EXPECT_TRUE(m_state.inProgress.IsInProgress(Wx(m_hot / input)));
     }
+}
+
+// A full output folder after the export: the final report goes into its
+// room, the inputs cannot be copied there. The end stays in the journal as
+// under way, the folder takes no new job meanwhile, and the service tries
+// the rest again on the back-off: once space is freed the inputs move, the
+// report says so, the journal goes and a line tells it.
+TEST_F(HotJobRunTest, AnEndThatCannotFinishIsTriedAgainUntilItDoes)
+{
+    std::string why;
+    if (!privatemount::MountSmall(m_out.string(), 1024 * 1024, why))
+        GTEST_SKIP() << why;
+    Prepare({"a.pdf", "b.pdf"});
+    StillClock clock;
+    HotJobRunServices services = WorkingEngine();
+    services.clock = &clock;
+    services.startExport = [this](CProstredi&, const wxString& output, const wxString&,
+                                  const wxString&)
+    {
+        WriteBytes(output.utf8_string(), "imposed");
+        privatemount::Fill(m_out.string(), "filler");
+        const std::shared_ptr<HotJobRoute> route = m_route;
+        m_engine = std::thread(
+            [route, output]
+            {
+                route->outputFile(output);
+                route->exportEnded(false);
+            });
+        return true;
+    };
+    ASSERT_TRUE(Run(services));
+    JoinEngine();
+    EXPECT_FALSE(m_reportRunning);
+    // The report is whole, in its room; the inputs stayed, taken.
+    EXPECT_TRUE(Contains(Log(), "The PDF was exported.")) << Log();
+    EXPECT_TRUE(Contains(Log(), "could not be moved")) << Log();
+    EXPECT_EQ(ReadBytes(m_hot / "a.pdf"), "input a.pdf");
+    EXPECT_TRUE(m_state.inProgress.IsInProgress(Wx(m_hot / "a.pdf")));
+    EXPECT_TRUE(JournalExists());
+    EXPECT_TRUE(m_state.unfinishedEnds.Blocks(m_folder.path));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].rfind("job end held back: " + (m_hot / "a.pdf").string() +
+                                     ": the file " + (m_hot / "a.pdf").string() +
+                                     " could not be moved to ",
+                                 0),
+              0u)
+        << m_notices[0];
+
+    // The report's room it did not need was given back: taken too.
+    privatemount::Fill(m_out.string(), "filler2");
+    JobReportHooks hooks;
+    hooks.timeText = [] { return wxString("NOW"); };
+    JobReport report(hooks);
+    JobEndServices lines;
+    lines.notice = [this](const wxString& m) { m_notices.push_back(m.utf8_string()); };
+    HotJobEnd end(m_state, report, lines);
+    // Still full at the next try: no second line for the same reason.
+    clock.Advance(5000);
+    m_state.unfinishedEnds.RetryDue(m_state, report, end, Thread, clock);
+    EXPECT_TRUE(m_state.unfinishedEnds.Blocks(m_folder.path));
+    EXPECT_EQ(m_notices.size(), 1u);
+    // Space again; before the next try nothing happens, at it the end
+    // finishes.
+    fs::remove(m_out / "filler");
+    fs::remove(m_out / "filler2");
+    clock.Advance(9999);
+    m_state.unfinishedEnds.RetryDue(m_state, report, end, Thread, clock);
+    EXPECT_TRUE(fs::exists(m_hot / "a.pdf"));
+    clock.Advance(1);
+    m_state.unfinishedEnds.RetryDue(m_state, report, end, Thread, clock);
+    EXPECT_FALSE(m_state.unfinishedEnds.Blocks(m_folder.path));
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"hot.vlx", "out-hot"}));
+    EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "input b.pdf");
+    EXPECT_EQ(m_state.inProgress.GetCount(), 0u);
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, "The file " + (m_hot / "b.pdf").string() + " was moved to")) << log;
+    EXPECT_TRUE(Contains(log, "it was finished later.")) << log;
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(m_notices[1], "job end finished: " + (m_hot / "a.pdf").string() +
+                                "; report: " + (m_out / "job.log").string());
+    privatemount::Unmount(m_out.string());
 }
 
 // A ticket that lists its inputs hands them, with their page groups, to the

@@ -10,9 +10,11 @@
 #include "HotScan.h"
 #include "HotScanThread.h"
 #include "InputFiles.h"
+#include "JobQueueStep.h"
 #include "JobReport.h"
 #include "ManualScanClock.h"
 #include "NamedMutex.h"
+#include "PrivateMount.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 #include "TicketWaits.h"
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/filename.h>
 #include <wx/init.h>
 
 namespace
@@ -39,6 +43,12 @@ namespace fs = std::filesystem;
 void WritePdf(const fs::path& path)
 {
     std::ofstream(path) << "%PDF-1.4\n%%EOF\n";
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Sets the modification time `secondsAhead` from now: later than the file's
@@ -131,9 +141,10 @@ protected:
     }
     bool Ticket(const fs::path& folder, wxVDateTime& time)
     {
-        FindControlFileCandidate(time, W(folder), m_lister, m_completeness);
+        FindControlFileCandidate(time, W(folder), m_lister, m_completeness, m_state.tickets);
         m_clock.Advance(2500);
-        return FindControlFileCandidate(time, W(folder), m_lister, m_completeness);
+        return FindControlFileCandidate(time, W(folder), m_lister, m_completeness,
+                                        m_state.tickets);
     }
 
     FileCompleteness m_completeness{m_clock};
@@ -275,7 +286,14 @@ protected:
 
     FileCompleteness m_completeness{m_clock};
     FolderLister m_lister;
-    HotJobEnd m_end{m_state, m_report, JobEndServices()};
+    std::vector<std::string> m_notices;
+    HotJobEnd m_end{m_state, m_report, [this]
+                    {
+                        JobEndServices services;
+                        services.notice = [this](const wxString& line)
+                        { m_notices.push_back(line.utf8_string()); };
+                        return services;
+                    }()};
     TicketWaits m_waits{m_state, m_report, m_end, m_completeness, m_clock, 5};
     FolderStep m_step{m_state, m_report, m_end, m_waits, m_completeness, m_clock, 5, m_lister};
     std::vector<int> m_statuses;
@@ -397,6 +415,151 @@ TEST_F(ScanCycleTest, TicketsDroppedTogetherFollowEachOtherWithoutNewWaits)
         fs::remove(hot / (names[i] + ".pdf"));
         fs::remove(hot / (names[i] + ".xml"));
         m_state.jobPending = false;
+    }
+}
+
+// A job that cannot start (here its journal cannot be written) is held
+// back: the cycle goes on with the other folders, the held file waits for
+// its tries on the back-off, one line says so, and after the tenth try the
+// job fails into the output folder with a report that says why. Once the
+// fault is gone before that, the next try runs the job.
+TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
+{
+    enum class Fault
+    {
+        Mended,      // mended after 30 s
+        NeverMended, // the job fails after its tries
+        NoRoomToEnd, // nor can it be failed, until the output folder has room
+    };
+    for (const Fault fault : {Fault::Mended, Fault::NeverMended, Fault::NoRoomToEnd})
+    {
+        const bool mended = fault == Fault::Mended;
+        SCOPED_TRACE(mended ? "mended after 30 s"
+                            : fault == Fault::NeverMended ? "never mended" : "no room to end it");
+        m_state.folders.Clear();
+        m_state.multHots.Clear();
+        m_state.heldBack = HeldBack();
+        m_notices.clear();
+        fs::remove_all(m_root.FsPath() / "Held");
+        fs::remove_all(m_root.FsPath() / "Free");
+        const fs::path held = AddFolder("Held");
+        const fs::path free = AddFolder("Free");
+        // A file where the folder's private folder would be: no journal.
+        std::ofstream(held / ".vlx-hotfolder") << "in the way";
+        WritePdf(held / "stuck.pdf");
+        SetArrival(held / "stuck.pdf", 100);
+        std::vector<std::string> ran;
+        JobQueueStep queue(
+            m_state, m_report, m_end, 5,
+            [&](const ClaimedJob& claimed, wxArrayString&)
+            {
+                ran.push_back(wxFileName(claimed.job.inputs[0].path).GetFullName().utf8_string());
+                m_end.FinishHotFolderJob(5, false);
+            },
+            std::function<void()>(), &m_clock);
+        const auto cycle = [&]
+        {
+            if (m_cycle.RunScanCycle())
+                queue.RunPendingHotFolderJob();
+        };
+        // The first try fails; the other folder's file is done meanwhile.
+        for (int i = 0; i < 4 && m_notices.empty(); ++i)
+        {
+            cycle();
+            m_clock.Advance(1000);
+        }
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_EQ(m_notices[0],
+                  "job held back: " + (held / "stuck.pdf").string() +
+                      ": its job journal cannot be written in " + (held / ".vlx-hotfolder/").string() +
+                      " (Not a directory); next try in 5 s");
+        WritePdf(free / "other.pdf");
+        for (int i = 0; i < 6 && ran.empty(); ++i)
+        {
+            cycle();
+            m_clock.Advance(1000);
+        }
+        EXPECT_EQ(ran, std::vector<std::string>{"other.pdf"});
+        EXPECT_TRUE(fs::exists(held / "stuck.pdf"));
+        EXPECT_FALSE(m_state.inProgress.IsInProgress(W(held / "stuck.pdf")));
+
+        // Thirty seconds on the clock: tries at 5 and 15 s, no new line.
+        for (int i = 0; i < 24; ++i)
+        {
+            cycle();
+            m_clock.Advance(1000);
+        }
+        EXPECT_EQ(m_state.heldBack.TriesOf(W(held / "stuck.pdf")), 3);
+        EXPECT_EQ(m_notices.size(), 1u);
+        if (mended)
+        {
+            fs::remove(held / ".vlx-hotfolder");
+            // The next try comes within one back-off step.
+            for (int i = 0; i < 60 && ran.size() < 2; ++i)
+            {
+                cycle();
+                m_clock.Advance(1000);
+            }
+            EXPECT_EQ(ran, (std::vector<std::string>{"other.pdf", "stuck.pdf"}));
+            EXPECT_FALSE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
+            continue;
+        }
+        // An output folder without room: the job cannot even be failed.
+        std::string why;
+        if (fault == Fault::NoRoomToEnd)
+        {
+            if (!privatemount::MountSmall((held / "out-Held").string(), 256 * 1024, why))
+            {
+                std::cout << "[ skipped case ] " << why << "\n";
+                continue;
+            }
+            privatemount::Fill((held / "out-Held").string(), "filler");
+        }
+        // Never mended: after the tenth try, 25 minutes on, the job fails.
+        for (int i = 0; i < 30 * 60 / 5 && fs::exists(held / "stuck.pdf"); ++i)
+        {
+            cycle();
+            m_clock.Advance(5000);
+        }
+        if (fault == Fault::NoRoomToEnd)
+        {
+            // Its input stays, held back, and a line says so.
+            EXPECT_TRUE(fs::exists(held / "stuck.pdf"));
+            EXPECT_TRUE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
+            ASSERT_EQ(m_notices.size(), 2u);
+            EXPECT_EQ(m_notices[1],
+                      "job held back: " + (held / "stuck.pdf").string() +
+                          ": it could not start and cannot be ended either: its report cannot be "
+                          "written in " +
+                          (held / "out-Held").string() +
+                          " (No space left on device); its input files stay where they are; next "
+                          "try in 300 s");
+            // Room again: at the next try the job fails into the output
+            // folder.
+            fs::remove(held / "out-Held" / "filler");
+            for (int i = 0; i < 70 && fs::exists(held / "stuck.pdf"); ++i)
+            {
+                cycle();
+                m_clock.Advance(5000);
+            }
+        }
+        EXPECT_FALSE(fs::exists(held / "stuck.pdf"));
+        EXPECT_EQ(ReadAll(held / "out-Held" / "stuck.pdf"), "%PDF-1.4\n%%EOF\n");
+        const std::string log = ReadAll(held / "out-Held" / "stuck.log");
+        EXPECT_NE(log.find("The job could not start in 10 tries over 25 minutes (its job journal "
+                           "cannot be written"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ran, std::vector<std::string>{"other.pdf"});
+        ASSERT_FALSE(m_notices.empty());
+        EXPECT_EQ(m_notices.back().rfind("job failed: " + (held / "stuck.pdf").string() +
+                                             ": it could not start in ",
+                                         0),
+                  0u)
+            << m_notices.back();
+        EXPECT_EQ(m_notices.size(), fault == Fault::NoRoomToEnd ? 3u : 2u);
+        if (fault == Fault::NoRoomToEnd)
+            privatemount::Unmount((held / "out-Held").string());
     }
 }
 

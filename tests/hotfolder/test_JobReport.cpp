@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 #include "HotFolderState.h"
 #include "JobReport.h"
+#include "PrivateMount.h"
 #include "TempFolder.h"
 #include "TextTable.h"
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/init.h>
@@ -221,6 +223,73 @@ TEST_F(JobReportTest, XmlReportElementOrderForAJobWithChecksAndErrors)
     EXPECT_EQ(Child(result, "export-without-errors")->GetNodeContent(), "false");
 }
 
+// A job killed after its outputs became final: the report written as it
+// stood then is continued by the end completed after the restart, and holds
+// what an uninterrupted one holds (header, output name, entries, check and
+// its status), plus what the completion adds.
+TEST_F(JobReportTest, AReportWrittenAsItStandsIsContinuedAfterARestart)
+{
+    const auto fill = [](JobReport& report)
+    {
+        report.AddJobReportEntry(ReportCode::ImpositionsCheck, Owner, wxString());
+        report.AddJobReportEntry(ReportCode::ImpositionName, Owner, "Sheet A");
+        report.AddJobReportEntry(ReportCode::CheckWarning, Owner, "w1");
+        report.AddJobReportEntry(ReportCode::Warning, Owner, "thin lines");
+    };
+    for (const bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml ? "XML report" : "text log");
+        const auto close = [&](JobReport& report)
+        {
+            report.AddJobReportEntry(ReportCode::Info, Owner, "completed");
+            if (xml)
+            {
+                AddTextElement(report.GetXmlRoot(), "end", "NOW");
+                EXPECT_TRUE(report.AddJobReportCheckResult(false, false));
+            }
+            else
+                EXPECT_TRUE(report.CloseJobLog(false, false));
+        };
+        // Uninterrupted.
+        {
+            JobReport report(Hooks());
+            ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, xml));
+            fill(report);
+            close(report);
+        }
+        const std::string whole = ReadBytes(m_job.logFile);
+        fs::remove(m_job.logFile.utf8_string());
+        // Killed once the report was written as it stood: nothing kept in
+        // memory; another report continues the file.
+        {
+            JobReport report(Hooks());
+            ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, xml));
+            fill(report);
+            report.WriteReportAsItStands();
+        }
+        EXPECT_EQ(ReadBytes(m_job.logFile).find("Creating the imposition"), std::string::npos);
+        JobReport completion(Hooks());
+        PendingJob bare = m_job; // the journal gives no output name
+        bare.outputFile.clear();
+        ASSERT_TRUE(completion.ContinueJobReport(bare, false, Owner, xml));
+        close(completion);
+        EXPECT_EQ(ReadBytes(m_job.logFile), whole);
+        if (xml)
+            EXPECT_NE(whole.find("<check-status>warning</check-status>"), std::string::npos) << whole;
+        else
+            EXPECT_NE(whole.find("Output file: " + m_out.utf8_string() + "a.pdf"), std::string::npos) << whole;
+        fs::remove(m_job.logFile.utf8_string());
+    }
+    // No report there, or one of another kind: not continued, nothing made.
+    JobReport report(Hooks());
+    EXPECT_FALSE(report.ContinueJobReport(m_job, false, Owner, false));
+    EXPECT_FALSE(fs::exists(m_job.logFile.utf8_string()));
+    std::ofstream(m_job.logFile.utf8_string()) << "<vorlex-radozur/>";
+    EXPECT_FALSE(report.ContinueJobReport(m_job, false, Owner, false));
+    EXPECT_FALSE(report.IsRunning());
+    EXPECT_EQ(ReadBytes(m_job.logFile), "<vorlex-radozur/>");
+}
+
 TEST_F(JobReportTest, ReportsOfQuietFoldersAreKeptOnlyWhenSomethingWentWrong)
 {
     struct Case
@@ -275,8 +344,33 @@ TEST_F(JobReportTest, PreflightErrorsFatalMakeCheckErrorsExportErrors)
         "false");
 }
 
-TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
+// The report is written at its start, whichever its kind, so that it shows
+// the job under way; nothing that lies at the job's names is removed (they
+// were free when the job was claimed), a link there is replaced as itself,
+// never written through, and names that lead out of the output folder are
+// refused untouched.
+TEST_F(JobReportTest, TheReportIsWrittenAtItsStartAndOldFilesStay)
 {
+    for (const bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml ? "XML report" : "text log");
+        JobReport report(Hooks());
+        ASSERT_TRUE(
+            report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, xml));
+        const std::string started = ReadBytes(m_job.logFile);
+        EXPECT_NE(started.find(xml ? "<inputfiles>" : "Creating the imposition"),
+                  std::string::npos)
+            << started;
+        // Its room is reserved: blocks for the final report beyond its size.
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(m_job.logFile.utf8_str(), &st), 0);
+        EXPECT_GE(static_cast<std::size_t>(st.st_blocks) * 512, ReportRoom);
+        report.BreakJobReport();
+        fs::remove(m_job.logFile.utf8_string());
+    }
+
     const wxString outside = m_root.Path() + "/precious.txt";
     std::ofstream(outside.utf8_string()) << "keep";
     ASSERT_EQ(::symlink(outside.utf8_str(), m_job.logFile.utf8_str()), 0);
@@ -288,7 +382,7 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
     // The link was replaced by the log; its target is untouched.
     EXPECT_FALSE(fs::is_symlink(m_job.logFile.utf8_string()));
     EXPECT_EQ(ReadBytes(outside), "keep");
-    EXPECT_FALSE(fs::exists(m_job.outputFile.utf8_string()));
+    EXPECT_EQ(ReadBytes(m_job.outputFile), "old output");
     report.BreakJobReport();
 
     // Names that climb out of the output folder are refused untouched.
@@ -317,6 +411,84 @@ TEST_F(JobReportTest, OldFilesGoOnlyInsideTheOutputFolderAndNeverThroughALink)
         EXPECT_EQ(ReadBytes(outside), "keep");
         EXPECT_EQ(m_lights.back(), 4); // not left showing the job as working
     }
+}
+
+// A report that cannot be written at its start leaves nothing behind and
+// says why in the system's words, for the line of the job held back; a
+// report of the same job that was there stays.
+TEST_F(JobReportTest, AReportThatCannotStartLeavesNothingAndTellsWhy)
+{
+    // A folder where the report would go: no file replaces it.
+    fs::create_directories((m_job.logFile + "/inside").utf8_string());
+    JobReport report(Hooks());
+    EXPECT_FALSE(
+        report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
+    EXPECT_EQ(report.GetWriteError(), "Is a directory");
+    EXPECT_TRUE(fs::is_directory((m_job.logFile + "/inside").utf8_string()));
+    // Said by the caller, once, not by the report at every try.
+    EXPECT_TRUE(m_failures.empty());
+    EXPECT_TRUE(report.TakeUnwrittenReport().empty());
+}
+
+// On a disk without space for a new file the final report goes into the
+// room its first write reserved, whole, in place of the start's report; a
+// final report larger than its room is not written over the start's one.
+TEST_F(JobReportTest, OnAFullDiskTheFinalReportGoesIntoItsRoom)
+{
+    std::string why;
+    if (!privatemount::MountSmall(m_out.utf8_string(), 512 * 1024, why))
+        GTEST_SKIP() << why;
+    for (const bool xml : {false, true})
+    {
+        SCOPED_TRACE(xml ? "XML report" : "text log");
+        JobReport report(Hooks());
+        ASSERT_TRUE(
+            report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, xml));
+        privatemount::Fill(m_out.utf8_string(), "filler");
+        for (int i = 0; i < 20; ++i)
+            report.AddJobReportEntry(ReportCode::Warning, Owner, wxString::Format("warning %d", i));
+        bool written = false;
+        if (xml)
+        {
+            AddTextElement(report.GetXmlRoot(), "end", "NOW");
+            written = report.AddJobReportCheckResult(false, false);
+        }
+        else
+            written = report.CloseJobLog(false, false);
+        report.SetStopped();
+        EXPECT_TRUE(written) << report.GetWriteError();
+        const std::string final = ReadBytes(m_job.logFile);
+        EXPECT_NE(final.find("warning 19"), std::string::npos) << final;
+        if (xml)
+        {
+            wxXmlDocument document;
+            EXPECT_TRUE(document.Load(m_job.logFile));
+        }
+        else
+        {
+            EXPECT_EQ(final.substr(final.size() - 23), "The PDF was exported.\r\n");
+        }
+        // Nothing temporary is left on the full disk.
+        for (const auto& entry : fs::directory_iterator(m_out.utf8_string()))
+            EXPECT_TRUE(entry.path().filename() == "a.log" || entry.path().filename() == "filler")
+                << entry.path();
+        fs::remove((m_out + "filler").utf8_string());
+        fs::remove(m_job.logFile.utf8_string());
+    }
+
+    // Larger than its room: the start's report stays as it was, and the
+    // final one is kept for a later try.
+    JobReport report(Hooks());
+    ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
+    const std::string started = ReadBytes(m_job.logFile);
+    privatemount::Fill(m_out.utf8_string(), "filler");
+    report.AddJobReportEntry(ReportCode::Warning, Owner, wxString(ReportRoom, 'w'));
+    EXPECT_FALSE(report.CloseJobLog(false, false));
+    report.SetStopped();
+    EXPECT_EQ(ReadBytes(m_job.logFile), started);
+    EXPECT_EQ(report.GetWriteError(), "No space left on device");
+    EXPECT_GT(report.TakeUnwrittenReport().size(), ReportRoom);
+    privatemount::Unmount(m_out.utf8_string());
 }
 
 // A run killed while it replaced the report or the output left a temporary

@@ -172,42 +172,39 @@ TEST_F(OutputNamesTest, TicketNamesAreWorkedOutOncePerFolderStep)
     EXPECT_EQ(names.outputFile, "kept");
 }
 
+// A job may start once its folder has its template and its output folder;
+// files an earlier job left under its names do not stop it (it takes free
+// names when claimed).
 TEST_F(OutputNamesTest, ChecksBeforeAJobStarts)
 {
     const fs::path templateFile =
         HotFolderLayout::TemplateFile(m_folder.path, m_folder.name).utf8_string();
-    const auto prepare = [&](int kind, bool strict)
+    const auto prepare = [&](int kind)
     {
         OutputNames names;
-        return PrepareJobOutputs(m_folder, m_folder.path + "a.pdf", names, kind, strict, nullptr,
-                                 nullptr, wxString(), m_options);
+        return PrepareJobOutputs(m_folder, m_folder.path + "a.pdf", names, kind, nullptr, nullptr,
+                                 wxString(), m_options);
     };
     m_options.renameOutput = false;
-    EXPECT_FALSE(prepare(JobOfFolder, true)); // no template
+    EXPECT_FALSE(prepare(JobOfFolder)); // no template
     fs::create_directories(templateFile.parent_path());
     std::ofstream(templateFile) << "not a job";
-    EXPECT_TRUE(prepare(JobOfFolder, true));
-
-    // An existing read-only output stops a job of the folder under the
-    // strict check only.
+    EXPECT_TRUE(prepare(JobOfFolder));
+    // Read-only files of an earlier job under the job's names.
     std::ofstream(Out("a.pdf")) << "old";
-    EXPECT_TRUE(prepare(JobOfFolder, true));
     ::chmod(Out("a.pdf").c_str(), 0444);
-    EXPECT_FALSE(prepare(JobOfFolder, true));
-    EXPECT_TRUE(prepare(JobOfFolder, false));
-    EXPECT_TRUE(prepare(JobOfMultiInput, true));
-    // A read-only old log stops every job.
     std::ofstream(Out("a.log")) << "old";
     ::chmod(Out("a.log").c_str(), 0444);
-    EXPECT_FALSE(prepare(JobOfMultiInput, false));
-    fs::remove(Out("a.log"));
+    EXPECT_TRUE(prepare(JobOfFolder));
+    EXPECT_TRUE(prepare(JobOfMultiInput));
     // No output folder.
     fs::remove_all(m_hot / "out-Jobs");
-    EXPECT_FALSE(prepare(JobOfMultiInput, false));
+    EXPECT_FALSE(prepare(JobOfMultiInput));
 }
-// A template that splits its output by sheets writes numbered files: the
-// first of them is the one an old read-only copy of must stop the job.
-TEST_F(OutputNamesTest, ASplittingTemplateChecksItsFirstNumberedFile)
+
+// A template that splits its output: its split settings are read for the
+// names of the parts.
+TEST_F(OutputNamesTest, ASplittingTemplatesSettingsAreRead)
 {
     const wxString templateFile = HotFolderLayout::TemplateFile(m_folder.path, m_folder.name);
     fs::create_directories(fs::path(templateFile.utf8_string()).parent_path());
@@ -228,19 +225,29 @@ TEST_F(OutputNamesTest, ASplittingTemplateChecksItsFirstNumberedFile)
     EXPECT_TRUE(split.splitSheets);
     EXPECT_FALSE(split.splitFrontBack);
     EXPECT_EQ(split.numberWidth, 2);
+}
 
-    m_options.renameOutput = false;
-    const auto prepare = [&]
-    {
-        OutputNames names;
-        return PrepareJobOutputs(m_folder, m_folder.path + "a.pdf", names, JobOfFolder, true,
-                                 nullptr, nullptr, wxString(), m_options);
-    };
-    std::ofstream(Out("a.pdf")) << "old";
-    ::chmod(Out("a.pdf").c_str(), 0444);
-    EXPECT_TRUE(prepare()); // the plain name is not written by a split export
-    std::ofstream(Out("a_01.pdf")) << "old";
-    ::chmod(Out("a_01.pdf").c_str(), 0444);
-    EXPECT_FALSE(prepare());
+// The endings a job's number goes before: what the naming added after the
+// base name, or a ticket name's extension.
+TEST_F(OutputNamesTest, TheEndingsOfTheNames)
+{
+    m_options.renameOutput = true;
+    OutputNames names;
+    MakeOutputNames(m_folder.path + "a.pdf", names, m_folder, JobOfMultiInput, nullptr, nullptr,
+                    wxString(), m_options);
+    EXPECT_TRUE(names.outputFile.EndsWith(names.outputEnding)) << names.outputFile;
+    EXPECT_EQ(names.outputEnding, GetText(TXT_FILENAME_SUFFIX) + ".pdf");
+    EXPECT_EQ(names.logEnding, ".log");
+    EXPECT_TRUE(names.logFile.EndsWith(GetText(TXT_FILENAME_MORE) + ".log")) << names.logFile;
+
+    m_folder.xmlControl = true;
+    auto ticket = Ticket("t.xml", "<outputfile><filename>[XMLFILENAME]-x.pdf</filename></outputfile>"
+                                  "<logfile><filename>rep</filename></logfile>");
+    MakeOutputNames(m_folder.path + "a.pdf", names, m_folder, JobOfFolder, ticket.get(), nullptr,
+                    m_folder.path + "t.xml", m_options);
+    EXPECT_EQ(names.outputFile.utf8_string(), Out("t-x.pdf"));
+    EXPECT_EQ(names.outputEnding, ".pdf");
+    EXPECT_EQ(names.logFile.utf8_string(), Out("rep.log"));
+    EXPECT_EQ(names.logEnding, ".log");
 }
 } // namespace
