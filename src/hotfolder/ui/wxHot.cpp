@@ -407,7 +407,7 @@ void wxHot::RunVariableDataCheck()
     std::atomic<int> found{0};
     wxGUIEventLoop loop;
     HotUpdateThr::Hooks hooks;
-    hooks.post = [&found](int, int value) { found = value; };
+    hooks.result = [&found](bool uses) { found = uses ? 1 : 0; };
     // Called last on the thread, also when the evaluation failed; the loop
     // ends on the GUI thread, even when the call arrives before it runs.
     hooks.ended = [&loop] { wxTheApp->CallAfter([&loop] { loop.Exit(0); }); };
