@@ -120,6 +120,9 @@ wxHot::~wxHot()
 {
     // The readiness thread works on the list that goes with the palette.
     m_readiness->Stop();
+    // The settings are closed first, so that a service in another process,
+    // which waits while they are open, scans the reloaded list at once.
+    m_settingsMutex.reset();
     // The list is reloaded from the store, whatever OK wrote or not, and
     // the scan goes on only after that.
     if (m_services.reloadHotFolders)

@@ -249,6 +249,54 @@ TEST_F(PageSizesTest, NameIsTakenOverByAFocusChangeButNotByCancel)
     EXPECT_EQ(List().GetString(0), wxS("Letter"));
 }
 
+// GTK often tells no window when the focus leaves the name: the dialog then
+// asks where the focus went once the change is done, and a focus still in
+// the dialog takes the name over. Enter in the name moves the focus on, and
+// the name with it.
+TEST_F(PageSizesTest, NameIsTakenOverWhenGtkTellsNoWindowAndByEnter)
+{
+    WriteFile(wxString("[Page Sizes]\nA=") + A4 + "\nB=" + A4 + "\n");
+    Open(wxPageSizes::SheetSizes);
+    dialog->Show();
+    Button(7532);
+    ASSERT_TRUE(Name().IsEnabled());
+    // The focus as the user leaves it: wait, bounded, until the toolkit has
+    // moved it.
+    const auto focusOn = [](wxWindow* window)
+    {
+        window->SetFocus();
+        for (int i = 0; i < 200 && wxWindow::FindFocus() != window; ++i)
+        {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        return wxWindow::FindFocus() == window;
+    };
+    wxWindow* width = Field(7522).GetTextCtrl();
+    ASSERT_TRUE(focusOn(width)) << "the dialog takes no focus here";
+    Name().ChangeValue("Letter");
+    LeaveName(nullptr);
+    EXPECT_EQ(List().GetString(0), wxS("Letter"));
+
+    // Enter in the name: the focus moves on from the name and its text is
+    // taken over, as leaving it takes it.
+    ASSERT_TRUE(focusOn(&Name()));
+    Name().ChangeValue("Tabloid");
+    wxKeyEvent enter(wxEVT_CHAR_HOOK);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(&Name());
+    Name().GetEventHandler()->ProcessEvent(enter);
+    for (int i = 0; i < 200 && wxWindow::FindFocus() == &Name(); ++i)
+    {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    EXPECT_NE(wxWindow::FindFocus(), &Name());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Tabloid", "B"}));
+    dialog->Hide();
+}
+
 TEST_F(PageSizesTest, DuplicateNameAnsweredOkDeletesTheOtherEntryAndCancelRestores)
 {
     WriteFile(wxString("[Page Sizes]\nA=") + A4 + "\nB=" + "100.,150.,1,0,0.,0.,0.,0.,2,0,0.,0.,0" + "\n");
@@ -458,6 +506,25 @@ TEST_F(PageSizesTest, PositionSizesRefuseAHundredAndFirst)
     EXPECT_EQ(List().GetCount(), 100u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], GetTextForKey("POSITIONSIZE/TOOMANY"));
+    // The refused Add leaves the editor as it was: not adding, the edit
+    // mode off, the same entry shown, Add still offered.
+    EXPECT_FALSE(dialog->IsAdding());
+    EXPECT_FALSE(dialog->IsEditMode());
+    EXPECT_FALSE(dynamic_cast<wxToggleButton*>(dialog->FindWindow(7532))->GetValue());
+    EXPECT_EQ(List().GetSelection(), 3);
+    EXPECT_TRUE(Enabled(7414));
+
+    // Without a selection the stored presets are counted: one entry
+    // deleted from the list, still 100 stored, and nothing changes either.
+    Button(7415);
+    ASSERT_EQ(List().GetCount(), 99u);
+    List().SetSelection(wxNOT_FOUND);
+    Button(7414);
+    EXPECT_EQ(List().GetCount(), 99u);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(dialog->IsAdding());
+    EXPECT_FALSE(dialog->IsEditMode());
+    EXPECT_EQ(List().GetSelection(), wxNOT_FOUND);
 }
 
 } // namespace
