@@ -68,6 +68,9 @@ public:
     PoleInputFile EndList(const ClaimedJob& claimed) const;
     // Clears queueStepRunning, then runs a reload that waited for the step.
     void EndJobListDeferral();
+    // A line for the service's output (an action of a control file that was
+    // refused); none without it.
+    void SetNotice(std::function<void(const wxString& line)> notice) { m_notice = std::move(notice); }
 
 private:
     // The end action of a plain input: delete turns into leave-alone for a
@@ -81,4 +84,5 @@ private:
     int m_threadId;
     JobRunner m_runner;
     std::function<void()> m_reload;
+    std::function<void(const wxString& line)> m_notice;
 };
