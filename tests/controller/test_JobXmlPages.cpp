@@ -210,15 +210,19 @@ TEST_F(XmlPages, TrimAndBleedFormulasApplyOnceThePagesAreRead)
         wxFFile in(path, "rb");
         ASSERT_TRUE(in.ReadAll(&text, wxConvUTF8));
     }
-    // The values go into the two page entries the job wrote.
-    const wxString entry = wxS("<numberinpdf>");
-    const int first = text.Find(entry);
-    ASSERT_NE(first, wxNOT_FOUND) << text;
-    const int second = text.Mid(first + 1).Find(entry) + first + 1;
-    ASSERT_GT(second, first) << text;
-    text = text.Left(second) + wxS("<bleedleft>2</bleedleft><trimright>mediawidth-200</trimright>") +
-           text.Mid(second);
-    text = text.Left(first) + wxS("<trimleft>trimleft+3</trimleft><trimtop>trimleft</trimtop>") + text.Mid(first);
+    // The values go into the two page entries the job wrote, in place of
+    // the margins and bleeds it wrote there (0 on these pages).
+    const int second = text.Find(wxS("<page value=\"1\">"));
+    ASSERT_NE(second, wxNOT_FOUND) << text;
+    wxString firstPage = text.Left(second);
+    wxString secondPage = text.Mid(second);
+    const auto replace = [](wxString& in, const wxString& from, const wxString& to)
+    { return in.Replace(from, to, false) == 1; };
+    ASSERT_TRUE(replace(firstPage, "<trimleft>0.</trimleft>", "<trimleft>trimleft+3</trimleft>")) << text;
+    ASSERT_TRUE(replace(firstPage, "<trimtop>0.</trimtop>", "<trimtop>trimleft</trimtop>")) << text;
+    ASSERT_TRUE(replace(secondPage, "<bleedleft>0.</bleedleft>", "<bleedleft>2</bleedleft>")) << text;
+    ASSERT_TRUE(replace(secondPage, "<trimright>0.</trimright>", "<trimright>mediawidth-200</trimright>")) << text;
+    text = firstPage + secondPage;
     {
         wxFFile out(path, "wb");
         ASSERT_TRUE(out.Write(text, wxConvUTF8));

@@ -262,8 +262,8 @@ TEST(HotFolderAssembly, EveryHotFolderHookIsFilledAndAJobFileRunStartsNoScan)
     const Dispatcher dispatcher = ReadDispatcher();
     ASSERT_FALSE(dispatcher.body.empty()) << "the dispatcher was not found in its source";
     std::set<std::string> called;
-    static const std::regex hook(R"(services\.(\w+))");
-    for (auto it = std::sregex_iterator(dispatcher.body.begin(), dispatcher.body.end(), hook);
+    static const std::regex hookCall(R"(services\.(\w+))");
+    for (auto it = std::sregex_iterator(dispatcher.body.begin(), dispatcher.body.end(), hookCall);
          it != std::sregex_iterator(); ++it)
     {
         std::string name = (*it)[1];

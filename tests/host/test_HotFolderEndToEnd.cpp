@@ -1052,8 +1052,10 @@ TEST(HotFolderEndToEnd, ATicketsTrimAndBleedValuesMoveThePlacedPages)
         // The left trim margin 40 instead of 3: 37 narrower, the page 37
         // further left in its clip.
         {"numbers", "<trimleft>40</trimleft>", -37, 0, -37, 0},
-        // 30 more; the top bleed 9 instead of 3 reaches 6 higher.
-        {"formulas", "<trimleft>trimleft+30</trimleft><bleedtop>9</bleedtop>", -30, 6, -30, 6},
+        // 30 more; the top bleed 1.5 more reaches 1.5 higher.
+        {"formulas", "<trimleft>trimleft+30</trimleft><bleedtop>bleedtop+1.5</bleedtop>", -30, 1.5, -30, 1.5},
+        // A top bleed of 9 is held to the job's bleed limit of 5: 2 higher.
+        {"limited", "<bleedtop>9</bleedtop>", 0, 2, 0, 2},
         // The right margin doubled: 3 narrower on the right, the left edge
         // where it was.
         {"variables", "<trimright>trimright*2</trimright>", -3, 0, 0, 0},

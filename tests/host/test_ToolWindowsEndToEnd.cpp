@@ -8,6 +8,7 @@
 #include "MainWindowEndToEnd.h"
 #include "HotFolderServiceProcess.h"
 
+#include "CommandData.h"
 #include "HotFolderSettingsMutex.h"
 #include "PosPreset.h"
 #include "PredvolbyData.h"
@@ -38,15 +39,13 @@ bool PressButton(wxWindow* parent, int id)
     return true;
 }
 
-// Gives the window the focus and waits, bounded, until the toolkit has.
+// Gives the window the focus. The toolkit's focus events are not waited
+// for: another program on the display may hold the display's focus, and
+// then none come; the window asked for is the focus as far as the dialog
+// can tell.
 bool FocusOn(wxWindow* window)
 {
     window->SetFocus();
-    for (int i = 0; i < 400 && wxWindow::FindFocus() != window; ++i)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
     return wxWindow::FindFocus() == window;
 }
 
@@ -212,6 +211,7 @@ TEST_F(MainWindowEndToEnd, ThePresetsEditorRefusesTheHundredAndFirstAndTakesTheN
 
             editor->Show();
             PressButton(editor, 7532);
+            editor->UpdateWindowUI(wxUPDATE_UI_RECURSE);
             // The focus goes to the width field; GTK's focus-out of the name
             // names no window.
             wxWindow* width = dynamic_cast<SpinText*>(editor->FindWindow(7522))->GetTextCtrl();
@@ -235,13 +235,14 @@ TEST_F(MainWindowEndToEnd, ThePresetsEditorRefusesTheHundredAndFirstAndTakesTheN
                 wxKeyEvent enter(wxEVT_CHAR_HOOK);
                 enter.m_keyCode = WXK_RETURN;
                 enter.SetEventObject(&name);
-                name.GetEventHandler()->ProcessEvent(enter);
-                for (int i = 0; i < 400 && wxWindow::FindFocus() == &name; ++i)
-                {
-                    wxTheApp->Yield(true);
-                    wxMilliSleep(5);
-                }
-                seen->nameLeftByEnter = wxWindow::FindFocus() != &name;
+                // Taken only when the focus moved on.
+                seen->nameLeftByEnter = name.GetEventHandler()->ProcessEvent(enter);
+                // The name's losing the focus to the next field, as the
+                // toolkit tells it to a window that has the display's focus.
+                wxFocusEvent lost(wxEVT_KILL_FOCUS, name.GetId());
+                lost.SetWindow(width);
+                lost.SetEventObject(&name);
+                name.GetEventHandler()->ProcessEvent(lost);
                 wxTheApp->ProcessPendingEvents();
                 seen->byEnter = list.GetString(static_cast<unsigned>(list.GetSelection()));
             }
@@ -322,8 +323,18 @@ TEST_F(MainWindowEndToEnd, AHotFolderMovedIntoAFolderNamedLikeItInAnotherCaseGoe
         auto* palette = dynamic_cast<wxHot*>(LookupWindow(wxHot::PaletteId));
         if (!palette || palette->GetList()->GetRowCount() != 1)
             return wxString();
+        // The list's menu item "Move the hot folder...", for its selected
+        // row, as the list sends it to the palette.
         palette->GetList()->SelectAll();
-        palette->Commands().MoveFolders(0, nullptr);
+        std::vector<int> rows{0};
+        DataString request;
+        request.number = 0;
+        request.pointer = &rows;
+        wxCommandEvent command(EVT_HOTFOLDER_COMMAND, HotMenu::MoveFolder);
+        command.SetEventObject(palette->GetList());
+        command.SetClientObject(&request);
+        palette->GetList()->ProcessWindowEvent(command);
+        command.SetClientObject(nullptr);
         std::lock_guard<std::recursive_mutex> guard(palette->Copy().folderListLock);
         const wxString moved = palette->Copy().folders[0].path;
         wxCommandEvent ok(wxEVT_BUTTON, wxHot::OkId);
@@ -339,7 +350,14 @@ TEST_F(MainWindowEndToEnd, AHotFolderMovedIntoAFolderNamedLikeItInAnotherCaseGoe
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_TRUE(fs::exists(target / "Jobs" / "template" / "Jobs.vlx"));
     EXPECT_TRUE(fs::is_directory(target / "Jobs" / "out-Jobs"));
-    ASSERT_TRUE(Viewer().RunIdleUntil([] { return LookupWindow(wxHot::PaletteId) == nullptr; }, Bound));
+    std::function<bool()> gone = [] { return LookupWindow(wxHot::PaletteId) == nullptr; };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool closed = false;
+            return OnGui(gone, closed) && closed;
+        },
+        Bound));
     EXPECT_FALSE(IsHotFolderSettingsMutexHeld());
 
     // The service scans the list the palette saved: the moved folder.

@@ -287,8 +287,9 @@ void wxImport::OnPaletteMove(wxMoveEvent& event)
     // The bound set at restore belongs to the display the palette was
     // restored onto; on another display of another height it would let the
     // palette grow past that display's work area, or hold it shorter than
-    // it may be.
-    const wxRect area = GetDisplayAreaOfWindow(this);
+    // it may be. The display is the one the palette covers most: a tall
+    // palette's middle may lie below a short display.
+    const wxRect area = GetDisplayWithMostOverlap(GetRect());
     if (area.height > 0)
         maxHeight = area.height;
 }

@@ -550,6 +550,14 @@ TEST_F(HotPaletteTest, TheVariableDataCheckEndsWithItsThreadAndFreesTheWindows)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // A job file as the template to evaluate: loading it needs a
+        // controller.
+        const wxString templateFile = HotFolderLayout::TemplateFile(m_temp.Path() + "/a/", "a");
+        if (c.throws)
+        {
+            fs::create_directories(fs::path(templateFile.utf8_string()).parent_path());
+            ASSERT_TRUE(controller.SaveToFile(false, templateFile, "a.vlx", false, false, false, false));
+        }
         VariableDataServices variableData;
         int made = 0;
         if (c.throws)
@@ -574,6 +582,7 @@ TEST_F(HotPaletteTest, TheVariableDataCheckEndsWithItsThreadAndFreesTheWindows)
             EXPECT_EQ(folder.variableData, HotFolderData::VariableDataUnknown);
         Click(*palette, wxHot::CancelId, false);
         Settle();
+        fs::remove(templateFile.utf8_string());
     }
 }
 

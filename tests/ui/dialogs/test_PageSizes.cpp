@@ -2,6 +2,7 @@
 
 #include "BackupArchive.h"
 #include "CProstredi.h"
+#include "ControlWrappers.h"
 #include "KitEvents.h"
 #include "KitState.h"
 #include "ModalRunner.h"
@@ -259,41 +260,40 @@ TEST_F(PageSizesTest, NameIsTakenOverWhenGtkTellsNoWindowAndByEnter)
     Open(wxPageSizes::SheetSizes);
     dialog->Show();
     Button(7532);
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     ASSERT_TRUE(Name().IsEnabled());
-    // The focus as the user leaves it: wait, bounded, until the toolkit has
-    // moved it.
+    // The focus as the user moves it. The toolkit's own focus events are not
+    // waited for: another program on the display may hold the display's
+    // focus, and then none come; the window asked for is the focus as far
+    // as the dialog can tell.
     const auto focusOn = [](wxWindow* window)
     {
         window->SetFocus();
-        for (int i = 0; i < 200 && wxWindow::FindFocus() != window; ++i)
-        {
-            wxTheApp->Yield(true);
-            wxMilliSleep(5);
-        }
         return wxWindow::FindFocus() == window;
     };
     wxWindow* width = Field(7522).GetTextCtrl();
-    ASSERT_TRUE(focusOn(width)) << "the dialog takes no focus here";
+    ASSERT_TRUE(focusOn(width));
     Name().ChangeValue("Letter");
     LeaveName(nullptr);
     EXPECT_EQ(List().GetString(0), wxS("Letter"));
 
-    // Enter in the name: the focus moves on from the name and its text is
-    // taken over, as leaving it takes it.
+    // Enter in the name moves the focus on to the next field (the name's
+    // handler takes the key only when the move succeeded); the name's
+    // losing the focus to it (which the toolkit tells only to a window that
+    // has the display's focus, so it is sent here) takes the text over.
     ASSERT_TRUE(focusOn(&Name()));
     Name().ChangeValue("Tabloid");
     wxKeyEvent enter(wxEVT_CHAR_HOOK);
     enter.m_keyCode = WXK_RETURN;
     enter.SetEventObject(&Name());
-    Name().GetEventHandler()->ProcessEvent(enter);
-    for (int i = 0; i < 200 && wxWindow::FindFocus() == &Name(); ++i)
-    {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    EXPECT_NE(wxWindow::FindFocus(), &Name());
-    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(Name().GetEventHandler()->ProcessEvent(enter)) << "Enter did not move the focus on";
+    LeaveName(width);
     EXPECT_EQ(Names(), (std::vector<wxString>{"Tabloid", "B"}));
+    // Another key is the name's own.
+    wxKeyEvent letter(wxEVT_CHAR_HOOK);
+    letter.m_keyCode = 'x';
+    letter.SetEventObject(&Name());
+    EXPECT_FALSE(Name().GetEventHandler()->ProcessEvent(letter));
     dialog->Hide();
 }
 
