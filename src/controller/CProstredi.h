@@ -314,6 +314,9 @@ public:
     bool ReloadInputDocuments(bool showMessage, bool verify, bool dropPreviews);
     // Whether a reload of the input documents runs (any thread).
     bool AreLinkChecksHeldOff() const { return inputsreloading.load(); }
+    // Holds the linked-files checks off, or lets them go again: the import
+    // palette's read-again lets them go, as the data it re-read is current.
+    void HoldLinkChecks(bool hold) { inputsreloading.store(hold); }
 
     // Preflight checks (CProstrediCheck.cpp). CheckImposition runs on the
     // check thread: the controller's own messages and the imposition's

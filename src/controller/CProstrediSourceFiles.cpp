@@ -1,4 +1,5 @@
 #include "CProstredi.h"
+#include "TrimFormula.h"
 
 #include "CSkupMont.h"
 #include "DocumentData.h"
@@ -250,6 +251,9 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
         file.Rewind();
 
     const JobAssignments assignments(doc.GetOwnSkupMont());
+    // The trim and bleed formulas of an XML job's pages wait for the pages'
+    // boxes, which only the check of the source files below gives them.
+    TrimFormulaList formulas;
     for (int32_t id : ids)
     {
         temporary->AddGroup(id);
@@ -262,6 +266,7 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
         args.jobIds = newIds;
         args.jobThreadId = doc.GetRequestorId();
         args.inputFiles = inputFiles;
+        args.formulas = binary ? nullptr : &formulas;
         args.refusal = refusal;
         if (!temporary->FindGroup(id).LoadPages(file, args, false))
         {
@@ -288,6 +293,8 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
         *changedOut = (flags & SourceCheckChanged) != 0;
     if ((flags & SourceCheckStop) != 0)
         return false;
+    if (!formulas.IsEmpty())
+        temporary->ApplyTrimFormulas(formulas, static_cast<int>(fileUnit));
 
     if ((flags & SourceCheckDeclined) != 0)
         groups.userDeclined = true;

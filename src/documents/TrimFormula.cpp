@@ -5,6 +5,7 @@
 #include "PageGroups.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 StranaTrim::StranaTrim(int32_t groupId, int32_t pageIndex)
@@ -264,8 +265,30 @@ TrimCont PageVariables(const SourcePage& page, int documentUnit, int formulaUnit
 
 } // namespace
 
+namespace
+{
+// The applications of formulas under way.
+std::atomic<int> trimFormulaBusy{0};
+} // namespace
+
+bool IsTrimFormulaBusy()
+{
+    return trimFormulaBusy.load() > 0;
+}
+
+TrimFormulaBusyScope::TrimFormulaBusyScope()
+{
+    ++trimFormulaBusy;
+}
+
+TrimFormulaBusyScope::~TrimFormulaBusyScope()
+{
+    --trimFormulaBusy;
+}
+
 void PageGroups::ApplyTrimFormulas(const TrimFormulaList& formulas, int formulaUnit)
 {
+    const TrimFormulaBusyScope busy;
     // Edges in the order left, right, top, bottom, by their side codes.
     static constexpr int EdgeOrder[] = {3, 1, 0, 2};
     for (std::size_t r = 0; r < formulas.GetCount(); ++r)

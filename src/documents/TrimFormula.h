@@ -118,6 +118,21 @@ public:
     wxString bleedBottom;
 };
 
+// Whether trim and bleed formulas are being applied to pages now (any
+// thread). The pages' boxes are about to change meanwhile, so a forced check
+// of the linked files is not asked for (the import palette's read-again).
+bool IsTrimFormulaBusy();
+// Marks an application of formulas for as long as it lives; scopes on
+// several threads at once count up.
+class TrimFormulaBusyScope
+{
+public:
+    TrimFormulaBusyScope();
+    ~TrimFormulaBusyScope();
+    TrimFormulaBusyScope(const TrimFormulaBusyScope&) = delete;
+    TrimFormulaBusyScope& operator=(const TrimFormulaBusyScope&) = delete;
+};
+
 // Replaces every variable of the formula by its value (names exact, in
 // lower case), evaluates the result as lengths in formulaUnit and converts it
 // to documentUnit. False, out untouched, when the formula does not evaluate.

@@ -425,23 +425,6 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
         if (services.stopHotFolders)
             services.stopHotFolders();
         break;
-    case ThreadEventId::HotFolderScanNow:
-        if (services.hotFolderScanNow)
-            services.hotFolderScanNow();
-        break;
-    case ThreadEventId::PauseHotScan:
-    case ThreadEventId::ResumeHotScan:
-        if (services.pauseHotScan)
-            services.pauseHotScan(event.GetId() == ThreadEventId::PauseHotScan);
-        break;
-    case ThreadEventId::RunAfterHotJob:
-    {
-        // The sender always attaches the record: path, arguments, quote flag.
-        const DataString record = event.GetPayload<DataString>();
-        if (!record.name.empty() && services.runProgramAfterHotJob)
-            services.runProgramAfterHotJob(record.name, record.value, record.flag);
-        break;
-    }
     case ThreadEventId::HotFolderStatus:
         if (services.hotFolderStatus)
             services.hotFolderStatus(event.GetInt());
@@ -499,10 +482,6 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     case ThreadEventId::RedrawToolbars:
         if (services.redrawToolbarDocks)
             services.redrawToolbarDocks();
-        break;
-    case ThreadEventId::HotFolderUpdated:
-        if (services.hotFolderUpdated)
-            services.hotFolderUpdated(event.GetInt());
         break;
     case ThreadEventId::OneMarkPalette:
         if (HasLiveMainWindow() && services.buildOneMarkPalette)

@@ -75,14 +75,8 @@ struct ApplicationServices {
     std::function<void(wxThreadEvent& event)> handleOtherEvent;
     std::function<void()> startHotFolders;
     std::function<void()> stopHotFolders;
-    std::function<void()> hotFolderScanNow;
-    std::function<void(bool paused)> pauseHotScan;
     std::function<void(const wxString& path)> showHelp;
     std::function<void(wxWindow* parent)> showAbout;
-    // Starts the program a hot-folder job asked for (2239): its parameters
-    // enclosed as one argument when quote is set; not waited for.
-    std::function<void(const wxString& program, const wxString& parameters, bool quote)>
-        runProgramAfterHotJob;
     // The hot folders' recorded status reaches the busy state and the main
     // window's light (2271).
     std::function<void(int32_t state)> hotFolderStatus;
@@ -102,7 +96,6 @@ struct ApplicationServices {
     // The linked-file check's result; the list is the window's now (2262).
     std::function<void(int32_t status, std::shared_ptr<PolePdf> list)> linkedFileResults;
     std::function<void()> redrawToolbarDocks;                      // 2265
-    std::function<void(int32_t value)> hotFolderUpdated;           // 2266
     std::function<void(const OneMarkInfo& info)> buildOneMarkPalette; // 2270
     // A background check completed; the variable-data search reports.
     std::function<void()> checkDone;

@@ -12,14 +12,3 @@ bool IsValidFileName(const wxString& name)
             return false;
     return true;
 }
-
-wxString ReplaceForbiddenChars(const wxString& name)
-{
-    if (name.empty())
-        return " ";
-    wxString result;
-    result.reserve(name.length());
-    for (const wxUniChar c : name)
-        result += Forbidden.Find(c) != wxNOT_FOUND ? wxUniChar(' ') : c;
-    return result;
-}

@@ -183,11 +183,11 @@ void HotUpdateThr::Entry()
     try
     {
         const bool found = UpdateVariableDataFlags(m_folders, m_lock, m_programPath, m_services);
-        if (m_hooks.post)
-            m_hooks.post(HotFolderUpdatedEvent, found ? 1 : 0);
+        if (m_hooks.result)
+            m_hooks.result(found);
     }
     catch (...)
     {
-        // Nothing is posted: the waiter ends on the thread's end instead.
+        // No result: the waiter ends on the thread's end instead.
     }
 }

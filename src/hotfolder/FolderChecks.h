@@ -18,10 +18,6 @@
 
 class CProstredi;
 
-// The thread event that reports the end of a variable-data evaluation; its
-// integer value is 1 when some template was found to use variable data.
-constexpr int HotFolderUpdatedEvent = 2266;
-
 // What an evaluation needs besides the list. Each may be left empty.
 struct VariableDataServices
 {
@@ -96,15 +92,16 @@ private:
 };
 
 // One variable-data evaluation of the list on a thread of its own, which
-// then posts HotFolderUpdatedEvent with the result. `ended` is called last
-// on the thread, also when the evaluation threw, so that a waiter learns of
-// the end even when nothing was posted.
+// then hands its result on (`found`: true when some template was found to
+// use variable data). `ended` is called last on the thread, also when the
+// evaluation threw, so that a waiter learns of the end even when no result
+// was handed on.
 class HotUpdateThr
 {
 public:
     struct Hooks
     {
-        std::function<void(int eventId, int value)> post;
+        std::function<void(bool found)> result;
         std::function<void()> ended;
     };
 

@@ -31,17 +31,6 @@ bool IsAcceptedInput(const wxString& path)
     return IsAcceptedInputFile(wxFileName(path), false);
 }
 
-bool InsideTreeOrTrusted(const wxString& path, const HotFolderData& folder,
-                         const wxArrayString& trustedFolders)
-{
-    if (LiesInsideFolder(path, folder.path))
-        return true;
-    for (const wxString& trusted : trustedFolders)
-        if (LiesInsideFolder(path, trusted))
-            return true;
-    return false;
-}
-
 // The files a ticket's page entries name, for the guard below.
 wxArrayString PageFilesOf(XDataFile& ticket)
 {
@@ -82,7 +71,7 @@ wxString TicketRefusal(XDataFile& ticket, const HotFolderData& folder,
     const bool collectionTicket = LiesInsideFolder(ticket.GetFileName(), multiInput);
     for (const wxString& path : paths)
     {
-        if (!InsideTreeOrTrusted(path, folder, trustedFolders))
+        if (!LiesInsideTreeOrTrusted(path, folder.path, trustedFolders))
             outside += (outside.empty() ? wxString() : wxString(", ")) + path;
         else if (LiesInsideFolder(path, outputFolder) ||
                  LiesInsideFolder(path, HotFolderPrivateFolder(folder.path)) ||
@@ -217,15 +206,16 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
         if (!walk.ticketPath.empty())
             ticket = m_state.tickets.Open(walk.ticketPath);
         wxArrayString missing;
+        const ScanTime waitStart = m_state.waitXml.GetWaitXmlTime(waiting);
         if (!m_waits.CheckDataFilesReady(
-                folderIndex, ticket.get(), m_state.waitXml.GetWaitXmlTime(waiting),
-                m_state.pendingJob.templateFile,
+                folderIndex, ticket.get(), waitStart, m_state.pendingJob.templateFile,
                 GetJobBaseName(m_state.pendingJob.folder, m_state.pendingJob.inputs), folder.path,
                 missing))
         {
             m_state.jobPending = false;
             return false;
         }
+        KeepMissingDataFiles(missing, waitStart);
         m_state.waitXml.RemoveWaitXml(waiting);
         return true;
     }
@@ -429,8 +419,17 @@ bool FolderStep::StartMultiInputJob(Walk& walk)
         m_state.jobPending = false;
         return false;
     }
+    KeepMissingDataFiles(missing, collection.GetTime());
     collection.Reset();
     return true;
+}
+
+void FolderStep::KeepMissingDataFiles(const wxArrayString& missing, const ScanTime& waitStart)
+{
+    PendingJob& job = m_state.pendingJob;
+    job.missingDataFiles = missing;
+    job.dataFileWaitSeconds =
+        missing.empty() || !waitStart.IsValid() ? 0 : m_clock.Now().Since(waitStart) / 1000;
 }
 
 bool FolderStep::FailTicket(const Walk& walk, const wxString& ticket, int code,

@@ -20,6 +20,7 @@ class HotFolderState;
 class HotJobEnd;
 class JobReport;
 class ScanClock;
+class ScanTime;
 class TicketWaits;
 class XDataFile;
 
@@ -77,6 +78,9 @@ private:
     // are not complete.
     CandidateResult FindTicketInput(Walk& walk, XDataFile& ticket, wxString& input);
     void FillPendingJob(const Walk& walk, const wxString& first, const PoleInputFile& listed);
+    // The data files the wait gave up on go with the pending job, for its
+    // report.
+    void KeepMissingDataFiles(const wxArrayString& missing, const ScanTime& waitStart);
     // An error job for a ticket: one report entry, the ticket moved into the
     // output folder, the job failed. False when nothing could be written:
     // the ticket is held back.

@@ -69,12 +69,6 @@ void FolderWatch::WatchOnly(const std::vector<wxString>& folders)
     }
 }
 
-std::size_t FolderWatch::WatchCount() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_watches.size();
-}
-
 void FolderWatch::Run()
 {
     alignas(inotify_event) char buffer[8192];

@@ -34,7 +34,6 @@ public:
     bool Start();
     // Watches exactly these folders from now on.
     void WatchOnly(const std::vector<wxString>& folders);
-    std::size_t WatchCount() const;
 
 private:
     void Run();
@@ -43,7 +42,7 @@ private:
     int m_inotify = -1;
     int m_stop = -1; // an eventfd that ends the thread's poll
     std::thread m_thread;
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::map<std::string, int> m_watches;
 };
 

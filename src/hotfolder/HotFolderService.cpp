@@ -9,7 +9,6 @@
 #include "BusyState.h"
 #include "CProstredi.h"
 #include "CommandQueue.h"
-#include "ControlFileCommand.h"
 #include "EngineSenders.h"
 #include "HotFolder.h"
 #include "HotJobRoad.h"
@@ -19,7 +18,6 @@
 #include "HotFolderState.h"
 #include "HotScanThread.h"
 #include "JobReport.h"
-#include "MessageText.h"
 #include "ProgramStarter.h"
 #include "RegConfig.h"
 #include "SettingsReloadHooks.h"
@@ -190,20 +188,6 @@ void InstallApplicationHooks()
     ApplicationServices app = GetApplicationServices();
     app.startHotFolders = &StartHotFolders;
     app.stopHotFolders = &StopHotFolders;
-    app.hotFolderScanNow = &HotFolderScanNow;
-    app.pauseHotScan = [](bool paused)
-    {
-        if (paused)
-            SuspendHotFolders();
-        else
-            ResumeHotFolders();
-    };
-    app.runProgramAfterHotJob = [](const wxString& program, const wxString& parameters, bool quote)
-    {
-        wxString error;
-        if (!StartProgramAfterHotJob(program, parameters, quote, error))
-            std::fprintf(stderr, "Vorlex Radozur: %s\n", error.utf8_string().c_str());
-    };
     app.hotFolderStatus = [](int32_t state) { GetBusyState().SetHotFolderState(state); };
     SetApplicationServices(app);
 }
@@ -263,14 +247,6 @@ void StopHotFolders()
     owner.stopped.push_back(std::move(owner.scan));
 }
 
-void HotFolderScanNow()
-{
-    Owner& owner = O();
-    std::lock_guard<std::mutex> lock(owner.lock);
-    if (owner.scan)
-        owner.scan->RequestScanNow();
-}
-
 void StopHotFoldersAndWait()
 {
     stopping = true;
@@ -317,28 +293,6 @@ bool IsHotScanRunning()
     Owner& owner = O();
     std::lock_guard<std::mutex> lock(owner.lock);
     return owner.scan != nullptr;
-}
-
-wxArrayString ProgramAfterJobArguments(const wxString& program, const wxString& parameters,
-                                       bool quote)
-{
-    if (!quote)
-        return BuildActionCommand(program, parameters, wxString());
-    wxArrayString argv;
-    argv.Add(program);
-    argv.Add(parameters);
-    return argv;
-}
-
-bool StartProgramAfterHotJob(const wxString& program, const wxString& parameters, bool quote,
-                             wxString& error)
-{
-    wxString reason;
-    if (program.empty() ||
-        GetProgramStarter().Start(ProgramAfterJobArguments(program, parameters, quote), reason))
-        return !program.empty();
-    error = FormatMsgStr2(GetTextForKey("HOT/PROGRAMNOTSTARTED"), program, reason);
-    return false;
 }
 
 void SetHotFolderStatus(int32_t state)

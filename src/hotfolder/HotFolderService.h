@@ -1,15 +1,15 @@
 #pragma once
 // The hot folders inside the plug-in: the application's answers to the
 // thread events that start and stop them, the scan thread they own, the
-// status they record, the program a job end asks to start, and the hooks of
-// the lower libraries that only the hot folders fill.
+// status they record, and the hooks of the lower libraries that only the hot
+// folders fill.
 //
 // The hot folders run in a session with a main window and in the service
 // (the viewer's "hot folders, no main window" property); the run of one job
 // file never starts them.
 //
-// Threads: Start, Stop and ScanNow run on the GUI thread (events 2236 to
-// 2238), which never waits for the scan thread. A stopped scan thread is
+// Threads: Start and Stop run on the GUI thread (events 2236 and 2237),
+// which never waits for the scan thread. A stopped scan thread is
 // kept until it has ended and is joined, at the latest by the unload on the
 // host thread (StopHotFoldersAndWait), before the module goes.
 
@@ -24,10 +24,9 @@ struct HotFolderSignals;
 
 namespace host {
 
-// Thread events 2236 to 2238, on the GUI thread.
+// Thread events 2236 and 2237, on the GUI thread.
 void StartHotFolders();
 void StopHotFolders();
-void HotFolderScanNow();
 // At unload, on the host thread: no new scan starts, every scan thread is
 // stopped and joined, and the hot folders' controller goes.
 void StopHotFoldersAndWait();
@@ -35,15 +34,6 @@ void StopHotFoldersAndWait();
 bool AreHotFoldersStopping();
 // A scan thread runs (tests).
 bool IsHotScanRunning();
-
-// Thread event 2239: a program and its parameters, enclosed as one
-// argument when `quote` is set, started from an argument vector without a
-// shell and not waited for. False, with the reason, when it was not
-// started (not an executable regular file).
-wxArrayString ProgramAfterJobArguments(const wxString& program, const wxString& parameters,
-                                       bool quote);
-bool StartProgramAfterHotJob(const wxString& program, const wxString& parameters, bool quote,
-                             wxString& error);
 
 // Records the status of the hot folders (1 ready, 2 working, 3 waiting, 4
 // error, 5 export error, 6 settings) and posts it to the main window's

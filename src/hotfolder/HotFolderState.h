@@ -39,6 +39,11 @@ struct PendingJob
     PoleInputFile inputs;
     // A copy of the folder's record with the job's run-time fields set.
     HotFolderData folder;
+    // The variable-data files the job was waited for in vain (the folder
+    // step's wait), and how long it waited in whole seconds; the report
+    // names them.
+    wxArrayString missingDataFiles;
+    int64_t dataFileWaitSeconds = 0;
 };
 
 class HotFolderState

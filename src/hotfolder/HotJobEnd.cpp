@@ -217,13 +217,21 @@ bool HotJobEnd::OpenOutputs(int threadId, const JobReport::EndSettings& settings
         }
         if (!Record(EndStep::Program, "output:" + output))
             continue;
+        // Every program a job starts stands in its report and on the
+        // service's output, with its arguments.
+        const wxArrayString argv = OutputProgramArguments(settings, output);
+        Message(FormatMsgStr(GetText(TXT_HOT_PROGRAMSTARTING), DescribeArguments(argv)), false);
         wxString error = "no program starter";
-        if (m_services.programs &&
-            m_services.programs->Start(OutputProgramArguments(settings, output), error))
+        if (m_services.programs && m_services.programs->Start(argv, error))
+        {
+            Notice("program started: " + DescribeArguments(argv) + " (job " + settings.firstInput + ")");
             continue;
+        }
         allStarted = false;
         Message(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), settings.actionTarget, error),
                 true);
+        Notice("program not started: " + DescribeArguments(argv) + ": " + error + " (job " +
+               settings.firstInput + ")");
     }
     return allStarted;
 }
@@ -328,17 +336,32 @@ void HotJobEnd::StartErrorProgram(const JobReport::EndSettings& settings)
     StartErrorProgram(settings.firstInput, m_report.GetReportPath());
 }
 
+void HotJobEnd::RecordErrorProgram(const JobReport::EndSettings& settings)
+{
+    const HotFolderOptions& options = m_state.settings;
+    if (!options.errorNotify)
+        return;
+    Message(FormatMsgStr(GetText(TXT_HOT_PROGRAMSTARTING),
+                         DescribeArguments(ErrorProgramArguments(options, settings.firstInput,
+                                                                 m_report.GetReportPath()))),
+            false);
+}
+
 void HotJobEnd::StartErrorProgram(const wxString& firstInput, const wxString& reportPath)
 {
     const HotFolderOptions& options = m_state.settings;
     if (!options.errorNotify || !Record(EndStep::Program, "error"))
         return;
+    const wxArrayString argv = ErrorProgramArguments(options, firstInput, reportPath);
     wxString error = "no program starter";
-    if (m_services.programs &&
-        m_services.programs->Start(ErrorProgramArguments(options, firstInput, reportPath), error))
+    if (m_services.programs && m_services.programs->Start(argv, error))
+    {
+        Notice("program started: " + DescribeArguments(argv) + " (job " + firstInput + ")");
         return;
+    }
     // The report is closed by now: the line goes to the service's output.
-    Notice(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), options.errorPath, error));
+    Notice(FormatMsgStr2(GetText(TXT_HOT_PROGRAMNOTSTARTED), options.errorPath, error) +
+           " (job " + firstInput + ")");
 }
 
 JobEndOutcome HotJobEnd::GetLastOutcome() const
@@ -411,7 +434,10 @@ JobEndOutcome HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
     const bool wentWrong = failed || flags.jobErrors || flags.jobFatalErrors || m_outputFailed ||
                            (flags.checkErrors && settings.logOnCheckErrors);
     // The report is closed before the error program starts, so that the
-    // program finds the report it is given.
+    // program finds the report it is given; the report names the program
+    // first.
+    if (wentWrong)
+        RecordErrorProgram(settings);
     const bool reportWritten = CloseReport(failed, m_outputFailed);
     m_report.SetStopped();
     outcome.outputFailed = m_outputFailed;

@@ -130,7 +130,9 @@ public:
     // Closes the report or the log; false when it should have been written
     // and could not be.
     bool CloseReport(bool failed, bool outputFailed);
-    // The error-notification program, when it is set up.
+    // The error-notification program, when it is set up: named in the
+    // report before it closes, started once it has.
+    void RecordErrorProgram(const JobReport::EndSettings& settings);
     void StartErrorProgram(const JobReport::EndSettings& settings);
     // The same for a job whose report is closed already (a job's end
     // finished after a restart).

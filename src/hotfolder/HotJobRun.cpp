@@ -58,6 +58,26 @@ wxString BaseNameOf(const wxString& path)
     return path.empty() ? wxString() : wxFileName(path).GetName();
 }
 
+// The variable-data files the impositions' settings find now.
+wxArrayString DataFilesFound(CProstredi& controller, const wxString& sourceFolder,
+                             const wxString& baseName)
+{
+    wxArrayString files;
+    CSkupMont* impositions = controller.GetJob();
+    if (!impositions)
+        return files;
+    for (Montaz* imposition : impositions->GetJobOrder())
+    {
+        if (!imposition->GetKrizky().HasVariableMarks(false, true))
+            continue;
+        wxString found;
+        FindDataFile(found, imposition->GetImportFile(), sourceFolder, baseName, false);
+        if (!found.empty())
+            files.Add(found);
+    }
+    return files;
+}
+
 } // namespace
 
 struct HotJobRun::Job
@@ -71,6 +91,9 @@ struct HotJobRun::Job
     JobJournalRecord record;
     CProstredi* controller = nullptr;
     std::shared_ptr<void> route;
+    // The data files the template's own settings find, before a ticket's
+    // settings can move where they are looked for.
+    wxArrayString templateDataFiles;
 };
 
 HotJobRun::HotJobRun(HotFolderState& state, JobReport& report, HotJobEnd& end, int threadId,
@@ -332,19 +355,16 @@ bool HotJobRun::LinkVariableData(Job& job, const wxString& baseName)
         FindDataFile(found, data, sourceFolder, baseName, false);
         if (found.empty() || !IsPlainFile(found))
             continue;
-        // The ticket's settings may name a data file anywhere: only one in
-        // the hot folder's tree or below a trusted folder is read.
+        // The ticket's settings may name a data file anywhere: one they
+        // moved outside the hot folder's tree and the trusted folders is
+        // not read. One the template itself names there is the operator's
+        // choice.
         const bool inTree = LiesInsideFolder(found, folder.path);
-        bool trusted = inTree;
-        for (const wxString& root : m_state.settings.trustedFolders)
-            trusted = trusted || LiesInsideFolder(found, root);
-        if (!trusted)
+        if (!LiesInsideTreeOrTrusted(found, folder.path, m_state.settings.trustedFolders) &&
+            job.templateDataFiles.Index(found) == wxNOT_FOUND)
         {
             Fail(job, ReportCode::ImportError,
-                 FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
-                              "the data file lies outside the hot folder and the trusted "
-                              "folders: " +
-                                  found));
+                 FormatMsgStr(GetTextForKey("HOT/TICKETDATAFILEREFUSED"), found));
             return false;
         }
         data.SetFileName(found);
@@ -495,6 +515,9 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
 
     bool importNormally = true;
     bool loaded = false;
+    if (pending.folder.xmlControl)
+        job.templateDataFiles = DataFilesFound(*job.controller, pending.folder.sourceFolder,
+                                               BaseNameOf(claimed.controlFile));
     if (pending.folder.xmlControl && !claimed.controlFile.empty() &&
         !ApplyTicket(job, jobInputNames, importNormally, loaded))
         return;

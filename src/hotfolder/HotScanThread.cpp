@@ -192,6 +192,7 @@ void HotScanThread::Run()
                        m_services.makeRunner ? m_services.makeRunner(context)
                                              : JobQueueStep::JobRunner(),
                        m_services.reload, &m_clock);
+    queue.SetNotice(m_services.notice);
     ScanCycleHooks hooks;
     hooks.hasController = m_services.hasController;
     hooks.mayScan = [this](const wxString& path) { return m_locks.MayScan(path); };

@@ -48,13 +48,6 @@ bool IsUsableInputFile(const wxString& path, FileCompleteness& completeness)
            completeness.IsComplete(path);
 }
 
-bool IsUsableInputFileIn(const wxString& folder, const wxString& name,
-                         FileCompleteness& completeness)
-{
-    const wxString path = name.StartsWith("/") ? name : WithSeparator(folder) + name;
-    return IsUsableInputFile(GetAbsolutePath(path), completeness);
-}
-
 wxVDateTime GetArrivalTime(const wxString& path)
 {
     struct statx st
@@ -168,11 +161,6 @@ wxString WithoutTrailingSeparators(wxString path)
     return path;
 }
 } // namespace
-
-void ExpandInputPath(bool acceptTmp, const wxString& path, wxArrayString& list, int& position)
-{
-    ResolveInputEntry(path, acceptTmp, false, list, position);
-}
 
 void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position)
 {

@@ -19,20 +19,12 @@ class FileCompleteness;
 // The path made absolute and normalised ("." and ".." resolved in the
 // text); empty for an empty path.
 wxString GetAbsolutePath(const wxString& path);
-// Long paths need no prefix here: the path itself.
-inline wxString MakeLongPath(const wxString& path)
-{
-    return path;
-}
 
 // Whether the file may be taken as a job input now: a name free of the
 // characters Windows names may not hold, an accepted input type (no TMP),
 // and complete by the tracker's rules (which also make it a readable regular
 // file, not a link, not hidden).
 bool IsUsableInputFile(const wxString& path, FileCompleteness& completeness);
-// The same for a name relative to the folder.
-bool IsUsableInputFileIn(const wxString& folder, const wxString& name,
-                         FileCompleteness& completeness);
 
 // The later of the file's modification time and its birth time, else of its
 // modification and status-change times: a file copied or renamed into a
@@ -71,14 +63,12 @@ private:
 // is never a job's input: the scan moves it aside as itself.
 wxArrayString ListLinks(const wxString& folder);
 
-// Replaces a folder named at `position` of the list by the accepted input
-// files inside it (sorted by name): the first takes the entry's place, the
-// others follow it and `position` ends on the last one. A file replaces the
-// entry in place, or is appended when the position lies outside the list
+// Replaces a folder named at `position` of the input list by the accepted
+// input files inside it (sorted by name): the first takes the entry's place,
+// the others follow it and `position` ends on the last one. A file replaces
+// the entry in place, or is appended when the position lies outside the list
 // (the position then moves on by one). A folder without accepted files or a
-// path that is neither leaves the list unchanged.
-void ExpandInputPath(bool acceptTmp, const wxString& path, wxArrayString& list, int& position);
-// The same for an input list: new entries carry the entry's end action and
-// page group; appended ones skip a path already present. TMP files are never
-// accepted here.
+// path that is neither leaves the list unchanged. New entries carry the
+// entry's end action and page group; appended ones skip a path already
+// present. TMP files are never accepted here.
 void ExpandInputEntry(const InputFile& entry, PoleInputFile& list, int& position);

@@ -9,6 +9,7 @@
 #include "OutputFolderGuard.h"
 #include "OutputNames.h"
 #include "ScanClock.h"
+#include "TicketProgram.h"
 #include "TextTable.h"
 #include "XDataFile.h"
 
@@ -24,17 +25,13 @@ bool SamePath(const wxString& a, const wxString& b)
 }
 
 // Whether a move or copy target of a ticket's action may be written to: the
-// hot folder's tree or a trusted folder.
+// hot folder's tree or a trusted folder. The target is a folder: a name in
+// it is what must lie there.
 bool TargetAllowed(const wxString& target, const HotFolderData& folder,
                    const wxArrayString& trusted)
 {
-    const wxString probe = HotFolderLayout::FolderPath(target) + "probe";
-    if (LiesInsideFolder(probe, folder.path))
-        return true;
-    for (const wxString& root : trusted)
-        if (LiesInsideFolder(probe, root))
-            return true;
-    return false;
+    return LiesInsideTreeOrTrusted(HotFolderLayout::FolderPath(target) + "probe", folder.path,
+                                   trusted);
 }
 } // namespace
 
@@ -117,7 +114,24 @@ bool JobQueueStep::RunPendingHotFolderJob()
         m_report.AddJobReportEntry(ReportCode::Warning, m_threadId,
                                    GetTextForKey("HOT/TICKETACTIONIGNORED"));
     if (!claimed.ticketActionRefusal.empty())
+    {
         m_report.AddJobReportEntry(ReportCode::Warning, m_threadId, claimed.ticketActionRefusal);
+        if (m_notice)
+            m_notice("control file action refused: " + claimed.controlFile + ": " +
+                     claimed.ticketActionRefusal);
+    }
+    // The variable-data files the folder step waited for in vain: the job
+    // goes on without them, and its report says which and for how long.
+    if (!claimed.job.missingDataFiles.empty())
+    {
+        wxString files;
+        for (const wxString& file : claimed.job.missingDataFiles)
+            files += (files.empty() ? wxString() : wxString(", ")) + file;
+        m_report.AddJobReportEntry(
+            ReportCode::ImportError, m_threadId,
+            FormatMsgStr2(GetTextForKey("HOT/DATAFILESMISSING"), files,
+                          wxString::Format("%lld", static_cast<long long>(claimed.job.dataFileWaitSeconds))));
+    }
     wxArrayString given;
     given.Add(claimed.job.outputFile);
     given.Add(claimed.job.logFile);
@@ -344,6 +358,10 @@ void JobQueueStep::ReadControlFile(ClaimedJob& claimed) const
     {
         const bool movesOrCopies = asked.outputAction == HotFolderData::ActionMove ||
                                    asked.outputAction == HotFolderData::ActionCopy;
+        const wxString programRefusal =
+            asked.outputAction == HotFolderData::ActionOpenProgram
+                ? TicketProgramRefusal(asked.actionTarget, m_state.settings.trustedFolders)
+                : wxString();
         if (movesOrCopies &&
             !TargetAllowed(asked.actionTarget, claimed.job.folder, m_state.settings.trustedFolders))
             claimed.ticketActionRefusal =
@@ -351,6 +369,9 @@ void JobQueueStep::ReadControlFile(ClaimedJob& claimed) const
                              "the action's folder lies outside the hot folder and the trusted "
                              "folders: " +
                                  asked.actionTarget);
+        else if (!programRefusal.empty())
+            claimed.ticketActionRefusal =
+                FormatMsgStr(GetTextForKey("HOT/TICKETPROGRAMREFUSED"), programRefusal);
         else
         {
             claimed.job.folder.outputAction = asked.outputAction;

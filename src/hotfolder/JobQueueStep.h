@@ -100,6 +100,9 @@ public:
     bool OpenReport(ClaimedJob& claimed, wxString& why);
     // Clears queueStepRunning, then runs a reload that waited for the step.
     void EndJobListDeferral();
+    // A line for the service's output (an action of a control file that was
+    // refused); none without it.
+    void SetNotice(std::function<void(const wxString& line)> notice) { m_notice = std::move(notice); }
 
 private:
     // The end action of a plain input: a file outside the hot folder's tree
@@ -129,4 +132,5 @@ private:
     JobRunner m_runner;
     std::function<void()> m_reload;
     const ScanClock& m_clock;
+    std::function<void(const wxString& line)> m_notice;
 };

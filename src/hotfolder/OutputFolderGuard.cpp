@@ -60,6 +60,17 @@ bool LiesInsideFolder(const wxString& path, const wxString& folder)
     return IsAtOrBelow(Resolved(ParentOf(path.utf8_string())), Resolved(folder.utf8_string()));
 }
 
+bool LiesInsideTreeOrTrusted(const wxString& path, const wxString& tree,
+                             const wxArrayString& trustedFolders)
+{
+    if (!tree.empty() && LiesInsideFolder(path, tree))
+        return true;
+    for (const wxString& trusted : trustedFolders)
+        if (LiesInsideFolder(path, trusted))
+            return true;
+    return false;
+}
+
 bool RemoveFileInsideFolder(const wxString& path, const wxString& folder)
 {
     const std::string file = path.utf8_string();

@@ -80,3 +80,22 @@ SpawnProgramStarter& GetProgramStarter()
     static SpawnProgramStarter starter;
     return starter;
 }
+
+wxString DescribeArguments(const wxArrayString& argv)
+{
+    wxString line;
+    for (const wxString& arg : argv)
+    {
+        if (!line.empty())
+            line += ' ';
+        line += '"';
+        for (const wxUniChar c : arg)
+        {
+            if (c == '"' || c == '\\')
+                line += '\\';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}

@@ -46,3 +46,8 @@ private:
 
 // The starter of the process.
 SpawnProgramStarter& GetProgramStarter();
+
+// An argument vector as one line for a report or the service's output: each
+// argument in double quotes, a double quote or backslash inside escaped with
+// a backslash, so that the line tells the arguments apart.
+wxString DescribeArguments(const wxArrayString& argv);

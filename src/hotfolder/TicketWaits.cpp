@@ -184,12 +184,16 @@ bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket, const w
 
 DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder, XDataFile* ticket,
                                const ScanTime& waitStart, const ScanClock& clock,
-                               FileCompleteness& completeness, wxArrayString& missing)
+                               FileCompleteness& completeness, wxArrayString& missing,
+                               const wxArrayString* shownNames)
 {
     missing.clear();
-    for (const wxString& file : dataFiles)
+    for (std::size_t i = 0; i < dataFiles.size(); ++i)
+    {
+        const wxString& file = dataFiles[i];
         if (file.empty() || !completeness.IsComplete(file))
-            AddOnce(missing, file);
+            AddOnce(missing, shownNames && i < shownNames->size() ? (*shownNames)[i] : file);
+    }
     if (missing.empty())
         return DataFileVerdict::Ready;
     if (ticketFolder)
@@ -207,7 +211,8 @@ DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder
 }
 
 bool CollectTemplateDataFiles(CSkupMont& job, const wxString& dataFolder, const wxString& baseName,
-                              const wxString& folderPath, wxArrayString& files)
+                              const wxString& folderPath, wxArrayString& files,
+                              wxArrayString* lookedFor)
 {
     bool uses = false;
     for (unsigned i = 0; i < job.GetCount(); ++i)
@@ -216,11 +221,28 @@ bool CollectTemplateDataFiles(CSkupMont& job, const wxString& dataFolder, const 
         if (!imposition || !UsesVariableData(*imposition))
             continue;
         uses = true;
+        const ImportFile& data = imposition->GetKrizky().GetImportFile();
         wxString found;
-        FindDataFile(found, imposition->GetKrizky().GetImportFile(), dataFolder, baseName, true);
+        FindDataFile(found, data, dataFolder, baseName, true);
         if (!found.empty() && !found.StartsWith("/"))
             found = HotFolderLayout::FolderPath(folderPath) + found;
         files.Add(found.empty() ? wxString() : GetAbsolutePath(found));
+        if (!lookedFor)
+            continue;
+        if (!found.empty())
+        {
+            lookedFor->Add(files.Last());
+            continue;
+        }
+        // Where the job looks for it: what a report can name.
+        const wxString stored = data.GetFileName();
+        const wxString name = stored.empty() ? baseName : stored;
+        const wxString folder = dataFolder.StartsWith("/")
+                                    ? dataFolder
+                                    : HotFolderLayout::FolderPath(folderPath) + dataFolder;
+        lookedFor->Add(name.StartsWith("/")
+                           ? name
+                           : GetAbsolutePath(HotFolderLayout::FolderPath(folder) + name));
     }
     return uses;
 }
@@ -244,12 +266,13 @@ bool TicketWaits::CheckDataFilesReady(int folderIndex, XDataFile* ticket, const 
         !controller->GetJob())
         return true;
     wxArrayString files;
-    const bool uses =
-        CollectTemplateDataFiles(*controller->GetJob(), dataFolder, baseName, folder.path, files);
+    wxArrayString lookedFor;
+    const bool uses = CollectTemplateDataFiles(*controller->GetJob(), dataFolder, baseName,
+                                               folder.path, files, &lookedFor);
     if (uses)
     {
         const DataFileVerdict verdict = CheckDataFiles(files, folder.xmlControl, ticket, waitStart,
-                                                       m_clock, m_completeness, missing);
+                                                       m_clock, m_completeness, missing, &lookedFor);
         if (verdict == DataFileVerdict::Waiting)
             return false;
         // A ticket that cannot say how long to wait ends the wait at once

@@ -81,9 +81,13 @@ private:
 // The data files of the job's impositions that use variable data, found
 // strictly from the data folder and the base name and made absolute against
 // the hot folder's path (empty when not found); false when no imposition
-// uses variable data.
+// uses variable data. `lookedFor`, when given, receives for each the file
+// as the job names it: the one found, or where it was looked for (the
+// stored name, under the data folder when relative; without a stored name
+// the base name in the data folder).
 bool CollectTemplateDataFiles(CSkupMont& job, const wxString& dataFolder, const wxString& baseName,
-                              const wxString& folderPath, wxArrayString& files);
+                              const wxString& folderPath, wxArrayString& files,
+                              wxArrayString* lookedFor = nullptr);
 
 // The wait for the variable-data files a template needs, once the files it
 // names are known (found empty when not found).
@@ -95,8 +99,9 @@ enum class DataFileVerdict
 };
 // In a ticket folder the wait is the ticket's time-out; an unreadable ticket
 // or one without a wait start ends it at once. Elsewhere it is 30 seconds.
-// `missing` receives the files not ready (names of files not found empty
-// are given as the data folder's).
+// `missing` receives the files not ready, each as `shownNames` names it
+// when that list is given (one name per data file), else as found.
 DataFileVerdict CheckDataFiles(const wxArrayString& dataFiles, bool ticketFolder, XDataFile* ticket,
                                const ScanTime& waitStart, const ScanClock& clock,
-                               FileCompleteness& completeness, wxArrayString& missing);
+                               FileCompleteness& completeness, wxArrayString& missing,
+                               const wxArrayString* shownNames = nullptr);

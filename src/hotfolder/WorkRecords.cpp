@@ -108,11 +108,6 @@ void SortCandidates(CasList& list)
                      });
 }
 
-void AppendCasCopies(CasList& list, const Cas& candidate, std::size_t count)
-{
-    list.Add(candidate, count);
-}
-
 void InsertCasCopiesAtFront(CasList& list, const Cas& candidate, std::size_t count)
 {
     list.Insert(candidate, 0, count);

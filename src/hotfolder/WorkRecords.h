@@ -112,7 +112,6 @@ int CompareCasTime(const Cas& a, const Cas& b);
 // Orders a candidate list, older first; candidates of equal time by path,
 // so that the order never depends on the order a folder was listed in.
 void SortCandidates(CasList& list);
-void AppendCasCopies(CasList& list, const Cas& candidate, std::size_t count);
 void InsertCasCopiesAtFront(CasList& list, const Cas& candidate, std::size_t count);
 
 // The files of a multi-file job of one folder, collected in its multi-input

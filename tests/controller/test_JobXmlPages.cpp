@@ -12,6 +12,7 @@
 #include "PageGroups.h"
 #include "SourceCheckEngine.h"
 #include "TempFolder.h"
+#include "TrimFormula.h"
 #include "VDataFile.h"
 #include "XDataFile.h"
 
@@ -19,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -99,7 +102,20 @@ private:
             else if (code == CmdRereadSourcePages && record->resultRecord)
             {
                 // The sender waits: its page groups stay put while they are read.
-                rereads.push_back(PagesOf(*static_cast<PageGroups*>(record->resultRecord)));
+                auto& groups = *static_cast<PageGroups*>(record->resultRecord);
+                rereads.push_back(PagesOf(groups));
+                // Every page is read as A4, trimmed to its media box, in
+                // millimetres (y is the top edge, upward).
+                for (int g = 0; g < groups.GetGroupCount(); ++g)
+                    for (int p = 0; p < groups.GetGroupAt(g).GetPageCount(); ++p)
+                        if (SourcePage* page = groups.GetGroupAt(g).GetPageAt(p))
+                        {
+                            page->mediaRect = page->mediaRectRounded = FRect(0, 297, 210, 297);
+                            page->trimRect = page->trimRectRounded = FRect(0, 297, 210, 297);
+                            page->bleed = page->bleedRounded = FSides(0, 0, 0, 0);
+                            if (IsTrimFormulaBusy())
+                                formulasBusyWhileRead = true;
+                        }
             }
             finished.insert(record.get());
             done.push_back(std::move(record));
@@ -114,6 +130,13 @@ private:
     std::vector<std::unique_ptr<CommandData>> done;
     std::vector<wxString> rereads;
     bool stopping = false;
+
+public:
+    // Formulas were being applied while pages were read: they must wait
+    // for the pages' boxes.
+    std::atomic<bool> formulasBusyWhileRead{false};
+
+private:
     std::thread thread;
 };
 
@@ -174,6 +197,61 @@ TEST_F(XmlPages, ReadingAnXmlJobReadsItsPagesAgain)
     const PageGroups& groups = static_cast<DocumentData&>(read.GetDocument()).GetOwnPageGroups();
     EXPECT_EQ(PagesOf(groups), wxS("a.pdf#1;a.pdf#2;"));
     EXPECT_EQ(engine.Rereads(), (std::vector<wxString>{wxS("a.pdf#1;a.pdf#2;")}));
+}
+
+// The trim and bleed values of an XML job's pages are formulas over the
+// page's own boxes: they are applied once the pages have been read, each
+// record seeing the values from before it.
+TEST_F(XmlPages, TrimAndBleedFormulasApplyOnceThePagesAreRead)
+{
+    const wxString path = SaveJob(wxS("job.xml"));
+    wxString text;
+    {
+        wxFFile in(path, "rb");
+        ASSERT_TRUE(in.ReadAll(&text, wxConvUTF8));
+    }
+    // The values go into the two page entries the job wrote, in place of
+    // the margins and bleeds it wrote there (0 on these pages).
+    const int second = text.Find(wxS("<page value=\"1\">"));
+    ASSERT_NE(second, wxNOT_FOUND) << text;
+    wxString firstPage = text.Left(second);
+    wxString secondPage = text.Mid(second);
+    const auto replace = [](wxString& in, const wxString& from, const wxString& to)
+    { return in.Replace(from, to, false) == 1; };
+    ASSERT_TRUE(replace(firstPage, "<trimleft>0.</trimleft>", "<trimleft>trimleft+3</trimleft>")) << text;
+    ASSERT_TRUE(replace(firstPage, "<trimtop>0.</trimtop>", "<trimtop>trimleft</trimtop>")) << text;
+    ASSERT_TRUE(replace(secondPage, "<bleedleft>0.</bleedleft>", "<bleedleft>2</bleedleft>")) << text;
+    ASSERT_TRUE(replace(secondPage, "<trimright>0.</trimright>", "<trimright>mediawidth-200</trimright>")) << text;
+    text = firstPage + secondPage;
+    {
+        wxFFile out(path, "wb");
+        ASSERT_TRUE(out.Write(text, wxConvUTF8));
+    }
+    PageEngine engine;
+    ScopedCommandQueue installed(&engine);
+    CProstredi read(nullptr, UnitMillimetre, UnitPoint);
+    XDataFile file(path, false);
+    ASSERT_TRUE(file.IsUsable());
+    bool changed = false;
+    ASSERT_TRUE(read.ReadJob(file, wxS("job.xml"), false, &changed, false, false, false));
+    EXPECT_FALSE(engine.formulasBusyWhileRead);
+    EXPECT_FALSE(IsTrimFormulaBusy());
+    const PageGroups& groups = static_cast<DocumentData&>(read.GetDocument()).GetOwnPageGroups();
+    ASSERT_EQ(PagesOf(groups), wxS("a.pdf#1;a.pdf#2;"));
+    const SourcePage& one = groups.GetGroupAt(0).GetPage(0);
+    const SourcePage& two = groups.GetGroupAt(0).GetPage(1);
+    // Page 1: the left edge 3 inward; the top 0 down, as the left margin
+    // was before the record moved it.
+    EXPECT_DOUBLE_EQ(one.trimRect.x, 3);
+    EXPECT_DOUBLE_EQ(one.trimRect.width, 207);
+    EXPECT_DOUBLE_EQ(one.trimRect.y, 297);
+    EXPECT_DOUBLE_EQ(one.trimRect.height, 297);
+    EXPECT_DOUBLE_EQ(one.bleed.left, 0);
+    // Page 2: the right edge 10 inside the media box, a bleed of 2 on the
+    // left.
+    EXPECT_DOUBLE_EQ(two.trimRect.x, 0);
+    EXPECT_DOUBLE_EQ(two.trimRect.width, 200);
+    EXPECT_DOUBLE_EQ(two.bleed.left, 2);
 }
 
 TEST_F(XmlPages, AVlxJobWithUnchangedSourcesIsNotReadAgain)

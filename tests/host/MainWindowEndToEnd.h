@@ -386,6 +386,7 @@ protected:
                         return PressDialogButton(dialog, button);
             return dialog.GetAffirmativeId();
         };
+        dialogRunner = runner.runDialog;
         SetModalRunner(runner);
         tasksBefore = Tasks();
         assertions = std::make_unique<ToolkitAssertions>();
@@ -451,6 +452,23 @@ protected:
     {
         std::lock_guard<std::mutex> guard(lock);
         dialogScript = std::move(script);
+    }
+
+    // File and folder choosers go to the script (5100 chose, 5101
+    // cancelled), so that no toolkit chooser runs; the other dialogs as
+    // before. Called on the test's thread.
+    void AnswerFileDialogs(std::function<int(FileDialogRun&)> script)
+    {
+        std::function<bool()> install = [this, script]
+        {
+            ModalRunner runner;
+            runner.runDialog = dialogRunner;
+            runner.runFileDialog = script;
+            SetModalRunner(runner);
+            return true;
+        };
+        bool installed = false;
+        ASSERT_TRUE(OnGui(install, installed) && installed);
     }
 
     void OpenWindow()
@@ -642,6 +660,8 @@ protected:
 
     std::mutex lock;
     std::function<int(wxDialog&)> dialogScript;
+    // The runner's answer to built dialogs, for runners installed later.
+    std::function<int(wxDialog&)> dialogRunner;
     std::vector<std::string> dialogs;
     std::vector<std::string> offGuiDialogs;
     std::vector<std::string> questions;

@@ -1,5 +1,7 @@
 // The hot folders in the assembled plug-in under a display (run under Xvfb):
-// every hook that only the hot folders fill is filled once the plug-in has
+// every thread event the application's dispatcher handles is posted
+// somewhere in the sources, and every hot-folder hook it calls, like every
+// other hook that only the hot folders fill, is filled once the plug-in has
 // started; the run of a job file (no main window, no hot-folder property)
 // does not start them; the viewer's "hot folders, no main window" property
 // starts the scan, which holds its folder's lock until the unload joins it.
@@ -26,10 +28,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +90,95 @@ public:
     bool added = false;
 };
 
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text without its comments, so that an id named only in a comment
+// does not count.
+std::string WithoutComments(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text.compare(i, 2, "//") == 0)
+            i = std::min(text.find('\n', i), text.size()) - 1;
+        else if (text.compare(i, 2, "/*") == 0)
+        {
+            const std::size_t close = text.find("*/", i + 2);
+            i = close == std::string::npos ? text.size() - 1 : close + 1;
+            out += ' ';
+        }
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+// Whether the number stands in the code as a value: after "=", "(" or ","
+// (blanks between allowed) and not followed by another digit or letter.
+bool UsedAsValue(const std::string& code, const std::string& number)
+{
+    for (std::size_t at = code.find(number); at != std::string::npos; at = code.find(number, at + 1))
+    {
+        const std::size_t after = at + number.size();
+        if (after < code.size() && (std::isalnum(static_cast<unsigned char>(code[after])) || code[after] == '_'))
+            continue;
+        std::size_t before = at;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1])))
+            --before;
+        if (before > 0 && (code[before - 1] == '=' || code[before - 1] == '(' || code[before - 1] == ','))
+            return true;
+    }
+    return false;
+}
+
+// The body of the application's dispatcher, and the rest of its file.
+struct Dispatcher
+{
+    std::string body;
+    std::string rest;
+};
+
+Dispatcher ReadDispatcher()
+{
+    const std::string file = WithoutComments(ReadText(fs::path(VLX_SOURCE_DIR) / "src/host/PluginApp.cpp"));
+    Dispatcher dispatcher;
+    const std::size_t start = file.find("void PluginApp::DispatchThreadEvent(");
+    if (start == std::string::npos)
+        return dispatcher;
+    // The body runs to the brace that closes its first one.
+    std::size_t at = file.find('{', start);
+    int depth = 0;
+    std::size_t end = at;
+    for (; end < file.size(); ++end)
+    {
+        if (file[end] == '{')
+            ++depth;
+        else if (file[end] == '}' && --depth == 0)
+            break;
+    }
+    dispatcher.body = file.substr(start, end + 1 - start);
+    dispatcher.rest = file.substr(0, start) + file.substr(end + 1);
+    return dispatcher;
+}
+
+// The ids of the thread events by name, as the header numbers them.
+std::map<std::string, int> ThreadEventNumbers()
+{
+    const std::string header = WithoutComments(ReadText(fs::path(VLX_SOURCE_DIR) / "src/host/ThreadEvents.h"));
+    static const std::regex entry(R"((\w+) = (\d+),)");
+    std::map<std::string, int> numbers;
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), entry); it != std::sregex_iterator(); ++it)
+        numbers[(*it)[1]] = std::stoi((*it)[2]);
+    return numbers;
+}
+
 template <typename T> T OnGuiThread(std::function<T()> call)
 {
     T result{};
@@ -90,6 +187,48 @@ template <typename T> T OnGuiThread(std::function<T()> call)
 }
 
 } // namespace
+
+// Every thread event the application's dispatcher handles has a sender:
+// its name is used outside the dispatcher, or its number is the value of a
+// constant or an argument in code under src/ (the lower libraries post by
+// number). An event nothing posts is a dead road.
+TEST(HotFolderAssembly, EveryThreadEventTheDispatcherHandlesIsPosted)
+{
+    const Dispatcher dispatcher = ReadDispatcher();
+    ASSERT_FALSE(dispatcher.body.empty()) << "the dispatcher was not found in its source";
+    const std::map<std::string, int> numbers = ThreadEventNumbers();
+    ASSERT_FALSE(numbers.empty());
+
+    std::set<std::string> handled;
+    static const std::regex label(R"(case ThreadEventId::(\w+):)");
+    for (auto it = std::sregex_iterator(dispatcher.body.begin(), dispatcher.body.end(), label);
+         it != std::sregex_iterator(); ++it)
+        handled.insert((*it)[1]);
+    ASSERT_GT(handled.size(), 10u);
+
+    std::string sources = dispatcher.rest;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(VLX_SOURCE_DIR) / "src"))
+    {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        const std::string name = entry.path().filename().string();
+        // The dispatcher's own file is in `rest` already; the header only
+        // numbers the events.
+        if (name == "PluginApp.cpp" || name == "ThreadEvents.h")
+            continue;
+        sources += "\n" + WithoutComments(ReadText(entry.path()));
+    }
+    for (const std::string& name : handled)
+    {
+        const auto number = numbers.find(name);
+        ASSERT_NE(number, numbers.end()) << name << " has no number in the header";
+        const bool byName = sources.find("ThreadEventId::" + name) != std::string::npos;
+        const bool byNumber = UsedAsValue(sources, std::to_string(number->second));
+        EXPECT_TRUE(byName || byNumber) << "thread event " << name << " (" << number->second
+                                        << ") is handled but posted nowhere";
+    }
+}
 
 TEST(HotFolderAssembly, EveryHotFolderHookIsFilledAndAJobFileRunStartsNoScan)
 {
@@ -112,13 +251,38 @@ TEST(HotFolderAssembly, EveryHotFolderHookIsFilledAndAJobFileRunStartsNoScan)
     const ApplicationServices app = GetApplicationServices();
     const EngineEventServices events = GetEngineEventServices();
     const CommandQueue::Hooks queue = GetEngineQueue().GetHooks();
+
+    // The hot-folder hooks the application's dispatcher calls, read from
+    // its source: each must be one of these, and filled.
+    const std::map<std::string, bool> applicationHooks = {
+        {"startHotFolders", bool(app.startHotFolders)},
+        {"stopHotFolders", bool(app.stopHotFolders)},
+        {"hotFolderStatus", bool(app.hotFolderStatus)},
+    };
+    const Dispatcher dispatcher = ReadDispatcher();
+    ASSERT_FALSE(dispatcher.body.empty()) << "the dispatcher was not found in its source";
+    std::set<std::string> called;
+    static const std::regex hookCall(R"(services\.(\w+))");
+    for (auto it = std::sregex_iterator(dispatcher.body.begin(), dispatcher.body.end(), hookCall);
+         it != std::sregex_iterator(); ++it)
+    {
+        std::string name = (*it)[1];
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        if (lower.find("hot") != std::string::npos)
+            called.insert(name);
+    }
+    EXPECT_FALSE(called.empty());
+    for (const std::string& name : called)
+    {
+        const auto found = applicationHooks.find(name);
+        if (found == applicationHooks.end())
+            ADD_FAILURE() << "the dispatcher calls the hot-folder hook " << name << ", which this test does not know";
+        else
+            EXPECT_TRUE(found->second) << "application: " << name << " is empty";
+    }
+
     const Hook hooks[] = {
-        {"application: startHotFolders (2236)", bool(app.startHotFolders)},
-        {"application: stopHotFolders (2237)", bool(app.stopHotFolders)},
-        {"application: hotFolderScanNow (2238)", bool(app.hotFolderScanNow)},
-        {"application: runProgramAfterHotJob (2239)", bool(app.runProgramAfterHotJob)},
-        {"application: pauseHotScan", bool(app.pauseHotScan)},
-        {"application: hotFolderStatus", bool(app.hotFolderStatus)},
         {"engine events: finishHotFolderJob", bool(events.finishHotFolderJob)},
         {"engine events: breakJobReport", bool(events.breakJobReport)},
         {"engine events: isRunningJobReport", bool(events.isRunningJobReport)},

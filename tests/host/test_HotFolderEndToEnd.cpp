@@ -14,7 +14,10 @@
 #include "Krizky.h"
 #include "MarkTextToken.h"
 #include "Montaz.h"
+#include "PageGroups.h"
+#include "RegConfig.h"
 #include "TextTable.h"
+#include "XDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,14 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <regex>
 
 #include <wx/init.h>
 
@@ -767,68 +778,362 @@ TEST(HotFolderEndToEnd, HostileTickets)
     EXPECT_EQ(Temporaries(folder), "");
 }
 
+namespace {
+
+// Writes entries of the global hot-folder settings ("/Main") into the
+// home's settings file, before the service starts.
+void SetMainSettings(const Home& home, const std::vector<std::pair<std::string, std::string>>& strings,
+                     const std::vector<std::pair<std::string, long>>& numbers)
+{
+    fs::path settings;
+    for (const auto& entry : fs::recursive_directory_iterator(home.Root() / "config"))
+        if (entry.path().extension() == ".settings")
+            settings = entry.path();
+    ASSERT_FALSE(settings.empty());
+    RegConfig store(wxString::FromUTF8(settings.string()));
+    ASSERT_TRUE(store.IsOk());
+    for (const auto& [key, value] : strings)
+        ASSERT_TRUE(store.Write(wxString::FromUTF8(key), wxString::FromUTF8(value)));
+    for (const auto& [key, value] : numbers)
+        ASSERT_TRUE(store.Write(wxString::FromUTF8(key), value));
+    ASSERT_TRUE(store.Flush());
+}
+
+// A job template: the example booklet with a text mark that reads field 1
+// of the data file the template names, saved as a template or (asTicket)
+// written as a ticket's settings without pages, made in this process.
+void WriteVariableJob(const Home& home, const fs::path& data, const fs::path& path, bool asTicket)
+{
+    wxInitializer init;
+    ASSERT_TRUE(init.IsOk());
+    BuildTextTable();
+    InitTextTokens();
+    std::unique_ptr<CProstredi> maker =
+        HotFolder::MakeJobController(wxString::FromUTF8((home.Root() / "maker").string()));
+    ASSERT_TRUE(maker->OpenJobFile(wxString::FromUTF8(home.Template().string())));
+    Montaz& imposition = *maker->GetCurrentMontaz();
+    Krizky& marks = imposition.GetKrizky();
+    marks.markson = true;
+    marks.custmarkson = true;
+    CustomMark mark(CustomMark::KindText);
+    mark.id = 1;
+    mark.text = MakeFieldToken(1);
+    mark.hasVariables = true;
+    mark.positions.SetOnPositions(true);
+    marks.GetCustomMarks().AddLoadedMark(mark);
+    imposition.GetImportFile().SetFileName(wxString::FromUTF8(data.string()));
+    const wxString target = wxString::FromUTF8(path.string());
+    if (!asTicket)
+    {
+        ASSERT_TRUE(maker->SaveToFile(false, target, "variable.vlx", false, false, false, false));
+        return;
+    }
+    if (PageGroups* groups = maker->GetDocument().GetPageGroups())
+        groups->RemoveAllGroups(false);
+    const fs::path part = path.parent_path().parent_path() / (path.filename().string() + ".part");
+    {
+        XDataFile ticket(wxString::FromUTF8(part.string()), true);
+        ASSERT_TRUE(maker->WriteJob(ticket, false, wxString::FromUTF8(part.string()), "ticket.xml", true, false,
+                                    true));
+    }
+    fs::rename(part, path);
+}
+
+} // namespace
+
 // A template whose variable marks read a data file outside the hot folder
-// and the trusted folders: the ticket job is refused with a report that
-// names the file, the data file and the folder it lies in stay as they
-// were, and the next job of a folder whose data lies inside is done.
-TEST(HotFolderEndToEnd, AVariableDataFileOutsideTheTreeIsRefused)
+// and the trusted folders: that is the operator's choice, and the job is
+// done with it. A ticket whose own settings move the data file there is
+// refused with a report that names the file and the setting that would
+// allow it. The data file and the folder it lies in stay as they were.
+TEST(HotFolderEndToEnd, ADataFileOutsideTheTreeIsReadOnlyWhereTheTemplateNamesIt)
 {
     Home home("vlxhote2edata");
     const fs::path outside = home.Root() / "elsewhere";
     fs::create_directories(outside);
     std::ofstream(outside / "data.csv") << "name\nA\n";
     const auto before = Snapshot(outside);
-    // The template: the example booklet with a mark that reads a field of
-    // the data file, made in this process.
     const fs::path made = home.Root() / "variable.vlx";
-    {
-        wxInitializer init;
-        ASSERT_TRUE(init.IsOk());
-        BuildTextTable();
-        InitTextTokens();
-        std::unique_ptr<CProstredi> maker =
-            HotFolder::MakeJobController(wxString::FromUTF8((home.Root() / "maker").string()));
-        ASSERT_TRUE(maker->OpenJobFile(wxString::FromUTF8(home.Template().string())));
-        Montaz& imposition = *maker->GetCurrentMontaz();
-        Krizky& marks = imposition.GetKrizky();
-        marks.markson = true;
-        marks.custmarkson = true;
-        CustomMark mark(CustomMark::KindText);
-        mark.id = 1;
-        mark.text = MakeFieldToken(1);
-        mark.hasVariables = true;
-        mark.positions.SetOnPositions(true);
-        marks.GetCustomMarks().AddLoadedMark(mark);
-        imposition.GetImportFile().SetFileName(wxString::FromUTF8((outside / "data.csv").string()));
-        ASSERT_TRUE(maker->SaveToFile(false, wxString::FromUTF8(made.string()), "variable.vlx", false,
-                                      false, false, false));
-    }
+    WriteVariableJob(home, outside / "data.csv", made, false);
     const std::string tix = home.AddFolder("Tix", made);
-    const std::string good = home.AddFolder("Good", home.Template());
     SetFolderLine(home, "Tix", 0, "", true);
-    SetFolderLine(home, "Good", 0, "", true);
     const fs::path folder = home.Root() / "Tix";
     const fs::path out = folder / "out-Tix";
+    std::ofstream(folder / "inside.csv") << "name\nB\n";
     Service service(home, home.Root() / "service.log");
-    ASSERT_TRUE(WaitFor([&]
-                        { return service.Printed("hot folder " + tix + ": ready") && service.Printed("hot folder " + good + ": ready"); }))
-        << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+
+    // The template's own data file.
     Drop(home.Pages(), folder / "v.pdf");
     WriteTicket(folder / "v.xml", "");
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(out / "v.log").find("Finished: ") != std::string::npos; }))
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "v.pdf"); })) << service.Output();
+    EXPECT_TRUE(PdfChecks(out / "v_imposed.pdf"));
+    EXPECT_EQ(ReadFile(out / "v.log").find("refused"), std::string::npos) << ReadFile(out / "v.log");
+
+    // A ticket whose settings name it, where the template names one inside.
+    WriteVariableJob(home, folder / "inside.csv", home.Root() / "inside.vlx", false);
+    fs::copy_file(home.Root() / "inside.vlx", folder / "template" / "Tix.vlx", fs::copy_options::overwrite_existing);
+    Drop(home.Pages(), folder / "w.pdf");
+    WriteVariableJob(home, outside / "data.csv", folder / "w.xml", true);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(out / "w.log").find("Finished: ") != std::string::npos; }))
         << service.Output();
-    const std::string log = ReadFile(out / "v.log");
-    EXPECT_NE(log.find("the data file lies outside the hot folder and the trusted folders: " +
-                       (outside / "data.csv").string()),
+    const std::string log = ReadFile(out / "w.log");
+    EXPECT_NE(log.find("its settings look for the variable-data file " + (outside / "data.csv").string() +
+                       ", which lies outside the hot folder and the trusted folders"),
               std::string::npos)
         << log;
-    EXPECT_FALSE(fs::exists(out / "v_imposed.pdf"));
-    EXPECT_EQ(Snapshot(outside), before);
-
-    Drop(home.Pages(), home.Root() / "Good" / "next.pdf");
-    WriteTicket(home.Root() / "Good" / "next.xml", "");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + good + "next.pdf"); })) << service.Output();
-    EXPECT_TRUE(PdfChecks(home.Root() / "Good" / "out-Good" / "next_imposed.pdf"));
+    EXPECT_NE(log.find("/Main/HotTrustedFolders"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(out / "w_imposed.pdf"));
     EXPECT_EQ(service.Stop(), 0) << service.Output();
     EXPECT_EQ(Snapshot(outside), before);
+}
+
+// A template with variable marks whose data file never comes: the job
+// waits for it the ticket's time-out, then goes on without it; its report
+// names the file and the time waited as an import error, and the error
+// program runs, named with its arguments in the report and on the
+// service's output.
+TEST(HotFolderEndToEnd, ADataFileThatNeverComesIsNamedInTheReport)
+{
+    Home home("vlxhote2enodata");
+    const fs::path made = home.Root() / "variable.vlx";
+    WriteVariableJob(home, "names.csv", made, false);
+    const std::string tix = home.AddFolder("Var", made);
+    SetFolderLine(home, "Var", 0, "", true);
+    const fs::path folder = home.Root() / "Var";
+    const fs::path out = folder / "out-Var";
+    const fs::path notify = home.Root() / "notify.sh";
+    std::ofstream(notify) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(notify, fs::perms::owner_all);
+    SetMainSettings(home, {{"/Main/HotErrorPath", notify.string()}}, {{"/Main/HotErrorNotify", 1}, {"/Main/HotAddLog", 1}});
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    Drop(home.Pages(), folder / "v.pdf");
+    WriteTicket(folder / "v.xml",
+                "<inputfiles><timeout>2</timeout><file><filename>v.pdf</filename></file></inputfiles>");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "v.pdf") && service.Printed("program started: "); }))
+        << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    const std::string log = ReadFile(out / "v.log");
+    const std::string named = "The variable-data files " + (folder / "names.csv").string() + " were not found after waiting ";
+    EXPECT_NE(log.find(named), std::string::npos) << log;
+    const std::string program = "\"" + notify.string() + "\" \"" + (out / "v.log").string() + "\"";
+    EXPECT_NE(log.find("Starting the program: " + program), std::string::npos) << log;
+    EXPECT_TRUE(service.Printed("program started: " + program)) << service.Output();
+    // The output stands: the job went on without the data.
+    EXPECT_TRUE(PdfChecks(out / "v_imposed.pdf"));
+}
+
+// With ticket actions on, a ticket's program starts only from below a
+// trusted folder no other user can change: a program there is started, its
+// arguments in the report and on the service's output; a shell is refused
+// and the folder beside the hot folder stays as it was; a trusted program
+// others can write is refused. A move out of the tree stays refused. The
+// folder's own output program and the error program are recorded too.
+TEST(HotFolderEndToEnd, TicketProgramsWithTicketActionsOn)
+{
+    Home home("vlxhote2eprograms");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    const fs::path trusted = home.Root() / "tools";
+    fs::create_directories(trusted);
+    fs::permissions(trusted, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    // A program that writes its arguments, one a line, beside itself.
+    const auto recorder = [](const fs::path& path, fs::perms perms)
+    {
+        std::ofstream(path) << "#!/bin/sh\n"
+                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.part\"\n"
+                               "mv \"$0.part\" \"$0.args\"\n";
+        fs::permissions(path, perms, fs::perm_options::replace);
+    };
+    recorder(trusted / "print", fs::perms::owner_all);
+    recorder(trusted / "shared", fs::perms::owner_all | fs::perms::group_all);
+    recorder(home.Root() / "own", fs::perms::owner_all);
+    recorder(home.Root() / "notify", fs::perms::owner_all);
+    const std::string own = home.AddFolder("Own", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    SetFolderLine(home, "Own", 2, (home.Root() / "own").string());
+    SetMainSettings(home,
+                    {{"/Main/HotTrustedFolders", trusted.string()},
+                     {"/Main/HotErrorPath", (home.Root() / "notify").string()}},
+                    {{"/Main/HotAllowTicketActions", 1}, {"/Main/HotErrorNotify", 1}, {"/Main/HotAddInput", 1}});
+    const fs::path folder = home.Root() / "Tix";
+    const fs::path out = folder / "out-Tix";
+    const fs::path beside = home.Root() / "beside";
+    fs::create_directories(beside);
+    std::ofstream(beside / "kept") << "kept";
+    const auto before = Snapshot(beside);
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready") && service.Printed("hot folder " + own + ": ready"); }))
+        << service.Output();
+
+    struct Case
+    {
+        std::string name;
+        std::string action;
+        std::string logHolds;
+    };
+    const std::vector<Case> cases = {
+        {"trusted", "<type>open</type><filename>" + (trusted / "print").string() + "</filename><params>-x [OUTPUTFILENAME]</params>",
+         "Starting the program: \"" + (trusted / "print").string() + "\" \"-x\" \"" + (out / "trusted_imposed.pdf").string() + "\""},
+        {"shell", "<type>open</type><filename>/bin/sh</filename><params>-c \"touch " + (beside / "ran").string() + "\"</params>",
+         "does not lie below a trusted folder"},
+        {"shared", "<type>open</type><filename>" + (trusted / "shared").string() + "</filename>",
+         "can be changed by other users"},
+        {"moving", "<type>move</type><filename>" + beside.string() + "</filename>",
+         "the action's folder lies outside the hot folder and the trusted folders"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drop(home.Pages(), folder / (c.name + ".pdf"));
+        WriteTicket(folder / (c.name + ".xml"), "<action>" + c.action + "</action>");
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + c.name + ".pdf"); })) << service.Output();
+        const std::string log = ReadFile(out / (c.name + ".log"));
+        EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+        EXPECT_TRUE(PdfChecks(out / (c.name + "_imposed.pdf")));
+        if (c.name != "trusted")
+        {
+            EXPECT_TRUE(service.Printed("control file action refused: " + tix + c.name + ".xml")) << service.Output();
+        }
+    }
+    const fs::path printed = trusted / "print.args";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(printed); })) << service.Output();
+    EXPECT_EQ(ReadFile(printed), "-x\n" + (out / "trusted_imposed.pdf").string() + "\n");
+    EXPECT_TRUE(service.Printed("program started: \"" + (trusted / "print").string() + "\" \"-x\" \"" +
+                                (out / "trusted_imposed.pdf").string() + "\""))
+        << service.Output();
+    EXPECT_FALSE(fs::exists(trusted / "shared.args"));
+
+    // The folder's own program.
+    Drop(home.Pages(), home.Root() / "Own" / "own.pdf");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(home.Root() / "own.args"); })) << service.Output();
+    const fs::path ownOutput = home.Root() / "Own" / "out-Own" / "own_imposed.pdf";
+    const std::string ownProgram = "\"" + (home.Root() / "own").string() + "\" \"" + ownOutput.string() + "\"";
+    EXPECT_NE(ReadFile(home.Root() / "Own" / "out-Own" / "own.log").find("Starting the program: " + ownProgram),
+              std::string::npos);
+    EXPECT_TRUE(service.Printed("program started: " + ownProgram)) << service.Output();
+
+    // The error program, for a job that fails.
+    {
+        // Complete as the scan sees files, but no PDF.
+        std::ofstream(home.Root() / "bad.part") << "not a PDF\n%%EOF\n";
+        fs::rename(home.Root() / "bad.part", home.Root() / "Own" / "bad.pdf");
+    }
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(home.Root() / "notify.args"); })) << service.Output();
+    const std::string errorProgram = "\"" + (home.Root() / "notify").string() + "\" \"" +
+                                     (home.Root() / "Own" / "bad.pdf").string() + "\"";
+    EXPECT_NE(ReadFile(home.Root() / "Own" / "out-Own" / "bad.log").find("Starting the program: " + errorProgram),
+              std::string::npos)
+        << ReadFile(home.Root() / "Own" / "out-Own" / "bad.log");
+    EXPECT_TRUE(service.Printed("program started: " + errorProgram)) << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Snapshot(beside), before);
+}
+
+namespace {
+
+// Each placed page of the first sheet of an output, in points: the clip
+// rectangle of its trim with its bleeds, and where the page's own box (its
+// media's lower left corner) is put.
+struct PlacedPage
+{
+    double clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
+    double x = 0, y = 0;
+};
+
+std::vector<PlacedPage> PlacedPagesOfFirstSheet(const fs::path& pdf)
+{
+    QPDF document;
+    document.processFile(pdf.string().c_str());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(document).getAllPages();
+    if (pages.empty())
+        return {};
+    Pl_Buffer buffer("content");
+    pages[0].pipeContents(&buffer);
+    buffer.finish();
+    std::unique_ptr<Buffer> data(buffer.getBuffer());
+    const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    static const std::regex placed(
+        R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) re\s+W n\s+1 0 0 1 ([-0-9.]+) ([-0-9.]+) cm\s+/VxFm\d+ Do)");
+    std::vector<PlacedPage> found;
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), placed); it != std::sregex_iterator(); ++it)
+        found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]),
+                         std::stod((*it)[5]), std::stod((*it)[6])});
+    return found;
+}
+
+} // namespace
+
+// A ticket's trim and bleed values, as numbers or as formulas over the
+// page's own values, are applied to its pages: the example's pages are
+// 148 x 210 mm trimmed with 3 mm bleed all round in their files. Against
+// the plain ticket, each placed page's clip and the page inside it move by
+// what the values ask, on every page of the sheet.
+TEST(HotFolderEndToEnd, ATicketsTrimAndBleedValuesMoveThePlacedPages)
+{
+    Home home("vlxhote2etrim");
+    const std::string tix = home.AddFolder("Trim", home.Template());
+    SetFolderLine(home, "Trim", 0, "", true);
+    const fs::path folder = home.Root() / "Trim";
+    const fs::path out = folder / "out-Trim";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+
+    struct Case
+    {
+        std::string name;
+        std::string values; // on every page
+        // Changes against the plain ticket, in millimetres: the clip's width
+        // and height, the page's left edge against the clip's left edge, and
+        // the clip's top edge against the page's lower edge.
+        double width, height, left, top;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "", 0, 0, 0, 0},
+        // The left trim margin 40 instead of 3: 37 narrower, the page 37
+        // further left in its clip.
+        {"numbers", "<trimleft>40</trimleft>", -37, 0, -37, 0},
+        // 30 more; the top bleed 1.5 more reaches 1.5 higher.
+        {"formulas", "<trimleft>trimleft+30</trimleft><bleedtop>bleedtop+1.5</bleedtop>", -30, 1.5, -30, 1.5},
+        // A top bleed of 9 is held to the job's bleed limit of 5: 2 higher.
+        {"limited", "<bleedtop>9</bleedtop>", 0, 2, 0, 2},
+        // The right margin doubled: 3 narrower on the right, the left edge
+        // where it was.
+        {"variables", "<trimright>trimright*2</trimright>", -3, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Drop(home.Pages(), folder / (c.name + "-in.pdf"));
+        std::string pages = "<inputfiles><file><filename>" + c.name + "-in.pdf</filename></file></inputfiles>"
+                            "<pages value=\"0\">";
+        for (int page = 1; page <= 8; ++page)
+            pages += "<page><numberinpdf>" + std::to_string(page) + "</numberinpdf>" + c.values + "</page>";
+        pages += "</pages>";
+        WriteTicket(folder / (c.name + ".xml"), pages);
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + c.name + "-in.pdf"); }))
+            << service.Output();
+    }
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+
+    const std::vector<PlacedPage> plain = PlacedPagesOfFirstSheet(out / "plain_imposed.pdf");
+    ASSERT_EQ(plain.size(), 2u);
+    constexpr double Points = 72 / 25.4;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<PlacedPage> placed = PlacedPagesOfFirstSheet(out / (c.name + "_imposed.pdf"));
+        ASSERT_EQ(placed.size(), plain.size()) << ReadFile(out / (c.name + ".log"));
+        for (std::size_t i = 0; i < placed.size(); ++i)
+        {
+            const PlacedPage& p = placed[i];
+            const PlacedPage& q = plain[i];
+            EXPECT_NEAR(p.clipWidth - q.clipWidth, c.width * Points, 0.01) << i;
+            EXPECT_NEAR(p.clipHeight - q.clipHeight, c.height * Points, 0.01) << i;
+            EXPECT_NEAR((p.x - p.clipX) - (q.x - q.clipX), c.left * Points, 0.01) << i;
+            EXPECT_NEAR((p.clipY + p.clipHeight - p.y) - (q.clipY + q.clipHeight - q.y), c.top * Points, 0.01) << i;
+        }
+    }
 }

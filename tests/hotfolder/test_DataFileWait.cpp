@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <filesystem>
 
 #include <wx/init.h>
@@ -86,11 +88,28 @@ TEST_F(DataFileWaitTest, TheDataFilesOfTheImpositionsThatUseVariableData)
     AddVariableImposition(wxString());
     AddVariableImposition("data.csv");
     AddVariableImposition("/elsewhere/stored.csv");
-    ASSERT_TRUE(CollectTemplateDataFiles(Job(), m_dir.Path(), "job", m_dir.Folder(), files));
+    wxArrayString lookedFor;
+    ASSERT_TRUE(CollectTemplateDataFiles(Job(), m_dir.Path(), "job", m_dir.Folder(), files, &lookedFor));
     ASSERT_EQ(files.size(), 3u);
     EXPECT_EQ(files[0], m_dir.File("job.csv"));
     EXPECT_EQ(files[1], m_dir.File("data.csv"));
     EXPECT_EQ(files[2], wxString());
+    // What a report names: the files found, and the one that is not where
+    // the job looks for it.
+    EXPECT_EQ(std::vector<wxString>(lookedFor.begin(), lookedFor.end()),
+              (std::vector<wxString>{m_dir.File("job.csv"), m_dir.File("data.csv"), "/elsewhere/stored.csv"}));
+
+    // Not found at all: a relative name under the data folder, no name the
+    // base name there.
+    files.clear();
+    lookedFor.clear();
+    Job().RemoveAllMontaz();
+    AddVariableImposition("later.csv");
+    AddVariableImposition(wxString());
+    ASSERT_TRUE(CollectTemplateDataFiles(Job(), m_dir.Path(), "other", m_dir.Folder(), files, &lookedFor));
+    EXPECT_EQ(std::vector<wxString>(files.begin(), files.end()), (std::vector<wxString>{wxString(), wxString()}));
+    EXPECT_EQ(std::vector<wxString>(lookedFor.begin(), lookedFor.end()),
+              (std::vector<wxString>{m_dir.File("later.csv"), m_dir.File("other")}));
 }
 
 // Through the hot folders' controller: no variable data or no controller

@@ -2,25 +2,21 @@
 
 #include <gtest/gtest.h>
 
-TEST(FileNameChars, TheNineWindowsCharactersAreFoundAndBlanked)
+TEST(FileNameChars, TheNineWindowsCharactersAreFound)
 {
     struct Case
     {
         const char* name;
         bool valid;
-        const char* replaced;
     };
     const Case cases[] = {
-        {"plain name.pdf", true, "plain name.pdf"},
-        {"a*b?c", false, "a b c"},
-        {"x\\y/z:w", false, "x y z w"},
-        {"\"q\"<r>|", false, " q  r  "},
-        {"", true, " "},
+        {"plain name.pdf", true}, {"a*b?c", false}, {"x\\y", false}, {"y/z", false},
+        {"z:w", false},           {"\"q\"", false},  {"<r>", false},    {"a|b", false},
+        {"", true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsValidFileName(c.name), c.valid);
-        EXPECT_EQ(ReplaceForbiddenChars(c.name), c.replaced);
     }
 }

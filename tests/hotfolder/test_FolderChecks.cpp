@@ -320,8 +320,8 @@ TEST_F(FolderChecksTest, ReadinessNeedsAnOutputFolder)
     EXPECT_FALSE(m_folders[1].ready);
 }
 
-// The update thread posts its result and then tells of its end; an
-// evaluation that throws posts nothing but still ends.
+// The update thread hands on its result and then tells of its end; an
+// evaluation that throws hands on nothing but still ends.
 TEST_F(FolderChecksTest, UpdateThreadPostsAndAlwaysEnds)
 {
     HotFolderData shown = MakeFolder("shown");
@@ -330,17 +330,17 @@ TEST_F(FolderChecksTest, UpdateThreadPostsAndAlwaysEnds)
 
     struct Outcome
     {
-        std::vector<std::pair<int, int>> posted;
-        bool endedAfterPost = false;
+        std::vector<bool> results;
+        bool endedAfterResult = false;
         bool ended = false;
     };
     const auto run = [this](VariableDataServices services) {
         Outcome outcome;
         HotUpdateThr::Hooks hooks;
-        hooks.post = [&outcome](int id, int value) { outcome.posted.emplace_back(id, value); };
+        hooks.result = [&outcome](bool found) { outcome.results.push_back(found); };
         hooks.ended = [&outcome] {
             outcome.ended = true;
-            outcome.endedAfterPost = !outcome.posted.empty();
+            outcome.endedAfterResult = !outcome.results.empty();
         };
         HotUpdateThr thread(m_folders, m_lock, wxString(), hooks, std::move(services));
         thread.Join();
@@ -349,14 +349,14 @@ TEST_F(FolderChecksTest, UpdateThreadPostsAndAlwaysEnds)
     };
 
     const Outcome found = run(VariableDataServices());
-    ASSERT_EQ(found.posted.size(), 1u);
-    EXPECT_EQ(found.posted[0], std::make_pair(2266, 1));
-    EXPECT_TRUE(found.endedAfterPost);
+    ASSERT_EQ(found.results.size(), 1u);
+    EXPECT_TRUE(found.results[0]);
+    EXPECT_TRUE(found.endedAfterResult);
 
     // Unchanged now: evaluated to nothing new.
     const Outcome nothing = run(VariableDataServices());
-    ASSERT_EQ(nothing.posted.size(), 1u);
-    EXPECT_EQ(nothing.posted[0].second, 0);
+    ASSERT_EQ(nothing.results.size(), 1u);
+    EXPECT_FALSE(nothing.results[0]);
 
     m_folders[0].variableData = HotFolderData::VariableDataUnknown;
     VariableDataServices throwing;
@@ -364,7 +364,7 @@ TEST_F(FolderChecksTest, UpdateThreadPostsAndAlwaysEnds)
         throw std::runtime_error("no controller");
     };
     const Outcome failed = run(throwing);
-    EXPECT_TRUE(failed.posted.empty());
+    EXPECT_TRUE(failed.results.empty());
     EXPECT_TRUE(failed.ended);
 }
 

@@ -326,6 +326,8 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
         SCOPED_TRACE(c.what);
         m_starter.started.clear();
         m_shown.clear();
+        m_notices.clear();
+        fs::remove(m_out / "a.log");
         m_job.folder.outputAction = c.action;
         m_job.folder.actionTarget = "/opt/prog";
         m_job.folder.actionParams = c.params;
@@ -336,6 +338,22 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
         EXPECT_EQ(m_starter.started, c.programs);
         EXPECT_EQ(m_shown,
                   c.shown ? std::vector<std::string>{"7 " + out} : std::vector<std::string>{});
+        // Each program started stands with its arguments in the report and
+        // on the service's output, every argument quoted on its own.
+        const std::string log = ReadBytes(m_out / "a.log");
+        for (const std::vector<std::string>& program : c.programs)
+        {
+            std::string quoted;
+            for (const std::string& arg : program)
+                quoted += (quoted.empty() ? "\"" : " \"") + arg + "\"";
+            EXPECT_NE(log.find("Starting the program: " + quoted), std::string::npos) << log;
+            ASSERT_EQ(m_notices.size(), 1u);
+            EXPECT_EQ(m_notices[0], "program started: " + quoted + " (job /in/a.pdf)");
+        }
+        if (c.programs.empty())
+        {
+            EXPECT_EQ(log.find("Starting the program"), std::string::npos) << log;
+        }
     }
     // A program that does not start is an error of the job: the report says
     // so, the light shows the export error, the error program runs.
@@ -501,14 +519,30 @@ TEST_F(HotJobEndTest, ErrorProgramBySettings)
         m_state.settings.parameters = "-m \"two words\"";
         m_state.settings.addInput = c.input;
         m_state.settings.addLog = c.log;
+        m_notices.clear();
+        fs::remove(logPath);
         JobReport report(ReportHooks());
         ASSERT_TRUE(StartReport(report, false, "/in/x y.pdf"));
         HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, c.failed);
         EXPECT_EQ(m_starter.started, c.started);
-        // The program is given the report, so the report is there first.
+        // The program is given the report, so the report is there first,
+        // and names the program with its arguments; so does the service's
+        // output once it started.
         if (!c.started.empty())
         {
-            EXPECT_TRUE(fs::exists(logPath));
+            ASSERT_TRUE(fs::exists(logPath));
+            std::string quoted;
+            for (const std::string& arg : c.started[0])
+                quoted += (quoted.empty() ? "\"" : " \"") + arg + "\"";
+            const std::string log = ReadBytes(logPath);
+            const std::size_t named = log.find("Starting the program: " + quoted);
+            EXPECT_NE(named, std::string::npos) << log;
+            EXPECT_LT(named, log.find("Finished: NOW")) << log;
+            EXPECT_EQ(m_notices, std::vector<std::string>{"program started: " + quoted + " (job /in/x y.pdf)"});
+        }
+        else if (fs::exists(logPath))
+        {
+            EXPECT_EQ(ReadBytes(logPath).find("Starting the program"), std::string::npos);
         }
     }
 }
@@ -570,8 +604,10 @@ TEST_F(HotJobEndTest, AReportThatCannotBeWrittenIsToldAndKeptForALaterTry)
     EXPECT_FALSE(outcome.Finished());
     EXPECT_EQ(m_starter.started, (std::vector<std::vector<std::string>>{{"/opt/err"}}));
     EXPECT_EQ(m_lights.back(), HotFolderState::StatusExportError);
-    ASSERT_FALSE(m_notices.empty());
-    EXPECT_NE(m_notices.back().find("could not be written"), std::string::npos);
+    // The reason, then the program started (the report could not say it).
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_NE(m_notices[0].find("could not be written"), std::string::npos);
+    EXPECT_EQ(m_notices[1], "program started: \"/opt/err\" (job /in/a.pdf)");
     EXPECT_FALSE(report.IsRunning());
     const std::string bytes = report.TakeUnwrittenReport();
     EXPECT_NE(bytes.find("The PDF was exported."), std::string::npos) << bytes;
@@ -594,27 +630,72 @@ TEST_F(HotJobEndTest, WithoutARunningReportOnlyTheLightIsSet)
 }
 
 // Real programs: started from an argument vector, refused when not an
-// executable file, and reaped once they ended.
+// executable file, and reaped once they ended. Each argument reaches the
+// program as it is: blanks, quotes and shell syntax in it start nothing.
 TEST(SpawnProgramStarter, StartsRefusesAndReaps)
 {
     TempFolder folder;
     SpawnProgramStarter starter;
     wxString error;
+    const auto waitForAll = [&starter]
+    {
+        // The programs are not waited for by the starter: poll, bounded.
+        for (int i = 0; i < 2000 && starter.RunningCount() > 0; ++i)
+        {
+            starter.ReapEnded();
+            if (starter.RunningCount() > 0)
+                ::usleep(10000);
+        }
+    };
     const wxString marker = folder.File("made by touch; not a shell");
     wxArrayString argv;
     argv.Add("/usr/bin/touch");
     argv.Add(marker);
     ASSERT_TRUE(starter.Start(argv, error)) << error;
     // The child is ours: once it is waited for, the starter finds it gone.
-    for (int i = 0; i < 1000 && starter.RunningCount() > 0; ++i)
-    {
-        starter.ReapEnded();
-        if (starter.RunningCount() > 0)
-            ::usleep(10000);
-    }
+    waitForAll();
     EXPECT_EQ(starter.RunningCount(), 0u);
     EXPECT_TRUE(fs::exists(marker.utf8_string()));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1); // no zombie of ours left
+
+    // A program that writes each argument it gets in brackets, into a file
+    // named by its first argument.
+    const fs::path script = folder.FsFile("record.sh");
+    WriteBytes(script, "#!/bin/sh\nout=\"$(dirname \"$0\")/args-$1\"\nshift\n"
+                       "for a in \"$@\"; do printf '[%s]' \"$a\" >>\"$out\"; done\n"
+                       "touch \"$out.done\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string shellMarker = folder.FsFile("ran").string();
+    struct Case
+    {
+        const char* tag;
+        std::vector<std::string> arguments;
+        std::string recorded;
+    };
+    const Case cases[] = {
+        {"blanks", {"one", "two words", " edge "}, "[one][two words][ edge ]"},
+        {"quotes", {"\"quoted\"", "it's", "a\\b"}, "[\"quoted\"][it's][a\\b]"},
+        {"noshell",
+         {"$(touch " + shellMarker + ")", ";touch", shellMarker, "`touch " + shellMarker + "`", "|", "&"},
+         "[$(touch " + shellMarker + ")][;touch][" + shellMarker + "][`touch " + shellMarker +
+             "`][|][&]"},
+        {"empty", {""}, "[]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tag);
+        wxArrayString args;
+        args.Add(wxString::FromUTF8(script.string()));
+        args.Add(c.tag);
+        for (const std::string& a : c.arguments)
+            args.Add(wxString::FromUTF8(a));
+        ASSERT_TRUE(starter.Start(args, error)) << error;
+        waitForAll();
+        const fs::path record = folder.FsPath() / (std::string("args-") + c.tag);
+        ASSERT_TRUE(fs::exists(record.string() + ".done"));
+        EXPECT_EQ(ReadBytes(record), c.recorded);
+    }
+    EXPECT_FALSE(fs::exists(shellMarker)) << "a shell ran an argument";
 
     WriteBytes(folder.FsFile("data.txt"), "#!/bin/sh\n");
     for (const wxString& program : {folder.File("data.txt"), folder.Path(), wxString()})
@@ -624,6 +705,11 @@ TEST(SpawnProgramStarter, StartsRefusesAndReaps)
         error.clear();
         EXPECT_FALSE(starter.Start(refused, error)) << program;
         EXPECT_FALSE(error.empty());
+        // The reason names the program it refused.
+        if (!program.empty())
+        {
+            EXPECT_TRUE(error.Contains(program)) << error;
+        }
     }
 }
 } // namespace

@@ -95,10 +95,13 @@ class RecordingStarter : public ProgramStarter
 public:
     bool Start(const wxArrayString& argv, wxString&) override
     {
-        started.push_back(argv.empty() ? std::string() : argv[0].utf8_string());
+        std::vector<std::string> args;
+        for (const wxString& arg : argv)
+            args.push_back(arg.utf8_string());
+        started.push_back(args);
         return true;
     }
-    std::vector<std::string> started;
+    std::vector<std::vector<std::string>> started;
 };
 
 // A clock that moves on by a fixed step each time it is read: every wait
@@ -230,6 +233,7 @@ protected:
         HotJobEnd end(m_state, report, endServices);
         HotJobRun run(m_state, report, end, Thread, std::move(services));
         JobQueueStep step(m_state, report, end, Thread, run.Runner());
+        step.SetNotice([this](const wxString& m) { m_notices.push_back(m.utf8_string()); });
         m_runningReport = &report;
         const bool ran = step.RunPendingHotFolderJob();
         m_runningReport = nullptr;
@@ -861,10 +865,12 @@ TEST_F(HotJobRunTest, ARefusedPageListIsReportedOnceWithItsReason)
     }
 }
 
-// A template's variable marks read a data file named by the settings: one in
-// the hot folder's tree or below a trusted folder is read, one anywhere else
-// refuses the job with a report that names it, and nothing is exported.
-TEST_F(HotJobRunTest, AVariableDataFileOutsideTheTreeAndTheTrustedFoldersRefusesTheJob)
+// A template's variable marks read a data file named by the settings. The
+// template's own may lie anywhere: the operator chose it. A ticket whose
+// settings move the data file outside the hot folder's tree and the trusted
+// folders is refused with a report that names the file and the setting
+// that would allow it, and nothing is exported.
+TEST_F(HotJobRunTest, ADataFileATicketMovesOutsideTheTreeAndTheTrustedFoldersRefusesTheJob)
 {
     InitTextTokens();
     m_folder.xmlControl = true;
@@ -872,71 +878,189 @@ TEST_F(HotJobRunTest, AVariableDataFileOutsideTheTreeAndTheTrustedFoldersRefuses
     fs::create_directories(outside);
     WriteBytes(outside / "data.csv", "name\nA\n");
     WriteBytes(m_hot / "data.csv", "name\nB\n");
+    // A job of the example booklet with a mark that reads a field of the
+    // data file, saved as the template or written as a ticket's settings
+    // (without pages: the ticket's input is the folder's).
+    const auto writeJob = [&](const fs::path& data, const fs::path& path, bool asTicket)
+    {
+        std::unique_ptr<CProstredi> maker = HotFolder::MakeJobController(Wx(m_root.FsPath()));
+        ASSERT_TRUE(maker->OpenJobFile(Wx(s_templates->FsPath() / "booklet.vlx")));
+        Montaz& imposition = *maker->GetCurrentMontaz();
+        Krizky& marks = imposition.GetKrizky();
+        marks.markson = true;
+        marks.custmarkson = true;
+        CustomMark mark(CustomMark::KindText);
+        mark.id = 1;
+        mark.text = MakeFieldToken(1);
+        mark.hasVariables = true;
+        mark.positions.SetOnPositions(true);
+        marks.GetCustomMarks().AddLoadedMark(mark);
+        imposition.GetImportFile().SetFileName(Wx(data));
+        if (!asTicket)
+        {
+            ASSERT_TRUE(maker->SaveToFile(false, Wx(path), "hot.vlx", false, false, false, false));
+            return;
+        }
+        if (PageGroups* groups = maker->GetDocument().GetPageGroups())
+            groups->RemoveAllGroups(false);
+        XDataFile ticket(Wx(path), true);
+        ASSERT_TRUE(maker->WriteJob(ticket, false, Wx(path), "job.xml", true, false, true));
+    };
     struct Case
     {
         const char* name;
-        fs::path data;
-        bool trusted; // the folder outside is trusted
-        bool refused;
+        fs::path templateData;
+        fs::path ticketData; // empty: a ticket without settings
+        bool trusted;        // the folder outside is trusted
+        fs::path read;       // empty: refused
     };
     const Case cases[] = {
-        {"outside", outside / "data.csv", false, true},
-        {"outside but trusted", outside / "data.csv", true, false},
-        {"inside the tree", m_hot / "data.csv", false, false},
+        {"the template's own, inside the tree", m_hot / "data.csv", {}, false, m_hot / "data.csv"},
+        {"the template's own, outside", outside / "data.csv", {}, false, outside / "data.csv"},
+        {"moved outside by the ticket", m_hot / "data.csv", outside / "data.csv", false, {}},
+        {"moved outside by the ticket, trusted", m_hot / "data.csv", outside / "data.csv", true,
+         outside / "data.csv"},
+        {"moved inside by the ticket", outside / "data.csv", m_hot / "data.csv", false, m_hot / "data.csv"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         for (const std::string& name : Names(m_out))
             fs::remove(m_out / name);
-        // The template: the example booklet with a mark that reads a field
-        // of the data file.
-        {
-            std::unique_ptr<CProstredi> maker = HotFolder::MakeJobController(Wx(m_root.FsPath()));
-            ASSERT_TRUE(maker->OpenJobFile(Wx(s_templates->FsPath() / "booklet.vlx")));
-            Montaz& imposition = *maker->GetCurrentMontaz();
-            Krizky& marks = imposition.GetKrizky();
-            marks.markson = true;
-            marks.custmarkson = true;
-            CustomMark mark(CustomMark::KindText);
-            mark.id = 1;
-            mark.text = MakeFieldToken(1);
-            mark.hasVariables = true;
-            mark.positions.SetOnPositions(true);
-            marks.GetCustomMarks().AddLoadedMark(mark);
-            imposition.GetImportFile().SetFileName(Wx(c.data));
-            ASSERT_TRUE(maker->SaveToFile(false, Wx(m_hot / "hot.vlx"), "hot.vlx", false, false,
-                                          false, false));
-        }
+        writeJob(c.templateData, m_hot / "hot.vlx", false);
+        if (c.ticketData.empty())
+            WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<vorlex-radozur/>\n");
+        else
+            writeJob(c.ticketData, m_hot / "job.xml", true);
         m_state.settings.trustedFolders.Clear();
         if (c.trusted)
             m_state.settings.trustedFolders.Add(Wx(outside));
-        WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<vorlex-radozur/>\n");
         Prepare({"job.xml", "in.pdf"});
         HotJobRunServices services = WorkingEngine();
+        wxString used;
         bool exported = false;
         services.startExport = [&](CProstredi& controller, const wxString&, const wxString&,
                                    const wxString&)
         {
             exported = true;
-            // The data file the job goes on with is the one named.
-            CSkupMont& job = *controller.GetJob();
-            EXPECT_EQ(job.GetCurrentMontaz()->GetImportFile().GetFileName(), Wx(c.data));
+            used = controller.GetJob()->GetCurrentMontaz()->GetImportFile().GetFileName();
             return false;
         };
         ASSERT_TRUE(Run(services));
         JoinEngine();
         const std::string log = Log();
-        EXPECT_EQ(exported, !c.refused) << log;
-        EXPECT_EQ(Contains(log, "the data file lies outside the hot folder and the trusted "
-                                "folders: " +
-                                    Wx(c.data)),
-                  c.refused)
-            << log;
+        EXPECT_EQ(exported, !c.read.empty()) << log;
+        if (!c.read.empty())
+        {
+            EXPECT_EQ(used, Wx(c.read));
+        }
+        const bool refused = Contains(log, "its settings look for the variable-data file " +
+                                               (outside / "data.csv").string() +
+                                               ", which lies outside the hot folder and the trusted folders");
+        EXPECT_EQ(refused, c.read.empty()) << log;
+        if (refused)
+        {
+            EXPECT_TRUE(Contains(log, "/Main/HotTrustedFolders")) << log;
+        }
         EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
         EXPECT_EQ(ReadBytes(outside / "data.csv"), "name\nA\n");
         EXPECT_FALSE(JournalExists());
     }
+}
+
+// With ticket actions allowed, a ticket's program starts only from below a
+// trusted folder that no other user can change; any other is refused with
+// a line in the report and on the service's output, and the folder's own
+// output action stays.
+TEST_F(HotJobRunTest, ATicketsProgramStartsOnlyFromATrustedFolder)
+{
+    m_folder.xmlControl = true;
+    m_state.settings.allowTicketActions = true;
+    const fs::path tools = m_root.FsPath() / "tools";
+    fs::create_directories(tools);
+    fs::permissions(tools, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    WriteBytes(tools / "print", "#!/bin/sh\n");
+    fs::permissions(tools / "print", fs::perms::owner_all, fs::perm_options::replace);
+    WriteBytes(tools / "shared", "#!/bin/sh\n");
+    fs::permissions(tools / "shared", fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+    m_state.settings.trustedFolders.Add(Wx(tools));
+    struct Case
+    {
+        const char* name;
+        fs::path program;
+        const char* rule; // empty: started
+    };
+    const Case cases[] = {
+        {"a program of the trusted folder", tools / "print", ""},
+        {"a shell", "/bin/sh", "does not lie below a trusted folder"},
+        {"a program others may change", tools / "shared", "can be changed by other users"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : Names(m_out))
+            fs::remove(m_out / name);
+        m_starter.started.clear();
+        m_notices.clear();
+        WriteBytes(m_hot / "job.xml", "<?xml version=\"1.0\"?>\n<vorlex-radozur><action><type>open</type>"
+                                      "<filename>" + c.program.string() +
+                                          "</filename><params>-c \"touch x\" [OUTPUTFILENAME]</params>"
+                                          "</action></vorlex-radozur>\n");
+        Prepare({"job.xml", "job.pdf"});
+        ASSERT_TRUE(Run(WorkingEngine()));
+        JoinEngine();
+        const std::string log = Log();
+        const std::string output = (m_out / "job.pdf").string();
+        if (*c.rule == '\0')
+        {
+            ASSERT_EQ(m_starter.started.size(), 1u) << log;
+            EXPECT_EQ(m_starter.started[0],
+                      (std::vector<std::string>{c.program.string(), "-c", "touch x", output}));
+            EXPECT_TRUE(Contains(log, "Starting the program: \"" + c.program.string() + "\" \"-c\" \"touch x\" \"" +
+                                          output + "\""))
+                << log;
+            continue;
+        }
+        EXPECT_TRUE(m_starter.started.empty());
+        EXPECT_TRUE(Contains(log, "The action of the control file was refused: the program " +
+                                      c.program.string()))
+            << log;
+        EXPECT_TRUE(Contains(log, c.rule)) << log;
+        ASSERT_FALSE(m_notices.empty());
+        EXPECT_NE(m_notices[0].find("control file action refused: " + (m_hot / "job.xml").string()),
+                  std::string::npos)
+            << m_notices[0];
+        EXPECT_NE(m_notices[0].find(c.rule), std::string::npos) << m_notices[0];
+        // The job itself is done with the folder's own action.
+        EXPECT_TRUE(fs::exists(m_out / "job.pdf"));
+    }
+}
+
+// The variable-data files the folder step waited for in vain travel with
+// the pending job: one import error names each and the time waited, the
+// report is kept and the error program runs.
+TEST_F(HotJobRunTest, DataFilesWaitedForInVainStandInTheReport)
+{
+    m_state.settings.errorNotify = true;
+    m_state.settings.errorPath = "/opt/notify";
+    Prepare({"in.pdf"});
+    m_state.pendingJob.missingDataFiles.Add("/hot/names.csv");
+    m_state.pendingJob.missingDataFiles.Add("/hot/more.csv");
+    m_state.pendingJob.dataFileWaitSeconds = 31;
+    ASSERT_TRUE(Run(WorkingEngine()));
+    JoinEngine();
+    const std::string log = Log();
+    EXPECT_TRUE(Contains(log, "The variable-data files /hot/names.csv, /hot/more.csv were not found "
+                              "after waiting 31 s"))
+        << log;
+    EXPECT_EQ(log.find("/hot/names.csv"), log.rfind("/hot/names.csv")) << log;
+    ASSERT_EQ(m_starter.started.size(), 1u);
+    EXPECT_EQ(m_starter.started[0][0], "/opt/notify");
+    // The job's output stands: the data files' lack is an error of the job,
+    // not its failure.
+    EXPECT_TRUE(fs::exists(m_out / "job.pdf"));
 }
 
 // The controller's page assignment of a ticket over the template: each group

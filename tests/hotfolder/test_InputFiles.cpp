@@ -162,7 +162,7 @@ TEST(InputFiles, UsableInputsByNameTypeAndCompleteness)
     {
         tracker.IsComplete(dir.File(name)); // the first look
         clock.Advance(FileCompleteness::StableMilliseconds);
-        return IsUsableInputFileIn(dir.Folder(), name, tracker);
+        return IsUsableInputFile(dir.File(name), tracker);
     };
     EXPECT_TRUE(usable("a.pdf"));
     EXPECT_FALSE(usable("b.txt"));
@@ -237,39 +237,43 @@ TEST(InputFiles, ExpandingFoldersAndFilesInAList)
          {"three/c.pdf", "three/a.pdf", "three/b.jpg", "three/x.txt", "empty/note.txt", "one.pdf"})
         Append(dir.FsFile(name), "x");
     const wxString three = dir.File("three");
+    const auto paths = [](const PoleInputFile& list)
+    {
+        std::vector<std::string> got;
+        for (const InputFile& entry : list)
+            got.push_back(entry.path.utf8_string());
+        return got;
+    };
 
-    wxArrayString list;
-    for (const char* entry : {"e0", "e1", "FOLDER", "e3", "e4"})
-        list.Add(entry);
+    PoleInputFile list;
+    for (const char* entry : {"/e0", "/e1", "/FOLDER", "/e3", "/e4"})
+        list.Add(InputFile(entry, InputFile::MoveAfterJob, InputFile::NoPageGroup));
     int position = 2;
-    ExpandInputPath(false, three + "/", list, position);
-    const std::vector<std::string> expected = {"e0",
-                                               "e1",
-                                               (three + "/a.pdf").utf8_string(),
-                                               (three + "/b.jpg").utf8_string(),
-                                               (three + "/c.pdf").utf8_string(),
-                                               "e3",
-                                               "e4"};
-    std::vector<std::string> got;
-    for (const wxString& s : list)
-        got.push_back(s.utf8_string());
-    EXPECT_EQ(got, expected);
+    ExpandInputEntry(InputFile(three + "/", InputFile::DeleteAfterJob, 3), list, position);
+    EXPECT_EQ(paths(list), (std::vector<std::string>{"/e0", "/e1", (three + "/a.pdf").utf8_string(),
+                                                     (three + "/b.jpg").utf8_string(),
+                                                     (three + "/c.pdf").utf8_string(), "/e3", "/e4"}));
     EXPECT_EQ(position, 4);
+    // The folder's files carry its end action and page group.
+    EXPECT_EQ(list[3].endAction, InputFile::DeleteAfterJob);
+    EXPECT_EQ(list[4].pageGroup, 3);
+    EXPECT_EQ(list[5].endAction, InputFile::MoveAfterJob);
 
     // Nothing accepted, or neither file nor folder: unchanged.
     position = 1;
-    ExpandInputPath(false, dir.File("empty"), list, position);
-    ExpandInputPath(false, dir.File("missing.pdf"), list, position);
-    EXPECT_EQ(list.size(), 7u);
+    ExpandInputEntry(InputFile(dir.File("empty"), InputFile::MoveAfterJob, 0), list, position);
+    ExpandInputEntry(InputFile(dir.File("missing.pdf"), InputFile::MoveAfterJob, 0), list, position);
+    EXPECT_EQ(list.GetCount(), 7u);
     EXPECT_EQ(position, 1);
     // A file beyond the list is appended and the position moves on.
     position = 7;
-    ExpandInputPath(false, dir.Path() + "/three/../one.pdf", list, position);
-    EXPECT_EQ(list.Last(), dir.File("one.pdf"));
+    ExpandInputEntry(InputFile(dir.Path() + "/three/../one.pdf", InputFile::MoveAfterJob, 0), list,
+                     position);
+    EXPECT_EQ(list[list.GetCount() - 1].path, dir.File("one.pdf"));
     EXPECT_EQ(position, 8);
 
-    // Entries carry their end action and page group; an appended path
-    // already present is not added twice.
+    // An appended path already present is not added twice: it takes the
+    // new entry's action.
     PoleInputFile inputs;
     inputs.Add(InputFile(three + "/a.pdf", InputFile::KeepAction, InputFile::NoPageGroup));
     position = 5;

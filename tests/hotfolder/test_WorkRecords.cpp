@@ -175,9 +175,9 @@ TEST(Cas, CandidatesGoOldestFirstAndTiesByName)
     tieB.path = "/hot/b.pdf";
     Cas tieA = tieB;
     tieA.path = "/hot/a.pdf";
-    AppendCasCopies(list, late, 1);
-    AppendCasCopies(list, tieB, 1);
-    AppendCasCopies(list, tieA, 1);
+    list.Add(late);
+    list.Add(tieB);
+    list.Add(tieA);
     InsertCasCopiesAtFront(list, early, 2);
     ASSERT_EQ(list.GetCount(), 5u);
     EXPECT_EQ(list[0].folderIndex, 1);

@@ -70,10 +70,15 @@ wxString TemplateWildcard()
 
 wxString DefaultChooseFolder(wxWindow* parent, const wxString& title, const wxString& start)
 {
-    wxDirDialog dialog(parent, title, start, wxDD_DEFAULT_STYLE);
-    if (RunModalDialog(dialog) != wxID_OK)
+    FileDialogRun run;
+    run.parent = parent;
+    run.message = title;
+    run.directory = start;
+    run.style = wxDD_DEFAULT_STYLE;
+    run.folder = true;
+    if (RunModalFileDialog(run) != wxID_OK)
         return wxString();
-    return dialog.GetPath();
+    return run.path;
 }
 
 } // namespace

@@ -76,7 +76,8 @@ bool IsHotFolderOnDisk(const wxString& path)
 wxString GetFolderLocation(const wxString& location, const wxString& name)
 {
     const wxString folder = HotFolderLayout::FolderPath(location);
-    if (!HotFolderLayout::FolderName(folder).IsSameAs(name, false))
+    // Names that differ only in case are two folders here.
+    if (HotFolderLayout::FolderName(folder) != name)
         return folder;
     wxFileName parent = wxFileName::DirName(folder);
     parent.RemoveLastDir();

@@ -21,8 +21,8 @@ bool IsHotFolderOnDisk(const wxString& path);
 
 // Where a hot folder named `name` goes when moved to `location`: location
 // itself, or its parent (with a trailing separator) when location already
-// bears the name (letter case ignored), so that the folder is not nested in
-// a folder of its own name.
+// bears the name, so that the folder is not nested in a folder of its own
+// name. Names are compared exactly: names differing in case are two folders.
 wxString GetFolderLocation(const wxString& location, const wxString& name);
 
 // The first folder whose path is the path, trailing separators and letter

@@ -120,6 +120,9 @@ wxHot::~wxHot()
 {
     // The readiness thread works on the list that goes with the palette.
     m_readiness->Stop();
+    // The settings are closed first, so that a service in another process,
+    // which waits while they are open, scans the reloaded list at once.
+    m_settingsMutex.reset();
     // The list is reloaded from the store, whatever OK wrote or not, and
     // the scan goes on only after that.
     if (m_services.reloadHotFolders)
@@ -407,7 +410,7 @@ void wxHot::RunVariableDataCheck()
     std::atomic<int> found{0};
     wxGUIEventLoop loop;
     HotUpdateThr::Hooks hooks;
-    hooks.post = [&found](int, int value) { found = value; };
+    hooks.result = [&found](bool uses) { found = uses ? 1 : 0; };
     // Called last on the thread, also when the evaluation failed; the loop
     // ends on the GUI thread, even when the call arrives before it runs.
     hooks.ended = [&loop] { wxTheApp->CallAfter([&loop] { loop.Exit(0); }); };

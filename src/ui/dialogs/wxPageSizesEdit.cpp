@@ -410,9 +410,14 @@ void wxPageSizes::OnListSelect(wxCommandEvent&)
 
 void wxPageSizes::OnAdd(wxCommandEvent&)
 {
-    adding = true;
-    editMode = true;
-    editButton->SetValue(true);
+    // Adding and the edit mode go on with the new entry: an Add that adds
+    // nothing leaves the editor as it was.
+    const auto startAdding = [this]
+    {
+        adding = true;
+        editMode = true;
+        editButton->SetValue(true);
+    };
     // The stored position sizes hold at most 100: an entry beyond them would
     // be dropped unseen on saving.
     if (mode == PositionSizes && list->GetCount() >= MaxPositionPresets)
@@ -425,8 +430,12 @@ void wxPageSizes::OnAdd(wxCommandEvent&)
     wxString name;
     if (index >= 0)
     {
+        // The shown entry fails its check: it stays open to be put right.
         if (!ValidateEntry())
+        {
+            startAdding();
             return;
+        }
         record = new DataComboSize(*RecordAt(index));
         record->readOnly = false;
         if (mode == PositionSizes)
@@ -474,6 +483,7 @@ void wxPageSizes::OnAdd(wxCommandEvent&)
         }
         record = new DataComboSize(width, height, unit);
     }
+    startAdding();
     SelectEntry(list->Append(name, record));
     nameField->Enable();
     nameField->SetFocus();

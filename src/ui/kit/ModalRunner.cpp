@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -57,8 +58,27 @@ ModalRunner CurrentRunner()
     return installedRunner;
 }
 
+int ShowFolderDialog(FileDialogRun& run)
+{
+    wxDirDialog dialog(run.parent, run.message, run.directory, run.style);
+    ParentLossGuard guard(dialog);
+    RunningDialog running(dialog);
+    const int result = [&dialog]
+    {
+        wxWindowDisabler disabler(&dialog);
+        return dialog.ShowModal();
+    }();
+    run.brokenOff = guard.BrokenOff() || running.BrokenOff();
+    run.filename.clear();
+    run.paths.clear();
+    run.path = run.brokenOff || result != wxID_OK ? wxString() : dialog.GetPath();
+    return run.brokenOff ? wxID_CANCEL : result;
+}
+
 int ShowFileDialog(FileDialogRun& run)
 {
+    if (run.folder)
+        return ShowFolderDialog(run);
     wxFileDialog dialog(run.parent, run.message, run.directory, run.file, run.wildcard, run.style,
                         wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     if (run.filterIndex >= 0)

@@ -27,6 +27,10 @@ struct FileDialogRun
     long style = 0;
     // The filter selected first; -1 leaves the toolkit's choice.
     int filterIndex = -1;
+    // A folder is chosen, not a file (the toolkit's folder chooser, started
+    // in `directory`; the style is a folder chooser's); the choice is in
+    // `path`.
+    bool folder = false;
 
     // After the run: the chosen full path and file name (the first of
     // several when the dialog allows more), and every chosen path.

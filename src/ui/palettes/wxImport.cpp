@@ -19,6 +19,7 @@
 #include "PanelPlacement.h"
 #include "SourceCheckEngine.h"
 #include "TextTable.h"
+#include "TrimFormula.h"
 #include "WindowRegistry.h"
 #include "wxTPanel.h"
 #include "wxWrapText.h"
@@ -243,6 +244,7 @@ wxImport::wxImport(wxWindow* parent, const wxString& title, const wxString& name
     grid->SetMinSize(wxSize(ScaleForFont(100, 0.8f), 10000));
 
     Bind(wxEVT_BUTTON, &wxImport::OnButton, this);
+    Bind(wxEVT_MOVE, &wxImport::OnPaletteMove, this);
     Bind(wxEVT_CHOICE, &wxImport::OnChoice, this);
     Bind(wxEVT_CHECKBOX, &wxImport::OnCheckBox, this);
     fitToggle->Bind(wxEVT_TOGGLEBUTTON, &wxImport::OnToggleFit, this);
@@ -276,6 +278,20 @@ void wxImport::RestorePlacement(bool recompute)
         Move(placed.GetPosition());
         targetPos = placed.GetPosition();
     }
+}
+
+void wxImport::OnPaletteMove(wxMoveEvent& event)
+{
+    // The framework's own handling of the move (docking, dragging) follows.
+    event.Skip();
+    // The bound set at restore belongs to the display the palette was
+    // restored onto; on another display of another height it would let the
+    // palette grow past that display's work area, or hold it shorter than
+    // it may be. The display is the one the palette covers most: a tall
+    // palette's middle may lie below a short display.
+    const wxRect area = GetDisplayWithMostOverlap(GetRect());
+    if (area.height > 0)
+        maxHeight = area.height;
 }
 
 wxImport::~wxImport()
@@ -528,10 +544,18 @@ void wxImport::ReadAgain()
     file->NoteFileStamp();
     if (CSkupMont* job = owner->GetJob())
         job->ClearPageColourCache();
-    if (Services().requestLinksCheck)
-        Services().requestLinksCheck(*owner);
-    else if (ControllerMainWindow* frame = owner->GetMainFrame())
-        frame->RequestLinksCheck(true);
+    // The file was read now: checks held back for a reload would only
+    // compare it with itself later. While page trim formulas are applied
+    // the pages' boxes are about to change, and no forced check is asked
+    // for.
+    owner->HoldLinkChecks(false);
+    if (!IsTrimFormulaBusy())
+    {
+        if (Services().requestLinksCheck)
+            Services().requestLinksCheck(*owner);
+        else if (ControllerMainWindow* frame = owner->GetMainFrame())
+            frame->RequestLinksCheck(true);
+    }
     ForgetShownFile();
     if (Montaz* m = owner->GetCurrentMontaz())
         m->SetLayoutValid(false);

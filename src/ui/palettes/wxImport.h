@@ -107,6 +107,9 @@ public:
     // The framework's placement, bounded by the work area the palette is
     // restored into and kept inside it.
     void RestorePlacement(bool recompute) override;
+    // A move onto another display bounds the palette by that display's work
+    // area from then on.
+    void OnPaletteMove(wxMoveEvent& event);
 
     // ---- the table area ----
     // Shows the current page with fitted columns (skipped while the table

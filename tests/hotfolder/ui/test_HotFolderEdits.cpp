@@ -166,7 +166,9 @@ TEST(HotFolderEdits, AMovedFolderIsNotNestedInAFolderOfItsName)
 {
     EXPECT_EQ(GetFolderLocation("/new/place", "Proofs"), "/new/place/");
     EXPECT_EQ(GetFolderLocation("/new/Proofs/", "Proofs"), "/new/");
-    EXPECT_EQ(GetFolderLocation("/new/proofs", "Proofs"), "/new/");
+    // A name differing only in case is another folder, into which the
+    // hot folder goes.
+    EXPECT_EQ(GetFolderLocation("/new/proofs", "Proofs"), "/new/proofs/");
 }
 
 TEST(HotFolderEdits, AHotFolderOnDiskHasItsTemplateAndItsOutputFolder)

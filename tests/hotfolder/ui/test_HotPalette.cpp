@@ -11,11 +11,13 @@
 #include "CommandData.h"
 #include "HotFolderEdits.h"
 #include "HotFolderLayout.h"
+#include "HotFolderSettingsMutex.h"
 #include "KitPictures.h"
 #include "KitState.h"
 #include "MenuPopup.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
+#include "NamedMutex.h"
 #include "ModalRunner.h"
 #include "TempFolder.h"
 #include "TextTable.h"
@@ -33,6 +35,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -165,12 +169,23 @@ protected:
         host.reset();
     }
 
-    wxHot* Open()
+    wxHot* Open(VariableDataServices variableData = VariableDataServices(),
+                std::unique_ptr<NamedMutex> settingsMutex = nullptr)
     {
         HotPaletteServices services;
+        services.variableData = std::move(variableData);
         services.openStore = [this] { return store; };
-        services.setSuspended = [this](bool on) { suspended.push_back(on); };
-        services.reloadHotFolders = [this] { ++reloads; };
+        services.setSuspended = [this](bool on)
+        {
+            suspended.push_back(on);
+            endOrder.push_back(std::string(on ? "suspend" : "resume") +
+                               (IsHotFolderSettingsMutexHeld() ? ", settings open" : ""));
+        };
+        services.reloadHotFolders = [this]
+        {
+            ++reloads;
+            endOrder.push_back(IsHotFolderSettingsMutexHeld() ? "reload, settings open" : "reload");
+        };
         services.makeReadinessPause = [this]
         {
             auto made = std::make_unique<GatePause>();
@@ -180,7 +195,7 @@ protected:
         services.commands.beginBusy = [] { return true; };
         services.commands.endBusy = [] {};
         services.commands.updateVariableData = [](HotFolderList&) {};
-        return new wxHot(host.get(), &controller, lock, openSettings, services);
+        return new wxHot(host.get(), &controller, lock, openSettings, services, std::move(settingsMutex));
     }
 
     // Destroys the palette as the toolkit would at idle time.
@@ -240,6 +255,9 @@ protected:
     HotFolderList stored;
     std::vector<bool> suspended;
     int reloads = 0;
+    // What the palette's end did, in order, and whether the settings were
+    // still held open then.
+    std::vector<std::string> endOrder;
     GatePause* pause = nullptr;
     int fileDialogs = 0;
     std::vector<wxString> chosenFiles;
@@ -516,23 +534,92 @@ TEST_F(HotPaletteTest, TheParametersAreTakenWhenTheirFieldLosesTheFocus)
 
 // The check at the opening waits for its thread in a loop of its own, with
 // the other windows disabled; the loop ends with the thread (also when the
-// thread ends before the loop runs) and the windows are usable again.
+// thread ends before the loop runs, and when its evaluation throws) and the
+// windows are usable again.
 TEST_F(HotPaletteTest, TheVariableDataCheckEndsWithItsThreadAndFreesTheWindows)
 {
-    wxHot* palette = Open();
+    struct Case
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        for (HotFolderData& folder : palette->Copy().folders)
-            folder.variableData = HotFolderData::VariableDataUnknown;
+        const char* what;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"no template to load", false},
+        {"an evaluation that throws", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A job file as the template to evaluate: loading it needs a
+        // controller.
+        const wxString templateFile = HotFolderLayout::TemplateFile(m_temp.Path() + "/a/", "a");
+        if (c.throws)
+        {
+            fs::create_directories(fs::path(templateFile.utf8_string()).parent_path());
+            ASSERT_TRUE(controller.SaveToFile(false, templateFile, "a.vlx", false, false, false, false));
+        }
+        VariableDataServices variableData;
+        int made = 0;
+        if (c.throws)
+            variableData.makeController = [&made](const wxString&) -> std::unique_ptr<CProstredi>
+            {
+                ++made;
+                throw std::runtime_error("no controller");
+            };
+        wxHot* palette = Open(variableData);
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock);
+            for (HotFolderData& folder : palette->Copy().folders)
+                folder.variableData = HotFolderData::VariableDataUnknown;
+        }
+        palette->RunVariableDataCheck();
+        EXPECT_FALSE(palette->IsUpdating());
+        EXPECT_TRUE(host->IsEnabled());
+        EXPECT_EQ(made, c.throws ? 1 : 0) << "the evaluation ran";
+        // No template exists, or the evaluation failed: each stays to be
+        // worked out.
+        for (const HotFolderData& folder : palette->Copy().folders)
+            EXPECT_EQ(folder.variableData, HotFolderData::VariableDataUnknown);
+        Click(*palette, wxHot::CancelId, false);
+        Settle();
+        fs::remove(templateFile.utf8_string());
     }
-    palette->RunVariableDataCheck();
-    EXPECT_FALSE(palette->IsUpdating());
-    EXPECT_TRUE(host->IsEnabled());
-    // No template exists: each stays to be worked out.
-    for (const HotFolderData& folder : palette->Copy().folders)
-        EXPECT_EQ(folder.variableData, HotFolderData::VariableDataUnknown);
+}
+
+// The palette's end lets go of the settings first: the reload and the
+// resumed scan that follow find them closed, so a service in another
+// process that waits for them scans the reloaded list at once.
+TEST_F(HotPaletteTest, ThePaletteLetsGoOfTheSettingsBeforeTheReload)
+{
+    // A runtime folder of the test's own: no other program's palette
+    // shares the mutex.
+    const fs::path runtime = m_temp.FsPath() / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = before ? before : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    struct PutBack
+    {
+        bool had;
+        std::string value;
+        ~PutBack()
+        {
+            if (had)
+                ::setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    } putBack{before != nullptr, kept};
+    auto held = std::make_unique<NamedMutex>(HotFolderSettingsMutexName);
+    ASSERT_TRUE(held->TryLock());
+    wxHot* palette = Open(VariableDataServices(), std::move(held));
+    ASSERT_TRUE(IsHotFolderSettingsMutexHeld());
+    endOrder.clear();
     Click(*palette, wxHot::CancelId, false);
     Settle();
+    EXPECT_EQ(endOrder, (std::vector<std::string>{"reload", "resume"}));
+    EXPECT_FALSE(IsHotFolderSettingsMutexHeld());
 }
 
 // The settings explain themselves in tooltips that are also their help

@@ -368,6 +368,48 @@ TEST_F(MeasureSheetTest, CentimetreSheetUsesTheConstantsInCentimetres)
     ExpectMark(MarkCommands(wxS("C1")), c1, 0.5, 0.15, 1, 0.010583333333333333);
 }
 
+// Units 3 and 4 are inches, 5 and 6 points: each draws the millimetre
+// constants (arrow 1.5, label box 3.5 by 5.5, gap 0.1, tick 10) and the
+// 0.3 pt line in its own unit.
+TEST_F(MeasureSheetTest, InchAndPointSheetsUseTheConstantsInTheirUnits)
+{
+    struct Case
+    {
+        int unit;
+        double perMm; // one millimetre in the unit
+        double width, height, distance;
+        double lineWidth; // 0.3 pt in the unit
+    };
+    const Case cases[] = {
+        {3, 1 / 25.4, 8.5, 11, 0.25, 0.3 / 72},
+        {4, 1 / 25.4, 8.5, 11, 0.25, 0.3 / 72},
+        {5, 72 / 25.4, 595, 842, 15, 0.3},
+        {6, 72 / 25.4, 595, 842, 15, 0.3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.unit);
+        sink.entries.clear();
+        MeasureSheetRequest request = Request(c.width, c.height, false, c.unit, c.unit);
+        request.distance = c.distance;
+        wxMeasure::QueueSheet(request);
+        const double k = c.perMm;
+        const double d = c.distance;
+        const double x = c.width / 2;
+        // C on the top edge, in its middle; A on the left edge, half a
+        // centimetre below the distance.
+        const double ay = d + 5 * k;
+        const MarkExpectation marks[] = {
+            {"C1", MarkShapeVerticalLine, x, d / 2, MarkShapeTriangleDown, x, d, MarkShapeHorizontalLine,
+             {x - 2.75 * k, d + 0.1 * k, 5.5 * k, 3.5 * k}},
+            {"A1", MarkShapeHorizontalLine, d / 2, ay, MarkShapeTriangleRight, d, ay, MarkShapeVerticalLine,
+             {d, ay - 1.75 * k + 0.1 * k, 5.5 * k, 3.5 * k}},
+        };
+        for (const MarkExpectation& m : marks)
+            ExpectMark(MarkCommands(wxString::FromUTF8(m.label)), m, d, 1.5 * k, 10 * k, c.lineWidth);
+    }
+}
+
 TEST(MeasureSheetSides, PagesTurnAsAnExportWouldButCarryNoCorrection)
 {
     ExportSetting s;

@@ -2,6 +2,7 @@
 
 #include "BackupArchive.h"
 #include "CProstredi.h"
+#include "ControlWrappers.h"
 #include "KitEvents.h"
 #include "KitState.h"
 #include "ModalRunner.h"
@@ -249,6 +250,53 @@ TEST_F(PageSizesTest, NameIsTakenOverByAFocusChangeButNotByCancel)
     EXPECT_EQ(List().GetString(0), wxS("Letter"));
 }
 
+// GTK often tells no window when the focus leaves the name: the dialog then
+// asks where the focus went once the change is done, and a focus still in
+// the dialog takes the name over. Enter in the name moves the focus on, and
+// the name with it.
+TEST_F(PageSizesTest, NameIsTakenOverWhenGtkTellsNoWindowAndByEnter)
+{
+    WriteFile(wxString("[Page Sizes]\nA=") + A4 + "\nB=" + A4 + "\n");
+    Open(wxPageSizes::SheetSizes);
+    dialog->Show();
+    Button(7532);
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    ASSERT_TRUE(Name().IsEnabled());
+    // The focus as the user moves it. The toolkit's own focus events are not
+    // waited for: another program on the display may hold the display's
+    // focus, and then none come; the window asked for is the focus as far
+    // as the dialog can tell.
+    const auto focusOn = [](wxWindow* window)
+    {
+        window->SetFocus();
+        return wxWindow::FindFocus() == window;
+    };
+    wxWindow* width = Field(7522).GetTextCtrl();
+    ASSERT_TRUE(focusOn(width));
+    Name().ChangeValue("Letter");
+    LeaveName(nullptr);
+    EXPECT_EQ(List().GetString(0), wxS("Letter"));
+
+    // Enter in the name moves the focus on to the next field (the name's
+    // handler takes the key only when the move succeeded); the name's
+    // losing the focus to it (which the toolkit tells only to a window that
+    // has the display's focus, so it is sent here) takes the text over.
+    ASSERT_TRUE(focusOn(&Name()));
+    Name().ChangeValue("Tabloid");
+    wxKeyEvent enter(wxEVT_CHAR_HOOK);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(&Name());
+    EXPECT_TRUE(Name().GetEventHandler()->ProcessEvent(enter)) << "Enter did not move the focus on";
+    LeaveName(width);
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Tabloid", "B"}));
+    // Another key is the name's own.
+    wxKeyEvent letter(wxEVT_CHAR_HOOK);
+    letter.m_keyCode = 'x';
+    letter.SetEventObject(&Name());
+    EXPECT_FALSE(Name().GetEventHandler()->ProcessEvent(letter));
+    dialog->Hide();
+}
+
 TEST_F(PageSizesTest, DuplicateNameAnsweredOkDeletesTheOtherEntryAndCancelRestores)
 {
     WriteFile(wxString("[Page Sizes]\nA=") + A4 + "\nB=" + "100.,150.,1,0,0.,0.,0.,0.,2,0,0.,0.,0" + "\n");
@@ -480,6 +528,25 @@ TEST_F(PageSizesTest, PositionSizesRefuseAHundredAndFirst)
     EXPECT_EQ(List().GetCount(), 100u);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], GetTextForKey("POSITIONSIZE/TOOMANY"));
+    // The refused Add leaves the editor as it was: not adding, the edit
+    // mode off, the same entry shown, Add still offered.
+    EXPECT_FALSE(dialog->IsAdding());
+    EXPECT_FALSE(dialog->IsEditMode());
+    EXPECT_FALSE(dynamic_cast<wxToggleButton*>(dialog->FindWindow(7532))->GetValue());
+    EXPECT_EQ(List().GetSelection(), 3);
+    EXPECT_TRUE(Enabled(7414));
+
+    // Without a selection the stored presets are counted: one entry
+    // deleted from the list, still 100 stored, and nothing changes either.
+    Button(7415);
+    ASSERT_EQ(List().GetCount(), 99u);
+    List().SetSelection(wxNOT_FOUND);
+    Button(7414);
+    EXPECT_EQ(List().GetCount(), 99u);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(dialog->IsAdding());
+    EXPECT_FALSE(dialog->IsEditMode());
+    EXPECT_EQ(List().GetSelection(), wxNOT_FOUND);
 }
 
 } // namespace

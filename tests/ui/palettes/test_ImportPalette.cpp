@@ -14,6 +14,7 @@
 #include "CProstredi.h"
 #include "CSkupMont.h"
 #include "CommandServices.h"
+#include "DisplayCache.h"
 #include "ImportEncodings.h"
 #include "ImportCellRenderer.h"
 #include "ImportFile.h"
@@ -706,6 +707,50 @@ TEST_F(ImportPaletteTest, ThePaletteFitsTheWorkAreaWithItsRecordButtonsInSight)
         Press(wxImport::LastPageId);
         EXPECT_TRUE(grid->IsVisible(499, 0, false));
         EXPECT_FALSE(grid->IsVisible(0, 0, false));
+    }
+}
+
+// The bound set at restore belongs to the display the palette was restored
+// onto: a move onto a display of another height bounds it by that
+// display's work area, and a move back by the first one's.
+TEST_F(ImportPaletteTest, TheHeightBoundFollowsTheDisplayThePaletteMovesTo)
+{
+    // Two displays side by side within the screen; the right one shorter.
+    SetDisplaySource(
+        []
+        {
+            return std::vector<DisplayArea>{{wxRect(0, 0, 640, 1000), wxRect(0, 0, 640, 1024), true},
+                                            {wxRect(640, 20, 640, 480), wxRect(640, 0, 640, 500), false}};
+        });
+    struct PutBack
+    {
+        ~PutBack() { SetDisplaySource(nullptr); }
+    } putBack;
+    palette->SetSize(wxSize(400, 400));
+    const auto moveTo = [this](const wxPoint& at)
+    {
+        palette->Move(at);
+        // The toolkit tells the move when the server has made it; the
+        // palette's handler is what that calls.
+        wxMoveEvent moved(palette->GetPosition(), palette->GetId());
+        moved.SetEventObject(palette);
+        palette->GetEventHandler()->ProcessEvent(moved);
+    };
+    struct Step
+    {
+        const char* what;
+        wxPoint at;
+        int bound;
+    };
+    const Step steps[] = {
+        {"onto the shorter display", wxPoint(700, 40), 480},
+        {"back onto the first", wxPoint(20, 40), 1000},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        moveTo(step.at);
+        EXPECT_EQ(palette->maxHeight, step.bound);
     }
 }
 
