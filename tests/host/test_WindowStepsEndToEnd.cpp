@@ -62,21 +62,26 @@ public:
         wxMainFrm* frame = MainFrame();
         if (!frame)
             return Event_Skip;
-        std::lock_guard<std::mutex> guard(lock);
-        if (wxMoment* wait = frame->GetBusyLoop().FindWaitDialog())
-        {
-            const std::string text = wait->GetMessage().utf8_string();
-            if (waitTexts.empty() || waitTexts.back() != text)
-                waitTexts.push_back(text);
-        }
         wxProgrDial* dialog = currentProgressDialog.load();
-        if (!dialog)
-            return Event_Skip;
-        samples.push_back({dialog->GetValue(), frame->IsEnabled(), dialog->IsShown(), dialog->IsEnabled(),
-                           dialog->GetParent() == frame});
-        if (pressCancel && !pressed)
+        bool press = false;
         {
-            pressed = true;
+            std::lock_guard<std::mutex> guard(lock);
+            if (wxMoment* wait = frame->GetBusyLoop().FindWaitDialog())
+            {
+                const std::string text = wait->GetMessage().utf8_string();
+                if (waitTexts.empty() || waitTexts.back() != text)
+                    waitTexts.push_back(text);
+            }
+            if (!dialog)
+                return Event_Skip;
+            samples.push_back({dialog->GetValue(), frame->IsEnabled(), dialog->IsShown(), dialog->IsEnabled(),
+                               dialog->GetParent() == frame});
+            press = pressCancel && !pressed;
+            pressed = pressed || press;
+        }
+        // The click is an event of its own, which comes through here too.
+        if (press)
+        {
             wxCommandEvent click(wxEVT_BUTTON, dialog->GetCancelButton()->GetId());
             click.SetEventObject(dialog->GetCancelButton());
             dialog->GetCancelButton()->ProcessWindowEvent(click);
@@ -121,6 +126,26 @@ bool Install(ExportWatch& watch, bool install)
     bool done = false;
     return OnGui(change, done) && done;
 }
+
+// The watch for the length of a test, taken out however the test ends.
+class InstalledWatch
+{
+public:
+    explicit InstalledWatch(ExportWatch& watch) : watch(watch) { installed = Install(watch, true); }
+    ~InstalledWatch() { Remove(); }
+    void Remove()
+    {
+        if (installed && wxTheApp && host::IsGuiRunning())
+            Install(watch, false);
+        installed = false;
+    }
+    InstalledWatch(const InstalledWatch&) = delete;
+    InstalledWatch& operator=(const InstalledWatch&) = delete;
+    bool installed = false;
+
+private:
+    ExportWatch& watch;
+};
 
 std::string Text(const char* key)
 {
@@ -171,10 +196,10 @@ TEST_F(MainWindowEndToEnd, AnExportShowsItsProgressWithTheOtherWindowsDisabled)
     OpenWindow();
     OpenExampleJob();
     ExportWatch watch(false);
-    ASSERT_TRUE(Install(watch, true));
+    InstalledWatch installed(watch);
+    ASSERT_TRUE(installed.installed);
     const std::string exported = Export();
     ASSERT_TRUE(Viewer().RunIdleUntil(TakesInput, Bound)) << Diagnostics();
-    ASSERT_TRUE(Install(watch, false));
     ASSERT_FALSE(exported.empty()) << Diagnostics();
 
     const std::vector<ExportWatch::Sample> samples = watch.Samples();
@@ -194,6 +219,7 @@ TEST_F(MainWindowEndToEnd, AnExportShowsItsProgressWithTheOtherWindowsDisabled)
     }
     EXPECT_GT(rises, 0) << "the gauge rose";
     EXPECT_GT(samples.back().gauge, samples.front().gauge);
+    installed.Remove();
     CloseAndEnd();
 }
 
@@ -212,7 +238,8 @@ TEST_F(MainWindowEndToEnd, AnExportWaitingBehindAnotherSaysSoAndCancelEndsItWith
     ASSERT_TRUE(IsExportRunning());
 
     ExportWatch watch(true);
-    ASSERT_TRUE(Install(watch, true));
+    InstalledWatch installed(watch);
+    ASSERT_TRUE(installed.installed);
     {
         std::lock_guard<std::mutex> guard(lock);
         saved.clear();
@@ -250,10 +277,10 @@ TEST_F(MainWindowEndToEnd, AnExportWaitingBehindAnotherSaysSoAndCancelEndsItWith
     GetEngineQueue().StopExport(false, HotFolderRequestor);
     QueueFinishExport(HotFolderRequestor);
     ASSERT_TRUE(WaitWithoutEngine([] { return GetEngineQueue().IsExportStopped(InteractiveRequestor); }))
-        << "the Cancel did not stop the export";
+        << "the Cancel did not stop the export; pressed " << watch.Pressed() << ", "
+        << watch.Samples().size() << " progress samples, " << GetEngineQueue().Count() << " commands queued";
     EXPECT_TRUE(watch.Pressed());
     ASSERT_TRUE(Viewer().RunIdleUntil(TakesInput, Bound)) << Diagnostics();
-    ASSERT_TRUE(Install(watch, false));
 
     const std::vector<std::string> texts = watch.WaitTexts();
     const auto waited = std::find(texts.begin(), texts.end(), behind);
@@ -273,6 +300,7 @@ TEST_F(MainWindowEndToEnd, AnExportWaitingBehindAnotherSaysSoAndCancelEndsItWith
     // The window takes commands again: the next sheet, then an export.
     ASSERT_TRUE(SendCommand(5242));
     EXPECT_TRUE(FrameState([](wxMainFrm& frame) { return frame.GetCurrentMontaz()->GetCurrentSheet() == 2; }));
+    installed.Remove();
     const std::string exported = Export();
     EXPECT_FALSE(exported.empty()) << Diagnostics();
     CloseAndEnd();
@@ -322,6 +350,8 @@ TEST_F(MainWindowEndToEnd, ClosingAChangedJobAsksToSaveItByTheAnswer)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // Each case is a session of its own, in a fresh viewer.
+        fixture.reset();
         fixture = std::make_unique<HostTestViewer>(false);
         Load(Viewer());
         OpenWindow();
@@ -440,9 +470,13 @@ TEST_F(MainWindowEndToEnd, ThePalettesAndTheStatusBarFollowTheLayoutAfterEachCha
                 return warning && warning->IsShown();
             });
     };
-    EXPECT_TRUE(FrameState([](wxMainFrm& frame) { return frame.GetCurrentMontaz()->IsAutoFillActiveNow(); }));
-    EXPECT_FALSE(warningShown()) << "the automatic fill follows the identical back";
+    // With the automatic fill on, the identical back follows it; once the
+    // fill is off from the Imposition menu, the palette warns.
+    ASSERT_TRUE(SendCommand(3741, 1));
+    ASSERT_TRUE(FrameState([](wxMainFrm& frame) { return frame.GetCurrentMontaz()->IsAutoFillActiveNow(); }));
+    EXPECT_TRUE(Viewer().RunIdleUntil([&] { return !warningShown(); }, Bound));
     ASSERT_TRUE(SendCommand(3741, 0));
+    ASSERT_FALSE(FrameState([](wxMainFrm& frame) { return frame.GetCurrentMontaz()->IsAutoFillActiveNow(); }));
     EXPECT_TRUE(Viewer().RunIdleUntil(warningShown, Bound)) << "the warning once the fill is off";
 
     // One-sided: the quick palette shows the one-sided presets.
@@ -459,6 +493,7 @@ TEST_F(MainWindowEndToEnd, ThePalettesAndTheStatusBarFollowTheLayoutAfterEachCha
     };
     EXPECT_TRUE(quickPage(0));
     ASSERT_TRUE(SendCommand(3736, 1));
+    ASSERT_TRUE(FrameState([](wxMainFrm& frame) { return frame.GetCurrentMontaz()->IsOneSided(); })) << Diagnostics();
     EXPECT_TRUE(Viewer().RunIdleUntil([&] { return quickPage(1); }, Bound));
     EXPECT_FALSE(warningShown()) << "one-sided: no identical back to warn of";
 
