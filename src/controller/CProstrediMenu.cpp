@@ -2,8 +2,6 @@
 
 #include "CProstredi.h"
 
-#include <algorithm>
-
 #include "BusyState.h"
 #include "CSkupMont.h"
 #include "DocumentData.h"

@@ -1,8 +1,9 @@
 // The custom-mark editor page's controls that the main window's event
 // table does not take: the page's lists (the selector, the moving mode, the
 // name part, the border kind and the symbology) and its picture toggles
-// (moving, position picking, booklet alternation). Each goes to the controller as the main window sends a
-// command: by its id, one undo step named by the controller.
+// (moving, position picking, booklet alternation). Each goes to the
+// controller as the main window sends a command: by its id, one undo step
+// named by the controller.
 
 #include "wxEditorZnacek.h"
 
