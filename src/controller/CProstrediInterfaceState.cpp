@@ -165,7 +165,13 @@ bool CProstredi::DecidePanelItem(wxWindow* window, int sizeState, bool* visible)
     else if (id == 6854 || id == 6991)
         shown = kind == 64 && single->IsVariable();
     else if (id == 6774 || id == 7001)
-        shown = !(tool == MarkEditing && kind == 8);
+        // A line has a length only; a plain strip runs along its whole side.
+        shown = !(tool == MarkEditing && (kind == CustomMark::KindLine || (kind == CustomMark::KindStrip && single->GetSubkind() != CustomMark::SubkindPdf)));
+    else if (id == 6829)
+        // The cutter's number of ups, while the cutter cuts a stack whose
+        // order the automatic fill does not decide.
+        shown = advancedlayout && m->IsCutStack() && m->autocutter && m->cutstackactive &&
+                (free || !m->IsAutoFillActiveNow());
     else if (id == 6830 || id == 6965 || id == 7520)
         shown = m->IsFoldedTogetherActive();
     else if (id == 7036)

@@ -18,6 +18,7 @@
 #include "VDataFile.h"
 #include "XDataFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -221,6 +222,14 @@ void CProstredi::OnMenuCommand(wxCommandEvent& event, bool fromContextMenu, wxPo
             if (c.id == id)
                 StartExport(wxString(), c.kind, wxString(), wxString());
         }
+        // The imposition commands change the current imposition as the
+        // document shows it: the live one from here on, not the copy the
+        // views were left with while the command runs (their change would go
+        // with that copy).
+        const bool forwarded = std::any_of(std::begin(ForwardedCommands), std::end(ForwardedCommands),
+                                           [id](const ForwardedCommand& c) { return c.id == id; });
+        if (forwarded || id == MenuToBackground || id == MenuToForeground || id == MenuCustomMarks)
+            document->ResetCurrent();
         for (const ForwardedCommand& c : ForwardedCommands)
         {
             if (c.id == id)

@@ -22,6 +22,7 @@
 #include <wx/filename.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace
@@ -166,6 +167,37 @@ TEST_F(MenuCommandTest, AFailedPageCheckSaysSoAndLeavesTheDocumentAndItsUndoStep
     EXPECT_FALSE(controller.HasSnapshot());
     // Renders queued for the document before the check are not wanted.
     EXPECT_EQ(cancels, 1);
+}
+
+// The Imposition menu's layout items change the live imposition: the
+// change stays after the command, one undo step names it, and undo takes it
+// back.
+TEST_F(MenuCommandTest, TheImpositionMenusLayoutItemsChangeTheLiveImposition)
+{
+    const struct
+    {
+        int id;
+        int value;
+        std::function<bool(const Montaz&)> changed;
+    } cases[] = {
+        {3736, 1, [](const Montaz& m) { return m.IsOneSided(); }},
+        {3741, 0, [](const Montaz& m) { return !m.autofillpos; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ASSERT_FALSE(c.changed(*controller.GetCurrentMontaz()));
+        const int step = controller.GetUndoIndex();
+        wxCommandEvent event(wxEVT_MENU, c.id);
+        event.SetInt(c.value);
+        controller.OnMenuCommand(event, false, wxPoint());
+        EXPECT_FALSE(controller.HasSnapshot());
+        EXPECT_TRUE(c.changed(*controller.GetCurrentMontaz()));
+        EXPECT_TRUE(c.changed(*Job(controller).GetCurrentMontaz()));
+        EXPECT_EQ(controller.GetUndoIndex(), step + 1);
+        controller.Undo();
+        EXPECT_FALSE(c.changed(*controller.GetCurrentMontaz()));
+    }
 }
 
 TEST_F(MenuCommandTest, WithoutAMainWindowNothingRuns)

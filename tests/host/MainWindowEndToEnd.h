@@ -21,6 +21,7 @@
 #include "PluginApp.h"
 #include "WindowSession.h"
 #include "RunCommand.h"
+#include "SaveQuestion.h"
 #include "TextTable.h"
 #include "ToolkitAssertions.h"
 #include "wxAcc.h"
@@ -377,6 +378,11 @@ protected:
             if (script)
                 if (const int answer = script(dialog))
                     return answer;
+            // The close's offer to save the changed job is declined, so
+            // that the job files stay as the test made them; a test that
+            // wants to save scripts its answer.
+            if (dynamic_cast<wxIDialog*>(&dialog) && save_question::IsSaveQuestion(dialog))
+                return PressDialogButton(dialog, wxID_NO);
             // A message box is answered with its button, Yes where it asks,
             // else OK, as the user clicks it: the box's answer is that of
             // the button, not the dialog's affirmative id.

@@ -23,6 +23,7 @@
 #include "PluginApp.h"
 #include "PointerSource.h"
 #include "RunCommand.h"
+#include "SaveQuestion.h"
 #include "TextTable.h"
 #include "ToolkitAssertions.h"
 #include "WindowRegistry.h"
@@ -200,6 +201,10 @@ protected:
         ModalRunner runner;
         runner.runDialog = [](wxDialog& dialog)
         {
+            // The close's offer to save the changed job is declined: the
+            // example's job files stay as they were made.
+            if (dynamic_cast<wxIDialog*>(&dialog) && save_question::IsSaveQuestion(dialog))
+                return PressDialogButton(dialog, wxID_NO);
             // A message box is answered with Yes where it asks, else OK.
             if (dynamic_cast<wxIDialog*>(&dialog))
                 for (const int button : {int(wxID_YES), int(wxID_OK)})

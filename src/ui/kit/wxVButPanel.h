@@ -80,6 +80,8 @@ public:
     void SetTipB(const wxString& text) { tipB = text; }
     void SetVariantA(bool on) { variantA = on; }
     void SetVariantB(bool on) { variantB = on; }
+    bool IsVariantA() const { return variantA; }
+    bool IsVariantB() const { return variantB; }
     void UpdateTip();
     void ApplyTip(const wxString& text);
 

@@ -20,6 +20,9 @@ public:
     void SetTracking(bool on) { tracking = on; }
 
     void UpdateState(bool selected, bool enabled, bool hot);
+    // The selected picture on or off; the pointer's state stays.
+    void SetSelected(bool on) { UpdateState(on, isEnabled, isHot); }
+    bool IsSelected() const { return isSelected; }
     bool Enable(bool enable = true) override;
 
 private:

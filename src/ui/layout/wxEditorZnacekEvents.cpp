@@ -1,9 +1,9 @@
 // The custom-mark editor page's controls that the main window's event
-// table does not take: the page's lists (the selector, the sheet choice,
-// the moving mode, the name part, the border kind, the data fields and the
-// symbology) and its picture toggles (moving, position picking, booklet
-// alternation). Each goes to the controller as the main window sends a
-// command: by its id, one undo step named by the controller.
+// table does not take: the page's lists (the selector, the moving mode, the
+// name part, the border kind and the symbology) and its picture toggles
+// (moving, position picking, booklet alternation). Each goes to the
+// controller as the main window sends a command: by its id, one undo step
+// named by the controller.
 
 #include "wxEditorZnacek.h"
 
@@ -24,7 +24,9 @@ namespace
 {
 constexpr int Selector = 6668;
 constexpr int Symbology = 6670;
-constexpr int ListIds[] = {6661, 6667, 6669, 6671, 6676, 6681, 6682, 6683};
+// The sheet choice (6661) and the data-field lists (6681-6683) go on to the
+// main window, which asks its questions or opens the data palette first.
+constexpr int ListIds[] = {6667, 6669, 6671, 6676};
 constexpr int ToggleIds[] = {6505, 6507, 6512};
 } // namespace
 

@@ -2,6 +2,7 @@
 
 
 #include "CProstredi.h"
+#include "CSkupMont.h"
 #include "ControlState.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
@@ -20,9 +21,14 @@
 #include "wxNavigArch.h"
 #include "wxRBitmap.h"
 #include "wxVAuiToolBar.h"
+#include "wxVButPanel.h"
+#include "wxVStaticBitmap.h"
 #include "wxWrapText.h"
 
+#include <algorithm>
+
 #include <wx/checkbox.h>
+#include <wx/sizer.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -32,6 +38,20 @@ namespace
 constexpr int MainToolbarId = 7420;
 constexpr int MarkEditing = 4;
 constexpr int GuideEditing = 6;
+constexpr int RepeatPalette = 3603;
+constexpr int RepeatNote = 7384;
+constexpr int RepeatNoteText = 7385;
+constexpr int QuickPalette = 3609;
+constexpr int AppearancePalette = 3608;
+constexpr int BackSidePalette = 3618;
+constexpr int BackSideWarning = 7411;
+constexpr int BookletButton = 6647;
+constexpr int AutoFillButton = 6650;
+constexpr int AutoCutterPicture = 7530;
+constexpr int AutoCutterUps = 6829;
+// The booklet button's warning styles.
+constexpr int BookletUnsuitable = 256;
+constexpr int BookletNeedsEvenSide = 1;
 
 struct ExportForm
 {
@@ -132,6 +152,121 @@ bool UpdateBleedWarning(Montaz& m)
         changed = true;
     }
     return changed;
+}
+
+// A palette item whose rule now says otherwise than the item shows (the
+// palette's size state and interface mode counted as the palette counts
+// them): the palette lays its items out again. True when its size changed.
+bool RelayoutForRule(int paletteId, int itemId)
+{
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(paletteId));
+    wxWindow* item = LookupWindow(itemId);
+    if (!palette || !item)
+        return false;
+    wxTPanel* content = palette->GetTPanel();
+    ItemsToShow pending;
+    content->CollectItemsToShow(pending);
+    const bool concerned = std::any_of(pending.begin(), pending.end(),
+                                       [item](const ItemToShow& entry)
+                                       {
+                                           auto* sizerItem = wxDynamicCast(entry.object, wxSizerItem);
+                                           return entry.object == item || (sizerItem && sizerItem->GetWindow() == item);
+                                       });
+    return concerned && content->UpdateLayout(true);
+}
+
+// The page-repeat palette's note: its tip tells whether the repeat runs
+// over the whole job; it is laid out again when the note comes or goes.
+// True when the palette's size changed.
+bool UpdateRepeatNote(CProstredi& controller)
+{
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(RepeatPalette));
+    if (!palette)
+        return false;
+    if (wxWindow* label = LookupWindow(RepeatNoteText))
+    {
+        const bool wholeJob = controller.GetDocument().IsAutoFill() && controller.GetJob()->GetCount() > 1;
+        if (ShowsNew(label, wholeJob ? 1 : 2))
+            label->SetToolTip(GetTextForKey(wholeJob ? wxS("REPEAT/FROMBEGINALLTIP") : wxS("REPEAT/FROMBEGINTIP")));
+    }
+    return RelayoutForRule(RepeatPalette, RepeatNote);
+}
+
+// The appearance palette's automatic cutter picture shows the cutter's
+// state (expert mode only).
+void UpdateAutoCutterPicture(CProstredi& controller)
+{
+    auto* picture = dynamic_cast<wxVStaticBitmap*>(LookupWindow(AutoCutterPicture));
+    if (!picture)
+        return;
+    Montaz& m = *controller.GetCurrentMontaz();
+    bool checked = false;
+    if (m.GetCommandCheck(AutoCutterPicture, checked))
+        picture->SetSelected(checked);
+    bool enabled = true;
+    if (controller.GetControlEnable(AutoCutterPicture, enabled) && picture->IsThisEnabled() != enabled)
+        picture->Enable(enabled);
+}
+
+// The booklet button warns when the layout cannot be a booklet: variant A
+// while the automatic fill is off and the positions do not pair, variant B
+// while the fill is wanted but cannot run.
+void UpdateBookletWarning(CProstredi& controller)
+{
+    auto* booklet = dynamic_cast<wxVButPanel*>(LookupWindow(BookletButton));
+    if (!booklet)
+        return;
+    Montaz& m = *controller.GetCurrentMontaz();
+    bool isBooklet = false;
+    bool fillChecked = false;
+    bool fillEnabled = false;
+    if (!m.GetCommandCheck(BookletButton, isBooklet) || !m.GetCommandCheck(AutoFillButton, fillChecked) ||
+        !controller.GetControlEnable(AutoFillButton, fillEnabled))
+        return;
+    const int positions = static_cast<int>(m.GetPositionCount());
+    const bool unpaired = positions % 2 == 1 || (m.IsOneSided() && positions % 4 == 2);
+    int style = 0;
+    if (!fillEnabled && !fillChecked && isBooklet && unpaired)
+        style = BookletUnsuitable;
+    else if (!fillEnabled && fillChecked && isBooklet && (!m.IsFreeLayout() || unpaired))
+        style = BookletNeedsEvenSide;
+    if (!ShowsNew(booklet, static_cast<uint64_t>(style)))
+        return;
+    booklet->SetVariantA(style == BookletUnsuitable);
+    booklet->SetVariantB(style == BookletNeedsEvenSide);
+    booklet->UpdateTip();
+    booklet->RefreshLook();
+    booklet->Refresh();
+}
+
+// The back-side palette's warning that the identical back cannot follow
+// the automatic fill. True when the palette's layout changed.
+bool UpdateBackSideWarning(CProstredi& controller)
+{
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(BackSidePalette));
+    wxWindow* warning = LookupWindow(BackSideWarning);
+    if (!palette || !warning)
+        return false;
+    const Montaz& m = *controller.GetCurrentMontaz();
+    const bool warn = !m.IsAutoFillActiveNow() && !m.IsOneSided() && m.GetIdentBack() != 0;
+    if (warning->IsShown() == warn)
+        return false;
+    warning->Show(warn);
+    palette->GetTPanel()->UpdateLayout(true);
+    return true;
+}
+
+// The quick presets palette shows the presets of the imposition's sides.
+bool UpdateQuickPalettePage(CProstredi& controller)
+{
+    auto* palette = dynamic_cast<wxFrPanel*>(LookupWindow(QuickPalette));
+    if (!palette)
+        return false;
+    const int page = controller.GetCurrentMontaz()->IsOneSided() ? 1 : 0;
+    if (palette->GetCurrentPage() == page)
+        return false;
+    palette->SelectPage(page, SubModeRule::None, false, nullptr);
+    return true;
 }
 
 } // namespace
@@ -276,6 +411,7 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
         UpdateCheckControl(controller, 6641, force);
     }
     UpdateCheckRange(controller, 6536, 6564, true);
+    changed |= UpdateRepeatNote(controller);
     UpdateCheckRange(controller, 6644, 6654, true);
     UpdateChoiceControl(controller, 6657);
     UpdateEnableRange(controller, 6695, 6697);
@@ -290,8 +426,13 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
     if (controller.GetMode() == 4)
     {
         UpdateEnable(controller, 7531);
+        UpdateAutoCutterPicture(controller);
         UpdateCheckControl(controller, 6743, false);
     }
+    UpdateBookletWarning(controller);
+    // The cutter's number of ups comes and goes with the cutter's state.
+    changed |= RelayoutForRule(AppearancePalette, AutoCutterUps);
+    changed |= UpdateBackSideWarning(controller);
     if (const auto& import = GetImportPaletteCalls().update)
         import(controller, false);
     if (auto* navigator = dynamic_cast<wxNavigArch*>(LookupWindow(7389)))
@@ -316,6 +457,7 @@ void UpdateInterfaceControls(CProstredi& controller, bool force)
     UpdateEnable(controller, 7378);
     UpdateEnable(controller, 7376);
     UpdateEnable(controller, 7377);
+    changed |= UpdateQuickPalettePage(controller);
     UpdateShownByRule(controller, 5239);
     UpdateShownByRule(controller, 5244);
 

@@ -72,6 +72,7 @@
 #include <wx/settings.h>
 #include <wx/statusbr.h>
 #include <wx/tooltip.h>
+#include <wx/utils.h>
 #include <wx/validate.h>
 
 #include <algorithm>
@@ -203,6 +204,7 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     CreateHelpHandling();
     CreatePageGroupHandling();
     BindPaletteHandlers();
+    BindListSelections();
     InstallSettingsDialogs();
     BindEditTools();
     BindToolPaletteUpdates();
@@ -246,6 +248,11 @@ wxMainFrm::~wxMainFrm()
     host::MainWindowClosing.store(true);
     host::MainWindowExists.store(false);
 
+    // The progress dialog goes with this window: nobody may update it.
+    progressDisabler.reset();
+    if (progressDialog)
+        currentProgressDialog = nullptr;
+    progressDialog = nullptr;
     busy->EndBusy(true);
     housekeepingTimer.Stop();
     moveEndTimer.Stop();
@@ -793,8 +800,17 @@ void wxMainFrm::OnCloseWindow(wxCloseEvent& event)
 {
     if (busy->VetoCloseWhileBusy(event))
         return;
+    // A changed job is offered for saving first. A close that cannot be
+    // refused offers no Cancel: the window goes whatever is answered.
+    if (controller && !controller->AskSaveChanges(event.CanVeto()) && event.CanVeto())
+    {
+        event.Veto();
+        return;
+    }
     host::MainWindowClosing.store(true);
     windowReady = false;
+    PrepareClose();
+    HideAllPanels();
     Destroy();
 }
 
@@ -836,6 +852,7 @@ void wxMainFrm::FillApplicationServices()
 
     // The seams through which the libraries below reach this window.
     InstallMainWindowSeams(*this);
+    InstallExportWaitTexts(true);
 
     // The engine queue's waits run in this window's busy loop.
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
@@ -881,6 +898,7 @@ void wxMainFrm::ClearApplicationServices()
     host::SetApplicationServices(services);
     ReleaseMarkPaletteServices();
     RemoveMainWindowSeams(*this);
+    InstallExportWaitTexts(false);
     CommandQueue::Hooks hooks = GetEngineQueue().GetHooks();
     hooks.runBusyLoop = nullptr;
     hooks.isBusyLoopRunning = nullptr;

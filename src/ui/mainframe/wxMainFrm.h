@@ -27,6 +27,8 @@
 #include <wx/weakref.h>
 
 class Casovac;
+class wxProgrDial;
+class wxWindowDisabler;
 class TFrame;
 class wxGridBagSizer;
 class wxFlexGridSizer;
@@ -194,6 +196,9 @@ public:
     void OnIdleUpdate(wxUpdateUIEvent& event);
     // The idle update's status-bar step on its own (also after a command).
     void UpdateStatusText();
+    // The page group of the page strip in front, else the document's
+    // current group, turns its pages by itself.
+    bool IsPageGroupInViewRotating() const;
     void InvalidateStatusText() { statusLine.Invalidate(); }
     bool IsStarted() const { return started; }
     bool IsWindowReady() const override { return windowReady; }
@@ -241,12 +246,20 @@ public:
     void Close() override { wxFrame::Close(); }
     using wxFrame::Close;
     void UpdateOnActivation() override;
-    void OpenProgressDialog() override {}
-    bool HasProgressDialog() const override { return false; }
-    int GetProgressValue() const override { return 0; }
-    bool UpdateProgress(int value) override { return true; }
-    void RenewProgressDisabler() override {}
-    void CloseProgressDialog() override {}
+    // ---- the engine's progress dialog (wxMainFrmProgress.cpp) ----
+    // Opens the dialog over this window with the wait dialog out of the way
+    // and every other window disabled; it is the process's current one.
+    void OpenProgressDialog() override;
+    bool HasProgressDialog() const override { return progressDialog != nullptr; }
+    int GetProgressValue() const override;
+    // The gauge moved on; false once Cancel or the close box was pressed.
+    bool UpdateProgress(int value) override;
+    // After a busy loop gave the windows back: disabled again but the dialog.
+    void RenewProgressDisabler() override;
+    // The windows come back and the wait dialog returns when one is up.
+    void CloseProgressDialog() override;
+    // The wait dialog's text, also while it is hidden or not yet shown.
+    void SetBusyMessage(const wxString& message);
     // ---- colours: the display colours dialog (wxMainFrmColours.cpp) ----
     void ShowDisplayColours() override;
     // ---- end colours ----
@@ -284,6 +297,10 @@ private:
     void OnDpiChanged(wxDPIChangedEvent& event);
     void OnMouseEvent(wxMouseEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    // Disables every window but the progress dialog and raises it.
+    void DisableForProgress();
+    // The export's wait texts reach this window from any thread.
+    void InstallExportWaitTexts(bool install);
     void SyncDockSizes();
     void RecordDockSizes();
 
@@ -305,6 +322,10 @@ private:
     wxTimer housekeepingTimer;
     wxTimer moveEndTimer;
     Casovac* casovac = nullptr;
+    // The engine's progress dialog while it is up, and the disabler that
+    // keeps the other windows from input meanwhile.
+    wxProgrDial* progressDialog = nullptr;
+    std::unique_ptr<wxWindowDisabler> progressDisabler;
 
     wxGridBagSizer* grid = nullptr;
     wxFlexGridSizer* canvasBlock = nullptr;
@@ -587,6 +608,11 @@ public:
     void OnPresetButton(wxCommandEvent& event);
     // 9000 add, 9001 edit, 9002 + i apply preset i to the selected positions.
     void OnPresetMenu(wxCommandEvent& event);
+    // The custom-mark editor's sheet choice (6661) with its questions, and
+    // the data fields of a mark's PDF and barcode (6681-6683), which open
+    // the variable-data palette while the marks have no data file
+    // (wxMainFrmListChoices.cpp).
+    void OnListSelection(wxCommandEvent& event);
     // The size of the first selected position (of the first position when
     // none is selected), named by its size.
     PosPreset MakePresetFromSelection() const;
@@ -594,6 +620,7 @@ public:
 private:
     void CreateHelpHandling();
     void CreatePageGroupHandling();
+    void BindListSelections();
     void ShowHelpTopic(const HelpTopic& topic);
     wxWindow* GetPageStripList() const;
     bool AskPageValue(const char* titleKey, wxString& value, const std::function<bool(const wxString&)>& valid);

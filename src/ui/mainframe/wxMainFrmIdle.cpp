@@ -205,6 +205,19 @@ void wxMainFrm::SyncDockSizes()
     }
 }
 
+bool wxMainFrm::IsPageGroupInViewRotating() const
+{
+    const PageGroups* groups = controller ? controller->GetDocument().GetPageGroups() : nullptr;
+    if (!groups)
+        return false;
+    // The page strip in front shows the group in view; without one the
+    // document's current group is.
+    int groupId = GetPageStripGroup(GetCurrentPageStrip());
+    if (groupId < 0 || !groups->HasGroup(groupId))
+        groupId = groups->GetCurrentGroupId();
+    return groupId >= 0 && groups->HasGroup(groupId) && groups->FindGroup(groupId).autoOrientMode != 0;
+}
+
 void wxMainFrm::UpdateStatusText()
 {
     Montaz* current = GetCurrentMontaz();
@@ -212,6 +225,7 @@ void wxMainFrm::UpdateStatusText()
         return;
     StatusInputs inputs;
     inputs.mode = controller->GetMode();
+    inputs.autoRotate = IsPageGroupInViewRotating();
     inputs.freeLayout = current->IsFreeLayout();
     inputs.unit = controller->GetUnits();
     inputs.twoSided = !current->IsOneSided();

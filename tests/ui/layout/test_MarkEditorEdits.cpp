@@ -207,7 +207,7 @@ TEST_F(MarkEditorEditsTest, SheetChoiceIsEmptyForDifferentRulesAndPagesRelabelTh
     // for pages.
     Marks().SelectMark(0, false, false);
     Check(6870, true);
-    mark_editor_test::Choose(6661, 512);
+    List(6661, 512);
     EXPECT_EQ(Mark(0).GetShowOn() & 0x2FC, 512u);
     EXPECT_EQ(Mark(0).GetShowOn() & 3u, 3u) << "the sides stay";
     Refresh(MarkTool);
@@ -219,7 +219,7 @@ TEST_F(MarkEditorEditsTest, SheetChoiceIsEmptyForDifferentRulesAndPagesRelabelTh
     EXPECT_EQ(first->GetLabel(), GetTextForKey("CUSTOM/SHOWONPAGENUM"));
     EXPECT_EQ(panel->GetTitleWindow()->GetLabel(), GetTextForKey("CUSTOM/SHOWONPAGE"));
     EXPECT_EQ(first->GetToolTipText(), GetTextForKey("CUSTOM/SHOWONPAGETIP"));
-    mark_editor_test::Choose(6661, 128);
+    List(6661, 128);
     Refresh(MarkTool);
     EXPECT_EQ(first->GetLabel(), GetTextForKey("CUSTOM/SHOWONSHEETFIRST"));
     EXPECT_EQ(panel->GetTitleWindow()->GetLabel(), GetTextForKey("CUSTOM/SHOWONSHEET"));

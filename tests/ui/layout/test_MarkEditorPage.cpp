@@ -521,12 +521,22 @@ TEST_F(MarkEditorTest, ListsOfThePageRunAsOneUndoableCommand)
     Marks().AddNewMark(2);
     Refresh(MarkTool);
     const int undoSteps = controller->GetUndoCount();
-    Choose(6661, 128);
+    // The sheet choice and the data fields go on to the main window, which
+    // asks first; the page itself changes nothing for them.
+    std::vector<int> passedOn;
+    host->Bind(wxEVT_VCOMBO_CHOSEN, [&passedOn](wxCommandEvent& event) { passedOn.push_back(event.GetId()); });
+    const uint32_t rule = Marks().GetSingleSelected()->GetShowOn();
+    for (const int id : {6661, 6681, 6682, 6683})
+        Choose(id, 512);
+    EXPECT_EQ(passedOn, (std::vector<int>{6661, 6681, 6682, 6683}));
+    EXPECT_EQ(Marks().GetSingleSelected()->GetShowOn(), rule);
+    EXPECT_EQ(controller->GetUndoCount(), undoSteps);
+    List(6661, 128);
     EXPECT_EQ(Marks().GetSingleSelected()->GetShowOn() & 0x2FC, 128u);
     EXPECT_EQ(controller->GetUndoCount(), undoSteps + 1);
     Refresh(MarkTool);
     EXPECT_TRUE(Shown(7032)) << "the first-sheet and step rows for every n-th sheet";
-    Choose(6661, 4);
+    List(6661, 4);
     Refresh(MarkTool);
     EXPECT_FALSE(Shown(7032)) << "every sheet needs no first sheet and step";
     EXPECT_EQ(controller->GetUndoCount(), undoSteps + 2);

@@ -18,6 +18,9 @@
 #include "EditMode.h"
 #include "InterfaceUpdates.h"
 #include "Krizky.h"
+#include "CustomMark.h"
+#include "CustomMarks.h"
+#include "MontazFillSupport.h"
 #include "KitPictures.h"
 #include "LengthUnit.h"
 #include "MainToolbars.h"
@@ -35,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <wx/frame.h>
@@ -137,6 +141,19 @@ protected:
     }
 
     Montaz& Current() { return *controller->GetCurrentMontaz(); }
+    CustomMarks& Marks() { return Current().GetKrizky().GetCustomMarks(); }
+    // A new controller over the window, as the test starts with.
+    void Fresh()
+    {
+        window.toolState = 0;
+        controller = std::make_unique<CProstredi>(&window, UnitMillimetre, UnitPoint);
+        window.controller = controller.get();
+        PageGroups& groups = static_cast<DocumentData&>(controller->GetDocument()).GetOwnPageGroups();
+        groups.AddGroup(0);
+        groups.SetCurrentGroupId(0);
+        Current().SetGridSize(2, 2, false, nullptr);
+        controller->GetDocument().SetMode(2, true);
+    }
     SpinText* Spin(int id) { return new SpinText(panel, id, UnitMillimetre, 3, 60, false, true); }
     void Sweep(int flags = 0) { controller->UpdateToolbars(flags); }
 
@@ -479,37 +496,162 @@ TEST_F(ControlUpdatesTest, EditorTextKeepsTheCursorBeforeTheFirstDifference)
     }
 }
 
-TEST_F(ControlUpdatesTest, VisibilityRulesFollowTheLayoutAndTheJob)
+// Every rule of the controller's visibility table, each by a small
+// imposition on which it holds and, where the rule has a second side, one
+// on which it does not.
+TEST_F(ControlUpdatesTest, VisibilityRulesFollowTheLayoutTheJobAndTheSelectedMark)
 {
-    wxWindow control(panel, 6563);
+    using Setup = std::function<void()>;
+    const auto mark = [this](int kind) { return [this, kind]() { this->Marks().AddNewMark(kind); }; };
+    const auto both = [this](Setup first, Setup second)
+    {
+        return [this, first, second]()
+        {
+            first();
+            second();
+        };
+    };
+    const auto tool = [this](int state) { return [this, state]() { this->window.toolState = state; }; };
+    const Setup nothing = [] {};
+    const Setup free = [this]() { this->Current().freemode = true; };
+    const Setup advanced = [this]() { this->controller->advancedlayout = true; };
+    const Setup twoImpositions = [this]() { ASSERT_TRUE(this->controller->AppendImposition()); };
+    const Setup booklet = [this]()
+    {
+        this->Current().impotype = 1;
+        this->Current().subtype = 0;
+    };
+    const Setup onPositions = [this]() { this->Marks().AssignSelectionToPositions(); };
+    const Setup variableText = [this]() { this->Marks().AddNewMark(256).hasVariables = true; };
+    const Setup variablePdf = [this]() { this->Marks().AddNewMark(64).pdfSource = 1; };
+    const Setup pdfStrip = [this]()
+    { this->Marks().AddNewMark(512).SetSubkind(CustomMark::SubkindPdf, 512); };
+    const Setup cutter = [this]()
+    {
+        Montaz& m = this->Current();
+        this->controller->advancedlayout = true;
+        m.impocutstack = true;
+        m.cutstackactive = true;
+        m.autocutter = true;
+        m.autofillpos = false;
+    };
+    const auto showOn = [this](uint32_t rule, int from)
+    {
+        return [this, rule, from]()
+        {
+            CustomMark& added = this->Marks().AddNewMark(2);
+            added.showOn = CustomMark::ShowFront | CustomMark::ShowBack | rule;
+            added.showFrom = from;
+        };
+    };
+    const Setup missingPdf = [this]()
+    {
+        CustomMark& added = this->Marks().AddNewMark(64);
+        added.GetPdfPage().SetFilePath(wxS("/nonexistent/folder/mark.pdf"));
+    };
+    const Setup repeatFromStart = [this]()
+    {
+        Montaz& m = this->Current();
+        m.layoutflags[fill_support::FlagRepeatAvailable] = true;
+        m.repeat = true;
+        m.repeatfrombegin = true;
+    };
+    const Setup started = [this]() { this->controller->SetMainWindowReady(true); };
+    const Setup marksOutside = [this]()
+    {
+        Montaz& m = this->Current();
+        m.layoutvalid = true;
+        m.marksoutsidemargins = true;
+        m.automargin = false;
+    };
+    const Setup quickMode = [this]() { this->controller->GetDocument().SetMode(1, true); };
+    const Setup stepping = [this]()
+    {
+        this->Marks().AddNewMark(2);
+        this->Marks().SetSelectionStepping(true);
+    };
+
     const struct
     {
+        const char* name;
         int id;
-        bool free, advanced, severalImpositions;
+        Setup setup;
+        int sizeState;
         bool shown;
     } cases[] = {
-        {6563, true, false, false, true},   {6563, false, false, false, false},
-        {6502, true, false, false, false},  {6502, false, false, false, true},
-        {6741, false, true, false, true},   {6741, false, false, false, false},
-        {5244, false, false, false, false}, {5239, false, false, true, true},
-        {7534, true, false, false, true},   {7535, true, false, false, false},
+        {"a mark kind the preferences show", 3821, nothing, 0, true},
+        {"the marks tool button as the last kind", 6641, nothing, 0, true},
+        {"one imposition: no stepping between them", 5244, nothing, 0, false},
+        {"two impositions", 5239, twoImpositions, 0, true},
+        {"grid items in a grid", 6502, nothing, 0, true},
+        {"grid items in a free layout", 6834, free, 0, false},
+        {"free items in a free layout", 6563, free, 0, true},
+        {"free items in a grid", 7637, nothing, 0, false},
+        {"advanced items on", 6741, advanced, 0, true},
+        {"advanced items off", 7530, nothing, 0, false},
+        {"page cropping off without the advanced items",
+         6654, [this]() { this->Current().croppages = false; }, 0, true},
+        {"page cropping on without the advanced items", 6654, nothing, 0, false},
+        {"marks on positions of a booklet", 6512, both(both(mark(2), onPositions), booklet), 0, true},
+        {"marks on positions of an n-up layout", 6512, both(mark(2), onPositions), 0, false},
+        {"a variable text mark", 6522, variableText, 0, true},
+        {"a fixed text mark", 6850, mark(256), 0, false},
+        {"a variable PDF mark", 6854, variablePdf, 0, true},
+        {"a fixed PDF mark", 6991, mark(64), 0, false},
+        {"two impositions in the normal size", 6544, twoImpositions, 0, true},
+        {"two impositions while minimised", 6544, twoImpositions, 1, false},
+        {"a line's length only", 6774, both(tool(4), mark(8)), 0, false},
+        {"a plain strip's length only", 7001, both(tool(4), mark(512)), 0, false},
+        {"a PDF strip has a height", 6774, both(tool(4), pdfStrip), 0, true},
+        {"a rectangle has a height", 7001, both(tool(4), mark(2)), 0, true},
+        {"a line outside the marks tool", 6774, both(tool(3), mark(8)), 0, true},
+        {"the cutter's ups of a cut stack not filled", 6829, cutter, 0, true},
+        {"the cutter's ups under the automatic fill",
+         6829, both(cutter, [this]() { this->Current().autofillpos = true; }), 0, false},
+        {"the cutter's ups of a free cut stack under the fill",
+         6829, both(both(cutter, free), [this]() { this->Current().autofillpos = true; }), 0, true},
+        {"the cutter's ups without the cutter",
+         6829, both(cutter, [this]() { this->Current().autocutter = false; }), 0, false},
+        {"the cutter's ups without the advanced items",
+         6829, both(cutter, [this]() { this->controller->advancedlayout = false; }), 0, false},
+        {"folded together only in a folded booklet", 6830, nothing, 0, false},
+        {"every n-th sheet in the marks tool", 7032, both(tool(4), showOn(CustomMark::ShowEveryNth, 1)), 0, true},
+        {"every sheet in the marks tool", 7032, both(tool(4), showOn(CustomMark::ShowEverySheet, 1)), 0, false},
+        {"a moving mark", 7033, both(tool(4), stepping), 0, true},
+        {"a mark that does not move", 7033, both(tool(4), mark(2)), 0, false},
+        {"a barcode's fixed content", 7036, both(tool(4), mark(1024)), 0, true},
+        {"a rectangle has no fixed content", 7036, both(tool(4), mark(2)), 0, false},
+        {"repeating from the beginning once started", 7384, both(repeatFromStart, started), 0, true},
+        {"repeating from the beginning while starting", 7384, repeatFromStart, 0, false},
+        {"marks outside the margins", 7410, marksOutside, 0, true},
+        {"marks inside the margins", 7410, nothing, 0, false},
+        {"the bleed state minimised in the quick mode", 7416, quickMode, 1, true},
+        {"the bleed state minimised in the standard mode", 7416, nothing, 1, false},
+        {"free layout items of the marks tool", 7534, free, 0, true},
+        {"grid items outside the marks tool", 7535, free, 0, false},
+        {"a barcode without a message", 7550, both(tool(4), mark(1024)), 0, false},
+        {"a PDF mark whose file is missing", 7552, both(tool(4), missingPdf), 0, true},
+        {"a PDF mark without a file", 7552, both(tool(4), mark(64)), 0, false},
+        {"a mark picking its sheets, not on this one",
+         7605, both(tool(4), showOn(CustomMark::ShowEveryNth, 5)), 0, true},
+        {"the show-on warning leaves it to the step rows",
+         7604, both(tool(4), showOn(CustomMark::ShowEveryNth, 5)), 0, false},
+        {"a mark on every sheet", 7604, both(tool(4), showOn(CustomMark::ShowEverySheet, 1)), 0, false},
+        {"an upright rectangle reads its sizes as they stand", 7606, both(tool(4), mark(2)), 0, false},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.id << " free " << c.free);
-        control.SetId(c.id);
-        Current().freemode = c.free;
-        controller->advancedlayout = c.advanced;
-        CSkupMont& job = *controller->GetJob();
-        if (c.severalImpositions && job.GetCount() < 2)
-            controller->AppendImposition();
+        SCOPED_TRACE(c.name);
+        Fresh();
+        c.setup();
+        wxWindow control(panel, c.id);
         bool shown = !c.shown;
-        ASSERT_TRUE(controller->DecidePanelItem(&control, 0, &shown));
-        EXPECT_EQ(shown, c.shown);
+        ASSERT_TRUE(controller->DecidePanelItem(&control, c.sizeState, &shown)) << c.id;
+        EXPECT_EQ(shown, c.shown) << c.id;
     }
-    control.SetId(7999);
+    wxWindow other(panel, 7999);
     bool untouched = true;
-    EXPECT_FALSE(controller->DecidePanelItem(&control, 0, &untouched));
+    EXPECT_FALSE(controller->DecidePanelItem(&other, 0, &untouched));
     EXPECT_TRUE(untouched);
 }
 

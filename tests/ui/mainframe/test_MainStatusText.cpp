@@ -1,7 +1,14 @@
 // The first status field's text from its parts, and its cache.
 
 #include "KitTestApp.h"
+#include "MainFrameFixture.h"
 #include "MainStatusText.h"
+
+#include "CProstredi.h"
+#include "DocumentData.h"
+#include "PageGroup.h"
+#include "PageGroups.h"
+#include "PageStripWindow.h"
 #include "TextTable.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +99,56 @@ TEST_F(StatusTextTest, RewrittenOnlyWhenAnInputChanges)
     line.Invalidate();
     EXPECT_TRUE(line.Update(inputs, text));
     EXPECT_FALSE(line.Update(inputs, text));
+}
+
+// The frame's own status step, over the page groups of its document: the
+// note shows while the group in view turns its pages by itself, the page
+// strip in front naming that group before the document's current one.
+namespace
+{
+
+class GroupStrip : public wxPanel, public PageStripWindow
+{
+public:
+    GroupStrip(wxWindow* parent, int32_t group) : wxPanel(parent), group(group) {}
+    int32_t GetShownGroupId() const override { return group; }
+    int32_t group;
+};
+
+class FrameStatusTextTest : public frame_test::FrameTest
+{
+};
+
+} // namespace
+
+TEST_F(FrameStatusTextTest, TheRotationNoteFollowsThePageGroupInView)
+{
+    OpenFrame();
+    PageGroups& groups = static_cast<DocumentData&>(frame->GetController()->GetDocument()).GetOwnPageGroups();
+    for (int32_t id : {0, 1})
+        if (!groups.HasGroup(id))
+            groups.AddGroup(id);
+    groups.FindGroup(0).autoOrientMode = 0;
+    groups.FindGroup(1).autoOrientMode = 2;
+    const wxString note = GetTextForKey("PAGES/AUTOROTENABLED") + StatusSeparator();
+    auto shown = [this]
+    {
+        frame->UpdateStatusText();
+        return frame->GetStatusText(0);
+    };
+
+    groups.SetCurrentGroupId(0);
+    EXPECT_FALSE(shown().StartsWith(note));
+    groups.SetCurrentGroupId(1);
+    EXPECT_TRUE(shown().StartsWith(note)) << "the current group turns its pages";
+
+    auto* strip = new GroupStrip(frame, 0);
+    frame->SetCurrentPageStrip(strip);
+    EXPECT_FALSE(shown().StartsWith(note)) << "the strip in front shows the other group";
+    strip->group = 1;
+    groups.SetCurrentGroupId(0);
+    EXPECT_TRUE(shown().StartsWith(note));
+    frame->SetCurrentPageStrip(nullptr);
+    strip->Destroy();
+    EXPECT_FALSE(shown().StartsWith(note));
 }
