@@ -3,13 +3,16 @@
 // worker's call of wxInfo::ShowModal until the box is shown on the GUI
 // thread, and from the answer until the worker runs on. The box is answered
 // at once by a scripted modal runner; the GUI thread runs the toolkit's own
-// event loop. Needs a display (run under xvfb-run).
+// event loop and shows the request as the main window does, through its
+// busy loop. Needs a display (run under xvfb-run).
 //
 //     xvfb-run -a build/bench/bench_kit [--runs N]
 
 #include "BenchRuns.h"
+#include "BusyLoop.h"
 #include "DialogHandOver.h"
 #include "KitState.h"
+#include "MainTiming.h"
 #include "ModalRunner.h"
 #include "TextTable.h"
 #include "wxInfo.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -74,7 +78,8 @@ public:
                 wxQueueEvent(this, event.Clone());
                 return true;
             });
-        Bind(wxEVT_THREAD, [](wxThreadEvent& event) { RunWorkerMessage(event); });
+        busy = std::make_unique<BusyLoop>(frame, GetSystemTiming(), BusyLoopHooks());
+        Bind(wxEVT_THREAD, [this](wxThreadEvent& event) { busy->ShowWorkerRequest(event); });
         ModalRunner runner;
         runner.runDialog = [this](wxDialog& dialog)
         {
@@ -125,6 +130,7 @@ private:
     int Finish()
     {
         worker.join();
+        busy.reset();
         SetModalRunner(ModalRunner());
         SetWorkerRequestPoster(nullptr);
         std::vector<double> toShown;
@@ -146,6 +152,7 @@ private:
 
     int runs = 500;
     wxFrame* frame = nullptr;
+    std::unique_ptr<BusyLoop> busy;
     std::thread worker;
     std::vector<Sample> samples;
     std::atomic<int> current{-1};

@@ -8,6 +8,7 @@
 #include "FuzzTexts.h"
 
 #include "DataProstredi.h"
+#include "DateTexts.h"
 #include "ImportFile.h"
 #include "LengthUnit.h"
 #include "MarkTextEval.h"
@@ -124,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ApplyHideIfEmpty(items, shortened, &job.data, mark.recordNumber, &someEmpty);
     double number = 0;
     (void)ParseNumber(&number, text);
-    (void)FormatMarkDateTime(job.now, text);
+    (void)FormatDateTime(job.now, text);
     return 0;
 }

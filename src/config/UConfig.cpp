@@ -15,6 +15,9 @@
 #include <wx/log.h>
 #include <wx/stream.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // The ini store uses the per-user and the machine-wide file together.
@@ -92,6 +95,32 @@ void MigrateIniStore(wxFileConfig& ini, wxConfigBase& registry, const wxString& 
     }
     if (iniDate + wxDateSpan::Days(RecentIniDays) > wxDateTime::Now())
         CopyConfigGroups(&ini, &registry);
+}
+
+// A file or folder this process may not write, or one marked read-only for
+// everybody: an administrator's run keeps such settings as they are too.
+bool IsKeptFromWriting(const wxString& path)
+{
+    struct stat info = {};
+    if (::stat(path.fn_str(), &info) != 0)
+        return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(path.fn_str(), W_OK) != 0;
+}
+
+// Whether the settings file can be written: the file itself when it is
+// there, and the folder it is replaced in (or, while that is missing, the
+// nearest folder above it, where the store makes the rest).
+bool CanWriteSettingsFile(const wxString& path)
+{
+    const wxFileName file(path);
+    if (file.FileExists() && IsKeptFromWriting(path))
+        return false;
+    wxFileName folder = wxFileName::DirName(file.GetPath());
+    while (!folder.DirExists() && folder.GetDirCount() > 0)
+        folder.RemoveLastDir();
+    return folder.DirExists() && !IsKeptFromWriting(folder.GetPath());
 }
 
 bool SameFolder(const wxString& a, const wxString& b)
@@ -438,17 +467,33 @@ bool ChooseConfigStore(const wxString& appName, const wxString& vendorName,
     g_useRegistry.store(false);
     g_decided.store(true);
 
+    // A store that cannot be written is read as it is and never written:
+    // every handle then skips its writes (settingsReadOnly), and the choice
+    // itself writes nothing either.
     wxRegConfig registry(appName, vendorName);
-    const bool useRegistry = RegistryKnowsProgramPath(registry, appName, vendorName, programPath);
+    const bool registryWritable = CanWriteSettingsFile(registry.GetFileName());
+    const bool useRegistry =
+        registryWritable ? RegistryKnowsProgramPath(registry, appName, vendorName, programPath)
+                         : registry.IsOk() && registry.HasEntry(ProgramPathKey);
     g_useRegistry.store(useRegistry);
 
     std::unique_ptr<wxFileConfig> ini = OpenIniStore(appName, vendorName);
     if (useRegistry)
     {
+        if (!registryWritable)
+        {
+            settingsReadOnly = true;
+            return true;
+        }
         if (ini->GetNumberOfEntries(true) > 0 || ini->GetNumberOfGroups(false) > 0)
             MigrateIniStore(*ini, registry, appName);
         registry.Flush();
         return true;
+    }
+    if (!CanWriteSettingsFile(wxFileConfig::GetLocalFile(appName, IniStoreStyle).GetFullPath()))
+    {
+        settingsReadOnly = true;
+        return false;
     }
     if (!ini->HasEntry(ProgramPathKey) && !programPath.empty())
     {

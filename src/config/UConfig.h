@@ -22,7 +22,9 @@ inline const wxChar* const ConfigVendorName = wxT("FELK studio");
 // run which must leave the stored settings alone goes on quietly. Handles over
 // ini text (backups, archives) are not the store and keep working, so that a
 // backup made meanwhile is complete. What a handle wrote before the flag was
-// set is still written out when the handle closes.
+// set is still written out when the handle closes. The choice of the store
+// sets it when the store's file or its folder cannot be written (or is
+// marked read-only); nothing clears it.
 extern std::atomic<bool> settingsReadOnly;
 
 // A short-lived handle on the settings store: open it for one access (or one
@@ -118,7 +120,8 @@ std::recursive_mutex& GetConfigStoreLock();
 
 // Decides between the registry store (true) and the ini file (false) and, when
 // the registry is chosen and the ini file is newer, copies the ini settings
-// into it. Runs once per process, from the first UConfig.
+// into it; a chosen store that cannot be written sets settingsReadOnly and is
+// left as it is. Runs once per process, from the first UConfig.
 bool ChooseConfigStore(const wxString& appName, const wxString& vendorName,
                        const wxString& programPath);
 

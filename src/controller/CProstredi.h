@@ -571,13 +571,8 @@ public:
     // differs from the one it shows; with freeze its window is frozen while
     // it is filled.
     void FillTextVariableList(TextVariableTarget& list, bool freeze);
-    // A text-variable choice: the same rows without the expert ones, behind
-    // a first row that stands for none; rebuilt when empty or when the
-    // restart rows are to come or go.
-    void FillTextVariableChoice(TextVariableTarget& choice);
-    // The variant keys of both.
+    // The variant key of that list.
     int GetTextVariableListKey() const;
-    int GetTextVariableChoiceKey() const;
 
     // Small services of the palettes and the canvas
     // (CProstrediSmallServices.cpp). SetShiftOrSpacing: a free layout's

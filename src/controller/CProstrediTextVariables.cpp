@@ -79,13 +79,6 @@ constexpr int KeyAlwaysSet = 2;
 constexpr int KeySeveral = 4;
 constexpr int KeyModeShift = 3;
 
-// The choice's two variants; 0 is left for a choice never filled.
-constexpr int ChoiceWithoutRestart = 1;
-constexpr int ChoiceWithRestart = 2;
-// The choice's substring row inserts the token that takes its arguments
-// from the choice's own fields.
-constexpr int ChoiceSubstringToken = 57;
-
 wxString RowText(const char* key)
 {
     return GetTextForKey(wxString::FromUTF8(key));
@@ -123,12 +116,6 @@ int CProstredi::GetTextVariableListKey() const
            (GetMode() << KeyModeShift);
 }
 
-int CProstredi::GetTextVariableChoiceKey() const
-{
-    return (GetTextVariableListKey() & KeyFirstOrOnly) != 0 ? ChoiceWithoutRestart
-                                                           : ChoiceWithRestart;
-}
-
 void CProstredi::FillTextVariableList(TextVariableTarget& list, bool freeze)
 {
     const int key = GetTextVariableListKey();
@@ -148,26 +135,4 @@ void CProstredi::FillTextVariableList(TextVariableTarget& list, bool freeze)
             list.Append(RowText(row.key), row.token);
     }
     list.SetVariantKey(key);
-}
-
-void CProstredi::FillTextVariableChoice(TextVariableTarget& choice)
-{
-    const int key = GetTextVariableChoiceKey();
-    if (key == choice.GetVariantKey() && choice.GetCount() > 0)
-        return;
-    const bool restart = key == ChoiceWithRestart;
-    choice.Clear();
-    choice.Append(RowText("CUSTOM/TEXTVAR"), 0);
-    for (auto row = std::begin(Rows); row != std::end(Rows); ++row)
-    {
-        if (row->condition == Expert || (row->condition == Restart && !restart))
-            continue;
-        // The choice names the current imposition's total first.
-        if (row->token == 53)
-            choice.Append(RowText("CUSTOM/TEXTVARGROUPTOTALCURRENT"), 28);
-        if (row->token == 28)
-            continue;
-        choice.Append(RowText(row->key), row->token == 56 ? ChoiceSubstringToken : row->token);
-    }
-    choice.SetVariantKey(key);
 }

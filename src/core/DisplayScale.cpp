@@ -5,10 +5,8 @@
 
 #include <wx/app.h>
 #include <wx/dcscreen.h>
-#include <wx/utils.h>
 
 std::atomic<double> DisplayScaleCache{0.0};
-std::atomic<bool> IsWin8OrLater{false};
 PaletteFrameMetrics PaletteFrame;
 
 namespace
@@ -33,20 +31,8 @@ int DefaultFontSize()
     return DesignFontSize;
 }
 
-void SystemVersionFromPlatform(int* major, int* minor)
-{
-#ifdef __WINDOWS__
-    wxGetOsVersion(major, minor);
-#else
-    // Elsewhere the frames are drawn as on current Windows versions.
-    *major = 10;
-    *minor = 0;
-#endif
-}
-
 std::atomic<ScreenDpiSource> DpiSource{nullptr};
 std::atomic<FontSizeSource> FontSource{nullptr};
-std::atomic<SystemVersionSource> VersionSource{nullptr};
 std::atomic<int> KeptScreenDpi{0};
 
 struct EntryInfo
@@ -219,16 +205,6 @@ int ScaleForFont(int n, float factor)
     return FloorHalfUp(static_cast<float>(d * f * n / 768.0));
 }
 
-bool IsWindowsVersion8OrLater(int major, int minor)
-{
-    return major > 6 || (major == 6 && minor >= 2);
-}
-
-void SetSystemVersionSource(SystemVersionSource source)
-{
-    VersionSource = source;
-}
-
 int ScaledSize(ScaledSizeId id)
 {
     if (id < 0 || id >= ScaledSizeCount)
@@ -238,14 +214,6 @@ int ScaledSize(ScaledSizeId id)
 
 void BuildScaledSizes()
 {
-    int major = 0, minor = 0;
-    const SystemVersionSource source = VersionSource;
-    if (source)
-        source(&major, &minor);
-    else
-        SystemVersionFromPlatform(&major, &minor);
-    IsWin8OrLater = IsWindowsVersion8OrLater(major, minor);
-
     auto& table = Table();
     // Entries in order, so that a copy reads the value computed before it.
     for (int i = 0; i < ScaledSizeCount; ++i)

@@ -47,13 +47,6 @@ int ScaleForDpi(int n);
 // font size. 0 stays 0.
 int ScaleForFont(int n, float factor);
 
-// Windows 8 and later draw frames differently; set by BuildScaledSizes from
-// the system's version numbers. Systems other than Windows count as later.
-extern std::atomic<bool> IsWin8OrLater;
-bool IsWindowsVersion8OrLater(int major, int minor);
-using SystemVersionSource = void (*)(int* major, int* minor);
-void SetSystemVersionSource(SystemVersionSource source);
-
 // Sizes the palette windows measure on their frames; the scaled sizes derive
 // one of them.
 struct PaletteFrameMetrics
@@ -120,7 +113,6 @@ enum ScaledSizeId : int
 // One entry of the table as the last BuildScaledSizes left it.
 int ScaledSize(ScaledSizeId id);
 
-// Sets IsWin8OrLater, recomputes every entry of the table and derives the
-// palette metrics. Runs on the GUI thread; readers take entries without a
-// lock.
+// Recomputes every entry of the table and derives the palette metrics.
+// Runs on the GUI thread; readers take entries without a lock.
 void BuildScaledSizes();

@@ -142,6 +142,31 @@ int SelectionHandleSize()
     return ScaledSize(Fx4_80);
 }
 
+// The direction (-1, 0 or 1 on each axis) in which a handle position points
+// out of the frame.
+wxPoint OutwardOf(int position)
+{
+    return wxPoint(HandleColumn[position] - 1, HandleRow[position] - 1);
+}
+
+// The rotation handles of mask as circles, through the centre of the resize
+// handle at each place (centreOf) moved outwards.
+template <typename Drawer, typename CentreOf>
+void DrawRotationHandles(int mask, const CentreOf& centreOf, const Drawer& circle)
+{
+    const double distance = RotationHandleDistance();
+    const double radius = RotationHandleSide() / 2.0;
+    int cursor = 9;
+    int bit = 0;
+    while (NextHandleBit(mask & HandleSecondRing, cursor, bit))
+    {
+        const int position = HandlePositionOfBit(bit);
+        const FPoint centre = centreOf(position);
+        const wxPoint out = OutwardOf(position);
+        circle(centre.x + out.x * distance, centre.y + out.y * distance, radius);
+    }
+}
+
 int SelectionGap()
 {
     return ScaledSize(Fx2_80);
@@ -791,6 +816,17 @@ bool NextHandlePixel(int& flag, wxPoint& point, const wxRect& frame, int mask, i
     return true;
 }
 
+int RotationHandleSide()
+{
+    return ScaleForFont(6, 0.8f);
+}
+
+double RotationHandleDistance()
+{
+    const int resizeSquare = ScaleForFont(4, 0.8f) + GetHiDpiScaled(2);
+    return (resizeSquare + RotationHandleSide()) / 2.0;
+}
+
 void RotateHandleFlag(int& flag, double angle)
 {
     double a = -angle;
@@ -860,10 +896,11 @@ wxRect SelectionFrameReach(const FPoint& origin, const FRect& mark, bool mirror,
                            double angle)
 {
     const bool rotated = turned || angle != 0.0;
-    // The bands reach half a handle beyond the frame, which stands a gap and
-    // half a handle off the mark; the handles (a handle and two pixels
-    // wide) reach a pixel further; one more for rounding, one for smoothing.
-    const double reach = SelectionGap() + SelectionHandleSize() + 3;
+    // The frame stands a gap and half a handle off the mark; the rotation
+    // handles stand beyond it, a pixel of outline around each; one more for
+    // rounding, one for smoothing.
+    const double reach = SelectionGap() + SelectionHandleSize() / 2 + RotationHandleDistance() +
+                         RotationHandleSide() / 2.0 + 3;
     FRect box = mark;
     if (mirror && !rotated)
         box.x -= box.width;
@@ -946,6 +983,20 @@ wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, in
                     FPoint at;
                     while (NextHandlePoint(flag, at, frame, handleMask, cursor))
                         gc->DrawRectangle(at.x, at.y, s + 2, s + 2);
+                    gc->SetPen(wxPen(DarkGrey, 1));
+                    gc->SetBrush(wxBrush(wxColour(255, 255, 255)));
+                    DrawRotationHandles(
+                        mask,
+                        [&frame](int position)
+                        {
+                            const double column[3] = {frame.x, (2 * frame.x + frame.width) / 2,
+                                                      frame.x + frame.width};
+                            const double row[3] = {frame.y, (2 * frame.y + frame.height) / 2,
+                                                   frame.y + frame.height};
+                            return FPoint(column[HandleColumn[position]], row[HandleRow[position]]);
+                        },
+                        [&gc](double x, double y, double radius)
+                        { gc->DrawEllipse(x - radius, y - radius, 2 * radius, 2 * radius); });
                 }
             }
         }
@@ -998,6 +1049,24 @@ wxPoint DrawSelectionFrame(wxDC& dc, const FPoint& origin, const FRect& mark, in
         wxPoint at;
         while (NextHandlePixel(flag, at, pixels, handleMask, cursor))
             dc.DrawRectangle(at.x, at.y, s + 2, s + 2);
+        dc.SetPen(wxPen(DarkGrey, 1));
+        dc.SetBrush(ThreadStock::WhiteBrush());
+        DrawRotationHandles(
+            mask,
+            [&pixels](int position)
+            {
+                const int column[3] = {pixels.x, (pixels.width + 2 * pixels.x - 1) / 2,
+                                       pixels.x + pixels.width - 1};
+                const int row[3] = {pixels.y, (pixels.height + 2 * pixels.y - 1) / 2,
+                                    pixels.y + pixels.height - 1};
+                return FPoint(column[HandleColumn[position]], row[HandleRow[position]]);
+            },
+            [&dc](double x, double y, double radius)
+            {
+                const int side = static_cast<int>(std::lround(2 * radius));
+                dc.DrawEllipse(static_cast<int>(std::lround(x - radius)),
+                               static_cast<int>(std::lround(y - radius)), side, side);
+            });
     }
 
     if (out != nullptr)

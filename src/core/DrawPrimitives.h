@@ -138,7 +138,8 @@ void DrawRulerLabelPlain(wxDC& dc, const wxString& text, const wxRect& tick, boo
                          int boxHeight, int textHeight, int b, int c);
 
 // Handle flags of a selection frame: two rings naming the same eight
-// positions clockwise from the top-left corner. Only the first ring is drawn.
+// positions clockwise from the top-left corner. The first ring (resize) sits
+// on the frame; the second (rotate) just beyond it, away from the frame.
 enum HandleFlag : int
 {
     HandleTopLeft = 1,
@@ -153,6 +154,15 @@ enum HandleFlag : int
     HandleSecondRingTopLeft = 512,
     HandleSecondRing = 0x1FE00,
 };
+
+// A rotation handle is a square of this side in window pixels.
+int RotationHandleSide();
+// How far a rotation handle's centre lies from the centre of the resize
+// handle at the same place, along each axis on which that place points out
+// of the frame (both axes at a corner, one at an edge): half a resize hit
+// square and half a rotation square, so that the two touch and the resize
+// square, which is tried first, never covers the rotation one.
+double RotationHandleDistance();
 
 // Walks the flags of mask from bit cursor on: the next flag that names a
 // handle, the top-left corner of its square on frame, and the cursor moved

@@ -3,7 +3,7 @@
 
 #include "Montaz.h"
 
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "CustomMark.h"
 #include "CustomMarkRects.h"
 #include "CustomMarks.h"

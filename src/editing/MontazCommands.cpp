@@ -5,7 +5,7 @@
 #include "Montaz.h"
 
 #include "DataProstredi.h"
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "CommandServices.h"
 #include "EditingSupport.h"
 #include "JobNavigation.h"

@@ -1,5 +1,4 @@
 #include "CanvasLabels.h"
-#include "CanvasTools.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"

@@ -3,7 +3,7 @@
 
 #include "Montaz.h"
 
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "DataProstredi.h"
 #include "EditingServices.h"
 #include "TextTable.h"

@@ -4,7 +4,7 @@
 
 #include "Montaz.h"
 
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "CommandServices.h"
 #include "CustomMark.h"
 #include "CustomMarkCommands.h"

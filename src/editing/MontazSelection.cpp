@@ -48,7 +48,7 @@ FRect GetPositionHitArea(const Pozice& p)
     const double left = p.posleft - std::max(0.0, p.posbleedleft);
     const double right = p.posleft + p.poswidth + std::max(0.0, p.posbleedright);
     const double top = p.postop - std::max(0.0, p.posbleedtop);
-    const double bottom = p.postop + p.posheight + p.posbleedbottom;
+    const double bottom = p.postop + p.posheight + std::max(0.0, p.posbleedbottom);
     FRect r;
     r.x = left;
     r.y = top;

@@ -1,4 +1,4 @@
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"

@@ -7,6 +7,7 @@
 #include "CustomMarkServices.h"
 #include "DataProstredi.h"
 #include "DocumentData.h"
+#include "MarkGroups.h"
 #include "Montaz.h"
 #include "MontazFileServices.h"
 #include "SheetOrder.h"
@@ -65,6 +66,16 @@ void UpdateJobMarkFileList(Montaz* imposition)
         job->PruneMarkFiles();
 }
 
+// The preferences' date format of the controller that owns the
+// imposition's document: the printed dates of the information text and of
+// "[DATE]" follow it.
+wxString PreferredDateFormat(const Montaz* imposition)
+{
+    const DataProstredi* document = imposition ? imposition->document : nullptr;
+    const CProstredi* controller = document ? document->GetController() : nullptr;
+    return controller ? controller->settings.GetDateFormat() : wxString();
+}
+
 // An imposition command with an int value, for the document; 1 when it
 // changed the imposition.
 int RunImpositionCommand(Montaz& imposition, int command, int value)
@@ -96,6 +107,8 @@ void InstallControllerSeams()
     marks.matchJobColour = &MatchJobColour;
     marks.updateMarkFileList = &UpdateJobMarkFileList;
     SetCustomMarkServices(marks);
+
+    SetInfoDateFormatSource(&PreferredDateFormat);
 
     // The document switches slow automatic layouts off through the
     // imposition's own command.

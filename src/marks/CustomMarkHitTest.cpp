@@ -52,11 +52,6 @@ int HandleExtra()
 {
     return GetHiDpiScaled(2);
 }
-int RotationHandleSize()
-{
-    return ScaleForFont(6, 0.8f);
-}
-
 // The hit margin of a mark in pixels.
 int MarginPixels(bool selected)
 {
@@ -291,7 +286,9 @@ int HandleAt(const FRect& r, const FPoint& point, const MontazView& view, bool b
         top += height / 2;
         height = 0;
     }
-    const auto find = [&](int shift, double side) -> int {
+    // outward: how far the square's centre lies beyond the handle's place,
+    // away from the frame.
+    const auto find = [&](int shift, double side, double outward) -> int {
         for (int code = 1; code <= 128; code <<= 1)
         {
             // The screen place of the handle, and the mark's own code for it.
@@ -301,18 +298,20 @@ int HandleAt(const FRect& r, const FPoint& point, const MontazView& view, bool b
             int h = 0;
             int v = 0;
             HandlePlace(code, h, v);
-            const double cx = left + width * h / 2.0;
-            const double cy = top + height * v / 2.0;
+            const double cx = left + width * h / 2.0 + (h - 1) * outward;
+            const double cy = top + height * v / 2.0 + (v - 1) * outward;
             if (std::fabs(px - cx) <= side / 2 && std::fabs(py - cy) <= side / 2)
                 return code << shift;
         }
         return 0;
     };
-    if (const int resize = find(0, HandleSize() + HandleExtra()))
+    if (const int resize = find(0, HandleSize() + HandleExtra(), 0.0))
         return resize;
+    // A rotation handle centred on its resize handle would lie under it, as
+    // large or smaller, and could never be grabbed: it stands just beyond.
     const bool outside = px < left || px > left + width || py < top || py > top + height;
     if ((mask & 0x1FE00) != 0 && outside)
-        return find(9, RotationHandleSize());
+        return find(9, RotationHandleSide(), RotationHandleDistance());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "MarkGroups.h"
 
 #include "Barvy.h"
+#include "DateTexts.h"
 #include "FontConfig.h"
 #include "LengthUnit.h"
 #include "MarkFonts.h"
@@ -215,8 +216,7 @@ void Krizky::BuildInfoText(wxString& out, const wxString& baseText, int sheet, b
     {
         const InfoDateFormatSource source = dateFormatSource.load();
         const wxString format = source != nullptr ? source(imposition) : wxString();
-        const wxDateTime now = wxDateTime::Now();
-        append(FormatDateText(now, format.empty() ? wxString(wxS("%x %X")) : format));
+        append(FormatDateTime(wxDateTime::Now(), format));
     }
     out = text;
 }

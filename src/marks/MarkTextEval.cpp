@@ -4,10 +4,9 @@
 #include "CustomMark.h"
 #include "CustomMarkServices.h"
 #include "DataProstredi.h"
+#include "DateTexts.h"
 #include "DocumentController.h"
 #include "ImportFile.h"
-#include "LanguageList.h"
-#include "LanguageLocale.h"
 #include "LengthUnit.h"
 #include "MarkGroups.h"
 #include "MarkTextStructures.h"
@@ -339,7 +338,7 @@ wxString DateText(const MarkTextContext& c, const TextItem& item)
             format = source(c.imposition);
     }
     const wxDateTime when = c.now.IsValid() ? c.now : wxDateTime::Now();
-    return FormatMarkDateTime(when, format);
+    return FormatDateTime(when, format);
 }
 
 // The names of the colours of the sheet side, each with a change point in
@@ -678,79 +677,6 @@ void GetSheetColours(std::vector<Barva>& out, const Montaz& imposition, int shee
             colour = matched;
     }
     out.insert(out.end(), kept.begin(), kept.end());
-}
-
-wxString FormatDateText(const wxDateTime& when, const wxString& format,
-                        const wxDateTime::TimeZone& zone)
-{
-    if (!when.IsValid() || format.empty())
-        return wxString();
-    // The toolkit's own specifier "%l" (milliseconds) is written here; the
-    // C library has another meaning for it.
-    wxString expanded;
-    expanded.reserve(format.length());
-    for (wxString::const_iterator it = format.begin(); it != format.end(); ++it)
-    {
-        expanded += *it;
-        if (*it != wxT('%') || it + 1 == format.end())
-            continue;
-        ++it;
-        if (*it == wxT('l'))
-        {
-            expanded.RemoveLast();
-            expanded += wxString::Format(wxS("%03d"), static_cast<int>(when.GetMillisecond()));
-        }
-        else
-            expanded += *it;
-    }
-    std::tm parts{};
-    const std::time_t ticks = when.GetTicks();
-    if (zone.IsLocal() && ticks != static_cast<std::time_t>(-1))
-        localtime_r(&ticks, &parts);
-    else
-    {
-        // Another zone, or outside the C library's range: the toolkit's own
-        // calendar.
-        wxDateTime::Tm tm = when.GetTm(zone);
-        parts.tm_year = tm.year - 1900;
-        parts.tm_mon = static_cast<int>(tm.mon);
-        parts.tm_mday = tm.mday;
-        parts.tm_hour = tm.hour;
-        parts.tm_min = tm.min;
-        parts.tm_sec = tm.sec;
-        parts.tm_wday = static_cast<int>(tm.GetWeekDay());
-        parts.tm_yday = static_cast<int>(when.GetDayOfYear()) - 1;
-        parts.tm_isdst = -1;
-    }
-    // A text that does not fit (a long format, a field width of thousands)
-    // comes out empty, as does a format whose text is empty.
-    std::vector<wchar_t> text(MaxDateTextLength + 1);
-    const std::size_t length = std::wcsftime(text.data(), text.size(), expanded.wc_str(), &parts);
-    return wxString(text.data(), length);
-}
-
-wxString FormatDateTextIn(int language, const wxDateTime& when, const wxString& format,
-                          const wxDateTime::TimeZone& zone)
-{
-    if (language < 0)
-        return FormatDateText(when, format, zone);
-    // The names of days and months come from the C runtime's time locale.
-    // The language is switched for this thread alone, so that no other
-    // thread formatting a date or a number meanwhile sees it.
-    const LanguageLocale timeLocale(language, LC_TIME_MASK);
-    const ThreadLocaleScope scope(timeLocale);
-    return FormatDateText(when, format, zone);
-}
-
-wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format)
-{
-    if (!when.IsValid())
-        return wxString();
-    wxString rest = format;
-    const int language = SplitDateFormatLanguage(rest);
-    if (rest.empty())
-        rest = wxS("%x %X");
-    return FormatDateTextIn(language, when, rest);
 }
 
 int FieldNumberOf(const TextItem& item, const ImportFile* data)

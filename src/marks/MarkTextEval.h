@@ -135,28 +135,6 @@ int UnitDecimals(int unit);
 void GetSheetColours(std::vector<Barva>& out, const Montaz& imposition, int sheet, bool back,
                      int selection, bool output);
 
-// Longest date text written; a format whose text would be longer gives an
-// empty text.
-constexpr std::size_t MaxDateTextLength = 4095;
-// The date and time written with a strftime format by the C library, as the
-// toolkit writes it ("%l" being milliseconds), but never past
-// MaxDateTextLength: the toolkit's own formatting stops the program with an
-// assertion on a text that does not fit its buffer, or on an empty one.
-// The time zone's wall clock is written; the local one by default.
-wxString FormatDateText(const wxDateTime& when, const wxString& format,
-                        const wxDateTime::TimeZone& zone = wxDateTime::Local);
-
-// FormatDateText with the names of days and months in a listed language,
-// switched for the calling thread alone; -1 or a language the system lacks
-// writes in the thread's current locale.
-wxString FormatDateTextIn(int language, const wxDateTime& when, const wxString& format,
-                          const wxDateTime::TimeZone& zone = wxDateTime::Local);
-
-// The date and time written with a strftime-like format; a format may start
-// with a language code ("DE:%A") to name days and months in that language.
-// An empty format gives the locale's date and time.
-wxString FormatMarkDateTime(const wxDateTime& when, const wxString& format);
-
 // Parses and evaluates a mark text for the imposition's own callers (the
 // seam of the imposition library): no spans, no record.
 wxString EvaluateMarkTextOfImposition(const wxString& text, const Montaz& imposition, int sheet,

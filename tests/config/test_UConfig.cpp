@@ -460,6 +460,60 @@ TEST_P(HandleTest, ReadOnlySettingsAreNeitherWrittenNorDeleted)
     EXPECT_TRUE(config.HasEntry("/Query/5"));
 }
 
+// A store whose file is marked read-only, or whose folder is, is read but
+// never written: the choice of the store says so once for every handle, and
+// the callers' writes answer as done and leave the file alone.
+TEST_P(HandleTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItIs)
+{
+    {
+        UConfig config(App, Vendor, "");
+        config.WriteString("/Panels/3601", "-1");
+        config.WriteString("/Main/Name", "before");
+    }
+    const std::string before = ReadBytes(StoreFile());
+    const fs::path folder = StoreFile().parent_path();
+    struct Case
+    {
+        const char* what;
+        fs::path marked;
+    };
+    const Case cases[] = {
+        {"the file is read-only", StoreFile()},
+        {"its folder is read-only", folder},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::perms kept = fs::status(c.marked).permissions();
+        fs::permissions(c.marked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        ForgetConfigStoreDecision();
+        settingsReadOnly = false;
+        {
+            UConfig config(App, Vendor, "");
+            EXPECT_TRUE(settingsReadOnly.load());
+            wxString name;
+            EXPECT_TRUE(config.ReadString("/Main/Name", &name));
+            EXPECT_EQ(name, "before");
+            EXPECT_TRUE(config.WriteString("/Main/Name", "after"));
+            EXPECT_TRUE(config.DeleteGroup("/Panels"));
+        }
+        fs::permissions(c.marked, kept);
+        settingsReadOnly = false;
+        EXPECT_EQ(ReadBytes(StoreFile()), before);
+    }
+
+    // Writable again: the next choice leaves the flag as it is, and handles
+    // write.
+    ForgetConfigStoreDecision();
+    {
+        UConfig config(App, Vendor, "");
+        EXPECT_FALSE(settingsReadOnly.load());
+        config.WriteString("/Main/Name", "after");
+    }
+    EXPECT_NE(ReadBytes(StoreFile()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, HandleTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Registry" : "IniFile"; });

@@ -167,42 +167,4 @@ TEST_F(TextVariables, AListIsRebuiltOnlyWhenItsVariantChanges)
     EXPECT_EQ(list.GetCount(), 29);
 }
 
-TEST_F(TextVariables, TheChoiceFollowsTheVariantBothWays)
-{
-    SetMode(DataProstredi::ModeExpert);
-    TwoImpositions(true);
-    RecordingList choice;
-    controller.FillTextVariableChoice(choice);
-    // The none row, then the 40 rows less the 7 expert ones (whatever the
-    // mode): the current imposition's group total always, placed before the
-    // total of all, and the substring row with its own token.
-    EXPECT_EQ(choice.GetCount(), 1 + 33);
-    EXPECT_EQ(choice.tokens.front(), 0);
-    EXPECT_EQ(choice.texts.front(), GetTextForKey(wxS("CUSTOM/TEXTVAR")));
-    EXPECT_TRUE(choice.Has(15));
-    EXPECT_FALSE(choice.Has(42));
-    EXPECT_EQ(choice.IndexOf(28) + 1, choice.IndexOf(53));
-    EXPECT_TRUE(choice.Has(57));
-    EXPECT_FALSE(choice.Has(56));
-    controller.FillTextVariableChoice(choice);
-    EXPECT_EQ(choice.clears, 1) << "same variant: untouched";
-
-    ASSERT_TRUE(Job().SelectMontaz(first, false));
-    controller.FillTextVariableChoice(choice);
-    EXPECT_EQ(choice.clears, 2);
-    EXPECT_EQ(choice.GetCount(), 1 + 30);
-    EXPECT_FALSE(choice.Has(15));
-    EXPECT_TRUE(choice.Has(28)) << "the group total stays in a single-imposition variant";
-
-    ASSERT_TRUE(Job().SelectMontaz(second, false));
-    controller.FillTextVariableChoice(choice);
-    EXPECT_EQ(choice.clears, 3);
-    EXPECT_TRUE(choice.Has(15));
-
-    // An emptied choice is filled again even with the same variant.
-    choice.Clear();
-    controller.FillTextVariableChoice(choice);
-    EXPECT_EQ(choice.GetCount(), 1 + 33);
-}
-
 } // namespace

@@ -10,8 +10,6 @@ namespace
 int FakeDpi = 96;
 int DpiReads = 0;
 int FakeFontSize = 8;
-int FakeMajor = 10;
-int FakeMinor = 0;
 
 int ReadFakeDpi()
 {
@@ -24,11 +22,6 @@ int ReadFakeFontSize()
     return FakeFontSize;
 }
 
-void ReadFakeVersion(int* major, int* minor)
-{
-    *major = FakeMajor;
-    *minor = FakeMinor;
-}
 
 // A screen and a font size of the test's choosing, with nothing kept from
 // the test before.
@@ -39,7 +32,6 @@ protected:
     {
         SetScreenDpiSource(&ReadFakeDpi);
         SetFontSizeSource(&ReadFakeFontSize);
-        SetSystemVersionSource(&ReadFakeVersion);
         Use(96, 8);
     }
 
@@ -49,7 +41,6 @@ protected:
         BuildScaledSizes();
         SetScreenDpiSource(nullptr);
         SetFontSizeSource(nullptr);
-        SetSystemVersionSource(nullptr);
         ClearScreenDpiY();
         DisplayScaleCache = 0;
     }
@@ -182,24 +173,6 @@ TEST_F(DisplayScaleTest, TheTableFollowsTheScreen)
     EXPECT_EQ(PaletteFrame.measuredFirst, 0);
     EXPECT_EQ(PaletteFrame.measuredSecond, 0);
     PaletteFrame.inset = 3;
-}
-
-TEST_F(DisplayScaleTest, WindowsEightAndLaterAreKnownByVersion)
-{
-    struct Case
-    {
-        int major, minor;
-        bool later;
-    } cases[] = {{6, 1, false}, {6, 2, true}, {6, 3, true}, {10, 0, true}, {5, 9, false}, {7, 0, true}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.major << "." << c.minor);
-        EXPECT_EQ(IsWindowsVersion8OrLater(c.major, c.minor), c.later);
-        FakeMajor = c.major;
-        FakeMinor = c.minor;
-        BuildScaledSizes();
-        EXPECT_EQ(IsWin8OrLater.load(), c.later);
-    }
 }
 
 TEST_F(DisplayScaleTest, TheResolutionIsKeptButTheDisplayScaleReadsItAfresh)

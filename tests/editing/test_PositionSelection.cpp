@@ -201,7 +201,7 @@ TEST(PositionSelection, CtrlShiftCyclesDownThroughAStack)
     EXPECT_EQ(Selection(m), "- - -");
 }
 
-TEST(PositionSelection, HitAreaGrowsByBleedsButOnlyTheBottomShrinks)
+TEST(PositionSelection, HitAreaGrowsByBleedsAndInwardBleedsNeverShrinkIt)
 {
     struct Case
     {
@@ -216,9 +216,11 @@ TEST(PositionSelection, HitAreaGrowsByBleedsButOnlyTheBottomShrinks)
         {0, 2, 0, 0, 202, 120, true},   // right edge of the bleed, included
         {0, 0, 4, 0, 150, 96, true},
         {0, 0, 0, 2, 150, 152, true},
-        {-2, -2, -2, 0, 100, 100, true}, // inward bleeds do not shrink these
-        {0, 0, 0, -2, 150, 148.5, false}, // the bottom bleed does
-        {0, 0, 0, -2, 150, 148, true},
+        {-2, -2, -2, 0, 100, 100, true}, // inward bleeds do not shrink the area
+        {0, 0, 0, -2, 150, 148.5, true},  // nor does the bottom one
+        {0, 0, 0, -2, 150, 150, true},
+        {-2, -2, -2, -2, 200, 150, true},
+        {0, 0, 0, -2, 150, 150.1, false},
     };
     for (const Case& c : cases)
     {
@@ -230,6 +232,15 @@ TEST(PositionSelection, HitAreaGrowsByBleedsButOnlyTheBottomShrinks)
         p.posbleedbottom = c.bottom;
         EXPECT_EQ(IsInHitArea(p, FPoint(c.x, c.y)), c.hit) << c.x << "," << c.y;
     }
+    // Every bleed inward: the area is the position's own rectangle.
+    Pozice inward;
+    Place(inward, 100, 100);
+    inward.posbleedleft = inward.posbleedright = inward.posbleedtop = inward.posbleedbottom = -3;
+    const FRect area = GetPositionHitArea(inward);
+    EXPECT_DOUBLE_EQ(area.x, 100);
+    EXPECT_DOUBLE_EQ(area.y, 100);
+    EXPECT_DOUBLE_EQ(area.width, 100);
+    EXPECT_DOUBLE_EQ(area.height, 50);
 }
 
 TEST(PositionSelection, RubberBandsInBothDirections)

@@ -188,23 +188,94 @@ TEST_F(CustomMarkHitTestTest, HandlesOfOneMarkAndOfSeveral)
                                         FPoint(20 - t / 2, 20 - t / 2), montaz, &position));
 }
 
-TEST_F(CustomMarkHitTestTest, RotationHandlesAnswerOnlyOutsideTheFrameBox)
+// Every handle a mark offers can be grabbed somewhere: the resize squares
+// sit on the frame box, tried first; each rotation square stands just
+// beyond its resize square, outwards (diagonally at a corner), so no resize
+// square covers it. Walked pixel by pixel around the mark at two
+// resolutions.
+TEST_F(CustomMarkHitTestTest, EveryHandleOfEveryKindCanBeGrabbed)
 {
-    // A text offers its corners for resizing and every handle for turning:
-    // the top-centre handle turns.
-    AddAt(CustomMark::KindText, FRect(20, 20, 40, 30));
-    ASSERT_NE(nullptr, Click(30, 30));
-    const double t = (HandleSize() / 2 + HandleGap()) / Scale;
-    const double half = RotationHandleSize() / 2.0 / Scale;
-    int position = -5;
-    EXPECT_EQ(2 << 9, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
-                                           FPoint(40, 20 - t - half + 0.1), montaz, &position));
-    // Inside the frame box the same square only moves the mark.
-    EXPECT_EQ(256, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
-                                        FPoint(40, 20 - t + 0.2), montaz, &position));
-    // The corners resize.
-    EXPECT_EQ(1, marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
-                                      FPoint(20 - t, 20 - t), montaz, &position));
+    struct Kind
+    {
+        const char* what;
+        int kind;
+        int subkind;
+        FRect rect;
+        int mask;
+    };
+    // The masks the kinds offer: resize handles in bits 0-7, rotation
+    // handles in bits 9-16.
+    const Kind kinds[] = {
+        {"rectangle", CustomMark::KindRectangle, 0, FRect(30, 30, 40, 30), 0x1FEFF},
+        {"ellipse", CustomMark::KindEllipse, 0, FRect(30, 30, 40, 30), 0x1FEFF},
+        {"text", CustomMark::KindText, 0, FRect(30, 30, 40, 30), 0x1FE55},
+        {"number", CustomMark::KindNumber, 0, FRect(30, 30, 40, 30), 0x1FE55},
+        {"PDF", CustomMark::KindPdf, 0, FRect(30, 30, 40, 30), 0x1FE55},
+        {"horizontal line", CustomMark::KindLine, 0, FRect(30, 30, 40, 0.5), 0x11088},
+        {"vertical line", CustomMark::KindLine, CustomMark::SubkindVertical, FRect(30, 30, 0.5, 40),
+         0x4422},
+        {"cross", CustomMark::KindCross, 0, FRect(30, 30, 10, 10), 0xFF},
+        {"side mark", CustomMark::KindSide, 0, FRect(30, 30, 10, 20), 0xFF},
+        {"PDF side mark", CustomMark::KindSide, CustomMark::SubkindPdf, FRect(30, 30, 10, 20), 0x55},
+        {"PDF strip", CustomMark::KindStrip, CustomMark::SubkindPdf, FRect(30, 30, 40, 10), 0x55},
+    };
+    for (const int dpi : {96, 144})
+    {
+        drawtest::UseDisplay(dpi);
+        // The squares' sizes in pixels: resize H + E, rotation R, and the
+        // frame box t outside the mark.
+        const int resize = ScaleForFont(4, 0.8f) + GetHiDpiScaled(2);
+        const int rotation = RotationHandleSize();
+        const int t = HandleSize() / 2 + HandleGap();
+        const double beyond = (resize + rotation) / 2.0;
+        for (const Kind& k : kinds)
+        {
+            SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(dpi) + " dpi");
+            marks.GetCustomMarks().Clear();
+            CustomMark& mark = AddAt(k.kind, k.rect);
+            mark.subkind = k.subkind;
+            ASSERT_EQ(mark.GetHandleMask(1, -1), k.mask);
+            ASSERT_NE(nullptr, Click(k.rect.x + k.rect.width / 2, k.rect.y + k.rect.height / 2));
+
+            int found = 0;
+            const int left = static_cast<int>(k.rect.x * Scale) - 30;
+            const int top = static_cast<int>(k.rect.y * Scale) - 30;
+            const int right = static_cast<int>((k.rect.x + k.rect.width) * Scale) + 30;
+            const int bottom = static_cast<int>((k.rect.y + k.rect.height) * Scale) + 30;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                {
+                    const int code = marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                                          FPoint(x / Scale, y / Scale), montaz,
+                                                          nullptr);
+                    if (code != 256)
+                        found |= code;
+                }
+            EXPECT_EQ(found, k.mask) << std::hex << "found 0x" << found;
+
+            // A press just beyond a corner, outside the mark and its frame,
+            // turns the mark where the kind turns at all.
+            if ((k.mask & 0x200) != 0)
+            {
+                const double d = (t + beyond) / Scale;
+                int handle = 0;
+                EXPECT_NE(nullptr, Click(k.rect.x - d, k.rect.y - d, false, false, false, &handle));
+                EXPECT_EQ(handle, 0x200);
+                EXPECT_EQ(marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                               FPoint(k.rect.x + k.rect.width + d,
+                                                      k.rect.y + k.rect.height + d),
+                                               montaz, nullptr),
+                          0x2000)
+                    << "bottom-right";
+                // The corner itself resizes.
+                EXPECT_EQ(marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                               FPoint(k.rect.x - t / Scale, k.rect.y - t / Scale),
+                                               montaz, nullptr),
+                          1);
+            }
+        }
+    }
+    drawtest::UseDisplay(96);
 }
 
 TEST_F(CustomMarkHitTestTest, OnTheBackTheFirstHandleIsTheSheetRectanglesTopRight)
@@ -285,6 +356,16 @@ TEST_F(CustomMarkHitTestTest, FramesAreDrawnAroundTheSelectionOnly)
     EXPECT_GE(ink.GetBottom(), 100);
     EXPECT_LT(ink.GetRight(), 140);
     EXPECT_TRUE(drawtest::IsWhite(drawtest::Pixel(image, 80, 70)));
+    // The rotation handles are drawn where they are grabbed: beyond the
+    // corners and the edges' middles, outside the frame.
+    for (const wxPoint& at : {wxPoint(29, 29), wxPoint(130, 110), wxPoint(80, 29), wxPoint(130, 70)})
+    {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        const int code = marks.HitTestHandles(view, 0, 1, false, false, SheetWidth,
+                                              FPoint(at.x / Scale, at.y / Scale), montaz, nullptr);
+        EXPECT_GE(code, 0x200);
+        EXPECT_FALSE(drawtest::InkBox(image, wxRect(at.x - 2, at.y - 2, 5, 5)).IsEmpty());
+    }
 
     // Nothing selected: nothing drawn.
     marks.ClearMarkSelection();
@@ -306,10 +387,12 @@ TEST_F(CustomMarkHitTestTest, TheCoordinateBoxStandsLeftOfTheFrame)
     frame.showCoordinates = true;
     marks.selectionframes.push_back(frame);
 
-    // Without the switch only the frame is drawn (window x 120 and beyond).
+    // Without the switch only the frame is drawn: the mark at window x 120,
+    // the frame 4 pixels off it, the rotation handles' circles (6 pixels)
+    // centred 6 pixels beyond the frame.
     drawtest::Canvas plain(400, 300);
     marks.DrawSelectionFrames(plain.dc(), view, false, SheetWidth, false, false);
-    EXPECT_GE(drawtest::InkBox(plain.Image(), wxRect(0, 0, 400, 300)).x, 110);
+    EXPECT_GE(drawtest::InkBox(plain.Image(), wxRect(0, 0, 400, 300)).x, 106);
 
     drawtest::Canvas boxed(400, 300);
     marks.DrawSelectionFrames(boxed.dc(), view, false, SheetWidth, true, false);

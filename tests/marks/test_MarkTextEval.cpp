@@ -2,6 +2,7 @@
 #include "CustomMark.h"
 #include "CustomMarkServices.h"
 #include "DataProstredi.h"
+#include "DateTexts.h"
 #include "DocumentController.h"
 #include "ImportFile.h"
 #include "LengthUnit.h"
@@ -709,10 +710,40 @@ TEST_F(MarkTextEvalTest, DatesWithoutAFormatTakeThePreferredOne)
     EXPECT_EQ(Eval(wxS("[DATE]")), wxS("2026-12-13"));
     EXPECT_EQ(Eval(wxS("[DATE%H]")), wxS("23"));
     SetInfoDateFormatSource(nullptr);
-    // Without a preferred format: the locale's date and time.
-    EXPECT_EQ(Eval(wxS("[DATE]")), now.Format(wxS("%x %X")));
+    // Without a preferred format: the locale's date and time, as the
+    // preferences' preview shows them.
+    EXPECT_EQ(Eval(wxS("[DATE]")), now.Format(wxS("%x, %X")));
 }
 
+
+// The preferred format of "[DATE]" goes through the program's one date
+// formatter, the preferences' preview's: the same rules for unsupported
+// conversions, a trailing "%", a language code and the default form.
+TEST_F(MarkTextEvalTest, ThePreferredDateFormatFollowsTheFormattersRules)
+{
+    struct Case
+    {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%q %Y", "%q 2026"},
+        {"100%", "100%"},
+        {"DE:%B", "Dezember"},
+        {"%\xc3\xa9 %Y", "12/13/26, 23:05:09"},
+        {"", "12/13/26, 23:05:09"},
+    };
+    static wxString preferred;
+    SetInfoDateFormatSource([](const Montaz*) { return preferred; });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        preferred = wxString::FromUTF8(c.format);
+        EXPECT_EQ(Eval(wxS("[DATE]")), wxString::FromUTF8(c.expected));
+        EXPECT_EQ(FormatDateTime(now, preferred), wxString::FromUTF8(c.expected)) << "the preview";
+    }
+    SetInfoDateFormatSource(nullptr);
+}
 
 // The toolkit's date formatting stops the program with an assertion when
 // the text does not fit its buffer of 4096 characters, or comes out empty.
@@ -729,7 +760,7 @@ TEST_F(MarkTextEvalTest, DateTextsAreBoundedAndNeverStopTheProgram)
     const wxString atBound(wxT('x'), MaxDateTextLength);
     const Case cases[] = {
         {"plain", wxS("%d.%m.%Y %H:%M:%S"), wxS("13.12.2026 23:05:09")},
-        {"milliseconds", wxS("%S.%l"), wxS("09.000")},
+        {"the toolkit's milliseconds are no conversion", wxS("%S.%l"), wxS("09.%l")},
         {"a percent sign before l", wxS("%%l"), wxS("%l")},
         {"text at the bound", atBound, atBound},
         {"text past the bound", atBound + wxS("x"), wxString()},
@@ -740,16 +771,17 @@ TEST_F(MarkTextEvalTest, DateTextsAreBoundedAndNeverStopTheProgram)
              return f;
          }(),
          wxString()},
-        {"a field width past the bound", wxS("%5000Y"), wxString()},
-        {"a field width within it", wxS("%6Y"), wxS("002026")},
+        // A field width is no conversion of the formatter's: written as it
+        // stands, it never reaches the C library.
+        {"a field width", wxS("%5000Y"), wxS("%5000Y")},
         {"German has no AM and PM", wxS("DE:%p"), wxString()},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FormatMarkDateTime(now, c.format), c.expected);
+        EXPECT_EQ(FormatDateTime(now, c.format), c.expected);
     }
-    EXPECT_EQ(Eval(wxS("[DATE%5000Y]")), wxString());
+    EXPECT_EQ(Eval(wxS("[DATE%5000Y]")), wxS("%5000Y"));
     EXPECT_EQ(Eval(wxS("<[DATE%Y]>")), wxS("<2026>"));
     EXPECT_EQ(assertions.Seen(), 0);
 }

@@ -4,6 +4,7 @@
 #include "HotFolderLayout.h"
 #include "HotFolderReload.h"
 #include "KitHost.h"
+#include "LabelBaseline.h"
 #include "MarkupLabels.h"
 #include "MessageText.h"
 #include "NamedMutex.h"
@@ -53,6 +54,8 @@ void SetTip(wxWindow* window, const wxString& text)
 constexpr int FirstBox = HotSettingId::ErrorNotify;
 
 } // namespace
+
+wxIMPLEMENT_CLASS(wxHot, wxResPanel);
 
 wxHot::wxHot(wxWindow* parent, CProstredi* controller, std::recursive_mutex& folderListLock,
              const HotFolderOptions& hotSettings, HotPaletteServices services,
@@ -133,6 +136,8 @@ wxHot::~wxHot()
 
 void wxHot::BuildControls()
 {
+    // The offset of check box labels, when it can be measured yet.
+    CalibrateLabelBaseline();
     wxWindow* content = GetTPanel();
     const HotFolderOptions& s = m_copy.settings;
     auto* main = new wxFlexGridSizer(2);
@@ -177,9 +182,12 @@ void wxHot::BuildControls()
     settingsBox->Add(m_preview, 0, wxEXPAND | wxALL, 2);
     auto* paramRow = new wxBoxSizer(wxHORIZONTAL);
     auto* addParamLabel = new wxStaticText(group, wxID_ANY, Text("HOT/ADDPARAM"));
-    paramRow->Add(addParamLabel, 0, wxALIGN_CENTER_VERTICAL);
-    paramRow->Add(box(HotSettingId::AddParams, wxString(), s.addParams), 0,
-                  wxALIGN_CENTER_VERTICAL);
+    wxCheckBox* addParams = box(HotSettingId::AddParams, wxString(), s.addParams);
+    // The label stands before its check box, whose own label is empty: it
+    // takes the baseline the toolkit gives check box labels.
+    paramRow->Add(addParamLabel, LabelBesideCheckBoxFlags(addParamLabel->GetBestSize().GetHeight(),
+                                                          addParams->GetBestSize().GetHeight()));
+    paramRow->Add(addParams, 0, wxALIGN_CENTER_VERTICAL);
     m_parameters = new wxTextCtrl(group, HotSettingId::Parameters, s.parameters, wxDefaultPosition,
                                   wxDefaultSize, wxTE_PROCESS_ENTER);
     paramRow->Add(m_parameters, 1, wxALIGN_CENTER_VERTICAL);

@@ -167,4 +167,7 @@ private:
     bool m_written = false;
     // While the variable-data check runs: the list is the thread's.
     bool m_updating = false;
+
+    // The drag docking asks the class: this palette always floats.
+    wxDECLARE_CLASS(wxHot);
 };

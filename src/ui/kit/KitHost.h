@@ -49,8 +49,6 @@ public:
     // The window the main window focuses at its next update (0: none).
     virtual void SetPendingFocusId(int id) = 0;
     virtual int GetPendingFocusId() const = 0;
-    // Hides the wait dialog when it is shown (before a dialog of ours).
-    virtual void HideWaitDialog() = 0;
     // The help objects the main window owns; null until they exist.
     virtual wxVHelpController* GetHelpController() const = 0;
     virtual wxVHelpProv* GetHelpProvider() const = 0;

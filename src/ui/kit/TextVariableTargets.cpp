@@ -1,9 +1,6 @@
 #include "TextVariableTargets.h"
 
-#include "BarcodeOptions.h"
 #include "wxVComboCtrl.h"
-
-#include <wx/choice.h>
 
 int ComboVariableTarget::GetCount() const
 {
@@ -33,24 +30,4 @@ void ComboVariableTarget::SetVariantKey(int key)
 wxWindow* ComboVariableTarget::GetWindow() const
 {
     return &combo;
-}
-
-int ChoiceVariableTarget::GetCount() const
-{
-    return static_cast<int>(choice.GetCount());
-}
-
-void ChoiceVariableTarget::Clear()
-{
-    choice.Clear();
-}
-
-void ChoiceVariableTarget::Append(const wxString& text, int token)
-{
-    choice.Append(text, new DataComboIndex(token));
-}
-
-wxWindow* ChoiceVariableTarget::GetWindow() const
-{
-    return &choice;
 }

@@ -343,12 +343,6 @@ void wxTPanel::AddSideSizer(wxSizer* sizer)
         sideSizer->Add(sizer, 0, wxLEFT, 0);
 }
 
-void wxTPanel::AddSizerToFirstColumn(wxSizer* sizer)
-{
-    if (wxSizer* first = ColumnSizer(0))
-        first->Add(sizer, 1, wxEXPAND | wxLEFT | wxBOTTOM, GetHiDpiScaled(4));
-}
-
 wxWindow* wxTPanel::AddWarnBitmap(int id, const wxBitmap& bitmap, const wxString& tooltip)
 {
     if (!checkRowSizer)
@@ -374,20 +368,6 @@ bool wxTPanel::AddCheckRowItem(wxWindow* window, bool showWhenMinimised, int mod
 void wxTPanel::AddGrowableRow(int row)
 {
     topSizer->AddGrowableRow(size_t(row), 0);
-}
-
-void wxTPanel::AddCloseGuard(wxCheckBox* guard)
-{
-    if (!closeGuard1)
-    {
-        closeGuard1 = guard;
-        guardValue1 = true;
-    }
-    else if (!closeGuard2)
-    {
-        closeGuard2 = guard;
-        guardValue2 = true;
-    }
 }
 
 // ---- pages ----
@@ -880,12 +860,6 @@ void wxTPanel::SetMinimumSize(const wxSize& size)
 {
     if (!owner->IsResizable())
         minSize = size;
-}
-
-void wxTPanel::FitClientToContent()
-{
-    SetClientSize(topSizer->ComputeFittingClientSize(this));
-    Layout();
 }
 
 wxSize wxTPanel::GetOwnerSize() const

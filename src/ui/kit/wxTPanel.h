@@ -157,7 +157,6 @@ public:
     void AddSideItem(wxWindow* control, int unused, bool showWhenMinimised, bool expandedOnly, int modeMask,
                      bool stretchBefore, int subModeMask, int sizerFlags);
     void AddSideSizer(wxSizer* sizer);
-    void AddSizerToFirstColumn(wxSizer* sizer);
     wxWindow* AddWarnBitmap(int id, const wxBitmap& bitmap, const wxString& tooltip);
     // A note at the right end of the title check box's row, after a stretch
     // spacer; tracked like an item of the content. False without that row.
@@ -165,8 +164,6 @@ public:
     void AddPage(int page, bool relayout);
     bool SelectPage(int page, int subMode, bool keepSize, bool* frozen);
     void AddGrowableRow(int row);
-    // Fills the first free close guard; closing asks while it is checked.
-    void AddCloseGuard(wxCheckBox* guard);
     void SetMinWidth(int width) { minWidth = width; }
 
     // ---- visibility and layout ----
@@ -182,7 +179,6 @@ public:
     void ApplySize(const wxSize& size);
     void SetMinimumSize(const wxSize& size);
     wxSize GetMinimumSize() const { return minSize; }
-    void FitClientToContent();
     void SetLayoutOnSize(bool on) { layoutOnSize = on; }
     wxSize GetOwnerSize() const;
     bool IsExpanded() const { return expanded; }
@@ -207,7 +203,6 @@ public:
     void RestoreWithoutDocking();
     void Minimise(bool recompute);
     void Maximize(bool recompute, bool dock);
-    void EnableMinimiseButton(bool enable);
     bool ConfirmClose(const wxPoint& position, bool atPosition);
     void UpdateMinimiseButtonBitmaps();
     void UpdateExpandButtonBitmaps();
@@ -301,10 +296,6 @@ private:
     std::vector<PrvekPanelu*> triggerItems;
     wxTitlePanel* titlePanel = nullptr;
     int minWidth = -1;
-    wxCheckBox* closeGuard1 = nullptr;
-    wxCheckBox* closeGuard2 = nullptr;
-    bool guardValue1 = true;
-    bool guardValue2 = true;
     bool visibilityFrozen = false;
     int displayMode = 4;
     wxBoxSizer* titleSizer = nullptr;

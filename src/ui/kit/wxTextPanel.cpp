@@ -1,10 +1,14 @@
 #include "wxTextPanel.h"
 
+#include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
 #include "InkBounds.h"
 #include "KitEvents.h"
+#include "LengthUnit.h"
 #include "PaletteData.h"
+#include "PaletteGlobals.h"
+#include "PaletteOwner.h"
 #include "SpinText.h"
 #include "WindowRegistry.h"
 #include "wxRBitmap.h"
@@ -26,8 +30,21 @@ namespace
 {
 
 // The sample whose ink the second lines are placed by: the digits and
-// brackets of the numbers shown there.
+// brackets of the numbers shown there, and the unit that follows them
+// where a palette shows lengths in points.
 const wxString DigitSample = "0123456789()";
+const wxString PointUnitSuffix = " pt";
+
+// The digits' sample of a panel: with the points' unit inside a palette
+// whose document measures in points.
+wxString DigitSampleFor(wxWindow* panel)
+{
+    const bool inPalette = dynamic_cast<PaletteOwner*>(wxGetTopLevelParent(panel)) != nullptr;
+    if (inPalette && Palettes.controller &&
+        Palettes.controller->GetDocument().GetLengthUnit() == UnitPoint)
+        return DigitSample + PointUnitSuffix;
+    return DigitSample;
+}
 
 wxFont SmallerFont(const wxFont& font, int points)
 {
@@ -102,7 +119,7 @@ wxTextPanelT::wxTextPanelT(wxWindow* parent, int id, const wxString& label, bool
     SetMinSize(size);
     SetSize(size);
     if (digitInkTop < 0)
-        MeasureInkRows(this, 1, DigitSample, &digitInkTop, &digitInkHeight);
+        MeasureInkRows(this, 1, DigitSampleFor(this), &digitInkTop, &digitInkHeight);
 }
 
 wxTextPanelT::~wxTextPanelT()
@@ -338,14 +355,6 @@ void wxTextPanel::AddWindow(wxWindow* window, int border)
     titleRow->AddSpacer(GetHiDpiScaled(1));
 }
 
-void wxTextPanel::AddTitleSpacer(int height)
-{
-    if (lockButton)
-        titleRow->Insert(TitleInsertIndex(), 0, height);
-    else
-        titleRow->Add(0, height);
-}
-
 void wxTextPanel::BindTitleClick(int id)
 {
     if (wxWindow* child = FindWindow(id))
@@ -464,39 +473,6 @@ int wxTextPanel::MeasureLabelColumns(const wxString& suffix, int* width01, int* 
             row.labelText->SetLabel(row.label);
     }
     return fitting;
-}
-
-void wxTextPanel::ReserveRowHeights()
-{
-    int h = 0;
-    for (wxTextCont& row : rows)
-    {
-        const wxString kept = row.suffix;
-        row.suffix.clear();
-        row.SetSuffix(DigitSample);
-        h = std::max(h, row.GetWindow()->GetBestSize().GetHeight());
-        if (row.labelPanel)
-            row.labelPanel->SetLabel(row.label);
-        else if (row.labelText)
-            row.labelText->SetLabel(row.label);
-        row.suffix = kept;
-    }
-    if (!numbers.empty())
-        h = std::max(h, numbers.front()->GetBestSize().GetHeight() + GetHiDpiScaled(3));
-    // The cells in use: one past the last row and column any item covers.
-    int usedRows = 0;
-    int column = 0;
-    for (wxSizerItem* item : grid->GetChildren())
-    {
-        auto* cell = static_cast<wxGBSizerItem*>(item);
-        int lastRow = 0;
-        int lastColumn = 0;
-        cell->GetEndPos(lastRow, lastColumn);
-        usedRows = std::max(usedRows, lastRow + 1);
-        column = std::max(column, lastColumn + 1);
-    }
-    for (int r = 0; r < usedRows; r += 2)
-        grid->Add(0, h, wxGBPosition(r, column));
 }
 
 bool wxTextPanel::SendLockEvent(bool a, bool b)

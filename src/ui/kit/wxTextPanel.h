@@ -91,7 +91,6 @@ public:
 
     bool SetTitle(const wxString& text);
     void AddWindow(wxWindow* window, int border);
-    void AddTitleSpacer(int height);
     void BindTitleClick(int id);
     void SetChildToolTip(const wxString& text, int id);
     virtual void SetToolTipAll(const wxString& text);
@@ -106,7 +105,6 @@ public:
     int GetColumnWidth(unsigned index) const;
     void SetColumnMinWidth(int column, int width);
     int MeasureLabelColumns(const wxString& suffix, int* width01, int* width2);
-    void ReserveRowHeights();
 
     // Sends the lock event; returns the receivers' answer. Nothing without a
     // lock button.

@@ -207,12 +207,6 @@ void wxTPanel::SetTitleActive(bool active)
         titlePanel->SetActive(active);
 }
 
-void wxTPanel::EnableMinimiseButton(bool enable)
-{
-    if (minimiseButton)
-        minimiseButton->Enable(enable);
-}
-
 // ---- button pictures and the expand button's rule ----
 
 void wxTPanel::UpdateMinimiseButtonBitmaps()
@@ -460,12 +454,7 @@ bool wxTPanel::ConfirmClose(const wxPoint& position, bool atPosition)
 {
     if (!closeButton && !owner->hasToolbar)
         return false;
-    if (!titleCheckBox && !closeGuard1 && !closeGuard2)
-        return true;
-    const bool titleChecked = titleCheckBox && titleCheckBox->GetValue();
-    const bool guard1 = closeGuard1 && closeGuard1->GetValue() == guardValue1;
-    const bool guard2 = closeGuard2 && closeGuard2->GetValue() == guardValue2;
-    if (!titleChecked && !guard1 && !guard2)
+    if (!titleCheckBox || !titleCheckBox->GetValue())
         return true;
     constexpr int OkAnswer = 1;
     constexpr int OkAndCancel = 3;
@@ -473,22 +462,13 @@ bool wxTPanel::ConfirmClose(const wxPoint& position, bool atPosition)
                                           atPosition ? &position : nullptr);
     if (answer != OkAnswer)
         return false;
-    // As if the user had cleared each box: the palette's handlers undo
-    // what the box stood for.
-    const auto clear = [this](wxCheckBox* box, bool newValue)
-    {
-        box->SetValue(newValue);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetInt(newValue ? 1 : 0);
-        event.SetEventObject(this);
-        ProcessWindowEvent(event);
-    };
-    if (guard1)
-        clear(closeGuard1, !guardValue1);
-    if (guard2)
-        clear(closeGuard2, !guardValue2);
-    if (titleCheckBox && titleCheckBox->GetValue())
-        clear(titleCheckBox, false);
+    // As if the user had cleared the box: the palette's handlers undo what
+    // it stood for.
+    titleCheckBox->SetValue(false);
+    wxCommandEvent event(wxEVT_CHECKBOX, titleCheckBox->GetId());
+    event.SetInt(0);
+    event.SetEventObject(this);
+    ProcessWindowEvent(event);
     return true;
 }
 

@@ -608,21 +608,6 @@ void wxVAuiToolBar::UpdateVariableMarksTool()
     RelayoutIfContentChanged();
 }
 
-void wxVAuiToolBar::UpdateItemFromTool(int id, const wxAuiToolBarItem& tool)
-{
-    for (ToolBarItem& item : items)
-    {
-        if (item.id != id)
-            continue;
-        ToolBarItem replacement(tool, item.modeMask);
-        replacement.layoutId = item.layoutId;
-        replacement.programHidden = item.programHidden;
-        replacement.userHidden = item.userHidden;
-        item = replacement;
-        return;
-    }
-}
-
 bool wxVAuiToolBar::ReplaceTool(int oldId, int newId, const wxBitmap& bitmap, const wxString& toolTip)
 {
     bool found = false;
@@ -705,19 +690,6 @@ void wxVAuiToolBar::ResetToolStates()
     m_actionItem = nullptr;
     m_actionPos = wxPoint(-1, -1);
     m_tipItem = nullptr;
-}
-
-wxAuiToolBarItem* wxVAuiToolBar::HoverToolUnderCursor()
-{
-    redrawPending = true;
-    const wxPoint point = ScreenToClient(GetPointerPosition());
-    wxAuiToolBarItem* tool = FindToolByPosition(point.x, point.y);
-    if (tool && tool->GetKind() != wxITEM_SEPARATOR)
-    {
-        tool->SetState(tool->GetState() | StateHover);
-        return tool;
-    }
-    return nullptr;
 }
 
 wxString wxVAuiToolBar::GetHelpTextAtPoint(const wxPoint& screenPoint) const
@@ -966,12 +938,6 @@ void wxVAuiToolBar::OnUpdateUI(wxUpdateUIEvent& event)
     {
         if (id == MainToolbar)
             UpdateVariableMarksTool();
-        if (id >= 7419 && id <= 7422 && redrawPending)
-        {
-            Refresh();
-            Update();
-            redrawPending = false;
-        }
         return;
     }
     if (!items.empty() && id == items.front().id)

@@ -91,14 +91,12 @@ public:
     void UpdateToolStates();
     bool RealizeTools();
     void UpdateVariableMarksTool();
-    void UpdateItemFromTool(int id, const wxAuiToolBarItem& tool);
     void SetItemToolTip(wxAuiToolBarItem* tool, const wxString& text);
     // Gives a tool another form: a new id with its picture and tooltip,
     // under which the toolbar finds it from then on; repainted. False when
     // no tool has the old id.
     bool ReplaceTool(int oldId, int newId, const wxBitmap& bitmap, const wxString& toolTip);
     void ResetToolStates();
-    wxAuiToolBarItem* HoverToolUnderCursor();
     wxString GetHelpTextAtPoint(const wxPoint& screenPoint) const;
     void SetOrientation(int orientation);
     void OrientForDock(int dockState);
@@ -162,7 +160,6 @@ public:
     bool customizable = true;
     bool showText = true;
     bool relayoutPending = true;
-    bool redrawPending = false;
     bool variableMarksShown = true;
     wxString configName;
 

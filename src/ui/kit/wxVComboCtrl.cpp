@@ -196,16 +196,6 @@ void wxVComboPopup::AddItem(const wxString& label, int id, const wxString& key, 
     items.emplace_back(label, key, id, tag);
 }
 
-int wxVComboPopup::InsertAtSecond(const wxString& label, const wxString& key)
-{
-    const VComboItem item(label, key, -1, -1);
-    if (items.size() < 2)
-        items.push_back(item);
-    else
-        items.insert(items.begin() + 1, item);
-    return CalcWidth();
-}
-
 void wxVComboPopup::RemoveItem(size_t index)
 {
     if (index < items.size())

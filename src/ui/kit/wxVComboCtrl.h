@@ -88,9 +88,6 @@ public:
     wxVComboPopup(int ownerId, int textX);
 
     void AddItem(const wxString& label, int id, const wxString& key, int tag);
-    // Puts an entry that stands for nothing second in the list (first when
-    // there are fewer than two) and returns the new list width.
-    int InsertAtSecond(const wxString& label, const wxString& key);
     void RemoveItem(size_t index);
     void RemoveAll();
     size_t GetCount() const { return items.size(); }

@@ -1,7 +1,6 @@
 #include "wxVFileDialog.h"
 
 #include "FilePath.h"
-#include "KitHost.h"
 #include "KitState.h"
 #include "ModalRunner.h"
 
@@ -55,12 +54,4 @@ void RunFileDialog(wxVFileDialog* request)
     request->path = run.path;
     request->fileName = run.filename;
     request->paths = run.paths;
-}
-
-void RunWorkerFileDialog(wxVFileDialog* request)
-{
-    if (KitHost* host = GetKitHost())
-        host->HideWaitDialog();
-    RunFileDialog(request);
-    FinishWorkerRequest(*request);
 }

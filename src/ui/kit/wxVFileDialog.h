@@ -43,7 +43,3 @@ public:
 // Runs the toolkit's file dialog for the request through the modal runner
 // and fills in its result, path and file name. GUI thread only.
 void RunFileDialog(wxVFileDialog* request);
-
-// The GUI side of a worker's file dialog while the main window lives: the
-// wait dialog goes first, then the dialog runs and the worker is released.
-void RunWorkerFileDialog(wxVFileDialog* request);

@@ -5,6 +5,7 @@
 #include "DisplayScale.h"
 #include "DockLists.h"
 #include "KitEvents.h"
+#include "LabelBaseline.h"
 #include "LayoutPictures.h"
 #include "LengthUnit.h"
 #include "PaletteData.h"
@@ -205,10 +206,17 @@ void wxIPanel::BuildContent()
     }
 
     sideTitle("INFO/TITLE");
-    content->AddSideItem(check(6502, "INFO/NOMARGIN", "INFO/NOMARGINTIP", false), 0, true, false, StandardExpert,
-                         false, SubModeRule::AskController, wxRIGHT | wxTOP);
-    content->AddSideItem(check(6501, "INFO/AUTOMARGIN", "INFO/AUTOMARGINTIP", false), 0, false, false,
-                         StandardExpert, false, SubModeRule::None, wxLEFT | wxRIGHT | wxTOP);
+    wxVCheckBox* noMargin = check(6502, "INFO/NOMARGIN", "INFO/NOMARGINTIP", false);
+    content->AddSideItem(noMargin, 0, true, false, StandardExpert, false, SubModeRule::AskController,
+                         wxRIGHT | wxTOP);
+    wxVCheckBox* autoMargin = check(6501, "INFO/AUTOMARGIN", "INFO/AUTOMARGINTIP", false);
+    content->AddSideItem(autoMargin, 0, false, false, StandardExpert, false, SubModeRule::None,
+                         wxLEFT | wxRIGHT | wxTOP);
+    // Where the toolkit draws a check box's label is measured on these two,
+    // which every layout shows early; labels beside check boxes elsewhere
+    // take the same baseline.
+    WatchCalibrationReference(noMargin);
+    WatchCalibrationReference(autoMargin);
     wxVCheckBox* spacing = check(7416, "INFO/AUTOSPACE", "INFO/AUTOSPACETIP", true);
     content->AddSideItem(spacing, 0, true, false, AllModes, false, SubModeRule::AskController,
                          wxLEFT | wxRIGHT | wxTOP);

@@ -169,7 +169,7 @@ wxVMenu* CanvasContextMenus::BuildMarkContextMenu()
 void CanvasContextMenus::Show(wxMouseEvent& event)
 {
     const int working = m_hooks.workingMode ? m_hooks.workingMode() : 3;
-    std::unique_ptr<wxMenu> menu(working == MarkTool
+    std::shared_ptr<wxMenu> menu(working == MarkTool
                                      ? BuildMarkContextMenu()
                                      : m_menus.BuildEditMenu(m_controller.GetMode(), true));
     const int popup = ++m_popups;
@@ -179,15 +179,17 @@ void CanvasContextMenus::Show(wxMouseEvent& event)
         RunMenuPopup(m_frame, *menu, wxDefaultPosition);
     m_menus.PopupClosed();
     // The toolkit may hand the chosen command over after the popup call has
-    // returned: the origin stays until the events queued by then have run,
-    // unless another popup has taken it over meanwhile.
+    // returned, with the menu as the event's object, which the dispatcher
+    // reads: the origin and the menu stay until the events queued by then
+    // have run (the origin unless another popup has taken it over
+    // meanwhile).
     std::weak_ptr<CanvasContextMenus*> self = m_self;
-    m_frame.CallAfter([self, popup] {
+    m_frame.CallAfter([self, popup, menu]() mutable {
         if (auto alive = self.lock())
             if (*alive)
                 (*alive)->CloseOrigin(popup);
+        menu.reset();
     });
-    menu.reset();
     event.Skip();
 }
 

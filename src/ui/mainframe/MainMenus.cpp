@@ -802,19 +802,6 @@ bool MainMenus::IsCommandAvailable(int id, int mode, int lastEditTool)
     return true;
 }
 
-wxString MainMenus::LabelWithShortcut(int id, const wxString& text) const
-{
-    const wxMenuBar* bar = m_frame.GetMenuBar();
-    if (!bar)
-        return text;
-    wxMenu* owner = nullptr;
-    if (!bar->FindItem(id, &owner) || !owner)
-        return text;
-    if (const auto* menu = dynamic_cast<const wxVMenu*>(owner))
-        return menu->GetLabelWithShortcut(text, id);
-    return text;
-}
-
 wxString MainMenus::GetPagesMenuTitle() const
 {
     if (m_controller.GetMode() == QuickMode)

@@ -83,10 +83,6 @@ public:
     bool IsCommandAvailable(int id) const;
     static bool IsCommandAvailable(int id, int mode, int lastEditTool);
 
-    // The text with the id's shortcut text appended when the bar holds the
-    // id in one of its menus; else the text unchanged.
-    wxString LabelWithShortcut(int id, const wxString& text) const;
-
     // Brings the File menu's recent-files submenu of 9103 (templates) or
     // 9104 (jobs) in step with the controller's history; true when it has
     // items. The command states call it whenever the item is updated, so

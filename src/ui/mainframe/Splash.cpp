@@ -132,7 +132,7 @@ void RegisterMainWindowPictures()
 wxIconBundle MakeApplicationIcons()
 {
     wxIconBundle bundle;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
+    for (int side : {16, 20, 24, 30, 32, 40, 48, 64, 128, 256})
         bundle.AddIcon(DrawIconAt(side));
     return bundle;
 }

@@ -274,7 +274,6 @@ public:
     void StopHighlightTimer() override;
     void SetPendingFocusId(int id) override { pendingFocusId = id; }
     int GetPendingFocusId() const override { return pendingFocusId; }
-    void HideWaitDialog() override {}
     wxVHelpController* GetHelpController() const override { return helpController.get(); }
     wxVHelpProv* GetHelpProvider() const override { return helpProvider.get(); }
     wxVTipWindow* GetOpenTipWindow() const override { return tipWindow; }
@@ -473,9 +472,6 @@ public:
     void ScheduleTextApply(int controlId, const wxString& text, bool cancel) override;
     void FlushTextApply() override;
     void OnTextApplyTimer(int controlId, const wxString& text);
-    // The first paint of the window it is bound to records that window as
-    // the reference of the text-baseline calibration, then unbinds itself.
-    static void RecordFirstPaintId(wxPaintEvent& event);
     // The host unloads the plug-in while this window is open: a changed job
     // is offered for saving, then the window gets ready to close.
     void OnHostShutdown() override;

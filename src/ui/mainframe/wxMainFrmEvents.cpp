@@ -7,7 +7,6 @@
 #include "MainWindowAssembly.h"
 #include "CommandQueue.h"
 #include "DataProstredi.h"
-#include "LabelBaseline.h"
 #include "PendingTextTarget.h"
 #include "wxNavigArch.h"
 #include "DisplayCache.h"
@@ -280,16 +279,6 @@ void wxMainFrm::OnTextApplyTimer(int controlId, const wxString& text)
     // The editor may have gone meanwhile: it is looked up, not remembered.
     if (auto* target = dynamic_cast<PendingTextTarget*>(LookupWindow(controlId)))
         target->ApplyPendingText(text);
-}
-
-void wxMainFrm::RecordFirstPaintId(wxPaintEvent& event)
-{
-    event.Skip();
-    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (!window)
-        return;
-    RecordCalibrationReference(*window);
-    window->Unbind(wxEVT_PAINT, &wxMainFrm::RecordFirstPaintId);
 }
 
 void wxMainFrm::OnHostShutdown()

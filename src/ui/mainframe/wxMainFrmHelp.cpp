@@ -10,6 +10,7 @@
 #include "CustomMark.h"
 #include "HelpTopics.h"
 #include "Krizky.h"
+#include "MainToolbars.h"
 #include "ModalRunner.h"
 #include "MenuPopup.h"
 #include "Montaz.h"
@@ -17,6 +18,7 @@
 #include "wxAbout.h"
 #include "wxFrPanel.h"
 #include "wxTPanel.h"
+#include "wxVAuiToolBar.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
 #include "wxVMenu.h"
@@ -39,6 +41,13 @@ HelpTopic SelectedMarksTopic(const Montaz* current)
     if (!current || !current->GetKrizky().HasSelectedCustomMark())
         return HelpTopic();
     return CustomMarkHelpTopic(current->GetKrizky().GetSelectedMarksKind() == CustomMark::KindBarcode);
+}
+
+void ResetToolbarLooks()
+{
+    for (const ToolbarSpec& spec : ToolbarSpecs())
+        if (wxVAuiToolBar* toolbar = MainToolbars::FindToolbar(spec.paletteId))
+            toolbar->ResetToolStates();
 }
 
 } // namespace
@@ -138,7 +147,11 @@ void wxMainFrm::OnContextHelp(wxCommandEvent&)
         helpProvider->SetArmed(true);
         helpProvider->SetRequestOrigin(wxHelpEvent::Origin_HelpButton);
     }
+    // The help mode takes the mouse: no tool keeps the pressed or hot look
+    // the click on the help tool left, while it runs or after it.
+    ResetToolbarLooks();
     RunContextHelp(*this);
+    ResetToolbarLooks();
 }
 
 void wxMainFrm::OnAbout(wxCommandEvent&)

@@ -345,25 +345,6 @@ bool wxNBmontaze::SelectImpositionTab(int impositionId)
     return true;
 }
 
-void wxNBmontaze::SelectFirstTab()
-{
-    SetFocus();
-    if (GetTabCount() > 0)
-        SelectTab(0);
-    if (controller)
-        controller->NotifyDataChanged(false);
-}
-
-void wxNBmontaze::SelectLastTab()
-{
-    SetFocus();
-    const int plus = PlusTab();
-    if (plus > 0)
-        SelectTab(plus - 1);
-    if (controller)
-        controller->NotifyDataChanged(false);
-}
-
 void wxNBmontaze::SelectNextTab()
 {
     const int selected = GetSelectedTab();

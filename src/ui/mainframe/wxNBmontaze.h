@@ -58,8 +58,6 @@ public:
                 MainTiming& timing = GetSystemTiming());
     ~wxNBmontaze() override;
 
-    void SelectFirstTab();
-    void SelectLastTab();
     void SelectNextTab();
     void SelectPreviousTab();
     // False (and nothing happens) when no tab shows the imposition.

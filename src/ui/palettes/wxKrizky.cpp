@@ -57,6 +57,8 @@ wxRect FitRectIntoArea(const wxRect& rect, const wxRect& area)
     return fitted;
 }
 
+wxIMPLEMENT_CLASS(wxKrizky, wxFrPanel);
+
 wxKrizky::wxKrizky(wxWindow* parent, const wxString& title, const wxString& name, CProstredi* controller,
                    int dockState)
     : wxFrPanel(parent, WindowId, title, name, wxString(), 0, dockState, controller, DetailFlags, false, nullptr,

@@ -43,4 +43,7 @@ private:
     // Child windows of the content panel; not owned.
     std::vector<wxGPanel*> groups;
     wxGPanel* infoGroup = nullptr;
+
+    // The drag docking asks the class: this palette always floats.
+    wxDECLARE_CLASS(wxKrizky);
 };

@@ -141,6 +141,8 @@ void RegisterTextDetailsPictures()
 
 // ---- building ----
 
+wxIMPLEMENT_CLASS(wxTextDetFrame, wxResPanel);
+
 wxTextDetFrame::wxTextDetFrame(wxWindow* parent, int id, const wxString& title, const wxString& name,
                                CProstredi* controller, bool textVariant)
     : wxResPanel(parent, id, title, name, wxString(), nullptr, FloatingDock, controller,

@@ -139,6 +139,9 @@ private:
     SpinText* thicknessField = nullptr;
     SpinText* fontSizeField = nullptr;
     wxBoxSizer* rotationSlot = nullptr;
+
+    // The drag docking asks the class: this palette always floats.
+    wxDECLARE_CLASS(wxTextDetFrame);
 };
 
 // The main window's opener: the palette of the form asked for, built when

@@ -507,13 +507,6 @@ void MoveDockedPanelsBy(const wxPoint& offset)
             MoveListBy(state, offset);
 }
 
-void MoveToolbarDocksBy(const wxPoint& offset)
-{
-    EndAnimationForMove();
-    MoveListBy(DockState::TopToolbar, offset);
-    MoveListBy(DockState::LeftToolbar, offset);
-}
-
 void ShiftRightColumnPanels(int dx)
 {
     for (wxFrPanel* palette : GetDockList(DockState::RightColumn))

@@ -195,11 +195,6 @@ void HideAllPanels()
     ForEachPalette([](wxFrPanel* palette, int) { palette->Show(false); });
 }
 
-void ApplyAcceleratorsToAllPanels()
-{
-    ForEachPalette([](wxFrPanel* palette, int) { palette->ApplyAccelerators(); });
-}
-
 void SetContentModeOfAllPanels(int mode, int flags)
 {
     ForEachPalette([mode, flags](wxFrPanel* palette, int) { palette->SetContentMode(mode, flags); });
@@ -255,56 +250,6 @@ void RememberPanelPositions()
             for (wxFrPanel* palette : g_lists[state])
                 palette->dockedScreenPos = palette->GetScreenPosition();
     Palettes.positionsRecorded = true;
-}
-
-void FreezeAllPanels(std::vector<wxWindow*>& frozen)
-{
-    for (int state : {DockState::AboveCanvas, DockState::LeftColumn, DockState::RightColumn, DockState::Floating,
-                      DockState::TopStrip})
-        for (wxFrPanel* palette : g_lists[state])
-        {
-            if (!palette->contentPanel || palette->contentPanel->IsFrozen())
-                continue;
-            palette->contentPanel->Freeze();
-            frozen.push_back(palette);
-            if (state == DockState::Floating && palette->hasToolbar && palette->toolbar)
-                frozen.push_back(palette->toolbar);
-        }
-    for (int state : {DockState::TopToolbar, DockState::LeftToolbar})
-    {
-        wxWindow* area = GetDockAreaPanel(state);
-        if (area && !area->IsFrozen())
-        {
-            area->Freeze();
-            frozen.push_back(area);
-        }
-    }
-    for (int state : {DockState::TopToolbar, DockState::LeftToolbar})
-        for (wxFrPanel* palette : g_lists[state])
-            if (palette->toolbar)
-                frozen.push_back(palette->toolbar);
-}
-
-void ThawFrozenPanels(std::vector<wxWindow*>& frozen)
-{
-    for (wxWindow* window : frozen)
-    {
-        if (auto* palette = dynamic_cast<wxFrPanel*>(window))
-        {
-            if (palette->contentPanel && palette->contentPanel->IsFrozen())
-                palette->contentPanel->Thaw();
-        }
-        else if (auto* toolbar = dynamic_cast<wxVAuiToolBar*>(window))
-        {
-            // Never frozen: it repaints in full at its next update, with
-            // the tool under the pointer hovered.
-            toolbar->HoverToolUnderCursor();
-        }
-        else if (window->IsFrozen())
-            window->Thaw();
-        else
-            window->Refresh();
-    }
 }
 
 bool IsPointOverPanel(const wxPoint& screenPoint)

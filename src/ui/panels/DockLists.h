@@ -36,7 +36,6 @@ void InstallPaletteFramework();
 // ---- group work ----
 void ShowAllPanels();
 void HideAllPanels();
-void ApplyAcceleratorsToAllPanels();
 void SetContentModeOfAllPanels(int mode, int flags);
 void SetMainToolbarMode(int mode, int flags);
 void UpdatePageStrips(bool first, bool second);
@@ -44,8 +43,6 @@ void RefreshAllPanels();
 // Every palette's own menus take the present texts and shortcut keys.
 void RelabelAllPanels();
 void RememberPanelPositions();
-void FreezeAllPanels(std::vector<wxWindow*>& frozen);
-void ThawFrozenPanels(std::vector<wxWindow*>& frozen);
 bool IsPointOverPanel(const wxPoint& screenPoint);
 
 // ---- highlight ----
@@ -71,9 +68,6 @@ void ClearHighlightOverlaps();
 // of the palette being dragged.
 bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIndicator, bool forceChanged,
                     bool floatingOnly, wxFrPanel* fitPalette);
-// The relayout after a change in one dock state (floating: only the
-// floating palettes).
-bool RelayoutForState(int dockState, bool finishAtOnce);
 // Closes the line of palettes first..end-1 of a list: line data, a
 // column's uniform width and minimum widths, and the drop indicator's size
 // when it stands in the line; true when a palette was resized.
@@ -151,7 +145,6 @@ void MarkPanelsFittable();
 // docks) goes to its recorded screen position plus the offset, which
 // becomes its target; a running animation is finished first.
 void MoveDockedPanelsBy(const wxPoint& offset);
-void MoveToolbarDocksBy(const wxPoint& offset);
 // The main window's width changed: the right column's palettes move by dx.
 void ShiftRightColumnPanels(int dx);
 // The toolbars of the palettes in the two toolbar docks repaint with their

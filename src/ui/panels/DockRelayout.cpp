@@ -603,12 +603,6 @@ bool RelayoutPanels(int dropIndex, int dropState, bool finishAtOnce, bool showIn
     return changed;
 }
 
-bool RelayoutForState(int dockState, bool finishAtOnce)
-{
-    return RelayoutPanels(-1, DockState::Floating, finishAtOnce, false, false,
-                          dockState == DockState::Floating, nullptr);
-}
-
 bool FinishDockLine(DockList& list, int uniformWidth, int lineExtent, int first, int end,
                     bool* indicatorInLine, int kind)
 {

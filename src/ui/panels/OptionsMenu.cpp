@@ -1,7 +1,7 @@
 #include "OptionsMenu.h"
 
 #include "CProstredi.h"
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "ControlWrappers.h"
 #include "DialogHandOver.h"
 #include "DockLists.h"
@@ -246,7 +246,7 @@ void wxFrPanel::OnPaletteMenuCommand(wxCommandEvent& event)
     if (id == OptionsMenuId::ShowAdvanced)
     {
         if (CProstredi* controller = Controller())
-            controller->SetShowAdvancedLayout(ticked);
+            controller->SetAdvancedLayout(ticked);
     }
     else if (id >= OptionsMenuId::MarksOwnControl && id <= OptionsMenuId::LastMarkControl)
     {

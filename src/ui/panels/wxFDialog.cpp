@@ -134,12 +134,6 @@ void wxFontDialArr::CreateDialog()
     dialog->Build(*this);
 }
 
-void RunWorkerFontDialog(wxThreadEvent& event)
-{
-    if (wxFontDialArr* request = GetPendingRequest<wxFontDialArr>(event))
-        request->RunOnGuiThread();
-}
-
 // ----------------------------------------------------------------- dialog
 
 wxFDialog::wxFDialog(const wxString& title)

@@ -159,10 +159,6 @@ private:
     wxButton* okButton = nullptr;
 };
 
-// The GUI side of thread event 2249 while the main window lives; for the
-// main window's handler (and the stand-ins of tests) to call.
-void RunWorkerFontDialog(wxThreadEvent& event);
-
 // The sample text the dialog starts from.
 extern const wxString FontSampleText;
 // The line shown for a face without outlines.

@@ -3,6 +3,7 @@
 #include "Accel.h"
 #include "CProstredi.h"
 #include "Casovac.h"
+#include "ChildIdPool.h"
 #include "DisplayScale.h"
 #include "DockLists.h"
 #include "EditingServices.h"
@@ -17,6 +18,8 @@
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
 #include "wxVAuiToolBar.h"
+#include "wxVButPanel.h"
+#include "wxRBPanel.h"
 #include "wxWrapText.h"
 
 #include <wx/cshelp.h>
@@ -292,6 +295,7 @@ wxFrPanel::wxFrPanel(wxWindow* parent, wxWindowID id, const wxString& title_, co
     FilePanelInDockList(this, dockState, index);
 
     Bind(wxEVT_UPDATE_UI, &wxFrPanel::OnUpdateUI, this, GetId());
+    Bind(wxEVT_CHILD_FOCUS, &wxFrPanel::OnChildFocus, this);
 }
 
 wxFrPanel::~wxFrPanel()
@@ -546,7 +550,10 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
             // toolkit delivers the focus after the call, before the queued
             // calls run: tracking resumes with them.
             textFocusTracking = false;
-            contentPanel->SetFocus();
+            if (wxWindow* remembered = ControlToFocus())
+                remembered->SetFocus();
+            else
+                contentPanel->SetFocus();
             CallAfter([]() { textFocusTracking = true; });
         }
         Palettes.activePanel = this;
@@ -558,6 +565,61 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
     }
     else
         SetFloatingOnTop(false);
+}
+
+namespace
+{
+constexpr int AppearancePaletteId = 3608;
+constexpr int InfoPaletteId = 3613;
+constexpr int SheetPaletteId = 3601;
+
+bool IsButtonPanelRadio(const wxWindow* window)
+{
+    return dynamic_cast<const wxXRadioButton*>(window) && window->GetId() >= ChildIdPool::FirstId &&
+           window->GetId() < ChildIdPool::FirstId + ChildIdPool::Size;
+}
+
+// The picture button of the group whose radio button is on; null when
+// none is.
+wxWindow* SelectedOfGroup(const wxWindow& palette, int firstId, int lastId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        if (auto* button = dynamic_cast<wxVButPanel*>(palette.FindWindow(id)))
+            if (button->GetRadio() && button->GetRadio()->GetValue())
+                return button;
+    return nullptr;
+}
+} // namespace
+
+void wxFrPanel::OnChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    wxWindow* focused = wxWindow::FindFocus();
+    if (focused && focused != this && IsDescendant(focused))
+        lastFocus = focused;
+}
+
+wxWindow* wxFrPanel::ControlToFocus() const
+{
+    wxWindow* remembered = lastFocus;
+    if (GetId() == AppearancePaletteId)
+    {
+        // The radio buttons of the picture buttons take the focus for their
+        // row: the row itself, as the selected one of its group, gets it
+        // back, also when nothing had the focus yet.
+        const wxWindow* parent = remembered ? remembered->GetParent() : nullptr;
+        const int group = IsButtonPanelRadio(remembered) && parent ? parent->GetId() : 0;
+        if (!remembered || group == 6644 || group == 6645)
+            remembered = SelectedOfGroup(*this, 6644, 6645);
+        else if (group >= 6646 && group <= 6648)
+            remembered = SelectedOfGroup(*this, 6646, 6648);
+    }
+    else if ((GetId() == InfoPaletteId || GetId() == SheetPaletteId) &&
+             dynamic_cast<wxXRadioButton*>(remembered))
+        remembered = nullptr;
+    if (!remembered || !remembered->IsShownOnScreen() || !remembered->IsEnabled())
+        return nullptr;
+    return remembered;
 }
 
 // ---- content forwarders ----

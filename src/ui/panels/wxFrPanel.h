@@ -9,6 +9,7 @@
 #include "ShortcutDispatcher.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <vector>
@@ -252,12 +253,20 @@ protected:
 
 private:
     void PlaceContent();
+    // Keeps the control inside the palette that took the focus last.
+    void OnChildFocus(wxChildFocusEvent& event);
+    // The control that gets the focus when the palette is activated: the
+    // one focused last, with the replacements some palettes make; null for
+    // the content panel.
+    wxWindow* ControlToFocus() const;
 
     // The shortcut dispatcher ApplyAccelerators chose, and its lists.
     std::unique_ptr<ShortcutDispatcher> shortcuts;
     bool pageShortcuts = false;
     // The highlight frame's rectangle at the last paint (empty: none).
     wxRect paintedHighlight;
+    // The control focused last; cleared by the toolkit when it goes.
+    wxWeakRef<wxWindow> lastFocus;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxFrPanel);
     wxDECLARE_EVENT_TABLE();

@@ -391,12 +391,6 @@ void wxInfo::CreateDialog()
     dialog->hasCancel = cancelButton != nullptr;
 }
 
-void RunWorkerMessage(wxThreadEvent& event)
-{
-    if (wxInfo* request = GetPendingRequest<wxInfo>(event))
-        request->RunOnGuiThread();
-}
-
 wxIDialog::wxIDialog(wxWindow* parent, const wxString& title)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION, wxS("dialog"))
 {

@@ -212,6 +212,3 @@ private:
     bool finished = false;
 };
 
-// The GUI side of thread event 2241 while the main window lives; for the
-// main window's handler (and the stand-ins of tests) to call.
-void RunWorkerMessage(wxThreadEvent& event);

@@ -9,11 +9,13 @@
 #include "Accel.h"
 #include "CProstredi.h"
 #include "CommandData.h"
+#include "DockLists.h"
 #include "HotFolderEdits.h"
 #include "HotFolderLayout.h"
 #include "HotFolderSettingsMutex.h"
 #include "KitPictures.h"
 #include "KitState.h"
+#include "LabelBaseline.h"
 #include "MenuPopup.h"
 #include "LengthUnit.h"
 #include "MessageText.h"
@@ -993,4 +995,46 @@ TEST_F(HotPaletteTest, RefreshesKeepTheRowWindowsAndFollowTheRecords)
     EXPECT_EQ(list.GetAnchor(), -1);
     Click(*palette, wxHot::CancelId, false);
     Settle();
+}
+
+// The palette floats always, whatever its name says; its parameters label
+// stands beside its check box on the baseline the check boxes' labels take
+// once that was measured, centred while it was not.
+TEST_F(HotPaletteTest, TheLabelBesideTheParametersBoxTakesTheMeasuredBaselineAndThePaletteNeverDocks)
+{
+    for (const int offset : {3, -1})
+    {
+        SCOPED_TRACE(offset);
+        ResetLabelCalibration();
+        GetLabelCalibration().labelTopOffset = offset;
+        GetLabelCalibration().calibrated = offset >= 0;
+        wxHot* palette = Open();
+        wxWindow* label = nullptr;
+        for (wxWindow* child : palette->FindWindow(HotSettingId::AddParams)->GetParent()->GetChildren())
+            if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == GetTextForKey("HOT/ADDPARAM"))
+                label = child;
+        ASSERT_NE(label, nullptr);
+        wxWindow* box = palette->FindWindow(HotSettingId::AddParams);
+        ASSERT_LT(label->GetBestSize().y, box->GetBestSize().y) << "a label lower than its check box";
+        wxSizerItem* item = label->GetContainingSizer()->GetItem(label);
+        ASSERT_NE(item, nullptr);
+        if (offset >= 0)
+        {
+            EXPECT_EQ(item->GetFlag() & (wxTOP | wxALIGN_CENTER_VERTICAL), wxTOP);
+            EXPECT_EQ(item->GetBorder(), offset);
+        }
+        else
+        {
+            EXPECT_NE(item->GetFlag() & wxALIGN_CENTER_VERTICAL, 0);
+            EXPECT_EQ(item->GetFlag() & wxTOP, 0);
+        }
+
+        palette->name = wxS("marks");
+        SetDockingAllowed(palette, true);
+        EXPECT_FALSE(palette->dockingAllowed);
+        EXPECT_EQ(palette->floatingOnly, 1);
+        Click(*palette, wxHot::CancelId, false);
+        Settle();
+    }
+    ResetLabelCalibration();
 }

@@ -24,6 +24,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -50,6 +51,18 @@ const wxColour AreaFill(200, 230, 255);
 const wxColour FrameRed(255, 0, 0);
 const wxColour TrimMagenta(255, 0, 255);
 const wxColour FlashGreen(0, 255, 0);
+
+// The painted canvas, for a look, only into the folder that asks for the
+// pictures of the tests (VLX_PICTURE_SHOTS); otherwise nothing is written.
+void KeepShot(const wxImage& image, const char* name)
+{
+    const char* folder = std::getenv("VLX_PICTURE_SHOTS");
+    if (!folder || !*folder)
+        return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    image.SaveFile(wxString::FromUTF8(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
 
 void SetEntry(int index, const wxColour& line, int lineMode, const wxColour& fill, int fillMode)
 {
@@ -306,7 +319,7 @@ TEST_F(PlochaTest, TwoSidedBookletShowsTheFrontAndTheMirroredBack)
     Show(Booklet(&controller.GetDocument()), 4, 100, 140);
     PaintNow();
     const ScreenShot shot = Capture(canvas);
-    shot.image.SaveFile(wxS("/tmp/canvas_booklet.png"), wxBITMAP_TYPE_PNG);
+    KeepShot(shot.image, "canvas-booklet");
     const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
     ExpectProbes(shot, {
                            // Front: page 0 at 80..180, page 1 at 180..280, y 70..210,
@@ -380,7 +393,7 @@ TEST_F(PlochaTest, NUpShowsItsPositionsAndTheCropMarksOutsideTheTrimCorners)
     m.marks.trimon = true;
     PaintNow();
     const ScreenShot shot = Capture(canvas);
-    shot.image.SaveFile(wxS("/tmp/canvas_nup.png"), wxBITMAP_TYPE_PNG);
+    KeepShot(shot.image, "canvas-nup");
     EXPECT_GT(darkIn(shot, 31, 70), 10);
     EXPECT_GT(darkIn(shot, 630, 669), 10);
     ExpectProbes(shot, {
@@ -639,7 +652,7 @@ TEST_F(PlochaTest, TheFirstPageFlashShowsWhileItRuns)
     EXPECT_TRUE(flashTimer->running);
     PaintNow();
     ScreenShot shot = Capture(canvas);
-    shot.image.SaveFile(wxS("/tmp/canvas_flash.png"), wxBITMAP_TYPE_PNG);
+    KeepShot(shot.image, "canvas-flash");
     EXPECT_TRUE(Near(shot.At(130, 140), FlashGreen));
     EXPECT_TRUE(Near(shot.At(230, 140), PageColours.at(1))) << "the other page stays";
 

@@ -137,6 +137,13 @@ protected:
 
     // The handles' reach beyond the mark, in points.
     static double FrameReach() { return (ScaleForFont(4, 0.8f) / 2 + ScaleForFont(2, 0.8f)) / Scale; }
+    // How far a rotation handle's centre lies beyond the frame (outwards
+    // from its resize handle), in points: half the resize square (H + E)
+    // and half the rotation square (R).
+    static double RotationBeyond()
+    {
+        return (ScaleForFont(4, 0.8f) + GetHiDpiScaled(2) + ScaleForFont(6, 0.8f)) / 2.0 / Scale;
+    }
 
     CustomMark& Mark() { return *imposition->GetKrizky().GetCustomMarks().GetMark(0); }
 
@@ -243,9 +250,8 @@ TEST_F(PlochaMarksTest, APressWithoutMotionChangesNothingAndStoresNothing)
 {
     CustomMark& mark = AddMark(CustomMark::KindText, Box);
     const double reach = FrameReach();
-    const double rotationHalf = ScaleForFont(6, 0.8f) / 2.0 / Scale;
     // A text's edges turn it: the top-centre rotation handle.
-    const FPoint rotate(120, 50 - reach - rotationHalf + 0.1);
+    const FPoint rotate(120, 50 - reach - RotationBeyond());
     const FPoint corner(140 + reach, 70 + reach);
     for (const FPoint& p : {rotate, corner})
     {
@@ -266,7 +272,6 @@ TEST_F(PlochaMarksTest, APressWithoutMotionChangesNothingAndStoresNothing)
 TEST_F(PlochaMarksTest, ARotationHandleTurnsTheMarkAQuarterEachWay)
 {
     const double reach = FrameReach();
-    const double rotationHalf = ScaleForFont(6, 0.8f) / 2.0 / Scale;
     struct Case
     {
         const char* what;
@@ -276,7 +281,7 @@ TEST_F(PlochaMarksTest, ARotationHandleTurnsTheMarkAQuarterEachWay)
     };
     // The top-centre handle turns about the bottom's middle (120, 70); the
     // handle lies d above it.
-    const double d = 20 + reach + rotationHalf - 0.1;
+    const double d = 20 + reach + RotationBeyond();
     const Case cases[] = {
         // Clockwise on the screen: the angle (counter-clockwise) goes down.
         {"front, clockwise", false, {120 + d, 70}, -90},

@@ -1,10 +1,14 @@
 #pragma once
 // What the application and the main window do with worker requests, in
 // small: the test's thread is the GUI thread, worker requests reach the
-// toolkit's application object as thread events, and a stand-in of the main
-// window's handler shows them (or, without a main window, lets the worker go
-// on with its preset answer). The modal runner is scripted per test.
+// toolkit's application object as thread events, and the main window's own
+// handler (the busy loop's ShowWorkerRequest, over a plain frame whose
+// timers the test ticks) shows them; without a main window the worker goes
+// on with its preset answer. The modal runner is scripted per test.
 
+#include "../mainframe/FakeTiming.h"
+
+#include "BusyLoop.h"
 #include "DialogHandOver.h"
 #include "KitHost.h"
 #include "KitState.h"
@@ -15,65 +19,34 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 
 namespace kit_test
 {
-
-// A main window as the kit sees it; it records whether the wait dialog was
-// hidden.
-class FakeKitHost : public KitHost
-{
-public:
-    void GetPaletteHelpTopic(wxWindow*, wxString& page, int& topicId) const override
-    {
-        page.clear();
-        topicId = -1;
-    }
-    void RedrawCanvas(bool) override {}
-    void StartDeferredLayoutTimer(bool) override {}
-    void StartHighlightTimer() override {}
-    void StopHighlightTimer() override {}
-    void SetPendingFocusId(int id) override { pendingFocus = id; }
-    int GetPendingFocusId() const override { return pendingFocus; }
-    void HideWaitDialog() override
-    {
-        ++waitDialogHidden;
-        if (onHideWaitDialog)
-            onHideWaitDialog();
-    }
-    wxVHelpController* GetHelpController() const override { return nullptr; }
-    wxVHelpProv* GetHelpProvider() const override { return nullptr; }
-    wxVTipWindow* GetOpenTipWindow() const override { return nullptr; }
-    void SetOpenTipWindow(wxVTipWindow*) override {}
-
-    int waitDialogHidden = 0;
-    std::function<void()> onHideWaitDialog;
-
-private:
-    int pendingFocus = 0;
-};
 
 // Installs the stand-in for one test and takes it away again.
 class WorkerRequestStandIn
 {
 public:
-    // showRequest: what the main window's handler does with a request.
+    // The main window's handler: its busy loop shows the request.
+    WorkerRequestStandIn()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, wxS("main"));
+        busy = std::make_unique<BusyLoop>(frame, timing, BusyLoopHooks());
+        show = [this](wxThreadEvent& event) { busy->ShowWorkerRequest(event); };
+        Install();
+    }
+    // Another handler, for a test that brings its own busy loop or checks
+    // that nothing is shown.
     explicit WorkerRequestStandIn(std::function<void(wxThreadEvent&)> showRequest)
         : show(std::move(showRequest))
     {
-        SetGuiThreadId(std::this_thread::get_id());
-        SetWorkerRequestPoster(
-            [this](const wxThreadEvent& event)
-            {
-                ++posted;
-                wxQueueEvent(wxTheApp, event.Clone());
-                return true;
-            });
-        wxTheApp->Bind(wxEVT_THREAD, &WorkerRequestStandIn::OnThreadEvent, this);
+        Install();
     }
     ~WorkerRequestStandIn()
     {
@@ -81,9 +54,15 @@ public:
         SetWorkerRequestPoster(nullptr);
         SetModalRunner(ModalRunner());
         SetKitHost(nullptr);
+        busy.reset();
+        if (frame)
+            frame->Destroy();
     }
     WorkerRequestStandIn(const WorkerRequestStandIn&) = delete;
     WorkerRequestStandIn& operator=(const WorkerRequestStandIn&) = delete;
+
+    // The busy loop of the default handler; null with another handler.
+    BusyLoop* Busy() const { return busy.get(); }
 
     // Whether a main window exists: without one the worker is only woken.
     bool mainWindow = true;
@@ -105,6 +84,19 @@ public:
     }
 
 private:
+    void Install()
+    {
+        SetGuiThreadId(std::this_thread::get_id());
+        SetWorkerRequestPoster(
+            [this](const wxThreadEvent& event)
+            {
+                ++posted;
+                wxQueueEvent(wxTheApp, event.Clone());
+                return true;
+            });
+        wxTheApp->Bind(wxEVT_THREAD, &WorkerRequestStandIn::OnThreadEvent, this);
+    }
+
     void OnThreadEvent(wxThreadEvent& event)
     {
         if (mainWindow)
@@ -113,6 +105,9 @@ private:
             WakeWorkerRequest(event);
     }
 
+    mainframe_test::FakeTiming timing;
+    wxFrame* frame = nullptr;
+    std::unique_ptr<BusyLoop> busy;
     std::function<void(wxThreadEvent&)> show;
 };
 

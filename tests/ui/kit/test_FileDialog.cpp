@@ -16,7 +16,6 @@
 
 #include <wx/filedlg.h>
 
-using kit_test::FakeKitHost;
 using kit_test::WorkerRequestStandIn;
 
 namespace
@@ -109,18 +108,22 @@ TEST_F(FileDialogTest, CancelGivesNoPath)
     EXPECT_TRUE(request.GetPaths().empty());
 }
 
-TEST_F(FileDialogTest, AWorkersDialogRunsOnTheGuiThreadAfterTheWaitDialogIsHidden)
+// The main window's busy loop shows it with its wait dialog out of the way
+// (suspended while the dialog runs) and wakes the worker with the answer.
+TEST_F(FileDialogTest, AWorkersDialogRunsOnTheGuiThreadWithTheWaitDialogAside)
 {
-    FakeKitHost host;
-    host.onHideWaitDialog = [this] { events.push_back("hide"); };
-    SetKitHost(&host);
-    WorkerRequestStandIn standIn(
-        [](wxThreadEvent& event)
-        {
-            if (auto* request = GetPendingRequest<wxVFileDialog>(event))
-                RunWorkerFileDialog(request);
-        });
-    Choose("/jobs/chosen.pdf");
+    WorkerRequestStandIn standIn;
+    ModalRunner runner;
+    runner.runFileDialog = [&](FileDialogRun& run)
+    {
+        events.push_back(standIn.Busy()->IsWaitSuspended() ? "aside" : "in the way");
+        events.push_back(IsOnGuiThread() ? "gui" : "worker");
+        run.path = "/jobs/chosen.pdf";
+        run.filename = "chosen.pdf";
+        run.paths = wxArrayString(1, &run.path);
+        return 5100;
+    };
+    SetModalRunner(runner);
     wxString path;
     std::future<int> worker = std::async(std::launch::async,
                                          [&path]
@@ -133,8 +136,9 @@ TEST_F(FileDialogTest, AWorkersDialogRunsOnTheGuiThreadAfterTheWaitDialogIsHidde
     ASSERT_TRUE(WorkerRequestStandIn::PumpUntil([&worker] { return Finished(worker); }));
     EXPECT_EQ(worker.get(), 5100);
     EXPECT_EQ(path, "/jobs/chosen.pdf");
-    EXPECT_EQ(events, (std::vector<std::string>{"hide", "run"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"aside", "gui"}));
     EXPECT_EQ(standIn.posted, 1);
+    EXPECT_EQ(standIn.Busy()->GetSuspendCount(), 0);
 }
 
 TEST_F(FileDialogTest, WithoutAMainWindowOrAGuiNothingIsShownAndTheAnswerIsCancel)

@@ -62,7 +62,6 @@ public:
     void StopHighlightTimer() override {}
     void SetPendingFocusId(int) override {}
     int GetPendingFocusId() const override { return 0; }
-    void HideWaitDialog() override {}
     wxVHelpController* GetHelpController() const override { return nullptr; }
     wxVHelpProv* GetHelpProvider() const override { return nullptr; }
     wxVTipWindow* GetOpenTipWindow() const override { return openTip; }

@@ -1,8 +1,12 @@
 #include "KitTestApp.h"
 
+#include "CProstredi.h"
 #include "ControlWrappers.h"
+#include "FakePalette.h"
 #include "InkBounds.h"
 #include "KitEvents.h"
+#include "LengthUnit.h"
+#include "PaletteGlobals.h"
 #include "PaletteData.h"
 #include "ResourcePictures.h"
 #include "SpinText.h"
@@ -457,6 +461,51 @@ TEST_F(TextPanelTest, PaintedLabelPlacesBothLinesByTheDigitsInk)
     // Without the second line the text is centred in its line box again.
     label->SetLabel(first);
     EXPECT_EQ(label->GetSize().GetHeight(), firstHeight + 1);
+}
+
+// The digits' ink is measured once, by the first label: inside a palette
+// whose document measures in points the sample carries the unit the numbers
+// show there (" pt", whose "p" reaches below the digits); elsewhere, or in
+// another unit, the digits and brackets alone.
+TEST_F(TextPanelTest, TheDigitSampleCarriesThePointUnitInAPaletteOfAPointDocument)
+{
+    struct Case
+    {
+        const char* what;
+        bool inPalette;
+        int unit;
+        bool withUnit;
+    };
+    const Case cases[] = {
+        {"a palette of a document in points", true, UnitPoint, true},
+        {"a palette of a document in millimetres", true, UnitMillimetre, false},
+        {"outside a palette", false, UnitPoint, false},
+    };
+    CProstredi* const before = Palettes.controller;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CProstredi controller(nullptr, c.unit, UnitPoint);
+        Palettes.controller = &controller;
+        auto* palette = new kit_test::FakePalette(kit_test::FakePalette::Options());
+        wxWindow* parent = c.inPalette ? static_cast<wxWindow*>(palette->Content()) : frame;
+        wxTextPanelT::digitInkTop = -1;
+        wxTextPanelT::digitInkHeight = -1;
+        auto* label = new wxTextPanelT(parent, wxID_ANY, "W", false);
+
+        // The ink of both samples one point smaller than the label's font.
+        wxFont smaller = label->GetFont();
+        smaller.SetFractionalPointSize(smaller.GetFractionalPointSize() - 1);
+        int lineHeight = 0;
+        const wxRect digits = InkOf("0123456789()", smaller, &lineHeight);
+        const wxRect withUnit = InkOf("0123456789() pt", smaller, &lineHeight);
+        ASSERT_NE(digits.GetHeight(), withUnit.GetHeight()) << "the font gives the unit no descender";
+        const wxRect& expected = c.withUnit ? withUnit : digits;
+        EXPECT_EQ(wxTextPanelT::digitInkTop, expected.GetTop());
+        EXPECT_EQ(wxTextPanelT::digitInkHeight, expected.GetHeight());
+        palette->Destroy();
+        Palettes.controller = before;
+    }
 }
 
 } // namespace

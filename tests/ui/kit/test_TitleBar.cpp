@@ -357,32 +357,22 @@ TEST_F(TitleBarTest, StateChangesRedockAndTellAPageStrip)
     EXPECT_EQ(strip->focusCalls, 1) << "no focus while minimised";
 }
 
-TEST_F(TitleBarTest, ClosingAsksWhenATitleBoxOrGuardIsSet)
+TEST_F(TitleBarTest, ClosingAsksWhenTheTitleBoxIsChecked)
 {
-    enum class Guard
-    {
-        None,
-        Checked,
-        Unchecked
-    };
     struct Case
     {
         const char* what;
         bool titleBox;
         bool titleChecked;
-        Guard guard;
         int answer;
         bool asked;
         bool closed;
     };
     const Case cases[] = {
-        {"nothing to guard", false, false, Guard::None, 2, false, true},
-        {"title box not checked", true, false, Guard::None, 2, false, true},
-        {"title box checked, Cancel", true, true, Guard::None, 2, true, false},
-        {"title box checked, OK", true, true, Guard::None, 1, true, true},
-        {"guard at its value, Cancel", false, false, Guard::Checked, 2, true, false},
-        {"guard at its value, OK", false, false, Guard::Checked, 1, true, true},
-        {"guard off its value", true, false, Guard::Unchecked, 2, false, true},
+        {"nothing to guard", false, false, 2, false, true},
+        {"title box not checked", true, false, 2, false, true},
+        {"title box checked, Cancel", true, true, 2, true, false},
+        {"title box checked, OK", true, true, 1, true, true},
     };
     for (const Case& c : cases)
     {
@@ -402,13 +392,6 @@ TEST_F(TitleBarTest, ClosingAsksWhenATitleBoxOrGuardIsSet)
                       { handled.emplace_back(event.GetId(), event.GetInt()); });
         if (c.titleBox)
             panel.GetTitleCheckBox()->SetValue(c.titleChecked);
-        wxCheckBox* guard = nullptr;
-        if (c.guard != Guard::None)
-        {
-            guard = new wxCheckBox(&panel, 6601, "Guard");
-            guard->SetValue(c.guard == Guard::Checked);
-            panel.AddCloseGuard(guard);
-        }
 
         Press(panel.GetCloseButton());
         EXPECT_EQ(palette->destroyCalls, c.closed ? 1 : 0);
@@ -427,15 +410,9 @@ TEST_F(TitleBarTest, ClosingAsksWhenATitleBoxOrGuardIsSet)
         {
             EXPECT_EQ(panel.GetTitleCheckBox()->GetValue(), c.titleChecked && !cleared);
         }
-        if (guard)
-        {
-            EXPECT_EQ(guard->GetValue(), c.guard == Guard::Checked && !cleared);
-        }
-        // Each box cleared on OK went through its handler, as a click would.
+        // The box cleared on OK went through its handler, as a click would.
         std::vector<std::pair<int, int>> expected;
-        if (cleared && c.guard == Guard::Checked)
-            expected.emplace_back(6601, 0);
-        if (cleared && c.titleChecked)
+        if (cleared)
             expected.emplace_back(6600, 0);
         EXPECT_EQ(handled, expected);
     }

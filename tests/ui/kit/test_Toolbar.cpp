@@ -516,21 +516,15 @@ TEST_F(ToolbarTest, RulersAndPageToolStates)
     palette = nullptr;
 }
 
-// Hover under the pointer, and the help tool's reset of the states.
-TEST_F(ToolbarTest, HoverAndResetOfStates)
+// The help text under the pointer, and the help tool's reset of the
+// states.
+TEST_F(ToolbarTest, HelpTextAndResetOfStates)
 {
     Make(7420, {{4007, "Import", 0, All}, {4008, "Export", 0, All}, {4009, "Help", 0, All}});
     log.pointer.position = ToolCentreOnScreen(4008);
-    wxAuiToolBarItem* hovered = bar->HoverToolUnderCursor();
-    ASSERT_NE(hovered, nullptr);
-    EXPECT_EQ(hovered->GetId(), 4008);
-    EXPECT_NE(hovered->GetState() & wxAUI_BUTTON_STATE_HOVER, 0);
-    EXPECT_TRUE(bar->redrawPending);
     EXPECT_EQ(bar->GetHelpTextAtPoint(log.pointer.position), "Export tip");
 
-    log.pointer.position = bar->ClientToScreen(wxPoint(bar->GetClientSize().x + 50, 0));
-    EXPECT_EQ(bar->HoverToolUnderCursor(), nullptr);
-
+    bar->FindTool(4008)->SetState(wxAUI_BUTTON_STATE_HOVER);
     bar->FindTool(4007)->SetState(wxAUI_BUTTON_STATE_PRESSED);
     bar->ResetToolStates();
     for (int id : {4007, 4008, 4009})

@@ -8,7 +8,7 @@
 #include "LayoutFixture.h"
 
 #include "AlignMode.h"
-#include "CanvasTools.h"
+#include "CanvasToolCommands.h"
 #include "EditingServices.h"
 #include "ControlWrappers.h"
 #include "MontazStateServices.h"

@@ -299,6 +299,74 @@ TEST_F(CanvasContextMenusTest, TheRightPressShowsTheMenuOfTheWorkingMode)
     EXPECT_FALSE(canvasMenus->HasOpenOrigin());
 }
 
+// The toolkit may deliver the chosen command after the popup call has
+// returned, with the menu it came from as the event's object: the
+// dispatcher reads that menu then (is it the copy submenu?), so the menu
+// must still be there; it goes once the queued events have run.
+TEST_F(CanvasContextMenusTest, ACommandDeliveredAfterThePopupFindsItsMenuAlive)
+{
+    Montaz& first = Current();
+    ASSERT_TRUE(controller->AppendImposition());
+    Montaz& second = Current();
+    ASSERT_TRUE(Job(*controller).SelectMontaz(first.GetId(), false));
+    CustomMarks& list = AddMarks(first);
+    list.SelectMark(1, false, false);
+    const int copyId = 6500 + second.GetId();
+
+    // Tells when the menu it is attached to is deleted.
+    struct Sentinel : public wxClientData
+    {
+        explicit Sentinel(bool& gone) : gone(gone) {}
+        ~Sentinel() override { gone = true; }
+        bool& gone;
+    };
+    struct Case
+    {
+        const char* what;
+        bool fromCopySubmenu;
+        int copiesExpected;
+    };
+    const Case cases[] = {
+        {"chosen in the copy submenu", true, 1},
+        // The same id from another menu is a palette control's, no copy.
+        {"the id from the menu's top level", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int before = second.GetKrizky().GetCustomMarks().GetCount();
+        bool menuGone = false;
+        bool goneWhenDelivered = true;
+        const auto probe = [&](wxCommandEvent& event)
+        {
+            goneWhenDelivered = menuGone;
+            event.Skip();
+        };
+        window.frame->Bind(wxEVT_MENU, probe, copyId);
+        SetMenuPopupRunner(
+            [&](wxWindow& frame, wxMenu& menu, const wxPoint&)
+            {
+                wxMenuItem* item = menu.FindItem(copyId);
+                ASSERT_NE(item, nullptr);
+                menu.wxEvtHandler::SetClientObject(new Sentinel(menuGone));
+                wxCommandEvent late(wxEVT_MENU, copyId);
+                late.SetInt(-1);
+                late.SetEventObject(c.fromCopySubmenu ? item->GetMenu() : &menu);
+                wxQueueEvent(&frame, late.Clone());
+            });
+        wxMouseEvent press(wxEVT_RIGHT_DOWN);
+        press.SetPosition(wxPoint(40, 30));
+        canvasMenus->Show(press);
+        EXPECT_FALSE(menuGone) << "deleted before the queued command ran";
+        wxTheApp->ProcessPendingEvents();
+        window.frame->Unbind(wxEVT_MENU, probe, copyId);
+        EXPECT_FALSE(goneWhenDelivered);
+        EXPECT_TRUE(menuGone) << "kept after the queued events ran";
+        EXPECT_FALSE(canvasMenus->HasOpenOrigin());
+        EXPECT_EQ(second.GetKrizky().GetCustomMarks().GetCount(), before + c.copiesExpected);
+    }
+}
+
 TEST_F(CanvasContextMenusTest, AMarkAddedFromTheMenuLandsAtTheMenusPoint)
 {
     Montaz& current = Current();

@@ -15,7 +15,6 @@
 #include "DocumentData.h"
 #include "IdleSteps.h"
 #include "JobFileFormat.h"
-#include "LabelBaseline.h"
 #include "MenuPopup.h"
 #include "MainMenus.h"
 #include "PageGroups.h"
@@ -369,22 +368,6 @@ TEST_F(IdleTest, TypedTextReachesItsEditor)
     frame->OnTextApplyTimer(7603, wxS("lost"));
     EXPECT_EQ(editor->applied, std::vector<wxString>{wxS("Sheet %s")});
     UnregisterWindow(other);
-}
-
-// The first paint records the reference window of the text-baseline
-// calibration; the handler is gone afterwards.
-TEST_F(IdleTest, FirstPaintRecordsTheCalibrationReference)
-{
-    OpenFrame();
-    ResetLabelCalibration();
-    auto* sample = new wxPanel(frame, 7605, wxPoint(0, 0), wxSize(40, 20));
-    sample->Bind(wxEVT_PAINT, &wxMainFrm::RecordFirstPaintId);
-    sample->Show();
-    sample->Refresh();
-    sample->Update();
-    EXPECT_TRUE(YieldUntil([] { return GetLabelCalibration().referenceId == 7605; }));
-    EXPECT_FALSE(sample->Unbind(wxEVT_PAINT, &wxMainFrm::RecordFirstPaintId));
-    ResetLabelCalibration();
 }
 
 // Closing asks the template thread to stop first, and again with the wait

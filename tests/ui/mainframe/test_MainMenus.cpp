@@ -150,9 +150,6 @@ TEST_F(MainMenusTest, BarLabelsShowShortcutsThatTheToolkitDoesNotRegister)
     EXPECT_FALSE(ReadMenuItemKeyText(check).empty());
     EXPECT_EQ(CountMenuItemAccelerators(check), 0);
     EXPECT_EQ(check->GetItemLabel().Find('\t'), wxNOT_FOUND);
-    EXPECT_EQ(menus->LabelWithShortcut(3745, wxS("Check")),
-              wxS("Check\t") + accel.GetShortcutText(true, false, 3745));
-    EXPECT_EQ(menus->LabelWithShortcut(9999, wxS("Check")), wxS("Check"));
 
     // The key moves: the label follows once the menus are relabelled.
     accel.RemoveCommand(3745);

@@ -15,6 +15,7 @@
 #include "Krizky.h"
 #include "LengthUnit.h"
 #include "MainMenus.h"
+#include "MainToolbars.h"
 #include "MainWindowAssembly.h"
 #include "MenuPopup.h"
 #include "ModalRunner.h"
@@ -28,10 +29,12 @@
 #include "UConfig.h"
 #include "wxFrPanel.h"
 #include "wxTPanel.h"
+#include "wxVAuiToolBar.h"
 #include "wxVHelpController.h"
 #include "wxVHelpProv.h"
 #include "wxVMenu.h"
 
+#include <wx/aui/framemanager.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -591,8 +594,26 @@ TEST_F(PagesPresetsHelpTest, HelpOpensThePageOfTheWindowInQuestion)
 TEST_F(PagesPresetsHelpTest, WhatIsThisHelpAndTheAboutBox)
 {
     OpenFrame();
+    // The main toolbar holds the help tool; another tool was left pressed
+    // and hot by the mouse.
+    wxVAuiToolBar* toolbar = MainToolbars::FindToolbar(ToolbarPaletteId::Main);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(toolbar->FindTool(4009), nullptr);
+    toolbar->FindTool(4003)->SetState(wxAUI_BUTTON_STATE_PRESSED | wxAUI_BUTTON_STATE_HOVER);
+    const auto toolLooks = [toolbar]
+    {
+        int looks = 0;
+        for (size_t i = 0; i < toolbar->GetToolCount(); ++i)
+            looks |= toolbar->FindToolByIndex(static_cast<int>(i))->GetState() &
+                     (wxAUI_BUTTON_STATE_PRESSED | wxAUI_BUTTON_STATE_HOVER);
+        return looks;
+    };
     std::vector<wxWindow*> contextRuns;
-    SetContextHelpRunner([&](wxWindow& window) { contextRuns.push_back(&window); });
+    std::vector<int> looksWhileRunning;
+    SetContextHelpRunner([&](wxWindow& window) {
+        contextRuns.push_back(&window);
+        looksWhileRunning.push_back(toolLooks());
+    });
     wxVHelpProv* provider = frame->GetHelpProvider();
     ASSERT_NE(provider, nullptr);
     provider->SetArmed(false);
@@ -601,6 +622,9 @@ TEST_F(PagesPresetsHelpTest, WhatIsThisHelpAndTheAboutBox)
     EXPECT_EQ(contextRuns, (std::vector<wxWindow*>{frame}));
     EXPECT_TRUE(provider->IsArmed());
     EXPECT_EQ(provider->GetRequestOrigin(), wxHelpEvent::Origin_HelpButton);
+    EXPECT_EQ(looksWhileRunning, (std::vector<int>{0}));
+    // A look the help mode's end left is cleared too.
+    EXPECT_EQ(toolLooks(), 0);
 
     frame->NoteLastClicked(frame->GetCanvas());
     frame->GetDispatch().SendCommand(5014);

@@ -166,7 +166,8 @@ TEST(ApplicationPicturesTest, IconBundleHoldsEverySizeAndThePicturesHaveDoubleAr
 {
     RegisterMainWindowPictures();
     const wxIconBundle icons = MakeApplicationIcons();
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
+    EXPECT_EQ(icons.GetIconCount(), 10u);
+    for (int side : {16, 20, 24, 30, 32, 40, 48, 64, 128, 256})
     {
         SCOPED_TRACE(side);
         const wxIcon icon = icons.GetIconOfExactSize(wxSize(side, side));

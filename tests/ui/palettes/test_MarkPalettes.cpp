@@ -31,6 +31,7 @@
 #include "wxFrPanel.h"
 #include "wxGPanel.h"
 #include "wxKrizky.h"
+#include "DockLists.h"
 #include "wxOneMarkDet.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
@@ -1005,6 +1006,11 @@ TEST_F(MarkPalettesTest, TheDetailsPaletteShowsOnlyOnceBuilt)
     EXPECT_FALSE(details->IsShown());
     details->ShowBuilt();
     EXPECT_TRUE(details->IsShown());
+    // It floats always, whatever its name says.
+    details->name = wxS("marks");
+    SetDockingAllowed(details, true);
+    EXPECT_FALSE(details->dockingAllowed);
+    EXPECT_EQ(details->floatingOnly, 1);
     details->Destroy();
     Settle();
 }

@@ -8,7 +8,7 @@
 
 #include "KitTestApp.h"
 #include "StubMainWindow.h"
-#include "../kit/WorkerRequestStandIn.h"
+#include "../kit/FakeKitHost.h"
 
 #include "CProstredi.h"
 #include "CommandServices.h"

@@ -34,6 +34,7 @@
 #include "wxImport.h"
 #include "wxTPanel.h"
 #include "wxTextDetFrame.h"
+#include "DockLists.h"
 
 #include <gtest/gtest.h>
 
@@ -531,4 +532,19 @@ TEST_F(TextDetailsTest, NarrowStatusHidesTheLocalSummary)
     }
     EXPECT_TRUE(sawNarrow);
     EXPECT_TRUE(sawWide);
+}
+
+// The details palettes float always: renamed as a palette that docks, the
+// docking switch still leaves them floating.
+TEST_F(TextDetailsTest, TheDetailsPalettesNeverDockWhateverTheirName)
+{
+    for (const bool form : {true, false})
+    {
+        SCOPED_TRACE(form ? "text" : "barcode");
+        wxTextDetFrame* palette = Build(form);
+        palette->name = wxS("marks");
+        SetDockingAllowed(palette, true);
+        EXPECT_FALSE(palette->dockingAllowed);
+        EXPECT_EQ(palette->floatingOnly, 1);
+    }
 }

@@ -155,7 +155,6 @@ public:
     }
     void SetPendingFocusId(int id) override { pendingFocusId = id; }
     int GetPendingFocusId() const override { return pendingFocusId; }
-    void HideWaitDialog() override { ++waitDialogHides; }
     wxVHelpController* GetHelpController() const override { return nullptr; }
     wxVHelpProv* GetHelpProvider() const override { return nullptr; }
     wxVTipWindow* GetOpenTipWindow() const override { return tipWindow; }
@@ -184,7 +183,6 @@ public:
     int highlightTimerStops = 0;
     bool highlightTimerRunning = false;
     int pendingFocusId = 0;
-    int waitDialogHides = 0;
 
 private:
     // A palette already queued for deletion leaves the queue: it goes now.

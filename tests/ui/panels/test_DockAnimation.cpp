@@ -351,11 +351,6 @@ TEST_F(DockAnimationTest, MovingTheMainWindowMovesTheDockedPalettesByTheSameOffs
     const wxPoint toolbarAt = toolbar->GetPosition();
     RememberPanelPositions();
 
-    // Only the toolbar docks.
-    MoveToolbarDocksBy(wxPoint(5, 7));
-    EXPECT_EQ(toolbar->GetPosition(), toolbarAt + wxPoint(5, 7));
-    EXPECT_EQ(left->GetPosition(), leftAt);
-
     // An animation under way is finished first, its fades ended.
     StartPanelFade(floating);
     left->Move(600, 500);

@@ -1,7 +1,7 @@
 // The dock lists and the work done over all palettes: where a palette is
 // filed for each dock state and index, how it leaves the lists, and the
-// group operations (show, hide, freeze and thaw, content modes, refreshes,
-// positions) walking the lists.
+// group operations (show, hide, content modes, refreshes, positions)
+// walking the lists.
 
 #include "KitTestApp.h"
 #include "PaletteFixtures.h"
@@ -177,41 +177,6 @@ TEST_F(DockListsTest, ShowAndHideAllLeaveAutoHiddenToolbarsInTheDocksHidden)
         EXPECT_FALSE(p->IsShown()) << p->GetId();
 }
 
-TEST_F(DockListsTest, ThawUndoesExactlyWhatFreezeDid)
-{
-    wxFrPanel* docked = Make(3601, 1);
-    wxFrPanel* alreadyFrozen = Make(3602, 5);
-    wxFrPanel* floatingToolbar = Make(3603, 3, false, false, 0x40);
-    wxFrPanel* dockedToolbar = Make(3604, 4, false, false, 0x40);
-    auto* floatingTools = new wxPanel(floatingToolbar->GetTPanel());
-    auto* dockedTools = new wxPanel(dockedToolbar->GetTPanel());
-    floatingToolbar->toolbar = floatingTools;
-    dockedToolbar->toolbar = dockedTools;
-    alreadyFrozen->GetTPanel()->Freeze();
-    wxWindow* leftDock = host->Area(DockState::LeftToolbar);
-    wxWindow* topDock = host->Area(DockState::TopToolbar);
-    ASSERT_TRUE(leftDock && topDock);
-    topDock->Freeze();
-
-    std::vector<wxWindow*> frozen;
-    FreezeAllPanels(frozen);
-    EXPECT_EQ(frozen, (std::vector<wxWindow*>{docked, floatingToolbar, floatingTools, leftDock, dockedTools}));
-    EXPECT_TRUE(docked->GetTPanel()->IsFrozen());
-    EXPECT_TRUE(floatingToolbar->GetTPanel()->IsFrozen());
-    EXPECT_TRUE(leftDock->IsFrozen());
-    EXPECT_FALSE(dockedToolbar->GetTPanel()->IsFrozen()) << "the toolbar docks' palettes are left alone";
-
-    ThawFrozenPanels(frozen);
-    EXPECT_FALSE(docked->GetTPanel()->IsFrozen());
-    EXPECT_FALSE(floatingToolbar->GetTPanel()->IsFrozen());
-    EXPECT_FALSE(leftDock->IsFrozen());
-    EXPECT_FALSE(floatingTools->IsFrozen());
-    EXPECT_TRUE(alreadyFrozen->GetTPanel()->IsFrozen()) << "frozen by someone else: stays frozen";
-    EXPECT_TRUE(topDock->IsFrozen());
-    alreadyFrozen->GetTPanel()->Thaw();
-    topDock->Thaw();
-}
-
 TEST_F(DockListsTest, ContentModesAndRefreshesReachTheRightPalettes)
 {
     RecordingPalette* strip = Make(3601, 1, false, true);
@@ -270,15 +235,6 @@ TEST_F(DockListsTest, PositionsAreRecordedForDockedPalettesOnly)
     EXPECT_TRUE(IsPointOverPanel(floating->GetScreenPosition() + wxPoint(5, 5)));
     EXPECT_FALSE(IsPointOverPanel(docked->GetScreenPosition() + wxPoint(5, 5))) << "a column is not counted";
     EXPECT_FALSE(IsPointOverPanel(wxPoint(2000, 2000)));
-}
-
-TEST_F(DockListsTest, ApplyingShortcutsReachesEveryPalette)
-{
-    RecordingPalette* a = Make(3601, 1);
-    RecordingPalette* b = Make(3602, 4);
-    ApplyAcceleratorsToAllPanels();
-    EXPECT_EQ(a->acceleratorsApplied, 1);
-    EXPECT_EQ(b->acceleratorsApplied, 1);
 }
 
 TEST_F(DockListsTest, TheFirstPaletteInstallsTheFrameworkBehindTheKitsCalls)

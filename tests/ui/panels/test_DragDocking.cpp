@@ -43,15 +43,6 @@ public:
     bool IsInfoBar() const override { return true; }
 };
 
-// A palette of a class that never docks, whatever its name.
-class wxHot : public wxFrPanel
-{
-public:
-    using wxFrPanel::wxFrPanel;
-    wxDECLARE_CLASS(wxHot);
-};
-wxIMPLEMENT_CLASS(wxHot, wxFrame);
-
 enum class Kind
 {
     Ordinary,
@@ -231,7 +222,9 @@ TEST_F(DragDockingTest, EmptyAreasAreBandsThePointerCanHit)
     CheckDrops(dragged, drops, sizeof drops / sizeof drops[0]);
 }
 
-// Which palettes may dock at all: by name and by class.
+// Which palettes may dock at all, by name. The classes that never dock
+// (the hot-folder settings, the marks details, the text details, the long
+// search) are tried with the real palettes in their own tests.
 TEST_F(DragDockingTest, SomeNamesAndClassesNeverDock)
 {
     struct Case
@@ -261,11 +254,6 @@ TEST_F(DragDockingTest, SomeNamesAndClassesNeverDock)
         EXPECT_EQ(palette->floatingOnly, 1);
     }
 
-    auto* hot = new wxHot(host.get(), nextId++, "Palette", "marks", wxString(), 0,
-                          DockState::Floating, nullptr, 0, false, nullptr, false, 1, 0, false);
-    SetDockingAllowed(hot, true);
-    EXPECT_FALSE(hot->dockingAllowed);
-    EXPECT_EQ(hot->floatingOnly, 1);
 }
 
 class MoveHandlerTest : public DragDockingTest

@@ -360,13 +360,21 @@ TEST_F(OptionsMenuTest, UntickingHidesAndSwitchesOffTickingOnlyShowsShowAllShows
     EXPECT_TRUE(commands.empty());
 }
 
+// The user's switch is the controller's undoable one: switched off, it puts
+// the page order of the imposition back to its defaults.
 TEST_F(OptionsMenuTest, TheAdvancedItemFollowsTheMenuTick)
 {
+    Montaz* imposition = AddImposition();
+    ASSERT_NE(imposition, nullptr);
     wxFrPanel* appearance = AddPalette(PaletteId::Appearance, "layout");
     OpenMenu(appearance, OptionsMenuId::ShowAdvanced);
     EXPECT_TRUE(controller.IsShowAdvancedLayout());
+    imposition->autocutter = true;
+    imposition->orderstate = 0;
     OpenMenu(appearance, OptionsMenuId::ShowAdvanced);
     EXPECT_FALSE(controller.IsShowAdvancedLayout());
+    EXPECT_FALSE(imposition->autocutter);
+    EXPECT_EQ(imposition->orderstate, 2);
 }
 
 // The imposition's dispatcher reports a mark kind switched on through the

@@ -691,10 +691,11 @@ TEST_F(PaletteWindowTest, PalettesWithATitleCheckBoxShareTheSmallestDockHeight)
 
 TEST_F(PaletteWindowTest, ClosingAsksTheContentAndMayBeRefused)
 {
-    wxFrPanel* palette = Make(3601, 3, "guarded", nullptr, false, ContentFlag::Close);
-    auto* guard = new wxCheckBox(palette->GetTPanel(), wxID_ANY, "Keep");
-    guard->SetValue(true);
-    palette->GetTPanel()->AddCloseGuard(guard);
+    // A checked title box stands for work the close would undo.
+    auto* palette = new wxFrPanel(host.get(), 3601, "Palette", "guarded", "Keep", 6548, 3, nullptr,
+                                  ContentFlag::Close, false, nullptr, false, 1, 0, false);
+    ASSERT_NE(palette->GetTPanel()->GetTitleCheckBox(), nullptr);
+    palette->GetTPanel()->GetTitleCheckBox()->SetValue(true);
 
     static int answer = 2;
     static int asked = 0;

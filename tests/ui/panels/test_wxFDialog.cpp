@@ -447,7 +447,7 @@ TEST_F(FontDialogTest, TheOutcomeIsStoredWhateverTheAnswer)
 
 TEST_F(FontDialogTest, AWorkersRequestIsShownOnTheGuiThreadOrAnsweredCancel)
 {
-    WorkerRequestStandIn standIn(&RunWorkerFontDialog);
+    WorkerRequestStandIn standIn;
     std::thread::id runnerThread;
     int shown = 0;
     ModalRunner runner;

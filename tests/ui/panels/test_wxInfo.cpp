@@ -635,7 +635,7 @@ TEST_F(MessageBoxTest, TheBusyStateCanRefuseTheBox)
     EXPECT_EQ(box.ShowModal(), 2);
 
     // A worker's request is refused on the GUI side alike.
-    WorkerRequestStandIn standIn(&RunWorkerMessage);
+    WorkerRequestStandIn standIn;
     std::future<int> worker = std::async(std::launch::async, [this]
                                          {
                                              wxInfo asked(frame, 3, false, 3, "Message", "Title");
@@ -651,7 +651,7 @@ TEST_F(MessageBoxTest, TheBusyStateCanRefuseTheBox)
 
 TEST_F(MessageBoxTest, AWorkersQuestionIsShownOnTheGuiThreadAndItsAnswerComesBack)
 {
-    WorkerRequestStandIn standIn(&RunWorkerMessage);
+    WorkerRequestStandIn standIn;
     std::thread::id runnerThread;
     Script([&runnerThread](wxDialog& dialog)
            {
@@ -683,7 +683,7 @@ TEST_F(MessageBoxTest, AWorkersQuestionIsShownOnTheGuiThreadAndItsAnswerComesBac
 
 TEST_F(MessageBoxTest, WithoutAMainWindowOrAParentOrAGuiNobodyIsAsked)
 {
-    WorkerRequestStandIn standIn(&RunWorkerMessage);
+    WorkerRequestStandIn standIn;
     Script([](wxDialog& dialog) { return Press(dialog, 5100); });
 
     // No main window: the worker is woken with its preset answer.
@@ -754,7 +754,7 @@ TEST_F(MessageBoxTest, ManyWorkersAskingAtOnceEachGetTheirOwnAnswer)
     // would handle them. Each wake-up meant for another worker must leave
     // the first one waiting.
     constexpr int workers = 12;
-    WorkerRequestStandIn standIn(&RunWorkerMessage);
+    WorkerRequestStandIn standIn;
     std::atomic<int> answered{0};
     std::atomic<bool> firstOpen{false};
     std::atomic<int> returnedEarly{0};

@@ -2,18 +2,66 @@
 
 #include "LanguageList.h"
 #include "LanguageLocale.h"
-#include "MarkTextEval.h"
 #include "PredvolbyData.h"
 
+#include <ctime>
+#include <cwchar>
 #include <cwctype>
 #include <locale.h>
 #include <optional>
+#include <vector>
 #include <wctype.h>
 
 namespace
 {
 
 const wxString DefaultForm = wxS("%x, %X");
+
+// The C library writes the date and time, never past MaxDateTextLength; the
+// time zone's wall clock is written.
+wxString WriteDate(const wxDateTime& when, const wxString& format,
+                   const wxDateTime::TimeZone& zone)
+{
+    if (!when.IsValid() || format.empty())
+        return wxString();
+    std::tm parts{};
+    const std::time_t ticks = when.GetTicks();
+    if (zone.IsLocal() && ticks != static_cast<std::time_t>(-1))
+        localtime_r(&ticks, &parts);
+    else
+    {
+        // Another zone, or outside the C library's range: the toolkit's own
+        // calendar.
+        wxDateTime::Tm tm = when.GetTm(zone);
+        parts.tm_year = tm.year - 1900;
+        parts.tm_mon = static_cast<int>(tm.mon);
+        parts.tm_mday = tm.mday;
+        parts.tm_hour = tm.hour;
+        parts.tm_min = tm.min;
+        parts.tm_sec = tm.sec;
+        parts.tm_wday = static_cast<int>(tm.GetWeekDay());
+        parts.tm_yday = static_cast<int>(when.GetDayOfYear()) - 1;
+        parts.tm_isdst = -1;
+    }
+    // A text that does not fit (a long format, a field width of thousands)
+    // comes out empty, as does a format whose text is empty.
+    std::vector<wchar_t> text(MaxDateTextLength + 1);
+    const std::size_t length = std::wcsftime(text.data(), text.size(), format.wc_str(), &parts);
+    return wxString(text.data(), length);
+}
+
+// WriteDate with the names of days and months in a listed language,
+// switched for the calling thread alone; -1 or a language the system lacks
+// writes in the thread's current locale.
+wxString WriteDateIn(int language, const wxDateTime& when, const wxString& format,
+                     const wxDateTime::TimeZone& zone = wxDateTime::Local)
+{
+    if (language < 0)
+        return WriteDate(when, format, zone);
+    const LanguageLocale timeLocale(language, LC_TIME_MASK);
+    const ThreadLocaleScope scope(timeLocale);
+    return WriteDate(when, format, zone);
+}
 
 bool IsKnownConversion(wxUniChar c)
 {
@@ -76,12 +124,12 @@ std::optional<EscapedFormat> EscapeUnsupportedConversions(const wxString& format
 
 wxString FormatDateTimeDefault(const wxDateTime& dateTime)
 {
-    return FormatDateText(dateTime, DefaultForm);
+    return WriteDate(dateTime, DefaultForm, wxDateTime::Local);
 }
 
 wxString FormatDateDefaultLocale(const wxDateTime& dateTime)
 {
-    return FormatDateTextIn(DateLang, dateTime, DefaultForm);
+    return WriteDateIn(DateLang, dateTime, DefaultForm);
 }
 
 wxString FormatDateTime(const wxDateTime& dateTime, const wxString& format,
@@ -95,8 +143,8 @@ wxString FormatDateTime(const wxDateTime& dateTime, const wxString& format,
     wxString& rest = escaped->text;
     const int language = SplitDateFormatLanguage(rest);
     if (rest.empty())
-        return FormatDateTextIn(language, dateTime, DefaultForm);
-    wxString text = FormatDateTextIn(language, dateTime, rest, timeZone);
+        return WriteDateIn(language, dateTime, DefaultForm);
+    wxString text = WriteDateIn(language, dateTime, rest, timeZone);
     if (escaped->marker)
         text.Replace(wxString(*escaped->marker), wxS("%"));
     return text;
