@@ -386,6 +386,18 @@ protected:
                         return PressDialogButton(dialog, button);
             return dialog.GetAffirmativeId();
         };
+        // The desktop's file chooser never opens: a file dialog goes to the
+        // script, and without one it is cancelled. Every run is kept.
+        runner.runFileDialog = [this](FileDialogRun& run)
+        {
+            std::function<int(FileDialogRun&)> script;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                fileDialogRuns.push_back(run);
+                script = fileScript;
+            }
+            return script ? script(run) : int(wxID_CANCEL);
+        };
         SetModalRunner(runner);
         tasksBefore = Tasks();
         assertions = std::make_unique<ToolkitAssertions>();
@@ -451,6 +463,23 @@ protected:
     {
         std::lock_guard<std::mutex> guard(lock);
         dialogScript = std::move(script);
+    }
+
+    // File dialogs go to the script, which fills in the choice and gives
+    // the end code (5100 OK, 5101 Cancel). Runs on the interface thread.
+    void AnswerFiles(std::function<int(FileDialogRun&)> script)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        fileScript = std::move(script);
+    }
+
+    // The file dialogs run so far, and no more from now on.
+    std::vector<FileDialogRun> TakeFileDialogRuns()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<FileDialogRun> runs;
+        runs.swap(fileDialogRuns);
+        return runs;
     }
 
     void OpenWindow()
@@ -642,6 +671,8 @@ protected:
 
     std::mutex lock;
     std::function<int(wxDialog&)> dialogScript;
+    std::function<int(FileDialogRun&)> fileScript;
+    std::vector<FileDialogRun> fileDialogRuns;
     std::vector<std::string> dialogs;
     std::vector<std::string> offGuiDialogs;
     std::vector<std::string> questions;
