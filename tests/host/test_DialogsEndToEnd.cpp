@@ -833,7 +833,9 @@ TEST_F(DialogsEndToEnd, TheShowOnLinkAndBleedLimitDialogsEndWithEachButtonEscape
                 EXPECT_EQ((*codes)[0], int(wxID_OK));
                 EXPECT_EQ(after.undo, before.undo + 1);
                 if (!before.state.empty())
+                {
                     EXPECT_NE(after.state, before.state);
+                }
             }
             else
             {
