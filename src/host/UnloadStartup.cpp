@@ -34,7 +34,7 @@ void StopTemplateCheckersAndWait()
 {
     // The checkers are detached: the unload must not leave one running.
     if (!StopTemplateCheckers(std::chrono::seconds(GuiWaitSeconds), true))
-        wxLogDebug("A template checker was still running at the unload");
+        wxLogWarning("A template check was still running when the plug-in was unloaded.");
 }
 
 void ReleaseFonts(AcroFunc* engine)
