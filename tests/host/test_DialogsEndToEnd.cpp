@@ -1,13 +1,14 @@
 // The program's file dialogs, the settings backup, the preferences' template
-// and the about box, and the small dialogs of the layout, driven in the
-// assembled window under a display (run under Xvfb; skipped without one):
-// the viewer loads the plug-in through its real entry, its menu item opens
-// the main window, and every dialog, file chooser and question is answered
-// by script through the window's own seams. The only waits are bounded idle
-// loops.
+// and the about box, the small dialogs of the layout and the template
+// shortcut, driven in the assembled window under a display (run under Xvfb;
+// skipped without one): the viewer loads the plug-in through its real
+// entry, its menu item opens the main window, and every dialog, file chooser
+// and question is answered by script through the window's own seams. The
+// only waits are bounded idle loops.
 
 #include "MainWindowEndToEnd.h"
 
+#include "Accel.h"
 #include "BackupDialog.h"
 #include "CustomMark.h"
 #include "CustomMarks.h"
@@ -18,6 +19,7 @@
 #include "MarkPdfSources.h"
 #include "Predvolby.h"
 #include "PredvolbyData.h"
+#include "TemplCont.h"
 #include "VDataTempFile.h"
 #include "WildcardCheck.h"
 #include "wxAbout.h"
@@ -28,6 +30,7 @@
 #include "wxSelectCMForLink.h"
 #include "wxVHelpController.h"
 
+#include <wx/filename.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
 
@@ -905,6 +908,97 @@ TEST_F(DialogsEndToEnd, TheSheetPaletteReadsItsSizesFromTheFileThenFromTheStore)
         }));
     ASSERT_TRUE(OpenFromWindowMenu(3101));
     EXPECT_EQ(SheetPresetNames(), (std::vector<wxString>{"SRA3", "A4", "b5"}));
+    CloseAndEnd();
+}
+
+// ---- the template shortcut ----
+
+// A key bound to a template's tile opens that template, with the templates
+// palette open and with it closed: closed, the stored list is read with the
+// ids the palette's list gives its tiles (in the list's order from the
+// first template id). The first stored template is not a job, so opening
+// it instead would report the file and record nothing.
+TEST_F(DialogsEndToEnd, TheKeyBoundToATemplateTileOpensThatTemplateWithThePaletteOpenOrClosed)
+{
+    Start();
+    const std::string other = (work / "Other.vlx").string();
+    std::ofstream(other, std::ios::binary) << "not a job";
+    const std::string chosen = (work / "Chosen.vlx").string();
+    fs::copy_file(job, chosen);
+    const int secondTile = TemplFirstTileId + 1;
+    ASSERT_TRUE(Gui(
+        [&]
+        {
+            TemplContArray entries;
+            int order = 0;
+            for (const std::string& path : {other, chosen})
+            {
+                TemplCont entry(nullptr, wxFileName(wxString::FromUTF8(path)).GetName());
+                entry.path = wxString::FromUTF8(path);
+                entry.order = order++;
+                entries.Add(entry);
+            }
+            UConfig store(ConfigAppName, ConfigVendorName, wxString());
+            UConfig::WriteTemplates(store, entries);
+            Controller().GetAccel()->Bind(true, false, AccelBinding(wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F8, secondTile));
+        }));
+    // The job changed by the first opening is not saved.
+    Answer([](wxDialog& dialog) { return dialog.FindWindow(wxID_NO) ? PressDialogButton(dialog, wxID_NO) : 0; });
+
+    struct Step
+    {
+        int count = 0;
+        wxString text;
+    };
+    std::function<Step()> read = []
+    {
+        Step step;
+        step.count = Controller().GetUndoCount();
+        Controller().GetUndoActionText(step.text);
+        return step;
+    };
+    std::function<bool()> pressKey = []
+    {
+        wxMainFrm* frame = MainFrame();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F8;
+        key.m_controlDown = true;
+        key.m_shiftDown = true;
+        key.SetEventObject(frame);
+        frame->ProcessWindowEvent(key);
+        return true;
+    };
+    const auto pressAndCheck = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        Step before;
+        ASSERT_TRUE(OnGui(read, before));
+        bool pressed = false;
+        ASSERT_TRUE(OnGui(pressKey, pressed) && pressed);
+        Settle();
+        Step after;
+        ASSERT_TRUE(OnGui(read, after));
+        EXPECT_EQ(after.count, before.count + 1) << Diagnostics();
+        EXPECT_EQ(after.text, wxS("UNDO/LOADTEMPLATE"));
+    };
+    pressAndCheck("palette closed");
+
+    ASSERT_TRUE(OpenFromWindowMenu(TemplatesPalette::Command));
+    std::function<std::vector<int>()> tiles = []
+    {
+        std::vector<int> ids;
+        auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));
+        if (palette && palette->IsShown() && palette->GetList())
+            for (size_t i = 0; i < palette->GetList()->GetEntryCount(); ++i)
+                ids.push_back(palette->GetList()->GetEntries()[i].tileId);
+        return ids;
+    };
+    std::vector<int> ids;
+    ASSERT_TRUE(Viewer().RunIdleUntil([&] { return OnGui(tiles, ids) && ids.size() == 2; }, Bound))
+        << Diagnostics();
+    EXPECT_EQ(ids, (std::vector<int>{TemplFirstTileId, secondTile}));
+    pressAndCheck("palette open");
+    Answer(nullptr);
     CloseAndEnd();
 }
 
