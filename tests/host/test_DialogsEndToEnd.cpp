@@ -86,6 +86,28 @@ protected:
             Bound);
     }
 
+    // Waits until the window offers the menu command: its first show waits
+    // for the engine and builds the menu bar afterwards, and until then the
+    // window refuses commands.
+    static bool WaitForCommand(int id)
+    {
+        std::function<bool()> offered = [id]
+        {
+            wxMainFrm* frame = MainFrame();
+            if (!frame || frame->IsBusyOrWaiting() || !frame->GetMenuBar())
+                return false;
+            const wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
+            return item && item->IsEnabled();
+        };
+        return Viewer().RunIdleUntil(
+            [&]
+            {
+                bool ready = false;
+                return OnGui(offered, ready) && ready;
+            },
+            Bound);
+    }
+
     static CProstredi& Controller() { return *MainFrame()->GetController(); }
 
     static wxString UserData() { return Controller().GetUserDataPath(); }
@@ -408,6 +430,7 @@ TEST_F(DialogsEndToEnd, TheSettingsBackupKeepsTheCorrectionsAndTheSizesInTheirOr
             Press(*backup, wxID_OK);
             return backup->GetReturnCode();
         });
+    ASSERT_TRUE(WaitForCommand(3780)) << Diagnostics();
     ASSERT_TRUE(SendCommand(3780));
     Settle();
     ASSERT_EQ(backups, 1);
@@ -436,6 +459,7 @@ TEST_F(DialogsEndToEnd, TheSettingsBackupKeepsTheCorrectionsAndTheSizesInTheirOr
             Press(*backup, wxID_OK);
             return backup->GetReturnCode();
         });
+    ASSERT_TRUE(WaitForCommand(3780)) << Diagnostics();
     ASSERT_TRUE(SendCommand(3780));
     EXPECT_EQ(backups, 2);
     // A restore closes the window without its state being written.
@@ -509,6 +533,7 @@ TEST_F(DialogsEndToEnd, TheAboutBoxLinkOpensTheHelpAndNoRealAddressIsNamed)
             link->GetEventHandler()->ProcessEvent(click);
             return int(wxID_OK);
         });
+    ASSERT_TRUE(WaitForCommand(5014)) << Diagnostics();
     ASSERT_TRUE(SendCommand(5014));
     ASSERT_EQ(seen->runs, 1);
     const wxString start = wxString::FromUTF8(
