@@ -9,6 +9,7 @@
 #include "HotFolderLayout.h"
 #include "HotFolderOptions.h"
 #include "MessageText.h"
+#include "NamedExportSettings.h"
 #include "PageSizeBackup.h"
 #include "PredvolbyData.h"
 #include "RememberedAnswers.h"
@@ -452,22 +453,10 @@ void BackupArchive::WriteExportSettings(wxZipOutputStream& zip, WriteResult& res
     if (live->GetNumberOfEntries() == 0)
         return;
     auto store = NewMemoryStore();
-    store->SetPath("/Exportsetting");
-    const int unit = m_controller.GetUnits();
-    int n = 0;
-    for (const wxString& name : EntryNames(*live))
-    {
-        if (name.empty())
-            continue;
-        ExportSetting setting;
-        setting.Reset();
-        if (!setting.LoadFromConfig(*live, name, unit))
-            break;
-        if (!setting.SaveToConfig(*store, wxString::Format("%d", n), unit))
-            result.error = true;
-        ++n;
-    }
-    if (!PutStoreEntry(zip, BackupEntry::ExportSettings, *store))
+    // As the export options dialog keeps them: every readable entry in its
+    // list order, and a damaged one carried over unchanged after them.
+    if (!CopyNamedExportSettings(*live, *store, m_controller.GetUnits()) ||
+        !PutStoreEntry(zip, BackupEntry::ExportSettings, *store))
         result.error = true;
 }
 
@@ -653,31 +642,8 @@ bool BackupArchive::RestoreExportSettings(const BackupArchiveEntry& entry)
     auto archive = OpenEntryStore(entry);
     if (!archive)
         return false;
-    const int unit = m_controller.GetUnits();
-    // Every setting is read before the stored ones are replaced: an archive
-    // whose settings do not all read leaves the store's settings alone.
-    std::vector<ExportSetting> settings;
-    if (archive->HasGroup("/Exportsetting"))
-    {
-        archive->SetPath("/Exportsetting");
-        for (const wxString& name : EntryNames(*archive))
-        {
-            if (name.empty())
-                continue;
-            ExportSetting setting;
-            setting.Reset();
-            if (!setting.LoadFromConfig(*archive, name, unit))
-                return false;
-            settings.push_back(setting);
-        }
-    }
     auto live = OpenLiveSettings();
-    live->DeleteGroup("/Exportsetting");
-    live->SetPath("/Exportsetting");
-    bool ok = true;
-    for (size_t n = 0; n < settings.size(); ++n)
-        ok &= settings[n].SaveToConfig(*live, wxString::Format("%zu", n), unit);
-    return ok;
+    return CopyNamedExportSettings(*archive, *live, m_controller.GetUnits());
 }
 
 bool BackupArchive::RestoreWindows(const BackupArchiveEntry& entry)

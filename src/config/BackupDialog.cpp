@@ -1,6 +1,7 @@
 #include "BackupDialog.h"
 
 #include "BackupController.h"
+#include "FileWildcard.h"
 #include "HotFolderOptions.h"
 #include "MessageText.h"
 #include "PageSizeBackup.h"
@@ -23,6 +24,12 @@
 
 namespace
 {
+// A settings backup is a zip archive, offered under the dialog's title.
+wxString BackupWildcard()
+{
+    return MakeFileWildcard({{GetText(TXT_BACKUP_TITLE), wxS("*.zip")}});
+}
+
 // Check-box ids by part index.
 constexpr int PartIds[BackupPartCount] = {
     ID_BACKUP_WINDOWS,    ID_BACKUP_PROGRAMSETTING, ID_BACKUP_CUSTOMOBJECTS, ID_BACKUP_MARKS,
@@ -321,7 +328,7 @@ void wxBackup::OnLoad(wxCommandEvent&)
     if (!m_controller->BeginBusy())
         return;
     const wxString path =
-        m_controller->ChooseFile(GetText(TXT_BACKUP_LOADTITLE), wxString(), "*.zip", false);
+        m_controller->ChooseFile(GetText(TXT_BACKUP_LOADTITLE), wxString(), BackupWildcard(), false);
     if (path.empty())
     {
         m_controller->EndBusy();
@@ -381,7 +388,7 @@ void wxBackup::OnHelp(wxHelpEvent&)
 void wxBackup::RunBackup()
 {
     const wxString path = m_controller->ChooseFile(
-        GetText(TXT_BACKUP_SAVETITLE), DefaultBackupFileName(wxDateTime::Now()), "*.zip", true);
+        GetText(TXT_BACKUP_SAVETITLE), DefaultBackupFileName(wxDateTime::Now()), BackupWildcard(), true);
     if (path.empty())
         return;
     BackupArchive archive(*m_controller);

@@ -10,8 +10,12 @@
 namespace
 {
 
-const wxString NationalSite = wxS("www.felkstudio.cz");
-const wxString InternationalSite = wxS("www.felkstudio.com");
+// The product has no web site of its own: the addresses it names are
+// placeholders under the domain reserved for examples, which never leads
+// anybody to somebody else's site. Every address the program shows is
+// made here.
+const wxString NationalSite = wxS("cz.example.com");
+const wxString InternationalSite = wxS("www.example.com");
 const wxString LinkScheme = wxS("https://");
 
 // Before the texts are loaded nobody has settled the folder and the language

@@ -11,7 +11,8 @@ inline const wxChar* const HelpStartPage = wxT("index.html");
 // loaded, the folder and the language are taken from the settings.
 wxString GetHelpFilePath();
 
-// The maker's web address for the text language: the national site for Czech
-// and Slovak, the international one for everyone else. Returns the form to
-// show (the host name); link, when given, receives the form to open.
+// The web address for the text language: the national one for Czech and
+// Slovak, the international one for everyone else, both placeholders under
+// the domain reserved for examples. Returns the form to show (the host
+// name); link, when given, receives the form to open.
 wxString GetWebAddress(wxString* link = nullptr);

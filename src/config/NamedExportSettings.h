@@ -27,11 +27,18 @@ struct NamedExportSettings
     std::vector<wxString> damaged;
 };
 
-// Reads the group; the handle's current group is kept.
+// Reads the group in the order of its keys' numbers, whatever order the
+// store lists them in (an ini store lists "10" before "2"); keys that are no
+// numbers follow in the store's order. The handle's current group is kept.
 NamedExportSettings ReadNamedExportSettings(UConfig& store, int unit);
 
 // Rewrites the whole group: the settings by their list position (a null one
 // leaves its key out), then the damaged texts under the keys that follow.
-// The handle's current group is kept.
-void WriteNamedExportSettings(UConfig& store, const std::vector<const ExportSetting*>& settings,
+// The handle's current group is kept. False when a write failed.
+bool WriteNamedExportSettings(UConfig& store, const std::vector<const ExportSetting*>& settings,
                               const std::vector<wxString>& damaged, int unit);
+
+// Replaces the target's group by the source's, read and written as above
+// (a settings backup and its restore): the readable entries renumbered in
+// their order, the damaged ones after them. False when a write failed.
+bool CopyNamedExportSettings(UConfig& source, UConfig& target, int unit);

@@ -2,7 +2,8 @@
 
 #include "BackupArchive.h"
 #include "ForceRemoveFile.h"
-#include "SharedFileNames.h"
+#include "IniText.h"
+#include "SizePresetPlace.h"
 #include "UConfig.h"
 
 #include <wx/filename.h>
@@ -13,13 +14,6 @@
 
 namespace
 {
-const wxString PageSizesGroup = "/Page Sizes";
-const wxString PlatesGroup = "/Printing Plates";
-
-wxString PresetFile(const wxString& userDataPath)
-{
-    return userDataPath + SharedFileNames::Get().pageSizes;
-}
 
 bool GroupHasEntries(UConfig& config, const wxString& group)
 {
@@ -33,8 +27,38 @@ bool GroupHasEntries(UConfig& config, const wxString& group)
 
 bool StoreHasPresets(UConfig& config)
 {
-    return GroupHasEntries(config, PageSizesGroup) || GroupHasEntries(config, PlatesGroup);
+    return GroupHasEntries(config, SheetPresetsGroup) || GroupHasEntries(config, PlatePresetsGroup);
 }
+
+// Replaces the target's entries of both groups by the source's, in the
+// order given.
+bool WritePageSizeGroups(const IniEntries& sheets, const IniEntries& plates, UConfig& target)
+{
+    bool ok = true;
+    for (const auto& [group, entries] : {std::make_pair(SheetPresetsGroup, &sheets),
+                                         std::make_pair(PlatePresetsGroup, &plates)})
+    {
+        target.ClearGroup(group);
+        target.SetPath(group);
+        for (const auto& [name, value] : *entries)
+            ok &= target.WriteString(name, value);
+    }
+    target.SetPath("/");
+    return ok;
+}
+
+// Restores the archived presets into the store in the order of the
+// archive's lines: the ini store would list them sorted by name, and
+// preset matching depends on their order.
+bool RestoreIntoStore(const BackupArchiveEntry& entry, UConfig& live)
+{
+    if (!entry.complete)
+        return false;
+    const wxString text = IniTextFromBytes(entry.data.data(), entry.data.size());
+    return WritePageSizeGroups(ReadIniSection(text, SheetPresetsGroup), ReadIniSection(text, PlatePresetsGroup),
+                               live);
+}
+
 } // namespace
 
 bool HasPageSizes(const wxString& userDataPath)
@@ -42,10 +66,10 @@ bool HasPageSizes(const wxString& userDataPath)
     wxLogNull noLog;
     {
         auto live = OpenLiveSettings();
-        if (live->HasGroup(PageSizesGroup))
+        if (SizePresetsInStore(*live))
             return StoreHasPresets(*live);
     }
-    const wxString file = PresetFile(userDataPath);
+    const wxString file = SizePresetFile(userDataPath);
     if (!wxFileName::FileExists(file))
         return false;
     wxFFileInputStream in(file, "rb");
@@ -59,15 +83,15 @@ bool BackupPageSizes(wxZipOutputStream& zip, const wxString& userDataPath)
 {
     wxLogNull noLog;
     auto live = OpenLiveSettings();
-    if (!live->HasGroup(PageSizesGroup))
-        return AddFileToArchive(PresetFile(userDataPath), BackupEntry::PageSizes, zip, false);
+    if (!SizePresetsInStore(*live))
+        return AddFileToArchive(SizePresetFile(userDataPath), BackupEntry::PageSizes, zip, false);
 
     if (!zip.PutNextEntry(BackupEntry::PageSizes, wxDateTime::Now()))
         return false;
     wxMemoryInputStream empty(nullptr, 0);
     UConfig presets(empty);
     bool ok = true;
-    for (const wxString& group : {PageSizesGroup, PlatesGroup})
+    for (const wxString& group : {SheetPresetsGroup, PlatePresetsGroup})
     {
         presets.SetPath(group);
         if (!live->HasGroup(group))
@@ -80,42 +104,21 @@ bool BackupPageSizes(wxZipOutputStream& zip, const wxString& userDataPath)
     return ok;
 }
 
-bool CopyPageSizeGroups(UConfig& source, UConfig& target)
-{
-    bool ok = true;
-    for (const wxString& group : {PageSizesGroup, PlatesGroup})
-    {
-        target.ClearGroup(group);
-        target.SetPath(group);
-        if (!source.HasGroup(group))
-            continue;
-        source.SetPath(group);
-        ok &= CopyGroupEntries(source, target, false);
-    }
-    return ok;
-}
-
 bool RestorePageSizes(BackupController& controller, const BackupArchiveEntry& entry,
                       const wxString& userDataPath)
 {
     wxLogNull noLog;
     {
         auto live = OpenLiveSettings();
-        if (live->HasGroup(PageSizesGroup))
-        {
-            auto presets = OpenEntryStore(entry);
-            return presets && CopyPageSizeGroups(*presets, *live);
-        }
+        if (SizePresetsInStore(*live))
+            return RestoreIntoStore(entry, *live);
     }
-    if (ExtractEntryToFile(controller, userDataPath, PresetFile(userDataPath), entry))
+    if (ExtractEntryToFile(controller, userDataPath, SizePresetFile(userDataPath), entry))
         return true;
     // The presets are not lost when their file cannot be written: the store
     // takes them, and the editor reads the store from then on.
-    if (auto presets = OpenEntryStore(entry))
-    {
-        auto live = OpenLiveSettings();
-        CopyPageSizeGroups(*presets, *live);
-    }
+    auto live = OpenLiveSettings();
+    RestoreIntoStore(entry, *live);
     return false;
 }
 
@@ -124,14 +127,14 @@ void ResetPageSizes(const wxString& userDataPath)
     wxLogNull noLog;
     {
         auto live = OpenLiveSettings();
-        if (live->HasGroup(PageSizesGroup))
+        if (SizePresetsInStore(*live))
         {
-            live->ClearGroup(PageSizesGroup);
-            live->ClearGroup(PlatesGroup);
+            live->ClearGroup(SheetPresetsGroup);
+            live->ClearGroup(PlatePresetsGroup);
             return;
         }
     }
-    const wxString file = PresetFile(userDataPath);
+    const wxString file = SizePresetFile(userDataPath);
     if (wxFileName::FileExists(file))
         ForceRemoveFile(file);
 }

@@ -22,8 +22,6 @@ bool BackupPageSizes(wxZipOutputStream& zip, const wxString& userDataPath);
 // into the store instead and the answer is still false.
 bool RestorePageSizes(BackupController& controller, const BackupArchiveEntry& entry,
                       const wxString& userDataPath);
-// Replaces the target's entries of both groups by the source's.
-bool CopyPageSizeGroups(UConfig& source, UConfig& target);
 // Empties both groups of the store (keeping them), or deletes the preset file
 // when the store has no "/Page Sizes" group.
 void ResetPageSizes(const wxString& userDataPath);

@@ -6,6 +6,7 @@
 #include "CustomMarks.h"
 #include "DocumentData.h"
 #include "FileType.h"
+#include "FileWildcard.h"
 #include "IsXmlFile.h"
 #include "JobFileFormat.h"
 #include "Krizky.h"
@@ -302,10 +303,10 @@ bool CProstredi::ChooseOpenPath(bool isTemplate, wxString& path, wxString& name,
     const JobFileDialogs& dialogs = GetJobFileDialogs();
     if (!mainwindow || !dialogs.chooseFiles)
         return false;
-    wxString filter = GetTextForKey(wxS("OPEN/VORLEX")) + wxS("|*.vlx");
-    if (allowPdf)
-        filter << wxS("|") << GetTextForKey(wxS("OPEN/PDF")) << wxS("|*.pdf;")
-               << GetImageFileFilter();
+    const FileFilter jobs{GetTextForKey(wxS("OPEN/VORLEX")), wxS("*.vlx")};
+    const wxString filter = allowPdf
+                                ? MakeFileWildcard({jobs, {GetTextForKey(wxS("OPEN/PDF")), GetPdfOrImageFilter()}})
+                                : MakeFileWildcard({jobs});
     path = GetFolderOfKind(isTemplate ? JobFile::FolderLastTemplate : JobFile::FolderLastImpo);
     wxArrayString paths;
     if (!dialogs.chooseFiles(false, false, GetTextForKey(wxS("MSG/OPEN")), filter, path, wxString(),
@@ -342,7 +343,7 @@ bool CProstredi::ChooseSavePath(wxString& path, wxString& name, bool isTemplate)
     wxArrayString paths;
     if (!dialogs.chooseFiles(
             true, false, GetTextForKey(isTemplate ? wxS("MSG/SAVEASTEMPLATE") : wxS("MSG/SAVEAS")),
-            wxS("*.vlx"), folder, name, paths) ||
+            MakeFileWildcard({{GetTextForKey(wxS("OPEN/VORLEX")), wxS("*.vlx")}}), folder, name, paths) ||
         paths.empty())
         return false;
     path = paths[0];

@@ -147,7 +147,7 @@ bool CProstredi::ChoosePdfFiles(wxString& path, wxArrayString& names)
     const JobFileDialogs& dialogs = GetJobFileDialogs();
     if (!mainwindow || !dialogs.chooseFiles)
         return false;
-    const wxString filter = GetTextForKey(wxS("OPEN/PDF")) + wxS("|*.pdf;") + GetImageFileFilter();
+    const wxString filter = GetPdfOrImageWildcard();
     path = GetFolderOfKind(JobFile::FolderLastPdf);
     wxArrayString paths;
     if (!dialogs.chooseFiles(false, true, GetTextForKey(wxS("MSG/OPEN")), filter, path, wxString(),

@@ -267,10 +267,9 @@ private:
             return;
         }
         const wxFileName missing(path);
-        const wxString wildcard = GetTextForKey(wxS("OPEN/PDFONLY")) + wxS("|*.pdf;|") +
-                                  GetTextForKey(wxS("OPEN/IMAGES")) + wxS("|") + GetImageFileFilter();
         wxString chosen;
-        if (!ChooseSourceFile(path, missing.GetPath(), missing.GetFullName(), wildcard, chosen) || chosen.empty())
+        if (!ChooseSourceFile(path, missing.GetPath(), missing.GetFullName(), GetPdfAndImageWildcards(), chosen) ||
+            chosen.empty())
         {
             if (allowCancel)
             {

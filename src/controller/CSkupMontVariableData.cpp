@@ -285,11 +285,8 @@ int CSkupMont::LinkVariableData(bool usedOnly, int requestor, bool allowCancel, 
         }
         wxString chosen;
         const wxFileName stored(path);
-        const wxString wildcard = GetTextForKey(wxS("CUSTOM/IMPORTFILESPEC")) +
-                                  wxS("|*.csv;*.txt|") +
-                                  GetTextForKey(wxS("CUSTOM/IMPORTFILESPECALL")) + wxS("|*.*");
         if (!ChooseSourceFile(GetTextForKey(wxS("CUSTOM/IMPORTSELECTFILECAPTION")),
-                              stored.GetPath(), stored.GetFullName(), wildcard, chosen) ||
+                              stored.GetPath(), stored.GetFullName(), GetDataFileWildcard(), chosen) ||
             chosen.empty())
             return 4;
         TakeDataFile(data, chosen);

@@ -5,9 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <wx/ffile.h>
+#include <wx/log.h>
+
 #include "AtomicFile.h"
 #include "FileLock.h"
 #include "ForceRemoveFile.h"
+#include "VDataFile.h"
 
 namespace
 {
@@ -100,4 +104,34 @@ bool VDataTempFile::ReplaceWithin(int limitMs, int pauseMs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
+}
+
+bool CopyFileOver(const wxString& source, const wxString& target)
+{
+    wxLogNull quiet;
+    wxFFile in(source, "rb");
+    if (!in.IsOpened())
+        return false;
+    VDataTempFile temp(target);
+    if (!temp.Create())
+        return false;
+    uint8_t chunk[65536];
+    for (;;)
+    {
+        const size_t got = in.Read(chunk, sizeof chunk);
+        if (in.Error() || (got > 0 && !temp.Write(chunk, got)))
+        {
+            temp.Discard();
+            return false;
+        }
+        if (got < sizeof chunk)
+            break;
+    }
+    const VDataSaveTimes times = VDataFile::GetSaveTimes();
+    if (!temp.Finish() || !temp.ReplaceWithin(times.replaceMs, times.retryPauseMs))
+    {
+        temp.Discard();
+        return false;
+    }
+    return true;
 }

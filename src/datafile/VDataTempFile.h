@@ -47,3 +47,9 @@ private:
     wxString m_tempPath;
     std::unique_ptr<AtomicFile> m_file;
 };
+
+// Copies the file at source over the file at target through the temporary
+// file beside the target, which replaces the target in one rename once it is
+// whole: a copy that fails on the way leaves the target as it was and no
+// temporary file behind. False on any failure.
+bool CopyFileOver(const wxString& source, const wxString& target);

@@ -1,5 +1,8 @@
 #include "FileType.h"
 
+#include "FileWildcard.h"
+#include "TextTable.h"
+
 #include <wx/filename.h>
 
 wxString GetFileExtension(const wxString& path)
@@ -73,5 +76,21 @@ bool IsInputExtension(const wxString& extension)
 
 wxString GetImageFileFilter()
 {
-    return wxT("*.jpg;*.tif;*.tiff;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*.pcx;*.bmp");
+    return PatternsInBothCases(wxT("*.jpg;*.tif;*.tiff;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*.pcx;*.bmp"));
+}
+
+wxString GetPdfOrImageFilter()
+{
+    return PatternsInBothCases(wxT("*.pdf;") + GetImageFileFilter());
+}
+
+wxString GetPdfOrImageWildcard()
+{
+    return MakeFileWildcard({{GetTextForKey(wxT("OPEN/PDF")), GetPdfOrImageFilter()}});
+}
+
+wxString GetPdfAndImageWildcards()
+{
+    return MakeFileWildcard({{GetTextForKey(wxT("OPEN/PDFONLY")), wxT("*.pdf")},
+                             {GetTextForKey(wxT("OPEN/IMAGES")), GetImageFileFilter()}});
 }

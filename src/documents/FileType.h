@@ -31,5 +31,15 @@ bool IsPdfOrImageFile(const wxString& path);
 // The extension, upper-cased, is "PDF", "TMP" or an image extension.
 bool IsInputExtension(const wxString& extension);
 
-// The pattern of the file dialog for images.
+// The patterns of the file dialog for images, each extension in both
+// spellings.
 wxString GetImageFileFilter();
+
+// The patterns of PDFs and images together.
+wxString GetPdfOrImageFilter();
+
+// The wildcards of the file dialogs that take source files: one filter of
+// PDFs and images together (importing pages, locating a source file), and
+// two filters, PDFs and images apart (the files of PDF marks).
+wxString GetPdfOrImageWildcard();
+wxString GetPdfAndImageWildcards();

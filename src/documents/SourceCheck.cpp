@@ -336,7 +336,7 @@ private:
         bool ok = false;
         if (IsInteractive(requestor))
         {
-            const wxString wildcard = GetText(TXT_OPEN_PDF) + wxS("|*.pdf;") + GetImageFileFilter();
+            const wxString wildcard = GetPdfOrImageWildcard();
             if (!BeginBusy(true))
             {
                 StopWith(SourceCheckStop);

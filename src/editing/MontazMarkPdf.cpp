@@ -92,8 +92,7 @@ bool Montaz::ChoosePdfForPage(CPdfPage* page, const wxString& title, bool always
         dialog.defaultFolder = name.GetPath();
         dialog.defaultFile = name.GetFullName();
     }
-    dialog.wildcard = GetText(TXT_OPEN_PDFONLY) + wxS("|*.pdf;|") + GetText(TXT_OPEN_IMAGES) +
-                      wxS("|") + GetImageFileFilter();
+    dialog.wildcard = GetPdfAndImageWildcards();
     dialog.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     // The busy state keeps every other action out while the dialog is open.
     if (!BeginBusy(true))

@@ -36,7 +36,7 @@ void StopTemplateCheckersAndWait()
     // later in the unload; one still reading a template when this wait runs
     // out is told, as the window's own thread stop tells of its threads.
     if (!StopTemplateCheckers(std::chrono::seconds(GuiWaitSeconds), true))
-        wxLogWarning("A template checker was still running when the plug-in unloaded.");
+        wxLogWarning("A template check was still running when the plug-in was unloaded.");
 }
 
 void ReleaseFonts(AcroFunc* engine)

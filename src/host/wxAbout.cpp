@@ -3,6 +3,7 @@
 #include "AboutWrap.h"
 #include "DisplayScale.h"
 #include "HelpAddress.h"
+#include "HelpContents.h"
 #include "MessageText.h"
 #include "PredvolbyData.h"
 #include "ResourcePictures.h"
@@ -14,6 +15,7 @@
 #include <wx/brush.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/filename.h>
 #include <wx/pen.h>
 #include <wx/gbsizer.h>
 #include <wx/graphics.h>
@@ -134,10 +136,13 @@ void wxAbout::BuildContent()
     auto* line2 = new wxStaticLine(panel, wxID_STATIC, wxDefaultPosition, wxDefaultSize,
                                    wxLI_HORIZONTAL, "staticLine");
     grid->Add(line2, wxGBPosition(4, 0), wxDefaultSpan, wxEXPAND | wxALL, Gap(3));
-    wxString target;
-    const wxString shown = GetWebAddress(&target);
-    m_link = new wxHyperlinkCtrl(panel, wxID_ANY, shown, target, wxDefaultPosition, wxDefaultSize,
-                                 wxHL_DEFAULT_STYLE, "hyperlink");
+    // The product has no site to link to: the link opens the start page of
+    // the installed help, as the help menu's command does.
+    const wxString help = GetHelpFilePath();
+    m_link = new wxHyperlinkCtrl(panel, wxID_ANY, GetWebAddress(),
+                                 help.empty() ? wxString() : wxFileName::FileNameToURL(wxFileName(help)),
+                                 wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "hyperlink");
+    m_link->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent&) { OpenHelpContents(); });
     m_link->SetFont(SizedFont(2, true));
     m_link->SetBackgroundColour(wxColour(255, 255, 255));
     grid->Add(m_link, wxGBPosition(5, 0), wxDefaultSpan, wxALIGN_CENTER_HORIZONTAL | wxALL, Gap(3));

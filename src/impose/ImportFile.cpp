@@ -2,6 +2,7 @@
 
 #include "DataFile.h"
 #include "FileStamp.h"
+#include "FileWildcard.h"
 #include "MessageText.h"
 #include "TextTable.h"
 
@@ -336,6 +337,12 @@ bool ImportFileSetting::SameAs(const ImportFileSetting& o) const
 
 // ---------------------------------------------------------------------------
 // Unquoting
+
+wxString GetDataFileWildcard()
+{
+    return MakeFileWildcard({{GetTextForKey(wxS("CUSTOM/IMPORTFILESPEC")), wxS("*.csv;*.txt")},
+                             {GetTextForKey(wxS("CUSTOM/IMPORTFILESPECALL")), wxS("*.*")}});
+}
 
 void UnquoteField(wxString& value)
 {

@@ -243,6 +243,10 @@ private:
     mutable std::unique_ptr<ImportRecords> rows;
 };
 
+// The wildcard of the dialogs that choose a variable-data file: text data
+// files first, then every file.
+wxString GetDataFileWildcard();
+
 // Removes the quoting of one field value in place: every double quote goes,
 // except that two adjacent ones (after the first quote) stand for one.
 void UnquoteField(wxString& value);

@@ -103,8 +103,7 @@ LocateResult FindMissingFile(wxWindow* parent, wxString& path)
     dialog.parent = parent;
     dialog.message = path;
     dialog.defaultFolder = wxFileName(path).GetPath();
-    dialog.wildcard = GetText(TXT_OPEN_PDFONLY) + wxS("|*.pdf;|") + GetText(TXT_OPEN_IMAGES) +
-                      wxS("|") + GetImageFileFilter();
+    dialog.wildcard = GetPdfAndImageWildcards();
     dialog.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     if (!BeginBusy(true))
         return LocateResult::Cancelled;

@@ -108,6 +108,43 @@ TEST_F(BackupWrite, NamedExportSettingsAreRenumberedInStoreOrder)
     }
 }
 
+// A damaged entry among the stored ones ends nothing: every readable entry
+// goes into the archive in its order, the damaged one after them as it
+// stands.
+TEST_F(BackupWrite, ADamagedExportSettingKeepsTheOthersAndIsCarriedOver)
+{
+    Entries stored;
+    for (int i = 0; i < 12; ++i)
+    {
+        ExportSetting setting;
+        setting.CorName = wxString::Format("correction %d", i);
+        stored.emplace_back(wxString::Format("%d", i), i == 5 ? wxString("damaged") : setting.ToConfigString(1));
+    }
+    WriteGroup("/Exportsetting", stored);
+    EXPECT_FALSE(Write(Only({PartExportSettings})).error);
+    const std::string text = ReadZip(Archive()).data.at("ExpSetting.ini");
+    auto store = IniStore(text);
+    Entries archived = GroupOf(*store, "/Exportsetting");
+    ASSERT_EQ(archived.size(), 12u);
+    std::map<long, wxString> byNumber;
+    for (const auto& [key, value] : archived)
+    {
+        long number = -1;
+        ASSERT_TRUE(key.ToLong(&number)) << key;
+        byNumber[number] = value;
+    }
+    int read = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        if (i == 5)
+            continue;
+        ExportSetting setting;
+        ASSERT_TRUE(setting.FromConfigString(byNumber[read++], 1));
+        EXPECT_EQ(setting.CorName, wxString::Format("correction %d", i));
+    }
+    EXPECT_EQ(byNumber[11], "damaged");
+}
+
 TEST_F(BackupWrite, NoNamedExportSettingsWriteNoEntry)
 {
     EXPECT_FALSE(Write(Only({PartExportSettings})).error);
@@ -321,14 +358,36 @@ TEST_F(BackupRestore, ExportSettingsAreReplacedAndRenumbered)
     EXPECT_EQ(read.CorName, "theirs");
 }
 
-TEST_F(BackupRestore, UnreadableExportSettingsLeaveTheStoredOnes)
+// A damaged entry of the archive is carried over unchanged after the
+// readable ones, as the export options dialog keeps it; nothing is lost and
+// nothing counts as failed.
+TEST_F(BackupRestore, ADamagedExportSettingIsCarriedOverUnchanged)
 {
-    ExportSetting mine;
+    ExportSetting mine, theirs;
     mine.CorName = "mine";
+    theirs.CorName = "theirs";
     WriteGroup("/Exportsetting", {{"x", mine.ToConfigString(1)}});
-    WriteZip(Archive(), {{"ExpSetting.ini", "[Exportsetting]\n0=not an export setting\n"}});
-    EXPECT_TRUE(Restore(Only({PartExportSettings})));
-    EXPECT_EQ(ReadGroup("/Exportsetting").size(), 1u);
+    WriteZip(Archive(), {{"ExpSetting.ini", IniText("/Exportsetting", {{"0", "not an export setting"},
+                                                                       {"1", theirs.ToConfigString(1)}})}});
+    EXPECT_FALSE(Restore(Only({PartExportSettings})));
+    EXPECT_EQ(ReadGroup("/Exportsetting"),
+              (Entries{{"0", theirs.ToConfigString(1)}, {"1", "not an export setting"}}));
+}
+
+// Twelve named corrections, their keys "0" to "11": the archive's ini store
+// lists "10" and "11" before "2", the restore keeps the numbers' order.
+TEST_F(BackupRestore, ExportSettingsComeBackInTheirNumbersOrder)
+{
+    Entries archived;
+    for (int i = 0; i < 12; ++i)
+    {
+        ExportSetting setting;
+        setting.CorName = wxString::Format("correction %d", i);
+        archived.emplace_back(wxString::Format("%d", i), setting.ToConfigString(1));
+    }
+    WriteZip(Archive(), {{"ExpSetting.ini", IniText("/Exportsetting", archived)}});
+    EXPECT_FALSE(Restore(Only({PartExportSettings})));
+    EXPECT_EQ(ReadGroup("/Exportsetting"), archived);
 }
 
 TEST_F(BackupRestore, DamagedEntryIsAnErrorAndChangesNothing)

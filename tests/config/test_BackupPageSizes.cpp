@@ -80,10 +80,25 @@ TEST_F(PageSizes, TheFileFormRestoresIntoAStoreThatHasTheGroups)
 
     WriteGroup("/Page Sizes", {{"Old", "1x1"}});
     EXPECT_FALSE(RestoreArchive());
-    Entries sheets = ReadGroup("/Page Sizes");
-    std::sort(sheets.begin(), sheets.end());
-    EXPECT_EQ(sheets, (Entries{{"A3", "297x420"}, {"A4", "210x297"}}));
+    // In the order of the file's lines, which preset matching depends on.
+    EXPECT_EQ(ReadGroup("/Page Sizes"), (Entries{{"A4", "210x297"}, {"A3", "297x420"}}));
     EXPECT_EQ(ReadGroup("/Printing Plates"), (Entries{{"P1", "500x700"}}));
+}
+
+// Presets kept in the store go into the archive and come back in the order
+// the store kept, not sorted by name as the archive's ini store lists them.
+TEST_F(PageSizes, TheStoresPresetsComeBackInTheirOwnOrder)
+{
+    const Entries sheets = {{"SRA3", "320x450"}, {"A4", "210x297"}, {"b5", "176x250"}};
+    const Entries plates = {{"Z plate", "700x1000"}, {"A plate", "500x700"}};
+    WriteGroup("/Page Sizes", sheets);
+    WriteGroup("/Printing Plates", plates);
+    WriteArchive();
+    WriteGroup("/Page Sizes", {{"Old", "1x1"}});
+    WriteGroup("/Printing Plates", {});
+    EXPECT_FALSE(RestoreArchive());
+    EXPECT_EQ(ReadGroup("/Page Sizes"), sheets);
+    EXPECT_EQ(ReadGroup("/Printing Plates"), plates);
 }
 
 TEST_F(PageSizes, TheStoreFormRestoresAsThePresetFileWhereTheStoreHasNone)

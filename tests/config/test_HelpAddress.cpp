@@ -143,35 +143,27 @@ TEST_F(HelpFiles, WithoutAStoredProgramPathTheKnownFolderStays)
     EXPECT_EQ(GetTextFolder(), m_folder.Path());
 }
 
-TEST(WebAddress, NationalSiteForCzechAndSlovakOnly)
+// The product has no web site: both addresses are placeholders under the
+// domain reserved for examples (example.com), which can never send a user to
+// somebody else's site; Czech and Slovak get the national one, every other
+// code (compared exactly) the international one.
+TEST(WebAddress, PlaceholdersUnderTheReservedExampleDomain)
 {
     const struct
     {
         const char* language;
-        bool national;
-    } cases[] = {{"CZ", true}, {"SK", true}, {"EN", false}, {"DE", false}, {"", false},
-                 {"cz", false}, {"sk", false}};
-
-    SetTextLanguage("CZ");
-    wxString nationalLink;
-    const wxString national = GetWebAddress(&nationalLink);
-    SetTextLanguage("EN");
-    wxString internationalLink;
-    const wxString international = GetWebAddress(&internationalLink);
-
-    EXPECT_NE(national, international);
-    EXPECT_EQ(nationalLink, "https://" + national);
-    EXPECT_EQ(internationalLink, "https://" + international);
-    EXPECT_FALSE(national.Contains("/"));
-    EXPECT_FALSE(international.Contains("/"));
-
+        const char* shown;
+    } cases[] = {{"CZ", "cz.example.com"}, {"SK", "cz.example.com"},  {"EN", "www.example.com"},
+                 {"DE", "www.example.com"}, {"", "www.example.com"},   {"cz", "www.example.com"},
+                 {"sk", "www.example.com"}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.language);
         SetTextLanguage(c.language);
         wxString link = "untouched";
-        EXPECT_EQ(GetWebAddress(&link), c.national ? national : international) << c.language;
-        EXPECT_EQ(link, c.national ? nationalLink : internationalLink) << c.language;
-        EXPECT_EQ(GetWebAddress(), c.national ? national : international) << c.language;
+        EXPECT_EQ(GetWebAddress(&link), c.shown);
+        EXPECT_EQ(link, wxString("https://") + c.shown);
+        EXPECT_EQ(GetWebAddress(), c.shown);
     }
 }
 

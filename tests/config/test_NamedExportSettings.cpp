@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <wx/init.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 
 #include "NamedExportSettings.h"
@@ -140,3 +141,32 @@ TEST_F(NamedExportSettingsTest, TheHandleStaysInItsGroup)
 }
 
 } // namespace
+
+namespace
+{
+wxString Named(const wxString& name)
+{
+    ExportSetting s;
+    s.CorName = name;
+    return s.ToConfigString(Mm);
+}
+} // namespace
+
+// An ini store lists a group's keys sorted as text ("10" before "2"): the
+// list comes in the order of the keys' numbers all the same, and keys that
+// are no numbers follow in the store's order.
+TEST(NamedExportSettingsOrder, KeysAreReadInTheirNumbersOrder)
+{
+    wxMemoryInputStream empty(nullptr, 0);
+    UConfig store(empty);
+    store.SetPath(NamedExportSettingsGroup);
+    for (const int key : {11, 0, 10, 2, 1})
+        store.WriteString(wxString::Format("%d", key), Named(wxString::Format("n%d", key)));
+    store.WriteString("x", Named("x"));
+    store.WriteString("07", Named("seven"));
+    store.SetPath("/");
+    std::vector<wxString> names;
+    for (const ExportSetting& setting : ReadNamedExportSettings(store, Mm).entries)
+        names.push_back(setting.CorName);
+    EXPECT_EQ(names, (std::vector<wxString>{"n0", "n1", "n2", "seven", "n10", "n11", "x"}));
+}

@@ -18,6 +18,7 @@
 #include "VariableDataLinks.h"
 
 #include "TempFolder.h"
+#include "WildcardCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -506,7 +507,7 @@ TEST_F(VariableDataTest, AnUndefinedDataFileIsAskedForAndChosen)
                 wxString& out)
             {
                 dialog = true;
-                EXPECT_TRUE(wildcard.Contains(wxS("*.csv;*.txt")));
+                ExpectFilters(wildcard, {DataNames, EveryName});
                 if (c.choose)
                     out = chosenFile;
                 return c.choose;

@@ -63,7 +63,7 @@ TEST(FileTypeTest, ExtensionTests)
     EXPECT_EQ(wxString(), GetFileExtension(wxT("/a.b/c")));
 }
 
-TEST(FileTypeTest, ImageFilterOffersEveryAcceptedImage)
+TEST(FileTypeTest, ImageFilterOffersEveryAcceptedImageInBothSpellings)
 {
     const wxString filter = GetImageFileFilter();
     const wxArrayString patterns = wxSplit(filter, wxT(';'), wxT('\0'));
@@ -74,16 +74,18 @@ TEST(FileTypeTest, ImageFilterOffersEveryAcceptedImage)
         ASSERT_TRUE(pattern.StartsWith(wxT("*.")));
         EXPECT_TRUE(IsImageExtension(pattern.Mid(2).Upper()));
     }
+    // The desktop's file chooser matches names case-sensitively.
     const char* const accepted[] = {"a.jpg", "a.jpeg", "a.tif", "a.tiff", "a.psd", "a.png",
                                     "a.gif", "a.pbm",  "a.pct", "a.pcx",  "a.bmp"};
     for (const char* name : accepted)
-    {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(IsImageFile(name));
-        bool offered = false;
-        for (const wxString& pattern : patterns)
-            offered = offered || wxMatchWild(pattern, name);
-        EXPECT_TRUE(offered);
-    }
-    EXPECT_EQ(11u, patterns.size());
+        for (const wxString& spelling : {wxString(name), wxString(name).Upper()})
+        {
+            SCOPED_TRACE(spelling.utf8_string());
+            EXPECT_TRUE(IsImageFile(spelling));
+            bool offered = false;
+            for (const wxString& pattern : patterns)
+                offered = offered || wxMatchWild(pattern, spelling);
+            EXPECT_TRUE(offered);
+        }
+    EXPECT_EQ(22u, patterns.size());
 }

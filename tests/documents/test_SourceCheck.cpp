@@ -1,6 +1,7 @@
 #include "test_SourceCheckSupport.h"
 
 #include "HostServices.h"
+#include "WildcardCheck.h"
 
 #include <fstream>
 #include <utility>
@@ -92,6 +93,9 @@ TEST_F(SourceCheckTest, LocatingOneFileRelocatesItsNeighbours)
     EXPECT_EQ(seen.messages[0].message, wxS("The file ") + a + wxS(" was not found."));
     EXPECT_EQ(seen.messages[0].buttons, SourceCheckOk | SourceCheckCancel | SourceCheckIgnore);
     EXPECT_EQ(seen.fileDialogs, (std::vector<wxString>{a}));
+    // PDFs and images, in either spelling, in one filter.
+    ASSERT_EQ(seen.fileWildcards.size(), 1u);
+    ExpectFilters(seen.fileWildcards[0], {PdfOrImageNames});
     EXPECT_EQ(FilesOf(groups.FindGroup(0)), (std::vector<wxString>{newA, newB, newB, newB}));
     EXPECT_GE(groups.sourceFiles.FindFile(newA), 0);
     EXPECT_EQ(groups.sourceFiles.GetPageCount(newB), 3);

@@ -37,6 +37,7 @@ struct Recorded
     std::vector<SourceCheckMessage> messages;
     std::deque<int> answers;
     std::vector<wxString> fileDialogs;
+    std::vector<wxString> fileWildcards;
     std::deque<wxString> chosenFiles;
     struct ReportEntry
     {
@@ -87,10 +88,11 @@ protected:
                 return answer;
             });
         SetSourceCheckFileHandler(
-            [this](const wxString& message, const wxString&, const wxString&, const wxString&,
+            [this](const wxString& message, const wxString&, const wxString&, const wxString& wildcard,
                    wxString& chosen)
             {
                 seen.fileDialogs.push_back(message);
+                seen.fileWildcards.push_back(wildcard);
                 if (seen.chosenFiles.empty())
                     return false;
                 chosen = seen.chosenFiles.front();

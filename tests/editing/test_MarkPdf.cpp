@@ -9,6 +9,8 @@
 #include "Montaz.h"
 #include "SourceCheckEngine.h"
 #include "TempFolder.h"
+#include "TextTable.h"
+#include "WildcardCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,8 @@ protected:
     MarkPdf() : document(UnitMillimetre, UnitPoint, nullptr), m(&document, 1, 0, nullptr)
     {
         rec = Recorded();
+        // The dialog's filters are named by the language file's texts.
+        EXPECT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
         old = folder.Write("old.pdf", "%PDF-1.4\n");
         other = folder.Write("other.pdf", "%PDF-1.4\n");
         rec.chosen = folder.Write("new.pdf", "%PDF-1.4\n");
@@ -150,9 +154,9 @@ TEST_F(MarkPdf, DeletedFileIsAskedForEvenWithoutAlwaysAsk)
     EXPECT_EQ(d.message, wxS("Choose a file"));
     EXPECT_EQ(d.defaultFolder, folder.Path());
     EXPECT_EQ(d.defaultFile, wxS("old.pdf"));
-    EXPECT_TRUE(d.wildcard.Contains(wxS("|*.pdf;|")));
-    EXPECT_TRUE(d.wildcard.EndsWith(
-        wxS("|*.jpg;*.tif;*.tiff;*.psd;*.png;*.gif;*.jpeg;*.pbm;*.pct;*.pcx;*.bmp")));
+    // Two filters, PDFs and images, each taking its files in both
+    // spellings.
+    ExpectFilters(d.wildcard, {PdfNames, ImageNames});
     EXPECT_EQ(d.style, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     EXPECT_EQ(rec.busyBegun, 1);
     EXPECT_EQ(rec.busyEnded, 1);

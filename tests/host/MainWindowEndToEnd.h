@@ -392,7 +392,18 @@ protected:
                         return PressDialogButton(dialog, button);
             return dialog.GetAffirmativeId();
         };
-        dialogRunner = runner.runDialog;
+        // The desktop's file chooser never opens: a file dialog goes to the
+        // script, and without one it is cancelled. Every run is kept.
+        runner.runFileDialog = [this](FileDialogRun& run)
+        {
+            std::function<int(FileDialogRun&)> script;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                fileDialogRuns.push_back(run);
+                script = fileScript;
+            }
+            return script ? script(run) : int(wxID_CANCEL);
+        };
         SetModalRunner(runner);
         tasksBefore = Tasks();
         assertions = std::make_unique<ToolkitAssertions>();
@@ -460,21 +471,21 @@ protected:
         dialogScript = std::move(script);
     }
 
-    // File and folder choosers go to the script (5100 chose, 5101
-    // cancelled), so that no toolkit chooser runs; the other dialogs as
-    // before. Called on the test's thread.
-    void AnswerFileDialogs(std::function<int(FileDialogRun&)> script)
+    // File dialogs go to the script, which fills in the choice and gives
+    // the end code (5100 OK, 5101 Cancel). Runs on the interface thread.
+    void AnswerFiles(std::function<int(FileDialogRun&)> script)
     {
-        std::function<bool()> install = [this, script]
-        {
-            ModalRunner runner;
-            runner.runDialog = dialogRunner;
-            runner.runFileDialog = script;
-            SetModalRunner(runner);
-            return true;
-        };
-        bool installed = false;
-        ASSERT_TRUE(OnGui(install, installed) && installed);
+        std::lock_guard<std::mutex> guard(lock);
+        fileScript = std::move(script);
+    }
+
+    // The file dialogs run so far, and no more from now on.
+    std::vector<FileDialogRun> TakeFileDialogRuns()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<FileDialogRun> runs;
+        runs.swap(fileDialogRuns);
+        return runs;
     }
 
     void OpenWindow()
@@ -666,8 +677,8 @@ protected:
 
     std::mutex lock;
     std::function<int(wxDialog&)> dialogScript;
-    // The runner's answer to built dialogs, for runners installed later.
-    std::function<int(wxDialog&)> dialogRunner;
+    std::function<int(FileDialogRun&)> fileScript;
+    std::vector<FileDialogRun> fileDialogRuns;
     std::vector<std::string> dialogs;
     std::vector<std::string> offGuiDialogs;
     std::vector<std::string> questions;

@@ -9,6 +9,8 @@
 
 #include "MainWindowEndToEnd.h"
 
+#include <qpdf/QPDFWriter.hh>
+
 using namespace main_window_e2e;
 
 TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEndsTheSession)
@@ -437,15 +439,22 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     const std::vector<ExportedPage> plain = ReadPages(plainPath);
     ASSERT_EQ(plain.size(), 4u);
 
-    // Runs the dialog with the script, answering OK (or Cancel), then
-    // exports; every output the export saved.
+    // Runs the dialog with the script, answering OK (or Cancel, or with the
+    // close box), then exports; every output the export saved.
+    constexpr int CloseBox = -1;
     auto exportWith = [&](const DialogScript& script, int closeWith) {
         ModalRunner runner;
         runner.runDialog = [&](wxDialog& dialog) -> int {
             if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
             {
                 script(*options);
-                return PressDialogButton(dialog, closeWith);
+                if (closeWith != CloseBox)
+                    return PressDialogButton(dialog, closeWith);
+                // The toolkit's close box cancels a dialog on the screen.
+                dialog.SetReturnCode(0);
+                dialog.Show();
+                dialog.Close();
+                return dialog.GetReturnCode();
             }
             if (dynamic_cast<wxIDialog*>(&dialog))
                 for (const int button : {int(wxID_YES), int(wxID_OK)})
@@ -500,9 +509,13 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
              Click(d, 7682, true);
          },
          [&](const std::vector<std::string>& outputs) {
-             // The sheet lies across: turned to portrait.
-             for (const ExportedPage& page : ReadPages(outputs.at(0)))
-                 EXPECT_NE(page.rotate, 0);
+             // The sheet lies across: a quarter turn makes it portrait, on
+             // the backs as on the fronts (their turn is the front's while
+             // the backs are not reversed).
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), 4u);
+             for (const ExportedPage& page : pages)
+                 EXPECT_EQ(page.rotate, 90);
          }},
         {"automatic rotation, landscape preferred, back reversed",
          [&](wxExpOptionsDial& d) {
@@ -575,19 +588,6 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
              EXPECT_NE(NameOf(outputs[1]).find("002"), std::string::npos) << NameOf(outputs[1]);
              EXPECT_EQ(ReadPages(outputs[0]).size(), 2u);
          }},
-        {"several sheets per file",
-         [&](wxExpOptionsDial& d) {
-             reset(d);
-             Click(d, 7657, true);
-             Click(d, 7658, false);
-             Click(d, 7659, true);
-             Click(d, 7661, true);
-             TypeNumber(d, 7662, "2");
-         },
-         [&](const std::vector<std::string>& outputs) {
-             ASSERT_EQ(outputs.size(), 1u);
-             EXPECT_EQ(ReadPages(outputs[0]).size(), 4u);
-         }},
         {"reversed sheets",
          [&](wxExpOptionsDial& d) {
              reset(d);
@@ -654,18 +654,111 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
         c.check(outputs);
     }
 
-    // Cancel changes nothing: the last options stay in force.
-    const std::vector<std::string> cancelled = exportWith(
-        [&](wxExpOptionsDial& d) {
-            reset(d);
-            Click(d, 7723, true);
-        },
-        wxID_CANCEL);
-    ASSERT_EQ(cancelled.size(), 2u);
+    // Cancel and the close box change nothing: the last options (front and
+    // back in two files) stay in force.
+    for (const int ending : {int(wxID_CANCEL), CloseBox})
+    {
+        SCOPED_TRACE(ending == CloseBox ? "close box" : "Cancel");
+        const std::vector<std::string> cancelled = exportWith(
+            [&](wxExpOptionsDial& d) {
+                reset(d);
+                Click(d, 7723, true);
+            },
+            ending);
+        ASSERT_EQ(cancelled.size(), 2u);
+    }
     // OK with every option cleared gives the plain export again.
     const std::vector<std::string> cleared = exportWith(reset, wxID_OK);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(ReadPages(cleared[0]) == plain);
+    CloseAndEnd();
+}
+
+// Several sheets per file, chosen in the dialog, split a job of four sheets
+// (a booklet of sixteen pages, four on each sheet) into two files of two
+// sheets each, the fronts and backs in the order of the whole export.
+TEST_F(MainWindowEndToEnd, SeveralSheetsPerFileSplitAJobOfFourSheetsIntoFilesOfTwo)
+{
+    // The example's eight pages twice over, and a booklet job of them.
+    const std::string sixteen = (work / "sixteen.pdf").string();
+    {
+        QPDF first;
+        QPDF second;
+        first.processFile(pdf.c_str());
+        second.processFile(pdf.c_str());
+        QPDF joined;
+        joined.emptyPDF();
+        QPDFPageDocumentHelper pages(joined);
+        for (QPDF* source : {&first, &second})
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*source).getAllPages())
+                pages.addPage(page, false);
+        QPDFWriter writer(joined, sixteen.c_str());
+        writer.write();
+    }
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) +
+                                          " booklet sixteen " + ShellQuote(sixteen) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    Load(Viewer());
+    OpenWindow();
+    ChooseExpertInterface();
+    ASSERT_EQ(Viewer().OpenFile((work / "sixteen.vlx").string()), vlxviewer::Viewer::FileOpening::Handled);
+    std::function<bool()> loaded = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 4 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(loaded, done) && done;
+        },
+        Bound))
+        << Diagnostics();
+
+    const std::string plainPath = Export();
+    ASSERT_FALSE(plainPath.empty()) << Diagnostics();
+    const std::vector<ExportedPage> plain = ReadPages(plainPath);
+    ASSERT_EQ(plain.size(), 8u) << "four sheets, front and back, in one file";
+
+    ModalRunner runner;
+    runner.runDialog = [&](wxDialog& dialog) -> int
+    {
+        if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
+        {
+            Click(*options, 7657, true);
+            Click(*options, 7658, false);
+            Click(*options, 7659, true);
+            Click(*options, 7661, true);
+            TypeNumber(*options, 7662, "2");
+            return PressDialogButton(dialog, wxID_OK);
+        }
+        if (dynamic_cast<wxIDialog*>(&dialog))
+            for (const int button : {int(wxID_YES), int(wxID_OK)})
+                if (dialog.FindWindow(button))
+                    return PressDialogButton(dialog, button);
+        return dialog.GetAffirmativeId();
+    };
+    SetModalRunner(runner);
+    ASSERT_TRUE(SendCommand(3775));
+    Export();
+    Viewer().RunIdleUntil([] { return GetEngineQueue().IsEmpty(); }, Bound);
+    std::vector<std::string> outputs;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        outputs = saved;
+    }
+    ASSERT_EQ(outputs.size(), 2u) << Diagnostics();
+    const std::vector<ExportedPage> firstFile = ReadPages(outputs[0]);
+    const std::vector<ExportedPage> secondFile = ReadPages(outputs[1]);
+    ASSERT_EQ(firstFile.size(), 4u);
+    ASSERT_EQ(secondFile.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(firstFile[i] == plain[i]) << "page " << i + 1 << " of the first file";
+        EXPECT_TRUE(secondFile[i] == plain[4 + i]) << "page " << i + 1 << " of the second file";
+    }
     CloseAndEnd();
 }
 

@@ -305,7 +305,7 @@ TEST_F(MainWindowEndToEnd, AHotFolderMovedIntoAFolderNamedLikeItInAnotherCaseGoe
     OpenWindow();
     const fs::path target = home / "other" / "jobs";
     fs::create_directories(target);
-    AnswerFileDialogs(
+    AnswerFiles(
         [target](FileDialogRun& run)
         {
             if (!run.folder)

@@ -2,6 +2,7 @@
 
 #include "BusyState.h"
 #include "CommandData.h"
+#include "FileWildcard.h"
 #include "FolderChecks.h"
 #include "HotFolderEdits.h"
 #include "HotFolderLayout.h"
@@ -65,7 +66,7 @@ bool IsPlainFolderName(const wxString& name)
 
 wxString TemplateWildcard()
 {
-    return Text("OPEN/VORLEX") + "|*.vlx";
+    return MakeFileWildcard({{Text("OPEN/VORLEX"), "*.vlx"}});
 }
 
 wxString DefaultChooseFolder(wxWindow* parent, const wxString& title, const wxString& start)

@@ -1,6 +1,7 @@
 #include "ProgramChoice.h"
 
 #include "FilePath.h"
+#include "FileWildcard.h"
 #include "MessageText.h"
 #include "TextTable.h"
 #include "wxInfo.h"
@@ -20,7 +21,7 @@ wxString AskForProgramFile(wxWindow* parent, const wxString& title, const wxStri
     // The programs' filter text holds its own pattern, which takes every
     // file: a program is known by its execute permission, not by its name.
     wxVFileDialog dialog(parent, title, program.GetPath(),
-                         program.GetFullName(), GetTextForKey("HOT/FILESTOOPEN"),
+                         program.GetFullName(), MakeFileWildcard({{GetTextForKey("HOT/FILESTOOPEN")}}),
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != FileDialogOk)
         return wxString();

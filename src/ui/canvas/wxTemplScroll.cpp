@@ -7,6 +7,7 @@
 #include "Casovac.h"
 #include "DataProstredi.h"
 #include "DisplayScale.h"
+#include "FileWildcard.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "PaletteGlobals.h"
@@ -541,13 +542,12 @@ void wxTemplScroll::AddTemplateFile(int tileId)
         if (index >= 0)
             path = m_entries[static_cast<size_t>(index)].path;
     }
-    // GTK's patterns are case-sensitive: both spellings are offered. The
-    // old file is shown by its folder and name: a default file name with a
-    // path in it would lose its separators.
+    // The old file is shown by its folder and name: a default file name
+    // with a path in it would lose its separators.
     const wxFileName old(path);
     wxVFileDialog dialog(m_palette ? static_cast<wxWindow*>(m_palette) : this, T("TEMPLATES/SELECTTEMPLATE"),
                          path.empty() ? wxString() : old.GetPath(), path.empty() ? wxString() : old.GetFullName(),
-                         wxS("*.vlx;*.VLX"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                         MakeFileWildcard({{T("OPEN/VORLEX"), wxS("*.vlx")}}), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const bool accepted = dialog.ShowModal() == 5100 && !dialog.GetPath().empty();
     busy.EndBusy();
     if (!accepted)

@@ -6,6 +6,7 @@
 
 #include "BarcodeOptions.h"
 #include "BookletPictures.h"
+#include "FileWildcard.h"
 #include "QuickPresetPictures.h"
 #include "BusyState.h"
 #include "CProstredi.h"
@@ -22,6 +23,7 @@
 #include "RememberedAnswers.h"
 #include "TextTable.h"
 #include "VDataFile.h"
+#include "VDataTempFile.h"
 #include "WindowRegistry.h"
 #include "wxImagePanel.h"
 #include "wxInfo.h"
@@ -490,7 +492,10 @@ void Predvolby::OnNewTemplateCheck(wxCommandEvent& event)
 void Predvolby::UseCurrentAsTemplate()
 {
     PredvolbyData& settings = *m_controller->GetSettings();
-    m_controller->SaveToFile(true, GetNewTemplatePath(), wxString(), false, false, true, true);
+    // A failed save has shown its message; with no template file behind it
+    // the choice stays as it was.
+    if (!m_controller->SaveToFile(true, GetNewTemplatePath(), wxString(), false, false, true, true))
+        return;
     m_templateMode = true;
     SetTemplateLabel(Text("PREF/CURRENT"));
     FindWindow(IdTemplateFromCurrent)->Disable();
@@ -508,7 +513,7 @@ void Predvolby::OnLoadTemplate()
     run.parent = this;
     run.message = Text("PREF/FINDTEMPLATE");
     run.directory = m_templateName.empty() ? wxString() : wxFileName(m_templateName).GetPath();
-    run.wildcard = Text("OPEN/VORLEX") + wxS("|*.vlx");
+    run.wildcard = MakeFileWildcard({{Text("OPEN/VORLEX"), wxS("*.vlx")}});
     run.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     const int answer = RunModalFileDialog(run);
     busy.EndBusy();
@@ -524,15 +529,11 @@ void Predvolby::OnLoadTemplate()
     }
     const wxString target = GetNewTemplatePath();
     // Choosing the saved template itself needs no copy: a copy onto itself
-    // could only empty it.
+    // could only empty it. The copy replaces the saved template only once it
+    // is whole, so one that fails leaves the old template as it was.
     if (!SameFile(chosen, target))
     {
-        bool copied = false;
-        {
-            wxLogNull quiet;
-            copied = wxCopyFile(chosen, target, true);
-        }
-        if (!copied)
+        if (!CopyFileOver(chosen, target))
         {
             // The template choice stays as it was, and the user hears why.
             wxInfo failed(this, NeverRememberedMessageId, false, InfoOk,

@@ -249,6 +249,15 @@ int RunModalFileDialog(FileDialogRun& run)
     return runner.runFileDialog ? runner.runFileDialog(run) : ShowFileDialog(run);
 }
 
+void FinishDialog(wxDialog& dialog, int code)
+{
+    dialog.SetReturnCode(code);
+    if (dialog.IsModal())
+        dialog.EndModal(code);
+    else
+        dialog.Hide();
+}
+
 int PressDialogButton(wxDialog& dialog, int buttonId)
 {
     auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(buttonId));

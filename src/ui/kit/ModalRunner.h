@@ -98,6 +98,11 @@ private:
     bool brokenOff = false;
 };
 
+// Ends the dialog with the code: its modal loop when it runs one; a dialog
+// that a replaced runner drives without a loop keeps the code for the
+// runner to answer and is hidden.
+void FinishDialog(wxDialog& dialog, int code);
+
 // For scripted runners: clicks the dialog's button with the id, as the user
 // would, when it exists and is enabled; returns the dialog's end code (0
 // when the click ended nothing).

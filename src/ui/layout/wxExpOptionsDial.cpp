@@ -6,6 +6,7 @@
 #include "DisplayScale.h"
 #include "KitEvents.h"
 #include "KitHost.h"
+#include "ModalRunner.h"
 #include "Montaz.h"
 #include "PanelPlacement.h"
 #include "PredvolbyData.h"
@@ -442,20 +443,12 @@ void wxExpOptionsDial::OnOK(wxCommandEvent&)
     edited->Normalize();
     edited->CorName = combo->GetPresetName();
     *callerSetting = *edited;
-    Finish(wxID_OK);
+    FinishDialog(*this, wxID_OK);
 }
 
 void wxExpOptionsDial::OnCancel(wxCommandEvent&)
 {
-    Finish(wxID_CANCEL);
-}
-
-void wxExpOptionsDial::Finish(int code)
-{
-    // A scripted run drives the buttons without a modal loop.
-    SetReturnCode(code);
-    if (IsModal())
-        EndModal(code);
+    FinishDialog(*this, wxID_CANCEL);
 }
 
 void wxExpOptionsDial::OnHelp(wxCommandEvent&)

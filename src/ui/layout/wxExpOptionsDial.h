@@ -101,7 +101,6 @@ public:
 
 private:
     void BuildControls();
-    void Finish(int code);
     void LayoutButtons();
     void PlaceOnOpening(const wxPoint& position);
     void RefreshCorrectionLine();

@@ -70,31 +70,20 @@ void wxPredvMont::PlaceAt(const wxPoint& point)
     Move(rect.GetPosition());
 }
 
-void wxPredvMont::Finish(int code)
-{
-    // A dialog run by a replaced modal runner is not modal: it keeps the
-    // code for the runner to answer.
-    SetReturnCode(code);
-    if (IsModal())
-        EndModal(code);
-    else
-        Hide();
-}
-
-void wxPredvMont::OnOk(wxCommandEvent&) { Finish(wxID_OK); }
+void wxPredvMont::OnOk(wxCommandEvent&) { FinishDialog(*this, wxID_OK); }
 
 void wxPredvMont::OnCharHook(wxKeyEvent& event)
 {
     // Without a Cancel button the toolkit lets Escape pass unanswered.
     if (event.GetKeyCode() == WXK_ESCAPE)
     {
-        Finish(wxID_CANCEL);
+        FinishDialog(*this, wxID_CANCEL);
         return;
     }
     event.Skip();
 }
 
-void wxPredvMont::OnClose(wxCloseEvent&) { Finish(wxID_CANCEL); }
+void wxPredvMont::OnClose(wxCloseEvent&) { FinishDialog(*this, wxID_CANCEL); }
 
 bool RunLimitBleedDialog(wxWindow& parent, CProstredi& controller)
 {

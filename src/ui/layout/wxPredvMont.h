@@ -29,8 +29,6 @@ public:
     void OnClose(wxCloseEvent& event);
 
 private:
-    void Finish(int code);
-
     wxCheckBox* limitBox = nullptr;
     SpinText* distanceField = nullptr;
     CProstredi* controller;

@@ -69,18 +69,7 @@ wxSelectCMForLink::wxSelectCMForLink(wxWindow* parent, const wxPoint& pos, const
     MoveWindowOntoScreen(this, rect);
 }
 
-void wxSelectCMForLink::Finish(int code)
-{
-    // A dialog run by a replaced modal runner is not modal: it keeps the
-    // code for the runner to answer.
-    SetReturnCode(code);
-    if (IsModal())
-        EndModal(code);
-    else
-        Hide();
-}
-
-void wxSelectCMForLink::OnCancel(wxCommandEvent&) { Finish(wxID_CANCEL); }
+void wxSelectCMForLink::OnCancel(wxCommandEvent&) { FinishDialog(*this, wxID_CANCEL); }
 
 void wxSelectCMForLink::OnOK(wxCommandEvent&)
 {
@@ -91,11 +80,11 @@ void wxSelectCMForLink::OnOK(wxCommandEvent&)
     // Nothing chosen: nothing to anchor to, as Cancel.
     if (!data || data->index < 0 || std::size_t(data->index) >= impositionIds.size())
     {
-        Finish(wxID_CANCEL);
+        FinishDialog(*this, wxID_CANCEL);
         return;
     }
     AnchorSelectedMarks(data->index);
-    Finish(wxID_OK);
+    FinishDialog(*this, wxID_OK);
 }
 
 void wxSelectCMForLink::AnchorSelectedMarks(int k)

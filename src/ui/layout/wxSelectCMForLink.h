@@ -32,7 +32,6 @@ public:
     wxChoice* GetChoice() const { return choice; }
 
 private:
-    void Finish(int code);
     // Anchors the selected marks of the current imposition to candidate k.
     void AnchorSelectedMarks(int k);
 

@@ -153,17 +153,6 @@ int wxShowOn::GetSelectedKey() const
 
 void wxShowOn::OnUpdateSides(wxUpdateUIEvent& event) { event.Enable(GetSelectedKey() != DefaultKey); }
 
-void wxShowOn::Finish(int code)
-{
-    // A dialog run by a replaced modal runner is not modal: it keeps the
-    // code for the runner to answer.
-    SetReturnCode(code);
-    if (IsModal())
-        EndModal(code);
-    else
-        Hide();
-}
-
 void wxShowOn::OnOK(wxCommandEvent&)
 {
     int rule = 0;
@@ -179,10 +168,10 @@ void wxShowOn::OnOK(wxCommandEvent&)
     rule |= key >= 0 ? BitsOfKey(key) : givenSheets;
     if (flags)
         *flags = rule;
-    Finish(wxID_OK);
+    FinishDialog(*this, wxID_OK);
 }
 
-void wxShowOn::OnCancel(wxCommandEvent&) { Finish(wxID_CANCEL); }
+void wxShowOn::OnCancel(wxCommandEvent&) { FinishDialog(*this, wxID_CANCEL); }
 
 bool RunShowOnDialog(int id, int& value, bool withDefault, wxWindow* button)
 {

@@ -30,8 +30,6 @@ public:
     wxChoice* GetSheets() const { return sheets; }
 
 private:
-    void Finish(int code);
-
     int* flags;
     wxRadioButton* front = nullptr;
     wxRadioButton* back = nullptr;

@@ -8,10 +8,6 @@ namespace {
 
 TemplateThreadHooks installed;
 
-// As long as the host waits for the interface thread: a checker that is
-// still reading a template then is left to end on its own.
-constexpr std::chrono::seconds CheckerWait(30);
-
 } // namespace
 
 void SetTemplateThreadHooks(TemplateThreadHooks hooks)
@@ -35,6 +31,6 @@ void StopTemplateThreadAndWait()
     AskTemplateThreadToStop();
     if (installed.waitOutOfCriticalStep)
         installed.waitOutOfCriticalStep();
-    else if (!StopTemplateCheckers(CheckerWait, false))
+    else if (!StopTemplateCheckers(installed.checkerWait, false))
         wxLogWarning("A template check was still running when the main window closed.");
 }

@@ -8,6 +8,7 @@
 // first of all, and StopTemplateThreadAndWait before it saves its layout,
 // so that the thread is out of its critical step before the document goes.
 
+#include <chrono>
 #include <functional>
 
 struct TemplateThreadHooks
@@ -17,6 +18,10 @@ struct TemplateThreadHooks
     // Returns once the thread has left its critical step (takes and
     // releases the template lock).
     std::function<void()> waitOutOfCriticalStep;
+    // Without waitOutOfCriticalStep: how long the close waits for a
+    // checker's pass before it reports the checker and leaves it to end on
+    // its own. As long as the host waits for the interface thread.
+    std::chrono::milliseconds checkerWait{std::chrono::seconds(30)};
 };
 
 void SetTemplateThreadHooks(TemplateThreadHooks hooks);

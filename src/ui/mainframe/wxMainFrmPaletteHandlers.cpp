@@ -83,13 +83,6 @@ bool InRange(int id, int first, int last)
     return id >= first && id <= last;
 }
 
-// A wildcard pair: the text as it stands when it already carries its
-// pattern, else the text with the pattern.
-wxString FilterOf(const wxString& text, const wxString& pattern)
-{
-    return text.Contains("|") ? text : text + "|" + pattern;
-}
-
 // The control after the window among its parent's children that can take
 // the focus, wrapping round as the dialog keys do; null when the window is
 // the only one.
@@ -235,9 +228,8 @@ bool wxMainFrm::ChooseMarkFile(const wxString& prompt, int tag)
     BusyState& busyState = GetBusyState();
     if (!busyState.BeginBusy(DialogBusyKind))
         return false;
-    const wxString wildcard = FilterOf(GetTextForKey("OPEN/PDFONLY"), "*.pdf") + "|" +
-                              FilterOf(GetTextForKey("OPEN/IMAGES"), GetImageFileFilter());
-    wxVFileDialog dialog(this, prompt, wxString(), wxString(), wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxVFileDialog dialog(this, prompt, wxString(), wxString(), GetPdfAndImageWildcards(),
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const bool chosen = dialog.ShowModal() == wxID_OK && !dialog.GetPath().empty();
     busyState.EndBusy();
     if (!chosen)

@@ -152,11 +152,8 @@ bool ChooseMarkFile(wxGPanel* box, const wxString& title, const wxString& curren
     if (!busyState.BeginBusy(DialogBusyKind))
         return false;
     box->busy = true;
-    // The toolkit's patterns are case-sensitive: both spellings of the
-    // extension are offered.
-    const wxString wildcard = Text("OPEN/PDFONLY") + wxS("|*.pdf;*.PDF|") + Text("OPEN/IMAGES") + wxS("|") +
-                              GetImageFileFilter();
-    wxVFileDialog dialog(box, title, wxString(), currentPath, wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxVFileDialog dialog(box, title, wxString(), currentPath, GetPdfAndImageWildcards(),
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     const int answer = dialog.ShowModal();
     busyState.EndBusy();
     bool result = false;

@@ -11,6 +11,7 @@
 #include "DisplayScale.h"
 #include "GtkScreen.h"
 #include "ImportEncodings.h"
+#include "ImportFile.h"
 #include "ImportTable.h"
 #include "MessageText.h"
 #include "ModalRunner.h"
@@ -74,14 +75,6 @@ bool DefaultChooseFolder(wxWindow* parent, const wxString& message, const wxStri
         return false;
     chosen = dialog.GetPath();
     return true;
-}
-
-// One filter of a file dialog's wildcard: the description and its pattern.
-// The language file's texts may carry their pattern already; adding it
-// again would pair every later description with the wrong pattern.
-wxString WildcardPart(const wxString& description, const wxString& pattern)
-{
-    return description.Contains(wxS("|")) ? description : description + wxS("|") + pattern;
 }
 
 void AddChoiceItems(wxChoice* choice, std::initializer_list<const char*> keys)
@@ -502,8 +495,7 @@ void wxImport::SelectFile()
     run.message = Text("CUSTOM/IMPORTSELECTFILECAPTION");
     if (file && !file->GetFileName().empty())
         run.directory = wxFileName(file->GetFileName()).GetPathWithSep();
-    run.wildcard = WildcardPart(Text("CUSTOM/IMPORTFILESPEC"), wxS("*.csv;*.txt")) + wxS("|") +
-                   WildcardPart(Text("CUSTOM/IMPORTFILESPECALL"), wxS("*.*"));
+    run.wildcard = GetDataFileWildcard();
     run.style = wxFD_OPEN;
     if (RunModalFileDialog(run) == wxID_OK && file && file->SetFileName(run.path))
         ApplyImportSettingChange();

@@ -1,13 +1,13 @@
 #pragma once
 // Named sheet and plate sizes. Each preset is one comma-separated line of
-// text (FormatSizePreset); the two lists live in the settings groups
-// "/Page Sizes" and "/Printing Plates" once the store has "/Page Sizes",
-// and until then in the preset file "PageSize.ini" of the user data folder
-// (sections "[Page Sizes]" and "[Printing Plates]", one "name=value" line
-// per preset). The file's entries are read in the order of their lines, as
-// the store keeps the order written: the preset matching depends on it.
+// text (FormatSizePreset); where the two lists live is SizePresetPlace's
+// rule (the store's groups or the preset file "PageSize.ini", one
+// "name=value" line per preset). The file's entries are read in the order
+// of their lines, as the store keeps the order written: the preset matching
+// depends on it.
 
 #include "DataCombo.h"
+#include "SizePresetPlace.h"
 
 #include <utility>
 #include <vector>
@@ -15,8 +15,6 @@
 #include <wx/string.h>
 
 class UConfig;
-class wxComboSave;
-class wxConfigBase;
 
 class DataComboSize : public DataCombo
 {
@@ -51,18 +49,6 @@ public:
 
 // The preset text of a record (13 fields, the last reserved as 0).
 wxString FormatSizePreset(const DataComboSize& preset);
-
-// Writes every entry of the combo into the configuration's current group:
-// key = the entry's text, value = its preset text. False at the first failed
-// write; true for an empty list.
-bool WriteSizePresets(const wxComboSave& combo, wxConfigBase& config);
-
-// The store's group that decides where both lists live, and the two groups.
-extern const wxString SheetPresetsGroup;
-extern const wxString PlatePresetsGroup;
-
-// The preset file of the user data folder (which ends with a separator).
-wxString SizePresetFile(const wxString& userDataPath);
 
 // One list read from the preset file's section (group "/Page Sizes" or
 // "/Printing Plates"), in the order of the file's lines; false when the file

@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "WildcardCheck.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -93,6 +95,7 @@ protected:
         runner.runFileDialog = [this](FileDialogRun& run)
         {
             fileTitles.push_back(run.message);
+            fileWildcards.push_back(run.wildcard);
             const wxString path = Pop(files);
             run.path = path;
             run.paths = wxArrayString(1, &path);
@@ -216,6 +219,7 @@ protected:
     bool saveWorks = true;
     // What happened.
     std::vector<wxString> fileTitles;
+    std::vector<wxString> fileWildcards;
     std::vector<wxString> folderTitles;
     std::vector<wxString> folderStarts;
     std::vector<Shown> shown;
@@ -246,6 +250,9 @@ TEST_F(HotFolderCommandsTest, AFolderIsMadeFromASavedTemplateAndNotTwice)
     EXPECT_TRUE(fs::is_directory((path + "out-Cards").utf8_string()));
     EXPECT_TRUE(fs::is_directory((path + "m-in-Cards").utf8_string()));
     EXPECT_EQ(fileTitles, std::vector<wxString>{Text("HOT/SELECTTEMPLATE")});
+    // The chooser offers jobs, in either spelling.
+    ASSERT_EQ(fileWildcards.size(), 1u);
+    ExpectFilters(fileWildcards[0], {JobNames});
     // With an empty list the chooser starts in the documents' folder.
     EXPECT_EQ(folderStarts, std::vector<wxString>{m_temp.Path() + "/Documents/Vorlex/"});
     EXPECT_EQ(variableDataRuns, 1);
@@ -472,6 +479,8 @@ TEST_F(HotFolderCommandsTest, AFolderWithoutItsTemplateAdoptsOneOrAsksForIt)
     EXPECT_TRUE(HasWorkFolders(target + "/Books/", "Books"));
     // Only Books needed a template.
     EXPECT_EQ(fileTitles, std::vector<wxString>{Text("HOT/SELECTNEWTEMPLATE") + " Books"});
+    ASSERT_EQ(fileWildcards.size(), 1u);
+    ExpectFilters(fileWildcards[0], {JobNames});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].message.Contains(Text("HOT/DATANOTDELETED").BeforeFirst('\n')));
 

@@ -28,6 +28,7 @@
 #include "wxHot.h"
 #include "wxInfo.h"
 #include "wxWarnBitmap.h"
+#include "WildcardCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -795,17 +796,17 @@ wxString MakeFile(const wxString& folder, const char* name, fs::perms permission
     return path;
 }
 
-// Whether one of the wildcard's patterns takes the name; false too when the
-// wildcard's texts and patterns do not come in pairs.
+// Whether one of the wildcard's filters takes the name, read as the
+// toolkit reads it; false too when the toolkit cannot pair its texts and
+// patterns.
 bool WildcardTakes(const wxString& wildcard, const wxString& name)
 {
-    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
-    if (parts.size() % 2 != 0)
+    const ParsedWildcard parsed = ParseWildcard(wildcard);
+    if (!parsed.assertions.empty())
         return false;
-    for (std::size_t i = 1; i < parts.size(); i += 2)
-        for (const wxString& pattern : wxSplit(parts[i], ';', '\0'))
-            if (wxMatchWild(pattern, name))
-                return true;
+    for (const WildcardFilter& filter : parsed.filters)
+        if (filter.Takes(name))
+            return true;
     return false;
 }
 

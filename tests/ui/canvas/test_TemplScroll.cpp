@@ -25,6 +25,7 @@
 #include "ToolkitAssertions.h"
 #include "TextTable.h"
 #include "UConfig.h"
+#include "WildcardCheck.h"
 #include "WindowRegistry.h"
 #include "ZobrBarvy.h"
 #include "wxTemplInfo.h"
@@ -123,6 +124,7 @@ protected:
         ModalRunner runner;
         runner.runFileDialog = [this](FileDialogRun& run) {
             fileDialogs.push_back(run.directory + "/" + run.file);
+            fileWildcards.push_back(run.wildcard);
             if (openPath.empty())
                 return 5101;
             run.path = openPath;
@@ -214,6 +216,7 @@ protected:
     wxString openPath;
     std::vector<wxString> asked;
     std::vector<wxString> fileDialogs;
+    std::vector<wxString> fileWildcards;
 };
 
 // ---- first start and stored ids ----
@@ -302,6 +305,8 @@ TEST_F(TemplScrollTest, ReplacingATemplatesFileKeepsItsNameTileAndId)
     list->AddTemplateFile(8466);
     ASSERT_EQ(fileDialogs.size(), 1u);
     EXPECT_EQ(fileDialogs[0], folder.Path() + "/Flyer.vlx");
+    // Jobs are offered, in either spelling.
+    ExpectFilters(fileWildcards[0], {JobNames});
     EXPECT_EQ(list->GetEntries()[1].path, openPath);
     if (Tile(1)->GetNameEditor())
         Tile(1)->EndEditName(false);

@@ -13,6 +13,7 @@
 #include "PredvolbyData.h"
 #include "RememberedAnswers.h"
 #include "TempFolder.h"
+#include "WildcardCheck.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "VDataFile.h"
@@ -26,6 +27,9 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -34,6 +38,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 
 // The preferences' new-imposition group: the preset lists and what they
 // store, the booklet numbering with its question, the default marks read
@@ -469,7 +474,7 @@ TEST_F(NewImpositionTest, TemplateFromTheCurrentJobAndFromAChosenFile)
     dialog->OnLoadTemplate();
     EXPECT_EQ(settings().GetNewTemplateName(), "");
     EXPECT_EQ(shown.message, GetTextForKey("PREF/FINDTEMPLATE"));
-    EXPECT_EQ(shown.wildcard, GetTextForKey("OPEN/VORLEX") + "|*.vlx");
+    ExpectFilters(shown.wildcard, {JobNames});
     EXPECT_TRUE(shown.style & wxFD_FILE_MUST_EXIST);
 
     // A chosen file is copied over the saved template.
@@ -510,6 +515,87 @@ TEST_F(NewImpositionTest, TemplateFromTheCurrentJobAndFromAChosenFile)
     EXPECT_NE(questions[0].Find(saved), wxNOT_FOUND);
     EXPECT_EQ(settings().GetNewTemplateName(), other);
     EXPECT_EQ(TemplateLabel(), FormatMsgStr(GetTextForKey("PREF/TEMPLATE"), spellings[1]));
+}
+
+// A template the current job cannot be saved as (something in the way of
+// the file's temporary copy, whoever runs the test) keeps the template
+// choice as it was: not switched on from the check box, not moved to "the
+// current job" by the button.
+TEST_F(NewImpositionTest, AFailedSaveLeavesTheTemplateChoiceAsItWas)
+{
+    const wxString chosen = DataPath("chosen.vlx");
+    std::ofstream(chosen.ToStdString()) << "template";
+    AnswerMessages(wxID_OK);
+    ASSERT_TRUE(wxFileName::Mkdir(DataPath("NewTemplate.vlx~")));
+    std::ofstream(DataPath("NewTemplate.vlx~/keep").ToStdString()) << "x";
+
+    // Off, and checking the box finds no stored file: the save fails.
+    settings().NewTemplate = false;
+    settings().SetNewTemplateName(wxString());
+    Open();
+    CheckTemplate(true);
+    UpdateUI();
+    EXPECT_FALSE(settings().NewTemplate);
+    EXPECT_FALSE(Control<wxCheckBox>(Predvolby::IdNewTemplate)->GetValue());
+    EXPECT_TRUE(dialog->FindWindow(Predvolby::IdTemplateFromCurrent)->IsEnabled());
+    EXPECT_EQ(TemplateLabel(), FormatMsgStr(GetTextForKey("PREF/TEMPLATE"), wxString()));
+    EXPECT_FALSE(wxFileExists(DataPath("NewTemplate.vlx")));
+
+    // On with a chosen file: the button's save fails, the chosen file stays.
+    settings().NewTemplate = true;
+    settings().SetNewTemplateName(chosen);
+    Open();
+    Send(wxEVT_BUTTON, Predvolby::IdTemplateFromCurrent, 0);
+    UpdateUI();
+    EXPECT_TRUE(settings().NewTemplate);
+    EXPECT_EQ(settings().GetNewTemplateName(), chosen);
+    EXPECT_TRUE(dialog->FindWindow(Predvolby::IdTemplateFromCurrent)->IsEnabled());
+    EXPECT_EQ(TemplateLabel(), FormatMsgStr(GetTextForKey("PREF/TEMPLATE"), chosen));
+}
+
+// A copy of a chosen template that fails on the way (the file size limit
+// stops the writing after 64 KiB of 256) leaves the saved template byte for
+// byte as it was and no temporary file beside it.
+TEST_F(NewImpositionTest, ACopyThatFailsOnTheWayLeavesTheSavedTemplateWhole)
+{
+    const wxString saved = DataPath("NewTemplate.vlx");
+    std::ofstream(saved.ToStdString(), std::ios::binary) << "the old template";
+    const wxString big = DataPath("big.vlx");
+    {
+        std::ofstream out(big.ToStdString(), std::ios::binary);
+        out << std::string(256 * 1024, 'x');
+    }
+    settings().NewTemplate = true;
+    settings().SetNewTemplateName(wxString());
+    Open();
+    ModalRunner runner;
+    runner.runFileDialog = [&](FileDialogRun& run)
+    {
+        run.path = big;
+        return int(wxID_OK);
+    };
+    runner.runDialog = [this](wxDialog& box)
+    {
+        questions.push_back(dynamic_cast<wxIDialog&>(box).messageText->GetLabel());
+        return PressDialogButton(box, wxID_OK);
+    };
+    SetModalRunner(runner);
+
+    struct rlimit old = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit limited = old;
+    limited.rlim_cur = 64 * 1024;
+    void (*oldSignal)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    dialog->OnLoadTemplate();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_EQ(ReadAll(saved), "the old template");
+    EXPECT_FALSE(fs::exists(saved.ToStdString() + "~"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].Find(saved), wxNOT_FOUND);
+    EXPECT_EQ(settings().GetNewTemplateName(), "");
 }
 
 } // namespace

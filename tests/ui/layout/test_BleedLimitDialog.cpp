@@ -7,6 +7,7 @@
 #include "../mainframe/MainFrameFixture.h"
 
 #include "CSkupMont.h"
+#include "DisplayCache.h"
 #include "LayoutPanelCalls.h"
 #include "ModalRunner.h"
 #include "PanelPlacement.h"
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        SetDisplaySource(nullptr);
         SetModalRunner(ModalRunner());
         FrameTest::TearDown();
         SetLayoutPanelCalls(LayoutPanelCalls());
@@ -178,17 +180,37 @@ TEST_F(BleedLimitTest, SwitchingTheCommandOffOpensNoDialog)
     EXPECT_EQ(LastUndoText(), GetTextForKey("UNDO/LIMITBLEED"));
 }
 
-TEST_F(BleedLimitTest, TheDialogAtThePointerStaysOnTheDisplay)
+// The dialog opened at the pointer is placed by the display cache's work
+// areas, here a fake display whose work area does not start at the origin
+// (panels on its left and top): centred on the pointer where it fits, else
+// pushed into the work area, one pixel short of its right and bottom edges.
+TEST_F(BleedLimitTest, TheDialogAtThePointerStaysInTheWorkArea)
 {
+    const wxRect work(200, 100, 1000, 700);
+    SetDisplaySource([work] { return std::vector<DisplayArea>{{work, wxRect(0, 0, 1280, 900), true}}; });
     wxPredvMont dialog(frame, &Controller(), true, 5.0);
-    const wxRect area = GetNearestDisplayArea(wxPoint(0, 0));
-    const wxPoint points[] = {area.GetTopLeft(), area.GetTopRight(), area.GetBottomLeft(), area.GetBottomRight(),
-                              wxPoint(area.x + area.width / 2, area.y + area.height / 2)};
-    for (const wxPoint& point : points)
+    const int w = dialog.GetSize().x;
+    const int h = dialog.GetSize().y;
+    ASSERT_LT(w, 600);
+    ASSERT_LT(h, 400);
+    struct Case
     {
-        dialog.PlaceAt(point);
-        const wxRect placed(dialog.GetPosition(), dialog.GetSize());
-        EXPECT_TRUE(area.Contains(placed)) << point.x << "," << point.y;
+        const char* what;
+        wxPoint pointer;
+        wxPoint placed;
+    };
+    const Case cases[] = {
+        {"centred where it fits", {700, 450}, {700 - w / 2, 450 - h / 2}},
+        {"the work area's top left corner", {200, 100}, {200, 100}},
+        {"over the panel on the left", {50, 450}, {200, 450 - h / 2}},
+        {"the work area's bottom right corner", {1200, 800}, {1200 - w - 1, 800 - h - 1}},
+        {"off every display", {-500, -500}, {200, 100}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dialog.PlaceAt(c.pointer);
+        EXPECT_EQ(dialog.GetPosition(), c.placed);
     }
 }
 

@@ -328,25 +328,56 @@ TEST_F(ExportOptionsTest, SuffixFieldsStoreOnLeavingAndEscapeBringsTheStoredText
     EXPECT_EQ(Edited().SplitFrontText, "_b");
 }
 
-TEST_F(ExportOptionsTest, EnterInASuffixFieldMovesOnAndIsConsumed)
+// Enter in a suffix field takes the keyboard to the next control, as Tab
+// would, and goes no further; a letter stays in the field.
+TEST_F(ExportOptionsTest, EnterInASuffixFieldMovesTheFocusOnAndIsConsumed)
 {
     ExportSetting s;
     s.Split = true;
     s.SplitSheets = false;
     s.SplitFrontBack = true;
     Open(s);
+    dialog->Move(0, 0);
     dialog->Show();
+    // Without a window manager the window under the pointer has the
+    // keyboard.
+    dialog->WarpPointer(5, 5);
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield();
     auto* front = Control<wxTextCtrl>(7664);
-    for (int key : {static_cast<int>(WXK_RETURN), static_cast<int>(WXK_NUMPAD_ENTER), static_cast<int>('a')})
+    auto* back = Control<wxTextCtrl>(7666);
+    // After the back suffix: the line between the groups takes no focus,
+    // the first box of the next group does.
+    wxWindow* afterBack = LookupWindow(7723);
+    ASSERT_TRUE(back->IsEnabled());
+    ASSERT_TRUE(afterBack && afterBack->IsEnabled());
+    struct Case
     {
-        SCOPED_TRACE(key);
+        wxTextCtrl* field;
+        int key;
+        wxWindow* focused;
+    };
+    const Case cases[] = {
+        {front, WXK_RETURN, back},
+        {front, WXK_NUMPAD_ENTER, back},
+        {back, WXK_RETURN, afterBack},
+        {front, 'a', front},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.field->GetId()) + " key " + std::to_string(c.key));
+        c.field->SetFocus();
+        for (int i = 0; i < 50 && wxWindow::FindFocus() != c.field; ++i)
+            wxTheApp->Yield();
+        ASSERT_EQ(wxWindow::FindFocus(), c.field) << "the display gave the dialog no keyboard focus";
         wxKeyEvent press(wxEVT_KEY_DOWN);
-        press.m_keyCode = key;
-        press.SetEventObject(front);
+        press.m_keyCode = c.key;
+        press.SetEventObject(c.field);
         dialog->OnSuffixKeyDown(press);
-        // Enter moved the focus on and went no further; a letter goes on
-        // to the field.
-        EXPECT_EQ(press.GetSkipped(), key == 'a');
+        for (int i = 0; i < 50 && wxWindow::FindFocus() != c.focused; ++i)
+            wxTheApp->Yield();
+        EXPECT_EQ(wxWindow::FindFocus(), c.focused);
+        EXPECT_EQ(press.GetSkipped(), c.key == 'a');
     }
     dialog->Hide();
 }

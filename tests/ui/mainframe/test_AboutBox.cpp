@@ -3,6 +3,9 @@
 #include "AboutWrap.h"
 #include "TextTable.h"
 #include "wxAbout.h"
+#include "wxVHelpController.h"
+#include "TempFolder.h"
+#include "UConfig.h"
 
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
@@ -129,6 +132,45 @@ TEST_F(AboutBoxTest, ClicksOnTheBoxCloseItTheLinkDoesNot)
     fromViewer.Show();
     fromViewer.GetEventHandler()->ProcessEvent(away);
     EXPECT_FALSE(fromViewer.IsShown());
+}
+
+// The product has no web site: the link shows the placeholder address and
+// opens the start page of the installed help, as the help menu's command
+// does; clicking it runs no browser on an address.
+TEST_F(AboutBoxTest, TheLinkOpensTheStartPageOfTheHelp)
+{
+    TempFolder installed("vlxabouthelp");
+    ASSERT_TRUE(wxFileName::Mkdir(installed.Path() + "/help/EN", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString start = installed.Path() + "/help/EN/index.html";
+    {
+        wxFFile page(start, "wb");
+        ASSERT_TRUE(page.IsOpened());
+        page.Write(wxString("<html>start</html>"));
+    }
+    // The help is looked for where the settings say the program is, as
+    // long as the program has not loaded its language itself.
+    {
+        UConfig settings(ConfigAppName, ConfigVendorName, wxString());
+        settings.WriteString("/Path/Program Path", installed.Path());
+        settings.WriteString("/Main/Language", "EN");
+    }
+    const wxString oldFolder = GetTextFolder();
+    SetTextFolder(installed.Path());
+    SetTextLanguage("EN");
+    std::vector<wxString> opened;
+    SetHelpPageLauncher([&opened](const wxString& page) { opened.push_back(page); });
+
+    wxAbout box(parent, wxAbout::MainWindowAboutId);
+    box.FillTexts();
+    wxHyperlinkCtrl* link = box.GetLink();
+    EXPECT_EQ(link->GetLabel(), "www.example.com");
+    EXPECT_EQ(link->GetURL(), "file://" + start);
+    wxHyperlinkEvent click(link, link->GetId(), link->GetURL());
+    link->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(opened, std::vector<wxString>{start});
+
+    SetHelpPageLauncher(nullptr);
+    SetTextFolder(oldFolder);
 }
 
 } // namespace

@@ -20,17 +20,22 @@
 #include "PageGroups.h"
 #include "PendingTextTarget.h"
 #include "RememberedAnswers.h"
+#include "TemplateCheckers.h"
 #include "TemplateThreadHooks.h"
 #include "Typography.h"
 #include "wxVMenu.h"
 
 #include <wx/animate.h>
 #include <wx/dialog.h>
+#include <wx/log.h>
 #include <wx/panel.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using namespace frame_test;
 
@@ -384,6 +389,64 @@ TEST_F(IdleTest, ClosingStopsTheTemplateThreadAndWaitsForIt)
     CloseFrame();
     SetTemplateThreadHooks(TemplateThreadHooks());
     EXPECT_EQ(calls, (std::vector<std::string>{"stop", "stop", "wait"}));
+}
+
+// A template check still reading when the window closes is left to end on
+// its own and reported as a warning, which the normal log shows.
+TEST_F(IdleTest, ATemplateCheckStillRunningAtCloseIsReportedAsAWarning)
+{
+    class LevelLog : public wxLog
+    {
+    public:
+        std::vector<std::pair<wxLogLevel, wxString>> entries;
+
+    protected:
+        void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+        {
+            entries.emplace_back(level, text);
+        }
+    };
+
+    TemplateThreadHooks hooks;
+    hooks.checkerWait = std::chrono::milliseconds(1);
+    SetTemplateThreadHooks(hooks);
+    // A checker in its pass holds the templates lock; this one holds it
+    // until the window has closed.
+    std::mutex gate;
+    std::condition_variable changed;
+    bool holding = false;
+    bool release = false;
+    std::thread checker([&] {
+        std::lock_guard<std::timed_mutex> pass(TemplatesMutex);
+        std::unique_lock<std::mutex> lock(gate);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        changed.wait(lock, [&] { return holding; });
+    }
+    OpenFrame();
+    auto* log = new LevelLog;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    CloseFrame();
+    wxLog::SetActiveTarget(previous);
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        release = true;
+    }
+    changed.notify_all();
+    checker.join();
+    SetTemplateThreadHooks(TemplateThreadHooks());
+    TemplatesStop = false;
+
+    const auto reported = std::find_if(log->entries.begin(), log->entries.end(), [](const auto& entry) {
+        return entry.second.Contains("template check was still running");
+    });
+    ASSERT_NE(reported, log->entries.end());
+    EXPECT_EQ(reported->first, wxLOG_Warning);
+    delete log;
 }
 
 // The host unloads the plug-in: a changed job is offered for saving and

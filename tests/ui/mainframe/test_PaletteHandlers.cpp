@@ -32,6 +32,7 @@
 #include "Pozice.h"
 #include "TextTable.h"
 #include "UConfig.h"
+#include "WildcardCheck.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
 #include "wxImagePanel.h"
@@ -350,7 +351,7 @@ TEST_F(HandlersTest, TheMarkPdfCheckBoxStaysOffWhenTheFileDialogIsCancelled)
     Send(pdfBox, wxEVT_CHECKBOX, 1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].message, GetTextForKey("MARKSDET/PDFSELECT"));
-    EXPECT_TRUE(asked[0].wildcard.Contains("*.pdf"));
+    ExpectFilters(asked[0].wildcard, {PdfNames, ImageNames});
     EXPECT_FALSE(pdfBox->GetValue());
     EXPECT_FALSE(Checked(3832));
     EXPECT_EQ(Controller().GetUndoIndex(), undoBefore);

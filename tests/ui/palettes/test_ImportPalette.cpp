@@ -31,6 +31,7 @@
 #include "UConfig.h"
 #include "WindowRegistry.h"
 #include "wxImport.h"
+#include "WildcardCheck.h"
 #include "wxTPanel.h"
 #include "wxWrapText.h"
 
@@ -301,11 +302,8 @@ TEST_F(ImportPaletteTest, OptionChangesSetTheSettingReadAgainAndRecordOneUndoSte
             EXPECT_EQ(after, before);
     }
     EXPECT_GE(editorRefreshes, 7);
-    // The file dialog's filters pair each description with one pattern.
-    wxArrayString parts = wxSplit(lastWildcard, '|', 0);
-    ASSERT_EQ(parts.size(), 4u) << lastWildcard;
-    EXPECT_EQ(parts[1], wxS("*.txt;*.csv"));
-    EXPECT_EQ(parts[3], wxS("*.*"));
+    // The file dialog's filters: the data files, then every file.
+    ExpectFilters(lastWildcard, {DataNames, EveryName});
     EXPECT_GE(window.linkChecks, 1);
 
     // The same choice again changes nothing and records nothing.

@@ -27,6 +27,7 @@
 #include "PredvolbyData.h"
 #include "TextTable.h"
 #include "UConfig.h"
+#include "WildcardCheck.h"
 #include "WindowRegistry.h"
 #include "wxFrPanel.h"
 #include "wxGPanel.h"
@@ -705,7 +706,7 @@ TEST_F(MarkPalettesTest, TheCustomPdfChooserTakesAFileOrLeavesTheKindOff)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].message, GetTextForKey("MARKSDET/PDFSELECT"));
         EXPECT_TRUE(asked[0].file.empty());
-        EXPECT_TRUE(asked[0].wildcard.Contains("*.pdf;*.PDF"));
+        ExpectFilters(asked[0].wildcard, {PdfNames, ImageNames});
         EXPECT_FALSE(box->busy);
         if (c.answer == Accepted)
             EXPECT_EQ(values, (std::vector<std::pair<int, wxString>>{{17, chosenPath}}));
@@ -781,7 +782,7 @@ TEST_F(MarkPalettesTest, TheStripChooserTakesAFileOrKeepsTheStandardStrip)
         c.act();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].message, GetTextForKey("MARKSDET/STRIPSELECT"));
-        EXPECT_TRUE(asked[0].wildcard.Contains("*.pdf;*.PDF"));
+        ExpectFilters(asked[0].wildcard, {PdfNames, ImageNames});
         EXPECT_FALSE(box->busy);
         if (c.answer == Accepted)
             EXPECT_EQ(values, (std::vector<std::pair<int, wxString>>{{12, chosenPath}}));

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -48,6 +49,8 @@
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
+
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -311,6 +314,99 @@ TEST_F(TextDetailsTest, RefreshEnablesByTheSelection)
     wxTheApp->ProcessIdle();
     EXPECT_EQ(LookupWindow(3620), nullptr);
     EXPECT_EQ(LookupWindow(7405), nullptr);
+}
+
+namespace
+{
+
+// The columns of the editor's drawing that hold ink (near-black pixels), as
+// the toolkit draws the control into an image of its own: the first and the
+// last, and the drawing's width. Nothing of the screen is read.
+struct DrawnInk
+{
+    int first = -1;
+    int last = -1;
+    int width = 0;
+};
+
+DrawnInk InkOf(wxWindow& editor)
+{
+    GtkWidget* widget = static_cast<GtkWidget*>(editor.GetHandle());
+    DrawnInk ink;
+    ink.width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (ink.width <= 0 || height <= 0)
+        return ink;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, ink.width, height);
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    gtk_widget_draw(widget, context);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+        {
+            const unsigned char* pixel = data + y * stride + x * 4;
+            if (pixel[0] < 80 && pixel[1] < 80 && pixel[2] < 80)
+            {
+                ink.first = ink.first < 0 ? x : std::min(ink.first, x);
+                ink.last = std::max(ink.last, x);
+            }
+        }
+    cairo_surface_destroy(surface);
+    return ink;
+}
+
+} // namespace
+
+// The toolkit reports no paragraph alignment back, so the editor's is read
+// from its drawing: the mark's text starts at the left edge, sits in the
+// middle or ends at the right edge.
+TEST_F(TextDetailsTest, TheEditorDrawsTheTextWithTheMarksAlignment)
+{
+    wxTextDetFrame* text = Build(true);
+    CustomMark& mark = AddMark(CustomMark::KindText, wxS("MMMMMM"));
+    // The palette is on the screen, laid out, as the user sees it.
+    UpdateTextDetailsPalettes(*controller);
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield();
+    struct Case
+    {
+        const char* what;
+        int alignment;
+    };
+    const Case cases[] = {{"right", 2}, {"centre", 1}, {"left", 0}, {"right", 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mark.rowHeightMode = c.alignment;
+        UpdateTextDetailsPalettes(*controller);
+        ASSERT_EQ(text->GetAlignment(), c.alignment);
+        for (int i = 0; i < 10; ++i)
+            wxTheApp->Yield();
+        const DrawnInk ink = InkOf(*text->GetEditor());
+        ASSERT_GT(ink.width, 200);
+        ASSERT_GE(ink.first, 0) << "no text drawn";
+        // Six capitals of the editor's font are far narrower than the
+        // editor: where they stand says which way they are aligned.
+        ASSERT_LT(ink.last - ink.first, ink.width / 2);
+        const int middle = (ink.first + ink.last) / 2;
+        switch (c.alignment)
+        {
+        case 0:
+            EXPECT_LT(ink.first, 12);
+            break;
+        case 1:
+            EXPECT_NEAR(middle, ink.width / 2, 8);
+            break;
+        default:
+            EXPECT_GT(ink.last, ink.width - 25);
+            break;
+        }
+    }
 }
 
 // Reset with a caret removes every local format; with a range, those in the
