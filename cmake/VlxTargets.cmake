@@ -19,6 +19,60 @@ function(vlx_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
+# The fonts the tests see: the ones scripts/setup.sh installs, and the user
+# font folder under each test's own XDG_DATA_HOME, where tests put fonts of
+# their own, chosen among by this machine's fontconfig rules. Any other font
+# of the machine could change which font fontconfig picks for a face, and
+# with it what the tests measure and read back. Where the setup's font
+# packages cannot be found (not Debian), the tests see every installed font.
+set(VLX_TEST_FONT_PACKAGES fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-liberation2 fonts-liberation
+    fonts-linuxlibertine)
+function(vlx_make_test_font_config)
+  set(VLX_TEST_FONT_ENVIRONMENT "" PARENT_SCOPE)
+  find_program(VLX_DPKG_QUERY dpkg-query)
+  pkg_get_variable(_confdir fontconfig confdir)
+  if(NOT VLX_DPKG_QUERY OR NOT _confdir)
+    return()
+  endif()
+  set(_dirs)
+  foreach(_package ${VLX_TEST_FONT_PACKAGES})
+    execute_process(COMMAND ${VLX_DPKG_QUERY} -L ${_package} OUTPUT_VARIABLE _files RESULT_VARIABLE _status
+                    ERROR_QUIET)
+    if(NOT _status EQUAL 0)
+      message(STATUS "Tests see every installed font: the font package ${_package} is not installed")
+      return()
+    endif()
+    string(REPLACE "\n" ";" _files "${_files}")
+    foreach(_file ${_files})
+      if(_file MATCHES "\\.(ttf|otf|ttc|pfb)$")
+        get_filename_component(_dir "${_file}" DIRECTORY)
+        list(APPEND _dirs "${_dir}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES _dirs)
+  list(SORT _dirs)
+  set(_folder "${CMAKE_BINARY_DIR}/test-fonts")
+  # The machine's rules first, then every font folder they named is dropped
+  # and only the setup's and the user's are given.
+  set(_conf "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n")
+  string(APPEND _conf "  <include ignore_missing=\"yes\">${_confdir}/conf.d</include>\n  <reset-dirs/>\n")
+  foreach(_dir ${_dirs})
+    string(APPEND _conf "  <dir>${_dir}</dir>\n")
+  endforeach()
+  string(APPEND _conf "  <dir prefix=\"xdg\">fonts</dir>\n  <cachedir>${_folder}/cache</cachedir>\n</fontconfig>\n")
+  file(CONFIGURE OUTPUT "${_folder}/fonts.conf" CONTENT "${_conf}" @ONLY)
+  set(VLX_TEST_FONT_ENVIRONMENT "FONTCONFIG_FILE=${_folder}/fonts.conf" PARENT_SCOPE)
+endfunction()
+vlx_make_test_font_config()
+
+# The environment of a test program: settings and data in a home of its own
+# (tests never read or change the settings of the user who runs them), and
+# the setup's fonts.
+function(vlx_test_environment out home)
+  set(${out} "XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data" ${VLX_TEST_FONT_ENVIRONMENT} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest program per test file, so that a test file builds and runs on
 # its own; CTest runs them side by side.
 function(vlx_folder_tests prefix)
@@ -35,11 +89,25 @@ function(vlx_folder_tests prefix)
       VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
     vlx_warnings(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    # Each test program keeps its settings and data in a home of its own:
-    # tests never read or change the settings of the user who runs them.
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
     file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600
-      ENVIRONMENT "XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data")
+    vlx_test_environment(_environment "${_home}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${_environment}")
   endforeach()
+endfunction()
+
+# Runs a font test program a second time with a font added to its user font
+# folder (tests/support/ExtraFonts.h): the font that fontconfig would prefer
+# for a face the program sets in another font must change none of its
+# results.
+function(vlx_test_with_added_font program)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  set(_name ${program}_added_font)
+  add_test(NAME ${_name} COMMAND ${program} --gtest_brief=1)
+  set(_home "${CMAKE_BINARY_DIR}/test-home/${_name}")
+  file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")
+  vlx_test_environment(_environment "${_home}")
+  set_tests_properties(${_name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${_environment};VLX_TEST_ADDED_FONT=1")
 endfunction()

@@ -1,5 +1,7 @@
 #include "FontConfig.h"
 
+#include "FaceStandIn.h"
+
 #include FT_OUTLINE_H
 #include <fontconfig/fcfreetype.h>
 
@@ -125,7 +127,10 @@ MatchedFont MatchFont(const wxString& face, int flags)
         return result;
     if (!face.empty())
     {
-        const wxScopedCharBuffer name = face.utf8_str();
+        // A common Windows face that is not installed is set in its
+        // stand-in, whatever other clone of it is installed.
+        const wxString family = FamilyToMatch(face);
+        const wxScopedCharBuffer name = family.utf8_str();
         FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(name));
     }
     FcPatternAddInteger(pattern.get(), FC_WEIGHT,

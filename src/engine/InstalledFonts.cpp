@@ -1,5 +1,6 @@
 #include "InstalledFonts.h"
 
+#include "FaceStandIn.h"
 #include "FontConfig.h"
 #include "FontNames.h"
 
@@ -25,18 +26,6 @@ wxString FromFc(const FcChar8* text)
     return wxString::FromUTF8(reinterpret_cast<const char*>(text));
 }
 
-// Common Windows faces and the installed face metric-compatible with each.
-struct StandIn
-{
-    const char* face;
-    const char* installed;
-};
-constexpr StandIn StandIns[] = {
-    {"Arial", "Liberation Sans"},           {"Helvetica", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},     {"Courier", "Liberation Mono"},
-};
-
 // What the font mapper chose for a face and a style.
 struct ChosenFont
 {
@@ -58,7 +47,8 @@ ChosenFont ChooseFont(const wxString& face, bool bold, bool italic)
         return chosen;
     if (!face.empty())
     {
-        const wxScopedCharBuffer name = face.utf8_str();
+        const wxString family = FamilyToMatch(face);
+        const wxScopedCharBuffer name = family.utf8_str();
         FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(name));
     }
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -94,15 +84,11 @@ wxString ReportedFace(const wxString& face, const ChosenFont& chosen)
     for (const wxString& family : chosen.families)
         if (!face.empty() && family.CmpNoCase(face) == 0)
             return family;
-    const wxString standIn = FaceStandIn(face);
-    if (!standIn.empty())
+    FaceStandInName standIn;
+    if (FindFaceStandIn(face, standIn))
         for (const wxString& family : chosen.families)
-            if (family.CmpNoCase(standIn) == 0)
-            {
-                for (const StandIn& entry : StandIns)
-                    if (face.CmpNoCase(wxString::FromUTF8(entry.face)) == 0)
-                        return wxString::FromUTF8(entry.face);
-            }
+            if (family.CmpNoCase(standIn.installed) == 0)
+                return standIn.face;
     return chosen.families.front();
 }
 
@@ -184,14 +170,6 @@ void ThinNames(const wxString& face, InstalledFontNames& n)
 }
 
 } // namespace
-
-wxString FaceStandIn(const wxString& face)
-{
-    for (const StandIn& entry : StandIns)
-        if (face.CmpNoCase(wxString::FromUTF8(entry.face)) == 0)
-            return wxString::FromUTF8(entry.installed);
-    return wxString();
-}
 
 int UserDefaultLanguage()
 {

@@ -15,7 +15,7 @@ struct InstalledFontNames
 {
     // The face the system sets text in for the requested face: the family
     // of the chosen font, or the requested name when a metric-compatible
-    // stand-in serves it (see FaceStandIn).
+    // stand-in serves it (see FindFaceStandIn).
     wxString gdiFace;
     wxString style;
     // The full name of the chosen font.
@@ -30,12 +30,6 @@ struct InstalledFontNames
     bool ftBold = false;
     bool ftItalic = false;
 };
-
-// The installed face that stands for a common Windows face (Arial,
-// Helvetica, Times New Roman, Times, Courier New, Courier) when that face is
-// not installed itself: the Liberation face metric-compatible with it.
-// Empty for other names.
-wxString FaceStandIn(const wxString& face);
 
 // The names of the face in the style. With deduplicate, the requested face
 // and names repeated among them drop out.

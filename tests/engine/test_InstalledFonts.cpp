@@ -1,3 +1,6 @@
+#include "ExtraFonts.h"
+#include "FaceStandIn.h"
+#include "FontConfig.h"
 #include "FontNames.h"
 #include "InstalledFonts.h"
 #include "PdfFonts.h"
@@ -12,6 +15,21 @@
 
 namespace
 {
+
+// The second run of this program adds a font that fontconfig prefers for
+// Helvetica; every test below must pass beside it unchanged.
+class AddedFontEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (extrafonts::Wanted())
+            extrafonts::AddFontToUserFolder();
+    }
+};
+
+[[maybe_unused]] const ::testing::Environment* const addedFont =
+    ::testing::AddGlobalTestEnvironment(new AddedFontEnvironment);
 
 wxString U(const char* utf8)
 {
@@ -284,8 +302,48 @@ TEST(InstalledFaceNames, ResolvingAFaceGivesItAsInstalledOrItsSubstitute)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveGdiFace(U(c.face)), U(c.expected)) << c.face;
-    EXPECT_EQ(FaceStandIn(wxS("Courier New")), wxS("Liberation Mono"));
-    EXPECT_EQ(FaceStandIn(wxS("DejaVu Sans")), wxString());
+    FaceStandInName standIn;
+    ASSERT_TRUE(FindFaceStandIn(wxS("courier new"), standIn));
+    EXPECT_EQ(standIn.face, wxS("Courier New"));
+    EXPECT_EQ(standIn.installed, wxS("Liberation Mono"));
+    EXPECT_FALSE(FindFaceStandIn(wxS("DejaVu Sans"), standIn));
+}
+
+// Text in a Windows face that is not installed is set in its stand-in
+// whatever other clone of the face is installed; a face that is installed
+// under its own name is set in itself.
+TEST(InstalledFaceNames, AWindowsFaceIsSetInItsStandInWhateverElseIsInstalled)
+{
+    const struct
+    {
+        const char* face;
+        int flags;
+        const char* family;
+    } cases[] = {
+        {"Helvetica", 0, "Liberation Sans"},
+        {"helvetica", 9, "Liberation Sans"},
+        {"Times", 8, "Liberation Serif"},
+        {"Courier", 1, "Liberation Mono"},
+        {"Arial", 0, "Liberation Sans"},
+        {"Liberation Sans", 0, "Liberation Sans"},
+        {"DejaVu Serif", 0, "DejaVu Serif"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FamilyToMatch(U(c.face)), U(c.family)) << c.face;
+        const MatchedFont match = MatchFont(U(c.face), c.flags);
+        ASSERT_TRUE(match.found) << c.face;
+        ASSERT_FALSE(match.families.empty()) << c.face;
+        EXPECT_EQ(match.families.front(), U(c.family)) << c.face;
+    }
+    // Not a Windows face: asked for as it is.
+    EXPECT_EQ(FamilyToMatch(wxS("NoSuchFace Xyz")), wxS("NoSuchFace Xyz"));
+
+    InstalledFontNames names;
+    GetInstalledFontNames(wxS("Helvetica"), true, false, false, names);
+    EXPECT_EQ(names.gdiFace, wxS("Helvetica"));
+    EXPECT_EQ(names.family, wxS("Liberation Sans"));
+    EXPECT_EQ(names.postScriptName, wxS("LiberationSans-Bold"));
 }
 
 TEST(FaceNameMatching, OverlapNeedsThreeCharactersAndContainment)

@@ -2,6 +2,7 @@
 #include "RunCommand.h"
 #include "CommandExecutor.h"
 #include "EngineReply.h"
+#include "ExtraFonts.h"
 #include "FontConfig.h"
 #include "HostFontLookup.h"
 #include "HostTables.h"
@@ -70,8 +71,20 @@ public:
             std::ofstream out(root / "data" / "fonts" / "VlxSltSans.ttf", std::ios::binary);
             out.write(sloped.data(), static_cast<std::streamsize>(sloped.size()));
         }
+        // The second run of this program adds a font that fontconfig
+        // prefers for Helvetica; every test must pass beside it unchanged.
+        if (extrafonts::Wanted())
+        {
+            std::string error;
+            ASSERT_TRUE(extrafonts::WriteAddedFont(root / "data" / "fonts", error)) << error;
+        }
         ASSERT_EQ(FcInitReinitialize(), FcTrue);
         ASSERT_TRUE(IsFaceInstalled(wxS("VlxTst Sans")));
+        if (extrafonts::Wanted())
+        {
+            ASSERT_EQ(extrafonts::MatchedFamily("Helvetica"), extrafonts::AddedFamily)
+                << "fontconfig no longer prefers the added font";
+        }
     }
 
     // "DejaVu" becomes "VlxSlt" and "Oblique" becomes "Sloping" in the name

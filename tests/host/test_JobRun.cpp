@@ -2,6 +2,7 @@
 // job is made by its program, handed to the viewer program, and the imposed
 // PDF read back and rendered.
 
+#include "ExtraFonts.h"
 #include "RegConfig.h"
 #include "RunCommand.h"
 #include "TempFolder.h"
@@ -178,6 +179,26 @@ void WriteGreyPdf(const std::string& path, int pages, int width, int height)
     }
     const std::string pdf = ObjectsPdf(objects);
     std::ofstream(path, std::ios::binary) << pdf;
+}
+
+// The exported PDF as qpdf writes it out object by object, with the times
+// and identifiers of the export taken out: what two exports of one job must
+// have in common byte for byte.
+std::string ComparablePdf(const std::string& pdf, const std::string& scratch)
+{
+    const std::string qdf = scratch + "/comparable.pdf";
+    const CommandResult written = RunCommand("qpdf --qdf --static-id --object-streams=disable " + ShellQuote(pdf) +
+                                             " " + ShellQuote(qdf) + " 2>&1");
+    EXPECT_EQ(written.status, 0) << written.output;
+    std::string text = ReadFile(qdf);
+    // Dates of the information dictionary and of the XMP metadata, and the
+    // document's identifiers there.
+    text = std::regex_replace(text, std::regex(R"(D:\d{14}[^)]*)"), "D:date");
+    text = std::regex_replace(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[^<"]*)"), "date");
+    text = std::regex_replace(text, std::regex(R"(uuid:[0-9a-fA-F-]+)"), "uuid:id");
+    // qpdf keeps the first half of the file identifier that the export made.
+    text = std::regex_replace(text, std::regex(R"(/ID \[<[0-9a-fA-F]*><[0-9a-fA-F]*>\])"), "/ID []");
+    return text;
 }
 
 } // namespace
@@ -701,4 +722,31 @@ TEST(JobRun, TheToolkitsOwnLogShowsOnlyWhenVerbose)
     EXPECT_EQ(verbose.status, 1) << verbose.output;
     EXPECT_NE(verbose.output.find("GTK"), std::string::npos) << verbose.output;
     EXPECT_NE(verbose.output.find("no display"), std::string::npos) << verbose.output;
+}
+
+// A font added to the user's font folder, one that fontconfig would prefer
+// for a face the program sets in another font, changes nothing in the
+// exported example.
+TEST(JobRun, AnAddedFontChangesNothingInTheExportedExample)
+{
+    TempFolder folder("vlxaddedfont");
+    const std::string base = folder.Path().utf8_string();
+    std::string error;
+    ASSERT_TRUE(extrafonts::WriteAddedFont(base + "/home/fonts", error)) << error;
+    ASSERT_EQ(extrafonts::MatchedFamilyWithFolder("Helvetica", base + "/home/fonts"), extrafonts::AddedFamily)
+        << "fontconfig does not prefer the added font";
+
+    std::string exported[2];
+    for (int added = 0; added < 2; ++added)
+    {
+        const std::string job = base + "/run" + std::to_string(added);
+        MakeExampleJob(job);
+        // The second run's user font folder holds the added font.
+        const std::string environment = added != 0 ? "XDG_DATA_HOME=" + ShellQuote(base + "/home") + " " : "";
+        const CommandResult run = RunCommand(environment + ViewerCommand() + " " + ShellQuote(job + "/booklet.vlx") + " 2>&1");
+        ASSERT_EQ(run.status, 0) << run.output;
+        exported[added] = ComparablePdf(job + "/booklet.pdf", job);
+    }
+    EXPECT_FALSE(exported[0].empty());
+    EXPECT_TRUE(exported[0] == exported[1]) << "the export differs with the added font";
 }
