@@ -10,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 using namespace hostsdk;
@@ -614,7 +615,8 @@ View OpenViewOfDocument(Document document)
 
 // The stand-in has no window to show a new document in: it saves one that
 // has no file into the output folder under its title, never over a file
-// that it holds open.
+// that it holds open nor over one already there (an earlier export is the
+// user's work: the new one takes the next number).
 void SaveShownDocument(ViewRec& view)
 {
     Viewer& viewer = Viewer::Get();
@@ -624,8 +626,16 @@ void SaveShownDocument(ViewRec& view)
         if (s.outputReport)
             s.outputReport(path, error);
     };
-    const std::string path = ChooseOutputPath(s.outputFolder, view.window.title,
-                                              [&viewer](const std::string& p) { return viewer.IsFileOpen(p); });
+    const auto taken = [&viewer](const std::string& p)
+    {
+        if (viewer.IsFileOpen(p))
+            return true;
+        // A name whose state cannot be read counts as taken.
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status(p, error);
+        return status.type() != std::filesystem::file_type::not_found;
+    };
+    const std::string path = ChooseOutputPath(s.outputFolder, view.window.title, taken);
     if (path.empty())
     {
         report(std::string(), "no free file name for " + view.window.title + " in " + s.outputFolder);

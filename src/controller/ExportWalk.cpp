@@ -457,15 +457,12 @@ bool ExportImpositions(CProstredi& controller, DataProstredi& document, ExportSe
     ExportOutputMap outputs;
     auto nameOf = [&](const Montaz& m)
     {
-        wxString base;
-        if (mode == ModeAll)
-            base = controller.GetJobTitle(true, true, true);
-        else
-        {
-            base = document.GetDocumentTitle(0);
-            if (job->GetCount() > 1 && !m.GetName().empty())
-                base += wxS(" - ") + m.GetName();
-        }
+        // The output is named after the job, as the run command names it:
+        // the document being exported is a detached copy whose own title is
+        // empty.
+        wxString base = controller.GetJobTitle(true, true, true);
+        if (mode != ModeAll && job->GetCount() > 1 && !m.GetName().empty())
+            base += wxS(" - ") + m.GetName();
         return MakeOutputFileName(base, suffix, headless ? outputPath : wxString());
     };
     if (mode == ModeEach)

@@ -9,6 +9,8 @@
 
 #include "MainWindowEndToEnd.h"
 
+#include <iterator>
+
 #include <qpdf/QPDFWriter.hh>
 
 using namespace main_window_e2e;
@@ -69,6 +71,10 @@ TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEn
     // points.
     const std::string exported = Export();
     ASSERT_FALSE(exported.empty()) << Diagnostics();
+    // Named after the job the import made of the file (the export
+    // settings' naming rule adds "_imposed"), not after the empty title of
+    // the document being exported.
+    EXPECT_EQ(fs::path(exported).filename().string(), "pages_imposed.pdf");
     const ExportedPdf result = ReadExport(exported);
     EXPECT_TRUE(result.checked) << result.checkOutput;
     ASSERT_EQ(result.pageSizes.size(), 8u);
@@ -165,6 +171,22 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
         for (const double y : {1.5, 223.5})
             EXPECT_TRUE(DarkNear(first, x, y)) << "crop mark at " << x << ", " << y;
     EXPECT_FALSE(DarkNear(first, 86, 1.5)) << "the margin above page 8";
+    // Edit > Undo names the opening in words.
+    std::function<wxString()> undoLabel = []
+    {
+        wxMainFrm* frame = MainFrame();
+        wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+        if (!bar)
+            return wxString();
+        bar->UpdateMenus();
+        wxMenuItem* item = bar->FindItem(5007);
+        return item ? item->GetItemLabelText() : wxString();
+    };
+    wxString undo;
+    ASSERT_TRUE(OnGui(undoLabel, undo));
+    EXPECT_TRUE(undo.StartsWith(GetTextForKey(wxS("UNDOWITHTEXT")) + wxS(" ") + GetTextForKey(wxS("UNDO/LOAD"))))
+        << undo;
+    EXPECT_EQ(undo.Find(wxS("UNDO/")), wxNOT_FOUND) << undo;
     // The next sheet: pages 6 and 3; page 3's digit has its top bar.
     ASSERT_TRUE(PressNavigatorButton(5242));
     // As on the first sheet, the shot waits until the sheet is drawn whole:
@@ -177,7 +199,13 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     EXPECT_TRUE(DarkNear(second, 157 + 77, 4.5 + 68)) << "page 3's top bar";
     EXPECT_TRUE(DarkNear(second, 12, 1.5)) << "the crop marks on every sheet";
 
-    // The export: two sheets, both sides, each a page of SRA4 across.
+    // The export: two sheets, both sides, each a page of SRA4 across. An
+    // earlier export of the job lies in the output folder already.
+    const fs::path earlier = output / "booklet.pdf";
+    {
+        std::ofstream out(earlier, std::ios::binary);
+        out << "an earlier export";
+    }
     const std::string exported = Export();
     ASSERT_FALSE(exported.empty()) << Diagnostics();
     const ExportedPdf result = ReadExport(exported);
@@ -190,6 +218,12 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     }
     // The job's source stays as it was: the export went elsewhere.
     EXPECT_NE(fs::path(exported).parent_path(), fs::path(pdf).parent_path());
+    // Named after the job, as the run command names it, and beside the
+    // earlier export, which keeps its content.
+    EXPECT_EQ(fs::path(exported).filename().string(), "booklet-2.pdf");
+    std::ifstream kept(earlier, std::ios::binary);
+    const std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptText, "an earlier export");
 
     CloseAndEnd();
 }

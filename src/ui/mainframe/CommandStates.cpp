@@ -535,7 +535,9 @@ void CommandStates::OnUpdateUndo(wxUpdateUIEvent& event)
         const int withText = FindTextIndex(wxS("UNDOWITHTEXT"));
         const wxString base = withText >= 0 && GetTextEntry(withText).loaded ? GetText(withText)
                                                                               : Text("UNDO");
-        text = base + wxS(" ") + action;
+        // A step keeps the key of its name (the language may change while
+        // it waits); the menu shows the name in words.
+        text = base + wxS(" ") + GetTextForKey(action);
     }
     ApplyLabel(event, text);
 }
@@ -550,7 +552,9 @@ void CommandStates::OnUpdateRedo(wxUpdateUIEvent& event)
         const int withText = FindTextIndex(wxS("REDOWITHTEXT"));
         const wxString base = withText >= 0 && GetTextEntry(withText).loaded ? GetText(withText)
                                                                               : Text("REDO");
-        text = base + wxS(" ") + action;
+        // A step keeps the key of its name (the language may change while
+        // it waits); the menu shows the name in words.
+        text = base + wxS(" ") + GetTextForKey(action);
     }
     ApplyLabel(event, text);
 }

@@ -335,6 +335,11 @@ TEST_F(CommandStatesTest, UndoAndRedoLabelsNameTheirSteps)
     EXPECT_EQ(label(true), std::make_pair(true, T("UNDOWITHTEXT") + wxS(" Rotate")));
     controller->Undo();
     EXPECT_EQ(label(false), std::make_pair(true, T("REDOWITHTEXT") + wxS(" Rotate")));
+    // A step named by its text key shows the key's text.
+    controller->PushUndo(wxS("UNDO/LOAD"), false);
+    const wxString loaded = label(true).second;
+    EXPECT_EQ(loaded, T("UNDOWITHTEXT") + wxS(" ") + T("UNDO/LOAD"));
+    EXPECT_EQ(loaded.Find(wxS("UNDO/")), wxNOT_FOUND) << loaded;
 }
 
 TEST_F(CommandStatesTest, ImportItemsBecomeSubmenusOnceThereArePages)
