@@ -1,5 +1,7 @@
 #include "ModalRunner.h"
 
+#include "GtkScreen.h"
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -227,6 +229,15 @@ int RunModalFileDialog(FileDialogRun& run)
     }
     const ModalRunner runner = CurrentRunner();
     return runner.runFileDialog ? runner.runFileDialog(run) : ShowFileDialog(run);
+}
+
+int RunModalAppChooser(AppChooserRun& run)
+{
+    run.application.clear();
+    if (dialogsRefused.load())
+        return wxID_CANCEL;
+    const ModalRunner runner = CurrentRunner();
+    return runner.runAppChooser ? runner.runAppChooser(run) : ShowAppChooserDialog(run);
 }
 
 int PressDialogButton(wxDialog& dialog, int buttonId)
