@@ -651,7 +651,7 @@ TEST_F(StripListTest, DropMarkerIsPaintedAtItsPlaceInTheGridAndTheRows)
         SCOPED_TRACE(c.where);
         list->Scroll(0, c.scrolled);
         ASSERT_EQ(list->GetViewStart().y, c.scrolled);
-        EXPECT_EQ(list->ShowDropMarker(c.client, true), wxDragCopy);
+        EXPECT_EQ(list->PageDragOver(c.client, true), wxDragCopy);
         const wxImage image = Paint();
         const wxRect& bar = c.shown;
         EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
@@ -678,7 +678,7 @@ TEST_F(StripListTest, DropMarkerIsPaintedAtItsPlaceInTheGridAndTheRows)
     ASSERT_EQ(list->GetListView().GetRowCount(), 2);
     const int rowHeight = list->GetListView().rowHeight;
     const int o = Odd(S(5));
-    EXPECT_EQ(list->ShowDropMarker(wxPoint(30, rowHeight + rowHeight / 4), true), wxDragCopy);
+    EXPECT_EQ(list->PageDragOver(wxPoint(30, rowHeight + rowHeight / 4), true), wxDragCopy);
     const wxRect bar(0, rowHeight - o / 2, list->GetClientSize().x, o);
     const wxImage image = Paint();
     EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
