@@ -20,6 +20,13 @@ void SetLocks(MezeryArray& gaps, bool locked)
     for (Mezery& gap : gaps)
         gap.SetLock(locked);
 }
+
+// Whether a gap would change under SetLock(locked): an automatic lock
+// becomes the user's or goes.
+bool LockDiffers(const Mezery& gap, bool locked)
+{
+    return gap.locked != locked || gap.autoLocked;
+}
 } // namespace
 
 double Montaz::GetRowGap(unsigned row) const
@@ -50,8 +57,12 @@ void Montaz::SetColumnGapLocked(unsigned column, double value)
     columngaps[column - 2].SetLock(true);
 }
 
-void Montaz::SetAutoSpacing(bool on)
+bool Montaz::SetAutoSpacing(bool on)
 {
+    bool changed = (on && nullmargin) || LockDiffers(rowgaptemplate, !on) || LockDiffers(columngaptemplate, !on);
+    for (const MezeryArray* gaps : {&rowgaps, &columngaps})
+        for (const Mezery& gap : *gaps)
+            changed |= LockDiffers(gap, !on);
     SetLocks(rowgaps, !on);
     SetLocks(columngaps, !on);
     rowgaptemplate.SetLock(!on);
@@ -59,6 +70,7 @@ void Montaz::SetAutoSpacing(bool on)
     if (on)
         nullmargin = false;
     SetLayoutValid(false);
+    return changed;
 }
 
 void Montaz::UnlockAllGaps()

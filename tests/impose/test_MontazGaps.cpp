@@ -111,17 +111,23 @@ TEST_F(GapModelTest, AutomaticSpacingSwitchesEveryLock)
     m.nullmargin = true;
     m.layoutvalid = true;
 
-    m.SetAutoSpacing(false);
+    EXPECT_TRUE(m.SetAutoSpacing(false));
     // The booklet's lock is the user's now.
     EXPECT_EQ(Locks(m), "UU|U|UU");
     EXPECT_TRUE(m.nullmargin);
     EXPECT_FALSE(m.layoutvalid);
+    EXPECT_FALSE(m.SetAutoSpacing(false)) << "every lock the user's already";
 
     m.layoutvalid = true;
-    m.SetAutoSpacing(true);
+    EXPECT_TRUE(m.SetAutoSpacing(true));
     EXPECT_EQ(Locks(m), "--|-|--");
     EXPECT_FALSE(m.nullmargin);
     EXPECT_FALSE(m.layoutvalid);
+    EXPECT_FALSE(m.SetAutoSpacing(true)) << "nothing locked, margins on";
+    // Only the no-margin switch stands in the way: that is a change too.
+    m.nullmargin = true;
+    EXPECT_TRUE(m.SetAutoSpacing(true));
+    EXPECT_FALSE(m.nullmargin);
     // The values stay; the next geometry recompute decides them.
     EXPECT_EQ(m.rowgaps[1].value, 7);
 }
