@@ -437,15 +437,23 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     const std::vector<ExportedPage> plain = ReadPages(plainPath);
     ASSERT_EQ(plain.size(), 4u);
 
-    // Runs the dialog with the script, answering OK (or Cancel), then
-    // exports; every output the export saved.
+    // Runs the dialog with the script, answering OK or Cancel (or closing
+    // it with the close box, CloseBox), then exports; every output the
+    // export saved.
+    constexpr int CloseBox = -1;
     auto exportWith = [&](const DialogScript& script, int closeWith) {
         ModalRunner runner;
         runner.runDialog = [&](wxDialog& dialog) -> int {
             if (auto* options = dynamic_cast<wxExpOptionsDial*>(&dialog))
             {
                 script(*options);
-                return PressDialogButton(dialog, closeWith);
+                if (closeWith != CloseBox)
+                    return PressDialogButton(dialog, closeWith);
+                wxCloseEvent close(wxEVT_CLOSE_WINDOW, dialog.GetId());
+                close.SetEventObject(&dialog);
+                close.SetCanVeto(true);
+                dialog.ProcessWindowEvent(close);
+                return dialog.GetReturnCode();
             }
             if (dynamic_cast<wxIDialog*>(&dialog))
                 for (const int button : {int(wxID_YES), int(wxID_OK)})
@@ -500,9 +508,13 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
              Click(d, 7682, true);
          },
          [&](const std::vector<std::string>& outputs) {
-             // The sheet lies across: turned to portrait.
-             for (const ExportedPage& page : ReadPages(outputs.at(0)))
-                 EXPECT_NE(page.rotate, 0);
+             // The sheet lies across (wider than high) and portrait is
+             // preferred: the front turns a quarter turn, the back with it
+             // (not reversed), a quarter turn being /Rotate 90.
+             const std::vector<ExportedPage> pages = ReadPages(outputs.at(0));
+             ASSERT_EQ(pages.size(), plain.size());
+             for (const ExportedPage& page : pages)
+                 EXPECT_EQ(page.rotate, 90);
          }},
         {"automatic rotation, landscape preferred, back reversed",
          [&](wxExpOptionsDial& d) {
@@ -575,19 +587,6 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
              EXPECT_NE(NameOf(outputs[1]).find("002"), std::string::npos) << NameOf(outputs[1]);
              EXPECT_EQ(ReadPages(outputs[0]).size(), 2u);
          }},
-        {"several sheets per file",
-         [&](wxExpOptionsDial& d) {
-             reset(d);
-             Click(d, 7657, true);
-             Click(d, 7658, false);
-             Click(d, 7659, true);
-             Click(d, 7661, true);
-             TypeNumber(d, 7662, "2");
-         },
-         [&](const std::vector<std::string>& outputs) {
-             ASSERT_EQ(outputs.size(), 1u);
-             EXPECT_EQ(ReadPages(outputs[0]).size(), 4u);
-         }},
         {"reversed sheets",
          [&](wxExpOptionsDial& d) {
              reset(d);
@@ -654,18 +653,56 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
         c.check(outputs);
     }
 
-    // Cancel changes nothing: the last options stay in force.
-    const std::vector<std::string> cancelled = exportWith(
-        [&](wxExpOptionsDial& d) {
-            reset(d);
-            Click(d, 7723, true);
-        },
-        wxID_CANCEL);
-    ASSERT_EQ(cancelled.size(), 2u);
+    // Cancel and the close box change nothing: the last options (front
+    // and back in two files) stay in force.
+    for (const int close : {int(wxID_CANCEL), CloseBox})
+    {
+        SCOPED_TRACE(close == CloseBox ? "the close box" : "Cancel");
+        const std::vector<std::string> cancelled = exportWith(
+            [&](wxExpOptionsDial& d) {
+                reset(d);
+                Click(d, 7723, true);
+            },
+            close);
+        ASSERT_EQ(cancelled.size(), 2u);
+    }
     // OK with every option cleared gives the plain export again.
     const std::vector<std::string> cleared = exportWith(reset, wxID_OK);
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(ReadPages(cleared[0]) == plain);
+
+    // Several sheets per file on a job of three sheets: four blank pages
+    // more make the booklet's twelve pages, three sheets of two sides. Two
+    // sheets a file give a file of the first two sheets (four pages) and
+    // one of the third (two pages), where no split gives one of six.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(SendCommand(5625));
+    std::function<int()> sheets = [] {
+        wxMainFrm* frame = MainFrame();
+        Montaz* current = frame ? frame->GetCurrentMontaz() : nullptr;
+        if (!current || frame->IsBusyOrWaiting())
+            return -1;
+        return current->GetSheetCount();
+    };
+    int sheetCount = -1;
+    ASSERT_TRUE(OnGui(sheets, sheetCount));
+    ASSERT_EQ(sheetCount, 3);
+    const std::vector<std::string> whole = exportWith(reset, wxID_OK);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(ReadPages(whole[0]).size(), 6u);
+    const std::vector<std::string> split = exportWith(
+        [&](wxExpOptionsDial& d) {
+            reset(d);
+            Click(d, 7657, true);
+            Click(d, 7658, false);
+            Click(d, 7659, true);
+            Click(d, 7661, true);
+            TypeNumber(d, 7662, "2");
+        },
+        wxID_OK);
+    ASSERT_EQ(split.size(), 2u);
+    EXPECT_EQ(ReadPages(split[0]).size(), 4u);
+    EXPECT_EQ(ReadPages(split[1]).size(), 2u);
     CloseAndEnd();
 }
 
