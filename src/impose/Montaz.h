@@ -319,7 +319,9 @@ public:
     void SetColumnGapLocked(unsigned column, double value);
     // On unlocks every gap and both templates and drops nullmargin; off
     // locks them for the user. Marks the layout for recomputation.
-    // True when a gap's lock or the no-margin switch changed.
+    // Switches the automatic spacing of every gap (on also switches the
+    // margins on); false, with nothing touched, when every gap already has
+    // it so (a lock the layout set itself counts as automatic).
     bool SetAutoSpacing(bool on);
     // Unlocks every gap; the templates stay.
     void UnlockAllGaps();

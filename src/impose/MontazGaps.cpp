@@ -21,11 +21,12 @@ void SetLocks(MezeryArray& gaps, bool locked)
         gap.SetLock(locked);
 }
 
-// Whether a gap would change under SetLock(locked): an automatic lock
-// becomes the user's or goes.
-bool LockDiffers(const Mezery& gap, bool locked)
+// Whether the automatic spacing of a gap differs from on: a lock the
+// layout set itself counts as unlocked, as the layout sets it again at
+// every pass.
+bool SpacingDiffers(const Mezery& gap, bool on)
 {
-    return gap.locked != locked || gap.autoLocked;
+    return gap.IsUserLocked() == on;
 }
 } // namespace
 
@@ -59,10 +60,12 @@ void Montaz::SetColumnGapLocked(unsigned column, double value)
 
 bool Montaz::SetAutoSpacing(bool on)
 {
-    bool changed = (on && nullmargin) || LockDiffers(rowgaptemplate, !on) || LockDiffers(columngaptemplate, !on);
+    bool changed = (on && nullmargin) || SpacingDiffers(rowgaptemplate, on) || SpacingDiffers(columngaptemplate, on);
     for (const MezeryArray* gaps : {&rowgaps, &columngaps})
         for (const Mezery& gap : *gaps)
-            changed |= LockDiffers(gap, !on);
+            changed |= SpacingDiffers(gap, on);
+    if (!changed)
+        return false;
     SetLocks(rowgaps, !on);
     SetLocks(columngaps, !on);
     rowgaptemplate.SetLock(!on);
@@ -70,7 +73,7 @@ bool Montaz::SetAutoSpacing(bool on)
     if (on)
         nullmargin = false;
     SetLayoutValid(false);
-    return changed;
+    return true;
 }
 
 void Montaz::UnlockAllGaps()

@@ -823,8 +823,17 @@ TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelected
     Group().SelectPage(2, true, false, false);
     // The job as opened is the first step; the change comes after it.
     controller.PushUndo("opened", false);
-    const int steps = controller.GetUndoCount();
+    const int opened = controller.GetUndoCount();
     SpinText* repeat = palette->GetRepeatField();
+    // While the window starts up a change is recorded but the views are
+    // not refreshed yet.
+    repeat->GetTextCtrl()->ChangeValue("2");
+    repeat->Commit();
+    EXPECT_EQ(Group().GetPage(0).repeatCount, 2);
+    EXPECT_EQ(controller.GetUndoCount(), opened + 1);
+    EXPECT_TRUE(window.refreshes.empty()) << "no refresh while the window starts up";
+    controller.SetMainWindowReady(true);
+    const int steps = controller.GetUndoCount();
     repeat->GetTextCtrl()->ChangeValue("4");
     repeat->Commit();
     EXPECT_EQ(Group().GetPage(0).repeatCount, 4);

@@ -10,6 +10,7 @@
 #include "DesktopLauncher.h"
 #include "EngineSenders.h"
 #include "GtkScreen.h"
+#include "JobFileFormat.h"
 #include "ModalRunner.h"
 #include "RecordingCommandSink.h"
 #include "TempFolder.h"
@@ -790,19 +791,23 @@ TEST_F(StripActionsTest, ReverseOnlyWithTwoPagesBackSidesAndTheImport)
     // The import asks for the files as File > Import does; cancelled,
     // nothing changes.
     std::vector<wxString> asked;
-    ModalRunner runner;
-    runner.runFileDialog = [&](FileDialogRun& run) {
-        asked.push_back(run.message);
-        return int(wxID_CANCEL);
+    const JobFileDialogs before = GetJobFileDialogs();
+    JobFileDialogs dialogs = before;
+    dialogs.chooseFiles = [&](bool save, bool multiple, const wxString& title, const wxString&, const wxString&,
+                              const wxString&, wxArrayString&) {
+        EXPECT_FALSE(save);
+        EXPECT_TRUE(multiple);
+        asked.push_back(title);
+        return false;
     };
-    SetModalRunner(runner);
+    SetJobFileDialogs(dialogs);
     SetPages(3);
     steps = Steps();
     EXPECT_TRUE(list->RunPageCommand(5626));
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(Order(), "123");
     EXPECT_EQ(Steps(), steps);
-    SetModalRunner(ModalRunner());
+    SetJobFileDialogs(before);
 }
 
 // A list without a document shows an empty group of its own, and no
