@@ -1,5 +1,6 @@
 #include "ViewerHost.h"
 
+#include "DesktopLauncher.h"
 #include "IdlePace.h"
 #include "OutputSave.h"
 #include "PdfCallLog.h"
@@ -32,6 +33,9 @@ struct ViewRec {
     std::string path;
     Document document = nullptr;
     bool modified = false;
+    // The view was opened on a file that was there before (not on a new
+    // document saved into the output folder afterwards).
+    bool openedFromFile = false;
     WindowRec window;
 };
 
@@ -605,6 +609,7 @@ View OpenViewOfDocument(Document document)
     auto view = std::make_unique<ViewRec>();
     view->document = document;
     view->path = S().model.path(document);
+    view->openedFromFile = !view->path.empty();
     const size_t slash = view->path.find_last_of('/');
     view->window.title = slash == std::string::npos ? view->path : view->path.substr(slash + 1);
     view->window.handle = S().nextWindowHandle++;
@@ -705,9 +710,19 @@ void WindowSetFrame(Window window, const int32_t rect[4])
     std::copy(rect, rect + 4, window->frame);
 }
 
+// The stand-in has no window to bring up: a view of a file is shown by the
+// desktop's PDF program instead, at its first page (the program is given
+// only the file).
 void WindowBringToFront(Window window)
 {
     EnterOperation("AcroView.windowBringToFront", window ? window->title : std::string());
+    const auto found = std::find_if(S().views.begin(), S().views.end(), [window](const std::unique_ptr<ViewRec>& v) {
+        return &v->window == window;
+    });
+    if (found == S().views.end() || !(*found)->openedFromFile)
+        return;
+    const std::string path = (*found)->path;
+    Viewer::Get().LogCall((OpenWithDesktop(path) ? "desktop shows " : "desktop cannot show ") + path);
 }
 
 void WindowActivate(Window window)
@@ -1124,6 +1139,7 @@ View Viewer::OpenView(const std::string& path)
     auto view = std::make_unique<ViewRec>();
     view->path = path;
     view->document = document;
+    view->openedFromFile = true;
     const size_t slash = path.find_last_of('/');
     view->window.title = slash == std::string::npos ? path : path.substr(slash + 1);
     view->window.handle = state->nextWindowHandle++;

@@ -522,6 +522,10 @@ public:
     // use): openStrip opens its page-strip palette, then the step is one
     // undo step and the job is laid out again.
     int AddPageGroup(const std::function<void(int groupId)>& openStrip);
+    // After a change of the pages: the layouts of every imposition are
+    // invalidated and the views refreshed with a recompute (nothing while
+    // the main window is starting up).
+    void RefreshWithLayouts();
     // Canvas visibility of a sheet rectangle of the current imposition (the
     // document unit; back: the rectangle lies on the mirrored back side).
     bool IsRectVisible(const FRect& rect, bool back) const;
@@ -576,7 +580,8 @@ public:
 
     // Small services of the palettes and the canvas
     // (CProstrediSmallServices.cpp). SetShiftOrSpacing: a free layout's
-    // shift of neighbours, else the automatic spacing, as one undo step.
+    // shift of neighbours, else the automatic spacing, as one undo step
+    // when it changed anything.
     void SetShiftOrSpacing(int value);
     // The job's page-group mode: value when the document has at most one
     // page group or every group is in that mode, else 0.

@@ -19,11 +19,15 @@ int CProstredi::AddPageGroup(const std::function<void(int groupId)>& openStrip)
         openStrip(id);
     UpdateDefaultFileName(wxString(), wxString(), wxString());
     PushUndo(GetText(TXT_UNDO_PAGESNEWGROUP), false);
-    if (!IsStartingUp())
-    {
-        if (CSkupMont* job = GetJob())
-            job->InvalidateLayouts();
-        RefreshViews(true, true, false, false, true);
-    }
+    RefreshWithLayouts();
     return id;
+}
+
+void CProstredi::RefreshWithLayouts()
+{
+    if (IsStartingUp())
+        return;
+    if (CSkupMont* job = GetJob())
+        job->InvalidateLayouts();
+    RefreshViews(true, true, false, false, true);
 }

@@ -32,16 +32,25 @@ int32_t GetForwardedMessageReportKind()
 void CProstredi::SetShiftOrSpacing(int value)
 {
     Montaz& imposition = *GetCurrentMontaz();
+    const bool on = value != 0;
+    bool changed = false;
     wxString undoText;
     if (imposition.IsFreeLayout())
     {
-        imposition.shiftposfreemode = value != 0;
+        changed = imposition.shiftposfreemode != on;
+        imposition.shiftposfreemode = on;
         undoText = GetTextForKey(wxS("UNDO/FREEMODESHIFT"));
     }
     else
     {
-        imposition.SetAutoSpacing(value != 0);
+        changed = imposition.SetAutoSpacing(on);
         undoText = GetTextForKey(wxS("UNDO/AUTOSPACE"));
+    }
+    if (!changed)
+    {
+        // No step; the box shows the imposition again.
+        UpdateToolbars(0);
+        return;
     }
     PushUndo(undoText, false);
     RefreshViews(true, false, false, false, true);

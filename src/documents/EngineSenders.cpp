@@ -9,14 +9,20 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 namespace
 {
 std::atomic<long long> emptyQueueWaitLimitMs{10000};
+
+std::mutex associatedOpenerLock;
+AssociatedProgramOpener associatedOpener;
 
 std::unique_ptr<CommandData> NewRecord(int32_t priority)
 {
@@ -152,13 +158,35 @@ void QueueCountSourcePages(int32_t requestor, PdfSoubory& sourceFiles)
     QueueCommand(requestor, CmdCountPages, std::move(record), true, false, GetText(TXT_MSG_VERIFYPAGES));
 }
 
+void SetAssociatedProgramOpener(AssociatedProgramOpener opener)
+{
+    std::lock_guard<std::mutex> lock(associatedOpenerLock);
+    associatedOpener = std::move(opener);
+}
+
 void ShowFileInViewer(int32_t requestor, const wxString& path, int32_t value)
 {
     if (!MayQueue(requestor))
         return;
     if (IsImageFile(path))
     {
-        wxLaunchDefaultApplication(path);
+        // The toolkit starts programs on the interface thread only; a hot
+        // folder's scan thread hands the start over to it.
+        const auto open = [path] {
+            AssociatedProgramOpener opener;
+            {
+                std::lock_guard<std::mutex> lock(associatedOpenerLock);
+                opener = associatedOpener;
+            }
+            if (opener)
+                opener(path);
+            else
+                wxLaunchDefaultApplication(path);
+        };
+        if (wxIsMainThread())
+            open();
+        else if (wxTheApp)
+            wxTheApp->CallAfter(open);
         return;
     }
     auto record = NewRecord(2);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -37,8 +38,14 @@ void QueueCountPages(int32_t requestor, const wxString& path, int32_t* count);
 // the others (one waiting command for all of them).
 void QueueCountSourcePages(int32_t requestor, PdfSoubory& sourceFiles);
 // Shows a file: an image with the program the system associates with it,
-// anything else in the host.
+// started on the interface thread whichever thread asks (nothing without
+// an interface), anything else in the host at page index value.
 void ShowFileInViewer(int32_t requestor, const wxString& path, int32_t value);
+// How an image is opened with its associated program: the toolkit's
+// default application by default; tests put their own in (null restores
+// it). Called on the interface thread.
+using AssociatedProgramOpener = std::function<void(const wxString& path)>;
+void SetAssociatedProgramOpener(AssociatedProgramOpener opener);
 // Lifecycle of the interactive user's engine: shut down (nothing once the
 // shut-down has begun), quit the host, and a no-op that keeps the idle
 // procedure's count of idle calls going.

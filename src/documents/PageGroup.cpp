@@ -382,7 +382,7 @@ void PageGroup::ConvertUnits(int fromUnit, int toUnit)
     changeStamp = -1;
 }
 
-void PageGroup::ReversePages()
+bool PageGroup::ReversePages()
 {
     std::vector<std::size_t> places;
     for (std::size_t i = 0; i < pages.GetCount(); ++i)
@@ -394,8 +394,11 @@ void PageGroup::ReversePages()
         for (std::size_t i = 0; i < pages.GetCount(); ++i)
             places.push_back(i);
     }
+    if (places.size() < 2)
+        return false;
     for (std::size_t low = 0, high = places.size(); low + 1 < high; ++low, --high)
         std::swap(pages[places[low]], pages[places[high - 1]]);
     changeStamp = -1;
     filterTag = -1;
+    return true;
 }

@@ -165,8 +165,9 @@ public:
     bool ResetPages(bool selectedOnly);
     void ConvertUnits(int fromUnit, int toUnit);
     // Reverses the order of the selected pages among their places when more
-    // than one is selected, else of every page.
-    void ReversePages();
+    // than one is selected, else of every page; false (nothing touched) when
+    // there are fewer than two pages to reverse.
+    bool ReversePages();
 
     // Set to -1 by every change; the page strip writes its own stamp here.
     int32_t changeStamp = -1;

@@ -323,7 +323,10 @@ public:
     void SetColumnGapLocked(unsigned column, double value);
     // On unlocks every gap and both templates and drops nullmargin; off
     // locks them for the user. Marks the layout for recomputation.
-    void SetAutoSpacing(bool on);
+    // Switches the automatic spacing of every gap (on also switches the
+    // margins on); false, with nothing touched, when every gap already has
+    // it so (a lock the layout set itself counts as automatic).
+    bool SetAutoSpacing(bool on);
     // Unlocks every gap; the templates stay.
     void UnlockAllGaps();
     // Gaps locked by the booklet logic become automatic again.
@@ -460,11 +463,14 @@ public:
     FPoint GetPlateSize() const;
     // Left, right, top, bottom.
     FSides GetPlateMargins() const;
-    // Check-box states: 0 off, 1 on, 2 mixed.
+    // Check-box states: 0 off, 1 on, 2 mixed. The automatic bleed of every
+    // position (mixed also when the positions differ from the imposition's
+    // own setting), and of the selected positions (1 with none selected).
     int GetAutoBleedState() const;
     int GetSelectedAutoBleedState() const;
-    // 0 locked, 1 unlocked, 2 mixed.
-    int GetGapLockState() const;
+    // The automatic spacing of the gaps: 0 off (every gap locked by the
+    // user), also without margins and in a free layout; 1 on; 2 mixed.
+    int GetAutoSpaceState() const;
     bool IsShiftInFreeMode() const { return shiftposfreemode; }
     bool IsCutStackApplicable() const;
     int GetCutStackColumns() const;

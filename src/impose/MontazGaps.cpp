@@ -20,6 +20,14 @@ void SetLocks(MezeryArray& gaps, bool locked)
     for (Mezery& gap : gaps)
         gap.SetLock(locked);
 }
+
+// Whether the automatic spacing of a gap differs from on: a lock the
+// layout set itself counts as unlocked, as the layout sets it again at
+// every pass.
+bool SpacingDiffers(const Mezery& gap, bool on)
+{
+    return gap.IsUserLocked() == on;
+}
 } // namespace
 
 double Montaz::GetRowGap(unsigned row) const
@@ -50,8 +58,14 @@ void Montaz::SetColumnGapLocked(unsigned column, double value)
     columngaps[column - 2].SetLock(true);
 }
 
-void Montaz::SetAutoSpacing(bool on)
+bool Montaz::SetAutoSpacing(bool on)
 {
+    bool changed = (on && nullmargin) || SpacingDiffers(rowgaptemplate, on) || SpacingDiffers(columngaptemplate, on);
+    for (const MezeryArray* gaps : {&rowgaps, &columngaps})
+        for (const Mezery& gap : *gaps)
+            changed |= SpacingDiffers(gap, on);
+    if (!changed)
+        return false;
     SetLocks(rowgaps, !on);
     SetLocks(columngaps, !on);
     rowgaptemplate.SetLock(!on);
@@ -59,6 +73,7 @@ void Montaz::SetAutoSpacing(bool on)
     if (on)
         nullmargin = false;
     SetLayoutValid(false);
+    return true;
 }
 
 void Montaz::UnlockAllGaps()

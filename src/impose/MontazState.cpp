@@ -219,7 +219,7 @@ int Montaz::GetSelectedAutoBleedState() const
     return common ? 1 : 0;
 }
 
-int Montaz::GetGapLockState() const
+int Montaz::GetAutoSpaceState() const
 {
     if (nullmargin || freemode)
         return 0;

@@ -2,6 +2,7 @@
 // A fresh viewer for a test of the plug-in linked into the test program,
 // with an installed plug-in folder and, unless asked, no display.
 
+#include "DesktopLauncher.h"
 #include "TempFolder.h"
 #include "ViewerHost.h"
 
@@ -13,6 +14,9 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 class HostTestViewer
 {
@@ -26,6 +30,13 @@ public:
             unsetenv("WAYLAND_DISPLAY");
         }
         viewer().Reset();
+        // No test starts a program of the desktop: what would start is
+        // recorded instead.
+        SetDesktopProgramStarter([launched = launched](const std::vector<std::string>& arguments) {
+            std::lock_guard<std::mutex> guard(launched->lock);
+            launched->programs.push_back(arguments);
+            return true;
+        });
         std::filesystem::create_directories(std::filesystem::path(folder.Path().utf8_string()) / "Vorlex");
         viewer().SetPlugInsFolder(folder.Path().utf8_string());
     }
@@ -34,14 +45,28 @@ public:
         if (viewer().IsLoaded())
             viewer().Unload();
         viewer().Reset();
+        SetDesktopProgramStarter(nullptr);
     }
     HostTestViewer(const HostTestViewer&) = delete;
     HostTestViewer& operator=(const HostTestViewer&) = delete;
 
     static vlxviewer::Viewer& viewer() { return vlxviewer::Viewer::Get(); }
     wxString FolderPath() const { return folder.Path(); }
+    // The argument lists of the desktop's programs started so far, in order
+    // (from any thread).
+    std::vector<std::vector<std::string>> LaunchedPrograms() const
+    {
+        std::lock_guard<std::mutex> guard(launched->lock);
+        return launched->programs;
+    }
 
 private:
+    struct Launched
+    {
+        std::mutex lock;
+        std::vector<std::vector<std::string>> programs;
+    };
+    std::shared_ptr<Launched> launched = std::make_shared<Launched>();
     TempFolder folder{"vlxhost"};
 };
 

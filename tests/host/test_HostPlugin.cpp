@@ -405,7 +405,8 @@ TEST(HostPlugin, ShowingAFileInTheViewerAnswersOnlyTheInteractiveUserAboutMissin
 {
     HostTestViewer fixture;
     ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
-    const wxString path = WritePdf(fixture.FolderPath(), "shown.pdf", 2);
+    // Blanks and a semicolon: a shell would split the name or run the rest.
+    const wxString path = WritePdf(fixture.FolderPath(), "shown page; two.pdf", 2);
     std::vector<EngineReply> replies;
     SetEngineReplyHandler([&](const EngineReply& reply) { replies.push_back(reply); });
     struct Case {
@@ -441,6 +442,13 @@ TEST(HostPlugin, ShowingAFileInTheViewerAnswersOnlyTheInteractiveUserAboutMissin
     // The file was opened once and found again afterwards.
     EXPECT_EQ(fixture.viewer().CountLog("AcroView.openViewOfDocument"), 1u);
     EXPECT_NE(hostWindowHandle.load(), 0u);
+    // The viewer has no window of its own: the page that was found is
+    // handed to the desktop's PDF program, the path as one argument, and
+    // the viewer's log says so.
+    const std::vector<std::vector<std::string>> launched = fixture.LaunchedPrograms();
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", path.utf8_string()}));
+    EXPECT_EQ(fixture.viewer().CountLog("desktop shows " + path.utf8_string()), 1u);
     SetEngineReplyHandler(nullptr);
 }
 

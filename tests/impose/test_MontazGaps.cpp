@@ -111,17 +111,31 @@ TEST_F(GapModelTest, AutomaticSpacingSwitchesEveryLock)
     m.nullmargin = true;
     m.layoutvalid = true;
 
-    m.SetAutoSpacing(false);
+    EXPECT_TRUE(m.SetAutoSpacing(false));
     // The booklet's lock is the user's now.
     EXPECT_EQ(Locks(m), "UU|U|UU");
     EXPECT_TRUE(m.nullmargin);
     EXPECT_FALSE(m.layoutvalid);
+    EXPECT_FALSE(m.SetAutoSpacing(false)) << "every lock the user's already";
 
     m.layoutvalid = true;
-    m.SetAutoSpacing(true);
+    EXPECT_TRUE(m.SetAutoSpacing(true));
     EXPECT_EQ(Locks(m), "--|-|--");
     EXPECT_FALSE(m.nullmargin);
     EXPECT_FALSE(m.layoutvalid);
+    EXPECT_FALSE(m.SetAutoSpacing(true)) << "nothing locked, margins on";
+    // A lock the layout set itself is automatic spacing already: nothing
+    // changes, and the lock stays for the layout.
+    m.rowgaps[1].locked = m.rowgaps[1].autoLocked = true;
+    m.layoutvalid = true;
+    EXPECT_FALSE(m.SetAutoSpacing(true));
+    EXPECT_EQ(Locks(m), "-A|-|--");
+    EXPECT_TRUE(m.layoutvalid);
+    m.rowgaps[1].SetLock(false);
+    // Only the no-margin switch stands in the way: that is a change too.
+    m.nullmargin = true;
+    EXPECT_TRUE(m.SetAutoSpacing(true));
+    EXPECT_FALSE(m.nullmargin);
     // The values stay; the next geometry recompute decides them.
     EXPECT_EQ(m.rowgaps[1].value, 7);
 }
@@ -133,7 +147,8 @@ TEST_F(GapModelTest, AutomaticSpacingInvalidatesTheWholeJobWhenPagesRunAcrossIt)
     Montaz other(&document, 2, 1, nullptr);
     document.order = {&m, &other};
     other.layoutvalid = true;
-    m.SetAutoSpacing(true);
+    m.columngaps[0].SetLock(true);
+    EXPECT_TRUE(m.SetAutoSpacing(true));
     EXPECT_FALSE(other.layoutvalid);
     SetJobOrderLookup(nullptr);
 }

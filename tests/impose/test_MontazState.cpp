@@ -271,7 +271,7 @@ TEST_F(MontazStateTest, AutoBleedStatesOverAllAndOverSelectedPositions)
     EXPECT_EQ(m.GetSelectedAutoBleedState(), 1);
 }
 
-TEST_F(MontazStateTest, GapLockStateComparesGridGapsOrTemplates)
+TEST_F(MontazStateTest, AutoSpaceStateComparesGridGapsOrTemplates)
 {
     // Locks: 'L' user lock, 'F' forced (counts as not locked), '-' free.
     const auto gap = [](char code) {
@@ -304,14 +304,14 @@ TEST_F(MontazStateTest, GapLockStateComparesGridGapsOrTemplates)
             m.rowgaps[i] = gap(c.rowGaps[i]);
         m.columngaptemplate = gap(c.columnTemplate);
         m.rowgaptemplate = gap(c.rowTemplate);
-        EXPECT_EQ(m.GetGapLockState(), c.expected)
+        EXPECT_EQ(m.GetAutoSpaceState(), c.expected)
             << c.rows << "x" << c.columns << " " << c.columnGaps << "/" << c.rowGaps;
 
         m.nullmargin = true;
-        EXPECT_EQ(m.GetGapLockState(), 0);
+        EXPECT_EQ(m.GetAutoSpaceState(), 0);
         m.nullmargin = false;
         m.freemode = true;
-        EXPECT_EQ(m.GetGapLockState(), 0);
+        EXPECT_EQ(m.GetAutoSpaceState(), 0);
     }
 }
 

@@ -47,7 +47,8 @@ public:
     virtual void SetDisplayMode(int mode) = 0;
 
     // ---- drag and drop ----
-    virtual wxDragResult DragOver(const wxPoint& point, bool moved) = 0;
+    // A drag over a list point; draw: show the drop marker there.
+    virtual wxDragResult PageDragOver(const wxPoint& point, bool draw) = 0;
     virtual void DropPages(const wxPoint& point, wxStranaObject& page) = 0;
     virtual void DropFiles(const wxPoint& point, const wxArrayString& files) = 0;
     // Removes the drop marker; true when one was shown.

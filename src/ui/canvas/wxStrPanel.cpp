@@ -927,7 +927,7 @@ wxDragResult wxStrPanel::DragOverBelowList(int x, int y, wxDragResult suggested)
     if (!list)
         return wxDragNone;
     if (IsInDropBand(wxPoint(x, y)))
-        return list->DragOver(ToList(x, y), suggested != wxDragNone);
+        return list->PageDragOver(ToList(x, y), suggested != wxDragNone);
     if (list->ClearDropMarker())
     {
         list->GetListWindow()->Refresh();

@@ -98,11 +98,14 @@ StripList* wxStrScroll::MakeStripList(wxWindow* parent, int id, CProstredi* cont
     return new wxStrScroll(parent, id, controller, groupId, owner);
 }
 
-wxStrScroll::wxStrScroll() : listView(std::make_unique<PalPagesList>(0)) {}
+wxStrScroll::wxStrScroll()
+    : listView(std::make_unique<PalPagesList>(0)), noGroup(std::make_unique<PageGroup>(true))
+{
+}
 
 wxStrScroll::wxStrScroll(wxWindow* parent, wxWindowID id, CProstredi* controller, int group,
                          wxStrPanel* owner)
-    : palette(owner), groupId(group)
+    : noGroup(std::make_unique<PageGroup>(true)), palette(owner), groupId(group)
 {
     // No erase: the buffered paint covers every pixel.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -187,9 +190,9 @@ PageGroups* wxStrScroll::Groups() const
 
 PageGroup& wxStrScroll::GetShownGroup() const
 {
-    static PageGroup none(true);
-    PageGroups* groups = Groups();
-    return groups ? groups->FindGroup(groupId) : none;
+    if (PageGroups* groups = Groups())
+        return groups->FindGroup(groupId);
+    return *noGroup;
 }
 
 int wxStrScroll::GetImpositionTag() const
@@ -410,7 +413,7 @@ void wxStrScroll::ShowPage(bool current)
         ScrollToPage(0);
 }
 
-bool wxStrScroll::ScrollByWheel(wxMouseEvent& event)
+bool wxStrScroll::OnPaletteWheel(wxMouseEvent& event)
 {
     wxWindow* frame = palette ? static_cast<wxWindow*>(palette) : GetParent();
     if (!frame || !frame->GetScreenRect().Contains(GetPointerPosition()))
@@ -430,7 +433,7 @@ bool wxStrScroll::ScrollByWheel(wxMouseEvent& event)
 
 void wxStrScroll::OnMouseWheel(wxMouseEvent& event)
 {
-    if (ScrollByWheel(event) || !palette)
+    if (OnPaletteWheel(event) || !palette)
         return;
     // Not over the palette: the sheet canvas may take the wheel.
     wxMouseEvent forwarded(event);
@@ -517,9 +520,7 @@ void wxStrScroll::SetRepeatOfSelection(int count)
         return;
     group.changeStamp = -1;
     stripController->PushUndo(GetText(TXT_UNDO_PAGESREPEAT), false);
-    if (CSkupMont* job = stripController->GetJob())
-        job->InvalidateLayouts();
-    stripController->RefreshViews(true, true, false, false, true);
+    stripController->RefreshWithLayouts();
 }
 
 

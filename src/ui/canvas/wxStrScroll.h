@@ -72,8 +72,12 @@ public:
     ~wxStrScroll() override;
 
     // ---- the group and the imposition ----
-    // The group with groupId, else the document's default group.
+    // The group with groupId, else the document's default group; without a
+    // document an empty group of this list's own, which no command writes.
     PageGroup& GetShownGroup() const;
+    // The list shows a document's pages: without one, no command and no
+    // click changes anything.
+    bool HasDocument() const { return Groups() != nullptr; }
     // The page tag of the current imposition: 100000 when the job assigns
     // pages across its impositions, else the imposition's id; -1 without
     // one.
@@ -108,8 +112,6 @@ public:
     // Brings the page into view, its row at the top, unless it is wholly
     // visible already.
     void ScrollToPage(int index);
-    // One wheel event: scrolls when the pointer is over the palette.
-    bool ScrollByWheel(wxMouseEvent& event);
 
     // ---- drawing state ----
     bool IsVeilShown() const { return veilShown != 0; }
@@ -138,6 +140,7 @@ public:
     bool GetCommonBleed(double& left, double& right, double& top, double& bottom) override;
     bool GetCommonTrim(double& left, double& right, double& top, double& bottom) override;
     void RefreshStatus(bool full) override;
+    // The palette's fields from the selection.
     void UpdatePanelFromSelection() override;
     // The display mode (1 to 6; 0 means 3): the cell size, and the rows to
     // be built for mode 6. Modes without thumbnails drop this window's
@@ -154,18 +157,20 @@ public:
     // The interface mode (1 quick, 2 standard, 4 expert) the context menu
     // is built for.
     void SetDisplayMode(int mode) override { interfaceMode = mode; }
-    wxDragResult DragOver(const wxPoint& point, bool moved) override;
     void DropPages(const wxPoint& point, wxStranaObject& page) override;
     void DropFiles(const wxPoint& point, const wxArrayString& files) override;
     bool ClearDropMarker() override;
-    bool OnPaletteWheel(wxMouseEvent& event) override { return ScrollByWheel(event); }
+    // One wheel event: scrolls when the pointer is over the palette.
+    bool OnPaletteWheel(wxMouseEvent& event) override;
     void ShowContextMenu(const wxPoint& point) override;
     wxMenu* GetContextMenu() override { return contextMenu.get(); }
     void BuildContextMenu() override;
     void DeleteContextMenu() override;
 
-    // ---- PageDropWindow (the drop target's calls) ----
-    wxDragResult PageDragOver(const wxPoint& point, bool moved) override { return DragOver(point, moved); }
+    // ---- StripList and PageDropWindow (the drop target's calls) ----
+    // A drag over a client point: scrolls in the zones ("move"), else shows
+    // the marker where the pages would go when draw is set ("copy").
+    wxDragResult PageDragOver(const wxPoint& client, bool draw) override;
     void DropPage(const wxPoint& point, wxStranaObject& data) override { DropPages(point, data); }
 
     // ---- mouse, selection, drags and drops ----
@@ -182,9 +187,6 @@ public:
     // Where pages dropped at a client point go; false in the scroll zones
     // at the top and the bottom while there is more to scroll there.
     bool GetDropIndex(const wxPoint& client, int& index) const;
-    // A drag over a client point: scrolls in the zones ("move"), else shows
-    // the marker where the pages would go when draw is set ("copy").
-    wxDragResult ShowDropMarker(const wxPoint& client, bool draw);
     bool IsDragArmed() const { return dragArmed; }
     int GetPressIndex() const { return pressIndex; }
     int GetAutoScrollDirection() const { return autoScrollDirection; }
@@ -206,7 +208,9 @@ public:
     // item, so that a shortcut cannot run a disabled command.
     bool IsPageCommandEnabled(int id) const;
     // Runs a page command by its id; false when it was disabled or unknown.
-    bool RunPageCommand(int id, bool checked = false);
+    // origin: the window the command came from (the main window for its
+    // Pages menu), the parent of a question; null for the list itself.
+    bool RunPageCommand(int id, bool checked = false, wxWindow* origin = nullptr);
     void MarkSelectedPages(bool used);
     void SetScaleModeOfSelected(int mode);
     // The repeat counts the repeat submenu offers: the pages' own (from
@@ -215,13 +219,10 @@ public:
     const std::vector<int>& GetRepeatChoices() const { return repeatChoices; }
     // Clears every page's current flag and refreshes the views.
     void ClearCurrentFlags();
-    // Opens the current page's file: with its program (a PDF in the host),
-    // or with the application the user chooses.
+    // Opens the current page's file: shown as the viewer shows files (a PDF
+    // in the host, an image with its program), or with the application the
+    // user chooses.
     void OpenCurrentFile(bool chooser);
-    // How a file is opened: the desktop's by default, tests put their own
-    // in (null restores it). pageIndex counts from 0.
-    using FileOpener = std::function<void(const wxString& path, int pageIndex, bool chooser)>;
-    static void UseFileOpener(FileOpener opener);
     // The shown group takes the letter of the command (5700 "A" ...).
     bool SetGroupLetter(int id);
     // Removes the shown group and closes the palette that holds this list;
@@ -323,29 +324,33 @@ private:
     wxRect DropMarkerAt(const wxPoint& client) const;
     void MoveDroppedPages(PageGroup& target, PageGroup& source, int b, int d, int tag);
     void OnMarkClick(int first, int last, bool mixed, bool fileRow, bool rowSelected);
+    // Motion, enter, leave and the left button near the palette's edge
+    // resize the palette around the list; true when the palette took the
+    // event.
+    bool RouteToPaletteEdge(wxMouseEvent& event);
     void OnSelectClick(const wxPoint& content, bool shift, bool ctrl);
     void ShowListRowMenu(const wxPoint& client, const wxPoint& content, bool expanded);
     // The follow-ups of a page command: layouts invalidated and the views
     // refreshed with a recompute (only once the main window is up).
     void RefreshWithLayouts();
     void PushUndoStep(const wxString& text);
+    // The window a question of a command is parented to.
+    wxWindow* QuestionParent(wxWindow* origin) { return origin ? origin : this; }
     void SetDefaultFileName();
     void FinishSelectionCommand(bool changed);
     bool RunSelectionCommand(int id);
     bool RunMarkCommand(int id);
-    bool RotateSelected(int rotation);
-    void SetAutoRotate(int id, bool checked);
+    bool RotateSelected(int rotation, wxWindow* origin);
     void SendGroupsChanged();
     // The repeat submenu's middle items become the repeat choices.
     void UpdateRepeatItems();
     void DuplicateSelected();
     void DeleteSelected();
     void InsertBlankPage();
-    void SetBackSides();
-    // The palette's fields from the selection.
-    void ShowSelectionDetails();
 
     std::unique_ptr<PalPagesList> listView;
+    // Shown while the list has no document.
+    std::unique_ptr<PageGroup> noGroup;
     bool dragArmed = false;
     int pressIndex = -1;
     // Where the press that armed the drag was (client coordinates).
@@ -408,17 +413,6 @@ private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(wxStrScroll);
     wxDECLARE_EVENT_TABLE();
 };
-
-// Asks before a rotation turns pages of a group with automatic orientation
-// between portrait and landscape: OK switches the orientation off (true),
-// Cancel keeps everything (false). Rotating only the first page of the
-// automatic mode asks nothing and sets reorient: the group is oriented
-// again afterwards.
-bool ConfirmAutoRotateOff(PageGroup& group, wxWindow* parent, bool selectedOnly, int rotation,
-                          bool& reorient);
-// The reset commands 5692 to 5696 on the selected pages, or on all pages
-// without a selection; true when something changed.
-bool ResetPageAttributes(int id, PageGroup& group, wxWindow* parent);
 
 // A new empty page group with the lowest free id and its strip palette
 // (when a strip window id is free), in the expert mode only; one undo step.

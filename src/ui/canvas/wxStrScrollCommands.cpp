@@ -13,12 +13,14 @@
 #include "LinksThread.h"
 #include "Montaz.h"
 #include "PageGroup.h"
+#include "PageGroupCommands.h"
 #include "PageGroups.h"
 #include "TextTable.h"
 #include "wxStrPanel.h"
 
+#include <wx/menu.h>
+
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -63,11 +65,8 @@ bool HasSelection(const PageGroup& group)
 
 void wxStrScroll::RefreshWithLayouts()
 {
-    if (!GetStripController() || GetStripController()->IsStartingUp())
-        return;
-    if (CSkupMont* job = GetStripController()->GetJob())
-        job->InvalidateLayouts();
-    GetStripController()->RefreshViews(true, true, false, false, true);
+    if (CProstredi* controller = GetStripController())
+        controller->RefreshWithLayouts();
 }
 
 void wxStrScroll::SetDefaultFileName()
@@ -150,10 +149,7 @@ bool wxStrScroll::IsPageCommandEnabled(int id) const
         return !page.blank && !page.GetFileName().empty();
     }
     case 5698:
-    {
-        Montaz* imposition = GetStripController() ? GetStripController()->GetCurrentMontaz() : nullptr;
-        return group.CountSelectedPages() == 1 && imposition && imposition->IsIdentBackAvailable();
-    }
+        return GetStripController() && PageGroupCommands::CanSetBackSides(*GetStripController(), group);
     default:
         break;
     }
@@ -177,10 +173,17 @@ void wxStrScroll::OnPageCommand(wxCommandEvent& event)
     const bool display = (id >= 5609 && id <= 5613) || id == 9161;
     if (!display && !IsCommandEnabled(event))
         return;
-    RunPageCommand(id, event.IsChecked());
+    // A command of the main window's Pages menu asks its questions over the
+    // main window.
+    wxWindow* origin = nullptr;
+    auto* menu = dynamic_cast<wxMenu*>(event.GetEventObject());
+    if (menu && menu != contextMenu.get() && GetStripController())
+        if (ControllerMainWindow* main = GetStripController()->GetMainFrame())
+            origin = main->GetWindow();
+    RunPageCommand(id, event.IsChecked(), origin);
 }
 
-bool wxStrScroll::RunPageCommand(int id, bool checked)
+bool wxStrScroll::RunPageCommand(int id, bool checked, wxWindow* origin)
 {
     if (id >= StripMode::Small + 5608 && id <= StripMode::BigPreview + 5608)
     {
@@ -194,20 +197,23 @@ bool wxStrScroll::RunPageCommand(int id, bool checked)
         Refresh();
         return true;
     }
-    if (!IsPageCommandEnabled(id))
+    CProstredi* controller = GetStripController();
+    if (!controller || !HasDocument() || !IsPageCommandEnabled(id))
         return false;
     PageGroup& group = GetShownGroup();
+    PageGroupCommands groupCommands(*controller, group, QuestionParent(origin));
     if (id >= 5615 && id <= 5622)
         return RunSelectionCommand(id);
     if (id >= 5627 && id <= 5632)
         return RunMarkCommand(id);
     if (id >= 5688 && id <= 5690)
     {
-        SetAutoRotate(id, checked);
+        groupCommands.SetAutoOrientation(id, checked);
+        SendGroupsChanged();
         return true;
     }
     if (id >= 5638 && id <= 5641)
-        return RotateSelected(id - 5638);
+        return RotateSelected(id - 5638, origin);
     if (id >= 5700 && id <= 5725)
         return SetGroupLetter(id);
     if (id >= 5649 && id < 5678)
@@ -249,12 +255,7 @@ bool wxStrScroll::RunPageCommand(int id, bool checked)
     case 5694:
     case 5695:
     case 5696:
-        if (ResetPageAttributes(id, group, this))
-        {
-            group.changeStamp = -1;
-            RefreshWithLayouts();
-            PushUndoStep(GetText(TXT_UNDO_PAGESRESET));
-        }
+        groupCommands.ResetPages(id);
         return true;
     case 5686:
         DuplicateSelected();
@@ -266,27 +267,20 @@ bool wxStrScroll::RunPageCommand(int id, bool checked)
         InsertBlankPage();
         return true;
     case 5626:
-        if (CProstredi* controller = GetStripController())
-        {
-            // The import of PDF files, as the main menu runs it.
-            wxCommandEvent import(wxEVT_MENU, 3714);
-            controller->OnMenuCommand(import, false, wxPoint());
-        }
+        groupCommands.ImportFiles();
         return true;
     case 5599:
-        group.ReversePages();
-        PushUndoStep(GetText(TXT_UNDO_REVERSE));
-        RefreshWithLayouts();
+        groupCommands.ReversePages();
         return true;
     case 5698:
-        SetBackSides();
+        groupCommands.SetBackSides();
         return true;
     case 5687:
     case 5598:
         OpenCurrentFile(id == 5598);
         return true;
     case 5634:
-        return AddPageGroup(GetStripController()) >= 0;
+        return AddPageGroup(controller) >= 0;
     case 5636:
         return DeleteShownGroup();
     default:
@@ -418,53 +412,11 @@ void wxStrScroll::MarkSelectedPages(bool used)
 
 // ---- orientation and rotation ----
 
-bool ConfirmAutoRotateOff(PageGroup& group, wxWindow* parent, bool selectedOnly, int rotation,
-                          bool& reorient)
-{
-    reorient = false;
-    if (group.autoOrientMode == 0)
-        return true;
-    for (int i = 0; i < group.GetPageCount(); ++i)
-    {
-        const SourcePage& page = group.GetPage(i);
-        if (selectedOnly && !page.selected)
-            continue;
-        const FPoint size = page.GetRotatedSize();
-        if ((rotation + page.GetRotation()) % 2 == 0 || std::abs(size.x - size.y) < 1e-9)
-            continue;
-        if (group.autoOrientMode == 3 && i == 0 && group.CountSelectedPages() == 1)
-        {
-            // The first page sets the orientation of the automatic mode.
-            reorient = true;
-            return true;
-        }
-        ControllerQuestion box;
-        box.parent = parent;
-        box.messageId = 34;
-        box.message = GetTextForKey(wxS("MSG/AUTOROT_OFF"));
-        box.title = GetTextForKey(wxS("MSG/QUERY"));
-        box.standardButtons = QuestionOk | QuestionCancel;
-        box.escapeAnswer = QuestionCancel;
-        box.neverRemembered = {QuestionCancel};
-        box.offerDontShowAgain = true;
-        const int answer = AskControllerQuestion(box, QuestionOk);
-        if (answer == QuestionOk)
-        {
-            group.autoOrientMode = 0;
-            group.changeStamp = -1;
-            return true;
-        }
-        if (answer == QuestionCancel)
-            return false;
-    }
-    return true;
-}
-
-bool wxStrScroll::RotateSelected(int rotation)
+bool wxStrScroll::RotateSelected(int rotation, wxWindow* origin)
 {
     PageGroup& group = GetShownGroup();
     bool reorient = false;
-    if (!ConfirmAutoRotateOff(group, this, true, rotation, reorient))
+    if (!ConfirmAutoRotateOff(group, QuestionParent(origin), true, rotation, reorient))
         return true;
     bool changed = false;
     for (int i = 0; i < group.GetPageCount(); ++i)
@@ -534,65 +486,6 @@ void wxStrScroll::SetScaleOfSelection(double percent)
     RefreshWithLayouts();
 }
 
-// ---- resets ----
-
-bool ResetPageAttributes(int id, PageGroup& group, wxWindow* parent)
-{
-    const bool selectedOnly = HasSelection(group);
-    bool reorient = false;
-    bool changed = false;
-    auto forPages = [&](auto action)
-    {
-        for (int i = 0; i < group.GetPageCount(); ++i)
-        {
-            SourcePage& page = *group.GetPageAt(i);
-            if (!selectedOnly || page.selected)
-                action(page);
-        }
-    };
-    switch (id)
-    {
-    case 5692:
-        if (!ConfirmAutoRotateOff(group, parent, selectedOnly, 0, reorient))
-            return false;
-        changed = group.ResetPages(selectedOnly);
-        break;
-    case 5693:
-        forPages(
-            [&](SourcePage& page)
-            {
-                if (page.blank)
-                    return;
-                changed |= page.scaleMode != ScaleByImposition;
-                page.scaleMode = ScaleByImposition;
-            });
-        break;
-    case 5694:
-        changed = group.ResetPageBoxes(selectedOnly);
-        break;
-    case 5695:
-        forPages(
-            [&](SourcePage& page)
-            {
-                changed |= page.repeatCount != 0;
-                page.repeatCount = 0;
-            });
-        break;
-    case 5696:
-        if (!ConfirmAutoRotateOff(group, parent, selectedOnly, 0, reorient))
-            return false;
-        changed = group.ResetRotation(selectedOnly);
-        break;
-    default:
-        return false;
-    }
-    if (changed && reorient)
-        group.AutoOrientPages(group.autoOrientMode);
-    if (changed)
-        group.changeStamp = -1;
-    return changed;
-}
-
 // ---- duplicate, delete, insert ----
 
 void wxStrScroll::DuplicateSelected()
@@ -653,41 +546,9 @@ void wxStrScroll::DeleteSelected()
 
 void wxStrScroll::InsertBlankPage()
 {
-    PageGroup& group = GetShownGroup();
-    const int current = group.GetCurrentPageIndex();
-    const int place = current >= 0 ? current : group.GetPageCount();
-    SourcePage blank;
-    blank.blank = true;
+    // The rows are built again once the page is in.
     listView->enabled = false;
-    group.InsertPage(GetImpositionTag(), blank, place);
-    for (int i = 0; i < group.GetPageCount(); ++i)
-    {
-        SourcePage& page = *group.GetPageAt(i);
-        page.selected = i == place;
-        page.current = i == place;
-    }
-    group.changeStamp = -1;
+    PageGroupCommands(*GetStripController(), GetShownGroup(), this).InsertBlankPage();
     listView->enabled = true;
     RebuildListRows();
-    RefreshWithLayouts();
-    SetDefaultFileName();
-    PushUndoStep(GetText(TXT_UNDO_PAGESINSERTBLANK));
-}
-
-// ---- back sides ----
-
-void wxStrScroll::SetBackSides()
-{
-    PageGroup& group = GetShownGroup();
-    int page = group.GetCurrentPageIndex();
-    if (page < 0 && group.CountSelectedPages() == 1)
-        for (int i = 0; i < group.GetPageCount(); ++i)
-            if (group.GetPage(i).selected)
-                page = i;
-    Montaz* imposition = GetStripController() ? GetStripController()->GetCurrentMontaz() : nullptr;
-    if (page < 0 || !imposition)
-        return;
-    imposition->SetIdentBackFromPage(group.groupId, page);
-    PushUndoStep(GetText(TXT_UNDO_SETBACKSIDE));
-    RefreshWithLayouts();
 }

@@ -1,6 +1,6 @@
-// The page list's commands on whole groups and files: automatic
-// orientation, a new group, another letter for the group, deleting the
-// group, and opening the current page's file.
+// The page list's commands on whole groups and files: a new group, another
+// letter for the group, deleting the group, and opening the current page's
+// file.
 
 #include "wxStrScroll.h"
 
@@ -28,31 +28,7 @@ namespace
 constexpr int FirstStripId = 3500;
 constexpr int LastStripId = 3530;
 
-wxStrScroll::FileOpener fileOpener;
-
-void OpenWithDesktop(wxWindow* window, const wxString& path, int pageIndex, bool chooser)
-{
-    if (chooser)
-        OpenFileWithChosenApplication(window, path);
-    else
-        ShowFileInViewer(InteractiveRequestor, path, pageIndex);
-}
-
-void RefreshJob(CProstredi& controller)
-{
-    if (controller.IsStartingUp())
-        return;
-    if (CSkupMont* job = controller.GetJob())
-        job->InvalidateLayouts();
-    controller.RefreshViews(true, true, false, false, true);
-}
-
 } // namespace
-
-void wxStrScroll::UseFileOpener(FileOpener opener)
-{
-    fileOpener = std::move(opener);
-}
 
 int AddPageGroup(CProstredi* controller)
 {
@@ -79,33 +55,6 @@ void wxStrScroll::SendGroupsChanged()
     wxCommandEvent event(wxEVT_PAGE_GROUPS_CHANGED, GetId());
     event.SetEventObject(this);
     ProcessWindowEvent(event);
-}
-
-void wxStrScroll::SetAutoRotate(int id, bool checked)
-{
-    PageGroup& group = GetShownGroup();
-    if (checked)
-    {
-        if (id == 5690)
-            for (int i = 0; i < group.GetPageCount(); ++i)
-                if (!group.GetPage(i).blank)
-                    group.GetPageAt(i)->rotation = 0;
-        group.autoOrientMode = id == 5688 ? 1 : id == 5689 ? 2 : 3;
-        group.AutoOrientPages(group.autoOrientMode);
-    }
-    else
-    {
-        group.autoOrientMode = 0;
-        for (int i = 0; i < group.GetPageCount(); ++i)
-            if (!group.GetPage(i).blank)
-                group.GetPageAt(i)->rotation = 0;
-    }
-    group.changeStamp = -1;
-    if (CProstredi* controller = GetStripController())
-        controller->SetJobGroupValue(group.autoOrientMode);
-    PushUndoStep(GetText(TXT_UNDO_PAGESROT));
-    SendGroupsChanged();
-    RefreshWithLayouts();
 }
 
 bool wxStrScroll::SetGroupLetter(int id)
@@ -142,7 +91,7 @@ bool wxStrScroll::DeleteShownGroup()
     if (CSkupMont* job = controller->GetJob())
         job->CollectMarkColours();
     controller->UpdateDefaultFileName(wxString(), wxString(), wxString());
-    RefreshJob(*controller);
+    controller->RefreshWithLayouts();
     controller->PushUndo(GetText(TXT_UNDO_PAGESDELETEGROUP), false);
     if (!SourcePagesLoading.load())
         if (ControllerMainWindow* main = controller->GetMainFrame())
@@ -172,8 +121,8 @@ void wxStrScroll::OpenCurrentFile(bool chooser)
         AskControllerQuestion(box, QuestionOk);
         return;
     }
-    if (fileOpener)
-        fileOpener(path, page.GetPageNumber() - 1, chooser);
+    if (chooser)
+        OpenFileWithChosenApplication(this, path);
     else
-        OpenWithDesktop(this, path, page.GetPageNumber() - 1, chooser);
+        ShowFileInViewer(InteractiveRequestor, path, page.GetPageNumber() - 1);
 }

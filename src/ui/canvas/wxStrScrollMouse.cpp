@@ -16,6 +16,7 @@
 #include "PageGroup.h"
 #include "PageGroups.h"
 #include "PageStripDrawing.h"
+#include "PaletteOwner.h"
 #include "PointerSource.h"
 #include "TextTable.h"
 #include "ZobrBarvy.h"
@@ -153,9 +154,25 @@ bool wxStrScroll::PagesAt(const wxPoint& content, int& first, int& last, bool& f
 
 // ---- mouse events ----
 
+bool wxStrScroll::RouteToPaletteEdge(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MOTION && type != wxEVT_ENTER_WINDOW && type != wxEVT_LEAVE_WINDOW &&
+        type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_UP)
+        return false;
+    auto* owner = dynamic_cast<PaletteOwner*>(GetGrandParent());
+    return owner && owner->IsResizable() && owner->RouteMouseToResizer(event);
+}
+
 void wxStrScroll::OnMouse(wxMouseEvent& event)
 {
     event.Skip();
+    // Where the list covers the palette's edge, the edge still resizes the
+    // palette.
+    if (RouteToPaletteEdge(event))
+        return;
+    if (!HasDocument())
+        return;
     if (event.LeftIsDown() && dragArmed && (event.Dragging() || event.Moving()))
     {
         // GTK may report a motion at the press's own place: only a move
@@ -335,6 +352,8 @@ void wxStrScroll::OnSelectClick(const wxPoint& content, bool shift, bool ctrl)
 
 void wxStrScroll::OnRightDown(wxMouseEvent& event)
 {
+    if (!HasDocument())
+        return;
     const wxPoint content = CalcUnscrolledPosition(event.GetPosition());
     PageGroup& group = GetShownGroup();
     int first = -1;
@@ -510,7 +529,7 @@ wxRect wxStrScroll::DropMarkerAt(const wxPoint& client) const
     return wxRect(left + stepX * c - (gap + width) / 2, GetTopMargin() + r * stepY, width, cellHeight);
 }
 
-wxDragResult wxStrScroll::ShowDropMarker(const wxPoint& client, bool draw)
+wxDragResult wxStrScroll::PageDragOver(const wxPoint& client, bool draw)
 {
     if (GetStripController())
     {
@@ -534,11 +553,6 @@ wxDragResult wxStrScroll::ShowDropMarker(const wxPoint& client, bool draw)
     // the new one at once.
     SetDropMarker(marker);
     return wxDragCopy;
-}
-
-wxDragResult wxStrScroll::DragOver(const wxPoint& point, bool moved)
-{
-    return ShowDropMarker(point, moved);
 }
 
 void wxStrScroll::OnAutoScrollTimer(wxTimerEvent&)
@@ -608,7 +622,7 @@ void wxStrScroll::MoveDroppedPages(PageGroup& target, PageGroup& source, int b, 
 void wxStrScroll::DropPages(const wxPoint& point, wxStranaObject& data)
 {
     int d = 0;
-    if (!GetDropIndex(point, d))
+    if (!HasDocument() || !GetDropIndex(point, d))
         return;
     const bool busy = !wxIsBusy();
     if (busy)
@@ -679,7 +693,7 @@ void wxStrScroll::DropPages(const wxPoint& point, wxStranaObject& data)
 void wxStrScroll::DropFiles(const wxPoint& point, const wxArrayString& files)
 {
     int index = 0;
-    if (!GetDropIndex(point, index))
+    if (!HasDocument() || !GetDropIndex(point, index))
         return;
     bool replace = false;
     if (GetShownGroup().GetPageCount() > 0)

@@ -66,11 +66,6 @@ SideSet SideSetOf(const SourcePage& page)
 
 void wxStrScroll::UpdatePanelFromSelection()
 {
-    ShowSelectionDetails();
-}
-
-void wxStrScroll::ShowSelectionDetails()
-{
     if (!palette)
         return;
     const PageGroup& group = GetShownGroup();
@@ -220,7 +215,7 @@ void wxStrScroll::RefreshStatus(bool full)
                              : 0;
         palette->SetStatusLine(FormatMsgInt2(GetText(TXT_PAGES_INFO), group.GetPageCount(), used));
         if (full)
-            ShowSelectionDetails();
+            UpdatePanelFromSelection();
     }
     Refresh();
 }

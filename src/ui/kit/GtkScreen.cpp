@@ -1,10 +1,13 @@
 #include "GtkScreen.h"
 
+#include "DesktopLauncher.h"
 #include "DisplayScale.h"
+#include "ModalRunner.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -450,42 +453,39 @@ bool KeepShownFlagTrueToScreen(wxWindow* window)
 namespace
 {
 
-// Whether the desktop knows any program for the file's content type.
-bool HasApplicationFor(const wxString& path)
+struct ObjectDeleter
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+struct AppListDeleter
+{
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+
+// The desktop's programs for the file's content type, best first.
+std::unique_ptr<GList, AppListDeleter> ApplicationsFor(const wxString& path)
 {
     gboolean uncertain = FALSE;
-    gchar* type = g_content_type_guess(path.utf8_str(), nullptr, 0, &uncertain);
-    GList* applications = type ? g_app_info_get_all_for_type(type) : nullptr;
-    const bool any = applications != nullptr;
-    g_list_free_full(applications, g_object_unref);
-    g_free(type);
-    return any;
+    std::unique_ptr<gchar, decltype(&g_free)> type(g_content_type_guess(path.utf8_str(), nullptr, 0, &uncertain),
+                                                   &g_free);
+    return std::unique_ptr<GList, AppListDeleter>(type ? g_app_info_get_all_for_type(type.get()) : nullptr);
 }
 
 } // namespace
 
-bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path)
+bool DesktopHasApplicationFor(const wxString& path)
 {
-    // Without any program to choose from the chooser would stand empty: the
-    // desktop's own opener decides (the path is one argument, no shell).
-    if (!HasApplicationFor(path))
-    {
-        const char* argv[] = {"xdg-open", nullptr, nullptr};
-        const wxScopedCharBuffer file = path.utf8_str();
-        argv[1] = file.data();
-        GError* error = nullptr;
-        const bool started = g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_SEARCH_PATH,
-                                           nullptr, nullptr, nullptr, &error);
-        if (error)
-            g_error_free(error);
-        return started;
-    }
-    GtkWidget* widget = parent ? static_cast<GtkWidget*>(parent->GetHandle()) : nullptr;
+    return ApplicationsFor(path) != nullptr;
+}
+
+int ShowAppChooserDialog(AppChooserRun& run)
+{
+    GtkWidget* widget = run.parent ? static_cast<GtkWidget*>(run.parent->GetHandle()) : nullptr;
     GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
     GtkWindow* owner = top && gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
-    GFile* file = g_file_new_for_path(path.utf8_str());
-    GtkWidget* dialog = gtk_app_chooser_dialog_new(owner, GTK_DIALOG_MODAL, file);
-    bool launched = false;
+    std::unique_ptr<GFile, ObjectDeleter> file(g_file_new_for_path(run.path.utf8_str()));
+    GtkWidget* dialog = gtk_app_chooser_dialog_new(owner, GTK_DIALOG_MODAL, file.get());
     int response = GTK_RESPONSE_CANCEL;
     {
         // The program's other windows take no input while the chooser is up.
@@ -494,16 +494,38 @@ bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path)
     }
     if (response == GTK_RESPONSE_OK)
     {
-        if (GAppInfo* application = gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog)))
-        {
-            GList* files = g_list_append(nullptr, file);
-            launched = g_app_info_launch(application, files, nullptr, nullptr);
-            g_list_free(files);
-            g_object_unref(application);
-        }
+        std::unique_ptr<GAppInfo, ObjectDeleter> application(gtk_app_chooser_get_app_info(GTK_APP_CHOOSER(dialog)));
+        if (application && g_app_info_get_id(application.get()))
+            run.application = wxString::FromUTF8(g_app_info_get_id(application.get()));
     }
     gtk_widget_destroy(dialog);
-    g_object_unref(file);
-    return launched;
+    return run.application.empty() ? wxID_CANCEL : wxID_OK;
+}
+
+bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path)
+{
+    // Without any program to choose from the chooser would stand empty: the
+    // desktop's own opener decides.
+    if (!DesktopHasApplicationFor(path))
+        return OpenWithDesktop(path.utf8_string());
+    AppChooserRun run;
+    run.parent = parent;
+    run.path = path;
+    if (RunModalAppChooser(run) != wxID_OK || run.application.empty())
+        return false;
+    // The chosen program is one of the desktop's, found by its id.
+    const std::string chosen = run.application.utf8_string();
+    const std::unique_ptr<GList, AppListDeleter> installed(g_app_info_get_all());
+    for (GList* item = installed.get(); item; item = item->next)
+    {
+        auto* application = static_cast<GAppInfo*>(item->data);
+        const char* id = g_app_info_get_id(application);
+        if (!id || chosen != id)
+            continue;
+        std::unique_ptr<GFile, ObjectDeleter> file(g_file_new_for_path(path.utf8_str()));
+        GList files = {file.get(), nullptr, nullptr};
+        return g_app_info_launch(application, &files, nullptr, nullptr) != FALSE;
+    }
+    return false;
 }
 

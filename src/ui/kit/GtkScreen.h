@@ -100,9 +100,17 @@ bool PaintPendingNow(wxWindow* window);
 // the window has no GTK widget.
 bool KeepShownFlagTrueToScreen(wxWindow* window);
 
-// The desktop's chooser of applications for a file; the chosen one is
-// started with the file as one argument (through GIO, no shell). When the
-// desktop knows no program for the file's type, xdg-open opens it instead.
-// The program's other windows are disabled while the chooser is shown.
-// False when the chooser was cancelled or the start failed. GUI thread only.
+// The desktop's chooser of applications for a file, run through the modal
+// runner (RunModalAppChooser); the chosen one is started with the file as
+// one argument (through GIO, no shell). When the desktop knows no program
+// for the file's type, xdg-open opens it instead (OpenWithDesktop). False
+// when the chooser was cancelled or the start failed. GUI thread only.
 bool OpenFileWithChosenApplication(wxWindow* parent, const wxString& path);
+
+// Whether the desktop knows any program for the file's type.
+bool DesktopHasApplicationFor(const wxString& path);
+
+// The GTK chooser itself, as the modal runner shows it by default: the
+// program's other windows are disabled while it is up.
+struct AppChooserRun;
+int ShowAppChooserDialog(AppChooserRun& run);

@@ -1,5 +1,7 @@
 #include "ModalRunner.h"
 
+#include "GtkScreen.h"
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -256,6 +258,15 @@ void FinishDialog(wxDialog& dialog, int code)
         dialog.EndModal(code);
     else
         dialog.Hide();
+}
+
+int RunModalAppChooser(AppChooserRun& run)
+{
+    run.application.clear();
+    if (dialogsRefused.load())
+        return wxID_CANCEL;
+    const ModalRunner runner = CurrentRunner();
+    return runner.runAppChooser ? runner.runAppChooser(run) : ShowAppChooserDialog(run);
 }
 
 int PressDialogButton(wxDialog& dialog, int buttonId)

@@ -42,6 +42,19 @@ struct FileDialogRun
     bool brokenOff = false;
 };
 
+// What the desktop's chooser of applications is shown for, and what the
+// user chose.
+struct AppChooserRun
+{
+    wxWindow* parent = nullptr;
+    // The file an application is chosen for.
+    wxString path;
+
+    // After the run: the chosen application's desktop id (its ".desktop"
+    // file name); empty when none was chosen.
+    wxString application;
+};
+
 struct ModalRunner
 {
     // Runs the built dialog modally; its end code.
@@ -49,6 +62,9 @@ struct ModalRunner
     // Makes and runs the toolkit's file dialog, fills in the choice; its
     // end code (5100 OK, 5101 Cancel).
     std::function<int(FileDialogRun& run)> runFileDialog;
+    // Shows the desktop's chooser of applications for the file and fills in
+    // the choice; its end code (5100 OK, 5101 Cancel).
+    std::function<int(AppChooserRun& run)> runAppChooser;
 };
 
 // Replaces the runner; an empty member restores the default for its kind.
@@ -60,6 +76,7 @@ void SetModalRunner(const ModalRunner& runner);
 // given, becomes true.
 int RunModalDialog(wxDialog& dialog, bool* brokenOff = nullptr);
 int RunModalFileDialog(FileDialogRun& run);
+int RunModalAppChooser(AppChooserRun& run);
 
 // The program goes away (the host unloads it): every dialog running through
 // the two calls above ends with Cancel as broken off, innermost first, and

@@ -1,5 +1,6 @@
 #include "wxVHelpController.h"
 
+#include "DesktopLauncher.h"
 #include "HelpAddress.h"
 #include "KitHost.h"
 
@@ -11,16 +12,6 @@
 namespace
 {
 
-void OpenWithDesktop(const wxString& pagePath)
-{
-    // No program to open pages with is no error the user can act on: the
-    // help simply does not open.
-    wxLogNull quiet;
-    const wxString program = wxS("xdg-open");
-    const wchar_t* const argv[] = {program.wc_str(), pagePath.wc_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC);
-}
-
 HelpPageLauncher& Launcher()
 {
     static HelpPageLauncher launcher;
@@ -29,10 +20,12 @@ HelpPageLauncher& Launcher()
 
 void Launch(const wxString& pagePath)
 {
+    // No program to open pages with is no error the user can act on: the
+    // help simply does not open.
     if (Launcher())
         Launcher()(pagePath);
     else
-        OpenWithDesktop(pagePath);
+        OpenWithDesktop(pagePath.utf8_string());
 }
 
 // A page of the help folder is a plain file name: nothing that names

@@ -4,6 +4,7 @@
 #include "CProstredi.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "DockLists.h"
 #include "KitEvents.h"
 #include "KitHost.h"
 #include "LayoutPictures.h"
@@ -935,8 +936,16 @@ void wxArch::OnEditPresets(wxCommandEvent& event)
         const unsigned found = SelectMatchingPreset(false, presetName, byName);
         index = found < PresetCount() ? static_cast<int>(found) : presetCombo->FindString(presetCombo->GetPresetName());
     }
-    if (!presetEditor(*this, event.GetId() == PlateEditId, index))
-        return;
+    const bool saved = presetEditor(*this, event.GetId() == PlateEditId, index);
+    if (saved)
+        TakeEditedPresets(index);
+    // Whatever the editor ended with, every open palette shows the sizes
+    // in force now.
+    RefreshAllPanels();
+}
+
+void wxArch::TakeEditedPresets(int index)
+{
     const wxString oldName = presetCombo->GetPresetName();
     ClearCombo();
     LoadPresets();

@@ -138,6 +138,9 @@ public:
 
 private:
     DataComboSize* PresetAt(unsigned index) const;
+    // After the editor's OK: the presets read again, the one that was shown
+    // kept by its name, else the first that fits the values.
+    void TakeEditedPresets(int index);
     unsigned PresetCount() const;
     void ShowField(SpinText* field, double value, bool valid);
     void SendPanelCommand(int id, bool* result);

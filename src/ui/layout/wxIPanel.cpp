@@ -137,9 +137,11 @@ void wxIPanel::BuildContent()
         gap->Add(ScaleForFont(10, 0.8f), 0);
         content->AddSideSizer(gap);
     };
+    // A three-state box shows a mixed state; the user's click only ever
+    // switches it on or off.
     auto check = [&](int id, const char* label, const char* tip, bool threeState) {
         auto* box = new wxVCheckBox(content, id, T(label), wxDefaultPosition, wxDefaultSize,
-                                    threeState ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : 0, true);
+                                    threeState ? wxCHK_3STATE : 0, true);
         if (tip)
             TipAndHelp(box, T(tip));
         return box;

@@ -15,6 +15,7 @@
 #include "wxRBitmap.h"
 #include "wxTextPanel.h"
 #include "wxVButPanel.h"
+#include "wxPCheckBox.h"
 #include "wxVComboCtrl.h"
 #include "wxWrapText.h"
 
@@ -185,7 +186,37 @@ bool MixedMarksCheck(CProstredi& controller, int id, bool value, wxCheckBoxState
                                                 : wxCHK_UNCHECKED;
     return true;
 }
+
+// The toolkit's plain setter leaves a GTK box that shows the third state
+// undetermined: the state is always set through the three-state setter,
+// which a palette check box wraps to keep its element state with it. A two-
+// state box shows a mixed state as off.
+void ShowCheckState(wxCheckBox& box, wxCheckBoxState state)
+{
+    if (!box.Is3State())
+    {
+        if (box.GetValue() != (state == wxCHK_CHECKED))
+            box.SetValue(state == wxCHK_CHECKED);
+        return;
+    }
+    if (box.Get3StateValue() == state)
+        return;
+    if (auto* palette = dynamic_cast<wxPCheckBox*>(&box))
+        palette->SetThreeStateValue(state);
+    else
+        box.Set3StateValue(state);
+}
 } // namespace
+
+void UpdateThreeStateControl(CProstredi& controller, int id, int state, bool force)
+{
+    wxWindow* control = LookupWindow(id);
+    auto* box = dynamic_cast<wxCheckBox*>(control);
+    if (!box || (!force && !IsShownWithParent(control)))
+        return;
+    ShowCheckState(*box, state == 2 ? wxCHK_UNDETERMINED : state != 0 ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    UpdateControlEnable(controller, control, id);
+}
 
 void UpdateCheckControl(CProstredi& controller, int id, bool force)
 {
@@ -211,16 +242,13 @@ void UpdateCheckControl(CProstredi& controller, int id, bool force)
     }
     if (auto* box = dynamic_cast<wxCheckBox*>(control))
     {
-        // The toolkit's plain setter keeps a third state: a box that shows
-        // one is set through its three-state setter.
-        wxCheckBoxState state = wxCHK_UNCHECKED;
-        if (box->Is3State() && MixedMarksCheck(controller, id, value, state))
+        wxCheckBoxState state = value ? wxCHK_CHECKED : wxCHK_UNCHECKED;
+        if (box->Is3State())
         {
-            if (box->Get3StateValue() != state)
-                box->Set3StateValue(state);
+            MixedMarksCheck(controller, id, value, state);
+            ShowCheckState(*box, state);
         }
-        else if (box->GetValue() != value ||
-                 (box->Is3State() && box->Get3StateValue() == wxCHK_UNDETERMINED))
+        else if (box->GetValue() != value)
             box->SetValue(value);
     }
     else if (auto* radio = dynamic_cast<wxRadioButton*>(control))

@@ -40,6 +40,10 @@ void UpdateControlEnable(CProstredi& controller, wxWindow* control, int id);
 // it and its parent are shown; the value from the imposition's command, or
 // for 6528/6534, 6556, 6557 and 6558 from the controller's switches.
 void UpdateCheckControl(CProstredi& controller, int id, bool force);
+// A three-state check box from a three-state value (0 off, 1 on, 2 mixed:
+// shown undetermined) and its command's enabled state; force: also while it
+// is hidden.
+void UpdateThreeStateControl(CProstredi& controller, int id, int state, bool force);
 // A choice or list combo from the imposition's choice value; then its
 // enabled state.
 void UpdateChoiceControl(CProstredi& controller, int id);

@@ -379,6 +379,7 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
     {
         if (layout.updateSelectionPanels)
             layout.updateSelectionPanels(controller);
+        UpdateThreeStateControl(controller, 7442, m.GetSelectedAutoBleedState(), true);
         UpdateCheckControl(controller, 6504, true);
         UpdateChoiceControl(controller, 6658);
         UpdateSpinRange(controller, 6761, 6768, true);
@@ -388,6 +389,11 @@ bool UpdateInfoPanel(CProstredi& controller, bool force)
     else
     {
         UpdateEnable(controller, 7022);
+        // A free layout's box is its shift of the neighbours, any other's
+        // the automatic spacing of its gaps.
+        UpdateThreeStateControl(controller, 7416,
+                                m.IsFreeLayout() ? (m.IsShiftInFreeMode() ? 1 : 0) : m.GetAutoSpaceState(), true);
+        UpdateThreeStateControl(controller, 7443, m.GetAutoBleedState(), true);
         UpdateCheckControl(controller, 6697, true);
         UpdateCheckRange(controller, 6501, 6503, true);
         UpdateSpinRange(controller, 6749, 6760, true);

@@ -16,6 +16,7 @@
 #include "Montaz.h"
 #include "NumberText.h"
 #include "PageGroup.h"
+#include "PageGroupCommands.h"
 #include "PageGroups.h"
 #include "PaletteData.h"
 #include "PosPreset.h"
@@ -106,43 +107,6 @@ bool ResetPages(int id, const std::vector<SourcePage*>& pages)
         if ((all || id == 9119) && !page->blank)
             changed |= Take(page->rotation, 0);
     }
-    return changed;
-}
-
-// A group's reset commands on its selected pages, or on all of them when
-// none is selected.
-bool ResetGroupPages(int id, PageGroup& group)
-{
-    const bool selectedOnly = group.CountSelectedPages() > 0;
-    bool changed = false;
-    auto each = [&](auto action)
-    {
-        for (std::size_t i = 0; i < group.pages.GetCount(); ++i)
-            if (!selectedOnly || group.pages[i].selected)
-                changed |= action(group.pages[i]);
-    };
-    switch (id)
-    {
-    case 5692:
-        changed = group.ResetPages(selectedOnly);
-        break;
-    case 5693:
-        each([](SourcePage& page) { return !page.blank && Take(page.scaleMode, static_cast<int32_t>(ScaleByImposition)); });
-        break;
-    case 5694:
-        changed = group.ResetPageBoxes(selectedOnly);
-        break;
-    case 5695:
-        each([](SourcePage& page) { return Take(page.repeatCount, 0); });
-        break;
-    case 5696:
-        changed = group.ResetRotation(selectedOnly);
-        break;
-    default:
-        break;
-    }
-    if (changed)
-        group.changeStamp = -1;
     return changed;
 }
 
@@ -338,54 +302,24 @@ void wxMainFrm::RunPageGroupCommand(wxCommandEvent& event)
     const int groupId = groups->GetCurrentGroupId();
     if (groupId < 0 || !groups->HasGroup(groupId))
         return;
-    PageGroup& group = groups->FindGroup(groupId);
-
-    if (InRange(id, 5691, 5696))
-    {
-        if (ResetGroupPages(id, group))
-        {
-            controller->InvalidateLayout(true);
-            controller->PushUndo(GetTextForKey("UNDO/PAGESRESET"), false);
-        }
-    }
+    // The same commands as the page list's, on the document's current group;
+    // their questions are asked over this window.
+    PageGroupCommands commands(*controller, groups->FindGroup(groupId), this);
+    if (InRange(id, 5692, 5696))
+        commands.ResetPages(id);
     else if (id == 5599)
-    {
-        group.ReversePages();
-        controller->InvalidateLayout(true);
-        controller->PushUndo(GetTextForKey("UNDO/REVERSE"), false);
-    }
+        commands.ReversePages();
     else if (id == 5625)
-    {
-        SourcePage blank;
-        blank.blank = true;
-        group.InsertPage(controller->GetAssignmentKey(), blank, group.GetPageCount());
-        group.changeStamp = -1;
-        controller->InvalidateLayout(true);
-        controller->PushUndo(GetTextForKey("UNDO/PAGESINSERTBLANK"), false);
-    }
+        commands.InsertBlankPage();
     else if (id == 5626)
-    {
-        wxCommandEvent import(event);
-        import.SetId(3714);
-        controller->OnMenuCommand(import, false, wxPoint());
-        return;
-    }
+        commands.ImportFiles();
     else if (InRange(id, 5688, 5690))
     {
-        const int mode = event.IsChecked() ? id - 5687 : 0;
-        if (mode == 0 || mode == 3)
-            group.ResetRotation(false);
-        group.autoOrientMode = mode;
-        group.AutoOrientPages(mode);
-        group.changeStamp = -1;
+        commands.SetAutoOrientation(id, event.IsChecked());
         SyncMenusWithDocument();
-        controller->SetJobGroupValue(mode);
-        controller->InvalidateLayout(true);
-        controller->PushUndo(GetTextForKey("UNDO/PAGESROT"), false);
     }
-    else
-        return;
-    controller->RefreshViews(true, true, false, false, true);
+    else if (id == 5698)
+        commands.SetBackSides();
 }
 
 void wxMainFrm::OnUpdatePageCommand(wxUpdateUIEvent& event)
@@ -439,6 +373,8 @@ void wxMainFrm::OnUpdatePageCommand(wxUpdateUIEvent& event)
         event.Enable(true);
         ApplyLabel(event, GetTextForKey(group.CountSelectedPages() > 0 ? "PAGES/RESETSEL" : "PAGES/RESET"));
     }
+    else if (id == 5698)
+        event.Enable(PageGroupCommands::CanSetBackSides(*controller, group));
     else
         event.Enable(false);
 }

@@ -81,7 +81,7 @@ public:
     }
     int GetColumnsPerRow() const override { return 2; }
     void SetDisplayMode(int) override {}
-    wxDragResult DragOver(const wxPoint& point, bool) override
+    wxDragResult PageDragOver(const wxPoint& point, bool) override
     {
         calls.push_back("over " + Num(point.x) + "," + Num(point.y));
         return wxDragCopy;

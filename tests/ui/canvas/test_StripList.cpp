@@ -651,7 +651,7 @@ TEST_F(StripListTest, DropMarkerIsPaintedAtItsPlaceInTheGridAndTheRows)
         SCOPED_TRACE(c.where);
         list->Scroll(0, c.scrolled);
         ASSERT_EQ(list->GetViewStart().y, c.scrolled);
-        EXPECT_EQ(list->ShowDropMarker(c.client, true), wxDragCopy);
+        EXPECT_EQ(list->PageDragOver(c.client, true), wxDragCopy);
         const wxImage image = Paint();
         const wxRect& bar = c.shown;
         EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
@@ -678,7 +678,7 @@ TEST_F(StripListTest, DropMarkerIsPaintedAtItsPlaceInTheGridAndTheRows)
     ASSERT_EQ(list->GetListView().GetRowCount(), 2);
     const int rowHeight = list->GetListView().rowHeight;
     const int o = Odd(S(5));
-    EXPECT_EQ(list->ShowDropMarker(wxPoint(30, rowHeight + rowHeight / 4), true), wxDragCopy);
+    EXPECT_EQ(list->PageDragOver(wxPoint(30, rowHeight + rowHeight / 4), true), wxDragCopy);
     const wxRect bar(0, rowHeight - o / 2, list->GetClientSize().x, o);
     const wxImage image = Paint();
     EXPECT_EQ(CountNear(image, bar, magenta, 0), area(bar));
@@ -823,8 +823,17 @@ TEST_F(StripListTest, ThePaletteBuildsTheListAndItsRepeatFieldChangesTheSelected
     Group().SelectPage(2, true, false, false);
     // The job as opened is the first step; the change comes after it.
     controller.PushUndo("opened", false);
-    const int steps = controller.GetUndoCount();
+    const int opened = controller.GetUndoCount();
     SpinText* repeat = palette->GetRepeatField();
+    // While the window starts up a change is recorded but the views are
+    // not refreshed yet.
+    repeat->GetTextCtrl()->ChangeValue("2");
+    repeat->Commit();
+    EXPECT_EQ(Group().GetPage(0).repeatCount, 2);
+    EXPECT_EQ(controller.GetUndoCount(), opened + 1);
+    EXPECT_TRUE(window.refreshes.empty()) << "no refresh while the window starts up";
+    controller.SetMainWindowReady(true);
+    const int steps = controller.GetUndoCount();
     repeat->GetTextCtrl()->ChangeValue("4");
     repeat->Commit();
     EXPECT_EQ(Group().GetPage(0).repeatCount, 4);

@@ -6,7 +6,14 @@
 #include "../panels/DockTestHost.h"
 
 #include "CProstredi.h"
+#include "CommandData.h"
+#include "DesktopLauncher.h"
+#include "EngineSenders.h"
 #include "GtkScreen.h"
+#include "JobFileFormat.h"
+#include "ModalRunner.h"
+#include "RecordingCommandSink.h"
+#include "TempFolder.h"
 #include "DockLists.h"
 #include "Accel.h"
 #include "ControllerQuestions.h"
@@ -466,20 +473,20 @@ TEST_F(StripActionsTest, DropIndexAndMarkerInTheGridAndTheRows)
     const int step = S(60) + S(10);
     // Before page 2 (in the gap to its left) and after the last page.
     const wxRect second = list->GetCellRect(1);
-    EXPECT_EQ(list->ShowDropMarker(wxPoint(second.x - 2, second.y + 5), true), wxDragCopy);
+    EXPECT_EQ(list->PageDragOver(wxPoint(second.x - 2, second.y + 5), true), wxDragCopy);
     EXPECT_EQ(list->GetDropMarker(), wxRect(left + (cellW + left) - (left + width) / 2, S(5), width, S(60)));
     const wxRect fifth = list->GetCellRect(4);
     int index = -1;
     // Right of page 5: its gap, index 5.
     ASSERT_TRUE(list->GetDropIndex(wxPoint(fifth.GetRight() + 10, fifth.y + 5), index));
     EXPECT_EQ(index, 5);
-    list->ShowDropMarker(wxPoint(fifth.GetRight() + 10, fifth.y + 5), true);
+    list->PageDragOver(wxPoint(fifth.GetRight() + 10, fifth.y + 5), true);
     EXPECT_EQ(list->GetDropMarker().x, left + 2 * (cellW + left) - (left + width) / 2);
     // Past the row's last column: the bar goes after the last page.
     const int farRight = list->GetClientSize().x - 2;
     ASSERT_TRUE(list->GetDropIndex(wxPoint(farRight, fifth.y + 5), index));
     EXPECT_EQ(index, 5) << "clamped to the page count";
-    list->ShowDropMarker(wxPoint(farRight, fifth.y + 5), true);
+    list->PageDragOver(wxPoint(farRight, fifth.y + 5), true);
     EXPECT_EQ(list->GetDropMarker().x, left + 2 * (left + cellW) + (left - width) / 2 - left + 1);
     EXPECT_EQ(list->GetDropMarker().y, step + S(5));
 
@@ -542,7 +549,7 @@ TEST_F(StripActionsTest, DropsInTheScrollZonesAreIgnoredAndScrollInstead)
     EXPECT_EQ(Order().substr(0, 3), "123");
 
     // Hovering there scrolls by S(10) per tick while the pointer stays.
-    EXPECT_EQ(list->ShowDropMarker(bottom, true), wxDragMove);
+    EXPECT_EQ(list->PageDragOver(bottom, true), wxDragMove);
     EXPECT_EQ(list->GetAutoScrollDirection(), 2);
     EXPECT_TRUE(list->IsAutoScrolling());
     pointer = list->ClientToScreen(bottom);
@@ -560,7 +567,7 @@ TEST_F(StripActionsTest, DropsInTheScrollZonesAreIgnoredAndScrollInstead)
     EXPECT_FALSE(list->IsAutoScrolling());
     EXPECT_EQ(list->GetViewStart().y, 2 * S(10));
     // Back in the middle: a marker, no scrolling.
-    EXPECT_EQ(list->ShowDropMarker(wxPoint(20, height / 2), true), wxDragCopy);
+    EXPECT_EQ(list->PageDragOver(wxPoint(20, height / 2), true), wxDragCopy);
     EXPECT_FALSE(list->IsAutoScrolling());
     EXPECT_NE(list->GetDropMarker().x, -1);
 }
@@ -730,6 +737,101 @@ TEST_F(StripActionsTest, PageCommandsChangeThePagesInOneUndoStep)
     list->RunPageCommand(5625);
     EXPECT_EQ(Group().GetCurrentPageIndex(), 2);
     EXPECT_TRUE(Group().GetPage(2).blank);
+}
+
+// Reversing fewer than two pages changes nothing and makes no step; the
+// back sides begin at the page chosen; the import is the main menu's.
+TEST_F(StripActionsTest, ReverseOnlyWithTwoPagesBackSidesAndTheImport)
+{
+    controller.PushUndo("opened", false);
+    struct Case
+    {
+        int pages;
+        const char* selected;
+        const char* order;
+        int steps;
+    };
+    const Case cases[] = {{0, "", "", 0}, {1, "1", "1", 0}, {1, "0", "1", 0}, {3, "000", "321", 1}, {4, "1010", "3214", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pages << " pages, selected " << c.selected);
+        SetPages(c.pages, c.selected);
+        if (!list)
+            MakeList();
+        const int steps = Steps();
+        const wxString last = LastUndo();
+        list->RunPageCommand(5599);
+        EXPECT_EQ(Order(), c.order);
+        EXPECT_EQ(Steps(), steps + c.steps);
+        EXPECT_EQ(LastUndo(), c.steps ? GetText(TXT_UNDO_REVERSE) : last);
+    }
+
+    // The back sides: from the only selected page (mode 3 with its index),
+    // only while the imposition offers identical backs.
+    Montaz& imposition = *controller.GetCurrentMontaz();
+    SetPages(5, "00100");
+    imposition.identbackavailable = false;
+    EXPECT_FALSE(list->IsPageCommandEnabled(5698));
+    EXPECT_FALSE(list->RunPageCommand(5698));
+    imposition.identbackavailable = true;
+    ASSERT_TRUE(list->IsPageCommandEnabled(5698));
+    int steps = Steps();
+    list->RunPageCommand(5698);
+    EXPECT_EQ(imposition.GetIdentBack(), 3);
+    EXPECT_EQ(imposition.GetIdentBackNo(), 2);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastUndo(), GetText(TXT_UNDO_SETBACKSIDE));
+    // The last page: mode 2.
+    SetPages(5, "00001");
+    list->RunPageCommand(5698);
+    EXPECT_EQ(imposition.GetIdentBack(), 2);
+    SetPages(5, "01001");
+    EXPECT_FALSE(list->IsPageCommandEnabled(5698)) << "two pages selected";
+
+    // The import asks for the files as File > Import does; cancelled,
+    // nothing changes.
+    std::vector<wxString> asked;
+    const JobFileDialogs before = GetJobFileDialogs();
+    JobFileDialogs dialogs = before;
+    dialogs.chooseFiles = [&](bool save, bool multiple, const wxString& title, const wxString&, const wxString&,
+                              const wxString&, wxArrayString&) {
+        EXPECT_FALSE(save);
+        EXPECT_TRUE(multiple);
+        asked.push_back(title);
+        return false;
+    };
+    SetJobFileDialogs(dialogs);
+    SetPages(3);
+    steps = Steps();
+    EXPECT_TRUE(list->RunPageCommand(5626));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Order(), "123");
+    EXPECT_EQ(Steps(), steps);
+    SetJobFileDialogs(before);
+}
+
+// A list without a document shows an empty group of its own, and no
+// command or click writes into it.
+TEST_F(StripActionsTest, WithoutADocumentTheCommandsDoNothing)
+{
+    auto* first = new wxStrScroll(host.get(), 7834, nullptr, 2, nullptr);
+    auto* second = new wxStrScroll(host.get(), 7835, nullptr, 2, nullptr);
+    EXPECT_FALSE(first->HasDocument());
+    EXPECT_NE(&first->GetShownGroup(), &second->GetShownGroup()) << "no group shared by every list";
+    for (int id : {5625, 5599, 5615, 5627, 5688, 5692})
+        EXPECT_FALSE(first->RunPageCommand(id, true)) << id;
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(20, 20));
+    press.SetLeftDown(true);
+    first->OnMouse(press);
+    EXPECT_EQ(first->GetShownGroup().GetPageCount(), 0);
+    EXPECT_EQ(second->GetShownGroup().GetPageCount(), 0);
+    first->Destroy();
+    second->Destroy();
+    // The lists reach the document through the controller the last one was
+    // given: the fixture's again.
+    MakeList();
+    EXPECT_TRUE(list->HasDocument());
 }
 
 TEST_F(StripActionsTest, DisabledCommandsDoNothing)
@@ -947,17 +1049,28 @@ TEST_F(StripActionsTest, OrphansAndOrientationOfTheGroup)
     EXPECT_EQ(groupEvents, 2);
 }
 
-TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherOverAsOnePath)
+// "Open the page" shows the current page's file as the viewer shows files:
+// a PDF in the host at the page's index, an image with the program the
+// desktop associates with it. "Open with" offers the desktop's chooser, and
+// xdg-open takes the file where the desktop has no program for its type.
+TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherToTheViewerOrTheDesktop)
 {
-    struct Opened
-    {
-        wxString path;
-        int page;
-        bool chooser;
+    RecordingCommandSink queue;
+    ScopedCommandQueue installed(&queue);
+    std::vector<wxString> associated;
+    SetAssociatedProgramOpener([&](const wxString& path) { associated.push_back(path); });
+    std::vector<std::vector<std::string>> started;
+    SetDesktopProgramStarter([&](const std::vector<std::string>& arguments) {
+        started.push_back(arguments);
+        return true;
+    });
+    std::vector<AppChooserRun> chooser;
+    ModalRunner runner;
+    runner.runAppChooser = [&](AppChooserRun& run) {
+        chooser.push_back(run);
+        return int(wxID_CANCEL);
     };
-    std::vector<Opened> opened;
-    wxStrScroll::UseFileOpener([&](const wxString& path, int page, bool chooser)
-                               { opened.push_back({path, page, chooser}); });
+    SetModalRunner(runner);
     std::vector<wxString> messages;
     SetControllerQuestionHandler(
         [&](ControllerQuestion& q)
@@ -965,11 +1078,16 @@ TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherOverAsOnePa
             messages.push_back(q.message);
             return QuestionOk;
         });
-    const wxString existing = wxFileName::CreateTempFileName("strip page");
-    ASSERT_FALSE(existing.empty());
+    TempFolder files("vlxpages");
+    const wxString pdf = files.Write("scan one; two.pdf", "%PDF-1.4");
+    const wxString image = files.Write("photo one.png", "png");
+    // No program of the desktop opens this type.
+    const wxString other = files.Write("data one.vlxnone", "data");
     Group().RemoveAllPages();
     Group().pages.Add(PdfPage("/no/such/folder/missing.pdf", 1));
-    Group().pages.Add(PdfPage(existing.utf8_str(), 4));
+    Group().pages.Add(PdfPage(pdf.utf8_str(), 4));
+    Group().pages.Add(PdfPage(image.utf8_str(), 1));
+    Group().pages.Add(PdfPage(other.utf8_str(), 1));
     Group().pages.Add(BlankPage());
     MakeList();
 
@@ -977,23 +1095,42 @@ TEST_F(StripActionsTest, OpeningAFileNamesAMissingOneAndHandsTheOtherOverAsOnePa
     list->RunPageCommand(5687);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find("/no/such/folder/missing.pdf"), wxNOT_FOUND);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(queue.Count(), 0u);
 
+    // The PDF goes to the host at the page's index, counted from 0.
     Group().SetCurrentPage(1);
     list->RunPageCommand(5687);
+    ASSERT_EQ(queue.Count(), 1u);
+    EXPECT_EQ(queue.Entries()[0].code, CmdShowFileInHost);
+    EXPECT_EQ(queue.Entries()[0].record->path, pdf);
+    EXPECT_EQ(queue.Entries()[0].record->page, 3);
+    EXPECT_TRUE(associated.empty());
+
+    // The image opens with its program, at once on this thread.
+    Group().SetCurrentPage(2);
+    list->RunPageCommand(5687);
+    EXPECT_EQ(associated, std::vector<wxString>{image});
+    EXPECT_EQ(queue.Count(), 1u);
+
+    // Open with: the desktop's chooser for the PDF's type, or xdg-open with
+    // the path as one argument for a type no program opens.
+    Group().SetCurrentPage(3);
     list->RunPageCommand(5598);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].path, existing) << "a path with a blank stays one argument";
-    EXPECT_EQ(opened[0].page, 3);
-    EXPECT_FALSE(opened[0].chooser);
-    EXPECT_TRUE(opened[1].chooser);
+    EXPECT_TRUE(chooser.empty());
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", other.utf8_string()}}));
 
     // A blank current page has no file to open.
-    Group().SetCurrentPage(2);
+    Group().SetCurrentPage(4);
     EXPECT_FALSE(list->RunPageCommand(5687));
-    EXPECT_EQ(opened.size(), 2u);
-    wxRemoveFile(existing);
-    wxStrScroll::UseFileOpener(nullptr);
+    EXPECT_FALSE(list->RunPageCommand(5598));
+    EXPECT_EQ(queue.Count(), 1u);
+    EXPECT_EQ(associated.size(), 1u);
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(messages.size(), 1u);
+
+    SetModalRunner(ModalRunner());
+    SetDesktopProgramStarter(nullptr);
+    SetAssociatedProgramOpener(nullptr);
 }
 
 // ---- the context menu ----

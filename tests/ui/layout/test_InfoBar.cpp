@@ -16,6 +16,7 @@
 #include "SpinText.h"
 #include "WindowRegistry.h"
 #include "wxIPanel.h"
+#include "wxPCheckBox.h"
 #include "wxPoradiStrany.h"
 #include "wxTPanel.h"
 #include "wxTextPanel.h"
@@ -25,6 +26,8 @@
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 using layout_test::LayoutTest;
@@ -303,6 +306,72 @@ TEST_F(InfoBarTest, SweepSetsTheLocksAndThePresetButtons)
     settings.ClearPosPresets();
     UpdateInterfaceControls(*controller, true);
     EXPECT_FALSE(LookupWindow(6695)->IsThisEnabled());
+}
+
+// The three-state boxes show the imposition at every refresh: 7416 the
+// automatic spacing of the gaps (a free layout's shift of the neighbours),
+// 7443 the automatic bleed of every position, 7442 that of the selected
+// positions; a mixed state shows undetermined, and a refresh takes a box
+// out of that state again.
+TEST_F(InfoBarTest, TheRefreshShowsTheThreeStatesOfTheImposition)
+{
+    Montaz& m = Current();
+    m.Recompute(false, false);
+    ASSERT_EQ(m.rowgaps.GetCount(), 1u);
+    ASSERT_EQ(m.columngaps.GetCount(), 1u);
+    const auto autoBleed = [&m](const std::string& flags, bool imposition) {
+        m.autobleed = imposition;
+        for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+            m.GetPosition(i).posautobleed = flags[i] == '1';
+    };
+    const auto select = [&m](const std::string& flags) {
+        for (unsigned i = 0; i < m.GetPositionCount(); ++i)
+            m.GetPosition(i).selectedfront = flags[i] == '1';
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        int id;
+        wxCheckBoxState shown;
+    };
+    const std::vector<Case> cases = {
+        {"spacing mixed", [&] { m.SetAutoSpacing(false); m.rowgaps[0].SetLock(false); }, 7416, wxCHK_UNDETERMINED},
+        {"spacing on", [&] { m.SetAutoSpacing(true); }, 7416, wxCHK_CHECKED},
+        {"spacing off", [&] { m.SetAutoSpacing(false); }, 7416, wxCHK_UNCHECKED},
+        {"spacing mixed again", [&] { m.columngaps[0].SetLock(false); }, 7416, wxCHK_UNDETERMINED},
+        {"no margins", [&] { m.nullmargin = true; }, 7416, wxCHK_UNCHECKED},
+        {"free layout, shift on", [&] { m.nullmargin = false; m.freemode = true; m.shiftposfreemode = true; },
+         7416, wxCHK_CHECKED},
+        {"free layout, shift off", [&] { m.shiftposfreemode = false; }, 7416, wxCHK_UNCHECKED},
+        {"bleed automatic on some", [&] { m.freemode = false; autoBleed("1011", true); }, 7443, wxCHK_UNDETERMINED},
+        {"bleed automatic on all", [&] { autoBleed("1111", true); }, 7443, wxCHK_CHECKED},
+        {"bleed automatic on all against the imposition", [&] { autoBleed("1111", false); }, 7443,
+         wxCHK_UNDETERMINED},
+        {"bleed automatic on none", [&] { autoBleed("0000", false); }, 7443, wxCHK_UNCHECKED},
+        {"selected: automatic on one of two", [&] { autoBleed("1011", true); select("1100"); }, 7442,
+         wxCHK_UNDETERMINED},
+        {"selected: automatic on both", [&] { select("1010"); }, 7442, wxCHK_CHECKED},
+        {"selected: automatic on neither", [&] { select("0100"); }, 7442, wxCHK_UNCHECKED},
+        {"selected: mixed again", [&] { select("1100"); }, 7442, wxCHK_UNDETERMINED},
+        {"selected: on again", [&] { select("0011"); }, 7442, wxCHK_CHECKED},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.set();
+        UpdateInfoPanel(*controller, true);
+        auto* box = dynamic_cast<wxCheckBox*>(LookupWindow(c.id));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Get3StateValue(), c.shown);
+    }
+    // A palette box keeps its element value with what it shows.
+    auto* positionBleed = dynamic_cast<wxPCheckBox*>(LookupWindow(7442));
+    ASSERT_NE(positionBleed, nullptr);
+    EXPECT_TRUE(positionBleed->value);
+    select("0100");
+    UpdateInfoPanel(*controller, true);
+    EXPECT_FALSE(positionBleed->value);
 }
 
 // The main window as the distribute menu sees it: the menus it would pop

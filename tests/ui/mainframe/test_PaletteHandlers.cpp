@@ -239,9 +239,14 @@ TEST_F(HandlersTest, PaletteEventsReachTheirCommandsChangeTheJobAndRecordOneUndo
          no([](Montaz& m) { return m.croppages; })},
         {"command check box off: automatic bleed", box(7443), wxEVT_CHECKBOX, 0, none, 7443,
          field([](Montaz& m) { return m.autobleed; }), no([](Montaz& m) { return m.autobleed; })},
-        {"spacing check box: automatic spacing", box(7416), wxEVT_CHECKBOX, 1, none, 7416,
-         [](HandlersTest&) { return true; },
-         [](HandlersTest& t) { return t.UndoText() == GetTextForKey("UNDO/AUTOSPACE"); }},
+        {"spacing check box: automatic spacing (switched off first)", box(7416), wxEVT_CHECKBOX, 1, none, 7416,
+         [](HandlersTest& t) {
+             t.Current().SetAutoSpacing(false);
+             return t.Current().GetAutoSpaceState() == 0;
+         },
+         [](HandlersTest& t) {
+             return t.Current().GetAutoSpaceState() == 1 && t.UndoText() == GetTextForKey("UNDO/AUTOSPACE");
+         }},
         {"command panel: its chosen button's command",
          [](wxWindow* p) -> wxWindow* { return new wxPanel(p, 7490); }, wxEVT_RADIO_CHOSEN, 0,
          [] { return std::unique_ptr<wxClientData>(new DataInt(6503)); }, 6503,
@@ -277,6 +282,62 @@ TEST_F(HandlersTest, PaletteEventsReachTheirCommandsChangeTheJobAndRecordOneUndo
         EXPECT_EQ(Controller().GetUndoIndex(), undoBefore + 1);
         delete control;
     }
+}
+
+// The box of automatic spacing (a free layout's shift of the neighbours)
+// records a step only when its value changed the imposition.
+TEST_F(HandlersTest, TheSpacingBoxRecordsAStepOnlyWhenItChangesTheImposition)
+{
+    OpenFrame();
+    Current().SetGridSize(2, 2, false, nullptr);
+    struct Case
+    {
+        const char* what;
+        bool free;
+        std::function<void(Montaz&)> set;
+        int value;
+        int stateAfter;
+        int steps;
+        const char* undoKey;
+    };
+    const auto spacing = [](Montaz& m) { return m.GetAutoSpaceState(); };
+    const auto shift = [](Montaz& m) { return m.IsShiftInFreeMode() ? 1 : 0; };
+    const std::vector<Case> cases = {
+        {"spacing off, on", false, [](Montaz& m) { m.SetAutoSpacing(false); }, 1, 1, 1, "UNDO/AUTOSPACE"},
+        {"spacing on, on", false, [](Montaz& m) { m.SetAutoSpacing(true); }, 1, 1, 0, nullptr},
+        {"spacing on, off", false, [](Montaz& m) { m.SetAutoSpacing(true); }, 0, 0, 1, "UNDO/AUTOSPACE"},
+        {"spacing off, off", false, [](Montaz& m) { m.SetAutoSpacing(false); }, 0, 0, 0, nullptr},
+        {"spacing mixed, off", false,
+         [](Montaz& m) {
+             m.SetAutoSpacing(false);
+             m.columngaps[0].SetLock(false);
+         },
+         0, 0, 1, "UNDO/AUTOSPACE"},
+        {"shift off, on", true, [](Montaz& m) { m.shiftposfreemode = false; }, 1, 1, 1, "UNDO/FREEMODESHIFT"},
+        {"shift on, on", true, [](Montaz& m) { m.shiftposfreemode = true; }, 1, 1, 0, nullptr},
+        {"shift on, off", true, [](Montaz& m) { m.shiftposfreemode = true; }, 0, 0, 1, "UNDO/FREEMODESHIFT"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Current().freemode = c.free;
+        c.set(Current());
+        const int steps = Controller().GetUndoIndex();
+        const wxString last = UndoText();
+        for (const int id : {7416, 7533})
+        {
+            SCOPED_TRACE(id);
+            wxCheckBox* box = new wxCheckBox(Palette(), id, "box");
+            Send(box, wxEVT_CHECKBOX, c.value);
+            delete box;
+            EXPECT_EQ((c.free ? shift : spacing)(Current()), c.stateAfter);
+            EXPECT_EQ(Controller().GetUndoIndex(), steps + c.steps);
+            EXPECT_EQ(UndoText(), c.undoKey ? GetTextForKey(c.undoKey) : last);
+            if (c.steps)
+                break;
+        }
+    }
+    Current().freemode = false;
 }
 
 // A marks value a palette hands over: applied with one step, and the
