@@ -2,7 +2,7 @@
 # Installs everything the build, the tests and the program need on a Debian 12
 # machine. Safe to run again: it only installs what is missing. With --fuzz
 # it also installs what the fuzz script builds with; with --profile the
-# profilers the README's export benchmark section repeats its split with.
+# profilers that docs/benchmarks.md's export section repeats its split with.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +18,7 @@ APT_PACKAGES=(
 # The fuzz targets' own build (scripts/fuzz.sh) needs clang with its
 # libFuzzer and sanitizer runtimes; the ordinary build and its tests do not.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Profiling an export (README, export benchmark): instruction counts by
+# Profiling an export (docs/benchmarks.md, export): instruction counts by
 # function and sampled time; neither the build nor its tests need them.
 PROFILE_PACKAGES=(valgrind linux-perf)
 for option in "$@"; do

@@ -1,5 +1,5 @@
 #pragma once
-// The hot-folder service as a child process of a test, the way the README
+// The hot-folder service as a child process of a test, the way an operator
 // runs it: the launcher of the scripts folder with no DISPLAY set (it starts
 // a virtual display of its own), the built viewer and plug-in, and a home of
 // the test's own (settings folder and runtime folder). Tests wait for what

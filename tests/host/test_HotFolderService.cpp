@@ -1,4 +1,4 @@
-// The hot-folder service end to end, as the README runs it: the launcher
+// The hot-folder service end to end, as an operator runs it: the launcher
 // with no DISPLAY set (it starts its own virtual display), the built viewer
 // and plug-in, a settings folder of the test's own. A PDF dropped into a
 // folder comes out imposed with a report; a folder added while the service
