@@ -52,7 +52,7 @@ TEST_F(TextTableTest, ConstantsNameTheirKeys)
         EXPECT_EQ(GetTextKey(c.index), wxString(c.key));
         EXPECT_EQ(GetText(c.index), wxString(c.key)) << "an unloaded text shows its key";
     }
-    EXPECT_EQ(TEXT_COUNT, 2566);
+    EXPECT_EQ(TEXT_COUNT, 2575);
     EXPECT_EQ(TXT_NOTDEFINED, TEXT_COUNT - 1);
 
     std::set<wxString> keys;
