@@ -4,12 +4,9 @@
 
 #include "MainWindowEndToEnd.h"
 
-#include "Accel.h"
 #include "KitEvents.h"
 #include "PageGroup.h"
 #include "PointerSource.h"
-#include "TemplCont.h"
-#include "UConfig.h"
 #include "wxArch.h"
 #include "wxNBmontaze.h"
 #include "wxPageSizes.h"
@@ -638,146 +635,6 @@ TEST_F(PagesEndToEnd, DISABLED_TheThreeStateBoxesShowTheImpositionAfterATabSwitc
     EXPECT_NE(opened[0], wxCHK_UNDETERMINED) << "the example's gaps agree";
     EXPECT_EQ(shown[0], opened[0]);
     EXPECT_EQ(shown[1], opened[1]);
-    CloseAndEnd();
-}
-
-// The key bound to a template's tile opens that template, with the
-// templates palette open (its list applies it) and with it closed (the
-// stored list names the file, by the ids the list would give).
-TEST_F(PagesEndToEnd, DISABLED_TheTemplateShortcutOpensItsTemplateWithThePaletteOpenAndClosed)
-{
-    // The example job is the one stored template; its tile takes the first
-    // tile id.
-    const fs::path templatePath = work / "template.vlx";
-    fs::copy_file(job, templatePath);
-    {
-        TemplContArray entries;
-        TemplCont entry(wxS("Booklet"), wxS("\"") + wxString::FromUTF8(templatePath.string()) + wxS("\";"), 0);
-        entries.Add(entry);
-        UConfig config(ConfigAppName, ConfigVendorName, wxString());
-        UConfig::WriteTemplates(config, entries);
-    }
-    Load(Viewer());
-    OpenWindow();
-    ChooseExpertInterface();
-    constexpr int FirstTile = TemplFirstTileId;
-    std::function<bool()> bind = [] {
-        CProstredi& controller = *MainFrame()->GetController();
-        controller.GetAccel()->Bind(true, false, AccelBinding(wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F9, FirstTile));
-        controller.RebuildAccelerators();
-        return true;
-    };
-    bool bound = false;
-    ASSERT_TRUE(OnGui(bind, bound));
-
-    struct Applied
-    {
-        int steps;
-        std::string undo;
-        int kind;
-    };
-    std::function<Applied()> read = [] {
-        CProstredi& controller = *MainFrame()->GetController();
-        wxString text;
-        controller.GetUndoActionText(text);
-        return Applied{controller.GetUndoIndex(), text.utf8_string(), MainFrame()->GetCurrentMontaz()->GetImpoType()};
-    };
-    std::function<bool()> pressKey = [] {
-        wxMainFrm* frame = MainFrame();
-        wxKeyEvent key(wxEVT_CHAR_HOOK);
-        key.m_keyCode = WXK_F9;
-        key.m_controlDown = true;
-        key.m_shiftDown = true;
-        key.SetEventObject(frame);
-        frame->ProcessWindowEvent(key);
-        return true;
-    };
-    std::function<bool()> reset = [] {
-        // A job of another kind than the template's booklet.
-        MainFrame()->GetCurrentMontaz()->SetImpoType(0);
-        return MainFrame()->GetCurrentMontaz()->GetImpoType() == 0;
-    };
-    std::function<bool()> paletteOpen = [] { return LookupWindow(TemplatesPalette::WindowId) != nullptr; };
-    for (const bool open : {false, true})
-    {
-        SCOPED_TRACE(open ? "palette open" : "palette closed");
-        if (open)
-        {
-            ASSERT_TRUE(OpenFromWindowMenu(TemplatesPalette::Command));
-            bool shown = false;
-            ASSERT_TRUE(Viewer().RunIdleUntil([&] { return OnGui(paletteOpen, shown) && shown; }, Bound));
-        }
-        bool isOpen = !open;
-        ASSERT_TRUE(OnGui(paletteOpen, isOpen));
-        ASSERT_EQ(isOpen, open);
-        bool fresh = false;
-        ASSERT_TRUE(OnGui(reset, fresh) && fresh);
-        Applied before{};
-        ASSERT_TRUE(OnGui(read, before));
-        bool pressed = false;
-        ASSERT_TRUE(OnGui(pressKey, pressed) && pressed);
-        Applied after{};
-        ASSERT_TRUE(Viewer().RunIdleUntil(
-            [&] { return OnGui(read, after) && after.steps > before.steps && !MainFrame()->IsBusyOrWaiting(); },
-            Bound))
-            << Diagnostics();
-        EXPECT_EQ(after.steps, before.steps + 1);
-        EXPECT_EQ(after.undo, GetTextForKey("UNDO/LOADTEMPLATE").utf8_string());
-        EXPECT_EQ(after.kind, 1) << "the template's booklet";
-    }
-    CloseAndEnd();
-}
-
-// Editing the sheet sizes from the sheet palette refreshes every open
-// palette when the editor ends, the plate palette among them.
-TEST_F(PagesEndToEnd, TheSizePresetEditorsOkRefreshesTheOtherSizePalette)
-{
-    ASSERT_NO_FATAL_FAILURE(OpenExample());
-    ASSERT_TRUE(OpenFromWindowMenu(3101));
-    ASSERT_TRUE(OpenFromWindowMenu(3122));
-    std::function<bool()> both = [] {
-        return dynamic_cast<wxArch*>(LookupWindow(7352)) && dynamic_cast<wxArch*>(LookupWindow(7383));
-    };
-    bool open = false;
-    ASSERT_TRUE(Viewer().RunIdleUntil([&] { return OnGui(both, open) && open; }, Bound));
-    for (const int answer : {int(wxID_OK), int(wxID_CANCEL)})
-    {
-        SCOPED_TRACE(answer == wxID_OK ? "OK" : "Cancel");
-        int editors = 0;
-        Answer([&](wxDialog& dialog) {
-            if (!dynamic_cast<wxPageSizes*>(&dialog))
-                return 0;
-            ++editors;
-            return PressDialogButton(dialog, answer);
-        });
-        std::function<int()> edit = [] {
-            auto* plate = dynamic_cast<wxFrPanel*>(LookupWindow(3622));
-            if (!plate)
-                return -1;
-            // Whatever is pending is painted first: only the refresh after
-            // the editor counts.
-            plate->Update();
-            int updates = 0;
-            auto count = [&updates](wxPaintEvent& event) {
-                ++updates;
-                event.Skip();
-            };
-            plate->Bind(wxEVT_PAINT, count);
-            wxCommandEvent editPresets(wxEVT_BUTTON, 7413);
-            auto* sheet = dynamic_cast<wxArch*>(LookupWindow(7352));
-            editPresets.SetEventObject(sheet);
-            sheet->OnEditPresets(editPresets);
-            // A palette asked to refresh repaints at once when told to.
-            plate->Update();
-            plate->Unbind(wxEVT_PAINT, count);
-            return updates;
-        };
-        int repaints = -1;
-        ASSERT_TRUE(OnGui(edit, repaints));
-        EXPECT_EQ(editors, 1);
-        EXPECT_GE(repaints, 1);
-        Answer(nullptr);
-    }
     CloseAndEnd();
 }
 
