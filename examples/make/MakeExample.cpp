@@ -90,6 +90,11 @@ bool MakeJob(const wxString& folder, wxString& error)
     Krizky& marks = booklet->GetKrizky();
     marks.markson = true;
     marks.trimon = true;
+    // The marks stand 3 mm off the trim; crop marks 4 mm long need 2 x 7 mm
+    // beside the 296 x 210 mm of the two trims, which the sheet has (the
+    // usual 5 mm would need 226 mm of its 225 mm height, and the window's
+    // check would rightly say the layout does not fit).
+    marks.commonlength = 4.0;
 
     PageGroups& groups = document.GetOwnPageGroups();
     if (groups.GetGroupCount() == 0)

@@ -165,12 +165,14 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     EXPECT_FALSE(DarkNear(first, 157 + 77, 4.5 + 68));
     // The crop marks continue the trim edges into the margin above the
     // sheet's trim: at the outer corners (12 and 308 mm across) and at the
-    // spine (160 mm), above (1.5 mm down) and below (223.5 mm down); the
-    // margin above the middle of a page is empty paper.
+    // spine (160 mm), 3 to 7 mm off the trim: above (3.5 mm down) and below
+    // (221.5 mm down); the margin above the middle of a page is empty paper
+    // (the layout area's edge, 0.5 mm from the sheet's, lies outside the
+    // points looked at).
     for (const double x : {12.0, 160.0, 308.0})
-        for (const double y : {1.5, 223.5})
+        for (const double y : {3.5, 221.5})
             EXPECT_TRUE(DarkNear(first, x, y)) << "crop mark at " << x << ", " << y;
-    EXPECT_FALSE(DarkNear(first, 86, 1.5)) << "the margin above page 8";
+    EXPECT_FALSE(DarkNear(first, 86, 3.5)) << "the margin above page 8";
     // Edit > Undo names the opening in words.
     std::function<wxString()> undoLabel = []
     {
@@ -193,11 +195,11 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     // the previews come in strips, each with a paint of its own.
     const CanvasShot second =
         ShootWhen([](const CanvasShot& s)
-                  { return s.currentSheet == 2 && DarkNear(s, 157 + 77, 4.5 + 68) && DarkNear(s, 12, 1.5); });
+                  { return s.currentSheet == 2 && DarkNear(s, 157 + 77, 4.5 + 68) && DarkNear(s, 12, 3.5); });
     ASSERT_TRUE(second.image.IsOk());
     EXPECT_EQ(second.currentSheet, 2);
     EXPECT_TRUE(DarkNear(second, 157 + 77, 4.5 + 68)) << "page 3's top bar";
-    EXPECT_TRUE(DarkNear(second, 12, 1.5)) << "the crop marks on every sheet";
+    EXPECT_TRUE(DarkNear(second, 12, 3.5)) << "the crop marks on every sheet";
 
     // The export: two sheets, both sides, each a page of SRA4 across. An
     // earlier export of the job lies in the output folder already.
@@ -208,6 +210,13 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
     }
     const std::string exported = Export();
     ASSERT_FALSE(exported.empty()) << Diagnostics();
+    // The example passes the window's check: its marks fit the sheet.
+    {
+        const std::string smallSheet = GetTextForKey(wxS("CHECKMESS/SMALLSHEET")).utf8_string();
+        std::lock_guard<std::mutex> guard(lock);
+        for (const std::string& question : questions)
+            EXPECT_EQ(question.find(smallSheet), std::string::npos) << question;
+    }
     const ExportedPdf result = ReadExport(exported);
     EXPECT_TRUE(result.checked) << result.checkOutput;
     ASSERT_EQ(result.pageSizes.size(), 4u);
