@@ -571,7 +571,8 @@ TEST(HotFolderEndToEnd, AMultiInputDropIsOneJob)
 // The check part of a job's log describes the sheets that were exported,
 // for a plain drop and a ticket job alike: the example booklet's eight A5
 // pages, four on each two-sided SRA4 sheet, fill two sheets (four PDF
-// pages), none empty. Each check message, and each size within one, is a
+// pages), none empty; the two trims and the crop marks (3 mm off the trim,
+// 4 mm long) need 310 x 224 mm, which the sheet has. Each check message, and each size within one, is a
 // line of its own ending in carriage return and line feed.
 TEST(HotFolderEndToEnd, TheLogsCheckDescribesTheExportedSheets)
 {
@@ -597,9 +598,10 @@ TEST(HotFolderEndToEnd, TheLogsCheckDescribesTheExportedSheets)
         const CommandResult pages = RunCommand("qpdf --show-npages " + ShellQuote(pdf.string()) + " 2>&1");
         EXPECT_EQ(pages.output, "4\n");
         for (const char* line : {"\r\nPositions on both sides: 4\r\n", "\r\nSheets (two-sided): 2\r\n",
-                                 "\r\nSheet: 320 x 225 mm\r\n", "\r\nNeeded area: 312 x 226 mm\r\n"})
+                                 "\r\nSheet: 320 x 225 mm\r\n", "\r\nNeeded area: 310 x 224 mm\r\n"})
             EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-        for (const char* absent : {"There is no sheet to print.", "Some sheets are empty."})
+        for (const char* absent : {"There is no sheet to print.", "Some sheets are empty.",
+                                   "The layout does not fit the printable area of the sheet."})
             EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
         // A lone line feed only opens a heading line.
         for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
