@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Normalising twice changes nothing more.
         if (NormalizeFontName(normal) != normal)
             __builtin_trap();
-        (void)FaceStandIn(name);
+        FaceStandInName standIn;
+        (void)FindFaceStandIn(name, standIn);
     }
 
     FontNames table;
