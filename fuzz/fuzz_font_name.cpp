@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 
+#include "FaceStandIn.h"
 #include "FontNames.h"
 #include "InstalledFonts.h"
 #include "FontSubset.h"
