@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -42,14 +44,18 @@ struct ServicesFixture : ::testing::Test
 TEST_F(ServicesFixture, ShiftOrSpacingFollowsTheLayoutKind)
 {
     Montaz& imposition = *controller.GetCurrentMontaz();
+    // Each value is set twice: the first time it changes the imposition
+    // (one step named after what changed), the second time nothing.
     const struct
     {
         bool free;
         int value;
         const char* key;
-    } cases[] = {{true, 0, "UNDO/FREEMODESHIFT"}, {false, 1, "UNDO/AUTOSPACE"}};
+    } cases[] = {{true, 0, "UNDO/FREEMODESHIFT"}, {false, 0, "UNDO/AUTOSPACE"}, {false, 1, "UNDO/AUTOSPACE"}};
+    imposition.shiftposfreemode = true;
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.key + std::string(c.value ? " on" : " off"));
         imposition.freemode = c.free;
         const int steps = controller.GetUndoCount();
         controller.SetShiftOrSpacing(c.value);
@@ -57,6 +63,8 @@ TEST_F(ServicesFixture, ShiftOrSpacingFollowsTheLayoutKind)
         wxString title;
         ASSERT_TRUE(controller.GetUndoActionText(title));
         EXPECT_EQ(title, GetTextForKey(wxString(c.key)));
+        controller.SetShiftOrSpacing(c.value);
+        EXPECT_EQ(controller.GetUndoCount(), steps + 1) << "no step for no change";
     }
     imposition.freemode = true;
     EXPECT_FALSE(imposition.IsShiftInFreeMode());

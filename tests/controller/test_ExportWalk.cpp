@@ -424,14 +424,16 @@ TEST(ExportImpositions, NamesEachImpositionFromTheTitleAndKeepsNamesPlain)
     CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
     DataProstredi& document = controller.GetDocument();
     MakeJob(*controller.GetJob(), {{"../../escape", 1}, {"B/2", 1}});
+    controller.jobname = wxS("flyer.vlx");
     ExportSetting setting;
     bool exported = false;
     EXPECT_TRUE(ExportImpositions(controller, document, setting, 0, controller.GetJob()->GetFirstMontaz(), "", 6401,
                                   exported, 2, 1, wxString(), false));
     EXPECT_TRUE(exported);
-    const wxString title = document.GetDocumentTitle(0);
-    const std::string first = std::string((title + " - .._.._escape.pdf").ToUTF8());
-    const std::string second = std::string((title + " - B_2.pdf").ToUTF8());
+    // The files take the job's name without its extension and each
+    // imposition's name after it, kept plain.
+    const std::string first = "flyer - .._.._escape.pdf";
+    const std::string second = "flyer - B_2.pdf";
     EXPECT_EQ(Events(sink), (Strings{"open " + first, "../../escape 1F", "../../escape 1B", "save " + first,
                                      "open " + second, "B/2 1F", "B/2 1B", "save " + second}));
     SetSheetSideWriter(nullptr);

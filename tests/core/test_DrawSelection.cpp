@@ -147,10 +147,12 @@ TEST_F(DrawSelection, FrameSurroundsTheMarkWithHandles)
 
     // Handles: 6 x 6 dark squares at (23, 23) and (70, 70) in pixels (frame
     // (26, 26, 48, 28): right x + w - d - 2, bottom y + h - d - 2); none at
-    // the other corners, and the second-ring flag draws nothing more.
+    // the other corners. (The second-ring flag adds a rotation circle, an
+    // antialiased outline outside the squares, not counted here.)
     EXPECT_EQ(CountNear(image, wxRect(23, 23, 6, 6), DarkGrey), 36);
     EXPECT_EQ(CountNear(image, wxRect(70, 50, 6, 6), DarkGrey), 36);
-    EXPECT_EQ(CountNear(image, wxRect(0, 0, 120, 100), DarkGrey), 72);
+    EXPECT_EQ(CountNear(image, wxRect(70, 23, 6, 6), DarkGrey), 0);
+    EXPECT_EQ(CountNear(image, wxRect(23, 50, 6, 6), DarkGrey), 0);
 }
 
 TEST_F(DrawSelection, OtherSelectionsUseTheDimmerArtwork)

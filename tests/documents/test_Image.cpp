@@ -463,9 +463,14 @@ std::vector<uint8_t> HugeBmpHeader()
 TEST_F(ImageTest, HeadersAnnouncingHugeBitmapsAreNotDecoded)
 {
     const wxString bmp = WriteBytes("huge.bmp", HugeBmpHeader());
+    // Beyond the pixels an image may have: refused already when it is only
+    // measured (it could never be exported), saying the size it declares.
+    ErrorCollector errors;
     Image measured(UnitPoint, 0);
-    EXPECT_TRUE(measured.Load(bmp, false, false, false)) << "measuring reads the header only";
-    EXPECT_EQ(measured.GetPixelWidth(), 30000);
+    EXPECT_FALSE(measured.Load(bmp, false, false, false));
+    ASSERT_FALSE(errors.received.empty());
+    EXPECT_NE(errors.received[0].second.Find(wxT("30,000 x 30,000 pixels")), wxNOT_FOUND)
+        << errors.received[0].second;
     for (const bool preview : {false, true})
     {
         Image image(UnitPoint, 0);
@@ -603,7 +608,10 @@ TEST_F(ImageTest, GifsDeclaringHugeFramesAreRefusedBeforeAnyPixelIsDecoded)
             }
             ASSERT_EQ(errors.received.size(), 1u);
             EXPECT_EQ(errors.received[0].first, 9);
-            EXPECT_EQ(errors.received[0].second, GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path);
+            // The image error names the file and the frame size it declares.
+            const wxString plain = GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path;
+            EXPECT_TRUE(errors.received[0].second.StartsWith(plain + wxT(": the image declares a frame of ")))
+                << errors.received[0].second;
         }
     EXPECT_LT(PeakResidentKilobytes() - before, 256 * 1024);
 

@@ -494,7 +494,12 @@ TEST_F(PictLoadTest, PicturesAreCheckedBeforeTheLibraryDecodesThem)
                 continue;
             }
             ASSERT_EQ(errors.received.size(), 1u);
-            EXPECT_EQ(errors.received[0], GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path);
+            // The image error names the file, and the size an image
+            // declares when that is why it is refused.
+            const wxString plain = GetTextForKey(wxT("MSG/IMAGEERROR")) + wxT(": ") + path;
+            EXPECT_TRUE(errors.received[0] == plain ||
+                        errors.received[0].StartsWith(plain + wxT(": the image declares ")))
+                << errors.received[0];
         }
         // A test load says nothing.
         ErrorCollector errors;

@@ -557,8 +557,9 @@ TEST_F(SheetDrawing, SelectionFramesOfCustomMarks)
     // Pixels that differ, counted inside and outside a box around a pixel
     // rectangle.
     // The frame lies a gap of 3 beyond the mark, its band and handles about
-    // 5 wide (sizes at 96 dpi).
-    const int reach = 12;
+    // 5 wide, and the rotation circles stand outside the corner handles
+    // (sizes at 96 dpi): all within 24 pixels of the mark.
+    const int reach = 24;
     const auto differences = [&](const wxImage& a, const wxImage& b, const wxRect& around,
                                  int& inside, int& outside) {
         inside = outside = 0;

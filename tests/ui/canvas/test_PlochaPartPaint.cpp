@@ -361,14 +361,15 @@ TEST_F(PlochaPartPaintTest, AResizeStepRepaintsTheMarksOldAndNewFramesOnly)
 
     EXPECT_DOUBLE_EQ(mark.width, 52);
     EXPECT_DOUBLE_EQ(mark.height, 26);
-    // The frame before: the mark's 40 by 20 pixels and 9 around them (the
-    // gap, a handle, a pixel for the handles' size of 6 and one to spare):
-    // (101, 51) to (159, 89), 59 by 39 pixels with the last one. The right
-    // edge moved 12 and the bottom 6: 18 pixels, and one to spare, around.
-    // The back shows the mark mirrored about 320: 490 to 530 across, its
-    // frame from 481.
-    const std::vector<wxRect> expected{wxRect(101 - 19, 51 - 19, 59 + 38, 39 + 38),
-                                       wxRect(481 - 19, 51 - 19, 59 + 38, 39 + 38)};
+    // The frame before: the mark's 40 by 20 pixels and 16 around them (the
+    // gap of 2, half a handle, 2; the rotation circle of 6 pixels centred 6
+    // beyond its resize handle, 6 + 3; a pixel of outline, one for rounding
+    // and one for smoothing): (94, 44) to (166, 96), 73 by 53 pixels with the last one. The
+    // right edge moved 12 and the bottom 6: 18 pixels, and one to spare,
+    // around. The back shows the mark mirrored about 320: 490 to 530
+    // across, its frame from 474.
+    const std::vector<wxRect> expected{wxRect(94 - 19, 44 - 19, 73 + 38, 53 + 38),
+                                       wxRect(474 - 19, 44 - 19, 73 + 38, 53 + 38)};
     EXPECT_EQ(canvas->refreshed, expected);
     EXPECT_TRUE(YieldUntil([&] { return canvas->GetPartPaintCount() > partsBefore; }));
     EXPECT_TRUE(canvas->GetStaleParts().empty());
