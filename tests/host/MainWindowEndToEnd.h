@@ -835,5 +835,33 @@ inline bool PaletteOpen(int id)
     return OnGui(open, shown) && shown;
 }
 
+// Waits until the window offers the menu command: its first show waits
+// for the engine and builds the menu bar afterwards, and until then the
+// window refuses commands.
+inline bool WaitForCommand(int id)
+{
+    std::function<bool()> offered = [id]
+    {
+        wxMainFrm* frame = MainFrame();
+        if (!frame || frame->IsBusyOrWaiting() || !frame->GetMenuBar())
+            return false;
+        const wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
+        return item && item->IsEnabled();
+    };
+    return Viewer().RunIdleUntil(
+        [&]
+        {
+            bool ready = false;
+            return OnGui(offered, ready) && ready;
+        },
+        Bound);
+}
+
+// Waits until the palette is shown (a command opens it once the window is
+// free).
+inline bool WaitForPalette(int id)
+{
+    return Viewer().RunIdleUntil([id] { return PaletteOpen(id); }, Bound);
+}
 
 } // namespace main_window_e2e

@@ -86,28 +86,6 @@ protected:
             Bound);
     }
 
-    // Waits until the window offers the menu command: its first show waits
-    // for the engine and builds the menu bar afterwards, and until then the
-    // window refuses commands.
-    static bool WaitForCommand(int id)
-    {
-        std::function<bool()> offered = [id]
-        {
-            wxMainFrm* frame = MainFrame();
-            if (!frame || frame->IsBusyOrWaiting() || !frame->GetMenuBar())
-                return false;
-            const wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
-            return item && item->IsEnabled();
-        };
-        return Viewer().RunIdleUntil(
-            [&]
-            {
-                bool ready = false;
-                return OnGui(offered, ready) && ready;
-            },
-            Bound);
-    }
-
     static CProstredi& Controller() { return *MainFrame()->GetController(); }
 
     static wxString UserData() { return Controller().GetUserDataPath(); }

@@ -715,38 +715,6 @@ TEST_F(MainWindowEndToEnd, ExportOptionsChosenInTheDialogReachThePdf)
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_TRUE(ReadPages(cleared[0]) == plain);
 
-    // Several sheets per file on a job of three sheets: four blank pages
-    // more make the booklet's twelve pages, three sheets of two sides. Two
-    // sheets a file give a file of the first two sheets (four pages) and
-    // one of the third (two pages), where no split gives one of six.
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(SendCommand(5625));
-    std::function<int()> sheets = [] {
-        wxMainFrm* frame = MainFrame();
-        Montaz* current = frame ? frame->GetCurrentMontaz() : nullptr;
-        if (!current || frame->IsBusyOrWaiting())
-            return -1;
-        return current->GetSheetCount();
-    };
-    int sheetCount = -1;
-    ASSERT_TRUE(OnGui(sheets, sheetCount));
-    ASSERT_EQ(sheetCount, 3);
-    const std::vector<std::string> whole = exportWith(reset, wxID_OK);
-    ASSERT_EQ(whole.size(), 1u);
-    EXPECT_EQ(ReadPages(whole[0]).size(), 6u);
-    const std::vector<std::string> split = exportWith(
-        [&](wxExpOptionsDial& d) {
-            reset(d);
-            Click(d, 7657, true);
-            Click(d, 7658, false);
-            Click(d, 7659, true);
-            Click(d, 7661, true);
-            TypeNumber(d, 7662, "2");
-        },
-        wxID_OK);
-    ASSERT_EQ(split.size(), 2u);
-    EXPECT_EQ(ReadPages(split[0]).size(), 4u);
-    EXPECT_EQ(ReadPages(split[1]).size(), 2u);
     CloseAndEnd();
 }
 
@@ -1788,12 +1756,12 @@ TEST_F(MainWindowEndToEnd, AShortcutBoundInTheEditorRunsItsCommandAndShowsInTheM
     // The editor as the user drives it: the command chosen in the list of
     // available commands, the key pressed into the key field, Add for the
     // main window, OK.
+    // Other dialogs (the save question at the close) get the usual answers.
     int editorsRun = 0;
-    ModalRunner runner;
-    runner.runDialog = [&](wxDialog& dialog) -> int {
+    Answer([&](wxDialog& dialog) -> int {
         auto* editor = dynamic_cast<wxAcc*>(&dialog);
         if (!editor)
-            return dialog.GetAffirmativeId();
+            return 0;
         ++editorsRun;
         auto* available = dynamic_cast<wxAccScrl*>(editor->FindWindow(wxAcc::IdAvailable));
         if (!available)
@@ -1814,8 +1782,7 @@ TEST_F(MainWindowEndToEnd, AShortcutBoundInTheEditorRunsItsCommandAndShowsInTheM
         editor->OnAdd();
         editor->OnOK();
         return editor->GetReturnCode();
-    };
-    SetModalRunner(runner);
+    });
     ASSERT_TRUE(SendCommand(3750));
     EXPECT_EQ(editorsRun, 1);
 

@@ -313,8 +313,9 @@ TEST_F(MainWindowEndToEnd, AHotFolderMovedIntoAFolderNamedLikeItInAnotherCaseGoe
             run.path = wxString::FromUTF8(target.string());
             return 5100;
         });
+    ASSERT_TRUE(WaitForCommand(3749)) << Diagnostics();
     ASSERT_TRUE(SendCommand(3749));
-    ASSERT_TRUE(PaletteOpen(wxHot::PaletteId)) << Diagnostics();
+    ASSERT_TRUE(WaitForPalette(wxHot::PaletteId)) << Diagnostics();
     ASSERT_TRUE(hotservice::WaitFor([&] { return service.Printed("hot folders paused: the hot-folder settings are open"); }))
         << service.Output();
 

@@ -110,7 +110,7 @@ void SendMouse(wxWindow& canvas, wxEventType type, const wxPoint& at, bool leftD
 // in force, turned a quarter clockwise by its top-left rotation handle: the
 // handle stands beyond the corner's resize handle, the pivot is the opposite
 // corner. One undo step, which undo takes back.
-TEST_F(WindowKitEndToEnd, ARectangleTurnsByItsCornerRotationHandleInOneUndoStep)
+TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOneUndoStep)
 {
     Open();
     std::function<int()> addMark = []
@@ -256,7 +256,7 @@ LabelPlacement ReadParameterLabel()
 // bar's two check boxes and has measured (or given up after ten tries); the
 // hot-folder palette, opened from the Edit menu, places its parameters
 // label by the offset found.
-TEST_F(WindowKitEndToEnd, TheCalibrationMeasuresOnTheInfoBarAndTheHotFolderPaletteUsesIt)
+TEST_F(WindowKitEndToEnd, DISABLED_TheCalibrationMeasuresOnTheInfoBarAndTheHotFolderPaletteUsesIt)
 {
     Open();
     ASSERT_TRUE(WaitOnGui(

@@ -143,6 +143,9 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     mainWindowReady = false;
     windowReady = false;
     host::MainWindowClosing.store(false);
+    // The close of an earlier window of this session cancelled its
+    // interactive work; this window's own replies and notices are taken.
+    GetEngineQueue().SetJobAborted(false, false);
 
     BusyLoopHooks busyHooks;
     busyHooks.isApplicationActive = [] { return wxTheApp && wxTheApp->IsActive(); };

@@ -7,6 +7,7 @@
 
 #include "KitTestApp.h"
 #include "CommandQueue.h"
+#include "ModalRunner.h"
 #include "RecordingCommandSink.h"
 #include "NavigatorPictures.h"
 #include "StatusIcons.h"
@@ -128,7 +129,13 @@ protected:
     void CloseFrame()
     {
         wxWeakRef<wxFrame> gone(frame);
+        // A job the test changed is offered for saving at the close: the
+        // offer is declined, as no one is there to answer it.
+        ModalRunner declining;
+        declining.runDialog = [](wxDialog& dialog) { return PressDialogButton(dialog, wxID_NO); };
+        SetModalRunner(declining);
         frame->Close(true);
+        SetModalRunner(ModalRunner());
         frame = nullptr;
         canvas = nullptr;
         navigator = FakeNavigator();
