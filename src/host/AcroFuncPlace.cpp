@@ -503,6 +503,20 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                     attrs.height = image.GetPixelHeight();
                     attrs.bitsPerComponent = image.GetBitsPerComponent(needsConversion);
                     PdeHold space(ImageColourSpace(image, spaceName, document));
+                    // The samples an output holds stay within its image budget:
+                    // an image beyond it is refused with the reason.
+                    auto admitImageBytes = [&](uint64_t bytes)
+                    {
+                        const wxString refusal =
+                            OutputImageRefusal(copier.ImageBytesHeld(), bytes, attrs.width, attrs.height);
+                        if (!refusal.empty())
+                        {
+                            RecordImageError(*this, "IMGBUDGET", p.path, p.requestor, refusal);
+                            return false;
+                        }
+                        copier.AddImageBytes(bytes);
+                        return true;
+                    };
                     HostBuffer pixels = image.GetPixelData();
                     if (pixels)
                     {
@@ -517,14 +531,8 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                         image.ReleasePixels();
                         const uint64_t bytes = static_cast<uint64_t>(image.GetDataSize()) +
                                                static_cast<uint64_t>(alpha ? alphaSize : 0);
-                        if (const wxString refusal =
-                                OutputImageRefusal(copier.ImageBytesHeld(), bytes, attrs.width, attrs.height);
-                            !refusal.empty())
-                        {
-                            RecordImageError(*this, "IMGBUDGET", p.path, p.requestor, refusal);
+                        if (!admitImageBytes(bytes))
                             return;
-                        }
-                        copier.AddImageBytes(bytes);
                         StreamHold data(cos.MemStmOpen(pixels.get(), image.GetDataSize()));
                         pixels.reset();
                         element.Reset(edit.ImageCreate(document, &attrs, &elementMatrix,
@@ -557,14 +565,8 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                         const wxULongLong fileSize = wxFileName::GetSize(p.path);
                         const uint64_t bytes =
                             fileSize == wxInvalidSize ? 0 : static_cast<uint64_t>(fileSize.GetValue());
-                        if (const wxString refusal =
-                                OutputImageRefusal(copier.ImageBytesHeld(), bytes, attrs.width, attrs.height);
-                            !refusal.empty())
-                        {
-                            RecordImageError(*this, "IMGBUDGET", p.path, p.requestor, refusal);
+                        if (!admitImageBytes(bytes))
                             return;
-                        }
-                        copier.AddImageBytes(bytes);
                         StreamHold file(cos.FileStmOpen(hostPath.get()));
                         element.Reset(edit.ImageCreate(
                             document, &attrs, &elementMatrix, space.get(), file.get(),
