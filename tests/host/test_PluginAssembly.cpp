@@ -277,8 +277,10 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
                 return true;
             },
             closed));
-        EXPECT_TRUE(fixture.viewer().RunIdleUntil([] { return !IsHotFolderSettingsMutexHeld(); }, 20000));
-        EXPECT_FALSE(AreHotFoldersSuspended());
+        // The palette frees the lock before it reloads the list and resumes
+        // the scan, so both are awaited.
+        EXPECT_TRUE(fixture.viewer().RunIdleUntil(
+            [] { return !IsHotFolderSettingsMutexHeld() && !AreHotFoldersSuspended(); }, 20000));
 
         EXPECT_TRUE(fixture.viewer().Unload());
         EXPECT_FALSE(host::MainWindowExists.load());
