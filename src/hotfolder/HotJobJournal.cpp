@@ -332,23 +332,33 @@ JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& fold
     if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, false, threadId,
                                state.settings.xmlLog))
     {
-        Notice(wxString::Format("the job of %s interrupted twice could not be given up: its "
-                                "report cannot be written to %s; its inputs stay where they are",
-                                folder.path, record.logFile));
+        end.Notice(HotJobEnd::EndLineText(EndLine{EndLineKind::GivenUp, JobFileOf(record), wxString()}, true,
+                                          "not written") +
+                   " (" + ReportNotWrittenReason(record.logFile, report.GetWriteError()) +
+                   "); its inputs stay where they are");
         return JournalRecovery::GivenUp;
     }
     report.AddJobReportEntry(ReportCode::GeneralError, threadId,
                              GetTextForKey("HOT/JOBGIVENUP"));
     report.SetJobInputFiles(inputs, record.outputFolder);
     report.SetJobNumber(record.number);
+    end.SetNextEndLine(EndLine{EndLineKind::GivenUp, JobFileOf(record), wxString()});
     end.FinishHotFolderJob(threadId, true);
     return JournalRecovery::GivenUp;
 }
 
 } // namespace
 
+wxString JobFileOf(const JobJournalRecord& record)
+{
+    if (!record.inputs.empty())
+        return record.inputs.front().path;
+    return record.controlFile.empty() ? record.logFile : record.controlFile;
+}
+
 bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,
-                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why)
+                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why,
+                    EndLineKind kind)
 {
     HotJobJournal journal(folder.path);
     JobJournalRecord record;
@@ -371,6 +381,11 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
                                   record.logFile);
             journal.ProgramStarted(rest.record, "error");
         }
+        // Its report was closed before: the line comes from here.
+        end.Notice(HotJobEnd::EndLineText(
+            EndLine{kind, JobFileOf(record),
+                    record.failed ? GetTextForKey("HOT/NOPRODUCED") : wxString()},
+            record.failed, record.logFile));
         if (finished)
             return true;
         rest.reason = reason;
@@ -436,6 +451,7 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
             }
             return true;
         });
+    end.SetNextEndLine(EndLine{kind, JobFileOf(record), wxString()});
     const JobEndOutcome outcome = end.FinishHotFolderJob(threadId, record.failed);
     end.SetStepRecorder(EndStepRecorder());
     if (outcome.Finished())
@@ -697,7 +713,7 @@ void RemoveInterruptedOutputs(const JobJournalRecord& record, bool withReport)
 
 JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
                                        JobReport& report, HotJobEnd& end, int threadId,
-                                       const ScanClock* clock)
+                                       const ScanClock* clock, wxString* file)
 {
     HotJobJournal journal(folder.path);
     // A kill while the journal was being replaced leaves its temporary
@@ -711,10 +727,12 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
         // Kept for a look, out of the way of the next job.
         const wxString aside = journal.GetPath() + ".unreadable";
         ::rename(journal.GetPath().utf8_str(), aside.utf8_str());
-        Notice(wxString::Format("the job journal of %s could not be read; it was set aside as %s",
-                                folder.path, aside));
+        if (file)
+            *file = aside;
         return JournalRecovery::Unreadable;
     }
+    if (file)
+        *file = JobFileOf(record);
     if (record.step == JobJournalRecord::Step::OutputsFinal)
     {
         // An end not finished now stays in the journal and is tried again

@@ -490,7 +490,10 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
             m_clock.Advance(1000);
         }
         EXPECT_EQ(m_state.heldBack.TriesOf(W(held / "stuck.pdf")), 3);
-        EXPECT_EQ(m_notices.size(), 1u);
+        // The held line and the other job's end.
+        ASSERT_EQ(m_notices.size(), 2u);
+        EXPECT_EQ(m_notices[1].rfind("job done: " + (free / "other.pdf").string() + "; report: ", 0), 0u)
+            << m_notices[1];
         if (mended)
         {
             fs::remove(held / ".vlx-hotfolder");
@@ -526,8 +529,8 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
             // Its input stays, held back, and a line says so.
             EXPECT_TRUE(fs::exists(held / "stuck.pdf"));
             EXPECT_TRUE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
-            ASSERT_EQ(m_notices.size(), 2u);
-            EXPECT_EQ(m_notices[1],
+            ASSERT_EQ(m_notices.size(), 3u);
+            EXPECT_EQ(m_notices[2],
                       "job held back: " + (held / "stuck.pdf").string() +
                           ": it could not start and cannot be ended either: its report cannot be "
                           "written in " +
@@ -557,7 +560,7 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
                                          0),
                   0u)
             << m_notices.back();
-        EXPECT_EQ(m_notices.size(), fault == Fault::NoRoomToEnd ? 3u : 2u);
+        EXPECT_EQ(m_notices.size(), fault == Fault::NoRoomToEnd ? 4u : 3u);
         if (fault == Fault::NoRoomToEnd)
             privatemount::Unmount((held / "out-Held").string());
     }
