@@ -197,14 +197,7 @@ std::vector<ListedHotFolder> ListHotFolders(UConfig& store)
         folder.active = entry.active;
         folder.ready = IsHotFolderReady(entry.path, entry.name);
         folder.tickets = entry.xmlControl;
-        const wxString templateFile = HotFolderLayout::TemplateFile(entry.path, entry.name);
-        const wxString outputFolder = HotFolderLayout::OutputFolder(entry.path, entry.name);
-        if (!IsDirectory(entry.path))
-            folder.notReady = "the folder is not there";
-        else if (!IsRegular(templateFile))
-            folder.notReady = "its template " + templateFile + " is missing";
-        else if (!folder.ready)
-            folder.notReady = "its output folder " + outputFolder + " is missing or not writable";
+        folder.notReady = HotFolderNotReadyReason(entry.path, entry.name);
         // Only a test of the lock: it is let go at once, so a service that
         // starts meanwhile takes it at its next cycle.
         const wxString lockFile = HotFolderLockFile(entry.path);

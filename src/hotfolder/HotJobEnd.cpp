@@ -99,6 +99,9 @@ wxString HotJobEnd::EndLineText(const EndLine& line, bool failed, const wxString
     // The report says the rest; the line keeps to a few words of it.
     wxString cause = line.cause.BeforeFirst('\n');
     cause.Trim(true).Trim(false);
+    // The line names the file already.
+    if (!line.file.empty() && cause.StartsWith(line.file + ": "))
+        cause = cause.Mid(line.file.length() + 2);
     if (cause.length() > 120)
         cause = cause.Left(117) + "...";
     else if (cause.EndsWith("."))

@@ -163,7 +163,7 @@ void HotScanThread::TellFolderStates()
         else if (lock == FolderLockState::Missing)
             state = "not there, or no lock can be made in it";
         else if (!IsHotFolderReady(folder.path, folder.name))
-            state = "not ready: its template or its output folder is missing";
+            state = "not ready: " + HotFolderNotReadyReason(folder.path, folder.name);
         else if (lock == FolderLockState::NotLockable)
             state = "ready, watched without a lock (the file system refuses locks)";
         else

@@ -236,7 +236,6 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
                         "its report cannot be written in"});
     }
     CheckRows(output, rows);
-    std::cout << output; // DEBUG
     // No name split a line: the newline's second half begins none.
     EXPECT_EQ(output.find("\nline.pdf"), std::string::npos) << output;
     // The completed end's report keeps its output name and its check.
