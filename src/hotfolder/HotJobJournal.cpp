@@ -154,6 +154,10 @@ std::string Serialise(const JobJournalRecord& r)
     for (const wxString& name : r.outputs)
         out << "saved\t" << Escape(name) << '\n';
     out << "failed\t" << (r.failed ? 1 : 0) << '\n';
+    out << "job-errors\t" << (r.jobErrors ? 1 : 0) << '\n';
+    out << "fatal-errors\t" << (r.fatalErrors ? 1 : 0) << '\n';
+    out << "no-output-reported\t" << (r.noOutputReported ? 1 : 0) << '\n';
+    out << "first-error\t" << Escape(r.firstError) << '\n';
     out << "move-folder\t" << Escape(r.moveFolder) << '\n';
     for (const JournalInput& input : r.endList)
         out << InputLine("end", input);
@@ -243,6 +247,14 @@ bool Parse(const std::string& text, JobJournalRecord& r)
                 r.outputs.Add(value);
             else if (key == "failed")
                 r.failed = f[1] == "1";
+            else if (key == "job-errors")
+                r.jobErrors = f[1] == "1";
+            else if (key == "fatal-errors")
+                r.fatalErrors = f[1] == "1";
+            else if (key == "no-output-reported")
+                r.noOutputReported = f[1] == "1";
+            else if (key == "first-error")
+                r.firstError = value;
             else if (key == "move-folder")
                 r.moveFolder = value;
             else if (key == "input-treated")
@@ -384,7 +396,9 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
         // Its report was closed before: the line comes from here.
         end.Notice(HotJobEnd::EndLineText(
             EndLine{kind, JobFileOf(record),
-                    record.failed ? GetTextForKey("HOT/NOPRODUCED") : wxString()},
+                    !record.firstError.empty() ? record.firstError
+                    : record.failed          ? GetTextForKey("HOT/NOPRODUCED")
+                                             : wxString()},
             record.failed, record.logFile));
         if (finished)
             return true;
@@ -415,6 +429,10 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
         state.unfinishedEnds.Add(std::move(rest), clock.Now(), end);
         return false;
     }
+    // The errors the job met before the kill count as they did then: for
+    // the error program, the report's result and whether it is kept.
+    report.RestoreErrors(record.jobErrors, record.fatalErrors, record.noOutputReported,
+                         record.firstError);
     report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
     if (record.failed)
         report.AddJobReportEntry(ReportCode::GeneralError, threadId,

@@ -96,6 +96,14 @@ struct JobJournalRecord
     // end treats.
     wxArrayString outputs;
     bool failed = false;
+    // What the report knew of the job's errors, which an end completed
+    // after a restart reads back (JobReport::RestoreErrors): errors, fatal
+    // ones, the first error's text, and that the report said no output was
+    // made.
+    bool jobErrors = false;
+    bool fatalErrors = false;
+    bool noOutputReported = false;
+    wxString firstError;
     wxString moveFolder;
     std::vector<JournalInput> endList;
 

@@ -164,6 +164,11 @@ void HotJobRun::End(Job& job, bool failed)
     // completed after a restart; what the end treats is in the journal
     // first, and each of its steps is recorded before it is taken.
     m_report.WriteReportAsItStands();
+    const JobReport::Flags flags = m_report.GetFlags();
+    job.record.jobErrors = flags.jobErrors;
+    job.record.fatalErrors = flags.jobFatalErrors;
+    job.record.noOutputReported = flags.noOutputReported;
+    job.record.firstError = m_report.GetFirstErrorText();
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
                              m_report.GetJobInputs(), m_report.GetJobMoveFolder());
     Taken("outputs-final");

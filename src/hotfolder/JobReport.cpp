@@ -1131,6 +1131,17 @@ wxString JobReport::GetFirstErrorText() const
     return m_firstError;
 }
 
+void JobReport::RestoreErrors(bool jobErrors, bool fatalErrors, bool noOutputReported,
+                              const wxString& firstError)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_flags.jobErrors = m_flags.jobErrors || jobErrors || fatalErrors;
+    m_flags.jobFatalErrors = m_flags.jobFatalErrors || fatalErrors;
+    m_flags.noOutputReported = m_flags.noOutputReported || noOutputReported;
+    if (m_firstError.empty())
+        m_firstError = firstError;
+}
+
 bool JobReport::SaveFailed() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);

@@ -291,6 +291,10 @@ public:
     // The text of the first entry that made the job go wrong (an error or
     // a fatal error); empty when none did.
     wxString GetFirstErrorText() const;
+    // The errors a job met before a restart, for its end completed after
+    // it (the report read back holds their entries, not their weight).
+    void RestoreErrors(bool jobErrors, bool fatalErrors, bool noOutputReported,
+                       const wxString& firstError);
     // The last write of the report failed.
     bool SaveFailed() const;
 
