@@ -1,3 +1,4 @@
+#include "DroppedFolders.h"
 #include "FileCompleteness.h"
 #include "FileLock.h"
 #include "FolderLocks.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -564,6 +566,49 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
         if (fault == Fault::NoRoomToEnd)
             privatemount::Unmount((held / "out-Held").string());
     }
+}
+
+// A folder dropped into a hot folder is never taken: one line and one report
+// beside the outputs, the folder left as it is, nothing more while it stays
+// as it was; once something is put into it, it is told again. The hot
+// folder's own folders and hidden ones are never told, nor the folders of a
+// hot folder the scan may not look at.
+TEST_F(ScanCycleTest, AFolderDroppedInIsToldOnceUntilItChanges)
+{
+    const fs::path hot = AddFolder("Hot");
+    const fs::path other = AddFolder("Other");
+    fs::create_directories(hot / "scans");
+    fs::create_directories(hot / ".hidden");
+    fs::create_directories(other / "elsewhere");
+    DroppedFolders dropped;
+    const auto tell = [&]
+    {
+        dropped.TellNew(m_state, m_report, m_end, 5,
+                        [&](const wxString& path) { return path == W(hot) + "/"; });
+    };
+    tell();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0], "folder not taken: " + (hot / "scans").string() +
+                                ": folders are not taken; report: " + (hot / "out-Hot" / "scans.log").string());
+    const std::string log = ReadAll(hot / "out-Hot" / "scans.log");
+    EXPECT_NE(log.find("The folder " + (hot / "scans").string() +
+                       " was dropped into the hot folder: folders are not taken as jobs."),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_directory(hot / "scans"));
+    EXPECT_FALSE(m_report.IsRunning());
+    for (int i = 0; i < 3; ++i)
+        tell();
+    EXPECT_EQ(m_notices.size(), 1u);
+
+    std::ofstream(hot / "scans" / "a.pdf") << "%PDF-1.4\n%%EOF\n";
+    fs::last_write_time(hot / "scans", fs::last_write_time(hot / "scans") + std::chrono::seconds(2));
+    tell();
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(m_notices[1], "folder not taken: " + (hot / "scans").string() +
+                                ": folders are not taken; report: " + (hot / "out-Hot" / "scans-2.log").string());
+    EXPECT_EQ(ReadAll(hot / "scans" / "a.pdf"), "%PDF-1.4\n%%EOF\n");
+    EXPECT_EQ(DroppedFolders::ForeignFolders(W(hot), "Hot"), std::vector<std::string>{"scans"});
 }
 
 // --- The folder locks ---------------------------------------------------------
