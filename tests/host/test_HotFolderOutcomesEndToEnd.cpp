@@ -114,10 +114,10 @@ void CheckRows(const std::string& output, const std::vector<Row>& rows)
 
 } // namespace
 
-// The table of outcomes: done; export failed; ticket refused; timed out;
-// unreadable file; folder dropped in; newline and bytes not UTF-8 in a name;
-// held back; end completed after a kill; given up; broken off by SIGTERM;
-// stopped.
+// The table of outcomes: done; export failed; a PDF without pages; ticket
+// refused; timed out; unreadable file; folder dropped in; newline and bytes
+// not UTF-8 in a name; held back; end completed after a kill; given up;
+// broken off by SIGTERM; stopped.
 TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
 {
     Home home("vlxhote2eoutcomes");
@@ -183,6 +183,8 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
     WriteTicket(path("Tix", "r.xml"), "<inputfiles><file><filename>" + home.Pages().string() +
                                           "</filename></file></inputfiles>");
     std::ofstream(path("Done", "bad.pdf")) << "%PDF-1.4\nthis is no PDF body\n%%EOF\n";
+    const CommandResult empty = RunCommand("qpdf --empty " + ShellQuote(path("Done", "empty.pdf")) + " 2>&1");
+    ASSERT_EQ(empty.status, 0) << empty.output;
     Drop(home.Pages(), path("Done", "new\nline.pdf"));
     Drop(home.Pages(), path("Done", "caf\xE9.pdf"));
     fs::create_directories(path("Done", "scans"));
@@ -212,6 +214,9 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
     std::vector<Row> rows = {
         {"done", "job done: " + path("Done", "d.pdf") + "; report: ", true, "Output file: "},
         {"export failed", "job failed: " + path("Done", "bad.pdf") + ": ", true, "bad.pdf"},
+        {"a PDF without pages", "job failed: " + path("Done", "empty.pdf") + ": The file " + path("Done", "empty.pdf") +
+                                    " has no pages; report: ",
+         true, "has no pages."},
         {"ticket refused", "job failed: " + path("Tix", "r.xml") + ": The control file was refused: ", true,
          "outside the hot folder and the trusted folders"},
         {"timed out", "job failed: " + path("Wait", "w.xml") + ": the files it lists did not come within its time-out",

@@ -765,6 +765,11 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         if (c.assigned.empty())
         {
             EXPECT_TRUE(Contains(log, (m_hot / c.named).string())) << log;
+            // A file that is there says what is wrong, one that is not is
+            // not found.
+            const bool there = std::string(c.named) == "empty.pdf";
+            EXPECT_EQ(Contains(log, "The file " + (m_hot / c.named).string() + " has no pages."), there) << log;
+            EXPECT_EQ(Contains(log, "not found"), !there) << log;
             EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
         }
         else
