@@ -408,6 +408,11 @@ TEST_F(HotStepTest, LinksAreMovedAsideAndTheirTargetsNeverTouched)
         const std::string base = "link-" + name.substr(0, name.find('.'));
         const std::string log = ReadBytes(m_hot / "out-Hot" / (base + ".log"));
         EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+        // Refused as what it is: a ticket or an input.
+        EXPECT_NE(log.find(tickets ? "The control file was refused: it is a symbolic link"
+                                   : "The input file was refused: it is a symbolic link"),
+                  std::string::npos)
+            << log;
         EXPECT_FALSE(m_state.jobPending);
     }
     EXPECT_EQ(ReadBytes(outside / "secret.pdf"), "%PDF-1.4\n%%EOF\n");
