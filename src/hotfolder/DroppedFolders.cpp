@@ -7,6 +7,7 @@
 #include "JobReport.h"
 #include "MessageText.h"
 #include "OutputNames.h"
+#include "SameFile.h"
 #include "TextTable.h"
 
 #include <algorithm>
@@ -63,17 +64,19 @@ void DroppedFolders::TellNew(HotFolderState& state, JobReport& report, HotJobEnd
             };
             if (path.empty() || ::lstat(path.utf8_str(), &st) != 0)
                 continue;
-            const std::int64_t modified =
-                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
             Told& told = m_told[path.utf8_string()];
-            const bool same = told.device == st.st_dev && told.inode == st.st_ino &&
-                              told.modifiedNs == modified;
+            const bool same = told.device == st.st_dev && told.inode == st.st_ino;
             told.seen = true;
             if (same)
                 continue;
             told.device = st.st_dev;
             told.inode = st.st_ino;
-            told.modifiedNs = modified;
+            // Where the folder's outputs are moved or copied to is the
+            // operator's own choice.
+            if ((folder.outputAction == HotFolderData::ActionMove ||
+                 folder.outputAction == HotFolderData::ActionCopy) &&
+                IsSameFile(path, folder.actionTarget))
+                continue;
 
             OutputNames names;
             MakeOutputNames(path, names, folder, JobOfFolder, nullptr, nullptr, wxString(),

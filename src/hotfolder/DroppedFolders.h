@@ -4,7 +4,10 @@
 // and m-in-NAME folders and our hidden .vlx-hotfolder) is never taken, and
 // left as it is. So that the operator does not wait for it in vain, each such
 // folder gets one report in the output folder and one line, and is not told
-// again until it changes (its identity or modification time) or goes.
+// again while it stays: only a folder put in its place (another identity)
+// is told anew. What is added inside it does not count as a change: a
+// folder inside the hot folder may rightly receive files, as a ticket's
+// move target does. The folder's own output-action target is never told.
 //
 // Scan thread only, while no job runs.
 
@@ -36,7 +39,6 @@ private:
     {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
-        std::int64_t modifiedNs = 0;
         bool seen = false;
     };
     std::map<std::string, Told> m_told;

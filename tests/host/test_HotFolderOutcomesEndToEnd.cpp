@@ -243,6 +243,10 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
     CheckRows(output, rows);
     // No name split a line: the newline's second half begins none.
     EXPECT_EQ(output.find("\nline.pdf"), std::string::npos) << output;
+    // The example template fits its sheet: a job done has no check error.
+    const std::string done = ReadFile(hot["Done"] + "out-Done/d.log");
+    EXPECT_EQ(done.find("The layout does not fit the printable area of the sheet."), std::string::npos) << done;
+    EXPECT_EQ(done.find("Errors:"), std::string::npos) << done;
     // The completed end's report keeps its output name and its check.
     const std::string completed = ReadFile(hot["Kill"] + "out-Kill/k.log");
     EXPECT_NE(completed.find("Output file: " + hot["Kill"] + "out-Kill/k_imposed.pdf"), std::string::npos) << completed;

@@ -570,13 +570,16 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
 
 // A folder dropped into a hot folder is never taken: one line and one report
 // beside the outputs, the folder left as it is, nothing more while it stays
-// as it was; once something is put into it, it is told again. The hot
-// folder's own folders and hidden ones are never told, nor the folders of a
-// hot folder the scan may not look at.
+// (files put into it included); a folder put in its place is told again.
+// The hot folder's own folders, hidden ones and its output-action target
+// are never told, nor the folders of a hot folder the scan may not look at.
 TEST_F(ScanCycleTest, AFolderDroppedInIsToldOnceUntilItChanges)
 {
     const fs::path hot = AddFolder("Hot");
     const fs::path other = AddFolder("Other");
+    m_state.folders[0].outputAction = HotFolderData::ActionMove;
+    m_state.folders[0].actionTarget = W(hot / "done") + "/";
+    fs::create_directories(hot / "done");
     fs::create_directories(hot / "scans");
     fs::create_directories(hot / ".hidden");
     fs::create_directories(other / "elsewhere");
@@ -604,11 +607,18 @@ TEST_F(ScanCycleTest, AFolderDroppedInIsToldOnceUntilItChanges)
     std::ofstream(hot / "scans" / "a.pdf") << "%PDF-1.4\n%%EOF\n";
     fs::last_write_time(hot / "scans", fs::last_write_time(hot / "scans") + std::chrono::seconds(2));
     tell();
+    EXPECT_EQ(m_notices.size(), 1u);
+
+    // Another folder of that name.
+    fs::rename(hot / "scans", m_root.FsPath() / "old-scans");
+    fs::create_directories(hot / "scans");
+    std::ofstream(hot / "scans" / "a.pdf") << "%PDF-1.4\n%%EOF\n";
+    tell();
     ASSERT_EQ(m_notices.size(), 2u);
     EXPECT_EQ(m_notices[1], "folder not taken: " + (hot / "scans").string() +
                                 ": folders are not taken; report: " + (hot / "out-Hot" / "scans-2.log").string());
     EXPECT_EQ(ReadAll(hot / "scans" / "a.pdf"), "%PDF-1.4\n%%EOF\n");
-    EXPECT_EQ(DroppedFolders::ForeignFolders(W(hot), "Hot"), std::vector<std::string>{"scans"});
+    EXPECT_EQ(DroppedFolders::ForeignFolders(W(hot), "Hot"), (std::vector<std::string>{"done", "scans"}));
 }
 
 // --- The folder locks ---------------------------------------------------------
