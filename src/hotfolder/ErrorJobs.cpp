@@ -75,6 +75,7 @@ bool EndErrorJob(HotFolderState& state, JobReport& report, HotJobEnd& end, int t
         moved.Add(InputFile(path, InputFile::MoveAfterJob, InputFile::NoPageGroup));
     report.SetJobInputFiles(moved, job.outputFolder);
     report.SetJobNumber(chosen.number);
+    end.SetNextEndLine(EndLine{errorJob.kind, errorJob.lineFile, errorJob.cause});
     end.FinishHotFolderJob(threadId, true);
     return true;
 }

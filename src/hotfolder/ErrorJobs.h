@@ -8,6 +8,7 @@
 // too long for its file system is shortened to fit.
 
 #include "FreeNames.h"
+#include "HotJobEnd.h"
 #include "HotFolderState.h"
 
 #include <wx/arrstr.h>
@@ -28,6 +29,12 @@ struct ErrorJob
     wxArrayString moved;
     int code = 0;
     wxString text;
+    // The service's line: the file it names (empty: the first report input,
+    // else the control file) and the cause in a few words (empty: the
+    // text).
+    wxString lineFile;
+    wxString cause;
+    EndLineKind kind = EndLineKind::Ended;
 };
 
 // Ends the error job. False when its report cannot be written (nothing is

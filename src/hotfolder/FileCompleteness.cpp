@@ -55,16 +55,36 @@ bool HasPdfEndMarker(const wxString& path)
     return bytes.find("%%EOF") != std::string::npos;
 }
 
+wxString UnreadableReason(const wxString& path)
+{
+    const std::string name = path.utf8_string();
+    UniqueFd fd(OpenForReading(name));
+    if (fd.Get() >= 0)
+        return wxString();
+    const int error = errno;
+    struct stat st
+    {
+    };
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return wxString();
+    return wxString::FromUTF8(std::strerror(error));
+}
+
 bool FileCompleteness::IsComplete(const wxString& path)
 {
     const std::string name = path.utf8_string();
     if (name.empty() || IsHidden(path))
         return false;
     UniqueFd fd(OpenForReading(name));
+    const int openError = fd.Get() < 0 ? errno : 0;
     struct stat st
     {
     };
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    // A regular file its permissions keep closed is looked at by its
+    // status alone.
+    const bool closed = (openError == EACCES || openError == EPERM) &&
+                        ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!closed && (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)))
     {
         m_looks.erase(name);
         return false;
@@ -84,6 +104,8 @@ bool FileCompleteness::IsComplete(const wxString& path)
         look.unchangedSince = now;
         return false;
     }
+    if (closed)
+        return now.Since(look.unchangedSince) >= UnterminatedMilliseconds;
     if (ProbeForWriter(path) == WriterProbe::Writer)
     {
         // Held open for writing: it may change any moment, so its quiet

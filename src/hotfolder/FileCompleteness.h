@@ -14,6 +14,10 @@
 //   without it is taken only after UnterminatedMilliseconds without change,
 //   so that a stalled copy is not taken early while a damaged but complete
 //   file still goes on to its job.
+// A regular file that does not open for reading (its permissions forbid
+// it) counts as complete once it has not changed for
+// UnterminatedMilliseconds: its job then fails with the system's reason
+// (UnreadableReason), rather than the file lying there unseen for ever.
 //
 // The tracker remembers each file's last look. Owned by the scan; no lock
 // of its own.
@@ -37,6 +41,10 @@ WriterProbe ProbeForWriter(const wxString& path);
 
 // True when the file's last 1024 bytes hold "%%EOF".
 bool HasPdfEndMarker(const wxString& path);
+
+// The system's reason why a regular file does not open for reading ("Permission
+// denied"); empty when it opens, or is no regular file.
+wxString UnreadableReason(const wxString& path);
 
 class FileCompleteness
 {

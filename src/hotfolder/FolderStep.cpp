@@ -127,11 +127,12 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
             m_state.heldBack.IsHeld(link, m_clock.Now()) ||
             !(IsXmlName(link) || IsAcceptedInput(link)))
             continue;
+        const wxString why =
+            "it is a symbolic link; the link was moved, its target was not touched: " + link;
+        // An input is no control file: its refusal says so.
         FailTicket(walk, link, ReportCode::GeneralError,
-                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
-                                "it is a symbolic link; the link was moved, its target was not "
-                                "touched: " +
-                                    link));
+                   IsXmlName(link) ? FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why)
+                                   : "The input file was refused: " + why);
     }
 
     if (folder.xmlControl)
@@ -255,9 +256,8 @@ CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candid
     if (const int64_t size = m_state.tickets.SizeOverBound(walk.ticketPath))
     {
         const wxString why = TicketCache::TooLargeText(size);
-        if (FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
-                       FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why)))
-            m_end.Notice("control file refused: " + walk.ticketPath + ": " + why);
+        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why));
         return CandidateResult::Broken;
     }
     const std::unique_ptr<XDataFile> opened = m_state.tickets.Open(walk.ticketPath);
@@ -451,6 +451,7 @@ bool FolderStep::FailTicket(const Walk& walk, const wxString& ticket, int code,
     job.folder = folder;
     m_state.multHots[static_cast<std::size_t>(walk.folderIndex)].Reset();
     error.controlFile = ticket;
+    error.lineFile = ticket;
     error.moved.Add(ticket);
     error.code = code;
     error.text = text;

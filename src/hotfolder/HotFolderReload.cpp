@@ -33,6 +33,22 @@ bool IsHotFolderReady(const wxString& path, const wxString& name)
     return IsDirectory(output) && ::access(output.utf8_str(), W_OK | X_OK) == 0;
 }
 
+wxString HotFolderNotReadyReason(const wxString& path, const wxString& name)
+{
+    if (IsHotFolderReady(path, name))
+        return wxString();
+    if (!IsDirectory(path))
+        return "the folder is not there";
+    const wxString templateFile = HotFolderLayout::TemplateFile(path, name);
+    struct stat st
+    {
+    };
+    if (::stat(templateFile.utf8_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "its template " + templateFile + " is missing";
+    return "its output folder " + HotFolderLayout::OutputFolder(path, name) +
+           " is missing or not writable";
+}
+
 int UpdateHotFolderStatus(HotFolderState& state)
 {
     int status = HotFolderState::StatusReady;

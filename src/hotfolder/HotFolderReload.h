@@ -27,6 +27,10 @@ constexpr int HotFoldersStopEvent = 2237;
 // The template is a regular file and the output folder a directory that
 // this process may write into.
 bool IsHotFolderReady(const wxString& path, const wxString& name);
+// Why the folder is not ready, for the operator ("the folder is not
+// there", "its template PATH is missing", "its output folder PATH is
+// missing or not writable"); empty when it is ready.
+wxString HotFolderNotReadyReason(const wxString& path, const wxString& name);
 
 // 4 when some active folder is not ready, else 1; kept in folderStatus.
 // The caller holds scanLock.

@@ -10,6 +10,7 @@
 #include "CProstredi.h"
 #include "CommandQueue.h"
 #include "EngineSenders.h"
+#include "FileNameChars.h"
 #include "HotFolder.h"
 #include "HotJobRoad.h"
 #include "HotJobRun.h"
@@ -20,6 +21,7 @@
 #include "JobReport.h"
 #include "ProgramStarter.h"
 #include "RegConfig.h"
+#include "ScanClock.h"
 #include "SettingsReloadHooks.h"
 #include "TextTable.h"
 #include "UConfig.h"
@@ -30,12 +32,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <wx/filename.h>
 
@@ -73,10 +78,9 @@ void JoinEndedThreads(Owner& owner)
         it = (*it)->HasEnded() ? list.erase(it) : std::next(it);
 }
 
-// The service's lines around each job: its start, and its end with the
-// result and the report's path. A job with a whole output whose inputs were
-// treated is done, whatever became of its report; a report that could not
-// be written has a line of its own.
+// The service's line at each job's start, and when a stop broke it off.
+// Every end that came to an end has its line from the job's end, as the
+// jobs that end without running have.
 JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
                                       JobQueueStep::JobRunner run)
 {
@@ -88,23 +92,11 @@ JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
                              ")");
         end->ClearLastOutcome();
         run(claimed, names);
-        const JobEndOutcome outcome = end->GetLastOutcome();
         // A job broken off by the service's stop has no end: its inputs stay
         // and it is redone at the next start, so it is neither done nor
         // failed.
-        if (!outcome.ended)
-        {
+        if (!end->GetLastOutcome().ended)
             HotFolderServiceLine("job broken off: " + first + "; it is redone at the next start");
-            return;
-        }
-        const bool failed = outcome.failed || outcome.outputFailed;
-        const wxString& path = outcome.reportPath;
-        const wxString report =
-            !outcome.reportWritten
-                ? wxString("not written")
-                : (!path.empty() && wxFileName::FileExists(path) ? path : wxString("none"));
-        HotFolderServiceLine(wxString(failed ? "job failed: " : "job done: ") + first +
-                             "; report: " + report);
     };
 }
 
@@ -139,6 +131,57 @@ std::function<void(const char*)> TestStepHook()
         while (!AreHotFoldersStopping())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
+}
+
+// Test hook, for the end-to-end tests of the service only: the environment
+// variable VLX_HOTFOLDER_TEST_CLOCK names a file holding a number of
+// milliseconds by which the scan's clock runs ahead of the steady clock. A
+// test writes a larger number to tick the clock (a ticket's time-out, a
+// file's quiet time) instead of waiting. Unset, the steady clock is used.
+class TestOffsetClock : public ScanClock
+{
+public:
+    explicit TestOffsetClock(std::string path) : m_path(std::move(path)) {}
+
+    ScanTime Now() const override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        struct stat st
+        {
+        };
+        if (::stat(m_path.c_str(), &st) == 0 &&
+            (st.st_mtim.tv_sec != m_read.tv_sec || st.st_mtim.tv_nsec != m_read.tv_nsec ||
+             st.st_size != m_size))
+        {
+            m_read = st.st_mtim;
+            m_size = st.st_size;
+            std::ifstream in(m_path);
+            long long offset = 0;
+            // Only forward: a clock that went back would undo waits.
+            if (in >> offset && offset > m_offsetMs)
+                m_offsetMs = offset;
+        }
+        return ScanTime(GetSteadyScanClock().Now().GetValue() + m_offsetMs);
+    }
+
+private:
+    std::string m_path;
+    mutable std::mutex m_lock;
+    mutable timespec m_read{};
+    mutable off_t m_size = -1;
+    mutable long long m_offsetMs = 0;
+};
+
+const ScanClock& ServiceScanClock()
+{
+    static const std::unique_ptr<ScanClock> test = []() -> std::unique_ptr<ScanClock>
+    {
+        const char* path = std::getenv("VLX_HOTFOLDER_TEST_CLOCK");
+        if (!path || !*path)
+            return nullptr;
+        return std::make_unique<TestOffsetClock>(path);
+    }();
+    return test ? *test : GetSteadyScanClock();
 }
 
 HotScanServices ScanServices()
@@ -232,7 +275,7 @@ void StartHotFolders()
     if (owner.scan || !(GetHotFolderState().anyFolderActive.load() || IsHotFolderServiceMode()))
         return;
     owner.scan = std::make_unique<HotScanThread>(GetHotFolderState(), GetJobReport(),
-                                                 GetSteadyScanClock(), ScanServices());
+                                                 ServiceScanClock(), ScanServices());
     owner.scan->Start();
 }
 
@@ -274,6 +317,9 @@ void StopHotFoldersAndWait()
     }
     for (auto& thread : threads)
         thread->Join();
+    // The operator sees the service's end as its last line.
+    if (!threads.empty() && IsHotFolderServiceMode())
+        HotFolderServiceLine("hot folders stopped");
     threads.clear();
     // The controller goes once no thread can use it.
     hotFolder.reset();
@@ -312,7 +358,8 @@ void HotFolderServiceLine(const wxString& line)
 {
     static std::mutex outputLock;
     std::lock_guard<std::mutex> lock(outputLock);
-    std::fprintf(stdout, "hot folders: %s\n", line.utf8_string().c_str());
+    // A file name never splits a line, nor forges one.
+    std::fprintf(stdout, "hot folders: %s\n", EscapeControlChars(line).utf8_string().c_str());
     std::fflush(stdout);
 }
 

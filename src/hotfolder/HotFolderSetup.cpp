@@ -1,5 +1,7 @@
 #include "HotFolderSetup.h"
 
+#include "FileLock.h"
+#include "FolderLocks.h"
 #include "HotFolderLayout.h"
 #include "HotFolderList.h"
 #include "HotFolderOptions.h"
@@ -40,6 +42,14 @@ bool IsDirectory(const wxString& path)
     {
     };
     return ::stat(path.utf8_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegular(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool MakeFolder(const wxString& path, wxString& error)
@@ -187,6 +197,12 @@ std::vector<ListedHotFolder> ListHotFolders(UConfig& store)
         folder.active = entry.active;
         folder.ready = IsHotFolderReady(entry.path, entry.name);
         folder.tickets = entry.xmlControl;
+        folder.notReady = HotFolderNotReadyReason(entry.path, entry.name);
+        // Only a test of the lock: it is let go at once, so a service that
+        // starts meanwhile takes it at its next cycle.
+        const wxString lockFile = HotFolderLockFile(entry.path);
+        folder.watched = IsRegular(lockFile) &&
+                         FileLock::TryExclusive(lockFile).GetStatus() == FileLock::Status::Busy;
         folders.push_back(folder);
     }
     return folders;
@@ -195,5 +211,9 @@ std::vector<ListedHotFolder> ListHotFolders(UConfig& store)
 wxString ListedHotFolderLine(const ListedHotFolder& folder)
 {
     return folder.path + ": " + (folder.active ? "active" : "inactive") + ", " +
-           (folder.ready ? "ready" : "not ready") + (folder.tickets ? ", tickets" : "");
+           (folder.ready ? wxString("ready")
+                         : "not ready" + (folder.notReady.empty() ? wxString()
+                                                                  : ": " + folder.notReady)) +
+           (folder.watched ? ", watched by another process" : "") +
+           (folder.tickets ? ", tickets" : "");
 }

@@ -41,8 +41,15 @@ struct ListedHotFolder
     bool active = false;
     bool ready = false; // template there, output folder writable
     bool tickets = false;
+    // Why it is not ready: the folder, its template or its output folder
+    // missing.
+    wxString notReady;
+    // A process (a service) holds the folder's lock now.
+    bool watched = false;
 };
 std::vector<ListedHotFolder> ListHotFolders(UConfig& store);
-// One line per folder: "<path>: active|inactive, ready|not ready", and
-// "tickets" for a folder that works with control files.
+// One line per folder: "<path>: active|inactive, ready|not ready", with
+// why it is not ready ("not ready: the folder is not there"), "watched by
+// another process" when one holds its lock, and "tickets" for a folder that
+// works with control files.
 wxString ListedHotFolderLine(const ListedHotFolder& folder);

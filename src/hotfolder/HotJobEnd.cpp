@@ -1,6 +1,7 @@
 #include "HotJobEnd.h"
 
 #include "ControlFileCommand.h"
+#include "FileNameChars.h"
 #include "FreeNames.h"
 #include "ForceMoveFile.h"
 #include "ForceRemoveFile.h"
@@ -66,7 +67,48 @@ void HotJobEnd::Notice(const wxString& line) const
     if (m_services.notice)
         m_services.notice(line);
     else
-        std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(line.utf8_str()));
+        std::fprintf(stderr, "Vorlex Radozur: %s\n",
+                     static_cast<const char*>(EscapeControlChars(line).utf8_str()));
+}
+
+void HotJobEnd::SetNextEndLine(EndLine line)
+{
+    m_nextLine = std::move(line);
+}
+
+wxString HotJobEnd::EndLineText(const EndLine& line, bool failed, const wxString& report)
+{
+    wxString head;
+    switch (line.kind)
+    {
+    case EndLineKind::Ended:
+        head = failed ? "job failed: " : "job done: ";
+        break;
+    case EndLineKind::CompletedAfterRestart:
+        head = failed ? "job failed (its end was completed after a restart): "
+                      : "job done (its end was completed after a restart): ";
+        break;
+    case EndLineKind::GivenUp:
+        head = "job given up after two interruptions: ";
+        break;
+    case EndLineKind::FolderNotTaken:
+        head = "folder not taken: ";
+        break;
+    }
+    wxString text = head + line.file;
+    // The report says the rest; the line keeps to a few words of it.
+    wxString cause = line.cause.BeforeFirst('\n');
+    cause.Trim(true).Trim(false);
+    // The line names the file already.
+    if (!line.file.empty() && cause.StartsWith(line.file + ": "))
+        cause = cause.Mid(line.file.length() + 2);
+    if (cause.length() > 120)
+        cause = cause.Left(117) + "...";
+    else if (cause.EndsWith("."))
+        cause.RemoveLast();
+    if (failed && line.kind != EndLineKind::GivenUp && !cause.empty())
+        text += ": " + cause;
+    return text + "; report: " + report;
 }
 
 bool HotJobEnd::Record(EndStep step, const wxString& key) const
@@ -380,6 +422,8 @@ JobEndOutcome HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
 {
     wxLogNull noLog;
     JobEndOutcome outcome;
+    EndLine line = std::move(m_nextLine);
+    m_nextLine = EndLine();
     if (!m_report.BeginJobEnd())
     {
         if (m_services.showStatusLight)
@@ -447,6 +491,22 @@ JobEndOutcome HotJobEnd::FinishHotFolderJob(int threadId, bool failed)
     const bool errorProgram = wentWrong || !reportWritten;
     if (reportWritten)
         Record(EndStep::ReportWritten, errorProgram ? wxString("error") : wxString());
+    // One line for every job's end. A job with a whole output whose inputs
+    // were treated is done, whatever became of its report; a report that
+    // could not be written says so in the line.
+    if (line.file.empty())
+        line.file = settings.jobFile;
+    if (line.cause.empty() && m_outputFailed && !failed)
+        line.cause = "its output action failed";
+    if (line.cause.empty())
+        line.cause = m_report.GetFirstErrorText();
+    if (line.cause.empty() && failed)
+        line.cause = GetText(TXT_HOT_NOPRODUCED);
+    const wxString& path = outcome.reportPath;
+    const wxString reportText =
+        !reportWritten ? wxString("not written")
+                       : (!path.empty() && wxFileName::FileExists(path) ? path : wxString("none"));
+    Notice(EndLineText(line, failed || m_outputFailed, reportText));
     if (errorProgram)
         StartErrorProgram(settings);
 

@@ -77,6 +77,25 @@ struct JobEndOutcome
     bool Finished() const { return inputsTreated && reportWritten; }
 };
 
+// How the service's line for a job's end reads.
+enum class EndLineKind
+{
+    Ended,                 // "job done: FILE; ..." or "job failed: FILE: CAUSE; ..."
+    CompletedAfterRestart, // "job done (its end was completed after a restart): FILE; ..."
+    GivenUp,               // "job given up after two interruptions: FILE; ..."
+    FolderNotTaken,        // "folder not taken: FOLDER: CAUSE; ..." (DroppedFolders.h)
+};
+
+// What the next end's line says beyond what the end itself knows. Empty
+// fields take the end's own: the job's first input (else its control
+// file), and the first error of its report as the cause of a failure.
+struct EndLine
+{
+    EndLineKind kind = EndLineKind::Ended;
+    wxString file;
+    wxString cause;
+};
+
 // The steps of a job's end that a journal records before each is taken.
 enum class EndStep
 {
@@ -152,6 +171,13 @@ public:
     // service).
     void Notice(const wxString& line) const;
 
+    // The next end's line (FinishHotFolderJob); taken by that end.
+    void SetNextEndLine(EndLine line);
+    // The line of a job's end: "job done: FILE; report: PATH", "job failed:
+    // FILE: CAUSE; report: PATH", or the forms of EndLineKind. The cause is
+    // cut to its first line and a few words.
+    static wxString EndLineText(const EndLine& line, bool failed, const wxString& report);
+
 private:
     void Message(const wxString& text, bool error);
     void MoveOrCopyOutputs(const JobReport::EndSettings& settings, const wxArrayString& outputs,
@@ -165,4 +191,5 @@ private:
     EndStepRecorder m_recorder;
     mutable std::mutex m_outcomeLock;
     JobEndOutcome m_lastOutcome;
+    EndLine m_nextLine;
 };

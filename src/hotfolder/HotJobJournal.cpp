@@ -154,6 +154,10 @@ std::string Serialise(const JobJournalRecord& r)
     for (const wxString& name : r.outputs)
         out << "saved\t" << Escape(name) << '\n';
     out << "failed\t" << (r.failed ? 1 : 0) << '\n';
+    out << "job-errors\t" << (r.jobErrors ? 1 : 0) << '\n';
+    out << "fatal-errors\t" << (r.fatalErrors ? 1 : 0) << '\n';
+    out << "no-output-reported\t" << (r.noOutputReported ? 1 : 0) << '\n';
+    out << "first-error\t" << Escape(r.firstError) << '\n';
     out << "move-folder\t" << Escape(r.moveFolder) << '\n';
     for (const JournalInput& input : r.endList)
         out << InputLine("end", input);
@@ -243,6 +247,14 @@ bool Parse(const std::string& text, JobJournalRecord& r)
                 r.outputs.Add(value);
             else if (key == "failed")
                 r.failed = f[1] == "1";
+            else if (key == "job-errors")
+                r.jobErrors = f[1] == "1";
+            else if (key == "fatal-errors")
+                r.fatalErrors = f[1] == "1";
+            else if (key == "no-output-reported")
+                r.noOutputReported = f[1] == "1";
+            else if (key == "first-error")
+                r.firstError = value;
             else if (key == "move-folder")
                 r.moveFolder = value;
             else if (key == "input-treated")
@@ -332,23 +344,33 @@ JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& fold
     if (!report.StartJobReport(InputNames(record.inputs), record.controlFile, job, false, threadId,
                                state.settings.xmlLog))
     {
-        Notice(wxString::Format("the job of %s interrupted twice could not be given up: its "
-                                "report cannot be written to %s; its inputs stay where they are",
-                                folder.path, record.logFile));
+        end.Notice(HotJobEnd::EndLineText(EndLine{EndLineKind::GivenUp, JobFileOf(record), wxString()}, true,
+                                          "not written") +
+                   " (" + ReportNotWrittenReason(record.logFile, report.GetWriteError()) +
+                   "); its inputs stay where they are");
         return JournalRecovery::GivenUp;
     }
     report.AddJobReportEntry(ReportCode::GeneralError, threadId,
                              GetTextForKey("HOT/JOBGIVENUP"));
     report.SetJobInputFiles(inputs, record.outputFolder);
     report.SetJobNumber(record.number);
+    end.SetNextEndLine(EndLine{EndLineKind::GivenUp, JobFileOf(record), wxString()});
     end.FinishHotFolderJob(threadId, true);
     return JournalRecovery::GivenUp;
 }
 
 } // namespace
 
+wxString JobFileOf(const JobJournalRecord& record)
+{
+    if (!record.inputs.empty())
+        return record.inputs.front().path;
+    return record.controlFile.empty() ? record.logFile : record.controlFile;
+}
+
 bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,
-                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why)
+                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why,
+                    EndLineKind kind)
 {
     HotJobJournal journal(folder.path);
     JobJournalRecord record;
@@ -371,6 +393,13 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
                                   record.logFile);
             journal.ProgramStarted(rest.record, "error");
         }
+        // Its report was closed before: the line comes from here.
+        end.Notice(HotJobEnd::EndLineText(
+            EndLine{kind, JobFileOf(record),
+                    !record.firstError.empty() ? record.firstError
+                    : record.failed          ? GetTextForKey("HOT/NOPRODUCED")
+                                             : wxString()},
+            record.failed, record.logFile));
         if (finished)
             return true;
         rest.reason = reason;
@@ -400,6 +429,10 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
         state.unfinishedEnds.Add(std::move(rest), clock.Now(), end);
         return false;
     }
+    // The errors the job met before the kill count as they did then: for
+    // the error program, the report's result and whether it is kept.
+    report.RestoreErrors(record.jobErrors, record.fatalErrors, record.noOutputReported,
+                         record.firstError);
     report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
     if (record.failed)
         report.AddJobReportEntry(ReportCode::GeneralError, threadId,
@@ -436,6 +469,7 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
             }
             return true;
         });
+    end.SetNextEndLine(EndLine{kind, JobFileOf(record), wxString()});
     const JobEndOutcome outcome = end.FinishHotFolderJob(threadId, record.failed);
     end.SetStepRecorder(EndStepRecorder());
     if (outcome.Finished())
@@ -697,7 +731,7 @@ void RemoveInterruptedOutputs(const JobJournalRecord& record, bool withReport)
 
 JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
                                        JobReport& report, HotJobEnd& end, int threadId,
-                                       const ScanClock* clock)
+                                       const ScanClock* clock, wxString* file)
 {
     HotJobJournal journal(folder.path);
     // A kill while the journal was being replaced leaves its temporary
@@ -711,10 +745,12 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
         // Kept for a look, out of the way of the next job.
         const wxString aside = journal.GetPath() + ".unreadable";
         ::rename(journal.GetPath().utf8_str(), aside.utf8_str());
-        Notice(wxString::Format("the job journal of %s could not be read; it was set aside as %s",
-                                folder.path, aside));
+        if (file)
+            *file = aside;
         return JournalRecovery::Unreadable;
     }
+    if (file)
+        *file = JobFileOf(record);
     if (record.step == JobJournalRecord::Step::OutputsFinal)
     {
         // An end not finished now stays in the journal and is tried again

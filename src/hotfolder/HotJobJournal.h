@@ -19,6 +19,7 @@
 // says so. A stop by SIGTERM is recorded and does not count as an
 // interruption.
 
+#include "HotJobEnd.h"
 #include "InputFile.h"
 
 #include <cstdint>
@@ -95,6 +96,14 @@ struct JobJournalRecord
     // end treats.
     wxArrayString outputs;
     bool failed = false;
+    // What the report knew of the job's errors, which an end completed
+    // after a restart reads back (JobReport::RestoreErrors): errors, fatal
+    // ones, the first error's text, and that the report said no output was
+    // made.
+    bool jobErrors = false;
+    bool fatalErrors = false;
+    bool noOutputReported = false;
+    wxString firstError;
     wxString moveFolder;
     std::vector<JournalInput> endList;
 
@@ -164,9 +173,14 @@ enum class JournalRecovery
 // running. `end` and `report` finish or give up a job; `threadId` is the
 // scan thread's id; `clock` the scan's clock for an end that cannot finish
 // now and is tried again (the steady clock when null).
+// `file` gets the file the recovery is about: the job's first input (else
+// its control file), or for an unreadable journal the place it was set
+// aside to. A completed end and a job given up have their line from the
+// job's end; the caller tells the others.
 JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderState& state,
                                        JobReport& report, HotJobEnd& end, int threadId,
-                                       const ScanClock* clock = nullptr);
+                                       const ScanClock* clock = nullptr,
+                                       wxString* file = nullptr);
 
 // Finishes the end of the job the folder's journal holds at "outputs
 // final": the steps it does not show as taken are taken (the report
@@ -174,8 +188,13 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
 // True when the end is finished (the caller removes the journal); false
 // when something is left, which is then kept in the state's unfinished
 // ends for a later try, `why` being the reason the end stopped before.
+// The service's line reads as `kind` says (EndLineText).
 bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,
-                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why);
+                    HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why,
+                    EndLineKind kind = EndLineKind::CompletedAfterRestart);
+// The file a record's job is known by on the service's output: its first
+// input, else its control file, else its report.
+wxString JobFileOf(const JobJournalRecord& record);
 
 // Removes what an interrupted job of the record may have left: its output
 // (a name that was free when it was claimed), the parts of a split output

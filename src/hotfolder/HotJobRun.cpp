@@ -53,6 +53,16 @@ bool IsPlainFile(const wxString& path)
     return ::lstat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// What is wrong with an input that is there but gave no pages.
+wxString SourcePagesProblem(const wxString& path, int32_t pageCount)
+{
+    return pageCount == 0
+               ? wxString::Format("The file %s has no pages.", path)
+               : wxString::Format("No pages could be read from the file %s: it is no PDF or "
+                                  "image that can be read, or it is damaged.",
+                                  path);
+}
+
 wxString BaseNameOf(const wxString& path)
 {
     return path.empty() ? wxString() : wxFileName(path).GetName();
@@ -164,6 +174,11 @@ void HotJobRun::End(Job& job, bool failed)
     // completed after a restart; what the end treats is in the journal
     // first, and each of its steps is recorded before it is taken.
     m_report.WriteReportAsItStands();
+    const JobReport::Flags flags = m_report.GetFlags();
+    job.record.jobErrors = flags.jobErrors;
+    job.record.fatalErrors = flags.jobFatalErrors;
+    job.record.noOutputReported = flags.noOutputReported;
+    job.record.firstError = m_report.GetFirstErrorText();
     job.journal.OutputsFinal(job.record, m_report.GetJobOutputFiles(), failed,
                              m_report.GetJobInputs(), m_report.GetJobMoveFolder());
     Taken("outputs-final");
@@ -321,15 +336,26 @@ bool HotJobRun::ApplyTicket(Job& job, wxArrayString& jobInputNames, bool& import
     if (table.GetCount() > 0)
         m_services.countSourcePages(job.controller->GetDocument().GetRequestorId(), table);
     wxArrayString missing;
+    wxString unusable;
     for (InputFile& source : sources)
     {
         source.pageCount = table.FindFile(source.path) < 0 ? -1 : table.GetPageCount(source.path);
-        if (source.pageCount < 1)
+        if (source.pageCount >= 1)
+            continue;
+        // A file that is there is not "not found": it says what is wrong.
+        if (!IsPlainFile(source.path))
             missing.Add(source.path);
+        else if (unusable.empty())
+            unusable = SourcePagesProblem(source.path, source.pageCount);
     }
     if (!missing.empty())
     {
         Fail(job, ReportCode::ImportError, MakeMissingFilesText(&missing));
+        return false;
+    }
+    if (!unusable.empty())
+    {
+        Fail(job, ReportCode::ImportError, unusable);
         return false;
     }
     wxString refusal;
@@ -532,6 +558,21 @@ void HotJobRun::RunHotFolderJob(const ClaimedJob& claimed, wxArrayString& jobInp
                                         job.controller->GetJob()->GetFirstPageGroup());
     if (!loaded)
     {
+        // Where the import said nothing, the report names the input that
+        // gave no pages and what is wrong with it.
+        if (m_report.GetFirstErrorText().empty() && !jobInputNames.empty())
+        {
+            PdfSoubory table;
+            for (const wxString& name : jobInputNames)
+                if (IsPlainFile(name))
+                    table.UpdateFile(name, -1, false);
+            if (table.GetCount() > 0)
+                m_services.countSourcePages(job.controller->GetDocument().GetRequestorId(), table);
+            for (const wxString& name : jobInputNames)
+                if (IsPlainFile(name) && table.GetPageCount(name) < 1)
+                    m_report.AddJobReportEntry(ReportCode::ImportError, m_threadId,
+                                               SourcePagesProblem(name, table.GetPageCount(name)));
+        }
         m_report.AddJobReportEntry(ReportCode::NoOutput, m_threadId, GetTextForKey("HOT/NOPRODUCED"));
         m_report.MarkNoOutputReported();
         Fail(job, 0, wxString());

@@ -1,5 +1,6 @@
 #include "HotScanThread.h"
 
+#include "DroppedFolders.h"
 #include "FileCompleteness.h"
 #include "FolderStep.h"
 #include "FolderWatch.h"
@@ -79,27 +80,28 @@ void HotScanThread::Recover(const wxString& folderPath, const ScanThreadContext&
         if (!found)
             return;
     }
-    const char* said = nullptr;
+    // A completed end and a job given up have their line from the job's
+    // end; the others are told here.
+    wxString file;
+    wxString said;
     switch (RecoverInterruptedJobs(folder, m_state, m_report, context.end, context.threadId,
-                                   &m_clock))
+                                   &m_clock, &file))
     {
-    case JournalRecovery::None:
-        break;
     case JournalRecovery::Redone:
-        said = "an interrupted job is redone";
-        break;
-    case JournalRecovery::Completed:
-        said = "the end of an interrupted job was completed";
-        break;
-    case JournalRecovery::GivenUp:
-        said = "a job interrupted twice was given up; its files are in the output folder";
+        said = "job interrupted by a stop or a crash, redone: " + file + " (hot folder " +
+               folderPath + ")";
         break;
     case JournalRecovery::Unreadable:
-        said = "a job journal that could not be read was set aside";
+        said = "hot folder " + folderPath + ": a job journal that could not be read was set "
+               "aside as " + file;
+        break;
+    case JournalRecovery::None:
+    case JournalRecovery::Completed:
+    case JournalRecovery::GivenUp:
         break;
     }
-    if (said && m_services.notice)
-        m_services.notice("hot folder " + folderPath + ": " + said);
+    if (!said.empty() && m_services.notice)
+        m_services.notice(said);
     if (m_services.recoverFolder)
         m_services.recoverFolder(folderPath);
 }
@@ -161,7 +163,7 @@ void HotScanThread::TellFolderStates()
         else if (lock == FolderLockState::Missing)
             state = "not there, or no lock can be made in it";
         else if (!IsHotFolderReady(folder.path, folder.name))
-            state = "not ready: its template or its output folder is missing";
+            state = "not ready: " + HotFolderNotReadyReason(folder.path, folder.name);
         else if (lock == FolderLockState::NotLockable)
             state = "ready, watched without a lock (the file system refuses locks)";
         else
@@ -199,6 +201,7 @@ void HotScanThread::Run()
     hooks.setStatus = m_services.setStatus;
     hooks.shownStatus = m_services.shownStatus;
     HotScanCycle cycle(m_state, step, completeness, lister, m_report, hooks);
+    DroppedFolders dropped;
 
     std::unique_ptr<FolderWatch> watch;
     if (m_services.watchFolders)
@@ -220,6 +223,10 @@ void HotScanThread::Run()
             continue;
         if (!m_report.IsRunning())
             m_state.unfinishedEnds.RetryDue(m_state, m_report, end, threadId, m_clock);
+        if (!m_report.IsRunning() && !m_state.jobPending)
+            dropped.TellNew(m_state, m_report, end, threadId,
+                            [this](const wxString& path)
+                            { return m_locks.MayScan(path) && !m_state.unfinishedEnds.Blocks(path); });
         cycle.RunScanCycle();
         if (m_wake.StopRequested())
             break;

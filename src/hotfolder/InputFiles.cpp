@@ -87,8 +87,8 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
         const wxString name = wxString::FromUTF8(raw.c_str(), raw.size());
         if (name.empty())
         {
-            TellOnce(
-                wxString::Format("%s: a file whose name is not valid UTF-8 is left aside", folder));
+            TellOnce(wxString::Format("%s: the name is not valid UTF-8; the file is left aside",
+                                      WithSeparator(folder) + EscapeNameBytes(raw)));
             continue;
         }
         if (!wxMatchWild(lowerMask, name.Lower(), false))
@@ -97,7 +97,8 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
         if (!IsValidFileName(name))
         {
             TellOnce(wxString::Format("%s: the name holds a character that Windows names may "
-                                      "not hold; the file is left aside",
+                                      "not hold (* ? \\ / : \" < > | or a control character); "
+                                      "the file is left aside",
                                       path));
             continue;
         }

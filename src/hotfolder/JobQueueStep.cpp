@@ -1,6 +1,7 @@
 #include "JobQueueStep.h"
 
 #include "ErrorJobs.h"
+#include "FileCompleteness.h"
 #include "HotFolderLayout.h"
 #include "HotJobEnd.h"
 #include "InputFiles.h"
@@ -66,11 +67,9 @@ bool JobQueueStep::RunPendingHotFolderJob()
             GetText(TXT_HOT_JOBHELDGIVENUP), wxString::Format("%d", tries),
             wxString::Format("%lld", static_cast<long long>(GivingUpAfterMs() / 60000)), reason);
         wxString why;
-        if (FailAtOnce(claimed, moved, ReportCode::GeneralError, text, why))
-            m_end.Notice(wxString::Format("job failed: %s: it could not start in %d tries (%s); "
-                                          "report: %s",
-                                          keys[0], tries, reason, m_report.GetReportPath()));
-        else
+        if (!FailAtOnce(claimed, moved, ReportCode::GeneralError, text, why,
+                        wxString::Format("it could not start in %d tries (%s)", tries, reason),
+                        keys[0]))
             HoldBack(claimed,
                      "it could not start and cannot be ended either: " + why +
                          "; its input files stay where they are",
@@ -88,7 +87,30 @@ bool JobQueueStep::RunPendingHotFolderJob()
             text += " " + claimed.controlFileError;
         wxString why;
         if (!FailAtOnce(claimed, wxArrayString(1, &claimed.controlFile), ReportCode::GeneralError,
-                        text, why))
+                        text, why, wxString(), claimed.controlFile))
+            HoldBack(claimed, why);
+        EndJobListDeferral();
+        return false;
+    }
+    // A file its permissions keep closed was taken once it stood still:
+    // its job fails with the system's reason, and the file goes into the
+    // output folder beside the report.
+    for (const InputFile& input : claimed.expanded)
+    {
+        const wxString reason = UnreadableReason(input.path);
+        if (reason.empty())
+            continue;
+        wxArrayString moved;
+        for (const InputFile& entry : EndList(claimed))
+            if (entry.endAction != InputFile::KeepAction)
+                moved.Add(entry.path);
+        wxString why;
+        if (!FailAtOnce(claimed, moved, ReportCode::GeneralError,
+                        wxString::Format("The file %s cannot be read (%s): the job was not "
+                                         "run. Give the service's user the right to read it "
+                                         "and drop it again.",
+                                         input.path, reason),
+                        why, "the file cannot be read (" + reason + ")", input.path))
             HoldBack(claimed, why);
         EndJobListDeferral();
         return false;
@@ -188,9 +210,12 @@ void JobQueueStep::HoldBack(ClaimedJob& claimed, const wxString& reason, bool st
 }
 
 bool JobQueueStep::FailAtOnce(ClaimedJob& claimed, const wxArrayString& moved, int code,
-                              const wxString& text, wxString& why)
+                              const wxString& text, wxString& why, const wxString& cause,
+                              const wxString& lineFile)
 {
     ErrorJob error;
+    error.cause = cause;
+    error.lineFile = lineFile;
     error.job = claimed.job;
     error.reportInputs = claimed.reportInputs;
     error.controlFile = claimed.controlFile;
@@ -236,13 +261,11 @@ bool JobQueueStep::ChooseNames(ClaimedJob& claimed, const PoleInputFile& endList
         const wxString text = FormatMsgStr2(GetText(TXT_HOT_NAMETOOLONG), chosen.tooLong,
                                             wxString::Format("%zu", chosen.limit));
         wxString why;
-        if (FailAtOnce(claimed, moved, ReportCode::GeneralError, text, why))
-            m_end.Notice(wxString::Format(
-                "job failed: %s: the name %s is longer than the %zu bytes its file system "
-                "allows; report: %s",
-                Keys(claimed).empty() ? wxString() : Keys(claimed)[0], chosen.tooLong,
-                chosen.limit, m_report.GetReportPath()));
-        else
+        if (!FailAtOnce(claimed, moved, ReportCode::GeneralError, text, why,
+                        wxString::Format("the name %s is longer than the %zu bytes its file "
+                                         "system allows",
+                                         chosen.tooLong, chosen.limit),
+                        Keys(claimed).empty() ? wxString() : Keys(claimed)[0]))
             HoldBack(claimed, "a name of the job is too long, and " + why);
         return false;
     }

@@ -118,8 +118,10 @@ private:
     void HoldBack(ClaimedJob& claimed, const wxString& reason, bool startReason = true);
     // Fails a job that cannot run: its inputs go into the output folder
     // beside a report with the entry. False when even that cannot be done.
+    // The service's line names lineFile and the cause (ErrorJob's).
     bool FailAtOnce(ClaimedJob& claimed, const wxArrayString& moved, int code,
-                    const wxString& text, wxString& why);
+                    const wxString& text, wxString& why, const wxString& cause = wxString(),
+                    const wxString& lineFile = wxString());
     // The keys the job is held back by: the paths of its inputs.
     wxArrayString Keys(const ClaimedJob& claimed) const;
     // How long the tries of a job held back last.

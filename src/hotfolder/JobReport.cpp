@@ -213,6 +213,7 @@ void JobReport::Reset(bool split)
     m_jobInputs.Clear();
     m_jobMoveFolder.clear();
     m_lastEntryText.clear();
+    m_firstError.clear();
     m_lastEntryCode = -1;
     m_lastLineEmpty = false;
     m_saveFailed = false;
@@ -318,6 +319,7 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     wxLogNull noLog;
     m_firstInput = inputNames.empty() ? wxString() : inputNames[0];
+    m_controlFile = controlFile;
     if (!OpenReport(job, split, ownerThread, xmlLog))
         return false;
     const bool listOutput = m_outputAction != HotFolderData::ActionMove && !split;
@@ -385,6 +387,7 @@ bool JobReport::ContinueJobReport(const PendingJob& job, bool split, int ownerTh
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     wxLogNull noLog;
     m_firstInput.clear();
+    m_controlFile.clear();
     if (!OpenReport(job, split, ownerThread, xmlLog) || m_madeAtStart)
         return Refused();
     UniqueFd fd(::open(m_reportPath.utf8_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -503,13 +506,16 @@ void JobReport::AddJobReportEntry(int code, int threadId, const wxString& text,
 
     if ((code & ~LogOnly) == CheckError)
         m_flags.checkErrors = true;
-    if (IsOneOf(code, {NoOutput, ExportErrorNoImposition, ExportNotStarted, TemplateError,
-                       GeneralError, NoOutputEngine}))
-        m_flags.jobFatalErrors = m_flags.jobErrors = true;
-    if (IsOneOf(code, {ImportError, ExportError, Error, VersionError}))
+    const bool fatal = IsOneOf(code, {NoOutput, ExportErrorNoImposition, ExportNotStarted,
+                                      TemplateError, GeneralError, NoOutputEngine});
+    const bool wrong = fatal || IsOneOf(code, {ImportError, ExportError, Error, VersionError}) ||
+                       (code == CheckError && m_preflightFatal);
+    if (fatal)
+        m_flags.jobFatalErrors = true;
+    if (wrong)
         m_flags.jobErrors = true;
-    if (code == CheckError && m_preflightFatal)
-        m_flags.jobErrors = true;
+    if (wrong && m_firstError.empty())
+        m_firstError = text;
 
     if (m_document)
         AddXmlEntry(code, threadId, text, extra);
@@ -1108,6 +1114,7 @@ JobReport::EndSettings JobReport::GetEndSettings() const
     settings.split = m_split;
     settings.logOnCheckErrors = m_logOnCheckErrors;
     settings.firstInput = m_firstInput;
+    settings.jobFile = m_firstInput.empty() ? m_controlFile : m_firstInput;
     settings.outputFolder = m_outputFolder;
     return settings;
 }
@@ -1116,6 +1123,23 @@ JobReport::Flags JobReport::GetFlags() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_flags;
+}
+
+wxString JobReport::GetFirstErrorText() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_firstError;
+}
+
+void JobReport::RestoreErrors(bool jobErrors, bool fatalErrors, bool noOutputReported,
+                              const wxString& firstError)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_flags.jobErrors = m_flags.jobErrors || jobErrors || fatalErrors;
+    m_flags.jobFatalErrors = m_flags.jobFatalErrors || fatalErrors;
+    m_flags.noOutputReported = m_flags.noOutputReported || noOutputReported;
+    if (m_firstError.empty())
+        m_firstError = firstError;
 }
 
 bool JobReport::SaveFailed() const

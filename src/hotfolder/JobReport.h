@@ -271,6 +271,9 @@ public:
         bool split = false;
         bool logOnCheckErrors = false;
         wxString firstInput;
+        // The file the service's line names: the first input, else the
+        // control file.
+        wxString jobFile;
         wxString outputFolder; // with a trailing separator
     };
     EndSettings GetEndSettings() const;
@@ -285,6 +288,13 @@ public:
         bool onlyOnErrors = false;
     };
     Flags GetFlags() const;
+    // The text of the first entry that made the job go wrong (an error or
+    // a fatal error); empty when none did.
+    wxString GetFirstErrorText() const;
+    // The errors a job met before a restart, for its end completed after
+    // it (the report read back holds their entries, not their weight).
+    void RestoreErrors(bool jobErrors, bool fatalErrors, bool noOutputReported,
+                       const wxString& firstError);
     // The last write of the report failed.
     bool SaveFailed() const;
 
@@ -334,6 +344,8 @@ private:
     wxString m_reportPath;
     wxString m_outputFolder;
     wxString m_firstInput;
+    wxString m_controlFile;
+    wxString m_firstError;
     bool m_split = false;
     int m_outputAction = 0;
     wxString m_actionTarget;

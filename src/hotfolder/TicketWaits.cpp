@@ -167,6 +167,8 @@ bool TicketWaits::FailTimedOutTicket(int folderIndex, XDataFile& ticket, const w
     error.moved.Add(ticketPath);
     error.code = ReportCode::ImportError;
     error.text = MakeMissingFilesText(&missing);
+    error.lineFile = ticketPath;
+    error.cause = "the files it lists did not come within its time-out";
 
     wxString why;
     if (EndErrorJob(m_state, m_report, m_end, m_threadId, error, why))

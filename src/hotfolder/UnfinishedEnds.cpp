@@ -133,7 +133,7 @@ void UnfinishedEnds::RetryDue(HotFolderState& state, JobReport& report, HotJobEn
             // through Add with its tries counted on.
             m_ends.erase(found);
             finished = CompleteJobEnd(end.folder, state, report, lines, threadId, clock,
-                                      end.reason);
+                                      end.reason, EndLineKind::Ended);
         }
         else
         {
@@ -150,8 +150,10 @@ void UnfinishedEnds::RetryDue(HotFolderState& state, JobReport& report, HotJobEn
         if (!finished)
             continue;
         HotJobJournal(end.folder.path).Remove();
-        lines.Notice("job end finished: " + FirstInputOf(end.record) +
-                     "; report: " + end.record.logFile);
+        // An end done again whole had its line from the job's end.
+        if (!end.wholeEnd)
+            lines.Notice("job end finished: " + FirstInputOf(end.record) +
+                         "; report: " + end.record.logFile);
         m_held.Release(end.folder.path);
         m_ends.erase(key);
     }

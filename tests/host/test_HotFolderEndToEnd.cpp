@@ -279,8 +279,13 @@ TEST(HotFolderEndToEnd, KillAtANamedStepThenRestart)
         }
         else
         {
-            ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + hot + ": ready"); }))
-                << service.Output();
+            // The completed end has its one line, naming the file and its
+            // report.
+            ASSERT_TRUE(WaitFor([&] {
+                return service.Printed("job done (its end was completed after a restart): " + hot +
+                                       "job.pdf; report: " + report.string() + "\n");
+            })) << service.Output();
+            EXPECT_EQ(Count(service.Output(), "its end was completed after a restart"), 1u) << service.Output();
         }
         ASSERT_TRUE(WaitFor([&] { return !fs::exists(input) && fs::exists(output) && fs::exists(report); }))
             << service.Output();

@@ -343,7 +343,7 @@ TEST(HotFolderSafetyEndToEnd, OneBadFileNeverStallsTheService)
         {"a full hot folder", "FullHot", Needs::Mount, "f.pdf", "job held back: ", true},
         {"an output folder the service cannot write", "Locked", Needs::NoDacOverride, "l.pdf", "job held back: ",
          true},
-        {"a 5 MiB ticket", "Big", Needs::Nothing, "big.xml", "control file refused: ", false},
+        {"a 5 MiB ticket", "Big", Needs::Nothing, "big.xml", "job failed: ", false},
         {"a 4 MiB ticket whose input never comes", "Wait", Needs::Nothing, "wait.xml", "", false},
     };
     std::vector<Row> used;

@@ -377,10 +377,12 @@ TEST_F(HotStepTest, ATicketOverTheBoundIsRefusedByItsSize)
               std::string::npos)
         << log;
     EXPECT_EQ(m_state.tickets.ParseCount(), 0u);
+    // One line, the job's end, naming the ticket, the cause and the report.
     ASSERT_EQ(m_notices.size(), 1u);
-    EXPECT_EQ(m_notices[0], "control file refused: " + (m_hot / "big.xml").string() + ": it has " +
-                                std::to_string(size) +
-                                " bytes, more than the 4194304 bytes a control file may have");
+    EXPECT_EQ(m_notices[0], "job failed: " + (m_hot / "big.xml").string() +
+                                ": The control file was refused: it has " + std::to_string(size) +
+                                " bytes, more than the 4194304 bytes a control file may have; report: " +
+                                (m_hot / "out-Hot" / "big.log").string());
     EXPECT_TRUE(fs::exists(m_hot / "in.pdf"));
 }
 
@@ -406,6 +408,11 @@ TEST_F(HotStepTest, LinksAreMovedAsideAndTheirTargetsNeverTouched)
         const std::string base = "link-" + name.substr(0, name.find('.'));
         const std::string log = ReadBytes(m_hot / "out-Hot" / (base + ".log"));
         EXPECT_NE(log.find("symbolic link"), std::string::npos) << log;
+        // Refused as what it is: a ticket or an input.
+        EXPECT_NE(log.find(tickets ? "The control file was refused: it is a symbolic link"
+                                   : "The input file was refused: it is a symbolic link"),
+                  std::string::npos)
+            << log;
         EXPECT_FALSE(m_state.jobPending);
     }
     EXPECT_EQ(ReadBytes(outside / "secret.pdf"), "%PDF-1.4\n%%EOF\n");

@@ -1,3 +1,4 @@
+#include "FileLock.h"
 #include "HotFolderLayout.h"
 #include "HotFolderList.h"
 #include "HotFolderOptions.h"
@@ -134,5 +135,35 @@ TEST_F(HotFolderSetupTest, AddingIsRefusedWhileTheSettingsAreOpen)
     EXPECT_FALSE(fs::exists(m_root.FsPath() / "Hot"));
     palette.Unlock();
     EXPECT_TRUE(AddHotFolder(*m_store, Root("Hot"), Root("job.vlx"), entered, error)) << error;
+}
+
+// The list tells why a folder is not ready (the folder gone, its template
+// gone, its output folder gone) and when a process holds its lock, as a
+// service watching it does.
+TEST_F(HotFolderSetupTest, TheListSaysWhyAFolderIsNotReadyAndWhoWatchesIt)
+{
+    wxString entered;
+    wxString error;
+    for (const char* name : {"Gone", "NoTemplate", "NoOutput", "Watched"})
+        ASSERT_TRUE(AddHotFolder(*m_store, Root(name), Root("job.vlx"), entered, error)) << error;
+    fs::remove_all(m_root.FsPath() / "Gone");
+    fs::remove(m_root.FsPath() / "NoTemplate" / "template" / "NoTemplate.vlx");
+    fs::remove_all(m_root.FsPath() / "NoOutput" / "out-NoOutput");
+    fs::create_directories(m_root.FsPath() / "Watched" / ".vlx-hotfolder");
+    std::ofstream(m_root.FsPath() / "Watched" / ".vlx-hotfolder" / "lock");
+    const FileLock held = FileLock::TryExclusive(Root("Watched/.vlx-hotfolder/lock"));
+    ASSERT_TRUE(held.IsLocked());
+    std::vector<std::string> lines;
+    for (const ListedHotFolder& folder : ListHotFolders(*m_store))
+        lines.push_back(ListedHotFolderLine(folder).utf8_string());
+    const std::string root = m_root.FsPath().string() + "/";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         root + "Gone/: active, not ready: the folder is not there",
+                         root + "NoTemplate/: active, not ready: its template " + root +
+                             "NoTemplate/template/NoTemplate.vlx is missing",
+                         root + "NoOutput/: active, not ready: its output folder " + root +
+                             "NoOutput/out-NoOutput is missing or not writable",
+                         root + "Watched/: active, ready, watched by another process",
+                     }));
 }
 } // namespace

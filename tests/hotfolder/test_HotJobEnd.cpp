@@ -347,8 +347,10 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
             for (const std::string& arg : program)
                 quoted += (quoted.empty() ? "\"" : " \"") + arg + "\"";
             EXPECT_NE(log.find("Starting the program: " + quoted), std::string::npos) << log;
-            ASSERT_EQ(m_notices.size(), 1u);
+            // Then the job's own line.
+            ASSERT_EQ(m_notices.size(), 2u);
             EXPECT_EQ(m_notices[0], "program started: " + quoted + " (job /in/a.pdf)");
+            EXPECT_EQ(m_notices[1], "job done: /in/a.pdf; report: " + (m_out / "a.log").string());
         }
         if (c.programs.empty())
         {
@@ -538,7 +540,11 @@ TEST_F(HotJobEndTest, ErrorProgramBySettings)
             const std::size_t named = log.find("Starting the program: " + quoted);
             EXPECT_NE(named, std::string::npos) << log;
             EXPECT_LT(named, log.find("Finished: NOW")) << log;
-            EXPECT_EQ(m_notices, std::vector<std::string>{"program started: " + quoted + " (job /in/x y.pdf)"});
+            // The job's line first: the program is told about the job
+            // the operator has just seen end.
+            EXPECT_EQ(m_notices, (std::vector<std::string>{
+                                     "job failed: /in/x y.pdf: No output was produced; report: " + logPath,
+                                     "program started: " + quoted + " (job /in/x y.pdf)"}));
         }
         else if (fs::exists(logPath))
         {
@@ -604,10 +610,12 @@ TEST_F(HotJobEndTest, AReportThatCannotBeWrittenIsToldAndKeptForALaterTry)
     EXPECT_FALSE(outcome.Finished());
     EXPECT_EQ(m_starter.started, (std::vector<std::vector<std::string>>{{"/opt/err"}}));
     EXPECT_EQ(m_lights.back(), HotFolderState::StatusExportError);
-    // The reason, then the program started (the report could not say it).
-    ASSERT_EQ(m_notices.size(), 2u);
+    // The reason, the job's line (done: its output is whole), then the
+    // program started (the report could not say it).
+    ASSERT_EQ(m_notices.size(), 3u);
     EXPECT_NE(m_notices[0].find("could not be written"), std::string::npos);
-    EXPECT_EQ(m_notices[1], "program started: \"/opt/err\" (job /in/a.pdf)");
+    EXPECT_EQ(m_notices[1], "job done: /in/a.pdf; report: not written");
+    EXPECT_EQ(m_notices[2], "program started: \"/opt/err\" (job /in/a.pdf)");
     EXPECT_FALSE(report.IsRunning());
     const std::string bytes = report.TakeUnwrittenReport();
     EXPECT_NE(bytes.find("The PDF was exported."), std::string::npos) << bytes;
@@ -713,3 +721,49 @@ TEST(SpawnProgramStarter, StartsRefusesAndReaps)
     }
 }
 } // namespace
+
+// The service's line of a job's end: kind, file, the cause of a failure in
+// a few words (its first line, without the closing full stop, cut when
+// long), and the report.
+TEST(HotJobEndLine, EachKindOfEndReadsAsTheOperatorSeesIt)
+{
+    const std::string longCause(200, 'x');
+    struct Case
+    {
+        EndLineKind kind;
+        const char* cause;
+        bool failed;
+        std::string line;
+    };
+    const Case cases[] = {
+        {EndLineKind::Ended, "", false, "job done: /h/a.pdf; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "No output was produced.", true,
+         "job failed: /h/a.pdf: No output was produced; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "The template could not be loaded.\nSecond line", true,
+         "job failed: /h/a.pdf: The template could not be loaded; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "", true, "job failed: /h/a.pdf; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "/h/a.pdf: unable to find trailer dictionary", true,
+         "job failed: /h/a.pdf: unable to find trailer dictionary; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "an error of a job that was done", false, "job done: /h/a.pdf; report: /h/out-h/a.log"},
+        {EndLineKind::CompletedAfterRestart, "", false,
+         "job done (its end was completed after a restart): /h/a.pdf; report: /h/out-h/a.log"},
+        {EndLineKind::CompletedAfterRestart, "No output was produced.", true,
+         "job failed (its end was completed after a restart): /h/a.pdf: No output was produced; report: "
+         "/h/out-h/a.log"},
+        {EndLineKind::GivenUp, "interrupted", true,
+         "job given up after two interruptions: /h/a.pdf; report: /h/out-h/a.log"},
+        {EndLineKind::FolderNotTaken, "folders are not taken", true,
+         "folder not taken: /h/a.pdf: folders are not taken; report: /h/out-h/a.log"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(HotJobEnd::EndLineText(EndLine{c.kind, "/h/a.pdf", wxString::FromUTF8(c.cause)}, c.failed,
+                                         "/h/out-h/a.log")
+                      .utf8_string(),
+                  c.line);
+    }
+    // A long cause is cut to 117 characters and "...".
+    EXPECT_EQ(HotJobEnd::EndLineText(EndLine{EndLineKind::Ended, "/h/a.pdf", longCause}, true, "none").utf8_string(),
+              "job failed: /h/a.pdf: " + longCause.substr(0, 117) + "...; report: none");
+}

@@ -166,6 +166,10 @@ TEST_F(HotJobJournalTest, ARecordComesBackWholeAndAJournalCutShortIsNotRead)
     ASSERT_TRUE(journal.Exporting(written, wxArrayString(1, &m_job.outputFile), true));
     PoleInputFile endList;
     endList.Add(InputFile(odd, InputFile::DeleteAfterJob, 3));
+    written.jobErrors = true;
+    written.fatalErrors = true;
+    written.noOutputReported = true;
+    written.firstError = "Two lines:\n\tof an error";
     ASSERT_TRUE(journal.OutputsFinal(written, wxArrayString(1, &m_job.outputFile), true, endList,
                                      m_job.outputFolder));
     ASSERT_TRUE(journal.InputTreated(written, odd));
@@ -185,6 +189,10 @@ TEST_F(HotJobJournalTest, ARecordComesBackWholeAndAJournalCutShortIsNotRead)
     EXPECT_EQ(read.inputs[0].size, static_cast<std::int64_t>(st.st_size));
     EXPECT_TRUE(read.split);
     EXPECT_TRUE(read.failed);
+    EXPECT_TRUE(read.jobErrors);
+    EXPECT_TRUE(read.fatalErrors);
+    EXPECT_TRUE(read.noOutputReported);
+    EXPECT_EQ(read.firstError, "Two lines:\n\tof an error");
     ASSERT_EQ(read.endList.size(), 1u);
     EXPECT_EQ(read.endList[0].endAction, InputFile::DeleteAfterJob);
     EXPECT_EQ(read.endList[0].pageGroup, 3);
@@ -399,6 +407,40 @@ TEST_F(HotJobJournalTest, AJobWhoseEndBeganIsCompletedFromTheJournal)
         EXPECT_NE(log.find(GetTextForKey("HOT/ENDCOMPLETED").utf8_string()), std::string::npos)
             << log;
     }
+}
+
+// Errors the job met before the kill weigh after it as they did then: a
+// folder that keeps reports only when something went wrong keeps this one,
+// its result says the export had errors, and the error program runs.
+TEST_F(HotJobJournalTest, ACompletedEndKeepsTheErrorsMetBeforeTheKill)
+{
+    m_folder.createLog = false;
+    m_job.folder = m_folder;
+    m_state.settings.errorNotify = true;
+    m_state.settings.errorPath = "/bin/err";
+    const wxString a = Input("a.pdf");
+    WriteBytes(m_out / "out.pdf", "final output");
+    const wxString output = Wx(m_out / "out.pdf");
+    HotJobJournal journal(m_folder.path);
+    JobJournalRecord record;
+    ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+    ASSERT_TRUE(journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false));
+    record.jobErrors = true;
+    record.firstError = "The font Sans could not be embedded.";
+    PoleInputFile endList;
+    endList.Add(InputFile(a, InputFile::MoveAfterJob, -1));
+    ASSERT_TRUE(journal.OutputsFinal(record, wxArrayString(1, &output), false, endList, m_job.outputFolder));
+
+    EXPECT_EQ(Recover(), JournalRecovery::Completed);
+    EXPECT_FALSE(journal.Exists());
+    const std::string log = Log();
+    EXPECT_NE(log.find(GetTextForKey("HOT/ENDCOMPLETED").utf8_string()), std::string::npos) << log;
+    EXPECT_NE(log.find(GetText(TXT_MSG_EXPORTERROR).utf8_string()), std::string::npos) << log;
+    EXPECT_EQ(log.find(GetText(TXT_MSG_EXPORTOK).utf8_string()), std::string::npos) << log;
+    EXPECT_EQ(m_starter.started, std::vector<std::string>{"/bin/err"});
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_EQ(m_notices[0], "job done (its end was completed after a restart): " + (m_hot / "a.pdf").string() +
+                                "; report: " + (m_out / "a.log").string());
 }
 
 // The report's close: a report written is kept as it is and only the

@@ -643,13 +643,15 @@ TEST_F(HotJobRunTest, AnEndThatCannotFinishIsTriedAgainUntilItDoes)
     EXPECT_TRUE(m_state.inProgress.IsInProgress(Wx(m_hot / "a.pdf")));
     EXPECT_TRUE(JournalExists());
     EXPECT_TRUE(m_state.unfinishedEnds.Blocks(m_folder.path));
-    ASSERT_EQ(m_notices.size(), 1u);
-    EXPECT_EQ(m_notices[0].rfind("job end held back: " + (m_hot / "a.pdf").string() +
+    // The job's line (its output is whole: done), then its end held back.
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(m_notices[0], "job done: " + (m_hot / "a.pdf").string() + "; report: " + (m_out / "job.log").string());
+    EXPECT_EQ(m_notices[1].rfind("job end held back: " + (m_hot / "a.pdf").string() +
                                      ": the file " + (m_hot / "a.pdf").string() +
                                      " could not be moved to ",
                                  0),
               0u)
-        << m_notices[0];
+        << m_notices[1];
 
     // The report's room it did not need was given back: taken too.
     privatemount::Fill(m_out.string(), "filler2");
@@ -663,7 +665,7 @@ TEST_F(HotJobRunTest, AnEndThatCannotFinishIsTriedAgainUntilItDoes)
     clock.Advance(5000);
     m_state.unfinishedEnds.RetryDue(m_state, report, end, Thread, clock);
     EXPECT_TRUE(m_state.unfinishedEnds.Blocks(m_folder.path));
-    EXPECT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices.size(), 2u);
     // Space again; before the next try nothing happens, at it the end
     // finishes.
     fs::remove(m_out / "filler");
@@ -682,8 +684,8 @@ TEST_F(HotJobRunTest, AnEndThatCannotFinishIsTriedAgainUntilItDoes)
     const std::string log = Log();
     EXPECT_TRUE(Contains(log, "The file " + (m_hot / "b.pdf").string() + " was moved to")) << log;
     EXPECT_TRUE(Contains(log, "it was finished later.")) << log;
-    ASSERT_EQ(m_notices.size(), 2u);
-    EXPECT_EQ(m_notices[1], "job end finished: " + (m_hot / "a.pdf").string() +
+    ASSERT_EQ(m_notices.size(), 3u);
+    EXPECT_EQ(m_notices[2], "job end finished: " + (m_hot / "a.pdf").string() +
                                 "; report: " + (m_out / "job.log").string());
     privatemount::Unmount(m_out.string());
 }
@@ -763,6 +765,11 @@ TEST_F(HotJobRunTest, ATicketsListGoesToThePageAssignment)
         if (c.assigned.empty())
         {
             EXPECT_TRUE(Contains(log, (m_hot / c.named).string())) << log;
+            // A file that is there says what is wrong, one that is not is
+            // not found.
+            const bool there = std::string(c.named) == "empty.pdf";
+            EXPECT_EQ(Contains(log, "The file " + (m_hot / c.named).string() + " has no pages."), there) << log;
+            EXPECT_EQ(Contains(log, "not found"), !there) << log;
             EXPECT_FALSE(fs::exists(m_out / "job.pdf"));
         }
         else

@@ -1,3 +1,4 @@
+#include "DroppedFolders.h"
 #include "FileCompleteness.h"
 #include "FileLock.h"
 #include "FolderLocks.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -490,7 +492,10 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
             m_clock.Advance(1000);
         }
         EXPECT_EQ(m_state.heldBack.TriesOf(W(held / "stuck.pdf")), 3);
-        EXPECT_EQ(m_notices.size(), 1u);
+        // The held line and the other job's end.
+        ASSERT_EQ(m_notices.size(), 2u);
+        EXPECT_EQ(m_notices[1].rfind("job done: " + (free / "other.pdf").string() + "; report: ", 0), 0u)
+            << m_notices[1];
         if (mended)
         {
             fs::remove(held / ".vlx-hotfolder");
@@ -526,8 +531,8 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
             // Its input stays, held back, and a line says so.
             EXPECT_TRUE(fs::exists(held / "stuck.pdf"));
             EXPECT_TRUE(m_state.heldBack.IsKnown(W(held / "stuck.pdf")));
-            ASSERT_EQ(m_notices.size(), 2u);
-            EXPECT_EQ(m_notices[1],
+            ASSERT_EQ(m_notices.size(), 3u);
+            EXPECT_EQ(m_notices[2],
                       "job held back: " + (held / "stuck.pdf").string() +
                           ": it could not start and cannot be ended either: its report cannot be "
                           "written in " +
@@ -557,10 +562,63 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
                                          0),
                   0u)
             << m_notices.back();
-        EXPECT_EQ(m_notices.size(), fault == Fault::NoRoomToEnd ? 3u : 2u);
+        EXPECT_EQ(m_notices.size(), fault == Fault::NoRoomToEnd ? 4u : 3u);
         if (fault == Fault::NoRoomToEnd)
             privatemount::Unmount((held / "out-Held").string());
     }
+}
+
+// A folder dropped into a hot folder is never taken: one line and one report
+// beside the outputs, the folder left as it is, nothing more while it stays
+// (files put into it included); a folder put in its place is told again.
+// The hot folder's own folders, hidden ones and its output-action target
+// are never told, nor the folders of a hot folder the scan may not look at.
+TEST_F(ScanCycleTest, AFolderDroppedInIsToldOnceUntilItChanges)
+{
+    const fs::path hot = AddFolder("Hot");
+    const fs::path other = AddFolder("Other");
+    m_state.folders[0].outputAction = HotFolderData::ActionMove;
+    m_state.folders[0].actionTarget = W(hot / "done") + "/";
+    fs::create_directories(hot / "done");
+    fs::create_directories(hot / "scans");
+    fs::create_directories(hot / ".hidden");
+    fs::create_directories(other / "elsewhere");
+    DroppedFolders dropped;
+    const auto tell = [&]
+    {
+        dropped.TellNew(m_state, m_report, m_end, 5,
+                        [&](const wxString& path) { return path == W(hot) + "/"; });
+    };
+    tell();
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0], "folder not taken: " + (hot / "scans").string() +
+                                ": folders are not taken; report: " + (hot / "out-Hot" / "scans.log").string());
+    const std::string log = ReadAll(hot / "out-Hot" / "scans.log");
+    EXPECT_NE(log.find("The folder " + (hot / "scans").string() +
+                       " was dropped into the hot folder: folders are not taken as jobs."),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_directory(hot / "scans"));
+    EXPECT_FALSE(m_report.IsRunning());
+    for (int i = 0; i < 3; ++i)
+        tell();
+    EXPECT_EQ(m_notices.size(), 1u);
+
+    std::ofstream(hot / "scans" / "a.pdf") << "%PDF-1.4\n%%EOF\n";
+    fs::last_write_time(hot / "scans", fs::last_write_time(hot / "scans") + std::chrono::seconds(2));
+    tell();
+    EXPECT_EQ(m_notices.size(), 1u);
+
+    // Another folder of that name.
+    fs::rename(hot / "scans", m_root.FsPath() / "old-scans");
+    fs::create_directories(hot / "scans");
+    std::ofstream(hot / "scans" / "a.pdf") << "%PDF-1.4\n%%EOF\n";
+    tell();
+    ASSERT_EQ(m_notices.size(), 2u);
+    EXPECT_EQ(m_notices[1], "folder not taken: " + (hot / "scans").string() +
+                                ": folders are not taken; report: " + (hot / "out-Hot" / "scans-2.log").string());
+    EXPECT_EQ(ReadAll(hot / "scans" / "a.pdf"), "%PDF-1.4\n%%EOF\n");
+    EXPECT_EQ(DroppedFolders::ForeignFolders(W(hot), "Hot"), (std::vector<std::string>{"done", "scans"}));
 }
 
 // --- The folder locks ---------------------------------------------------------
