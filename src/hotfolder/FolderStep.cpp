@@ -302,13 +302,6 @@ bool FolderStep::ProcessTicketCollection(Walk& walk)
         collection.Reset();
         return false;
     }
-    if (!walk.names.outputFolder.empty())
-        collection.outputFolder = walk.names.outputFolder;
-    if (!walk.names.outputFile.empty())
-        collection.outputFile = walk.names.outputFile;
-    if (!walk.names.logFile.empty())
-        collection.logFile = walk.names.logFile;
-
     // A ticket that lists its inputs starts once they are all there; one
     // that does not, once files besides it have settled in the folder.
     const bool startable = ticket->HasInputFiles()

@@ -466,6 +466,7 @@ TEST_F(HotStepTest, TicketCollections)
         std::vector<std::string> pdfs;    // there from the start
         std::string late;                 // dropped after 10 s
         std::string written;              // grows at every step of the first 20 s
+        bool writtenRemoved;              // and is then removed
         bool ticketDeleted;               // after 5 s, before the collection settled
         int64_t limit;
         int64_t notBefore;                // the job may not start earlier
@@ -477,24 +478,26 @@ TEST_F(HotStepTest, TicketCollections)
     const Case cases[] = {
         {"a lone ticket whose listed file never comes times out",
          {{"t.xml", "<inputfiles><file><filename>gone.pdf</filename></file></inputfiles>"}},
-         {}, "", "", false, 40000, 0, {}, "Input files not found: " + gone, {}},
+         {}, "", "", false, false, 40000, 0, {}, "Input files not found: " + gone, {}},
         {"a lone ticket without a list times out",
-         {{"t.xml", ""}}, {}, "", "", false, 40000, 0, {}, "Input files not found", {}},
+         {{"t.xml", ""}}, {}, "", "", false, false, 40000, 0, {}, "Input files not found", {}},
+        {"a file that went before it was complete leaves the ticket alone",
+         {{"t.xml", ""}}, {}, "", "c.pdf", true, false, 60000, 0, {}, "Input files not found", {}},
         {"\"preservexml\" without a list never times out",
-         {{"t.xml", "<preservexml/>"}}, {}, "", "", false, 600000, 0, {}, "", {"t.xml"}},
+         {{"t.xml", "<preservexml/>"}}, {}, "", "", false, false, 600000, 0, {}, "", {"t.xml"}},
         {"a list starts once every listed file is usable",
-         {{"t.xml", list}}, {"a.pdf"}, "b.pdf", "", false, 40000, 10000,
+         {{"t.xml", list}}, {"a.pdf"}, "b.pdf", "", false, false, 40000, 10000,
          {"t.xml", "b.pdf", "a.pdf"}, "", {"a.pdf", "b.pdf", "t.xml"}},
         {"without a list the collection starts once settled",
-         {{"t.xml", ""}}, {"b.pdf", "a.pdf"}, "", "", false, 40000, 5000,
+         {{"t.xml", ""}}, {"b.pdf", "a.pdf"}, "", "", false, false, 40000, 5000,
          {"t.xml", "a.pdf", "b.pdf"}, "", {"a.pdf", "b.pdf", "t.xml"}},
         {"a file being written keeps the collection from settling",
-         {{"t.xml", ""}}, {"a.pdf"}, "", "c.pdf", false, 60000, 25000,
+         {{"t.xml", ""}}, {"a.pdf"}, "", "c.pdf", false, false, 60000, 25000,
          {"t.xml", "a.pdf", "c.pdf"}, "", {"a.pdf", "c.pdf", "t.xml"}},
         {"a deleted ticket resets the collection",
-         {{"t.xml", ""}}, {"a.pdf"}, "", "", true, 60000, 0, {}, "", {"a.pdf"}},
+         {{"t.xml", ""}}, {"a.pdf"}, "", "", false, true, 60000, 0, {}, "", {"a.pdf"}},
         {"of two tickets the older leads",
-         {{"b-old.xml", ""}, {"a-new.xml", ""}}, {"p.pdf"}, "", "", false, 40000, 0,
+         {{"b-old.xml", ""}, {"a-new.xml", ""}}, {"p.pdf"}, "", "", false, false, 40000, 0,
          {"b-old.xml", "p.pdf"}, "", {"a-new.xml", "b-old.xml", "p.pdf"}},
     };
     for (const Case& c : cases)
@@ -529,6 +532,8 @@ TEST_F(HotStepTest, TicketCollections)
             }
             if (!c.written.empty() && at < 20000)
                 std::ofstream(collect / c.written, std::ios::app) << "%PDF-1.4\n%%EOF\n";
+            if (c.writtenRemoved && at == 20000)
+                fs::remove(collect / c.written);
             if (m_step.ProcessHotFolder(0, JobOfMultiInput) && m_state.jobPending)
             {
                 startedAt = at;
