@@ -11,11 +11,14 @@
 #include "JobReport.h"
 #include "MessageText.h"
 #include "OutputFolderGuard.h"
+#include "SameFile.h"
 #include "TextTable.h"
 #include "TicketWaits.h"
 #include "XDataFile.h"
 
 #include <memory>
+
+#include <sys/stat.h>
 
 #include <wx/filename.h>
 
@@ -24,6 +27,15 @@ namespace
 bool IsXmlName(const wxString& path)
 {
     return wxFileName(path).GetExt().Lower() == "xml";
+}
+
+// Whether the collection's ticket still lies there as a file of its own.
+bool IsTicketStillThere(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(path.utf8_string().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsAcceptedInput(const wxString& path)
@@ -102,10 +114,6 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
         static_cast<std::size_t>(folderIndex) >= m_state.multHots.GetCount())
         return false;
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(folderIndex)];
-    // The multi-input folder of a ticket folder, where a ticket leads the
-    // collection, is not collected yet: its files stay where they are.
-    if (kind == JobOfMultiInput && folder.xmlControl)
-        return false;
     Walk walk;
     walk.folderIndex = folderIndex;
     walk.kind = kind;
@@ -134,6 +142,8 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
                    IsXmlName(link) ? FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why)
                                    : "The input file was refused: " + why);
     }
+    if (kind == JobOfMultiInput && folder.xmlControl)
+        return ProcessTicketCollection(walk);
 
     if (folder.xmlControl)
     {
@@ -226,7 +236,159 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
     MultHot& collection = m_state.multHots[static_cast<std::size_t>(folderIndex)];
     if (collection.IsEmpty() || !collection.IsSettled(m_clock))
         return last == CandidateResult::Ready;
-    return StartMultiInputJob(walk);
+    return StartMultiInputJob(walk, nullptr);
+}
+
+std::unique_ptr<XDataFile> FolderStep::OpenAcceptedTicket(const Walk& walk, const wxString& path)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    // Refused by its size alone: a ticket that large is never parsed.
+    if (const int64_t size = m_state.tickets.SizeOverBound(path))
+    {
+        const wxString why = TicketCache::TooLargeText(size);
+        FailTicket(walk, path, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why));
+        return nullptr;
+    }
+    std::unique_ptr<XDataFile> ticket = m_state.tickets.Open(path);
+    if (!ticket->IsUsable())
+    {
+        wxString text = GetTextForKey("MSG/XMLPARSINGERROR");
+        if (!ticket->ErrorText().empty())
+            text += " " + ticket->ErrorText();
+        FailTicket(walk, path, ReportCode::GeneralError, text);
+        return nullptr;
+    }
+    const wxString refusal = TicketRefusal(*ticket, folder, m_state.settings.trustedFolders);
+    if (!refusal.empty())
+    {
+        FailTicket(walk, path, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), refusal));
+        return nullptr;
+    }
+    return ticket;
+}
+
+bool FolderStep::ProcessTicketCollection(Walk& walk)
+{
+    MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
+    if (TakeCollectionTicket(walk).empty())
+        return false;
+    std::unique_ptr<XDataFile> ticket = OpenAcceptedTicket(walk, walk.ticketPath);
+    if (!ticket)
+        return false;
+    collection.AddPath(walk.ticketPath);
+    // Its first look starts the ticket's time-out and the wait for the
+    // template's data files.
+    m_state.waitXml.MarkWaitXml(walk.ticketPath, m_clock);
+
+    CasList candidates;
+    m_lister.CollectFiles(walk.scanned, "*.*", candidates);
+    CandidateResult last = CandidateResult::Skip;
+    for (std::size_t i = 0; i < candidates.GetCount(); ++i)
+    {
+        if (m_report.IsRunning())
+            return false;
+        const wxString candidate = candidates[i].path;
+        if (!IsValidFileName(wxFileName(candidate).GetFullName()))
+            continue;
+        last = EvaluateCollected(walk, candidate, *ticket);
+        if (last == CandidateResult::Ready)
+            break;
+    }
+    if (!IsTicketStillThere(walk.ticketPath))
+    {
+        m_state.waitXml.RemoveWaitXml(walk.ticketPath);
+        collection.Reset();
+        return false;
+    }
+    // A ticket that lists its inputs starts once they are all there; one
+    // that does not, once files besides it have settled in the folder.
+    const bool startable = ticket->HasInputFiles()
+                               ? TicketFilesReady(*ticket)
+                               : collection.GetFileCount() >= 2 && collection.IsSettled(m_clock);
+    if (startable)
+        return StartMultiInputJob(walk, ticket.get());
+    // The time-out is asked only of a job that cannot start: files that came
+    // in the last moment are not failed by the clock.
+    if (m_waits.CheckTicketInputs(walk.folderIndex, *ticket, walk.ticketPath, JobOfMultiInput))
+        return false;
+    return last == CandidateResult::Ready;
+}
+
+wxString FolderStep::TakeCollectionTicket(Walk& walk)
+{
+    MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
+    wxString path = collection.GetXmlFile();
+    if (!path.empty() && !IsTicketStillThere(path))
+    {
+        // The ticket was taken away: its collection goes with it.
+        m_state.waitXml.RemoveWaitXml(path);
+        collection.Reset();
+        path.clear();
+    }
+    if (path.empty())
+    {
+        // The oldest ticket that is neither held back nor taken leads.
+        CasList tickets;
+        if (!m_lister.CollectFiles(walk.scanned, "*.xml", tickets))
+            return wxString();
+        const ScanTime now = m_clock.Now();
+        for (const Cas& listed : tickets)
+            if (!m_state.heldBack.IsHeld(listed.path, now) &&
+                !m_state.inProgress.IsInProgress(listed.path))
+            {
+                path = listed.path;
+                break;
+            }
+    }
+    // A ticket still being written is not read yet.
+    if (path.empty() || m_state.inProgress.IsInProgress(path) ||
+        m_state.heldBack.IsHeld(path, m_clock.Now()) || !m_completeness.IsComplete(path))
+        return wxString();
+    walk.ticketPath = path;
+    return path;
+}
+
+bool FolderStep::TicketFilesReady(XDataFile& ticket)
+{
+    PoleInputFile listed;
+    ticket.Rewind();
+    const bool unready = CollectUnreadyInputFiles(ticket, listed, m_completeness, nullptr) ||
+                         CollectUnreadyPageFiles(ticket, m_completeness, nullptr);
+    ticket.Rewind();
+    return !unready;
+}
+
+CandidateResult FolderStep::EvaluateCollected(Walk& walk, const wxString& candidate,
+                                              XDataFile& ticket)
+{
+    const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
+    if (!IsAcceptedInput(candidate) || m_state.inProgress.IsInProgress(candidate) ||
+        m_state.heldBack.IsHeld(candidate, m_clock.Now()))
+        return CandidateResult::Skip;
+    if (!m_completeness.IsComplete(candidate))
+    {
+        // A file still being written keeps the collection from settling.
+        m_state.multHots[static_cast<std::size_t>(walk.folderIndex)].SetTimeNow(m_clock);
+        return CandidateResult::Skip;
+    }
+    if (ticket.HasInputFiles())
+    {
+        // The ticket names the job's files: nothing is collected.
+        if (!TicketFilesReady(ticket))
+            return CandidateResult::Wait;
+        return PrepareJobOutputs(folder, candidate, walk.names, JobOfMultiInput, &ticket,
+                                 &walk.namesPending, walk.ticketPath, m_state.settings)
+                   ? CandidateResult::Ready
+                   : CandidateResult::Skip;
+    }
+    ticket.Rewind();
+    const bool pagesUnready = CollectUnreadyPageFiles(ticket, m_completeness, nullptr);
+    ticket.Rewind();
+    if (pagesUnready)
+        return CandidateResult::Wait;
+    return CollectMultiInput(walk, candidate, &ticket);
 }
 
 CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candidate)
@@ -246,38 +408,16 @@ CandidateResult FolderStep::EvaluateCandidate(Walk& walk, const wxString& candid
         return CandidateResult::Skip;
     }
     if (walk.kind == JobOfMultiInput)
-        return CollectMultiInput(walk, candidate);
+        return CollectMultiInput(walk, candidate, nullptr);
 
     if (!folder.xmlControl)
         return EvaluateInFolder(walk, candidate, nullptr);
     if (IsXmlName(candidate))
         walk.ticketPath = candidate;
-    // Refused by its size alone: a ticket that large is never parsed.
-    if (const int64_t size = m_state.tickets.SizeOverBound(walk.ticketPath))
-    {
-        const wxString why = TicketCache::TooLargeText(size);
-        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
-                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), why));
+    const std::unique_ptr<XDataFile> ticket = OpenAcceptedTicket(walk, walk.ticketPath);
+    if (!ticket)
         return CandidateResult::Broken;
-    }
-    const std::unique_ptr<XDataFile> opened = m_state.tickets.Open(walk.ticketPath);
-    XDataFile& ticket = *opened;
-    if (!ticket.IsUsable())
-    {
-        wxString text = GetTextForKey("MSG/XMLPARSINGERROR");
-        if (!ticket.ErrorText().empty())
-            text += " " + ticket.ErrorText();
-        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError, text);
-        return CandidateResult::Broken;
-    }
-    const wxString refusal = TicketRefusal(ticket, folder, m_state.settings.trustedFolders);
-    if (!refusal.empty())
-    {
-        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
-                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"), refusal));
-        return CandidateResult::Broken;
-    }
-    return EvaluateInFolder(walk, candidate, &ticket);
+    return EvaluateInFolder(walk, candidate, ticket.get());
 }
 
 CandidateResult FolderStep::EvaluateInFolder(Walk& walk, const wxString& candidate,
@@ -371,12 +511,13 @@ void FolderStep::FillPendingJob(const Walk& walk, const wxString& first,
     m_state.jobPending = true;
 }
 
-CandidateResult FolderStep::CollectMultiInput(Walk& walk, const wxString& candidate)
+CandidateResult FolderStep::CollectMultiInput(Walk& walk, const wxString& candidate,
+                                              XDataFile* ticket)
 {
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
     MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
     OutputNames names;
-    MakeOutputNames(candidate, names, folder, JobOfMultiInput, nullptr, nullptr, wxString(),
+    MakeOutputNames(candidate, names, folder, JobOfMultiInput, ticket, nullptr, walk.ticketPath,
                     m_state.settings);
     if (!names.outputFolder.empty())
         walk.names.outputFolder = names.outputFolder;
@@ -390,20 +531,52 @@ CandidateResult FolderStep::CollectMultiInput(Walk& walk, const wxString& candid
     return CandidateResult::Skip;
 }
 
-bool FolderStep::StartMultiInputJob(Walk& walk)
+bool FolderStep::StartMultiInputJob(Walk& walk, XDataFile* ticket)
 {
     const HotFolderData& folder = m_state.folders[static_cast<std::size_t>(walk.folderIndex)];
     MultHot& collection = m_state.multHots[static_cast<std::size_t>(walk.folderIndex)];
+    // The job's files besides its ticket: those the ticket lists, in its
+    // order, else those collected.
+    PoleInputFile files;
+    if (ticket && ticket->HasInputFiles())
+    {
+        PoleInputFile listed;
+        ticket->Rewind();
+        ticket->ReadInputFiles(listed);
+        ticket->Rewind();
+        MultHot refill;
+        for (const InputFile& file : listed)
+            refill.AddFile(file, false);
+        files = refill.GetFiles();
+    }
+    else
+        for (const InputFile& file : collection.GetFiles())
+            if (!ticket || !IsSameFile(file.path, walk.ticketPath))
+                files.Add(file);
+    const wxString base = files.IsEmpty() ? walk.ticketPath : files[0].path;
     OutputNames names;
-    if (!PrepareJobOutputs(folder, collection.GetFilePath(0), names, JobOfMultiInput, nullptr,
-                           &walk.namesPending, wxString(), m_state.settings))
+    if (!PrepareJobOutputs(folder, base, names, JobOfMultiInput, ticket, nullptr, walk.ticketPath,
+                           m_state.settings))
         return false;
+    if (ticket && !NamesInsideOutputFolder(names))
+    {
+        // The report could never open at such names: the ticket is refused
+        // at once instead of being met again at every scan.
+        FailTicket(walk, walk.ticketPath, ReportCode::GeneralError,
+                   FormatMsgStr(GetTextForKey("HOT/TICKETREFUSED"),
+                                "output names outside the output folder: " + names.outputFile +
+                                    ", " + names.logFile));
+        return false;
+    }
     PendingJob& job = m_state.pendingJob;
     job = PendingJob();
-    job.inputs = collection.GetFiles();
+    if (ticket)
+        job.inputs.Add(InputFile(walk.ticketPath, InputFile::KeepAction, InputFile::NoPageGroup));
+    for (const InputFile& file : files)
+        job.inputs.AddUnique(file);
     job.folder = folder;
     job.folder.sourceFolder =
-        HotFolderLayout::FolderPath(wxFileName(collection.GetFilePath(0)).GetPath());
+        HotFolderLayout::FolderPath(wxFileName(job.inputs[0].path).GetPath());
     job.templateFile = HotFolderLayout::TemplateFile(folder.path, folder.name);
     job.outputFolder = names.outputFolder;
     job.outputFile = names.outputFile;
@@ -411,15 +584,20 @@ bool FolderStep::StartMultiInputJob(Walk& walk)
     job.outputEnding = names.outputEnding;
     job.logEnding = names.logEnding;
     m_state.jobPending = true;
+    // A ticket's wait for the data files counts from when it was first met,
+    // a collection's from its last addition.
+    const ScanTime waitStart =
+        ticket ? m_state.waitXml.GetWaitXmlTime(walk.ticketPath) : collection.GetTime();
     wxArrayString missing;
-    if (!m_waits.CheckDataFilesReady(walk.folderIndex, nullptr, collection.GetTime(),
-                                     job.templateFile, GetJobBaseName(job.folder, job.inputs),
-                                     walk.scanned, missing))
+    if (!m_waits.CheckDataFilesReady(walk.folderIndex, ticket, waitStart, job.templateFile,
+                                     GetJobBaseName(job.folder, job.inputs), walk.scanned, missing))
     {
         m_state.jobPending = false;
         return false;
     }
-    KeepMissingDataFiles(missing, collection.GetTime());
+    KeepMissingDataFiles(missing, waitStart);
+    if (ticket)
+        m_state.waitXml.RemoveWaitXml(walk.ticketPath);
     collection.Reset();
     return true;
 }

@@ -12,6 +12,8 @@
 #include "InputFiles.h"
 #include "OutputNames.h"
 
+#include <memory>
+
 #include <wx/string.h>
 
 class FileCompleteness;
@@ -71,8 +73,23 @@ private:
 
     CandidateResult EvaluateCandidate(Walk& walk, const wxString& candidate);
     CandidateResult EvaluateInFolder(Walk& walk, const wxString& candidate, XDataFile* ticket);
-    CandidateResult CollectMultiInput(Walk& walk, const wxString& candidate);
-    bool StartMultiInputJob(Walk& walk);
+    // The ticket a step works with: the size bound, the parse and the
+    // refusals. Null when it was refused (ended as an error job).
+    std::unique_ptr<XDataFile> OpenAcceptedTicket(const Walk& walk, const wxString& path);
+    // The multi-input folder of a ticket folder: the oldest ticket leads a
+    // collection of the files dropped beside it.
+    bool ProcessTicketCollection(Walk& walk);
+    // The leading ticket of the collection, accepted and marked as its
+    // ticket; empty while there is none (or it is not complete yet).
+    wxString TakeCollectionTicket(Walk& walk);
+    CandidateResult EvaluateCollected(Walk& walk, const wxString& candidate, XDataFile& ticket);
+    // Whether a ticket's listed input files and page files are all usable.
+    bool TicketFilesReady(XDataFile& ticket);
+    CandidateResult CollectMultiInput(Walk& walk, const wxString& candidate, XDataFile* ticket);
+    // The collection becomes the pending job; with a ticket, the ticket
+    // leads its inputs, and a ticket that lists its inputs gives them in its
+    // order.
+    bool StartMultiInputJob(Walk& walk, XDataFile* ticket);
     // The input of a ticket that lists none: by the ticket's name, or any
     // with "anyinputname". Skip when none matches, Wait while the matches
     // are not complete.

@@ -573,6 +573,49 @@ TEST(HotFolderEndToEnd, AMultiInputDropIsOneJob)
     EXPECT_EQ(Temporaries(home.Root() / "Plain"), "");
 }
 
+// The multi-input folder of a ticket folder through the service: a ticket
+// and three PDFs dropped there are one job, its output and report named
+// after the ticket with the "more" suffix, the ticket and every input moved
+// beside them. Three copies of the eight-page booklet, four pages to a
+// two-sided sheet, make six sheets: twelve PDF pages. A ticket left alone
+// there, waiting for a file that never comes, ends after its time-out: the
+// ticket goes into the output folder with a report naming the file.
+TEST(HotFolderEndToEnd, ATicketLeadsItsMultiInputFolder)
+{
+    Home home("vlxhote2eticketcollect");
+    const std::string tix = home.AddFolder("Tix", home.Template());
+    SetFolderLine(home, "Tix", 0, "", true);
+    const fs::path collect = home.Root() / "Tix" / "m-in-Tix";
+    const fs::path out = home.Root() / "Tix" / "out-Tix";
+    Service service(home, home.Root() / "service.log");
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + tix + ": ready"); })) << service.Output();
+    for (const char* pdf : {"c.pdf", "a.pdf", "b.pdf"})
+        Drop(home.Pages(), collect / pdf);
+    WriteTicket(collect / "order.xml", "");
+    ASSERT_TRUE(WaitFor([&] { return Count(service.Output(), "job done: ") + Count(service.Output(), "job failed: ") == 1; }))
+        << service.Output();
+    EXPECT_EQ(Count(service.Output(), "job done: "), 1u) << service.Output();
+    EXPECT_TRUE(service.Printed("report: " + (out / "orderMore.log").string())) << service.Output();
+    EXPECT_EQ(Joined(Names(out)), "a.pdf b.pdf c.pdf order.xml orderMore.log orderMore_imposed.pdf ");
+    EXPECT_EQ(Joined(Names(collect)), "");
+    const CommandResult pages =
+        RunCommand("qpdf --show-npages " + ShellQuote((out / "orderMore_imposed.pdf").string()) + " 2>&1");
+    EXPECT_EQ(pages.output, "12\n");
+    EXPECT_EQ(WholeLogEnding(ReadFile(out / "orderMore.log")),
+              (std::vector<std::string>{"Finished: ", "The PDF was exported."}));
+
+    WriteTicket(collect / "lone.xml",
+                "<inputfiles><file><filename>never.pdf</filename></file><timeout>3</timeout></inputfiles>");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(out / "lone.xml") && fs::exists(out / "loneMore.log"); }))
+        << service.Output();
+    EXPECT_EQ(service.Stop(), 0) << service.Output();
+    EXPECT_EQ(Joined(Names(collect)), "");
+    const std::string log = ReadFile(out / "loneMore.log");
+    EXPECT_NE(log.find("Input files not found: " + (collect / "never.pdf").string()), std::string::npos) << log;
+    EXPECT_EQ(Count(service.Output(), "job done: "), 1u) << service.Output();
+    EXPECT_EQ(Temporaries(home.Root() / "Tix"), "");
+}
+
 // The check part of a job's log describes the sheets that were exported,
 // for a plain drop and a ticket job alike: the example booklet's eight A5
 // pages, four on each two-sided SRA4 sheet, fill two sheets (four PDF

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -454,6 +456,176 @@ TEST_F(HotStepTest, AMultiInputCollectionStartsOnceSettled)
               (std::vector<wxString>{Hot("m-in-Hot/a.pdf"), Hot("m-in-Hot/b.pdf")}));
     EXPECT_EQ(m_state.pendingJob.folder.sourceFolder, Hot("m-in-Hot/"));
     EXPECT_TRUE(m_state.multHots[0].IsEmpty());
+}
+
+// The multi-input folder of a ticket folder on the test clock: the oldest
+// ticket there leads the files dropped beside it. Each row steps the folder
+// every half second; the pending job, the collection and the waiting list
+// are read afterwards.
+TEST_F(HotStepTest, TicketCollections)
+{
+    const std::string list = "<inputfiles><file><filename>b.pdf</filename></file>"
+                             "<file><filename>a.pdf</filename></file></inputfiles>";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> tickets; // name, body; the first older
+        std::vector<std::string> pdfs;    // there from the start
+        std::string late;                 // dropped after 10 s
+        std::string written;              // grows at every step of the first 20 s
+        bool writtenRemoved;              // and is then removed
+        bool ticketDeleted;               // after 5 s, before the collection settled
+        int64_t limit;
+        int64_t notBefore;                // the job may not start earlier
+        std::vector<std::string> inputs;  // the pending job's; empty: none started
+        std::string logHolds;             // in the failed ticket's log; empty: not failed
+        std::vector<std::string> left;    // in the multi-input folder at the end
+    };
+    const std::string gone = (m_hot / "m-in-Hot" / "gone.pdf").string();
+    const Case cases[] = {
+        {"a lone ticket whose listed file never comes times out",
+         {{"t.xml", "<inputfiles><file><filename>gone.pdf</filename></file></inputfiles>"}},
+         {}, "", "", false, false, 40000, 0, {}, "Input files not found: " + gone, {}},
+        {"a lone ticket without a list times out",
+         {{"t.xml", ""}}, {}, "", "", false, false, 40000, 0, {}, "Input files not found", {}},
+        {"a file that went before it was complete leaves the ticket alone",
+         {{"t.xml", ""}}, {}, "", "c.pdf", true, false, 60000, 0, {}, "Input files not found", {}},
+        {"\"preservexml\" without a list never times out",
+         {{"t.xml", "<preservexml/>"}}, {}, "", "", false, false, 600000, 0, {}, "", {"t.xml"}},
+        {"a list starts once every listed file is usable",
+         {{"t.xml", list}}, {"a.pdf"}, "b.pdf", "", false, false, 40000, 10000,
+         {"t.xml", "b.pdf", "a.pdf"}, "", {"a.pdf", "b.pdf", "t.xml"}},
+        {"without a list the collection starts once settled",
+         {{"t.xml", ""}}, {"b.pdf", "a.pdf"}, "", "", false, false, 40000, 5000,
+         {"t.xml", "a.pdf", "b.pdf"}, "", {"a.pdf", "b.pdf", "t.xml"}},
+        {"a file being written keeps the collection from settling",
+         {{"t.xml", ""}}, {"a.pdf"}, "", "c.pdf", false, false, 60000, 25000,
+         {"t.xml", "a.pdf", "c.pdf"}, "", {"a.pdf", "c.pdf", "t.xml"}},
+        {"a deleted ticket resets the collection",
+         {{"t.xml", ""}}, {"a.pdf"}, "", "", false, true, 60000, 0, {}, "", {"a.pdf"}},
+        {"of two tickets the older leads",
+         {{"b-old.xml", ""}, {"a-new.xml", ""}}, {"p.pdf"}, "", "", false, false, 40000, 0,
+         {"b-old.xml", "p.pdf"}, "", {"a-new.xml", "b-old.xml", "p.pdf"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_hot);
+        MakeFolder(true);
+        m_state.pendingJob = PendingJob();
+        m_state.jobPending = false;
+        m_state.waitXml = WaitXmlFile();
+        const fs::path collect = m_hot / "m-in-Hot";
+        for (const std::string& pdf : c.pdfs)
+            WritePdf(collect / pdf);
+        for (std::size_t i = 0; i < c.tickets.size(); ++i)
+        {
+            WriteTicket("m-in-Hot/" + c.tickets[i].first, c.tickets[i].second);
+            // The later ticket arrives later whatever its name.
+            if (i > 0)
+                fs::last_write_time(collect / c.tickets[i].first,
+                                    fs::file_time_type::clock::now() + std::chrono::hours(1));
+        }
+        const wxString leader = Path(collect / c.tickets[0].first);
+        int64_t startedAt = -1;
+        for (int64_t at = 0; at <= c.limit; at += 500)
+        {
+            if (at == 10000 && !c.late.empty())
+                WritePdf(collect / c.late);
+            if (at == 5000 && c.ticketDeleted)
+            {
+                ASSERT_FALSE(m_state.multHots[0].IsEmpty());
+                fs::remove(collect / c.tickets[0].first);
+            }
+            if (!c.written.empty() && at < 20000)
+                std::ofstream(collect / c.written, std::ios::app) << "%PDF-1.4\n%%EOF\n";
+            if (c.writtenRemoved && at == 20000)
+                fs::remove(collect / c.written);
+            if (m_step.ProcessHotFolder(0, JobOfMultiInput) && m_state.jobPending)
+            {
+                startedAt = at;
+                break;
+            }
+            m_clock.Advance(500);
+        }
+        std::vector<wxString> expected;
+        for (const std::string& input : c.inputs)
+            expected.push_back(Path(collect / input));
+        EXPECT_EQ(m_state.jobPending, !c.inputs.empty());
+        if (!c.inputs.empty())
+        {
+            EXPECT_GE(startedAt, c.notBefore);
+            EXPECT_EQ(PendingPaths(), expected);
+            EXPECT_EQ(m_state.pendingJob.folder.sourceFolder, Hot("m-in-Hot/"));
+            const std::string base = c.tickets[0].first.substr(0, c.tickets[0].first.find('.'));
+            EXPECT_EQ(m_state.pendingJob.outputFile, Hot("out-Hot/" + base + "More_imposed.pdf"));
+            EXPECT_EQ(m_state.pendingJob.logFile, Hot("out-Hot/" + base + "More.log"));
+        }
+        // A started, failed or vanished ticket leaves the collection and the
+        // waiting list; one still waiting is in both.
+        const bool waiting = c.inputs.empty() && c.logHolds.empty() && !c.ticketDeleted;
+        EXPECT_EQ(m_state.waitXml.GetWaitXmlTime(leader).IsValid(), waiting);
+        EXPECT_EQ(m_state.multHots[0].GetXmlFile(), waiting ? leader : wxString());
+        if (!c.logHolds.empty())
+        {
+            EXPECT_TRUE(fs::exists(m_hot / "out-Hot" / c.tickets[0].first));
+            const std::string log = ReadBytes(m_hot / "out-Hot" / "tMore.log");
+            EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
+            EXPECT_FALSE(m_state.inProgress.IsInProgress(leader));
+        }
+        else
+            EXPECT_TRUE(fs::is_empty(m_hot / "out-Hot"));
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(collect))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+// The two bounds of a ticket collection, to the millisecond: more than five
+// seconds after its last addition it starts (five are not enough); a lone
+// ticket fails once more whole seconds than its time-out have passed since
+// it was first met.
+TEST_F(HotStepTest, ATicketCollectionsBounds)
+{
+    MakeFolder(true);
+    const fs::path collect = m_hot / "m-in-Hot";
+    WriteTicket("m-in-Hot/t.xml", "");
+    WritePdf(collect / "a.pdf");
+    for (int steps = 0; m_state.multHots[0].GetFileCount() < 2 && steps < 20; ++steps)
+    {
+        EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+        m_clock.Advance(500);
+    }
+    ASSERT_EQ(m_state.multHots[0].GetFileCount(), 2u);
+    m_clock.Advance(5000 - m_clock.Now().Since(m_state.multHots[0].GetTime()));
+    EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+    EXPECT_FALSE(m_state.jobPending);
+    m_clock.Advance(1);
+    ASSERT_TRUE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+    EXPECT_EQ(PendingPaths(), (std::vector<wxString>{Hot("m-in-Hot/t.xml"), Hot("m-in-Hot/a.pdf")}));
+
+    fs::remove_all(m_hot);
+    MakeFolder(true);
+    m_state.jobPending = false;
+    WriteTicket("m-in-Hot/u.xml", "<inputfiles><timeout> 5 </timeout></inputfiles>");
+    for (int steps = 0; !m_state.waitXml.GetWaitXmlTime(Hot("m-in-Hot/u.xml")).IsValid() && steps < 20;
+         ++steps)
+    {
+        EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+        m_clock.Advance(500);
+    }
+    const ScanTime firstSeen = m_state.waitXml.GetWaitXmlTime(Hot("m-in-Hot/u.xml"));
+    ASSERT_TRUE(firstSeen.IsValid());
+    m_clock.Advance(5999 - m_clock.Now().Since(firstSeen));
+    EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+    EXPECT_TRUE(fs::exists(collect / "u.xml"));
+    m_clock.Advance(1);
+    EXPECT_FALSE(m_step.ProcessHotFolder(0, JobOfMultiInput));
+    EXPECT_FALSE(fs::exists(collect / "u.xml"));
+    EXPECT_TRUE(fs::exists(m_hot / "out-Hot" / "u.xml"));
+    EXPECT_FALSE(m_state.jobPending);
 }
 
 // The queue step over a prepared job; the runner records what it is given.
