@@ -1,0 +1,185 @@
+// The window as a new user meets it, with a profile of its own and no stored
+// settings (run under Xvfb; skipped without one): the viewer loads the
+// plug-in through its real entry, its menu item opens the main window and
+// the example job is handed over. The only waits are bounded idle loops.
+
+#include "MainWindowEndToEnd.h"
+
+#include <wx/scrolwin.h>
+
+namespace
+{
+
+using namespace main_window_e2e;
+
+constexpr int FitCommand = 5234;
+
+// Where the two sides of the shown sheet lie in the canvas's client area,
+// and that area's size, in pixels.
+struct SidesOnCanvas
+{
+    bool read = false;
+    wxRect front;
+    wxRect back;
+    wxSize client;
+    wxSize frame;
+    bool centred = false;
+
+    bool Whole() const
+    {
+        const wxRect area(wxPoint(0, 0), client);
+        return read && area.Contains(front) && area.Contains(back);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SidesOnCanvas& sides)
+{
+    auto text = [&out](const wxRect& r)
+    { out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")"; };
+    out << "front ";
+    text(sides.front);
+    out << " back ";
+    text(sides.back);
+    return out << " client " << sides.client.x << "x" << sides.client.y << " frame " << sides.frame.x << "x"
+               << sides.frame.y;
+}
+
+SidesOnCanvas ReadSides()
+{
+    std::function<SidesOnCanvas()> read = []
+    {
+        SidesOnCanvas sides;
+        wxMainFrm* frame = MainFrame();
+        auto* canvas = frame ? dynamic_cast<wxPlocha*>(frame->GetCanvas()) : nullptr;
+        Montaz* imposition = canvas ? canvas->GetShownImposition() : nullptr;
+        if (!imposition || imposition->IsOneSided())
+            return sides;
+        const MontazView& view = imposition->GetView();
+        view.ToScreenRect(sides.front, imposition->GetSheetRect(), false, imposition->GetExtentRight());
+        // The back is mirrored: its x is the right end of what it covers.
+        view.ToScreenRect(sides.back, imposition->GetSheetRect(), true, imposition->GetExtentRight());
+        sides.back.x -= sides.back.width;
+        sides.front.Offset(-canvas->GetViewStartPixels());
+        sides.back.Offset(-canvas->GetViewStartPixels());
+        sides.client = canvas->GetClientSize();
+        sides.frame = frame->GetSize();
+        sides.centred = imposition->IsCentredView();
+        sides.read = !frame->IsBusyOrWaiting();
+        return sides;
+    };
+    SidesOnCanvas sides;
+    OnGui(read, sides);
+    return sides;
+}
+
+class FirstStartEndToEnd : public MainWindowEndToEnd
+{
+protected:
+    void Open()
+    {
+        Load(Viewer());
+        OpenWindow();
+        OpenExampleJob();
+    }
+
+    // Reads the sides once the window has taken the frame size and the
+    // canvas has been fitted for it, bounded.
+    SidesOnCanvas SettledSides(const wxSize& frameSize, const std::function<bool(const SidesOnCanvas&)>& done)
+    {
+        SidesOnCanvas sides;
+        Viewer().RunIdleUntil(
+            [&]
+            {
+                sides = ReadSides();
+                return sides.read && (frameSize == wxDefaultSize || sides.frame == frameSize) && done(sides);
+            },
+            5000);
+        return sides;
+    }
+
+    static bool ResizeFrame(const wxSize& size)
+    {
+        std::function<bool()> resize = [size]
+        {
+            wxMainFrm* frame = MainFrame();
+            if (!frame)
+                return false;
+            frame->SetSize(size);
+            return true;
+        };
+        bool resized = false;
+        return OnGui(resize, resized) && resized;
+    }
+
+    // Sends a scroll event to the canvas as the toolkit does.
+    static bool ScrollCanvas(wxEventType type, int orientation, int position)
+    {
+        std::function<bool()> scroll = [=]
+        {
+            wxMainFrm* frame = MainFrame();
+            wxWindow* canvas = frame ? frame->GetCanvas() : nullptr;
+            if (!canvas)
+                return false;
+            wxScrollWinEvent event(type, position, orientation);
+            event.SetEventObject(canvas);
+            canvas->ProcessWindowEvent(event);
+            return true;
+        };
+        bool sent = false;
+        return OnGui(scroll, sent) && sent;
+    }
+};
+
+} // namespace
+
+// With no stored settings the first view shows a two-sided sheet's front
+// and back whole, and so does every resize of the frame and View > Fit
+// after the user scrolled. The toolkit's own scroll reports while the view
+// grows (a thumb move with no button held) keep the view centred; a scroll
+// of the user's lets it go until the next fit.
+TEST_F(FirstStartEndToEnd, FitShowsBothSidesWholeAtTheFirstViewAfterEveryResizeAndAfterAScroll)
+{
+    Open();
+    const auto whole = [](const SidesOnCanvas& s) { return s.Whole(); };
+    SidesOnCanvas sides = SettledSides(wxDefaultSize, whole);
+    EXPECT_TRUE(sides.Whole()) << "first view: " << sides;
+    EXPECT_TRUE(sides.centred);
+
+    // The frame as a desktop gives it, smaller and larger: the canvas
+    // refits each time.
+    for (const wxSize size : {wxSize(1000, 700), wxSize(1240, 960), wxSize(820, 640), wxSize(1180, 780)})
+    {
+        ASSERT_TRUE(ResizeFrame(size));
+        sides = SettledSides(size, whole);
+        EXPECT_TRUE(sides.Whole()) << "after a resize to " << size.x << "x" << size.y << ": " << sides;
+    }
+
+    // The toolkit clamping the view start as the canvas settles reports a
+    // thumb move; no button is held, so it is not the user's.
+    std::function<bool()> noButton = []
+    {
+        auto* canvas = dynamic_cast<wxPlocha*>(MainFrame()->GetCanvas());
+        canvas->UseLeftButtonState([] { return false; });
+        return true;
+    };
+    bool set = false;
+    ASSERT_TRUE(OnGui(noButton, set));
+    ASSERT_TRUE(ScrollCanvas(wxEVT_SCROLLWIN_THUMBTRACK, wxVERTICAL, 26));
+    EXPECT_TRUE(ReadSides().centred);
+
+    // The user steps the view right a few times: the view is no longer
+    // the centred one.
+    for (int step = 0; step < 20; ++step)
+        ASSERT_TRUE(ScrollCanvas(wxEVT_SCROLLWIN_LINEDOWN, wxHORIZONTAL, 0));
+    EXPECT_FALSE(ReadSides().centred);
+
+    // View > Fit in window centres both sides again.
+    ASSERT_TRUE(SendCommand(FitCommand));
+    sides = SettledSides(wxDefaultSize, whole);
+    EXPECT_TRUE(sides.Whole()) << "after Fit: " << sides;
+    EXPECT_TRUE(sides.centred);
+    // Centred: as much room left of the front as right of the back.
+    EXPECT_LE(std::abs(sides.front.x - (sides.client.x - sides.back.GetRight() - 1)), 2) << sides;
+
+    CloseAndEnd();
+}
