@@ -183,3 +183,135 @@ TEST_F(FirstStartEndToEnd, FitShowsBothSidesWholeAtTheFirstViewAfterEveryResizeA
 
     CloseAndEnd();
 }
+
+namespace
+{
+
+constexpr int PreferencesCommand = 4016;
+
+// A shown palette (not a toolbar) and where it stands on the screen.
+struct PalettePlace
+{
+    int id = 0;
+    int dock = -1;
+    wxRect rect;
+};
+
+bool operator==(const PalettePlace& a, const PalettePlace& b)
+{
+    return a.id == b.id && a.dock == b.dock && a.rect == b.rect;
+}
+
+std::ostream& operator<<(std::ostream& out, const PalettePlace& place)
+{
+    return out << place.id << " dock " << place.dock << " at " << place.rect.x << "," << place.rect.y << " "
+               << place.rect.width << "x" << place.rect.height;
+}
+
+struct FirstStartScreen
+{
+    std::vector<PalettePlace> palettes;
+    // The toolbars at the top: the dock area and each toolbar palette.
+    std::vector<wxRect> toolbars;
+    bool settled = false;
+};
+
+FirstStartScreen ReadScreen()
+{
+    std::function<FirstStartScreen()> read = []
+    {
+        FirstStartScreen screen;
+        wxMainFrm* frame = MainFrame();
+        if (!frame)
+            return screen;
+        if (wxWindow* dock = frame->FindWindow(DockAreaId::TopToolbar); dock && dock->IsShownOnScreen())
+            screen.toolbars.push_back(dock->GetScreenRect());
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* palette = dynamic_cast<wxFrPanel*>(window);
+            if (!palette)
+                continue;
+            if (palette->dockState == DockState::TopToolbar || palette->dockState == DockState::LeftToolbar)
+            {
+                if (palette->IsShownOnScreen())
+                    screen.toolbars.push_back(palette->GetScreenRect());
+                continue;
+            }
+            if (palette->IsShown())
+                screen.palettes.push_back({palette->GetId(), palette->dockState, palette->GetScreenRect()});
+        }
+        std::sort(screen.palettes.begin(), screen.palettes.end(),
+                  [](const PalettePlace& a, const PalettePlace& b) { return a.id < b.id; });
+        screen.settled = !frame->IsBusyOrWaiting() && GetFadingPanels().empty();
+        return screen;
+    };
+    FirstStartScreen screen;
+    OnGui(read, screen);
+    return screen;
+}
+
+} // namespace
+
+// At a first start the palettes the job opens take their docks below the
+// toolbars, none over a toolbar, and a dialog shown over the window and
+// closed again leaves every palette where it stood.
+TEST_F(FirstStartEndToEnd, FirstStartPalettesStayOffTheToolbarsAndKeepTheirPlaceAcrossADialog)
+{
+    Open();
+    FirstStartScreen before;
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            before = ReadScreen();
+            return before.settled && !before.palettes.empty() && !before.toolbars.empty();
+        },
+        Bound));
+    for (const PalettePlace& palette : before.palettes)
+        for (const wxRect& toolbar : before.toolbars)
+            EXPECT_FALSE(palette.rect.Intersects(toolbar))
+                << "palette " << palette << " over the toolbar at " << toolbar.x << "," << toolbar.y << " "
+                << toolbar.width << "x" << toolbar.height;
+
+    // The preferences dialog is shown for real and closed from its own
+    // modal loop once it is on the screen.
+    bool shownOnScreen = false;
+    Answer(
+        [&shownOnScreen](wxDialog& dialog)
+        {
+            auto close = std::make_shared<std::function<void()>>();
+            *close = [&dialog, &shownOnScreen, close]
+            {
+                if (!dialog.IsModal() || !dialog.IsShownOnScreen())
+                {
+                    dialog.CallAfter(*close);
+                    return;
+                }
+                shownOnScreen = true;
+                dialog.EndModal(wxID_CANCEL);
+            };
+            dialog.CallAfter(*close);
+            const int code = dialog.ShowModal();
+            *close = nullptr;
+            return code;
+        });
+    ASSERT_TRUE(SendCommand(PreferencesCommand));
+    EXPECT_TRUE(shownOnScreen);
+    Answer(nullptr);
+
+    // The window takes the activation back; whatever relayout follows has
+    // run once nothing is pending and no palette fades.
+    FirstStartScreen after;
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            after = ReadScreen();
+            return after.settled;
+        },
+        Bound));
+    for (int round = 0; round < 20; ++round)
+        Viewer().RunIdle();
+    after = ReadScreen();
+    EXPECT_EQ(after.palettes, before.palettes);
+
+    CloseAndEnd();
+}
