@@ -315,3 +315,52 @@ TEST_F(FirstStartEndToEnd, FirstStartPalettesStayOffTheToolbarsAndKeepTheirPlace
 
     CloseAndEnd();
 }
+
+// The layout info bar opens with the job in the strip above the canvas and
+// shows its rows: in the automatic mode the spaces between the columns and
+// rows, its one panel there.
+TEST_F(FirstStartEndToEnd, TheInfoBarShowsItsRowsAboveTheCanvas)
+{
+    Open();
+    struct InfoBar
+    {
+        bool shown = false;
+        int dock = -1;
+        wxRect bar;
+        wxRect spaces;
+        bool spacesOnScreen = false;
+    };
+    std::function<InfoBar()> read = []
+    {
+        InfoBar info;
+        auto* bar = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(3613));
+        wxWindow* spaces = LookupWindowOrSearch(7022);
+        if (!bar || !spaces || MainFrame()->IsBusyOrWaiting())
+            return info;
+        info.shown = bar->IsShown();
+        info.dock = bar->dockState;
+        info.bar = bar->GetScreenRect();
+        info.spaces = spaces->GetScreenRect();
+        info.spacesOnScreen = spaces->IsShownOnScreen();
+        return info;
+    };
+    InfoBar info;
+    Viewer().RunIdleUntil(
+        [&]
+        {
+            return OnGui(read, info) && info.shown && info.spacesOnScreen && info.bar.Contains(info.spaces) &&
+                   info.spaces.width > 0;
+        },
+        5000);
+    EXPECT_TRUE(info.shown);
+    EXPECT_EQ(info.dock, DockState::AboveCanvas);
+    EXPECT_TRUE(info.spacesOnScreen);
+    // The panel's rows stand inside the bar, whole.
+    EXPECT_GT(info.spaces.width, 0);
+    EXPECT_GT(info.spaces.height, 0);
+    EXPECT_TRUE(info.bar.Contains(info.spaces))
+        << "bar " << info.bar.x << "," << info.bar.y << " " << info.bar.width << "x" << info.bar.height << ", panel "
+        << info.spaces.x << "," << info.spaces.y << " " << info.spaces.width << "x" << info.spaces.height;
+
+    CloseAndEnd();
+}
