@@ -1066,7 +1066,6 @@ public:
     void DrawRulerGuideLines(wxDC& dc) const;
     bool ZoomToFit();
     void SetCentredView(bool on) { centreonfit = on; }
-    bool IsCentredView() const { return centreonfit; }
     // Spans of positions across columns (rows) for the mark texts.
     bool GetNextColumnSpan(double& left, double& right, std::vector<int>& used, double x,
                            bool all) const;

@@ -23,13 +23,14 @@ struct SidesOnCanvas
     wxRect back;
     wxSize client;
     wxSize frame;
-    bool centred = false;
 
     bool Whole() const
     {
         const wxRect area(wxPoint(0, 0), client);
         return read && area.Contains(front) && area.Contains(back);
     }
+    // As much room left of the front as right of the back.
+    bool Centred() const { return std::abs(front.x - (client.x - back.GetRight() - 1)) <= 2; }
 };
 
 std::ostream& operator<<(std::ostream& out, const SidesOnCanvas& sides)
@@ -63,7 +64,6 @@ SidesOnCanvas ReadSides()
         sides.back.Offset(-canvas->GetViewStartPixels());
         sides.client = canvas->GetClientSize();
         sides.frame = frame->GetSize();
-        sides.centred = imposition->IsCentredView();
         sides.read = !frame->IsBusyOrWaiting();
         return sides;
     };
@@ -143,7 +143,7 @@ TEST_F(FirstStartEndToEnd, FitShowsBothSidesWholeAtTheFirstViewAfterEveryResizeA
     const auto whole = [](const SidesOnCanvas& s) { return s.Whole(); };
     SidesOnCanvas sides = SettledSides(wxDefaultSize, whole);
     EXPECT_TRUE(sides.Whole()) << "first view: " << sides;
-    EXPECT_TRUE(sides.centred);
+    EXPECT_TRUE(sides.Centred()) << "first view: " << sides;
 
     // The frame as a desktop gives it, smaller and larger: the canvas
     // refits each time.
@@ -165,21 +165,24 @@ TEST_F(FirstStartEndToEnd, FitShowsBothSidesWholeAtTheFirstViewAfterEveryResizeA
     bool set = false;
     ASSERT_TRUE(OnGui(noButton, set));
     ASSERT_TRUE(ScrollCanvas(wxEVT_SCROLLWIN_THUMBTRACK, wxVERTICAL, 26));
-    EXPECT_TRUE(ReadSides().centred);
+    // The next resize still centres the whole sheet.
+    ASSERT_TRUE(ResizeFrame(wxSize(1000, 700)));
+    sides = SettledSides(wxSize(1000, 700), whole);
+    EXPECT_TRUE(sides.Whole()) << "after the toolkit's scroll: " << sides;
+    EXPECT_TRUE(sides.Centred()) << "after the toolkit's scroll: " << sides;
 
-    // The user steps the view right a few times: the view is no longer
-    // the centred one.
+    // The user steps the view right a few times: the sheet moves left.
+    const int leftBefore = sides.front.x;
     for (int step = 0; step < 20; ++step)
         ASSERT_TRUE(ScrollCanvas(wxEVT_SCROLLWIN_LINEDOWN, wxHORIZONTAL, 0));
-    EXPECT_FALSE(ReadSides().centred);
+    sides = ReadSides();
+    EXPECT_LT(sides.front.x, leftBefore) << sides;
 
     // View > Fit in window centres both sides again.
     ASSERT_TRUE(SendCommand(FitCommand));
-    sides = SettledSides(wxDefaultSize, whole);
+    sides = SettledSides(wxDefaultSize, [](const SidesOnCanvas& s) { return s.Whole() && s.Centred(); });
     EXPECT_TRUE(sides.Whole()) << "after Fit: " << sides;
-    EXPECT_TRUE(sides.centred);
-    // Centred: as much room left of the front as right of the back.
-    EXPECT_LE(std::abs(sides.front.x - (sides.client.x - sides.back.GetRight() - 1)), 2) << sides;
+    EXPECT_TRUE(sides.Centred()) << "after Fit: " << sides;
 
     CloseAndEnd();
 }
