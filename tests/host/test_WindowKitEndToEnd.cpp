@@ -256,7 +256,7 @@ LabelPlacement ReadParameterLabel()
 // bar's two check boxes and has measured (or given up after ten tries); the
 // hot-folder palette, opened from the Edit menu, places its parameters
 // label by the offset found.
-TEST_F(WindowKitEndToEnd, DISABLED_TheCalibrationMeasuresOnTheInfoBarAndTheHotFolderPaletteUsesIt)
+TEST_F(WindowKitEndToEnd, TheCalibrationMeasuresOnTheInfoBarAndTheHotFolderPaletteUsesIt)
 {
     Open();
     ASSERT_TRUE(WaitOnGui(

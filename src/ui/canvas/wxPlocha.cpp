@@ -856,10 +856,22 @@ void wxPlocha::OnScroll(wxScrollWinEvent& event)
 {
     event.Skip();
     CloseLabelEditor();
-    if (Montaz* imposition = GetShownImposition())
+    // The toolkit reports a thumb move also when it clamps the view start
+    // itself, as the canvas grows or shrinks while the window settles; only
+    // the user's own scrolling gives up the centred view, or the next fit
+    // would keep an accidental scroll position and cut off the back side.
+    if (Montaz* imposition = GetShownImposition(); imposition && IsUserScroll(event))
         imposition->SetCentredView(false);
     RefreshRulersNow();
     StartDeferredRedraw();
+}
+
+bool wxPlocha::IsUserScroll(const wxScrollWinEvent& event) const
+{
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_SCROLLWIN_THUMBTRACK && type != wxEVT_SCROLLWIN_THUMBRELEASE)
+        return true;
+    return m_leftButtonDown();
 }
 
 void wxPlocha::ScrollBy(int dx, int dy)

@@ -150,6 +150,9 @@ public:
     void OnScrollLineUp(wxScrollWinEvent& event);
     void OnScrollLineDown(wxScrollWinEvent& event);
     void OnScroll(wxScrollWinEvent& event);
+    // A scroll the user made (a line or page step, or the thumb dragged with
+    // the button held), not one the toolkit made while the view grew.
+    bool IsUserScroll(const wxScrollWinEvent& event) const;
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMouseEvent(wxMouseEvent& event);

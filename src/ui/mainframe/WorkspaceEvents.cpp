@@ -155,6 +155,9 @@ void WorkspaceEvents::RunToolDropDown(int id, const wxPoint& screenPoint, wxWind
         // A second press while the sheet fits the window lets it go.
         bool fitting = false;
         const bool fitted = imposition && imposition->GetCommandCheck(4001, fitting) && fitting;
+        // Fitting again shows the whole sheet in the middle of the canvas.
+        if (imposition && !fitted)
+            imposition->SetCentredView(true);
         controller->DoImpositionCommand(4001, fitted ? 0 : 1, false, true);
         break;
     }

@@ -86,8 +86,13 @@ void wxMainFrm::OnZoomFit()
 {
     RecordCommand(ZoomFitCommand);
     EndInPlaceEdits();
-    if (controller && controller->GetCurrentMontaz())
-        controller->DoImpositionCommand(ZoomFitCommand, 1, false, true);
+    Montaz* current = controller ? controller->GetCurrentMontaz() : nullptr;
+    if (!current)
+        return;
+    // A fit shows the whole sheet, both sides, in the middle of the canvas,
+    // wherever the user had scrolled to before.
+    current->SetCentredView(true);
+    controller->DoImpositionCommand(ZoomFitCommand, 1, false, true);
 }
 
 void wxMainFrm::EndInPlaceEdits()

@@ -283,7 +283,12 @@ void wxMainFrm::OnPaletteCheck(wxCommandEvent& event)
     if (auto* data = dynamic_cast<DataBool*>(event.GetClientObject()))
         controller->DoImpositionBoolCommand(id, *data, data->pushUndo);
     else
+    {
+        // Fitting shows the whole sheet in the middle of the canvas.
+        if (id == ZoomCommand && on)
+            current->SetCentredView(true);
         controller->DoImpositionCommand(id, on ? 1 : 0, id != ZoomCommand, true);
+    }
 
     if (id == VariableDataCheck && on && current->GetKrizky().GetImportFile().GetFileName().empty() &&
         paletteHooks.openVariableDataImport)
