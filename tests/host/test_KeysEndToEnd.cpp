@@ -318,3 +318,92 @@ TEST_F(MainWindowEndToEnd, ReturnInAPaletteNumberFieldAppliesItAndMovesOn)
     }
     CloseAndEnd();
 }
+
+// What the window showed when its start message came.
+struct StartMessageSeen
+{
+    bool asked = false;
+    std::string title;
+    int sheets = -1;
+};
+
+class StartMessage : public MainWindowEndToEnd
+{
+protected:
+    // Opens the window as the run command does, with the job or without:
+    // the menu item, then the file, with no idle round between. The start
+    // message is answered OK; what the window showed then is kept.
+    void StartWindow(bool withJob)
+    {
+        Load(Viewer());
+        SetControllerQuestionHandler(
+            [this](ControllerQuestion& question)
+            {
+                if (question.messageId == StartMessageId)
+                {
+                    wxMainFrm* frame = MainFrame();
+                    Montaz* imposition = frame ? frame->GetCurrentMontaz() : nullptr;
+                    std::lock_guard<std::mutex> guard(lock);
+                    seen.asked = true;
+                    seen.title = frame ? frame->GetTitle().utf8_string() : std::string();
+                    seen.sheets = imposition ? imposition->GetSheetCount() : 0;
+                }
+                return (question.standardButtons & QuestionYes) ? int(QuestionYes) : int(QuestionOk);
+            });
+        ASSERT_TRUE(Viewer().ChooseMenuItem("FELK:Vorlex"));
+        if (withJob)
+            ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [this]
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                return seen.asked;
+            },
+            Bound));
+        ASSERT_TRUE(WaitForCommand(3718));
+    }
+
+    StartMessageSeen Seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return seen;
+    }
+
+    static std::string Title()
+    {
+        std::function<std::string()> title = []
+        {
+            wxMainFrm* frame = MainFrame();
+            return frame ? frame->GetTitle().utf8_string() : std::string();
+        };
+        std::string text;
+        OnGui(title, text);
+        return text;
+    }
+
+    static constexpr int StartMessageId = 22;
+    StartMessageSeen seen;
+};
+
+// The start message comes once the window shows the job it was started
+// with, and the untouched job is not marked as changed ("*" in the title).
+TEST_F(StartMessage, ComesAfterTheJobGivenAtTheStart)
+{
+    StartWindow(true);
+    const StartMessageSeen shown = Seen();
+    EXPECT_EQ(shown.sheets, 2);
+    EXPECT_NE(shown.title.find("booklet"), std::string::npos) << shown.title;
+    EXPECT_EQ(shown.title.find('*'), std::string::npos) << shown.title;
+    EXPECT_EQ(Title().find('*'), std::string::npos) << Title();
+    CloseAndEnd();
+}
+
+// A start without a job is not marked as changed either.
+TEST_F(StartMessage, AStartWithoutAJobIsNotMarkedChanged)
+{
+    StartWindow(false);
+    const StartMessageSeen shown = Seen();
+    EXPECT_EQ(shown.title.find('*'), std::string::npos) << shown.title;
+    EXPECT_EQ(Title().find('*'), std::string::npos) << Title();
+    CloseAndEnd();
+}
