@@ -30,8 +30,9 @@
 #                             opens in the window; needs a display
 #
 # Installs what is missing and builds first, like the test command. Prints the
-# path of every imposed PDF written, and each warning of the job as a line on
-# stderr; an error is one line on stderr and a non-zero exit status.
+# path of every imposed PDF written, and each warning of the job and each
+# error and warning of the job's check as a line on stderr; an error is one
+# line on stderr and a non-zero exit status.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VLX_BUILD_DIR:-$ROOT/build}"

@@ -5,6 +5,11 @@
 //   vlxexample FOLDER      writes FOLDER/pages.pdf and FOLDER/booklet.vlx
 //   vlxexample FOLDER KIND writes the small test job KIND and its sources
 //                          (see JobBuilders.h)
+//   vlxexample FOLDER longmarks
+//                          writes FOLDER/pages.pdf and FOLDER/longmarks.vlx,
+//                          the example with 5 mm crop marks, which need 1 mm
+//                          more than the sheet's height (a job the check
+//                          finds fault with)
 //   vlxexample FOLDER LAYOUT NAME PDF
 //                          writes FOLDER/NAME.vlx, imposing PDF as LAYOUT
 //                          ("booklet" or "nup8")
@@ -67,10 +72,10 @@ SourcePage ExamplePage(const wxString& path, int32_t number, int32_t imposition)
                       Barvy(), crop, 0, UnitMillimetre);
 }
 
-bool MakeJob(const wxString& folder, wxString& error)
+bool MakeJob(const wxString& folder, const wxString& name, double markLength, wxString& error)
 {
     const wxString pdf = wxFileName(folder, "pages.pdf").GetFullPath();
-    const wxString job = wxFileName(folder, "booklet.vlx").GetFullPath();
+    const wxString job = wxFileName(folder, name + ".vlx").GetFullPath();
     std::string pdfError;
     if (!WriteExamplePages(std::string(pdf.utf8_str()), PageCount, pdfError))
     {
@@ -92,9 +97,9 @@ bool MakeJob(const wxString& folder, wxString& error)
     marks.trimon = true;
     // The marks stand 3 mm off the trim; crop marks 4 mm long need 2 x 7 mm
     // beside the 296 x 210 mm of the two trims, which the sheet has (the
-    // usual 5 mm would need 226 mm of its 225 mm height, and the window's
-    // check would rightly say the layout does not fit).
-    marks.commonlength = 4.0;
+    // usual 5 mm of the long-marks job need 226 mm of its 225 mm height, and
+    // the check rightly says that the layout does not fit).
+    marks.commonlength = markLength;
 
     PageGroups& groups = document.GetOwnPageGroups();
     if (groups.GetGroupCount() == 0)
@@ -144,6 +149,15 @@ int main(int argc, char** argv)
         return 1;
     }
     wxString error;
+    if (argc == 3 && std::string(argv[2]) == "longmarks")
+    {
+        if (!MakeJob(folder.GetPath(), "longmarks", 5.0, error))
+        {
+            std::fprintf(stderr, "%s: %s\n", argv[0], static_cast<const char*>(error.utf8_str()));
+            return 1;
+        }
+        return 0;
+    }
     if (argc > 2)
     {
         wxString job;
@@ -159,7 +173,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", static_cast<const char*>(job.utf8_str()));
         return 0;
     }
-    if (!MakeJob(folder.GetPath(), error))
+    if (!MakeJob(folder.GetPath(), "booklet", 4.0, error))
     {
         std::fprintf(stderr, "%s: %s\n", argv[0], static_cast<const char*>(error.utf8_str()));
         return 1;

@@ -15,6 +15,7 @@
 #include "WorkThread.h"
 
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -64,6 +65,18 @@ wxString ActiveOptionNames(const ExportSetting& setting)
     return names;
 }
 
+// Every check code with its built-in severity, as a user who changed none
+// has it. Filled once the catalogue of the codes is there.
+const Messages& BuiltInSeverities()
+{
+    static Messages table;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    if (table.GetCount() == 0)
+        table.InitDefaults();
+    return table;
+}
+
 const Messages* SeverityTable(const DataProstredi& document)
 {
     // The controller's preferences once they were read; before that the
@@ -72,7 +85,12 @@ const Messages* SeverityTable(const DataProstredi& document)
         if (controller->GetSettings()->CustomChecks.GetCount() > 0)
             return &controller->GetSettings()->CustomChecks;
     const CheckThrServices services = GetCheckThrServices();
-    return services.checkTable ? services.checkTable() : nullptr;
+    if (services.checkTable)
+        return services.checkTable();
+    // A controller that read no preferences (a job run's) checks with the
+    // built-in severities: without a table every finding would be dropped,
+    // and a layout that does not fit its sheet would pass unsaid.
+    return &BuiltInSeverities();
 }
 
 bool RunControllerChecks(DataProstredi& document, Montaz& imposition, const std::atomic<bool>& cancel,

@@ -35,9 +35,11 @@ bool CProstredi::RestoreLastState(bool& olderFile)
         return true;
     }
 
+    // Without a last state (a first start) the window starts with the
+    // untouched empty job, which has nothing to save.
     const wxString path = GetLastStatePath();
     if (path.empty() || !wxFileName::FileExists(path))
-        return saved;
+        return true;
     VDataFile file(path, false);
     if (!file.IsUsable())
         return true;

@@ -75,6 +75,10 @@ enum class EntryRole
     Error,
     Outcome, // the export's summary of its end
     Warning,
+    // The check's findings, as the window's check before an export: the
+    // run goes on, and says each of them.
+    CheckError,
+    CheckWarning,
 };
 
 EntryRole RoleOfEntry(int32_t code, const wxString& text)
@@ -97,7 +101,9 @@ EntryRole RoleOfEntry(int32_t code, const wxString& text)
     case 31:
         return EntryRole::Outcome;
     case 13: // the check's warnings and errors, which do not stop the export
+        return EntryRole::CheckWarning;
     case 14:
+        return EntryRole::CheckError;
     case 47: // a warning
     case 49: // an engine warning
         return EntryRole::Warning;
@@ -134,6 +140,12 @@ void OnReportEntry(int32_t code, const wxString& text, const wxString& detail)
         break;
     case EntryRole::Warning:
         AddOnce(s.warnings, line);
+        break;
+    case EntryRole::CheckError:
+        AddOnce(s.warnings, "check error: " + line);
+        break;
+    case EntryRole::CheckWarning:
+        AddOnce(s.warnings, "check warning: " + line);
         break;
     case EntryRole::Ignored:
         break;
@@ -349,8 +361,13 @@ void OnIdle(void*)
     else
     {
         for (const wxString& warning : result.warnings)
-            std::fprintf(stderr, "Vorlex Radozur: %s: warning: %s\n", job.utf8_str().data(),
+        {
+            // The check's findings say so themselves; the rest are
+            // warnings.
+            const bool ownKind = warning.StartsWith("check error: ") || warning.StartsWith("check warning: ");
+            std::fprintf(stderr, "Vorlex Radozur: %s: %s%s\n", job.utf8_str().data(), ownKind ? "" : "warning: ",
                          warning.utf8_str().data());
+        }
         for (const wxString& file : result.outputFiles)
             std::printf("%s\n", file.utf8_str().data());
     }

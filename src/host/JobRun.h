@@ -47,8 +47,9 @@ struct JobRunResult
     bool failed = false;
     wxArrayString outputFiles;
     wxString error;
-    // What the job's report warned of (fewer pages than before, ...): each
-    // printed as a line of its own when the run succeeds.
+    // What the job's report warned of (fewer pages than before, ...) and
+    // what the check found ("check error: ..." and "check warning: ..."):
+    // each printed as a line of its own when the run succeeds.
     wxArrayString warnings;
 };
 JobRunResult LastJobRunResult();

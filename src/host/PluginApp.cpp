@@ -268,7 +268,10 @@ void PluginApp::ShowMainWindow()
     mainWindow->Show();
     if (window)
         window->CloseSplash();
-    ShowIntroduction();
+    // The viewer hands a job given at the start over right after the menu
+    // item that opens the window: the message comes once that job shows
+    // (queued behind it) and never marks the untouched window as changed.
+    PostToApplication(ThreadEventId::ShowIntroduction);
 }
 
 wxString IntroductionTextKey(int workspaceMode)
@@ -278,6 +281,24 @@ wxString IntroductionTextKey(int workspaceMode)
     if (workspaceMode == -1 || workspaceMode == 2)
         return "INTRO/STANDARDMODE";
     return wxString();
+}
+
+void PluginApp::ShowIntroductionWhenFree(bool delivered)
+{
+    if (!HasLiveMainWindow())
+        return;
+    // It joins the events the window holds back (a job handed over while
+    // the window waited for the engine), behind them, and comes once they
+    // were delivered and the window is free.
+    BusyState& busy = GetBusyState();
+    const bool windowBusy = applicationServices.isBusy ? applicationServices.isBusy() : busy.IsBusy();
+    if (!delivered || windowBusy || busy.IsInteractionBlocked())
+    {
+        busy.PostToMainWindow(Eventy(ThreadEventId::ShowIntroduction, wxString(), 0, false, false, false));
+        busy.ScheduleEventDelivery();
+        return;
+    }
+    ShowIntroduction();
 }
 
 void PluginApp::ShowIntroduction()
@@ -444,8 +465,13 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
             about->SetFocus();
         }
         break;
+    case ThreadEventId::ShowIntroduction:
+        ShowIntroductionWhenFree(false);
+        break;
     case ThreadEventId::DeferredEvent:
-        if (HasLiveMainWindow() && services.deliverDeferredEvent)
+        if (event.GetInt() == ThreadEventId::ShowIntroduction)
+            ShowIntroductionWhenFree(true);
+        else if (HasLiveMainWindow() && services.deliverDeferredEvent)
             services.deliverDeferredEvent(event.GetInt(), static_cast<int32_t>(event.GetExtraLong()),
                                           event.GetString());
         break;

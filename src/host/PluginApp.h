@@ -135,6 +135,9 @@ public:
     void CreateMainWindow();
     void ShowMainWindow();
     void ShowIntroduction();
+    // The start message, behind the events the window holds back; delivered:
+    // it comes from that list now.
+    void ShowIntroductionWhenFree(bool delivered);
     wxFrame* GetMainWindow() const { return mainWindow; }
     // The main window is being destroyed: it is no longer there.
     void ForgetMainWindow(wxFrame* window);

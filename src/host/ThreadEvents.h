@@ -48,6 +48,9 @@ enum : int32_t {
     RedrawToolbars = 2265,
     OneMarkPalette = 2270,
     HotFolderStatus = 2271,
+    // The start message, once the window is free and shows the job handed
+    // over at the start.
+    ShowIntroduction = 2272,
     Last = 2272,
 };
 } // namespace ThreadEventId

@@ -59,7 +59,7 @@ TEST_F(LastStateTest, TheJobComesBackWithItsNameAndSavedState)
         EXPECT_FALSE(wxFileName::FileExists(lastFile));
         bool older = false;
         closing.settings.Start = 3;
-        EXPECT_TRUE(closing.RestoreLastState(older)) << "no file yet: the saved flag";
+        EXPECT_TRUE(closing.RestoreLastState(older)) << "no file yet: nothing to save";
         NameImpositions(*closing.GetJob(), {wxS("Cover"), wxS("Body")});
         ASSERT_TRUE(closing.SaveLastState());
         ASSERT_TRUE(wxFileName::FileExists(lastFile));
@@ -78,7 +78,9 @@ TEST_F(LastStateTest, TheJobComesBackWithItsNameAndSavedState)
     EXPECT_TRUE(opening.IsLastStateSaved());
 }
 
-TEST_F(LastStateTest, AMissingFileLeavesTheNewJobAndAnswersItsSavedFlag)
+// A start without a last state (the first one) starts with the untouched
+// new job, which has nothing to save whatever the flag said before.
+TEST_F(LastStateTest, AMissingFileLeavesTheNewJobWithNothingToSave)
 {
     RecordingMainWindow window;
     for (const bool saved : {false, true})
@@ -89,7 +91,7 @@ TEST_F(LastStateTest, AMissingFileLeavesTheNewJobAndAnswersItsSavedFlag)
         NameImpositions(*controller.GetJob(), {wxS("New")});
         controller.saved = saved;
         bool older = true;
-        EXPECT_EQ(controller.RestoreLastState(older), saved);
+        EXPECT_TRUE(controller.RestoreLastState(older));
         EXPECT_FALSE(older);
         EXPECT_EQ(NamesOf(*controller.GetJob()), (std::vector<wxString>{wxS("New")}));
     }

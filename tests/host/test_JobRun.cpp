@@ -409,7 +409,9 @@ TEST(JobRun, AStoredProgramFolderWithoutTheLanguageFilesLeavesTheTextsInPlace)
 }
 
 // A job whose source changed under it still exports, as an automatic job
-// does, and the run says what it went on with: one warning line each.
+// does, and the run says what it went on with: one warning line each (the
+// changed pages no longer fit the sheet either, which the check says in a
+// line of its own).
 TEST(JobRun, AChangedSourceExportsWithAWarningLine)
 {
     TempFolder folder("vlxjobrun");
@@ -441,11 +443,45 @@ TEST(JobRun, AChangedSourceExportsWithAWarningLine)
         const std::string lines = ReadFile(errors);
         EXPECT_EQ(run.status, 0) << lines;
         EXPECT_EQ(run.output, pdf + "\n");
-        EXPECT_EQ(lines.find('\n'), lines.size() - 1) << lines;
-        EXPECT_NE(lines.find("warning: "), std::string::npos) << lines;
-        EXPECT_NE(lines.find(c.warning), std::string::npos) << lines;
+        std::istringstream split(lines);
+        int warnings = 0;
+        for (std::string line; std::getline(split, line);)
+        {
+            EXPECT_EQ(line.rfind("Vorlex Radozur: " + job + ": ", 0), 0u) << line;
+            if (line.find(": warning: ") != std::string::npos)
+            {
+                ++warnings;
+                EXPECT_NE(line.find(c.warning), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(warnings, 1) << lines;
         EXPECT_FALSE(HoldsLanguageKey(lines)) << lines;
     }
+}
+
+// The run checks the job as the window does before an export, and says
+// each finding as a line that names the job, without refusing the export:
+// 5 mm crop marks 3 mm off the two A5 trims (296 x 210 mm) need 312 x 226
+// mm of the 320 x 225 mm sheet. The example's 4 mm marks fit, and its run
+// says nothing (the first test).
+TEST(JobRun, ACheckFindingIsALineOfItsOwnAndTheExportGoesOn)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " longmarks 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string job = base + "/longmarks.vlx";
+    ASSERT_TRUE(std::filesystem::exists(job));
+    const std::string errors = base + "/stderr";
+    const CommandResult run = RunCommand(ViewerCommand() + " " + ShellQuote(job) + " 2>" + ShellQuote(errors));
+    const std::string lines = ReadFile(errors);
+    EXPECT_EQ(run.status, 0) << lines;
+    EXPECT_EQ(run.output, base + "/longmarks.pdf\n");
+    EXPECT_EQ(lines, "Vorlex Radozur: " + job +
+                         ": check error: The layout does not fit the printable area of the sheet.\n");
+    const CommandResult check = RunCommand("qpdf --check " + ShellQuote(base + "/longmarks.pdf") + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.output;
 }
 
 // A refused XML job says why: the reader's own reason reaches the line.

@@ -16,6 +16,7 @@
 #include <wx/defs.h>
 #include <wx/menuitem.h>
 #include <wx/radiobut.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -448,6 +449,75 @@ bool KeepShownFlagTrueToScreen(wxWindow* window)
     // The widget dies with the window, and the handler with the widget.
     g_signal_connect_after(widget, "map-event", G_CALLBACK(OnLateMap), window);
     return true;
+}
+
+namespace
+{
+
+gboolean OnTopLevelEvent(GtkWidget* widget, GdkEvent* event, gpointer data)
+{
+    // The generic event signal comes before the window's key signal, whose
+    // toolkit handler offers the key only to the focused widget.
+    if (event->type != GDK_KEY_PRESS && event->type != GDK_KEY_RELEASE)
+        return FALSE;
+    if (gtk_window_get_focus(GTK_WINDOW(widget)) != nullptr)
+        return FALSE;
+    auto* window = static_cast<wxWindow*>(data);
+    GtkWidget* client = window->m_wxwindow;
+    if (client == nullptr || !gtk_widget_get_realized(client) || !window->IsEnabled())
+        return FALSE;
+    // The client area carries the toolkit's key handlers of the window
+    // itself: its key hook first, then its key events.
+    return gtk_widget_event(client, event);
+}
+
+} // namespace
+
+bool RouteKeysWithoutFocus(wxWindow* topLevel)
+{
+    GtkWidget* widget = topLevel ? static_cast<GtkWidget*>(topLevel->GetHandle()) : nullptr;
+    if (!widget || !GTK_IS_WINDOW(widget))
+        return false;
+    // The widget dies with the window, and the handler with the widget.
+    g_signal_connect(widget, "event", G_CALLBACK(OnTopLevelEvent), topLevel);
+    return true;
+}
+
+struct KeptFocus::Window
+{
+    // Both held by a reference of their own: a window destroyed meanwhile
+    // leaves objects that are no longer on the screen, which the check
+    // below tells.
+    GtkWindow* window = nullptr;
+    GtkWidget* focused = nullptr;
+};
+
+KeptFocus::KeptFocus()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+    {
+        auto* widget = static_cast<GtkWidget*>(top->GetHandle());
+        if (!widget || !GTK_IS_WINDOW(widget) || !top->IsShown())
+            continue;
+        GtkWidget* focused = gtk_window_get_focus(GTK_WINDOW(widget));
+        if (!focused)
+            continue;
+        windows.push_back({GTK_WINDOW(g_object_ref(widget)), GTK_WIDGET(g_object_ref(focused))});
+    }
+}
+
+KeptFocus::~KeptFocus()
+{
+    for (const Window& kept : windows)
+    {
+        const bool stillThere = gtk_widget_get_toplevel(kept.focused) == GTK_WIDGET(kept.window) &&
+                                gtk_widget_get_visible(GTK_WIDGET(kept.window)) &&
+                                gtk_widget_is_drawable(kept.focused) && gtk_widget_is_sensitive(kept.focused);
+        if (stillThere && gtk_window_get_focus(kept.window) == nullptr)
+            gtk_window_set_focus(kept.window, kept.focused);
+        g_object_unref(kept.focused);
+        g_object_unref(kept.window);
+    }
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -99,6 +100,36 @@ bool PaintPendingNow(wxWindow* window);
 // hidden window as shown, so that showing it again does nothing. False when
 // the window has no GTK widget.
 bool KeepShownFlagTrueToScreen(wxWindow* window);
+
+// Gives a top-level window the keys pressed while none of its controls has
+// the keyboard focus, as if its client area had it: its key hook (the
+// shortcuts) and its key events see them. GTK hands such a key to no window
+// of the toolkit, and the focus is left nowhere after a dialog closed or
+// the focused control was hidden or disabled, so the window's shortcuts
+// would stop until the user clicked into a field. A key that a control
+// with the focus gets is untouched. False when the window has no GTK widget.
+bool RouteKeysWithoutFocus(wxWindow* topLevel);
+
+// The keyboard focus of each of the program's shown top-level windows, as
+// GTK keeps one focused control per window, taken when made; given back when
+// destroyed to each window whose focus went nowhere meanwhile. A modal
+// dialog runs with the other windows insensitive, which leaves their focus
+// nowhere: when it closes, the user goes on where he was, typing or pressing
+// the window's shortcuts. A window whose focus the dialog's work moved to
+// another control keeps that; a control that went away or cannot take the
+// focus now is not given it. GUI thread only.
+class KeptFocus
+{
+public:
+    KeptFocus();
+    ~KeptFocus();
+    KeptFocus(const KeptFocus&) = delete;
+    KeptFocus& operator=(const KeptFocus&) = delete;
+
+private:
+    struct Window;
+    std::vector<Window> windows;
+};
 
 // The desktop's chooser of applications for a file, run through the modal
 // runner (RunModalAppChooser); the chosen one is started with the file as

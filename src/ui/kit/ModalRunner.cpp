@@ -227,6 +227,7 @@ int RunModalDialog(wxDialog& dialog, bool* brokenOff)
         return wxID_CANCEL;
     }
     const ModalRunner runner = CurrentRunner();
+    const KeptFocus focus;
     ParentLossGuard guard(dialog);
     RunningDialog running(dialog);
     const int code = runner.runDialog ? runner.runDialog(dialog) : dialog.ShowModal();
@@ -248,6 +249,7 @@ int RunModalFileDialog(FileDialogRun& run)
         return wxID_CANCEL;
     }
     const ModalRunner runner = CurrentRunner();
+    const KeptFocus focus;
     return runner.runFileDialog ? runner.runFileDialog(run) : ShowFileDialog(run);
 }
 
@@ -266,6 +268,7 @@ int RunModalAppChooser(AppChooserRun& run)
     if (dialogsRefused.load())
         return wxID_CANCEL;
     const ModalRunner runner = CurrentRunner();
+    const KeptFocus focus;
     return runner.runAppChooser ? runner.runAppChooser(run) : ShowAppChooserDialog(run);
 }
 

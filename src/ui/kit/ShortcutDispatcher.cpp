@@ -1,6 +1,7 @@
 #include "ShortcutDispatcher.h"
 
 #include "Accel.h"
+#include "GtkScreen.h"
 #include "KeyKeeper.h"
 
 #include <wx/event.h>
@@ -45,6 +46,10 @@ void ShortcutDispatcher::Attach(wxWindow* topLevel) const
     const ShortcutDispatcher copy = *this;
     topLevel->Bind(wxEVT_CHAR_HOOK,
                    [copy](wxKeyEvent& event) { copy.Dispatch(event, wxWindow::FindFocus()); });
+    // The hook hears the keys pressed while no control of the window has
+    // the focus, too.
+    if (topLevel->IsTopLevel())
+        RouteKeysWithoutFocus(topLevel);
 }
 
 bool FocusedWindowKeepsKey(const wxKeyEvent& event, const wxWindow* focused)

@@ -127,6 +127,8 @@ void BusyLoop::ExitBusyLoop()
 void BusyLoop::DisableTopLevels()
 {
     disabled.clear();
+    if (!keptFocus)
+        keptFocus = std::make_unique<KeptFocus>();
     for (wxWindow* window : wxTopLevelWindows)
     {
         if (!window->IsEnabled())
@@ -142,6 +144,7 @@ void BusyLoop::EnableTopLevels()
         if (window)
             window->Enable();
     disabled.clear();
+    keptFocus.reset();
 }
 
 void BusyLoop::OnWaitTimer()

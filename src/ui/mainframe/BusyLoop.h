@@ -26,6 +26,7 @@
 //   busy state's progress dialog), runDeferredWork
 //   (GetBusyState().RunDeferredWork), canvas (window 7359).
 
+#include "GtkScreen.h"
 #include "MainTiming.h"
 #include "wxMoment.h"
 
@@ -132,6 +133,9 @@ private:
     std::unique_ptr<MainTimer> waitTimer;
     wxGUIEventLoop* loop = nullptr;
     std::vector<wxWeakRef<wxWindow>> disabled;
+    // The windows' focus before they were disabled (GTK leaves a disabled
+    // window's focus nowhere), given back once they are enabled again.
+    std::unique_ptr<KeptFocus> keptFocus;
     wxWeakRef<wxMoment> splash;
 
     wxString busyMessage;

@@ -11,6 +11,7 @@
 // it; the plug-in's assembly installs them.
 
 #include "CProstredi.h"
+#include "GtkScreen.h"
 #include "BusyState.h"
 #include "HelpTopics.h"
 #include "KitHost.h"
@@ -322,9 +323,11 @@ private:
     wxTimer moveEndTimer;
     Casovac* casovac = nullptr;
     // The engine's progress dialog while it is up, and the disabler that
-    // keeps the other windows from input meanwhile.
+    // keeps the other windows from input meanwhile; the windows' focus as it
+    // was before, given back when the dialog closes.
     wxProgrDial* progressDialog = nullptr;
     std::unique_ptr<wxWindowDisabler> progressDisabler;
+    std::unique_ptr<KeptFocus> progressFocus;
 
     wxGridBagSizer* grid = nullptr;
     wxFlexGridSizer* canvasBlock = nullptr;

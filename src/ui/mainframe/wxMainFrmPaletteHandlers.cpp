@@ -27,6 +27,7 @@
 #include "PageGroups.h"
 #include "PaletteData.h"
 #include "PanelPlacement.h"
+#include "SpinText.h"
 #include "TextTable.h"
 #include "UConfig.h"
 #include "WindowRegistry.h"
@@ -534,6 +535,15 @@ void wxMainFrm::OnFrameKey(wxKeyEvent& event)
         }
     }
     if (dynamic_cast<wxVButPanel*>(window) || dynamic_cast<wxVButPanel*>(window->GetParent()))
+    {
+        event.Skip();
+        return;
+    }
+    // A number field takes Enter as Tab: it commits the typed value and
+    // moves on to the next field of its palette. Its text field is alone in
+    // the field with the spin buttons, so the move below would find nothing
+    // to go to, take the key, and leave the value typed but not applied.
+    if (FindFocusedSpinText(window))
     {
         event.Skip();
         return;

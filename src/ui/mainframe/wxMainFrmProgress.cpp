@@ -41,6 +41,7 @@ void wxMainFrm::OpenProgressDialog()
     if (progressDialog)
         return;
     busy->SuspendWaitDialog();
+    progressFocus = std::make_unique<KeptFocus>();
     progressDialog = new wxProgrDial(this);
     currentProgressDialog = progressDialog;
     DisableForProgress();
@@ -80,6 +81,7 @@ void wxMainFrm::CloseProgressDialog()
     currentProgressDialog = nullptr;
     progressDialog->Destroy();
     progressDialog = nullptr;
+    progressFocus.reset();
     busy->ProgressDialogClosed(GetTextForKey("MSG/MOMENT"));
 }
 

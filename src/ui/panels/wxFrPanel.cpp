@@ -7,6 +7,7 @@
 #include "DisplayScale.h"
 #include "DockLists.h"
 #include "EditingServices.h"
+#include "GtkScreen.h"
 #include "KitHost.h"
 #include "KitState.h"
 #include "PaletteFontSize.h"
@@ -296,6 +297,9 @@ wxFrPanel::wxFrPanel(wxWindow* parent, wxWindowID id, const wxString& title_, co
 
     Bind(wxEVT_UPDATE_UI, &wxFrPanel::OnUpdateUI, this, GetId());
     Bind(wxEVT_CHILD_FOCUS, &wxFrPanel::OnChildFocus, this);
+    // The palette's shortcuts work while none of its controls has the
+    // focus, too.
+    RouteKeysWithoutFocus(this);
 }
 
 wxFrPanel::~wxFrPanel()
