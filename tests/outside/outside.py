@@ -252,6 +252,16 @@ def field_after(root, label):
     return poll(f'the field "{label}"', probe)
 
 
+def text_described(root, tip):
+    """The text field whose tooltip (its accessible description) is tip."""
+    def probe():
+        hits = descendants(root() if callable(root) else root,
+                           lambda a: a.getRoleName() == "text" and a.description == tip)
+        return hits[0] if hits else None
+
+    return poll(f'the field "{tip}"', probe)
+
+
 def text_of(acc):
     t = acc.queryText()
     return t.getText(0, t.characterCount)

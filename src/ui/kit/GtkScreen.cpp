@@ -153,14 +153,27 @@ void NameByTip(GtkWidget* widget)
     g_free(tip);
 }
 
-gboolean OnTipChanged(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+void OnTipChanged(GObject* object, GParamSpec*, gpointer)
 {
-    if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]))
+    NameByTip(GTK_WIDGET(object));
+}
+
+// Each button shown follows its tooltip from then on; "notify" itself
+// takes no emission hook.
+gboolean OnButtonMapped(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0]))
+        return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_BUTTON(object))
+        return TRUE;
+    static const GQuark following = g_quark_from_static_string("vlx-follows-tip");
+    if (g_object_get_qdata(object, following) == nullptr)
     {
-        GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
-        if (GTK_IS_WIDGET(object))
-            NameByTip(GTK_WIDGET(object));
+        g_object_set_qdata(object, following, GINT_TO_POINTER(1));
+        g_signal_connect(object, "notify::tooltip-text", G_CALLBACK(OnTipChanged), nullptr);
     }
+    NameByTip(GTK_WIDGET(object));
     return TRUE;
 }
 
@@ -186,9 +199,8 @@ void InstallAccessibleNamesFromTips()
     installed = true;
     // The class is to exist before its signal is looked up.
     g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
-    const guint notify = g_signal_lookup("notify", G_TYPE_OBJECT);
-    g_signal_add_emission_hook(notify, g_quark_from_static_string("tooltip-text"), OnTipChanged,
-                               nullptr, nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnButtonMapped, nullptr,
+                               nullptr);
 }
 
 wxString ReadAccessibleName(wxWindow* control)

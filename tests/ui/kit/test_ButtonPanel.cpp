@@ -235,6 +235,8 @@ TEST_F(ButtonPanelTest, APictureButtonIsNamedByItsTooltip)
     auto* picture = new wxButton(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxBU_EXACTFIT | wxBU_NOTEXT);
     auto* labelled = new wxButton(frame, wxID_ANY, "Colours...");
+    frame->Layout();
+    wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(ReadAccessibleName(picture), "");
     picture->SetToolTip("Next sheet");
     labelled->SetToolTip("Change the colours of the workspace");
