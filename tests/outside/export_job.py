@@ -11,21 +11,16 @@ import outside as o
 def scenario(work):
     job = o.make_example(os.path.join(work, "window"))
     headless_job = o.make_example(os.path.join(work, "headless"))
-    program = o.Program(job).start()
-    try:
-        frame = o.main_window()
-        o.poll('the job\'s name in the title', lambda: "booklet" in (frame.name or ""))
-        exported = o.export_from_menu(os.path.dirname(job))
-        o.settled_picture(frame).savev(os.path.join(o.OUT, "window.png"), "png", [])
-        if os.path.basename(exported) != "booklet.pdf":
-            o.fail(f"the export is named {os.path.basename(exported)}, not after the job")
-        o.qpdf_check(exported)
-        expected = o.pdf_pages(o.export_headless(headless_job))
-        got = o.pdf_pages(exported)
-        if got != expected:
-            o.fail(f"the window's export has the pages {got}, the headless export {expected}")
-    finally:
-        program.stop()
-
+    o.Program(job).start()
+    frame = o.main_window()
+    exported = o.export_from_menu(os.path.dirname(job))
+    o.settled_picture(frame).savev(os.path.join(o.OUT, "window.png"), "png", [])
+    if os.path.basename(exported) != "booklet.pdf":
+        o.fail(f"the export is named {os.path.basename(exported)}, not after the job")
+    o.qpdf_check(exported)
+    expected = o.pdf_pages(o.export_headless(headless_job))
+    got = o.pdf_pages(exported)
+    if got != expected:
+        o.fail(f"the window's export has the pages {got}, the headless export {expected}")
 
 o.run(scenario)

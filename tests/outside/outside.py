@@ -177,8 +177,10 @@ def choose(root, label):
 
 
 def press(window, label):
-    """Presses the button labelled label in window."""
-    act(find(window, "push button", label))
+    """Presses the button labelled label in window, once it is enabled."""
+    button = find(window, "push button", label)
+    poll(f'the button "{label}" to be enabled', lambda: sensitive(button))
+    act(button)
 
 
 MENU_ROLES = ("menu", "menu item", "check menu item", "radio menu item")
@@ -211,6 +213,23 @@ def menu(*path):
             poll(f'the menu item "{label}" to be enabled', lambda e=entry: sensitive(e))
             act(entry)
         at = entry
+
+
+def menu_item_checked(menu_label, item_label):
+    """Whether the check item item_label of the menu menu_label is on, as
+    the open menu shows it (the program sets the marks as the menu opens);
+    the menu is closed again with Escape."""
+    frame = main_window()
+    top = poll(f'the menu "{menu_label}"', lambda: next(iter(descendants(
+        frame, lambda a: a.getRoleName() == "menu" and a.name == menu_label, visible=False)), None))
+    item = poll(f'the item "{item_label}"', lambda: next(iter(descendants(
+        top, lambda a: a.getRoleName() == "check menu item" and a.name == item_label, visible=False)), None))
+    act(top)
+    poll(f'the menu "{menu_label}" to open', lambda: showing(item))
+    on = checked(item)
+    key("Escape")
+    poll(f'the menu "{menu_label}" to close', lambda: not showing(item))
+    return on
 
 
 def key(keys, window=None):
