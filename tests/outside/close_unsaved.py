@@ -1,9 +1,8 @@
-"""Closes the window with an unsaved change (one column fewer) and answers
-the question: Cancel keeps the window and the change, Yes saves the change
-and ends.
-
-The question is answered with the keyboard and found by its window title:
-while it is open the program is not on the accessibility bus."""
+"""Closes the window with an unsaved change (one column fewer) with the
+keyboard (Alt+F4) and gives each answer to the question "Do you want to
+save the changes to booklet.vlx?": Cancel keeps the window, its change and
+the job file; No ends and leaves the job file as it was; Yes saves the
+change and ends."""
 
 import filecmp
 import os
@@ -11,45 +10,56 @@ import shutil
 
 import outside as o
 
+QUESTION = "Do you want to save the changes to booklet.vlx?"
 
-def change_and_close(work, name):
-    print(f"closing with the answer {name}", flush=True)
+
+def change(work, name):
     job = o.make_example(os.path.join(work, name))
-    shutil.copy(job, os.path.join(work, f"{name}-before.vlx"))
+    before = os.path.join(work, f"{name}-before.vlx")
+    shutil.copy(job, before)
     program = o.Program(job, name).start()
     o.enter_number(o.field_after(o.application, "Columns"), 1)
-    o.poll('the title to mark the change', lambda: o.main_window().name.endswith("booklet.vlx*"))
-    o.menu("File", "Quit")
-    o.poll('the question "Warning"', lambda: o.x_window_titled("Warning"))
-    return job, program
+    o.poll("the title to mark the change", lambda: o.main_window().name.endswith("booklet.vlx*"))
+    return job, before, program
+
+
+def answer(button):
+    o.key("alt+F4", window=o.main_window().name)
+    question = o.window_saying("Warning", QUESTION)
+    o.press(question, button)
+
+
+def ended_well(program):
+    status = program.wait_end()
+    if status != 0:
+        o.fail(f"the program ended with status {status}")
 
 
 def scenario(work):
-    # Cancel: the window stays with its change.
-    job, program = change_and_close(work, "cancel")
-    o.key("Escape", window="Warning")
-    o.poll("the question to close", lambda: o.x_window_titled("Warning") is None)
+    # Cancel: the window stays with its change; then No: it ends, and the
+    # job file is as it was.
+    job, before, program = change(work, "no")
+    answer("Cancel")
+    o.wait_window_gone("Warning")
     o.poll("the window to answer again", lambda: o.main_window().name.endswith("booklet.vlx*"))
     if program.ended():
         o.fail("Cancel ended the program")
-    program.stop()
-    if not filecmp.cmp(job, os.path.join(work, "cancel-before.vlx"), shallow=False):
-        o.fail("Cancel changed the job file")
+    answer("No")
+    ended_well(program)
+    if not filecmp.cmp(job, before, shallow=False):
+        o.fail("No changed the job file")
 
     # Yes: the change is saved and the program ends; the saved job exports
-    # headless as the changed layout, the job left by Cancel as it was.
-    job, program = change_and_close(work, "yes")
-    o.key("Return", window="Warning")
-    status = program.wait_end()
-    if status != 0:
-        o.fail(f"after Yes the program ended with status {status}")
-    if filecmp.cmp(job, os.path.join(work, "yes-before.vlx"), shallow=False):
+    # headless as the changed layout, not as the example.
+    job, before, program = change(work, "yes")
+    answer("Yes")
+    ended_well(program)
+    if filecmp.cmp(job, before, shallow=False):
         o.fail("Yes left the job file as it was")
-    unchanged = o.pdf_pages(o.export_headless(os.path.join(work, "cancel", "booklet.vlx")))
+    example = o.pdf_pages(o.export_headless(os.path.join(work, "no", "booklet.vlx")))
     saved = o.pdf_pages(o.export_headless(job))
-    print("unchanged", unchanged, "saved", saved)
-    if saved == unchanged:
-        o.fail(f"the saved job exports as the unchanged one: {saved}")
+    if saved == example:
+        o.fail(f"the saved job exports as the example: {saved}")
 
 
 o.run(scenario)

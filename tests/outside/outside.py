@@ -9,6 +9,7 @@ a screenshot of the display into its output folder and prints its path.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,12 +45,15 @@ def fail(message):
 
 def poll(what, probe, timeout=None):
     """Asks probe until it answers something other than None or False."""
-    end = time.monotonic() + (WAIT if timeout is None else timeout)
+    start = time.monotonic()
+    end = start + (WAIT if timeout is None else timeout)
     last_error = None
     while True:
         try:
             answer = probe()
             if answer is not None and answer is not False:
+                if time.monotonic() - start > 3:
+                    print(f"({time.monotonic() - start:.0f} s for {what})", flush=True)
                 return answer
         except Exception as error:  # the bus may answer for a window going away
             last_error = error
@@ -241,7 +245,7 @@ def key(keys, window=None):
     args = ["xdotool"]
     if window is not None:
         found = poll(f'a window titled "{window}"', lambda: x_window_titled(window))
-        args += ["windowactivate", "--sync", found]
+        args += ["windowactivate", found, "windowfocus", "--sync", found]
     subprocess.run(args + ["key", "--clearmodifiers"] + keys.split(), check=True, timeout=30)
 
 
@@ -249,7 +253,7 @@ def x_window_titled(title, pattern=None):
     """The X window whose title is title (or matches the regular
     expression pattern), as the window manager knows it (also while the
     program does not answer on the accessibility bus)."""
-    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern or f"^{title}$"],
+    run = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern or f"^{re.escape(title)}$"],
                          capture_output=True, text=True)
     ids = run.stdout.split()
     return ids[0] if ids else None
