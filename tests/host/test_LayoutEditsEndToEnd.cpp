@@ -33,6 +33,7 @@
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
 #include "wxRotation.h"
+#include "wxRBPanel.h"
 #include "wxVButPanel.h"
 #include "LengthUnit.h"
 #include "SpinText.h"
@@ -958,7 +959,10 @@ TEST_F(LayoutEditsEndToEnd, TheLayoutButtonsStandInTheirPalettesOfTheWindow)
 // with Booklet still chosen and the booklet layout kept.
 TEST_F(LayoutEditsEndToEnd, TheNupButtonsAccessibleActionLaysOutAsItsClickDoes)
 {
-    OpenJob(MakeJob("booklet"));
+    // The example job itself: the folder alone makes its booklet.
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()));
+    ASSERT_EQ(made.status, 0) << made.output;
+    OpenJob((work / "booklet.vlx").string());
     const auto impoType = [] { return MainFrame()->GetCurrentMontaz()->GetImpoType(); };
     int before = -1;
     ASSERT_TRUE(Do([&] { before = impoType(); return true; }));

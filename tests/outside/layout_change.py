@@ -13,10 +13,14 @@ SHEET = (907.1, 637.8)  # 320 x 225 mm in points
 NARROW = (566.9, 637.8)  # 200 x 225 mm
 
 
-def sheets_shown(count):
-    """Waits for the navigator to count count sheets."""
+def counts_sheets(count):
+    """Whether the navigator counts count sheets."""
     navigator = o.text_described(o.application, "The sheet shown")
-    o.poll(f"the navigator to read 1 of {count}", lambda: o.text_of(navigator).strip() == f"1 of {count}")
+    return o.text_of(navigator).strip() == f"1 of {count}"
+
+
+def sheets_shown(count):
+    o.poll(f"the navigator to read 1 of {count}", lambda: counts_sheets(count))
 
 
 def radio(label):
@@ -42,13 +46,14 @@ def scenario(work):
     o.poll("N-up to be chosen", lambda: o.checked(radio("N-up")) and not o.checked(radio("Booklet")))
     # One column: the N-up layout puts one page on a side, eight sides on
     # four sheets (a booklet of one column would need five).
-    o.enter_number(o.field_after(o.application, "Columns"), 1)
-    sheets_shown(4)
+    o.enter_number(o.field_after(o.application, "Columns"), 1, lambda: counts_sheets(4),
+                   "the navigator to read 1 of 4")
     expect(o.pdf_pages(o.export_from_menu(folder)), [SHEET] * 8, "N-up, one column")
 
     width = o.text_described(o.application, "The width of the sheet")
-    o.enter_number(width, 200)
-    o.poll("the sheet's width to read 200 mm", lambda: o.text_of(width).strip() == "200 mm")
+    # The field shows the value with its unit once it has taken it.
+    o.enter_number(width, 200, lambda: o.text_of(width).strip() == "200 mm", "the width to read 200 mm",
+                   in_main_window=False)
     expect(o.pdf_pages(o.export_from_menu(folder)), [NARROW] * 8, "a sheet 200 mm wide")
 
     for _ in range(3):

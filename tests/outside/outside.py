@@ -297,14 +297,27 @@ def activate_main_window():
     subprocess.run(["xdotool", "windowactivate", found, "windowfocus", "--sync", found], check=True, timeout=30)
 
 
-def enter_number(field, value):
+def enter_number(field, value, until, what, in_main_window=True):
     """Puts value into a number field and moves on with Tab, as a user
-    does; the caller waits for what the value changes."""
-    activate_main_window()
-    field.queryComponent().grabFocus()
-    field.queryEditableText().setTextContents(str(value))
-    poll("the typed value", lambda: text_of(field) == str(value))
-    key("Tab")
+    does, until until() says the value took effect (what, for the report).
+    The field does not always take the focus at the first request; the
+    steps are repeated then, within the bounded wait. A field of a floating
+    palette (not in_main_window) takes the keys of its own window, which
+    the request for the focus brings forward."""
+    def attempt():
+        if in_main_window:
+            activate_main_window()
+        field.queryComponent().grabFocus()
+        field.queryEditableText().setTextContents(str(value))
+        # The field may already show the value with its unit.
+        poll("the typed value", lambda: text_of(field).split()[:1] == [str(value)])
+        key("Tab", window=main_window().name if in_main_window else None)
+        try:
+            return poll(what, until, 5)
+        except ScenarioFailed:
+            return False
+
+    return poll(what, attempt)
 
 
 # ------------------------------------------------------------ the program
