@@ -13,6 +13,11 @@ APT_PACKAGES=(
   libzint-dev libqpdf-dev libgtest-dev libgmock-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev libexpat1-dev libpng-dev libjpeg-dev libtiff-dev
   xvfb xauth x11-utils qpdf poppler-utils zbar-tools locales
   fonts-dejavu-core fonts-dejavu-extra fonts-wqy-zenhei fonts-liberation2 fonts-liberation fonts-linuxlibertine
+  # The tests that drive the window from outside (tests/outside): the
+  # accessibility bus and its Python bindings, a D-Bus session, GDK for
+  # their screenshots, a small window manager and the X test keyboard. None
+  # of them brings a font: the program's own font configuration stays.
+  at-spi2-core python3-pyatspi dbus gir1.2-gtk-3.0 matchbox-window-manager xdotool
 )
 
 # The fuzz targets' own build (scripts/fuzz.sh) needs clang with its

@@ -12,6 +12,7 @@
 #include "CustomMark.h"
 #include "CustomMarks.h"
 #include "DataProstredi.h"
+#include "GtkScreen.h"
 #include "GuiThread.h"
 #include "HostTestViewer.h"
 #include "Krizky.h"
@@ -32,6 +33,8 @@
 #include "wxMainFrm.h"
 #include "wxPlocha.h"
 #include "wxRotation.h"
+#include "wxRBPanel.h"
+#include "wxVButPanel.h"
 #include "LengthUnit.h"
 #include "SpinText.h"
 
@@ -947,6 +950,42 @@ TEST_F(LayoutEditsEndToEnd, TheLayoutButtonsStandInTheirPalettesOfTheWindow)
     ASSERT_TRUE(Do([] { MainFrame()->RefreshInfoPalette(); return true; }));
     for (const int control : {6640, 7825})
         EXPECT_TRUE(Viewer().RunIdleUntil([control] { return ShownIn(control, 3613); }, Bound)) << control;
+    CloseAndEnd();
+}
+
+// A screen reader (or a test from outside) presses the layout palette's
+// N-up button through its radio's accessible action: the sheets are laid
+// out as N-up and only N-up shows as chosen. The radio used to turn on alone,
+// with Booklet still chosen and the booklet layout kept.
+TEST_F(LayoutEditsEndToEnd, TheNupButtonsAccessibleActionLaysOutAsItsClickDoes)
+{
+    // The example job itself: the folder alone makes its booklet.
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()));
+    ASSERT_EQ(made.status, 0) << made.output;
+    OpenJob((work / "booklet.vlx").string());
+    const auto impoType = [] { return MainFrame()->GetCurrentMontaz()->GetImpoType(); };
+    int before = -1;
+    ASSERT_TRUE(Do([&] { before = impoType(); return true; }));
+    ASSERT_EQ(before, 1) << "the example is a booklet";
+    ASSERT_TRUE(Do(
+        []
+        {
+            auto* nup = dynamic_cast<wxVButPanel*>(LookupWindow(6646));
+            return nup && ReadAccessibleName(nup->GetRadio()) == "N-up" &&
+                   DoAccessibleAction(nup->GetRadio(), "click");
+        }));
+    const auto laidOut = [&]
+    {
+        return Do(
+            [&]
+            {
+                auto* nup = dynamic_cast<wxVButPanel*>(LookupWindow(6646));
+                auto* booklet = dynamic_cast<wxVButPanel*>(LookupWindow(6647));
+                return nup && booklet && impoType() == 0 && !MainFrame()->IsBusyOrWaiting() && nup->value &&
+                       !booklet->value && !booklet->GetRadio()->GetValue();
+            });
+    };
+    EXPECT_TRUE(Viewer().RunIdleUntil(laidOut, Bound));
     CloseAndEnd();
 }
 

@@ -123,6 +123,111 @@ void InstallGdkScreenDpiSource()
     ClearScreenDpiY();
 }
 
+namespace
+{
+
+// Set on a widget whose accessible name came from its tooltip, so that a
+// new tooltip renames it and a name given otherwise stays.
+GQuark NamedByTipMark()
+{
+    static const GQuark mark = g_quark_from_static_string("vlx-named-by-tip");
+    return mark;
+}
+
+void NameByTip(GtkWidget* widget)
+{
+    if (!GTK_IS_BUTTON(widget))
+        return;
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    if (accessible == nullptr)
+        return;
+    const bool fromTip = g_object_get_qdata(G_OBJECT(widget), NamedByTipMark()) != nullptr;
+    const char* name = atk_object_get_name(accessible);
+    if (!fromTip && name != nullptr && *name != '\0')
+        return;
+    gchar* tip = gtk_widget_get_tooltip_text(widget);
+    if (tip != nullptr && *tip != '\0')
+    {
+        atk_object_set_name(accessible, tip);
+        g_object_set_qdata(G_OBJECT(widget), NamedByTipMark(), GINT_TO_POINTER(1));
+    }
+    g_free(tip);
+}
+
+void OnTipChanged(GObject* object, GParamSpec*, gpointer)
+{
+    NameByTip(GTK_WIDGET(object));
+}
+
+// Each button shown follows its tooltip from then on; "notify" itself
+// takes no emission hook.
+gboolean OnButtonMapped(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0]))
+        return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_BUTTON(object))
+        return TRUE;
+    static const GQuark following = g_quark_from_static_string("vlx-follows-tip");
+    if (g_object_get_qdata(object, following) == nullptr)
+    {
+        g_object_set_qdata(object, following, GINT_TO_POINTER(1));
+        g_signal_connect(object, "notify::tooltip-text", G_CALLBACK(OnTipChanged), nullptr);
+    }
+    NameByTip(GTK_WIDGET(object));
+    return TRUE;
+}
+
+} // namespace
+
+void SetAccessibleName(wxWindow* control, const wxString& name)
+{
+    GtkWidget* widget = control ? control->GetHandle() : nullptr;
+    if (widget == nullptr)
+        return;
+    if (AtkObject* accessible = gtk_widget_get_accessible(widget))
+    {
+        atk_object_set_name(accessible, name.utf8_str());
+        g_object_set_qdata(G_OBJECT(widget), NamedByTipMark(), nullptr);
+    }
+}
+
+void InstallAccessibleNamesFromTips()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // The class is to exist before its signal is looked up.
+    g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
+    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnButtonMapped, nullptr,
+                               nullptr);
+}
+
+wxString ReadAccessibleName(wxWindow* control)
+{
+    GtkWidget* widget = control ? control->GetHandle() : nullptr;
+    AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+    const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
+    return name ? wxString::FromUTF8(name) : wxString();
+}
+
+bool DoAccessibleAction(wxWindow* control, const char* action)
+{
+    GtkWidget* widget = control ? control->GetHandle() : nullptr;
+    AtkObject* accessible = widget ? gtk_widget_get_accessible(widget) : nullptr;
+    if (accessible == nullptr || !ATK_IS_ACTION(accessible))
+        return false;
+    AtkAction* actions = ATK_ACTION(accessible);
+    for (int i = 0; i < atk_action_get_n_actions(actions); ++i)
+    {
+        const char* name = atk_action_get_name(actions, i);
+        if (name != nullptr && std::string(name) == action)
+            return atk_action_do_action(actions, i);
+    }
+    return false;
+}
+
 void InstallCompactControlStyle()
 {
     static bool installed = false;

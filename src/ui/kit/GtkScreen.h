@@ -24,6 +24,26 @@ void InstallGdkScreenDpiSource();
 // nothing.
 void InstallCompactControlStyle();
 
+class wxWindow;
+
+// Gives a control the name a screen reader says and the accessibility bus
+// finds it by (a radio button whose label is drawn beside it, a picture
+// button).
+void SetAccessibleName(wxWindow* control, const wxString& name);
+
+// From now on, a button, check box or radio button shown with an empty
+// accessible name takes its tooltip text as its name (and follows the
+// tooltip as it changes): a picture button is otherwise nameless to a screen
+// reader. A second call changes nothing.
+void InstallAccessibleNamesFromTips();
+
+// The accessible name of a control, as a screen reader reads it.
+wxString ReadAccessibleName(wxWindow* control);
+
+// Runs the control's accessible action called action ("click"), as a
+// screen reader or an outside test does; false when it has none.
+bool DoAccessibleAction(wxWindow* control, const char* action);
+
 class wxMenuItem;
 
 // The GDK key value of a toolkit key code as a menu shows it (letters in

@@ -29,6 +29,7 @@ void InstallControlKit(const wxString& resourceFolder)
     InstallGdkScreenDpiSource();
     BuildScaledSizes();
     InstallCompactControlStyle();
+    InstallAccessibleNamesFromTips();
     InitWindowRegistry();
     InstallSpinTextWarningServices();
     SetPictureFolder(PictureFolderIn(resourceFolder));

@@ -3,6 +3,7 @@
 #include "ChildIdPool.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
+#include "GtkScreen.h"
 #include "TextDraw.h"
 #include "WindowRegistry.h"
 #include "wxRBPanel.h"
@@ -86,6 +87,22 @@ wxBEGIN_EVENT_TABLE(wxVButPanel, wxPanel) EVT_PAINT(wxVButPanel::OnPaint)
     {
         AddToRow(mark, wxALIGN_CENTER_VERTICAL | wxLEFT, ScaleForFont(4, 0.7f));
         BindChildEvents(mark);
+        // The mark's own change (an accessibility action, a key the control
+        // took itself) is a click of the row.
+        mark->Bind(checkBox ? wxEVT_CHECKBOX : wxEVT_RADIOBUTTON,
+                   [this](wxCommandEvent&)
+                   {
+                       // A press of the row's own sets the mark as it is
+                       // released.
+                       if (pressed)
+                           return;
+                       const bool on = radio ? radio->GetValue() : checkBox->GetValue();
+                       if (on == value)
+                           return;
+                       value = on;
+                       PostClick();
+                       RefreshLook();
+                   });
     }
     if (!labelText.empty())
     {
@@ -96,6 +113,10 @@ wxBEGIN_EVENT_TABLE(wxVButPanel, wxPanel) EVT_PAINT(wxVButPanel::OnPaint)
         AddSpacerToRow(ScaleForFont(2, 0.6f), 0);
         BindChildEvents(label);
         sizer->AddGrowableCol(sizer->GetCols() - 1);
+        // The label is drawn beside the mark: it is the mark's name too.
+        wxString name = fullText;
+        name.Replace("\n", " ");
+        SetAccessibleName(checkBox ? static_cast<wxWindow*>(checkBox) : radio, name);
     }
     sizer->AddGrowableRow(0);
     SetSizer(sizer);

@@ -2,6 +2,7 @@
 
 #include "ChildIdPool.h"
 #include "ControlWrappers.h"
+#include "GtkScreen.h"
 #include "wxPCheckBox.h"
 #include "wxRBPanel.h"
 #include "wxVButPanel.h"
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
@@ -185,6 +187,63 @@ TEST_F(ButtonPanelTest, MouseAndKeySequencesGiveValueEventsAndMark)
         EXPECT_FALSE(panel->IsPressed());
         EXPECT_EQ(panel->GetLookFlags() & wxVButPanel::LookPressed, 0);
     }
+}
+
+// A screen reader (or a test from outside) presses the mark through its
+// accessible action, which the toolkit carries out on the control itself:
+// the row takes it as a click, once, and the mark and the value agree.
+TEST_F(ButtonPanelTest, TheMarksAccessibleActionIsAClickOfTheRow)
+{
+    wxVButPanel* radio = Make(wxVButPanel::WithRadio, "N-up");
+    EXPECT_EQ(ReadAccessibleName(radio->GetRadio()), "N-up") << "named by the label beside it";
+    ASSERT_TRUE(DoAccessibleAction(radio->GetRadio(), "click"));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(radio->value);
+    EXPECT_TRUE(radio->GetRadio()->GetValue());
+    EXPECT_EQ(clicks, std::vector<int>{radio->GetId()});
+    // A radio that is on stays on and is not chosen again.
+    clicks.clear();
+    ASSERT_TRUE(DoAccessibleAction(radio->GetRadio(), "click"));
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(radio->value);
+    EXPECT_TRUE(clicks.empty());
+
+    wxVButPanel* check = Make(wxVButPanel::WithCheckBox, "Crop the pages");
+    EXPECT_EQ(ReadAccessibleName(check->GetCheckBox()), "Crop the pages");
+    clicks.clear();
+    for (const bool expected : {true, false})
+    {
+        ASSERT_TRUE(DoAccessibleAction(check->GetCheckBox(), "click"));
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(check->value, expected);
+        EXPECT_EQ(check->GetCheckBox()->GetValue(), expected);
+    }
+    EXPECT_EQ(clicks, std::vector<int>(2, check->GetId()));
+
+    // The mouse's click still counts once, though the toolkit may report the
+    // mark's change as well.
+    wxVButPanel* mouse = Make(wxVButPanel::WithRadio, "Booklet");
+    clicks.clear();
+    Play(mouse, "EDU");
+    EXPECT_EQ(clicks, std::vector<int>{mouse->GetId()});
+}
+
+// A picture button has no label; its tooltip is what a screen reader says.
+TEST_F(ButtonPanelTest, APictureButtonIsNamedByItsTooltip)
+{
+    InstallAccessibleNamesFromTips();
+    auto* picture = new wxButton(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxBU_EXACTFIT | wxBU_NOTEXT);
+    auto* labelled = new wxButton(frame, wxID_ANY, "Colours...");
+    frame->Layout();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(ReadAccessibleName(picture), "");
+    picture->SetToolTip("Next sheet");
+    labelled->SetToolTip("Change the colours of the workspace");
+    EXPECT_EQ(ReadAccessibleName(picture), "Next sheet");
+    EXPECT_EQ(ReadAccessibleName(labelled), "Colours...") << "a label stays the name";
+    picture->SetToolTip("Last sheet");
+    EXPECT_EQ(ReadAccessibleName(picture), "Last sheet") << "the name follows the tooltip";
 }
 
 TEST_F(ButtonPanelTest, PressShowsInTheLookUntilTheButtonLeaves)
