@@ -290,9 +290,12 @@ void PluginApp::ShowIntroductionWhenFree(bool delivered)
     // It joins the events the window holds back (a job handed over while
     // the window waited for the engine), behind them, and comes once they
     // were delivered and the window is free.
+    // A window that holds back no events (it is not the busy state's) asks
+    // at once: nothing would deliver the message to it later.
     BusyState& busy = GetBusyState();
+    const bool holdsEvents = dynamic_cast<BusyWindow*>(mainWindow) != nullptr;
     const bool windowBusy = applicationServices.isBusy ? applicationServices.isBusy() : busy.IsBusy();
-    if (!delivered || windowBusy || busy.IsInteractionBlocked())
+    if (holdsEvents && (!delivered || windowBusy || busy.IsInteractionBlocked()))
     {
         busy.PostToMainWindow(Eventy(ThreadEventId::ShowIntroduction, wxString(), 0, false, false, false));
         busy.ScheduleEventDelivery();

@@ -343,21 +343,25 @@ class Program:
         RUNNING.append(self)
 
     def start(self):
-        """Waits for the main window to show the file given, answering the
-        start message if it comes."""
+        """Waits for the main window to show the file given and answers the
+        start message, which a first start (every scenario has a profile of
+        its own) shows once the job it was given is open."""
         main_window()
-        poll("the window to show the file", self._settled, max(WAIT, 60))
+        self.answered = False
+        poll("the window to show the file and the start message", self._settled, max(WAIT, 60))
         return self
 
     def _settled(self):
         info = window_titled("Information")
         if info is not None:
             press(info, "OK")
+            self.answered = True
             return False
         if window_titled("Please wait") is not None:
             return False
         title = main_window().name or ""
-        return self.file is None or title.endswith(" - " + os.path.basename(self.file))
+        shown = self.file is None or title.endswith(" - " + os.path.basename(self.file))
+        return shown and self.answered
 
     def ended(self):
         return self.process.poll() is not None

@@ -347,7 +347,13 @@ void InstallLayoutPanelCalls()
         return BuildPlatePalette(&frame, &controller, dock);
     };
     calls.buildInfoPalette = [](wxFrame& frame, CProstredi& controller) -> wxWindow* {
-        return BuildInfoPalette(&frame, &controller);
+        wxIPanel* bar = BuildInfoPalette(&frame, &controller);
+        // Measured and placed as every palette of the window is once built:
+        // without it the bar keeps the size it was made with and shows none
+        // of its rows.
+        if (bar)
+            bar->ShowPanel(true, false, wxDefaultPosition);
+        return bar;
     };
     calls.runBleedLimitDialog = &RunLimitBleedDialog;
     calls.runShowOnDialog = &RunShowOnDialog;

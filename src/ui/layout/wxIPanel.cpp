@@ -324,9 +324,6 @@ wxIPanel* BuildInfoPalette(wxFrame* mainWindow, CProstredi* controller)
     wxTPanel* content = bar->GetTPanel();
     content->Freeze();
     bar->BuildContent();
-    // Measured and placed as every palette is once built: without it the
-    // bar keeps the size it was made with and shows none of its rows.
-    bar->ShowPanel(true, false, wxDefaultPosition);
     content->Thaw();
     return bar;
 }
