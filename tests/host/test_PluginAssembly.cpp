@@ -246,6 +246,9 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
                 if (!frame || !frame->GetController()->SaveToFile(true, templatePath, wxString(), false, false,
                                                                     true, true))
                     return numbers;
+                // The window's job has a change nobody saved: an untouched
+                // start has none, whatever the order of the tests.
+                frame->GetController()->saved = false;
                 for (const wxString& path : {templatePath, templatePath, templatePath + ".missing"})
                 {
                     DataString request;
