@@ -20,6 +20,7 @@
 #include "CProstredi.h"
 #include "CommandDispatch.h"
 #include "TempFolder.h"
+#include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxHot.h"
 #include "wxInfo.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <functional>
@@ -49,6 +51,17 @@
 #include <vector>
 
 namespace {
+
+// The start message comes queued behind the window's first events, so it
+// may come while a later step answers its own questions.
+bool IsStartMessage(wxDialog& dialog)
+{
+    auto* box = dynamic_cast<wxIDialog*>(&dialog);
+    if (!box || !box->messageText)
+        return false;
+    const wxString text = box->messageText->GetLabel();
+    return text == GetTextForKey(host::IntroductionTextKey(1)) || text == GetTextForKey(host::IntroductionTextKey(-1));
+}
 
 bool HasDisplay()
 {
@@ -159,8 +172,15 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
     // Each dialog's id and its parent's (0 without a parent), read where the
     // dialog runs.
     std::vector<std::pair<int, int>> dialogsRun;
+    // The start message is awaited before the dialogs below are counted.
+    std::atomic<bool> startMessageShown{false};
     ModalRunner runner;
     runner.runDialog = [&](wxDialog& dialog) {
+        if (IsStartMessage(dialog))
+        {
+            startMessageShown = true;
+            return PressDialogButton(dialog, 5100);
+        }
         dialogsRun.push_back({dialog.GetId(), dialog.GetParent() ? dialog.GetParent()->GetId() : 0});
         return PressDialogButton(dialog, 5100);
     };
@@ -175,6 +195,7 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         ASSERT_TRUE(fixture.viewer().ChooseMenuItem("FELK:Vorlex"));
         ASSERT_TRUE(IdleUntil(host::MainWindowExists, true));
         ASSERT_TRUE(IdleUntil(host::MainWindowOpening, false));
+        ASSERT_TRUE(fixture.viewer().RunIdleUntil([&] { return startMessageShown.load(); }, 20000));
         for (const Seam& seam : WindowSeams())
             EXPECT_TRUE(seam.filled()) << seam.name;
 
@@ -233,7 +254,9 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         std::vector<int> questionAnswers{InfoCancel, InfoNo};
         size_t questions = 0;
         ModalRunner answering;
-        answering.runDialog = [&](wxDialog&) {
+        answering.runDialog = [&](wxDialog& dialog) {
+            if (IsStartMessage(dialog))
+                return PressDialogButton(dialog, 5100);
             return questions < questionAnswers.size() ? questionAnswers[questions++] : int(InfoCancel);
         };
         SetModalRunner(answering);
