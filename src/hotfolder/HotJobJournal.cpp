@@ -419,9 +419,9 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
     const PendingJob job = ReportJobOf(record, folder);
     // The report as the job wrote it when its outputs became final goes on;
     // only one that cannot be read back is started afresh.
-    if (!report.ContinueJobReport(job, record.split, threadId, record.reportIsXml) &&
-        !report.StartJobReport(InputNames(record.inputs), record.controlFile, job, record.split,
-                               threadId, state.settings.xmlLog))
+    const bool continued = report.ContinueJobReport(job, record.split, threadId, record.reportIsXml);
+    if (!continued && !report.StartJobReport(InputNames(record.inputs), record.controlFile, job,
+                                             record.split, threadId, state.settings.xmlLog))
     {
         rest.record = record;
         rest.wholeEnd = true;
@@ -430,13 +430,13 @@ bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobRepor
         return false;
     }
     // The errors the job met before the kill count as they did then: for
-    // the error program, the report's result and whether it is kept.
-    report.RestoreErrors(record.jobErrors, record.fatalErrors, record.noOutputReported,
-                         record.firstError);
+    // the error program, the report's result and whether it is kept. That
+    // no output was produced is said once: by the report as the job wrote
+    // it, else by the close of a failed job's report (one started afresh
+    // has lost what the job said).
+    report.RestoreErrors(record.jobErrors, record.fatalErrors,
+                         continued && record.noOutputReported, record.firstError);
     report.AddJobReportEntry(ReportCode::Info, threadId, GetTextForKey("HOT/ENDCOMPLETED"));
-    if (record.failed)
-        report.AddJobReportEntry(ReportCode::GeneralError, threadId,
-                                 GetTextForKey("HOT/NOPRODUCED"));
     report.SetJobInputFiles(inputs, record.moveFolder);
     report.SetJobNumber(record.number);
     // The outputs of a job that succeeded get the rest of their output

@@ -443,6 +443,59 @@ TEST_F(HotJobJournalTest, ACompletedEndKeepsTheErrorsMetBeforeTheKill)
                                 "; report: " + (m_out / "a.log").string());
 }
 
+// A failed job's completed end says once that no output was produced:
+// whether the report the job wrote before the kill said so already, told
+// another error, or was lost and is started afresh.
+TEST_F(HotJobJournalTest, AFailedJobsCompletedEndSaysOnceThatNoOutputWasProduced)
+{
+    const std::string said = GetTextForKey("HOT/NOPRODUCED").utf8_string();
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* name;
+        std::string written; // the report as the job left it; empty: none
+        bool noOutputReported;
+    };
+    const Case cases[] = {
+        {"the report said it before the kill", "Job: a.pdf\r\n" + said + "\r\n", true},
+        {"the report told an export error", "Job: a.pdf\r\nThe PDF could not be written.\r\n", false},
+        {"the report was lost after saying it", "", true},
+        {"the report was lost", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_hot);
+        fs::create_directories(m_out);
+        m_job.inputs.Clear();
+        const wxString a = Input("a.pdf");
+        HotJobJournal journal(m_folder.path);
+        JobJournalRecord record;
+        ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+        ASSERT_TRUE(journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false));
+        record.jobErrors = true;
+        record.fatalErrors = true;
+        record.noOutputReported = c.noOutputReported;
+        record.firstError = c.noOutputReported ? said : "The PDF could not be written.";
+        PoleInputFile endList;
+        endList.Add(InputFile(a, InputFile::MoveAfterJob, -1));
+        ASSERT_TRUE(journal.OutputsFinal(record, wxArrayString(), true, endList, m_job.outputFolder));
+        if (!c.written.empty())
+            WriteBytes(m_out / "a.log", byteOrderMark + c.written);
+
+        EXPECT_EQ(Recover(), JournalRecovery::Completed);
+        const std::string log = Log();
+        EXPECT_NE(log.find(GetTextForKey("HOT/ENDCOMPLETED").utf8_string()), std::string::npos) << log;
+        const std::size_t first = log.find(said);
+        ASSERT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(said, first + 1), std::string::npos) << log;
+        if (!c.written.empty())
+        {
+            EXPECT_EQ(log.rfind(byteOrderMark + "Job: a.pdf\r\n", 0), 0u) << log;
+        }
+    }
+}
+
 // The report's close: a report written is kept as it is and only the
 // error-notification program may be left; a close that had begun but was not
 // written gives a fresh report that says the end was completed.
