@@ -9,6 +9,7 @@
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "RememberedAnswers.h"
+#include "SourceCheck.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
 #include "WorkThread.h"
@@ -122,12 +123,6 @@ bool IsTemplateFile(DataFile& file)
     return file.FindTagAnywhere(JobFile::HeaderBlock, true) &&
            file.FindUInt(kind, JobFile::TagKind) && (kind == 2 || kind == 3);
 }
-
-namespace
-{
-// The job-report entry of a job file that cannot be read.
-constexpr int32_t JobReportFileError = 24;
-} // namespace
 
 void CProstredi::ShowMessage(int messageId, const wxString& text, const wxString& title)
 {

@@ -5,10 +5,13 @@
 #include "DocumentData.h"
 #include "HostModifiedList.h"
 #include "JobFileFormat.h"
+#include "MessageText.h"
 #include "Montaz.h"
 #include "PageAssignmentJob.h"
 #include "PageGroups.h"
 #include "SourceCheck.h"
+#include "SourceCheckDialogs.h"
+#include "TextTable.h"
 
 #include <algorithm>
 #include <memory>
@@ -254,6 +257,9 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
     // The trim and bleed formulas of an XML job's pages wait for the pages'
     // boxes, which only the check of the source files below gives them.
     TrimFormulaList formulas;
+    // Why a group could not be read: told once, to the caller that asks,
+    // else to the window or the job.
+    wxString reason;
     for (int32_t id : ids)
     {
         temporary->AddGroup(id);
@@ -267,13 +273,17 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
         args.jobThreadId = doc.GetRequestorId();
         args.inputFiles = inputFiles;
         args.formulas = binary ? nullptr : &formulas;
-        args.refusal = refusal;
+        args.refusal = &reason;
         if (!temporary->FindGroup(id).LoadPages(file, args, false))
         {
-            if (!refusal)
-                ReportFileError(file);
-            else if (refusal->empty())
-                *refusal = FileErrorText(file);
+            if (reason.empty())
+                reason = FileErrorText(file);
+            if (refusal)
+                *refusal = reason;
+            else if (mainwindow)
+                ShowMessage(3, reason, GetTextForKey(wxS("MSG/ERROR")));
+            else
+                AddJobReportEntry(JobReportFileError, GetBatchThreadId(), reason, wxString());
             return false;
         }
     }
@@ -291,8 +301,20 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
                          true, folders, !binary, doc.GetMode(), jobFolder, !binary);
     if (changedOut)
         *changedOut = (flags & SourceCheckChanged) != 0;
+    // A check that stopped has told its reason itself (its questions, or
+    // the job's report for an automatic job); a caller that asks is given
+    // it too, so that a stop never comes without one.
     if ((flags & SourceCheckStop) != 0)
+    {
+        if (refusal && refusal->empty())
+        {
+            wxString names;
+            for (const SourceFileInfo& entry : temporary->GetSourceFiles().GetFiles())
+                names += (names.empty() ? wxString() : wxString(wxS(", "))) + entry.path;
+            *refusal = FormatMsgStr(GetText(TXT_MSG_UPDATEERROR), names);
+        }
         return false;
+    }
     if (!formulas.IsEmpty())
         temporary->ApplyTrimFormulas(formulas, static_cast<int>(fileUnit));
 

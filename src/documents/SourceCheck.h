@@ -37,6 +37,9 @@ enum SourceCheckResult : int32_t
 inline constexpr int32_t JobReportMissingFile = 17;
 // The job-report entry code of a warning (a file that lost pages).
 inline constexpr int32_t JobReportWarning = 47;
+// The job-report entry code of a job file, or a group of it, that cannot be
+// read.
+inline constexpr int32_t JobReportFileError = 24;
 
 // True while an interactive check runs; the controller defers some window
 // updates meanwhile.

@@ -84,6 +84,15 @@ bool FindInputFileForPage(int32_t& pageNumber, wxString& fileName, int32_t& file
     return false;
 }
 
+wxString SourcePagesProblem(const wxString& path, int32_t pageCount)
+{
+    return pageCount == 0
+               ? wxString::Format("The file %s has no pages.", path)
+               : wxString::Format("No pages could be read from the file %s: it is no PDF or "
+                                  "image that can be read, or it is damaged.",
+                                  path);
+}
+
 int32_t GetInputFilePageCount(int jobThreadId, const wxString& fileName, PdfSoubory& table,
                               const PoleInputFile* inputFiles, unsigned fileIndex)
 {
@@ -582,8 +591,12 @@ void XmlPageListReader::ReadPage(Level& level, bool inRepeat, int32_t limit)
     {
         const wxString name = page.fileName;
         m_group.RemoveLastPage(m_endReached, m_formulas);
+        // A file the list names that cannot give its pages gives the list
+        // up: its pages left out in silence would make another job.
         if (hasFile && fileCount < 0)
             GiveUp(FormatMsgStr(GetText(TXT_MSG_FILEREADERROR), name));
+        else if (hasFile && fileCount == 0 && m_pageLimit > 0)
+            GiveUp(SourcePagesProblem(name, 0));
         m_file.LeaveBlock();
         return;
     }

@@ -50,6 +50,10 @@ bool FindInputFileForPage(int32_t& pageNumber, wxString& fileName, int32_t& file
 int32_t GetInputFilePageCount(int jobThreadId, const wxString& fileName, PdfSoubory& table,
                               const PoleInputFile* inputFiles, unsigned fileIndex);
 
+// What is wrong with a source file whose count gave no pages (0: a file
+// without pages, -1: one that cannot be read), naming it.
+wxString SourcePagesProblem(const wxString& path, int32_t pageCount);
+
 // How deep repeat and reverse blocks may nest.
 inline constexpr int MaxPageListDepth = 64;
 // How many entries (pages and blocks, repetitions and pre-scans included)

@@ -26,6 +26,7 @@
 #include "VDataFile.h"
 #include "VariableDataLinks.h"
 #include "XDataFile.h"
+#include "XmlPageList.h"
 
 #include <memory>
 
@@ -51,16 +52,6 @@ bool IsPlainFile(const wxString& path)
     {
     };
     return ::lstat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// What is wrong with an input that is there but gave no pages.
-wxString SourcePagesProblem(const wxString& path, int32_t pageCount)
-{
-    return pageCount == 0
-               ? wxString::Format("The file %s has no pages.", path)
-               : wxString::Format("No pages could be read from the file %s: it is no PDF or "
-                                  "image that can be read, or it is damaged.",
-                                  path);
 }
 
 wxString BaseNameOf(const wxString& path)

@@ -11,6 +11,8 @@
 
 #include <iterator>
 
+#include <wx/filename.h>
+
 #include <qpdf/QPDFWriter.hh>
 
 using namespace main_window_e2e;
@@ -1943,5 +1945,112 @@ TEST_F(MainWindowEndToEnd, AJobWithADamagedMarkToldWhenItOpensAndInTheExportsRep
     EXPECT_EQ(std::count_if(asked.begin(), asked.end(), mentions), 1)
         << "in the export's report: " << ::testing::PrintToString(asked) << Diagnostics();
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), mentions), 1) << "not shown again as a message";
+    CloseAndEnd();
+}
+
+// File > Open of an XML job whose pages come from a file that gives none:
+// the open is refused with one message that names the file and says what is
+// wrong, and the window keeps the job it had.
+TEST_F(MainWindowEndToEnd, AnXmlJobWhosePagesCannotBeReadIsRefusedWithOneMessageNamingTheFile)
+{
+    Load(Viewer());
+    OpenWindow();
+    OpenExampleJob();
+    const std::string xml = (work / "booklet.xml").string();
+    std::function<bool()> save = [xml] {
+        return MainFrame()->GetController()->SaveToFile(false, wxString::FromUTF8(xml), wxS("booklet.xml"), true,
+                                                        false, false, false);
+    };
+    bool savedJob = false;
+    ASSERT_TRUE(OnGui(save, savedJob) && savedJob);
+    std::string written;
+    {
+        std::ifstream in(xml, std::ios::binary);
+        written.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(written.find(pdf), std::string::npos) << written;
+    const std::string empty = (work / "empty.pdf").string();
+    const CommandResult made = RunCommand("qpdf --empty " + ShellQuote(empty) + " 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string gone = (work / "gone.pdf").string();
+
+    struct Case
+    {
+        const char* what;
+        std::string source; // the file the job's pages come from
+        std::string says;   // the one message
+    };
+    const Case cases[] = {
+        {"a PDF without pages", empty, "The file " + empty + " has no pages."},
+        {"a PDF that is not there", gone, "The file " + gone + " could not be read."},
+    };
+    // What the window holds: its first group's first page and how many.
+    std::function<std::string()> firstPages = [] {
+        const PageGroups* groups = MainFrame()->GetController()->GetDocument().GetPageGroups();
+        if (!groups || groups->GetGroupCount() == 0 || groups->GetGroupAt(0).GetPageCount() == 0)
+            return std::string();
+        const PageGroup& group = groups->GetGroupAt(0);
+        return group.GetPage(0).GetFileName().utf8_string() + " x" + std::to_string(group.GetPageCount());
+    };
+    std::string before;
+    ASSERT_TRUE(OnGui(firstPages, before));
+    ASSERT_EQ(before.rfind(pdf + " x", 0), 0u) << before;
+
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        std::string text = written;
+        for (std::size_t at = text.find(pdf); at != std::string::npos; at = text.find(pdf, at + c.source.size()))
+            text.replace(at, pdf.size(), c.source);
+        const std::string job = (work / ("job" + std::to_string(i) + ".xml")).string();
+        std::ofstream(job, std::ios::binary) << text;
+
+        auto shown = std::make_shared<std::vector<std::string>>();
+        Answer([shown](wxDialog& dialog) {
+            // The question whether to save the job first is no message.
+            if (auto* box = dynamic_cast<wxIDialog*>(&dialog);
+                box && box->messageText && !save_question::IsSaveQuestion(dialog))
+                shown->push_back(box->messageText->GetLabelText().utf8_string());
+            return 0;
+        });
+        AnswerFiles([job](FileDialogRun& run) {
+            run.path = wxString::FromUTF8(job);
+            run.filename = wxFileName(run.path).GetFullName();
+            run.paths = wxArrayString(1, &run.path);
+            return 5100;
+        });
+        ASSERT_TRUE(SendCommand(3702));
+        // The message is read on the interface thread, once the window is
+        // free again; a second round lets anything posted meanwhile come.
+        std::function<bool()> told = [shown] {
+            wxMainFrm* frame = MainFrame();
+            return frame && !frame->IsBusyOrWaiting() && !shown->empty();
+        };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&] {
+                bool done = false;
+                return OnGui(told, done) && done;
+            },
+            Bound))
+            << Diagnostics();
+        bool free = false;
+        ASSERT_TRUE(OnGui(told, free) && free);
+        std::vector<std::string> messages;
+        std::function<bool()> read = [shown, &messages] {
+            messages = *shown;
+            return true;
+        };
+        bool copied = false;
+        ASSERT_TRUE(OnGui(read, copied) && copied);
+        for (std::string& message : messages)
+            std::replace(message.begin(), message.end(), '\n', ' ');
+        EXPECT_EQ(messages, std::vector<std::string>{c.says}) << Diagnostics();
+        std::string after;
+        ASSERT_TRUE(OnGui(firstPages, after));
+        EXPECT_EQ(after, before);
+        AnswerFiles(nullptr);
+        Answer(nullptr);
+    }
     CloseAndEnd();
 }
