@@ -87,7 +87,9 @@ JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
     HotJobEnd* end = &context.end;
     return [end, run](const ClaimedJob& claimed, wxArrayString& names)
     {
-        const wxString first = names.empty() ? claimed.controlFile : names[0];
+        // A ticket's job is known by its ticket, as its end line names it.
+        const wxString first =
+            !claimed.controlFile.empty() || names.empty() ? claimed.controlFile : names[0];
         HotFolderServiceLine("job started: " + first + " (hot folder " + claimed.job.folder.path +
                              ")");
         end->ClearLastOutcome();

@@ -363,9 +363,9 @@ JournalRecovery GiveUp(const JobJournalRecord& record, const HotFolderData& fold
 
 wxString JobFileOf(const JobJournalRecord& record)
 {
-    if (!record.inputs.empty())
-        return record.inputs.front().path;
-    return record.controlFile.empty() ? record.logFile : record.controlFile;
+    if (!record.controlFile.empty())
+        return record.controlFile;
+    return record.inputs.empty() ? record.logFile : record.inputs.front().path;
 }
 
 bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,

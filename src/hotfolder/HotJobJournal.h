@@ -192,8 +192,8 @@ JournalRecovery RecoverInterruptedJobs(const HotFolderData& folder, HotFolderSta
 bool CompleteJobEnd(const HotFolderData& folder, HotFolderState& state, JobReport& report,
                     HotJobEnd& end, int threadId, const ScanClock& clock, const wxString& why,
                     EndLineKind kind = EndLineKind::CompletedAfterRestart);
-// The file a record's job is known by on the service's output: its first
-// input, else its control file, else its report.
+// The file a record's job is known by on the service's output: its
+// ticket, else its first input, else its report.
 wxString JobFileOf(const JobJournalRecord& record);
 
 // Removes what an interrupted job of the record may have left: its output

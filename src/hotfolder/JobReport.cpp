@@ -1114,7 +1114,7 @@ JobReport::EndSettings JobReport::GetEndSettings() const
     settings.split = m_split;
     settings.logOnCheckErrors = m_logOnCheckErrors;
     settings.firstInput = m_firstInput;
-    settings.jobFile = m_firstInput.empty() ? m_controlFile : m_firstInput;
+    settings.jobFile = m_controlFile.empty() ? m_firstInput : m_controlFile;
     settings.outputFolder = m_outputFolder;
     return settings;
 }

@@ -271,8 +271,9 @@ public:
         bool split = false;
         bool logOnCheckErrors = false;
         wxString firstInput;
-        // The file the service's line names: the first input, else the
-        // control file.
+        // The file the service's line names: the ticket of a job that has
+        // one (the job is dropped as it, and its outputs are named after
+        // it), else the first input.
         wxString jobFile;
         wxString outputFolder; // with a trailing separator
     };

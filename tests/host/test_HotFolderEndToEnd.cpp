@@ -747,7 +747,7 @@ TEST(HotFolderEndToEnd, HostileTickets)
     // An earlier job, whose files the tickets below name.
     Drop(home.Pages(), folder / "prior.pdf");
     WriteTicket(folder / "prior.xml", "");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "prior.pdf"); })) << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "prior.xml"); })) << service.Output();
     std::map<std::string, std::string> prior;
     for (const char* name : {"prior_imposed.pdf", "prior.log", "prior.pdf", "prior.xml"})
         prior[name] = ReadFile(out / name);
@@ -796,8 +796,8 @@ TEST(HotFolderEndToEnd, HostileTickets)
     Drop(home.Pages(), folder / "y.pdf");
     WriteTicket(folder / "y.xml", "<outputfile><filename>prior_imposed.pdf</filename></outputfile>"
                                   "<logfile><filename>prior</filename></logfile>");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "y.pdf"); })) << service.Output();
-    EXPECT_TRUE(service.Printed("job done: " + tix + "y.pdf; report: " + (out / "prior-2.log").string()))
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "y.xml"); })) << service.Output();
+    EXPECT_TRUE(service.Printed("job done: " + tix + "y.xml; report: " + (out / "prior-2.log").string()))
         << service.Output();
     for (const auto& [file, bytes] : prior)
         EXPECT_EQ(ReadFile(out / file), bytes) << file;
@@ -812,7 +812,7 @@ TEST(HotFolderEndToEnd, HostileTickets)
     // action is ignored and said so.
     Drop(home.Pages(), folder / "act.pdf");
     WriteTicket(folder / "act.xml", "<action><type>move</type><filename>" + outside.string() + "</filename></action>");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "act.pdf"); })) << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "act.xml"); })) << service.Output();
     EXPECT_TRUE(PdfChecks(out / "act_imposed.pdf"));
     EXPECT_NE(ReadFile(out / "act.log").find("The action of the control file was ignored"), std::string::npos)
         << ReadFile(out / "act.log");
@@ -821,7 +821,7 @@ TEST(HotFolderEndToEnd, HostileTickets)
     // The next ticket is processed.
     Drop(home.Pages(), folder / "next.pdf");
     WriteTicket(folder / "next.xml", "");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "next.pdf"); })) << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "next.xml"); })) << service.Output();
     EXPECT_TRUE(PdfChecks(out / "next_imposed.pdf"));
     EXPECT_EQ(service.Stop(), 0) << service.Output();
     EXPECT_EQ(Snapshot(outside), before);
@@ -916,7 +916,7 @@ TEST(HotFolderEndToEnd, ADataFileOutsideTheTreeIsReadOnlyWhereTheTemplateNamesIt
     // The template's own data file.
     Drop(home.Pages(), folder / "v.pdf");
     WriteTicket(folder / "v.xml", "");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "v.pdf"); })) << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "v.xml"); })) << service.Output();
     EXPECT_TRUE(PdfChecks(out / "v_imposed.pdf"));
     EXPECT_EQ(ReadFile(out / "v.log").find("refused"), std::string::npos) << ReadFile(out / "v.log");
 
@@ -961,7 +961,7 @@ TEST(HotFolderEndToEnd, ADataFileThatNeverComesIsNamedInTheReport)
     Drop(home.Pages(), folder / "v.pdf");
     WriteTicket(folder / "v.xml",
                 "<inputfiles><timeout>2</timeout><file><filename>v.pdf</filename></file></inputfiles>");
-    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "v.pdf") && service.Printed("program started: "); }))
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + "v.xml") && service.Printed("program started: "); }))
         << service.Output();
     EXPECT_EQ(service.Stop(), 0) << service.Output();
     const std::string log = ReadFile(out / "v.log");
@@ -1039,7 +1039,7 @@ TEST(HotFolderEndToEnd, TicketProgramsWithTicketActionsOn)
         SCOPED_TRACE(c.name);
         Drop(home.Pages(), folder / (c.name + ".pdf"));
         WriteTicket(folder / (c.name + ".xml"), "<action>" + c.action + "</action>");
-        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + c.name + ".pdf"); })) << service.Output();
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + c.name + ".xml"); })) << service.Output();
         const std::string log = ReadFile(out / (c.name + ".log"));
         EXPECT_NE(log.find(c.logHolds), std::string::npos) << log;
         EXPECT_TRUE(PdfChecks(out / (c.name + "_imposed.pdf")));
@@ -1163,7 +1163,7 @@ TEST(HotFolderEndToEnd, ATicketsTrimAndBleedValuesMoveThePlacedPages)
             pages += "<page><numberinpdf>" + std::to_string(page) + "</numberinpdf>" + c.values + "</page>";
         pages += "</pages>";
         WriteTicket(folder / (c.name + ".xml"), pages);
-        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + c.name + "-in.pdf"); }))
+        ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + tix + c.name + ".xml"); }))
             << service.Output();
     }
     EXPECT_EQ(service.Stop(), 0) << service.Output();

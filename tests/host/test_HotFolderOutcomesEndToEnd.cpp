@@ -182,6 +182,11 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
                      "write anywhere and setpriv is missing\n";
     WriteTicket(path("Tix", "r.xml"), "<inputfiles><file><filename>" + home.Pages().string() +
                                           "</filename></file></inputfiles>");
+    // A collection of the ticket folder's multi-input folder: its job is
+    // known by its ticket, after which its output and report are named.
+    Drop(home.Pages(), path("Tix", "m-in-Tix/c1.pdf"));
+    WriteTicket(path("Tix", "m-in-Tix/order.xml"),
+                "<inputfiles><file><filename>c1.pdf</filename></file></inputfiles>");
     std::ofstream(path("Done", "bad.pdf")) << "%PDF-1.4\nthis is no PDF body\n%%EOF\n";
     const CommandResult empty = RunCommand("qpdf --empty " + ShellQuote(path("Done", "empty.pdf")) + " 2>&1");
     ASSERT_EQ(empty.status, 0) << empty.output;
@@ -205,6 +210,8 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
     }
     ASSERT_TRUE(WaitFor([&] { return service.Printed("folder not taken: " + path("Done", "scans")); }))
         << service.Output();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + path("Tix", "m-in-Tix/order.xml")); }))
+        << service.Output();
     // Later cycles tell none of them again.
     Drop(home.Pages(), path("Done", "d2.pdf"));
     ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + path("Done", "d2.pdf")); })) << service.Output();
@@ -219,6 +226,9 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
          true, "has no pages."},
         {"ticket refused", "job failed: " + path("Tix", "r.xml") + ": The control file was refused: ", true,
          "outside the hot folder and the trusted folders"},
+        {"a collection of a ticket folder",
+         "job done: " + path("Tix", "m-in-Tix/order.xml") + "; report: " + path("Tix", "out-Tix/orderMore.log"),
+         true, "Output file: " + path("Tix", "out-Tix/orderMore_imposed.pdf")},
         {"timed out", "job failed: " + path("Wait", "w.xml") + ": the files it lists did not come within its time-out",
          true, "never.pdf"},
         {"folder dropped in", "folder not taken: " + path("Done", "scans") + ": folders are not taken; report: ",

@@ -206,9 +206,9 @@ TEST(HotFolderSafetyEndToEnd, NoJobReplacesOrRemovesAnEarlierJobsFiles)
         {"a name the first time", {{p / "flyer.pdf", ""}}, (p / "flyer.pdf").string(), 1},
         {"the same name again", {{p / "flyer.pdf", ""}}, (p / "flyer.pdf").string(), 2},
         {"the same name a third time", {{p / "flyer.pdf", ""}}, (p / "flyer.pdf").string(), 3},
-        {"a ticket's names", {{t / "order.pdf", ""}, {t / "order.xml", tixOutput}}, (t / "order.pdf").string(), 1},
+        {"a ticket's names", {{t / "order.pdf", ""}, {t / "order.xml", tixOutput}}, (t / "order.xml").string(), 1},
         {"the same ticket's names again", {{t / "order.pdf", ""}, {t / "order.xml", tixOutput}},
-         (t / "order.pdf").string(), 2},
+         (t / "order.xml").string(), 2},
         {"a job named a", {{p / "a.pdf", ""}}, (p / "a.pdf").string(), 1},
         {"a collection whose input is named like it",
          {{p / "m-in-Plain" / "a.pdf", ""}, {p / "m-in-Plain" / "b.pdf", ""}},
@@ -219,7 +219,7 @@ TEST(HotFolderSafetyEndToEnd, NoJobReplacesOrRemovesAnEarlierJobsFiles)
          {{t / "x.pdf", ""},
           {t / "x.xml", "<outputfile><filename>order-Tix.pdf</filename></outputfile>"
                         "<logfile><filename>order</filename></logfile>"}},
-         (t / "x.pdf").string(), 3},
+         (t / "x.xml").string(), 3},
         {"an output moved onto an existing name", {{home.Root() / "Mover" / "m.pdf", ""}},
          (home.Root() / "Mover" / "m.pdf").string(), 1},
     };
