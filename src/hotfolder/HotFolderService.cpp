@@ -104,11 +104,12 @@ JobQueueStep::JobRunner TellingJobRun(const ScanThreadContext& context,
 
 // Test hook, for the end-to-end tests of the service only: the environment
 // variable VLX_HOTFOLDER_TEST_STEP="STEP:pause" or "STEP:kill" names a step
-// of a job (as HotJobRunServices::stepTaken tells them). At the first time
-// that step is taken the job either waits there until the service is
-// stopped, or the process kills itself with SIGKILL, as a crash would at
-// that moment. Either way one line on the service's output says so first,
-// so the test knows where the job is. Unset, nothing changes.
+// of a job (as HotJobRunServices::stepTaken tells them), "STEP#N:..." its
+// Nth time (the second input moved, the second part of a split output).
+// At that time the job either waits there until the service is stopped, or
+// the process kills itself with SIGKILL, as a crash would at that moment.
+// Either way one line on the service's output says so first, so the test
+// knows where the job is. Unset, nothing changes.
 std::function<void(const char*)> TestStepHook()
 {
     const char* value = std::getenv("VLX_HOTFOLDER_TEST_STEP");
@@ -118,16 +119,26 @@ std::function<void(const char*)> TestStepHook()
     const std::size_t colon = setting.rfind(':');
     if (colon == std::string::npos)
         return {};
-    const std::string step = setting.substr(0, colon);
+    std::string step = setting.substr(0, colon);
     const std::string action = setting.substr(colon + 1);
     if (action != "pause" && action != "kill")
         return {};
-    auto fired = std::make_shared<std::atomic<bool>>(false);
-    return [step, action, fired](const char* taken)
+    int nth = 1;
+    std::string told = step;
+    if (const std::size_t hash = step.find('#'); hash != std::string::npos)
     {
-        if (step != taken || fired->exchange(true))
+        nth = std::atoi(step.c_str() + hash + 1);
+        if (nth < 1)
+            return {};
+        told = step.substr(0, hash) + " #" + std::to_string(nth);
+        step.resize(hash);
+    }
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    return [step, told, action, nth, seen](const char* taken)
+    {
+        if (step != taken || ++*seen != nth)
             return;
-        HotFolderServiceLine(wxString::FromUTF8("test hook: " + action + " at " + step));
+        HotFolderServiceLine(wxString::FromUTF8("test hook: " + action + " at " + told));
         if (action == "kill")
             ::raise(SIGKILL);
         while (!AreHotFoldersStopping())

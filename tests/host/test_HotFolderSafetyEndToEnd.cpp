@@ -614,3 +614,85 @@ TEST(HotFolderSafetyEndToEnd, ARedoAfterAKillReusesOnlyItsOwnNames)
         }
     }
 }
+
+// A job killed between two moves of its end is completed after the restart:
+// a collection between the moves of its two inputs, a split output between
+// the moves of its two parts into the folder's target. The completion moves
+// what was left, the report keeps the output it names and its check, and
+// the one line after the restart names the job's file.
+TEST(HotFolderSafetyEndToEnd, AnEndKilledBetweenTwoMovesIsCompletedWhole)
+{
+    Home home("vlxhote2ebetween");
+    const std::string multi = home.AddFolder("Multi", home.Template());
+    const std::string parts = home.AddFolder("Parts", SplitTemplate(home));
+    const fs::path target = home.Root() / "target";
+    fs::create_directories(target);
+    SetFolderLine(home, "Parts", 3, target.string() + "/", false);
+    const fs::path multiOut = home.Root() / "Multi" / "out-Multi";
+    const fs::path partsOut = home.Root() / "Parts" / "out-Parts";
+    struct Row
+    {
+        const char* what;
+        std::string step;             // where the job is killed
+        std::vector<fs::path> drops;  // the example pages under these names
+        std::string jobFile;          // the file the line names
+        fs::path report;
+        std::vector<std::string> holds; // lines the completed report keeps
+        // Each folder and the names it holds in the end.
+        std::vector<std::pair<fs::path, std::string>> folders;
+    };
+    const std::vector<Row> rows = {
+        {"a collection between its two input moves", "input#2",
+         {home.Root() / "Multi" / "m-in-Multi" / "a.pdf", home.Root() / "Multi" / "m-in-Multi" / "b.pdf"},
+         multi + "m-in-Multi/a.pdf", multiOut / "aMore.log",
+         {"Output file: " + (multiOut / "aMore_imposed.pdf").string() + "\r\n", "\r\nSheets (two-sided): 4\r\n"},
+         {{multiOut, "a.pdf aMore.log aMore_imposed.pdf b.pdf"}, {home.Root() / "Multi" / "m-in-Multi", ""}}},
+        {"a split output between the moves of its two parts", "output#2", {home.Root() / "Parts" / "sheet.pdf"},
+         parts + "sheet.pdf", partsOut / "sheet.log",
+         {"Output file: ", "\r\nSheets (two-sided): 2\r\n"},
+         {{partsOut, "sheet.log sheet.pdf"}, {target, "sheet_imposed_1.pdf sheet_imposed_2.pdf"}}},
+    };
+    const auto names = [](const fs::path& folder)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != ".vlx-hotfolder")
+                found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        std::string joined;
+        for (const std::string& name : found)
+            joined += (joined.empty() ? "" : " ") + name;
+        return joined;
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        for (const fs::path& drop : row.drops)
+            hotservice::Drop(home.Pages(), drop);
+        std::string told = row.step;
+        told.replace(told.find('#'), 1, " #");
+        {
+            Service killed(home, home.Root() / (row.step + "-killed.log"),
+                           {"VLX_HOTFOLDER_TEST_STEP=" + row.step + ":kill"});
+            ASSERT_TRUE(WaitFor([&] { return killed.Printed("test hook: kill at " + told); })) << killed.Output();
+            EXPECT_NE(killed.WaitEnd(), 0) << killed.Output();
+            EXPECT_FALSE(killed.Printed("job done")) << killed.Output();
+        }
+        Service service(home, home.Root() / (row.step + "-restarted.log"));
+        const std::string line =
+            "job done (its end was completed after a restart): " + row.jobFile + "; report: " + row.report.string() + "\n";
+        ASSERT_TRUE(WaitFor([&] { return service.Printed(line); })) << service.Output();
+        EXPECT_EQ(service.Stop(), 0) << service.Output();
+        EXPECT_EQ(Count(service.Output(), "job done"), 1u) << service.Output();
+        EXPECT_EQ(Count(service.Output(), "job started: "), 0u) << service.Output();
+        const std::string report = ReadFile(row.report);
+        for (const std::string& kept : row.holds)
+            EXPECT_NE(report.find(kept), std::string::npos) << kept << "\n" << report;
+        EXPECT_NE(report.find("its end was completed after the restart"), std::string::npos) << report;
+        for (const auto& [folder, held] : row.folders)
+            EXPECT_EQ(names(folder), held) << folder;
+    }
+    for (const char* part : {"sheet_imposed_1.pdf", "sheet_imposed_2.pdf"})
+        EXPECT_TRUE(PdfChecks(target / part)) << part;
+    EXPECT_TRUE(PdfChecks(multiOut / "aMore_imposed.pdf"));
+}
