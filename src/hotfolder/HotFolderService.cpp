@@ -253,8 +253,7 @@ void InstallReportHooks()
     JobReportHooks hooks;
     hooks.showStatusLight = &SetHotFolderStatus;
     hooks.recordedStatus = [] { return static_cast<int>(GetHotFolderStatus()); };
-    hooks.reportFailure = [](const wxString& message)
-    { std::fprintf(stderr, "Vorlex Radozur: %s\n", message.utf8_string().c_str()); };
+    hooks.reportFailure = &HotFolderServiceLine;
     GetJobReport().SetHooks(std::move(hooks));
 }
 
@@ -365,15 +364,6 @@ void SetHotFolderStatus(int32_t state)
 int32_t GetHotFolderStatus()
 {
     return GetJobReport().IsRunning() ? HotFolderState::StatusWorking : recordedStatus.load();
-}
-
-void HotFolderServiceLine(const wxString& line)
-{
-    static std::mutex outputLock;
-    std::lock_guard<std::mutex> lock(outputLock);
-    // A file name never splits a line, nor forges one.
-    std::fprintf(stdout, "hot folders: %s\n", EscapeControlChars(line).utf8_string().c_str());
-    std::fflush(stdout);
 }
 
 HotFolderSignals ApplicationHotFolderSignals()

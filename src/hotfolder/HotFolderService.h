@@ -14,6 +14,7 @@
 // host thread (StopHotFoldersAndWait), before the module goes.
 
 #include "HotFolderCalls.h"
+#include "ServiceLine.h"
 
 #include <cstdint>
 
@@ -40,9 +41,6 @@ bool IsHotScanRunning();
 // light. Any thread; the scan thread never touches a window.
 void SetHotFolderStatus(int32_t state);
 int32_t GetHotFolderStatus();
-
-// One line on the service's output (standard output, flushed).
-void HotFolderServiceLine(const wxString& line);
 
 // The reload of the folder list and of the date settings as the preferences
 // and the settings palette call them.

@@ -1,7 +1,6 @@
 #include "HotJobEnd.h"
 
 #include "ControlFileCommand.h"
-#include "FileNameChars.h"
 #include "FreeNames.h"
 #include "ForceMoveFile.h"
 #include "ForceRemoveFile.h"
@@ -10,6 +9,7 @@
 #include "MessageText.h"
 #include "ProgramStarter.h"
 #include "SameFile.h"
+#include "ServiceLine.h"
 #include "TextTable.h"
 
 #include <cstdio>
@@ -67,8 +67,7 @@ void HotJobEnd::Notice(const wxString& line) const
     if (m_services.notice)
         m_services.notice(line);
     else
-        std::fprintf(stderr, "Vorlex Radozur: %s\n",
-                     static_cast<const char*>(EscapeControlChars(line).utf8_str()));
+        HotFolderServiceLine(line);
 }
 
 void HotJobEnd::SetNextEndLine(EndLine line)

@@ -8,6 +8,7 @@
 #include "HotJobEnd.h"
 #include "JobReport.h"
 #include "OutputFolderGuard.h"
+#include "ServiceLine.h"
 #include "TextTable.h"
 
 #include <algorithm>
@@ -299,11 +300,6 @@ std::int64_t ModifiedMs(const struct stat& st)
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
-void Notice(const wxString& line)
-{
-    std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(line.utf8_str()));
-}
-
 bool Contains(const wxArrayString& list, const wxString& item)
 {
     return list.Index(item) != wxNOT_FOUND;
@@ -571,7 +567,8 @@ bool HotJobJournal::SaveStep(const JobJournalRecord& record) const
 {
     if (Save(record))
         return true;
-    Notice(wxString::Format("the job journal %s could not be written: %s", m_path, m_lastError));
+    HotFolderServiceLine(
+        wxString::Format("the job journal %s could not be written: %s", m_path, m_lastError));
     return false;
 }
 

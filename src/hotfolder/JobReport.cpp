@@ -6,6 +6,7 @@
 #include "HotFolderState.h"
 #include "MessageText.h"
 #include "OutputFolderGuard.h"
+#include "ServiceLine.h"
 #include "TextTable.h"
 
 #include <cerrno>
@@ -197,7 +198,7 @@ void JobReport::Tell(const wxString& message)
     if (m_hooks.reportFailure)
         m_hooks.reportFailure(message);
     else
-        std::fprintf(stderr, "Vorlex Radozur: %s\n", static_cast<const char*>(message.utf8_str()));
+        HotFolderServiceLine(message);
 }
 
 void JobReport::Fail(const wxString& message)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -494,6 +496,27 @@ TEST_F(HotJobJournalTest, AFailedJobsCompletedEndSaysOnceThatNoOutputWasProduced
             EXPECT_EQ(log.rfind(byteOrderMark + "Job: a.pdf\r\n", 0), 0u) << log;
         }
     }
+}
+
+// A step the journal cannot record is told as every notice of the hot
+// folders is: one line on the service's output naming the journal and the
+// system's reason.
+TEST_F(HotJobJournalTest, AJournalThatCannotBeWrittenIsToldOnTheServicesOutput)
+{
+    Input("a.pdf");
+    HotJobJournal journal(m_folder.path);
+    JobJournalRecord record;
+    ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+    // The private folder gives way to a file: nothing can be written below.
+    const fs::path privateFolder = m_hot / ".vlx-hotfolder";
+    fs::remove_all(privateFolder);
+    WriteBytes(privateFolder, "not a folder");
+    ::testing::internal::CaptureStdout();
+    const bool saved = journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(output, "hot folders: the job journal " + journal.GetPath().utf8_string() +
+                          " could not be written: " + std::strerror(ENOTDIR) + "\n");
 }
 
 // The report's close: a report written is kept as it is and only the
