@@ -128,17 +128,20 @@ int Montaz::GetPageRotationAt(int position, bool back, int fallback) const
     return positions[static_cast<std::size_t>(position)].GetSideRotation(back);
 }
 
-void Montaz::CollectPositionsOfNumber(int sheet, int number, const NumberSlots& slots,
-                                      std::vector<int>& fronts, std::vector<int>& backs) const
+void Montaz::CollectPositionsOfNumber(const PoziceStrany& sheet, int number,
+                                      const NumberSlots& slots, std::vector<int>& fronts,
+                                      std::vector<int>& backs) const
 {
     if (onesided)
         return;
+    const auto assigned = [&sheet](unsigned i, bool back)
+    { return i < sheet.entries.size() && sheet.entries[i].IsAssigned(back); };
     for (const unsigned i : slots.At(number, false))
-        if (sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(false))
+        if (assigned(i, false))
             backs.push_back(SideNumber(positions[i], true));
     for (const unsigned i : slots.At(number, true))
     {
-        if (!sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(true))
+        if (!assigned(i, true))
             continue;
         const int front = SideNumber(positions[i], false);
         if (std::find(backs.begin(), backs.end(), front) == backs.end())
