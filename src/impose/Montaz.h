@@ -784,13 +784,12 @@ public:
     void MarkBookletPageMarks(int groupId);
     int GetPageRotationAt(int position, bool back, int fallback) const;
     // Two-sided only: the back numbers of the positions whose front shows
-    // the number and was given a page on the sheet in this pass go to
-    // backs; the front numbers of those whose back shows it and was given
-    // one go to fronts, unless backs has them. The slots of the group and
-    // direction name the positions showing each number.
-    void CollectPositionsOfNumber(const PoziceStrany& sheet, int number,
-                                  const fill_support::NumberSlots& slots, std::vector<int>& fronts,
-                                  std::vector<int>& backs) const;
+    // the number and holds a page on the sheet go to backs; the front
+    // numbers of those whose back shows it and holds a page go to fronts,
+    // unless backs has them. The slots of the group and direction name the
+    // positions showing each number.
+    void CollectPositionsOfNumber(int sheet, int number, const fill_support::NumberSlots& slots,
+                                  std::vector<int>& fronts, std::vector<int>& backs) const;
     // Writes the buffer's head page into the positions of the number.
     void StorePagesAtNumber(int sheet, int number, int groupId, bool back, bool bufferBack,
                             bool fromEnd, BufferStrany& buffer, bool write, bool keepLast);

@@ -64,7 +64,7 @@ public:
             return;
         m_fronts.clear();
         m_backs.clear();
-        m.CollectPositionsOfNumber(*m_sheet, number, slots, m_fronts, m_backs);
+        CollectNumbersBehind(m, *m_sheet, number, slots, m_fronts, m_backs);
         for (const int back : m_backs)
             Set(back, true);
         for (const int front : m_fronts)
