@@ -27,6 +27,68 @@ bool IsSlotOpen(const Montaz& m, const NumberSlots& slots, int number, bool& bac
     return false;
 }
 
+// The numbers that count as already collected on a side of the sheet: the
+// other sides of the positions whose page took the marks' last record.
+// While the count is only estimated nothing is written to the sheet, so
+// the side keeps its own record of the positions it has laid.
+class CollectedNumbers
+{
+public:
+    CollectedNumbers(const Montaz& m, int sheet, bool write)
+        : m_simulated(write ? 0 : m.GetPositionCount()),
+          m_sheet(write ? m.sheets.GetSheet(sheet) : &m_simulated)
+    {
+    }
+
+    bool Has(int number, bool back) const
+    {
+        const std::vector<char>& side = m_sides[back ? 1 : 0];
+        return number >= 0 && static_cast<size_t>(number) < side.size() &&
+               side[static_cast<size_t>(number)];
+    }
+
+    // Records what the sheet would hold once the page is laid on the
+    // positions of the number: the written sheet has it already.
+    void Lay(const NumberSlots& slots, int number, int head, int page, bool twoSided)
+    {
+        if (m_sheet != &m_simulated)
+            return;
+        for (int side = 0; side < (twoSided ? 2 : 1); ++side)
+            for (const unsigned i : slots.At(number, side == 1))
+                m_simulated.SetPage(static_cast<int>(i), side == 1, head, page);
+    }
+
+    void Collect(const Montaz& m, const NumberSlots& slots, int number)
+    {
+        if (!m_sheet)
+            return;
+        m_fronts.clear();
+        m_backs.clear();
+        CollectNumbersBehind(m, *m_sheet, number, slots, m_fronts, m_backs);
+        for (const int back : m_backs)
+            Set(back, true);
+        for (const int front : m_fronts)
+            Set(front, false);
+    }
+
+private:
+    void Set(int number, bool back)
+    {
+        if (number < 0)
+            return;
+        std::vector<char>& side = m_sides[back ? 1 : 0];
+        if (side.size() <= static_cast<size_t>(number))
+            side.resize(static_cast<size_t>(number) + 1, 0);
+        side[static_cast<size_t>(number)] = 1;
+    }
+
+    PoziceStrany m_simulated;
+    const PoziceStrany* m_sheet;
+    std::vector<char> m_sides[2];
+    std::vector<int> m_fronts;
+    std::vector<int> m_backs;
+};
+
 } // namespace
 
 int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNumber,
@@ -50,6 +112,7 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
     bool laidSide[2] = {false, false};
     bool metBlank[2] = {false, false};
     const NumberSlots slots(*this, groupId, fromEnd);
+    CollectedNumbers collected(*this, sheet, write);
     for (int i = 0; i <= highest; ++i)
     {
         const int number = fromEnd ? highest - i : i;
@@ -98,8 +161,12 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
                                 back, onesided);
         }
         // Marks that still have records to print take the pages again from
-        // the first one, as the placement cycles them.
-        if (cycle && !recordsDone && !(back && identBack) && buffer.IsExhausted(onesided))
+        // the first one, as the placement cycles them; so does a side
+        // collected behind the page that took their last record, so that it
+        // is not left blank behind that page.
+        const bool wasCollected = collected.Has(number, back);
+        const bool dataLeft = !recordsDone || wasCollected;
+        if (cycle && dataLeft && !(back && identBack) && buffer.IsExhausted(onesided))
         {
             buffer.Restart(groupId);
             base = -i;
@@ -110,20 +177,33 @@ int Montaz::SimulateSheetSide(int groupId, int sheet, bool fromEnd, int firstNum
                                            : GetPageRepeatCount(groupId, 0, fromEnd, back, true),
                                     back, onesided);
         }
+        // Outside the cycling, such a side takes the last page of its side
+        // again: the marks see the page they print on.
+        const bool keepLast = !cycle && dataLeft;
         if (write)
-            StorePagesAtNumber(sheet, number, groupId, back, back, fromEnd, buffer, true, false);
+            StorePagesAtNumber(sheet, number, groupId, back, back, fromEnd, buffer, true, keepLast);
         else if (numbering)
         {
+            const int head = buffer.GetHeadNumber(back, onesided, keepLast);
+            bool reused = false;
+            const int page = buffer.GetHeadPage(back, onesided, keepLast, reused);
+            if (!IsIdentBackOn() || page != GetIdentBackPage(groupId))
+                collected.Lay(slots, number, head, page, !onesided);
             // The marks are numbered as the fill would number them, so
             // that they can tell when their numbers or records end.
-            bool reused = false;
-            const int page = buffer.GetHeadPage(back, onesided, false, reused);
             for (const bool side : {back, !back})
                 if (side == back || !onesided)
                     MarkPositionsOfPage(*this, groupId, sheet, slots.At(number, side), side,
                                         !fromEnd, page, sheets.GetSheetCount());
         }
         buffer.TakeHead(back, onesided);
+        // The page that took the marks' last record collects the sides
+        // behind it, so that they are printed with it. Without marks, or
+        // once the records had ended before, nothing is collected: those
+        // sides would take pages again that the job never asked for (a
+        // booklet's blank back cover would take the last page again).
+        if (numbering && !recordsDone && MarksRecordsDone(*this))
+            collected.Collect(*this, slots, number);
     }
     if (!laid)
         return 3;

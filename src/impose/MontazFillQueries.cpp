@@ -131,16 +131,27 @@ int Montaz::GetPageRotationAt(int position, bool back, int fallback) const
 void Montaz::CollectPositionsOfNumber(int sheet, int number, const NumberSlots& slots,
                                       std::vector<int>& fronts, std::vector<int>& backs) const
 {
-    if (onesided)
+    static const PoziceStrany none;
+    const PoziceStrany* record = sheets.GetSheet(sheet);
+    CollectNumbersBehind(*this, record ? *record : none, number, slots, fronts, backs);
+}
+
+void fill_support::CollectNumbersBehind(const Montaz& m, const PoziceStrany& sheet, int number,
+                                        const NumberSlots& slots, std::vector<int>& fronts,
+                                        std::vector<int>& backs)
+{
+    if (m.onesided)
         return;
+    const auto assigned = [&sheet](unsigned i, bool back)
+    { return i < sheet.entries.size() && sheet.entries[i].IsAssigned(back); };
     for (const unsigned i : slots.At(number, false))
-        if (sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(false))
-            backs.push_back(SideNumber(positions[i], true));
+        if (assigned(i, false))
+            backs.push_back(SideNumber(m.positions[i], true));
     for (const unsigned i : slots.At(number, true))
     {
-        if (!sheets.GetEntry(sheet, static_cast<int>(i)).IsAssigned(true))
+        if (!assigned(i, true))
             continue;
-        const int front = SideNumber(positions[i], false);
+        const int front = SideNumber(m.positions[i], false);
         if (std::find(backs.begin(), backs.end(), front) == backs.end())
             fronts.push_back(front);
     }

@@ -139,4 +139,10 @@ inline bool MarksRecordsDone(Montaz& m)
 void MarkPositionsOfPage(Montaz& m, int groupId, int sheet, const std::vector<unsigned>& positions,
                          bool back, bool frontFlag, int page, int lastSheet);
 
+// Montaz::CollectPositionsOfNumber over a given record of the sheet: the
+// estimate, which writes nothing to the sheet, passes its own.
+void CollectNumbersBehind(const Montaz& m, const PoziceStrany& sheet, int number,
+                          const NumberSlots& slots, std::vector<int>& fronts,
+                          std::vector<int>& backs);
+
 } // namespace fill_support

@@ -712,6 +712,65 @@ TEST_F(LayoutTables, PageMarksThatPrintNothingEndWithThePages)
     EXPECT_EQ(m.losspages, 0);
 }
 
+// Tickets printed on both sides, numbered on the front pages: one
+// two-sided position (front number 0, back number 1), three pages, a number
+// mark on the front pages. Worked by hand from the estimate's steps, seq
+// being the page's place in the sequence:
+//
+// Repeat mode 0, numbers 1 to 3. Sheet 1: front page 0 (#1), back page 1.
+// Sheet 2: front page 2 (#2); the back's seq 3 is past the pages, but the
+// mark still has numbers, so the back takes its last page again (1). Sheet
+// 3: the front takes its last page again, 2 (#3), and the numbers end; the
+// back is blank and the next page past the end: 3 sheets. Without laying
+// the last page again the mark saw no page and asked for sheets up to the
+// bound (10000). The legacy fill writes the sheets as it goes: on sheet 3
+// the page that took the last number makes its back count as collected,
+// and that back takes its last page again too.
+//
+// Repeat mode 1, numbers 1 to 5: the pages start again once they run out
+// while the mark has numbers. Sheet 1: 0 (#1) / 1. Sheet 2: 2 (#2) / seq 3
+// is past the end, the pages start again: 0. Sheet 3: 1 (#3) / 2. Sheet 4:
+// past the end, again: 0 (#4) / 1. Sheet 5: 2 (#5), the numbers end, and
+// the back behind it counts as collected: past the end, it starts the
+// pages again (0) rather than staying blank, so pages 1 and 2 of that round
+// follow on sheet 6. Without the collected back sheet 5 ended the count.
+// The fill lays the round to its end on sheet 6 as it does on one-sided
+// tickets; it leaves the backs after the last page of a round blank, where
+// the legacy fill starts the pages again.
+TEST_F(LayoutTables, PagesLaidAgainForNumbersLeftAndBehindTheLastNumber)
+{
+    const struct
+    {
+        int mode, last, sheets;
+        Rows fill, legacy;
+    } cases[] = {
+        {0, 3, 3, {"0/1", "2/1", "2/-"}, {"0/1", "2/1", "2/1"}},
+        {1,
+         5,
+         6,
+         {"0/1", "2/-", "0/1", "2/-", "0/1", "2/-"},
+         {"0/1", "2/0", "1/2", "0/1", "2/0", "1/2"}},
+    };
+    for (const auto& c : cases)
+    {
+        Montaz& m = Add(1, 1, 0, false);
+        Side(m, 0, false, 0);
+        Side(m, 0, true, 1);
+        m.marks.markson = true;
+        m.marks.custmarkson = true;
+        m.repeatmode = c.mode;
+        m.marks.GetCustomMarks().AddMark(PageNumberMark(c.last));
+        if (!document.groups->HasGroup(0))
+            document.groups->AddGroup(0);
+        for (int i = 0; i < 3; ++i)
+            document.groups->FindGroup(0).InsertPage(m.GetId(), SourcePage(wxS("a.pdf"), i + 1), i);
+        EXPECT_EQ(LayOut(m), c.sheets) << c.mode;
+        EXPECT_EQ(Table(m), c.fill) << c.mode;
+        EXPECT_EQ(LayOut(m, true), c.sheets) << c.mode;
+        EXPECT_EQ(Table(m), c.legacy) << c.mode;
+    }
+}
+
 } // namespace
 
 namespace
