@@ -539,6 +539,10 @@ def run(scenario):
             traceback.print_exc()
         if shot:
             print(f"screenshot of the display: {shot}", file=sys.stderr)
+        for program in RUNNING:
+            if program.ended():
+                print(f"the program had ended with status {program.process.returncode}; its log: {program.log_path}",
+                      file=sys.stderr)
         sys.exit(1)
     finally:
         for program in RUNNING:
